@@ -1,0 +1,274 @@
+#pragma once
+
+// In-memory types of the master-data archives: the descriptor of an open archive, its field table,
+// options and role table, the elements with their record text, and the archive kinds.
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+
+namespace zel {
+
+// Archive kinds. One byte; the order of the values is the stored order.
+enum Tarchivio : std::uint8_t {
+    AArticoli78 = 0,   // articles archive
+    AClienti7 = 1,     // customers archive
+    AFornitori7 = 2,   // suppliers archive
+    AArtCli7 = 3,      // request: articles and customers together
+    AArtCliFor7 = 4,   // request: articles, customers and suppliers together
+    AArtFor7 = 5,      // request: articles and suppliers together
+    APersonale78 = 6,  // the user archive slot
+};
+
+// Limits of an archive's layout. The structure editor enforces them; the engine trusts them.
+inline constexpr int kMaxArchiveFields = 240;      // `Arita` 0..240
+inline constexpr int kMaxFieldWidth = 999;         // one field
+inline constexpr int kMaxRecordWidth = 2032;       // sum of all widths
+inline constexpr int kPredefinedRoleCount = 180;   // role ids 1..180
+inline constexpr int kBlankRecordLength = 2040;    // the blank record, longer than any field layout
+inline constexpr int kRecordWindowMode = 0;        // index [0] of the per-mode arrays: record window
+inline constexpr int kSearchMode = 1;              // index [1]: search
+inline constexpr int kAdditionalPageCount = 5;     // extra pages of the record window
+// Record links and statement positions use it for "none"; imported elements carry it.
+inline constexpr std::int32_t kNoRecordLink = 99999999;
+// Search history: 37 texts for each of the four kind indexes.
+inline constexpr int kSearchHistoryPerKind = 37;
+inline constexpr int kSearchHistorySize = 4 * kSearchHistoryPerKind;
+
+// One field of an archive.
+struct INF_CAMPI {
+    QString NomeCampo;            // field name, trimmed
+    std::int32_t InizioCampo = 0; // first character in the record text, 1-based
+    std::int32_t LunghCampo = 0;  // width in characters
+    std::int32_t NUMOK = 0;       // 0 text, 1 number, 2 date
+    std::int32_t ARRNM = 0;       // number: its FormatCode; text: input transform 0..5
+    QString LHELP;                // one-line help
+    QString LFORM;                // formula filling the field, empty for none
+    QString NFINF;                // base name of the field's information file
+    QString NFTAB;                // base name of the field's value table
+    std::int32_t MODIF = 0;       // 0 free, 1 confirm, 2 not allowed, 3 required, 4 not entered
+    bool EsisteTabOk = false;     // the value table exists in the archive folder
+    std::array<bool, 2> CampoAttivoOk_0Ana1Ric_Def{};  // active flags as stored
+    std::array<bool, 2> CampoAttivoOk_0Ana1Ric_Att{};  // active flags in force
+    std::int32_t TpInfo = 0;      // info panel bits: 1 show, 2 two lines, 4 extra spacing
+    std::int32_t Colore = 0;      // highlight colour, 0x00BBGGRR
+    std::int32_t NumPgVis = 0;    // page of the record window: 0 main, 1..5 additional
+    std::array<std::int32_t, 2> CorrDaNumAAtt12_0Ana1Ric{};  // this field's active position, 0 inactive
+    // Kept in entry p of the table: the field that is the p-th active field of the mode.
+    std::array<std::int32_t, 2> CorrDaAttANum21_0Ana1Ric{};
+};
+
+// Field table: entries 1..`Arita` are the fields, entry 0 is none.
+using TINF_CAMPI = std::array<INF_CAMPI, kMaxArchiveFields + 1>;
+
+// The record text of one element.
+struct REC_254 {
+    QString s;
+};
+
+// One record of an archive held in memory. `Psucc` and `Pprec` are kept by the owning
+// ElementList; walk with them, never assign them.
+struct ELEM {
+    bool ValidoGrdPrec = false;   // working flag of listing routines
+    bool ValidoGrd = false;       // shown in the current listing
+    bool ValidoSel = false;       // selected
+    bool Duplicato2Ok = false;    // working flag of the duplicate search
+    std::int32_t NumPrecRic = 0;  // bits of earlier searches the element matched
+    std::int32_t CodiceInt = 0;   // internal code, the record number in the record file
+    std::int32_t NUM_REC = 0;     // position of the record in the record file
+    REC_254 STR_ELEM;             // the record text
+    ELEM* Psucc = nullptr;        // next element, null at the tail
+    ELEM* Pprec = nullptr;        // previous element, null at the head
+    std::int32_t NREC_FILE1 = 0;  // statement key record; kNoRecordLink when none
+    std::int32_t NREC_FILE2 = 0;  // second working record number
+    double VALORE_CAMPO = 0;
+    double QtaAtt = 0;
+    double TotQta = 0;
+    double TotCst = 0;
+    double NumCodAuto = -1;       // cached automatic-code value; -1 not computed yet
+    double QtaCar = 0;
+    double ValCar = 0;
+    double QtaVnd = 0;
+    double ValVnd = 0;
+    std::int32_t DtPrimVd = 0;    // first sale date, DateKey35
+    std::int32_t DtUltmVd = 0;    // last sale date, DateKey35
+};
+using PuntElem = ELEM*;
+
+// The element list of an archive, in record-file order after a load. It owns its elements and keeps
+// their addresses stable: the cursor and callers in other subsystems hold plain element pointers,
+// valid until the element is removed or the list cleared.
+class ElementList {
+public:
+    using iterator = std::list<ELEM>::iterator;
+    using const_iterator = std::list<ELEM>::const_iterator;
+
+    ElementList() = default;
+    ElementList(const ElementList&) = delete;
+    ElementList& operator=(const ElementList&) = delete;
+    // Moving keeps the elements where they are (the nodes change owner, not address).
+    ElementList(ElementList&&) noexcept = default;
+    ElementList& operator=(ElementList&&) noexcept = default;
+
+    ELEM* first() { return items_.empty() ? nullptr : &items_.front(); }
+    const ELEM* first() const { return items_.empty() ? nullptr : &items_.front(); }
+    ELEM* last() { return items_.empty() ? nullptr : &items_.back(); }
+    const ELEM* last() const { return items_.empty() ? nullptr : &items_.back(); }
+    bool empty() const { return items_.empty(); }
+    std::size_t size() const { return items_.size(); }
+
+    // Adds a copy of `element` at the tail and links it; returns the stored element.
+    ELEM* append(const ELEM& element = ELEM{});
+    // Unlinks and frees one element of this list; an element of another list is left alone.
+    void remove(ELEM* element);
+    void clear() { items_.clear(); }
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+
+private:
+    std::list<ELEM> items_;
+};
+
+// The options of one archive. Defaults and the files that keep them belong to the option routines;
+// a fresh descriptor has them all zero, false or empty. Arrays over role ids and pages are indexed
+// from 1, entry 0 unused.
+struct REC_DATILOC {
+    std::int32_t CAMPO_EL_CONTR = 0;
+    std::int32_t NUMC_CODICE_AUT = 0;
+    std::int32_t LUNG_CODICE_AUT = 0;
+    std::int32_t ggAvvisoScadenza = 0;
+    std::int32_t NumElemRicerca = 0;
+    std::int32_t TpVisHelpIns = 0;
+    std::int32_t NumCCodBarAuto = 0;
+    std::int32_t TpGestCartInCampo = 0;
+    bool GestScadenzaOk = false;
+    bool GestColoreOk = false;
+    bool VisCommTabAnaOk = false;
+    bool RicSoloLettNumAttOk = false;
+    bool RicSoloLettNumDefOk = false;
+    bool AggiornareCapOk = false;
+    bool ControllarePivaOk = false;
+    bool ControllareCFisOk = false;
+    bool SegnErrIndEmailOk = false;
+    bool ContrDuplInserOk = false;
+    bool ContrDuplFinalOk = false;
+    bool InserCodAutoOk = false;
+    bool InsCodBarAutoOk = false;
+    bool ContrDuplPivaCodFiscOk = false;
+    bool RicercaInversaOk = false;
+    bool GestFotoOk = false;
+    bool VisFotoInsOk = false;
+    bool VisFotoRicOk = false;
+    bool VisCatgRicOk = false;
+    bool VisColrRicOk = false;
+    bool VisArtcCompOk = false;
+    std::int32_t TP_ORDINA_AUTO = 0;
+    std::int32_t N1CAMPO_ORDINA = 0;
+    std::int32_t N2CAMPO_ORDINA = 0;
+    bool ORDINA_CRESCENTE_OK = false;
+    std::array<std::int32_t, kPredefinedRoleCount + 1> CorrCampiDef3{};  // role id -> field, 0 none
+    bool ArchModifOk = false;     // the record file changed since the last sort
+    QString NomeFEtichetteArc;
+    QString NomeFEtichetteDoc;
+    double UltimoCodBar = 0;
+    double PrecCodBar = 0;
+    std::int32_t NumCodFornit = 0;
+    std::int32_t PasCodFornit = 0;
+    std::int32_t TpRicAttivo = 0;
+    std::int32_t NumDescrDoc = 0;
+    std::int32_t TpVisMessNote = 0;
+    QString NomeFArchivio7;
+    QString NomeElemento1s;
+    QString NomeElementi2p;
+    std::array<QString, kAdditionalPageCount + 1> NomiPagInsAnag;
+    bool GestNomiPagInsAnagOk = false;
+    bool CreatoEC_Ok = false;
+    std::array<bool, kAdditionalPageCount + 1> VisPagInsAnagOk{};
+    std::int32_t iNcCondPag = 0;
+    std::int32_t iNcAttivo = 0;
+    std::int32_t iNcEmail = 0;
+    std::int32_t iNcColSfo = 0;
+    std::int32_t iNcColArt = 0;
+    std::int32_t iNcScadenza = 0;
+    std::int32_t iNcCatRic = 0;
+    std::int32_t iNcRegPnot = 0;
+    std::int32_t iNcRicRapd = 0;
+    std::int32_t iNcTabPrz = 0;
+    std::int32_t NcNote = 0;      // role id, not a field number
+    std::int32_t NcPrcCrt = 0;    // role id
+    std::int32_t NcIncPag = 0;    // role id
+    bool EsisteCampoRicercaRapidaOk = false;
+    bool GestRicercaRapidaOk = false;
+    bool ParGestireRicercaRapidaOk = false;
+    bool ChiediTabRicRapidaOk = false;
+    std::int32_t MaskNumPrecRic = 0;
+    std::int32_t NumMagazzini = 0;
+    QString StrRicercaRapida;
+    bool TipoArchArticoliOk = false;
+    QString CampoAggiuntivoStEstC;
+    bool StCampoAggEstContOk = false;
+    std::int32_t TpAttivaCampi = 0;
+};
+
+// The descriptor of one open archive.
+struct RecArchivio {
+    Tarchivio TipoArc7 = AArticoli78;
+    std::int32_t NUMARCH = 0;           // archive number 1..998, part of photo names
+    ElementList Elements;               // the element list; PE() is its head
+    std::int32_t Arita = 0;             // number of fields
+    std::array<std::int32_t, 2> AritaAtt2_0Ana1Ric{};  // active fields: record window, search
+    std::int32_t TP_ARC = 0;            // record-size class of the record file
+    QString NOME_ARCH7;                 // file name without extension, e.g. "CLIENTI"
+    TINF_CAMPI DatiCampi;
+    std::int32_t MAX_NUMCOD_EL = 0;     // highest internal code; 0 not known
+    std::int32_t NUM_EL_ARCH = 0;       // number of elements
+    std::int32_t NUM_APRI = 0;          // nesting count of record-file opens
+    REC_DATILOC DAT;
+    std::array<QString, kPredefinedRoleCount + 1> NomeCampiDef3;  // role id -> field name
+    ELEM* PElemtr = nullptr;            // cursor: the element of the last find, null when none
+
+    // Head of the element list, null when it is empty.
+    ELEM* PE() { return Elements.first(); }
+    const ELEM* PE() const { return Elements.first(); }
+};
+using PArchivio = RecArchivio*;
+using ArchiveDescriptor = std::unique_ptr<RecArchivio>;
+
+// The four global descriptors, created by the workspace open and freed by its close.
+extern ArchiveDescriptor ArticlesArchive;   // AArticoli78, "ARTICOLI"
+extern ArchiveDescriptor CustomersArchive;  // AClienti7, "CLIENTI"
+extern ArchiveDescriptor SuppliersArchive;  // AFornitori7, "FORNITOR"
+extern ArchiveDescriptor ContactsArchive;   // APersonale78, named by UserArchiveName
+
+// File name of the archive loaded as the user archive.
+extern QString UserArchiveName;
+inline constexpr const char* kDefaultUserArchiveName = "CONTATTI";
+
+// Recent texts of the search form: entry 37 x kind index + i, i = 0..36.
+extern std::array<QString, kSearchHistorySize> SearchHistoryTexts;
+
+// A fresh descriptor: zeroed field table and options, empty list and cursor, one field, one active
+// field per mode, record class 1, counters 0, role names empty. Replaces whatever `descriptor` held.
+void NewArchiveDescriptor(ArchiveDescriptor& descriptor, Tarchivio kind, const QString& fileName);
+// Frees the elements, then the descriptor; `descriptor` becomes null.
+void FreeArchiveDescriptor(ArchiveDescriptor& descriptor);
+
+// Articles always; any other archive when its stored archive type is 1 ("Prodotti").
+bool IsArticleTypedArchive(int storedArchiveType, Tarchivio kind);
+// The kind, except that the user archive counts as articles (0) when article-typed and as
+// customers (1) otherwise. -1 for no archive.
+int GetArchiveFamily(const RecArchivio* archive);
+// 0 articles, 1 customers, 3 user archive, 2 every other kind.
+int GetArchiveKindIndex(Tarchivio kind);
+// Size of the predefined-role catalogue of a family: 83, 62, 49, and 10 for any other value.
+int GetPredefinedFieldCountOfFamily(int family);
+int GetPredefinedFieldCount(const RecArchivio* archive);
+
+}  // namespace zel
