@@ -11,11 +11,36 @@ namespace zel {
 int ThousandsSeparatorMode = 1;
 bool RoundToDisplayedDecimals = true;
 
+int SalesPriceFormatCode = 12;
+int DocumentTotalsFormatCode = 12;
+int JournalAmountFormatCode = 12;
+int SecondCurrencyFormatCode = 1;
+int StatementAmountFormatCode = 12;
+int DueDateAmountFormatCode = 12;
+int QuantityFormatCode = 14;
+int PercentPlusFormatCode = 14;
+int PercentMinusFormatCode = 22;
+int AmountFormatCode = 12;
+int PurchaseCostFormatCode = 24;
+int DimensionFormatCode = 11;
+
 namespace {
 
 StateResetRegistration g_formatSettingsReset([] {
     ThousandsSeparatorMode = 1;
     RoundToDisplayedDecimals = true;
+    SalesPriceFormatCode = 12;
+    DocumentTotalsFormatCode = 12;
+    JournalAmountFormatCode = 12;
+    SecondCurrencyFormatCode = 1;
+    StatementAmountFormatCode = 12;
+    DueDateAmountFormatCode = 12;
+    QuantityFormatCode = 14;
+    PercentPlusFormatCode = 14;
+    PercentMinusFormatCode = 22;
+    AmountFormatCode = 12;
+    PurchaseCostFormatCode = 24;
+    DimensionFormatCode = 11;
 });
 
 const QString kFormatError = QStringLiteral("Errore...");

@@ -21,6 +21,21 @@ extern int ThousandsSeparatorMode;
 // parameters are loaded.
 extern bool RoundToDisplayedDecimals;
 
+// The code of each purpose, chosen by the user in the system parameters; the built-in defaults
+// until those are loaded.
+extern int SalesPriceFormatCode;        // "Prezzi di Vendita"
+extern int DocumentTotalsFormatCode;    // "Totali Documenti"
+extern int JournalAmountFormatCode;     // "Importi Prima Nota"
+extern int SecondCurrencyFormatCode;    // amounts in the second currency
+extern int StatementAmountFormatCode;   // "Importi Estratti Conto"
+extern int DueDateAmountFormatCode;     // "Importi Scadenze"
+extern int QuantityFormatCode;          // "Quantità"
+extern int PercentPlusFormatCode;       // "Percentuali +"
+extern int PercentMinusFormatCode;      // "Percentuali -"
+extern int AmountFormatCode;            // "Importi"
+extern int PurchaseCostFormatCode;      // "Costi di Acquisto"
+extern int DimensionFormatCode;         // "Dimensioni"
+
 // The zero test of the whole program: -9e-7 <= x <= 9e-7.
 bool IsZero(double x);
 bool IsNonZero(double x);

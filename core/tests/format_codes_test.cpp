@@ -1,4 +1,5 @@
 #include "core/format_codes.h"
+#include "core/global_state.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <cmath>
@@ -117,6 +118,19 @@ TEST_F(FormatCodesTest, FormatNumberStartsInBlankSeparatorModeAndGivesErrorForNo
     EXPECT_EQ(Text(FormatNumber(12, false, std::numeric_limits<double>::infinity())), "Errore...");
     EXPECT_EQ(Text(FormatNumber(1, false, -std::numeric_limits<double>::infinity())), "Errore...");
     EXPECT_EQ(Text(FormatNumber(12, true, std::nan(""))), "Errore...");
+}
+
+TEST_F(FormatCodesTest, PurposeCodesStartAtTheirDefaultsAndAreReset)
+{
+    EXPECT_EQ(DocumentTotalsFormatCode, 12);
+    EXPECT_EQ(QuantityFormatCode, 14);
+    EXPECT_EQ(PurchaseCostFormatCode, 24);
+    EXPECT_EQ(DimensionFormatCode, 11);
+    QuantityFormatCode = 0;
+    ThousandsSeparatorMode = 2;
+    ResetRegisteredState();
+    EXPECT_EQ(QuantityFormatCode, 14);
+    EXPECT_EQ(ThousandsSeparatorMode, 1);
 }
 
 TEST_F(FormatCodesTest, RoundToIntegerTiesAndOutOfRange)
