@@ -1,0 +1,498 @@
+#include "core/file_io.h"
+
+#include "core/global_state.h"
+#include "core/windows1252.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel {
+
+namespace {
+
+int g_ioResult = 0;
+StateResetRegistration g_ioResultReset([] { g_ioResult = 0; });
+
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+QByteArray EncodedPath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The folder part of a path (both separators), without the trailing separator.
+QString ParentOf(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (IsPathSeparator(path[i]))
+            return i == 0 ? path.left(1) : path.left(i);
+    return QString();
+}
+
+// The entry of folder whose name equals name ignoring case; exact names are found by the caller.
+QString FindEntryIgnoringCase(const QString& folder, const QString& name)
+{
+    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return QString();
+}
+
+bool PathExists(const QString& path)
+{
+    struct stat st;
+    return ::stat(EncodedPath(path).constData(), &st) == 0;
+}
+
+// Resolves a path for an open: existing files through the case-insensitive match; a file to be
+// created keeps its exact name inside the resolved folder.
+QString ResolveForOpen(const QString& path, bool existingOnly)
+{
+    const QString native = NativePath(path);
+    if (native.isEmpty() || PathExists(native))
+        return native;
+    const QString found = FindExistingPath(native);
+    if (found != native || existingOnly)
+        return found;
+    const QString parent = ParentOf(native);
+    if (parent.isEmpty())
+        return native;
+    const QString resolvedParent = FindExistingPath(parent);
+    if (resolvedParent == parent)
+        return native;
+    return resolvedParent + native.mid(parent.size());
+}
+
+}  // namespace
+
+IoError::IoError(const QString& operation, const QString& path, int code)
+    : std::runtime_error((operation + QStringLiteral(" \"") + path + QStringLiteral("\": errore IO ")
+                          + QString::number(code)).toStdString()),
+      path_(path),
+      code_(code)
+{
+}
+
+int TakeIOResult()
+{
+    const int code = g_ioResult;
+    g_ioResult = 0;
+    return code;
+}
+
+void SetIOResult(int code)
+{
+    g_ioResult = code;
+}
+
+int IoCodeFromErrno(int error, const QString& path)
+{
+    switch (error) {
+    case 0:
+        return 0;
+    case ENOENT: {
+        // Linux says "no such file" for a missing folder too; Windows tells them apart.
+        const QString parent = ParentOf(NativePath(path));
+        if (!parent.isEmpty() && !DirectoryExists(parent))
+            return kIoPathNotFound;
+        return kIoFileNotFound;
+    }
+    case ENOTDIR:
+        return kIoPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return kIoAccessDenied;
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+        return kIoSharingViolation;
+    default:
+        return error;
+    }
+}
+
+QChar PathSeparator()
+{
+    return QDir::separator();
+}
+
+bool IsPathSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+
+QString NativePath(const QString& path)
+{
+    QString result = path;
+    const QChar native = PathSeparator();
+    for (QChar& c : result)
+        if (IsPathSeparator(c))
+            c = native;
+    return result;
+}
+
+QString FindExistingPath(const QString& path)
+{
+    const QString native = NativePath(path);
+    if (native.isEmpty() || PathExists(native))
+        return native;
+    const QChar sep = PathSeparator();
+    const QStringList parts = native.split(sep);
+    QString current;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = i == 0 ? part : current + sep + part;
+        if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
+            && !PathExists(next)) {
+            const QString folder = i == 0 ? QString() : (current.isEmpty() ? QString(sep) : current);
+            const QString match = FindEntryIgnoringCase(folder, part);
+            if (match.isEmpty())
+                return native;
+            next = i == 0 ? match : current + sep + match;
+        }
+        current = next;
+    }
+    return current;
+}
+
+bool FileExists(const QString& path)
+{
+    const QFileInfo info(FindExistingPath(path));
+    return info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(FindExistingPath(path)).isDir();
+}
+
+// ---- TextFile
+
+TextFile::~TextFile()
+{
+    if (fd_ >= 0) {
+        try {
+            Flush();
+        } catch (const IoError&) {
+            // Closing on the way out of an error: nothing more can be done.
+        }
+        ::close(fd_);
+    }
+}
+
+bool TextFile::Open(const QString& path, int flags, bool existingOnly)
+{
+    if (fd_ >= 0)
+        Close();
+    path_ = ResolveForOpen(path, existingOnly);
+    writing_ = (flags & (O_WRONLY | O_RDWR)) != 0;
+    eof_ = false;
+    buffer_.clear();
+    bufferPos_ = 0;
+    const int fd = ::open(EncodedPath(path_).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetIOResult(IoCodeFromErrno(errno, path_));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetIOResult(kIoAccessDenied);
+        return false;
+    }
+    fd_ = fd;
+    SetIOResult(0);
+    return true;
+}
+
+bool TextFile::OpenRead(const QString& path)
+{
+    return Open(path, O_RDONLY, true);
+}
+
+bool TextFile::OpenRewrite(const QString& path)
+{
+    return Open(path, O_WRONLY | O_CREAT | O_TRUNC, false);
+}
+
+bool TextFile::OpenAppend(const QString& path)
+{
+    return Open(path, O_WRONLY | O_APPEND, true);
+}
+
+bool TextFile::OpenAppendOrCreate(const QString& path)
+{
+    return Open(path, O_WRONLY | O_APPEND | O_CREAT, false);
+}
+
+bool TextFile::FillBuffer()
+{
+    if (eof_)
+        return false;
+    if (bufferPos_ > 0) {
+        buffer_.remove(0, bufferPos_);
+        bufferPos_ = 0;
+    }
+    const qsizetype old = buffer_.size();
+    buffer_.resize(old + kBufferSize);
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer_.data() + old, kBufferSize);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int error = errno;
+        buffer_.resize(old);
+        throw IoError(QStringLiteral("Lettura"), path_, IoCodeFromErrno(error, path_));
+    }
+    buffer_.resize(old + got);
+    if (got == 0)
+        eof_ = true;
+    return got > 0;
+}
+
+bool TextFile::AtEnd()
+{
+    if (fd_ < 0 || writing_)
+        return true;
+    while (bufferPos_ >= buffer_.size())
+        if (!FillBuffer())
+            return true;
+    return false;
+}
+
+QByteArray TextFile::ReadRawLine()
+{
+    if (AtEnd())
+        return QByteArray();
+    for (;;) {
+        const qsizetype lf = buffer_.indexOf('\n', bufferPos_);
+        if (lf >= 0) {
+            qsizetype end = lf;
+            if (end > bufferPos_ && buffer_[end - 1] == '\r')
+                --end;
+            QByteArray line = buffer_.mid(bufferPos_, end - bufferPos_);
+            bufferPos_ = lf + 1;
+            return line;
+        }
+        if (!FillBuffer()) {
+            // Last line without an end.
+            QByteArray line = buffer_.mid(bufferPos_);
+            bufferPos_ = buffer_.size();
+            if (line.endsWith('\r'))
+                line.chop(1);
+            return line;
+        }
+    }
+}
+
+QString TextFile::ReadLine()
+{
+    return DecodeWindows1252(ReadRawLine());
+}
+
+void TextFile::WriteRaw(const QByteArray& bytes)
+{
+    if (fd_ < 0 || !writing_)
+        throw IoError(QStringLiteral("Scrittura"), path_, kIoAccessDenied);
+    buffer_.append(bytes);
+    if (buffer_.size() >= kBufferSize)
+        Flush();
+}
+
+void TextFile::Write(const QString& text)
+{
+    WriteRaw(EncodeWindows1252(text));
+}
+
+void TextFile::WriteLine(const QString& line)
+{
+    WriteRaw(EncodeWindows1252(line) + QByteArrayLiteral("\r\n"));
+}
+
+void TextFile::Flush()
+{
+    if (fd_ < 0 || !writing_)
+        return;
+    qsizetype done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t put = ::write(fd_, buffer_.constData() + done, buffer_.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            buffer_.clear();
+            throw IoError(QStringLiteral("Scrittura"), path_, IoCodeFromErrno(error, path_));
+        }
+        done += put;
+    }
+    buffer_.clear();
+}
+
+bool TextFile::Close()
+{
+    if (fd_ < 0) {
+        SetIOResult(0);
+        return true;
+    }
+    int code = 0;
+    try {
+        Flush();
+    } catch (const IoError& error) {
+        code = error.code();
+    }
+    if (::close(fd_) != 0 && code == 0)
+        code = IoCodeFromErrno(errno, path_);
+    fd_ = -1;
+    buffer_.clear();
+    bufferPos_ = 0;
+    SetIOResult(code);
+    return code == 0;
+}
+
+// ---- BinaryFile
+
+BinaryFile::~BinaryFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool BinaryFile::Open(const QString& path, int flags, bool existingOnly)
+{
+    if (fd_ >= 0)
+        Close();
+    path_ = ResolveForOpen(path, existingOnly);
+    const int fd = ::open(EncodedPath(path_).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetIOResult(IoCodeFromErrno(errno, path_));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetIOResult(kIoAccessDenied);
+        return false;
+    }
+    fd_ = fd;
+    SetIOResult(0);
+    return true;
+}
+
+bool BinaryFile::OpenRead(const QString& path)
+{
+    return Open(path, O_RDONLY, true);
+}
+
+bool BinaryFile::OpenReadWrite(const QString& path)
+{
+    return Open(path, O_RDWR, true);
+}
+
+bool BinaryFile::Create(const QString& path)
+{
+    return Open(path, O_RDWR | O_CREAT | O_TRUNC, false);
+}
+
+qint64 BinaryFile::Size() const
+{
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        throw IoError(QStringLiteral("Dimensione"), path_, fd_ < 0 ? kIoAccessDenied : IoCodeFromErrno(errno, path_));
+    return st.st_size;
+}
+
+qint64 BinaryFile::Position() const
+{
+    const off_t at = fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0)
+        throw IoError(QStringLiteral("Posizione"), path_, fd_ < 0 ? kIoAccessDenied : IoCodeFromErrno(errno, path_));
+    return at;
+}
+
+void BinaryFile::Seek(qint64 position)
+{
+    if (fd_ < 0 || position < 0 || ::lseek(fd_, position, SEEK_SET) < 0)
+        throw IoError(QStringLiteral("Posizionamento"), path_, fd_ < 0 || position < 0 ? 131 : IoCodeFromErrno(errno, path_));
+}
+
+qint64 BinaryFile::ReadSome(void* data, qint64 count)
+{
+    if (fd_ < 0)
+        throw IoError(QStringLiteral("Lettura"), path_, kIoAccessDenied);
+    qint64 done = 0;
+    auto* bytes = static_cast<char*>(data);
+    while (done < count) {
+        const ssize_t got = ::read(fd_, bytes + done, static_cast<size_t>(count - done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Lettura"), path_, IoCodeFromErrno(errno, path_));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void BinaryFile::Read(void* data, qint64 count)
+{
+    // A read past the end: the runtime error "Disk read error" of the original platform.
+    if (ReadSome(data, count) != count)
+        throw IoError(QStringLiteral("Lettura"), path_, 100);
+}
+
+QByteArray BinaryFile::Read(qint64 count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    Read(bytes.data(), count);
+    return bytes;
+}
+
+void BinaryFile::Write(const void* data, qint64 count)
+{
+    if (fd_ < 0)
+        throw IoError(QStringLiteral("Scrittura"), path_, kIoAccessDenied);
+    qint64 done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        const ssize_t put = ::write(fd_, bytes + done, static_cast<size_t>(count - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Scrittura"), path_, IoCodeFromErrno(errno, path_));
+        }
+        done += put;
+    }
+}
+
+void BinaryFile::Truncate()
+{
+    const qint64 at = Position();
+    if (::ftruncate(fd_, at) != 0)
+        throw IoError(QStringLiteral("Troncamento"), path_, IoCodeFromErrno(errno, path_));
+}
+
+bool BinaryFile::Close()
+{
+    int code = 0;
+    if (fd_ >= 0 && ::close(fd_) != 0)
+        code = IoCodeFromErrno(errno, path_);
+    fd_ = -1;
+    SetIOResult(code);
+    return code == 0;
+}
+
+}  // namespace zel

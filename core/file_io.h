@@ -1,0 +1,133 @@
+#pragma once
+
+// The program's own file layer. Files are opened with "IO checking off": an open never throws, it
+// leaves a pending IO code (0 on success, otherwise the Windows number the program's checks
+// distinguish) that the IO checks read and clear. Once a file is open, a failing read or write is
+// exceptional and throws IoError; the file is closed on the way out by its destructor.
+//
+// Paths: stored settings carry Windows paths ("Dati\", ".Archivi\Pdf"). Every routine here
+// accepts "\" and "/" as separators. Data copied from Windows may differ in letter case from the
+// names the program asks for: opening an existing file whose exact name is missing uses a
+// case-insensitive match in the same folder.
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace zel {
+
+// Windows error numbers the program tells apart; any other failure keeps its raw number.
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoPathNotFound = 3;
+inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoSharingViolation = 32;
+
+class IoError : public std::runtime_error {
+public:
+    IoError(const QString& operation, const QString& path, int code);
+    const QString& path() const { return path_; }
+    int code() const { return code_; }
+
+private:
+    QString path_;
+    int code_;
+};
+
+// The pending IO code of the last open (or of a close that was checked). Reading it clears it.
+int TakeIOResult();
+// Sets the pending code; for file layers built on this one (locks, retries).
+void SetIOResult(int code);
+// The Windows number for an errno of an operation on path (ENOENT in a missing folder is 3).
+int IoCodeFromErrno(int error, const QString& path);
+
+// Path mapping.
+QChar PathSeparator();
+bool IsPathSeparator(QChar c);
+// The path with both separators turned into the platform's.
+QString NativePath(const QString& path);
+// The path of an existing file or folder: the exact one when it exists, else the first entry
+// matching each missing part ignoring case; the path unchanged when nothing matches.
+QString FindExistingPath(const QString& path);
+bool FileExists(const QString& path);
+bool DirectoryExists(const QString& path);
+
+// Text files: Windows-1252, lines ended by CR LF on writing; reading also accepts a lone LF.
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Each open sets the pending IO code and returns whether it succeeded.
+    bool OpenRead(const QString& path);
+    bool OpenRewrite(const QString& path);  // create, or empty an existing file
+    bool OpenAppend(const QString& path);   // an existing file only, as Windows' Append
+    bool OpenAppendOrCreate(const QString& path);
+
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& path() const { return path_; }
+
+    bool AtEnd();
+    QString ReadLine();  // empty at the end
+    QByteArray ReadRawLine();
+    void Write(const QString& text);
+    void WriteLine(const QString& line);
+    void WriteRaw(const QByteArray& bytes);
+
+    // Writes what is buffered and closes; sets the pending IO code and returns whether it worked.
+    bool Close();
+
+private:
+    bool Open(const QString& path, int flags, bool existingOnly);
+    bool FillBuffer();
+    void Flush();
+
+    int fd_ = -1;
+    bool writing_ = false;
+    bool eof_ = false;
+    QString path_;
+    QByteArray buffer_;
+    qsizetype bufferPos_ = 0;
+};
+
+// Binary data files (record files, lock files): read, write and seek by byte position.
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    ~BinaryFile();
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+
+    bool OpenRead(const QString& path);       // existing file, read only
+    bool OpenReadWrite(const QString& path);  // existing file, read and write
+    bool Create(const QString& path);         // create, or empty an existing file
+
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& path() const { return path_; }
+    // The descriptor, for advisory locks.
+    int handle() const { return fd_; }
+
+    qint64 Size() const;
+    qint64 Position() const;
+    void Seek(qint64 position);
+    // Reads exactly count bytes; reading past the end throws.
+    void Read(void* data, qint64 count);
+    QByteArray Read(qint64 count);
+    // Reads up to count bytes; returns how many were read.
+    qint64 ReadSome(void* data, qint64 count);
+    void Write(const void* data, qint64 count);
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    // Cuts the file at the current position.
+    void Truncate();
+    bool Close();
+
+private:
+    bool Open(const QString& path, int flags, bool existingOnly);
+
+    int fd_ = -1;
+    QString path_;
+};
+
+}  // namespace zel

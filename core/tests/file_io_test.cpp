@@ -1,0 +1,166 @@
+#include "core/file_io.h"
+#include "core/program_folders.h"
+#include "core/windows1252.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel {
+namespace {
+
+using FileIoTest = test::ProgramFolderTest;
+
+TEST(Windows1252, EveryByteDecodesAndEncodesBack)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = DecodeWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));  // euro, not a Latin-1 control character
+    EXPECT_EQ(text[0x92], QChar(0x2019));
+    for (int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(text[undefined], QChar(undefined)) << undefined;
+    EXPECT_EQ(text[0xE0], QChar(0xE0));
+    EXPECT_EQ(EncodeWindows1252(text), all);
+}
+
+TEST(Windows1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    const QString text = QString::fromUtf8("a\u0142b\U0001F600c€");
+    EXPECT_EQ(EncodeWindows1252(text), QByteArray("a?b?c\x80"));
+    EXPECT_EQ(EncodeWindows1252(QString(QChar(0xD800)) + "x"), QByteArray("?x"));
+    EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("€ àèéìòù")), QByteArray("\x80 \xE0\xE8\xE9\xEC\xF2\xF9"));
+}
+
+TEST_F(FileIoTest, OpensReportTheWindowsCodes)
+{
+    TextFile file;
+    EXPECT_FALSE(file.OpenRead(DataFolder + "manca.txt"));
+    EXPECT_EQ(TakeIOResult(), kIoFileNotFound);
+    EXPECT_EQ(TakeIOResult(), 0);  // reading clears it
+
+    EXPECT_FALSE(file.OpenRead(DataFolder + "Manca/x.txt"));
+    EXPECT_EQ(TakeIOResult(), kIoPathNotFound);
+
+    // Linux says ENOENT for a create in a missing folder; the write check would take 2 as success.
+    EXPECT_FALSE(file.OpenRewrite(DataFolder + "Manca/x.txt"));
+    EXPECT_EQ(TakeIOResult(), kIoPathNotFound);
+    BinaryFile binary;
+    EXPECT_FALSE(binary.Create(DataFolder + "Manca/x.dat"));
+    EXPECT_EQ(TakeIOResult(), kIoPathNotFound);
+
+    EXPECT_FALSE(file.OpenRead(SysFolder));  // a folder is not a file
+    EXPECT_EQ(TakeIOResult(), kIoAccessDenied);
+
+    EXPECT_FALSE(file.OpenAppend(DataFolder + "manca.txt"));
+    EXPECT_EQ(TakeIOResult(), kIoFileNotFound);
+
+    ASSERT_TRUE(file.OpenAppendOrCreate(DataFolder + "nuovo.txt"));
+    EXPECT_EQ(TakeIOResult(), 0);
+}
+
+TEST_F(FileIoTest, ReadOnlyFileGivesAccessDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    writeFile("Dati/ro.txt", "x");
+    ::chmod(path("Dati/ro.txt").toLocal8Bit().constData(), 0444);
+    TextFile file;
+    EXPECT_FALSE(file.OpenRewrite(DataFolder + "ro.txt"));
+    EXPECT_EQ(TakeIOResult(), kIoAccessDenied);
+}
+
+TEST_F(FileIoTest, TextLinesAcceptCrLfAndLoneLf)
+{
+    writeFile("Dati/t.txt", QByteArray("uno\r\ndue\n\r\nquattro\rx\r\n\x80nd"));
+    TextFile file;
+    ASSERT_TRUE(file.OpenRead(DataFolder + "t.txt"));
+    QStringList lines;
+    while (!file.AtEnd())
+        lines << file.ReadLine();
+    EXPECT_EQ(lines, (QStringList{"uno", "due", "", "quattro\rx", QString::fromUtf8("€nd")}));
+    EXPECT_EQ(file.ReadLine(), "");
+
+    writeFile("Dati/vuoto.txt", "");
+    ASSERT_TRUE(file.OpenRead(DataFolder + "vuoto.txt"));
+    EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(FileIoTest, LongFilesCrossTheBuffer)
+{
+    TextFile out;
+    ASSERT_TRUE(out.OpenRewrite(DataFolder + "lungo.txt"));
+    for (int i = 0; i < 20000; ++i)
+        out.WriteLine(QString("riga %1 àè").arg(i));
+    ASSERT_TRUE(out.Close());
+    TextFile in;
+    ASSERT_TRUE(in.OpenRead(DataFolder + "lungo.txt"));
+    int count = 0;
+    while (!in.AtEnd()) {
+        ASSERT_EQ(in.ReadLine(), QString("riga %1 àè").arg(count));
+        ++count;
+    }
+    EXPECT_EQ(count, 20000);
+}
+
+TEST_F(FileIoTest, FailuresAfterTheOpenThrowAndTheFileIsClosed)
+{
+    writeFile("Dati/r.dat", "12345678");
+    int fd = -1;
+    try {
+        BinaryFile file;
+        ASSERT_TRUE(file.OpenReadWrite(DataFolder + "r.dat"));
+        fd = file.handle();
+        EXPECT_EQ(file.Size(), 8);
+        file.Seek(4);
+        EXPECT_EQ(file.Read(4), "5678");
+        file.Seek(6);
+        file.Read(4);  // past the end
+        FAIL() << "no exception";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.path(), DataFolder + "r.dat");
+    }
+    struct stat st;
+    EXPECT_NE(::fstat(fd, &st), 0);  // closed on the way out
+
+    TextFile text;
+    ASSERT_TRUE(text.OpenRead(DataFolder + "r.dat"));
+    EXPECT_THROW(text.WriteLine("x"), IoError);
+}
+
+TEST_F(FileIoTest, BinaryWriteTruncateAndClose)
+{
+    BinaryFile file;
+    ASSERT_TRUE(file.Create(DataFolder + "b.dat"));
+    file.Write(QByteArray("abcdef"));
+    file.Seek(2);
+    file.Write(QByteArray("XY"));
+    file.Truncate();
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(TakeIOResult(), 0);
+    EXPECT_EQ(readFile("Dati/b.dat"), "abXY");
+}
+
+TEST_F(FileIoTest, PathMappingAndCaseInsensitiveLookup)
+{
+    EXPECT_EQ(NativePath("Dati\\Sys\\a.txt"), "Dati/Sys/a.txt");
+    writeFile("Dati/Archivi/CLIENTI.A1R", "x");
+    EXPECT_EQ(FindExistingPath(DataFolder + "archivi\\clienti.a1r"), DataFolder + "Archivi/CLIENTI.A1R");
+    EXPECT_EQ(FindExistingPath(DataFolder + "archivi\\manca.a1r"), DataFolder + "archivi/manca.a1r");
+    EXPECT_TRUE(FileExists(DataFolder + "ARCHIVI/clienti.A1R"));
+    EXPECT_FALSE(FileExists(DataFolder + "Archivi"));
+    EXPECT_TRUE(DirectoryExists(DataFolder + "ARCHIVI"));
+    EXPECT_FALSE(DirectoryExists(""));
+    EXPECT_FALSE(FileExists("C:\\Ditta\\a.txt"));
+
+    TextFile file;
+    ASSERT_TRUE(file.OpenRead(DataFolder + "archivi/Clienti.a1r"));
+    EXPECT_EQ(file.path(), DataFolder + "Archivi/CLIENTI.A1R");
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,142 @@
+#include "core/windows1252.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace zel {
+
+namespace {
+
+bool IsUndefinedByte(unsigned value)
+{
+    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
+
+// One conversion descriptor per direction, opened on first use and reset before each conversion.
+class IconvHandle {
+public:
+    IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~IconvHandle()
+    {
+        if (valid())
+            iconv_close(handle_);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+
+    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const
+    {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        return handle_;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+iconv_t Decoder()
+{
+    thread_local IconvHandle handle("UTF-16LE", "WINDOWS-1252");
+    return handle.valid() ? handle.get() : reinterpret_cast<iconv_t>(-1);
+}
+
+iconv_t Encoder()
+{
+    thread_local IconvHandle handle("WINDOWS-1252", "UTF-16LE");
+    return handle.valid() ? handle.get() : reinterpret_cast<iconv_t>(-1);
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString DecodeWindows1252(const QByteArray& bytes)
+{
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
+
+    QString result(bytes.size(), Qt::Uninitialized);
+    iconv_t cd = Decoder();
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter at all: keep every byte rather than lose the text.
+        return QString::fromLatin1(bytes);
+    }
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char* out = reinterpret_cast<char*>(result.data());
+    size_t outLeft = static_cast<size_t>(result.size()) * 2;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        // An undefined byte (the only kind of failure of a single-byte code page).
+        const auto value = static_cast<unsigned char>(*in);
+        const char16_t unit = IsUndefinedByte(value) ? value : u'?';
+        std::memcpy(out, &unit, 2);
+        out += 2;
+        outLeft -= 2;
+        ++in;
+        --inLeft;
+    }
+    result.truncate(result.size() - static_cast<qsizetype>(outLeft / 2));
+    return result;
+}
+
+QByteArray EncodeWindows1252(const QString& text)
+{
+    if (IsAscii(text))
+        return text.toLatin1();
+
+    QByteArray result(text.size(), Qt::Uninitialized);
+    iconv_t cd = Encoder();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            result[i] = units[i] < 0x80 ? static_cast<char>(units[i]) : '?';
+        return result;
+    }
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units));
+    size_t inLeft = static_cast<size_t>(text.size()) * 2;
+    char* out = result.data();
+    size_t outLeft = static_cast<size_t>(result.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        char16_t unit;
+        std::memcpy(&unit, in, 2);
+        size_t consumed = 2;
+        if (QChar::isHighSurrogate(unit) && inLeft >= 4) {
+            char16_t next;
+            std::memcpy(&next, in + 2, 2);
+            if (QChar::isLowSurrogate(next))
+                consumed = 4;  // one character outside the code page: one '?'
+        }
+        *out++ = IsUndefinedByte(unit) ? static_cast<char>(unit) : '?';
+        --outLeft;
+        in += consumed;
+        inLeft -= consumed;
+    }
+    result.truncate(result.size() - static_cast<qsizetype>(outLeft));
+    return result;
+}
+
+}  // namespace zel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zel {
+
+// The code page of every text file the program reads and writes (the ANSI code page of an Italian
+// Windows). 0x80 is the euro sign, so this is not Latin-1.
+
+// Every byte reads as a character: the five bytes the code page leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) read as the control characters of the same value.
+QString DecodeWindows1252(const QByteArray& bytes);
+
+// Characters the code page lacks are written as '?'; the five control characters above are
+// written back as their bytes, so decoding and encoding again gives the original bytes.
+QByteArray EncodeWindows1252(const QString& text);
+
+}  // namespace zel
