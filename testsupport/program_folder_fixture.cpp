@@ -1,6 +1,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include "core/global_state.h"
+#include "core/program_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,28 @@ void ProgramFolderTest::SetUp()
     ASSERT_TRUE(dir_->isValid());
     base_ = dir_->path() + "/";
     ResetRegisteredState();
+
+    savedLocale_ = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    QDir base(base_);
+    ASSERT_TRUE(base.mkpath("Dati/Sys"));
+    ASSERT_TRUE(base.mkpath("Altri/Tmp"));
+    ProgramFolder = base_;
+    BaseFolder = base_;
+    DataFolder = base_ + "Dati/";
+    SysFolder = DataFolder + "Sys/";
+    OtherFilesFolder = base_ + "Altri/";
+    TempFolder = OtherFilesFolder + "Tmp/";
+
+    dialogs_ = &InstallScriptedDialogHost();
 }
 
 void ProgramFolderTest::TearDown()
 {
     ResetRegisteredState();
+    dialogs_ = nullptr;
+    QLocale::setDefault(savedLocale_);
     dir_.reset();
 }
 
@@ -37,6 +55,11 @@ QByteArray ProgramFolderTest::readFile(const QString& relative) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+bool ProgramFolderTest::fileExists(const QString& relative) const
+{
+    return QFileInfo::exists(path(relative));
 }
 
 }  // namespace zel::test

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "testsupport/scripted_dialog_host.h"
+
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -9,9 +12,11 @@
 
 namespace zel::test {
 
-// Every test runs in a program folder of its own: a fresh temporary base folder from which the
-// data, system and other-files folders are built. Registered global state is reset before and
-// after each test, and the folder is removed afterwards.
+// Every test runs in a program folder of its own: a fresh temporary base folder holding "Dati/",
+// "Dati/Sys/" and "Altri/Tmp/", with the folder globals (ProgramFolder, BaseFolder, DataFolder,
+// SysFolder, OtherFilesFolder, TempFolder) pointing into it. Registered global state is reset
+// before and after each test, messages go to a scripted dialog host (dialogs()), the locale is
+// Italian (stamps "dd/MM/yyyy HH:mm:ss"), and the folder is removed afterwards.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -24,10 +29,16 @@ protected:
     // Writes a file (bytes as given) inside the base folder, creating its folders.
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
+    bool fileExists(const QString& relative) const;
+
+    // The dialog host of this test: queue answers, read what was shown.
+    ScriptedDialogHost& dialogs() const { return *dialogs_; }
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString base_;
+    ScriptedDialogHost* dialogs_ = nullptr;
+    QLocale savedLocale_;
 };
 
 }  // namespace zel::test

@@ -1,0 +1,466 @@
+#include "core/program_folders.h"
+
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/text_utils.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace zel {
+
+QString ProgramFolder;
+QString BaseFolder;
+QString DataFolder;
+QString SysFolder;
+QString OtherFilesFolder;
+QString TempFolder;
+
+QString ArchiveRootFolder;
+QString JournalFolder;
+QString DocPdfFolder;
+QString ExchangeFolder;
+QString XmlFolder;
+QString FiscalPrinterExchangeFolder;
+
+namespace {
+
+StateResetRegistration g_foldersReset([] {
+    for (QString* folder : {&ProgramFolder, &BaseFolder, &DataFolder, &SysFolder, &OtherFilesFolder,
+                            &TempFolder, &ArchiveRootFolder, &JournalFolder, &DocPdfFolder,
+                            &ExchangeFolder, &XmlFolder, &FiscalPrinterExchangeFolder})
+        folder->clear();
+});
+
+bool StartsWithSeparator(const QString& text)
+{
+    return !text.isEmpty() && IsPathSeparator(text.front());
+}
+
+qsizetype LastSeparatorIndex(const QString& path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (IsPathSeparator(path[i]))
+            return i;
+    return -1;
+}
+
+bool IsFileNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'-' || u == u'_' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z')
+        || (u >= u'a' && u <= u'z');
+}
+
+// Step 1 of the builders: a blank name is warned about and becomes "Temp".
+QString NameOrTemp(const QString& folder, const QString& fileName)
+{
+    if (!IsBlank(fileName))
+        return fileName;
+    ShowWarningWithDetail(QStringLiteral("Nome File Vuoto \""), folder + QLatin1Char('"'));
+    return QStringLiteral("Temp");
+}
+
+QString JoinResolvedFolder(const QString& folder, const QString& fileName)
+{
+    const QString resolved = ResolveDataRelativePath(folder);
+    if (EndsWithPathSeparator(resolved))
+        return NativePath(resolved + fileName);
+    return NativePath(resolved + PathSeparator() + fileName);
+}
+
+}  // namespace
+
+// ---- Folder joins
+
+bool EndsWithPathSeparator(const QString& path)
+{
+    return !path.isEmpty() && IsPathSeparator(path.back());
+}
+
+QString JoinFolderAndName(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return NativePath(name);
+    return AddTrailingBackslash(folder) + NativePath(name);
+}
+
+QString JoinProgramFolder(const QString& name)
+{
+    return JoinFolderAndName(ProgramFolder, name);
+}
+
+QString JoinDataFolder(const QString& name)
+{
+    return JoinFolderAndName(DataFolder, name);
+}
+
+QString JoinSysFolder(const QString& name)
+{
+    return JoinFolderAndName(SysFolder, name);
+}
+
+QString JoinOtherFilesFolder(const QString& name)
+{
+    return JoinFolderAndName(OtherFilesFolder, name);
+}
+
+QString JoinTempFolder(const QString& name)
+{
+    return JoinFolderAndName(TempFolder, name);
+}
+
+QString AddTrailingBackslash(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    if (EndsWithPathSeparator(folder))
+        return NativePath(folder);
+    return NativePath(folder) + PathSeparator();
+}
+
+QString ResolveDataRelativePath(const QString& path)
+{
+    if (!path.isEmpty() && path.front() == QLatin1Char('.'))
+        return BuildFilePath(DataFolder, path.mid(1));
+    return NativePath(path);
+}
+
+QString ResolveFolderOrDataFolder(const QString& folder)
+{
+    if (IsBlank(folder))
+        return DataFolder;
+    return ResolveDataRelativePath(folder);
+}
+
+QString GetSysFolderResolved()
+{
+    return ResolveFolderOrDataFolder(SysFolder);
+}
+
+QString ResolveFileFolder(const QString& folder, const QString& fileName)
+{
+    if (!IsBlank(fileName))
+        return ExtractFolderWithSeparator(fileName);
+    if (!IsBlank(folder))
+        return ResolveDataRelativePath(folder);
+    return DataFolder;
+}
+
+QString FolderOfFileOrDefault(const QString& fileName, const QString& defaultFolder)
+{
+    if (IsBlank(fileName))
+        return defaultFolder;
+    const QString folder = ExtractFolderWithSeparator(fileName);
+    return IsBlank(folder) ? DataFolder : folder;
+}
+
+QString FolderIfExists(const QString& folder, const QString& defaultFolder)
+{
+    return DirectoryExists(ResolveDataRelativePath(folder)) ? folder : defaultFolder;
+}
+
+QString JoinSubfolderName(const QString& folder, const QString& subfolderName)
+{
+    QString result = ResolveDataRelativePath(folder);
+    if (!result.isEmpty() && !EndsWithPathSeparator(result) && !StartsWithSeparator(subfolderName))
+        result += PathSeparator();
+    return NativePath(result + subfolderName);
+}
+
+QString GetPdfSubfolder(const QString& folder)
+{
+    return JoinSubfolderName(folder, QStringLiteral("Pdf"));
+}
+
+QString GetXmlSubfolder(const QString& folder)
+{
+    return JoinSubfolderName(folder, QStringLiteral("Xml"));
+}
+
+QString GetDocPdfSubfolder(const QString& folder)
+{
+    return JoinSubfolderName(folder, QStringLiteral("DocPdf"));
+}
+
+QString ParentFolderOf(const QString& path)
+{
+    const QString trimmed = TrimControlChars(path);
+    // The last separator standing before the final character: 'C:\a\b' and 'C:\a\b\' alike.
+    for (qsizetype i = trimmed.size() - 2; i >= 0; --i)
+        if (IsPathSeparator(trimmed[i]))
+            return NativePath(trimmed.left(i + 1));
+    return QString();
+}
+
+QString MakeDataRelativePath(const QString& path, bool relative)
+{
+    const QString native = NativePath(path);
+    // Without a data folder every path would "begin" with it; nothing is made relative then.
+    if (!relative || DataFolder.isEmpty() || !native.startsWith(NativePath(DataFolder), Qt::CaseInsensitive))
+        return native;
+    const QString rest = TrimControlChars(native.mid(DataFolder.size()));
+    if (rest.isEmpty())
+        return QString();
+    if (StartsWithSeparator(rest))
+        return QLatin1Char('.') + rest.mid(1);
+    return QLatin1Char('.') + rest;
+}
+
+QString MakeDataRelativePathAlways(const QString& path)
+{
+    return MakeDataRelativePath(path, true);
+}
+
+// ---- Path builders
+
+QString BuildFilePath(const QString& folder, const QString& fileName)
+{
+    const QString name = NameOrTemp(folder, fileName);
+    if (!folder.isEmpty())
+        return JoinResolvedFolder(folder, name);
+    if (name.contains(QLatin1Char(':')) || StartsWithSeparator(name))
+        return NativePath(name);
+    return JoinDataFolder(name);
+}
+
+QString BuildFilePathOrEmpty(const QString& folder, const QString& fileName)
+{
+    if (IsBlank(fileName))
+        return QString();
+    return BuildFilePath(folder, fileName);
+}
+
+QString BuildFilePathKeepFullName(const QString& folder, const QString& fileName)
+{
+    const QString name = NameOrTemp(folder, fileName);
+    if (LastSeparatorIndex(name) >= 0)
+        return NativePath(name);
+    if (!folder.isEmpty())
+        return JoinResolvedFolder(folder, name);
+    return JoinDataFolder(name);
+}
+
+QString BuildFilePathWithExtension(const QString& folder, const QString& fileName, const QString& extension)
+{
+    return BuildFilePath(folder, ReplaceExtension(ExtractBaseName(fileName), extension));
+}
+
+QString BuildViewerHtmlName(const QString& fileName, const QString& prefix)
+{
+    QString folder = ExtractFolderWithSeparator(fileName);
+    if (IsBlank(folder))
+        folder = DataFolder;
+    QString name = QStringLiteral("Visualizza_");
+    if (IsNotBlank(prefix))
+        name += prefix + QStringLiteral(" _");
+    name += ExtractBaseName(fileName);
+    return BuildFilePath(folder, ReplaceExtension(name, QStringLiteral("html")));
+}
+
+// ---- File-name parts
+
+int FindExtensionDot(const QString& name)
+{
+    // The last '.' among the last 8 characters.
+    const qsizetype size = name.size();
+    const qsizetype first = size > 8 ? size - 8 : 0;
+    for (qsizetype i = size - 1; i >= first; --i)
+        if (name[i] == QLatin1Char('.'))
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
+QString GetExtension(const QString& name)
+{
+    const int dot = FindExtensionDot(name);
+    if (dot == 0)
+        return QString();
+    return name.mid(dot, 100);
+}
+
+QString GetExtensionOrDefault(const QString& name, const QString& defaultExtension)
+{
+    const QString extension = GetExtension(name);
+    return extension.isEmpty() ? defaultExtension : extension;
+}
+
+QString RemoveExtension(const QString& name)
+{
+    const int dot = FindExtensionDot(name);
+    return dot == 0 ? name : name.left(dot - 1);
+}
+
+QString ReplaceExtension(const QString& name, const QString& extension)
+{
+    if (IsBlank(name))
+        return QString();
+    return RemoveExtension(name) + QLatin1Char('.') + extension;
+}
+
+QString AddExtensionIfMissing(const QString& name, const QString& extension)
+{
+    if (IsBlank(name) || FindExtensionDot(name) != 0)
+        return name;
+    return name + QLatin1Char('.') + extension;
+}
+
+QString ChangeExtension(const QString& name, const QString& extension)
+{
+    const qsizetype separator = LastSeparatorIndex(name);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > separator ? name.left(dot) : name;
+    return stem + QLatin1Char('.') + extension;
+}
+
+QString ExtractBaseName(const QString& name)
+{
+    const QString stem = RemoveExtension(name);
+    return stem.mid(LastSeparatorIndex(stem) + 1);
+}
+
+QString ExtractBaseNameClean(const QString& name)
+{
+    QString base = name.mid(LastSeparatorIndex(name) + 1).left(255);
+    const qsizetype dot = base.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        base.truncate(dot);
+    return KeepFileNameChars(base);
+}
+
+QString ExtractFileNamePart(const QString& path)
+{
+    return path.mid(LastSeparatorIndex(path) + 1);
+}
+
+QString ExtractFolderPart(const QString& path)
+{
+    const qsizetype separator = LastSeparatorIndex(path);
+    if (separator < 0)
+        return QString();
+    // The root keeps its separator ("\" or "C:\"), as the platform's routine does.
+    if (separator == 0 || (separator == 2 && path[1] == QLatin1Char(':')))
+        return NativePath(path.left(separator + 1));
+    return NativePath(path.left(separator));
+}
+
+QString ExtractFolderWithSeparator(const QString& path)
+{
+    return NativePath(path.left(LastSeparatorIndex(path) + 1));
+}
+
+QString KeepFileNameChars(const QString& text)
+{
+    const QString trimmed = TrimControlChars(text);
+    QString result;
+    result.reserve(trimmed.size());
+    for (QChar c : trimmed)
+        if (IsFileNameChar(c))
+            result += c;
+    return result;
+}
+
+// ---- Whole-file operations
+
+void DeleteFileIfExists(const QString& fileName)
+{
+    // A failure is ignored and leaves the pending IO code alone.
+    if (FileExists(fileName))
+        QFile::remove(FindExistingPath(fileName));
+}
+
+bool RenameFileReplacing(const QString& oldName, const QString& newName)
+{
+    // Equal ignoring case: on Windows the same file. Refused on every platform alike.
+    if (oldName.compare(newName, Qt::CaseInsensitive) == 0)
+        return false;
+    const QString source = FindExistingPath(oldName);
+    if (!FileExists(source))
+        return false;
+    if (FileExists(newName) && !QFile::remove(FindExistingPath(newName)))
+        return false;
+    return QFile::rename(source, NativePath(newName));
+}
+
+bool RenameFileExtension(const QString& fileName, const QString& extension)
+{
+    return RenameFileReplacing(fileName, RemoveExtension(fileName) + QLatin1Char('.') + extension);
+}
+
+bool CopyTextFileLines(const QString& source, const QString& target)
+{
+    if (SameTextTrimmed(source, target))
+        return false;
+    // The source is opened and read before the target is created, so a target that is the
+    // source under another spelling ("./a.txt") is never emptied unread.
+    TextFile in;
+    if (!in.OpenRead(source)) {
+        TakeIOResult();
+        return false;
+    }
+    QByteArray copy;
+    while (!in.AtEnd())
+        copy += in.ReadRawLine() + QByteArrayLiteral("\r\n");
+    in.Close();
+    TextFile out;
+    if (!out.OpenRewrite(target)) {
+        TakeIOResult();
+        return false;
+    }
+    out.WriteRaw(copy);
+    const bool closed = out.Close();
+    TakeIOResult();
+    return closed;
+}
+
+void AppendLineToTextFile(const QString& line, const QString& fileName, bool withTimeStamp)
+{
+    TextFile file;
+    const bool opened = file.OpenAppendOrCreate(fileName);
+    // The line-append routine leaves no pending code: it traces nothing and reports nothing.
+    TakeIOResult();
+    if (!opened)
+        return;
+    try {
+        if (withTimeStamp)
+            file.WriteLine(FormatSystemDateTime(CurrentDateTime()) + QStringLiteral(" - ") + line);
+        else
+            file.WriteLine(line);
+        file.Close();
+    } catch (const IoError&) {
+        // A diagnostic line that cannot be written is dropped.
+    }
+    TakeIOResult();
+}
+
+int GetFileSizeByName(const QString& fileName)
+{
+    const QFileInfo info(FindExistingPath(fileName));
+    if (!info.exists() || info.isDir())
+        return 0;
+    const qint64 size = info.size();
+    return size > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(size);
+}
+
+QString GetFileDateText(const QString& fileName)
+{
+    const QFileInfo info(FindExistingPath(fileName));
+    if (!info.exists() || info.isDir())
+        return QString();
+    return FormatSystemDate(info.lastModified().date());
+}
+
+void CheckUpdateFolder(const QString& folder)
+{
+    const QString native = NativePath(folder);
+    if (native.compare(ProgramFolder, Qt::CaseInsensitive) != 0
+        && AddTrailingBackslash(folder).compare(ProgramFolder, Qt::CaseInsensitive) != 0)
+        ShowWarningWithDetail(QStringLiteral("Selezionare la seguente cartella durante l’aggiornamento: "),
+                              ProgramFolder);
+}
+
+}  // namespace zel

@@ -1,0 +1,77 @@
+#include "core/window_colours.h"
+
+#include "core/global_state.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPalette>
+
+namespace zel {
+
+int WindowFormColour = kPlatformColour;
+int WindowGradientStartColour = kDefaultGradientStartColour;
+int WindowGradientEndColour = kDefaultGradientEndColour;
+int WindowPanelColour = kPlatformColour;
+
+namespace {
+StateResetRegistration g_coloursReset([] {
+    WindowFormColour = kPlatformColour;
+    WindowGradientStartColour = kDefaultGradientStartColour;
+    WindowGradientEndColour = kDefaultGradientEndColour;
+    WindowPanelColour = kPlatformColour;
+});
+}  // namespace
+
+QColor ColourFromWindowsValue(int value)
+{
+    if (value < 0)
+        return QColor();
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+GradientWidget::GradientWidget(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GradientWidget::setColours(const QColor& start, const QColor& end)
+{
+    start_ = start;
+    end_ = end;
+    update();
+}
+
+void GradientWidget::paintEvent(QPaintEvent*)
+{
+    if (!start_.isValid() || !end_.isValid())
+        return;
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, start_);
+    gradient.setColorAt(1, end_);
+    painter.fillRect(rect(), gradient);
+}
+
+void SetWidgetBackground(QWidget* widget, int colourValue)
+{
+    if (!widget)
+        return;
+    const QColor colour = ColourFromWindowsValue(colourValue);
+    if (!colour.isValid())
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void ApplyWindowColours(QWidget* form, GradientWidget* gradient, QWidget* panel)
+{
+    SetWidgetBackground(form, WindowFormColour);
+    if (gradient)
+        gradient->setColours(ColourFromWindowsValue(WindowGradientStartColour),
+                             ColourFromWindowsValue(WindowGradientEndColour));
+    SetWidgetBackground(panel, WindowPanelColour);
+}
+
+}  // namespace zel
