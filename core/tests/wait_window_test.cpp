@@ -1,0 +1,156 @@
+#include "core/clock.h"
+#include "core/wait_window.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+namespace zel {
+namespace {
+
+using WaitWindowTest = test::ProgramFolderTest;
+
+QString Message()
+{
+    return WaitWindowForm()->LabelMessaggio->text();
+}
+
+int Bar()
+{
+    return WaitWindowForm()->ProgressBar1->value();
+}
+
+bool BarShown()
+{
+    return WaitWindowForm()->ProgressBar1->isVisibleTo(WaitWindowForm());
+}
+
+TEST_F(WaitWindowTest, OneWindowCreatedOnFirstUseAndReused)
+{
+    EXPECT_EQ(WaitWindowForm(), nullptr);
+    ShowWaitWindow("Caricamento", true);
+    TFormMessaggio* form = WaitWindowForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(IsWaitWindowShown());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Messaggio");
+    EXPECT_EQ(Message(), "Caricamento");
+    EXPECT_TRUE(BarShown());
+    EXPECT_TRUE(form->Timer_Crono->isActive());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    UpdateWaitProgress("x", 30, 100);
+    ShowWaitMessageWithSuffix("Ordinamento", " Clienti");  // replaces, resets the bar
+    EXPECT_EQ(WaitWindowForm(), form);
+    EXPECT_EQ(Message(), "Ordinamento Clienti");
+    EXPECT_FALSE(BarShown());
+    EXPECT_EQ(Bar(), 0);
+
+    HideWaitWindow();  // one hide whatever number of shows came before
+    EXPECT_FALSE(IsWaitWindowShown());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Timer_Crono->isActive());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(WaitWindowForm(), form);
+
+    FreeWaitWindow();
+    EXPECT_EQ(WaitWindowForm(), nullptr);
+    HideWaitWindow();  // nothing shown: only the cursor
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WaitWindowTest, ProgressMovesTheBarAndTheMessageTogether)
+{
+    ShowWaitWindow("Inizio", true);
+    UpdateWaitProgress("Elemento 50", 50, 200);
+    EXPECT_EQ(Bar(), 25);
+    EXPECT_EQ(Message(), "Elemento 50");
+
+    UpdateWaitProgress("Elemento 51", 51, 200);  // 25.5 rounds to the even 26
+    EXPECT_EQ(Bar(), 26);
+    UpdateWaitProgress("Elemento 52", 52, 200);  // 26: unchanged, so the message stays
+    EXPECT_EQ(Message(), "Elemento 51");
+
+    UpdateWaitProgress("Solo testo", 7, 0);
+    EXPECT_EQ(Message(), "Solo testo");
+    EXPECT_EQ(Bar(), 26);
+
+    UpdateWaitProgress("Oltre", 300, 100);
+    EXPECT_EQ(Bar(), 100);
+    UpdateWaitProgress("Indietro", -5, 100);
+    EXPECT_EQ(Bar(), 0);
+
+    SetWaitText("Testo");
+    EXPECT_EQ(Message(), "Testo");
+}
+
+TEST_F(WaitWindowTest, RoundingIsHalfToEven)
+{
+    ShowWaitWindow("", true);
+    UpdateWaitProgress("a", 1, 8);  // 12.5
+    EXPECT_EQ(Bar(), 12);
+    UpdateWaitProgress("b", 3, 8);  // 37.5
+    EXPECT_EQ(Bar(), 38);
+}
+
+TEST_F(WaitWindowTest, ProgressOnlyNeverMovesBack)
+{
+    ShowWaitWindow("Copia", true);
+    UpdateWaitProgressOnly(60, 100);
+    EXPECT_EQ(Bar(), 60);
+    UpdateWaitProgressOnly(40, 100);
+    EXPECT_EQ(Bar(), 60);
+    UpdateWaitProgressOnly(90, 0);
+    EXPECT_EQ(Bar(), 60);
+    UpdateWaitProgressOnly(500, 100);
+    EXPECT_EQ(Bar(), 100);
+    EXPECT_EQ(Message(), "Copia");
+}
+
+TEST_F(WaitWindowTest, AnUpdateWhileHiddenShowsTheWindowAgain)
+{
+    ShowWaitWindow("Primo", true);
+    UpdateWaitProgress("a", 50, 100);
+    QTest::mouseClick(WaitWindowForm()->LabelMessaggio, Qt::LeftButton);  // a click hides it
+    EXPECT_FALSE(IsWaitWindowShown());
+    EXPECT_FALSE(WaitWindowForm()->isVisible());
+
+    UpdateWaitProgress("Ancora", 70, 100);
+    EXPECT_TRUE(IsWaitWindowShown());
+    EXPECT_EQ(Message(), "Ancora");
+    EXPECT_TRUE(BarShown());
+    EXPECT_EQ(Bar(), 0);  // shown afresh, the position comes with the next update
+
+    HideWaitWindow();
+    UpdateWaitProgress("Senza barra", 1, 0);
+    EXPECT_TRUE(IsWaitWindowShown());
+    EXPECT_FALSE(BarShown());
+
+    HideWaitWindow();
+    UpdateWaitProgressOnly(5, 10);
+    EXPECT_EQ(Message(), "");
+    EXPECT_TRUE(BarShown());
+}
+
+TEST_F(WaitWindowTest, ClockShowsNowAndTheElapsedTimeAcrossMidnight)
+{
+    PinClock(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30)));
+    ShowWaitMessage("Attesa");
+    AdvancePinnedClock(95 * 1000);
+    WaitWindowForm()->Timer_CronoTimer();
+    EXPECT_EQ(WaitWindowForm()->LabelTitolo->text(), "Attendere ... 00:01:05 - 00:01:35");
+
+    // A new show restarts the clock.
+    ShowWaitMessage("Di nuovo");
+    AdvancePinnedClock(2000);
+    WaitWindowForm()->Timer_CronoTimer();
+    EXPECT_EQ(WaitWindowForm()->LabelTitolo->text(), "Attendere ... 00:01:07 - 00:00:02");
+    EXPECT_EQ(WaitWindowForm()->Timer_Crono->interval(), 1000);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,292 @@
+#include "core/wait_window.h"
+
+#include "core/clock.h"
+#include "core/global_state.h"
+#include "core/text_utils.h"
+#include "core/translation.h"
+#include "core/window_colours.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+constexpr int kClientWidth = 477;
+constexpr int kClientHeight = 98;
+constexpr int kBarHeight = 22;
+constexpr int kClockIntervalMs = 1000;
+constexpr int kBarColour = 0x933E0D;  // the gradient end colour
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+
+TFormMessaggio* g_form = nullptr;
+bool g_shown = false;
+bool g_waitCursor = false;
+QDateTime g_startTime;
+
+void SetWaitCursor(bool on)
+{
+    if (on && !g_waitCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        g_waitCursor = true;
+    } else if (!on && g_waitCursor) {
+        QApplication::restoreOverrideCursor();
+        g_waitCursor = false;
+    }
+}
+
+StateResetRegistration g_waitWindowReset([] { FreeWaitWindow(); });
+
+// round(done * 100 / total), half to even.
+int ProgressPosition(int done, int total)
+{
+    return static_cast<int>(std::nearbyint(static_cast<double>(done) * 100.0 / static_cast<double>(total)));
+}
+
+void ProcessPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// ---- TFormMessaggio
+
+TFormMessaggio::TFormMessaggio(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FormMessaggio"));
+    setWindowTitle(QStringLiteral("Messaggio"));
+    setModal(false);
+    setFixedSize(kClientWidth, kClientHeight);
+    setCursor(Qt::WaitCursor);
+
+    LabelTitolo = new QLabel(this);
+    LabelTitolo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelTitolo->setWordWrap(true);
+    QPalette titlePalette = LabelTitolo->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::blue);
+    LabelTitolo->setPalette(titlePalette);
+    LabelTitolo->setGeometry(2, 2, 473, 18);
+
+    LabelMessaggio = new QLabel(this);
+    LabelMessaggio->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelMessaggio->setWordWrap(true);
+    QFont messageFont = LabelMessaggio->font();
+    messageFont.setPixelSize(13);
+    LabelMessaggio->setFont(messageFont);
+    LabelMessaggio->setGeometry(2, 22, 473, kClientHeight - 22 - kBarHeight - 2);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(0, kClientHeight - kBarHeight, kClientWidth, kBarHeight);
+    ProgressBar1->setVisible(false);
+
+    Timer_Crono = new QTimer(this);
+    Timer_Crono->setInterval(kClockIntervalMs);
+    connect(Timer_Crono, &QTimer::timeout, this, &TFormMessaggio::Timer_CronoTimer);
+
+    for (QWidget* part : {static_cast<QWidget*>(LabelTitolo), static_cast<QWidget*>(LabelMessaggio),
+                          static_cast<QWidget*>(ProgressBar1)})
+        part->installEventFilter(this);
+}
+
+void TFormMessaggio::FormShow()
+{
+    SetWidgetBackground(this, WindowFormColour);
+    Timer_Crono->start();
+    QPalette barPalette = ProgressBar1->palette();
+    barPalette.setColor(QPalette::Highlight, ColourFromWindowsValue(kBarColour));
+    ProgressBar1->setPalette(barPalette);
+    if (IsTranslationActive()) {
+        setWindowTitle(TranslateMessage(windowTitle()));
+        LabelTitolo->setText(TranslateText(LabelTitolo->text()));
+    }
+}
+
+void TFormMessaggio::FormClose()
+{
+    Timer_Crono->stop();
+}
+
+void TFormMessaggio::Timer_CronoTimer()
+{
+    if (!isVisible())
+        return;
+    const QDateTime now = CurrentDateTime();
+    // Measured on the full date and time, so a run across midnight keeps growing.
+    const qint64 elapsed = g_startTime.isValid() ? std::max<qint64>(0, g_startTime.msecsTo(now)) : 0;
+    LabelTitolo->setText(QStringLiteral("Attendere ... ") + FormatSystemTime(now.time()) + QStringLiteral(" - ")
+                         + FormatSystemTime(QTime(0, 0).addMSecs(static_cast<int>(elapsed % kDayMs))));
+    repaint();
+    ProcessPendingEvents();
+}
+
+void TFormMessaggio::FormClick()
+{
+    HideWaitWindow();
+}
+
+void TFormMessaggio::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormMessaggio::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+    // Closed through the system menu: the same as a click.
+    g_shown = false;
+}
+
+void TFormMessaggio::mousePressEvent(QMouseEvent* event)
+{
+    QDialog::mousePressEvent(event);
+    FormClick();
+}
+
+bool TFormMessaggio::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        FormClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Routines
+
+void ShowWaitWindow(const QString& message, bool withProgress)
+{
+    // Owned by the run, not by a window that may close before it.
+    if (!g_form)
+        g_form = new TFormMessaggio();
+    SetWaitCursor(true);
+    g_startTime = CurrentDateTime();
+    g_form->LabelMessaggio->setText(message);
+    g_form->ProgressBar1->setVisible(withProgress);
+    g_form->ProgressBar1->setValue(0);
+    if (!g_shown) {
+        if (const QWidget* main = QApplication::activeWindow(); main && main != g_form)
+            g_form->move(main->geometry().center() - g_form->rect().center());
+        g_form->show();
+        g_shown = true;
+    }
+    g_form->repaint();
+}
+
+void ShowWaitMessage(const QString& message)
+{
+    ShowWaitWindow(TranslateText(message), false);
+}
+
+void ShowWaitMessageWithProgress(const QString& message, bool withProgress)
+{
+    ShowWaitWindow(TranslateText(message), withProgress);
+}
+
+void ShowWaitMessageWithSuffix(const QString& message, const QString& suffix)
+{
+    ShowWaitWindow(TranslateText(message) + suffix, false);
+}
+
+void ShowWaitMessageWithSuffixAndProgress(const QString& message, const QString& suffix)
+{
+    ShowWaitWindow(TranslateText(message) + suffix, true);
+}
+
+void UpdateWaitProgress(const QString& message, int done, int total)
+{
+    if (!g_shown) {
+        ShowWaitWindow(message, total > 0);
+        return;
+    }
+    if (total <= 0) {
+        g_form->LabelMessaggio->setText(message);
+        g_form->repaint();
+    } else {
+        const int position = ProgressPosition(done, total);
+        if (position != g_form->ProgressBar1->value()) {
+            g_form->LabelMessaggio->setText(message);
+            g_form->ProgressBar1->setValue(ClampInt(position, 0, 100));
+            g_form->repaint();
+        }
+    }
+    ProcessPendingEvents();
+}
+
+void UpdateWaitProgressOnly(int done, int total)
+{
+    if (!g_shown) {
+        ShowWaitWindow(QString(), total > 0);
+        return;
+    }
+    if (total <= 0)
+        return;
+    const int position = ProgressPosition(done, total);
+    if (position > g_form->ProgressBar1->value()) {
+        g_form->ProgressBar1->setValue(ClampInt(position, 0, 100));
+        g_form->repaint();
+        ProcessPendingEvents();
+    }
+}
+
+void SetWaitText(const QString& message)
+{
+    UpdateWaitProgress(message, 0, 0);
+}
+
+void SetWaitTextTranslated(const QString& message)
+{
+    SetWaitText(TranslateText(message));
+}
+
+void SetWaitTextTranslatedWithSuffix(const QString& message, const QString& suffix)
+{
+    SetWaitText(TranslateText(message) + suffix);
+}
+
+void HideWaitWindow()
+{
+    if (g_shown && g_form)
+        g_form->close();
+    SetWaitCursor(false);
+    g_shown = false;
+    ProcessPendingEvents();
+}
+
+void FreeWaitWindow()
+{
+    if (g_form) {
+        g_form->FormClose();
+        delete g_form;
+        g_form = nullptr;
+    }
+    g_shown = false;
+    SetWaitCursor(false);
+}
+
+TFormMessaggio* WaitWindowForm()
+{
+    return g_form;
+}
+
+bool IsWaitWindowShown()
+{
+    return g_shown;
+}
+
+}  // namespace zel
