@@ -49,8 +49,9 @@ TEST_F(DomandFormTest, QuestionButtonsStandWhereTheLayoutPutsThem)
                                         std::pair{form.Button4_annulla, c.annulla}}) {
             const Shown actual = Place(form, button);
             EXPECT_EQ(actual.visible, expected.visible) << button->text().toStdString();
-            if (expected.visible)
+            if (expected.visible) {
                 EXPECT_EQ(actual.left, expected.left) << button->text().toStdString();
+            }
             EXPECT_FALSE(button->isDefault());
         }
         EXPECT_TRUE(form.Image1_pi->isVisibleTo(&form));
