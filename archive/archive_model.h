@@ -3,6 +3,8 @@
 // In-memory types of the master-data archives: the descriptor of an open archive, its field table,
 // options and role table, the elements with their record text, and the archive kinds.
 
+#include "core/shared_file.h"
+
 #include <QString>
 
 #include <array>
@@ -233,6 +235,8 @@ struct RecArchivio {
     REC_DATILOC DAT;
     std::array<QString, kPredefinedRoleCount + 1> NomeCampiDef3;  // role id -> field name
     ELEM* PElemtr = nullptr;            // cursor: the element of the last find, null when none
+    // The record file while it is open (NUM_APRI > 0); each descriptor has its own.
+    std::unique_ptr<SharedFile> RecordFile;
 
     // Head of the element list, null when it is empty.
     ELEM* PE() { return Elements.first(); }

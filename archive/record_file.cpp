@@ -1,0 +1,450 @@
+#include "archive/record_file.h"
+
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zel {
+
+namespace {
+
+constexpr int kPartStride = 254;  // characters per full part; part k starts at 254 k
+constexpr char kLiveStatus = 'R';
+constexpr char kDeletedStatus = 'A';
+constexpr int kHeaderSize = 5;    // record number and status
+constexpr int kFileNotOpen = 103;
+constexpr int kMaxBlankAppends = 3000;
+
+struct RecordClassLayout {
+    int recordClass;
+    int partCount;
+    std::array<int, 8> capacities;
+};
+
+constexpr RecordClassLayout kLayouts[] = {
+    {0, 1, {27}},
+    {8, 1, {32}},
+    {1, 1, {50}},
+    {2, 1, {100}},
+    {3, 1, {130}},
+    {4, 1, {160}},
+    {5, 1, {190}},
+    {6, 1, {220}},
+    {7, 1, {254}},
+    {101, 2, {254, 130}},
+    {102, 2, {254, 254}},
+    {103, 3, {254, 254, 130}},
+    {104, 3, {254, 254, 254}},
+    {105, 4, {254, 254, 254, 130}},
+    {106, 4, {254, 254, 254, 254}},
+    {107, 6, {254, 254, 254, 254, 254, 254}},
+    {108, 8, {254, 254, 254, 254, 254, 254, 254, 254}},
+};
+
+// Blank appends of this run: a runaway loop must not fill an archive with empty records.
+int g_blankAppends = 0;
+StateResetRegistration g_recordFileReset([] { g_blankAppends = 0; });
+
+const RecordClassLayout* FindLayout(int recordClass)
+{
+    for (const RecordClassLayout& layout : kLayouts) {
+        if (layout.recordClass == recordClass)
+            return &layout;
+    }
+    return nullptr;
+}
+
+int SizeOf(const RecordClassLayout& layout)
+{
+    int size = kHeaderSize;
+    for (int k = 0; k < layout.partCount; ++k)
+        size += layout.capacities[k] + 1;
+    return size;
+}
+
+QByteArray EncodeRecord(const RecordClassLayout& layout, std::int32_t number, char status, const QString& text)
+{
+    const QByteArray bytes = EncodeWindows1252(text);
+    QByteArray record(SizeOf(layout), '\0');
+    qToLittleEndian<qint32>(number, record.data());
+    record[4] = status;
+    int offset = kHeaderSize;
+    qsizetype from = 0;
+    for (int k = 0; k < layout.partCount; ++k) {
+        const int capacity = layout.capacities[k];
+        const int length = int(std::clamp<qsizetype>(bytes.size() - from, 0, capacity));
+        record[offset] = char(length);
+        if (length > 0)
+            std::memcpy(record.data() + offset + 1, bytes.constData() + from, size_t(length));
+        offset += capacity + 1;
+        from += capacity;
+    }
+    return record;
+}
+
+QString DecodeRecordText(const RecordClassLayout& layout, const QByteArray& record)
+{
+    QByteArray bytes;
+    int offset = kHeaderSize;
+    for (int k = 0; k < layout.partCount; ++k) {
+        const int capacity = layout.capacities[k];
+        // A damaged length byte never reads past its own part.
+        const int length = std::min(int(quint8(record[offset])), capacity);
+        bytes.append(record.constData() + offset + 1, length);
+        offset += capacity + 1;
+    }
+    return DecodeWindows1252(bytes);
+}
+
+// The open record file of an archive of a known class; an operation outside open and close is an
+// IO error, as on the original platform.
+BinaryFile& OpenFileOf(RecArchivio* archive)
+{
+    if (!archive->RecordFile || !archive->RecordFile->isOpen())
+        throw IoError(QStringLiteral("record file"), ArchiveRecordFilePath(archive->NOME_ARCH7), kFileNotOpen);
+    return archive->RecordFile->file();
+}
+
+// After an IO error between open and close: close the file and give back the slot, so that no
+// station keeps finding the archive taken.
+void AbandonArchiveOpen(RecArchivio* archive)
+{
+    if (archive->RecordFile) {
+        archive->RecordFile->Close();
+        archive->RecordFile.reset();
+        TakeIOResult();
+    }
+    archive->NUM_APRI = 0;
+    try {
+        UnlockMultiUserSlot(GetArchiveLockClass(archive), true, false);
+    } catch (...) {
+        // The first error is the one to report.
+    }
+}
+
+template <typename Work>
+auto GuardedRecordWork(RecArchivio* archive, Work work)
+{
+    try {
+        return work();
+    } catch (const IoError&) {
+        AbandonArchiveOpen(archive);
+        throw;
+    }
+}
+
+QByteArray ReadRawRecord(BinaryFile& file, int size, int position)
+{
+    file.Seek(qint64(position) * size);
+    return file.Read(size);
+}
+
+void WriteRawRecord(BinaryFile& file, int size, int position, const QByteArray& record)
+{
+    file.Seek(qint64(position) * size);
+    file.Write(record);
+}
+
+int RecordCountOf(BinaryFile& file, int size)
+{
+    return int(file.Size() / size);
+}
+
+}  // namespace
+
+bool IsKnownRecordClass(int recordClass)
+{
+    return FindLayout(recordClass) != nullptr;
+}
+
+int RecordSizeOfClass(int recordClass)
+{
+    const RecordClassLayout* layout = FindLayout(recordClass);
+    return layout ? SizeOf(*layout) : 0;
+}
+
+int TextCapacityOfClass(int recordClass)
+{
+    const RecordClassLayout* layout = FindLayout(recordClass);
+    return layout ? SizeOf(*layout) - kHeaderSize - layout->partCount : 0;
+}
+
+int GetRecordClassOfLength(int totalLength)
+{
+    struct Bound {
+        int upTo;
+        int recordClass;
+    };
+    static constexpr Bound kBounds[] = {
+        {27, 0},    {32, 8},    {50, 1},    {100, 2},   {130, 3},   {160, 4},   {190, 5},   {220, 6},
+        {254, 7},   {384, 101}, {508, 102}, {638, 103}, {762, 104}, {892, 105}, {1016, 106}, {1524, 107},
+    };
+    if (totalLength >= 1) {
+        for (const Bound& bound : kBounds) {
+            if (totalLength <= bound.upTo)
+                return bound.recordClass;
+        }
+    }
+    return 108;
+}
+
+int GetArchiveLockClass(const RecArchivio* archive)
+{
+    switch (archive ? archive->TipoArc7 : AFornitori7) {
+    case AArticoli78:
+        return kSlotArticles;
+    case AClienti7:
+        return kSlotCustomers;
+    case APersonale78:
+        return kSlotUserArchive;
+    default:
+        return kSlotSuppliers;
+    }
+}
+
+QString ArchiveRecordFilePath(const QString& archiveName)
+{
+    return BuildFilePath(ArchiveRootFolder, archiveName + QStringLiteral(".A1R"));
+}
+
+bool ApriArchivio(RecArchivio* archive, bool reportFailure, bool forReading)
+{
+    if (!archive)
+        return false;
+    ++archive->NUM_APRI;
+    if (archive->NUM_APRI > 1) {
+        TraceDebugEvent(QString::fromLatin1(kTraceArchiveOpenAgain), archive->NUM_APRI);
+        return true;
+    }
+    const int slot = GetArchiveLockClass(archive);
+    if (LockMultiUserSlot(slot, forReading) != 0) {
+        --archive->NUM_APRI;
+        return false;
+    }
+    bool opened = true;  // an unknown class has no file: it opens, and its records do nothing
+    if (IsKnownRecordClass(archive->TP_ARC)) {
+        auto file = std::make_unique<SharedFile>();
+        const bool done = file->OpenReadWrite(ArchiveRecordFilePath(archive->NOME_ARCH7));
+        // The write check lets "file not found" pass; a missing record file is still no open file.
+        opened = CheckWriteIOResult(QStringLiteral("ApriArchivio")) && done;
+        if (opened)
+            archive->RecordFile = std::move(file);
+    }
+    if (opened)
+        return true;
+    --archive->NUM_APRI;
+    UnlockMultiUserSlot(slot, false, false);
+    if (reportFailure)
+        ShowErrorWithDetail(QStringLiteral("Nell'apertura dell'archivio "), archive->NOME_ARCH7);
+    else
+        TraceDebugEvent(QString::fromLatin1(kTraceArchiveOpenFailed) + archive->NOME_ARCH7, archive->NUM_APRI);
+    return false;
+}
+
+bool CHIUDI_ARC_REC(RecArchivio* archive)
+{
+    if (!archive)
+        return false;
+    if (archive->NUM_APRI <= 0) {
+        TraceDebugEvent(QString::fromLatin1(kTraceArchiveCloseNotOpen), archive->NUM_APRI);
+        return true;
+    }
+    --archive->NUM_APRI;
+    if (archive->NUM_APRI > 0) {
+        TraceDebugEvent(QString::fromLatin1(kTraceArchiveCloseNested), archive->NUM_APRI);
+        return true;
+    }
+    bool closed = true;
+    if (archive->RecordFile) {
+        const bool done = archive->RecordFile->Close();
+        archive->RecordFile.reset();
+        closed = CheckWriteIOResult(QStringLiteral("CHIUDI_ARC_REC")) && done;
+    }
+    if (closed)
+        UnlockMultiUserSlot(GetArchiveLockClass(archive), true, false);
+    return closed;
+}
+
+bool CreateArchiveFile(RecArchivio* archive, const QString& name, int recordClass, bool underLock)
+{
+    if (!archive)
+        return false;
+    if (archive->NUM_APRI > 0) {
+        TraceDebugEvent(QString::fromLatin1(kTraceArchiveCreateWhileOpen), archive->NUM_APRI);
+        archive->NUM_APRI = 1;
+        CHIUDI_ARC_REC(archive);
+    }
+    archive->NUM_APRI = underLock ? 0 : 1;
+    const int slot = GetArchiveLockClass(archive);
+    if (underLock && LockMultiUserSlot(slot, true) != 0)
+        return false;
+    bool created = false;
+    if (IsKnownRecordClass(recordClass)) {
+        auto file = std::make_unique<SharedFile>();
+        const bool done = file->Rewrite(ArchiveRecordFilePath(name));
+        created = CheckWriteIOResult(QStringLiteral("CreateArchiveFile")) && done;
+        if (created && !underLock) {
+            archive->RecordFile = std::move(file);
+        } else if (created) {
+            file->Close();
+            TakeIOResult();
+        }
+    }
+    if (underLock)
+        UnlockMultiUserSlot(slot, true, false);
+    return created;
+}
+
+int AppendArchiveRecord(RecArchivio* archive, const QString& text, std::int32_t& number, bool renumber)
+{
+    if (!archive)
+        return 0;
+    const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
+    if (!layout)
+        return 0;
+    archive->DAT.ArchModifOk = true;
+    return GuardedRecordWork(archive, [&] {
+        BinaryFile& file = OpenFileOf(archive);
+        const int size = SizeOf(*layout);
+        const int count = RecordCountOf(file, size);
+        if (renumber && count > 0) {
+            const QByteArray last = ReadRawRecord(file, size, count - 1);
+            const qint32 lastNumber = qFromLittleEndian<qint32>(last.constData());
+            if (lastNumber >= number)
+                number = static_cast<std::int32_t>(qint64(lastNumber) + 1);
+        }
+        WriteRawRecord(file, size, count, EncodeRecord(*layout, number, kLiveStatus, text));
+        return count;
+    });
+}
+
+int AppendRecordToArchive(RecArchivio* archive, const QString& text, std::int32_t& number)
+{
+    if (IsBlank(text)) {
+        ++g_blankAppends;
+        if (g_blankAppends > kMaxBlankAppends) {
+            ShowError(QStringLiteral("Nel salvataggio dell'anagrafica, record vuoto"));
+            return 0;
+        }
+    }
+    if (!ApriArchivio(archive, true, false))
+        return 0;
+    const int position = AppendArchiveRecord(archive, text, number, MultiUserMode);
+    CHIUDI_ARC_REC(archive);
+    return position;
+}
+
+void UpdateArchiveRecord(RecArchivio* archive, int position, const QString& text, bool keepNumber,
+                         std::int32_t number)
+{
+    if (!archive || position < 0)
+        return;
+    const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
+    if (!layout)
+        return;
+    archive->DAT.ArchModifOk = true;
+    GuardedRecordWork(archive, [&] {
+        BinaryFile& file = OpenFileOf(archive);
+        const int size = SizeOf(*layout);
+        if (keepNumber && position < RecordCountOf(file, size)) {
+            const QByteArray stored = ReadRawRecord(file, size, position);
+            number = qFromLittleEndian<qint32>(stored.constData());
+        }
+        WriteRawRecord(file, size, position, EncodeRecord(*layout, number, kLiveStatus, text));
+    });
+}
+
+void MarkArchiveRecordDeleted(RecArchivio* archive, int position)
+{
+    if (!archive || position < 0)
+        return;
+    const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
+    if (!layout)
+        return;
+    GuardedRecordWork(archive, [&] {
+        BinaryFile& file = OpenFileOf(archive);
+        const int size = SizeOf(*layout);
+        QByteArray record = ReadRawRecord(file, size, position);
+        record[4] = kDeletedStatus;
+        WriteRawRecord(file, size, position, record);
+    });
+}
+
+bool DeleteElementRecord(RecArchivio* archive, const ELEM* element)
+{
+    if (!element)
+        return false;
+    if (!ApriArchivio(archive, true, false))
+        return false;
+    MarkArchiveRecordDeleted(archive, element->NUM_REC);
+    CHIUDI_ARC_REC(archive);
+    return true;
+}
+
+ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position)
+{
+    ArchiveRecord result;
+    if (!archive || position < 0)
+        return result;
+    const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
+    if (!layout)
+        return result;
+    return GuardedRecordWork(archive, [&] {
+        const QByteArray record = ReadRawRecord(OpenFileOf(archive), SizeOf(*layout), position);
+        result.number = qFromLittleEndian<qint32>(record.constData());
+        result.deleted = record[4] == kDeletedStatus;
+        result.text = DecodeRecordText(*layout, record);
+        return result;
+    });
+}
+
+void ReadArchiveRecord(RecArchivio* archive, int position, REC_254& record)
+{
+    record.s = ReadArchiveRecordAt(archive, position).text;
+}
+
+int ArchiveRecordCount(RecArchivio* archive)
+{
+    if (!archive)
+        return 0;
+    const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
+    if (!layout)
+        return 0;
+    return GuardedRecordWork(archive, [&] { return RecordCountOf(OpenFileOf(archive), SizeOf(*layout)); });
+}
+
+void ReadElementRecord(RecArchivio* archive, const ELEM* element, REC_254& record)
+{
+    if (!element) {
+        SetBlankRecord(record, true);
+        return;
+    }
+    if (!MultiUserMode) {
+        record = element->STR_ELEM;
+        return;
+    }
+    if (!ApriArchivio(archive, true, true)) {
+        SetBlankRecord(record, true);
+        return;
+    }
+    ReadArchiveRecord(archive, element->NUM_REC, record);
+    CHIUDI_ARC_REC(archive);
+}
+
+void SetBlankRecord(REC_254& record, bool blank)
+{
+    record.s = blank ? QString(kBlankRecordLength, QLatin1Char(' ')) : QString();
+}
+
+}  // namespace zel

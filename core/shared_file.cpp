@@ -1,0 +1,95 @@
+#include "core/shared_file.h"
+
+#include "core/io_checks.h"
+#include "core/slot_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zel {
+
+namespace {
+
+// Exclusive lock of the whole file, owned by the open file description.
+bool TakeDescriptionLock(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // to the end, however far the file grows
+    lock.l_pid = 0;
+    int result;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (result == -1 && errno == EINTR);
+    return result == 0;
+}
+
+}  // namespace
+
+bool SharedFile::LockOrGiveUp()
+{
+    if (TakeDescriptionLock(file_.handle()))
+        return true;
+    const int error = errno;
+    file_.Close();
+    // Busy is what Windows calls a sharing violation; any other refusal keeps its own number.
+    SetIOResult(error == EAGAIN || error == EACCES ? kIoSharingViolation : IoCodeFromErrno(error, file_.path()));
+    return false;
+}
+
+bool SharedFile::OpenReadWrite(const QString& path)
+{
+    if (file_.isOpen())
+        file_.Close();
+    if (!file_.OpenReadWrite(path))
+        return false;
+    return LockOrGiveUp();
+}
+
+bool SharedFile::Rewrite(const QString& path)
+{
+    if (file_.isOpen())
+        file_.Close();
+    // Create only what is missing: an existing file (in any letter case) is opened untouched.
+    if (!FileExists(path)) {
+        const QByteArray native = QFile::encodeName(NativePath(path));
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != EEXIST) {
+            SetIOResult(IoCodeFromErrno(errno, path));
+            return false;
+        }
+    }
+    if (!file_.OpenReadWrite(path))
+        return false;
+    if (!LockOrGiveUp())
+        return false;
+    file_.Seek(0);
+    file_.Truncate();
+    return true;
+}
+
+bool SharedFile::Close()
+{
+    return file_.Close();
+}
+
+bool OpenSharedFileWithRetries(SharedFile& file, const QString& path, int attempts, const QString& tag)
+{
+    for (int i = 1; i <= attempts; ++i) {
+        const bool opened = file.OpenReadWrite(path);
+        if (CheckReadIOResult(tag) && opened)
+            return true;
+        if (i < attempts)
+            WaitSeconds(i * 0.12);
+    }
+    return false;
+}
+
+}  // namespace zel

@@ -1,0 +1,48 @@
+#pragma once
+
+// Opening a file that other stations share. Windows opens such files with a share mode that refuses
+// a second open while one is active; here the same rule comes from an exclusive advisory lock of the
+// open file description (F_OFD_SETLK), held while the file is open. Being per open and not per
+// process, it also refuses a second open inside this program, and closing some other descriptor of
+// the file never drops it. A lock held elsewhere makes the open fail with the sharing-violation code
+// (32) of the IO layer, which the caller's retries and checks then handle as on Windows.
+// A shared file is never truncated before its lock is held.
+
+#include "core/file_io.h"
+
+#include <QString>
+
+namespace zel {
+
+class SharedFile {
+public:
+    SharedFile() = default;
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    // An existing file, for reading and writing. Each open leaves the pending IO code and returns
+    // whether it succeeded.
+    bool OpenReadWrite(const QString& path);
+    // Opens the file, creating it when missing but never truncating it, takes the lock and only then
+    // empties it.
+    bool Rewrite(const QString& path);
+
+    bool isOpen() const { return file_.isOpen(); }
+    // Reads and writes of the open file; failures throw IoError.
+    BinaryFile& file() { return file_; }
+    const QString& path() const { return file_.path(); }
+    // Closes and so releases the lock; sets the pending IO code.
+    bool Close();
+
+private:
+    bool LockOrGiveUp();
+
+    BinaryFile file_;
+};
+
+// Opens an existing shared file for reading and writing, trying `attempts` times and waiting
+// i x 0.12 s (WaitSeconds) after the i-th failure; each attempt is judged by CheckReadIOResult with
+// the routine's tag (an empty tag checks silently).
+bool OpenSharedFileWithRetries(SharedFile& file, const QString& path, int attempts, const QString& tag);
+
+}  // namespace zel

@@ -1,0 +1,467 @@
+#include "core/slot_file.h"
+
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/random_source.h"
+#include "core/shared_file.h"
+#include "core/text_utils.h"
+
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QtEndian>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace zel {
+
+int StationCount = 1;
+int StationNumber = 1;
+QString StationName;
+bool IsServerStation = false;
+int RetryLimit = 3;
+bool ExitRequested = false;
+
+int InfoMuDayState = 0;
+int StationIdentityToken = 0;
+bool IdentityTokenPending = true;
+double NextIdentityCheckTime = 0;
+
+namespace {
+
+WaitSecondsHandler g_waitHandler;
+
+StateResetRegistration g_slotFileReset([] {
+    StationCount = 1;
+    StationNumber = 1;
+    StationName.clear();
+    IsServerStation = false;
+    RetryLimit = 3;
+    ExitRequested = false;
+    InfoMuDayState = 0;
+    StationIdentityToken = 0;
+    IdentityTokenPending = true;
+    NextIdentityCheckTime = 0;
+    g_waitHandler = nullptr;
+});
+
+constexpr int kRecordSize = 4;
+constexpr int kSlotTakenForReading = 1;
+constexpr int kSlotTakenForWriting = 10000;
+constexpr int kSlotChanged = 3;
+constexpr int kMaxIdentityToken = 2147483637;
+constexpr int kFirstFlaggedSlot = 51;    // the extended layout keeps flags for slots 51..60
+constexpr int kFlagsPerStation = 10;
+constexpr double kIdentityCheckInterval = 300.0 / 86400.0;
+
+bool UsesExtendedLayout()
+{
+    return StationCount > kClassicMaxStations;
+}
+
+// The hourglass while the file is worked on; the question in between shows the normal cursor.
+class HourglassCursor {
+public:
+    HourglassCursor() { show(); }
+    ~HourglassCursor() { hide(); }
+    void show()
+    {
+        if (!shown_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            shown_ = true;
+        }
+    }
+    void hide()
+    {
+        if (shown_) {
+            QGuiApplication::restoreOverrideCursor();
+            shown_ = false;
+        }
+    }
+
+private:
+    bool shown_ = false;
+};
+
+qint32 ReadRecord(BinaryFile& file, int record)
+{
+    uchar bytes[kRecordSize];
+    file.Seek(qint64(record) * kRecordSize);
+    file.Read(bytes, kRecordSize);
+    return qFromLittleEndian<qint32>(bytes);
+}
+
+void WriteRecord(BinaryFile& file, int record, qint32 value)
+{
+    uchar bytes[kRecordSize];
+    qToLittleEndian<qint32>(value, bytes);
+    file.Seek(qint64(record) * kRecordSize);
+    file.Write(bytes, kRecordSize);
+}
+
+// A flag is written only where the layout has one inside the file.
+void WriteFlagIfInside(BinaryFile& file, int record, qint32 value)
+{
+    if (record >= 0 && record < MultiUserRecordCount())
+        WriteRecord(file, record, value);
+}
+
+// The stations whose record holds a token, ascending; false when the file could not be opened.
+bool ReadConnectedStations(std::vector<int>& stations)
+{
+    SharedFile file;
+    if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, "UtentiCollegati"))
+        return false;
+    const qint64 records = file.file().Size() / kRecordSize;
+    for (int n = 1; n <= StationCount; ++n) {
+        const int record = ConnectedStationRecord(n);
+        if (record < records && ReadRecord(file.file(), record) != 0)
+            stations.push_back(n);
+    }
+    file.Close();
+    return true;
+}
+
+QString JoinStationNumbers(const std::vector<int>& stations)
+{
+    QString list;
+    for (int n : stations)
+        list = AppendWithBlank(list, QStringLiteral(" - ")) + QString::number(n);
+    return list;
+}
+
+}  // namespace
+
+int StockLedgerSlot(int year)
+{
+    return 60 + ((year % 10) + 10) % 10;
+}
+
+int DocumentSeriesSlot(int documentKind, int series, int year)
+{
+    int base;
+    switch (documentKind) {
+    case 1:
+    case 30:
+        base = 70;
+        break;
+    case 2:
+        base = 100;
+        break;
+    case 3:
+    case 4:
+        base = 160;
+        break;
+    case 5:
+        base = 310;
+        break;
+    case 6:
+        base = 340;
+        break;
+    case 7:
+        base = 370;
+        break;
+    default:
+        base = 130;
+        break;
+    }
+    return base + 2 * series + ((year % 2) + 2) % 2;
+}
+
+int MultiUserRecordCount()
+{
+    if (!UsesExtendedLayout())
+        return kClassicSlotRecordCount;
+    return kClassicSlotRecordCount + StationCount * (1 + kFlagsPerStation);
+}
+
+int ConnectedStationRecord(int station)
+{
+    if (!UsesExtendedLayout())
+        return station;
+    return kClassicSlotRecordCount - 1 + station;
+}
+
+int SlotChangedFlagRecord(int slot, int station)
+{
+    if (!UsesExtendedLayout())
+        return slot + 140 + 10 * station;
+    if (slot < kFirstFlaggedSlot || slot >= kFirstFlaggedSlot + kFlagsPerStation || station < 1 ||
+        station > StationCount)
+        return -1;
+    return kClassicSlotRecordCount + StationCount + kFlagsPerStation * (station - 1) + (slot - kFirstFlaggedSlot);
+}
+
+QString GetMultiUserInfoFilePath()
+{
+    const QString path = BuildFilePath(ArchiveRootFolder, QStringLiteral("InfoMu.dat"));
+    if (InfoMuDayState == 0)
+        InfoMuDayState = ClassifyMultiUserInfoFileDate(path);
+    return path;
+}
+
+int ClassifyMultiUserInfoFileDate(const QString& path)
+{
+    const QFileInfo info(FindExistingPath(path));
+    if (!info.isFile())
+        return 2;
+    return info.lastModified().date() >= CurrentDate() ? 2 : 1;
+}
+
+bool IsServerFirstStartOfDay()
+{
+    return MultiUserMode && IsServerStation && InfoMuDayState == 1;
+}
+
+bool CreaRecMultiUt()
+{
+    if (!MultiUserMode)
+        return true;
+    const QString path = GetMultiUserInfoFilePath();
+    SharedFile file;
+    const bool created = file.Rewrite(path);
+    const bool checked = CheckWriteIOResult(QStringLiteral("CreaRecMultiUt"));
+    if (!created || !checked) {
+        ShowErrorWithDetail(QStringLiteral("Apertura file "), path);
+        return false;
+    }
+    file.file().Write(QByteArray(MultiUserRecordCount() * kRecordSize, '\0'));
+    file.Close();
+    return true;
+}
+
+bool CheckMultiUserSlotIndex(int record)
+{
+    if (record >= 0 && record < MultiUserRecordCount())
+        return false;
+    TraceDebugEvent(QString::fromLatin1(kTraceSlotNumberRefused), record);
+    return true;
+}
+
+int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
+{
+    if (!MultiUserMode)
+        return 0;
+    int result = 1;
+    if (ExitRequested)
+        return 1;
+
+    int record;
+    switch (mode) {
+    case 0:
+    case 1:
+        record = slot;
+        break;
+    case 2:
+        record = SlotChangedFlagRecord(slot, StationNumber);
+        break;
+    case 3:
+        record = ConnectedStationRecord(std::clamp(StationNumber, 1, std::max(StationCount, 1)));
+        break;
+    default:
+        return 1;
+    }
+    if (CheckMultiUserSlotIndex(record))
+        return 1;
+
+    HourglassCursor hourglass;
+    const QString path = GetMultiUserInfoFilePath();
+    const QString tag = QStringLiteral("GestFileMultiUt ") + FormatIntegerBlankZero(mode);
+    int attempt = 0;
+    for (;;) {
+        bool opened;
+        {
+            SharedFile shared;
+            opened = shared.OpenReadWrite(path);
+            opened = CheckReadIOResult(tag) && opened;
+            if (opened) {
+                BinaryFile& file = shared.file();
+                const qint32 v = ReadRecord(file, record);
+                switch (mode) {
+                case 0:
+                    if (v == 0) {
+                        WriteRecord(file, record, value ? kSlotTakenForReading : kSlotTakenForWriting);
+                        result = 0;
+                    }
+                    break;
+                case 1:
+                    if (v == 0) {
+                        TraceDebugEvent(QString::fromLatin1(kTraceSlotAlreadyFree), record);
+                        WriteRecord(file, record, 0);
+                    } else if (v >= kSlotTakenForWriting) {
+                        WriteRecord(file, record, 0);
+                        if (value) {
+                            for (int n = 1; n <= StationCount; ++n) {
+                                if (n != StationNumber)
+                                    WriteFlagIfInside(file, SlotChangedFlagRecord(record, n), kSlotChanged);
+                            }
+                        }
+                    } else {
+                        WriteRecord(file, record, v - 1);
+                    }
+                    result = 0;
+                    if (flag)
+                        WriteFlagIfInside(file, SlotChangedFlagRecord(record, StationNumber), 0);
+                    break;
+                case 2:
+                    if (v != 0)
+                        WriteRecord(file, record, 0);
+                    else
+                        result = 0;
+                    break;
+                case 3:
+                    if (!flag) {
+                        if (v == 0)
+                            flag = true;
+                        else if (v == StationIdentityToken)
+                            result = 0;
+                    }
+                    if (flag) {
+                        StationIdentityToken = RandomInteger(1, kMaxIdentityToken);
+                        WriteRecord(file, record, StationIdentityToken);
+                        flag = false;
+                        result = 0;
+                    }
+                    break;
+                }
+                shared.Close();
+            }
+        }
+        if (opened && (mode != 0 || result == 0))
+            break;
+        ++attempt;
+        WaitSeconds(attempt * 0.12);
+        if (attempt > RetryLimit) {
+            attempt = 0;
+            hourglass.hide();
+            const bool retry = AskYesNo(opened ? QStringLiteral("Archivio occupato, riprovare")
+                                               : QStringLiteral("Rete non disponibile, riprovare (1)"));
+            if (!retry) {
+                if (!opened)
+                    AskExitOnNetworkFailure();
+                break;
+            }
+            hourglass.show();
+        }
+    }
+    return result;
+}
+
+int LockMultiUserSlot(int slot, bool forReading)
+{
+    bool unused = false;
+    return GestFileMultiUt(slot, 0, forReading, unused);
+}
+
+int UnlockMultiUserSlot(int slot, bool notify, bool clearOwnFlag)
+{
+    return GestFileMultiUt(slot, 1, notify, clearOwnFlag);
+}
+
+int TestAndClearSlotChanged(int slot)
+{
+    bool unused = false;
+    return GestFileMultiUt(slot, 2, false, unused);
+}
+
+int CheckStationIdentity(bool& tokenPending)
+{
+    if (!MultiUserMode)
+        return 0;
+    const double now = CurrentDateTime().time().msecsSinceStartOfDay() / 86400000.0;
+    if (now <= NextIdentityCheckTime)
+        return 0;
+    if (!tokenPending) {
+        const double next = now + kIdentityCheckInterval;
+        NextIdentityCheckTime = next >= 1.0 ? 0 : next;
+    }
+    return GestFileMultiUt(0, 3, false, tokenPending);
+}
+
+void UtentiCollegati(bool clear, QString& list)
+{
+    if (!clear)
+        list.clear();
+    if (!MultiUserMode || ExitRequested)
+        return;
+    if (!clear) {
+        std::vector<int> stations;
+        if (ReadConnectedStations(stations))
+            list = JoinStationNumbers(stations);
+        return;
+    }
+    SharedFile file;
+    if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, "UtentiCollegati"))
+        return;
+    const int record = ConnectedStationRecord(StationNumber);
+    if (StationNumber >= 1 && record < file.file().Size() / kRecordSize)
+        WriteRecord(file.file(), record, 0);
+    file.Close();
+}
+
+QString ListConnectedStations()
+{
+    QString list;
+    UtentiCollegati(false, list);
+    return list;
+}
+
+void ClearOwnConnectedStation()
+{
+    QString unused;
+    UtentiCollegati(true, unused);
+}
+
+void WarnOtherStationsConnected()
+{
+    if (!MultiUserMode || ExitRequested)
+        return;
+    std::vector<int> stations;
+    if (!ReadConnectedStations(stations))
+        return;
+    stations.erase(std::remove(stations.begin(), stations.end(), StationNumber), stations.end());
+    if (stations.empty())
+        return;
+    ShowInfoWithDetail(
+        QStringLiteral("Attenzione! Per questioni di integrità dei dati fare uscire dal programma gli altri "
+                       "Utenti (utenti collegati "),
+        JoinStationNumbers(stations) + QStringLiteral(")"));
+}
+
+bool RejectIfNotServer()
+{
+    if (!MultiUserMode || StationNumber == 1)
+        return false;
+    ShowError(QStringLiteral("Opzione utilizzabile solo dal Server"));
+    return true;
+}
+
+void AskExitOnNetworkFailure()
+{
+    ExitRequested = AskYesNo(QStringLiteral("La rete potrebbe essere non attiva. Vuoi uscire dal programma"));
+}
+
+void WaitSeconds(double seconds)
+{
+    if (g_waitHandler) {
+        g_waitHandler(seconds);
+        return;
+    }
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void SetWaitSecondsHandler(WaitSecondsHandler handler)
+{
+    g_waitHandler = std::move(handler);
+}
+
+}  // namespace zel
