@@ -1,0 +1,158 @@
+#include "core/hooks.h"
+
+#include "core/global_state.h"
+#include "core/io_checks.h"
+
+#include <algorithm>
+
+namespace zel {
+
+int CurrentDocumentKind = 0;
+int CurrentDocumentYear = 0;
+double LotReferenceDate = 0;
+int NextJournalProgressive = 1000;
+
+namespace {
+
+// The least document context that core keeps while no document subsystem is installed.
+struct DefaultDocumentContext {
+    int number = 0;
+    std::array<int, 7> seriesIndexes{};
+};
+
+DefaultDocumentContext& defaultContext()
+{
+    static DefaultDocumentContext context;
+    return context;
+}
+
+QChar SeriesLetter(int index)
+{
+    if (index < 1 || index > 11)
+        return QLatin1Char('A');
+    return QChar(QLatin1Char('A').unicode() + index);
+}
+
+int DefaultSetCurrentSeriesIndex(int index)
+{
+    const int slot = DocumentKindSlot(CurrentDocumentKind);
+    defaultContext().seriesIndexes[static_cast<size_t>(slot)] = index;
+    return slot;
+}
+
+int DefaultGetCurrentSeriesIndex()
+{
+    const int slot = DocumentKindSlot(CurrentDocumentKind);
+    return std::clamp(defaultContext().seriesIndexes[static_cast<size_t>(slot)], 0, 11);
+}
+
+DocumentServiceHooks DefaultDocumentServices()
+{
+    DocumentServiceHooks hooks;
+    hooks.BuildDocumentFileName = [](const QString&, bool) { return QString(); };
+    hooks.DecodeKeyRecord = [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); };
+    hooks.ReadHeaderRecord = [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); };
+    hooks.ReadDetailRecord = [](const QByteArray&) { return std::optional<DocumentDetailRecord>(); };
+    hooks.IsDocumentStored = [] { return true; };
+    hooks.SetCurrentSeriesIndex = DefaultSetCurrentSeriesIndex;
+    hooks.GetCurrentSeriesIndex = DefaultGetCurrentSeriesIndex;
+    hooks.SaveDocumentContext = [](RecDocContext& context) {
+        context.Kind = CurrentDocumentKind;
+        context.Year = CurrentDocumentYear;
+        context.Number = defaultContext().number;
+        context.SeriesIndex = DefaultGetCurrentSeriesIndex();
+    };
+    hooks.RestoreDocumentContext = [](const RecDocContext& context) {
+        CurrentDocumentKind = context.Kind;
+        CurrentDocumentYear = context.Year;
+        defaultContext().number = context.Number;
+        DefaultSetCurrentSeriesIndex(context.SeriesIndex);
+    };
+    hooks.HasSingleSeries = [] { return true; };
+    hooks.GetLastSeriesIndex = [] { return 0; };
+    hooks.GetSeriesCaption = [](int index, QString& caption) {
+        caption = QStringLiteral("Bollettario ") + SeriesLetter(index);
+    };
+    hooks.ResetDetailColumnOrder = [] {};
+    return hooks;
+}
+
+AccountingServiceHooks DefaultAccountingServices()
+{
+    AccountingServiceHooks hooks;
+    hooks.LoadNumProgrPNota = [](bool) {};
+    hooks.SaveNumProgrPNota = [](bool) {};
+    hooks.ResetAccountingSessionState = [] {};
+    hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
+    hooks.EnsureDocumentPostingDefaults = [] {};
+    return hooks;
+}
+
+DocumentServiceHooks& documentServices()
+{
+    static DocumentServiceHooks hooks = DefaultDocumentServices();
+    return hooks;
+}
+
+AccountingServiceHooks& accountingServices()
+{
+    static AccountingServiceHooks hooks = DefaultAccountingServices();
+    return hooks;
+}
+
+StateResetRegistration resetHooks([] {
+    CurrentDocumentKind = 0;
+    CurrentDocumentYear = 0;
+    LotReferenceDate = 0;
+    NextJournalProgressive = 1000;
+    defaultContext() = DefaultDocumentContext();
+    RestoreDefaultDocumentServices();
+    RestoreDefaultAccountingServices();
+});
+
+}  // namespace
+
+int DocumentKindSlot(int kind)
+{
+    switch (kind) {
+    case 4: return 0;
+    case 2: return 1;
+    case 1:
+    case 30: return 2;
+    case 5: return 3;
+    case 6: return 4;
+    case 7: return 5;
+    case 3: return 6;
+    default: return 0;
+    }
+}
+
+int ReportUnknownDocumentKind(int fallback)
+{
+    LogDebugMessage(QStringLiteral("Attenzione! Il tipo documento non corrisponde (T=")
+                    + QString::number(CurrentDocumentKind) + QStringLiteral(" n=") + QString::number(fallback)
+                    + QLatin1Char(')'));
+    return fallback;
+}
+
+DocumentServiceHooks& DocumentServices()
+{
+    return documentServices();
+}
+
+void RestoreDefaultDocumentServices()
+{
+    documentServices() = DefaultDocumentServices();
+}
+
+AccountingServiceHooks& AccountingServices()
+{
+    return accountingServices();
+}
+
+void RestoreDefaultAccountingServices()
+{
+    accountingServices() = DefaultAccountingServices();
+}
+
+}  // namespace zel
