@@ -123,6 +123,12 @@ bool NormaliseBoolean(unsigned char flag);
 bool IntToBoolean(int value);
 int BoolToOneTwo(bool flag);
 QString ToggleMinusSign(const QString& text);
+// With the point as thousands separator (mode 0) only: "1.234" -> "1234", "1.23" -> "1,23",
+// ".5" -> "0,5"; with a "," every "." goes. Other modes leave the text to the number parser.
+QString NormaliseDecimalPoint(const QString& text);
+// The text as an integer clamped to [lo, hi], shown with separators and empty for zero; an invalid
+// number shows "Dati numerici errati" and keeps the text.
+QString ReformatIntegerClampedSeparated(const QString& text, int lo, int hi);
 // 2^n for 0 <= n <= 62; 1 below, 0 above (no such value).
 qint64 PowerOfTwo(int n);
 // Bit n counts from 1 (n = 1 is the value 1); the sign bit (n = 32) never reads as set.
@@ -147,6 +153,9 @@ void SplitCodeDescription(const QString& text, QString& code, QString& descripti
 // --- Sorting and colours ----------------------------------------------------------------------------------
 
 QString MakeSortKey(const QString& text);
+// True when a sorts before b: by value when numeric and both are numbers (code 17), else by sort
+// key; equal values give false.
+bool CompareCellValues(bool numeric, bool ascending, const QString& a, const QString& b);
 // A Windows colour value (0x00BBGGRR, system colours negative) as its plain RGB value.
 int ColourToRgb(int colour);
 // Moves the mean of the red, green and blue parts by amount; black stays black.
@@ -171,6 +180,10 @@ QString TakePipeFieldTrimmed(QString& line);
 QString TakeTildeField(QString& line);
 QString TakeDollarField(QString& line);
 bool TakePipeFlag(QString& line);
+// The field as an integer, 0 when it is not a number (nothing shown).
+int TakePipeInteger(QString& line);
+// TakePipeInteger, or the default when that gives 0.
+int TakePipeIntegerOrDefault(QString& line, int defaultValue);
 // A field starting with the quote marker runs to the closing marker, separators included.
 void TakeQuotedField(QString& line, const QString& separator, const QString& quote, QString& field);
 

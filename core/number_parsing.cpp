@@ -1,0 +1,280 @@
+#include "core/number_parsing.h"
+
+#include "core/expression_evaluator.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/text_utils.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zel {
+
+bool AllowExpressionInNumbers = true;
+
+namespace {
+
+StateResetRegistration g_allowExpressionReset([] { AllowExpressionInNumbers = true; });
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QString KeepPrintableAscii(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 32 && c.unicode() <= 128)
+            result += c;
+    }
+    return result;
+}
+
+// "20%" -> "20/100" for the evaluator; a "%" after an operator is the evaluator's own rule.
+QString RewritePercentAsDivision(const QString& text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    for (const char op : {'+', '-', '/', '*'}) {
+        if (text.contains(QLatin1Char(op)))
+            return text;
+    }
+    QString result = text;
+    result.replace(QLatin1String("%"), QLatin1String("/100"));
+    return result;
+}
+
+// The plain reading of a prepared text (no expression). value is the partial value on failure.
+bool ReadPlainNumber(const QString& prepared, double& value, int code)
+{
+    value = 0;
+    QString s = prepared;
+    if (s.isEmpty())
+        return true;
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
+        s.remove(0, 1);
+    // "5+" is 5000: the zeros come before the decimal mark is looked for, so "1,5+" stays 1.5.
+    int plusCount = 0;
+    while (s.endsWith(QLatin1Char('+'))) {
+        s.chop(1);
+        ++plusCount;
+    }
+    s += QString(plusCount * 3, QLatin1Char('0'));
+    if (code == 20)
+        s.replace(QLatin1Char(':'), QLatin1Char(','));
+    if (code >= 0)
+        s = NormaliseDecimalPoint(s);
+
+    // The decimal mark: the last "," or "." with 1 to 7 characters after it.
+    int mark = -1;
+    for (int after = 1; after <= 6 && mark < 0; ++after) {
+        const int i = s.size() - 1 - after;
+        if (i < 0)
+            break;
+        if (s.at(i) == QLatin1Char(',') || s.at(i) == QLatin1Char('.'))
+            mark = i;
+    }
+    if (mark < 0) {
+        const int i = s.size() - 8;
+        if (i >= 0 && (s.at(i) == QLatin1Char(',') || s.at(i) == QLatin1Char('.')))
+            mark = i;
+    }
+
+    double fraction = 0;
+    QString integerPart = s;
+    if (mark >= 0) {
+        const QString decimals = s.mid(mark + 1);
+        double d = 0;
+        for (const QChar c : decimals) {
+            if (!IsDigit(c))
+                return false;
+            d = d * 10 + (c.unicode() - '0');
+        }
+        if (code == 20)
+            d = std::nearbyint(d * 100 / 60);
+        fraction = d / std::pow(10.0, decimals.size());
+        integerPart = s.left(mark);
+    }
+    value = fraction;
+
+    // From the right: digits, with one blank or "." allowed after every three digits, never as
+    // the first character.
+    double whole = 0;
+    double unit = 1;
+    int digits = 0;
+    for (int i = integerPart.size() - 1; i >= 0; --i) {
+        const QChar c = integerPart.at(i);
+        if (!IsDigit(c)) {
+            value = fraction + whole;
+            if (negative)
+                value = -value;
+            return false;
+        }
+        whole += (c.unicode() - '0') * unit;
+        unit *= 10;
+        ++digits;
+        if (digits % 3 == 0 && i - 1 > 0) {
+            const QChar before = integerPart.at(i - 1);
+            if (before == QLatin1Char(' ') || before == QLatin1Char('.'))
+                --i;
+        }
+    }
+    value = RoundByFormatCode(code, false, whole + fraction);
+    if (negative)
+        value = -value;
+    return true;
+}
+
+// Half to even, saturating at the int range.
+int RoundToInt(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
+
+double ParseWholeNumberFlag(const QString& text, bool& errorFlag)
+{
+    return std::nearbyint(ParseNumberFlag(text, 0, errorFlag));
+}
+
+}  // namespace
+
+QString ConvertTimeRangeToHours(const QString& text)
+{
+    if (!text.contains(QLatin1Char(':')) || !text.contains(QLatin1Char('-')))
+        return text;
+    QString rest = text;
+    const QString h1 = TakeFieldBefore(rest, QStringLiteral(":"));
+    const QString m1 = TakeFieldBefore(rest, QStringLiteral("-"));
+    const QString h2 = TakeFieldBefore(rest, QStringLiteral(":"));
+    const QString m2 = rest;
+    // An empty part would count as 0 and turn "-1:30" into a range giving +1.5.
+    if (IsBlank(h1) || IsBlank(m1) || IsBlank(h2) || IsBlank(m2))
+        return text;
+    bool error = false;
+    const qint64 startHours = ParseIntegerFlag(h1, error);
+    const int startMinutes = ParseIntegerFlag(m1, error);
+    qint64 endHours = ParseIntegerFlag(h2, error);
+    const int endMinutes = ParseIntegerFlag(m2, error);
+    if (error)
+        return text;
+    auto hundredths = [](int minutes) {
+        return PadLeftZeros(QString::number(std::lround(minutes * 100.0 / 60)), 2);
+    };
+    if (endHours < startHours)
+        endHours += 24;
+    return QString::number(endHours) + QLatin1Char(',') + hundredths(endMinutes) + QLatin1Char('-') +
+           QString::number(startHours) + QLatin1Char(',') + hundredths(startMinutes);
+}
+
+bool ParseNumber(const QString& text, double& value, int code)
+{
+    QString prepared = KeepPrintableAscii(TrimControlChars(text));
+    prepared = ConvertTimeRangeToHours(prepared);
+    prepared = RewritePercentAsDivision(prepared);
+
+    if (ReadPlainNumber(prepared, value, code))
+        return true;
+    if (!AllowExpressionInNumbers)
+        return false;
+    // The evaluator's result is taken as it comes, not rounded by the code.
+    int errorCode = 0;
+    value = EvaluateExpression(prepared, errorCode);
+    return errorCode == 0;
+}
+
+double ParseNumberOrZero(const QString& text, int code)
+{
+    double value = 0;
+    return ParseNumber(text, value, code) ? value : 0;
+}
+
+double ParseNumberFlag(const QString& text, int code, bool& errorFlag)
+{
+    double value = 0;
+    if (ParseNumber(text, value, code))
+        return value;
+    errorFlag = true;
+    return 0;
+}
+
+int ParseIntegerOrZero(const QString& text)
+{
+    return RoundToInt(ParseNumberOrZero(text, 0));
+}
+
+int ParseIntegerFlag(const QString& text, bool& errorFlag)
+{
+    return RoundToInt(ParseNumberFlag(text, 0, errorFlag));
+}
+
+QString AddNumberTexts(const QString& a, const QString& b, int code)
+{
+    return FormatNumber(code, true, ParseNumberOrZero(a, code) + ParseNumberOrZero(b, code));
+}
+
+QString AddNumberTextsChecked(const QString& a, const QString& b, int code, bool& errorFlag)
+{
+    const double first = ParseNumberFlag(a, code, errorFlag);
+    const double second = ParseNumberFlag(b, code, errorFlag);
+    return FormatNumber(code, true, first + second);
+}
+
+QString AddToNumberText(const QString& text, int code, double value)
+{
+    return FormatNumber(code, true, ParseNumberOrZero(text, code) + value);
+}
+
+QString MultiplyNumberText(const QString& text, int code, double factor)
+{
+    return FormatNumber(code, true, ParseNumberOrZero(text, code) * factor);
+}
+
+QString DivideNumberTexts(const QString& a, const QString& b, int code)
+{
+    return FormatNumber(code, true, DivideOrZero(ParseNumberOrZero(b, code), ParseNumberOrZero(a, code)));
+}
+
+double ParseFixedPointDigits(const QString& text, bool signedField, bool& errorFlag, int decimals)
+{
+    if (IsBlank(text))
+        return 0;
+    QString s = text;
+    double sign = 1;
+    if (signedField) {
+        if (s.startsWith(QLatin1Char('-')))
+            sign = -1;
+        s.remove(0, 1);
+    }
+    const int d = std::max(decimals, 0);
+    const int split = std::max(0, static_cast<int>(s.size()) - d);
+    // Wider than an int: fixed-width amount fields can hold more than ten integer digits.
+    const double whole = ParseWholeNumberFlag(s.left(split), errorFlag);
+    const double fraction = ParseWholeNumberFlag(s.mid(split), errorFlag);
+    return sign * (whole + fraction / std::pow(10.0, d));
+}
+
+QString DoubleFirstAmpersand(const QString& text)
+{
+    QString result = text;
+    const int at = result.indexOf(QLatin1Char('&'));
+    if (at >= 0)
+        result.insert(at, QLatin1Char('&'));
+    return result;
+}
+
+QString RemoveAmpersands(const QString& text)
+{
+    QString result = text;
+    result.remove(QLatin1Char('&'));
+    return result;
+}
+
+}  // namespace zel
