@@ -77,6 +77,8 @@ QString ExtractFolderPart(const QString& path);
 // The folder part with its trailing separator ('C:\a\b.txt' gives 'C:\a\'), empty when none.
 QString ExtractFolderWithSeparator(const QString& path);
 QString KeepFileNameChars(const QString& text);
+// Proper case, file-name characters only, no blanks: 'MARIO ROSSI srl' gives 'MarioRossiSrl'.
+QString MakeFileNameFromText(const QString& text);
 
 // Whole-file operations.
 void DeleteFileIfExists(const QString& fileName);

@@ -47,6 +47,13 @@ QString UpperCaseAscii(const QString& text);
 QString TrimUpperCase(const QString& text);
 QString LowerCaseText(const QString& text);
 QString CapitaliseFirstLetter(const QString& text);
+// Each word with a capital first letter (a letter after a blank or at the start; the last
+// character is never changed), then the Italian articles lowered, " I " included.
+QString CapitaliseWords(const QString& text);
+// Every word of two or more letters as "Xxxx", Roman numerals included; articles lowered.
+QString ProperCaseAllWords(const QString& text);
+// CapitaliseWords of the file name without folders and extension; empty for an empty name.
+QString CapitaliseFileBaseName(const QString& fileName);
 
 // --- Character filters and tests ---------------------------------------------------------------------
 
