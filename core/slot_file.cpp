@@ -130,6 +130,11 @@ bool ReadConnectedStations(std::vector<int>& stations)
     return true;
 }
 
+int OwnStationRecord()
+{
+    return ConnectedStationRecord(std::clamp(StationNumber, 1, std::max(StationCount, 1)));
+}
+
 QString JoinStationNumbers(const std::vector<int>& stations)
 {
     QString list;
@@ -264,7 +269,7 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
         record = SlotChangedFlagRecord(slot, StationNumber);
         break;
     case 3:
-        record = ConnectedStationRecord(std::clamp(StationNumber, 1, std::max(StationCount, 1)));
+        record = OwnStationRecord();
         break;
     default:
         return 1;
@@ -401,8 +406,9 @@ void UtentiCollegati(bool clear, QString& list)
     SharedFile file;
     if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, "UtentiCollegati"))
         return;
-    const int record = ConnectedStationRecord(StationNumber);
-    if (StationNumber >= 1 && record < file.file().Size() / kRecordSize)
+    // The record the identity check writes this station's token into.
+    const int record = OwnStationRecord();
+    if (record < file.file().Size() / kRecordSize)
         WriteRecord(file.file(), record, 0);
     file.Close();
 }

@@ -149,6 +149,10 @@ TEST_F(RecordFileTest, ClassZeroRecordsAreNumberStatusLengthText)
     ASSERT_EQ(bytes.size(), 66);
     EXPECT_EQ(bytes.left(11).toHex(' '), QByteArray("01 00 00 00 52 05 52 4f 53 53 49"));
     EXPECT_EQ(bytes.mid(33, 6).toHex(' '), QByteArray("02 00 00 00 52 0d"));
+
+    // The text is stored in Windows-1252, one byte a character.
+    makeArchive(0, {{-1, QStringLiteral("€à")}});
+    EXPECT_EQ(readFile(kClienti).left(8).toHex(' '), QByteArray("ff ff ff ff 52 02 80 e0"));
 }
 
 TEST_F(RecordFileTest, AppendPositionsAndRenumbering)
