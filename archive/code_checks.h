@@ -1,0 +1,48 @@
+#pragma once
+
+// Validity checks and generators for master-data values: Italian VAT numbers and fiscal codes, the
+// program's own codes with a leading check letter, and the region of a province code. Every check
+// answers false, '*', 0 or an empty text for bad input and shows nothing.
+
+#include <QChar>
+#include <QString>
+
+namespace zel {
+
+// --- VAT number (partita IVA) ------------------------------------------------------------------------
+
+// Blanks removed and upper-cased; a two-letter prefix other than "IT" marks a foreign number, which
+// is accepted as it is. The caller passes a text that is not blank.
+bool IsValidVatNumber(const QString& text);
+// The check digit of an 11-digit number; a blank text passes.
+bool IsValidVatDigits(const QString& text);
+// Characters 8-10 as a number: 1..100, 120, 121, 888 or 999.
+bool IsValidVatOfficeCode(const QString& text);
+// Without blanks and without a leading two-letter prefix when the rest is all digits; otherwise the
+// text as given.
+QString StripVatCountryPrefix(const QString& text);
+
+// --- Fiscal code (codice fiscale) --------------------------------------------------------------------
+
+// From the first 15 characters, which must be digits or upper-case letters; '*' otherwise.
+QChar ComputeFiscalCodeCheckChar(const QString& text);
+// Exactly 16 characters, the last being the check character (no trimming, no case folding).
+bool IsValidFiscalCode(const QString& text);
+
+// --- Codes with a check letter -------------------------------------------------------------------------
+
+// The fiscal-code rule over a trimmed text of any length (A-Z, 0-9 and '-'); '*' for an empty text
+// or any other character. The letter can lie below 'A' when the text holds '-'.
+QChar ComputeCodeCheckLetter(const QString& text);
+// Check letter followed by the number's decimal text; empty for 0.
+QString MakeCheckedCodeFromNumber(int number);
+// Trimmed: empty passes; otherwise the first character is the check letter of the rest.
+bool HasValidCheckLetter(const QString& text);
+
+// --- Provinces ------------------------------------------------------------------------------------------
+
+// The Italian region of a two-letter province code ("MI" -> "LOMBARDIA"); "EE" and "ST" are abroad
+// ("STATO ESTERO"). Upper-cased, not trimmed; characters after the second are ignored.
+QString GetRegionOfProvince(const QString& code);
+
+}  // namespace zel

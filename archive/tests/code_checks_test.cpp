@@ -1,0 +1,139 @@
+#include "archive/code_checks.h"
+
+#include "testsupport/program_folder_fixture.h"
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+using CodeChecksTest = test::ProgramFolderTest;
+
+TEST_F(CodeChecksTest, VatNumbers)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"01234560017", true},      // office 001
+        {"01234561015", false},     // right check digit, office 101
+        {"01234561205", true},      // office 120
+        {"01234560018", false},     // wrong check digit
+        {"0123456001", false},      // ten digits
+        {"DE123", true},            // any foreign prefix
+        {"de 12", true},            // upper-cased before the prefix test
+        {"IT01234560017", true},
+        {"IT01234560018", false},   // "IT" is not foreign
+        {"IT", false},
+        {" 012 3456 0017 ", true},  // blanks inside and around
+        {"0123456001A", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidVatNumber(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST_F(CodeChecksTest, VatDigitsAndOfficeCodeAlone)
+{
+    EXPECT_TRUE(IsValidVatDigits(""));
+    EXPECT_TRUE(IsValidVatDigits("   "));
+    EXPECT_FALSE(IsValidVatDigits("0123456001"));
+    EXPECT_TRUE(IsValidVatDigits("01234561015"));
+    EXPECT_FALSE(IsValidVatDigits("0123456A015"));
+
+    for (const char* office : {"001", "100", "120", "121", "888", "999"})
+        EXPECT_TRUE(IsValidVatOfficeCode(QStringLiteral("0123456") + QLatin1String(office))) << office;
+    for (const char* office : {"000", "101", "119", "122", "887", "998", "1A0", ""})
+        EXPECT_FALSE(IsValidVatOfficeCode(QStringLiteral("0123456") + QLatin1String(office))) << office;
+}
+
+TEST_F(CodeChecksTest, VatPrefixIsStrippedOnlyBeforeDigits)
+{
+    EXPECT_EQ(StripVatCountryPrefix("IT 0123 4560017"), "01234560017");
+    EXPECT_EQ(StripVatCountryPrefix("de123"), "123");
+    EXPECT_EQ(StripVatCountryPrefix("01234560017"), "01234560017");
+    EXPECT_EQ(StripVatCountryPrefix("GB 12A"), "GB 12A");
+    EXPECT_EQ(StripVatCountryPrefix("IT"), "IT");
+}
+
+TEST_F(CodeChecksTest, FiscalCodes)
+{
+    EXPECT_EQ(ComputeFiscalCodeCheckChar("RSSMRA80A01H501"), QChar(u'U'));
+    EXPECT_TRUE(IsValidFiscalCode("RSSMRA80A01H501U"));
+    EXPECT_TRUE(IsValidFiscalCode("RSSMRA85T10A562S"));
+    EXPECT_FALSE(IsValidFiscalCode("RSSMRA80A01H501V"));
+    EXPECT_FALSE(IsValidFiscalCode("rssmra80a01h501u"));
+    EXPECT_EQ(ComputeFiscalCodeCheckChar("rssmra80a01h501"), QChar(u'*'));
+    EXPECT_FALSE(IsValidFiscalCode("RSSMRA80A01H501"));    // 15 characters
+    EXPECT_FALSE(IsValidFiscalCode("RSSMRA80A01H501U "));  // no trimming
+    EXPECT_FALSE(IsValidFiscalCode(" RSSMRA80A01H501U"));
+    EXPECT_EQ(ComputeFiscalCodeCheckChar(""), QChar(u'*'));
+    EXPECT_EQ(ComputeFiscalCodeCheckChar("RSSMRA80A01H50"), QChar(u'*'));
+}
+
+TEST_F(CodeChecksTest, CheckLetters)
+{
+    EXPECT_EQ(ComputeCodeCheckLetter("12"), QChar(u'C'));  // odd '1' -> 0, even '2' -> 2
+    EXPECT_EQ(ComputeCodeCheckLetter("  12 "), QChar(u'C'));
+    EXPECT_EQ(ComputeCodeCheckLetter("-"), QChar(u'A' - 3));
+    EXPECT_EQ(ComputeCodeCheckLetter(""), QChar(u'*'));
+    EXPECT_EQ(ComputeCodeCheckLetter("ab"), QChar(u'*'));
+    EXPECT_EQ(ComputeCodeCheckLetter("1.5"), QChar(u'*'));
+
+    EXPECT_EQ(MakeCheckedCodeFromNumber(0), QString());
+    EXPECT_EQ(MakeCheckedCodeFromNumber(12), "C12");
+    EXPECT_TRUE(HasValidCheckLetter(""));
+    EXPECT_TRUE(HasValidCheckLetter("   "));
+    EXPECT_TRUE(HasValidCheckLetter(" C12 "));
+    EXPECT_FALSE(HasValidCheckLetter("D12"));
+    EXPECT_FALSE(HasValidCheckLetter("C"));
+    // '*' is what a text without a check letter gives; it never makes a code valid.
+    EXPECT_FALSE(HasValidCheckLetter("*"));
+    EXPECT_FALSE(HasValidCheckLetter("*ab"));
+}
+
+TEST_F(CodeChecksTest, MadeCodesAlwaysCheck)
+{
+    for (int n : {1, 7, 12, 99, 100000, 99999999, 2147483647, -1, -5, -12, -999, -2147483647}) {
+        const QString code = MakeCheckedCodeFromNumber(n);
+        EXPECT_TRUE(HasValidCheckLetter(code)) << n << " " << code.toStdString();
+        EXPECT_EQ(code.mid(1), QString::number(n));
+    }
+    for (int n = -300; n <= 300; ++n) {
+        if (n != 0) {
+            EXPECT_TRUE(HasValidCheckLetter(MakeCheckedCodeFromNumber(n))) << n;
+        }
+    }
+}
+
+TEST_F(CodeChecksTest, RegionsOfProvinces)
+{
+    struct Case {
+        const char* code;
+        const char* region;
+    };
+    const std::vector<Case> cases = {
+        {"mi", "LOMBARDIA"},
+        {"Milano", "LOMBARDIA"},
+        {"FN", "SICILIA"},
+        {"XY", ""},
+        {"ee", "STATO ESTERO"},
+        {"ST", "STATO ESTERO"},
+        {"EEX", "EMILIA ROMAGNA"},  // only the whole code "EE" is abroad
+        {"AO", "VALLE D'AOSTA"},
+        {"BZ", "TRENTINO ALTO ADICE"},
+        {"KR", "CALABRIA"},
+        {"GO", "FRIULI VENEZIA GIULIA"},
+        {"VV", "CALABRIA"},
+        {"PZ", "BASILICATA"},
+        {"OT", "SARDEGNA"},
+        {"M", ""},
+        {"", ""},
+        {" MI", ""},  // not trimmed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetRegionOfProvince(QString::fromLatin1(c.code)), QLatin1String(c.region)) << c.code;
+}
+
+}  // namespace
+}  // namespace zel
