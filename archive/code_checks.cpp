@@ -1,8 +1,10 @@
 #include "archive/code_checks.h"
 
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -231,6 +233,46 @@ QChar ComputeFiscalCodeCheckChar(const QString& text)
 bool IsValidFiscalCode(const QString& text)
 {
     return text.size() == 16 && text.at(15) == ComputeFiscalCodeCheckChar(text);
+}
+
+// --- EAN barcodes ----------------------------------------------------------------------------------------------
+
+bool IsValidEan(const QString& text)
+{
+    const QByteArray code = EncodeWindows1252(text);
+    if (code.size() != 8 && code.size() != 13)
+        return false;
+    // Characters count as their distance from '0' without being tested to be digits.
+    const auto count = [&code](int position) {
+        return static_cast<unsigned char>(code.at(position - 1)) - '0';
+    };
+    int sum = 0;
+    if (code.size() == 8) {
+        sum = 3 * (count(1) + count(3) + count(5) + count(7)) + count(2) + count(4) + count(6);
+    } else {
+        for (int position = 1; position <= 12; ++position)
+            sum += position % 2 == 0 ? 3 * count(position) : count(position);
+    }
+    const int remainder = sum % 10;
+    const int check = remainder <= 0 ? remainder : 10 - remainder;
+    return count(int(code.size())) == check;
+}
+
+bool IsValidEanNumber(double number)
+{
+    // Beyond this no text could have 13 characters; it also keeps the conversion defined.
+    if (!std::isfinite(number) || std::fabs(number) >= 1e15)
+        return false;
+    return IsValidEan(QString::number(static_cast<qint64>(std::nearbyint(number))));
+}
+
+void NextValidEanNumber(double& number)
+{
+    for (int step = 0; step < 100; ++step) {
+        number += 1;
+        if (IsValidEanNumber(number))
+            return;
+    }
 }
 
 // --- Codes with a check letter ---------------------------------------------------------------------------------

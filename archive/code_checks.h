@@ -1,7 +1,7 @@
 #pragma once
 
-// Validity checks and generators for master-data values: Italian VAT numbers and fiscal codes, the
-// program's own codes with a leading check letter, and the region of a province code. Every check
+// Validity checks and generators for master-data values: Italian VAT numbers and fiscal codes, EAN
+// barcodes, the program's own codes with a leading check letter, and the region of a province code. Every check
 // answers false, '*', 0 or an empty text for bad input and shows nothing.
 
 #include <QChar>
@@ -28,6 +28,15 @@ QString StripVatCountryPrefix(const QString& text);
 QChar ComputeFiscalCodeCheckChar(const QString& text);
 // Exactly 16 characters, the last being the check character (no trimming, no case folding).
 bool IsValidFiscalCode(const QString& text);
+
+// --- EAN barcodes ----------------------------------------------------------------------------------------
+
+// EAN-8 or EAN-13 check digit, on the text in the ANSI code page; any other length is invalid.
+bool IsValidEan(const QString& text);
+// IsValidEan of the number rounded to an integer, in decimal without leading zeros.
+bool IsValidEanNumber(double number);
+// Adds 1 until the number is a valid EAN, at most 100 times; it stays where it stopped.
+void NextValidEanNumber(double& number);
 
 // --- Codes with a check letter -------------------------------------------------------------------------
 

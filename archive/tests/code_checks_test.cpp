@@ -71,6 +71,56 @@ TEST_F(CodeChecksTest, FiscalCodes)
     EXPECT_EQ(ComputeFiscalCodeCheckChar("RSSMRA80A01H50"), QChar(u'*'));
 }
 
+TEST_F(CodeChecksTest, EanCodes)
+{
+    struct Case {
+        QString text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"4006381333931", true},    // EAN-13
+        {"8001234567897", true},
+        {"96385074", true},         // EAN-8
+        {"4006381333932", false},   // wrong last digit
+        {"96385075", false},
+        {"400638133393", false},    // 12 characters
+        {"40063813339310", false},  // 14 characters
+        {" 96385074", false},       // no trimming
+        {"", false},
+        {"00000017", true},
+        // Characters only count their distance from '0': ':' counts 10 (3 x 10 leaves no
+        // remainder), '/' counts -1 and its negative remainder -3 asks for a '-' at the end.
+        {"000000:0", true},
+        {"000000/-", true},
+        {"000000/7", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidEan(c.text), c.valid) << c.text.toStdString();
+}
+
+TEST_F(CodeChecksTest, EanNumbers)
+{
+    EXPECT_TRUE(IsValidEanNumber(4006381333931.0));
+    EXPECT_TRUE(IsValidEanNumber(4006381333930.6));  // rounded first
+    EXPECT_FALSE(IsValidEanNumber(4006381333932.0));
+    EXPECT_TRUE(IsValidEanNumber(96385074.0));
+    EXPECT_FALSE(IsValidEanNumber(0));
+    EXPECT_FALSE(IsValidEanNumber(1e300));
+
+    double number = 4006381333932.0;  // just after a valid one
+    NextValidEanNumber(number);
+    EXPECT_EQ(number, 4006381333948.0);
+    EXPECT_TRUE(IsValidEanNumber(number));
+
+    number = 96385074.0;  // a valid one moves on to the next
+    NextValidEanNumber(number);
+    EXPECT_EQ(number, 96385081.0);
+
+    number = 99999999.0;  // nine digits never validate: gives up after 100 steps
+    NextValidEanNumber(number);
+    EXPECT_EQ(number, 100000099.0);
+}
+
 TEST_F(CodeChecksTest, CheckLetters)
 {
     EXPECT_EQ(ComputeCodeCheckLetter("12"), QChar(u'C'));  // odd '1' -> 0, even '2' -> 2
