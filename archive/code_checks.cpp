@@ -1,5 +1,6 @@
 #include "archive/code_checks.h"
 
+#include "core/number_parsing.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
@@ -298,6 +299,22 @@ bool HasValidCheckLetter(const QString& text)
     // A rest without a check letter is never valid, even behind a leading '*'.
     const std::optional<QChar> letter = CheckLetterOf(TrimControlChars(code.mid(1)));
     return letter && *letter == code.at(0);
+}
+
+int ParseCheckedCodeNumber(const QString& text, bool& errorFlag)
+{
+    const QString code = TrimControlChars(text);
+    if (code.isEmpty() || !HasValidCheckLetter(code))
+        return 0;
+    return ParseIntegerFlag(code.mid(1), errorFlag);
+}
+
+int CheckedCodeToNumber(const QString& text)
+{
+    const QString code = TrimControlChars(text);
+    if (code.isEmpty() || !HasValidCheckLetter(code))
+        return 0;
+    return ParseIntegerOrWarn(code.mid(1));
 }
 
 // --- Provinces ---------------------------------------------------------------------------------------------------

@@ -47,6 +47,11 @@ QChar ComputeCodeCheckLetter(const QString& text);
 QString MakeCheckedCodeFromNumber(int number);
 // Trimmed: empty passes; otherwise the first character is the check letter of the rest.
 bool HasValidCheckLetter(const QString& text);
+// Trimmed, with a valid check letter: the rest as an integer (errorFlag is set when it is not one);
+// otherwise 0.
+int ParseCheckedCodeNumber(const QString& text, bool& errorFlag);
+// The same, showing the parser's message when the rest is not a number.
+int CheckedCodeToNumber(const QString& text);
 
 // --- Provinces ------------------------------------------------------------------------------------------
 

@@ -156,6 +156,27 @@ TEST_F(CodeChecksTest, MadeCodesAlwaysCheck)
     }
 }
 
+TEST_F(CodeChecksTest, CheckedCodesBackToNumbers)
+{
+    bool error = false;
+    EXPECT_EQ(ParseCheckedCodeNumber(" C12 ", error), 12);
+    EXPECT_EQ(ParseCheckedCodeNumber(MakeCheckedCodeFromNumber(-75), error), -75);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ParseCheckedCodeNumber("D12", error), 0);  // wrong letter: 0, not a parse error
+    EXPECT_EQ(ParseCheckedCodeNumber("", error), 0);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ComputeCodeCheckLetter("12B"), QChar(u'C'));
+    EXPECT_EQ(ParseCheckedCodeNumber("C12B", error), 0);
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+
+    EXPECT_EQ(CheckedCodeToNumber("C12"), 12);
+    EXPECT_EQ(CheckedCodeToNumber("D12"), 0);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    EXPECT_EQ(CheckedCodeToNumber("C12B"), 0);
+    EXPECT_EQ(dialogs().texts(), QStringList{"Errore: Valore numerico errato (12B)"});
+}
+
 TEST_F(CodeChecksTest, RegionsOfProvinces)
 {
     struct Case {
