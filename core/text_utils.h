@@ -216,4 +216,16 @@ void SetTildeField(QString& text, const QString& value, int n);
 int IndexInPipeList(const QString& key, const QString& list);
 QString LookupParallelListValue(const QString& key, const QString& keys, const QString& values);
 
+// --- Date helpers (they rest on the date routines) ----------------------------------------------------
+
+QString FatturaPAGenerationText();
+// Sundays and the fixed national holidays.
+bool IsHolidayDate(int day, int month, int year);
+void WarnDateBefore1980(double value);
+// The DateKey35 without its first two digits, a blank, then dd-mm-year.
+QString FormatDateStamp(int day, int month, int year);
+QString FormatTodayStamp();
+QString DateTextToKey35Text(const QString& text);
+QString Key35TextToDateText(const QString& keyText);
+
 }  // namespace zel
