@@ -22,6 +22,7 @@ inline constexpr int kIoFileNotFound = 2;
 inline constexpr int kIoPathNotFound = 3;
 inline constexpr int kIoAccessDenied = 5;
 inline constexpr int kIoSharingViolation = 32;
+inline constexpr int kIoFileExists = 80;
 
 class IoError : public std::runtime_error {
 public:

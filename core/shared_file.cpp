@@ -29,6 +29,23 @@ bool TakeDescriptionLock(int fd)
     return result == 0;
 }
 
+enum class CreateOutcome { Created, Existed, Failed };
+
+// Creates an empty file unless one exists; never touches an existing one.
+CreateOutcome CreateExclusively(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(NativePath(path));
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return CreateOutcome::Created;
+    }
+    if (errno == EEXIST)
+        return CreateOutcome::Existed;
+    SetIOResult(IoCodeFromErrno(errno, path));
+    return CreateOutcome::Failed;
+}
+
 }  // namespace
 
 bool SharedFile::LockOrGiveUp()
@@ -56,16 +73,8 @@ bool SharedFile::Rewrite(const QString& path)
     if (file_.isOpen())
         file_.Close();
     // Create only what is missing: an existing file (in any letter case) is opened untouched.
-    if (!FileExists(path)) {
-        const QByteArray native = QFile::encodeName(NativePath(path));
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            ::close(fd);
-        else if (errno != EEXIST) {
-            SetIOResult(IoCodeFromErrno(errno, path));
-            return false;
-        }
-    }
+    if (!FileExists(path) && CreateExclusively(path) == CreateOutcome::Failed)
+        return false;
     if (!file_.OpenReadWrite(path))
         return false;
     if (!LockOrGiveUp())
@@ -73,6 +82,30 @@ bool SharedFile::Rewrite(const QString& path)
     file_.Seek(0);
     file_.Truncate();
     return true;
+}
+
+bool SharedFile::CreateNew(const QString& path)
+{
+    if (file_.isOpen())
+        file_.Close();
+    if (FileExists(path)) {
+        SetIOResult(kIoFileExists);
+        return false;
+    }
+    switch (CreateExclusively(path)) {
+    case CreateOutcome::Failed:
+        return false;
+    case CreateOutcome::Existed:
+        SetIOResult(kIoFileExists);
+        return false;
+    case CreateOutcome::Created:
+        break;
+    }
+    // Another station may open the new, empty file before the lock is taken here: harmless, it
+    // only appends records, which this open then reads.
+    if (!file_.OpenReadWrite(path))
+        return false;
+    return LockOrGiveUp();
 }
 
 bool SharedFile::Close()

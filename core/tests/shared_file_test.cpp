@@ -50,6 +50,24 @@ TEST_F(SharedFileTest, ASecondOpenInThisProgramIsRefusedUntilTheFirstCloses)
     EXPECT_EQ(second.file().Read(7), QByteArray("content"));
 }
 
+TEST_F(SharedFileTest, CreateNewMakesOnlyMissingFilesAndLocksThem)
+{
+    SharedFile creator;
+    EXPECT_FALSE(creator.CreateNew(path("dati/SHARED.DAT")));  // exists under another case
+    EXPECT_EQ(TakeIOResult(), kIoFileExists);
+    EXPECT_EQ(readFile("Dati/shared.dat"), QByteArray("content"));
+
+    ASSERT_TRUE(creator.CreateNew(path("Dati/new.dat")));
+    EXPECT_EQ(TakeIOResult(), 0);
+    EXPECT_TRUE(fileExists("Dati/new.dat"));
+    SharedFile other;
+    EXPECT_FALSE(other.OpenReadWrite(path("Dati/new.dat")));
+    EXPECT_EQ(TakeIOResult(), kIoSharingViolation);
+
+    EXPECT_FALSE(other.CreateNew(path("Dati/Manca/new.dat")));
+    EXPECT_EQ(TakeIOResult(), kIoPathNotFound);
+}
+
 TEST_F(SharedFileTest, RewriteNeverEmptiesAFileHeldElsewhere)
 {
     SharedFile holder;

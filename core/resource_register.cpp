@@ -1,0 +1,221 @@
+#include "core/resource_register.h"
+
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/shared_file.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
+
+#include <algorithm>
+
+namespace zel {
+
+QString LastNamedLockHolder;
+bool NamedLockUnavailable = false;
+
+namespace {
+
+StateResetRegistration g_registerReset([] {
+    LastNamedLockHolder.clear();
+    NamedLockUnavailable = false;
+});
+
+constexpr int kQuietOpenAttempts = 7;
+constexpr int kStateOffset = 0;
+constexpr int kStationOffset = 1;
+constexpr int kHolderOffset = 2;  // length byte, then the text
+constexpr int kNameOffset = 101;  // length byte, then the text
+
+// A length-prefixed text of at most 98 characters.
+QString ReadText(const QByteArray& record, int offset)
+{
+    const int length = std::min<int>(uchar(record[offset]), kNamedLockTextLength);
+    return DecodeWindows1252(record.mid(offset + 1, length));
+}
+
+void WriteText(QByteArray& record, int offset, const QString& text)
+{
+    const QByteArray bytes = EncodeWindows1252(text.left(kNamedLockTextLength)).left(kNamedLockTextLength);
+    record[offset] = char(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), record.begin() + offset + 1);
+}
+
+RecNamedLock DecodeRecord(const QByteArray& bytes)
+{
+    RecNamedLock record;
+    record.State = uchar(bytes[kStateOffset]);
+    record.Station = uchar(bytes[kStationOffset]);
+    record.Holder = ReadText(bytes, kHolderOffset);
+    record.Name = ReadText(bytes, kNameOffset);
+    return record;
+}
+
+QByteArray EncodeRecord(const RecNamedLock& record)
+{
+    QByteArray bytes(kNamedLockRecordSize, '\0');
+    bytes[kStateOffset] = char(record.State);
+    bytes[kStationOffset] = char(uchar(record.Station));
+    WriteText(bytes, kHolderOffset, record.Holder);
+    WriteText(bytes, kNameOffset, record.Name);
+    return bytes;
+}
+
+bool OpenQuietly(SharedFile& file, const QString& path)
+{
+    const bool opened = file.OpenReadWrite(path);
+    TakeIOResult();
+    return opened;
+}
+
+// Quiet attempts, the creation of a missing register, then the network question. The attempt
+// counter runs on from the quiet attempts, so the first further failure asks at once.
+bool OpenRegister(SharedFile& file, const QString& path)
+{
+    int attempt = 0;
+    for (; attempt < kQuietOpenAttempts; ++attempt) {
+        WaitSeconds(attempt * 0.12);
+        if (OpenQuietly(file, path))
+            return true;
+    }
+    // Only a missing register is created: a file that exists (held by another station, say) is
+    // never emptied here.
+    const bool created = file.CreateNew(path);
+    TakeIOResult();
+    if (created)
+        return true;
+    for (;;) {
+        if (OpenQuietly(file, path))
+            return true;
+        ++attempt;
+        if (attempt > RetryLimit) {
+            attempt = 0;
+            if (!AskYesNo(QStringLiteral("Rete non disponibile, riprovare"))) {
+                AskExitOnNetworkFailure();
+                return false;
+            }
+        } else {
+            WaitSeconds(attempt * 0.12);
+        }
+    }
+}
+
+}  // namespace
+
+bool PrepareNamedLockName(QString& name)
+{
+    name = TrimUpperCase(name);
+    return !MultiUserMode || ExitRequested || StationNumber <= 0 || name.isEmpty();
+}
+
+QString GetNamedLockFilePath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("InfoMuCf.dat"));
+}
+
+void ResetNamedLockFile(const QString& path)
+{
+    SharedFile file;
+    file.Rewrite(path);
+    TakeIOResult();
+    file.Close();
+    TakeIOResult();
+}
+
+bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
+{
+    LastNamedLockHolder.clear();
+    QString name = requestedName;
+    if (PrepareNamedLockName(name))
+        return true;
+    if (name.contains(QLatin1Char('\\')) && name.contains(QLatin1Char('.')))
+        name = ExtractFileNamePart(name);
+    // A longer name would be stored cut and then never match again: the lock would exclude nobody.
+    name = name.left(kNamedLockTextLength);
+
+    SharedFile file;
+    if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
+        file.Close();
+        TakeIOResult();
+        NamedLockUnavailable = true;
+        return false;
+    }
+    NamedLockUnavailable = false;
+
+    BinaryFile& data = file.file();
+    const qint64 count = data.Size() / kNamedLockRecordSize;
+    qint64 position = -1;
+    RecNamedLock record;
+    for (qint64 i = 0; i < count; ++i) {
+        data.Seek(i * kNamedLockRecordSize);
+        record = DecodeRecord(data.Read(kNamedLockRecordSize));
+        if (record.Name == name) {
+            position = i;
+            break;
+        }
+    }
+
+    bool result = true;
+    if (position >= 0)
+        LastNamedLockHolder = QString::number(record.Station) + QStringLiteral(" - ") + record.Holder;
+    if (position >= 0 && record.State != 0 && state != 0) {
+        result = false;
+    } else {
+        if (position < 0) {
+            position = count;
+            record.Name = name;
+        }
+        record.State = state;
+        record.Station = StationNumber;
+        record.Holder = StationName;
+        data.Seek(position * kNamedLockRecordSize);
+        data.Write(EncodeRecord(record));
+    }
+    file.Close();
+    TakeIOResult();
+    return result;
+}
+
+bool TakeNamedLock(const QString& name)
+{
+    return TakeOrReleaseNamedLock(name, 1);
+}
+
+bool ReleaseNamedLock(const QString& name)
+{
+    return TakeOrReleaseNamedLock(name, 0);
+}
+
+bool TakeNamedLockWithPrompt(const QString& name, const QString& subject)
+{
+    if (!MultiUserMode)
+        return true;
+    const QString shownSubject = subject.isEmpty() ? QStringLiteral("L'Archivio") : subject;
+    for (;;) {
+        if (TakeNamedLock(name))
+            return true;
+        // The user has already been asked about the network.
+        if (NamedLockUnavailable)
+            return false;
+        if (!AskYesNoAround(shownSubject + QStringLiteral(" risulta occupato dalla postazione N° "),
+                            LastNamedLockHolder, QStringLiteral(". Riprovare")))
+            return false;
+    }
+}
+
+bool TakeArchiveNamedLock(const QString& name, const QString& title)
+{
+    return TakeNamedLockWithPrompt(name, QStringLiteral("L'Archivio ") + title);
+}
+
+void ResetNamedLocksOnServer()
+{
+    if (!MultiUserMode)
+        return;
+    ResetNamedLockFile(GetNamedLockFilePath());
+    TakeNamedLock(QStringLiteral("Inizio"));
+}
+
+}  // namespace zel

@@ -1,0 +1,287 @@
+#include "core/resource_register.h"
+
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "testsupport/lock_holder_process.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+const QString kRegister = QStringLiteral("Dati/Archivi/InfoMuCf.dat");
+
+// A multi-user installation seen from station 1 "SERVER", with recorded waits and an existing, empty
+// register.
+class ResourceRegisterTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        MultiUserMode = true;
+        StationCount = 5;
+        RetryLimit = 5;
+        becomeStation(1, QStringLiteral("SERVER"));
+        SetWaitSecondsHandler([this](double seconds) { waits.push_back(seconds); });
+        writeFile(kRegister, {});
+    }
+
+    static void becomeStation(int number, const QString& name)
+    {
+        StationNumber = number;
+        StationName = name;
+    }
+
+    int recordCount() const { return int(readFile(kRegister).size() / kNamedLockRecordSize); }
+
+    QByteArray recordBytes(int index) const
+    {
+        return readFile(kRegister).mid(index * kNamedLockRecordSize, kNamedLockRecordSize);
+    }
+
+    // State, station, holder and name of a stored record.
+    RecNamedLock record(int index) const
+    {
+        const QByteArray bytes = recordBytes(index);
+        RecNamedLock r;
+        r.State = uchar(bytes[0]);
+        r.Station = uchar(bytes[1]);
+        r.Holder = QString::fromLatin1(bytes.mid(3, uchar(bytes[2])));
+        r.Name = QString::fromLatin1(bytes.mid(102, uchar(bytes[101])));
+        return r;
+    }
+
+    std::vector<double> waits;
+};
+
+TEST_F(ResourceRegisterTest, LocksDoNotApplyOutsideMultiUserWork)
+{
+    QFile::remove(path(kRegister));
+    struct Case {
+        const char* what;
+        bool multiUser;
+        bool exitRequested;
+        int station;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"single user", false, false, 1, "GSCA0001.DAT"},
+        {"exit requested", true, true, 1, "GSCA0001.DAT"},
+        {"no station number", true, false, 0, "GSCA0001.DAT"},
+        {"blank name", true, false, 1, " \t "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MultiUserMode = c.multiUser;
+        ExitRequested = c.exitRequested;
+        StationNumber = c.station;
+        EXPECT_TRUE(TakeNamedLock(c.name));
+        EXPECT_TRUE(TakeNamedLock(c.name));
+        EXPECT_TRUE(ReleaseNamedLock(c.name));
+        EXPECT_TRUE(TakeNamedLockWithPrompt(c.name, {}));
+        EXPECT_FALSE(NamedLockUnavailable);
+    }
+    EXPECT_FALSE(fileExists(kRegister));
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    QString name = QStringLiteral("  fattura 12\t");
+    MultiUserMode = true;
+    ExitRequested = false;
+    StationNumber = 1;
+    EXPECT_FALSE(PrepareNamedLockName(name));
+    EXPECT_EQ(name, "FATTURA 12");
+}
+
+TEST_F(ResourceRegisterTest, FilePathsCountByTheirFileNameOnly)
+{
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("c:\\dati\\gsca0001.dat")));
+    ASSERT_EQ(recordCount(), 1);
+    EXPECT_EQ(record(0).Name, "GSCA0001.DAT");
+    EXPECT_EQ(record(0).State, 1);
+
+    becomeStation(2, QStringLiteral("CASSA"));
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
+    EXPECT_EQ(LastNamedLockHolder, "1 - SERVER");
+    EXPECT_FALSE(NamedLockUnavailable);
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("\\\\srv\\altro\\GSCA0001.DAT")));
+    EXPECT_EQ(recordCount(), 1);
+    // A name with "\" but no "." is a plain name.
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("A\\B")));
+    EXPECT_EQ(record(1).Name, "A\\B");
+}
+
+TEST_F(ResourceRegisterTest, HeldNameIsBusyEvenForItsOwnStation)
+{
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("Fattura 2026 A 15")));
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("FATTURA 2026 A 15")));
+    EXPECT_EQ(LastNamedLockHolder, "1 - SERVER");
+    EXPECT_EQ(recordCount(), 1);
+
+    // A request that meets no record names no holder.
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("ALTRO")));
+    EXPECT_EQ(LastNamedLockHolder, "");
+}
+
+TEST_F(ResourceRegisterTest, ReleasedRecordIsReusedByTheNextTaker)
+{
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("LISTINO 7")));
+    ASSERT_TRUE(ReleaseNamedLock(QStringLiteral("LISTINO 7")));
+    EXPECT_EQ(record(0).State, 0);
+    EXPECT_EQ(LastNamedLockHolder, "1 - SERVER");
+
+    becomeStation(3, QStringLiteral("MAGAZZINO"));
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("listino 7")));
+    ASSERT_EQ(recordCount(), 1);
+    const RecNamedLock r = record(0);
+    EXPECT_EQ(r.State, 1);
+    EXPECT_EQ(r.Station, 3);
+    EXPECT_EQ(r.Holder, "MAGAZZINO");
+    EXPECT_EQ(r.Name, "LISTINO 7");
+
+    // Releasing a name never taken appends a free record; releasing another station's name frees it.
+    becomeStation(2, QStringLiteral("CASSA"));
+    EXPECT_TRUE(ReleaseNamedLock(QStringLiteral("MAI PRESO")));
+    EXPECT_EQ(recordCount(), 2);
+    EXPECT_EQ(record(1).State, 0);
+    EXPECT_TRUE(ReleaseNamedLock(QStringLiteral("LISTINO 7")));
+    EXPECT_EQ(record(0).State, 0);
+    EXPECT_EQ(record(0).Station, 2);
+}
+
+TEST_F(ResourceRegisterTest, RecordLayoutIsByteExact)
+{
+    becomeStation(200, QStringLiteral("Però"));
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("città")));
+    const QByteArray bytes = readFile(kRegister);
+    ASSERT_EQ(bytes.size(), 200);
+    EXPECT_EQ(uchar(bytes[0]), 1);
+    EXPECT_EQ(uchar(bytes[1]), 200);  // unsigned
+    EXPECT_EQ(uchar(bytes[2]), 4);
+    EXPECT_EQ(bytes.mid(3, 4), QByteArray("Per\xF2"));  // Windows-1252
+    EXPECT_EQ(uchar(bytes[101]), 5);
+    EXPECT_EQ(bytes.mid(102, 5), QByteArray("CITT\xC0"));
+}
+
+TEST_F(ResourceRegisterTest, LongNamesAreComparedAndStoredCut)
+{
+    const QString common(98, QLatin1Char('X'));
+    ASSERT_TRUE(TakeNamedLock(common + "ONE"));
+    EXPECT_EQ(record(0).Name, common);
+
+    becomeStation(2, QStringLiteral("CASSA"));
+    EXPECT_FALSE(TakeNamedLock(common + "TWO"));
+    EXPECT_EQ(LastNamedLockHolder, "1 - SERVER");
+
+    becomeStation(1, QStringLiteral("SERVER"));
+    EXPECT_TRUE(ReleaseNamedLock(common + "ONE"));
+    EXPECT_EQ(recordCount(), 1);
+    EXPECT_EQ(record(0).State, 0);
+}
+
+TEST_F(ResourceRegisterTest, MissingRegisterIsCreatedAfterSevenQuietAttempts)
+{
+    QFile::remove(path(kRegister));
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("GSCA0003.DAT")));
+    EXPECT_EQ(waits, (std::vector<double>{0, 0.12, 0.24, 0.36, 0.48, 0.60, 0.72}));
+    ASSERT_EQ(recordCount(), 1);
+    EXPECT_EQ(record(0).Name, "GSCA0003.DAT");
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(ResourceRegisterTest, PromptNamesTheHoldingStationAndRetries)
+{
+    becomeStation(3, QStringLiteral("CASSA"));
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("GSCA0001.DAT")));
+    becomeStation(1, QStringLiteral("SERVER"));
+
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(TakeArchiveNamedLock(QStringLiteral("GSCA0001.DAT"), QStringLiteral("Scadenze")));
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().last().request.text,
+              "L'Archivio Scadenze risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+
+    // "Sì" tries again; meanwhile station 3 lets go.
+    dialogs().QueueScript([](const DomandRequest&) {
+        const int number = StationNumber;
+        const QString name = StationName;
+        becomeStation(3, QStringLiteral("CASSA"));
+        ReleaseNamedLock(QStringLiteral("GSCA0001.DAT"));
+        becomeStation(number, name);
+        return DomandResult{kAnswerYes, false};
+    });
+    EXPECT_TRUE(TakeNamedLockWithPrompt(QStringLiteral("GSCA0001.DAT"), {}));
+    EXPECT_EQ(dialogs().last().request.text,
+              "L'Archivio risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+    EXPECT_EQ(record(0).Station, 1);
+    EXPECT_EQ(record(0).State, 1);
+}
+
+TEST_F(ResourceRegisterTest, RegisterHeldElsewhereIsNeverTruncatedAndTheUserDecides)
+{
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("DOC 1")));
+    const QByteArray before = readFile(kRegister);
+    test::LockHolderProcess other(path(kRegister));
+    ASSERT_TRUE(other.locked());
+    waits.clear();
+
+    dialogs().QueueAnswer(kAnswerNo);  // "Rete non disponibile, riprovare"
+    dialogs().QueueAnswer(kAnswerNo);  // stay in the program
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("DOC 2")));
+    EXPECT_TRUE(NamedLockUnavailable);
+    EXPECT_FALSE(ExitRequested);
+    EXPECT_EQ(readFile(kRegister), before);
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Rete non disponibile, riprovare",
+                                              "La rete potrebbe essere non attiva. Vuoi uscire dal programma"}));
+    // Only the quiet attempts waited: the first failure after them asks at once.
+    EXPECT_EQ(waits.size(), 7u);
+
+    // The prompting take does not ask again about a busy name after the network question.
+    dialogs().Clear();
+    dialogs().QueueAnswer(kAnswerNo);
+    dialogs().QueueAnswer(kAnswerYes);  // leave the program
+    EXPECT_FALSE(TakeNamedLockWithPrompt(QStringLiteral("DOC 2"), QStringLiteral("Il conto 12 di Prima Nota")));
+    EXPECT_TRUE(ExitRequested);
+    EXPECT_EQ(dialogs().shown().size(), 2u);
+
+    // "Sì" goes on trying with growing waits until the other station lets go.
+    ExitRequested = false;
+    dialogs().Clear();
+    waits.clear();
+    dialogs().QueueScript([&other](const DomandRequest&) {
+        other.release();
+        return DomandResult{kAnswerYes, false};
+    });
+    EXPECT_TRUE(TakeNamedLock(QStringLiteral("DOC 2")));
+    EXPECT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(recordCount(), 2);
+    EXPECT_EQ(record(0).Name, "DOC 1");
+}
+
+TEST_F(ResourceRegisterTest, ServerStartLeavesOnlyItsInizioRecord)
+{
+    becomeStation(2, QStringLiteral("CASSA"));
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("A")));
+    ASSERT_TRUE(TakeNamedLock(QStringLiteral("B")));
+    becomeStation(1, QStringLiteral("SERVER"));
+    ResetNamedLocksOnServer();
+    ASSERT_EQ(recordCount(), 1);
+    EXPECT_EQ(record(0).Name, "INIZIO");
+    EXPECT_EQ(record(0).State, 1);
+    EXPECT_EQ(record(0).Station, 1);
+
+    MultiUserMode = false;
+    writeFile(kRegister, QByteArray(400, 'x'));
+    ResetNamedLocksOnServer();
+    EXPECT_EQ(readFile(kRegister).size(), 400);
+}
+
+}  // namespace
+}  // namespace zel
