@@ -1,0 +1,72 @@
+#include "archive/archive_hooks.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+std::array<std::array<QString, kCategoryNameCount + 1>, kCategoryKindCount> CategoryNames;
+
+namespace {
+
+void ClearCategoryNames()
+{
+    for (auto& kind : CategoryNames)
+        for (QString& name : kind)
+            name.clear();
+}
+
+MasterDataServiceHooks DefaultMasterDataServices()
+{
+    MasterDataServiceHooks hooks;
+    hooks.LoadCategoryTables = [](bool) { ClearCategoryNames(); };
+    hooks.GetCategoryKindOfField = [](const RecArchivio*, int, bool) { return -1; };
+    hooks.ShowCategoryEditor = [](int) {};
+    hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
+    hooks.FormatCategoryEntry = [](int, int, int, QString& out) { out.clear(); };
+    hooks.GetCategoryKindCaption = [](int, QString& out) { out.clear(); };
+    return hooks;
+}
+
+ArchiveAccountingServiceHooks DefaultArchiveAccountingServices()
+{
+    ArchiveAccountingServiceHooks hooks;
+    hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
+        if (!archive)
+            return;
+        for (ELEM* e = archive->PE(); e; e = e->Psucc)
+            e->NREC_FILE1 = kNoRecordLink;
+    };
+    return hooks;
+}
+
+StateResetRegistration g_archiveHooksReset([] {
+    ClearCategoryNames();
+    RestoreDefaultMasterDataServices();
+    RestoreDefaultArchiveAccountingServices();
+});
+
+}  // namespace
+
+MasterDataServiceHooks& MasterDataServices()
+{
+    static MasterDataServiceHooks hooks = DefaultMasterDataServices();
+    return hooks;
+}
+
+void RestoreDefaultMasterDataServices()
+{
+    MasterDataServices() = DefaultMasterDataServices();
+}
+
+ArchiveAccountingServiceHooks& ArchiveAccountingServices()
+{
+    static ArchiveAccountingServiceHooks hooks = DefaultArchiveAccountingServices();
+    return hooks;
+}
+
+void RestoreDefaultArchiveAccountingServices()
+{
+    ArchiveAccountingServices() = DefaultArchiveAccountingServices();
+}
+
+}  // namespace zel

@@ -1,0 +1,75 @@
+#pragma once
+
+// Services of higher subsystems that the archive engine calls with archive types. As in
+// core/hooks.h each is a std::function with a default that does the least its callers need; the
+// owning subsystem installs the real routine at start-up, and the state reset brings the defaults
+// back.
+
+#include "archive/archive_model.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QTableWidget;
+
+namespace zel {
+
+// --- Master data: categories ---------------------------------------------------------------------
+
+inline constexpr int kCategoryKindCount = 7;    // kinds 0..6
+inline constexpr int kCategoryNameCount = 250;  // entries 1..250 of each kind
+
+// The names of each category kind, entries 1..250 (entry 0 unused); filled by the master-data
+// subsystem. A blank name is an unused entry, a name beginning with "*" is hidden.
+extern std::array<std::array<QString, kCategoryNameCount + 1>, kCategoryKindCount> CategoryNames;
+
+// What SortStringGridDialog is asked for.
+struct GridSortRequest {
+    QString Caption;
+    QString LabelText;
+    bool Silent = false;
+    int DateMode = 0;
+    int NumericMode = 0;
+    int OrderIndex = 0;  // 0 "Decrescente", 1 "Crescente", 2 "Auto"
+    int LastRow = 0;     // below FirstRow: the grid's last row
+    int FirstRow = 1;
+    int FurtherColumn = 0;
+    int PreselectedColumn = 0;
+};
+
+struct MasterDataServiceHooks {
+    // Reads the category file of the archive folder (a set flag counts the load). Default: empties
+    // the seven kinds.
+    std::function<void(bool countLoad)> LoadCategoryTables;
+    // The category kind whose role a field plays (plus 1 with the flag); -1 when none. Default: -1.
+    std::function<int(const RecArchivio* archive, int field, bool plusOne)> GetCategoryKindOfField;
+    // The category editor for a kind 0..6. Default: nothing.
+    std::function<void(int kind)> ShowCategoryEditor;
+    // The sort form over a whole grid; rows are copied back only when a sort was confirmed.
+    // Default: the grid stays as it is.
+    std::function<void(QTableWidget* grid, const GridSortRequest& request)> SortStringGridDialog;
+    // Number and name of entry n of a kind (number mode 0 two digits, 1 plain, 2 left out).
+    // Default: empty.
+    std::function<void(int kind, int n, int numberMode, QString& out)> FormatCategoryEntry;
+    // The caption the user gave a kind, else its built-in caption. Default: empty.
+    std::function<void(int kind, QString& out)> GetCategoryKindCaption;
+};
+
+MasterDataServiceHooks& MasterDataServices();
+void RestoreDefaultMasterDataServices();
+
+// --- Accounting: statement keys ------------------------------------------------------------------
+
+struct ArchiveAccountingServiceHooks {
+    // Links each element of a party archive to its account-statement key (NREC_FILE1), compacting
+    // the key file with the flag and marking keys of vanished parties with the other. Default:
+    // every element unlinked (NREC_FILE1 = 99999999).
+    std::function<void(RecArchivio* archive, bool compact, bool markMissing)> LoadStatementKeys;
+};
+
+ArchiveAccountingServiceHooks& ArchiveAccountingServices();
+void RestoreDefaultArchiveAccountingServices();
+
+}  // namespace zel
