@@ -470,6 +470,26 @@ ParameterLine ReservedLine(ParameterLineKind kind)
     return line;
 }
 
+namespace {
+
+// Stores a value read into the line's target; a reserved line has none.
+template <class T>
+void storeIn(const ParameterTarget& target, const T& value)
+{
+    if (auto pointer = std::get_if<T*>(&target))
+        **pointer = value;
+}
+
+// The value a line holds; a reserved line holds the empty value (empty, 0, off).
+template <class T>
+T heldBy(const ParameterTarget& target)
+{
+    auto pointer = std::get_if<T*>(&target);
+    return pointer ? **pointer : T{};
+}
+
+}  // namespace
+
 void SetParameterLineDefaults(std::span<const ParameterLine> lines)
 {
     for (const ParameterLine& line : lines) {
@@ -479,14 +499,10 @@ void SetParameterLineDefaults(std::span<const ParameterLine> lines)
             line.setDefault();
             continue;
         }
-        if (auto text = std::get_if<QString*>(&line.target))
-            **text = line.textDefault;
-        else if (auto integer = std::get_if<int*>(&line.target))
-            **integer = static_cast<int>(line.numberDefault);
-        else if (auto flag = std::get_if<bool*>(&line.target))
-            **flag = line.numberDefault != 0;
-        else if (auto real = std::get_if<double*>(&line.target))
-            **real = line.numberDefault;
+        storeIn(line.target, line.textDefault);
+        storeIn(line.target, static_cast<int>(line.numberDefault));
+        storeIn(line.target, line.numberDefault != 0);
+        storeIn(line.target, line.numberDefault);
     }
 }
 
@@ -494,32 +510,21 @@ void ReadParameterLines(ParameterFile& file, std::span<const ParameterLine> line
 {
     for (const ParameterLine& line : lines) {
         switch (line.kind) {
-        case ParameterLineKind::Text: {
-            const QString value = ReadTextLine(file);
-            if (auto target = std::get_if<QString*>(&line.target))
-                **target = value;
+        case ParameterLineKind::Text:
+            storeIn(line.target, ReadTextLine(file));
             break;
-        }
-        case ParameterLineKind::Integer: {
-            const int value = ReadIntegerLine(file, numericError);
-            if (auto target = std::get_if<int*>(&line.target))
-                **target = value;
+        case ParameterLineKind::Integer:
+            storeIn(line.target, ReadIntegerLine(file, numericError));
             break;
-        }
         case ParameterLineKind::Flag:
-        case ParameterLineKind::InvertedFlag: {
-            const bool value = line.kind == ParameterLineKind::Flag ? ReadFlagLine(file, numericError)
-                                                                    : ReadInvertedFlagLine(file, numericError);
-            if (auto target = std::get_if<bool*>(&line.target))
-                **target = value;
+            storeIn(line.target, ReadFlagLine(file, numericError));
             break;
-        }
-        case ParameterLineKind::Real: {
-            const double value = ReadRealLine(file, numericError);
-            if (auto target = std::get_if<double*>(&line.target))
-                **target = value;
+        case ParameterLineKind::InvertedFlag:
+            storeIn(line.target, ReadInvertedFlagLine(file, numericError));
             break;
-        }
+        case ParameterLineKind::Real:
+            storeIn(line.target, ReadRealLine(file, numericError));
+            break;
         }
         if (line.afterRead)
             line.afterRead();
@@ -529,33 +534,23 @@ void ReadParameterLines(ParameterFile& file, std::span<const ParameterLine> line
 void WriteParameterLines(ParameterFile& file, std::span<const ParameterLine> lines)
 {
     for (const ParameterLine& line : lines) {
+        const bool flag = line.flagToWrite ? line.flagToWrite() : heldBy<bool>(line.target);
         switch (line.kind) {
-        case ParameterLineKind::Text: {
-            auto target = std::get_if<QString*>(&line.target);
-            WriteTextLine(file, target ? **target : QString());
+        case ParameterLineKind::Text:
+            WriteTextLine(file, heldBy<QString>(line.target));
             break;
-        }
-        case ParameterLineKind::Integer: {
-            auto target = std::get_if<int*>(&line.target);
-            WriteIntegerLine(file, target ? **target : 0);
+        case ParameterLineKind::Integer:
+            WriteIntegerLine(file, heldBy<int>(line.target));
             break;
-        }
         case ParameterLineKind::Flag:
-        case ParameterLineKind::InvertedFlag: {
-            auto target = std::get_if<bool*>(&line.target);
-            // A reserved flag is written off, inverted or not.
-            const bool value = line.flagToWrite ? line.flagToWrite() : (target && **target);
-            if (line.kind == ParameterLineKind::Flag)
-                WriteFlagLine(file, value);
-            else
-                WriteInvertedFlagLine(file, value);
+            WriteFlagLine(file, flag);
             break;
-        }
-        case ParameterLineKind::Real: {
-            auto target = std::get_if<double*>(&line.target);
-            WriteRealLine(file, target ? **target : 0);
+        case ParameterLineKind::InvertedFlag:
+            WriteInvertedFlagLine(file, flag);
             break;
-        }
+        case ParameterLineKind::Real:
+            WriteRealLine(file, heldBy<double>(line.target));
+            break;
         }
     }
 }
