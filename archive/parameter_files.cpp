@@ -303,8 +303,9 @@ void LoadFoldersFile()
     FiscalPrinterExchangeFolder = ReadTextLine(file);
     QString xml;
     if (file.atEndIgnoringBlanks()) {
-        // Files of older versions end here.
-        xml = GetXmlSubfolder(archiveRoot);
+        // Files of older versions end here. A blank archive folder stands for the data folder, as
+        // in every path built on it; the "Xml" folder is never made relative to the current one.
+        xml = GetXmlSubfolder(ResolveFolderOrDataFolder(archiveRoot));
         QDir().mkpath(ResolveDataRelativePath(xml));
     } else {
         xml = ReadTextLine(file);

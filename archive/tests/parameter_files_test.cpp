@@ -305,6 +305,13 @@ TEST_F(ParameterFilesTest, FoldersFileWithFiveLinesGetsTheXmlSubfolder)
     EXPECT_EQ(FiscalPrinterExchangeFolder, QStringLiteral("Fiscale"));
     EXPECT_EQ(XmlFolder, GetXmlSubfolder(root));
     EXPECT_TRUE(QFileInfo(ResolveDataRelativePath(XmlFolder)).isDir());
+
+    // A blank archive folder is the data folder.
+    writeFile("Dati/3Dir_Sys.dat", "\r\n\r\n\r\n\r\n\r\n");
+    LoadFoldersFile();
+    EXPECT_EQ(ArchiveRootFolder, QString());
+    EXPECT_EQ(XmlFolder, GetXmlSubfolder(DataFolder));
+    EXPECT_TRUE(QFileInfo(path("Dati/Xml")).isDir());
 }
 
 TEST_F(ParameterFilesTest, FoldersFileRoundTripsSixLinesAndIgnoresAnOldCopy)

@@ -1,0 +1,643 @@
+#include "archive/system_parameters.h"
+
+#include "archive/parameter_files.h"
+#include "archive/workspace.h"
+#include "core/dates.h"
+#include "core/expression_evaluator.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/hooks.h"
+#include "core/io_checks.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/random_source.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/system_settings.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
+
+#include <type_traits>
+#include <vector>
+
+namespace zel {
+
+double DefaultVatPercent = 22;
+bool SalesPricesIncludeVat = false;
+bool PurchaseCostsIncludeVat = false;
+int SizeColourEntryMode = 0;
+bool StatementBalanceCreditMinusDebit = true;
+int UpdateMasterDataFromStatements = 1;
+bool AddHeaderDiscountsToRowDiscounts = false;
+int LastSupplierMaxChars = 0;
+QString ReceiptsMovementCode;
+QString PaymentsMovementCode;
+bool AutoUpdateReceiptsPaymentsAccount = true;
+double PurchaseCostIncreaseAlertPercent = 3;
+int ReceiptsPaymentsAccount = 8;
+bool WarnOnInconsistentSale = true;
+int AgentCommissionMode = 0;
+bool ArticleCodeFirst = false;
+int GroupArticlesCodeLength = 0;
+bool StationNumberInThirdCustomerCode = false;
+bool CommittedIncomingQuantitiesOn = false;
+int VatAccount = 5;
+QString PurchaseVatMovementCode;
+QString SalesVatMovementCode;
+bool CashAccountingVat = false;
+bool DuplicateSupplierArticleCodesOn = false;
+bool WarnOnDeferredInvoicePosting = true;
+bool ExemptVatInTaxableTotal = false;
+bool DueDatesInStatements = false;
+bool FreeGoodsVatOn = false;
+bool BillOfMaterialsInDocuments = true;
+bool SizeColourTablesByCategory = false;
+bool RiBaDataInCustomerDueDates = false;
+bool CarryVatRoundingCent = false;
+bool PromotionsOn = false;
+int MovementCodesView = 0;
+bool QuantityPriceTablesOn = false;
+bool OneQuantityPriceTablePerArticle = true;
+bool LinkLastCostsToSuppliers = false;
+bool DuplicateBillOfMaterials = true;
+bool PerUserFieldActivation = false;
+std::array<QString, 6> ExtraColumnNames;
+bool SameHeaderExtraDataTables = true;
+bool DueDateNameFirst = false;
+bool CategoryPriceListsOn = false;
+bool CommissionOnPriceAboveMinimum = false;
+bool MinimumPriceAsPercent = false;
+int DueDateNotesExtraDataNumber = 1;
+std::array<int, 6> ExtraColumnFormatCodes{};
+bool QuantityByUnitOfMeasure = true;
+std::array<QString, 45> UnitQuantityFormulas;
+std::array<std::array<QString, 2>, 60> UserUnitFormulas;
+QString PrintUnitsFrom;
+QString PrintUnitsTo;
+bool LowerPriceOn = false;
+bool DifferentiatedMeasureMultiple = false;
+bool ApplyMultipleToDimensions = false;
+bool CustomDimensionNames = false;
+bool DimensionsInStockLedger = true;
+QString DimensionNames;
+bool AddMeasureMultiple = false;
+QString MinimumInvoiceableSuffix;
+int DimensionUnit = 1;
+int RawMaterialUnloadMode = 1;
+bool UnitInDimensionName = true;
+bool DeliveredQuantityOn = false;
+
+int PrintFontSize = 9;
+bool FiscalReceiptPrinting = true;
+bool WarnOnMasterDataInsert = false;
+bool AutomaticBackupOn = true;
+bool ConfirmBeforeBackup = false;
+bool BackupChangedDataOnly = true;
+std::array<bool, 3> BackupFolderEnabled{true, true, true};
+bool BackupAtStart = false;
+bool BackupAtExit = true;
+bool BackupDaily = false;
+int BackupHour = 13;
+int BackupMinute = 30;
+std::array<int, 3> BackupFolderIntervalDays{1, 1, 1};
+std::array<QString, 3> BackupFolders;
+bool ShowCurrencyConversionCommands = false;
+int StartPageSetting = 2;
+int IntegrityCheckIntervalDays = 15;
+bool ArchiveIntegrityCheck = false;
+int FiscalPrinterKind = 10;
+int MainDepartment = 1;
+std::array<int, 4> VatDepartments{};
+bool DepartmentByVat = false;
+bool ReceiptShowsArticleCode = false;
+int ComPortInitialisation = 0;
+bool ProductionModuleOff = false;
+int StockLedgerMonthsToAnalyse = 6;
+bool EInvoicesOn = true;
+int TableRowHeight = 0;
+std::array<QString, 3> SignatureLines;
+bool MonthlyBackupFolder3 = true;
+int TableRowColour = static_cast<int>(DefaultTableRowColour);
+int TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
+bool BackupPhotos = true;
+bool FiscalAmountsInCents = false;
+int AfterPdfCreation = 0;
+bool FilconadExportOn = false;
+bool ArticleSearchInWarehouseMenu = false;
+int TableCellLeftMargin = 0;
+bool HighlightActiveRow = true;
+bool ConfirmMainWindowClose = false;
+bool WarnOnCreditLimitExceeded = false;
+bool DuplicateEInvoicesToExchange = true;
+int ReceiptDescriptionLength = 0;
+double PdfScaleFactor = 1.332;
+int FiscalPrinterComPort = 1;
+QString PdfExportPrefix;
+bool FiscalTextUpperCase = false;
+bool TouchScreenMode = false;
+bool TransferUsesTargetParameters = true;
+bool EInvoiceSignatureOption = true;
+bool EInvoicePecOption = true;
+bool EInvoicePreservationOption = true;
+bool UsePreviousFolderPicker = false;
+
+int TableCellIndent = 3;
+QString DocumentPostingDefaults;
+
+namespace {
+
+// Reserved lines whose value is written back as it was read.
+int reservedLine127 = 0;
+int reservedLine143 = 0;
+bool reservedLine166 = false;
+
+const QString BackupFolderDefaults[3] = {QStringLiteral(".Salva1"), QStringLiteral(".Salva2"),
+                                         QStringLiteral(".Salva3")};
+
+// --- Load checks ---
+
+void clampStationNumber()
+{
+    if (StationNumber > StationCount)
+        StationNumber = StationCount;
+    if (StationNumber < 1)
+        StationNumber = 1;
+}
+
+void clampMainDepartment()
+{
+    if (MainDepartment > 99)
+        MainDepartment = 99;
+    if (MainDepartment < 1)
+        MainDepartment = 1;
+}
+
+ParameterLine withCheck(ParameterLine line, void (*check)())
+{
+    line.afterRead = check;
+    return line;
+}
+
+ParameterLine withDefault(ParameterLine line, void (*setDefault)())
+{
+    line.setDefault = setDefault;
+    return line;
+}
+
+ParameterLine withoutDefault(ParameterLine line)
+{
+    line.noDefault = true;
+    return line;
+}
+
+std::vector<ParameterLine> buildSystemLines()
+{
+    using K = ParameterLineKind;
+    std::vector<ParameterLine> l;
+    l.reserve(SystemParameterLineCount);
+    l.push_back(IntegerLine(&ThousandsSeparatorMode, 1));                          // 1
+    l.push_back(FlagLine(&RoundToDisplayedDecimals, true));
+    l.push_back(RealLine(&DefaultVatPercent, 22));
+    l.push_back(FlagLine(&SalesPricesIncludeVat, false));
+    l.push_back(FlagLine(&PurchaseCostsIncludeVat, false));                        // 5
+    l.push_back(IntegerLine(&SizeColourEntryMode, 0));
+    l.push_back(IntegerLine(&SalesPriceFormatCode, 12));
+    l.push_back(IntegerLine(&DocumentTotalsFormatCode, 12));
+    l.push_back(IntegerLine(&JournalAmountFormatCode, 12));
+    l.push_back(IntegerLine(&SecondCurrencyFormatCode, 1));                        // 10
+    l.push_back(IntegerLine(&StatementAmountFormatCode, 12));
+    l.push_back(IntegerLine(&DueDateAmountFormatCode, 12));
+    l.push_back(IntegerLine(&QuantityFormatCode, 14));
+    l.push_back(IntegerLine(&PercentPlusFormatCode, 14));
+    l.push_back(ReservedLine(K::Flag));                                            // 15: read, forced off
+    l.push_back(ReservedLine(K::Real));
+    l.push_back(FlagLine(&StatementBalanceCreditMinusDebit, true));
+    l.push_back(IntegerLine(&UpdateMasterDataFromStatements, 1));
+    l.push_back(withCheck(IntegerLine(&PrintFontSize, 9), [] { GridPrintFontSize = PrintFontSize; }));
+    l.push_back(FlagLine(&FiscalReceiptPrinting, true));                           // 20
+    l.push_back(FlagLine(&AddHeaderDiscountsToRowDiscounts, false));
+    l.push_back(IntegerLine(&LastSupplierMaxChars, 0));
+    l.push_back(TextLine(&ReceiptsMovementCode, QStringLiteral("EIF01")));
+    l.push_back(TextLine(&PaymentsMovementCode, QStringLiteral("UPF01")));
+    l.push_back(ReservedLine(K::Text));                                            // 25
+    l.push_back(ReservedLine(K::Text));
+    l.push_back(FlagLine(&WarnOnMasterDataInsert, false));
+    l.push_back(withCheck(IntegerLine(&StationNumber, 1), clampStationNumber));
+    for (int i = 29; i <= 35; ++i)
+        l.push_back(ReservedLine(K::Text));
+    l.push_back(TextLine(&StationName));                                           // 36
+    l.push_back(IntegerLine(&DescriptionCaseConversion, 1));
+    l.push_back(FlagLine(&AutomaticBackupOn, true));
+    l.push_back(FlagLine(&ConfirmBeforeBackup, false));
+    l.push_back(FlagLine(&BackupChangedDataOnly, true));                           // 40
+    for (bool& enabled : BackupFolderEnabled)                                      // 41-43
+        l.push_back(FlagLine(&enabled, true));
+    l.push_back(FlagLine(&BackupAtStart, false));
+    l.push_back(FlagLine(&BackupAtExit, true));                                    // 45
+    l.push_back(FlagLine(&BackupDaily, false));
+    l.push_back(IntegerLine(&BackupHour, 13));
+    l.push_back(IntegerLine(&BackupMinute, 30));
+    // 49-51: drawn once when the defaults are set, so the stations do not all save on one day.
+    l.push_back(withDefault(IntegerLine(&BackupFolderIntervalDays[0]),
+                            [] { BackupFolderIntervalDays[0] = RandomInteger(1, 11); }));
+    l.push_back(withDefault(IntegerLine(&BackupFolderIntervalDays[1]),
+                            [] { BackupFolderIntervalDays[1] = RandomInteger(1, 37); }));
+    l.push_back(withDefault(IntegerLine(&BackupFolderIntervalDays[2]),
+                            [] { BackupFolderIntervalDays[2] = RandomInteger(1, 5); }));
+    for (int i = 0; i < 3; ++i)                                                    // 52-54
+        l.push_back(TextLine(&BackupFolders[i], BackupFolderDefaults[i]));
+    l.push_back(FlagLine(&ShowCurrencyConversionCommands, false));                 // 55
+    l.push_back(IntegerLine(&AmountFormatCode, 12));
+    l.push_back(IntegerLine(&StartPageSetting, 2));
+    l.push_back(FlagLine(&AutoUpdateReceiptsPaymentsAccount, true));
+    l.push_back(TextLine(&QuotesModuleTitle));
+    l.push_back(FlagLine(&PrintTodaysDate, true));                                 // 60
+    l.push_back(IntegerLine(&IntegrityCheckIntervalDays, 15));
+    l.push_back(withDefault(FlagLine(&ArchiveIntegrityCheck),
+                            [] { ArchiveIntegrityCheck = MultiUserMode; }));
+    l.push_back(IntegerLine(&PurchaseCostFormatCode, 24));
+    l.push_back(RealLine(&PurchaseCostIncreaseAlertPercent, 3));
+    l.push_back(IntegerLine(&ReceiptsPaymentsAccount, 8));                         // 65
+    l.push_back(FlagLine(&WarnOnInconsistentSale, true));
+    l.push_back(IntegerLine(&AgentCommissionMode, 0));
+    l.push_back(FlagLine(&ArticleCodeFirst, false));
+    l.push_back(ReservedLine(K::Text));
+    l.push_back(IntegerLine(&GroupArticlesCodeLength, 0));                         // 70
+    l.push_back(IntegerLine(&FiscalPrinterKind, 10));
+    l.push_back(withCheck(IntegerLine(&MainDepartment, 1), clampMainDepartment));
+    for (int& department : VatDepartments)                                         // 73-76
+        l.push_back(IntegerLine(&department, 0));
+    l.push_back(FlagLine(&DepartmentByVat, false));
+    l.push_back(FlagLine(&TwoDigitYears, false));
+    l.push_back(FlagLine(&StationNumberInThirdCustomerCode, false));
+    l.push_back(FlagLine(&CommittedIncomingQuantitiesOn, false));                  // 80
+    l.push_back(IntegerLine(&VatAccount, 5));
+    l.push_back(TextLine(&PurchaseVatMovementCode, QStringLiteral("UPF01")));
+    l.push_back(TextLine(&SalesVatMovementCode, QStringLiteral("EIF01")));
+    l.push_back(FlagLine(&CashAccountingVat, false));
+    l.push_back(FlagLine(&ReceiptShowsArticleCode, false));                        // 85
+    l.push_back(FlagLine(&DuplicateSupplierArticleCodesOn, false));
+    l.push_back(FlagLine(&WarnOnDeferredInvoicePosting, true));
+    l.push_back(IntegerLine(&ComPortInitialisation, 0));
+    l.push_back(FlagLine(&ProductionModuleOff, false));
+    l.push_back(FlagLine(&ExemptVatInTaxableTotal, false));                        // 90
+    l.push_back(withCheck(IntegerLine(&StockLedgerMonthsToAnalyse, 6), [] {
+        if (StockLedgerMonthsToAnalyse < 1)
+            StockLedgerMonthsToAnalyse = 6;
+    }));
+    l.push_back(InvertedFlagLine(&CustomisableArchives, false));
+    l.push_back(InvertedFlagLine(&EInvoicesOn, true));
+    l.push_back(IntegerLine(&PercentMinusFormatCode, 22));
+    l.push_back(ReservedLine(K::Integer));                                         // 95
+    l.push_back(IntegerLine(&TableRowHeight, 0));
+    for (QString& signature : SignatureLines)                                      // 97-99
+        l.push_back(TextLine(&signature));
+    l.push_back(FlagLine(&DueDatesInStatements, false));                           // 100
+    l.push_back(FlagLine(&FreeGoodsVatOn, false));
+    l.push_back(FlagLine(&MonthlyBackupFolder3, true));
+    l.push_back(FlagLine(&BillOfMaterialsInDocuments, true));
+    l.push_back(FlagLine(&SizeColourTablesByCategory, false));
+    l.push_back(withCheck(IntegerLine(&TableRowColour, static_cast<int>(DefaultTableRowColour)), [] {
+        if (TableRowColour < 10)
+            TableRowColour = static_cast<int>(DefaultTableRowColour);
+    }));                                                                           // 105
+    l.push_back(IntegerLine(&TableFontIncrease, 0));
+    l.push_back(withCheck(IntegerLine(&TableRowColour2, static_cast<int>(DefaultTableRowColour2)), [] {
+        if (TableRowColour2 < 10)
+            TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
+    }));
+    l.push_back(InvertedFlagLine(&BackupPhotos, true));
+    l.push_back(FlagLine(&FiscalAmountsInCents, false));
+    l.push_back(FlagLine(&RiBaDataInCustomerDueDates, false));                     // 110
+    l.push_back(FlagLine(&CarryVatRoundingCent, false));
+    l.push_back(FlagLine(&PromotionsOn, false));
+    l.push_back(IntegerLine(&MovementCodesView, 0));
+    l.push_back(IntegerLine(&AfterPdfCreation, 0));
+    l.push_back(FlagLine(&FilconadExportOn, false));                               // 115
+    l.push_back(FlagLine(&ArticleSearchInWarehouseMenu, false));
+    l.push_back(withCheck(IntegerLine(&TableCellLeftMargin, 0),
+                          [] { TableCellIndent = 3 - TableCellLeftMargin; }));
+    l.push_back(FlagLine(&QuantityPriceTablesOn, false));
+    l.push_back(FlagLine(&OneQuantityPriceTablePerArticle, true));
+    l.push_back(FlagLine(&SortAlphanumericOnly, true));                            // 120
+    l.push_back(IntegerLine(&WindowOpeningMode, 0));
+    l.push_back(InvertedFlagLine(&HighlightActiveRow, true));
+    l.push_back(FlagLine(&LinkLastCostsToSuppliers, false));
+    {
+        // Duplicating the bill of materials means nothing without it in the documents.
+        ParameterLine duplicate = InvertedFlagLine(&DuplicateBillOfMaterials, true);
+        duplicate.flagToWrite = [] { return DuplicateBillOfMaterials && BillOfMaterialsInDocuments; };
+        l.push_back(duplicate);
+    }
+    l.push_back(FlagLine(&DetailColumnOrderOn, false));                            // 125
+    l.push_back(TextLine(&DetailColumnOrder));
+    l.push_back(IntegerLine(&reservedLine127, 0));
+    l.push_back(FlagLine(&DocumentCopyToExchangeFolder, false));
+    l.push_back(FlagLine(&PerUserFieldActivation, false));
+    for (QString& name : ExtraColumnNames)                                         // 130-135
+        l.push_back(TextLine(&name));
+    l.push_back(FlagLine(&SameHeaderExtraDataTables, true));
+    l.push_back(FlagLine(&DueDateNameFirst, false));
+    l.push_back(FlagLine(&ConfirmMainWindowClose, false));
+    l.push_back(FlagLine(&CategoryPriceListsOn, false));
+    l.push_back(FlagLine(&WarnOnCreditLimitExceeded, false));                      // 140
+    l.push_back(InvertedFlagLine(&DuplicateEInvoicesToExchange, true));
+    l.push_back(IntegerLine(&ReceiptDescriptionLength, 0));
+    l.push_back(IntegerLine(&reservedLine143, 0));
+    l.push_back(TextLine(&CustomerOrdersModuleTitle));
+    l.push_back(FlagLine(&CommissionOnPriceAboveMinimum, false));                  // 145
+    l.push_back(withCheck(RealLine(&PdfScaleFactor, 1.332), [] {
+        if (PdfScaleFactor < 0.01)
+            PdfScaleFactor = 1.332;
+    }));
+    l.push_back(withCheck(IntegerLine(&FiscalPrinterComPort, 1), [] {
+        if (FiscalPrinterComPort < 1)
+            FiscalPrinterComPort = 1;
+    }));
+    l.push_back(FlagLine(&ShowJournalProgressive, false));
+    l.push_back(InvertedFlagLine(&CompanyNumberInBackupFolders, true));
+    l.push_back(TextLine(&PdfExportPrefix));                                       // 150
+    l.push_back(FlagLine(&CustomWindowColour, false));
+    // The gradient pair ("chiaro", "scuro"). Its defaults are the edition's colours, which the
+    // window-colour routine puts in place of the stored 0, 0 unless the user chose his own.
+    l.push_back(IntegerLine(&WindowGradientStartColour, kDefaultGradientStartColour));
+    // pending: the window colours are applied after this line (SetDefaultThemeColors) once the
+    // window-colour routines exist.
+    l.push_back(IntegerLine(&WindowGradientEndColour, kDefaultGradientEndColour));
+    l.push_back(FlagLine(&FiscalTextUpperCase, false));
+    l.push_back(FlagLine(&MinimumPriceAsPercent, false));                          // 155
+    l.push_back(IntegerLine(&DueDateNotesExtraDataNumber, 1));
+    for (int& code : ExtraColumnFormatCodes)                                       // 157-162
+        l.push_back(IntegerLine(&code, 0));
+    l.push_back(FlagLine(&TouchScreenMode, false));
+    l.push_back(FlagLine(&TransferUsesTargetParameters, true));
+    l.push_back(IntegerLine(&DimensionFormatCode, 11));                            // 165
+    l.push_back(FlagLine(&reservedLine166, false));
+    l.push_back(FlagLine(&QuantityByUnitOfMeasure, true));
+    for (QString& formula : UnitQuantityFormulas)                                  // 168-212
+        l.push_back(TextLine(&formula));
+    for (auto& row : UserUnitFormulas) {                                           // 213-332
+        l.push_back(TextLine(&row[0]));
+        l.push_back(TextLine(&row[1]));
+    }
+    l.push_back(TextLine(&PrintUnitsFrom));
+    l.push_back(TextLine(&PrintUnitsTo));
+    l.push_back(FlagLine(&LowerPriceOn, false));                                   // 335
+    l.push_back(FlagLine(&DifferentiatedMeasureMultiple, false));
+    l.push_back(FlagLine(&ApplyMultipleToDimensions, false));
+    l.push_back(FlagLine(&CustomDimensionNames, false));
+    l.push_back(FlagLine(&DimensionsInStockLedger, true));
+    l.push_back(TextLine(&DimensionNames));                                        // 340
+    l.push_back(FlagLine(&AddMeasureMultiple, false));
+    l.push_back(TextLine(&MinimumInvoiceableSuffix));
+    l.push_back(IntegerLine(&DimensionUnit, 1));
+    l.push_back(IntegerLine(&RawMaterialUnloadMode, 1));
+    l.push_back(FlagLine(&ThirdDimensionOn, false));                               // 345
+    l.push_back(InvertedFlagLine(&UnitInDimensionName, true));
+    l.push_back(InvertedFlagLine(&EInvoiceSignatureOption, true));
+    l.push_back(InvertedFlagLine(&EInvoicePecOption, true));
+    l.push_back(TextLine(&DeliveryNotesModuleTitle));
+    l.push_back(TextLine(&InvoicesModuleTitle));                                   // 350
+    l.push_back(InvertedFlagLine(&EInvoicePreservationOption, true));
+    l.push_back(FlagLine(&DeliveredQuantityOn, false));
+    l.push_back(FlagLine(&UsePreviousFolderPicker, false));                        // 353
+    return l;
+}
+
+// zeSysMul.dat holds a subset of the zeSys.dat lines, of the same kind and default, with no load
+// checks; its line 264 alone is not in zeSys.dat. 0 stands for that line.
+constexpr int SharedLineSources[SharedSystemParameterLineCount] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 21, 22, 23,          // 1-20
+    24, 37, 58, 59, 63, 64, 65, 56, 66, 67, 70, 78, 79, 80, 81, 82, 83, 84, 86, 87,  // 21-40
+    89, 90, 100, 101, 94, 103, 104, 68, 110, 111, 112, 113, 118, 119, 120, 123,      // 41-56
+    124, 125, 126, 129, 130, 131, 132, 133, 134, 135, 136, 137, 139, 144, 145, 155,  // 57-72
+    156, 157, 158, 159, 160, 161, 162, 165, 166, 167,                                // 73-82
+    168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182,       // 83-97
+    183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197,       // 98-112
+    198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212,       // 113-127
+    213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228,  // 128-143
+    229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244,  // 144-159
+    245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260,  // 160-175
+    261, 262, 263, 264, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276,  // 176-191
+    277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292,  // 192-207
+    293, 294, 295, 296, 297, 298, 299, 300, 301, 302, 303, 304, 305, 306, 307, 308,  // 208-223
+    309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324,  // 224-239
+    325, 326, 327, 328, 329, 330, 331, 332,                                          // 240-247
+    333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 349, 350,  // 248-263
+    0, 352};                                                                         // 264-265
+
+std::vector<ParameterLine> buildSharedLines(std::span<const ParameterLine> system)
+{
+    std::vector<ParameterLine> l;
+    l.reserve(SharedSystemParameterLineCount);
+    for (int source : SharedLineSources) {
+        if (source == 0) {
+            l.push_back(withoutDefault(TextLine(&DocumentPostingDefaults)));
+            continue;
+        }
+        ParameterLine line = system[source - 1];
+        line.afterRead = nullptr;
+        line.noDefault = true;  // read over the station's values, never reset
+        l.push_back(line);
+    }
+    return l;
+}
+
+// The settings that core routines read belong to their own groups, which reset them.
+bool isCoreSetting(const ParameterTarget& target)
+{
+    const void* address = std::visit(
+        [](auto pointer) -> const void* {
+            if constexpr (std::is_same_v<decltype(pointer), std::monostate>)
+                return nullptr;
+            else
+                return pointer;
+        },
+        target);
+    const void* const core[] = {
+        &ThousandsSeparatorMode, &RoundToDisplayedDecimals, &SalesPriceFormatCode, &DocumentTotalsFormatCode,
+        &JournalAmountFormatCode, &SecondCurrencyFormatCode, &StatementAmountFormatCode,
+        &DueDateAmountFormatCode, &QuantityFormatCode, &PercentPlusFormatCode, &AmountFormatCode,
+        &PurchaseCostFormatCode, &PercentMinusFormatCode, &DimensionFormatCode, &StationNumber, &StationName,
+        &DescriptionCaseConversion, &QuotesModuleTitle, &PrintTodaysDate, &TwoDigitYears,
+        &CustomisableArchives, &TableFontIncrease, &SortAlphanumericOnly, &WindowOpeningMode,
+        &DetailColumnOrderOn, &DetailColumnOrder, &DocumentCopyToExchangeFolder, &CustomerOrdersModuleTitle,
+        &ShowJournalProgressive, &CompanyNumberInBackupFolders, &CustomWindowColour, &WindowGradientStartColour,
+        &WindowGradientEndColour, &ThirdDimensionOn, &DeliveryNotesModuleTitle, &InvoicesModuleTitle};
+    for (const void* setting : core)
+        if (setting == address)
+            return true;
+    return false;
+}
+
+const StateResetRegistration resetSystemParameters([] {
+    for (const ParameterLine& line : SystemParameterLines())
+        if (!isCoreSetting(line.target))
+            SetParameterLineDefaults(std::span(&line, 1));
+    // Fixed instead of drawn, so that tests do not depend on the random source.
+    BackupFolderIntervalDays = {1, 1, 1};
+    reservedLine127 = 0;
+    reservedLine143 = 0;
+    reservedLine166 = false;
+    TableCellIndent = 3;
+    DocumentPostingDefaults.clear();
+    SystemParametersFound = false;
+    SharedSystemParametersFound = false;
+});
+
+void applyMeasureMultipleRule()
+{
+    if (AddMeasureMultiple)
+        ApplyMultipleToDimensions = false;
+}
+
+}  // namespace
+
+std::span<const ParameterLine> SystemParameterLines()
+{
+    static const std::vector<ParameterLine> lines = buildSystemLines();
+    return lines;
+}
+
+std::span<const ParameterLine> SharedSystemParameterLines()
+{
+    static const std::vector<ParameterLine> lines = buildSharedLines(SystemParameterLines());
+    return lines;
+}
+
+QString SystemParametersPath()
+{
+    return JoinSysFolder(QStringLiteral("zeSys.dat"));
+}
+
+QString SharedSystemParametersPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("zeSysMul.dat"));
+}
+
+void SetSystemParameterDefaults()
+{
+    SetParameterLineDefaults(SystemParameterLines());
+    reservedLine127 = 0;
+    reservedLine143 = 0;
+    reservedLine166 = false;
+    IsServerStation = true;
+    FiscalPrinterExchangeFolder.clear();
+    SetWorkingFolders(QString(), QString(), QString(), QString(), QString());
+    DocumentPostingDefaults.clear();
+    GridPrintFontSize = 9;
+    TableCellIndent = 3;
+    // pending: the default window colours (SetDefaultThemeColors) once the window-colour
+    // routines exist; until then the colour lines are only stored and read.
+}
+
+void UpgradeFiscalPrinterKind()
+{
+    switch (FiscalPrinterKind) {
+    case 0:
+        FiscalPrinterKind = 10;
+        if (ReceiptDescriptionLength < 1)
+            ReceiptDescriptionLength = 20;
+        break;
+    case 1:
+        FiscalPrinterKind = 10;
+        if (ReceiptDescriptionLength < 1)
+            ReceiptDescriptionLength = 10;
+        FiscalTextUpperCase = true;
+        break;
+    case 2:
+        FiscalPrinterKind = 11;
+        break;
+    case 3:
+        FiscalPrinterKind = 12;
+        break;
+    default:
+        break;
+    }
+}
+
+bool LoadSystemParameters(const QString& path)
+{
+    const bool defaultFile = path.trimmed().isEmpty();
+    // The working folders travel in 3Dir_Sys.dat, which only the default file's load reads: an
+    // import of another installation's settings keeps the folders of this one.
+    const QString folders[6] = {ArchiveRootFolder, JournalFolder, DocPdfFolder, ExchangeFolder, XmlFolder,
+                                FiscalPrinterExchangeFolder};
+    SetSystemParameterDefaults();
+    if (!defaultFile) {
+        SetWorkingFolders(folders[0], folders[1], folders[2], folders[3], folders[4]);
+        FiscalPrinterExchangeFolder = folders[5];
+    }
+
+    ParameterFile file;
+    const bool opened = OpenParameterFileForRead(file, SystemParametersFound,
+                                                 defaultFile ? SystemParametersPath() : path, defaultFile);
+    if (opened) {
+        bool numericError = false;
+        ReadParameterLines(file, SystemParameterLines(), numericError);
+        applyMeasureMultipleRule();
+        file.close();
+        if (defaultFile)
+            ReportNumericError(numericError, QStringLiteral("zeSys.dat"));
+    }
+
+    for (int i = 0; i < 3; ++i)
+        if (BackupFolders[i].trimmed().isEmpty())
+            BackupFolders[i] = BackupFolderDefaults[i];
+
+    if (defaultFile)
+        LoadFoldersFile();
+
+    if (MultiUserMode) {
+        IsServerStation = StationNumber == 1;
+        if (defaultFile)
+            LoadSharedSystemParameters();
+    } else {
+        IsServerStation = false;
+    }
+    EuroLiraRate = 1936.27;
+    DocumentServices().ResetDetailColumnOrder();
+    UpgradeFiscalPrinterKind();
+    return opened;
+}
+
+void SaveSystemParameters()
+{
+    ParameterFile file;
+    if (OpenParameterFileForWrite(file, SystemParametersFound, SystemParametersPath())) {
+        WriteParameterLines(file, SystemParameterLines());
+        file.close();
+    }
+    SaveFoldersFile();
+    if (MultiUserMode)
+        SaveSharedSystemParameters();
+}
+
+void LoadSharedSystemParameters()
+{
+    SharedSystemParametersFound = false;
+    if (ExitRequested)
+        return;
+    ParameterFile file;
+    if (OpenSharedParameterFileForRead(file, SharedSystemParametersFound, SharedSystemParametersPath())) {
+        bool numericError = false;
+        ReadParameterLines(file, SharedSystemParameterLines(), numericError);
+        applyMeasureMultipleRule();
+        file.close();
+        ReportNumericError(numericError, QStringLiteral("zeSysMul.dat"));
+    }
+    AccountingServices().EnsureDocumentPostingDefaults();
+}
+
+void SaveSharedSystemParameters()
+{
+    if (ExitRequested)
+        return;
+    ParameterFile file;
+    if (!OpenSharedParameterFileForWrite(file, SharedSystemParametersFound, SharedSystemParametersPath()))
+        return;
+    WriteParameterLines(file, SharedSystemParameterLines());
+    file.close();
+}
+
+}  // namespace zel
