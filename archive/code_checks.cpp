@@ -1,10 +1,10 @@
 #include "archive/code_checks.h"
 
 #include "core/number_parsing.h"
+#include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -18,53 +18,16 @@ bool IsUpperAsciiLetter(QChar c)
     return c >= u'A' && c <= u'Z';
 }
 
-bool IsDigitChar(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// Odd-position values of the fiscal code's check-character table, by the plain value 0..25
-// (a digit d counts like the letter of value d).
-constexpr std::array<int, 26> kOddPositionValue = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
-                                                   20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
-
-// A '-' counts as its distance from '0' at both positions: it has no entry in the odd-position
-// table, and a code must get the same letter when it is made and when it is checked.
-constexpr int kMinusValue = '-' - '0';
-
-// The weighted sum of the fiscal-code rule; none when a character is not accepted.
-std::optional<int> CheckSum(const QString& text, bool acceptMinus)
-{
-    int sum = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool oddPosition = i % 2 == 0;  // positions count from 1
-        if (acceptMinus && c == u'-') {
-            sum += kMinusValue;
-            continue;
-        }
-        int value = 0;
-        if (IsDigitChar(c))
-            value = c.unicode() - u'0';
-        else if (IsUpperAsciiLetter(c))
-            value = c.unicode() - u'A';
-        else
-            return std::nullopt;
-        sum += oddPosition ? kOddPositionValue[value] : value;
-    }
-    return sum;
-}
-
 // The check letter of a trimmed text; none when it cannot be computed.
 std::optional<QChar> CheckLetterOf(const QString& trimmed)
 {
     if (trimmed.isEmpty())
         return std::nullopt;
-    const std::optional<int> sum = CheckSum(trimmed, true);
-    if (!sum)
+    int sum = 0;
+    if (!FiscalCodeCheckSum(trimmed, true, sum))
         return std::nullopt;
     // The remainder keeps the sum's sign, so a negative sum gives a character below 'A'.
-    return QChar(u'A' + *sum % 26);
+    return QChar(u'A' + sum % 26);
 }
 
 struct RegionRow {
@@ -225,10 +188,10 @@ QChar ComputeFiscalCodeCheckChar(const QString& text)
 {
     if (IsBlank(text) || text.size() < 15)
         return u'*';
-    const std::optional<int> sum = CheckSum(text.left(15), false);
-    if (!sum)
+    int sum = 0;
+    if (!FiscalCodeCheckSum(text.left(15), false, sum))
         return u'*';
-    return QChar(u'A' + *sum % 26);
+    return QChar(u'A' + sum % 26);
 }
 
 bool IsValidFiscalCode(const QString& text)

@@ -248,27 +248,41 @@ QString GetInInvoicesText() { return GetNegliArticle(GetInvoiceNamePlural()); }
 
 // --- Codes -----------------------------------------------------------------------------------------
 
-QString ComputeCodeCheckCharacter(const QString& code)
+bool FiscalCodeCheckSum(const QString& text, bool acceptMinus, int& sum)
 {
     // Odd-position values of the fiscal code's check table; a digit counts like the letter of its index.
     static const int kOdd[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
                                  20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
-    const QString star(QLatin1Char('*'));
-    if (IsBlank(code))
-        return star;
-    int sum = 0;
-    for (int i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
+    sum = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (acceptMinus && c == QLatin1Char('-')) {
+            // No entry in the table: the same value at both positions, so a code gets the same
+            // letter when it is made and when it is checked.
+            sum += '-' - '0';
+            continue;
+        }
         int count = 0;
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             count = c.unicode() - 'A';
         else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             count = c.unicode() - '0';
-        else
-            return star;
+        else {
+            sum = 0;
+            return false;
+        }
         const bool oddPosition = (i % 2) == 0;  // positions count from 1
         sum += oddPosition ? kOdd[count] : count;
     }
+    return true;
+}
+
+QString ComputeCodeCheckCharacter(const QString& code)
+{
+    const QString star(QLatin1Char('*'));
+    int sum = 0;
+    if (IsBlank(code) || !FiscalCodeCheckSum(code, false, sum))
+        return star;
     return QString(QChar(QLatin1Char('0').unicode() + sum % 10));
 }
 

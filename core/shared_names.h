@@ -88,6 +88,10 @@ QString GetInInvoicesText();
 
 // --- Codes -----------------------------------------------------------------------------------------
 
+// The weighted sum of the Italian fiscal code's check rule: A-Z count 0-25 and 0-9 count 0-9, at odd
+// positions through the rule's odd-position table. With acceptMinus a '-' counts -3 at any position
+// (its distance from '0'). False, sum 0, at any other character.
+bool FiscalCodeCheckSum(const QString& text, bool acceptMinus, int& sum);
 // The check character of the Italian fiscal code's table; "*" for a blank code or any character
 // other than A-Z and 0-9.
 QString ComputeCodeCheckCharacter(const QString& code);
