@@ -1,0 +1,52 @@
+#pragma once
+
+// Predefined field roles: the fields the program itself works with, found by role id instead of
+// field number, because the field layout of every archive belongs to the user.
+
+#include <QString>
+
+namespace zel {
+
+struct RecArchivio;
+
+// Role ids run 1..180; the map assigns 1..179 only.
+constexpr int kPredefinedRoleSlots = 180;
+constexpr int kLastMappedRole = 179;
+
+// Kinds of a role's default field, as `NUMOK` of a field.
+constexpr int kRoleKindText = 0;
+constexpr int kRoleKindNumber = 1;
+constexpr int kRoleKindDate = 2;
+
+// Default names of the three catalogues.
+QString GetArticleFieldDefaultName(int roleId);
+QString GetPartyFieldDefaultName(int roleId, int kindOrFamily);
+QString GetPredefinedFieldDefaultName(const RecArchivio* archive, int roleId);
+QString FormatArticleFieldIdAndName(int roleId);
+
+// Default field properties.
+int GetPredefinedFieldDefaultWidth(int roleId, int family);
+int GetArchiveFieldDefaultWidth(int roleId, const RecArchivio* archive);
+void GetPredefinedFieldDefaultKind(int roleId, int family, int& kind, int& rounding);
+int GetPredefinedFieldDefaultColor(int roleId, const RecArchivio* archive);
+int GetPredefinedFieldDefaultPage(int roleId, const RecArchivio* archive);
+
+// Role names of one archive (`NomeCampiDef3`) and their file `<archive>.NCD`.
+void SetDefaultPredefinedFieldNames(RecArchivio* archive);
+void LoadNomeCampiDef(RecArchivio* archive);
+void SaveNomeCampiDef(const RecArchivio* archive);
+
+// The role map `CorrCampiDef3` and the special columns derived from it.
+int FindFieldOfPredefinedName(const RecArchivio* archive, int roleId);
+void RebuildPredefinedFieldMap(RecArchivio* archive);
+void ComputeSpecialColumnIndexes(RecArchivio* archive);
+
+// Carry a field rename into the role names.
+void RenameArchiveField(RecArchivio* archive, int field, const QString& newName);
+void RenamePredefinedFieldName(RecArchivio* archive, const QString& oldName, const QString& newName);
+
+// The field number that plays the role; 0 for no archive, a role outside 1..179, or a mapped
+// number beyond the archive's fields.
+int GetPredefinedFieldNumber(const RecArchivio* archive, int roleId);
+
+}  // namespace zel
