@@ -85,6 +85,7 @@ AccountingServiceHooks DefaultAccountingServices()
     hooks.ResetAccountingSessionState = [] {};
     hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
     hooks.EnsureDocumentPostingDefaults = [] {};
+    hooks.SetCurrentJournalAccount = [](const QString&, const QString&) {};
     return hooks;
 }
 

@@ -130,6 +130,9 @@ struct AccountingServiceHooks {
         DescribePaymentTermsCode;
     // Fills empty journal posting defaults after zeSysMul.dat is read. Default: nothing.
     std::function<void()> EnsureDocumentPostingDefaults;
+    // Makes the account remembered in the personalisation file the current journal account.
+    // Default: nothing.
+    std::function<void(const QString& code, const QString& name)> SetCurrentJournalAccount;
 };
 
 AccountingServiceHooks& AccountingServices();
