@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/parameter_files.h"
+#include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/global_state.h"
 #include "core/hooks.h"
@@ -870,6 +871,8 @@ void SavePersonalisationFile()
     ParameterFile file;
     if (!OpenParameterFileForWrite(file, PersonalisationFound, PersonalisationFilePath()))
         return;
+    // Line 109 keeps the posting defaults as last saved; it is read back into the held copy.
+    SavedDocumentPostingDefaults = DocumentPostingDefaults;
     WriteIntegerLine(file, kPersonalisationFormatNumber);
     WriteParameterLines(file, linesBetween(layout, 2, kCharacterLine - 1));
     WriteTextLine(file, personalisationStore.text[kCharacterLine]);

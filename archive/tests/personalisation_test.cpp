@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/parameter_files.h"
+#include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/hooks.h"
 #include "core/program_folders.h"
@@ -156,6 +157,19 @@ TEST_F(PersonalisationTest, ASaveLoadSaveCycleGivesEveryLineBack)
     LoadPersonalisationFile();
     SavePersonalisationFile();
     EXPECT_EQ(readFile("Dati/Sys/zeultima.dat"), second);
+}
+
+TEST_F(PersonalisationTest, PostingDefaultsAreSavedAsTheyStandAndReadIntoTheHeldCopy)
+{
+    SetPersonalisationDefaults();
+    DocumentPostingDefaults = "S|01|0001|N|||S|02|0002|";
+    SavePersonalisationFile();
+    EXPECT_EQ(personalisationLines().value(108), "S|01|0001|N|||S|02|0002|");
+    DocumentPostingDefaults.clear();
+    SavedDocumentPostingDefaults.clear();
+    LoadPersonalisationFile();
+    EXPECT_EQ(SavedDocumentPostingDefaults, "S|01|0001|N|||S|02|0002|");
+    EXPECT_EQ(DocumentPostingDefaults, "");
 }
 
 TEST_F(PersonalisationTest, TheFirstLineIsNeverInterpreted)
