@@ -1,0 +1,231 @@
+#include "core/program_folders.h"
+#include "core/system_settings.h"
+#include "core/window_positions.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace zel {
+namespace {
+
+using WindowPositionsTest = test::ProgramFolderTest;
+
+QString Text(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+// --- The placement rules -----------------------------------------------------------------------------
+
+struct PlacementCase {
+    const char* what;
+    WindowPosition stored;
+    bool fileRead;
+    int mode;
+    bool placingMain;
+    QSize workArea;
+    std::optional<QRect> mainWindow;
+    QRect desktop;
+    WindowPosition expected;
+    bool expectedResult;
+};
+
+TEST(WindowPlacementRules, Table)
+{
+    const QSize wa1920(1920, 1040);
+    const QRect oneScreen(0, 0, 1920, 1080);
+    const QRect twoScreens(0, 0, 3840, 1080);
+    const PlacementCase cases[] = {
+        {"no file, mode 0: default size centred", {}, false, 0, false, wa1920, QRect(0, 0, 1200, 900), oneScreen,
+         {1024, 768, 0, 448, 136}, false},
+        {"default size on a small work area", {}, false, 0, false, QSize(1000, 700), std::nullopt, oneScreen,
+         {990, 609, 0, 5, 45}, false},
+        {"too wide in mode 0: the work-area width at left 1", {2000, 900, 0, 300, 50}, true, 0, false,
+         QSize(1280, 1000), std::nullopt, oneScreen, {1280, 900, 0, 1, 50}, true},
+        {"mode 0 keeps the top above the task bar", {800, 600, 0, 100, 2000}, true, 0, false, wa1920, std::nullopt,
+         oneScreen, {800, 600, 0, 100, 410}, true},
+        {"mode 2 keeps values outside the screen", {800, 600, 3, 5000, -500}, true, 2, false, wa1920,
+         QRect(0, 0, 1200, 900), oneScreen, {800, 600, 3, 5000, -500}, true},
+        {"mode 1 within the main window, recentred", {600, 400, 0, 10, 10}, true, 1, false, wa1920,
+         QRect(100, 50, 1200, 900), oneScreen, {600, 400, 0, 400, 300}, true},
+        {"mode 1 without a file: the main window less 30", {}, false, 1, false, wa1920, QRect(100, 50, 1200, 900),
+         oneScreen, {1170, 870, 0, 108, 58}, false},
+        {"mode 1 too large for the main window: fills it, result true", {1500, 400, 0, 0, 0}, false, 1, false,
+         wa1920, QRect(100, 50, 1200, 900), oneScreen, {1170, 870, 0, 124, 74}, true},
+        {"mode 1 with a small main window: the screen clamps", {800, 600, 0, 3000, -10}, true, 1, false, wa1920,
+         QRect(0, 0, 600, 400), oneScreen, {800, 600, 0, 1120, 1}, true},
+        {"mode 3 with the main window on the primary screen acts as mode 0", {800, 600, 0, 100, 2000}, true, 3,
+         false, wa1920, QRect(0, 0, 1200, 900), oneScreen, {800, 600, 0, 100, 410}, true},
+        {"mode 3 on the second screen: only a top off the desktop moves", {800, 600, 0, 2500, 2000}, true, 3, false,
+         wa1920, QRect(1920, 0, 1200, 900), twoScreens, {800, 600, 0, 2500, 8}, true},
+        {"mode 3 on the second screen: a left off the desktop moves", {800, 600, 0, -50, 100}, true, 3, false,
+         wa1920, QRect(1920, 0, 1200, 900), twoScreens, {800, 600, 0, 1928, 100}, true},
+        {"mode 4 docks to the main window", {800, 600, 0, 100, 100}, true, 4, false, wa1920,
+         QRect(50, 60, 1200, 900), oneScreen, {800, 600, 0, 58, 68}, true},
+        {"mode 4 leaves the main window where it was", {1000, 700, 0, 100, 100}, true, 4, true, wa1920,
+         QRect(50, 60, 1200, 900), oneScreen, {1000, 700, 0, 100, 100}, true},
+        {"mode 4 without a size: the default size docked", {200, 100, 0, 100, 100}, true, 4, false, wa1920,
+         QRect(50, 60, 1200, 900), oneScreen, {1024, 768, 0, 58, 68}, true},
+        {"mode 4 raises a small height to the minimum", {400, 100, 0, 100, 100}, true, 4, false, wa1920,
+         QRect(50, 60, 1200, 900), oneScreen, {400, 150, 0, 58, 68}, true},
+        {"main window without a file: its own size centred", {}, false, 0, true, wa1920, QRect(0, 0, 800, 600),
+         oneScreen, {800, 600, 0, 560, 220}, false},
+        {"main window in mode 1 is placed freely", {900, 700, 2, -20, -30}, true, 1, true, wa1920,
+         QRect(0, 0, 800, 600), oneScreen, {900, 700, 2, -20, -30}, true},
+        {"narrow stored width: the main window less 30", {200, 500, 0, 0, 0}, true, 2, false, wa1920,
+         QRect(0, 0, 1200, 900), oneScreen, {1170, 870, 0, 24, 24}, true},
+        {"narrow stored width, small main window: the default size", {200, 500, 0, 0, 0}, true, 2, false, wa1920,
+         QRect(10, 20, 600, 400), oneScreen, {1024, 768, 0, 18, 28}, true},
+        {"narrow main window without a file: the main size at 3, 3", {0, 500, 0, 0, 0}, false, 2, true, wa1920,
+         QRect(0, 0, 1300, 2000), oneScreen, {1300, 1040, 0, 3, 3}, false},
+        {"no main window yet: mode 1 follows the screen rules", {}, false, 1, false, wa1920, std::nullopt, oneScreen,
+         {1024, 768, 0, 448, 136}, false},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenLayout screens{c.workArea, QSize(1920, 1080), c.desktop, c.mainWindow};
+        WindowPosition placed;
+        EXPECT_EQ(ComputeWindowPlacement(c.stored, c.fileRead, c.mode, c.placingMain, screens, placed),
+                  c.expectedResult);
+        EXPECT_EQ(placed.width, c.expected.width);
+        EXPECT_EQ(placed.height, c.expected.height);
+        EXPECT_EQ(placed.left, c.expected.left);
+        EXPECT_EQ(placed.top, c.expected.top);
+        EXPECT_EQ(placed.state, c.expected.state);
+    }
+}
+
+TEST(WindowPlacementRules, HalvesTruncateTowardsZero)
+{
+    // The main window larger than the work area: (1000 - 1301) / 2 is -150, not -151.
+    const ScreenLayout screens{QSize(1000, 700), QSize(1000, 768), QRect(0, 0, 1000, 768), QRect(0, 0, 1301, 901)};
+    WindowPosition placed;
+    ComputeWindowPlacement({}, false, 2, true, screens, placed);
+    EXPECT_EQ(placed.left, -150);
+    EXPECT_EQ(placed.top, -100);
+}
+
+// --- The files -----------------------------------------------------------------------------------------
+
+TEST_F(WindowPositionsTest, FileNamesFollowTheCommandLineChoice)
+{
+    EXPECT_EQ(GetWindowPositionFileName("FormHelpHtml"), JoinSysFolder("FormHelpHtml.pos"));
+    AlternativePositionFiles = true;
+    EXPECT_EQ(GetWindowPositionFileName("FormHelpHtml"), JoinSysFolder("FormHelpHtml-2s.pos"));
+}
+
+TEST_F(WindowPositionsTest, FiveLinesWrittenAndReadBack)
+{
+    SaveWindowPosition("FormProva", 800, 600, 2, 20, 10);
+    EXPECT_EQ(Text(readFile("Dati/Sys/FormProva.pos")), "800\r\n600\r\n10\r\n20\r\n2\r\n");
+    int w = -1, h = -1, state = -1, left = -1, top = -1;
+    EXPECT_TRUE(LoadWindowPosition("FormProva", w, h, state, left, top));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(left, 20);
+    EXPECT_EQ(top, 10);
+}
+
+TEST_F(WindowPositionsTest, MissingFileShortFileAndBadLines)
+{
+    int w = -1, h = -1, state = -1, left = -1, top = -1;
+    EXPECT_FALSE(LoadWindowPosition("Nessuno", w, h, state, left, top));
+    EXPECT_EQ(w + h + state + left + top, 0);
+
+    writeFile("Dati/Sys/Corto.pos", "640\r\nabc\r\n-5\r\n");
+    EXPECT_TRUE(LoadWindowPosition("Corto", w, h, state, left, top));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(top, -5);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(state, 0);
+}
+
+TEST_F(WindowPositionsTest, UnwritableFileSavesNothingSilently)
+{
+    writeFile("Dati/Sys/Cartella.pos/x", "");  // a folder where the file should be
+    SaveWindowPosition("Cartella", 800, 600, 0, 1, 1);
+    EXPECT_TRUE(dialogs().shown().empty());
+    int w, h, state, left, top;
+    EXPECT_FALSE(LoadWindowPosition("Cartella", w, h, state, left, top));
+}
+
+TEST_F(WindowPositionsTest, SaveOnlyWhenTheGeometryOrStateChanged)
+{
+    // Unchanged: nothing is written.
+    SaveWindowPositionIfChanged("FormProva", 800, 600, 20, 10, 600, 800, 20, 10);
+    EXPECT_FALSE(fileExists("Dati/Sys/FormProva.pos"));
+    // Kept size below 300 x 150: never saved.
+    SaveWindowPositionIfChanged("FormProva", 800, 600, 20, 10, 149, 800, 21, 10);
+    SaveWindowPositionIfChanged("FormProva", 800, 600, 20, 10, 600, 299, 21, 10);
+    EXPECT_FALSE(fileExists("Dati/Sys/FormProva.pos"));
+    // One pixel moved: rewritten with state 0.
+    SaveWindowPositionIfChanged("FormProva", 800, 600, 20, 10, 600, 800, 21, 10);
+    EXPECT_EQ(Text(readFile("Dati/Sys/FormProva.pos")), "800\r\n600\r\n10\r\n21\r\n0\r\n");
+    // Only the state changed (the main window).
+    SaveWindowPositionCore("FormMain", 800, 600, 0, 2, 20, 10, 600, 800, 20, 10);
+    EXPECT_EQ(Text(readFile("Dati/Sys/FormMain.pos")), "800\r\n600\r\n10\r\n20\r\n2\r\n");
+}
+
+TEST_F(WindowPositionsTest, AlternativeSetLeavesTheOrdinaryFileAlone)
+{
+    writeFile("Dati/Sys/FormProva.pos", "700\r\n500\r\n1\r\n2\r\n0\r\n");
+    AlternativePositionFiles = true;
+    int w, h, state, left, top;
+    EXPECT_FALSE(LoadWindowPosition("FormProva", w, h, state, left, top));
+    SaveWindowPositionIfChanged("FormProva", 800, 600, 0, 0, 600, 800, 30, 40);
+    EXPECT_EQ(Text(readFile("Dati/Sys/FormProva-2s.pos")), "800\r\n600\r\n40\r\n30\r\n0\r\n");
+    EXPECT_EQ(Text(readFile("Dati/Sys/FormProva.pos")), "700\r\n500\r\n1\r\n2\r\n0\r\n");
+    EXPECT_TRUE(LoadWindowPosition("FormProva", w, h, state, left, top));
+    EXPECT_EQ(w, 800);
+}
+
+TEST_F(WindowPositionsTest, CommandLineZeroForcesModeZero)
+{
+    WindowOpeningMode = 2;
+    writeFile("Dati/Sys/FormProva.pos", "500\r\n400\r\n-900\r\n-900\r\n0\r\n");
+    int w, h, left, top;
+    EXPECT_TRUE(LoadWindowPlacement("FormProva", w, h, left, top));
+    EXPECT_EQ(left, -900);
+    ForcePrimaryScreenPlacement = true;
+    EXPECT_TRUE(LoadWindowPlacement("FormProva", w, h, left, top));
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(top, 1);
+}
+
+TEST_F(WindowPositionsTest, FormClosedAfterAMoveReopensThere)
+{
+    const QSize work = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_GE(work.width(), 600);
+    ASSERT_GE(work.height(), 400);
+    {
+        QDialog form;
+        form.setObjectName("FormProva");
+        KeptWindowPlacement kept;
+        EXPECT_FALSE(kept.Restore(&form));
+        form.show();
+        // The user moves and resizes the window.
+        ApplyWindowOuterGeometry(&form, 420, 300, 40, 50);
+        kept.Save(&form);
+        form.close();
+    }
+    const QStringList lines = Text(readFile("Dati/Sys/FormProva.pos")).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, QStringList({"420", "300", "50", "40", "0"}));
+
+    QDialog again;
+    again.setObjectName("FormProva");
+    KeptWindowPlacement kept;
+    EXPECT_TRUE(kept.Restore(&again));
+    again.show();
+    EXPECT_EQ(WindowOuterGeometry(&again), QRect(40, 50, 420, 300));
+    // Closed unmoved: the file is not rewritten.
+    writeFile("Dati/Sys/FormProva.pos", "420\r\n300\r\n50\r\n40\r\n0\r\nmarca\r\n");
+    kept.Save(&again);
+    EXPECT_TRUE(Text(readFile("Dati/Sys/FormProva.pos")).endsWith("marca\r\n"));
+}
+
+}  // namespace
+}  // namespace zel

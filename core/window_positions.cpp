@@ -1,0 +1,345 @@
+#include "core/window_positions.h"
+
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/system_settings.h"
+#include "core/text_utils.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zel {
+
+bool AlternativePositionFiles = false;
+bool ForcePrimaryScreenPlacement = false;
+bool PlacingMainWindow = false;
+std::function<std::optional<QRect>()> MainWindowGeometry;
+
+namespace {
+
+constexpr int kMinWidth = 300;
+constexpr int kMinHeight = 150;
+
+// Frame decorations seen on the last window saved: a window placed before it is shown does not
+// know its own yet, and applying the outer size needs them.
+QSize LastFrameMargins;
+
+std::optional<QRect> NoMainWindow()
+{
+    return std::nullopt;
+}
+
+const StateResetRegistration resetWindowPositions([] {
+    AlternativePositionFiles = false;
+    ForcePrimaryScreenPlacement = false;
+    PlacingMainWindow = false;
+    MainWindowGeometry = NoMainWindow;
+    LastFrameMargins = QSize();
+});
+
+int RoundHalfEven(double x)
+{
+    return static_cast<int>(std::nearbyint(x));
+}
+
+}  // namespace
+
+QString GetWindowPositionFileName(const QString& formName)
+{
+    return JoinSysFolder(formName + (AlternativePositionFiles ? QStringLiteral("-2s.pos") : QStringLiteral(".pos")));
+}
+
+bool LoadWindowPosition(const QString& formName, int& width, int& height, int& state, int& left, int& top)
+{
+    width = height = state = left = top = 0;
+    TextFile file;
+    file.OpenRead(GetWindowPositionFileName(formName));
+    if (!CheckReadIOResult(QString()))
+        return false;
+    try {
+        int* const targets[] = {&width, &height, &top, &left, &state};
+        for (int* target : targets)
+            *target = ParseIntegerOrZero(file.ReadLine());
+    } catch (const IoError&) {
+        width = height = state = left = top = 0;
+        return false;
+    }
+    file.Close();
+    TakeIOResult();
+    return true;
+}
+
+void SaveWindowPosition(const QString& formName, int width, int height, int state, int left, int top)
+{
+    TextFile file;
+    file.OpenRewrite(GetWindowPositionFileName(formName));
+    if (TakeIOResult() != 0)
+        return;
+    try {
+        for (int value : {width, height, top, left, state})
+            file.WriteLine(QString::number(value));
+        file.Close();
+    } catch (const IoError&) {
+        // A position is a convenience: a disk that refuses it costs only the remembered place.
+    }
+    TakeIOResult();
+}
+
+bool ComputeWindowPlacement(const WindowPosition& stored, bool fileRead, int mode, bool placingMainWindow,
+                            const ScreenLayout& screens, WindowPosition& placed)
+{
+    const int waw = screens.workArea.width();
+    const int wah = screens.workArea.height();
+    // Before the main window exists the screen rules apply; the main window placing itself
+    // stands for the whole work area.
+    if (!screens.mainWindow && !placingMainWindow && mode != 2)
+        mode = 0;
+    const QRect main = screens.mainWindow.value_or(QRect(0, 0, waw, wah));
+    const int mt = main.top();
+    const int ml = main.left();
+    const int mw = main.width();
+    const int mh = main.height();
+
+    bool result = fileRead;
+    int w = stored.width;
+    int h = stored.height;
+    int top = stored.top;
+    int left = stored.left;
+    placed.state = stored.state;
+
+    const auto defaultSize = [&] {
+        w = std::min(RoundHalfEven(0.99 * waw), 1024);
+        h = std::min(RoundHalfEven(0.87 * wah), 768);
+    };
+    const auto finish = [&](int width, int height) {
+        placed.width = width;
+        placed.height = height;
+        placed.top = top;
+        placed.left = left;
+        return result;
+    };
+
+    if (placingMainWindow) {
+        if (mode == 1)
+            mode = 2;
+        if (w < kMinWidth && h < kMinHeight) {
+            w = mw;
+            h = mh;
+            top = (wah - h) / 2;
+            left = (waw - w) / 2;
+        }
+    } else {
+        if (mode == 3 && mt >= 0 && mt < RoundHalfEven(screens.screen.height() - 0.3 * mh) && ml >= 0
+            && ml < RoundHalfEven(screens.screen.width() - 0.3 * mw))
+            mode = 0;
+        if (w < kMinWidth && h < kMinHeight) {
+            if (mode == 1) {
+                w = mw - 30;
+                h = mh - 30;
+                top = mt + 8;
+                left = ml + 8;
+            } else {
+                defaultSize();
+                top = (wah - h) / 2;
+                left = (waw - w) / 2;
+            }
+        }
+    }
+
+    if (mode == 0) {
+        const int width = ClampInt(w, kMinWidth, waw);
+        const int height = ClampInt(h, kMinHeight, wah);
+        left = ClampInt(left, 1, waw - width);
+        top = ClampInt(top, 1, wah - 30 - height);
+        return finish(width, height);
+    }
+
+    const bool mainIsLarge = mw >= 640 && mh >= 480;
+    if (mode == 1 && mw >= w && mh >= h) {
+        const int width = ClampInt(w, kMinWidth, mw);
+        const int height = ClampInt(h, kMinHeight, mh);
+        if (top < mt || top + h > mt + mh)
+            top = mt + (mh - h) / 2;
+        if (left < ml || left + w > ml + mw)
+            left = ml + (mw - w) / 2;
+        return finish(width, height);
+    }
+    if (mode == 1 && mainIsLarge) {
+        top = mt + 24;
+        left = ml + 24;
+        result = true;
+        return finish(mw - 30, mh - 30);
+    }
+
+    if (w < kMinWidth) {
+        if (!mainIsLarge) {
+            defaultSize();
+            top = mt + 8;
+            left = ml + 8;
+            return finish(w, h);
+        }
+        if (fileRead || !placingMainWindow) {
+            top = mt + 24;
+            left = ml + 24;
+            return finish(mw - 30, mh - 30);
+        }
+        top = 3;
+        left = 3;
+        return finish(ClampInt(mw, kMinWidth, waw), ClampInt(mh, kMinHeight, wah));
+    }
+
+    if (mode == 2)
+        return finish(w, h);
+
+    const int width = std::max(w, kMinWidth);
+    const int height = std::max(h, kMinHeight);
+    if (mode == 3) {
+        if (!placingMainWindow) {
+            const QRect& desktop = screens.desktop;
+            if (top < desktop.top() || top > desktop.top() + desktop.height())
+                top = mt + 8;
+            if (left < desktop.left() || left > desktop.left() + desktop.width())
+                left = ml + 8;
+        }
+    } else if (mode == 4) {
+        if (!placingMainWindow) {
+            top = mt + 8;
+            left = ml + 8;
+        }
+    } else {
+        top = ClampInt(top, 1, wah - 30 - height);
+        left = ClampInt(left, 1, waw - width);
+    }
+    return finish(width, height);
+}
+
+ScreenLayout CurrentScreenLayout()
+{
+    ScreenLayout layout;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        layout.workArea = screen->availableGeometry().size();
+        layout.screen = screen->geometry().size();
+        layout.desktop = screen->virtualGeometry();
+    } else {
+        layout.workArea = layout.screen = QSize(1024, 768);
+        layout.desktop = QRect(0, 0, 1024, 768);
+    }
+    if (MainWindowGeometry)
+        layout.mainWindow = MainWindowGeometry();
+    return layout;
+}
+
+int CurrentWindowOpeningMode()
+{
+    return ForcePrimaryScreenPlacement ? 0 : WindowOpeningMode;
+}
+
+bool RestoreWindowPlacement(const QString& formName, int& width, int& height, int& state, int& left, int& top)
+{
+    WindowPosition stored;
+    const bool read = LoadWindowPosition(formName, stored.width, stored.height, stored.state, stored.left, stored.top);
+    WindowPosition placed;
+    const bool result =
+        ComputeWindowPlacement(stored, read, CurrentWindowOpeningMode(), PlacingMainWindow, CurrentScreenLayout(), placed);
+    width = placed.width;
+    height = placed.height;
+    state = placed.state;
+    left = placed.left;
+    top = placed.top;
+    return result;
+}
+
+bool LoadWindowPlacement(const QString& formName, int& width, int& height, int& left, int& top)
+{
+    int state = 0;
+    return RestoreWindowPlacement(formName, width, height, state, left, top);
+}
+
+bool LoadWindowPlacementIfSaved(const QString& formName, int& width, int& height, int& left, int& top)
+{
+    return LoadWindowPlacement(formName, width, height, left, top);
+}
+
+bool LoadWindowPlacementWithState(const QString& formName, int& width, int& height, int& state, int& left,
+                                  int& top)
+{
+    return RestoreWindowPlacement(formName, width, height, state, left, top);
+}
+
+void SaveWindowPositionCore(const QString& formName, int currentWidth, int currentHeight, int oldState,
+                            int newState, int keptLeft, int keptTop, int keptHeight, int keptWidth,
+                            int currentLeft, int currentTop)
+{
+    if (keptWidth < kMinWidth || keptHeight < kMinHeight)
+        return;
+    if (currentWidth != keptWidth || currentHeight != keptHeight || currentTop != keptTop || currentLeft != keptLeft
+        || newState != oldState)
+        SaveWindowPosition(formName, currentWidth, currentHeight, newState, currentLeft, currentTop);
+}
+
+void SaveWindowPositionIfChanged(const QString& formName, int currentWidth, int currentHeight, int keptLeft,
+                                 int keptTop, int keptHeight, int keptWidth, int currentLeft, int currentTop)
+{
+    SaveWindowPositionCore(formName, currentWidth, currentHeight, 0, 0, keptLeft, keptTop, keptHeight, keptWidth,
+                           currentLeft, currentTop);
+}
+
+QRect WindowOuterGeometry(const QWidget* window)
+{
+    return window->frameGeometry();
+}
+
+namespace {
+
+// The decorations of a window not shown yet: those of the last window saved, else those of any
+// window on screen (normally the main window).
+QSize ExpectedFrameMargins()
+{
+    if (LastFrameMargins.isValid())
+        return LastFrameMargins;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        const QSize margins = window->frameGeometry().size() - window->size();
+        if (margins != QSize(0, 0))
+            return margins;
+    }
+    return QSize(0, 0);
+}
+
+}  // namespace
+
+void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, int top)
+{
+    QSize margins = window->frameGeometry().size() - window->size();
+    if (margins == QSize(0, 0) && !(window->windowFlags() & Qt::FramelessWindowHint))
+        margins = ExpectedFrameMargins();
+    window->resize(std::max(1, width - margins.width()), std::max(1, height - margins.height()));
+    // For a window, move() places the outer frame.
+    window->move(left, top);
+}
+
+bool KeptWindowPlacement::Restore(QWidget* form)
+{
+    const bool result = LoadWindowPlacement(form->objectName(), width, height, left, top);
+    ApplyWindowOuterGeometry(form, width, height, left, top);
+    return result;
+}
+
+void KeptWindowPlacement::Save(const QWidget* form) const
+{
+    const QRect outer = WindowOuterGeometry(form);
+    if (form->isVisible())
+        LastFrameMargins = outer.size() - form->size();
+    SaveWindowPositionIfChanged(form->objectName(), outer.width(), outer.height(), left, top, height, width,
+                                outer.left(), outer.top());
+}
+
+}  // namespace zel
