@@ -1,0 +1,497 @@
+#include "archive/field_values.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/record_file.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/expression_evaluator.h"
+#include "core/format_codes.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+
+#include <functional>
+#include <vector>
+
+namespace zel {
+
+namespace {
+
+// Formulas that keep changing each other are given up after this many passes.
+constexpr int kMaxFormulaPasses = 61;
+
+const INF_CAMPI* FieldOf(const RecArchivio* archive, int n)
+{
+    if (archive == nullptr || !IsIndexInRange(n, archive->Arita))
+        return nullptr;
+    return &archive->DatiCampi[n];
+}
+
+QString ElementText(const ELEM* element)
+{
+    return element != nullptr ? element->STR_ELEM.s : QString();
+}
+
+QString WithoutPercent(const QString& text)
+{
+    QString result = text;
+    result.remove(QLatin1Char('%'));
+    return result;
+}
+
+// pending: the logged user's name and notes come from the user table (users and rights); until it
+// is wired the two placeholders give empty texts.
+QString LoggedUserNameText()
+{
+    return {};
+}
+
+QString LoggedUserNotesText()
+{
+    return {};
+}
+
+QString CurrentTimeText()
+{
+    return FormatTimeHhMm(DateTimeToValue(CurrentDateTime()));
+}
+
+struct GeneralPlaceholder {
+    const char* name;
+    // The value; the document number and date come from the caller.
+    std::function<QString(const QString& number, const QString& date)> value;
+    bool inFormulas;
+};
+
+// In the order in which ExpandGeneralPlaceholders replaces them.
+const std::vector<GeneralPlaceholder>& GeneralPlaceholders()
+{
+    static const std::vector<GeneralPlaceholder> table = {
+        {"DATA OGGI", [](const QString&, const QString&) { return GetWorkDateText(); }, true},
+        {"DATA DOC", [](const QString&, const QString& date) { return date; }, false},
+        {"NUM DOC", [](const QString& number, const QString&) { return number; }, false},
+        {"ORA OGGI", [](const QString&, const QString&) { return CurrentTimeText(); }, true},
+        {"NOME UTENTE", [](const QString&, const QString&) { return LoggedUserNameText(); }, true},
+        {"NOTE UTENTE", [](const QString&, const QString&) { return LoggedUserNotesText(); }, true},
+        {"POSTAZIONE", [](const QString&, const QString&) { return StationName; }, true},
+        {"NOME AZIENDA", [](const QString&, const QString&) { return CurrentCompanyName; }, true},
+        {"DATA AVANTIERI", [](const QString&, const QString&) { return GetWorkDatePlusDaysText(-2); }, true},
+        {"DATA IERI", [](const QString&, const QString&) { return GetWorkDatePlusDaysText(-1); }, true},
+        {"DATA DOMANI", [](const QString&, const QString&) { return GetWorkDatePlusDaysText(1); }, true},
+        {"DATA DOPODOMANI", [](const QString&, const QString&) { return GetWorkDatePlusDaysText(2); }, true},
+    };
+    return table;
+}
+
+bool ContainsIgnoringCase(const QString& text, const QString& part)
+{
+    return !part.isEmpty() && text.contains(part, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool IsIndexInRange(int a, int b)
+{
+    return a >= 1 && a <= b;
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+QString GetArchiveFieldText(const RecArchivio* archive, const QString& record, int n)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr || field->InizioCampo < 1 || field->LunghCampo <= 0)
+        return {};
+    return record.mid(field->InizioCampo - 1, field->LunghCampo);
+}
+
+QString GetArchiveFieldValue(const RecArchivio* archive, const QString& record, int n)
+{
+    return TrimControlChars(GetArchiveFieldText(archive, record, n));
+}
+
+QString GetPredefinedValue(const RecArchivio* archive, const QString& record, int role)
+{
+    return GetArchiveFieldValue(archive, record, GetPredefinedFieldNumber(archive, role));
+}
+
+QString GetElementFieldText(const RecArchivio* archive, const ELEM* element, int n)
+{
+    return GetArchiveFieldText(archive, ElementText(element), n);
+}
+
+QString GetElementFieldValue(const RecArchivio* archive, const ELEM* element, int n)
+{
+    return GetArchiveFieldValue(archive, ElementText(element), n);
+}
+
+QString GetElementFieldValueTrim(const RecArchivio* archive, const ELEM* element, int n)
+{
+    return GetElementFieldValue(archive, element, n);
+}
+
+QString GetElementPredefinedText(const RecArchivio* archive, const ELEM* element, int role)
+{
+    return GetArchiveFieldText(archive, ElementText(element), GetPredefinedFieldNumber(archive, role));
+}
+
+QString GetElementPredefinedValue(const RecArchivio* archive, const ELEM* element, int role)
+{
+    return GetArchiveFieldValue(archive, ElementText(element), GetPredefinedFieldNumber(archive, role));
+}
+
+QString GetElementPredefinedValueTrim(const RecArchivio* archive, const ELEM* element, int role)
+{
+    return GetElementPredefinedValue(archive, element, role);
+}
+
+bool GetArchiveFieldAsNumber(const RecArchivio* archive, double& value, const QString& record, int n)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr) {
+        value = 0;
+        return false;
+    }
+    return ParseNumber(GetArchiveFieldValue(archive, record, n), value, field->ARRNM);
+}
+
+bool GetElementFieldAsNumber(const RecArchivio* archive, double& value, const ELEM* element, int n)
+{
+    return GetArchiveFieldAsNumber(archive, value, ElementText(element), n);
+}
+
+QString GetArchiveFieldName(const RecArchivio* archive, int n)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    return field != nullptr ? field->NomeCampo : QString();
+}
+
+QString GetPredefinedFieldName(const RecArchivio* archive, int role)
+{
+    return GetArchiveFieldName(archive, GetPredefinedFieldNumber(archive, role));
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+void FitToArchiveFieldLength(const RecArchivio* archive, QString& value, int n)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field != nullptr)
+        value = PadRightBlanksCut(value, field->LunghCampo);
+}
+
+void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QString& value, int n)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr || field->InizioCampo < 1 || field->LunghCampo <= 0)
+        return;
+    QString fitted = TrimAndRemoveControlChars(value);
+    FitToArchiveFieldLength(archive, fitted, n);
+    const qsizetype start = field->InizioCampo - 1;
+    // A record text always covers its fields; a shorter one (made by hand) is widened with blanks
+    // rather than having the value land before its slice.
+    const qsizetype end = start + field->LunghCampo;
+    if (record.size() < end)
+        record += QString(end - record.size(), QLatin1Char(' '));
+    record.replace(start, field->LunghCampo, fitted);
+}
+
+QString TrimValueToMaxLength(const QString& value, int maximum)
+{
+    QString result = TrimControlChars(value);
+    if (result.size() > maximum) {
+        ShowError(QStringLiteral(" Campo troppo lungo"));
+        result.truncate(qMax(maximum, 0));
+    }
+    return result;
+}
+
+void FormatDateForField(const RecArchivio* archive, int day, int month, QString& text, int n, int year)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr || field->LunghCampo < 10)
+        year %= 100;
+    text = FormatDateText(day, month, year);
+}
+
+// ---- input transforms -----------------------------------------------------------------------
+
+QString TransformTextCase(const QString& value, int kind)
+{
+    if (IsBlank(value))
+        return value;
+    auto upperAscii = [](QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; };
+    switch (kind) {
+    case 1:
+        return UpperCaseText(value);
+    case 2:
+        return LowerCaseText(value);
+    case 3: {
+        QString result = LowerCaseText(value);
+        if (!result.isEmpty())
+            result[0] = upperAscii(result[0]);
+        return result;
+    }
+    case 4: {
+        QString result = LowerCaseText(value);
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            if (i == 0 || result[i - 1] == u' ')
+                result[i] = upperAscii(result[i]);
+        }
+        return result;
+    }
+    case 5:
+        return ProperCaseText(value);
+    default:
+        return value;
+    }
+}
+
+QString ApplyFieldInputTransform(const RecArchivio* archive, const QString& value, int n)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr || IsBlank(value) || field->NUMOK != 0 || !IsIndexInRange(field->ARRNM, 5))
+        return value;
+    return TransformTextCase(value, field->ARRNM);
+}
+
+// ---- placeholders and references ------------------------------------------------------------
+
+QString BracketText(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return QLatin1Char('[') + text + QLatin1Char(']');
+}
+
+QString BracketTextUpper(const QString& text)
+{
+    return UpperCaseText(BracketText(text));
+}
+
+bool HasBracketedPart(const QString& text)
+{
+    return text.contains(QLatin1Char('[')) && text.contains(QLatin1Char(']'));
+}
+
+QString ReplacePlaceholder(const QString& text, const QString& name, const QString& value)
+{
+    const QString key = BracketText(name);
+    if (key.isEmpty())
+        return text;
+    QString result = text;
+    qsizetype from = 0;
+    // Each search goes on after the inserted value, so a value holding the placeholder itself
+    // does not make the replacement run for ever.
+    for (qsizetype at = result.indexOf(key, from, Qt::CaseInsensitive); at >= 0;
+         at = result.indexOf(key, from, Qt::CaseInsensitive)) {
+        result.replace(at, key.size(), value);
+        from = at + value.size();
+    }
+    return result;
+}
+
+QString ExpandGeneralPlaceholders(const QString& text, const QString& documentNumberText,
+                                  const QString& documentDateText)
+{
+    QString result = text;
+    for (const GeneralPlaceholder& placeholder : GeneralPlaceholders()) {
+        const QString name = QString::fromLatin1(placeholder.name);
+        if (ContainsIgnoringCase(result, BracketText(name)))
+            result = ReplacePlaceholder(result, name, placeholder.value(documentNumberText, documentDateText));
+    }
+    return result;
+}
+
+bool HasGeneralPlaceholder(const QString& text)
+{
+    const QString upper = UpperCaseText(TrimControlChars(text));
+    for (const GeneralPlaceholder& placeholder : GeneralPlaceholders()) {
+        const QString name = QString::fromLatin1(placeholder.name);
+        if (name != QLatin1String("NUM DOC") && upper.contains(BracketText(name)))
+            return true;
+    }
+    return false;
+}
+
+int FindArchiveFieldReferencedInText(const RecArchivio* archive, const QString& text)
+{
+    if (archive == nullptr || !HasBracketedPart(text))
+        return 0;
+    const QString upper = UpperCaseText(text);
+    for (int i = 1; i <= archive->Arita; ++i) {
+        const QString reference = BracketTextUpper(archive->DatiCampi[i].NomeCampo);
+        if (!reference.isEmpty() && upper.contains(reference))
+            return i;
+    }
+    return 0;
+}
+
+QString FillArchiveFieldReferences(const QString& text, const RecArchivio* archive, const QString& record)
+{
+    QString result = text;
+    if (archive != nullptr) {
+        for (int i = 1; i <= archive->Arita && result.contains(QLatin1Char('[')); ++i) {
+            const QString name = UpperCaseText(archive->DatiCampi[i].NomeCampo);
+            if (ContainsIgnoringCase(result, BracketText(name)))
+                result = ReplacePlaceholder(result, name,
+                                            WithoutPercent(GetArchiveFieldValue(archive, record, i)));
+        }
+    }
+    return RemoveBracketedParts(result);
+}
+
+QString RemoveBracketedParts(const QString& text)
+{
+    QString result = text;
+    for (;;) {
+        const qsizetype open = result.indexOf(QLatin1Char('['));
+        const qsizetype close = result.indexOf(QLatin1Char(']'));
+        if (open < 0 || close < 0 || close < open)
+            return result;
+        result.remove(open, close - open + 1);
+    }
+}
+
+QString EncodeDigitsWithLetterKey(const QString& text)
+{
+    const QString trimmed = TrimControlChars(text);
+    if (trimmed.size() < 15)
+        return trimmed;
+    // "COD(" + eleven key characters + ")" + the rest.
+    const QString key = trimmed.mid(4, 11);
+    QString result = TrimControlChars(trimmed.mid(16));
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result[i];
+        if (c >= u'0' && c <= u'9')
+            result[i] = key[c.unicode() - u'0'];
+        else if (c == u',')
+            result[i] = key[10];
+    }
+    return result;
+}
+
+// ---- formulas -------------------------------------------------------------------------------
+
+QString EvaluateFieldFormula(int n, const QString& current, const QString& formula, const QString& record,
+                             const RecArchivio* archive)
+{
+    const INF_CAMPI* field = FieldOf(archive, n);
+    bool numeric = field != nullptr && field->NUMOK == 1;
+    QString text = UpperCaseText(formula);
+
+    // General placeholders make the result a text: a date in a number field stays the date.
+    for (const GeneralPlaceholder& placeholder : GeneralPlaceholders()) {
+        if (!placeholder.inFormulas)
+            continue;
+        const QString name = QString::fromLatin1(placeholder.name);
+        if (!ContainsIgnoringCase(text, BracketText(name)))
+            continue;
+        text = ReplacePlaceholder(text, name, WithoutPercent(TrimControlChars(placeholder.value({}, {}))));
+        numeric = false;
+    }
+
+    if (archive != nullptr) {
+        for (int i = 1; i <= archive->Arita && text.contains(QLatin1Char('[')); ++i) {
+            const INF_CAMPI& referenced = archive->DatiCampi[i];
+            const QString name = UpperCaseText(referenced.NomeCampo);
+            if (!ContainsIgnoringCase(text, BracketText(name)))
+                continue;
+            QString value = WithoutPercent(GetArchiveFieldValue(archive, record, i));
+            if (referenced.NUMOK == 1) {
+                value = NormaliseDecimalPoint(value);
+                if (IsBlank(value))
+                    value = QStringLiteral("0");
+            }
+            text = ReplacePlaceholder(text, name, value);
+        }
+    }
+
+    if (IsBlank(text))
+        return text;
+    text = TrimControlChars(text);
+    if (text.startsWith(QLatin1Char('#')))
+        text = TrimControlChars(text.mid(1));
+    bool keepUnlessPositive = false;
+    if (text.startsWith(QLatin1String("RISPOS"))) {
+        text = TrimControlChars(text.mid(6));
+        keepUnlessPositive = true;
+    } else if (text.startsWith(QLatin1String("COD("))) {
+        return EncodeDigitsWithLetterKey(text);
+    } else if (text.startsWith(QLatin1Char('['))) {
+        text = TrimControlChars(text.mid(1));
+        numeric = false;
+    }
+
+    if (!numeric)
+        return text;
+    int position = 0;
+    int error = 0;
+    const double value = EvaluateExpression(text, position, error);
+    if (error != 0)
+        return text;
+    if (keepUnlessPositive && value <= 0)
+        return current;
+    return FormatNumber(field->ARRNM, true, value);
+}
+
+void ApplyFieldFormulas(const RecArchivio* archive, QString& record)
+{
+    if (archive == nullptr)
+        return;
+    for (int pass = 0; pass < kMaxFormulaPasses; ++pass) {
+        bool changed = false;
+        for (int i = 1; i <= archive->Arita; ++i) {
+            const QString formula = TrimControlChars(archive->DatiCampi[i].LFORM);
+            if (formula.isEmpty() || !formula.contains(QLatin1Char('[')))
+                continue;
+            if (!formula.startsWith(QLatin1Char('#')) && !IsBlank(GetArchiveFieldText(archive, record, i)))
+                continue;
+            const QString oldValue = GetArchiveFieldValue(archive, record, i);
+            const QString newValue = TrimControlChars(
+                ApplyFieldInputTransform(archive, EvaluateFieldFormula(i, oldValue, formula, record, archive), i));
+            if (newValue == oldValue || oldValue + newValue == QLatin1String("0"))
+                continue;
+            SetArchiveFieldText(archive, record, newValue, i);
+            // A value cut to the field's width is the same as before when it reads back unchanged:
+            // no reason for another pass.
+            if (GetArchiveFieldValue(archive, record, i) != oldValue)
+                changed = true;
+        }
+        if (!changed)
+            return;
+    }
+}
+
+void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& record)
+{
+    if (element == nullptr) {
+        ShowError(QStringLiteral("Elemento nullo II°"));
+        return;
+    }
+    QString text = record;
+    ApplyFieldFormulas(archive, text);
+    element->STR_ELEM.s = text;
+    UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
+}
+
+void SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record)
+{
+    if (element == nullptr) {
+        ShowError(QStringLiteral("Elemento nullo I°"));
+        return;
+    }
+    element->NumCodAuto = -1;
+    QString text = record;
+    ApplyFieldFormulas(archive, text);
+    element->STR_ELEM.s = text;
+    if (!ApriArchivio(archive, true, false))
+        return;
+    UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
+    CHIUDI_ARC_REC(archive);
+}
+
+}  // namespace zel
