@@ -15,6 +15,17 @@
 
 namespace zel {
 
+// --- Application shell: services ------------------------------------------------------------------
+
+struct ShellServiceHooks {
+    // The system settings dialog "Dati di Sistema"; the switches show only the station page or a
+    // reduced tree. Needs the user's right 17. Default: nothing.
+    std::function<void(bool stationView, bool reducedView)> ShowSystemSettings;
+};
+
+ShellServiceHooks& ShellServices();
+void RestoreDefaultShellServices();
+
 // --- Documents: plain data --------------------------------------------------------------------------
 
 // The current document context: kind 1..7 or 30, and the year that names the yearly files.

@@ -1,0 +1,35 @@
+#include "core/global_state.h"
+#include "core/hooks.h"
+
+namespace zel {
+
+namespace {
+
+ShellServiceHooks DefaultShellServices()
+{
+    ShellServiceHooks hooks;
+    hooks.ShowSystemSettings = [](bool, bool) {};
+    return hooks;
+}
+
+ShellServiceHooks& shellServices()
+{
+    static ShellServiceHooks hooks = DefaultShellServices();
+    return hooks;
+}
+
+StateResetRegistration resetShellHooks([] { RestoreDefaultShellServices(); });
+
+}  // namespace
+
+ShellServiceHooks& ShellServices()
+{
+    return shellServices();
+}
+
+void RestoreDefaultShellServices()
+{
+    shellServices() = DefaultShellServices();
+}
+
+}  // namespace zel
