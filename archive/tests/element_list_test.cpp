@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -242,6 +243,8 @@ TEST_F(ElementListTest, FormatSearchResultCountUsesThousandsSeparators)
     int n = 0;
     for (ELEM* e = archive->PE(); e != nullptr && n < 3; e = e->Psucc, ++n)
         e->ValidoSel = true;
+    EXPECT_EQ(FormatSearchResultCount(archive->PE()), "3/1 200 articoli ricercati");
+    ThousandsSeparatorMode = 0;
     EXPECT_EQ(FormatSearchResultCount(archive->PE()), "3/1.200 articoli ricercati");
     EXPECT_EQ(FormatSearchResultCount(nullptr), "0/0 articoli ricercati");
 }
