@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -165,6 +166,10 @@ TEST_F(FieldValuesTest, GeneralPlaceholders)
                                         "[DATA DOPODOMANI] [POSTAZIONE] [NOME AZIENDA] [NOME UTENTE]",
                                         {}, {}),
               "05/03/2024 04/03/2024 06/03/2024 03/03/2024 07/03/2024 Cassa 2 Rossi Srl ");
+
+    PinClock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30)));
+    EXPECT_EQ(ExpandGeneralPlaceholders("ore [ora oggi]", {}, {}), "ore 09:07");
+    UnpinClock();
 
     EXPECT_TRUE(HasGeneralPlaceholder("  vedi [data doc]"));
     EXPECT_TRUE(HasGeneralPlaceholder("[ORA OGGI]"));
