@@ -1,0 +1,76 @@
+// Finders walk the whole element list and formulas run on every save of a record; these keep an eye
+// on both for an archive of realistic size.
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Code, name, city, quantity, price, total: 20000 elements, the name searched is the last one.
+zel::ArchiveDescriptor MakeArchive(int elements, const QString& totalFormula)
+{
+    zel::ArchiveDescriptor archive;
+    zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("BENCH"));
+    const struct {
+        const char* name;
+        int length;
+        int kind;
+        int code;
+    } fields[] = {{"Codice", 12, 0, 0}, {"Descrizione", 40, 0, 0}, {"Citta", 30, 0, 0},
+                  {"Qta", 8, 1, 12},   {"Prezzo", 10, 1, 12},     {"Totale", 12, 1, 12}};
+    archive->Arita = 0;
+    int start = 1;
+    for (const auto& spec : fields) {
+        zel::INF_CAMPI& field = archive->DatiCampi[++archive->Arita];
+        field.NomeCampo = QString::fromLatin1(spec.name);
+        field.InizioCampo = start;
+        field.LunghCampo = spec.length;
+        field.NUMOK = spec.kind;
+        field.ARRNM = spec.code;
+        start += spec.length;
+    }
+    archive->DatiCampi[6].LFORM = totalFormula;
+    archive->DAT.CorrCampiDef3[1] = 1;
+    archive->DAT.CorrCampiDef3[3] = 2;
+    for (int i = 1; i <= elements; ++i) {
+        QString record(zel::kBlankRecordLength, QLatin1Char(' '));
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("A%1").arg(i), 1);
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("Articolo numero %1").arg(i), 2);
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("Roma"), 3);
+        zel::SetArchiveFieldText(archive.get(), record, QString::number(i % 17), 4);
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("2,50"), 5);
+        zel::ELEM element;
+        element.CodiceInt = i;
+        element.STR_ELEM.s = record;
+        archive->Elements.append(element);
+    }
+    return archive;
+}
+
+void FindByFieldValue(benchmark::State& state)
+{
+    zel::ArchiveDescriptor archive = MakeArchive(static_cast<int>(state.range(0)), {});
+    const QString last = QStringLiteral("articolo numero %1").arg(state.range(0));
+    for (auto _ : state) {
+        zel::FindElementByFieldValue(archive.get(), last, 3);
+        benchmark::DoNotOptimize(archive->PElemtr);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(FindByFieldValue)->Arg(20000);
+
+void ApplyFormulasOnSave(benchmark::State& state)
+{
+    zel::ArchiveDescriptor archive = MakeArchive(1, QStringLiteral("#[QTA]*[PREZZO]"));
+    const QString record = archive->PE()->STR_ELEM.s;
+    for (auto _ : state) {
+        QString text = record;
+        zel::ApplyFieldFormulas(archive.get(), text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(ApplyFormulasOnSave);
+
+}  // namespace
