@@ -127,6 +127,11 @@ QString ParameterFile::readLine()
     return lines_[next_++];
 }
 
+bool ParameterFile::atEnd() const
+{
+    return !reading_ || next_ >= lines_.size();
+}
+
 bool ParameterFile::atEndIgnoringBlanks() const
 {
     for (qsizetype i = next_; i < lines_.size(); ++i)

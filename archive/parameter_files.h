@@ -44,6 +44,8 @@ public:
     QString readLine();
     // True when nothing but blanks and line ends is left to read.
     bool atEndIgnoringBlanks() const;
+    // True when every line has been read.
+    bool atEnd() const;
 
     void writeLine(const QString& line);
     void close();
