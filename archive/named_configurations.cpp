@@ -12,6 +12,7 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/window_colours.h"
+#include "core/window_positions.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -475,9 +476,13 @@ int TFormScNfil::FittedHeight(int screenHeight) const
     const int itemHeight = std::max(NameList->fontMetrics().height(), 1);
     int height = (NameList->count() + 2) * (itemHeight + 1) + NameGroup->sizeHint().height() +
                  ButtonPanel->sizeHint().height() + 42;
-    // pending: windows opened inside the main window take its height minus 6 as the limit (the main
-    // window's geometry comes with the window-position settings).
-    const int limit = static_cast<int>(std::lround(screenHeight * 0.9));
+    int limit = static_cast<int>(std::lround(screenHeight * 0.9));
+    // Windows that open inside the main window stay within it.
+    if (CurrentWindowOpeningMode() == 1 && MainWindowGeometry) {
+        const std::optional<QRect> main = MainWindowGeometry();
+        if (main && main->height() >= 480)
+            limit = main->height() - 6;
+    }
     height = std::min(height, limit);
     return std::max(height, kMinFormHeight);
 }

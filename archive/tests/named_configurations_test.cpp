@@ -3,6 +3,8 @@
 #include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/system_settings.h"
+#include "core/window_positions.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDialog>
@@ -398,6 +400,21 @@ TEST_F(ConfigurationDialogTest, ListFontSizeIsKeptWithinItsRange)
     });
     ShowConfigurationDialog(Request(QStringLiteral("~11")));
     EXPECT_EQ(PersonalisationInteger(434), 32);
+}
+
+TEST_F(ConfigurationDialogTest, HeightFitsTheNamesWithinTheScreenOrTheMainWindow)
+{
+    TFormScNfil empty(Request(QStringLiteral("~12")));
+    EXPECT_EQ(empty.FittedHeight(1000), 270);
+    for (int i = 0; i < 100; ++i)
+        touch(QStringLiteral("Nome%1.~13").arg(i));
+    TFormScNfil full(Request(QStringLiteral("~13")));
+    EXPECT_EQ(full.FittedHeight(1000), 900);
+    WindowOpeningMode = 1;
+    MainWindowGeometry = [] { return std::optional<QRect>(QRect(0, 0, 800, 600)); };
+    EXPECT_EQ(full.FittedHeight(1000), 594);
+    MainWindowGeometry = [] { return std::optional<QRect>(QRect(0, 0, 800, 400)); };
+    EXPECT_EQ(full.FittedHeight(1000), 900);
 }
 
 }  // namespace
