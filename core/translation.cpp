@@ -1,5 +1,6 @@
 #include "core/translation.h"
 
+#include "archive/grid_helpers.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
@@ -46,21 +47,6 @@ bool IsAsciiLetter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// The dictionary text of a grid cell.
-QString CellText(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-void SetCellText(QTableWidget* grid, int row, int column, const QString& text)
-{
-    if (QTableWidgetItem* item = grid->item(row, column))
-        item->setText(text);
-    else
-        grid->setItem(row, column, new QTableWidgetItem(text));
-}
-
 // Reads the dictionary file's lines; false when it cannot be opened.
 bool ReadDictionaryLines(QStringList& lines)
 {
@@ -92,22 +78,11 @@ void WriteDictionaryLines(const QStringList& lines)
     TakeIOResult();
 }
 
-// The last row 1..6000 whose Italian column is not blank; 0 when there is none.
-// pending: the shared grid helper LastUsedStringGridRow takes this place once it is there.
-int LastDictionaryGridRow(const QTableWidget* grid)
-{
-    const int last = std::min(grid->rowCount() - 1, kDictionaryCapacity);
-    for (int row = last; row >= 1; --row)
-        if (IsNotBlank(CellText(grid, row, 1)))
-            return row;
-    return 0;
-}
-
 QString DictionaryGridLine(const QTableWidget* grid, int row)
 {
     QString line;
     for (int column = 1; column <= 6; ++column)
-        line += AppendPipeField(CellText(grid, row, column));
+        line += AppendPipeField(GridCellText(grid, row, column));
     return line;
 }
 
@@ -300,9 +275,9 @@ void LoadDictionaryIntoGrid(QTableWidget* grid)
         static const char* const kTitles[] = {"N.",      "Italiano", "Inglese",       "Spagnolo",
                                               "Francese", "Tedesco", "Personalizzata"};
         for (int column = 0; column < 7; ++column)
-            SetCellText(grid, 0, column, QString::fromUtf8(kTitles[column]));
+            SetGridCellText(grid, 0, column, QString::fromUtf8(kTitles[column]));
         for (int row = 1; row <= kDictionaryCapacity; ++row)
-            SetCellText(grid, row, 0, QString::number(row));
+            SetGridCellText(grid, row, 0, QString::number(row));
     }
     DictionaryItalian.clear();
     DictionaryTranslation.clear();
@@ -322,7 +297,7 @@ void LoadDictionaryIntoGrid(QTableWidget* grid)
                 if (field == LanguageIndex)
                     translation = value;
                 if (grid && field < 7)
-                    SetCellText(grid, i, field, value);
+                    SetGridCellText(grid, i, field, value);
             }
             DictionaryItalian.append(italian);
             DictionaryTranslation.append(translation);
@@ -359,7 +334,7 @@ void SaveDictionaryFromGrid(QTableWidget* grid, bool sorted)
 {
     if (!grid)
         return;
-    const int n = LastDictionaryGridRow(grid);
+    const int n = std::min(LastUsedStringGridRow(grid, 1, 1), kDictionaryCapacity);
     QStringList lines;
     if (!sorted) {
         for (int row = 1; row <= n; ++row)
@@ -368,11 +343,11 @@ void SaveDictionaryFromGrid(QTableWidget* grid, bool sorted)
         // Repeatedly the smallest remaining row; its number column is blanked once written.
         std::vector<QString> keys(n + 1);
         for (int row = 1; row <= n; ++row)
-            keys[row] = TrimUpperCase(CellText(grid, row, 1));
+            keys[row] = TrimUpperCase(GridCellText(grid, row, 1));
         for (;;) {
             int best = 0;
             for (int row = 1; row <= n; ++row) {
-                if (IsBlank(CellText(grid, row, 0)))
+                if (IsBlank(GridCellText(grid, row, 0)))
                     continue;
                 if (best == 0 || keys[row] < keys[best])
                     best = row;
@@ -380,7 +355,7 @@ void SaveDictionaryFromGrid(QTableWidget* grid, bool sorted)
             if (best == 0)
                 break;
             lines.append(DictionaryGridLine(grid, best));
-            SetCellText(grid, best, 0, QString());
+            SetGridCellText(grid, best, 0, QString());
         }
     }
     WriteDictionaryLines(lines);
