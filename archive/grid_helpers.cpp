@@ -1,6 +1,9 @@
 #include "archive/grid_helpers.h"
 
 #include "archive/archive_hooks.h"
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -43,6 +46,10 @@ const char kFixedRowsProperty[] = "zelFixedRows";
 const char kFixedColsProperty[] = "zelFixedCols";
 constexpr int kMaxComboItems = 100;
 constexpr int kMaxClipboardFields = 99999;
+// The category kind that names the warehouses, and the role of the articles' current quantity,
+// the first of the warehouse quantity fields.
+constexpr int kWarehouseCategoryKind = 5;
+constexpr int kCurrentQuantityRole = 22;
 
 ColourDialogAnswer RunQtColourDialog(int startColour)
 {
@@ -636,6 +643,28 @@ bool FillComboWithCategoryEntries(QComboBox* combo, int kind, int numberMode, bo
         combo->setVisible(combo->count() > 0 && !IsHiddenCategoryName(caption));
     }
     return !combo->isHidden();
+}
+
+void GetWarehouseName(int n, int numberMode, QString& name)
+{
+    MasterDataServices().FormatCategoryEntry(kWarehouseCategoryKind, n, numberMode, name);
+    if (!name.isEmpty())
+        return;
+    const RecArchivio* articles = ArticlesArchive.get();
+    const int quantityField = GetPredefinedFieldNumber(articles, kCurrentQuantityRole);
+    if (quantityField >= 1)
+        name = GetArchiveFieldName(articles, quantityField + n);
+}
+
+void FillComboWithWarehouses(QComboBox* combo)
+{
+    combo->clear();
+    const int count = ArticlesArchive ? ArticlesArchive->DAT.NumMagazzini : 0;
+    for (int n = 1; n <= count; ++n) {
+        QString name;
+        GetWarehouseName(n, 1, name);
+        combo->addItem(name);
+    }
 }
 
 }  // namespace zel

@@ -1,4 +1,5 @@
 #include "archive/archive_hooks.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "archive/grid_helpers.h"
 #include "archive/system_parameters.h"
 #include "core/hooks.h"
@@ -441,6 +442,35 @@ TEST_F(GridHelpersTest, CategoryEntries)
     EXPECT_FALSE(FillComboWithCategoryEntries(&combo, 4, 1, true, false));  // no entries
     EXPECT_TRUE(IsHiddenCategoryName("*x"));
     EXPECT_FALSE(IsHiddenCategoryName(" *x"));
+}
+
+TEST_F(GridHelpersTest, WarehouseNamesFromCategoriesOrArticleFields)
+{
+    ArticlesArchive = test::MakeTestArchive({"Codice", "Giacenza", "Mag. Nord", "Mag. Sud"}, AArticoli78, "ARTICOLI");
+    ArticlesArchive->DAT.CorrCampiDef3[22] = 2;
+    ArticlesArchive->DAT.NumMagazzini = 2;
+    MasterDataServices().FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
+        out = kind == 5 && n == 1 ? QString("%1 Centrale").arg(mode) : QString();
+    };
+    QString name;
+    GetWarehouseName(1, 0, name);
+    EXPECT_EQ(name, "0 Centrale");
+    GetWarehouseName(2, 0, name);
+    EXPECT_EQ(name, "Mag. Sud");  // the second field after the current quantity
+
+    QComboBox combo;
+    combo.addItem("vecchio");
+    FillComboWithWarehouses(&combo);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), "1 Centrale");
+    EXPECT_EQ(combo.itemText(1), "Mag. Sud");
+
+    ArticlesArchive->DAT.CorrCampiDef3[22] = 0;  // no quantity field: no name
+    GetWarehouseName(2, 0, name);
+    EXPECT_EQ(name, "");
+    ArticlesArchive.reset();
+    FillComboWithWarehouses(&combo);
+    EXPECT_EQ(combo.count(), 0);
 }
 
 }  // namespace
