@@ -9,6 +9,8 @@
 
 namespace zel {
 
+struct RecArchivio;
+
 // --- VAT number (partita IVA) ------------------------------------------------------------------------
 
 // Blanks removed and upper-cased; a two-letter prefix other than "IT" marks a foreign number, which
@@ -37,6 +39,19 @@ bool IsValidEan(const QString& text);
 bool IsValidEanNumber(double number);
 // Adds 1 until the number is a valid EAN, at most 100 times; it stays where it stopped.
 void NextValidEanNumber(double& number);
+
+// --- Automatic codes and key values of an archive -----------------------------------------------------
+
+// With automatic barcodes on and a barcode field, moves an 8- or 13-digit last barcode on to the next
+// valid EAN; true when it got there. Any other value: false, the value unchanged. The caller writes
+// the new value into the field and the option.
+bool NextAutomaticBarcode(RecArchivio* archive, double& lastBarcode);
+// The highest number among the elements' automatic codes + 1 (1 for an empty list); codes longer
+// than maxDigits (2..8, else 12) or without leading digits count as 1. 0 without a code field.
+double NextAutomaticCode(RecArchivio* archive, int maxDigits);
+// Some element already holds the value (trimmed, upper-cased) as its key: the VAT number and fiscal
+// code fields together, or the archive's unique field. Empty values are never duplicates.
+bool ExistsDuplicateKeyValue(const RecArchivio* archive, const QString& value);
 
 // --- Codes with a check letter -------------------------------------------------------------------------
 
