@@ -54,5 +54,8 @@ void StoreRecordInElementRef(ELEM* const& element, const REC_254& record);
 // The code for a new element. Codes of deleted records stay reserved (the load counts them in
 // MAX_NUMCOD_EL); gaps are reused only near the top of the range.
 int NextInternalCode(RecArchivio* archive);
+// Gives every later element that repeats an earlier one's code a new code, in memory and in its
+// record on disk, listing each pair in the archive error list. True when a pair was found.
+bool FixDuplicateInternalCodes(RecArchivio* archive);
 
 }  // namespace zel
