@@ -96,6 +96,10 @@ void SortDictionaryFileLines();
 // with grids.
 void SetLanguageWindowGrids(QTableWidget* dictionaryGrid, std::function<void()> afterLoad);
 
+// The language window "Interprete" (language choice; with editing, the dictionary editor); true
+// when closed with OK.
+bool ShowLanguageSettings(bool editing);
+
 // --- Component routines ---------------------------------------------------------------------------
 // Each passes a component's texts through the hook and writes them back.
 
