@@ -1,6 +1,7 @@
 #include "core/language_window.h"
 
 #include "archive/grid_helpers.h"
+#include "archive/system_parameters.h"
 #include "core/grid_columns.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -85,6 +87,42 @@ QPushButton* Button(const QString& text, const QString& hint, QWidget* parent)
         button->setToolTip(hint);
     return button;
 }
+
+// The dictionary page's colours: navy Italian and maroon English texts; the last clicked cell
+// green and the rest of its row light green; else the current row in the highlight colour of the
+// grid settings when they highlight it, else white and alternate-colour rows.
+class DictionaryCellDelegate : public QStyledItemDelegate {
+public:
+    DictionaryCellDelegate(QTableWidget* grid, const int* clickedRow, const int* clickedColumn)
+        : QStyledItemDelegate(grid), grid_(grid), clickedRow_(clickedRow), clickedColumn_(clickedColumn)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() == 0 || index.column() == 0)
+            return;
+        if (index.column() == 1)
+            option->palette.setColor(QPalette::Text, ColourFromWindowsValue(0x800000));
+        else if (index.column() == 2)
+            option->palette.setColor(QPalette::Text, ColourFromWindowsValue(0x000080));
+        int background = 0xFFFFFF;
+        if (index.row() == *clickedRow_)
+            background = index.column() == *clickedColumn_ ? 0x00F200 : 0xA6FFA6;
+        else if (HighlightActiveRow && index.row() == grid_->currentRow())
+            background = TableRowColour;
+        else if (index.row() % 2 == 0)
+            background = TableRowColour2;
+        option->backgroundBrush = ColourFromWindowsValue(background);
+    }
+
+private:
+    QTableWidget* grid_;
+    const int* clickedRow_;
+    const int* clickedColumn_;
+};
 
 const QString kFindHint = QStringLiteral("Consente la ricerca di una frase all'interno della tabella");
 const QString kNextHint = QStringLiteral("Continua la ricerca della frase all'interno della tabella");
@@ -218,6 +256,7 @@ TFormInterprete::TFormInterprete(bool editing, QWidget* parent) : QDialog(parent
         SetGridFixedCells(grid, 1, 1);
     Button_succ1->setEnabled(false);
     Button_succ2->setEnabled(false);
+    StringGrid1_Diz->setItemDelegate(new DictionaryCellDelegate(StringGrid1_Diz, &clickedRow_, &clickedColumn_));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInterprete::ApplyChosenLanguage);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormInterprete::BitBtn3Click);
@@ -352,6 +391,8 @@ void TFormInterprete::UpdateMemoCaptions()
 
 void TFormInterprete::StringGrid1_DizClick()
 {
+    clickedRow_ = StringGrid1_Diz->currentRow();
+    clickedColumn_ = StringGrid1_Diz->currentColumn();
     UpdateRowCounters();
     StringGrid1_Diz->viewport()->update();
 }

@@ -117,6 +117,8 @@ protected:
 private:
     std::array<QRadioButton*, 6> radios() const;
     KeptWindowPlacement placement_;
+    int clickedRow_ = -1;
+    int clickedColumn_ = -1;
 };
 
 }  // namespace zel
