@@ -68,7 +68,7 @@ bool SharedFile::OpenReadWrite(const QString& path)
     return LockOrGiveUp();
 }
 
-bool SharedFile::Rewrite(const QString& path)
+bool SharedFile::OpenOrCreate(const QString& path)
 {
     if (file_.isOpen())
         file_.Close();
@@ -77,7 +77,12 @@ bool SharedFile::Rewrite(const QString& path)
         return false;
     if (!file_.OpenReadWrite(path))
         return false;
-    if (!LockOrGiveUp())
+    return LockOrGiveUp();
+}
+
+bool SharedFile::Rewrite(const QString& path)
+{
+    if (!OpenOrCreate(path))
         return false;
     file_.Seek(0);
     file_.Truncate();

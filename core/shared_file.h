@@ -26,6 +26,8 @@ public:
     // Opens the file, creating it when missing but never truncating it, takes the lock and only then
     // empties it.
     bool Rewrite(const QString& path);
+    // The same open without emptying: a read-modify-write of a small shared file in one lock.
+    bool OpenOrCreate(const QString& path);
     // Creates the file only when it is missing, then takes the lock. An existing file, even one
     // created by another station a moment ago, is left untouched and the open fails (code 80).
     bool CreateNew(const QString& path);

@@ -1,0 +1,44 @@
+#pragma once
+
+// Small persistence services of the archive engine: the column widths of an archive's search grid,
+// kept per workstation in LarCol<n>.DAT of the system folder, and the named progressive counters of
+// the archive folder (one-line files "<name>.dat") from which callers take their next number.
+// The upgrade of the older fiscal-printer type codes runs with the system parameters
+// (UpgradeFiscalPrinterKind, archive/system_parameters.h).
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace zel {
+
+inline constexpr int kSearchColumnWidthCount = 91;  // positions 0..90
+
+// Filled and used by the archive search form: its grid's column widths, and the figure against
+// which it decides whether they changed.
+extern std::array<std::int32_t, kSearchColumnWidthCount> SearchColumnWidths;
+extern double SearchGridExtraValue;
+
+// "LarCol" + n (empty for 0, thousands separators as every integer shown) + ".DAT".
+QString GetColumnWidthFileName(int n);
+// All widths and the extra value 0.
+void ClearColumnWidths();
+// True when the file was opened; otherwise every width stays 0 and the caller uses its own.
+bool LoadLarghColSG(int n);
+void SaveLarghColSG(int n);
+
+// The real in the run-time library's default notation: a blank (or "-"), one digit, a point,
+// 14 decimals, "E", the exponent's sign and four digits (" 2.50000000000000E+0002").
+QString FormatRealDefaultNotation(double value);
+
+// The counter's file: the name with its extension replaced by "dat", in the archive folder.
+QString GetProgressiveCounterPath(const QString& name);
+// Takes the next number of the counter: 1 when the file is missing, 0 (with the numeric-data
+// error) when its line is not a number; the file is left holding number + 1. Read and rewrite
+// happen in one exclusive open, so two stations never take the same number.
+void LoadNumProgMulti(int& number, const QString& name);
+// Sets the counter: the next take gives number.
+void SaveNumProgMulti(int number, const QString& name);
+
+}  // namespace zel
