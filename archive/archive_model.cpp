@@ -1,5 +1,6 @@
 #include "archive/archive_model.h"
 
+#include "archive/archive_options.h"
 #include "core/global_state.h"
 
 #include <algorithm>
@@ -58,6 +59,14 @@ void NewArchiveDescriptor(ArchiveDescriptor& descriptor, Tarchivio kind, const Q
     descriptor->Arita = 1;
     descriptor->AritaAtt2_0Ana1Ric = {1, 1};
     descriptor->TP_ARC = 1;
+}
+
+void NewUserArchiveDescriptor(ArchiveDescriptor& descriptor)
+{
+    NewArchiveDescriptor(descriptor, APersonale78, QString());
+    descriptor->NUMARCH = 0;
+    ResetArchiveOptions(descriptor.get());
+    ClearFieldDefinitions(descriptor->DatiCampi);
 }
 
 void FreeArchiveDescriptor(ArchiveDescriptor& descriptor)

@@ -261,6 +261,9 @@ extern std::array<QString, kSearchHistorySize> SearchHistoryTexts;
 // A fresh descriptor: zeroed field table and options, empty list and cursor, one field, one active
 // field per mode, record class 1, counters 0, role names empty. Replaces whatever `descriptor` held.
 void NewArchiveDescriptor(ArchiveDescriptor& descriptor, Tarchivio kind, const QString& fileName);
+// A descriptor of the user archive kind for a temporary archive: number 0, no name, the option
+// defaults and a cleared field table. Its creator frees it.
+void NewUserArchiveDescriptor(ArchiveDescriptor& descriptor);
 // Frees the elements, then the descriptor; `descriptor` becomes null.
 void FreeArchiveDescriptor(ArchiveDescriptor& descriptor);
 

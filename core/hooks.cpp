@@ -74,6 +74,7 @@ DocumentServiceHooks DefaultDocumentServices()
         caption = QStringLiteral("Bollettario ") + SeriesLetter(index);
     };
     hooks.ResetDetailColumnOrder = [] {};
+    hooks.GetCurrentDocumentCreator = [] { return 0; };
     return hooks;
 }
 

@@ -116,6 +116,9 @@ struct DocumentServiceHooks {
     std::function<void(int index, QString& caption)> GetSeriesCaption;
     // Recomputes the display positions of the 20 detail columns. Default: nothing.
     std::function<void()> ResetDetailColumnOrder;
+    // The creator stamp (`NumUtenteIns5`) of the current document's header: the user number, or the
+    // station + 200. Default: 0.
+    std::function<int()> GetCurrentDocumentCreator;
 };
 
 // The installed document services.
