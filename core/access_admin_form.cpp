@@ -1,17 +1,17 @@
 #include "core/access_admin_form.h"
 
+#include "archive/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 
 #include <QAbstractItemDelegate>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -142,15 +141,9 @@ TFormDatiPassword::TFormDatiPassword(QWidget* parent)
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Stato "), TabSheet2);
-    RadioGroup1Items = new QButtonGroup(this);
-    auto* stateLayout = new QVBoxLayout(RadioGroup1);
-    for (int i = 0; i < int(kStateItems.size()); ++i) {
-        auto* radio = new QRadioButton(kStateItems[i], RadioGroup1);
-        RadioGroup1Items->addButton(radio, i);
-        stateLayout->addWidget(radio);
-    }
-    connect(RadioGroup1Items, &QButtonGroup::idClicked, this, &TFormDatiPassword::RadioGroup1Click);
+    RadioGroup1 = new RadioGroupBox(QStringLiteral(" Stato "), TabSheet2);
+    RadioGroup1->setItems(QStringList(kStateItems.begin(), kStateItems.end()));
+    connect(RadioGroup1, &RadioGroupBox::itemClicked, this, &TFormDatiPassword::RadioGroup1Click);
     JvXPButton1 = new QPushButton(QStringLiteral("Tutti Liberi"), TabSheet2);
     BitBtn3 = new QPushButton(QStringLiteral("Tutti Bloccati"), TabSheet2);
     Label5 = new QLabel(QStringLiteral("Accessi parziali:"), TabSheet2);
@@ -182,15 +175,8 @@ TFormDatiPassword::TFormDatiPassword(QWidget* parent)
     accessesLayout->addWidget(ListBox1, 6, 0, 1, 2);
 
     // Vari
-    RadioGroup2 = new QGroupBox(QStringLiteral(" Accesso iniziale al programma "), TabSheet3);
-    RadioGroup2Items = new QButtonGroup(this);
-    auto* accessLayout = new QVBoxLayout(RadioGroup2);
-    const QStringList accessItems{QStringLiteral("Libero"), QStringLiteral("Controllato con nome utente e password")};
-    for (int i = 0; i < accessItems.size(); ++i) {
-        auto* radio = new QRadioButton(accessItems[i], RadioGroup2);
-        RadioGroup2Items->addButton(radio, i);
-        accessLayout->addWidget(radio);
-    }
+    RadioGroup2 = new RadioGroupBox(QStringLiteral(" Accesso iniziale al programma "), TabSheet3);
+    RadioGroup2->setItems({QStringLiteral("Libero"), QStringLiteral("Controllato con nome utente e password")});
     CheckBox1 = new QCheckBox(
         QStringLiteral("Consentire l’inserimento dei documenti nei clienti con blocco sulle modifiche"), TabSheet3);
     CheckBox1->setToolTip(QStringLiteral(
@@ -263,20 +249,6 @@ TFormDatiPassword::TFormDatiPassword(QWidget* parent)
     StringGridUtente->setFocus();
 }
 
-QString TFormDatiPassword::cellText(QTableWidget* grid, int row, int column) const
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-void TFormDatiPassword::setCellText(QTableWidget* grid, int row, int column, const QString& text)
-{
-    if (QTableWidgetItem* item = grid->item(row, column))
-        item->setText(text);
-    else
-        grid->setItem(row, column, new QTableWidgetItem(text));
-}
-
 void TFormDatiPassword::FillUserGrid()
 {
     for (int row = 1; row <= kUserCount; ++row) {
@@ -284,16 +256,16 @@ void TFormDatiPassword::FillUserGrid()
         auto* number = new QTableWidgetItem(TwoDigitNumber(row));
         number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         StringGridUtente->setItem(row, kUserGridNumberColumn, number);
-        setCellText(StringGridUtente, row, kUserGridNotesColumn, user.Notes);
-        setCellText(StringGridUtente, row, kUserGridNameColumn, user.Name);
-        setCellText(StringGridUtente, row, kUserGridPasswordColumn, user.Password);
-        setCellText(StringGridUtente, row, kUserGridActiveColumn, user.Active ? QStringLiteral("S") : QStringLiteral(" "));
-        setCellText(StringGridUtente, row, kUserGridPartialColumn, user.PartialAccess);
-        setCellText(StringGridUtente, row, kUserGridRightsColumn, user.Rights);
+        SetGridCellText(StringGridUtente, row, kUserGridNotesColumn, user.Notes);
+        SetGridCellText(StringGridUtente, row, kUserGridNameColumn, user.Name);
+        SetGridCellText(StringGridUtente, row, kUserGridPasswordColumn, user.Password);
+        SetGridCellText(StringGridUtente, row, kUserGridActiveColumn, user.Active ? QStringLiteral("S") : QStringLiteral(" "));
+        SetGridCellText(StringGridUtente, row, kUserGridPartialColumn, user.PartialAccess);
+        SetGridCellText(StringGridUtente, row, kUserGridRightsColumn, user.Rights);
     }
     CheckBox1->setChecked(AllowDocumentsForLockedCustomers);
     CheckBox4->setChecked(SkipLoginOnCompanySwitch);
-    RadioGroup2Items->button(AccessControlOn ? 1 : 0)->setChecked(true);
+    RadioGroup2->setItemIndex(AccessControlOn ? 1 : 0);
     CheckBox2->setChecked(false);
     CheckBox2Click();
 }
@@ -302,25 +274,25 @@ void TFormDatiPassword::CleanUserGridCell(int row, int column)
 {
     if (row < 1 || row > kUserCount || column < 1 || column >= kUserGridColumns)
         return;
-    const QString above = row >= 2 ? cellText(StringGridUtente, row - 1, column) : QString();
-    setCellText(StringGridUtente, row, column,
-                CleanUserGridCellText(cellText(StringGridUtente, row, column), row, column, above));
+    const QString above = row >= 2 ? GridCellText(StringGridUtente, row - 1, column) : QString();
+    SetGridCellText(StringGridUtente, row, column,
+                CleanUserGridCellText(GridCellText(StringGridUtente, row, column), row, column, above));
 }
 
 void TFormDatiPassword::ShowUserModuleStates()
 {
     for (int module = 1; module <= kAccessModuleCount; ++module)
-        setCellText(StringGridStato, module, 1, QString());
+        SetGridCellText(StringGridStato, module, 1, QString());
     const int row = StringGridUtente->currentRow();
     moduleStatesUserRow_ = (row >= 1 && row <= kUserCount) ? row : 0;
     if (moduleStatesUserRow_ == 0)
         return;
-    Label2->setText(cellText(StringGridUtente, row, kUserGridNameColumn));
-    const QString rights = cellText(StringGridUtente, row, kUserGridRightsColumn);
+    Label2->setText(GridCellText(StringGridUtente, row, kUserGridNameColumn));
+    const QString rights = GridCellText(StringGridUtente, row, kUserGridRightsColumn);
     for (int module = 1; module <= kAccessModuleCount; ++module)
-        setCellText(StringGridStato, module, 1, GetAccessLevelName(rights.mid(module - 1, 1)));
+        SetGridCellText(StringGridStato, module, 1, GetAccessLevelName(rights.mid(module - 1, 1)));
     StringGridStato->setCurrentCell(1, 1);
-    Edit4->setText(cellText(StringGridUtente, row, kUserGridPartialColumn));
+    Edit4->setText(GridCellText(StringGridUtente, row, kUserGridPartialColumn));
     StringGridStatoClick(1);
 }
 
@@ -330,12 +302,12 @@ void TFormDatiPassword::StoreUserModuleStates()
         return;
     QString rights;
     for (int module = 1; module <= kAccessModuleCount; ++module) {
-        const QString state = cellText(StringGridStato, module, 1);
+        const QString state = GridCellText(StringGridStato, module, 1);
         // A state emptied by hand counts as free.
         rights += state.isEmpty() ? QStringLiteral("L") : state.left(1);
     }
-    setCellText(StringGridUtente, moduleStatesUserRow_, kUserGridRightsColumn, rights);
-    setCellText(StringGridUtente, moduleStatesUserRow_, kUserGridPartialColumn, Edit4->text());
+    SetGridCellText(StringGridUtente, moduleStatesUserRow_, kUserGridRightsColumn, rights);
+    SetGridCellText(StringGridUtente, moduleStatesUserRow_, kUserGridPartialColumn, Edit4->text());
 }
 
 void TFormDatiPassword::StringGridStatoClick(int row)
@@ -343,9 +315,9 @@ void TFormDatiPassword::StringGridStatoClick(int row)
     if (row < 1 || row > kAccessModuleCount)
         return;
     StringGridStato->setCurrentCell(row, StringGridStato->currentColumn() < 0 ? 1 : StringGridStato->currentColumn());
-    const QString state = GetAccessLevelName(cellText(StringGridStato, row, 1));
-    setCellText(StringGridStato, row, 1, state);
-    RadioGroup1Items->button(AccessLevelRadioIndex(state))->setChecked(true);
+    const QString state = GetAccessLevelName(GridCellText(StringGridStato, row, 1));
+    SetGridCellText(StringGridStato, row, 1, state);
+    RadioGroup1->setItemIndex(AccessLevelRadioIndex(state));
 }
 
 void TFormDatiPassword::RadioGroup1Click(int index)
@@ -353,14 +325,14 @@ void TFormDatiPassword::RadioGroup1Click(int index)
     const int row = StringGridStato->currentRow();
     if (row < 1 || row > kAccessModuleCount || index < 0 || index >= int(kStateLetters.size()))
         return;
-    setCellText(StringGridStato, row, 1, GetAccessLevelName(QString(QLatin1Char(kStateLetters[index]))));
+    SetGridCellText(StringGridStato, row, 1, GetAccessLevelName(QString(QLatin1Char(kStateLetters[index]))));
 }
 
 void TFormDatiPassword::SetAllModuleStates(const QString& state, int radioIndex)
 {
     for (int module = 1; module <= kAccessModuleCount; ++module)
-        setCellText(StringGridStato, module, 1, state);
-    RadioGroup1Items->button(radioIndex)->setChecked(true);
+        SetGridCellText(StringGridStato, module, 1, state);
+    RadioGroup1->setItemIndex(radioIndex);
 }
 
 void TFormDatiPassword::JvXPButton1Click()
@@ -436,16 +408,16 @@ void TFormDatiPassword::StoreUserGrid()
 {
     for (int row = 1; row <= kUserCount; ++row) {
         RecUserAccount& user = UserAccounts[row];
-        user.Notes = TrimControlChars(cellText(StringGridUtente, row, kUserGridNotesColumn));
-        user.Name = TrimUpperCase(cellText(StringGridUtente, row, kUserGridNameColumn));
-        user.Password = TrimUpperCase(cellText(StringGridUtente, row, kUserGridPasswordColumn));
-        user.Active = cellText(StringGridUtente, row, kUserGridActiveColumn).startsWith(QLatin1Char('S'), Qt::CaseInsensitive);
-        user.PartialAccess = TrimControlChars(cellText(StringGridUtente, row, kUserGridPartialColumn));
-        user.Rights = TrimControlChars(cellText(StringGridUtente, row, kUserGridRightsColumn));
+        user.Notes = TrimControlChars(GridCellText(StringGridUtente, row, kUserGridNotesColumn));
+        user.Name = TrimUpperCase(GridCellText(StringGridUtente, row, kUserGridNameColumn));
+        user.Password = TrimUpperCase(GridCellText(StringGridUtente, row, kUserGridPasswordColumn));
+        user.Active = GridCellText(StringGridUtente, row, kUserGridActiveColumn).startsWith(QLatin1Char('S'), Qt::CaseInsensitive);
+        user.PartialAccess = TrimControlChars(GridCellText(StringGridUtente, row, kUserGridPartialColumn));
+        user.Rights = TrimControlChars(GridCellText(StringGridUtente, row, kUserGridRightsColumn));
     }
     AllowDocumentsForLockedCustomers = CheckBox1->isChecked();
     SkipLoginOnCompanySwitch = CheckBox4->isChecked();
-    AccessControlOn = RadioGroup2Items->checkedId() > 0;
+    AccessControlOn = RadioGroup2->itemIndex() > 0;
     if (CheckBox2->isChecked() && IsAdministratorPassword(Edit1->text()) && Edit2->text() == Edit3->text())
         AdministratorPassword = Edit2->text();
     SaveUserFile();
@@ -484,6 +456,8 @@ void TFormDatiPassword::LayoutGridColumns()
 void TFormDatiPassword::FormShow()
 {
     ApplyWindowColours(this);
+    ApplyGridStyle(StringGridUtente);
+    ApplyGridStyle(StringGridStato);
     PageControl1->setCurrentIndex(0);
     StringGridUtente->setFocus();
     LayoutGridColumns();

@@ -5,18 +5,17 @@
 
 #include <QDialog>
 
-class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 
 namespace zel {
+
+class RadioGroupBox;
 
 // Columns of the user grid.
 inline constexpr int kUserGridNumberColumn = 0;
@@ -74,15 +73,13 @@ public:
     QTableWidget* StringGridStato;
     QLabel* Label1;
     QLabel* Label2;
-    QGroupBox* RadioGroup1;
-    QButtonGroup* RadioGroup1Items;
+    RadioGroupBox* RadioGroup1;
     QPushButton* JvXPButton1;
     QPushButton* BitBtn3;
     QLabel* Label5;
     QLineEdit* Edit4;
     QListWidget* ListBox1;
-    QGroupBox* RadioGroup2;
-    QButtonGroup* RadioGroup2Items;
+    RadioGroupBox* RadioGroup2;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox4;
     QCheckBox* CheckBox2;
@@ -108,8 +105,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString cellText(QTableWidget* grid, int row, int column) const;
-    void setCellText(QTableWidget* grid, int row, int column, const QString& text);
     void SetAllModuleStates(const QString& state, int radioIndex);
     void LeavePage(int index);
 

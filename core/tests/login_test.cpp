@@ -1,6 +1,7 @@
 #include "core/login.h"
 
 #include "archive/archive_options.h"
+#include "archive/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/access_admin_form.h"
 #include "core/clock.h"
@@ -13,7 +14,8 @@
 #include "core/users_rights.h"
 #include "testsupport/program_folder_fixture.h"
 
-#include <QButtonGroup>
+#include "core/radio_group.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -300,14 +302,13 @@ class AccessAdminTest : public LoginTest {
 protected:
     QString cell(int row, int column) const
     {
-        const QTableWidgetItem* item = form->StringGridUtente->item(row, column);
-        return item ? item->text() : QString();
+        return GridCellText(form->StringGridUtente, row, column);
     }
     void setCell(int row, int column, const QString& text) const
     {
-        form->StringGridUtente->item(row, column)->setText(text);
+        SetGridCellText(form->StringGridUtente, row, column, text);
     }
-    QString state(int module) const { return form->StringGridStato->item(module, 1)->text(); }
+    QString state(int module) const { return GridCellText(form->StringGridStato, module, 1); }
 
     void Open()
     {
@@ -362,10 +363,10 @@ TEST_F(AccessAdminTest, ModuleStatesGoBackIntoTheRightsString)
     EXPECT_EQ(state(3), "No modifica");
     EXPECT_EQ(state(5), "Bloccato");
     form->StringGridStatoClick(3);
-    EXPECT_EQ(form->RadioGroup1Items->checkedId(), 3);
+    EXPECT_EQ(form->RadioGroup1->itemIndex(), 3);
     form->RadioGroup1Click(2);
     EXPECT_EQ(state(3), "Bloccato");
-    form->StringGridStato->item(4, 1)->setText("");  // emptied by hand
+    SetGridCellText(form->StringGridStato, 4, 1, "");  // emptied by hand
     form->Edit4->setText("P01");
     form->PageControl1->setCurrentIndex(0);
     // Modules 23 and 26 took the letter of module 1 when the short string was loaded.
@@ -374,7 +375,7 @@ TEST_F(AccessAdminTest, ModuleStatesGoBackIntoTheRightsString)
 
     form->PageControl1->setCurrentIndex(1);
     form->JvXPButton1Click();
-    EXPECT_EQ(form->RadioGroup1Items->checkedId(), 0);
+    EXPECT_EQ(form->RadioGroup1->itemIndex(), 0);
     form->BitBtn1Click();
     LoadUserFile();
     EXPECT_EQ(UserAccounts[2].Rights, QString(26, 'L'));
@@ -383,8 +384,8 @@ TEST_F(AccessAdminTest, ModuleStatesGoBackIntoTheRightsString)
 TEST_F(AccessAdminTest, ControlledAccessAlsoSetsTheSharedSwitch)
 {
     Open();
-    EXPECT_EQ(form->RadioGroup2Items->checkedId(), 0);
-    form->RadioGroup2Items->button(1)->setChecked(true);
+    EXPECT_EQ(form->RadioGroup2->itemIndex(), 0);
+    form->RadioGroup2->setItemIndex(1);
     form->CheckBox1->setChecked(true);
     form->BitBtn1Click();
     EXPECT_TRUE(AccessControlOn);
