@@ -12,6 +12,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/users_rights.h"
 
 #include <functional>
 #include <vector>
@@ -42,16 +43,14 @@ QString WithoutPercent(const QString& text)
     return result;
 }
 
-// pending: the logged user's name and notes come from the user table (users and rights); until it
-// is wired the two placeholders give empty texts.
 QString LoggedUserNameText()
 {
-    return {};
+    return GetUserName(CurrentUserNumber);
 }
 
 QString LoggedUserNotesText()
 {
-    return {};
+    return GetUserNotes(CurrentUserNumber);
 }
 
 QString CurrentTimeText()

@@ -8,6 +8,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
+#include "core/users_rights.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -185,6 +186,16 @@ TEST_F(FieldValuesTest, AValueHoldingItsOwnPlaceholderIsReplacedOnce)
     StationName = "[POSTAZIONE]";
     EXPECT_EQ(ExpandGeneralPlaceholders("Da [postazione]", {}, {}), "Da [POSTAZIONE]");
     EXPECT_EQ(ReplacePlaceholder("abc", "", "x"), "abc");
+}
+
+TEST_F(FieldValuesTest, UserPlaceholdersNameTheLoggedUser)
+{
+    UserAccounts[3].Name = "ROSSI";
+    UserAccounts[3].Notes = "Ufficio vendite";
+    CurrentUserNumber = 3;
+    EXPECT_EQ(ExpandGeneralPlaceholders("[NOME UTENTE] - [note utente]", {}, {}), "ROSSI - Ufficio vendite");
+    CurrentUserNumber = 99;
+    EXPECT_EQ(ExpandGeneralPlaceholders("[NOME UTENTE]", {}, {}), "Amministratore");
 }
 
 TEST_F(FieldValuesTest, BracketHelpers)
