@@ -6,6 +6,7 @@
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 
@@ -458,6 +459,17 @@ void TFormDatiPassword::FormShow()
     ApplyWindowColours(this);
     ApplyGridStyle(StringGridUtente);
     ApplyGridStyle(StringGridStato);
+    if (IsTranslationActive()) {
+        setWindowTitle(TranslateMessage(windowTitle()));
+        for (int page = 0; page < PageControl1->count(); ++page)
+            TranslateTabSheet(PageControl1, page);
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 JvXPButton1, BitBtn3, CheckBox1, CheckBox4, CheckBox2, Button1_Vis, Button2_Mod, CheckBox3, Button2,
+                 BitBtn1, BitBtn2, BitBtn4, RadioGroup1, RadioGroup2})
+            TranslateButton(control);
+        for (QLabel* label : {Label1, Label3, Label4, Label5})
+            label->setText(TranslateText(label->text()));
+    }
     PageControl1->setCurrentIndex(0);
     StringGridUtente->setFocus();
     LayoutGridColumns();

@@ -7,6 +7,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 
@@ -124,6 +125,13 @@ void TFormPassWord::BitBtn2Click()
 void TFormPassWord::FormShow()
 {
     ApplyWindowColours(this, JvGradient1, Panel1);
+    if (IsTranslationActive()) {
+        setWindowTitle(TranslateMessage(windowTitle()));
+        for (QLabel* label : {Label1, Label2, Label3})
+            label->setText(TranslateText(label->text()));
+        for (QWidget* control : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, BitBtn1, BitBtn2})
+            TranslateButton(control);
+    }
     JvGradient1->setGeometry(Panel1->rect());
     JvGradient1->lower();
 }
