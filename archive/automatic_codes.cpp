@@ -3,7 +3,9 @@
 #include "archive/code_checks.h"
 
 #include "archive/archive_model.h"
+#include "archive/archive_options.h"
 #include "archive/field_values.h"
+#include "core/io_checks.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
 
@@ -42,8 +44,10 @@ bool NextAutomaticBarcode(RecArchivio* archive, double& lastBarcode)
     const bool thirteenDigits = lastBarcode >= 1e12 && lastBarcode < 9999999999999.0;
     if (!eightDigits && !thirteenDigits)
         return false;
-    // pending: in MultiUserMode re-read the archive's shared options (LoadDatiArchMulti) first, so
-    // that a barcode another station gave is not given again.
+    // Another station may have given barcodes since: a caller passing the archive's own
+    // UltimoCodBar then starts from the last one given.
+    if (MultiUserMode)
+        LoadDatiArchMulti(archive);
     NextValidEanNumber(lastBarcode);
     return IsValidEanNumber(lastBarcode);
 }

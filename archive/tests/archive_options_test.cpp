@@ -1,6 +1,7 @@
 #include "archive/archive_options.h"
 
 #include "archive/archive_model.h"
+#include "archive/code_checks.h"
 #include "archive/system_parameters.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
@@ -353,6 +354,26 @@ TEST_F(ArchiveOptionsTest, FieldTablesAreFoundIgnoringCase)
     EXPECT_TRUE(fields[240].EsisteTabOk);
     EXPECT_FALSE(fields[5].EsisteTabOk);
     EXPECT_FALSE(CheckFieldTableExists(fields, 1));
+}
+
+TEST_F(ArchiveOptionsTest, AutomaticBarcodeStartsFromTheSharedLastBarcodeInMultiUserMode)
+{
+    writeFile("Dati/Archivi/ARTICOLI.DAT", Lines(33, {{17, "1"}, {18, "2"}, {19, " 2.10005000000000E+0007"}}));
+    RecArchivio* archive = Make(AArticoli78, "ARTICOLI");
+    SetFields(archive, 3);
+    ResetArchiveOptions(archive);
+    ResetArchiveOptions(archive);
+    ASSERT_TRUE(archive->DAT.InsCodBarAutoOk);
+    ASSERT_EQ(archive->DAT.UltimoCodBar, 21000000);
+
+    double single = archive->DAT.UltimoCodBar;
+    EXPECT_TRUE(NextAutomaticBarcode(archive, single));
+    EXPECT_LT(single, 21000100);
+
+    MultiUserMode = true;
+    EXPECT_TRUE(NextAutomaticBarcode(archive, archive->DAT.UltimoCodBar));
+    EXPECT_GT(archive->DAT.UltimoCodBar, 21000500);
+    EXPECT_LT(archive->DAT.UltimoCodBar, 21000600);
 }
 
 TEST_F(ArchiveOptionsTest, NewUserArchiveDescriptorHasTheDefaults)
