@@ -14,7 +14,6 @@
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
-#include "core/system_settings.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 

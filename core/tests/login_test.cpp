@@ -202,6 +202,7 @@ TEST_F(LoginTest, ProtectedModuleIsConfirmedByTheLoggedUserOrTheAdministrator)
     EXPECT_EQ(CurrentUserNumber, 99);
     EXPECT_EQ(LoggedUserName, "ROSSI");
 
+    NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
     Cancel();
     EXPECT_FALSE(CheckModuleAccess(1, true, true));
     EXPECT_EQ(dialogs().last().request.text, "Errore: Accesso \"Anagrafica Clienti\" non autorizzato");

@@ -8,6 +8,7 @@
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
+#include "core/shared_names.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -326,6 +327,13 @@ TEST_F(UsersRightsTest, ModuleAndLevelNames)
     EXPECT_EQ(GetModuleName(4), "Preventivi");
     EXPECT_EQ(GetModuleName(0), "");
     EXPECT_EQ(GetModuleName(27), "");
+    // The user's names of the archives and of the document kinds.
+    NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+    CustomersArchive->DAT.NomeElementi2p = "Soci";
+    QuotesModuleTitle = "Offerte";
+    EXPECT_EQ(GetModuleName(1), "Anagrafica Soci");
+    EXPECT_EQ(GetModuleName(6), "Fatture Soci");
+    EXPECT_EQ(GetModuleName(4), "Offerte");
     EXPECT_EQ(GetAccessLevelName("l"), "Libero");
     EXPECT_EQ(GetAccessLevelName("Protetto"), "Protetto");
     EXPECT_EQ(GetAccessLevelName("N"), "No modifica");
