@@ -2,9 +2,11 @@
 
 #include "archive/grid_helpers.h"
 #include "archive/personalisation.h"
+#include "core/help_viewer.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
+#include "core/shared_dialogs.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
@@ -381,12 +383,12 @@ void TFormDatiPassword::Button1_VisClick()
 
 void TFormDatiPassword::Button2_ModClick()
 {
-    // pending: the access log in the editable text window under the caption "File Accessi".
+    ShowTextFileWindow(QStringLiteral("File Accessi"), GetAccessLogFileName(), true, true, false, false);
 }
 
 void TFormDatiPassword::BitBtn4Click()
 {
-    // pending: the manual page "utilita\controlla_accessi.html".
+    OpenHelpPage(QStringLiteral("utilita\\controlla_accessi.html"));
 }
 
 void TFormDatiPassword::LeavePage(int index)
