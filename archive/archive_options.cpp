@@ -1,5 +1,6 @@
 #include "archive/archive_options.h"
 
+#include "archive/column_widths_counters.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/role_accessors.h"
@@ -18,8 +19,6 @@
 
 #include <QStringList>
 
-#include <cmath>
-#include <cstdio>
 
 namespace zel {
 
@@ -172,18 +171,6 @@ QString SingularOfPlural(const QString& plural)
 }
 
 }  // namespace
-
-QString FormatRealDefaultNotation(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14E", std::fabs(value));
-    const QString text = QString::fromLatin1(buffer);  // "2.10000000000000E+07"
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    const QString mantissa = text.left(e);
-    const QChar sign = text.at(e + 1);
-    const QString digits = text.mid(e + 2).rightJustified(4, QLatin1Char('0'));
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + mantissa + QLatin1Char('E') + sign + digits;
-}
 
 QString GetSharedOptionsFileName(const RecArchivio* archive)
 {

@@ -27,10 +27,6 @@ extern int CostFieldHidingState;
 // The cost roles of the articles catalogue, in the order they are hidden.
 inline constexpr std::array<int, 12> kCostFieldRoles{15, 28, 29, 30, 31, 33, 41, 43, 44, 52, 60, 61};
 
-// A real in the run-time library's default notation: a blank (or "-"), the mantissa with 14
-// decimals, "E", the exponent's sign and four digits (" 2.10000000000000E+0007").
-QString FormatRealDefaultNotation(double value);
-
 QString GetSharedOptionsFileName(const RecArchivio* archive);
 QString GetStationOptionsFileName(const RecArchivio* archive);
 QString GetLocalFieldActivationFileName(const QString& archiveName);

@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
+#include "archive/column_widths_counters.h"
 #include "archive/system_parameters.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
