@@ -480,7 +480,15 @@ void TFormDatiPassword::FormShow()
 void TFormDatiPassword::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    placement_.Restore(this);
     FormShow();
+}
+
+void TFormDatiPassword::done(int result)
+{
+    if (isVisible())
+        placement_.Save(this);
+    QDialog::done(result);
 }
 
 void TFormDatiPassword::resizeEvent(QResizeEvent* event)

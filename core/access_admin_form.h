@@ -3,6 +3,8 @@
 // TFormDatiPassword, "Controlli accessi al programma": the administrator edits users, their module
 // rights, the access options and his password.
 
+#include "core/window_positions.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -99,6 +101,8 @@ public:
     // The user row whose states the Accessi page shows; 0 for none.
     int moduleStatesUserRow() const { return moduleStatesUserRow_; }
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +112,7 @@ private:
     void SetAllModuleStates(const QString& state, int radioIndex);
     void LeavePage(int index);
 
+    KeptWindowPlacement placement_;
     int moduleStatesUserRow_ = 0;
     int currentPage_ = 0;
 };

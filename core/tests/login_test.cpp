@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -448,6 +449,15 @@ TEST_F(AccessAdminTest, AccessLogIsDeletedAfterConfirmation)
     form->Button2Click();
     EXPECT_EQ(dialogs().last().request.text, "Confermi cancellazione archivio Accessi");
     EXPECT_FALSE(fileExists("Dati/Archivi/ZelLog.dat"));
+}
+
+TEST_F(AccessAdminTest, WindowPlacementIsKept)
+{
+    Open();
+    form->show();
+    form->resize(form->width() + 40, form->height() + 30);
+    form->BitBtn2Click();
+    EXPECT_TRUE(QFileInfo::exists(GetWindowPositionFileName(form->objectName())));
 }
 
 TEST_F(AccessAdminTest, SettingsAskTheAdministratorFirst)
