@@ -244,6 +244,7 @@ TEST_F(UsersRightsTest, JournalAccountsOfThePartialAccess)
 
 TEST_F(UsersRightsTest, DocumentOwnerRestriction)
 {
+    EXPECT_EQ(DocumentServices().GetCurrentDocumentCreator(), 0);  // no documents subsystem yet
     int creator = 5;
     DocumentServices().GetCurrentDocumentCreator = [&creator] { return creator; };
     AddUser(2, "ROSSI", "PW", "L");
