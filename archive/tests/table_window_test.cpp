@@ -507,6 +507,39 @@ TEST_F(TableWindowTest, ClearAsksFirstAndColourCodesAreAppended)
               QStringLiteral("Confermi la cancellazione di tutti i dati contenuti nella Tabella"));
 }
 
+TEST_F(TableWindowTest, SortAndSearchWorkOnTheShownGrid)
+{
+    writeTable(QStringLiteral("Citta.tab"), "MI\r\nMilano\r\nTO\r\nTorino\r\nRM\r\nRoma\r\n");
+    std::vector<GridSortRequest> sorts;
+    MasterDataServices().SortStringGridDialog = [&](QTableWidget* grid, const GridSortRequest& request) {
+        sorts.push_back(request);
+        SortStringGridByColumn(grid, request.PreselectedColumn, request.FirstRow, 0, 0, 1, request.LastRow);
+    };
+    Run([](TFormTabell& window) {
+        window.Button_OrdinaClick();
+        EXPECT_EQ(Cell(window, 1, 0), QStringLiteral("MI"));
+        EXPECT_EQ(Cell(window, 2, 0), QStringLiteral("RM"));
+        window.Button1_ModClick();
+        window.ComboBox_Ric->setEditText(QStringLiteral("tor"));
+        EXPECT_EQ(window.StringGrid1_Vis->currentRow(), 3);
+        EXPECT_EQ(window.StringGrid1_Vis->currentColumn(), 1);
+        EXPECT_TRUE(window.JvXPButton_Ric->isEnabled());
+        window.ComboBox_Ric->setEditText(QStringLiteral("zzz"));
+        EXPECT_FALSE(window.JvXPButton_Ric->isEnabled());
+        window.ComboBox_RicKeyDown(Qt::Key_Return);
+    });
+    QString result;
+    ShowTablePicker(QStringLiteral("Città"), QString(), QStringLiteral("Citta"), result, -1, true, true, false, {});
+    ASSERT_EQ(sorts.size(), 1u);
+    EXPECT_EQ(sorts[0].Caption, QStringLiteral("Ordina Tabella Città"));
+    EXPECT_EQ(sorts[0].LastRow, 3);
+    EXPECT_EQ(sorts[0].OrderIndex, 1);
+    EXPECT_EQ(sorts[0].NumericMode, 0);
+    EXPECT_TRUE(TableChoiceConfirmed);
+    // The sorted rows are what was saved.
+    EXPECT_EQ(readTable(QStringLiteral("Citta.tab")), QByteArray("MI\r\nMilano\r\nRM\r\nRoma\r\nTO\r\nTorino\r\n"));
+}
+
 TEST_F(TableWindowTest, WindowHeightFollowsTheRowsWithinTheScreen)
 {
     int height = 0;
