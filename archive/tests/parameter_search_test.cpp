@@ -178,6 +178,20 @@ TEST_F(PaymentTermsBuilderTest, NoDueDateGivesThreeHundredAndHidesTheChoices)
     EXPECT_EQ(form.CodeEdit->text(), QStringLiteral("300"));
 }
 
+TEST_F(PaymentTermsBuilderTest, HelpAsksForTheCodesPage)
+{
+    int viewers = 0;
+    InstallModalFormRunner([&](QDialog&) {
+        ++viewers;
+        return 0;
+    });
+    TFormCreaSc form(QString(), false);
+    form.HelpButtonClick();
+    EXPECT_EQ(viewers, 1);
+    // The sample folder has no manual: the page is listed as missing under its name.
+    EXPECT_TRUE(readFile(QStringLiteral("Dati/Sys/Arg_Help.dat")).contains("utilita\\codici_scadenze.html"));
+}
+
 TEST_F(PaymentTermsBuilderTest, WithoutMayReturnTheInitialTextComesBack)
 {
     InstallModalFormRunner([](QDialog& dialog) {

@@ -6,6 +6,7 @@
 #include "archive/grid_helpers.h"
 #include "archive/lookup_tables.h"
 #include "archive/parameter_search.h"
+#include "core/help_viewer.h"
 #include "core/hooks.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -538,6 +539,31 @@ TEST_F(TableWindowTest, SortAndSearchWorkOnTheShownGrid)
     EXPECT_TRUE(TableChoiceConfirmed);
     // The sorted rows are what was saved.
     EXPECT_EQ(readTable(QStringLiteral("Citta.tab")), QByteArray("MI\r\nMilano\r\nRM\r\nRoma\r\nTO\r\nTorino\r\n"));
+}
+
+TEST_F(TableWindowTest, HelpOpensTheVatPageForTheVatTable)
+{
+    writeTable(QStringLiteral("Iva.tab"), "22\r\nOrdinaria\r\n");
+    QStringList pages;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* viewer = dynamic_cast<TFormHelpHtml*>(&dialog)) {
+            pages.append(viewer->CurrentPage());
+            return 0;
+        }
+        auto& window = dynamic_cast<TFormTabell&>(dialog);
+        window.BitBtn5_HelpClick();
+        window.BitBtn2Click();
+        return dialog.result();
+    });
+    QString result;
+    ShowTablePicker(QStringLiteral("IVA"), QString(), QStringLiteral("Iva"), result, -1, true, true, false, {});
+    ShowTablePicker(QStringLiteral("Aliquote"), QString(), QStringLiteral("Iva"), result, -1, true, true, false, {});
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(TableWindow().HelpPage(), QStringLiteral("anagrafica\\visualizza_tabella.html"));
+    // The missing manual pages were asked for by these names.
+    const QByteArray missing = readFile(QStringLiteral("Dati/Sys/Arg_Help.dat"));
+    EXPECT_TRUE(missing.contains("anagrafica\\campo_iva.html")) << missing.constData();
+    EXPECT_TRUE(missing.contains("anagrafica\\visualizza_tabella.html")) << missing.constData();
 }
 
 TEST_F(TableWindowTest, WindowHeightFollowsTheRowsWithinTheScreen)
