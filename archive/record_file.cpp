@@ -409,6 +409,18 @@ ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position)
     });
 }
 
+ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes)
+{
+    ArchiveRecord result;
+    const RecordClassLayout* layout = FindLayout(recordClass);
+    if (!layout || bytes.size() < SizeOf(*layout))
+        return result;
+    result.number = qFromLittleEndian<qint32>(bytes.constData());
+    result.deleted = bytes[4] == kDeletedStatus;
+    result.text = DecodeRecordText(*layout, bytes);
+    return result;
+}
+
 void ReadArchiveRecord(RecArchivio* archive, int position, REC_254& record)
 {
     record.s = ReadArchiveRecordAt(archive, position).text;

@@ -14,6 +14,7 @@
 
 #include "archive/archive_model.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -67,6 +68,9 @@ struct ArchiveRecord {
     QString text;
 };
 ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position);
+// One record's bytes of a class read elsewhere (the backup of a rewrite); empty for an unknown class
+// or too few bytes.
+ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes);
 // Records in the open file: its size div the record size (a partial last record does not count).
 int ArchiveRecordCount(RecArchivio* archive);
 // The current text of an element: from disk in MultiUserMode, from memory otherwise; the blank

@@ -1,0 +1,105 @@
+#pragma once
+
+// An archive folder for the tests of the archive load, sort and services: structure files written
+// from a short field list, record files from (number, text, deleted) rows, and the records on disk
+// read back raw.
+
+#include "archive/archive_model.h"
+#include "archive/record_file.h"
+#include "archive/structure_file.h"
+#include "core/file_io.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDir>
+
+#include <vector>
+
+namespace zel::test {
+
+struct FieldSpec {
+    QString name;
+    int start;
+    int length;
+    int kind = 0;      // NUMOK
+    int rounding = 0;  // ARRNM
+};
+
+struct RecordSpec {
+    std::int32_t number;
+    QString text;
+    bool deleted = false;
+};
+
+class ArchiveFolderTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        SetWaitSecondsHandler([](double) {});
+    }
+
+    static TINF_CAMPI FieldTable(const std::vector<FieldSpec>& specs)
+    {
+        TINF_CAMPI fields{};
+        int i = 0;
+        for (const FieldSpec& spec : specs) {
+            INF_CAMPI& field = fields[++i];
+            field.NomeCampo = spec.name;
+            field.InizioCampo = spec.start;
+            field.LunghCampo = spec.length;
+            field.NUMOK = spec.kind;
+            field.ARRNM = spec.rounding;
+            field.CampoAttivoOk_0Ana1Ric_Def = {true, true};
+            field.CampoAttivoOk_0Ana1Ric_Att = {true, true};
+        }
+        return fields;
+    }
+
+    void writeStructure(const QString& name, const std::vector<FieldSpec>& specs, int number = 7,
+                        int recordClass = 2)
+    {
+        ASSERT_TRUE(SAVE_A1K(name, int(specs.size()), recordClass, FieldTable(specs), number));
+    }
+
+    // The record file of the archive's name and class, holding the rows in order.
+    void writeRecords(const QString& name, int recordClass, const std::vector<RecordSpec>& rows,
+                      Tarchivio kind = AArticoli78)
+    {
+        ArchiveDescriptor writer;
+        NewArchiveDescriptor(writer, kind, name);
+        writer->TP_ARC = recordClass;
+        ASSERT_TRUE(CreateArchiveFile(writer.get(), name, recordClass, false));
+        int position = 0;
+        for (const RecordSpec& row : rows) {
+            std::int32_t number = row.number;
+            AppendArchiveRecord(writer.get(), row.text, number, false);
+            if (row.deleted)
+                MarkArchiveRecordDeleted(writer.get(), position);
+            ++position;
+        }
+        ASSERT_TRUE(CHIUDI_ARC_REC(writer.get()));
+    }
+
+    // Every record of a record file in the archive folder, read raw.
+    std::vector<ArchiveRecord> recordsOnDisk(const QString& fileName, int recordClass) const
+    {
+        std::vector<ArchiveRecord> records;
+        const QByteArray bytes = readFile(QStringLiteral("Dati/Archivi/") + fileName);
+        const int size = RecordSizeOfClass(recordClass);
+        for (qsizetype at = 0; at + size <= bytes.size(); at += size)
+            records.push_back(DecodeArchiveRecord(recordClass, bytes.mid(at, size)));
+        return records;
+    }
+
+    QStringList archiveFiles(const QString& pattern) const
+    {
+        return QDir(path("Dati/Archivi")).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                    QDir::Name);
+    }
+};
+
+}  // namespace zel::test
