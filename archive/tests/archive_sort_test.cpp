@@ -8,6 +8,7 @@
 #include "core/random_source.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/wait_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,6 +143,27 @@ TEST_F(ArchiveSortTest, SortKeysAreWindows1252BytesCutTo254)
     EXPECT_EQ(ArchiveSortKey(archive, Row("ab-c", "12"), 1, 2, true), QByteArray("ab-c      000012"));
     EXPECT_EQ(ArchiveSortKey(archive, Row("ab-c", "12"), 1, 4, true), QByteArray("ABC"));  // the blanks go too
     EXPECT_EQ(ArchiveSortKey(archive, Row("ab-c", "12"), 1, 4, false), QByteArray("ab-c                "));
+}
+
+TEST_F(ArchiveSortTest, ACompactedArticlesArchiveSortedByDescriptionKeepsThatOrderOnDisk)
+{
+    writeStructure("ARTICOLI", kFields, 7, 2);
+    std::vector<test::RecordSpec> records;
+    for (int i = 1; i <= 1000; ++i)
+        records.push_back({i, Row(QStringLiteral("D%1").arg((i * 7919) % 1000, 3, 10, QLatin1Char('0'))), i % 5 == 0});
+    writeRecords("ARTICOLI", 2, records);
+    ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), "ARTICOLI", true, true));
+    EXPECT_EQ(recordsOnDisk("ARTICOLI.A1R", 2).size(), 800u);
+    EXPECT_EQ(recordsOnDisk("ARTICOLI.Sr2", 2).size(), 1000u);
+
+    SortArchiveList(ArticlesArchive.get(), 1, 1, false, true);
+    const QStringList onDisk = columnOnDisk(1);
+    ASSERT_EQ(onDisk.size(), 800);
+    QStringList sorted = onDisk;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(onDisk, sorted);
+    EXPECT_EQ(column(ArticlesArchive.get(), 1), onDisk);
+    EXPECT_FALSE(IsWaitWindowShown());
 }
 
 class SortDialogTest : public ArchiveSortTest {
