@@ -187,8 +187,6 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     CHIUDI_ARC_REC(archive);
 
     archive->NUM_EL_ARCH = std::int32_t(archive->Elements.size());
-    if (IsArticleTyped(archive))
-        LargeArticleArchive = read >= kLargeArticleArchiveRecords;
 
     if (compaction && CompactionWanted(deleted, read)) {
         if (!MultiUserMode) {
@@ -205,6 +203,9 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     }
 
     LoadDatiArchMono(archive);
+    // Judged with the options just read: a user archive's type is known only from them.
+    if (IsArticleTyped(archive))
+        LargeArticleArchive = read >= kLargeArticleArchiveRecords;
     LoadNomeCampiDef(archive);
     CheckQuickSearchFieldPresent(archive);
     return true;

@@ -221,7 +221,7 @@ void RegisterArticlePurchase(QString& record, const QString& supplier, const QSt
         }
     }
 
-    if (keepSuppliers && !supplier.isEmpty()) {
+    if (keepSuppliers && !IsBlank(supplier)) {
         first = supplier;
         if (LastSupplierMaxChars > 0) {
             int maxChars = (articles->DatiCampi[suppliersField].LunghCampo - 2) / 3;
@@ -240,7 +240,7 @@ void RegisterArticlePurchase(QString& record, const QString& supplier, const QSt
     if (dateField > 0) {
         QString date;
         FormatDateForField(articles, day, month, date, dateField, year);
-        if (articles->DatiCampi[dateField].LunghCampo > 12 && !document.isEmpty())
+        if (articles->DatiCampi[dateField].LunghCampo > 12 && !IsBlank(document))
             date += QLatin1Char('-') + document;
         SetArchiveFieldText(articles, record, date, dateField);
     }
