@@ -193,7 +193,7 @@ TEST_F(SortDialogTest, ListsTheRecordWindowFieldsAndStartsFromTheOptions)
     EXPECT_EQ(form->ComboBox1->currentIndex(), 2);
     EXPECT_EQ(form->ComboBox2->currentIndex(), 0);
     EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
     EXPECT_EQ(form->FieldOfItem(form->ComboBox1), 4);
     EXPECT_EQ(form->FieldOfItem(form->ComboBox2), 1);
     EXPECT_EQ(form->Label4->text(), "Articoli N. 2");
@@ -216,7 +216,7 @@ TEST_F(SortDialogTest, CaseCountsOnlyWhenTheBoxIsTicked)
                   ticked ? QStringList({"ZETA", "alfa"}) : QStringList({"alfa", "ZETA"}));
         ASSERT_EQ(dialogs().shown().size(), 1u);
         EXPECT_TRUE(dialogs().last().request.text.startsWith("Ordinamento terminato ("));
-        EXPECT_FALSE(form->ProgressBar1->isVisible());
+        EXPECT_TRUE(form->ProgressBar1->isHidden());
     }
 }
 
