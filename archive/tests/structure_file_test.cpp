@@ -1,8 +1,11 @@
 #include "archive/structure_file.h"
 
+#include "archive/archive_load.h"
+
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/random_source.h"
 #include "core/slot_file.h"
+#include "core/wait_window.h"
 
 #include <QFile>
 
@@ -232,6 +235,27 @@ TEST_F(StructureFileTest, ASaveThatCannotWriteKeepsTheOldStructureAndSaysSo)
     EXPECT_EQ(readFile("Dati/Archivi/MAGAZZINI.A1K"), before);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains("MAGAZZINI.A1K"));
+}
+
+TEST_F(StructureFileTest, SavingADescriptorsStructureCanReloadTheArchive)
+{
+    writeStructure("MAGAZZINI", {{"Codice", 1, 10}, {"Nome", 11, 20}}, 12, 2);
+    writeRecords("MAGAZZINI", 2, {{1, "uno"}, {2, "due"}}, APersonale78);
+    ArchiveDescriptor archive;
+    NewArchiveDescriptor(archive, APersonale78, "MAGAZZINI");
+    ASSERT_TRUE(LoadArchive(archive.get(), "MAGAZZINI", false, true));
+    archive->DatiCampi[2].NomeCampo = "Nominativo";
+    archive->Elements.first()->ValidoSel = true;
+
+    SaveArchiveStructure(archive.get(), true, true);
+    EXPECT_TRUE(readFile("Dati/Archivi/MAGAZZINI.A1K").contains("\r\nNominativo\r\n"));
+    EXPECT_EQ(archive->NUMARCH, 12);
+    ASSERT_EQ(archive->Elements.size(), 2u);
+    // Loaded again: the flags of the old list are gone.
+    EXPECT_FALSE(archive->Elements.first()->ValidoSel);
+    EXPECT_EQ(archive->DatiCampi[2].NomeCampo, "Nominativo");
+    EXPECT_FALSE(IsWaitWindowShown());
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 }  // namespace
