@@ -3,6 +3,7 @@
 #include "archive/role_accessors.h"
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
+#include "core/translation.h"
 #include "core/window_colours.h"
 
 #include <QCheckBox>
@@ -96,6 +97,13 @@ int TFormArOrdi::FieldOfItem(const QComboBox* combo) const
 void TFormArOrdi::FormShow()
 {
     ApplyWindowColours(this, Panel1);
+    setWindowTitle(TranslateText(windowTitle()));
+    for (QLabel* label : {Label2, Label3})
+        label->setText(TranslateText(label->text()));
+    TranslateCheckBox(CheckBox1);
+    TranslateCheckBox(CheckBox2);
+    for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
+        TranslateBitBtn(button);
 }
 
 void TFormArOrdi::showEvent(QShowEvent* event)

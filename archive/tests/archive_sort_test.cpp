@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 
 namespace zel {
@@ -197,6 +198,11 @@ TEST_F(SortDialogTest, ListsTheRecordWindowFieldsAndStartsFromTheOptions)
     EXPECT_EQ(form->FieldOfItem(form->ComboBox1), 4);
     EXPECT_EQ(form->FieldOfItem(form->ComboBox2), 1);
     EXPECT_EQ(form->Label4->text(), "Articoli N. 2");
+    EXPECT_EQ(form->Label1->text(), "Ordina archivio Articoli");
+    form->FormShow();
+    EXPECT_EQ(form->windowTitle(), "Ordina Archivio");
+    EXPECT_EQ(form->BitBtn1->text(), "Ordina");
+    EXPECT_EQ(form->CheckBox2->text(), "Maiuscole/minuscole (velocizza l'ordinamento)");
 }
 
 TEST_F(SortDialogTest, CaseCountsOnlyWhenTheBoxIsTicked)
