@@ -8,6 +8,7 @@
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/modal_forms.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
@@ -168,7 +169,7 @@ void ShowSortArchiveDialog(RecArchivio* archive)
 {
     std::unique_ptr<TFormArOrdi> form = PrepareSortArchiveDialog(archive);
     if (form)
-        form->exec();
+        ShowFormModal(*form);
 }
 
 // --- TFormArOrdi ------------------------------------------------------------------------------------

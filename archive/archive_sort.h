@@ -37,7 +37,7 @@ void SortArchiveList(RecArchivio* archive, int field1, int field2, bool withDial
 // the archive, only the server in multi-user mode, the archives loaded, the confirmation that nobody
 // else is connected); null when a gate refused.
 std::unique_ptr<TFormArOrdi> PrepareSortArchiveDialog(RecArchivio* archive);
-// The menu entry: the prepared dialog shown modally.
+// The menu entry: the prepared dialog shown modally (ShowFormModal).
 void ShowSortArchiveDialog(RecArchivio* archive);
 
 }  // namespace zel

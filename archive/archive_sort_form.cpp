@@ -1,7 +1,9 @@
 #include "archive/archive_sort_form.h"
 
+#include "archive/archive_sort.h"
 #include "archive/role_accessors.h"
 #include "core/format_codes.h"
+#include "core/help_viewer.h"
 #include "core/number_parsing.h"
 #include "core/translation.h"
 #include "core/window_colours.h"
@@ -119,7 +121,7 @@ void TFormArOrdi::BitBtn2Click()
 
 void TFormArOrdi::BitBtn3Click()
 {
-    // pending: the help viewer opens SortArchiveHelpPage here once it exists.
+    OpenHelpPage(SortArchiveHelpPage);
 }
 
 }  // namespace zel

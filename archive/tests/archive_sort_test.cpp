@@ -4,7 +4,9 @@
 #include "archive/archive_options.h"
 #include "archive/archive_sort_form.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "core/help_viewer.h"
 #include "core/io_checks.h"
+#include "core/modal_forms.h"
 #include "core/random_source.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
@@ -247,6 +249,25 @@ TEST_F(SortDialogTest, PreconditionsSpeakOnlyWithTheDialog)
     EXPECT_EQ(dialogs().shown().size(), 1u);
     SortArchiveList(archive, 1, 1, true, true);
     EXPECT_EQ(dialogs().last().request.text, "Errore: Archivio senza elementi");
+}
+
+TEST_F(SortDialogTest, TheMenuEntryShowsTheDialogWhoseHelpButtonOpensItsPage)
+{
+    load({Row("b"), Row("a")});
+    QStringList shown;
+    InstallModalFormRunner([&](QDialog& form) {
+        shown << form.windowTitle();
+        if (auto* sort = dynamic_cast<TFormArOrdi*>(&form)) {
+            sort->BitBtn3Click();
+            sort->CheckBox1->setChecked(true);
+            sort->BitBtn1Click();
+        }
+        return int(QDialog::Rejected);
+    });
+    ShowSortArchiveDialog(ArticlesArchive.get());
+    EXPECT_EQ(shown, QStringList({"Ordina Archivio", "Help"}));
+    EXPECT_EQ(column(ArticlesArchive.get(), 1), QStringList({"a", "b"}));
+    InstallModalFormRunner(nullptr);
 }
 
 TEST_F(SortDialogTest, NetworkStationsOtherThanTheServerAreRefusedAndTheServerConfirms)
