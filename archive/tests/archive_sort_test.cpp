@@ -259,6 +259,8 @@ TEST_F(SortDialogTest, TheMenuEntryShowsTheDialogWhoseHelpButtonOpensItsPage)
         shown << form.windowTitle();
         if (auto* sort = dynamic_cast<TFormArOrdi*>(&form)) {
             sort->BitBtn3Click();
+            sort->ComboBox1->setCurrentIndex(0);
+            sort->ComboBox2->setCurrentIndex(0);
             sort->CheckBox1->setChecked(true);
             sort->BitBtn1Click();
         }
