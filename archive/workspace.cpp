@@ -1,10 +1,40 @@
 #include "archive/workspace.h"
 
+#include "archive/archive_hooks.h"
+#include "archive/archive_load.h"
+#include "archive/archive_options.h"
+#include "archive/archive_sort.h"
+#include "archive/parameter_files.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "archive/working_folder_dialog.h"
+#include "core/dates.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/hooks.h"
+#include "core/information_pages.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/resource_register.h"
+#include "core/shared_dialogs.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
+#include "core/users_rights.h"
+#include "core/wait_window.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
 
 namespace zel {
+
+int WorkingYear = 0;
 
 QString DueDatesFolder;
 QString StockLedgerFolder;
@@ -15,11 +45,118 @@ QString JournalFolderCopy;
 
 namespace {
 
+QString g_programFileFolderOverride;
+
 const StateResetRegistration resetAreaFolders([] {
     for (QString* folder : {&DueDatesFolder, &StockLedgerFolder, &ArchivesFolder, &DocumentsFolder,
                             &StatementsFolder, &JournalFolderCopy})
         folder->clear();
+    WorkingYear = 0;
+    g_programFileFolderOverride.clear();
 });
+
+constexpr char kDefaultArchiveFolder[] = ".Archivi";
+constexpr int kSlotFileAttempts = 3;
+
+// A subfolder written in the same form as its folder, relative or not.
+QString SubfolderOf(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || EndsWithPathSeparator(folder))
+        return folder + name;
+    return folder + QLatin1Char('\\') + name;
+}
+
+// ".Archivi" and ".Archivi\\" are the same setting.
+bool SameFolderText(const QString& a, const QString& b)
+{
+    auto bare = [](QString folder) {
+        folder = TrimControlChars(folder);
+        while (EndsWithPathSeparator(folder))
+            folder.chop(1);
+        return folder;
+    };
+    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+}
+
+QString ProgramFileFolder()
+{
+    if (!g_programFileFolderOverride.isEmpty())
+        return g_programFileFolderOverride;
+    return QCoreApplication::applicationDirPath();
+}
+
+const std::array<ParameterLine, 4>& InstallationLines()
+{
+    static const std::array<ParameterLine, 4> lines = {
+        FlagLine(&MultiUserMode, false),
+        IntegerLine(&StationCount, 1),
+        FlagLine(&TraceEnabled, false),
+        FlagLine(&MaintenanceMode, false),
+    };
+    return lines;
+}
+
+// The four global archives in their load order, with the options of each load.
+struct WorkspaceArchive {
+    ArchiveDescriptor* descriptor;
+    bool reportFailure;
+};
+
+std::array<WorkspaceArchive, 4> ArchivesInLoadOrder()
+{
+    return {{{&CustomersArchive, true}, {&SuppliersArchive, true}, {&ArticlesArchive, true},
+             {&ContactsArchive, false}}};
+}
+
+// Step 4 of the open: the questions about an archive folder without "Clienti.A1R".
+void CheckArchiveFolder()
+{
+    if (!IsDataFolderMissing())
+        return;
+    if (AskYesNoAround(QStringLiteral("Percorso \""), ArchiveRootFolder,
+                       QStringLiteral("\" non trovato. Vuoi modificare il percorso")))
+        ShowWorkingFolderDialog(ArchiveRootFolder);
+    if (IsDataFolderMissing() && IsServerStation) {
+        const QString defaultFolder = QString::fromLatin1(kDefaultArchiveFolder);
+        if (!SameFolderText(ArchiveRootFolder, defaultFolder) &&
+            AskYesNoWithDetail(QStringLiteral("Percorso di Default "),
+                               QLatin1Char('"') + defaultFolder + QLatin1Char('"')))
+            SetWorkingFolders(defaultFolder, defaultFolder, SubfolderOf(defaultFolder, QStringLiteral("DocPdf")),
+                              SubfolderOf(defaultFolder, QStringLiteral("Pdf")),
+                              SubfolderOf(defaultFolder, QStringLiteral("Xml")));
+        else
+            ShowWorkingFolderDialog(ArchiveRootFolder);
+    }
+    ExitRequested = IsDataFolderMissing();
+}
+
+// Step 6: only the server recreates the shared files; the day state is taken from InfoMu.dat before.
+void RecreateMultiUserFilesOnServer()
+{
+    if (!MultiUserMode || !IsServerStation)
+        return;
+    GetMultiUserInfoFilePath();
+    bool created = false;
+    for (int attempt = 0; attempt < kSlotFileAttempts && !created; ++attempt)
+        created = CreaRecMultiUt();
+    if (!created)
+        ExitRequested = true;
+    ResetNamedLocksOnServer();
+}
+
+// Step 14: the photo folders and the folders of filed documents; what cannot be made is skipped.
+void CreateArchiveFolderTree()
+{
+    const QString root = ResolveDataRelativePath(ArchiveRootFolder.isEmpty() ? DataFolder : ArchiveRootFolder);
+    const QString photos = JoinFolderAndName(root, QStringLiteral("Dati"));
+    if (!DirectoryExists(photos) && EnsureFolderExists(photos))
+        for (int d = 0; d <= 9; ++d)
+            EnsureFolderExists(JoinFolderAndName(photos, QStringLiteral("d") + QString::number(d)));
+    const QString filed = JoinFolderAndName(root, QStringLiteral("File_Archiviati"));
+    if (!DirectoryExists(filed) && EnsureFolderExists(filed))
+        for (const char* sub : {"Clienti", "Fornitori", "Articoli"})
+            EnsureFolderExists(JoinFolderAndName(filed, QString::fromLatin1(sub)));
+}
 
 }  // namespace
 
@@ -36,6 +173,203 @@ void SetWorkingFolders(const QString& archiveFolder, const QString& journalFolde
     DocPdfFolder = TrimControlChars(docPdfFolder);
     ExchangeFolder = TrimControlChars(exchangeFolder);
     XmlFolder = TrimControlChars(xmlFolder);
+}
+
+void SetWorkingFoldersUnder(const QString& folder)
+{
+    const QString base = EndsWithPathSeparator(folder) ? folder : folder + QLatin1Char('\\');
+    SetWorkingFolders(base, base, base + QStringLiteral("DocPdf"), base + QStringLiteral("Pdf"),
+                      base + QStringLiteral("Xml"));
+}
+
+void SetWorkingFoldersFromDataFolder(const QString& folder)
+{
+    const QString exchange = FolderIfExists(
+        ExchangeFolder,
+        FolderIfExists(AddTrailingBackslash(JoinDataFolder(QStringLiteral("Scambio"))),
+                       FolderIfExists(SubfolderOf(folder, QStringLiteral("Pdf")), folder)));
+    const QString xml = MakeDataRelativePathAlways(FolderIfExists(SubfolderOf(folder, QStringLiteral("Xml")), folder));
+    const QString docPdf =
+        MakeDataRelativePathAlways(FolderIfExists(SubfolderOf(folder, QStringLiteral("DocPdf")), folder));
+    SetWorkingFolders(folder, folder, docPdf, exchange, xml);
+}
+
+void SetProgramFolders()
+{
+    ProgramFolder = AddTrailingBackslash(ProgramFileFolder());
+    BaseFolder = ProgramFolder;
+    OtherFilesFolder = AddTrailingBackslash(BaseFolder + QStringLiteral("Altri"));
+    DataFolder = AddTrailingBackslash(BaseFolder + QStringLiteral("Dati"));
+    SysFolder = AddTrailingBackslash(DataFolder + QStringLiteral("Sys"));
+    if (!DirectoryExists(DataFolder) || !DirectoryExists(SysFolder) || !DirectoryExists(OtherFilesFolder)) {
+        DataFolder = BaseFolder;
+        SysFolder = BaseFolder;
+        OtherFilesFolder = BaseFolder;
+    }
+    TempFolder = AddTrailingBackslash(OtherFilesFolder + QStringLiteral("Tmp"));
+    ArchiveRootFolder = QString::fromLatin1(kDefaultArchiveFolder);
+    SetWorkingFoldersUnder(QString::fromLatin1(kDefaultArchiveFolder));
+}
+
+void SetProgramFileFolderOverride(const QString& folder)
+{
+    g_programFileFolderOverride = folder;
+}
+
+QString GetInstallationSettingsPath()
+{
+    return JoinSysFolder(QStringLiteral("zeInstall.dat"));
+}
+
+void LoadInstallationSettings()
+{
+    SetParameterLineDefaults(InstallationLines());
+    ParameterFile file;
+    bool found = false;
+    if (OpenParameterFileForRead(file, found, GetInstallationSettingsPath(), false)) {
+        bool numericError = false;
+        ReadParameterLines(file, InstallationLines(), numericError);
+        file.close();
+    }
+    StationCount = std::clamp(StationCount, 1, 99);
+    RetryLimit = MultiUserMode ? 5 : 3;
+}
+
+bool IsDataFolderMissing()
+{
+    if (IsBlank(ArchiveRootFolder))
+        return false;
+    return !FileExists(BuildFilePath(ArchiveRootFolder, QStringLiteral("Clienti.A1R")));
+}
+
+void StartWorkspace()
+{
+    DetectDayFirstDateFormat();
+    ExitRequested = false;
+    SetProgramFolders();
+    SetSystemParameterDefaults();
+    SetPersonalisationDefaults();
+    EnsureFolderExists(TempFolder);
+    LoadLanguageChoice();
+    OpenWorkspace();
+}
+
+void OpenWorkspace()
+{
+    if (ExitRequested)
+        return;
+    CurrentDocumentKind = 4;
+    // The random source seeds itself.
+
+    LoadInstallationSettings();
+    LoadPersonalisationFile();
+    LoadSystemParameters();
+
+    CheckArchiveFolder();
+    if (ExitRequested)
+        return;
+
+    LoadSharedPersonalisationFile();
+    AccountingServices().LoadNumProgrPNota(true);
+
+    RecreateMultiUserFilesOnServer();
+
+    InitTodayAndFormatGeneration();
+    WorkingYear = TodayYear;
+    CurrentDocumentYear = TodayYear;
+    DocumentServices().SetCurrentSeriesIndex(0);
+
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    NewArchiveDescriptor(ContactsArchive, APersonale78,
+                         IsBlank(UserArchiveName) ? QStringLiteral("CONTATTI") : UserArchiveName);
+
+    if (!ExitRequested)
+        MasterDataServices().LoadCategoryTables(true);
+    AccountingServices().ResetAccountingSessionState();
+    if (ExitRequested)
+        return;
+
+    // The shared archives are compacted, sorted and linked to their statements only by a single
+    // station or by the server's first start of the day: the others must not renumber them.
+    const bool upkeep = !MultiUserMode || IsServerFirstStartOfDay();
+    for (const WorkspaceArchive& a : ArchivesInLoadOrder()) {
+        RecArchivio* archive = a.descriptor->get();
+        LoadArchive(archive, archive->NOME_ARCH7, upkeep, a.reportFailure);
+    }
+    if (upkeep) {
+        for (const WorkspaceArchive& a : ArchivesInLoadOrder())
+            SortArchiveOnOpen(a.descriptor->get());
+        ArchiveAccountingServices().LoadStatementKeys(CustomersArchive.get(), true, false);
+        ArchiveAccountingServices().LoadStatementKeys(SuppliersArchive.get(), true, false);
+    }
+    for (const WorkspaceArchive& a : ArchivesInLoadOrder())
+        CheckAllFieldTablesExist((*a.descriptor)->DatiCampi);
+
+    CreateArchiveFolderTree();
+}
+
+void CloseWorkspace()
+{
+    AppendAccessLog(QStringLiteral("Fine:  ") + GetStationDisplayName() + QLatin1Char(' ') +
+                    ProgramNameAndVersion() + QLatin1Char('-') + GetProgramFileDateText());
+    ClearOwnConnectedStation();
+    HasInstallMarker();
+    if (InstallationType == 2)
+        WriteDateStampFile(JoinDataFolder(QStringLiteral("D_Install.txt")));
+    SavePersonalisationFile();
+    AccountingServices().SaveNumProgrPNota(true);
+    for (ArchiveDescriptor* descriptor : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive}) {
+        if (*descriptor)
+            FreeArchiveElements(descriptor->get());
+    }
+    for (ArchiveDescriptor* descriptor : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
+        FreeArchiveDescriptor(*descriptor);
+    FreeWaitWindow();
+}
+
+void SortArchiveOnOpen(RecArchivio* archive)
+{
+    if (!archive || archive->DAT.TP_ORDINA_AUTO != 1)
+        return;
+    SortArchiveList(archive, archive->DAT.N1CAMPO_ORDINA, archive->DAT.N2CAMPO_ORDINA, false,
+                    archive->DAT.ORDINA_CRESCENTE_OK);
+    archive->DAT.ArchModifOk = false;
+}
+
+void ReloadUserArchive()
+{
+    if (!ContactsArchive)
+        return;
+    UserArchiveName = ContactsArchive->NOME_ARCH7;
+    if (!MultiUserMode || IsServerStation) {
+        LoadArchive(ContactsArchive.get(), UserArchiveName, true, false);
+        SortArchiveOnOpen(ContactsArchive.get());
+    } else {
+        LoadArchive(ContactsArchive.get(), UserArchiveName, false, false);
+    }
+}
+
+bool ShowWorkingFolderDialog(const QString& folder)
+{
+    TFormDirLav form(folder);
+    return ShowFormModal(form) == QDialog::Accepted;
+}
+
+void UnlockMultiUserArchives()
+{
+    if (!CheckModuleAccess(ModuleUnlockArchives, true, true))
+        return;
+    if (!AskYesNo(QStringLiteral("Confermi sblocco archivi")))
+        return;
+    if (CreaRecMultiUt()) {
+        ResetNamedLocksOnServer();
+        ShowInfo(QStringLiteral("Archivi multiutenza sbloccati"));
+    } else {
+        ShowError(QStringLiteral("Impossibile sbloccare gli archivi"));
+        AskExitOnNetworkFailure();
+    }
 }
 
 }  // namespace zel
