@@ -134,7 +134,15 @@ TFormArchDt::TFormArchDt(RecArchivio* archive, bool fullMode, QWidget* parent)
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setItemDelegate(new FieldGridDelegate(StringGrid1));
+    auto* delegate = new FieldGridDelegate(StringGrid1);
+    // Enter or Tab in a cell editor: connected before the view's own slot, so the edited cell is still
+    // the current one.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::NoHint && hint != QAbstractItemDelegate::RevertModelCache)
+                    StringGrid1KeyEnter();
+            });
+    StringGrid1->setItemDelegate(delegate);
     StringGrid1->installEventFilter(this);
 
     RadioGroup1 = new RadioGroupBox(QStringLiteral(" Campo "), this);
