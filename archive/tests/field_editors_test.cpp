@@ -16,7 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -185,6 +188,24 @@ TEST_F(FieldEditorsTest, EnterExpandsShortcutsChecksFormulasAndCopiesTheCellAbov
     g->setCurrentCell(1, 6);
     form.StringGrid1KeyEnter();
     EXPECT_EQ(cell(g, 1, 6), "+");  // nothing above the first row
+}
+
+TEST_F(FieldEditorsTest, EnterInACellEditorRunsTheChecksOfThatCell)
+{
+    RecArchivio* a = customers({"Uno", "Due", "Tre"});
+    TFormArchDt form(a, true);
+    form.show();
+    QTableWidget* g = form.StringGrid1;
+    SetGridCellText(g, 1, 6, "Nota");
+    SetGridCellText(g, 2, 6, "x");
+    g->setCurrentCell(2, 6);
+    g->editItem(g->item(2, 6));
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("+");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits through a queued call
+    EXPECT_EQ(cell(g, 2, 6), "Nota");
 }
 
 TEST_F(FieldEditorsTest, DefaultColoursAndPagesOfACustomersArchive)
