@@ -1,5 +1,7 @@
 #include "archive/named_configurations.h"
 
+#include "archive/file_dialogs.h"
+
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
 #include "core/file_io.h"
@@ -266,17 +268,6 @@ QString WithoutLeadingDot(const QString& extension)
 QString ConfigurationPath(const QString& folder, const QString& name, const QString& extension)
 {
     return BuildFilePath(folder, name + QLatin1Char('.') + WithoutLeadingDot(extension));
-}
-
-// A "|" list of Windows-style filter pairs ("Tabelle|*.tab") as a Qt name filter.
-QString QtNameFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters.append(parts[i].trimmed() + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')'));
-    return filters.join(QStringLiteral(";;"));
 }
 
 bool LowerCaseSwitch()
@@ -647,7 +638,7 @@ void TFormScNfil::OpenButtonClick()
     const QString filter = IsBlank(request_.filter)
                                ? QStringLiteral("File  |*.") + WithoutLeadingDot(request_.extension)
                                : request_.filter;
-    QFileDialog dialog(this, windowTitle(), Folder(), QtNameFilter(filter));
+    QFileDialog dialog(this, windowTitle(), Folder(), QtFileDialogFilter(filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (IsNotBlank(request_.initialName))
