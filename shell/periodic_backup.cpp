@@ -1,0 +1,10 @@
+#include "shell/periodic_backup.h"
+
+namespace zel {
+
+void RunPeriodicBackup(int /*mode*/)
+{
+    // pending: the backup run and its folder copies come with the backup issue.
+}
+
+}  // namespace zel

@@ -1,0 +1,61 @@
+#include "shell/program_main.h"
+
+#include "accounting/journal_accounts.h"
+#include "documents/document_editors.h"
+#include "edocs/einvoice_forms.h"
+#include "output/output_forms.h"
+#include "printing/layout_parameters.h"
+#include "shell/main_window.h"
+#include "shell/startup_state.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QApplication>
+
+namespace zel {
+
+std::vector<std::pair<QString, std::function<void()>>> SharedFormCreators()
+{
+    // pending: the record editor, the search form and the sizes-and-colours form come with the
+    // master data; the long-description form and the table editor are created on first use.
+    auto later = [] {};
+    return {
+        {QStringLiteral("TFormInser"), later},
+        {QStringLiteral("TFormRicer"), later},
+        {QStringLiteral("TFormMfat1"), CreateDocumentHeaderEditor},
+        {QStringLiteral("TFormModPdP"), CreateLayoutParametersForm},
+        {QStringLiteral("TFormMfat3"), CreateDocumentDetailEditor},
+        {QStringLiteral("TFormAnteprimaSt"), CreateTextPreviewForm},
+        {QStringLiteral("TFormInsMis"), later},
+        {QStringLiteral("TFormFtDesc"), later},
+        {QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm},
+        {QStringLiteral("TFormTabell"), later},
+        {QStringLiteral("TEditorMainForm"), CreateLetterEditor},
+        {QStringLiteral("TFormConXml"), CreateEInvoiceSendingForm},
+        {QStringLiteral("TFormAcqXml"), CreateEInvoicePurchaseForm},
+        {QStringLiteral("TFormDocXml"), CreateEInvoiceDocumentForm},
+    };
+}
+
+int ProgramMain(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zel10"));
+    InstallAccountingServices();
+
+    TForm1 form;
+    StartInfo info;
+    info.executablePath = QApplication::applicationFilePath();
+    info.arguments = QApplication::arguments().mid(1);
+    form.FormCreate(info);
+    QApplication::setApplicationDisplayName(ProductDisplayName + QLatin1Char(' ') + ProductVersionText);
+
+    for (const auto& [name, create] : SharedFormCreators())
+        create();
+
+    form.show();
+    if (form.HasClosed())
+        return 0;
+    return app.exec();
+}
+
+}  // namespace zel

@@ -1,0 +1,76 @@
+#include "shell/startup_actions.h"
+
+#include "accounting/due_date_books.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "archive/workspace.h"
+#include "core/global_state.h"
+#include "core/help_viewer.h"
+#include "core/login.h"
+#include "docflow/ecommerce_export.h"
+#include "shell/company_switch.h"
+#include "shell/conversions.h"
+#include "shell/integrity_check.h"
+#include "shell/periodic_backup.h"
+#include "warehouse/warehouse_services.h"
+
+namespace zel {
+
+namespace {
+
+StartupActionHooks DefaultActions()
+{
+    StartupActionHooks hooks;
+    hooks.StartWorkspace = [] { StartWorkspace(); };
+    hooks.CloseWorkspace = [] { CloseWorkspace(); };
+    hooks.Login = [](bool pause) { return LoginAtStartOrPause(pause); };
+    hooks.SelectCompany = [](TForm1& form, bool atStart) { return SelectCompanyCommand(form, atStart); };
+    hooks.IntegrityCheck = [](int mode) { ShowArchiveIntegrityCheck(mode); };
+    hooks.PeriodicBackup = [](int mode) { RunPeriodicBackup(mode); };
+    hooks.EcommerceExport = [](bool warn, bool ask) { return RunEcommerceExport(warn, ask); };
+    hooks.DueDateBook = [](bool view, bool remove, int filter) { ChooseDueDateBook(view, remove, filter); };
+    hooks.RewriteDueDateBooks = [] { RewriteAllDueDateBooks(); };
+    hooks.InventoryComputation = [](int mode, bool skipSearch, bool preset, bool realign) {
+        ShowInventoryComputation(mode, skipSearch, preset, realign);
+    };
+    hooks.ConvertOldBillOfMaterials = [] { ConvertOldBillOfMaterials(); };
+    hooks.CompanySettings = [](int mode, int page) { ShowCompanySettingsCommand(mode, page); };
+    hooks.ShowRichTextFile = [](const QString& caption, const QString& file) {
+        ShowRtfDocumentWindow(caption, file, true, false, false);
+    };
+    hooks.ShowAboutBox = [] {
+        // pending: the about box comes with the information pages.
+    };
+    hooks.OpenUrl = [](const QUrl& url) { ShellOpenUrl(url); };
+    hooks.RewriteParameterFiles = [] {
+        LoadPersonalisationFile();
+        SavePersonalisationFile();
+        LoadSharedPersonalisationFile();
+        SaveSharedPersonalisationFile();
+        LoadSystemParameters();
+        SaveSystemParameters();
+    };
+    return hooks;
+}
+
+StartupActionHooks& Installed()
+{
+    static StartupActionHooks hooks = DefaultActions();
+    return hooks;
+}
+
+StateResetRegistration resetStartupActions([] { RestoreDefaultStartupActions(); });
+
+}  // namespace
+
+StartupActionHooks& StartupActions()
+{
+    return Installed();
+}
+
+void RestoreDefaultStartupActions()
+{
+    Installed() = DefaultActions();
+}
+
+}  // namespace zel
