@@ -10,6 +10,7 @@
 #include "core/window_positions.h"
 #include "archive/system_parameters.h"
 #include "docflow/ecommerce_export.h"
+#include "docflow/register_movement.h"
 #include "shell/header_bar.h"
 #include "shell/main_layout.h"
 #include "shell/outlook_bar.h"
@@ -122,6 +123,10 @@ std::vector<QStringList> StaticOutlookButtons()
          "Riepilogo Mensile", "Calcolatrice"},
     };
 }
+
+// The "Registra Movimento" buttons of the statement page of the outlook bar.
+constexpr int kRegisterMovementCustomers = 6;
+constexpr int kRegisterMovementSuppliers = 13;
 
 // The buttons of a sales or purchase choice group on the page tool bars.
 struct ChoiceGroupButtons {
@@ -374,11 +379,8 @@ void TForm1::UpdateMainLayout()
         OutlookBar1->update();
     for (QAction* button : RegisterMovementButtons)
         button->setVisible(RegisterMovementButtonShown);
-    for (auto* page : {&OutlookBar1->pages()[PageEConto]}) {
-        for (OutlookButton& b : page->buttons)
-            if (b.caption == QLatin1String("Registra Movimento") || (!RegisterMovementButtonShown && b.caption.isEmpty()))
-                b.caption = RegisterMovementButtonShown ? QStringLiteral("Registra Movimento") : QString();
-    }
+    for (int index : {kRegisterMovementCustomers, kRegisterMovementSuppliers})
+        SetOutlookBarButton(PageEConto, index, QStringLiteral("Registra Movimento"), RegisterMovementButtonShown, -1);
     ApplyToolbarChoice();
     PlaceLogoButton();
     QuantityPriceTableItem->setVisible(QuantityPriceTablesOn && !OneQuantityPriceTablePerArticle);
@@ -441,7 +443,6 @@ void TForm1::SetOutlookBarButton(int page, int index, const QString& caption, bo
     button.enabled = enabled;
     button.caption = enabled ? caption : QString();
     button.image = enabled ? image : -1;
-    button.title = image < 0;
 }
 
 void TForm1::BuildOutlookBarSales()
@@ -479,6 +480,10 @@ void TForm1::BuildOutlookBarSales()
     SetOutlookBarButton(a, 13, QStringLiteral("FATTURE ACQUISTI"), on(12), -1);
     SetOutlookBarButton(a, 14, QStringLiteral("Importa F.E."), on(12), 193);
     fourOf(a, 15, on(12), 74, 75, 77, 76, QStringLiteral("Nuovo"));
+    for (int index : {2, 7, 12, 17})
+        OutlookBar1->pages()[s].buttons[index].title = true;
+    for (int index : {3, 8, 13})
+        OutlookBar1->pages()[a].buttons[index].title = true;
     OutlookBar1->update();
 }
 

@@ -6,6 +6,7 @@
 // FormActivate, FormCloseQuery and FormClose.
 
 #include <QLabel>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,7 +25,6 @@
 
 class QComboBox;
 class QFrame;
-class QLockFile;
 
 namespace zel {
 
@@ -151,7 +151,6 @@ public:
 
     // The page whose number (tag) is StartPage.
     int ActivePageNumber() const;
-    bool RegisterMovementButtonShown = true;  // "Visualizza tasto nel menu principale"
 
 protected:
     void showEvent(QShowEvent* event) override;

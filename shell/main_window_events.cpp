@@ -9,7 +9,6 @@
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
-#include "core/help_viewer.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -121,9 +120,11 @@ void TForm1::FormShow()
     LayoutPageControl();
 
     // 4. Help items only when their files exist.
-    ManualPdfItem->setVisible(QFile::exists(FindExistingPath(GetManualFilePath(QStringLiteral("Manuale.pdf")))));
-    ParameterSearchItem->setVisible(QFile::exists(FindExistingPath(JoinProgramFolder(QStringLiteral("RicParam3.txt")))));
-    ProductSheetItem->setVisible(QFile::exists(FindExistingPath(JoinProgramFolder(QStringLiteral("Caratteristiche.pdf")))));
+    const auto present = [](const QString& path) { return QFile::exists(FindExistingPath(path)); };
+    ManualPdfItem->setVisible(present(GetHelpPagesFolderFile(MainEditionBranding ? "Manuale.pdf" : "ManualeO.pdf")));
+    ParameterSearchItem->setVisible(present(GetSearchMemoFileName(3)));
+    ProductSheetItem->setVisible(
+        present(GetHelpPagesFolderFile(MainEditionBranding ? "CaratteristicheZel.pdf" : "CaratteristicheOlvo.pdf")));
 
     // 5.
     PlaceLogoButton();

@@ -1,0 +1,381 @@
+#include "shell/main_window.h"
+
+#include "accounting/due_date_books.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/message_dialogs.h"
+#include "core/io_checks.h"
+#include "core/slot_file.h"
+#include "core/window_positions.h"
+#include "docflow/ecommerce_export.h"
+#include "shell/header_bar.h"
+#include "shell/main_layout.h"
+#include "shell/outlook_bar.h"
+#include "shell/program_main.h"
+#include "shell/startup_actions.h"
+#include "shell/startup_state.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+
+namespace zel {
+namespace {
+
+// What the start asked of the other Parts.
+struct StartCalls {
+    int workspaceOpened = 0;
+    int workspaceClosed = 0;
+    int logins = 0;
+    int integrityChecks = 0;
+    int backups = 0;
+    int exports = 0;
+    QList<int> dueDateFilters;
+};
+
+class MainWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        // What the workspace opening would have loaded.
+        SetSystemParameterDefaults();
+        SetPersonalisationDefaults();
+        SetSharedPersonalisationDefaults();
+        StartupActionHooks& hooks = StartupActions();
+        hooks.StartWorkspace = [this] { ++calls.workspaceOpened; };
+        hooks.CloseWorkspace = [this] { ++calls.workspaceClosed; };
+        hooks.Login = [this](bool) {
+            ++calls.logins;
+            return loginAccepted;
+        };
+        hooks.IntegrityCheck = [this](int) { ++calls.integrityChecks; };
+        hooks.PeriodicBackup = [this](int) { ++calls.backups; };
+        hooks.EcommerceExport = [this](bool, bool) {
+            ++calls.exports;
+            return true;
+        };
+        hooks.DueDateBook = [this](bool, bool, int filter) { calls.dueDateFilters << filter; };
+        hooks.ShowAboutBox = [] {};
+        hooks.RewriteParameterFiles = [] {};
+        hooks.RewriteDueDateBooks = [] {};
+    }
+
+    std::unique_ptr<TForm1> Start(const QStringList& arguments = {}, const QString& executable = "zel10",
+                                  QTime now = QTime(9, 0))
+    {
+        auto form = std::make_unique<TForm1>();
+        StartInfo info;
+        info.executablePath = base() + executable;
+        info.arguments = arguments;
+        info.lockFolder = base();
+        info.timeOfDay = [now] { return now; };
+        form->FormCreate(info);
+        return form;
+    }
+
+    bool PositionFileWritten() const { return fileExists("Dati/Sys/Form1.pos"); }
+
+    StartCalls calls;
+    bool loginAccepted = true;
+};
+
+TEST_F(MainWindowTest, WindowHasItsPagesBarsAndEditionCaption)
+{
+    auto form = Start();
+    ASSERT_EQ(form->PageControl1->count(), 8);
+    const QStringList tabs = {"Anagrafica", "Vendite", "Acquisti", "E/Conto", "Magazzino", "P.nota", "Scadenze", "Analisi"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(form->PageControl1->tabText(i), tabs[i]);
+    EXPECT_EQ(form->OutlookBar1->pageCount(), 8);
+    EXPECT_EQ(form->OutlookBar1->pages()[3].caption, "E s t r a t t i   C o n t o");
+    EXPECT_EQ(form->EndButton->text(), "F i n e");
+    EXPECT_EQ(form->ToolPages[PageVendite].header->sectionTitle(1), "Preventivi");
+    EXPECT_TRUE(form->windowTitle().startsWith("ZEL 10 - "));
+    EXPECT_EQ(calls.workspaceOpened, 1);
+
+    form.reset();
+    auto olvo = Start({}, "x-olvo-y");
+    EXPECT_TRUE(olvo->windowTitle().startsWith("Olvo 7 - Gestione Azienda - "));
+    EXPECT_EQ(olvo->OutlookBar1->colours().pageButtonFrom, QColor(190, 0, 0));
+    EXPECT_EQ(olvo->palette().color(QPalette::Window), WindowsColour(15793151));
+}
+
+TEST_F(MainWindowTest, SecondCopyFromTheSamePathIsRefused)
+{
+    auto first = Start();
+    EXPECT_FALSE(ExitRequested);
+    auto second = Start();
+    EXPECT_TRUE(ExitRequested);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().texts().first(), "Esiste già una copia in esecuzione");
+    EXPECT_EQ(calls.workspaceOpened, 1);  // the second never opens the workspace
+
+    second->FormShow();
+    EXPECT_TRUE(second->HasClosed());
+    EXPECT_EQ(calls.workspaceClosed, 0);
+    EXPECT_FALSE(PositionFileWritten());
+    EXPECT_EQ(calls.logins, 0);
+}
+
+TEST_F(MainWindowTest, BatchExportRunsWithoutTheLockAndSavesNothing)
+{
+    auto running = Start();
+    EcommerceAutoExport = true;
+    EcommerceInBatch = true;
+    auto batch = Start({"ecom"});
+    EXPECT_FALSE(ExitRequested);
+    batch->FormShow();
+    EXPECT_EQ(calls.logins, 1);  // the login is still asked
+    EXPECT_EQ(calls.exports, 1);
+    EXPECT_TRUE(batch->HasClosed());
+    EXPECT_EQ(calls.workspaceClosed, 0);
+    EXPECT_FALSE(PositionFileWritten());
+}
+
+TEST_F(MainWindowTest, DueDateReminderShowsTheListAndCloses)
+{
+    DueDateReminderOnly = true;
+    ConfirmMainWindowClose = true;
+    auto form = Start({"Scad"});
+    form->FormShow();
+    EXPECT_TRUE(DueDateReminderMode);
+    EXPECT_EQ(calls.dueDateFilters, QList<int>{kDueDateFilterStartUp});
+    EXPECT_EQ(calls.logins, 0);
+    EXPECT_TRUE(form->HasClosed());
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(calls.workspaceClosed, 0);
+    EXPECT_FALSE(PositionFileWritten());
+}
+
+TEST_F(MainWindowTest, ScadWithoutTheReminderSettingStartsNormally)
+{
+    auto form = Start({"SCAD"});
+    form->FormShow();
+    EXPECT_FALSE(DueDateReminderMode);
+    EXPECT_FALSE(form->HasClosed());
+    EXPECT_EQ(calls.logins, 1);
+    // The start-of-day list of due dates.
+    EXPECT_EQ(calls.dueDateFilters, QList<int>{kDueDateFilterStartUp});
+}
+
+TEST_F(MainWindowTest, RefusedLoginEndsWithoutAskingEvenWithConfirmExit)
+{
+    ConfirmMainWindowClose = true;
+    loginAccepted = false;
+    auto form = Start();
+    form->FormShow();
+    EXPECT_TRUE(form->HasClosed());
+    EXPECT_TRUE(dialogs().shown().empty());
+    // The end-of-day tasks still run.
+    EXPECT_EQ(calls.workspaceClosed, 1);
+    EXPECT_TRUE(PositionFileWritten());
+    EXPECT_EQ(calls.integrityChecks, 0);
+}
+
+TEST_F(MainWindowTest, ConfirmExitAsksAndNoKeepsTheProgram)
+{
+    ConfirmMainWindowClose = true;
+    auto form = Start();
+    form->FormShow();
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_EQ(dialogs().texts().last(), "Confermi uscita dal programma");
+    dialogs().QueueAnswer(kAnswerYes);
+    EXPECT_TRUE(form->FormCloseQuery());
+}
+
+TEST_F(MainWindowTest, FirstStartPrimesTheIntegrityCheckAndTheSecondRunsIt)
+{
+    auto form = Start();
+    form->FormShow();
+    EXPECT_EQ(calls.integrityChecks, 0);
+    EXPECT_TRUE(IntegrityCheckPrimed);
+    form->CloseWithoutConfirmation();
+    form.reset();
+
+    form = Start();
+    form->FormShow();
+    EXPECT_EQ(calls.integrityChecks, 1);
+}
+
+TEST_F(MainWindowTest, StartOfDayTasksInOrderAndNoCheckOnAClientStation)
+{
+    MultiUserMode = true;
+    IsServerStation = false;
+    IntegrityCheckPrimed = true;
+    BackupAtStart = true;
+    EcommerceAutoExport = true;
+    EcommerceAtStart = true;
+    auto form = Start();
+    form->FormShow();
+    EXPECT_EQ(calls.integrityChecks, 0);
+    EXPECT_EQ(calls.exports, 1);
+    EXPECT_EQ(calls.backups, 1);
+    EXPECT_EQ(calls.dueDateFilters.size(), 1);
+    MultiUserMode = false;
+}
+
+TEST_F(MainWindowTest, ClosingStoresLayoutAndTheNextStartRestoresIt)
+{
+    StartPageSetting = 0;
+    auto form = Start();
+    form->FormShow();
+    form->resize(640, 480);
+    form->move(40, 30);
+    form->PageControl1->setCurrentIndex(PageMagazzino);
+    form->OutlookBar1->setActivePage(6);
+    form->CloseWithoutConfirmation();
+    EXPECT_EQ(calls.workspaceClosed, 1);
+    EXPECT_TRUE(PositionFileWritten());
+    EXPECT_EQ(StartPage, 5);
+    EXPECT_EQ(OutlookPageIndex, 6);
+    const QRect outer = WindowOuterGeometry(form.get());
+    int width = 0, height = 0, state = -1, left = 0, top = 0;
+    ASSERT_TRUE(LoadWindowPosition("Form1", width, height, state, left, top));
+    EXPECT_EQ(QRect(left, top, width, height), outer);
+    EXPECT_EQ(state, 0);
+    form.reset();
+
+    auto again = Start();
+    EXPECT_EQ(again->PageControl1->currentIndex(), PageMagazzino);
+    EXPECT_EQ(again->OutlookBar1->activePage(), 6);
+    again->FormShow();
+    EXPECT_TRUE(MainWindowRestored);
+}
+
+TEST_F(MainWindowTest, StartPageSettingWins)
+{
+    StartPageSetting = 3;
+    auto form = Start();
+    EXPECT_EQ(form->PageControl1->currentIndex(), PageAcquisti);
+    EXPECT_EQ(form->OutlookBar1->activePage(), 2);
+}
+
+TEST_F(MainWindowTest, DailyBackupTimerArmedOnlyBeforeItsTime)
+{
+    BackupDaily = true;
+    BackupHour = 13;
+    BackupMinute = 30;
+    auto early = Start({}, "zel10", QTime(13, 0));
+    EXPECT_TRUE(early->DailyBackupArmed());
+    EXPECT_TRUE(early->Timer1->isActive());
+    EXPECT_EQ(early->Timer1->interval(), 300000);
+    early.reset();
+    auto late = Start({}, "zel10", QTime(14, 0));
+    EXPECT_FALSE(late->DailyBackupArmed());
+    EXPECT_FALSE(late->Timer1->isActive());
+}
+
+TEST_F(MainWindowTest, EcommerceTimerNeedsAScheduleAndTheAutomaticExport)
+{
+    EcommerceAutoExport = true;
+    auto without = Start();
+    EXPECT_FALSE(without->Timer_Ecom->isActive());
+    without.reset();
+    EcommerceRepeat = true;
+    auto with = Start();
+    EXPECT_TRUE(with->EcommerceTimerArmed());
+    EXPECT_TRUE(with->Timer_Ecom->isActive());
+    EXPECT_EQ(with->Timer_Ecom->interval(), 60000);
+}
+
+TEST_F(MainWindowTest, ToolbarChoiceTicksGroupsAndTheOutlookSalesPage)
+{
+    auto form = Start();
+    HorizontalCommandFlags = "NNNN";
+    VerticalMenuOn = true;
+    VerticalCommandFlags = "NNNN";
+    form->ApplyToolbarChoice();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(form->HorizontalChoiceItems[i]->isChecked()) << i;
+    for (int i = 4; i < 11; ++i)
+        EXPECT_TRUE(form->HorizontalChoiceItems[i]->isChecked()) << i;
+    // The quotes group is hidden, the DdT group shown.
+    EXPECT_FALSE(form->ToolPages[PageVendite].groups[0].visible());
+    EXPECT_TRUE(form->ToolPages[PageVendite].groups[2].visible());
+
+    // A disabled outlook button keeps its place, without caption or picture.
+    const auto& sales = form->OutlookBar1->pages()[PageVendite].buttons;
+    ASSERT_EQ(sales.size(), 22u);
+    EXPECT_EQ(sales[0].caption, "");
+    EXPECT_EQ(sales[0].image, -1);
+    EXPECT_EQ(sales[3].caption, "");
+    EXPECT_EQ(sales[12].caption, "D  D  T");
+    EXPECT_EQ(sales[13].caption, "Nuovo");
+    EXPECT_EQ(sales[13].image, 41);
+    const auto& purchases = form->OutlookBar1->pages()[PageAcquisti].buttons;
+    EXPECT_EQ(purchases[14].caption, "Importa F.E.");
+    EXPECT_EQ(purchases[14].image, 193);
+
+    // Saving rebuilds 11 and 12 letters and leaves the transfer text alone.
+    TransferChoiceText = "NSN";
+    form->SaveToolbarChoice();
+    EXPECT_EQ(HorizontalCommandFlags, "NNNNSSSSSSS");
+    EXPECT_EQ(VerticalCommandFlags, "NNNNSSSSSSSS");
+    EXPECT_EQ(TransferChoiceText, "NSN");
+}
+
+TEST_F(MainWindowTest, UntickingEverySalesGroupHidesTheHeaderAndRaisesThePageControl)
+{
+    PageControlHeight = 0;
+    auto form = Start();
+    form->resize(1000, 560);
+    form->show();  // lays the window out
+    QCoreApplication::processEvents();
+    form->LayoutPageControl();
+    EXPECT_TRUE(form->ToolPages[PageVendite].header->isVisibleTo(form->ToolPages[PageVendite].page));
+    EXPECT_EQ(form->PageControl1->height(), 90);
+
+    HorizontalCommandFlags = "NNNNNNSSSSS";
+    form->ApplyToolbarChoice();
+    EXPECT_FALSE(form->ToolPages[PageVendite].header->isVisibleTo(form->ToolPages[PageVendite].page));
+    EXPECT_EQ(form->PageControl1->height(), 111);
+    EXPECT_TRUE(form->ToolPages[PageAcquisti].header->isVisibleTo(form->ToolPages[PageAcquisti].page));
+}
+
+TEST_F(MainWindowTest, OutlookBarNeedsVerticalMenuAndAHighTopPanel)
+{
+    auto form = Start();
+    VerticalMenuOn = true;
+    form->TopPanel->resize(600, 201);
+    form->UpdateMainLayout();
+    EXPECT_FALSE(form->OutlookPanel->isVisibleTo(form.get()));
+    form->TopPanel->resize(600, 202);
+    form->UpdateMainLayout();
+    EXPECT_TRUE(form->OutlookPanel->isVisibleTo(form.get()));
+}
+
+TEST_F(MainWindowTest, FirstActivationShowsWhatsNewOnlyForANewProgramDate)
+{
+    QStringList shown;
+    QList<QUrl> opened;
+    StartupActions().ShowRichTextFile = [&](const QString& caption, const QString&) { shown << caption; };
+    StartupActions().OpenUrl = [&](const QUrl& url) { opened << url; };
+    writeFile("Altri/PgBenvenuto.txt", "x");
+    auto form = Start();
+    form->FormShow();
+    // The test program has no what's-new file dated like it: nothing is shown.
+    form->FormActivate();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(fileExists("Altri/PgBenvenuto.txt"));
+    EXPECT_FALSE(FirstActivationPending);
+    // Only the first activation does this.
+    writeFile("Altri/PgBenvenuto.txt", "x");
+    form->FormActivate();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(MainWindowTest, ProgramBlockCreatesTheSharedFormsInOrder)
+{
+    QStringList names;
+    for (const auto& [name, create] : SharedFormCreators())
+        names << name;
+    EXPECT_EQ(names, (QStringList{"TFormInser", "TFormRicer", "TFormMfat1", "TFormModPdP", "TFormMfat3",
+                                  "TFormAnteprimaSt", "TFormInsMis", "TFormFtDesc", "TFormCanPnM", "TFormTabell",
+                                  "TEditorMainForm", "TFormConXml", "TFormAcqXml", "TFormDocXml"}));
+}
+
+}  // namespace
+}  // namespace zel
