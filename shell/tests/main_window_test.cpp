@@ -1,6 +1,9 @@
 #include "shell/main_window.h"
 
 #include "accounting/due_date_books.h"
+#include "archive/archive_model.h"
+#include "core/dates.h"
+#include "core/program_folders.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/message_dialogs.h"
@@ -93,6 +96,13 @@ TEST_F(MainWindowTest, WindowHasItsPagesBarsAndEditionCaption)
     EXPECT_EQ(form->ToolPages[PageVendite].header->sectionTitle(1), "Preventivi");
     EXPECT_TRUE(form->windowTitle().startsWith("ZEL 10 - "));
     EXPECT_EQ(calls.workspaceOpened, 1);
+
+    ArchiveRootFolder = base() + "Dati/.Archivi/";
+    form->UpdateMainStatusBar();
+    EXPECT_TRUE(form->StatusPanels[0]->text().startsWith("ZEL aggiornato al "));
+    EXPECT_EQ(form->StatusPanels[1]->text(), " Origine: " + ProgramFolder);
+    EXPECT_EQ(form->StatusPanels[2]->text(), " Lavoro: " + ArchiveRootFolder);
+    EXPECT_GT(form->StatusPanels[1]->width(), form->StatusPanels[1]->fontMetrics().horizontalAdvance(" Origine: "));
 
     form.reset();
     auto olvo = Start({}, "x-olvo-y");
@@ -375,6 +385,84 @@ TEST_F(MainWindowTest, ProgramBlockCreatesTheSharedFormsInOrder)
     EXPECT_EQ(names, (QStringList{"TFormInser", "TFormRicer", "TFormMfat1", "TFormModPdP", "TFormMfat3",
                                   "TFormAnteprimaSt", "TFormInsMis", "TFormFtDesc", "TFormCanPnM", "TFormTabell",
                                   "TEditorMainForm", "TFormConXml", "TFormAcqXml", "TFormDocXml"}));
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+class InitQuantityFilesTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        StartupActions().InventoryComputation = [this](int mode, bool skipSearch, bool preset, bool realign) {
+            runs << QList<int>{mode, skipSearch, preset, realign};
+            searchDuringRun = ArticleSearchInWarehouseMenu;
+        };
+        Prepare();
+    }
+
+    void Prepare()
+    {
+        runs.clear();
+        ArchiveRootFolder = base();
+        NewArchiveDescriptor(ArticlesArchive, AArticoli78, "ARTICOLI");
+        for (int i = 0; i < 4; ++i)
+            ArticlesArchive->Elements.append();
+        TodayYear = 2014;
+        ArticleSearchInWarehouseMenu = true;
+        QuantityFilesInitPending = true;
+    }
+
+    QList<QList<int>> runs;
+    bool searchDuringRun = true;
+};
+
+TEST_F(InitQuantityFilesTest, RunsOnceUnattendedWithTheArticleSearchOff)
+{
+    InitQuantityFilesOnce();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0], (QList<int>{1, 0, 1, 0}));
+    EXPECT_FALSE(searchDuringRun);
+    EXPECT_TRUE(ArticleSearchInWarehouseMenu);
+    EXPECT_FALSE(QuantityFilesInitPending);
+    InitQuantityFilesOnce();
+    EXPECT_EQ(runs.size(), 1);
+}
+
+TEST_F(InitQuantityFilesTest, EachConditionStopsItAndTheFlagIsClearedAnyway)
+{
+    const std::function<void()> spoilers[] = {
+        [] { TodayYear = 2015; },
+        [] { TodayYear = 2012; },
+        [] { ArticlesArchive->Elements.remove(ArticlesArchive->PE()); },  // only 3 articles
+        [this] { writeFile("PnotaMag_2013.a", "x"); },
+        [this] { writeFile("PnotaMag_2014.a", "x"); },
+        [] {
+            MultiUserMode = true;
+            IsServerStation = false;
+        },
+    };
+    for (const auto& spoil : spoilers) {
+        Prepare();
+        spoil();
+        InitQuantityFilesOnce();
+        EXPECT_TRUE(runs.isEmpty());
+        EXPECT_FALSE(QuantityFilesInitPending);
+        MultiUserMode = false;
+        QFile::remove(path("PnotaMag_2013.a"));
+        QFile::remove(path("PnotaMag_2014.a"));
+    }
+    // The server of a network runs it.
+    Prepare();
+    MultiUserMode = true;
+    IsServerStation = true;
+    InitQuantityFilesOnce();
+    EXPECT_EQ(runs.size(), 1);
+    MultiUserMode = false;
 }
 
 }  // namespace
