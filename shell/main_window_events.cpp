@@ -12,7 +12,6 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
-#include "core/program_logs.h"
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
@@ -109,7 +108,7 @@ void TForm1::FormShow()
     }
 
     // 2.
-    LogMainSessionEvent(QStringLiteral("Avvio programma"), kEventProgramStart);
+    StartupActions().LogMainEvent(QStringLiteral("Avvio programma"), kLogCodeProgramStart);
     if (BaseGridFontSize == 0) {
         // pending: the table form's grid gives the base size once it is created at start.
         BaseGridFontSize = QApplication::font().pointSize();
@@ -194,7 +193,7 @@ void TForm1::FormShow()
 
     // 12.
     InitQuantityFilesOnce();
-    TrimLogFilesOccasionally();
+    StartupActions().TrimLogs();
 
     // 13.
     UpdateUserSlotMenus(*this, 2);
@@ -278,8 +277,8 @@ void TForm1::FormClose()
     Timer_Ecom->stop();
     if (EcommerceBatchMode || DueDateReminderMode)
         return;
-    LogMainSessionEvent(QStringLiteral("Fine uscita"), kEventProgramExit);
-    FlushAllSessionLogs();
+    StartupActions().LogMainEvent(QStringLiteral("Fine uscita"), kLogCodeProgramExit);
+    StartupActions().FlushLogs();
     if (ExitRequested)
         return;
 

@@ -15,6 +15,10 @@ class TForm1;
 struct StartupActionHooks {
     std::function<void()> StartWorkspace;
     std::function<void()> CloseWorkspace;
+    // The main session log: a line with its event code, the writing of every log, the trimming.
+    std::function<void(const QString& text, int code)> LogMainEvent;
+    std::function<void()> FlushLogs;
+    std::function<void()> TrimLogs;
     std::function<bool(bool pause)> Login;
     std::function<bool(TForm1& form, bool atStart)> SelectCompany;
     std::function<void(int mode)> IntegrityCheck;
@@ -32,6 +36,10 @@ struct StartupActionHooks {
     // Load and save again the three parameter files at the first run.
     std::function<void()> RewriteParameterFiles;
 };
+
+// Event codes of the main session log written here.
+inline constexpr int kLogCodeProgramStart = 1;   // "Avvio programma"
+inline constexpr int kLogCodeProgramExit = 999;  // "Fine uscita"
 
 StartupActionHooks& StartupActions();
 void RestoreDefaultStartupActions();

@@ -34,6 +34,7 @@ struct StartCalls {
     int backups = 0;
     int exports = 0;
     QList<int> dueDateFilters;
+    QStringList logLines;
 };
 
 class MainWindowTest : public test::ProgramFolderTest {
@@ -48,6 +49,9 @@ protected:
         StartupActionHooks& hooks = StartupActions();
         hooks.StartWorkspace = [this] { ++calls.workspaceOpened; };
         hooks.CloseWorkspace = [this] { ++calls.workspaceClosed; };
+        hooks.LogMainEvent = [this](const QString& text, int code) {
+            calls.logLines << QStringLiteral("<%1> %2").arg(code, 3, 10, QLatin1Char('0')).arg(text);
+        };
         hooks.Login = [this](bool) {
             ++calls.logins;
             return loginAccepted;
@@ -123,6 +127,8 @@ TEST_F(MainWindowTest, SecondCopyFromTheSamePathIsRefused)
 
     second->FormShow();
     EXPECT_TRUE(second->HasClosed());
+    // Only the exit line is written.
+    EXPECT_EQ(calls.logLines, QStringList{"<999> Fine uscita"});
     EXPECT_EQ(calls.workspaceClosed, 0);
     EXPECT_FALSE(PositionFileWritten());
     EXPECT_EQ(calls.logins, 0);
@@ -139,6 +145,7 @@ TEST_F(MainWindowTest, BatchExportRunsWithoutTheLockAndSavesNothing)
     EXPECT_EQ(calls.logins, 1);  // the login is still asked
     EXPECT_EQ(calls.exports, 1);
     EXPECT_TRUE(batch->HasClosed());
+    EXPECT_EQ(calls.logLines, QStringList{"<001> Avvio programma"});
     EXPECT_EQ(calls.workspaceClosed, 0);
     EXPECT_FALSE(PositionFileWritten());
 }
@@ -237,6 +244,7 @@ TEST_F(MainWindowTest, ClosingStoresLayoutAndTheNextStartRestoresIt)
     form->OutlookBar1->setActivePage(6);
     form->CloseWithoutConfirmation();
     EXPECT_EQ(calls.workspaceClosed, 1);
+    EXPECT_EQ(calls.logLines, (QStringList{"<001> Avvio programma", "<999> Fine uscita"}));
     EXPECT_TRUE(PositionFileWritten());
     EXPECT_EQ(StartPage, 5);
     EXPECT_EQ(OutlookPageIndex, 6);
