@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/program_logs.h"
 #include "core/program_folders.h"
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
@@ -108,7 +109,7 @@ void TForm1::FormShow()
     }
 
     // 2.
-    StartupActions().LogMainEvent(QStringLiteral("Avvio programma"), kLogCodeProgramStart);
+    StartupActions().LogMainEvent(QStringLiteral("Avvio programma"), kEventProgramStart);
     if (BaseGridFontSize == 0) {
         // pending: the table form's grid gives the base size once it is created at start.
         BaseGridFontSize = QApplication::font().pointSize();
@@ -277,7 +278,7 @@ void TForm1::FormClose()
     Timer_Ecom->stop();
     if (EcommerceBatchMode || DueDateReminderMode)
         return;
-    StartupActions().LogMainEvent(QStringLiteral("Fine uscita"), kLogCodeProgramExit);
+    StartupActions().LogMainEvent(QStringLiteral("Fine uscita"), kEventProgramExit);
     StartupActions().FlushLogs();
     if (ExitRequested)
         return;

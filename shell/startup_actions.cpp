@@ -3,7 +3,9 @@
 #include "accounting/due_date_books.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "archive/workspace.h"
 #include "core/global_state.h"
+#include "core/program_logs.h"
 #include "core/help_viewer.h"
 #include "core/login.h"
 #include "docflow/ecommerce_export.h"
@@ -20,13 +22,11 @@ namespace {
 StartupActionHooks DefaultActions()
 {
     StartupActionHooks hooks;
-    // pending: StartWorkspace and CloseWorkspace of the workspace (archive/workspace.h) and the
-    // session logs (core/program_logs.h) are wired here once they are on main.
-    hooks.StartWorkspace = [] {};
-    hooks.CloseWorkspace = [] {};
-    hooks.LogMainEvent = [](const QString&, int) {};
-    hooks.FlushLogs = [] {};
-    hooks.TrimLogs = [] {};
+    hooks.StartWorkspace = [] { StartWorkspace(); };
+    hooks.CloseWorkspace = [] { CloseWorkspace(); };
+    hooks.LogMainEvent = [](const QString& text, int code) { LogMainSessionEvent(text, code); };
+    hooks.FlushLogs = [] { FlushAllSessionLogs(); };
+    hooks.TrimLogs = [] { TrimLogFilesOccasionally(); };
     hooks.Login = [](bool pause) { return LoginAtStartOrPause(pause); };
     hooks.SelectCompany = [](TForm1& form, bool atStart) { return SelectCompanyCommand(form, atStart); };
     hooks.IntegrityCheck = [](int mode) { ShowArchiveIntegrityCheck(mode); };

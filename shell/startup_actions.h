@@ -37,10 +37,6 @@ struct StartupActionHooks {
     std::function<void()> RewriteParameterFiles;
 };
 
-// Event codes of the main session log written here.
-inline constexpr int kLogCodeProgramStart = 1;   // "Avvio programma"
-inline constexpr int kLogCodeProgramExit = 999;  // "Fine uscita"
-
 StartupActionHooks& StartupActions();
 void RestoreDefaultStartupActions();
 
