@@ -1,5 +1,7 @@
 #include "core/access_admin_form.h"
 
+#include "core/log_viewer.h"
+
 #include "archive/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/help_viewer.h"
@@ -378,7 +380,7 @@ void TFormDatiPassword::Button2Click()
 
 void TFormDatiPassword::Button1_VisClick()
 {
-    // pending: the access log in the log viewer under the caption "File Accessi".
+    ShowLogFileViewer(QStringLiteral("File Accessi"), GetAccessLogFileName(), QString(), QString(), false);
 }
 
 void TFormDatiPassword::Button2_ModClick()

@@ -389,11 +389,15 @@ bool CheckDocumentOwnerRestriction(bool showMessage)
     return true;
 }
 
+bool IsDocumentCreatorAllowed(int creator)
+{
+    return !IsAccessControlInForce() || !GetCurrentUserPartialAccess().contains(QLatin1String("DOC")) ||
+           creator == CurrentUserNumber;
+}
+
 bool CheckDocumentOwner(bool showMessage)
 {
-    if (!IsAccessControlInForce() || !GetCurrentUserPartialAccess().contains(QLatin1String("DOC")))
-        return true;
-    if (DocumentServices().GetCurrentDocumentCreator() == CurrentUserNumber)
+    if (IsDocumentCreatorAllowed(DocumentServices().GetCurrentDocumentCreator()))
         return true;
     if (showMessage)
         ShowError(QStringLiteral("Accesso al documento non autorizzato"));

@@ -118,6 +118,8 @@ bool CheckJournalAccountAccess(int module, bool forModification, bool showMessag
 bool CheckDocumentOwnerRestriction(bool showMessage);
 bool CheckDocumentOwner(bool showMessage);
 bool IsDocumentOwnerSilent();
+// The partial-access rule for a document with this creator stamp, without a message.
+bool IsDocumentCreatorAllowed(int creator);
 bool IsDocumentOwnerWithMessage();
 // A restriction, not a permission: the user may only add journal entries.
 bool HasEditLockOnCustomers();

@@ -1,0 +1,37 @@
+#include "core/global_state.h"
+#include "core/hooks.h"
+
+namespace zel {
+
+namespace {
+
+OutputServiceHooks DefaultOutputServices()
+{
+    OutputServiceHooks hooks;
+    hooks.ShowGridPrintDialog = [](GridPrintRequest&) {};
+    hooks.ShowTextPrintParameters = [](QTableWidget*, int, int, bool, QString&) { return false; };
+    hooks.ComposeEmailWithBody = [](const QString&, const QString&) { return 0; };
+    return hooks;
+}
+
+OutputServiceHooks& outputServices()
+{
+    static OutputServiceHooks hooks = DefaultOutputServices();
+    return hooks;
+}
+
+StateResetRegistration resetOutputHooks([] { RestoreDefaultOutputServices(); });
+
+}  // namespace
+
+OutputServiceHooks& OutputServices()
+{
+    return outputServices();
+}
+
+void RestoreDefaultOutputServices()
+{
+    outputServices() = DefaultOutputServices();
+}
+
+}  // namespace zel
