@@ -17,6 +17,7 @@
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/window_colours.h"
@@ -50,6 +51,9 @@ QString TableValueList;
 
 namespace {
 
+// The column selection of the table window's prints, kept for the run.
+QString TablePrintMask;
+
 TFormTabell*& TableWindowInstance()
 {
     static TFormTabell* window = nullptr;
@@ -61,6 +65,7 @@ const StateResetRegistration resetTableWindow([] {
     TableSavedOnConfirm = false;
     TableChosenComment.clear();
     TableValueList.clear();
+    TablePrintMask.clear();
     delete TableWindowInstance();
     TableWindowInstance() = nullptr;
 });
@@ -660,8 +665,9 @@ void TFormTabell::BitBtn2Click()
 
 void TFormTabell::BitBtn3Click()
 {
-    // pending: the print preview of the shown grid (caller slot 36, the print-date prefix and the
-    // window caption as title) comes with the grid text preview.
+    PreviewGridForPrint(StringGrid1_Vis, 36, 0, QString(), GetPrintDatePrefix() + windowTitle(), TablePrintMask,
+                        GridLeftAlignedColumns(), 0, LastUsedStringGridRow(StringGrid1_Vis, 0, StringGrid1_Vis->columnCount() - 1),
+                        0, StringGrid1_Vis->columnCount() - 1);
 }
 
 void TFormTabell::BitBtn4Click()

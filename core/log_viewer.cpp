@@ -1,5 +1,7 @@
 #include "core/log_viewer.h"
 
+#include "archive/grid_helpers.h"
+
 #include "core/file_io.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -103,11 +105,7 @@ void PrintFoundRows(QTableWidget* grid, int slot, QString& mask, const QString& 
 
 int LastNonEmptyGridRow(const QTableWidget* grid)
 {
-    for (int r = grid->rowCount() - 1; r > 0; --r)
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (!CellText(grid, r, c).isEmpty())
-                return r;
-    return 0;
+    return LastUsedStringGridRow(grid, 0, grid->columnCount() - 1);
 }
 
 bool LogRowMatchesSearch(const QTableWidget* grid, int row, const QStringList& texts, bool andMode)

@@ -546,6 +546,7 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : QDialog(parent)
     connect(EmailButton, &QPushButton::clicked, this, &TFormAnteprimaSt::Email1Click);
     connect(CloseButton, &QPushButton::clicked, this, &TFormAnteprimaSt::Exit1Click);
     resize(800, 600);
+    ReadPrinterOrientation();
     FormCreate();
 }
 

@@ -126,7 +126,7 @@ protected:
         test::ProgramFolderTest::SetUp();
         DocumentServiceHooks& documents = DocumentServices();
         documents.BuildDocumentFileName = [this](const QString& extension, bool mirror) {
-            asked.append(QString("%1:%2:%3:%4").arg(extension).arg(mirror).arg(CurrentDocumentKind).arg(
+            asked.append(QString("%1:%2:%3:%4").arg(extension).arg(mirror ? 1 : 0).arg(CurrentDocumentKind).arg(
                 CurrentDocumentYear));
             return path("doc." + extension);
         };

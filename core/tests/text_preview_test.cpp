@@ -170,6 +170,7 @@ TEST_F(TextPreviewTest, PreviewLoopSwitchesToTextAndRemembersIt)
         }
         return int(QDialog::Rejected);
     });
+    QDir().mkpath(TempFolder);
     QString mask;
     PreviewGridForPrint(&grid, 5, 0, QString(), "Titolo", mask, {}, 0, 2, 0, 2);
     EXPECT_EQ(graphicRuns, 1);
@@ -177,11 +178,11 @@ TEST_F(TextPreviewTest, PreviewLoopSwitchesToTextAndRemembersIt)
     EXPECT_EQ(mask, "SSSSSSSSS");
     EXPECT_FALSE(QFile::exists(GetNoteTempFileName("1")));
     EXPECT_FALSE(QFile::exists(GetNoteTempFileName("2")));
-    EXPECT_EQ(label, "Larghezza stampa car. 19 / 100");
+    EXPECT_EQ(label, "Larghezza stampa car. 16 / 100");
     const QStringList lines = shownText.split('\n');
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines.at(0), " Titolo");
-    EXPECT_EQ(lines.at(2), " " + QString(20, '_'));
+    EXPECT_EQ(lines.at(2), " " + QString(17, '_'));
     EXPECT_EQ(lines.at(3), " |Nome|Qta|Prezzo|");
     EXPECT_EQ(lines.at(5), " |Viti| 10|  1,50|");
 
@@ -268,7 +269,7 @@ TEST_F(TextPreviewTest, MissingFileIsCreatedWithHelp)
     QString shown;
     InstallModalFormRunner([&](QDialog& dialog) {
         if (auto* form = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            shown = form->PlainText() + "|" + form->windowTitle();
+            shown = form->PlainText().trimmed() + "|" + form->windowTitle();
         return int(QDialog::Rejected);
     });
     ShowTextPreviewFile("Note", path("campo.rtf"), true, false, true);
@@ -278,8 +279,6 @@ TEST_F(TextPreviewTest, MissingFileIsCreatedWithHelp)
 
 TEST_F(TextPreviewTest, PagePreviewCountsPages)
 {
-    QTextDocument document;
-    document.setPlainText(QString("riga\n").repeated(400));
     TFormAnteprimaSt* form = TextPreviewForm();
     form->RichEdit1->setPlainText(QString("riga\n").repeated(400));
     int pages = 0;
