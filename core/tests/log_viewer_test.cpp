@@ -206,6 +206,8 @@ TEST_F(DocumentDiagnosticTest, HeaderListingTestsEachHeader)
     // A user limited to his own documents sees only those.
     AccessControlOn = true;
     CurrentUserNumber = 1;
+    LoggedUserName = "ROSSI";
+    UserAccounts[1].Name = "ROSSI";
     UserAccounts[1].PartialAccess = "DOC";
     form.BitBtn1Click();
     EXPECT_EQ(Cell(form.StringGrid1, 1, 1), "10");
