@@ -192,6 +192,27 @@ TextFile::~TextFile()
     }
 }
 
+
+namespace {
+// Opens a file (never a folder) and leaves the IO result of the open; -1 when it failed.
+int OpenDescriptor(const QString& path, int flags)
+{
+    const int fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetIOResult(IoCodeFromErrno(errno, path));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetIOResult(kIoAccessDenied);
+        return -1;
+    }
+    SetIOResult(0);
+    return fd;
+}
+}  // namespace
+
 bool TextFile::Open(const QString& path, int flags, bool existingOnly)
 {
     if (fd_ >= 0)
@@ -201,20 +222,8 @@ bool TextFile::Open(const QString& path, int flags, bool existingOnly)
     eof_ = false;
     buffer_.clear();
     bufferPos_ = 0;
-    const int fd = ::open(EncodedPath(path_).constData(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetIOResult(IoCodeFromErrno(errno, path_));
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        SetIOResult(kIoAccessDenied);
-        return false;
-    }
-    fd_ = fd;
-    SetIOResult(0);
-    return true;
+    fd_ = OpenDescriptor(path_, flags);
+    return fd_ >= 0;
 }
 
 bool TextFile::OpenRead(const QString& path)
@@ -374,20 +383,8 @@ bool BinaryFile::Open(const QString& path, int flags, bool existingOnly)
     if (fd_ >= 0)
         Close();
     path_ = ResolveForOpen(path, existingOnly);
-    const int fd = ::open(EncodedPath(path_).constData(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetIOResult(IoCodeFromErrno(errno, path_));
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        SetIOResult(kIoAccessDenied);
-        return false;
-    }
-    fd_ = fd;
-    SetIOResult(0);
-    return true;
+    fd_ = OpenDescriptor(path_, flags);
+    return fd_ >= 0;
 }
 
 bool BinaryFile::OpenRead(const QString& path)
