@@ -40,6 +40,7 @@ function(zel_add_subsystem_tests folder)
   zel_link_group(${folder}_tests ${ZEL_SUBSYSTEMS})
   gtest_discover_tests(${folder}_tests
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${folder}."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
