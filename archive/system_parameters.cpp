@@ -361,9 +361,8 @@ std::vector<ParameterLine> buildSystemLines()
     // The gradient pair ("chiaro", "scuro"). Its defaults are the edition's colours, which the
     // window-colour routine puts in place of the stored 0, 0 unless the user chose his own.
     l.push_back(IntegerLine(&WindowGradientStartColour, kDefaultGradientStartColour));
-    // pending: the window colours are applied after this line (SetDefaultThemeColors) once the
-    // window-colour routines exist.
-    l.push_back(IntegerLine(&WindowGradientEndColour, kDefaultGradientEndColour));
+    // Once the pair is read the edition's colours replace it unless the user chose his own.
+    l.push_back(withCheck(IntegerLine(&WindowGradientEndColour, kDefaultGradientEndColour), SetDefaultThemeColors));
     l.push_back(FlagLine(&FiscalTextUpperCase, false));
     l.push_back(FlagLine(&MinimumPriceAsPercent, false));                          // 155
     l.push_back(IntegerLine(&DueDateNotesExtraDataNumber, 1));
@@ -527,8 +526,7 @@ void SetSystemParameterDefaults()
     DocumentPostingDefaults.clear();
     GridPrintFontSize = 9;
     TableCellIndent = 3;
-    // pending: the default window colours (SetDefaultThemeColors) once the window-colour
-    // routines exist; until then the colour lines are only stored and read.
+    SetDefaultThemeColors();
 }
 
 void UpgradeFiscalPrinterKind()
@@ -603,6 +601,7 @@ bool LoadSystemParameters(const QString& path)
 
 void SaveSystemParameters()
 {
+    SetDefaultThemeColors();
     ParameterFile file;
     if (OpenParameterFileForWrite(file, SystemParametersFound, SystemParametersPath())) {
         WriteParameterLines(file, SystemParameterLines());

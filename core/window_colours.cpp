@@ -1,6 +1,8 @@
 #include "core/window_colours.h"
 
 #include "core/global_state.h"
+#include "core/shared_names.h"
+#include "core/system_settings.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,6 +14,8 @@ int WindowFormColour = kPlatformColour;
 int WindowGradientStartColour = kDefaultGradientStartColour;
 int WindowGradientEndColour = kDefaultGradientEndColour;
 int WindowPanelColour = kPlatformColour;
+int SecondGradientStartColour = kDefaultGradientStartColour;
+int SecondGradientEndColour = kDefaultGradientEndColour;
 
 namespace {
 StateResetRegistration g_coloursReset([] {
@@ -19,6 +23,8 @@ StateResetRegistration g_coloursReset([] {
     WindowGradientStartColour = kDefaultGradientStartColour;
     WindowGradientEndColour = kDefaultGradientEndColour;
     WindowPanelColour = kPlatformColour;
+    SecondGradientStartColour = kDefaultGradientStartColour;
+    SecondGradientEndColour = kDefaultGradientEndColour;
 });
 }  // namespace
 
@@ -63,6 +69,21 @@ void SetWidgetBackground(QWidget* widget, int colourValue)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void SetDefaultThemeColors()
+{
+    if (!CustomWindowColour || WindowGradientStartColour <= 10) {
+        if (EditionCode == 2) {
+            WindowGradientStartColour = 0xF0FBFF;
+            WindowGradientEndColour = 0x000080;
+        } else {
+            WindowGradientStartColour = kDefaultGradientStartColour;
+            WindowGradientEndColour = kDefaultGradientEndColour;
+        }
+    }
+    SecondGradientStartColour = WindowGradientStartColour;
+    SecondGradientEndColour = WindowGradientEndColour;
 }
 
 void ApplyWindowColours(QWidget* form, GradientWidget* gradient, QWidget* panel)

@@ -20,6 +20,13 @@ extern int WindowFormColour;
 extern int WindowGradientStartColour;
 extern int WindowGradientEndColour;
 extern int WindowPanelColour;
+// The copy of the gradient pair read by the forms that do not take the common pair directly.
+extern int SecondGradientStartColour;
+extern int SecondGradientEndColour;
+
+// The edition's gradient pair, unless the user chose his own (the custom flag on and a light
+// colour above 10); then the pair is copied into the second pair.
+void SetDefaultThemeColors();
 
 QColor ColourFromWindowsValue(int value);
 

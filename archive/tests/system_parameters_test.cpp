@@ -12,6 +12,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/system_settings.h"
+#include "core/window_colours.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -440,6 +441,40 @@ TEST_F(SharedSystemParametersTest, AMissingSharedFileIsNotWaitedFor)
     EXPECT_TRUE(waits.empty());
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(postingDefaultsCalls, 1);
+}
+
+TEST_F(SystemParametersTest, WindowColoursTakeTheEditionDefaultsUnlessCustom)
+{
+    struct Case {
+        QByteArray custom, light, dark;
+        int edition;
+        int expectedLight, expectedDark;
+    };
+    const Case cases[] = {
+        {"", "255", "65280", 1, 0xF7E1CC, 0x933E0D},     // not custom: defaults
+        {"1", "5", "65280", 1, 0xF7E1CC, 0x933E0D},      // custom but a light colour of 5
+        {"1", "255", "65280", 1, 255, 65280},            // the user's own pair
+        {"", "255", "65280", 2, 0xF0FBFF, 0x000080},     // the sibling edition's pair
+    };
+    for (const Case& c : cases) {
+        EditionCode = 1;
+        writeSystemFile({{151, c.custom}, {152, c.light}, {153, c.dark}});
+        EditionCode = c.edition;
+        LoadSystemParameters();
+        EXPECT_EQ(WindowGradientStartColour, c.expectedLight) << c.light.constData();
+        EXPECT_EQ(WindowGradientEndColour, c.expectedDark) << c.light.constData();
+        EXPECT_EQ(SecondGradientStartColour, c.expectedLight);
+        EXPECT_EQ(SecondGradientEndColour, c.expectedDark);
+    }
+    // Storing applies the rule too: a custom flag with a blank light colour saves the defaults.
+    EditionCode = 1;
+    CustomWindowColour = true;
+    WindowGradientStartColour = 0;
+    WindowGradientEndColour = 0;
+    SaveSystemParameters();
+    const QList<QByteArray> lines = linesOf(readFile("Dati/Sys/zeSys.dat"));
+    EXPECT_EQ(lines[151].trimmed(), QByteArray::number(0xF7E1CC));
+    EXPECT_EQ(lines[152].trimmed(), QByteArray::number(0x933E0D));
 }
 
 }  // namespace
