@@ -42,9 +42,12 @@ void StepCalendarDayForward(int& day, int& month, int& year)
 
 void StepCalendarDayBackward(int& day, int& month, int& year)
 {
+    if (day == 1 && month == 1 && year == 0) {
+        day = 31;
+        month = 12;
+        return;
+    }
     StepDateBackward(day, month, year);
-    if (year < 0)
-        year = 0;
 }
 
 void AddDaysToDateTriple(int& day, int& month, int& year, int n)
