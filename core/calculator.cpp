@@ -1,5 +1,6 @@
 #include "core/calculator.h"
 
+#include "core/date_interest_calculators.h"
 #include "core/expression_evaluator.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -203,9 +204,7 @@ CalculatorForm::CalculatorForm(QWidget* parent) : QDialog(parent)
 
     auto* bottom = new QHBoxLayout;
     addButton(bottom, QStringLiteral("Date"), [this] { dateCalculatorClick(); });
-    addButton(bottom, QStringLiteral("Interessi"), [] {
-        // pending: the interest calculator, once it exists, on the result text.
-    });
+    addButton(bottom, QStringLiteral("Interessi"), [this] { interestCalculatorClick(); });
     addButton(bottom, QStringLiteral("Copy"), [this] {
         copyResultClick();
         reject();
@@ -364,7 +363,18 @@ void CalculatorForm::copyResultClick()
 
 void CalculatorForm::dateCalculatorClick()
 {
-    // pending: the date calculator window, once it exists, without a start date.
+    ShowDateCalculator(QString(), false, false);
+}
+
+void CalculatorForm::interestCalculatorClick()
+{
+    bool interestReturned = false;
+    result_->setText(ShowInterestCalculator(interestReturned, result_->text()));
+    // With "Riporta" on show the amount goes straight back to the caller's field.
+    if (interestReturned && !return_->isHidden()) {
+        returned = true;
+        accept();
+    }
 }
 
 void CalculatorForm::showEvent(QShowEvent* event)

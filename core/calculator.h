@@ -44,6 +44,7 @@ public:
     void scientificChanged();
     void copyResultClick();
     void dateCalculatorClick();
+    void interestCalculatorClick();
 
     QComboBox* expression() const { return expression_; }
     QLineEdit* result() const { return result_; }

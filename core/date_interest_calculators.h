@@ -1,13 +1,43 @@
 #pragma once
 
-// The date calculator's own calendar routines on day, month, year triples. They follow the
+// The date calculator "Calcola date" and the interest calculator "Calcolo degli interessi", with
+// the date calculator's own calendar routines on day, month, year triples. The routines follow the
 // shared calendar rules, with the calculator's own month and year arithmetic.
 
 #include <QString>
 
 namespace zel {
 
-enum DateCalculatorUnit { DateUnitDays = 0, DateUnitWeeks = 1, DateUnitMonths = 2, DateUnitYears = 3 };
+// Personalisation settings: the unit item (2 "Mesi"), the quick-amount item (5, the item "6"),
+// the interest rate in percent and compound interest.
+extern int DateCalculatorUnit;
+extern int DateCalculatorQuickAmount;
+extern double InterestRateSetting;
+extern bool InterestCompoundSetting;
+
+// The date calculator's state while it is open.
+extern QString DateCalcStartText;      // kept for "Oggi"
+extern QString DateCalcTodayText;
+extern QString DateCalcLastDrawnText;  // the start date last drawn in the calendar
+extern bool DateCalcReturned;
+extern bool DateCalcRefreshGuard;      // no redraw while the month and year selectors are set
+extern bool DateCalcEndDateLeftLast;   // the end date was the last field left in difference mode
+
+// The interest calculator's dates last used (date values, -1 until the first opening; kept for
+// the run only), its returned flag and text.
+extern double InterestLastStartDate;
+extern double InterestLastEndDate;
+extern bool InterestReturned;
+extern QString InterestReturnedText;
+
+// Without either flag a plain tool returning the text passed in. Pick-date: the chosen date, or
+// the empty text after "Cancella data". Return-result: the result after "Calcola e riporta".
+// "&Chiudi" always returns the text passed in.
+QString ShowDateCalculator(const QString& dateText, bool returnResult, bool pickDate);
+// After "Riporta" the amount plus interest, with returned set; otherwise the amount text.
+QString ShowInterestCalculator(bool& returned, const QString& amountText);
+
+enum DatePeriodUnit { DateUnitDays = 0, DateUnitWeeks = 1, DateUnitMonths = 2, DateUnitYears = 3 };
 
 bool IsLeapYearCalendar(int year);
 int DaysInMonthOfYear(int month, int year);
