@@ -3,6 +3,8 @@
 #include "archive/archive_model.h"
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
+#include "core/calculator.h"
+#include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/global_state.h"
 #include "core/hooks.h"
@@ -577,6 +579,19 @@ ParameterTarget personalisationBinding(int line)
         return &LotDateShiftDays;
     if (line == kRiBaLine)
         return &RibaParameterSetName;
+    // The calculators' settings.
+    if (line == 2)
+        return &CalculatorScientificKeys;
+    if (line == 23)
+        return &CalculatorDecimalsChoice;
+    if (line == 451)
+        return &InterestCompoundSetting;
+    if (line == 452)
+        return &InterestRateSetting;
+    if (line == 492)
+        return &DateCalculatorUnit;
+    if (line == 493)
+        return &DateCalculatorQuickAmount;
     if (line >= kFirstSeriesPairLine && line < kFirstSeriesPairLine + 2 * kDocumentKindSlotCount) {
         const int slot = (line - kFirstSeriesPairLine) / 2;
         return (line - kFirstSeriesPairLine) % 2 == 0 ? &SeriesCounts[slot] : &ProposedSeriesIndexes[slot];

@@ -3,6 +3,8 @@
 #include "archive/archive_model.h"
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
+#include "core/calculator.h"
+#include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/hooks.h"
 #include "core/program_folders.h"
@@ -436,6 +438,43 @@ TEST_F(PersonalisationTest, AFormChangesOneSharedSettingByReadModifyWrite)
     LoadSharedPersonalisationFile();
     EXPECT_TRUE(DecemberDueDateRuleOn);
     EXPECT_EQ(SeriesNames[0][1], "Altra");
+}
+
+TEST_F(PersonalisationTest, TheCalculatorsSettingsAreKeptInTheirLines)
+{
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(CalculatorScientificKeys);
+    EXPECT_EQ(CalculatorDecimalsChoice, 2);
+    EXPECT_TRUE(InterestCompoundSetting);
+    EXPECT_DOUBLE_EQ(InterestRateSetting, 5.0);
+    EXPECT_EQ(DateCalculatorUnit, 2);
+    EXPECT_EQ(DateCalculatorQuickAmount, 5);
+
+    CalculatorScientificKeys = false;
+    CalculatorDecimalsChoice = 4;
+    InterestCompoundSetting = false;
+    InterestRateSetting = 3.5;
+    DateCalculatorUnit = 3;
+    DateCalculatorQuickAmount = 10;
+    SavePersonalisationFile();
+    const QList<QByteArray> saved = personalisationLines();
+    const std::pair<int, QByteArray> expected[] = {
+        {2, ""}, {23, "4"}, {451, "1"}, {452, "3,5"}, {492, "3"}, {493, "10"},
+    };
+    for (const auto& [line, value] : expected)
+        EXPECT_EQ(saved[line - 1], value) << "line " << line;
+
+    SetPersonalisationDefaults();
+    LoadPersonalisationFile();
+    EXPECT_FALSE(CalculatorScientificKeys);
+    EXPECT_EQ(CalculatorDecimalsChoice, 4);
+    EXPECT_FALSE(InterestCompoundSetting);
+    EXPECT_DOUBLE_EQ(InterestRateSetting, 3.5);
+    EXPECT_EQ(DateCalculatorUnit, 3);
+    EXPECT_EQ(DateCalculatorQuickAmount, 10);
+    // The lines and the globals are one and the same.
+    EXPECT_EQ(&PersonalisationFlag(2), &CalculatorScientificKeys);
+    EXPECT_EQ(&PersonalisationReal(452), &InterestRateSetting);
 }
 
 }  // namespace
