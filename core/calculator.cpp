@@ -402,6 +402,7 @@ QString ShowCalculator(const QString& expressionText, bool returnFlag)
     const QStringList roll = readRoll(rollFile);
     form.roll()->setPlainText(roll.join(QLatin1Char('\n')));
     form.roll()->setVisible(!roll.isEmpty());
+    form.clearRollLabel()->setVisible(!roll.isEmpty());
     form.rollEdited = false;
     form.functionList()->addItems(kFunctionItems);
     form.functionList()->setCurrentIndex(0);

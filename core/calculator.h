@@ -52,6 +52,7 @@ public:
     QComboBox* decimalsList() const { return decimalsList_; }
     QCheckBox* scientificBox() const { return scientific_; }
     QPlainTextEdit* roll() const { return roll_; }
+    QLabel* clearRollLabel() const { return clearRoll_; }
     QPushButton* returnButton() const { return return_; }
     QPushButton* memoryClearButton() const { return memoryClear_; }
     QPushButton* memoryRecallButton() const { return memoryRecall_; }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,9 +136,22 @@ TEST_F(CalculatorTest, RollFileUntouchedWithoutCalculation)
     EXPECT_EQ(rollText(), QStringLiteral("1+1=2\r\n"));
 
     // "Cancella" changes the line count: the roll is written empty.
-    script = [](CalculatorForm& form) { form.clearRollClick(); };
+    script = [](CalculatorForm& form) {
+        EXPECT_FALSE(form.clearRollLabel()->isHidden());
+        form.clearRollClick();
+    };
     ShowCalculator(QString(), false);
     EXPECT_TRUE(rollText().isEmpty());
+
+    // An empty roll shows neither the roll nor "Cancella" until a calculation is made.
+    script = [](CalculatorForm& form) {
+        EXPECT_TRUE(form.roll()->isHidden());
+        EXPECT_TRUE(form.clearRollLabel()->isHidden());
+        form.keyClick(QStringLiteral("2+2"));
+        form.calculateClick();
+        EXPECT_FALSE(form.clearRollLabel()->isHidden());
+    };
+    ShowCalculator(QString(), false);
 }
 
 }  // namespace
