@@ -47,7 +47,8 @@ QString SavedDocumentPostingDefaults;
 QString RibaParameterSetName;
 bool RememberLastUser = false;
 std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;
-std::array<bool, kVisibleAreaCount> VisibleAreas{};
+// All areas are shown until a setting hides one: the defaults leave lines 569-576 alone.
+std::array<bool, kVisibleAreaCount> VisibleAreas = {true, true, true, true, true, true, true, true, true, true};
 
 namespace {
 
@@ -788,7 +789,7 @@ void resetPersonalisationState()
     RememberLastUser = false;
     for (QString& name : ImportParameterSetNames)
         name.clear();
-    VisibleAreas.fill(false);
+    VisibleAreas.fill(true);
 }
 
 const StateResetRegistration resetPersonalisation(resetPersonalisationState);

@@ -2,5 +2,39 @@
 
 // What the main window and the master data call of retail, price lists and production.
 
+#include <QString>
+
+#include <array>
+
 namespace zel {
+
+struct RecArchivio;
+
+// The slot ChooseCounterOperator chose.
+extern int ChosenOperatorSlot;
+// The article code last used with the price table.
+extern QString LastPriceTableArticleCode;
+// The counter parameters loaded last: whether they ask the operator at each sale, the 30 operator
+// names and their active flags.
+extern bool CounterAsksOperator;
+extern std::array<QString, 30> CounterOperatorNames;
+extern std::array<bool, 30> CounterOperatorActive;
+
+// Chooses the operator slot into ChosenOperatorSlot; true on OK.
+bool ChooseCounterOperator(int mode);
+// 1 retail, 0 loading: the counter parameters of the mode, among them the operator slots.
+void LoadCounterParameters(int mode);
+void OpenArticlePriceTable(const QString& articleCode, int a, int b, int c, int d);
+void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
+void PrintCustomersWithPersonalPriceList(RecArchivio* customers);
+// 0 insert, 1 modify.
+void OpenBomEditor(RecArchivio* articles, int mode);
+void OpenProductionRunForm(RecArchivio* articles, int a, int b);
+void PrintArticlesWithBom(RecArchivio* articles);
+void OpenProductionSheetForm();
+// 1 retail, 0 product load, 2 load from inventory, 4 move between warehouses, 3 goods unload.
+void OpenCounterParametersForm(int mode);
+// mode 1 retail sale, 0 goods unload; slot 0..30.
+void OpenCounterSaleForm(int mode, int a, int slot);
+
 }  // namespace zel

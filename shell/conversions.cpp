@@ -2,9 +2,15 @@
 
 namespace zel {
 
-void ConvertOldBillOfMaterials()
+bool ConvertOldBillOfMaterials()
 {
     // pending: the bill-of-materials conversion comes with the conversion of previous-version data.
+    return false;
+}
+
+void ConvertPreviousVersionData(int /*mode*/)
+{
+    // pending: the conversion of previous-version data comes with its own issue.
 }
 
 }  // namespace zel

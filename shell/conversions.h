@@ -1,9 +1,12 @@
 #pragma once
 
-// Conversions of older data that the first activation of the main window runs once.
+// Conversions of older data: run once at the first activation of the main window, or from the menu.
 
 namespace zel {
 
-void ConvertOldBillOfMaterials();
+// True when the conversion ran to its end.
+bool ConvertOldBillOfMaterials();
+// The conversion of the data of the previous version (mode 0 from the menu).
+void ConvertPreviousVersionData(int mode);
 
 }  // namespace zel

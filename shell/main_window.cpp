@@ -203,6 +203,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     row->addWidget(TopPanel, 1);
     column->addWidget(client, 1);
     setCentralWidget(central);
+    BindToolButtons();
+    BindOutlookButtons();
 
     for (int i = 0; i < 4; ++i) {
         StatusPanels[i] = new QLabel(this);
@@ -227,13 +229,6 @@ TForm1::~TForm1()
 
 void TForm1::BuildMenus()
 {
-    TablesMenu = menuBar()->addMenu(QStringLiteral("&Tabelle"));
-    QuantityPriceTableItem = TablesMenu->addAction(QStringLiteral("Prezzi x Quantità"));
-    HelpMenu = menuBar()->addMenu(QStringLiteral("?"));
-    ManualPdfItem = HelpMenu->addAction(QStringLiteral("Manuale in \"PDF\""));
-    ParameterSearchItem = HelpMenu->addAction(QStringLiteral("Cerca Parametro"));
-    ProductSheetItem = HelpMenu->addAction(QStringLiteral("Caratteristiche del programma"));
-
     SalesChoiceMenu = new QMenu(this);
     for (const char* text : {"Vendita", "Incassi", "Preventivi", "Ordini", "DdT", "Fatture"})
         HorizontalChoiceItems.push_back(SalesChoiceMenu->addAction(QString::fromUtf8(text)));
@@ -259,12 +254,14 @@ void TForm1::BuildMenus()
         });
     }
     // The transfer commands live in the document menus; the choice only enables them.
-    const char* const transfers[9] = {"Preventivi -> Ordini", "Preventivi -> DdT", "Preventivi -> Fatture",
-                                      "Ordini -> DdT", "Ordini -> Fatture", "DdT -> Fatture",
-                                      "Ordini Fornitori -> DdT Acquisti", "Ordini Fornitori -> Fatture Acquisti",
-                                      "DdT Acquisti -> Fatture Acquisti"};
+    // The sales transfers take their captions from the kinds' names (RefreshArchiveMenus).
+    const char* const transfers[9] = {"Trasferisci negli Ordini", "Trasferisci nei DdT", "Trasferisci nelle Fatture",
+                                      "Trasferisci nei DdT", "Trasferisci nelle Fatture", "Trasferisci nelle Fatture",
+                                      "Trasferisci nei DdT di Acquisto", "Trasferisci nelle Fatture di Acquisto",
+                                      "Trasferisci nelle Fatture di Acquisto"};
     for (int i = 0; i < 9; ++i)
         TransferCommands[i] = new QAction(QString::fromUtf8(transfers[i]), this);
+    BuildCommandMenus();
 }
 
 void TForm1::BuildPages()

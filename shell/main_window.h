@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -152,16 +153,56 @@ public:
     // The page whose number (tag) is StartPage.
     int ActivePageNumber() const;
 
+    // --- Commands -------------------------------------------------------------------------------
+    // Menu items by command identifier (a command may sit in several menus), tool buttons and
+    // outlook buttons bound to a command; all of them run RunMainCommand.
+    std::map<QString, std::vector<QAction*>> CommandItems;
+    std::map<QAction*, QString> ToolCommands;
+    std::map<std::pair<int, int>, QString> OutlookCommands;  // (page, button) -> command
+    // Menus by key: the top menus "anagrafica" .. "help" and the submenus the rights change.
+    std::map<QString, QMenu*> Menus;
+    // The top menus of the ten areas, in the order of VisibleAreas.
+    std::array<QMenu*, 10> AreaMenus{};
+    // The operator slots of "Vendita al Dettaglio per Utente" and "Carico Manuale per Utente".
+    std::array<QAction*, 30> RetailUserItems{};
+    std::array<QAction*, 30> LoadingUserItems{};
+    // Plain items the rights or settings change that run no command of their own.
+    std::map<QString, QAction*> NamedItems;
+
+    // The first menu item of a command; null when none.
+    QAction* Item(const QString& id) const;
+    const std::vector<QAction*>& Items(const QString& id) const;
+    QMenu* MenuOf(const QString& key) const;
+    QAction* Named(const QString& key) const;
+    // The tool button bound to a command on a page; null when none.
+    QAction* ToolButton(const QString& id) const;
+    void SetCommandVisible(const QString& id, bool visible);
+    void SetCommandEnabled(const QString& id, bool enabled);
+    void SetCommandCaption(const QString& id, const QString& caption);
+    // The handler of the combo box "Conto Attivo".
+    void ActiveAccountComboChange();
+    // Page and outlook handlers.
+    void PageControlChange();
+    void OutlookPageChange(int page);
+    void OutlookButtonClick(int page, int index);
+    // Shows page n (1..8) of the page control and outlook page n - 1.
+    void ShowMainPage(int number);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildPages();
     void BuildOutlookPages();
     void BuildMenus();
+    void BuildCommandMenus();
+    void BindToolButtons();
+    void BindOutlookButtons();
+    QAction* AddItem(QMenu* menu, const QString& caption, const QString& id, int tag = 0);
     void BuildTopPanel();
     QTime TimeOfDay() const;
 

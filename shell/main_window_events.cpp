@@ -129,7 +129,7 @@ void TForm1::FormShow()
     // 5.
     PlaceLogoButton();
     FillAccountComboBox(ActiveAccountCombo, true);
-    SetJournalMonthCaptions(*this);
+    UpdateJournalMonthCaptions(*this);
     RefreshArchiveMenus(*this);
     UpdateMainLayout();
     RefreshActiveAccount(*this);

@@ -83,6 +83,8 @@ void TOutlookBar::DoCustomDraw(QPainter& painter)
         painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, pages_[p].caption);
     }
 
+    if (!pages_[activePage_].enabled)
+        return;
     const auto& buttons = pages_[activePage_].buttons;
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
         const QRect r = buttonRect(i);
@@ -116,7 +118,7 @@ void TOutlookBar::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    if (activePage_ < pageCount()) {
+    if (activePage_ < pageCount() && pages_[activePage_].enabled) {
         const auto& buttons = pages_[activePage_].buttons;
         for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
             if (buttonRect(i).contains(at) && buttons[i].enabled && !buttons[i].title) {

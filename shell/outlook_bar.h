@@ -21,6 +21,7 @@ struct OutlookButton {
 struct OutlookPage {
     QString caption;
     std::vector<OutlookButton> buttons;
+    bool enabled = true;  // a disabled page shows and runs none of its buttons
 };
 
 // The colours DoCustomDraw paints with.

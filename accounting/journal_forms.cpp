@@ -1,0 +1,126 @@
+#include "accounting/journal_forms.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+int JournalSheetMonth = 0;
+int JournalSheetYear = 0;
+
+namespace {
+StateResetRegistration resetState([] {
+    JournalSheetMonth = 0;
+    JournalSheetYear = 0;
+});
+}  // namespace
+
+void ChooseActiveAccount(int /*mode*/)
+{
+    // pending: the account choice comes with the journal.
+}
+
+bool ChooseJournalSheet(int /*mode*/)
+{
+    // pending: the sheet choice comes with the journal.
+    return false;
+}
+
+void OpenMonthlySheetEditor()
+{
+    // pending: the monthly sheet comes with the journal.
+}
+
+QString ActiveAccountName()
+{
+    // pending: the active account is kept by the journal.
+    return QString();
+}
+
+void OpenMultiAccountPostingForm()
+{
+    // pending: the multi-account posting comes with the journal.
+}
+
+void OpenTotalsByCodeForm()
+{
+    // pending: the totals by code come with the journal.
+}
+
+void OpenJournalSearchForm()
+{
+    // pending: the journal search comes with the journal.
+}
+
+void OpenMonthlyBalancesForm()
+{
+    // pending: the monthly balances come with the journal.
+}
+
+void OpenAccountTotalsForm()
+{
+    // pending: the account totals come with the journal.
+}
+
+void OpenJournalYearSummaryForm()
+{
+    // pending: the year summary comes with the journal.
+}
+
+void OpenVatRegistersForm()
+{
+    // pending: the VAT registers come with the journal.
+}
+
+void OpenMovementCodesOrGroups(int /*mode*/)
+{
+    // pending: the movement codes come with the journal.
+}
+
+bool OpenAccountListEditor()
+{
+    // pending: the account list comes with the journal.
+    return false;
+}
+
+void OpenQuickEditRegistrationsForm(int /*mode*/)
+{
+    // pending: the quick edit of registrations comes with the journal.
+}
+
+void OpenDueDateSummaryForm()
+{
+    // pending: the due-date summary comes with the due dates.
+}
+
+void OpenDueDateBookCodesForm()
+{
+    // pending: the due-date books form comes with the due dates.
+}
+
+void OpenPartyStatementEditor(RecArchivio* /*archive*/)
+{
+    // pending: the statement editor comes with the statements.
+}
+
+void OpenStatementPrintForm(int /*mode*/, RecArchivio* /*archive*/)
+{
+    // pending: the statement print comes with the statements.
+}
+
+void UpdateStatementDataOfParties(RecArchivio* /*archive*/)
+{
+    // pending: the statement data come with the statements.
+}
+
+void RewriteStatementArchive(RecArchivio* /*archive*/)
+{
+    // pending: the statement rewrite comes with the statements.
+}
+
+bool HasStatementDataField(RecArchivio* /*archive*/)
+{
+    // pending: the statement-data field is known to the statements.
+    return false;
+}
+
+}  // namespace zel

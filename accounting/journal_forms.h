@@ -1,0 +1,43 @@
+#pragma once
+
+// The journal, statement and due-date forms the main window opens.
+
+#include <QString>
+
+namespace zel {
+
+struct RecArchivio;
+
+// The month of the journal sheet the main window opens.
+extern int JournalSheetMonth;
+// Its year.
+extern int JournalSheetYear;
+
+void ChooseActiveAccount(int mode);
+// True when a sheet was chosen.
+bool ChooseJournalSheet(int mode);
+// The monthly sheet of JournalSheetMonth and JournalSheetYear.
+void OpenMonthlySheetEditor();
+QString ActiveAccountName();
+void OpenMultiAccountPostingForm();
+void OpenTotalsByCodeForm();
+void OpenJournalSearchForm();
+void OpenMonthlyBalancesForm();
+void OpenAccountTotalsForm();
+void OpenJournalYearSummaryForm();
+void OpenVatRegistersForm();
+void OpenMovementCodesOrGroups(int mode);
+// True when the list changed.
+bool OpenAccountListEditor();
+// mode 0 modify, 2 delete.
+void OpenQuickEditRegistrationsForm(int mode);
+void OpenDueDateSummaryForm();
+void OpenDueDateBookCodesForm();
+void OpenPartyStatementEditor(RecArchivio* archive);
+// mode 0 print, 1 search, 2 summary, 3 delete, 4 PDF.
+void OpenStatementPrintForm(int mode, RecArchivio* archive);
+void UpdateStatementDataOfParties(RecArchivio* archive);
+void RewriteStatementArchive(RecArchivio* archive);
+bool HasStatementDataField(RecArchivio* archive);
+
+}  // namespace zel

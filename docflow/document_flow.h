@@ -1,0 +1,28 @@
+#pragma once
+
+// The document-flow commands of the main window: summaries, transfers, partial deliveries,
+// ordered quantities, collections and the register-movement form.
+
+namespace zel {
+
+struct RecArchivio;
+
+// The electronic-document summary of OpenDocumentSummary mode 3: 1 signature, 2 certified-mail sending, 3 archiving.
+extern int EInvoiceSummaryKind;
+
+void ChooseCollectionPaymentType(RecArchivio* archive, int collections);
+void OpenArticleSummary(int kind);
+// mode 0 collections or payments, 1 summary, 2 VAT register, 3 electronic-invoice summary,
+// 6 accounting of electronic invoices.
+void OpenDocumentSummary(int kind, int mode);
+void OpenDocumentTransferForm(int code);
+void OpenEcommerceExportSettings();
+void OpenPartialDeliveryForm(int kind);
+void RecalculateOrderedQuantities(int kind, int mode);
+void ClearOrderedQuantities(int kind);
+void ClearArticleQuantityFields();
+void OpenUnderStockSummary();
+// 1 customers, 2 suppliers.
+void OpenRegisterMovementForm(int party);
+
+}  // namespace zel

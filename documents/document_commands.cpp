@@ -1,0 +1,44 @@
+#include "documents/document_commands.h"
+
+namespace zel {
+
+bool ChooseDocumentSeries(int /*kind*/, int /*mode*/, int /*mode2*/)
+{
+    // pending: the series choice comes with the documents; the current series stands.
+    return true;
+}
+
+void OpenDocumentEditor(int /*kind*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*newFlag*/, int /*e*/, int /*f*/, int /*g*/, int /*modifyFlag*/)
+{
+    // pending: the document editor comes with the documents.
+}
+
+void ShowDocumentDeletionDialog(int /*kind*/, int /*mode*/)
+{
+    // pending: the deletion form comes with the documents.
+}
+
+void ShowInvoiceDeletionDialog(int /*kind*/, int /*mode*/)
+{
+    // pending: the invoice deletion comes with the documents.
+}
+
+void ShowDdtDeletionDialog(int /*kind*/, int /*mode*/)
+{
+    // pending: the DdT deletion comes with the documents.
+}
+
+bool HasCommittedField()
+{
+    // pending: the committed-stock fields are read with the documents.
+    return false;
+}
+
+bool HasOrderedField()
+{
+    // pending: the committed-stock fields are read with the documents.
+    return false;
+}
+
+
+}  // namespace zel

@@ -1,0 +1,31 @@
+#include "edocs/einvoice_commands.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+int InvoiceExportFormat = 0;
+
+namespace {
+StateResetRegistration resetState([] {
+    InvoiceExportFormat = 0;
+});
+}  // namespace
+
+void ShowDocumentImport(int /*kind*/, const QString& /*fileName*/, int /*mode*/)
+{
+    // pending: the document import comes with the electronic documents.
+}
+
+void ShowPreservationBatch(int /*kind*/)
+{
+    // pending: the preservation batch comes with the electronic documents.
+}
+
+QString FatturaPaCheckPageUrl()
+{
+    // pending: the choice between the two pages comes with the electronic documents.
+    return QStringLiteral("https://www.fatturapa.gov.it/it/strumenti/");
+}
+
+}  // namespace zel

@@ -1,0 +1,20 @@
+#pragma once
+
+// The electronic-document commands of the main window: import, preservation and the settings
+// the menus follow.
+
+#include <QString>
+
+namespace zel {
+
+// The invoice export format; 9 is Filconad/Euritmo.
+extern int InvoiceExportFormat;
+
+// mode 0 own format, 1 electronic invoice.
+void ShowDocumentImport(int kind, const QString& fileName, int mode);
+// 1 sales, 5 purchases.
+void ShowPreservationBatch(int kind);
+// The public checking page of the national exchange system that the setting names.
+QString FatturaPaCheckPageUrl();
+
+}  // namespace zel

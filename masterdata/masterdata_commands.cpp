@@ -1,0 +1,42 @@
+#include "masterdata/masterdata_commands.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+int CategoryTablesVersion = 0;
+bool SizeColourEntryEnabled = false;
+
+namespace {
+StateResetRegistration resetState([] {
+    CategoryTablesVersion = 0;
+    SizeColourEntryEnabled = false;
+});
+}  // namespace
+
+void ShowArchiveQuickModify(RecArchivio* /*archive*/, int /*mode*/)
+{
+    // pending: the quick modification comes with the master data.
+}
+
+void ShowPriceListPrint(RecArchivio* /*articles*/)
+{
+    // pending: the price-list print comes with the master data.
+}
+
+void ShowCategoryEditor(int /*kind*/)
+{
+    // pending: the category editor comes with the category tables.
+}
+
+void ShowArchiveStructureEditor(RecArchivio* /*archive*/, int /*mode*/)
+{
+    // pending: the structure editor comes with the master data.
+}
+
+void ChooseFieldAndEditTable(RecArchivio* /*archive*/)
+{
+    // pending: the table choice comes with the structure editor.
+}
+
+}  // namespace zel

@@ -1,0 +1,24 @@
+#pragma once
+
+// Master-data routines the main window calls: quick modification, price-list print, category
+// tables, the structure editor and the table choice.
+
+namespace zel {
+
+struct RecArchivio;
+
+// Changed whenever a category caption changes.
+extern int CategoryTablesVersion;
+// Sizes and colours are entered by grid.
+extern bool SizeColourEntryEnabled;
+
+// mode 0 one search, 1 a series.
+void ShowArchiveQuickModify(RecArchivio* archive, int mode);
+void ShowPriceListPrint(RecArchivio* articles);
+// kind 0..6.
+void ShowCategoryEditor(int kind);
+// mode 1 lengths, 2 delete, 3 add, 4 move fields.
+void ShowArchiveStructureEditor(RecArchivio* archive, int mode);
+void ChooseFieldAndEditTable(RecArchivio* archive);
+
+}  // namespace zel

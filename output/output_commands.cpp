@@ -1,0 +1,20 @@
+#include "output/output_commands.h"
+
+namespace zel {
+
+void EmailSearchedRecords(RecArchivio* /*archive*/, int /*mode*/)
+{
+    // pending: the e-mail form comes with the output services.
+}
+
+void ShowLetterModelList(RecArchivio* /*archive*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/, int /*f*/)
+{
+    // pending: the letter models come with the output services.
+}
+
+void OpenLetterEditorOnFile(const QString& /*text*/)
+{
+    // pending: the letter editor comes with the output services.
+}
+
+}  // namespace zel

@@ -1,0 +1,30 @@
+#include "printing/print_commands.h"
+
+namespace zel {
+
+void ShowLabelPrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/, int /*f*/)
+{
+    // pending: the label printer comes with document layouts and printing.
+}
+
+void ShowModulePrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/)
+{
+    // pending: the module printer comes with document layouts and printing.
+}
+
+void PrintArchiveColumnList(RecArchivio* /*archive*/, int /*mode*/)
+{
+    // pending: the column list comes with document layouts and printing.
+}
+
+void OpenDocumentDispatch(int /*kind*/, int /*mode*/)
+{
+    // pending: the print and dispatch dialog comes with document layouts and printing.
+}
+
+void ShowDocumentParameters(int /*kind*/)
+{
+    // pending: the document parameters form comes with document layouts and printing.
+}
+
+}  // namespace zel

@@ -1,0 +1,18 @@
+#pragma once
+
+// The printing forms the main window opens: labels, modules, column lists, the print and dispatch
+// dialog of a document kind and its parameters.
+
+namespace zel {
+
+struct RecArchivio;
+
+void ShowLabelPrinter(RecArchivio* archive, int a, int b, int c, int d, int e, int f);
+void ShowModulePrinter(RecArchivio* archive, int a, int b);
+// mode 0, or 1 for the under-stock articles.
+void PrintArchiveColumnList(RecArchivio* archive, int mode);
+// mode 0 export, 1 print, 2 Filconad/Euritmo file, 3 electronic format, 6 PDF, 7 e-mail.
+void OpenDocumentDispatch(int kind, int mode);
+void ShowDocumentParameters(int kind);
+
+}  // namespace zel

@@ -1,0 +1,79 @@
+#include "retail/retail_services.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+int ChosenOperatorSlot = 0;
+QString LastPriceTableArticleCode;
+bool CounterAsksOperator = false;
+std::array<QString, 30> CounterOperatorNames{};
+std::array<bool, 30> CounterOperatorActive{};
+
+namespace {
+StateResetRegistration resetRetail([] {
+    ChosenOperatorSlot = 0;
+    LastPriceTableArticleCode.clear();
+    CounterAsksOperator = false;
+    CounterOperatorNames = {};
+    CounterOperatorActive = {};
+});
+}  // namespace
+
+bool ChooseCounterOperator(int /*mode*/)
+{
+    // pending: the operator choice comes with the retail counter.
+    return false;
+}
+
+void LoadCounterParameters(int /*mode*/)
+{
+    // pending: the counter parameters come with the retail counter; no operator is asked.
+}
+
+void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
+{
+    // pending: the price table comes with the price lists.
+}
+
+void OpenPersonalPriceListForm(RecArchivio* /*customers*/, int /*mode*/)
+{
+    // pending: the personal price lists come with the price lists.
+}
+
+void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
+{
+    // pending: the personal price lists come with the price lists.
+}
+
+void OpenBomEditor(RecArchivio* /*articles*/, int /*mode*/)
+{
+    // pending: the bill-of-materials editor comes with production.
+}
+
+void OpenProductionRunForm(RecArchivio* /*articles*/, int /*a*/, int /*b*/)
+{
+    // pending: the production run comes with production.
+}
+
+void PrintArticlesWithBom(RecArchivio* /*articles*/)
+{
+    // pending: the bill-of-materials print comes with production.
+}
+
+void OpenProductionSheetForm()
+{
+    // pending: the production sheets come with production.
+}
+
+void OpenCounterParametersForm(int /*mode*/)
+{
+    // pending: the counter parameters form comes with the retail counter.
+}
+
+void OpenCounterSaleForm(int /*mode*/, int /*a*/, int /*slot*/)
+{
+    // pending: the retail counter comes with retail.
+}
+
+}  // namespace zel

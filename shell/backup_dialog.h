@@ -1,0 +1,9 @@
+#pragma once
+
+// The manual backup dialog.
+
+namespace zel {
+
+void ShowBackupFolders();
+
+}  // namespace zel

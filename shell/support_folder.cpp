@@ -1,0 +1,10 @@
+#include "shell/support_folder.h"
+
+namespace zel {
+
+void ShowSupportDataFolder()
+{
+    // pending: the support data folder comes with its own issue.
+}
+
+}  // namespace zel

@@ -1,0 +1,9 @@
+#pragma once
+
+// The support data folder.
+
+namespace zel {
+
+void ShowSupportDataFolder();
+
+}  // namespace zel

@@ -1,0 +1,20 @@
+#include "shell/system_settings.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+bool ReservedCommandsEnabled = false;
+
+namespace {
+StateResetRegistration resetState([] {
+    ReservedCommandsEnabled = false;
+});
+}  // namespace
+
+void ShowSystemSettings(int /*page*/, int /*mode*/)
+{
+    // pending: the system settings dialog comes with its own issue.
+}
+
+}  // namespace zel

@@ -1,0 +1,10 @@
+#include "shell/text_import.h"
+
+namespace zel {
+
+void ShowTextImport(RecArchivio* /*archive*/, int /*mode*/)
+{
+    // pending: the text import comes with its own issue.
+}
+
+}  // namespace zel

@@ -1,0 +1,84 @@
+#include "warehouse/warehouse_forms.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+bool MultipleWarehouses = false;
+
+namespace {
+StateResetRegistration resetState([] { MultipleWarehouses = false; });
+}  // namespace
+
+bool AskRealignmentDate(int& /*day*/, int& /*month*/, int& /*year*/)
+{
+    // pending: the date question comes with the warehouse.
+    return false;
+}
+
+void ShowGoodsLoading(int /*mode*/, int /*slot*/)
+{
+    // pending: the goods loading comes with the warehouse.
+}
+
+void ShowQuantityRecalculation(int /*a*/, int /*b*/)
+{
+    // pending: the quantity recalculation comes with the warehouse.
+}
+
+void ShowStockLedgerRewrite(int /*rewrite*/, int /*quantityFile*/)
+{
+    // pending: the rewrite form comes with the warehouse.
+}
+
+void ShowStockLedgerSearch(const QString& /*articleCode*/, const QString& /*party*/, int /*mode*/)
+{
+    // pending: the stock-ledger search comes with the warehouse.
+}
+
+void ShowStockLedgerViewer()
+{
+    // pending: the stock-ledger viewer comes with the warehouse.
+}
+
+void ShowQuantityMovements()
+{
+    // pending: the quantity movements come with the warehouse.
+}
+
+void ShowStockValuation(int /*mode*/)
+{
+    // pending: the stock valuation comes with the warehouse.
+}
+
+void ShowStockRotation()
+{
+    // pending: the stock rotation comes with the warehouse.
+}
+
+void ShowListPriceComputation()
+{
+    // pending: the list-price computation comes with the warehouse.
+}
+
+void ShowSalesAverageUpdate(int /*mode*/)
+{
+    // pending: the sales-average update comes with the warehouse.
+}
+
+void ShowCustomPriceListRebuild()
+{
+    // pending: the custom price-list rebuild comes with the warehouse.
+}
+
+void ShowProductionCostUpdate(RecArchivio* /*articles*/)
+{
+    // pending: the production-cost update comes with the warehouse.
+}
+
+void ShowMonthlyStockSummary()
+{
+    // pending: the monthly stock summary comes with the warehouse.
+}
+
+}  // namespace zel
