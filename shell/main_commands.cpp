@@ -18,6 +18,7 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
+#include "core/information_pages.h"
 #include "core/hooks.h"
 #include "archive/system_parameters.h"
 #include "core/log_viewer.h"
@@ -736,15 +737,15 @@ MainCommandTable DefaultTable()
         }));
     add(QStringLiteral("help.manuale"), Call([] { OpenHelpIndex(); }));
     add(QStringLiteral("help.manualepdf"), Call([] {
-            OpenFileIfExists(ManualPdfPath(), QStringLiteral("File non trovato:"));
+            OpenFileIfExists(GetManualPdfPath(), QStringLiteral("File non trovato:"));
         }));
     add(QStringLiteral("help.fatturapa"), Call([] {
             OpenFileIfExists(GetFatturaPaSpecPdfName(), QStringLiteral("File non trovato:"));
         }));
     add(QStringLiteral("help.caratteristiche"), Call([] {
-            OpenFileIfExists(ProductSheetPdfPath(), QStringLiteral("File non trovato:"));
+            OpenFileIfExists(GetProductSheetPdfPath(), QStringLiteral("File non trovato:"));
         }));
-    add(QStringLiteral("help.video"), Call([] { ShellOpenUrl(QUrl(kVideoCoursesUrl)); }));
+    add(QStringLiteral("help.video"), Call([] { ShellOpenUrl(QUrl(InfoVideoCoursesUrl)); }));
     return t;
 }
 

@@ -99,6 +99,5 @@ bool VerifyAdministratorOnce();
 inline const QString kRemoteAssistanceDownloadUrl = QStringLiteral("https://www.zel.it/teleassistenza.html");
 inline const QString kZelUpdateDownloadUrl = QStringLiteral("https://www.zel.it/aggiornamenti/zel10.html");
 inline const QString kOlvoUpdateDownloadUrl = QStringLiteral("https://www.zel.it/aggiornamenti/olvo7.html");
-inline const QString kVideoCoursesUrl = QStringLiteral("https://www.youtube.com/@zelgestionale");
 
 }  // namespace zel

@@ -1,9 +1,10 @@
 #include "shell/main_commands_services.h"
 
+#include "core/calculator.h"
 #include "core/global_state.h"
+#include "core/information_pages.h"
 #include "core/message_dialogs.h"
 #include "core/shared_names.h"
-#include "shell/startup_state.h"
 
 #include <QProcess>
 
@@ -18,12 +19,8 @@ MainCommandServiceHooks DefaultServices()
         if (!QProcess::startDetached(path, {}))
             ShowError(QStringLiteral("Impossibile avviare il programma ") + path);
     };
-    hooks.ShowCalculator = [] {
-        // pending: the calculator of the core services is not in the program yet.
-    };
-    hooks.ShowInfoPage = [](int /*page*/, const QString& /*missingMessage*/) {
-        // pending: the information pages of the core services are not in the program yet.
-    };
+    hooks.ShowCalculator = [] { ShowCalculator(QString(), false); };
+    hooks.ShowInfoPage = [](int page, const QString& missingMessage) { ShowInfoPage(page, missingMessage); };
     return hooks;
 }
 
@@ -45,17 +42,6 @@ MainCommandServiceHooks& MainCommandServices()
 void RestoreDefaultMainCommandServices()
 {
     Installed() = DefaultServices();
-}
-
-QString ManualPdfPath()
-{
-    return GetHelpPagesFolderFile(MainEditionBranding ? QStringLiteral("Manuale.pdf") : QStringLiteral("ManualeO.pdf"));
-}
-
-QString ProductSheetPdfPath()
-{
-    return GetHelpPagesFolderFile(MainEditionBranding ? QStringLiteral("CaratteristicheZel.pdf")
-                                                      : QStringLiteral("CaratteristicheOlvo.pdf"));
 }
 
 }  // namespace zel

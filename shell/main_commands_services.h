@@ -1,8 +1,7 @@
 #pragma once
 
-// Services of other subsystems that the main window's commands reach through a replaceable
-// routine: the ones that start outside programs or are not yet installed in the program, and the
-// ones tests watch.
+// Services that the main window's commands reach through a replaceable routine, so that tests can
+// watch them: starting outside programs, the calculator and the information pages.
 
 #include <QString>
 
@@ -20,9 +19,5 @@ struct MainCommandServiceHooks {
 
 MainCommandServiceHooks& MainCommandServices();
 void RestoreDefaultMainCommandServices();
-
-// The manual and product-sheet PDFs of the edition in the help pages folder.
-QString ManualPdfPath();
-QString ProductSheetPdfPath();
 
 }  // namespace zel

@@ -6,6 +6,8 @@
 #include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "masterdata/record_editor.h"
+#include "core/shared_names.h"
+#include "shell/main_commands_services.h"
 #include "shell/main_window.h"
 #include "shell/menus_by_rights.h"
 #include "shell/outlook_bar.h"
@@ -13,6 +15,10 @@
 #include "shell/startup_state.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace zel {
 namespace {
@@ -217,6 +223,35 @@ TEST_F(MainCommandsTest, HiddenMenuItemsStopTheirButtons)
     RunMainCommand(*form, QStringLiteral("mag.schedeprod"));
     RunMainCommand(*form, QStringLiteral("mag.invman"));
     EXPECT_EQ(calls, (std::vector<Call>{{"mag.schedeprod", 0}, {"mag.invman", 0}}));
+}
+
+TEST_F(MainCommandsTest, OutsideProgramsStartByPathOrSayTheyAreMissing)
+{
+    QStringList started;
+    MainCommandServices().StartProgram = [&started](const QString& path) { started << path; };
+    RunMainCommand(*form, QStringLiteral("xml.visualizzatore"));
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+
+    const QString viewer = GetOutsideViewerProgramPath();
+    QDir().mkpath(QFileInfo(viewer).path());
+    QFile file(viewer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    RunMainCommand(*form, QStringLiteral("xml.visualizzatore"));
+    EXPECT_EQ(started, QStringList{viewer});
+    EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
+TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
+{
+    QList<QPair<int, QString>> pages;
+    MainCommandServices().ShowInfoPage = [&pages](int page, const QString& message) { pages.append({page, message}); };
+    for (const char* id : {"help.telefonica", "help.usb", "help.disinstalla"})
+        RunMainCommand(*form, QString::fromLatin1(id));
+    EXPECT_EQ(pages, (QList<QPair<int, QString>>{{3, "File \"Assistenza Telefonica\" non trovato"},
+                                                 {8, "File \"Come utilizzarlo su una chiavetta USB\" non trovato"},
+                                                 {7, "File \"Come disinstallare\" non trovato"}}));
 }
 
 }  // namespace
