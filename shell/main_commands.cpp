@@ -740,7 +740,7 @@ MainCommandTable DefaultTable()
             OpenFileIfExists(GetManualPdfPath(), QStringLiteral("File non trovato:"));
         }));
     add(QStringLiteral("help.fatturapa"), Call([] {
-            OpenFileIfExists(GetFatturaPaSpecPdfName(), QStringLiteral("File non trovato:"));
+            OpenFileIfExists(GetHelpFolderFile(GetFatturaPaSpecPdfName()), QStringLiteral("File non trovato:"));
         }));
     add(QStringLiteral("help.caratteristiche"), Call([] {
             OpenFileIfExists(GetProductSheetPdfPath(), QStringLiteral("File non trovato:"));
