@@ -308,6 +308,16 @@ TEST_F(HelpViewerTest, DocumentWindowZoomsSavesAndReportsAMissingFile)
     EXPECT_TRUE(ShowRtfDocumentWindow("Aggiornamenti", path("Note.rtf"), false, true, true));
     EXPECT_TRUE(readFile("Note.rtf").contains("Cambiato"));
 
+    // A plain text file is written back as text.
+    writeFile("Errori.txt", "riga uno\r\n");
+    onDocument = [](TFormVisMan& form) {
+        EXPECT_EQ(form.NuovoRichEdit->toPlainText(), "riga uno\n");
+        form.NuovoRichEdit->setPlainText("riga due");
+        form.Button_savClick();
+    };
+    EXPECT_TRUE(ShowRtfDocumentWindow("Errori", path("Errori.txt"), true, false, true));
+    EXPECT_EQ(readFile("Errori.txt"), "riga due\r\n");
+
     onDocument = [](TFormVisMan& form) { form.BitBtn3Click(); };
     ShowRtfDocumentWindow("", path("Note.rtf"), false, true, false);
     ASSERT_EQ(opened.size(), 1);

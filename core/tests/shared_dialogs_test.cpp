@@ -152,6 +152,20 @@ TEST_F(SharedDialogsTest, PhraseSearchContinuesAfterTheCurrentCell)
     EXPECT_EQ(grid->currentRow(), 3);
 }
 
+TEST_F(SharedDialogsTest, CancelledFirstSearchFindsNothing)
+{
+    std::unique_ptr<QTableWidget> grid(MakeGrid({{"A", "B"}, {"x", "y"}}));
+    grid->setCurrentCell(1, 0);
+    onLeggi = [](TFormLeggiStr& form) {
+        form.LabeledEdit1->setText("x");
+        form.BitBtn2Click();
+    };
+    EXPECT_FALSE(FindPhraseInGrid(true, grid.get(), 1, 0));
+    EXPECT_TRUE(RememberedSearchPhrase().isEmpty());
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+}
+
 TEST_F(SharedDialogsTest, PhraseSearchRemembersAMatchInTheTitleRow)
 {
     std::unique_ptr<QTableWidget> grid(MakeGrid({{"Nota uno", "Nota due"}, {"x", "nota tre"}, {"y", "z"}}));
