@@ -7,6 +7,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/rtf_document.h"
+#include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/window_colours.h"
@@ -778,6 +779,13 @@ bool ShowRtfDocumentWindow(const QString& caption, const QString& file, bool wit
     form.NuovoRichEdit->setReadOnly(!editable);
     ShowFormModal(form);
     return form.Saved;
+}
+
+void ShowCurrentHelpText()
+{
+    if (IsBlank(CurrentFormHelpFile))
+        return;
+    ShowRtfDocumentWindow(QStringLiteral("Help"), CurrentFormHelpFile, true, false, true);
 }
 
 void OpenManualInWordProcessor()

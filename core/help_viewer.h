@@ -69,6 +69,9 @@ bool AskHelpLink(QString& caption, QString& page);
 // The document window "Manuale programma"; true when the text was saved.
 bool ShowRtfDocumentWindow(const QString& caption, const QString& file, bool withPrint, bool withWord,
                            bool editable);
+// The inline help page a form showed last, enlarged in the document window; nothing when none is
+// remembered.
+void ShowCurrentHelpText();
 // " Word": the manual ZelwMan.rtf of the program folder in the user's word processor.
 void OpenManualInWordProcessor();
 

@@ -2,6 +2,8 @@
 #include "core/help_viewer.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "core/translation.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -322,6 +324,38 @@ TEST_F(HelpViewerTest, DocumentWindowZoomsSavesAndReportsAMissingFile)
     ShowRtfDocumentWindow("", path("Note.rtf"), false, true, false);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toLocalFile(), QDir::cleanPath(path("ZelwMan.rtf")));
+}
+
+TEST_F(HelpViewerTest, CurrentHelpTextShowsTheRememberedFormPageOnly)
+{
+    int shown = 0;
+    onDocument = [&shown](TFormVisMan& form) {
+        ++shown;
+        EXPECT_EQ(form.windowTitle(), "Help");
+        EXPECT_TRUE(form.NuovoRichEdit->toPlainText().startsWith("Aiuto del campo"));
+        EXPECT_TRUE(form.BitBtn2->isVisibleTo(&form));
+        EXPECT_FALSE(form.BitBtn3->isVisibleTo(&form));
+        EXPECT_TRUE(form.Button_sav->isVisibleTo(&form));
+        EXPECT_FALSE(form.NuovoRichEdit->isReadOnly());
+    };
+    // No page remembered yet: nothing opens and nothing is reported.
+    ShowCurrentHelpText();
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    FormHelpDisplayOn = true;
+    const QString page = GetFormHelpPageFile("FormProva", 2);
+    writeFile(page.mid(base().size()), "{\\rtf1\\ansi Aiuto del campo\\par}");
+    QTextEdit pane;
+    LoadFormHelpPage(&pane, true, "FormProva", 2);
+    ShowCurrentHelpText();
+    EXPECT_EQ(shown, 1);
+
+    // A page number without a file forgets the page, so the window stays closed.
+    LoadFormHelpPage(&pane, true, "FormProva", 7);
+    ShowCurrentHelpText();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 }  // namespace
