@@ -444,6 +444,8 @@ MainCommandTable DefaultTable()
 
     add(QStringLiteral("fat.filconad"), Call([] { OpenDocumentDispatch(1, 2); }));
     add(QStringLiteral("fat.xml.crea"), Call([] { OpenDocumentDispatch(1, 3); }), CommandRefresh::JournalControls);
+    // The purchases' item stays hidden like the sales' one.
+    add(QStringLiteral("faa.xml.crea"), Call([] { OpenDocumentDispatch(5, 3); }), CommandRefresh::JournalControls);
     add(QStringLiteral("xml.controllo"), Call([] { ShellOpenUrl(QUrl(FatturaPaCheckPageUrl())); }));
     add(QStringLiteral("xml.firma"), Call([] { ShowDocumentSummaryCommand(1, 1); }), CommandRefresh::AfterCommand);
     add(QStringLiteral("xml.pec"), Call([] { ShowDocumentSummaryCommand(2, 1); }), CommandRefresh::AfterCommand);

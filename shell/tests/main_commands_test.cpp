@@ -17,6 +17,8 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+
+#include <set>
 #include <QFile>
 #include <QFileInfo>
 
@@ -102,6 +104,29 @@ TEST_F(MainCommandsTest, MenuItemToolButtonAndOutlookButtonRunTheSameCommandAndI
         EXPECT_EQ(calls, expected);
         // The outlook click re-applies the rights, which refreshes nothing through the table.
         EXPECT_EQ(refreshes, std::vector<CommandRefresh>(3, row.refresh));
+    }
+}
+
+TEST_F(MainCommandsTest, EverySurfaceNamesACommandAndEveryCommandHasAMenuItem)
+{
+    std::set<QString> bound;
+    for (const auto& [id, items] : form->CommandItems) {
+        EXPECT_TRUE(MainCommands().count(id)) << "menu item of " << id.toStdString();
+        EXPECT_FALSE(items.empty());
+        bound.insert(id);
+    }
+    for (const auto& [action, id] : form->ToolCommands)
+        EXPECT_TRUE(form->Item(id)) << "tool button of " << id.toStdString();
+    for (const auto& [place, id] : form->OutlookCommands)
+        EXPECT_TRUE(form->Item(id)) << "outlook button " << place.first << "/" << place.second << " of "
+                                    << id.toStdString();
+    for (const auto& [id, command] : MainCommands())
+        EXPECT_TRUE(bound.count(id)) << "no menu item runs " << id.toStdString();
+    // Each outlook button sits on a real, non-title button.
+    for (const auto& [place, id] : form->OutlookCommands) {
+        const auto& buttons = form->OutlookBar1->pages()[place.first].buttons;
+        ASSERT_LT(place.second, static_cast<int>(buttons.size())) << id.toStdString();
+        EXPECT_FALSE(buttons[place.second].title) << id.toStdString();
     }
 }
 
