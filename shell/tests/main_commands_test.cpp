@@ -6,6 +6,13 @@
 #include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "masterdata/record_editor.h"
+#include "archive/workspace.h"
+#include "core/dates.h"
+#include "core/hooks.h"
+#include "core/log_viewer.h"
+#include "core/login_form.h"
+#include "core/modal_forms.h"
+#include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "shell/main_commands_services.h"
 #include "shell/main_window.h"
@@ -16,7 +23,12 @@
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <set>
 #include <QFile>
@@ -277,6 +289,61 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
     EXPECT_EQ(pages, (QList<QPair<int, QString>>{{3, "File \"Assistenza Telefonica\" non trovato"},
                                                  {8, "File \"Come utilizzarlo su una chiavetta USB\" non trovato"},
                                                  {7, "File \"Come disinstallare\" non trovato"}}));
+}
+
+TEST_F(MainCommandsTest, WorkingYearChangeSetsBothYearsOnlyOnOk)
+{
+    WorkingYear = 2025;
+    CurrentDocumentYear = 2024;
+    bool ok = false;
+    InstallModalFormRunner([&ok](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormLeggiStr*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "Anno Contabile");
+        EXPECT_EQ(form->Label2->text(), "Anno Contabile su cui si vuole lavorare");
+        EXPECT_EQ(form->SpinEdit2->value(), 2025);
+        form->SpinEdit2->setValue(2031);
+        if (ok)
+            form->BitBtn1Click();
+        return int(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+    RunMainCommand(*form, QStringLiteral("anno"));
+    EXPECT_EQ(WorkingYear, 2025);
+    ok = true;
+    RunMainCommand(*form, QStringLiteral("anno"));
+    EXPECT_EQ(WorkingYear, 2031);
+    EXPECT_EQ(CurrentDocumentYear, 2031);
+    InstallModalFormRunner(nullptr);
+}
+
+TEST_F(MainCommandsTest, AreaLogsAskTheAdministratorOnceAndTitleTheViewer)
+{
+    ReservedCommandsEnabled = true;
+    QStringList windows;
+    InstallModalFormRunner([&windows](QDialog& dialog) {
+        if (auto* login = dynamic_cast<TFormPassWord*>(&dialog)) {
+            windows << QStringLiteral("password");
+            login->BitBtn2Click();
+            return int(QDialog::Rejected);
+        }
+        auto* viewer = dynamic_cast<TFormVisLog*>(&dialog);
+        windows << dialog.windowTitle() + (viewer && viewer->JvXPButton2->isVisibleTo(viewer) ? " +" : "");
+        return int(QDialog::Rejected);
+    });
+    // A refused password opens nothing and asks again next time.
+    RunMainCommand(*form, QStringLiteral("log.1"));
+    EXPECT_EQ(windows, QStringList{"password"});
+    EXPECT_FALSE(AdministratorVerified);
+
+    AdministratorVerified = true;
+    windows.clear();
+    RunMainCommand(*form, QStringLiteral("log.1"));
+    RunMainCommand(*form, QStringLiteral("log.2"));
+    ShowAreaLog(QStringLiteral("&Magazzino"), 4);
+    RunMainCommand(*form, QStringLiteral("log.opzioni.precedente"));
+    EXPECT_EQ(windows, (QStringList{"Log Anagrafica", "Log Vendite/Acquisti +", "Log Magazzino",
+                                    "Log Opzioni Selezionate - Anno precedente"}));
+    InstallModalFormRunner(nullptr);
 }
 
 }  // namespace
