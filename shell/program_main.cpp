@@ -3,6 +3,7 @@
 #include "accounting/journal_accounts.h"
 #include "documents/document_editors.h"
 #include "edocs/einvoice_forms.h"
+#include "masterdata/search_window.h"
 #include "output/output_forms.h"
 #include "printing/layout_parameters.h"
 #include "shell/main_window.h"
@@ -15,12 +16,12 @@ namespace zel {
 
 std::vector<std::pair<QString, std::function<void()>>> SharedFormCreators()
 {
-    // pending: the record editor, the search form and the sizes-and-colours form come with the
+    // pending: the record editor and the sizes-and-colours form come with the
     // master data; the long-description form and the table editor are created on first use.
     auto later = [] {};
     return {
         {QStringLiteral("TFormInser"), later},
-        {QStringLiteral("TFormRicer"), later},
+        {QStringLiteral("TFormRicer"), CreateSearchForm},
         {QStringLiteral("TFormMfat1"), CreateDocumentHeaderEditor},
         {QStringLiteral("TFormModPdP"), CreateLayoutParametersForm},
         {QStringLiteral("TFormMfat3"), CreateDocumentDetailEditor},

@@ -1,0 +1,20 @@
+#include "masterdata/quick_group_searches.h"
+
+namespace zel {
+
+// pending: the quick search window.
+bool RunQuickSearch(TFormRicer&)
+{
+    return false;
+}
+
+// pending: the group search window.
+bool RunGroupSearch(TFormRicer&)
+{
+    return true;
+}
+
+// pending: the bill-of-materials filter.
+void ShowOnlyArticlesWithBom(TFormRicer&) {}
+
+}  // namespace zel
