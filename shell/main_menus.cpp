@@ -4,6 +4,7 @@
 
 #include "accounting/journal_accounts.h"
 #include "core/io_checks.h"
+#include "core/slot_file.h"
 #include "shell/main_commands.h"
 #include "shell/menus_by_rights.h"
 #include "shell/outlook_bar.h"
@@ -704,6 +705,8 @@ void TForm1::BindOutlookButtons()
                            "sc.inscadenza", "sc.scadenzari"});
     bind(PageAnalisi, 0, {"an.pnota", "an.magazzino", "an.documenti", "cli.analisi", "for.analisi", "art.analisi",
                           "per.analisi", "an.varmag", "an.vardoc", "an.riepmag", "calcolatrice"});
+    // A click on the outlook bar re-applies the user rights first.
+    connect(OutlookBar1, &TOutlookBar::clicked, this, [this] { ApplyUserRightsToMenus(*this); });
     connect(OutlookBar1, &TOutlookBar::buttonClicked, this, &TForm1::OutlookButtonClick);
     connect(OutlookBar1, &TOutlookBar::pageChanged, this, &TForm1::OutlookPageChange);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
@@ -711,9 +714,8 @@ void TForm1::BindOutlookButtons()
 
 void TForm1::OutlookButtonClick(int page, int index)
 {
-    // A click on the outlook bar re-applies the user rights first.
-    if (ApplyUserRightsToMenus(*this))
-        return;
+    if (ExitRequested)
+        return;  // the click's rights check is closing the window
     const auto found = OutlookCommands.find({page, index});
     if (found != OutlookCommands.end())
         RunMainCommand(*this, found->second, 0);
@@ -721,8 +723,6 @@ void TForm1::OutlookButtonClick(int page, int index)
 
 void TForm1::OutlookPageChange(int page)
 {
-    if (ApplyUserRightsToMenus(*this))
-        return;
     if (page == PagePNota)
         RefreshActiveAccount(*this);
 }

@@ -133,6 +133,7 @@ void TOutlookBar::mousePressEvent(QMouseEvent* event)
 void TOutlookBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    emit clicked();
     if (pressedCaption_ >= 0 && captionRect(pressedCaption_).contains(at))
         setActivePage(pressedCaption_);
     if (pressedButton_ >= 0 && buttonRect(pressedButton_).contains(at))

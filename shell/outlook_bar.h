@@ -51,6 +51,8 @@ public:
     QRect buttonRect(int index) const;
 
 signals:
+    // Any click on the bar, before the button it hit (if any) reports.
+    void clicked();
     void buttonClicked(int page, int index);
     void pageChanged(int page);
 

@@ -24,7 +24,9 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,7 +116,6 @@ TEST_F(MainCommandsTest, MenuItemToolButtonAndOutlookButtonRunTheSameCommandAndI
         form->OutlookButtonClick(row.page, row.outlookButton);
         const std::vector<Call> expected(3, Call{id, 0});
         EXPECT_EQ(calls, expected);
-        // The outlook click re-applies the rights, which refreshes nothing through the table.
         EXPECT_EQ(refreshes, std::vector<CommandRefresh>(3, row.refresh));
     }
 }
@@ -140,6 +141,21 @@ TEST_F(MainCommandsTest, EverySurfaceNamesACommandAndEveryCommandHasAMenuItem)
         ASSERT_LT(place.second, static_cast<int>(buttons.size())) << id.toStdString();
         EXPECT_FALSE(buttons[place.second].title) << id.toStdString();
     }
+}
+
+TEST_F(MainCommandsTest, AClickOnTheOutlookBarReappliesTheRightsBeforeTheButtonRuns)
+{
+    Substitute({"cli.nuovo"});
+    form->OutlookBar1->resize(170, 600);
+    form->OutlookBar1->setActivePage(PageAnagrafica);
+    VisibleAreas[3] = false;
+    const QPointF at = form->OutlookBar1->buttonRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->OutlookBar1, &press);
+    QCoreApplication::sendEvent(form->OutlookBar1, &release);
+    EXPECT_FALSE(form->AreaMenus[3]->menuAction()->isVisible());
+    EXPECT_EQ(calls, (std::vector<Call>{{"cli.nuovo", 0}}));
 }
 
 TEST_F(MainCommandsTest, OperatorSlotItemsPassTheirNumber)
