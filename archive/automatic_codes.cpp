@@ -73,7 +73,7 @@ double NextAutomaticCode(RecArchivio* archive, int maxDigits)
     return highest + 1;
 }
 
-bool ExistsDuplicateKeyValue(const RecArchivio* archive, const QString& value)
+bool ExistsDuplicateKeyValue(const RecArchivio* archive, const QString& value, const ELEM* except)
 {
     const QString key = TrimUpperCase(value);
     if (!archive || key.isEmpty())
@@ -81,7 +81,7 @@ bool ExistsDuplicateKeyValue(const RecArchivio* archive, const QString& value)
     if (!archive->DAT.ContrDuplPivaCodFiscOk && !IsArchiveField(archive, archive->DAT.CAMPO_EL_CONTR))
         return false;
     for (const ELEM& element : archive->Elements)
-        if (KeyOfElement(archive, &element) == key)
+        if (&element != except && KeyOfElement(archive, &element) == key)
             return true;
     return false;
 }

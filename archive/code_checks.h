@@ -10,6 +10,7 @@
 namespace zel {
 
 struct RecArchivio;
+struct ELEM;
 
 // --- VAT number (partita IVA) ------------------------------------------------------------------------
 
@@ -50,8 +51,9 @@ bool NextAutomaticBarcode(RecArchivio* archive, double& lastBarcode);
 // than maxDigits (2..8, else 12) or without leading digits count as 1. 0 without a code field.
 double NextAutomaticCode(RecArchivio* archive, int maxDigits);
 // Some element already holds the value (trimmed, upper-cased) as its key: the VAT number and fiscal
-// code fields together, or the archive's unique field. Empty values are never duplicates.
-bool ExistsDuplicateKeyValue(const RecArchivio* archive, const QString& value);
+// code fields together, or the archive's unique field. Empty values are never duplicates. `except`
+// (an element being modified) is not compared with itself.
+bool ExistsDuplicateKeyValue(const RecArchivio* archive, const QString& value, const ELEM* except = nullptr);
 
 // --- Codes with a check letter -------------------------------------------------------------------------
 

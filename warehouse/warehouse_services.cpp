@@ -15,6 +15,15 @@ void ShowInventoryComputation(int /*mode*/, bool /*skipSearch*/, bool /*preset*/
     // pending: the inventory computation is built with the warehouse; nothing is computed yet.
 }
 
+void AppendQuantityChangeMovement(int /*type*/, int /*day*/, int /*month*/, int /*year*/,
+                                  const QString& /*quantityText*/, const QString& /*oldQuantityText*/,
+                                  const QString& /*newQuantityText*/, const QString& /*articleCode*/,
+                                  const QString& /*description*/, const QString& /*unit*/,
+                                  const QString& /*documentReference*/, const QString& /*causeText*/)
+{
+    // pending: the quantity file of the stock ledger is built with the warehouse; nothing is written yet.
+}
+
 void CreateStockLedgerRewriteForm()
 {
     // pending: the rewrite form TFormCanPnM is built with the warehouse.

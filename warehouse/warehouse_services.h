@@ -15,6 +15,14 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path);
 // ("Riporta Saldi iniziali nel Magazzino"); (1, 0, 1, 0) is the unattended initial run.
 void ShowInventoryComputation(int mode, bool skipSearch, bool preset, bool realign);
 
+// A movement of an article's current quantity in the year's quantity file. The three texts are
+// read with the quantity format code (an invalid one counts as 0); the quantity is the quantity
+// text when given, else new minus old; nothing is written for a zero quantity.
+void AppendQuantityChangeMovement(int type, int day, int month, int year, const QString& quantityText,
+                                  const QString& oldQuantityText, const QString& newQuantityText,
+                                  const QString& articleCode, const QString& description, const QString& unit,
+                                  const QString& documentReference, const QString& causeText);
+
 // The stock-ledger rewrite form `TFormCanPnM`, created by the program block at start.
 void CreateStockLedgerRewriteForm();
 
