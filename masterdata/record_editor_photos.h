@@ -1,0 +1,22 @@
+#pragma once
+
+// The record editor's photo page "Foto": showing the element's photo and the photo commands. The
+// photo flags are in the editor session (photoChanged, photoDeleted).
+
+namespace zel {
+
+struct RecArchivio;
+struct ELEM;
+
+// Shows the current element's photo (centred when asked); hides it without an element.
+void ShowEditorPhoto(bool centre);
+void HideEditorPhoto();
+void InsertEditorPhoto();
+void DeleteEditorPhoto();
+void PasteEditorPhoto();
+void CopyEditorPhoto();
+void LoadEditorPhotoFromFolder();
+// Writes the photo shown as the photo of `element` (on save, while it is shown).
+void WriteShownPhoto(const RecArchivio* archive, const ELEM* element);
+
+}  // namespace zel
