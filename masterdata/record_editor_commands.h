@@ -7,6 +7,8 @@
 
 namespace zel {
 
+// The clipboard file "AppuntiAnagrafica.txt" of the exchange folder exists.
+bool ClipboardFileExists();
 void ShowFieldTable(bool requireTable, bool privateTable);
 void PickSearchGroup();
 void ShowGoodsDestinations();

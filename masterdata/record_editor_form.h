@@ -194,6 +194,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -202,7 +203,8 @@ private:
     void BuildCommands();
     void ConnectHandlers();
 
-    QString translatedForLanguage_;
+    int translatedForLanguage_ = -1;
+    bool closing_ = false;
     int keptWidth_ = 0;
     int keptHeight_ = 0;
     int keptLeft_ = 0;

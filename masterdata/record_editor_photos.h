@@ -11,6 +11,8 @@ struct ELEM;
 // Shows the current element's photo (centred when asked); hides it without an element.
 void ShowEditorPhoto(bool centre);
 void HideEditorPhoto();
+// Fits and centres the picture shown in the photo page.
+void CentreEditorPhoto();
 void InsertEditorPhoto();
 void DeleteEditorPhoto();
 void PasteEditorPhoto();

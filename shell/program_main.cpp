@@ -3,6 +3,7 @@
 #include "accounting/journal_accounts.h"
 #include "documents/document_editors.h"
 #include "edocs/einvoice_forms.h"
+#include "masterdata/record_editor_session.h"
 #include "masterdata/search_window.h"
 #include "output/output_forms.h"
 #include "printing/layout_parameters.h"
@@ -16,11 +17,11 @@ namespace zel {
 
 std::vector<std::pair<QString, std::function<void()>>> SharedFormCreators()
 {
-    // pending: the record editor and the sizes-and-colours form come with the
-    // master data; the long-description form and the table editor are created on first use.
+    // pending: the sizes-and-colours form comes with the master data; the long-description form and
+    // the table editor are created on first use.
     auto later = [] {};
     return {
-        {QStringLiteral("TFormInser"), later},
+        {QStringLiteral("TFormInser"), [] { RecordEditorForm(); }},
         {QStringLiteral("TFormRicer"), CreateSearchForm},
         {QStringLiteral("TFormMfat1"), CreateDocumentHeaderEditor},
         {QStringLiteral("TFormModPdP"), CreateLayoutParametersForm},
