@@ -22,6 +22,7 @@
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_notes.h"
 #include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_rules.h"
@@ -48,6 +49,7 @@ QString RecordPresetOffsets;
 QString RecordPresetValues;
 QString RecordPresetTemplate;
 RecordEditorSession EditorSession;
+EditorSearchRoutine EditorElementSearch = SearchArchiveElements;
 
 namespace {
 
@@ -66,6 +68,7 @@ const StateResetRegistration resetRecordEditorState([] {
     EditorSession = RecordEditorSession();
     insertInSuccession = false;
     archiveReloaded = false;
+    EditorElementSearch = SearchArchiveElements;
 });
 
 // Personalisation lines of the editor's switches.
@@ -389,7 +392,7 @@ void OpenRecordEditorForSearched(RecArchivio* archive, int mode)
     const QString caption = s.productionBatchMode
                                 ? GetElementNameSingular(archive) + QStringLiteral(" precedente lotto")
                                 : GetElementNameSingular(archive) + QStringLiteral(" da ") + verb;
-    if (!SearchArchiveElements(archive, caption, s.productionBatchMode, false, false, mode == kEditorModify, false,
+    if (!EditorElementSearch(archive, caption, s.productionBatchMode, false, false, mode == kEditorModify, false,
                                true))
         return;
 

@@ -376,7 +376,7 @@ void TFormInser::ConnectHandlers()
             [this](int row, int column, int, int) { StringGridk2SelectCell(row, column); });
     connect(StringGridk2, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridk2DblClick(); });
     for (int k = 1; k <= kEditorPageCount; ++k) {
-        QTableWidget* grid = PageGrid(k);
+        QTableWidget* grid = PageGridAt(k);
         connect(grid, &QTableWidget::currentCellChanged, this, [] {
             RefreshHelpPanel();
             RefreshFieldLabels();
@@ -462,6 +462,18 @@ void TFormInser::ConnectHandlers()
     });
 }
 
+QTableWidget* TFormInser::PageGridAt(int k) const
+{
+    switch (k) {
+    case 1: return StringGrid_pg1;
+    case 2: return StringGrid_pg2;
+    case 3: return StringGrid_pg3;
+    case 4: return StringGrid_pg4;
+    case 5: return StringGrid_pg5;
+    default: return StringGridk2;
+    }
+}
+
 bool TFormInser::IsCommandShown(const QAction* action)
 {
     return action && action->isVisible();
@@ -499,7 +511,7 @@ void TFormInser::UpdateColumnWidths()
     const EditorColumnWidths widths =
         ComputeEditorColumnWidths(StringGridk2->viewport()->width(), widestNumber, widestName);
     for (int k = 0; k <= kEditorPageCount; ++k) {
-        QTableWidget* grid = PageGrid(k);
+        QTableWidget* grid = PageGridAt(k);
         grid->setColumnWidth(0, widths.number);
         grid->setColumnWidth(1, widths.name);
         grid->setColumnWidth(2, widths.value);
@@ -562,7 +574,7 @@ void TFormInser::FormShow()
     CentreEditorPhoto();
     SetWidgetBackground(this, WindowFormColour);
     for (int k = 0; k <= kEditorPageCount; ++k)
-        ApplyGridStyle(PageGrid(k));
+        ApplyGridStyle(PageGridAt(k));
     UpdateColumnWidths();
     if (translatedForLanguage_ != LanguageIndex) {
         translatedForLanguage_ = LanguageIndex;
@@ -576,7 +588,7 @@ void TFormInser::FormShow()
     else if (StringGridk2->rowCount() > 0 && StringGridk2->currentRow() < 0)
         StringGridk2->setCurrentCell(0, kValueColumn);
     for (int k = 0; k <= kEditorPageCount; ++k)
-        PageGrid(k)->viewport()->update();
+        PageGridAt(k)->viewport()->update();
     PrepareSupportCallPanel();
     SupportCallTimer->start();
 }
@@ -669,7 +681,7 @@ void TFormInser::TableButtonClick()
 void TFormInser::ShowCommentsClick()
 {
     for (int k = 0; k <= kEditorPageCount; ++k)
-        PageGrid(k)->viewport()->update();
+        PageGridAt(k)->viewport()->update();
 }
 
 void TFormInser::ParametersClick()
@@ -716,7 +728,7 @@ bool TFormInser::eventFilter(QObject* watched, QEvent* event)
     const bool fieldGrid = watched == StringGridk2 || watched->parent() == StringGridk2->viewport();
     bool pageGrid = false;
     for (int k = 1; k <= kEditorPageCount; ++k)
-        pageGrid = pageGrid || watched == PageGrid(k);
+        pageGrid = pageGrid || watched == PageGridAt(k);
     if (!fieldGrid && !pageGrid)
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {

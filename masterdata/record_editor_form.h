@@ -188,6 +188,9 @@ public:
     // Enables the page-dependent commands when the main page is shown.
     void EnablePageCommands();
 
+    // StringGrid_pg1..5 for k = 1..5, StringGridk2 otherwise.
+    QTableWidget* PageGridAt(int k) const;
+
     // Whether a command is in the tool bar and menus and visible (for callers and tests).
     static bool IsCommandShown(const QAction* action);
 

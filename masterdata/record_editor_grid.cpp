@@ -30,7 +30,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace zel {
 
@@ -168,9 +167,23 @@ QAbstractItemDelegate* NewEditorCellDelegate(int page, QObject* parent)
     return new EditorCellDelegate(page, parent);
 }
 
-int RoundHalfEven(double value)
+int RoundFractionHalfEven(long long numerator, long long denominator)
 {
-    return static_cast<int>(std::nearbyint(value));
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    if (denominator == 0)
+        return 0;
+    long long quotient = numerator / denominator;
+    long long remainder = numerator % denominator;
+    if (remainder < 0) {
+        --quotient;
+        remainder += denominator;
+    }
+    if (2 * remainder > denominator || (2 * remainder == denominator && quotient % 2 != 0))
+        ++quotient;
+    return static_cast<int>(quotient);
 }
 
 // --- Fields and rows ----------------------------------------------------------------------------
@@ -245,15 +258,7 @@ QTableWidget* FullRecordGrid()
 
 QTableWidget* PageGrid(int k)
 {
-    TFormInser* form = RecordEditorForm();
-    switch (k) {
-    case 1: return form->StringGrid_pg1;
-    case 2: return form->StringGrid_pg2;
-    case 3: return form->StringGrid_pg3;
-    case 4: return form->StringGrid_pg4;
-    case 5: return form->StringGrid_pg5;
-    default: return form->StringGridk2;
-    }
+    return RecordEditorForm()->PageGridAt(k);
 }
 
 QTableWidget* CurrentPageGrid()
@@ -569,7 +574,7 @@ QString FieldTableComment(int field, int row)
 EditorColumnWidths ComputeEditorColumnWidths(int clientWidth, int widestNumberText, int widestNameText)
 {
     EditorColumnWidths widths;
-    const int limit = RoundHalfEven(clientWidth * 0.36);
+    const int limit = RoundFractionHalfEven(clientWidth * 36LL, 100);
     widths.number = std::clamp(widestNumberText + 6, 9, std::max(9, limit));
     widths.name = std::clamp(widestNameText + 6, 9, std::max(9, limit - widths.number));
     widths.value = std::max(0, clientWidth - widths.number - widths.name - 1);
@@ -579,9 +584,9 @@ EditorColumnWidths ComputeEditorColumnWidths(int clientWidth, int widestNumberTe
 EditorPlacement ComputeDefaultEditorPlacement(int rows, int rowHeight, QSize screen, bool tallMinimum)
 {
     EditorPlacement placement;
-    placement.height = std::min(rows * (rowHeight + 1) + 73, RoundHalfEven(screen.height() * 0.9));
-    placement.width = std::clamp(RoundHalfEven(screen.width() * 0.93), 639, 799);
-    placement.sidePanel = RoundHalfEven(placement.width * 0.3625);
+    placement.height = std::min(rows * (rowHeight + 1) + 73, RoundFractionHalfEven(screen.height() * 90LL, 100));
+    placement.width = std::clamp(RoundFractionHalfEven(screen.width() * 93LL, 100), 639, 799);
+    placement.sidePanel = RoundFractionHalfEven(placement.width * 3625LL, 10000);
     placement.minimumHeight = tallMinimum ? 504 : 392;
     placement.height = std::max(placement.height, placement.minimumHeight);
     placement.top = std::max(0, (screen.height() - placement.height) / 2);
@@ -592,7 +597,7 @@ EditorPlacement ComputeDefaultEditorPlacement(int rows, int rowHeight, QSize scr
 int SavedSidePanelWidth(int saved, int formWidth)
 {
     if (saved < kMinimumSidePanelWidth)
-        return RoundHalfEven(formWidth * 0.3625);
+        return RoundFractionHalfEven(formWidth * 3625LL, 10000);
     return saved;
 }
 

@@ -6,11 +6,22 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QAbstractItemDelegate;
 class QObject;
 class QTableWidget;
 
 namespace zel {
+
+struct RecArchivio;
+
+// The archive search of OpenRecordEditorForSearched (SearchArchiveElements' arguments); tests put
+// their own choice in its place.
+using EditorSearchRoutine = std::function<bool(RecArchivio* archive, const QString& caption, bool singleSelection,
+                                               bool allowAll, bool allowNew, bool allowPhotoInsert, bool bomFirst,
+                                               bool quickFirst)>;
+extern EditorSearchRoutine EditorElementSearch;
 
 // Draws the cells of the field grid (page 0) or of page k's grid and, for the field grid, keeps
 // the cell text in step with the typing.
@@ -53,7 +64,8 @@ EditorPlacement ComputeDefaultEditorPlacement(int rows, int rowHeight, QSize scr
 int SavedSidePanelWidth(int saved, int formWidth);
 inline constexpr int kMinimumSidePanelWidth = 260;
 
-// Rounded as the core rounds numbers: half to even.
-int RoundHalfEven(double value);
+// numerator / denominator rounded as the core rounds numbers: half to even (exact, so that a
+// percentage of a width ending in .5 always rounds the same way).
+int RoundFractionHalfEven(long long numerator, long long denominator);
 
 }  // namespace zel
