@@ -731,7 +731,14 @@ bool TFormInser::eventFilter(QObject* watched, QEvent* event)
         pageGrid = pageGrid || watched == PageGridAt(k);
     if (!fieldGrid && !pageGrid)
         return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // In the grid F3 is the main button and F4 the notes, not the menu's shortcuts.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (fieldGrid && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         TableButton->hide();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
