@@ -28,6 +28,7 @@
 #include "masterdata/record_editor_rules.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/size_colour_entry.h"
+#include "shell/system_settings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,12 +76,6 @@ const StateResetRegistration resetRecordEditorState([] {
 constexpr int kSignalSaveLine = 70;
 constexpr int kClearAfterInsertLine = 71;
 constexpr int kDoubleClickTablesLine = 504;
-
-// pending: the reserved-commands switch of the system settings dialog; off until it exists.
-bool reservedCommandsOn()
-{
-    return false;
-}
 
 const QString kLockPrefix = QStringLiteral("RecArc");
 const QString kLockTitle = QStringLiteral("Anagrafica");
@@ -594,7 +589,7 @@ void PrepareRecordEditor(bool allowStatement, bool allowSuccession)
     setShown(f->PhotoDeleteItem, edit);
     setShown(f->PhotoPasteButton, edit);
     setShown(f->PhotoPasteItem, edit);
-    setShown(f->PhotoLoadButton, shown(f->PhotoPasteButton) && reservedCommandsOn());
+    setShown(f->PhotoLoadButton, shown(f->PhotoPasteButton) && ReservedCommandsEnabled);
     setShown(f->PhotoLoadItem, shown(f->PhotoLoadButton));
     setShown(f->AvailableQuantityAction, CommittedIncomingQuantitiesOn && articleType && !insert);
 
@@ -638,7 +633,7 @@ void FillEditorGrids()
     setShown(f->ShowCommentsBox, archive->DAT.VisCommTabAnaOk);
     if (archive->DAT.GestFotoOk) {
         setShown(f->PhotoLoadButton,
-                 shown(f->PhotoPasteButton) && reservedCommandsOn() && photoFolderFieldNamesFile());
+                 shown(f->PhotoPasteButton) && ReservedCommandsEnabled && photoFolderFieldNamesFile());
         setShown(f->PhotoLoadItem, shown(f->PhotoLoadButton));
         setShown(f->PhotoPasteItem, shown(f->PhotoPasteButton));
         setShown(f->LoadForAllBox, false);
