@@ -94,8 +94,10 @@ TEST_F(SearchWindowTest, HidingTheResultsEmptiesTheGrid)
 TEST_F(SearchWindowTest, NewElementRestoresTheSuccessionOption)
 {
     PersonalisationFlag(74) = true;
+    // "Nuovo" opens the record editor, which closes at once here.
     InstallModalFormRunner([](QDialog& dialog) {
-        static_cast<TFormRicer&>(dialog).ButtonNewClick();
+        if (auto* search = dynamic_cast<TFormRicer*>(&dialog))
+            search->ButtonNewClick();
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(SearchArchiveElements(CustomersArchive.get(), QStringLiteral("Clienti"), true, false, true, false,
