@@ -1,44 +1,144 @@
 #include "masterdata/record_editor_events.h"
 
+#include "archive/archive_model.h"
+#include "archive/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "core/text_utils.h"
 #include "masterdata/record_editor.h"
+#include "masterdata/record_editor_commands.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_rules.h"
 #include "masterdata/record_editor_session.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
 namespace zel {
 
-// pending: edit detection by the remembered cell and the rule of the row left.
+namespace {
+
+bool GridEditable(const QTableWidget* grid)
+{
+    return grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+// Validates the cell selected last when its text changed since, then remembers the current cell.
+void DetectEdit()
+{
+    RecordEditorSession& s = EditorSession;
+    QTableWidget* grid = FieldGrid();
+    if (grid == nullptr)
+        return;
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    if (row == s.rememberedRow && column == s.rememberedCol && GridCellText(grid, row, column) == s.rememberedText)
+        return;
+    if (s.rememberedCol >= kValueColumn && s.rememberedRow >= 0 && s.rememberedRow < grid->rowCount()
+        && GridCellText(grid, s.rememberedRow, s.rememberedCol) != s.rememberedText && GridEditable(grid))
+        ValidateEditedField(false, true, true, s.rememberedRow);
+    s.rememberedCol = column;
+    s.rememberedRow = row;
+    s.rememberedText = GridCellText(grid, row, column);
+}
+
+void ForgetRememberedCell()
+{
+    RecordEditorSession& s = EditorSession;
+    s.rememberedCol = -1;
+    s.rememberedRow = -1;
+    s.rememberedText.clear();
+}
+
+bool IsChecked(const QCheckBox* box)
+{
+    return box != nullptr && box->isChecked();
+}
+
+bool IsShownAndChecked(const QCheckBox* box)
+{
+    return box != nullptr && !box->isHidden() && box->isChecked();
+}
+
+void SetCloseCommandsEnabled(bool enabled)
+{
+    TFormInser* form = RecordEditorForm();
+    if (form->CloseButton != nullptr)
+        form->CloseButton->setEnabled(enabled);
+    if (form->CloseItem != nullptr)
+        form->CloseItem->setEnabled(enabled);
+    if (form->ExitItem != nullptr)
+        form->ExitItem->setEnabled(enabled);
+}
+
+}  // namespace
+
 void EditorGridCellSelected()
 {
+    DetectEdit();
+    CheckFieldRuleOnLeave();
     RefreshHelpPanel();
     PlaceTableButton();
     RefreshFieldLabels();
 }
 
-// pending: edit detection and the rule of the row left.
-void EditorGridFocusLost() {}
-
-// pending: the not-to-insert rule of the current field.
-void EditorGridKeyReleased(int)
+void EditorGridFocusLost()
 {
+    DetectEdit();
+    ForgetRememberedCell();
+    CheckFieldRuleOnLeave();
+}
+
+void EditorGridKeyReleased(int key)
+{
+    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2
+        || key == Qt::Key_F4)
+        return;
+    CheckFieldNotToInsert();
     RefreshLengthLabel();
 }
 
-// pending: production batches, consecutive insertion and insertion in succession.
 void PressMainButton()
 {
+    RecordEditorSession& s = EditorSession;
+    TFormInser* form = RecordEditorForm();
+    if (form->MainButton == nullptr || !form->MainButton->isEnabled() || form->MainButton->isHidden())
+        return;
     RecordEditorSaved = true;
-    if (EditorSession.insertMode || EditorSession.modifyMode)
+    if (s.modifyMode && s.productionBatchMode) {
+        CreateProductionLot();
+        return;
+    }
+    if (s.insertMode && IsShownAndChecked(form->ConsecutiveBox) && form->ConsecutiveCount->value() > 1)
+        InsertConsecutiveElements();
+    else if (s.insertMode || s.modifyMode)
         SaveEditedElement(true, false);
-    else if (EditorSession.deleteMode)
+    else if (s.deleteMode)
         DeleteEditedElement(false);
+
+    if (s.insertMode && IsChecked(form->InsertInSuccessionBox)) {
+        // The form stays open for the next element.
+        ApplyAutomaticCodes(true);
+        s.element = nullptr;
+        HideEditorPhoto();
+        if (s.currentPage == 0)
+            SetCurrentFieldRow(0);
+        return;
+    }
     CloseRecordEditor();
 }
 
-// pending: "Chiudi" and "Esci" disabled until the editor opens again.
 void SaveAndContinue()
 {
     SaveEditedElement(true, false);
     RecordEditorSaved = true;
+    // Left only through the main button or the close box until the editor opens again.
+    SetCloseCommandsEnabled(false);
 }
 
 void ClearEditorData()
@@ -46,15 +146,44 @@ void ClearEditorData()
     ClearEditorValues();
     EditorSession.modified = false;
     EditorSession.photoChanged = false;
+    if (QTableWidget* grid = CurrentPageGrid())
+        grid->setFocus();
 }
 
-// pending: the confirmation question.
-void AssignNewCodeCommand() {}
+void AssignNewCodeCommand()
+{
+    const RecArchivio* archive = EditorSession.archive;
+    if (archive == nullptr)
+        return;
+    QString question = QStringLiteral("Confermi variazione Codice");
+    if (archive->DAT.TipoArchArticoliOk)
+        question += QStringLiteral(" Articolo");
+    if (!AskYesNo(question))
+        return;
+    AssignNextCode(true);
+    EditorSession.modified = true;
+}
 
-// pending: the next barcode.
-void UpdateBarcodeCommand() {}
+void UpdateBarcodeCommand()
+{
+    AssignNextBarcode(true);
+}
 
-// pending: the selected text into the following rows.
-void CopySelectedValueToRows(const QString&) {}
+void CopySelectedValueToRows(const QString& selectedText)
+{
+    QTableWidget* grid = FieldGrid();
+    if (grid == nullptr)
+        return;
+    QString rest = selectedText;
+    rest.replace(QLatin1Char(';'), QLatin1Char('|'));
+    int row = CurrentFieldRow();
+    while (!rest.isEmpty() && row >= 0 && row < grid->rowCount()) {
+        const QString value = TakePipeField(rest);
+        SetCurrentFieldRow(row);
+        SetGridCellText(grid, row, kValueColumn, value);
+        ValidateCurrentField(true, true, true);
+        ++row;
+    }
+}
 
 }  // namespace zel

@@ -1,29 +1,545 @@
 #include "masterdata/record_editor_rules.h"
 
+#include "archive/archive_model.h"
+#include "archive/archive_options.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/grid_helpers.h"
+#include "archive/photos_costs.h"
+#include "archive/record_file.h"
+#include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
+#include "masterdata/editor_formulas.h"
+#include "masterdata/element_saving.h"
+#include "masterdata/field_checks.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_photos.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/town_lookup.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
 namespace zel {
 
-// pending: the rule engine of the record editor; every body below does the least until it lands.
-void ValidateEditedField(bool, bool, bool, int) {}
-void ValidateCurrentField(bool, bool, bool) {}
-void CheckFieldRuleOnLeave() {}
-void CheckFieldNotToInsert() {}
-void ApplyFieldFormulas() {}
-QString EvaluateFieldFormula(int, const QString& value, const QString&)
+namespace {
+
+// Roles the town lookup completes.
+constexpr int kProvinceRole = 5;
+constexpr int kPostalCodeRole = 6;
+constexpr int kRegionRole = 7;
+// The customer's flag field lies this many fields after the field of role 28.
+constexpr int kExpiryMarkRole = 28;
+constexpr int kExpiryMarkOffset = 4;
+
+// The archive whose record file a mass deletion holds open, null when none.
+RecArchivio* g_massDeletionArchive = nullptr;
+
+int ChooseColourWithDialog(int colour, bool& chosen)
 {
-    return value;
+    const QColor picked = QColorDialog::getColor(ColourFromWindowsValue(colour), RecordEditorForm());
+    chosen = picked.isValid();
+    if (!chosen)
+        return colour;
+    return picked.red() + 256 * picked.green() + 65536 * picked.blue();
 }
-void SaveEditedElement(bool, bool) {}
-void DeleteEditedElement(bool) {}
-void InsertConsecutiveElements() {}
-void ApplyAutomaticCodes(bool) {}
-void AssignNextCode(bool) {}
-void AssignNextBarcode(bool) {}
-void UpdateEditorColours() {}
-int ChooseFieldColour(int, int colour)
+
+const StateResetRegistration g_resetRules([] {
+    g_massDeletionArchive = nullptr;
+    EditorColourChooser = ChooseColourWithDialog;
+});
+
+QString CellText(const QTableWidget* grid, int row, int column)
 {
-    return colour;
+    return GridCellText(grid, row, column);
 }
-void CheckDuplicateElement() {}
-void SalvaDati() {}
+
+// Only a changed text is written: every write tells the form's grid handlers.
+void SetCellText(QTableWidget* grid, int row, int column, const QString& text)
+{
+    if (GridCellText(grid, row, column) != text)
+        SetGridCellText(grid, row, column, text);
+}
+
+// The values of both grids, for the plain formula and saving routines.
+EditorFieldValues ReadEditorValues()
+{
+    EditorFieldValues values;
+    const QTableWidget* grid = FieldGrid();
+    const int rows = grid != nullptr ? grid->rowCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        values.rowFields.push_back(FieldOfRow(row));
+        values.rowValues.push_back(CellText(grid, row, kValueColumn));
+    }
+    const QTableWidget* record = FullRecordGrid();
+    for (int n = 1; n <= EditorFieldCount(); ++n)
+        values.recordValues.push_back(CellText(record, n - 1, 0));
+    return values;
+}
+
+void WriteEditorValues(const EditorFieldValues& values)
+{
+    QTableWidget* grid = FieldGrid();
+    for (std::size_t row = 0; row < values.rowValues.size(); ++row)
+        SetCellText(grid, int(row), kValueColumn, values.rowValues[row]);
+    QTableWidget* record = FullRecordGrid();
+    for (std::size_t i = 0; i < values.recordValues.size(); ++i)
+        SetCellText(record, int(i), 0, values.recordValues[i]);
+}
+
+EditorSpecialFields SessionSpecialFields()
+{
+    const RecordEditorSession& s = EditorSession;
+    EditorSpecialFields special;
+    special.town = s.townField;
+    special.vatNumber = s.vatField;
+    special.fiscalCode = s.fiscalCodeField;
+    special.duplicateControl = s.duplicateControlField;
+    special.articleColour = s.articleColourField;
+    return special;
+}
+
+// The element whose own key does not count as a duplicate: the one being modified.
+const ELEM* EditedElement()
+{
+    return EditorSession.modifyMode ? EditorSession.element : nullptr;
+}
+
+QString EditorCaption()
+{
+    return RecordEditorForm()->windowTitle();
+}
+
+bool IsChecked(const QCheckBox* box)
+{
+    return box != nullptr && box->isChecked();
+}
+
+// Shown on the form (hidden ones count as off even when ticked).
+bool IsShownAndChecked(const QCheckBox* box)
+{
+    return box != nullptr && !box->isHidden() && box->isChecked();
+}
+
+bool FieldChecksOn()
+{
+    return IsChecked(RecordEditorForm()->FieldChecksBox);
+}
+
+// The own colour of a value when above 100, else the form's.
+int OwnColourOrForm(int colour)
+{
+    return colour > kOwnColourThreshold ? colour : WindowFormColour;
+}
+
+void ShowArticleColour(const QString& value)
+{
+    SetArticleColourPanel(OwnColourOrForm(ColourAfterHash(value)));
+}
+
+void MoveToNextRowOfPage()
+{
+    QTableWidget* grid = CurrentPageGrid();
+    if (grid == nullptr)
+        return;
+    const int next = grid->currentRow() + 1;
+    if (next >= grid->rowCount())
+        return;
+    if (grid == FieldGrid())
+        SetCurrentFieldRow(next);
+    else
+        grid->setCurrentCell(next, kValueColumn);
+}
+
+void SetActionShown(QAction* action, bool shown)
+{
+    if (action != nullptr)
+        action->setVisible(shown);
+}
+
+}  // namespace
+
+std::function<int(int colour, bool& chosen)> EditorColourChooser = ChooseColourWithDialog;
+
+void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
+{
+    RecordEditorSession& s = EditorSession;
+    RecArchivio* archive = s.archive;
+    QTableWidget* grid = FieldGrid();
+    const int n = FieldOfRow(row);
+    if (archive != nullptr && grid != nullptr && row >= 0 && row < grid->rowCount() && IsEditorField(n)) {
+        QString cell = CleanEditedText(CellText(grid, row, kValueColumn), row, CellText(grid, row - 1, kValueColumn));
+        SetCellText(grid, row, kValueColumn, cell);
+        if (changed)
+            s.modified = true;
+
+        if (townLookup && n == s.townField && !IsBlank(cell) && ShowTownLookup(cell, true, false)) {
+            cell = TrimControlChars(TownLookupTown);
+            SetCellText(grid, row, kValueColumn, cell);
+            SetFieldValueByRole(TownLookupProvince, kProvinceRole, 0);
+            SetFieldValueByRole(TownLookupCode, kPostalCodeRole, 0);
+            SetFieldValueByRole(TownLookupRegion, kRegionRole, 0);
+        }
+
+        const EditorSpecialFields special = SessionSpecialFields();
+        cell = NormaliseFieldValue(archive, special, n, cell);
+        const QStringList fiscalErrors = CheckFiscalField(special, n, cell);
+        SetCellText(grid, row, kValueColumn, cell);
+        for (const QString& error : fiscalErrors) {
+            ShowError(error);
+            advance = false;
+        }
+
+        if (n == s.articleColourField)
+            ShowArticleColour(cell);
+        if (s.insertMode || s.modifyMode)
+            ApplyFieldFormulas();
+
+        const QString key = EditedFieldDuplicateKey(archive, special, n, CellText(grid, row, kValueColumn),
+                                                    GetFieldValue(s.vatField), GetFieldValue(s.fiscalCodeField));
+        if (IsDuplicateOfAnotherElement(archive, key, EditedElement())) {
+            ShowError(DuplicateElementMessage(archive));
+            advance = false;
+        }
+        // The cell is checked now: the edit detection must not take it for a new edit.
+        if (s.rememberedRow == row && s.rememberedCol == kValueColumn)
+            s.rememberedText = CellText(grid, row, kValueColumn);
+    }
+    if (advance) {
+        MoveToNextRowOfPage();
+        RefreshHelpPanel();
+    }
+}
+
+void ValidateCurrentField(bool advance, bool changed, bool townLookup)
+{
+    ValidateEditedField(advance, changed, townLookup, CurrentFieldRow());
+}
+
+void CheckFieldRuleOnLeave()
+{
+    RecordEditorSession& s = EditorSession;
+    if (!RecordEditorShowing() || !(s.insertMode || s.modifyMode) || s.archive == nullptr)
+        return;
+    QTableWidget* grid = FieldGrid();
+    const int current = CurrentFieldRow();
+    const int left = s.previousRow;
+    const int n = FieldOfRow(left);
+    if (left >= 0 && left < grid->rowCount() && IsEditorField(n)) {
+        const INF_CAMPI& field = s.archive->DatiCampi[n];
+        const QString cell = CellText(grid, left, kValueColumn);
+        FieldLeaveState state;
+        state.modif = field.MODIF;
+        state.insertMode = s.insertMode;
+        state.modifyMode = s.modifyMode;
+        state.checksOn = FieldChecksOn();
+        state.textChanged = cell != s.previousRowText;
+        state.movedAway = current != left;
+        state.leftBlank = IsBlank(cell);
+        switch (DecideFieldLeaveAction(state)) {
+        case FieldLeaveAction::AskConfirmation:
+            if (!AskYesNo(QStringLiteral("Confermi variazione")))
+                SetCellText(grid, left, kValueColumn, s.previousRowText);
+            break;
+        case FieldLeaveAction::RestoreWithError:
+            SetCellText(grid, left, kValueColumn, s.previousRowText);
+            ShowFieldRuleError(field.NomeCampo, QString::fromUtf8(kFieldLockedSuffix));
+            break;
+        case FieldLeaveAction::RequiredError:
+            ShowFieldRuleError(field.NomeCampo, QString::fromUtf8(kFieldRequiredSuffix));
+            break;
+        case FieldLeaveAction::None:
+            break;
+        }
+    }
+    s.previousRow = current;
+    s.previousRowText = CellText(grid, current, kValueColumn);
+}
+
+void CheckFieldNotToInsert()
+{
+    RecordEditorSession& s = EditorSession;
+    if (s.archive == nullptr)
+        return;
+    const int row = CurrentFieldRow();
+    const int n = FieldOfRow(row);
+    if (!IsEditorField(n))
+        return;
+    const INF_CAMPI& field = s.archive->DatiCampi[n];
+    QTableWidget* grid = FieldGrid();
+    if (!MustRemoveValueNotToInsert(field.MODIF, s.insertMode, FieldChecksOn(), CellText(grid, row, kValueColumn)))
+        return;
+    ShowFieldRuleError(field.NomeCampo, QString::fromUtf8(kFieldNotToInsertSuffix));
+    SetCellText(grid, row, kValueColumn, QString());
+}
+
+void ApplyFieldFormulas()
+{
+    EditorFieldValues values = ReadEditorValues();
+    ApplyEditorFormulas(EditorSession.archive, values);
+    WriteEditorValues(values);
+}
+
+QString EvaluateFieldFormula(int field, const QString& value, const QString& formula)
+{
+    EditorFieldValues values = ReadEditorValues();
+    const QString result = EvaluateEditorFormula(EditorSession.archive, values, field, value, formula);
+    WriteEditorValues(values);
+    return result;
+}
+
+void SalvaDati()
+{
+    EditorFieldValues values = ReadEditorValues();
+    CopyRowsToRecordValues(EditorSession.archive, values);
+    WriteEditorValues(values);
+}
+
+void SaveEditedElement(bool signal, bool forceMessage)
+{
+    RecordEditorSession& s = EditorSession;
+    RecArchivio* archive = s.archive;
+    if (archive == nullptr)
+        return;
+    TFormInser* form = RecordEditorForm();
+    ValidateCurrentField(false, false, false);
+    const QString oldQuantity = s.modifyMode ? ArticleQuantityText(archive, s.record.s) : QString();
+    const bool wasModified = s.modified;
+    s.modified = false;
+    SalvaDati();
+    StoreRecordValues(archive, ReadEditorValues().recordValues, s.record);
+
+    ELEM* saved = nullptr;
+    if (s.modifyMode) {
+        if (IsChecked(form->SignalSaveBox))
+            CurrentDialogHost().Beep();
+        if (s.element == nullptr) {
+            // The element was dropped (its archive reloaded meanwhile): the engine reports it.
+            SaveElementRecord(archive, nullptr, s.record.s);
+            return;
+        }
+        SaveModifiedElement(archive, s.element, s.record.s, EditorCaption(), oldQuantity);
+        saved = s.element;
+    } else if (s.insertMode) {
+        if (!ConfirmInsertControlKey(archive, s.record.s)) {
+            s.modified = wasModified;
+            return;
+        }
+        saved = InsertNewElement(archive, s.record.s, EditorCaption());
+        if (saved == nullptr) {
+            s.modified = wasModified;
+            return;
+        }
+        SetBlankRecord(s.record, false);
+        ShowInsertPositionCounter();
+        if (signal && (IsChecked(form->SignalSaveBox) || forceMessage)) {
+            CurrentDialogHost().Beep();
+            ShowInsertDoneMessage(forceMessage);
+        }
+        if (IsChecked(form->ClearAfterInsertBox))
+            ClearEditorValues();
+    }
+
+    if (saved != nullptr) {
+        if (s.photoDeleted) {
+            s.photoDeleted = false;
+            s.photoChanged = false;
+            DeleteFileIfExists(GetElementPhotoPath(archive, saved));
+        }
+        if (s.photoChanged) {
+            s.photoChanged = false;
+            if (IsChecked(form->ShowPhotoBox))
+                WriteShownPhoto(archive, saved);
+        }
+    }
+    if (archive->DAT.UltimoCodBar != archive->DAT.PrecCodBar)
+        SaveDatiArchMulti(archive);
+}
+
+void DeleteEditedElement(bool mass)
+{
+    RecordEditorSession& s = EditorSession;
+    RecArchivio* archive = s.archive;
+    ELEM* element = s.element;
+    if (archive == nullptr || element == nullptr)
+        return;
+    if (!mass) {
+        if (DeleteArchiveElement(archive, element, EditorCaption(), false))
+            s.element = nullptr;
+        return;
+    }
+    // A mass deletion walks the selected elements in list order: the first one takes the
+    // archive's record file (and its slot) for the whole walk, the last one gives it back.
+    if (g_massDeletionArchive != archive || archive->NUM_APRI == 0) {
+        g_massDeletionArchive = BeginMassElementDeletion(archive) ? archive : nullptr;
+    }
+    const ELEM* nextSelected = element->Psucc;
+    while (nextSelected != nullptr && !nextSelected->ValidoSel)
+        nextSelected = nextSelected->Psucc;
+    if (DeleteArchiveElement(archive, element, EditorCaption(), true))
+        s.element = nullptr;
+    if (nextSelected == nullptr && g_massDeletionArchive == archive) {
+        EndMassElementDeletion(archive);
+        g_massDeletionArchive = nullptr;
+    }
+}
+
+void InsertConsecutiveElements()
+{
+    RecordEditorSession& s = EditorSession;
+    RecArchivio* archive = s.archive;
+    if (archive == nullptr)
+        return;
+    TFormInser* form = RecordEditorForm();
+    const int count = form->ConsecutiveCount->value();
+    if (!ConfirmSeriesInsertion(archive, count))
+        return;
+    const auto [nameRole, codeRole] = SeriesNameAndCodeRoles(archive->DAT.TipoArchArticoliOk);
+    const bool useCode = IsChecked(form->UseCodeBox);
+    if (useCode)
+        SetFieldValueByRole(NextCodeText(false), codeRole, 0);
+    const int nameField = GetPredefinedFieldNumber(archive, nameRole);
+    const QString name = GetFieldValue(nameField);
+    for (int i = 1; i <= count; ++i) {
+        QString value = GetFieldValue(nameField);
+        if (IsShownAndChecked(form->AddCodeBox))
+            value = AppendNameSuffix(value, GetFieldValue(archive->DAT.NUMC_CODICE_AUT));
+        if (IsShownAndChecked(form->AddBarcodeBox))
+            value = AppendNameSuffix(value, GetFieldValue(archive->DAT.NumCCodBarAuto));
+        SetFieldValueByRole(value, nameRole, 0);
+        SaveEditedElement(true, false);
+        if (i < count) {
+            SetFieldValueByRole(name, nameRole, 0);
+            ApplyAutomaticCodes(!useCode);
+        }
+    }
+    form->ConsecutiveCount->setValue(0);
+    form->ConsecutiveBox->setChecked(false);
+}
+
+QString NextCodeText(bool fromCounter)
+{
+    TFormInser* form = RecordEditorForm();
+    int start = form->StartCodeSpin->value();
+    const QString text = FormatNextAutomaticCode(EditorSession.archive, fromCounter, start);
+    if (!fromCounter)
+        form->StartCodeSpin->setValue(start);
+    return text;
+}
+
+void ApplyAutomaticCodes(bool fromCounter)
+{
+    const RecArchivio* archive = EditorSession.archive;
+    if (archive == nullptr)
+        return;
+    if (archive->DAT.InserCodAutoOk)
+        AssignNextCode(fromCounter);
+    if (archive->DAT.InsCodBarAutoOk)
+        AssignNextBarcode(false);
+}
+
+void AssignNextCode(bool fromCounter)
+{
+    const RecArchivio* archive = EditorSession.archive;
+    if (archive != nullptr && IsEditorField(archive->DAT.NUMC_CODICE_AUT))
+        SetFieldValue(archive->DAT.NUMC_CODICE_AUT, NextCodeText(fromCounter));
+}
+
+void AssignNextBarcode(bool saveOptions)
+{
+    RecArchivio* archive = EditorSession.archive;
+    QString barcode;
+    if (archive == nullptr || !AdvanceAutomaticBarcode(archive, barcode))
+        return;
+    SetFieldValue(archive->DAT.NumCCodBarAuto, barcode);
+    if (saveOptions)
+        SaveDatiArchMulti(archive);
+}
+
+void UpdateEditorColours()
+{
+    RecordEditorSession& s = EditorSession;
+    const RecArchivio* archive = s.archive;
+    if (archive == nullptr)
+        return;
+    const REC_DATILOC& options = archive->DAT;
+    TFormInser* form = RecordEditorForm();
+
+    if (IsEditorField(options.iNcColArt))
+        ShowArticleColour(GetFieldValue(options.iNcColArt));
+
+    int background = 0;
+    if (options.GestColoreOk && IsEditorField(options.iNcColSfo)) {
+        background = ColourFromDigits(GetFieldValue(options.iNcColSfo));
+        s.backgroundColour = OwnColourOrForm(background);
+    }
+    if (options.GestScadenzaOk && IsEditorField(options.iNcScadenza)) {
+        const int today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
+        const int expiry = DateTextToKey35(GetFieldValue(options.iNcScadenza));
+        const int markField = GetPredefinedFieldNumber(archive, kExpiryMarkRole) + kExpiryMarkOffset;
+        const bool marked = archive->TipoArc7 == AClienti7 && IsEditorField(markField)
+                            && GetFieldValue(markField).contains(QStringLiteral("##"));
+        background = ApplyExpiryColour(background, today, options.ggAvvisoScadenza, expiry, marked);
+    }
+
+    const bool edit = s.insertMode || s.modifyMode;
+    const bool backgroundCommands = edit && IsEditorField(options.iNcColSfo) && options.GestColoreOk;
+    SetActionShown(form->BackgroundColourAction, backgroundCommands);
+    SetActionShown(form->DefineBackgroundColourItem, backgroundCommands);
+    const bool groupCommands = edit && IsEditorField(options.iNcCatRic);
+    SetActionShown(form->SearchGroupsAction, groupCommands);
+    SetActionShown(form->AssignSearchGroupItem, groupCommands);
+    const bool priceTable =
+        archive->TipoArc7 == AArticoli78 && QuantityPriceTablesOn
+        && ((!OneQuantityPriceTablePerArticle && edit && IsEditorField(options.iNcTabPrz))
+            || (OneQuantityPriceTablePerArticle && s.modifyMode));
+    SetActionShown(form->PriceTableAction, priceTable);
+    SetActionShown(form->CategoryPriceListsItem,
+                   archive->TipoArc7 == AClienti7 && s.modifyMode && CategoryPriceListsOn);
+
+    SetEditorGridColour(background > kOwnColourThreshold ? background : GetArchiveColor(archive->TipoArc7, false));
+}
+
+int ChooseFieldColour(int field, int colour)
+{
+    bool chosen = false;
+    const int picked = EditorColourChooser ? EditorColourChooser(colour < 0 ? 0 : colour, chosen) : colour;
+    if (!chosen)
+        return colour;
+    if (!IsEditorField(field)) {
+        ShowError(QStringLiteral("Colore selezionato errato"));
+        return colour;
+    }
+    SetFieldValue(field, ValueWithColour(GetFieldValue(field), picked));
+    UpdateEditorColours();
+    CopyValuesToPages();
+    return picked;
+}
+
+void CheckDuplicateElement()
+{
+    const RecordEditorSession& s = EditorSession;
+    const RecArchivio* archive = s.archive;
+    if (archive == nullptr || s.duplicateControlField < 1)
+        return;
+    const QString key = archive->DAT.ContrDuplPivaCodFiscOk
+                            ? JoinFiscalKey(GetFieldValue(s.vatField), GetFieldValue(s.fiscalCodeField))
+                            : GetFieldValue(s.duplicateControlField);
+    if (IsDuplicateOfAnotherElement(archive, key, EditedElement()))
+        ShowInfoAround(QStringLiteral("ATTENZIONE, ["), key, QStringLiteral("] elemento duplicato"));
+    else
+        ShowInfo(QStringLiteral("Elemento NON duplicato"));
+}
 
 }  // namespace zel

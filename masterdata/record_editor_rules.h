@@ -2,9 +2,12 @@
 
 // The rule engine of the record editor: checks of the edited values, field rules, formulas,
 // automatic codes, colours, and what saving and deleting an element do. Every routine works on the
-// record editor's session (the archive, element and grids of the editor currently open).
+// record editor's session (the archive, element and grids of the editor currently open); the plain
+// work is done by field_checks.h, editor_formulas.h and element_saving.h.
 
 #include <QString>
+
+#include <functional>
 
 namespace zel {
 
@@ -19,6 +22,9 @@ QString EvaluateFieldFormula(int field, const QString& value, const QString& for
 void SaveEditedElement(bool signal, bool forceMessage);
 void DeleteEditedElement(bool mass);
 void InsertConsecutiveElements();
+// The next automatic code: from the archive's counter, or from "Utilizza il codice", which then
+// moves on by one.
+QString NextCodeText(bool fromCounter);
 void ApplyAutomaticCodes(bool fromCounter);
 void AssignNextCode(bool fromCounter);
 void AssignNextBarcode(bool saveOptions);
@@ -26,5 +32,9 @@ void UpdateEditorColours();
 int ChooseFieldColour(int field, int colour);
 void CheckDuplicateElement();
 void SalvaDati();
+
+// The colour dialog of ChooseFieldColour: given a Windows colour value, the one chosen and whether
+// the user confirmed. Tests put their own chooser here.
+extern std::function<int(int colour, bool& chosen)> EditorColourChooser;
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
 #include "archive/grid_helpers.h"
+#include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/tests/sample_archive.h"
 #include "core/clock.h"
@@ -655,6 +656,16 @@ TEST_F(RecordEditorTest, ClosingWithChangesAsksToSave)
         bool saved;
     };
     const std::vector<Case> cases = {{kAnswerYes, true, true}, {kAnswerNo, true, false}, {kAnswerCancel, false, false}};
+    // Yes saves for real: the customers need their record file.
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+    ArchiveRootFolder = path("Dati/Archivi/");
+    customers->TP_ARC = GetRecordClassOfLength(customers->PE()->STR_ELEM.s.size());
+    ASSERT_TRUE(CreateArchiveFile(customers, QStringLiteral("CLIENTI"), customers->TP_ARC, false));
+    for (const ELEM& element : customers->Elements) {
+        std::int32_t number = element.CodiceInt;
+        AppendArchiveRecord(customers, element.STR_ELEM.s, number, false);
+    }
+    ASSERT_TRUE(CHIUDI_ARC_REC(customers));
     for (const Case& c : cases) {
         bool closed = false;
         act = [&](TFormInser& form) {
