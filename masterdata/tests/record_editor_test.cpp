@@ -14,17 +14,22 @@
 #include "core/program_logs.h"
 #include "core/radio_group.h"
 #include "core/resource_register.h"
+#include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
+#include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -418,6 +423,18 @@ TEST_F(RecordEditorTest, CommandsFollowModeAndArchive)
               "Assegna il primo codice disponibile al campo \"Nome\"");
     EXPECT_EQ(RecordEditorForm()->CodeAction->text(), "Calcolo Codice Fiscale");
     EXPECT_EQ(RecordEditorForm()->windowTitle(), "Modifica Cliente");
+
+    // The photo commands need photos; "Carica" also the reserved commands.
+    EXPECT_TRUE(RecordEditorForm()->PhotoInsertButton->isHidden() == false);
+    EXPECT_FALSE(RecordEditorForm()->PhotoMenu->menuAction()->isVisible());
+    customers->DAT.GestFotoOk = true;
+    for (bool reserved : {false, true}) {
+        ReservedCommandsEnabled = reserved;
+        PrepareRecordEditor(true, false);
+        EXPECT_TRUE(RecordEditorForm()->PhotoMenu->menuAction()->isVisible());
+        EXPECT_EQ(!RecordEditorForm()->PhotoLoadButton->isHidden(), reserved);
+    }
+    ReservedCommandsEnabled = false;
 }
 
 TEST_F(RecordEditorTest, SpecialFieldsByOptionsAndRoles)
@@ -583,8 +600,19 @@ TEST_F(RecordEditorTest, LabelsHelpPanelAndComments)
     EXPECT_EQ(form->HelpText->toPlainText(), "Nome: Rossi\n \nCitta: \nMilano");
     EXPECT_EQ(form->SidePages->tabText(form->SidePages->indexOf(form->HelpPage)), "Info");
 
-    // "help" without the field's information file is empty; "dato" shows the value.
+    // "help" shows the field's information file, and nothing without one; "dato" shows the value.
     form->HelpViewGroup->setItemIndex(kHelpViewHelp);
+    town.NFINF = QStringLiteral("InfoCitta");
+    const QString helpFile = GetHelpFolderFile(QStringLiteral("InfoCitta.rtf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(helpFile).absolutePath()));
+    {
+        QFile file(helpFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi Comune di residenza\\par}");
+    }
+    RefreshHelpPanel();
+    EXPECT_EQ(form->HelpText->toPlainText().trimmed(), "Comune di residenza");
+    QFile::remove(helpFile);
     RefreshHelpPanel();
     EXPECT_TRUE(form->HelpText->toPlainText().isEmpty());
     form->HelpViewGroup->setItemIndex(kHelpViewDato);
