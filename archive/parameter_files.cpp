@@ -416,7 +416,7 @@ void WriteFlagLine(ParameterFile& file, bool value)
 
 void WriteInvertedFlagLine(ParameterFile& file, bool value)
 {
-    file.writeLine(value ? QString() : QStringLiteral("1"));
+    WriteFlagLine(file, !value);
 }
 
 void WriteRealLine(ParameterFile& file, double value)
@@ -426,54 +426,49 @@ void WriteRealLine(ParameterFile& file, double value)
 
 // --- Table-driven files -------------------------------------------------------------------
 
-ParameterLine TextLine(QString* target, const QString& byDefault)
+namespace {
+
+ParameterLine lineOf(ParameterLineKind kind, ParameterTarget target, double numberDefault = 0)
 {
     ParameterLine line;
-    line.kind = ParameterLineKind::Text;
+    line.kind = kind;
     line.target = target;
+    line.numberDefault = numberDefault;
+    return line;
+}
+
+}  // namespace
+
+ParameterLine TextLine(QString* target, const QString& byDefault)
+{
+    ParameterLine line = lineOf(ParameterLineKind::Text, target);
     line.textDefault = byDefault;
     return line;
 }
 
 ParameterLine IntegerLine(int* target, int byDefault)
 {
-    ParameterLine line;
-    line.kind = ParameterLineKind::Integer;
-    line.target = target;
-    line.numberDefault = byDefault;
-    return line;
+    return lineOf(ParameterLineKind::Integer, target, byDefault);
 }
 
 ParameterLine FlagLine(bool* target, bool byDefault)
 {
-    ParameterLine line;
-    line.kind = ParameterLineKind::Flag;
-    line.target = target;
-    line.numberDefault = byDefault ? 1 : 0;
-    return line;
+    return lineOf(ParameterLineKind::Flag, target, byDefault ? 1 : 0);
 }
 
 ParameterLine InvertedFlagLine(bool* target, bool byDefault)
 {
-    ParameterLine line = FlagLine(target, byDefault);
-    line.kind = ParameterLineKind::InvertedFlag;
-    return line;
+    return lineOf(ParameterLineKind::InvertedFlag, target, byDefault ? 1 : 0);
 }
 
 ParameterLine RealLine(double* target, double byDefault)
 {
-    ParameterLine line;
-    line.kind = ParameterLineKind::Real;
-    line.target = target;
-    line.numberDefault = byDefault;
-    return line;
+    return lineOf(ParameterLineKind::Real, target, byDefault);
 }
 
 ParameterLine ReservedLine(ParameterLineKind kind)
 {
-    ParameterLine line;
-    line.kind = kind;
-    return line;
+    return lineOf(kind, std::monostate{});
 }
 
 namespace {
