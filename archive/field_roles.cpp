@@ -246,6 +246,20 @@ const RoleDefaults* findByFamilyArticlesCustomers(int family, int roleId)
     return findRole(kSupplierRoles, roleId);
 }
 
+// The role in the catalogue of the archive's family; none without an archive.
+const RoleDefaults* findArchiveRole(const RecArchivio* archive, int roleId)
+{
+    return archive ? findByFamilyArticlesCustomers(GetArchiveFamily(archive), roleId) : nullptr;
+}
+
+template <std::size_t N>
+void setNamesFrom(RecArchivio* archive, const RoleDefaults (&table)[N])
+{
+    static_assert(N <= kPredefinedRoleSlots);
+    for (int id = 1; id <= static_cast<int>(N); ++id)
+        archive->NomeCampiDef3[id] = QString::fromUtf16(table[id - 1].name);
+}
+
 bool isArticleTyped(const RecArchivio* archive)
 {
     return archive->TipoArc7 == AArticoli78 || archive->DAT.TipoArchArticoliOk;
@@ -312,17 +326,13 @@ void GetPredefinedFieldDefaultKind(int roleId, int family, int& kind, int& round
 
 int GetPredefinedFieldDefaultColor(int roleId, const RecArchivio* archive)
 {
-    if (!archive)
-        return 0;
-    const RoleDefaults* role = findByFamilyArticlesCustomers(GetArchiveFamily(archive), roleId);
+    const RoleDefaults* role = findArchiveRole(archive, roleId);
     return role ? role->colour : 0;
 }
 
 int GetPredefinedFieldDefaultPage(int roleId, const RecArchivio* archive)
 {
-    if (!archive)
-        return 0;
-    const RoleDefaults* role = findByFamilyArticlesCustomers(GetArchiveFamily(archive), roleId);
+    const RoleDefaults* role = findArchiveRole(archive, roleId);
     return role ? role->page : 0;
 }
 
@@ -337,11 +347,9 @@ void SetDefaultPredefinedFieldNames(RecArchivio* archive)
         for (int id = 1; id <= 83; ++id)
             archive->NomeCampiDef3[id] = GetArticleFieldDefaultName(id);
     } else if (family == 2) {
-        for (int id = 1; id <= 49; ++id)
-            archive->NomeCampiDef3[id] = QString::fromUtf16(kSupplierRoles[id - 1].name);
+        setNamesFrom(archive, kSupplierRoles);
     } else {
-        for (int id = 1; id <= 62; ++id)
-            archive->NomeCampiDef3[id] = QString::fromUtf16(kCustomerRoles[id - 1].name);
+        setNamesFrom(archive, kCustomerRoles);
     }
 }
 
