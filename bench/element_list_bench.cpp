@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
+#include "bench/bench_archive.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,24 +14,8 @@ zel::ArchiveDescriptor MakeArchive(int elements, const QString& totalFormula)
 {
     zel::ArchiveDescriptor archive;
     zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("BENCH"));
-    const struct {
-        const char* name;
-        int length;
-        int kind;
-        int code;
-    } fields[] = {{"Codice", 12, 0, 0}, {"Descrizione", 40, 0, 0}, {"Citta", 30, 0, 0},
-                  {"Qta", 8, 1, 12},   {"Prezzo", 10, 1, 12},     {"Totale", 12, 1, 12}};
-    archive->Arita = 0;
-    int start = 1;
-    for (const auto& spec : fields) {
-        zel::INF_CAMPI& field = archive->DatiCampi[++archive->Arita];
-        field.NomeCampo = QString::fromLatin1(spec.name);
-        field.InizioCampo = start;
-        field.LunghCampo = spec.length;
-        field.NUMOK = spec.kind;
-        field.ARRNM = spec.code;
-        start += spec.length;
-    }
+    zel::bench::LayOutFields(*archive, {{"Codice", 12, 0}, {"Descrizione", 40, 0}, {"Citta", 30, 0},
+                                        {"Qta", 8, 1, 12}, {"Prezzo", 10, 1, 12}, {"Totale", 12, 1, 12}});
     archive->DatiCampi[6].LFORM = totalFormula;
     archive->DAT.CorrCampiDef3[1] = 1;
     archive->DAT.CorrCampiDef3[3] = 2;

@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/field_values.h"
+#include "bench/bench_archive.h"
 #include "masterdata/search_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -30,22 +31,10 @@ zel::ArchiveDescriptor MakeArchive(int elements)
 {
     zel::ArchiveDescriptor archive;
     zel::NewArchiveDescriptor(archive, zel::AClienti7, QStringLiteral("BENCH"));
-    const struct {
-        const char* name;
-        int length;
-        int kind;
-    } fields[] = {{"Codice", 12, 0}, {"Ragione sociale", 40, 0}, {"Citta", 30, 0}, {"Fido", 10, 1}};
-    archive->Arita = 0;
-    int start = 1;
-    for (const auto& spec : fields) {
-        zel::INF_CAMPI& field = archive->DatiCampi[++archive->Arita];
-        field.NomeCampo = QString::fromLatin1(spec.name);
-        field.InizioCampo = start;
-        field.LunghCampo = spec.length;
-        field.NUMOK = spec.kind;
-        field.CampoAttivoOk_0Ana1Ric_Att = {true, true};
-        start += spec.length;
-    }
+    zel::bench::LayOutFields(*archive,
+                             {{"Codice", 12, 0}, {"Ragione sociale", 40, 0}, {"Citta", 30, 0}, {"Fido", 10, 1}});
+    for (int i = 1; i <= archive->Arita; ++i)
+        archive->DatiCampi[i].CampoAttivoOk_0Ana1Ric_Att = {true, true};
     zel::BuildActiveFieldMaps(archive.get());
     const char* towns[] = {"Milano", "Torino", "Roma", "Napoli", "Bari", "Verona"};
     for (int i = 1; i <= elements; ++i) {
