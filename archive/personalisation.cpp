@@ -10,8 +10,10 @@
 #include "core/hooks.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
+#include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 
@@ -599,6 +601,11 @@ ParameterTarget personalisationBinding(int line)
     }
     if (line == 327)
         return &UserArchiveName;
+    // The version window's start switch and the graphic/text letter of each print preview slot.
+    if (line == 230)
+        return &ShowAboutAtStart;
+    if (line == 276)
+        return &PreviewModeFlags;
     if (line == kRememberLastUserLine)
         return &RememberLastUser;
     if (line >= 569 && line <= 576)

@@ -47,7 +47,9 @@ extern int PurchaseRowDescriptionMaxLength;      // line 73
 
 // --- zeultima.dat ---------------------------------------------------------------------------------
 // `LoggedUserName` (line 139, core) and `UserArchiveName` (line 327, archive) are bound too, and
-// the calculators' settings of core: lines 2, 23 (calculator), 451, 452 (interest), 492, 493 (dates).
+// the calculators' settings of core: lines 2, 23 (calculator), 451, 452 (interest), 492, 493 (dates),
+// the version window's `ShowAboutAtStart` (line 230) and the print previews' `PreviewModeFlags`
+// (line 276).
 extern std::array<int, 3> LastBackupDays;        // lines 125-127, DateKey35 of backup folders 1-3
 extern QString SavedDocumentPostingDefaults;     // line 109: the posting defaults as last saved
 extern QString RibaParameterSetName;             // line 252

@@ -1,7 +1,7 @@
 #include "core/shared_dialogs.h"
 
-#include "archive/personalisation.h"
 #include "core/file_io.h"
+#include "core/global_state.h"
 #include "core/help_viewer.h"
 #include "core/information_pages.h"
 #include "core/modal_forms.h"
@@ -25,10 +25,11 @@ QString MakerHomePageUrl;
 QString MakerNewsletterPageUrl;
 QString MakerInformationMailAddress;
 
+bool ShowAboutAtStart = true;
+
 namespace {
 
-// "Mostra questa finestra all'avvio del programma" (zeultima.dat line 230).
-constexpr int kAboutBoxAtStartLine = 230;
+const StateResetRegistration resetAboutBox([] { ShowAboutAtStart = true; });
 
 }  // namespace
 
@@ -160,9 +161,9 @@ void ShowAboutBox()
     form.ProductName->setText(AboutBoxProductText(QString::fromLatin1(kProgramName), version));
     form.Version->setText(QStringLiteral("Versione ") + version);
     form.Comments->setText(QStringLiteral("Aggiornata al ") + GetProgramFileDateText());
-    form.CheckBox1->setChecked(PersonalisationFlag(kAboutBoxAtStartLine));
+    form.CheckBox1->setChecked(ShowAboutAtStart);
     ShowFormModal(form);
-    PersonalisationFlag(kAboutBoxAtStartLine) = form.CheckBox1->isChecked();
+    ShowAboutAtStart = form.CheckBox1->isChecked();
 }
 
 void OpenVideoCoursePlaylist()

@@ -211,6 +211,10 @@ public:
     bool Olvo = false;
 };
 
+// "Mostra questa finestra all'avvio del programma": the main window shows the version window at
+// its first activation. Kept in the personalisation file.
+extern bool ShowAboutAtStart;
+
 void ShowAboutBox();
 // The product's short name spaced out, two blanks and the version ("Z E L   10").
 QString AboutBoxProductText(const QString& shortName, const QString& version);

@@ -8,6 +8,7 @@
 #include "core/program_logs.h"
 #include "core/help_viewer.h"
 #include "core/login.h"
+#include "core/shared_dialogs.h"
 #include "docflow/ecommerce_export.h"
 #include "shell/company_switch.h"
 #include "shell/conversions.h"
@@ -42,9 +43,7 @@ StartupActionHooks DefaultActions()
     hooks.ShowRichTextFile = [](const QString& caption, const QString& file) {
         ShowRtfDocumentWindow(caption, file, true, false, false);
     };
-    hooks.ShowAboutBox = [] {
-        // pending: the about box comes with the information pages.
-    };
+    hooks.ShowAboutBox = [] { ShowAboutBox(); };
     hooks.OpenUrl = [](const QUrl& url) { ShellOpenUrl(url); };
     hooks.RewriteParameterFiles = [] {
         LoadPersonalisationFile();

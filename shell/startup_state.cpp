@@ -35,7 +35,6 @@ int OutlookPageIndex = 1;
 int PageControlHeight = 0;
 bool IntegrityCheckPrimed = false;
 QString ProgramDateStamp;
-bool ShowAboutAtStart = true;
 bool OldBillsOfMaterialsPending = true;
 bool QuantityFilesInitPending = true;
 
@@ -60,14 +59,12 @@ StateResetRegistration resetStartupState([] {
     PageControlHeight = 0;
     IntegrityCheckPrimed = false;
     ProgramDateStamp.clear();
-    ShowAboutAtStart = true;
     OldBillsOfMaterialsPending = true;
     QuantityFilesInitPending = true;
 });
 
 // Lines of zeultima.dat that hold the main window's values.
 constexpr int kLinePageControlHeight = 75;
-constexpr int kLineShowAboutAtStart = 230;
 constexpr int kLineProgramDateStamp = 312;
 constexpr int kLineOldBillsOfMaterialsPending = 370;
 constexpr int kLineQuantityFilesInitPending = 448;
@@ -183,7 +180,6 @@ InstanceLockResult AcquireSingleInstanceLock(const QString& executablePath, std:
 void LoadMainWindowSettings()
 {
     PageControlHeight = PersonalisationInteger(kLinePageControlHeight);
-    ShowAboutAtStart = PersonalisationFlag(kLineShowAboutAtStart);
     ProgramDateStamp = PersonalisationText(kLineProgramDateStamp);
     OldBillsOfMaterialsPending = PersonalisationFlag(kLineOldBillsOfMaterialsPending);
     QuantityFilesInitPending = PersonalisationFlag(kLineQuantityFilesInitPending);
@@ -194,7 +190,6 @@ void LoadMainWindowSettings()
 void StoreMainWindowSettings()
 {
     PersonalisationInteger(kLinePageControlHeight) = PageControlHeight;
-    PersonalisationFlag(kLineShowAboutAtStart) = ShowAboutAtStart;
     PersonalisationText(kLineProgramDateStamp) = ProgramDateStamp;
     PersonalisationFlag(kLineOldBillsOfMaterialsPending) = OldBillsOfMaterialsPending;
     PersonalisationFlag(kLineQuantityFilesInitPending) = QuantityFilesInitPending;

@@ -98,7 +98,7 @@ extern int PageControlHeight; // below 70: not set
 // Set at the first start so that the integrity check never runs on the very first one.
 extern bool IntegrityCheckPrimed;
 extern QString ProgramDateStamp;
-extern bool ShowAboutAtStart;
+// ShowAboutAtStart is the version window's own setting (core/shared_dialogs.h).
 extern bool OldBillsOfMaterialsPending;
 extern bool QuantityFilesInitPending;
 

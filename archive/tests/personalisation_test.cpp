@@ -8,7 +8,9 @@
 #include "core/dates.h"
 #include "core/hooks.h"
 #include "core/program_folders.h"
+#include "core/shared_dialogs.h"
 #include "core/slot_file.h"
+#include "core/text_preview.h"
 #include "core/users_rights.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -174,6 +176,25 @@ TEST_F(PersonalisationTest, PostingDefaultsAreSavedAsTheyStandAndReadIntoTheHeld
     EXPECT_EQ(DocumentPostingDefaults, "");
 }
 
+TEST_F(PersonalisationTest, VersionWindowSwitchAndPreviewLettersLiveInTheFile)
+{
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(ShowAboutAtStart);
+    EXPECT_EQ(PreviewModeFlags, "");
+    ShowAboutAtStart = false;
+    PreviewModeFlags = "SSN";
+    SavePersonalisationFile();
+    EXPECT_EQ(personalisationLines().value(229), "");  // an off flag is an empty line
+    EXPECT_EQ(personalisationLines().value(275), "SSN");
+
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(ShowAboutAtStart);
+    EXPECT_EQ(PreviewModeFlags, "");
+    LoadPersonalisationFile();
+    EXPECT_FALSE(ShowAboutAtStart);
+    EXPECT_EQ(PreviewModeFlags, "SSN");
+}
+
 TEST_F(PersonalisationTest, TheFirstLineIsNeverInterpreted)
 {
     const QByteArray file = defaultPersonalisationWith({{1, "99xyz"}, {18, "Banco"}});
@@ -317,6 +338,8 @@ TEST_F(PersonalisationTest, LinesAreReachedByNumberAsTheirOwnKindOnly)
     SetPersonalisationDefaults();
     EXPECT_EQ(&PersonalisationInteger(125), &LastBackupDays[0]);
     EXPECT_EQ(&PersonalisationText(327), &UserArchiveName);
+    EXPECT_EQ(&PersonalisationFlag(230), &ShowAboutAtStart);
+    EXPECT_EQ(&PersonalisationText(276), &PreviewModeFlags);
     EXPECT_EQ(&PersonalisationFlag(580), &VisibleAreas[9]);
     EXPECT_EQ(&PersonalisationInteger(325), &SeriesCounts[6]);
     EXPECT_EQ(&PersonalisationInteger(326), &ProposedSeriesIndexes[6]);

@@ -1,4 +1,3 @@
-#include "archive/personalisation.h"
 #include "core/help_viewer.h"
 #include "core/information_pages.h"
 #include "core/modal_forms.h"
@@ -19,7 +18,6 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        SetPersonalisationDefaults();
         InstallModalFormRunner([this](QDialog& form) {
             if (auto* about = qobject_cast<TAboutBox*>(&form); about && onAbout)
                 onAbout(*about);
@@ -33,7 +31,7 @@ protected:
 TEST_F(AboutBoxTest, AboutBoxShowsTheVersionAndKeepsTheStartSwitch)
 {
     EXPECT_EQ(AboutBoxProductText("ZEL", "10"), "Z E L   10");
-    PersonalisationFlag(230) = true;
+    ShowAboutAtStart = true;
     onAbout = [](TAboutBox& form) {
         EXPECT_EQ(form.windowTitle(), "Versione");
         EXPECT_EQ(form.Version->text(), "Versione 10");
@@ -52,7 +50,7 @@ TEST_F(AboutBoxTest, AboutBoxShowsTheVersionAndKeepsTheStartSwitch)
     });
     ShowAboutBox();
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(InfoUpdatesPageUrl), QUrl(InfoVideoCoursesUrl)}));
-    EXPECT_FALSE(PersonalisationFlag(230));
+    EXPECT_FALSE(ShowAboutAtStart);
 }
 
 }  // namespace
