@@ -4,6 +4,9 @@
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
+#include "core/system_settings.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
 #include "core/io_checks.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
@@ -540,26 +543,51 @@ void TForm1::LayoutToolbarHeaders()
 void TForm1::ApplyWindowColours()
 {
     const EditionPalette& pal = CurrentPalette;
+    const EditionPalette mainEdition = PaletteOfEdition(1);
     auto* panel = static_cast<TopGradientPanel*>(TopPanel);
-    // pending: the custom window colours ("Personalizza il colore delle Finestre") come with the
-    // system settings dialog; until then the edition's colour set stands.
-    panel->from = WindowsColour(pal.topPanelFrom);
-    panel->to = WindowsColour(pal.topPanelTo);
-    panel->update();
-    OutlookColours colours;
-    colours.headerFrom = WindowsColour(pal.navigationFrom);
-    colours.headerTo = WindowsColour(pal.navigationTo);
-    colours.pageButtonFrom = WindowsColour(pal.outlookButtonFrom);
-    colours.pageButtonTo = WindowsColour(pal.outlookButtonTo);
-    colours.pageFrom = WindowsColour(pal.outlookPageFrom);
-    colours.pageTo = WindowsColour(pal.outlookPageTo);
+    // "Personalizza il colore delle Finestre" counts only with a light colour chosen; without it
+    // the settings hold the edition's default pair.
+    const bool custom = CustomWindowColour && WindowGradientStartColour > 10;
+    const int start = custom ? WindowGradientStartColour : pal.defaultGradientStart;
+    const int end = custom ? WindowGradientEndColour : pal.defaultGradientEnd;
+
+    // Already drawn in the edition's colours: nothing to change.
+    if (!custom
+        && (panel->from == WindowsColour(pal.defaultGradientStart)
+            || panel->from == WindowsColour(mainEdition.topPanelFrom))
+        && (panel->to == WindowsColour(pal.defaultGradientEnd) || panel->to == WindowsColour(mainEdition.topPanelTo)))
+        return;
+
+    OutlookColours colours = OutlookBar1->colours();
+    if (start != pal.defaultGradientStart || end != pal.defaultGradientEnd) {
+        // The user's own pair, for the top panel and the outlook pages; the page buttons a shade
+        // darker. The end button's picture would clash with them.
+        panel->from = WindowsColour(start);
+        panel->to = WindowsColour(end);
+        colours.pageFrom = WindowsColour(start);
+        colours.pageTo = WindowsColour(end);
+        colours.pageButtonFrom = WindowsColour(ShiftColourBrightness(start, -15));
+        colours.pageButtonTo = WindowsColour(end);
+        EndButton->setIcon(QIcon());
+    } else {
+        panel->from = WindowsColour(pal.topPanelFrom);
+        panel->to = WindowsColour(pal.topPanelTo);
+        colours.headerFrom = WindowsColour(pal.navigationFrom);
+        colours.headerTo = WindowsColour(pal.navigationTo);
+        colours.pageButtonFrom = WindowsColour(pal.outlookButtonFrom);
+        colours.pageButtonTo = WindowsColour(pal.outlookButtonTo);
+        colours.pageFrom = WindowsColour(pal.outlookPageFrom);
+        colours.pageTo = WindowsColour(pal.outlookPageTo);
+        QPalette window = palette();
+        window.setColor(QPalette::Window, WindowsColour(pal.windowBackground));
+        setPalette(window);
+        QPalette label = TopLabel->palette();
+        label.setColor(QPalette::WindowText, WindowsColour(pal.topLabelFont));
+        TopLabel->setPalette(label);
+    }
+    // The splitter is drawn with the page-button colours.
     OutlookBar1->setColours(colours);
-    QPalette window = palette();
-    window.setColor(QPalette::Window, WindowsColour(pal.windowBackground));
-    setPalette(window);
-    QPalette label = TopLabel->palette();
-    label.setColor(QPalette::WindowText, WindowsColour(pal.topLabelFont));
-    TopLabel->setPalette(label);
+    panel->update();
 }
 
 void TForm1::LoadEditionLogo(int sizeClass)
