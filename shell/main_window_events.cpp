@@ -8,6 +8,7 @@
 #include "archive/grid_helpers.h"
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
+#include "archive/table_window.h"
 #include "core/dates.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -28,6 +29,7 @@
 #include "warehouse/warehouse_services.h"
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -110,10 +112,9 @@ void TForm1::FormShow()
 
     // 2.
     StartupActions().LogMainEvent(QStringLiteral("Avvio programma"), kEventProgramStart);
-    if (BaseGridFontSize == 0) {
-        // pending: the table form's grid gives the base size once it is created at start.
-        BaseGridFontSize = QApplication::font().pointSize();
-    }
+    // The shared table form's grid gives the base size; a pixel-sized font keeps the application's.
+    const int tableGridSize = TableWindow().StringGrid1_Vis->font().pointSize();
+    BaseGridFontSize = tableGridSize > 0 ? tableGridSize : QApplication::font().pointSize();
 
     // 3.
     RestoreMainWindowPosition();

@@ -1,6 +1,8 @@
 #include "shell/program_main.h"
 
 #include "accounting/journal_accounts.h"
+#include "archive/table_window.h"
+#include "core/shared_dialogs.h"
 #include "documents/document_editors.h"
 #include "edocs/einvoice_forms.h"
 #include "masterdata/record_editor_session.h"
@@ -17,8 +19,7 @@ namespace zel {
 
 std::vector<std::pair<QString, std::function<void()>>> SharedFormCreators()
 {
-    // pending: the sizes-and-colours form comes with the master data; the long-description form and
-    // the table editor are created on first use.
+    // pending: the sizes-and-colours form comes with the master data.
     auto later = [] {};
     return {
         {QStringLiteral("TFormInser"), [] { RecordEditorForm(); }},
@@ -28,9 +29,9 @@ std::vector<std::pair<QString, std::function<void()>>> SharedFormCreators()
         {QStringLiteral("TFormMfat3"), CreateDocumentDetailEditor},
         {QStringLiteral("TFormAnteprimaSt"), CreateTextPreviewForm},
         {QStringLiteral("TFormInsMis"), later},
-        {QStringLiteral("TFormFtDesc"), later},
+        {QStringLiteral("TFormFtDesc"), [] { LongDescriptionForm(); }},
         {QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm},
-        {QStringLiteral("TFormTabell"), later},
+        {QStringLiteral("TFormTabell"), [] { TableWindow(); }},
         {QStringLiteral("TEditorMainForm"), CreateLetterEditor},
         {QStringLiteral("TFormConXml"), CreateEInvoiceSendingForm},
         {QStringLiteral("TFormAcqXml"), CreateEInvoicePurchaseForm},
