@@ -7,6 +7,13 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/shared_dialogs.h"
+#include "core/system_settings.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
+#include "archive/grid_helpers.h"
+#include "archive/table_window.h"
 #include "core/io_checks.h"
 #include "core/slot_file.h"
 #include "core/window_positions.h"
@@ -19,7 +26,10 @@
 #include "shell/startup_state.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QTableWidget>
 #include <QCoreApplication>
 
 namespace zel {
@@ -383,6 +393,99 @@ TEST_F(MainWindowTest, FirstActivationShowsWhatsNewOnlyForANewProgramDate)
     writeFile("Altri/PgBenvenuto.txt", "x");
     form->FormActivate();
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(MainWindowTest, VersionWindowAtFirstActivationKeepsTheUsersChoice)
+{
+    // The real version window, answered by unticking its start switch.
+    const StartupActionHooks scripted = StartupActions();
+    RestoreDefaultStartupActions();
+    const auto realAboutBox = StartupActions().ShowAboutBox;
+    StartupActions() = scripted;
+    StartupActions().ShowAboutBox = realAboutBox;
+    int shown = 0;
+    InstallModalFormRunner([&shown](QDialog& form) {
+        if (auto* about = qobject_cast<TAboutBox*>(&form)) {
+            ++shown;
+            EXPECT_TRUE(about->CheckBox1->isChecked());
+            about->CheckBox1->setChecked(false);
+        }
+        return static_cast<int>(QDialog::Rejected);
+    });
+
+    ASSERT_TRUE(ShowAboutAtStart);
+    auto form = Start();
+    form->FormShow();
+    form->FormActivate();
+    EXPECT_EQ(shown, 1);
+    // Closing stores the main window's settings; the choice made in the window survives them.
+    form->CloseWithoutConfirmation();
+    EXPECT_FALSE(PersonalisationFlag(230));
+    form.reset();
+
+    auto again = Start();
+    again->FormShow();
+    FirstActivationPending = true;  // as in a new run
+    again->FormActivate();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindowTest, CustomWindowColoursNeedTheSwitchAndALightColour)
+{
+    auto form = Start();
+    form->TopPanel->resize(400, 300);
+    const auto topColours = [&form] {
+        // The panel alone: its labels and buttons would cover the gradient.
+        QImage image(form->TopPanel->size(), QImage::Format_RGB32);
+        form->TopPanel->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return std::pair{image.pixelColor(2, 0), image.pixelColor(2, image.height() - 1)};
+    };
+    const OutlookColours edition = form->OutlookBar1->colours();
+    EXPECT_EQ(edition.pageFrom, WindowsColour(16245453));
+    EXPECT_EQ(topColours().first, WindowsColour(16443866));
+
+    // A chosen pair without the switch, and the switch with a light colour of 10 or less, change nothing.
+    const int light = 0x40C0FF;
+    const int dark = 0x004080;
+    WindowGradientStartColour = light;
+    WindowGradientEndColour = dark;
+    form->ApplyWindowColours();
+    EXPECT_EQ(form->OutlookBar1->colours().pageFrom, edition.pageFrom);
+    CustomWindowColour = true;
+    WindowGradientStartColour = 10;
+    form->ApplyWindowColours();
+    EXPECT_EQ(form->OutlookBar1->colours().pageFrom, edition.pageFrom);
+    EXPECT_EQ(topColours().first, WindowsColour(16443866));
+
+    WindowGradientStartColour = light;
+    form->ApplyWindowColours();
+    const OutlookColours custom = form->OutlookBar1->colours();
+    EXPECT_EQ(custom.pageFrom, WindowsColour(light));
+    EXPECT_EQ(custom.pageTo, WindowsColour(dark));
+    EXPECT_EQ(custom.pageButtonFrom, WindowsColour(ShiftColourBrightness(light, -15)));
+    EXPECT_EQ(custom.pageButtonTo, WindowsColour(dark));
+    EXPECT_EQ(custom.headerFrom, edition.headerFrom);
+    EXPECT_EQ(topColours().first, WindowsColour(light));
+    EXPECT_EQ(topColours().second, WindowsColour(dark));
+
+    // Switched off again: back to the edition's colours.
+    CustomWindowColour = false;
+    form->ApplyWindowColours();
+    EXPECT_EQ(form->OutlookBar1->colours().pageFrom, edition.pageFrom);
+    EXPECT_EQ(form->OutlookBar1->colours().pageButtonFrom, edition.pageButtonFrom);
+    EXPECT_EQ(topColours().first, WindowsColour(16443866));
+}
+
+TEST_F(MainWindowTest, GridBaseFontSizeComesFromTheTableForm)
+{
+    for (const auto& [name, create] : SharedFormCreators())
+        create();
+    QFont font = TableWindow().StringGrid1_Vis->font();
+    font.setPointSize(13);
+    TableWindow().StringGrid1_Vis->setFont(font);
+    auto form = Start();
+    form->FormShow();
+    EXPECT_EQ(BaseGridFontSize, 13);
 }
 
 TEST_F(MainWindowTest, ProgramBlockCreatesTheSharedFormsInOrder)
