@@ -49,13 +49,12 @@ QString RecordPresetRoles;
 QString RecordPresetOffsets;
 QString RecordPresetValues;
 QString RecordPresetTemplate;
+bool RecordEditorInsertInSuccession = false;
 RecordEditorSession EditorSession;
 EditorSearchRoutine EditorElementSearch = SearchArchiveElements;
 
 namespace {
 
-// "Inserisci in successione": kept for the program session only.
-bool insertInSuccession = false;
 // Set when a call to another form found the archive reloaded; ends the walk over the selection,
 // whose next elements belonged to the old list.
 bool archiveReloaded = false;
@@ -67,7 +66,7 @@ const StateResetRegistration resetRecordEditorState([] {
     RecordPresetValues.clear();
     RecordPresetTemplate.clear();
     EditorSession = RecordEditorSession();
-    insertInSuccession = false;
+    RecordEditorInsertInSuccession = false;
     archiveReloaded = false;
     EditorElementSearch = SearchArchiveElements;
 });
@@ -512,7 +511,7 @@ void PrepareRecordEditor(bool allowStatement, bool allowSuccession)
     // 2. Switches.
     f->SignalSaveBox->setChecked(PersonalisationFlag(kSignalSaveLine));
     f->ClearAfterInsertBox->setChecked(PersonalisationFlag(kClearAfterInsertLine));
-    f->InsertInSuccessionBox->setChecked(insertInSuccession);
+    f->InsertInSuccessionBox->setChecked(RecordEditorInsertInSuccession);
     f->DoubleClickTablesBox->setChecked(PersonalisationFlag(kDoubleClickTablesLine));
 
     // 3. Commands by mode and archive.
@@ -703,7 +702,7 @@ void StoreEditorOptions()
     PersonalisationFlag(kClearAfterInsertLine) = f->ClearAfterInsertBox->isChecked();
     PersonalisationFlag(kDoubleClickTablesLine) = f->DoubleClickTablesBox->isChecked();
     if (shown(f->InsertInSuccessionBox))
-        insertInSuccession = f->InsertInSuccessionBox->isChecked();
+        RecordEditorInsertInSuccession = f->InsertInSuccessionBox->isChecked();
     if (s.archive) {
         REC_DATILOC& d = s.archive->DAT;
         bool changed = false;

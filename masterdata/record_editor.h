@@ -20,6 +20,9 @@ extern QString RecordPresetOffsets;
 extern QString RecordPresetValues;
 extern QString RecordPresetTemplate;
 
+// "Inserisci in successione": kept for the program session only.
+extern bool RecordEditorInsertInSuccession;
+
 void OpenRecordEditorForInsert(RecArchivio* archive, bool applyPresets, bool allowSuccession,
                                ELEM* sourceElement, bool silent, bool useTemplate);
 // mode 0 modify, 1 view, 2 delete, 3 modify in production-batch mode.

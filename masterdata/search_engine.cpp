@@ -28,8 +28,6 @@ constexpr int kSearchNumberCode = 30;
 // Predefined roles read by the filters.
 constexpr int kRoleCurrentQuantity = 22;
 constexpr int kRoleComposedArticle = 59;
-// The record editor's "Inserisci in successione" (personalisation line).
-constexpr int kInsertInSuccessionLine = 74;
 
 bool IsAsciiLetterOrDigit(QChar c)
 {
@@ -710,11 +708,10 @@ void SearchEngine::InsertNewElementFromSearch()
         return;
     const ELEM* lastBefore = archive->Elements.last();
     const int lastCodeBefore = lastBefore ? lastBefore->CodiceInt : 0;
-    bool& succession = PersonalisationFlag(kInsertInSuccessionLine);
-    const bool savedSuccession = succession;
-    succession = false;
+    const bool savedSuccession = RecordEditorInsertInSuccession;
+    RecordEditorInsertInSuccession = false;
     OpenRecordEditorForInsert(archive, false, true, nullptr, false, false);
-    PersonalisationFlag(kInsertInSuccessionLine) = savedSuccession;
+    RecordEditorInsertInSuccession = savedSuccession;
 
     ELEM* lastAfter = archive->Elements.last();
     if (lastAfter && (lastAfter != lastBefore || lastAfter->CodiceInt != lastCodeBefore)) {

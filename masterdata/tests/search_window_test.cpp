@@ -4,6 +4,7 @@
 #include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "masterdata/archive_search.h"
+#include "masterdata/record_editor.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -91,19 +92,27 @@ TEST_F(SearchWindowTest, HidingTheResultsEmptiesTheGrid)
     EXPECT_EQ(form().Engine.table.cell(5, 2), QStringLiteral("C5"));
 }
 
-TEST_F(SearchWindowTest, NewElementRestoresTheSuccessionOption)
+TEST_F(SearchWindowTest, NewElementInsertsWithoutSuccessionAndRestoresIt)
 {
-    PersonalisationFlag(74) = true;
-    // "Nuovo" opens the record editor, which closes at once here.
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* search = dynamic_cast<TFormRicer*>(&dialog))
+    RecordEditorInsertInSuccession = true;
+    // "Nuovo" opens the record editor, which closes at once here; it must see the option off.
+    bool editorOpened = false;
+    bool successionSeenByEditor = true;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* search = dynamic_cast<TFormRicer*>(&dialog)) {
             search->ButtonNewClick();
+        } else {
+            editorOpened = true;
+            successionSeenByEditor = RecordEditorInsertInSuccession;
+        }
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(SearchArchiveElements(CustomersArchive.get(), QStringLiteral("Clienti"), true, false, true, false,
                                        false, false));
     EXPECT_TRUE(form().Engine.newRequested);
-    EXPECT_TRUE(PersonalisationFlag(74));
+    EXPECT_TRUE(editorOpened);
+    EXPECT_FALSE(successionSeenByEditor);
+    EXPECT_TRUE(RecordEditorInsertInSuccession);
     EXPECT_EQ(CustomersArchive->PElemtr, nullptr);
 }
 
