@@ -38,10 +38,17 @@ function(zel_add_subsystem_tests folder)
   add_executable(${folder}_tests ${tests})
   target_link_libraries(${folder}_tests PRIVATE zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
   zel_link_group(${folder}_tests ${ZEL_SUBSYSTEMS})
-  gtest_discover_tests(${folder}_tests
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${folder}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Unity build: the test files compile as a few large units.
+  set_target_properties(${folder}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # One ctest entry per shard of the program, so the process start is paid a few times, not once per
+  # test; `ctest -R <folder>` still selects a subsystem.
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${folder}_tests.shard${i} COMMAND ${folder}_tests)
+    set_tests_properties(${folder}_tests.shard${i} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 function(zel_add_program name main_source)

@@ -1,3 +1,4 @@
+#include "testsupport/string_lists.h"
 #include "masterdata/archive_search.h"
 
 #include "archive/archive_model.h"
@@ -44,13 +45,7 @@ protected:
     int shows_ = 0;
 };
 
-QStringList Codes(std::initializer_list<const char*> codes)
-{
-    QStringList list;
-    for (const char* code : codes)
-        list.append(QString::fromLatin1(code));
-    return list;
-}
+using zel::testing::Codes;
 
 TEST_F(ArchiveSearchTest, UserSearchesMarksAndConfirms)
 {

@@ -1,3 +1,4 @@
+#include "testsupport/string_lists.h"
 #include "masterdata/search_engine.h"
 
 #include "archive/archive_model.h"
@@ -41,13 +42,7 @@ protected:
     int closes_ = 0;
 };
 
-QStringList Codes(std::initializer_list<const char*> codes)
-{
-    QStringList list;
-    for (const char* code : codes)
-        list.append(QString::fromLatin1(code));
-    return list;
-}
+using zel::testing::Codes;
 
 TEST(SearchConditionChoice, CompilesToTheTableTypes)
 {
