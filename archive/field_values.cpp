@@ -473,24 +473,29 @@ void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& rec
     }
     QString text = record;
     ApplyFieldFormulas(archive, text);
-    element->STR_ELEM.s = text;
+    // The element takes the text only once the file holds it: a write error leaves both as they were.
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
+    element->STR_ELEM.s = text;
 }
 
-void SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record)
+bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record)
 {
     if (element == nullptr) {
         ShowError(QStringLiteral("Elemento nullo I°"));
-        return;
+        return false;
     }
-    element->NumCodAuto = -1;
     QString text = record;
     ApplyFieldFormulas(archive, text);
-    element->STR_ELEM.s = text;
+    // Memory follows the file: an open that fails (reported by the open) or a write that throws
+    // leaves the element as it is on disk, so nothing unsaved looks saved.
     if (!ApriArchivio(archive, true, false))
-        return;
+        return false;
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
-    CHIUDI_ARC_REC(archive);
+    if (!CHIUDI_ARC_REC(archive))
+        return false;
+    element->NumCodAuto = -1;
+    element->STR_ELEM.s = text;
+    return true;
 }
 
 }  // namespace zel

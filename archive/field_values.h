@@ -60,7 +60,8 @@ QString EvaluateFieldFormula(int n, const QString& current, const QString& formu
 void ApplyFieldFormulas(const RecArchivio* archive, QString& record);
 // With the record file already open by the caller.
 void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& record);
-// Opens and closes the record file itself.
-void SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record);
+// Opens and closes the record file itself. True when the record was written; otherwise the element
+// keeps the text it had (the failure was reported).
+bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record);
 
 }  // namespace zel

@@ -12,12 +12,15 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "masterdata/field_checks.h"
 #include "warehouse/warehouse_services.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -95,17 +98,20 @@ void StoreRecordValues(const RecArchivio* archive, const std::vector<QString>& r
     }
 }
 
-void SaveModifiedElement(RecArchivio* archive, ELEM* element, const QString& record, const QString& caption,
+bool SaveModifiedElement(RecArchivio* archive, ELEM* element, const QString& record, const QString& caption,
                          const QString& oldQuantity)
 {
-    SaveElementRecord(archive, element, record);
+    // Nothing is logged or moved for a change that did not reach the file.
+    if (!SaveElementRecord(archive, element, record))
+        return false;
     LogEditorEvent(archive, caption, record, kLogElementModified);
     if (!IsArticlesArchive(archive))
-        return;
+        return true;
     const QString newQuantity = ArticleQuantityText(archive, record);
     if (newQuantity != oldQuantity)
         SendArticleQuantityChange(archive, record, kModifiedArticleMovement,
                                   QString::fromUtf8(kModifiedArticleCause), newQuantity, oldQuantity);
+    return true;
 }
 
 bool ConfirmInsertControlKey(const RecArchivio* archive, const QString& record)
@@ -194,7 +200,14 @@ bool DeleteArchiveElement(RecArchivio* archive, ELEM* element, const QString& ca
         return false;
     if (!mass)
         LogEditorEvent(archive, caption, element->STR_ELEM.s, kLogElementDeleted);
-    if (!DeleteElementRecord(archive, element)) {
+    bool deleted = false;
+    {
+        // A mass deletion takes no multi-user slot, and gives the mode back after each element so
+        // that other stations get the archive between two deletions.
+        const QScopedValueRollback<bool> multiUser(MultiUserMode, MultiUserMode && !mass);
+        deleted = DeleteElementRecord(archive, element);
+    }
+    if (!deleted) {
         ShowError(QStringLiteral("Cancellazione non riuscita"));
         return false;
     }
@@ -205,17 +218,6 @@ bool DeleteArchiveElement(RecArchivio* archive, ELEM* element, const QString& ca
     if (archive->NUM_EL_ARCH > 0)
         --archive->NUM_EL_ARCH;
     return true;
-}
-
-bool BeginMassElementDeletion(RecArchivio* archive)
-{
-    return archive != nullptr && ApriArchivio(archive, true, false);
-}
-
-void EndMassElementDeletion(RecArchivio* archive)
-{
-    if (archive != nullptr && archive->NUM_APRI > 0)
-        CHIUDI_ARC_REC(archive);
 }
 
 QString FormatNextAutomaticCode(RecArchivio* archive, bool fromCounter, int& startCode)

@@ -53,8 +53,9 @@ void SendArticleQuantityChange(const RecArchivio* archive, const QString& record
 void StoreRecordValues(const RecArchivio* archive, const std::vector<QString>& recordValues, REC_254& record);
 
 // Modify mode: the element rewritten, the session log (code 35) and, for an article whose
-// quantity text changed, the movement "Modifica Anagrafica".
-void SaveModifiedElement(RecArchivio* archive, ELEM* element, const QString& record, const QString& caption,
+// quantity text changed, the movement "Modifica Anagrafica". False when the record could not be
+// written: then the element keeps the text of the file and nothing is logged or moved.
+bool SaveModifiedElement(RecArchivio* archive, ELEM* element, const QString& record, const QString& caption,
                          const QString& oldQuantity);
 
 // Insert mode, before anything is written: a blank control key asks whether to insert anyway, and
@@ -76,12 +77,9 @@ void ShowInsertDoneMessage(bool forceMessage);
 // The element's record marked deleted, its photo file removed and the element taken out of the
 // list (the archive's cursor forgets it). Logged with code 34 unless part of a mass deletion.
 // "Cancellazione non riuscita" and false when the record file could not be opened.
+// Part of a mass deletion, it runs with the multi-user mode off (no slot taken) and restores the
+// mode before it returns: the record file is opened and closed for each element.
 bool DeleteArchiveElement(RecArchivio* archive, ELEM* element, const QString& caption, bool mass);
-
-// A mass deletion keeps the archive's record file open, so it holds the archive's write slot once
-// from the first deletion to the last instead of leaving other stations unaware of it.
-bool BeginMassElementDeletion(RecArchivio* archive);
-void EndMassElementDeletion(RecArchivio* archive);
 
 // --- Automatic codes ---------------------------------------------------------------------------------------
 

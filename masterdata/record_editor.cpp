@@ -353,8 +353,7 @@ void OpenRecordEditorForInsert(RecArchivio* archive, bool applyPresets, bool all
     form->PasteFromClipboardFileAction->setEnabled(ClipboardFileExists());
     ApplyRecordPresets(applyPresets);
     if (silent) {
-        RecordEditorSaved = true;
-        SaveEditedElement(true, false);
+        RecordEditorSaved = SaveEditedElement(true, false);
     } else {
         ShowFormModal(*form);
     }

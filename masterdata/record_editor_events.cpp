@@ -114,12 +114,19 @@ void PressMainButton()
         CreateProductionLot();
         return;
     }
+    bool done = true;
     if (s.insertMode && IsShownAndChecked(form->ConsecutiveBox) && form->ConsecutiveCount->value() > 1)
-        InsertConsecutiveElements();
+        done = InsertConsecutiveElements();
     else if (s.insertMode || s.modifyMode)
-        SaveEditedElement(true, false);
+        done = SaveEditedElement(true, false);
     else if (s.deleteMode)
-        DeleteEditedElement(false);
+        done = DeleteEditedElement(false);
+    if (!done) {
+        // Nothing reached the file: the caller must not take it as saved, and the user keeps
+        // the values to try again or to leave.
+        RecordEditorSaved = false;
+        return;
+    }
 
     if (s.insertMode && IsChecked(form->InsertInSuccessionBox)) {
         // The form stays open for the next element.
@@ -135,7 +142,8 @@ void PressMainButton()
 
 void SaveAndContinue()
 {
-    SaveEditedElement(true, false);
+    if (!SaveEditedElement(true, false))
+        return;
     RecordEditorSaved = true;
     // Left only through the main button or the close box until the editor opens again.
     SetCloseCommandsEnabled(false);

@@ -600,7 +600,9 @@ bool TFormInser::FormCloseQuery()
         return true;
     const int answer = AskSaveChanges();
     if (answer == kAnswerYes) {
-        SaveEditedElement(true, false);
+        // A save that failed keeps the form open with the values.
+        if (!SaveEditedElement(true, false))
+            return false;
         RecordEditorSaved = true;
         return true;
     }

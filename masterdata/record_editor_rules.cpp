@@ -10,6 +10,7 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -43,9 +44,6 @@ constexpr int kRegionRole = 7;
 constexpr int kExpiryMarkRole = 28;
 constexpr int kExpiryMarkOffset = 4;
 
-// The archive whose record file a mass deletion holds open, null when none.
-RecArchivio* g_massDeletionArchive = nullptr;
-
 int ChooseColourWithDialog(int colour, bool& chosen)
 {
     const QColor picked = QColorDialog::getColor(ColourFromWindowsValue(colour), RecordEditorForm());
@@ -56,7 +54,6 @@ int ChooseColourWithDialog(int colour, bool& chosen)
 }
 
 const StateResetRegistration g_resetRules([] {
-    g_massDeletionArchive = nullptr;
     EditorColourChooser = ChooseColourWithDialog;
 });
 
@@ -306,19 +303,44 @@ void SalvaDati()
     WriteEditorValues(values);
 }
 
-void SaveEditedElement(bool signal, bool forceMessage)
+namespace {
+
+// The record written by the engine, or null; a write error ends the save with its message instead
+// of leaving the editor through the event loop.
+template <typename Write>
+ELEM* WriteOrReport(Write&& write)
+{
+    try {
+        return write();
+    } catch (const IoError& error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool SaveEditedElement(bool signal, bool forceMessage)
 {
     RecordEditorSession& s = EditorSession;
     RecArchivio* archive = s.archive;
     if (archive == nullptr)
-        return;
+        return false;
     TFormInser* form = RecordEditorForm();
     ValidateCurrentField(false, false, false);
     const QString oldQuantity = s.modifyMode ? ArticleQuantityText(archive, s.record.s) : QString();
     const bool wasModified = s.modified;
+    const REC_254 workingRecord = s.record;
     s.modified = false;
     SalvaDati();
     StoreRecordValues(archive, ReadEditorValues().recordValues, s.record);
+    // A save that wrote nothing leaves the editor as it was, values on screen included, so that
+    // it can be retried; the old quantity still comes from the working record then.
+    const auto notSaved = [&] {
+        s.modified = wasModified;
+        s.record = workingRecord;
+        return false;
+    };
 
     ELEM* saved = nullptr;
     if (s.modifyMode) {
@@ -327,20 +349,20 @@ void SaveEditedElement(bool signal, bool forceMessage)
         if (s.element == nullptr) {
             // The element was dropped (its archive reloaded meanwhile): the engine reports it.
             SaveElementRecord(archive, nullptr, s.record.s);
-            return;
+            return notSaved();
         }
-        SaveModifiedElement(archive, s.element, s.record.s, EditorCaption(), oldQuantity);
-        saved = s.element;
+        saved = WriteOrReport([&]() -> ELEM* {
+            return SaveModifiedElement(archive, s.element, s.record.s, EditorCaption(), oldQuantity) ? s.element
+                                                                                                    : nullptr;
+        });
+        if (saved == nullptr)
+            return notSaved();
     } else if (s.insertMode) {
-        if (!ConfirmInsertControlKey(archive, s.record.s)) {
-            s.modified = wasModified;
-            return;
-        }
-        saved = InsertNewElement(archive, s.record.s, EditorCaption());
-        if (saved == nullptr) {
-            s.modified = wasModified;
-            return;
-        }
+        if (!ConfirmInsertControlKey(archive, s.record.s))
+            return notSaved();
+        saved = WriteOrReport([&] { return InsertNewElement(archive, s.record.s, EditorCaption()); });
+        if (saved == nullptr)
+            return notSaved();
         SetBlankRecord(s.record, false);
         ShowInsertPositionCounter();
         if (signal && (IsChecked(form->SignalSaveBox) || forceMessage)) {
@@ -365,46 +387,32 @@ void SaveEditedElement(bool signal, bool forceMessage)
     }
     if (archive->DAT.UltimoCodBar != archive->DAT.PrecCodBar)
         SaveDatiArchMulti(archive);
+    return saved != nullptr;
 }
 
-void DeleteEditedElement(bool mass)
+bool DeleteEditedElement(bool mass)
 {
     RecordEditorSession& s = EditorSession;
     RecArchivio* archive = s.archive;
     ELEM* element = s.element;
     if (archive == nullptr || element == nullptr)
-        return;
-    if (!mass) {
-        if (DeleteArchiveElement(archive, element, EditorCaption(), false))
-            s.element = nullptr;
-        return;
-    }
-    // A mass deletion walks the selected elements in list order: the first one takes the
-    // archive's record file (and its slot) for the whole walk, the last one gives it back.
-    if (g_massDeletionArchive != archive || archive->NUM_APRI == 0) {
-        g_massDeletionArchive = BeginMassElementDeletion(archive) ? archive : nullptr;
-    }
-    const ELEM* nextSelected = element->Psucc;
-    while (nextSelected != nullptr && !nextSelected->ValidoSel)
-        nextSelected = nextSelected->Psucc;
-    if (DeleteArchiveElement(archive, element, EditorCaption(), true))
-        s.element = nullptr;
-    if (nextSelected == nullptr && g_massDeletionArchive == archive) {
-        EndMassElementDeletion(archive);
-        g_massDeletionArchive = nullptr;
-    }
+        return false;
+    if (!DeleteArchiveElement(archive, element, EditorCaption(), mass))
+        return false;
+    s.element = nullptr;
+    return true;
 }
 
-void InsertConsecutiveElements()
+bool InsertConsecutiveElements()
 {
     RecordEditorSession& s = EditorSession;
     RecArchivio* archive = s.archive;
     if (archive == nullptr)
-        return;
+        return false;
     TFormInser* form = RecordEditorForm();
     const int count = form->ConsecutiveCount->value();
     if (!ConfirmSeriesInsertion(archive, count))
-        return;
+        return false;
     const auto [nameRole, codeRole] = SeriesNameAndCodeRoles(archive->DAT.TipoArchArticoliOk);
     const bool useCode = IsChecked(form->UseCodeBox);
     if (useCode)
@@ -418,7 +426,8 @@ void InsertConsecutiveElements()
         if (IsShownAndChecked(form->AddBarcodeBox))
             value = AppendNameSuffix(value, GetFieldValue(archive->DAT.NumCCodBarAuto));
         SetFieldValueByRole(value, nameRole, 0);
-        SaveEditedElement(true, false);
+        if (!SaveEditedElement(true, false))
+            return false;
         if (i < count) {
             SetFieldValueByRole(name, nameRole, 0);
             ApplyAutomaticCodes(!useCode);
@@ -426,6 +435,7 @@ void InsertConsecutiveElements()
     }
     form->ConsecutiveCount->setValue(0);
     form->ConsecutiveBox->setChecked(false);
+    return true;
 }
 
 QString NextCodeText(bool fromCounter)

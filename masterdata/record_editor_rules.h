@@ -19,9 +19,16 @@ void CheckFieldRuleOnLeave();
 void CheckFieldNotToInsert();
 void ApplyFieldFormulas();
 QString EvaluateFieldFormula(int field, const QString& value, const QString& formula);
-void SaveEditedElement(bool signal, bool forceMessage);
-void DeleteEditedElement(bool mass);
-void InsertConsecutiveElements();
+// True when the element reached the record file. Otherwise (the user declined the insertion, or
+// the file could not be written, which was reported) the element in memory still matches the file,
+// nothing was logged or moved, and the editor keeps its values and its modified flag.
+bool SaveEditedElement(bool signal, bool forceMessage);
+// With `mass` (part of a deletion of more than 600 elements) nothing is logged and no multi-user
+// slot is taken; the multi-user mode is back on when it returns. False when the record could not be
+// marked ("Cancellazione non riuscita"): the element stays.
+bool DeleteEditedElement(bool mass);
+// False when the user declined the series or one insertion failed (the rest are not tried).
+bool InsertConsecutiveElements();
 // The next automatic code: from the archive's counter, or from "Utilizza il codice", which then
 // moves on by one.
 QString NextCodeText(bool fromCounter);

@@ -359,7 +359,7 @@ TEST_F(SaveElementTest, SavedFormulaValueIsInMemoryAndOnDisk)
     element->NUM_REC = 1;
     element->NumCodAuto = 17;
 
-    SaveElementRecord(archive.get(), element, MakeTestRecord(*archive, {{1, "3"}, {2, "2,50"}}));
+    EXPECT_TRUE(SaveElementRecord(archive.get(), element, MakeTestRecord(*archive, {{1, "3"}, {2, "2,50"}})));
 
     EXPECT_EQ(GetElementFieldValue(archive.get(), element, 3), "7,50");
     EXPECT_EQ(element->NumCodAuto, -1);
@@ -406,14 +406,15 @@ TEST_F(SaveElementTest, SavingWithoutAnElementChangesNothing)
     EXPECT_EQ(archive->NUM_APRI, 0);
 }
 
-TEST_F(SaveElementTest, AFailedOpenLeavesTheNewTextInMemory)
+TEST_F(SaveElementTest, AFailedOpenLeavesTheElementAsTheFileHasIt)
 {
-    // No record file: the open fails and says so, the element already holds the new text.
+    // No record file: the open fails and says so, and the element keeps its old text.
     ArchiveDescriptor archive = makeArchive("#[QTA]*[PREZZO]");
     archive->TP_ARC = 7;
-    ELEM* element = AppendTestElement(*archive, 1, MakeTestRecord(*archive, {}));
-    SaveElementRecord(archive.get(), element, MakeTestRecord(*archive, {{1, "2"}, {2, "4"}}));
-    EXPECT_EQ(GetElementFieldValue(archive.get(), element, 3), "8,00");
+    const QString old = MakeTestRecord(*archive, {{1, "1"}, {2, "1"}});
+    ELEM* element = AppendTestElement(*archive, 1, old);
+    EXPECT_FALSE(SaveElementRecord(archive.get(), element, MakeTestRecord(*archive, {{1, "2"}, {2, "4"}})));
+    EXPECT_EQ(element->STR_ELEM.s, old);
     EXPECT_EQ(archive->NUM_APRI, 0);
     ASSERT_FALSE(dialogs->shown().empty());
     EXPECT_TRUE(dialogs->last().request.text.contains("Nell'apertura dell'archivio"));

@@ -213,31 +213,26 @@ TEST_F(ElementSavingTest, AFailedDeletionKeepsTheElement)
     EXPECT_TRUE(dialogs().texts().join("|").contains("Cancellazione non riuscita"));
 }
 
-TEST_F(ElementSavingTest, AMassDeletionHoldsTheRecordFileOnceInMultiUserMode)
+TEST_F(ElementSavingTest, AMassDeletionGivesTheMultiUserModeBackAfterEachElement)
 {
     makeArticles();
-    std::vector<ELEM*> elements;
-    for (int i = 0; i < 3; ++i)
-        elements.push_back(InsertNewElement(archive.get(), record({{1, QString("A%1").arg(i)}}), "Inserisci"));
+    ELEM* first = InsertNewElement(archive.get(), record({{1, "A0"}}), "Inserisci");
+    ELEM* second = InsertNewElement(archive.get(), record({{1, "A1"}}), "Inserisci");
     MultiUserMode = true;
     StationCount = 3;
     StationNumber = 1;
     RetryLimit = 5;
     ASSERT_TRUE(CreaRecMultiUt());
 
-    ASSERT_TRUE(BeginMassElementDeletion(archive.get()));
-    for (ELEM* element : elements) {
-        EXPECT_TRUE(DeleteArchiveElement(archive.get(), element, "Cancella", true));
-        // The outer open stays: the slot is not given back between deletions.
-        EXPECT_EQ(archive->NUM_APRI, 1);
-        EXPECT_TRUE(MultiUserMode);
-    }
-    EndMassElementDeletion(archive.get());
+    EXPECT_TRUE(DeleteArchiveElement(archive.get(), first, "Cancella", true));
+    EXPECT_TRUE(MultiUserMode);
     EXPECT_EQ(archive->NUM_APRI, 0);
-    EXPECT_TRUE(archive->Elements.empty());
-    MultiUserMode = false;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(onDisk(i).deleted);
+    // A deletion that fails gives it back too.
+    ASSERT_TRUE(QFile::remove(ArchiveRecordFilePath(archive->NOME_ARCH7)));
+    EXPECT_FALSE(DeleteArchiveElement(archive.get(), second, "Cancella", true));
+    EXPECT_TRUE(MultiUserMode);
+    EXPECT_EQ(archive->Elements.size(), 1u);
+    EXPECT_TRUE(dialogs().texts().join("|").contains("Cancellazione non riuscita"));
 }
 
 TEST_F(ElementSavingTest, AutomaticCodesArePaddedToTheShorterLength)

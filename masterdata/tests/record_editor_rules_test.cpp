@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/program_logs.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "masterdata/element_saving.h"
@@ -17,6 +18,7 @@
 #include "masterdata/record_editor_events.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
+#include "testsupport/lock_holder_process.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -87,7 +89,8 @@ protected:
         archive->DatiCampi[kNotToInsert].MODIF = 4;
         archive->DatiCampi[kConfirm].MODIF = 1;
         BuildActiveFieldMaps(archive.get());
-        ASSERT_TRUE(CreateArchiveFile(archive.get(), archive->NOME_ARCH7, 3, false));
+        archive->TP_ARC = 3;  // 124 characters: every field fits
+        ASSERT_TRUE(CreateArchiveFile(archive.get(), archive->NOME_ARCH7, archive->TP_ARC, false));
         ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
     }
 
@@ -154,6 +157,23 @@ protected:
         go(field);
         type(field, text);
         go(next);
+    }
+
+    QString recordOnDisk(int position)
+    {
+        EXPECT_TRUE(ApriArchivio(archive.get(), true, true));
+        const QString text = ReadArchiveRecordAt(archive.get(), position).text;
+        EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        return text;
+    }
+
+    // The field values of a record text, which the file keeps only up to its record size.
+    QStringList fieldsOf(const QString& record) const
+    {
+        QStringList fields;
+        for (int n = 1; n <= archive->Arita; ++n)
+            fields << GetArchiveFieldValue(archive.get(), record, n);
+        return fields;
     }
 
     int recordsOnDisk()
@@ -346,6 +366,88 @@ TEST_F(RecordEditorRulesTest, SavingAnArticleRecordsItsQuantityMovements)
     EXPECT_EQ(movements.size(), 2u);
 }
 
+TEST_F(RecordEditorRulesTest, AModificationTheFileRefusesIsNotSavedAndCanBeRetried)
+{
+    makeArchive();
+    ELEM* element = addElement({{kCode, "A1"}, {kName, "Vite"}, {kUnit, "PZ"}, {kQuantity, "10"}});
+    const QString onFile = element->STR_ELEM.s;
+    open(kEditorModify, element);
+    TFormInser* form = RecordEditorForm();
+    edit(kQuantity, "12", kName);
+    ASSERT_TRUE(EditorSession.modified);
+    const QString log = GetSessionLogBuffer(1);
+    {
+        // Another station holds the record file for the whole attempt.
+        test::LockHolderProcess holder(ArchiveRecordFilePath(archive->NOME_ARCH7));
+        ASSERT_TRUE(holder.locked());
+        PressMainButton();
+        EXPECT_FALSE(RecordEditorSaved);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(EditorSession.modified);
+        EXPECT_EQ(cell(kQuantity), "12");
+        EXPECT_EQ(element->STR_ELEM.s, onFile);
+        EXPECT_EQ(GetSessionLogBuffer(1), log);
+        EXPECT_TRUE(movements.empty());
+        ASSERT_FALSE(dialogs().shown().empty());
+        EXPECT_TRUE(dialogs().last().request.text.contains("Nell'apertura dell'archivio ARTICOLI"));
+
+        // Closing the window and answering yes tries again, fails again and keeps it open.
+        dialogs().QueueAnswer(kAnswerYes);
+        EXPECT_FALSE(form->FormCloseQuery());
+        EXPECT_FALSE(RecordEditorSaved);
+        EXPECT_EQ(element->STR_ELEM.s, onFile);
+        // "Salva e continua" neither.
+        SaveAndContinue();
+        EXPECT_FALSE(RecordEditorSaved);
+        EXPECT_TRUE(form->CloseButton->isEnabled());
+        EXPECT_TRUE(movements.empty());
+    }
+    EXPECT_EQ(fieldsOf(recordOnDisk(0)), fieldsOf(onFile));
+
+    // The file free again, the same values save, with their log line and movement.
+    PressMainButton();
+    EXPECT_TRUE(RecordEditorSaved);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kQuantity), "12");
+    EXPECT_EQ(fieldsOf(element->STR_ELEM.s), fieldsOf(recordOnDisk(0)));
+    EXPECT_TRUE(GetSessionLogBuffer(1).contains(": A1"));
+    ASSERT_EQ(movements.size(), 1u);
+    EXPECT_EQ(movements[0].oldQuantity, "10");
+    EXPECT_EQ(movements[0].newQuantity, "12");
+}
+
+TEST_F(RecordEditorRulesTest, AnInsertionTheFileRefusesAddsNothingAndKeepsTheValues)
+{
+    makeArchive();
+    open(kEditorInsert);
+    TFormInser* form = RecordEditorForm();
+    type(kCode, "B1");
+    type(kName, "Dado");
+    type(kQuantity, "4");
+    const QString log = GetSessionLogBuffer(1);
+    {
+        test::LockHolderProcess holder(ArchiveRecordFilePath(archive->NOME_ARCH7));
+        ASSERT_TRUE(holder.locked());
+        PressMainButton();
+    }
+    EXPECT_FALSE(RecordEditorSaved);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(archive->Elements.empty());
+    EXPECT_EQ(recordsOnDisk(), 0);
+    EXPECT_EQ(GetSessionLogBuffer(1), log);
+    EXPECT_TRUE(movements.empty());
+    EXPECT_EQ(cell(kCode), "B1");
+    EXPECT_EQ(cell(kName), "Dado");
+
+    PressMainButton();
+    EXPECT_TRUE(RecordEditorSaved);
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(archive->Elements.size(), 1u);
+    EXPECT_EQ(recordsOnDisk(), 1);
+    ASSERT_EQ(movements.size(), 1u);
+    EXPECT_EQ(movements[0].newQuantity, "4");
+}
+
 TEST_F(RecordEditorRulesTest, ABlankControlKeyAnsweredNoWritesNothing)
 {
     makeArchive();
@@ -428,27 +530,45 @@ TEST_F(RecordEditorRulesTest, DeletingTheEditedElement)
     EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
 }
 
-TEST_F(RecordEditorRulesTest, AMassDeletionKeepsTheSlotFromTheFirstToTheLastSelected)
+TEST_F(RecordEditorRulesTest, AMassDeletionLetsAnotherStationOpenTheArchiveBetweenDeletions)
 {
     makeArchive();
     std::vector<ELEM*> elements;
     for (int i = 0; i < 4; ++i)
         elements.push_back(addElement({{kCode, QString("A%1").arg(i)}}));
-    elements[1]->ValidoSel = true;
-    elements[2]->ValidoSel = true;
     MultiUserMode = true;
     StationCount = 3;
     StationNumber = 1;
     RetryLimit = 5;
     ASSERT_TRUE(CreaRecMultiUt());
     open(kEditorDelete, elements[1], false);
-    DeleteEditedElement(true);
-    EXPECT_EQ(archive->NUM_APRI, 1);
-    EditorSession.element = elements[2];
-    DeleteEditedElement(true);
-    EXPECT_EQ(archive->NUM_APRI, 0);
-    EXPECT_EQ(archive->Elements.size(), 2u);
-    EXPECT_TRUE(MultiUserMode);
+    for (int i : {1, 2}) {
+        EditorSession.element = elements[std::size_t(i)];
+        EXPECT_TRUE(DeleteEditedElement(true));
+        EXPECT_TRUE(MultiUserMode);
+        EXPECT_EQ(archive->NUM_APRI, 0);
+        // A second station gets the record file and the archive's slot before the next deletion.
+        test::LockHolderProcess station(ArchiveRecordFilePath(archive->NOME_ARCH7));
+        EXPECT_TRUE(station.locked());
+        station.release();
+        EXPECT_EQ(LockMultiUserSlot(GetArchiveLockClass(archive.get()), false), 0);
+        UnlockMultiUserSlot(GetArchiveLockClass(archive.get()), false, false);
+    }
+    // Its deletions take no slot: one that another station holds does not stop them.
+    ASSERT_EQ(LockMultiUserSlot(GetArchiveLockClass(archive.get()), false), 0);
+    EditorSession.element = elements[3];
+    EXPECT_TRUE(DeleteEditedElement(true));
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(archive->Elements.size(), 1u);
+    MultiUserMode = false;
+    ASSERT_TRUE(ApriArchivio(archive.get(), true, true));
+    EXPECT_FALSE(ReadArchiveRecordAt(archive.get(), 0).deleted);
+    EXPECT_TRUE(ReadArchiveRecordAt(archive.get(), 1).deleted);
+    EXPECT_TRUE(ReadArchiveRecordAt(archive.get(), 2).deleted);
+    EXPECT_TRUE(ReadArchiveRecordAt(archive.get(), 3).deleted);
+    EXPECT_TRUE(CHIUDI_ARC_REC(archive.get()));
+    // A mass deletion writes no log line.
+    EXPECT_FALSE(GetSessionLogBuffer(1).contains("A1"));
 }
 
 TEST_F(RecordEditorRulesTest, TheMainButtonSavesAndInSuccessionStaysOpen)

@@ -111,6 +111,20 @@ protected:
         };
     }
 
+    // The customers' record file, for tests that write for real.
+    void writeCustomersFile()
+    {
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        customers->TP_ARC = GetRecordClassOfLength(customers->PE()->STR_ELEM.s.size());
+        ASSERT_TRUE(CreateArchiveFile(customers, QStringLiteral("CLIENTI"), customers->TP_ARC, false));
+        for (const ELEM& element : customers->Elements) {
+            std::int32_t number = element.CodiceInt;
+            AppendArchiveRecord(customers, element.STR_ELEM.s, number, false);
+        }
+        ASSERT_TRUE(CHIUDI_ARC_REC(customers));
+    }
+
     RecArchivio* customers = nullptr;
     int shows = 0;
     std::function<void(TFormInser&)> act;
@@ -219,6 +233,7 @@ TEST_F(RecordEditorTest, SearchCaptionAndModeFollowTheCommand)
 
 TEST_F(RecordEditorTest, DeleteAllDeletesTheFurtherElementsWithoutShowingThem)
 {
+    writeCustomersFile();
     searchChooses({1, 2, 3});
     QString caption;
     act = [&](TFormInser& form) {
@@ -684,16 +699,8 @@ TEST_F(RecordEditorTest, ClosingWithChangesAsksToSave)
         bool saved;
     };
     const std::vector<Case> cases = {{kAnswerYes, true, true}, {kAnswerNo, true, false}, {kAnswerCancel, false, false}};
-    // Yes saves for real: the customers need their record file.
-    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-    ArchiveRootFolder = path("Dati/Archivi/");
-    customers->TP_ARC = GetRecordClassOfLength(customers->PE()->STR_ELEM.s.size());
-    ASSERT_TRUE(CreateArchiveFile(customers, QStringLiteral("CLIENTI"), customers->TP_ARC, false));
-    for (const ELEM& element : customers->Elements) {
-        std::int32_t number = element.CodiceInt;
-        AppendArchiveRecord(customers, element.STR_ELEM.s, number, false);
-    }
-    ASSERT_TRUE(CHIUDI_ARC_REC(customers));
+    // Yes saves for real.
+    writeCustomersFile();
     for (const Case& c : cases) {
         bool closed = false;
         act = [&](TFormInser& form) {
