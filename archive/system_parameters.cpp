@@ -105,6 +105,7 @@ bool ShowCurrencyConversionCommands = false;
 int StartPageSetting = 2;
 int IntegrityCheckIntervalDays = 15;
 bool ArchiveIntegrityCheck = false;
+bool IntegrityCheckPrimed = false;
 int FiscalPrinterKind = 10;
 int MainDepartment = 1;
 std::array<int, 4> VatDepartments{};
@@ -149,7 +150,6 @@ namespace {
 // Reserved lines whose value is written back as it was read.
 int reservedLine127 = 0;
 int reservedLine143 = 0;
-bool reservedLine166 = false;
 
 const QString BackupFolderDefaults[3] = {QStringLiteral(".Salva1"), QStringLiteral(".Salva2"),
                                          QStringLiteral(".Salva3")};
@@ -371,7 +371,8 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(FlagLine(&TouchScreenMode, false));
     l.push_back(FlagLine(&TransferUsesTargetParameters, true));
     l.push_back(IntegerLine(&DimensionFormatCode, 11));                            // 165
-    l.push_back(FlagLine(&reservedLine166, false));
+    // The start-up keeps here that the first start is behind it; the settings dialog leaves it alone.
+    l.push_back(FlagLine(&IntegrityCheckPrimed, false));
     l.push_back(FlagLine(&QuantityByUnitOfMeasure, true));
     for (QString& formula : UnitQuantityFormulas)                                  // 168-212
         l.push_back(TextLine(&formula));
@@ -477,7 +478,6 @@ const StateResetRegistration resetSystemParameters([] {
     BackupFolderIntervalDays = {1, 1, 1};
     reservedLine127 = 0;
     reservedLine143 = 0;
-    reservedLine166 = false;
     TableCellIndent = 3;
     DocumentPostingDefaults.clear();
     SystemParametersFound = false;
@@ -519,7 +519,6 @@ void SetSystemParameterDefaults()
     SetParameterLineDefaults(SystemParameterLines());
     reservedLine127 = 0;
     reservedLine143 = 0;
-    reservedLine166 = false;
     IsServerStation = true;
     FiscalPrinterExchangeFolder.clear();
     SetWorkingFolders(QString(), QString(), QString(), QString(), QString());

@@ -100,6 +100,8 @@ extern bool ShowCurrencyConversionCommands;
 extern int StartPageSetting;
 extern int IntegrityCheckIntervalDays;
 extern bool ArchiveIntegrityCheck;
+// Set at the first start (line 166), so that the start-up integrity check never runs on that one.
+extern bool IntegrityCheckPrimed;
 extern int FiscalPrinterKind;
 extern int MainDepartment;
 extern std::array<int, 4> VatDepartments;

@@ -165,10 +165,13 @@ void TForm1::FormShow()
 
     // 8. Integrity check, never on the very first start.
     if (SingleUserOrServer()) {
-        if (IntegrityCheckPrimed)
+        if (IntegrityCheckPrimed) {
             StartupActions().IntegrityCheck(0);
-        else
+        } else {
+            // Written at once: the next start must find it whatever happens to this run.
             IntegrityCheckPrimed = true;
+            SaveSystemParameters();
+        }
     }
 
     // 9. Batch export.

@@ -33,7 +33,6 @@ EditionPalette CurrentPalette;
 int StartPage = 1;
 int OutlookPageIndex = 1;
 int PageControlHeight = 0;
-bool IntegrityCheckPrimed = false;
 QString ProgramDateStamp;
 bool OldBillsOfMaterialsPending = true;
 bool QuantityFilesInitPending = true;
@@ -57,7 +56,6 @@ StateResetRegistration resetStartupState([] {
     StartPage = 1;
     OutlookPageIndex = 1;
     PageControlHeight = 0;
-    IntegrityCheckPrimed = false;
     ProgramDateStamp.clear();
     OldBillsOfMaterialsPending = true;
     QuantityFilesInitPending = true;

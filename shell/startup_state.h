@@ -95,8 +95,6 @@ InstanceLockResult AcquireSingleInstanceLock(const QString& executablePath, std:
 extern int StartPage;         // 1..8, the page shown at start
 extern int OutlookPageIndex;  // the active outlook page
 extern int PageControlHeight; // below 70: not set
-// Set at the first start so that the integrity check never runs on the very first one.
-extern bool IntegrityCheckPrimed;
 extern QString ProgramDateStamp;
 // ShowAboutAtStart is the version window's own setting (core/shared_dialogs.h).
 extern bool OldBillsOfMaterialsPending;

@@ -153,6 +153,17 @@ TEST_F(SystemParametersTest, ReservedLinesWrittenBackAsReadOrEmptied)
     EXPECT_EQ(lines[165], QByteArray("1\r"));
 }
 
+TEST_F(SystemParametersTest, TheIntegrityCheckPrimingIsKeptOnLine166)
+{
+    ASSERT_FALSE(IntegrityCheckPrimed);
+    IntegrityCheckPrimed = true;
+    SaveSystemParameters();
+    EXPECT_EQ(linesOf(readFile("Dati/Sys/zeSys.dat"))[165], QByteArray("1\r"));
+    IntegrityCheckPrimed = false;
+    ASSERT_TRUE(LoadSystemParameters());
+    EXPECT_TRUE(IntegrityCheckPrimed);
+}
+
 TEST_F(SystemParametersTest, LoadChecksCorrectOutOfRangeValues)
 {
     StationCount = 3;

@@ -221,6 +221,10 @@ TEST_F(MainWindowTest, FirstStartPrimesTheIntegrityCheckAndTheSecondRunsIt)
     form->CloseWithoutConfirmation();
     form.reset();
 
+    // The next start is a new process: it knows the flag only from the system parameters.
+    IntegrityCheckPrimed = false;
+    ASSERT_TRUE(LoadSystemParameters());
+    EXPECT_TRUE(IntegrityCheckPrimed);
     form = Start();
     form->FormShow();
     EXPECT_EQ(calls.integrityChecks, 1);
