@@ -29,25 +29,6 @@ constexpr int kSearchNumberCode = 30;
 constexpr int kRoleCurrentQuantity = 22;
 constexpr int kRoleComposedArticle = 59;
 
-bool IsAsciiLetterOrDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-}
-
-// The search-text side of "Ricerca solo lettere e numeri": the wildcard keeps its "*" and a list
-// keeps its "|", so both still work on the reduced values.
-QString ReduceSearchText(const QString& text, int type)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (IsAsciiLetterOrDigit(c) || (type == kTypeWildcard && c == u'*') || (type == kTypeInList && c == u'|'))
-            out.append(c);
-    }
-    return out;
-}
-
 template <typename F>
 void ForEach(RecArchivio* archive, F&& f)
 {
@@ -195,9 +176,9 @@ bool TestSearchValue(const CompiledSearchCondition& condition, const QString& va
     case kTypeLessOrEqual:
         return CompareOrdinal(v, s) <= 0;
     case kTypeInList: {
-        // Membership: the value must be one of the items, not merely a piece of the list text.
+        // A plain substring test of the list text: "M" and "O|R" are in "MI|TO|RM" too.
         const QString item = TrimControlChars(v);
-        return !item.isEmpty() && condition.listItems.contains(item);
+        return !item.isEmpty() && s.contains(item);
     }
     case kTypeWildcard:
         return MatchWildcardPrefix(s, v);
@@ -297,9 +278,12 @@ void SearchEngine::CompileSlot(SearchSlot& slot, bool wholeArchive, bool negatio
         slot.conditionChoice = kChoiceStartsWith;
 
     CompiledSearchCondition& c = condition;
+    // "Ricerca solo lettere e numeri" reduces the search text like any value ("*" and "|"
+    // included), unless the condition compiled before this slot was "che iniziano con".
+    const bool reduce = lettersAndDigitsOnly && c.SearchConditionType != kTypeStartsWith;
     const QString typed = TrimUpperCase(slot.valueText);
     c.SearchConditionType = SetConditionTypeFromChoice(slot.conditionChoice, slot.valueText);
-    c.searchText = lettersAndDigitsOnly ? ReduceSearchText(typed, c.SearchConditionType) : typed;
+    c.searchText = reduce ? KeepAlphanumeric(typed) : typed;
     c.searchTextLength = int(c.searchText.size());
     c.allFields = allFields;
     if (!allFields)
@@ -321,25 +305,16 @@ void SearchEngine::CompileSlot(SearchSlot& slot, bool wholeArchive, bool negatio
     }
     c.upperCase = allFields || kind == 0;
 
-    if (!allFields && type >= kTypeEqual && type <= kTypeDuplicates && !lettersAndDigitsOnly && info)
-        c.searchText = PadRightBlanksCut(c.searchText, info->LunghCampo);
-
-    // Numbers and dates are read from the text as typed: neither the padding cut nor the
-    // letters-and-digits reduction may change the number compared with.
+    // Numbers and dates are read from the search text, reduced when the option reduced it; the
+    // padding below only concerns text comparisons.
     c.numericValue = 0;
     if (c.comparison == SearchComparison::Date)
-        c.numericValue = DateTextToKey35(typed);
+        c.numericValue = DateTextToKey35(c.searchText);
     else if (c.comparison == SearchComparison::Number)
-        c.numericValue = ParseNumberOrZero(typed, kSearchNumberCode);
+        c.numericValue = ParseNumberOrZero(c.searchText, kSearchNumberCode);
 
-    c.listItems.clear();
-    if (type == kTypeInList) {
-        for (const QString& item : c.searchText.split(u'|')) {
-            const QString trimmed = TrimControlChars(item);
-            if (!trimmed.isEmpty())
-                c.listItems.insert(trimmed);
-        }
-    }
+    if (!allFields && type >= kTypeEqual && type <= kTypeDuplicates && !lettersAndDigitsOnly && info)
+        c.searchText = PadRightBlanksCut(c.searchText, info->LunghCampo);
 }
 
 void SearchEngine::ApplySearchCondition(SearchSlot& slot, bool wholeArchive, bool negationAsked, bool showAll)

@@ -6,7 +6,6 @@
 // the active search fields), and the confirm operations that set `ValidoSel` and the cursor
 // `PElemtr`. It runs without a window; the window binds its widgets to it.
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,7 +82,6 @@ struct CompiledSearchCondition {
     bool upperCase = true;
     bool allFields = true;
     bool negated = false;
-    QSet<QString> listItems;  // "contenuti nella lista": the trimmed items of the search text
 };
 
 // The table above: 0..9 as themselves, 10..13 as 0, 1, 8, 9; 0 and 10 become 100 when the value

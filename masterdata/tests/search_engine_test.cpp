@@ -91,11 +91,12 @@ TEST_F(SearchEngineTest, ConditionTableOnTheFixture)
         // Beyond the field's two characters nothing is tested.
         {kActive, kChoiceStartsWith, "**X", Codes({"C1", "C2", "C3", "C4", "C5"})},
         {kCity, kChoiceStartsWith, "*", Codes({"C1", "C2", "C3", "C4", "C5"})},
-        // Membership: M and the empty value are not items of the list.
-        {kCity, kChoiceInList, "MI|TO|RM", Codes({"C1", "C2", "C3"})},
-        {kCity, kChoiceInList, "mi | rm", Codes({"C1", "C3"})},
-        {kCity, kChoiceInList, "O|R", Codes({})},
-        {kCity, kChoiceNotInList, "MI|TO|RM", Codes({"C4", "C5"})},
+        // A piece of the list text is found (M too); the empty value never is.
+        {kCity, kChoiceInList, "MI|TO|RM", Codes({"C1", "C2", "C3", "C4"})},
+        {kCity, kChoiceInList, "mi | rm", Codes({"C1", "C3", "C4"})},
+        {kCity, kChoiceInList, "XTOX", Codes({"C2"})},
+        {kCity, kChoiceNotInList, "MI|TO|RM", Codes({"C5"})},
+        {kCity, kChoiceNotInList, "TO", Codes({"C1", "C3", "C4", "C5"})},
         // Numbers on a number field, text order on a text field.
         {kAmount, kChoiceGreater, "100", Codes({"C2", "C4"})},
         {kAmount, kChoiceGreaterOrEqual, "100", Codes({"C2", "C3", "C4"})},
@@ -120,15 +121,51 @@ TEST_F(SearchEngineTest, AllFieldsAllowsOnlyContainsAndSearchesTheWholeRecord)
     EXPECT_EQ(engine_.conditionSlots[0].conditionChoice, kChoiceNotContains);
 }
 
-TEST_F(SearchEngineTest, LettersAndDigitsOnlyReducesBothSidesKeepingWildcardAndList)
+TEST(SearchValueTest, InListIsASubstringOfTheListText)
+{
+    CompiledSearchCondition condition;
+    condition.SearchConditionType = kTypeInList;
+    condition.searchText = QStringLiteral("MI|TO|RM");
+    const struct {
+        const char* value;
+        bool found;
+    } cases[] = {
+        {"MI        ", true}, {"TO", true}, {"M", true}, {"O|R", true}, {"I|T", true}, {"mi", true},
+        {"MX", false},        {"", false},  {"   ", false}, {"MI|RM", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TestSearchValue(condition, QString::fromLatin1(c.value), false), c.found) << c.value;
+}
+
+TEST_F(SearchEngineTest, LettersAndDigitsOnlyReducesTheSearchTextUnlessTheLastSearchStartedWith)
 {
     engine_.lettersAndDigitsOnly = true;
-    EXPECT_EQ(Search(kCode, kChoiceEqual, QStringLiteral("c-1")), Codes({"C1"}));
-    // The "*" survives the reduction, so the wildcard still works.
-    EXPECT_EQ(Search(kCode, kChoiceStartsWith, QStringLiteral("*.2")), Codes({"C2"}));
-    EXPECT_EQ(Search(kCity, kChoiceInList, QStringLiteral("M-I|T.O")), Codes({"C1", "C2"}));
-    // Numbers are read from the text as typed, not from its digits.
-    EXPECT_EQ(Search(kAmount, kChoiceGreater, QStringLiteral("99,5")), Codes({"C2", "C3", "C4"}));
+    engine_.condition.SearchConditionType = kTypeContains;
+    // In order: each search's reduction depends on the type the search before it compiled to.
+    const struct {
+        int field;
+        int choice;
+        const char* value;
+        QStringList expected;
+    } steps[] = {
+        // Reduced to C1 and compared with the reduced values, without the padding.
+        {kCode, kChoiceEqual, "c-1", Codes({"C1"})},
+        // Reduced to "I": the wildcard is gone; only the empty value agrees with it.
+        {kCity, kChoiceStartsWith, "*I", Codes({"C5"})},
+        {kCity, kChoiceStartsWith, "T", Codes({"C2"})},
+        // After "che iniziano con" the text stays: the "*" works on the reduced values.
+        {kCity, kChoiceStartsWith, "*I", Codes({"C1", "C4", "C5"})},
+        // The list is reduced like any text: "MITO".
+        {kCity, kChoiceInList, "M-I|T.O", Codes({"C1", "C2", "C4"})},
+        // The number is read from the reduced text: 995.
+        {kAmount, kChoiceGreater, "99,5", Codes({"C4"})},
+        {kCity, kChoiceStartsWith, "M", Codes({"C1", "C4"})},
+        // Not reduced after "che iniziano con": 99,5.
+        {kAmount, kChoiceGreater, "99,5", Codes({"C2", "C3", "C4"})},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(Search(step.field, step.choice, QString::fromLatin1(step.value)), step.expected)
+            << "field " << step.field << " choice " << step.choice << " value " << step.value;
 }
 
 TEST_F(SearchEngineTest, SlotsCombineWithAndInOrder)
@@ -396,6 +433,8 @@ TEST_F(SearchEngineTest, SearchWithoutFiltersRestoresTheFilters)
 {
     engine_.activeChoice = kActiveNo;
     engine_.slot2Shown = true;
+    // As the entry routine left it: slot 1 compiled to "che contengono".
+    engine_.condition.SearchConditionType = kTypeContains;
     // Letters and digits only: the blanks between name and town go, so the whole record matches.
     engine_.conditionSlots[0] = SearchSlot{kCity, kChoiceEqual, QStringLiteral("rossi,mi")};
     engine_.SearchWholeArchiveWithoutFilters();
