@@ -239,7 +239,7 @@ void CalculatorForm::calculateClick()
     evaluate();
     const QString errorText = ExpressionErrorText(errorCode);
     if (errorCode != 0)
-        ShowErrorWithDetail(QStringLiteral("Formula."), errorText);
+        ShowErrorWithDetail(QStringLiteral("Formula."), QLatin1Char('\n') + errorText);
     const QString text = expression_->currentText();
     if (!text.trimmed().isEmpty()) {
         roll_->appendPlainText(text + QStringLiteral("=") + result_->text());

@@ -70,8 +70,7 @@ TEST_F(CalculatorTest, ErrorIsShownAndWrittenToTheRoll)
         form.calculateClick();  // the history keeps it once
         EXPECT_EQ(form.expression()->count(), 1);
         ASSERT_FALSE(dialogs().texts().isEmpty());
-        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("Formula.")));
-        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("divisione per 0")));
+        EXPECT_EQ(dialogs().texts()[0], QStringLiteral("Formula.\ndivisione per 0"));
         // "Riporta" after an error asks; "no" keeps the calculator open.
         dialogs().QueueAnswer(kAnswerNo);
         form.returnClick();
