@@ -18,18 +18,22 @@ void ClearCategoryNames()
 MasterDataServiceHooks DefaultMasterDataServices()
 {
     MasterDataServiceHooks hooks;
+    // pending: the category tables install these with the master data; until then no kind has names.
     hooks.LoadCategoryTables = [](bool) { ClearCategoryNames(); };
     hooks.GetCategoryKindOfField = [](const RecArchivio*, int, bool) { return -1; };
-    hooks.ShowCategoryEditor = [](int) {};
-    hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
     hooks.FormatCategoryEntry = [](int, int, int, QString& out) { out.clear(); };
     hooks.GetCategoryKindCaption = [](int, QString& out) { out.clear(); };
+    // pending: the category editor comes with the category tables; the table window's button does nothing.
+    hooks.ShowCategoryEditor = [](int) {};
+    // pending: the grid sort dialog comes with the master data; the grid stays in its order.
+    hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
     return hooks;
 }
 
 ArchiveAccountingServiceHooks DefaultArchiveAccountingServices()
 {
     ArchiveAccountingServiceHooks hooks;
+    // pending: the statement keys come with the account statements; every party stays unlinked.
     hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
         if (!archive)
             return;

@@ -49,6 +49,7 @@ int DefaultGetCurrentSeriesIndex()
 DocumentServiceHooks DefaultDocumentServices()
 {
     DocumentServiceHooks hooks;
+    // pending: the documents install these; until then there are no document files and one series.
     hooks.BuildDocumentFileName = [](const QString&, bool) { return QString(); };
     hooks.DecodeKeyRecord = [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); };
     hooks.ReadHeaderRecord = [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); };
@@ -83,6 +84,7 @@ AccountingServiceHooks DefaultAccountingServices()
     AccountingServiceHooks hooks;
     hooks.LoadNumProgrPNota = [](bool) {};
     hooks.SaveNumProgrPNota = [](bool) {};
+    // pending: the journal, the statements and the due dates install these with accounting.
     hooks.ResetAccountingSessionState = [] {};
     hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
     hooks.EnsureDocumentPostingDefaults = [] {};

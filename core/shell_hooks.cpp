@@ -8,6 +8,7 @@ namespace {
 ShellServiceHooks DefaultShellServices()
 {
     ShellServiceHooks hooks;
+    // pending: the system settings dialog installs itself when it is built.
     hooks.ShowSystemSettings = [](bool, bool) {};
     return hooks;
 }

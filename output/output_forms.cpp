@@ -2,11 +2,6 @@
 
 namespace zel {
 
-void CreateTextPreviewForm()
-{
-    // pending: the text preview TFormAnteprimaSt is built with the output services.
-}
-
 void CreateLetterEditor()
 {
     // pending: the letter editor TEditorMainForm is built with the output services.

@@ -1,12 +1,10 @@
 #pragma once
 
-// The output forms that live for the whole run: the text preview and the letter editor.
+// The output form that lives for the whole run: the letter editor (the text preview is core's).
 
 namespace zel {
 
-// Created by the program block at start: `TFormAnteprimaSt` after the detail editor, the letter
-// editor `TEditorMainForm` after the table editor.
-void CreateTextPreviewForm();
+// Created by the program block at start, after the table editor.
 void CreateLetterEditor();
 
 }  // namespace zel

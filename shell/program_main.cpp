@@ -3,6 +3,7 @@
 #include "accounting/journal_accounts.h"
 #include "archive/table_window.h"
 #include "core/shared_dialogs.h"
+#include "core/text_preview.h"
 #include "documents/document_editors.h"
 #include "edocs/einvoice_forms.h"
 #include "masterdata/record_editor_session.h"
@@ -27,7 +28,7 @@ std::vector<std::pair<QString, std::function<void()>>> SharedFormCreators()
         {QStringLiteral("TFormMfat1"), CreateDocumentHeaderEditor},
         {QStringLiteral("TFormModPdP"), CreateLayoutParametersForm},
         {QStringLiteral("TFormMfat3"), CreateDocumentDetailEditor},
-        {QStringLiteral("TFormAnteprimaSt"), CreateTextPreviewForm},
+        {QStringLiteral("TFormAnteprimaSt"), [] { TextPreviewForm(); }},
         {QStringLiteral("TFormInsMis"), later},
         {QStringLiteral("TFormFtDesc"), [] { LongDescriptionForm(); }},
         {QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm},
