@@ -70,7 +70,7 @@ TEST_F(CalculatorTest, ErrorIsShownAndWrittenToTheRoll)
         form.calculateClick();  // the history keeps it once
         EXPECT_EQ(form.expression()->count(), 1);
         ASSERT_FALSE(dialogs().texts().isEmpty());
-        EXPECT_EQ(dialogs().texts()[0], QStringLiteral("Formula.\ndivisione per 0"));
+        EXPECT_EQ(dialogs().texts()[0], QStringLiteral("Errore: Formula.\ndivisione per 0"));
         // "Riporta" after an error asks; "no" keeps the calculator open.
         dialogs().QueueAnswer(kAnswerNo);
         form.returnClick();
