@@ -448,6 +448,26 @@ TEST_F(RecordEditorRulesTest, AnInsertionTheFileRefusesAddsNothingAndKeepsTheVal
     EXPECT_EQ(movements[0].newQuantity, "4");
 }
 
+TEST_F(RecordEditorRulesTest, ADeletionTheFileRefusesKeepsTheElementAndTheEditor)
+{
+    makeArchive();
+    ELEM* element = addElement({{kCode, "A1"}});
+    open(kEditorDelete, element);
+    {
+        test::LockHolderProcess holder(ArchiveRecordFilePath(archive->NOME_ARCH7));
+        ASSERT_TRUE(holder.locked());
+        PressMainButton();
+    }
+    EXPECT_FALSE(RecordEditorSaved);
+    EXPECT_TRUE(RecordEditorForm()->isVisible());
+    EXPECT_EQ(EditorSession.element, element);
+    EXPECT_EQ(archive->Elements.size(), 1u);
+    EXPECT_TRUE(dialogs().texts().join("|").contains("Cancellazione non riuscita"));
+    PressMainButton();
+    EXPECT_TRUE(RecordEditorSaved);
+    EXPECT_TRUE(archive->Elements.empty());
+}
+
 TEST_F(RecordEditorRulesTest, ABlankControlKeyAnsweredNoWritesNothing)
 {
     makeArchive();
