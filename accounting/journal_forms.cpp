@@ -1,6 +1,7 @@
 #include "accounting/journal_forms.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -17,6 +18,7 @@ StateResetRegistration resetState([] {
 void ChooseActiveAccount(int /*mode*/)
 {
     // pending: the account choice comes with the journal.
+    ShowNotYetAvailable();
 }
 
 bool ChooseJournalSheet(int /*mode*/)
@@ -28,6 +30,7 @@ bool ChooseJournalSheet(int /*mode*/)
 void OpenMonthlySheetEditor()
 {
     // pending: the monthly sheet comes with the journal.
+    ShowNotYetAvailable();
 }
 
 QString ActiveAccountName()
@@ -39,82 +42,98 @@ QString ActiveAccountName()
 void OpenMultiAccountPostingForm()
 {
     // pending: the multi-account posting comes with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenTotalsByCodeForm()
 {
     // pending: the totals by code come with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenJournalSearchForm()
 {
     // pending: the journal search comes with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenMonthlyBalancesForm()
 {
     // pending: the monthly balances come with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenAccountTotalsForm()
 {
     // pending: the account totals come with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenJournalYearSummaryForm()
 {
     // pending: the year summary comes with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenVatRegistersForm()
 {
     // pending: the VAT registers come with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenMovementCodesOrGroups(int /*mode*/)
 {
     // pending: the movement codes come with the journal.
+    ShowNotYetAvailable();
 }
 
 bool OpenAccountListEditor()
 {
     // pending: the account list comes with the journal.
+    ShowNotYetAvailable();
     return false;
 }
 
 void OpenQuickEditRegistrationsForm(int /*mode*/)
 {
     // pending: the quick edit of registrations comes with the journal.
+    ShowNotYetAvailable();
 }
 
 void OpenDueDateSummaryForm()
 {
     // pending: the due-date summary comes with the due dates.
+    ShowNotYetAvailable();
 }
 
 void OpenDueDateBookCodesForm()
 {
     // pending: the due-date books form comes with the due dates.
+    ShowNotYetAvailable();
 }
 
 void OpenPartyStatementEditor(RecArchivio* /*archive*/)
 {
     // pending: the statement editor comes with the statements.
+    ShowNotYetAvailable();
 }
 
 void OpenStatementPrintForm(int /*mode*/, RecArchivio* /*archive*/)
 {
     // pending: the statement print comes with the statements.
+    ShowNotYetAvailable();
 }
 
 void UpdateStatementDataOfParties(RecArchivio* /*archive*/)
 {
     // pending: the statement data come with the statements.
+    ShowNotYetAvailable();
 }
 
 void RewriteStatementArchive(RecArchivio* /*archive*/)
 {
     // pending: the statement rewrite comes with the statements.
+    ShowNotYetAvailable();
 }
 
 bool HasStatementDataField(RecArchivio* /*archive*/)

@@ -6,6 +6,7 @@
 #include "archive/archive_sort.h"
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
+#include "archive/standard_archives.h"
 #include "archive/system_parameters.h"
 #include "archive/working_folder_dialog.h"
 #include "core/dates.h"
@@ -265,6 +266,11 @@ void OpenWorkspace()
     LoadPersonalisationFile();
     LoadSystemParameters();
 
+    // A new installation comes with its standard archives; existing ones are never touched. A folder
+    // set elsewhere that is missing (a network drive not mounted) is left to the folder check.
+    if (DirectoryExists(ResolveFolderOrDataFolder(ArchiveRootFolder)) ||
+        SameFolderText(ArchiveRootFolder, QString::fromLatin1(kDefaultArchiveFolder)))
+        CreateMissingStandardArchives();
     CheckArchiveFolder();
     if (ExitRequested)
         return;

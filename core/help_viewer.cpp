@@ -415,7 +415,15 @@ void TFormHelpHtml::NavigateHelpPage(const QString& page)
         return;
     }
     LogMissingHelpPage(page);
-    ShowFile(GetManualFilePath(kHelpFirstPage));
+    const QString firstPage = FindExistingPath(GetManualFilePath(kHelpFirstPage));
+    if (FileExists(firstPage)) {
+        ShowFile(firstPage);
+    } else {
+        // Without the manual the window says what is missing instead of staying empty.
+        WebBrowser1->setPlainText(QStringLiteral("Pagina del manuale non disponibile: ") + page);
+        currentPage_.clear();
+        JvXPButton_ex->setEnabled(false);
+    }
     if (MaintenanceMode)
         QApplication::clipboard()->setText(page);
 }

@@ -1,9 +1,8 @@
-#include "core/message_dialogs.h"
-
 #include "core/clock.h"
 #include "core/domand_form.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -187,6 +186,11 @@ void ShowInfoRaw(const QString& text)
 void ShowInfo(const QString& text)
 {
     ShowInfoBox(T(text));
+}
+
+void ShowNotYetAvailable()
+{
+    ShowInfo(QStringLiteral("Funzione non ancora disponibile"));
 }
 
 void ShowInfoWithDetail(const QString& message, const QString& detail)

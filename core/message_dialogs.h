@@ -92,6 +92,9 @@ void ShowInfoRaw(const QString& text);
 void ShowInfo(const QString& text);
 void ShowInfoWithDetail(const QString& message, const QString& detail);
 void ShowInfoAround(const QString& first, const QString& middle, const QString& last);
+// "Funzione non ancora disponibile": what a command answers while the part of the program it opens
+// is not there yet.
+void ShowNotYetAvailable();
 
 // Warning boxes: beep, "Attenzione: " prefix, empty caption; never suppressed or listed.
 void ShowWarningRaw(const QString& text);

@@ -1,6 +1,7 @@
 #include "docflow/document_flow.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -15,56 +16,67 @@ StateResetRegistration resetState([] {
 void ChooseCollectionPaymentType(RecArchivio* /*archive*/, int /*collections*/)
 {
     // pending: the collection and payment types come with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenArticleSummary(int /*kind*/)
 {
     // pending: the article summary comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenDocumentSummary(int /*kind*/, int /*mode*/)
 {
     // pending: the document summary comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenDocumentTransferForm(int /*code*/)
 {
     // pending: the transfer form comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenEcommerceExportSettings()
 {
     // pending: the e-commerce settings form comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenPartialDeliveryForm(int /*kind*/)
 {
     // pending: the partial delivery comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 void RecalculateOrderedQuantities(int /*kind*/, int /*mode*/)
 {
     // pending: the ordered quantities come with the document flow.
+    ShowNotYetAvailable();
 }
 
 void ClearOrderedQuantities(int /*kind*/)
 {
     // pending: the ordered quantities come with the document flow.
+    ShowNotYetAvailable();
 }
 
 void ClearArticleQuantityFields()
 {
     // pending: the quantity fields come with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenUnderStockSummary()
 {
     // pending: the under-stock summary comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 void OpenRegisterMovementForm(int /*party*/)
 {
     // pending: the register-movement form comes with the document flow.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

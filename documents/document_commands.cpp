@@ -1,5 +1,7 @@
 #include "documents/document_commands.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 bool ChooseDocumentSeries(int /*kind*/, int /*mode*/, int /*mode2*/)
@@ -11,21 +13,25 @@ bool ChooseDocumentSeries(int /*kind*/, int /*mode*/, int /*mode2*/)
 void OpenDocumentEditor(int /*kind*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*newFlag*/, int /*e*/, int /*f*/, int /*g*/, int /*modifyFlag*/)
 {
     // pending: the document editor comes with the documents.
+    ShowNotYetAvailable();
 }
 
 void ShowDocumentDeletionDialog(int /*kind*/, int /*mode*/)
 {
     // pending: the deletion form comes with the documents.
+    ShowNotYetAvailable();
 }
 
 void ShowInvoiceDeletionDialog(int /*kind*/, int /*mode*/)
 {
     // pending: the invoice deletion comes with the documents.
+    ShowNotYetAvailable();
 }
 
 void ShowDdtDeletionDialog(int /*kind*/, int /*mode*/)
 {
     // pending: the DdT deletion comes with the documents.
+    ShowNotYetAvailable();
 }
 
 bool HasCommittedField()

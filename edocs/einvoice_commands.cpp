@@ -1,6 +1,7 @@
 #include "edocs/einvoice_commands.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -15,11 +16,13 @@ StateResetRegistration resetState([] {
 void ShowDocumentImport(int /*kind*/, const QString& /*fileName*/, int /*mode*/)
 {
     // pending: the document import comes with the electronic documents.
+    ShowNotYetAvailable();
 }
 
 void ShowPreservationBatch(int /*kind*/)
 {
     // pending: the preservation batch comes with the electronic documents.
+    ShowNotYetAvailable();
 }
 
 QString FatturaPaCheckPageUrl()

@@ -1,6 +1,7 @@
 #include "masterdata/masterdata_commands.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -17,26 +18,31 @@ StateResetRegistration resetState([] {
 void ShowArchiveQuickModify(RecArchivio* /*archive*/, int /*mode*/)
 {
     // pending: the quick modification comes with the master data.
+    ShowNotYetAvailable();
 }
 
 void ShowPriceListPrint(RecArchivio* /*articles*/)
 {
     // pending: the price-list print comes with the master data.
+    ShowNotYetAvailable();
 }
 
 void ShowCategoryEditor(int /*kind*/)
 {
     // pending: the category editor comes with the category tables.
+    ShowNotYetAvailable();
 }
 
 void ShowArchiveStructureEditor(RecArchivio* /*archive*/, int /*mode*/)
 {
     // pending: the structure editor comes with the master data.
+    ShowNotYetAvailable();
 }
 
 void ChooseFieldAndEditTable(RecArchivio* /*archive*/)
 {
     // pending: the table choice comes with the structure editor.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

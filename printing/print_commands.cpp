@@ -1,30 +1,37 @@
 #include "printing/print_commands.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 void ShowLabelPrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/, int /*f*/)
 {
     // pending: the label printer comes with document layouts and printing.
+    ShowNotYetAvailable();
 }
 
 void ShowModulePrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/)
 {
     // pending: the module printer comes with document layouts and printing.
+    ShowNotYetAvailable();
 }
 
 void PrintArchiveColumnList(RecArchivio* /*archive*/, int /*mode*/)
 {
     // pending: the column list comes with document layouts and printing.
+    ShowNotYetAvailable();
 }
 
 void OpenDocumentDispatch(int /*kind*/, int /*mode*/)
 {
     // pending: the print and dispatch dialog comes with document layouts and printing.
+    ShowNotYetAvailable();
 }
 
 void ShowDocumentParameters(int /*kind*/)
 {
     // pending: the document parameters form comes with document layouts and printing.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

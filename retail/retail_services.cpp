@@ -1,6 +1,7 @@
 #include "retail/retail_services.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -34,46 +35,55 @@ void LoadCounterParameters(int /*mode*/)
 void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
 {
     // pending: the price table comes with the price lists.
+    ShowNotYetAvailable();
 }
 
 void OpenPersonalPriceListForm(RecArchivio* /*customers*/, int /*mode*/)
 {
     // pending: the personal price lists come with the price lists.
+    ShowNotYetAvailable();
 }
 
 void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
 {
     // pending: the personal price lists come with the price lists.
+    ShowNotYetAvailable();
 }
 
 void OpenBomEditor(RecArchivio* /*articles*/, int /*mode*/)
 {
     // pending: the bill-of-materials editor comes with production.
+    ShowNotYetAvailable();
 }
 
 void OpenProductionRunForm(RecArchivio* /*articles*/, int /*a*/, int /*b*/)
 {
     // pending: the production run comes with production.
+    ShowNotYetAvailable();
 }
 
 void PrintArticlesWithBom(RecArchivio* /*articles*/)
 {
     // pending: the bill-of-materials print comes with production.
+    ShowNotYetAvailable();
 }
 
 void OpenProductionSheetForm()
 {
     // pending: the production sheets come with production.
+    ShowNotYetAvailable();
 }
 
 void OpenCounterParametersForm(int /*mode*/)
 {
     // pending: the counter parameters form comes with the retail counter.
+    ShowNotYetAvailable();
 }
 
 void OpenCounterSaleForm(int /*mode*/, int /*a*/, int /*slot*/)
 {
     // pending: the retail counter comes with retail.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

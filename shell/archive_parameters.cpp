@@ -1,10 +1,13 @@
 #include "shell/archive_parameters.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 bool ShowArchiveParameters(RecArchivio* /*archive*/)
 {
     // pending: the archive parameters dialog comes with its own issue.
+    ShowNotYetAvailable();
     return false;
 }
 

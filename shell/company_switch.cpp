@@ -1,5 +1,7 @@
 #include "shell/company_switch.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 bool IsMultiCompanyActive()
@@ -17,6 +19,7 @@ bool SelectCompanyCommand(TForm1& /*form*/, bool /*atStart*/)
 void ShowCompanySettingsCommand(int /*mode*/, int /*page*/)
 {
     // pending: the company settings dialog comes with the company switch.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

@@ -1,5 +1,7 @@
 #include "shell/conversions.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 bool ConvertOldBillOfMaterials()
@@ -11,6 +13,7 @@ bool ConvertOldBillOfMaterials()
 void ConvertPreviousVersionData(int /*mode*/)
 {
     // pending: the conversion of previous-version data comes with its own issue.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

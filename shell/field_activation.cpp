@@ -1,10 +1,13 @@
 #include "shell/field_activation.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 void ShowFieldActivation(RecArchivio* /*archive*/, int /*mode*/)
 {
     // pending: the field activation comes with its own issue.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

@@ -1,10 +1,13 @@
 #include "shell/new_archive.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 bool ShowNewArchiveDialog()
 {
     // pending: the new-archive dialog comes with its own issue.
+    ShowNotYetAvailable();
     return false;
 }
 

@@ -1,10 +1,13 @@
 #include "shell/support_folder.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 void ShowSupportDataFolder()
 {
     // pending: the support data folder comes with its own issue.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "shell/system_settings.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -15,6 +16,7 @@ StateResetRegistration resetState([] {
 void ShowSystemSettings(int /*page*/, int /*mode*/)
 {
     // pending: the system settings dialog comes with its own issue.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

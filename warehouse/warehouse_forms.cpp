@@ -1,6 +1,7 @@
 #include "warehouse/warehouse_forms.h"
 
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -19,66 +20,79 @@ bool AskRealignmentDate(int& /*day*/, int& /*month*/, int& /*year*/)
 void ShowGoodsLoading(int /*mode*/, int /*slot*/)
 {
     // pending: the goods loading comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowQuantityRecalculation(int /*a*/, int /*b*/)
 {
     // pending: the quantity recalculation comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowStockLedgerRewrite(int /*rewrite*/, int /*quantityFile*/)
 {
     // pending: the rewrite form comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowStockLedgerSearch(const QString& /*articleCode*/, const QString& /*party*/, int /*mode*/)
 {
     // pending: the stock-ledger search comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowStockLedgerViewer()
 {
     // pending: the stock-ledger viewer comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowQuantityMovements()
 {
     // pending: the quantity movements come with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowStockValuation(int /*mode*/)
 {
     // pending: the stock valuation comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowStockRotation()
 {
     // pending: the stock rotation comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowListPriceComputation()
 {
     // pending: the list-price computation comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowSalesAverageUpdate(int /*mode*/)
 {
     // pending: the sales-average update comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowCustomPriceListRebuild()
 {
     // pending: the custom price-list rebuild comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowProductionCostUpdate(RecArchivio* /*articles*/)
 {
     // pending: the production-cost update comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 void ShowMonthlyStockSummary()
 {
     // pending: the monthly stock summary comes with the warehouse.
+    ShowNotYetAvailable();
 }
 
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include "warehouse/warehouse_services.h"
 
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 
 namespace zel {
@@ -13,6 +14,7 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
 void ShowInventoryComputation(int /*mode*/, bool /*skipSearch*/, bool /*preset*/, bool /*realign*/)
 {
     // pending: the inventory computation is built with the warehouse; nothing is computed yet.
+    ShowNotYetAvailable();
 }
 
 void AppendQuantityChangeMovement(int /*type*/, int /*day*/, int /*month*/, int /*year*/,

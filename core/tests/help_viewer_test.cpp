@@ -128,6 +128,22 @@ TEST_F(HelpViewerTest, MissingPageIsListedAndReplacedByTheFirstPage)
     EXPECT_EQ(QApplication::clipboard()->text(), "altra.html");
 }
 
+TEST_F(HelpViewerTest, WithoutTheManualTheWindowNamesTheMissingPageOnce)
+{
+    ASSERT_TRUE(QDir(path("Manuale")).removeRecursively());
+    QString text;
+    bool esplora = true;
+    onViewer = [&](TFormHelpHtml& viewer) {
+        text = viewer.WebBrowser1->toPlainText();
+        esplora = viewer.JvXPButton_ex->isEnabled();
+    };
+    OpenHelpPage("archivi2\\duplica_archivio");
+    EXPECT_EQ(text, "Pagina del manuale non disponibile: archivi2\\duplica_archivio.html");
+    EXPECT_FALSE(esplora);
+    EXPECT_EQ(MissingLines().size(), 1);
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
 TEST_F(HelpViewerTest, IndexTopicsOpenTheirPagesButNotBadNumbersOrThePlaceholder)
 {
     onViewer = [&](TFormHelpHtml& viewer) {

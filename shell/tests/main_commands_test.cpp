@@ -307,6 +307,15 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
                                                  {7, "File \"Come disinstallare\" non trovato"}}));
 }
 
+TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
+{
+    for (const char* id : {"fat.nuovo", "mag.invman", "ddt.stampa"}) {
+        dialogs().Clear();
+        RunMainCommand(*form, QString::fromLatin1(id));
+        EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << id;
+    }
+}
+
 TEST_F(MainCommandsTest, WorkingYearChangeSetsBothYearsOnlyOnOk)
 {
     WorkingYear = 2025;
