@@ -1,7 +1,6 @@
 #include "accounting/due_date_books.h"
 
 #include "core/global_state.h"
-#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -18,13 +17,11 @@ StateResetRegistration resetDueDateStartSettings([] {
 void ChooseDueDateBook(bool /*view*/, bool /*remove*/, int /*filter*/)
 {
     // pending: the due-date books are built with accounting; no list is shown yet.
-    ShowNotYetAvailable();
 }
 
 void RewriteAllDueDateBooks()
 {
     // pending: the due-date books are built with accounting; nothing is rewritten yet.
-    ShowNotYetAvailable();
 }
 
 }  // namespace zel
