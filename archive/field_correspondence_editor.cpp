@@ -3,7 +3,7 @@
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/global_state.h"

@@ -5,7 +5,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_definition_editor.h"
 #include "archive/field_roles.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/role_accessors.h"
 #include "archive/structure_file.h"
 #include "archive/system_parameters.h"

@@ -1,6 +1,6 @@
 #include "archive/quick_column_edit.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/format_code_chooser.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"

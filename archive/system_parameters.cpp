@@ -1,5 +1,7 @@
 #include "archive/system_parameters.h"
 
+#include "core/grid_helpers.h"
+
 #include "archive/parameter_files.h"
 #include "archive/workspace.h"
 #include "core/dates.h"
@@ -115,7 +117,6 @@ int ComPortInitialisation = 0;
 bool ProductionModuleOff = false;
 int StockLedgerMonthsToAnalyse = 6;
 bool EInvoicesOn = true;
-int TableRowHeight = 0;
 std::array<QString, 3> SignatureLines;
 bool MonthlyBackupFolder3 = true;
 int TableRowColour = static_cast<int>(DefaultTableRowColour);

@@ -111,7 +111,7 @@ extern int ComPortInitialisation;
 extern bool ProductionModuleOff;
 extern int StockLedgerMonthsToAnalyse;
 extern bool EInvoicesOn;
-extern int TableRowHeight;
+// TableRowHeight is kept with the grid helpers of core (core/grid_helpers.h).
 extern std::array<QString, 3> SignatureLines;
 extern bool MonthlyBackupFolder3;
 extern int TableRowColour;

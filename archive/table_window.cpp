@@ -3,7 +3,7 @@
 #include "archive/archive_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/lookup_tables.h"
 #include "archive/parameter_search.h"
 #include "archive/system_parameters.h"

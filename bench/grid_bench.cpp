@@ -1,7 +1,7 @@
 // Grid work on realistic sizes: sizing the columns of a long list, sorting a grid by an amount
 // column, and looking up codes in a loaded lookup table.
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/lookup_tables.h"
 #include "core/grid_columns.h"
 

@@ -1,43 +1,58 @@
 # One static library per subsystem folder: every .cpp of the folder (not of its tests/) is a source.
-# Libraries do not link each other; programs and test programs link them all as one group, so the
-# calls between subsystems resolve in any order.
+# Each library links what it uses, so the linker enforces the layers: core and archive are the base
+# and link nothing above it; a higher library names the libraries below it that it calls; libraries
+# that call each other are joined in one link group, and whoever uses one of them links the group.
 
 set(ZEL_EXTERNAL_LIBS
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::SerialPort
   OpenSSL::SSL OpenSSL::Crypto CURL::libcurl LibXml2::LibXml2 LibXslt::LibXslt)
 
+# zel_add_subsystem_library(<folder> [LINKS <target>...]): zel_<folder> from the folder's sources,
+# linking the targets named (zel_base, zel_warehouse, ...).
 function(zel_add_subsystem_library folder)
+  cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
-    # An empty folder still gives a library, so the link group is always complete.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(zel_${folder} STATIC ${sources})
   target_include_directories(zel_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(zel_${folder} PUBLIC ${ZEL_EXTERNAL_LIBS})
+  target_link_libraries(zel_${folder} PUBLIC ${arg_LINKS} ${ZEL_EXTERNAL_LIBS})
+  set_property(GLOBAL PROPERTY ZEL_LINK_TARGET_${folder} zel_${folder})
 endfunction()
 
-# The libraries named, as one link group.
-function(zel_link_group target)
+# zel_add_link_group(<name> <folder>...): the interface target <name> links the folders' libraries
+# as one RESCAN group, for libraries that call each other. Programs and tests that use one of them
+# link <name> instead.
+function(zel_add_link_group name)
   set(libs)
   foreach(folder IN LISTS ARGN)
     list(APPEND libs zel_${folder})
+    set_property(GLOBAL PROPERTY ZEL_LINK_TARGET_${folder} ${name})
   endforeach()
   list(JOIN libs "," joined)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>" ${ZEL_EXTERNAL_LIBS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
 endfunction()
 
-# <folder>_tests from every .cpp in <folder>/tests, linked with all subsystems and the test support.
+# What a program or a test program links to reach the folder's library.
+function(zel_link_target_of folder out)
+  get_property(target GLOBAL PROPERTY ZEL_LINK_TARGET_${folder})
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# <folder>_tests from every .cpp in <folder>/tests, linked with its own library (and what that
+# links) and the test support: a test program of the base links the base alone.
 function(zel_add_subsystem_tests folder)
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/tests/*.cpp)
   if(NOT tests)
     return()
   endif()
+  zel_link_target_of(${folder} own)
   add_executable(${folder}_tests ${tests})
-  target_link_libraries(${folder}_tests PRIVATE zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
-  zel_link_group(${folder}_tests ${ZEL_SUBSYSTEMS})
+  target_link_libraries(${folder}_tests PRIVATE ${own} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
   # Unity build: the test files compile as a few large units.
   set_target_properties(${folder}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # One ctest entry per shard of the program, so the process start is paid a few times, not once per
@@ -51,7 +66,11 @@ function(zel_add_subsystem_tests folder)
   endforeach()
 endfunction()
 
+# zel_add_program(<name> <main source> <folder>...): a program linking the folders named.
 function(zel_add_program name main_source)
   add_executable(${name} ${main_source})
-  zel_link_group(${name} ${ARGN})
+  foreach(folder IN LISTS ARGN)
+    zel_link_target_of(${folder} target)
+    target_link_libraries(${name} PRIVATE ${target})
+  endforeach()
 endfunction()

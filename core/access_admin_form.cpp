@@ -2,7 +2,7 @@
 
 #include "core/log_viewer.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"

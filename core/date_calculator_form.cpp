@@ -1,6 +1,6 @@
 #include "core/date_calculator_form.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/global_state.h"

@@ -1,6 +1,6 @@
 #include "core/log_viewer.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 
 #include "core/file_io.h"
 #include "core/dates.h"

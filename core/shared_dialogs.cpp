@@ -1,6 +1,6 @@
 #include "core/shared_dialogs.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/file_io.h"
 #include "core/global_state.h"

@@ -1,6 +1,6 @@
 #include "core/translation.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"

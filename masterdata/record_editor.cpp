@@ -5,7 +5,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"

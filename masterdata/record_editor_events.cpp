@@ -1,7 +1,7 @@
 #include "masterdata/record_editor_events.h"
 
 #include "archive/archive_model.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
 #include "masterdata/record_editor.h"

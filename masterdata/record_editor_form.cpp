@@ -1,6 +1,6 @@
 #include "masterdata/record_editor_form.h"
 
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/radio_group.h"

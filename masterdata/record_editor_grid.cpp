@@ -2,7 +2,7 @@
 
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/lookup_tables.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"

@@ -4,7 +4,7 @@
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/photos_costs.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"

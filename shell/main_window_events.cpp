@@ -5,7 +5,7 @@
 #include "accounting/due_date_books.h"
 #include "accounting/journal_accounts.h"
 #include "archive/archive_model.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"

@@ -4,7 +4,7 @@
 #include "archive/field_definition_editor.h"
 #include "archive/field_definition_form.h"
 #include "archive/field_roles.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "archive/workspace.h"

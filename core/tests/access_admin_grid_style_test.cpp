@@ -1,4 +1,4 @@
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/system_parameters.h"
 #include "core/access_admin_form.h"
 #include "core/shared_names.h"

@@ -1,4 +1,4 @@
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/language_window.h"
 #include "core/modal_forms.h"
 #include "core/shared_dialogs.h"

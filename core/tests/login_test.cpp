@@ -1,7 +1,7 @@
 #include "core/login.h"
 
 #include "archive/archive_options.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/access_admin_form.h"
 #include "core/clock.h"

@@ -1,4 +1,4 @@
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"

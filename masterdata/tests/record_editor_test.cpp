@@ -2,7 +2,7 @@
 
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/tests/sample_archive.h"

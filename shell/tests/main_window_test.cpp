@@ -12,7 +12,7 @@
 #include "core/system_settings.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
-#include "archive/grid_helpers.h"
+#include "core/grid_helpers.h"
 #include "archive/table_window.h"
 #include "core/io_checks.h"
 #include "core/slot_file.h"

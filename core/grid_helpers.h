@@ -2,8 +2,8 @@
 
 // The grid and list helpers every form shares: the grid style of the settings, empty and last
 // used rows, clearing, row moves, pasting tab-separated clipboard text, searching, sorting a
-// column, combo-box history and bar lists, the colour picker, and the fillers of document series,
-// category entries and warehouses.
+// column, combo-box history and bar lists, and the colour picker. The fillers that read archive
+// data (document series, category entries, warehouses) are in archive/grid_fillers.h.
 //
 // The grids are QTableWidgets laid out like the program's string grids: row 0 is the title row
 // (the header views are hidden) and data rows start at 1. The fixed rows and columns (title cells
@@ -20,8 +20,6 @@ class QTableWidget;
 
 namespace zel {
 
-class RadioGroupBox;
-
 // --- State -----------------------------------------------------------------------------------------
 
 // The default font size of the program's grids, taken when the main window is first shown; 0
@@ -31,6 +29,8 @@ extern int BaseGridFontSize;
 extern QString EnlargedGridFontName;
 // The colour of the fixed cells (a Windows colour value); kPlatformColour keeps the platform's.
 extern int GridFixedColour;
+// The row height of the program's grids (system settings); used when it lies in 15..50.
+extern int TableRowHeight;
 // The cell of the last hit of SearchTextInStringGrid; -1 after ResetGridSearchPosition.
 extern int LastGridSearchRow;
 extern int LastGridSearchCol;
@@ -121,19 +121,5 @@ struct ColourDialogAnswer {
 extern std::function<ColourDialogAnswer(int startColour)> RunColourDialog;
 // The chosen colour, or the given one when cancelled; a failure says "Colore selezionato errato".
 int PickColorFromDialog(int colour);
-
-// --- Fillers ---------------------------------------------------------------------------------------
-
-void FillComboWithBooks(QComboBox* combo);
-void FillRadioGroupWithBooks(RadioGroupBox* group, int availableHeight, bool resize);
-void FillBookCheckList(QGroupBox* group, QListWidget* checkList);
-bool IsHiddenCategoryName(const QString& name);
-// Returns whether the box is visible.
-bool FillComboWithCategoryEntries(QComboBox* combo, int kind, int numberMode, bool hide, bool includeHidden);
-// The category entry n of kind 5, else the name of the articles field n places after the field of
-// the current quantity (role 22).
-void GetWarehouseName(int n, int numberMode, QString& name);
-// GetWarehouseName(n, 1) for n = 1 .. NumMagazzini of the articles archive.
-void FillComboWithWarehouses(QComboBox* combo);
 
 }  // namespace zel
