@@ -1,6 +1,6 @@
 #include "accounting/journal_accounts.h"
 
-#include "core/hooks.h"
+#include "core/accounting_hooks.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #include "archive/field_definition_form.h"
 
-#include "archive/archive_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_definition_editor.h"

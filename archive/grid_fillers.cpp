@@ -1,10 +1,10 @@
 #include "archive/grid_fillers.h"
 
-#include "archive/archive_hooks.h"
+#include "core/document_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "core/hooks.h"
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 

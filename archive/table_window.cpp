@@ -1,6 +1,7 @@
 #include "archive/table_window.h"
 
-#include "archive/archive_hooks.h"
+#include "core/output_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "core/grid_helpers.h"

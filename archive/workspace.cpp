@@ -1,6 +1,8 @@
 #include "archive/workspace.h"
 
-#include "archive/archive_hooks.h"
+#include "core/document_hooks.h"
+#include "core/accounting_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/archive_sort.h"
@@ -12,7 +14,6 @@
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
-#include "core/hooks.h"
 #include "core/information_pages.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -307,8 +308,8 @@ void OpenWorkspace()
     if (upkeep) {
         for (const WorkspaceArchive& a : ArchivesInLoadOrder())
             SortArchiveOnOpen(a.descriptor->get());
-        ArchiveAccountingServices().LoadStatementKeys(CustomersArchive.get(), true, false);
-        ArchiveAccountingServices().LoadStatementKeys(SuppliersArchive.get(), true, false);
+        AccountingServices().LoadStatementKeys(CustomersArchive.get(), true, false);
+        AccountingServices().LoadStatementKeys(SuppliersArchive.get(), true, false);
     }
     for (const WorkspaceArchive& a : ArchivesInLoadOrder())
         CheckAllFieldTablesExist((*a.descriptor)->DatiCampi);

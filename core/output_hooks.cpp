@@ -1,5 +1,6 @@
+#include "core/output_hooks.h"
+
 #include "core/global_state.h"
-#include "core/hooks.h"
 
 namespace zel {
 

@@ -5,7 +5,7 @@
 // layout of a grid, the editor "Anteprima dati" (also a small rich-text file editor), the page
 // preview "Anteprima di stampa" and the inline help pages of forms.
 
-#include "core/hooks.h"
+#include "core/output_hooks.h"
 #include "core/window_positions.h"
 
 #include <QColor>

@@ -6,7 +6,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
 #include "core/io_checks.h"
 #include "core/login.h"
 #include "core/message_dialogs.h"

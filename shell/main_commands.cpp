@@ -19,7 +19,7 @@
 #include "core/global_state.h"
 #include "core/help_viewer.h"
 #include "core/information_pages.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/log_viewer.h"
 #include "core/login.h"
@@ -238,7 +238,7 @@ void NewArchiveCommand()
 void ShowSystemSettingsCommand(TForm1& form, int page, int mode)
 {
     form.SaveToolbarChoice();
-    ShowSystemSettings(page, mode);
+    ShowSystemSettings(page != 0, mode != 0);
     form.UpdateMainStatusBar();
     form.UpdateMainLayout();
     RefreshArchiveMenus(form);

@@ -2,7 +2,7 @@
 
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_forms.h"
-#include "archive/archive_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/personalisation.h"

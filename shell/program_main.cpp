@@ -1,6 +1,5 @@
 #include "shell/program_main.h"
 
-#include "accounting/journal_accounts.h"
 #include "archive/table_window.h"
 #include "core/shared_dialogs.h"
 #include "core/text_preview.h"
@@ -11,6 +10,7 @@
 #include "output/output_forms.h"
 #include "printing/layout_parameters.h"
 #include "shell/main_window.h"
+#include "shell/program_services.h"
 #include "shell/startup_state.h"
 #include "warehouse/warehouse_services.h"
 
@@ -44,7 +44,7 @@ int ProgramMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zel10"));
-    InstallAccountingServices();
+    InstallProgramServices();
 
     TForm1 form;
     StartInfo info;

@@ -13,7 +13,7 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void ShowSystemSettings(int /*page*/, int /*mode*/)
+void ShowSystemSettings(bool /*stationView*/, bool /*reducedView*/)
 {
     // pending: the system settings dialog comes with its own issue.
     ShowNotYetAvailable();

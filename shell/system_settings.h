@@ -7,6 +7,7 @@ namespace zel {
 // "Attiva tutti i comandi riservati del programma": memory only, off at every start.
 extern bool ReservedCommandsEnabled;
 
-void ShowSystemSettings(int page, int mode);
+// "Dati di Sistema": only the station page, or the reduced tree of pages, or (neither) the full tree.
+void ShowSystemSettings(bool stationView, bool reducedView);
 
 }  // namespace zel

@@ -1,7 +1,7 @@
-#include "archive/archive_hooks.h"
+#include "core/document_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/grid_fillers.h"
 #include "archive/tests/archive_test_helpers.h"
-#include "core/hooks.h"
 #include "core/radio_group.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -1,7 +1,8 @@
 #include "archive/parameter_search.h"
 
 #include "core/clock.h"
-#include "core/hooks.h"
+#include "core/shell_hooks.h"
+#include "core/accounting_hooks.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "testsupport/program_folder_fixture.h"

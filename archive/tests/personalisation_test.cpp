@@ -6,7 +6,7 @@
 #include "core/calculator.h"
 #include "core/date_interest_calculators.h"
 #include "core/dates.h"
-#include "core/hooks.h"
+#include "core/accounting_hooks.h"
 #include "core/program_folders.h"
 #include "core/shared_dialogs.h"
 #include "core/slot_file.h"

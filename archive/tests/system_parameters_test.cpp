@@ -5,7 +5,7 @@
 #include "core/dates.h"
 #include "core/expression_evaluator.h"
 #include "core/format_codes.h"
-#include "core/hooks.h"
+#include "core/accounting_hooks.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"

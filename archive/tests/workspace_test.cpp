@@ -8,7 +8,7 @@
 #include "archive/working_folder_dialog.h"
 #include "core/clock.h"
 #include "core/global_state.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
 #include "core/information_pages.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"

@@ -1,5 +1,6 @@
 #include "core/global_state.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
+#include "core/accounting_hooks.h"
 #include "core/program_folders.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -1,6 +1,7 @@
 #include "core/log_viewer.h"
 
-#include "core/hooks.h"
+#include "core/document_hooks.h"
+#include "core/output_hooks.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/text_preview.h"

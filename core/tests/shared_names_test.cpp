@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
+#include "core/accounting_hooks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"

@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"

@@ -8,7 +8,7 @@
 #include "masterdata/record_editor.h"
 #include "archive/workspace.h"
 #include "core/dates.h"
-#include "core/hooks.h"
+#include "core/document_hooks.h"
 #include "core/log_viewer.h"
 #include "core/login_form.h"
 #include "core/modal_forms.h"

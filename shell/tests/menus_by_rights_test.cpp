@@ -1,6 +1,6 @@
 #include "shell/menus_by_rights.h"
 
-#include "archive/archive_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"

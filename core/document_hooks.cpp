@@ -1,4 +1,4 @@
-#include "core/hooks.h"
+#include "core/document_hooks.h"
 
 #include "core/global_state.h"
 #include "core/io_checks.h"
@@ -10,7 +10,6 @@ namespace zel {
 int CurrentDocumentKind = 0;
 int CurrentDocumentYear = 0;
 double LotReferenceDate = 0;
-int NextJournalProgressive = 1000;
 
 namespace {
 
@@ -79,39 +78,18 @@ DocumentServiceHooks DefaultDocumentServices()
     return hooks;
 }
 
-AccountingServiceHooks DefaultAccountingServices()
-{
-    AccountingServiceHooks hooks;
-    hooks.LoadNumProgrPNota = [](bool) {};
-    hooks.SaveNumProgrPNota = [](bool) {};
-    // pending: the journal, the statements and the due dates install these with accounting.
-    hooks.ResetAccountingSessionState = [] {};
-    hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
-    hooks.EnsureDocumentPostingDefaults = [] {};
-    hooks.SetCurrentJournalAccount = [](const QString&, const QString&) {};
-    return hooks;
-}
-
 DocumentServiceHooks& documentServices()
 {
     static DocumentServiceHooks hooks = DefaultDocumentServices();
     return hooks;
 }
 
-AccountingServiceHooks& accountingServices()
-{
-    static AccountingServiceHooks hooks = DefaultAccountingServices();
-    return hooks;
-}
-
-StateResetRegistration resetHooks([] {
+StateResetRegistration resetDocumentHooks([] {
     CurrentDocumentKind = 0;
     CurrentDocumentYear = 0;
     LotReferenceDate = 0;
-    NextJournalProgressive = 1000;
     defaultContext() = DefaultDocumentContext();
     RestoreDefaultDocumentServices();
-    RestoreDefaultAccountingServices();
 });
 
 }  // namespace
@@ -147,16 +125,6 @@ DocumentServiceHooks& DocumentServices()
 void RestoreDefaultDocumentServices()
 {
     documentServices() = DefaultDocumentServices();
-}
-
-AccountingServiceHooks& AccountingServices()
-{
-    return accountingServices();
-}
-
-void RestoreDefaultAccountingServices()
-{
-    accountingServices() = DefaultAccountingServices();
 }
 
 }  // namespace zel

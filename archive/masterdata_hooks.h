@@ -1,9 +1,7 @@
 #pragma once
 
-// Services of higher subsystems that the archive engine calls with archive types. As in
-// core/hooks.h each is a std::function with a default that does the least its callers need; the
-// owning subsystem installs the real routine at start-up, and the state reset brings the defaults
-// back.
+// The services of the master data that core and archive call, and the category names they read.
+// See core/shell_hooks.h for how hooks are installed.
 
 #include "archive/archive_model.h"
 
@@ -15,8 +13,6 @@
 class QTableWidget;
 
 namespace zel {
-
-// --- Master data: categories ---------------------------------------------------------------------
 
 inline constexpr int kCategoryKindCount = 7;    // kinds 0..6
 inline constexpr int kCategoryNameCount = 250;  // entries 1..250 of each kind
@@ -59,17 +55,5 @@ struct MasterDataServiceHooks {
 
 MasterDataServiceHooks& MasterDataServices();
 void RestoreDefaultMasterDataServices();
-
-// --- Accounting: statement keys ------------------------------------------------------------------
-
-struct ArchiveAccountingServiceHooks {
-    // Links each element of a party archive to its account-statement key (NREC_FILE1), compacting
-    // the key file with the flag and marking keys of vanished parties with the other. Default:
-    // every element unlinked (NREC_FILE1 = 99999999).
-    std::function<void(RecArchivio* archive, bool compact, bool markMissing)> LoadStatementKeys;
-};
-
-ArchiveAccountingServiceHooks& ArchiveAccountingServices();
-void RestoreDefaultArchiveAccountingServices();
 
 }  // namespace zel

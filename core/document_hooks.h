@@ -1,10 +1,7 @@
 #pragma once
 
-// The few services of higher subsystems that core and archive code calls. Each is a std::function
-// with a default that does the least its callers need; the owning subsystem installs the real
-// routine at start-up. Tests install fakes and the state reset brings the defaults back.
-//
-// Plain data of those subsystems that core reads or writes lives here too.
+// The services of the documents that core and archive call, and the plain document data they read
+// or write. See core/shell_hooks.h for how hooks are installed.
 
 #include <QByteArray>
 #include <QString>
@@ -14,19 +11,6 @@
 #include <optional>
 
 namespace zel {
-
-// --- Application shell: services ------------------------------------------------------------------
-
-struct ShellServiceHooks {
-    // The system settings dialog "Dati di Sistema"; the switches show only the station page or a
-    // reduced tree. Needs the user's right 17. Default: nothing.
-    std::function<void(bool stationView, bool reducedView)> ShowSystemSettings;
-};
-
-ShellServiceHooks& ShellServices();
-void RestoreDefaultShellServices();
-
-// --- Documents: plain data --------------------------------------------------------------------------
 
 // The current document context: kind 1..7 or 30, and the year that names the yearly files.
 extern int CurrentDocumentKind;
@@ -125,76 +109,5 @@ struct DocumentServiceHooks {
 // The installed document services.
 DocumentServiceHooks& DocumentServices();
 void RestoreDefaultDocumentServices();
-
-// --- Accounting: plain data -----------------------------------------------------------------------
-
-// The next progressive number of the cash and bank journal.
-extern int NextJournalProgressive;
-
-// --- Accounting: services -------------------------------------------------------------------------
-
-struct AccountingServiceHooks {
-    // Read and write NumPrgPN.dat (flag set, or multi-user mode). Default: nothing.
-    std::function<void(bool flag)> LoadNumProgrPNota;
-    std::function<void(bool flag)> SaveNumProgrPNota;
-    // Empties the loaded statements, due dates and journal sheet at workspace open. Default: nothing.
-    std::function<void()> ResetAccountingSessionState;
-    // Describes the instalments of a payment-terms code from a start date. Default: empty output.
-    std::function<void(int day, int month, int year, QString& out, double amount, int maxLength,
-                       const QString& code)>
-        DescribePaymentTermsCode;
-    // Fills empty journal posting defaults after zeSysMul.dat is read. Default: nothing.
-    std::function<void()> EnsureDocumentPostingDefaults;
-    // Makes the account remembered in the personalisation file the current journal account.
-    // Default: nothing.
-    std::function<void(const QString& code, const QString& name)> SetCurrentJournalAccount;
-};
-
-AccountingServiceHooks& AccountingServices();
-void RestoreDefaultAccountingServices();
-
-}  // namespace zel
-
-// --- Output services ------------------------------------------------------------------------------
-
-#include <bitset>
-
-class QTableWidget;
-
-namespace zel {
-
-// Columns 0..255 whose cells line up on the left when printed; all others line up on the right.
-using GridLeftAlignedColumns = std::bitset<256>;
-
-// What a grid print hands to the graphic print form "Parametri di Stampa".
-struct GridPrintRequest {
-    QTableWidget* grid = nullptr;
-    int firstRow = 0;
-    int lastRow = 0;
-    int firstColumn = 0;
-    int lastColumn = 0;
-    QString title;
-    QString settingsName;  // blank becomes "Default"
-    QString mask;
-    GridLeftAlignedColumns leftAligned;
-    bool companyHeaderNote = false;  // note slot 1 holds the company header
-    bool extraNote = false;          // note slot 2 holds the caller's note
-};
-
-struct OutputServiceHooks {
-    // The graphic grid print form; it may switch the next print to text (PreviewInTextMode).
-    // Default: nothing.
-    std::function<void(GridPrintRequest& request)> ShowGridPrintDialog;
-    // The text print parameters; on OK the settings are stored and the mask rewritten with one
-    // "S"/"N" per grid column. Default: not confirmed.
-    std::function<bool(QTableWidget* grid, int firstColumn, int lastColumn, bool showNextPrintChoice,
-                       QString& mask)>
-        ShowTextPrintParameters;
-    // The e-mail composer with a recipient (may be empty) and a body. Default: nothing, 0.
-    std::function<int(const QString& recipient, const QString& body)> ComposeEmailWithBody;
-};
-
-OutputServiceHooks& OutputServices();
-void RestoreDefaultOutputServices();
 
 }  // namespace zel

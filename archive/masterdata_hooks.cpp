@@ -1,4 +1,4 @@
-#include "archive/archive_hooks.h"
+#include "archive/masterdata_hooks.h"
 
 #include "core/global_state.h"
 
@@ -30,23 +30,9 @@ MasterDataServiceHooks DefaultMasterDataServices()
     return hooks;
 }
 
-ArchiveAccountingServiceHooks DefaultArchiveAccountingServices()
-{
-    ArchiveAccountingServiceHooks hooks;
-    // pending: the statement keys come with the account statements; every party stays unlinked.
-    hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
-        if (!archive)
-            return;
-        for (ELEM* e = archive->PE(); e; e = e->Psucc)
-            e->NREC_FILE1 = kNoRecordLink;
-    };
-    return hooks;
-}
-
-StateResetRegistration g_archiveHooksReset([] {
+StateResetRegistration resetMasterDataHooks([] {
     ClearCategoryNames();
     RestoreDefaultMasterDataServices();
-    RestoreDefaultArchiveAccountingServices();
 });
 
 }  // namespace
@@ -60,17 +46,6 @@ MasterDataServiceHooks& MasterDataServices()
 void RestoreDefaultMasterDataServices()
 {
     MasterDataServices() = DefaultMasterDataServices();
-}
-
-ArchiveAccountingServiceHooks& ArchiveAccountingServices()
-{
-    static ArchiveAccountingServiceHooks hooks = DefaultArchiveAccountingServices();
-    return hooks;
-}
-
-void RestoreDefaultArchiveAccountingServices()
-{
-    ArchiveAccountingServices() = DefaultArchiveAccountingServices();
 }
 
 }  // namespace zel

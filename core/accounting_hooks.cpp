@@ -1,0 +1,55 @@
+#include "core/accounting_hooks.h"
+
+#include "archive/archive_model.h"
+#include "core/global_state.h"
+
+namespace zel {
+
+int NextJournalProgressive = 1000;
+
+namespace {
+
+AccountingServiceHooks DefaultAccountingServices()
+{
+    AccountingServiceHooks hooks;
+    hooks.LoadNumProgrPNota = [](bool) {};
+    hooks.SaveNumProgrPNota = [](bool) {};
+    // pending: the journal, the statements and the due dates install these with accounting.
+    hooks.ResetAccountingSessionState = [] {};
+    hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
+    hooks.EnsureDocumentPostingDefaults = [] {};
+    hooks.SetCurrentJournalAccount = [](const QString&, const QString&) {};
+    // pending: the statement keys come with the account statements; every party stays unlinked.
+    hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
+        if (!archive)
+            return;
+        for (ELEM* e = archive->PE(); e; e = e->Psucc)
+            e->NREC_FILE1 = kNoRecordLink;
+    };
+    return hooks;
+}
+
+AccountingServiceHooks& accountingServices()
+{
+    static AccountingServiceHooks hooks = DefaultAccountingServices();
+    return hooks;
+}
+
+StateResetRegistration resetAccountingHooks([] {
+    NextJournalProgressive = 1000;
+    RestoreDefaultAccountingServices();
+});
+
+}  // namespace
+
+AccountingServiceHooks& AccountingServices()
+{
+    return accountingServices();
+}
+
+void RestoreDefaultAccountingServices()
+{
+    accountingServices() = DefaultAccountingServices();
+}
+
+}  // namespace zel

@@ -1,0 +1,43 @@
+#pragma once
+
+// The services of accounting that core and archive call, and the journal data they read. See
+// core/shell_hooks.h for how hooks are installed.
+
+#include <QString>
+
+#include <functional>
+
+namespace zel {
+
+struct RecArchivio;
+
+// The next progressive number of the cash and bank journal.
+extern int NextJournalProgressive;
+
+// --- Accounting: services -------------------------------------------------------------------------
+
+struct AccountingServiceHooks {
+    // Read and write NumPrgPN.dat (flag set, or multi-user mode). Default: nothing.
+    std::function<void(bool flag)> LoadNumProgrPNota;
+    std::function<void(bool flag)> SaveNumProgrPNota;
+    // Empties the loaded statements, due dates and journal sheet at workspace open. Default: nothing.
+    std::function<void()> ResetAccountingSessionState;
+    // Describes the instalments of a payment-terms code from a start date. Default: empty output.
+    std::function<void(int day, int month, int year, QString& out, double amount, int maxLength,
+                       const QString& code)>
+        DescribePaymentTermsCode;
+    // Fills empty journal posting defaults after zeSysMul.dat is read. Default: nothing.
+    std::function<void()> EnsureDocumentPostingDefaults;
+    // Makes the account remembered in the personalisation file the current journal account.
+    // Default: nothing.
+    std::function<void(const QString& code, const QString& name)> SetCurrentJournalAccount;
+    // Links each element of a party archive to its account-statement key (NREC_FILE1), compacting
+    // the key file with the flag and marking keys of vanished parties with the other. Default:
+    // every element unlinked (NREC_FILE1 = 99999999).
+    std::function<void(RecArchivio* archive, bool compact, bool markMissing)> LoadStatementKeys;
+};
+
+AccountingServiceHooks& AccountingServices();
+void RestoreDefaultAccountingServices();
+
+}  // namespace zel

@@ -1,0 +1,22 @@
+#include "shell/program_services.h"
+
+#include "accounting/journal_accounts.h"
+#include "core/shell_hooks.h"
+#include "masterdata/masterdata_services.h"
+#include "shell/system_settings.h"
+
+namespace zel {
+
+void InstallShellServices()
+{
+    ShellServices().ShowSystemSettings = ShowSystemSettings;
+}
+
+void InstallProgramServices()
+{
+    InstallShellServices();
+    InstallMasterDataServices();
+    InstallAccountingServices();
+}
+
+}  // namespace zel

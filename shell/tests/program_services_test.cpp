@@ -1,0 +1,45 @@
+#include "accounting/journal_accounts.h"
+#include "archive/masterdata_hooks.h"
+#include "core/accounting_hooks.h"
+#include "core/document_hooks.h"
+#include "core/output_hooks.h"
+#include "core/shell_hooks.h"
+#include "masterdata/masterdata_commands.h"
+#include "shell/program_services.h"
+#include "shell/system_settings.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <functional>
+
+namespace zel {
+namespace {
+
+using ProgramServicesTest = test::ProgramFolderTest;
+
+// Whether the hook holds exactly that routine.
+template <typename Signature, typename Routine>
+bool Holds(const std::function<Signature>& hook, Routine* routine)
+{
+    const auto* held = hook.template target<Routine*>();
+    return held && *held == routine;
+}
+
+// Every hook whose routine exists in its owning subsystem is installed by the program's start; a
+// routine added to a subsystem is added to this table and to that subsystem's Install...Services().
+TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
+{
+    EXPECT_FALSE(Holds(ShellServices().ShowSystemSettings, &ShowSystemSettings));  // the default first
+    InstallProgramServices();
+
+    const std::pair<const char*, bool> installed[] = {
+        {"ShowSystemSettings", Holds(ShellServices().ShowSystemSettings, &ShowSystemSettings)},
+        {"ShowCategoryEditor", Holds(MasterDataServices().ShowCategoryEditor, &ShowCategoryEditor)},
+        {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
+        {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
+    };
+    for (const auto& [name, ok] : installed)
+        EXPECT_TRUE(ok) << name;
+}
+
+}  // namespace
+}  // namespace zel
