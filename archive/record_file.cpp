@@ -108,7 +108,7 @@ QString DecodeRecordText(const RecordClassLayout& layout, const QByteArray& reco
 }
 
 // The open record file of an archive of a known class; an operation outside open and close is an
-// IO error, as on the original platform.
+// IO error (code 103, file not open).
 BinaryFile& OpenFileOf(RecArchivio* archive)
 {
     if (!archive->RecordFile || !archive->RecordFile->isOpen())

@@ -446,7 +446,7 @@ qint64 BinaryFile::ReadSome(void* data, qint64 count)
 
 void BinaryFile::Read(void* data, qint64 count)
 {
-    // A read past the end: the runtime error "Disk read error" of the original platform.
+    // A read past the end is the IO error 100, "Disk read error".
     if (ReadSome(data, count) != count)
         throw IoError(QStringLiteral("Lettura"), path_, 100);
 }

@@ -5,7 +5,7 @@
 // while ThirdDimensionOn), one width per line from column 0.
 //
 // The grids are QTableWidgets whose row 0 is the title row (the header views are hidden); a
-// column's "+ 1" in the width sums is the grid line of the original layout.
+// column's "+ 1" in the width sums is the grid line between columns.
 
 #include <QString>
 

@@ -571,7 +571,7 @@ void TFormHelpHtml::JvXPButton_stClick()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (ShowFormModal(dialog) == QDialog::Accepted)
         WebBrowser1->print(&printer);
 }
 
@@ -634,7 +634,7 @@ void TFormLeggiNomeLink::SpeedButton1Click()
     QFileDialog dialog(this, QStringLiteral("File Help"), ExtractFolderPart(GetManualFilePath(LabeledEdit2->text())),
                        QStringLiteral("File Help (*.html)"));
     dialog.selectFile(ExtractFileNamePart(LabeledEdit2->text()));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (ShowFormModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         TakeChosenFile(dialog.selectedFiles().first());
 }
 
@@ -720,7 +720,7 @@ void TFormVisMan::BitBtn2Click()
     QPrinter printer;
     printer.setDocName(windowTitle());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (ShowFormModal(dialog) == QDialog::Accepted)
         NuovoRichEdit->document()->print(&printer);
 }
 

@@ -48,8 +48,8 @@ void InstallShellOpenHandler(ShellOpenHandler handler);  // null brings back QDe
 bool ShellOpenUrl(const QUrl& url);
 // Opens a local file or folder with its default program.
 bool ShellOpenPath(const QString& path);
-// Starts a program through the shell. The word processor of the original becomes the default
-// program of the document given as parameter.
+// Starts a program through the shell. A word processor named as the program is replaced by the
+// default program of the document given as parameter.
 void ShellRunProgram(const QString& program, const QString& parameters, const QString& folder);
 
 // --- Manual ---------------------------------------------------------------------------------------

@@ -400,7 +400,7 @@ void TFormAgg::BitBtn4Click()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ShowFormModal(dialog) != QDialog::Accepted)
         return;
     WaitCursor wait;
     QFont font = Memo1->font();

@@ -298,7 +298,7 @@ int CurrentPageFieldRow()
     const int page = EditorSession.pagesInUse ? EditorSession.currentPage : 0;
     QTableWidget* grid = PageGrid(page);
     if (grid->rowCount() == 0 || grid->currentRow() < 0)
-        return page == 0 ? -1 : -1;
+        return -1;
     return FieldRowOfPageRow(page, grid->currentRow());
 }
 

@@ -6,7 +6,7 @@ namespace zel {
 
 bool ShowArchiveDuplicate(int /*mode*/)
 {
-    // pending: the archive rename and duplication come with their own issue.
+    // pending: the archive rename and duplication.
     ShowNotYetAvailable();
     return false;
 }

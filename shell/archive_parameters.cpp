@@ -6,7 +6,7 @@ namespace zel {
 
 bool ShowArchiveParameters(RecArchivio* /*archive*/)
 {
-    // pending: the archive parameters dialog comes with its own issue.
+    // pending: the archive parameters dialog.
     ShowNotYetAvailable();
     return false;
 }

@@ -6,7 +6,7 @@ namespace zel {
 
 void ShowArticleImport(RecArchivio* /*articles*/, int /*mode*/)
 {
-    // pending: the article import comes with its own issue.
+    // pending: the article import.
     ShowNotYetAvailable();
 }
 

@@ -6,7 +6,7 @@ namespace zel {
 
 void ShowBackupFolders()
 {
-    // pending: the backup dialog comes with its own issue.
+    // pending: the backup dialog.
     ShowNotYetAvailable();
 }
 

@@ -12,7 +12,7 @@ bool ConvertOldBillOfMaterials()
 
 void ConvertPreviousVersionData(int /*mode*/)
 {
-    // pending: the conversion of previous-version data comes with its own issue.
+    // pending: the conversion of previous-version data.
     ShowNotYetAvailable();
 }
 

@@ -6,7 +6,7 @@ namespace zel {
 
 void ShowFieldActivation(RecArchivio* /*archive*/, int /*mode*/)
 {
-    // pending: the field activation comes with its own issue.
+    // pending: the field activation.
     ShowNotYetAvailable();
 }
 

@@ -120,7 +120,7 @@ void TForm1::BuildCommandMenus()
         QMenu* m = sub(anagrafica, a.key, L(a.caption));
         const bool cli = a.key == archives[0].key, art = a.key == archives[2].key, per = a.key == archives[3].key;
         const bool forn = a.key == archives[1].key;
-        item(m, art ? "Nuovo" : "Nuovo", id(a.key, "nuovo"),
+        item(m, "Nuovo", id(a.key, "nuovo"),
              cli ? QKeySequence(Qt::SHIFT | Qt::Key_F2) : art ? QKeySequence(Qt::Key_F6) : QKeySequence());
         item(m, "Modifica", id(a.key, "modifica"),
              cli ? QKeySequence(Qt::Key_F2) : art ? QKeySequence(Qt::Key_F7) : QKeySequence());

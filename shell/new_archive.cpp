@@ -6,7 +6,7 @@ namespace zel {
 
 bool ShowNewArchiveDialog()
 {
-    // pending: the new-archive dialog comes with its own issue.
+    // pending: the new-archive dialog.
     ShowNotYetAvailable();
     return false;
 }

@@ -4,7 +4,7 @@ namespace zel {
 
 void RunPeriodicBackup(int /*mode*/)
 {
-    // pending: the backup run and its folder copies come with the backup issue.
+    // pending: the backup run and its folder copies.
 }
 
 }  // namespace zel

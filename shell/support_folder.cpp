@@ -6,7 +6,7 @@ namespace zel {
 
 void ShowSupportDataFolder()
 {
-    // pending: the support data folder comes with its own issue.
+    // pending: the support data folder.
     ShowNotYetAvailable();
 }
 

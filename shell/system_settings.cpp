@@ -15,7 +15,7 @@ StateResetRegistration resetState([] {
 
 void ShowSystemSettings(bool /*stationView*/, bool /*reducedView*/)
 {
-    // pending: the system settings dialog comes with its own issue.
+    // pending: the system settings dialog.
     ShowNotYetAvailable();
 }
 

@@ -6,7 +6,7 @@ namespace zel {
 
 void ShowTextImport(RecArchivio* /*archive*/, int /*mode*/)
 {
-    // pending: the text import comes with its own issue.
+    // pending: the text import.
     ShowNotYetAvailable();
 }
 

@@ -5,7 +5,9 @@
 
 #include <QFile>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zel {
@@ -63,15 +65,41 @@ TEST_F(FileIoTest, OpensReportTheWindowsCodes)
     EXPECT_EQ(TakeIOResult(), 0);
 }
 
+// Root ignores file permissions, so as root the attempt runs in a child that has given up root. A
+// writable file beside the read-only one shows that the child reaches the folder at all.
 TEST_F(FileIoTest, ReadOnlyFileGivesAccessDenied)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
     writeFile("Dati/ro.txt", "x");
+    writeFile("Dati/rw.txt", "x");
     ::chmod(path("Dati/ro.txt").toLocal8Bit().constData(), 0444);
-    TextFile file;
-    EXPECT_FALSE(file.OpenRewrite(DataFolder + "ro.txt"));
-    EXPECT_EQ(TakeIOResult(), kIoAccessDenied);
+    ::chmod(path("Dati/rw.txt").toLocal8Bit().constData(), 0666);
+    const auto attempt = [this] {
+        TextFile writable;
+        if (!writable.OpenRewrite(DataFolder + "rw.txt") || TakeIOResult() != 0)
+            return 3;
+        writable.Close();
+        TextFile file;
+        const bool opened = file.OpenRewrite(DataFolder + "ro.txt");
+        return !opened && TakeIOResult() == kIoAccessDenied ? 0 : 1;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(attempt(), 0);
+        return;
+    }
+    for (const char* folder : {"", "Dati"})
+        ::chmod(path(folder).toLocal8Bit().constData(), 0755);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        ::_exit(attempt());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no privilege drop, 3: the folder is out of reach, 1: not access denied";
 }
 
 TEST_F(FileIoTest, TextLinesAcceptCrLfAndLoneLf)

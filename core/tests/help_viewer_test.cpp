@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,6 +186,28 @@ TEST_F(HelpViewerTest, MissingIndexGivesAnEmptyTreeAndStillThePage)
         EXPECT_EQ(ShownPage(viewer), "Manuale/introduzione.html");
     };
     OpenHelpIndex();
+}
+
+// The print and file dialogs of the help forms go through the modal runner, so a test answers them.
+TEST_F(HelpViewerTest, PrintAndFileDialogsGoThroughTheModalRunner)
+{
+    QStringList asked;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        asked << dialog.metaObject()->className();
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->selectFile(path("Manuale/utilita/controlla_accessi.html"));
+            return static_cast<int>(QDialog::Accepted);
+        }
+        return static_cast<int>(QDialog::Rejected);
+    });
+    TFormLeggiNomeLink chooser;
+    chooser.SpeedButton1Click();
+    EXPECT_EQ(chooser.LabeledEdit2->text(), "controlla_accessi.html");
+    TFormHelpHtml viewer(false, path("Manuale/IndiceHelp.txt"));
+    viewer.JvXPButton_stClick();
+    TFormVisMan document;
+    document.BitBtn2Click();
+    EXPECT_EQ(asked, QStringList({"QFileDialog", "QPrintDialog", "QPrintDialog"}));
 }
 
 TEST_F(HelpViewerTest, LinkChangeInReadingModeLastsOnlyWhileTheWindowIsOpen)

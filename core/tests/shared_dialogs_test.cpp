@@ -43,6 +43,19 @@ protected:
     std::function<void(TFormFtDesc&)> onDesc;
 };
 
+// The print dialog of the text window goes through the modal runner: a cancelled print prints nothing.
+TEST_F(SharedDialogsTest, TextWindowPrintDialogGoesThroughTheModalRunner)
+{
+    QStringList asked;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        asked << dialog.metaObject()->className();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    TFormAgg form;
+    form.BitBtn4Click();
+    EXPECT_EQ(asked, QStringList({"QPrintDialog"}));
+}
+
 TEST_F(SharedDialogsTest, AskTextValueCases)
 {
     struct Case {
