@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -333,6 +334,37 @@ bool ComputeTableWindowHeight(int lastUsedRow, int rowHeight, int panelHeight, i
 
 // --- The window ------------------------------------------------------------------------------------
 
+namespace {
+
+// Enter and Tab in a cell being edited: the typed text is written to the cell first, the editor is
+// closed, and only then the window's Enter rules run on what was typed. Left to the view, the
+// commit of Enter would come after the rules and undo them.
+class TableCellDelegate : public QStyledItemDelegate {
+public:
+    TableCellDelegate(TFormTabell* window, QObject* parent) : QStyledItemDelegate(parent), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                window_->StringGrid1_VisKeyDown(key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TFormTabell* window_;
+};
+
+}  // namespace
+
 TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormTabell"));
@@ -343,6 +375,7 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
     StringGrid1_Vis->verticalHeader()->hide();
     StringGrid1_Vis->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1_Vis->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1_Vis->setItemDelegate(new TableCellDelegate(this, StringGrid1_Vis));
     StringGrid1_Vis->installEventFilter(this);
 
     Edit_Cerca = new QLineEdit(this);
@@ -387,13 +420,19 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
     Label_font = new QLabel(Panel1);
     Label_font->setFont(QFont(QStringLiteral("Arial")));
     Label_font->hide();
+    // The editing tools stand in two rows, so that with all of them shown the window still fits
+    // a 1280-pixel screen.
     auto* tools = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Button1_Mod, JvXPButton_su, JvXPButton_giu, Button_azz,
-                                                      Button_Scambio, Button1_colr, Button_copy, Button_Inc2,
-                                                      Button_Inc, Button_CpSu, Button_IncDa, BitBtn6, Button_2col,
-                                                      Button_Ordina, CheckBox_RipComm, Label1})
+                                                      Button_Scambio, Button1_colr, Button_2col, Button_Ordina,
+                                                      CheckBox_RipComm, Label1})
         tools->addWidget(w);
     tools->addStretch(1);
+    auto* fileTools = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Button_copy, Button_Inc2, Button_Inc, Button_CpSu,
+                                                      Button_IncDa, BitBtn6})
+        fileTools->addWidget(w);
+    fileTools->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn4);
@@ -403,6 +442,7 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BitBtn2);
     auto* panel = new QVBoxLayout(Panel1);
     panel->addLayout(tools);
+    panel->addLayout(fileTools);
     panel->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);

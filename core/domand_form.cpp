@@ -28,7 +28,8 @@ QLabel* MakePicture(QWidget* parent, QStyle::StandardPixmap icon)
 QPushButton* MakeButton(QWidget* panel, const QString& caption, int left)
 {
     auto* button = new QPushButton(caption, panel);
-    button->setAutoDefault(false);
+    // Not a default button, but the focused one answers Enter.
+    button->setAutoDefault(true);
     button->setDefault(false);
     button->setGeometry(left, (kDomandPanelHeight - 25) / 2, kDomandButtonWidth, 25);
     return button;

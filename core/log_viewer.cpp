@@ -18,6 +18,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 
+#include <QEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -153,6 +154,8 @@ TFormVisLog::TFormVisLog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Visualizza Log"));
     StringGrid1 = MakeGrid(this);
     StringGrid2 = MakeGrid(this);
+    // The text column takes the grid's real width, known only once the grid is laid out.
+    StringGrid1->viewport()->installEventFilter(this);
     StringGrid2->setVisible(false);
     const QString searchHint = QStringLiteral("Consente di ricercare un testo all'interno dell'elenco");
     for (QLineEdit** edit : {&Edit_Cerca1, &Edit_Cerca2, &Edit_Cerca3}) {
@@ -304,6 +307,13 @@ void TFormVisLog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     FormResize();
+}
+
+bool TFormVisLog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize)
+        SizeColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ShowLogFileViewer(const QString& caption, const QString& path, const QString& initialSearch,

@@ -20,12 +20,16 @@ std::unique_ptr<DialogHost> g_host;
 bool g_domandOpen = false;
 QString g_lastErrorText;
 QDateTime g_lastErrorTime;
+// The error whose box is on the screen: the same error raised again meanwhile (a field checked
+// once more as the box takes and gives back the focus) is that one box, not a second entry.
+QString g_errorOnScreen;
 
 StateResetRegistration g_messagesReset([] {
     g_host.reset();
     g_domandOpen = false;
     g_lastErrorText.clear();
     g_lastErrorTime = QDateTime();
+    g_errorOnScreen = QString();
 });
 
 // Marks the dialog as open for the time of one call, also when the modal loop ends by an exception.
@@ -170,9 +174,18 @@ void ShowErrorRaw(const QString& text)
         if (elapsed >= 0 && elapsed < kErrorRepeatMilliseconds)
             return;
     }
+    if (!g_errorOnScreen.isNull() && text == g_errorOnScreen)
+        return;
     CurrentDialogHost().Beep();
     // Skipped while another dialog is open; still listed and remembered.
-    ShowMessageDialogOk(T(QStringLiteral("Errore")), T(QStringLiteral("Errore: ")) + text, false);
+    {
+        struct OnScreen {
+            QString outer = g_errorOnScreen;
+            explicit OnScreen(const QString& text) { g_errorOnScreen = text; }
+            ~OnScreen() { g_errorOnScreen = outer; }
+        } onScreen(text);
+        ShowMessageDialogOk(T(QStringLiteral("Errore")), T(QStringLiteral("Errore: ")) + text, false);
+    }
     LogErrorToList(text);
     g_lastErrorText = text;
     g_lastErrorTime = CurrentDateTime();

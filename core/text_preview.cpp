@@ -25,12 +25,20 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -545,6 +553,33 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : QDialog(parent)
     connect(JvXPButton1, &QPushButton::clicked, this, &TFormAnteprimaSt::JvXPButton1Click);
     connect(EmailButton, &QPushButton::clicked, this, &TFormAnteprimaSt::Email1Click);
     connect(CloseButton, &QPushButton::clicked, this, &TFormAnteprimaSt::Exit1Click);
+
+    MainMenu = new QMenuBar(this);
+    layout->setMenuBar(MainMenu);
+    File1 = MainMenu->addMenu(QStringLiteral("File"));
+    Open1 = File1->addAction(QStringLiteral("Apri"), this, &TFormAnteprimaSt::Open1Click);
+    Save1 = File1->addAction(QStringLiteral("Salva"), this, &TFormAnteprimaSt::Save1Click);
+    Saveas1 = File1->addAction(QStringLiteral("Salva con nome"), this, &TFormAnteprimaSt::Saveas1Click);
+    File1->addSeparator();
+    Print1 = File1->addAction(QStringLiteral("Stampa"), this, &TFormAnteprimaSt::Print1Click);
+    Printersetup1 = File1->addAction(QStringLiteral("Imposta stampante"), this, &TFormAnteprimaSt::Printersetup1Click);
+    File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("Esci"), this, &TFormAnteprimaSt::Exit1Click);
+    Edit1 = MainMenu->addMenu(QStringLiteral("Modifica"));
+    Cut1 = Edit1->addAction(QStringLiteral("Taglia"), this, &TFormAnteprimaSt::Cut1Click);
+    Copy1 = Edit1->addAction(QStringLiteral("Copia"), this, &TFormAnteprimaSt::Copy1Click);
+    Paste1 = Edit1->addAction(QStringLiteral("Incolla"), this, &TFormAnteprimaSt::Paste1Click);
+    Delete1 = Edit1->addAction(QStringLiteral("Cancella"), this, &TFormAnteprimaSt::Delete1Click);
+    Edit1->addSeparator();
+    Selectall1 = Edit1->addAction(QStringLiteral("Seleziona tutto"), this, &TFormAnteprimaSt::Selectall1Click);
+    Selezionaecopia1 =
+        Edit1->addAction(QStringLiteral("Seleziona e copia"), this, &TFormAnteprimaSt::Selezionaecopia1Click);
+    Edit1->addSeparator();
+    Font1 = Edit1->addAction(QStringLiteral("Font..."), this, &TFormAnteprimaSt::Font1Click);
+    connect(Edit1, &QMenu::aboutToShow, this, &TFormAnteprimaSt::Edit1Click);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Edit1->popup(RichEdit1->viewport()->mapToGlobal(pos)); });
     resize(800, 600);
     ReadPrinterOrientation();
     FormCreate();
@@ -713,10 +748,22 @@ void TFormAnteprimaSt::Email1Click()
     OutputServices().ComposeEmailWithBody(QString(), PlainText());
 }
 
+void TFormAnteprimaSt::Edit1Click()
+{
+    const QClipboard* clipboard = QApplication::clipboard();
+    Paste1->setEnabled(clipboard && !clipboard->text().isEmpty());
+    const bool selected = RichEdit1->textCursor().hasSelection();
+    Cut1->setEnabled(selected);
+    Copy1->setEnabled(selected);
+    Delete1->setEnabled(selected);
+}
+
 void TFormAnteprimaSt::JvXPButton1Click()
 {
+    // A copy for the page preview: the document itself stays unsaved, and still asks on closing.
     const QString path = TempFolder + QStringLiteral("Anteprima.rtf");
-    SaveTo(path);
+    if (!SaveRichTextFile(path, RichEdit1->document()))
+        throw IoError(QStringLiteral("SaveToFile"), path, kIoAccessDenied);
     ShowRichTextPagePreview(path);
 }
 
@@ -884,6 +931,77 @@ void CopyFieldListToPreviewGrid(const QTableWidget* grid)
 
 // --- The page preview ---------------------------------------------------------------------------------
 
+namespace {
+
+// The document laid out on pages of the given content size, measured on the device it is painted on.
+std::unique_ptr<QTextDocument> LayOutPages(const QTextDocument& source, QPaintDevice* device, const QSizeF& content)
+{
+    std::unique_ptr<QTextDocument> document(source.clone());
+    document->documentLayout()->setPaintDevice(device);
+    document->setPageSize(content);
+    return document;
+}
+
+// One page, the painter's origin at the top left of the content area.
+void PaintOnePage(QPainter& painter, QTextDocument& laidOut, const QSizeF& content, int index, bool marginLines)
+{
+    painter.save();
+    painter.translate(0, -index * content.height());
+    laidOut.drawContents(&painter, QRectF(0, index * content.height(), content.width(), content.height()));
+    painter.restore();
+    if (marginLines) {
+        painter.save();
+        painter.setPen(QPen(Qt::darkGray, 0, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(0, 0), content));
+        painter.restore();
+    }
+}
+
+}  // namespace
+
+int PaintDocumentPages(const QTextDocument& document, QPrinter& printer, bool marginLines)
+{
+    const QSizeF content = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    std::unique_ptr<QTextDocument> laidOut = LayOutPages(document, &printer, content);
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return 0;
+    const int pages = laidOut->pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        PaintOnePage(painter, *laidOut, content, page, marginLines);
+    }
+    return pages;
+}
+
+std::vector<QImage> RenderDocumentPages(const QTextDocument& document, const QPrinter& printer, bool marginLines,
+                                        int dotsPerInch)
+{
+    const QPageLayout layout = printer.pageLayout();
+    const QRect paper = layout.fullRectPixels(dotsPerInch);
+    const QRect content = layout.paintRectPixels(dotsPerInch);
+    const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+    QImage measure(1, 1, QImage::Format_RGB32);
+    measure.setDotsPerMeterX(dotsPerMeter);
+    measure.setDotsPerMeterY(dotsPerMeter);
+    std::unique_ptr<QTextDocument> laidOut = LayOutPages(document, &measure, content.size());
+    std::vector<QImage> pages;
+    for (int page = 0; page < laidOut->pageCount(); ++page) {
+        QImage image(paper.size(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(content.topLeft());
+        PaintOnePage(painter, *laidOut, content.size(), page, marginLines);
+        painter.end();
+        pages.push_back(std::move(image));
+    }
+    return pages;
+}
+
 TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : QDialog(parent), printer_(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("FormAnteprimaSt3"));
@@ -894,7 +1012,16 @@ TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : QDialog(parent), printer
     Editor->setFont(QFont(QStringLiteral("Courier New")));
     (new QVBoxLayout(TabSheet1))->addWidget(Editor);
     JvPreviewDoc1 = new QPrintPreviewWidget(printer_.get(), tabPreview);
-    (new QVBoxLayout(tabPreview))->addWidget(JvPreviewDoc1);
+    PageGridArea = new QScrollArea(tabPreview);
+    PageGridArea->setBackgroundRole(QPalette::Dark);
+    PageGrid = new QWidget;
+    PageGridArea->setWidget(PageGrid);
+    PageGrid->installEventFilter(this);
+    PageGridArea->viewport()->installEventFilter(this);
+    PreviewStack = new QStackedWidget(tabPreview);
+    PreviewStack->addWidget(JvPreviewDoc1);
+    PreviewStack->addWidget(PageGridArea);
+    (new QVBoxLayout(tabPreview))->addWidget(PreviewStack);
     PageControl1->addTab(TabSheet1, QStringLiteral("Testo"));
     PageControl1->addTab(tabPreview, QStringLiteral("Anteprima"));
     LabelScale = new QLabel(QStringLiteral("Scala"), this);
@@ -925,7 +1052,7 @@ TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : QDialog(parent), printer
     layout->addWidget(PageControl1, 1);
 
     connect(JvPreviewDoc1, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { Editor->document()->print(printer); });
+            [this](QPrinter* printer) { PaintDocumentPages(*Editor->document(), *printer, mnuMargins->isChecked()); });
     connect(JvPreviewDoc1, &QPrintPreviewWidget::previewChanged, this, [this] { RefreshControls(); });
     connect(cbScaleMode, &QComboBox::currentIndexChanged, this, [this] { cbScaleModeChange(); });
     connect(udZoom, &QSpinBox::valueChanged, this, [this] { udZoomClick(); });
@@ -971,6 +1098,8 @@ int TFormAnteprimaSt3::PageCount() const
 
 void TFormAnteprimaSt3::cbScaleModeChange()
 {
+    PreviewStack->setCurrentWidget(cbScaleMode->currentIndex() == 3 ? static_cast<QWidget*>(PageGridArea)
+                                                                    : JvPreviewDoc1);
     switch (cbScaleMode->currentIndex()) {
     case 0:
         JvPreviewDoc1->setViewMode(QPrintPreviewWidget::SinglePageView);
@@ -986,11 +1115,60 @@ void TFormAnteprimaSt3::cbScaleModeChange()
         JvPreviewDoc1->setZoomFactor(udZoom->value() / 100.0);
         break;
     default:
-        JvPreviewDoc1->setViewMode(udCols->value() > 1 || udRows->value() > 1 ? QPrintPreviewWidget::AllPagesView
-                                                                              : QPrintPreviewWidget::FacingPagesView);
+        RenderPageImages();
+        LayoutPageGrid();
         break;
     }
     RefreshControls();
+}
+
+void TFormAnteprimaSt3::RenderPageImages()
+{
+    constexpr int kScreenDotsPerInch = 60;
+    pageImages_ = RenderDocumentPages(*Editor->document(), *printer_, mnuMargins->isChecked(), kScreenDotsPerInch);
+}
+
+QRect TFormAnteprimaSt3::PageGridCell(int page) const
+{
+    constexpr int kSpacing = 12;
+    const int columns = std::max(udCols->value(), 1);
+    const int rows = std::max(udRows->value(), 1);
+    const QSize view = PageGridArea->maximumViewportSize() - QSize(PageGridArea->verticalScrollBar()->sizeHint().width(), 0);
+    const int cellWidth = std::max((view.width() - (columns + 1) * kSpacing) / columns, 1);
+    const int cellHeight = std::max((view.height() - (rows + 1) * kSpacing) / rows, 1);
+    // The page keeps its proportions inside the cell.
+    const QSize paper = pageImages_.empty() ? QSize(210, 297) : pageImages_.front().size();
+    QSize size = paper.scaled(cellWidth, cellHeight, Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(1, 1));
+    const int column = page % columns;
+    const int row = page / columns;
+    return QRect(kSpacing + column * (cellWidth + kSpacing) + (cellWidth - size.width()) / 2,
+                 kSpacing + row * (cellHeight + kSpacing), size.width(), size.height());
+}
+
+void TFormAnteprimaSt3::LayoutPageGrid()
+{
+    const int count = std::max(int(pageImages_.size()), 1);
+    const QRect last = PageGridCell(count - 1);
+    const QSize view = PageGridArea->maximumViewportSize() - QSize(PageGridArea->verticalScrollBar()->sizeHint().width(), 0);
+    PageGrid->resize(view.width(), std::max(last.bottom() + 12, 1));
+    PageGrid->update();
+}
+
+bool TFormAnteprimaSt3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PageGrid && event->type() == QEvent::Paint) {
+        QPainter painter(PageGrid);
+        for (int page = 0; page < int(pageImages_.size()); ++page) {
+            const QRect cell = PageGridCell(page);
+            painter.fillRect(cell.translated(4, 4), Qt::black);
+            painter.drawImage(cell, pageImages_[std::size_t(page)]);
+        }
+        return true;
+    }
+    if (watched == PageGridArea->viewport() && event->type() == QEvent::Resize && cbScaleMode->currentIndex() == 3)
+        LayoutPageGrid();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormAnteprimaSt3::udZoomClick()
@@ -1012,11 +1190,12 @@ void TFormAnteprimaSt3::udRowsClick()
 
 void TFormAnteprimaSt3::mnuMarginsClick()
 {
-    if (mnuMargins->isChecked())
-        ApplyOffsets();
-    else
-        printer_->setPageMargins(printer_->pageLayout().minimumMargins(), QPageLayout::Millimeter);
+    // Only the lines change: the margins of the pages stay, and so does the pagination.
     JvPreviewDoc1->updatePreview();
+    if (cbScaleMode->currentIndex() == 3) {
+        RenderPageImages();
+        PageGrid->update();
+    }
 }
 
 void TFormAnteprimaSt3::Label2Click()

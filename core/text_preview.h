@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +23,18 @@ class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
+class QScrollArea;
+class QStackedWidget;
+class QTextDocument;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
+
+class QAction;
+class QMenu;
+class QMenuBar;
 
 namespace zel {
 
@@ -142,6 +150,22 @@ public:
     QPushButton* JvXPButton1;   // "Vis. Pag."
     QPushButton* EmailButton;   // "E-mail"
     QPushButton* CloseButton;   // "Esci"
+    QMenuBar* MainMenu;
+    QMenu* File1;   // "File"
+    QMenu* Edit1;   // "Modifica", also the editor's pop-up menu
+    QAction* Open1;
+    QAction* Save1;
+    QAction* Saveas1;
+    QAction* Print1;
+    QAction* Printersetup1;
+    QAction* Exit1;
+    QAction* Cut1;
+    QAction* Copy1;
+    QAction* Paste1;
+    QAction* Delete1;
+    QAction* Selectall1;
+    QAction* Selezionaecopia1;
+    QAction* Font1;
 
     QString FileName;
     QString TitlePrefix;
@@ -161,6 +185,8 @@ public:
     void Delete1Click();
     void Selectall1Click();
     void Selezionaecopia1Click();
+    // On opening the "Modifica" menu or the pop-up menu.
+    void Edit1Click();
     void Email1Click();
     void JvXPButton1Click();
     void BitBtn3xClick();
@@ -223,6 +249,10 @@ public:
     QPushButton* PrintButton;
     QPushButton* SetupButton;
     QPushButton* BitBtn2n;
+    // "Più pagine": the pages in columns x rows, as many as fit the view.
+    QStackedWidget* PreviewStack;
+    QScrollArea* PageGridArea;
+    QWidget* PageGrid;
 
     void LoadFile(const QString& path);
     void cbScaleModeChange();
@@ -244,14 +274,32 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+public:
+    // The pages of "Più pagine" (rendered for the screen) and their layout.
+    const std::vector<QImage>& PageImages() const { return pageImages_; }
+    QRect PageGridCell(int page) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ApplyOffsets();
     void RefreshControls();
+    void RenderPageImages();
+    void LayoutPageGrid();
+    std::vector<QImage> pageImages_;
     std::unique_ptr<QPrinter> printer_;
     KeptWindowPlacement placement_;
 };
 
 void ShowRichTextPagePreview(const QString& path);
+
+// Lays the document out on the pages of the printer (its page size and margins) and paints them;
+// with margin lines, the margins show as dotted lines on each page. Returns the page count.
+int PaintDocumentPages(const QTextDocument& document, QPrinter& printer, bool marginLines);
+// The same pages as pictures at the given resolution, for the screen.
+std::vector<QImage> RenderDocumentPages(const QTextDocument& document, const QPrinter& printer, bool marginLines,
+                                        int dotsPerInch);
 
 // --- Help pages in forms ------------------------------------------------------------------------------
 

@@ -37,7 +37,7 @@ QColor ColourFromWindowsValue(int value)
 
 GradientWidget::GradientWidget(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Buttons sit on the strip; a strip transparent for the mouse would hide them from every click.
 }
 
 void GradientWidget::setColours(const QColor& start, const QColor& end)

@@ -316,14 +316,68 @@ QSize ExpectedFrameMargins()
 
 }  // namespace
 
-void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, int top)
+namespace {
+
+// The work area of the screen under the rectangle (a window kept on a second screen stays there),
+// else of the window's own screen.
+QRect AvailableArea(const QWidget* window, const QRect& outer)
+{
+    const QScreen* screen = QGuiApplication::screenAt(outer.center());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QSize FrameMargins(const QWidget* window)
 {
     QSize margins = window->frameGeometry().size() - window->size();
     if (margins == QSize(0, 0) && !(window->windowFlags() & Qt::FramelessWindowHint))
         margins = ExpectedFrameMargins();
-    window->resize(std::max(1, width - margins.width()), std::max(1, height - margins.height()));
+    return margins;
+}
+
+}  // namespace
+
+QRect FitRectToArea(const QRect& outer, const QRect& available)
+{
+    if (!available.isValid())
+        return outer;
+    QRect fitted(outer.topLeft(), QSize(std::min(outer.width(), available.width()),
+                                        std::min(outer.height(), available.height())));
+    fitted.moveLeft(std::clamp(fitted.left(), available.left(), available.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() + 1 - fitted.height()));
+    return fitted;
+}
+
+void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, int top)
+{
+    const QSize margins = FrameMargins(window);
+    const QRect wanted(left, top, std::max(1, width), std::max(1, height));
+    // Before any window has been framed the decorations are unknown; room is kept for a title bar
+    // and borders, so that the framed window still lies on the screen.
+    QSize unknownFrame(0, 0);
+    if (margins == QSize(0, 0) && !(window->windowFlags() & Qt::FramelessWindowHint))
+        unknownFrame = QSize(8, 32);
+    const QRect area = AvailableArea(window, wanted);
+    QRect outer = FitRectToArea(wanted.adjusted(0, 0, unknownFrame.width(), unknownFrame.height()), area);
+    outer.setSize(outer.size() - unknownFrame);
+    window->resize(std::max(1, outer.width() - margins.width()), std::max(1, outer.height() - margins.height()));
+    // The window may have refused the size (its contents need more): placed by the size it took.
+    const QSize taken = window->size() + margins + unknownFrame;
+    outer = FitRectToArea(QRect(outer.topLeft(), taken), area);
     // For a window, move() places the outer frame.
-    window->move(left, top);
+    window->move(outer.topLeft());
+}
+
+void FitWindowToScreen(QWidget* window)
+{
+    const QSize margins = FrameMargins(window);
+    const QRect outer(window->pos(), window->size() + margins);
+    const QRect fitted = FitRectToArea(outer, AvailableArea(window, outer));
+    if (fitted == outer)
+        return;
+    window->resize(std::max(1, fitted.width() - margins.width()), std::max(1, fitted.height() - margins.height()));
+    window->move(fitted.topLeft());
 }
 
 bool KeptWindowPlacement::Restore(QWidget* form)

@@ -82,7 +82,13 @@ void SaveWindowPositionIfChanged(const QString& formName, int currentWidth, int 
 // The outer frame of a window (position and size with the decorations), the measure that is both
 // stored and applied so that a window neither creeps nor grows from one opening to the next.
 QRect WindowOuterGeometry(const QWidget* window);
+// Places the window's outer frame; a size larger than the screen's work area is cut to it and a
+// position that leaves part of the window off the work area is moved back on.
 void ApplyWindowOuterGeometry(QWidget* window, int width, int height, int left, int top);
+// The outer rectangle moved and cut so that it lies within the available area.
+QRect FitRectToArea(const QRect& outer, const QRect& available);
+// Cuts and moves a window so that its outer frame lies on its screen's work area.
+void FitWindowToScreen(QWidget* window);
 
 // The four numbers a form applied when shown, kept until it closes.
 struct KeptWindowPlacement {

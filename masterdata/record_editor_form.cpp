@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -175,7 +176,8 @@ void TFormInser::BuildWidgets()
     labels->addWidget(CounterLabel);
     leftLayout->addLayout(labels);
 
-    auto* options = new QHBoxLayout;
+    // The options in rows of three, so that the editor fits a 1280-pixel screen beside its side panel.
+    auto* options = new QGridLayout;
     SignalSaveBox = newCheckBox(QStringLiteral("Segnala salvataggio"), left);
     FieldChecksBox = newCheckBox(QStringLiteral("Attiva il controllo dei campi"), left);
     FieldChecksBox->setChecked(true);
@@ -187,8 +189,10 @@ void TFormInser::BuildWidgets()
     FindBox = new QLineEdit(left);
     for (QWidget* w : std::initializer_list<QWidget*>{SignalSaveBox, FieldChecksBox, ClearAfterInsertBox,
                                                       InsertInSuccessionBox, DoubleClickTablesBox, ProtectBox,
-                                                      ShowCommentsBox, FindBox})
-        options->addWidget(w);
+                                                      ShowCommentsBox, FindBox}) {
+        const int at = options->count();
+        options->addWidget(w, at / 3, at % 3);
+    }
     leftLayout->addLayout(options);
 
     ParametersPanel = new QFrame(left);

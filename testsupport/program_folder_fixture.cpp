@@ -2,6 +2,7 @@
 
 #include "core/global_state.h"
 #include "core/program_folders.h"
+#include "testsupport/form_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ void ProgramFolderTest::SetUp()
 
 void ProgramFolderTest::TearDown()
 {
+    CheckFormsLeftOpen();
     ResetRegisteredState();
     dialogs_ = nullptr;
     QLocale::setDefault(savedLocale_);

@@ -9,8 +9,10 @@
 #include "core/help_viewer.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -268,6 +271,58 @@ TEST_F(TableWindowTest, EnterCleansTheCellCopiesPlusAndMovesOn)
     });
     QString result;
     ShowTablePicker(QStringLiteral("Righe"), QString(), QStringLiteral("Righe"), result, -1, true, true, false, {});
+}
+
+TEST_F(TableWindowTest, TypedCellsKeepWhatWasTypedThroughRealClicksAndKeys)
+{
+    writeTable(QStringLiteral("Righe.tab"), "A\r\nUno\r\nB\r\nDue\r\n");
+    Run([](TFormTabell& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // "Modifica" sits on the gradient strip: a real click must reach it.
+        test::RealClick(window.Button1_Mod);
+        ASSERT_TRUE(window.EditMode());
+        QTableWidget* grid = window.StringGrid1_Vis;
+        grid->setFocus();
+
+        const struct {
+            int row;
+            int column;
+            const char* typed;
+            const char* stored;
+            int nextRow;
+            int nextColumn;
+        } cases[] = {
+            {1, 1, "Primo", "Primo", 2, 0},    // over a filled cell, last column: next row
+            {2, 1, "+", "Primo", 3, 0},        // "+" copies the cell above
+            {3, 0, "C  ", "C", 3, 1},          // trimmed; next column
+            {1, 0, "+", "+", 1, 1},            // "+" on the first row stays
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            grid->setCurrentCell(c.row, c.column);
+            test::RealKeyClicks(grid, QString::fromUtf8(c.typed));
+            test::RealKeyClick(grid, Qt::Key_Return);
+            EXPECT_EQ(Cell(window, c.row, c.column), QString::fromUtf8(c.stored));
+            EXPECT_EQ(grid->currentRow(), c.nextRow);
+            EXPECT_EQ(grid->currentColumn(), c.nextColumn);
+            EXPECT_EQ(QApplication::focusWidget(), grid);  // the cell editor is closed
+        }
+        // Tab from an open editor keeps the text too.
+        grid->setCurrentCell(4, 0);
+        test::RealKeyClicks(grid, "D");
+        test::RealKeyClick(grid, Qt::Key_Tab);
+        EXPECT_EQ(Cell(window, 4, 0), QStringLiteral("D"));
+        EXPECT_EQ(grid->currentColumn(), 1);
+        QCoreApplication::processEvents();  // the view's own queued commit changes nothing now
+        EXPECT_EQ(Cell(window, 4, 0), QStringLiteral("D"));
+        EXPECT_EQ(Cell(window, 2, 1), QStringLiteral("Primo"));
+        test::RealClick(window.BitBtn1);
+    });
+    QString result;
+    ShowTablePicker(QStringLiteral("Righe"), QString(), QStringLiteral("Righe"), result, -1, true, true, false, {});
+    EXPECT_EQ(readTable(QStringLiteral("Righe.tab")),
+              QByteArray("+\r\nPrimo\r\nB\r\nPrimo\r\nC\r\n\r\nD\r\n\r\n"));
 }
 
 TEST_F(TableWindowTest, LoadOnlyCallsUpperCaseAndAreRefusedWhileTheWindowIsOpen)

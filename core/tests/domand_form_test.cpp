@@ -1,5 +1,6 @@
 #include "core/domand_form.h"
 #include "core/window_colours.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -52,7 +53,8 @@ TEST_F(DomandFormTest, QuestionButtonsStandWhereTheLayoutPutsThem)
             if (expected.visible) {
                 EXPECT_EQ(actual.left, expected.left) << button->text().toStdString();
             }
-            EXPECT_FALSE(button->isDefault());
+            // No button is the default by design; the focused one takes Enter.
+            EXPECT_EQ(button->isDefault(), button->hasFocus()) << button->text().toStdString();
         }
         EXPECT_TRUE(form.Image1_pi->isVisibleTo(&form));
         EXPECT_FALSE(form.Image_Er->isVisibleTo(&form));
@@ -64,6 +66,50 @@ TEST_F(DomandFormTest, QuestionButtonsStandWhereTheLayoutPutsThem)
         EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), c.focused);
         form.close();
     }
+}
+
+TEST_F(DomandFormTest, RealKeysAnswerEnterWithTheFocusedButtonAndEscCancels)
+{
+    struct Case {
+        bool withAll;
+        bool withCancel;
+        std::vector<Qt::Key> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {false, false, {Qt::Key_Return}, kAnswerYes},
+        {false, false, {Qt::Key_Enter}, kAnswerYes},
+        {true, true, {Qt::Key_Return}, kAnswerCancel},
+        {true, true, {Qt::Key_Tab, Qt::Key_Return}, kAnswerYes},
+        {true, true, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, kAnswerAll},
+        {true, true, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Enter}, kAnswerNo},
+        {false, false, {Qt::Key_Escape}, kAnswerCancel},
+        {true, true, {Qt::Key_Tab, Qt::Key_Escape}, kAnswerCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "withAll " << c.withAll << " withCancel " << c.withCancel << " keys "
+                                        << c.keys.size() << " last " << c.keys.back());
+        TFormDomand form;
+        form.Prepare(MakeQuestionRequest("Domanda", "Procedo?", c.withAll, c.withCancel));
+        form.Button1_si->setFocus();  // the answer must come from the focus the form gives on show
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        for (Qt::Key key : c.keys)
+            test::RealKeyClick(&form, key);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.answer(), c.answer);
+    }
+
+    // A message box: its one button answers Enter.
+    TFormDomand message;
+    DomandRequest request = MakeQuestionRequest("Avviso", "Fatto.", false, false);
+    request.no.visible = false;
+    message.Prepare(request);
+    message.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&message));
+    test::RealKeyClick(&message, Qt::Key_Return);
+    EXPECT_FALSE(message.isVisible());
+    EXPECT_EQ(message.answer(), kAnswerYes);
 }
 
 TEST_F(DomandFormTest, ButtonsAnswerAndClose)

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,20 @@ TEST_F(LogViewerTest, ColumnsFollowTheTitles)
     TFormVisLog missing;
     missing.LoadLogFileIntoGrid(path("nessuno.dat"));
     EXPECT_EQ(missing.Label1->text(), "Tovati 0");
+}
+
+TEST_F(LogViewerTest, TheTextColumnFillsTheShownGrid)
+{
+    writeFile("errori.tmp", "01/01/2026 10:00:00 - Campo errato\r\n");
+    TFormVisLog form;
+    form.LoadLogFileIntoGrid(path("errori.tmp"));
+    form.resize(700, 500);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableWidget* grid = form.StringGrid1;
+    EXPECT_GE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width() - 20);
+    EXPECT_GT(grid->columnWidth(1), 300);
+    form.close();
 }
 
 TEST_F(LogViewerTest, AndNeedsOneCellWithEveryText)

@@ -116,6 +116,22 @@ TEST_F(MessageDialogsTest, NothingOpensWhileADialogIsOpenButErrorsAreStillListed
     EXPECT_FALSE(IsDomandOpen());
 }
 
+TEST_F(MessageDialogsTest, TheSameErrorRaisedWhileItsBoxIsOpenIsListedOnce)
+{
+    // A field checked once more as the box takes the focus, and a different error meanwhile.
+    dialogs().QueueScript([&](const DomandRequest&) {
+        ShowErrorRaw("Campo errato");
+        ShowErrorRaw("Altro errore");
+        return DomandResult{kAnswerYes, false};
+    });
+    ShowErrorRaw("Campo errato");
+    const QStringList lines = ErrorListLines(readFile("Dati/Sys/ErrorNumGlobal.tmp"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(" - Altro errore"));
+    EXPECT_TRUE(lines[1].endsWith(" - Campo errato"));
+    EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
 TEST_F(MessageDialogsTest, OpenFlagIsClearedWhenTheDialogThrows)
 {
     dialogs().QueueScript([](const DomandRequest&) -> DomandResult { throw std::runtime_error("boom"); });

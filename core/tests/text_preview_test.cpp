@@ -8,10 +8,18 @@
 #include "core/users_rights.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTest>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -298,6 +306,98 @@ TEST_F(TextPreviewTest, PagePreviewCountsPages)
     form->JvXPButton1Click();
     EXPECT_GT(pages, 1);
     EXPECT_EQ(title, "Anteprima di stampa - " + TempFolder + "Anteprima.rtf");
+}
+
+TEST_F(TextPreviewTest, PagePreviewKeepsTheEditsUnsavedAndTheMenusOfferTheCommands)
+{
+    TFormAnteprimaSt* form = TextPreviewForm();
+    form->RichEdit1->setPlainText("modificato");
+    form->RichEdit1->document()->setModified(true);
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    QDir().mkpath(TempFolder);
+    form->JvXPButton1Click();
+    EXPECT_TRUE(fileExists("Altri/Tmp/Anteprima.rtf"));
+    EXPECT_TRUE(form->RichEdit1->document()->isModified());
+    dialogs().QueueAnswer(kAnswerCancel);
+    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_TRUE(dialogs().last().request.text.contains("Salvare le modifiche"));
+
+    QStringList file;
+    for (const QAction* action : form->File1->actions())
+        file << action->text();
+    EXPECT_EQ(file, QStringList({"Apri", "Salva", "Salva con nome", "", "Stampa", "Imposta stampante", "", "Esci"}));
+    QStringList edit;
+    for (const QAction* action : form->Edit1->actions())
+        edit << action->text();
+    EXPECT_EQ(edit, QStringList({"Taglia", "Copia", "Incolla", "Cancella", "", "Seleziona tutto", "Seleziona e copia",
+                                 "", "Font..."}));
+    EXPECT_TRUE(form->MainMenu->actions().contains(form->Edit1->menuAction()));
+
+    // Cutting and copying need a selection; pasting needs text on the clipboard.
+    QApplication::clipboard()->setText("appunti");
+    QTextCursor cursor = form->RichEdit1->textCursor();
+    cursor.clearSelection();
+    form->RichEdit1->setTextCursor(cursor);
+    form->Edit1Click();
+    EXPECT_FALSE(form->Cut1->isEnabled());
+    EXPECT_FALSE(form->Copy1->isEnabled());
+    EXPECT_FALSE(form->Delete1->isEnabled());
+    EXPECT_TRUE(form->Paste1->isEnabled());
+    form->Selezionaecopia1->trigger();
+    form->Edit1Click();
+    EXPECT_TRUE(form->Cut1->isEnabled());
+    EXPECT_EQ(QApplication::clipboard()->text(), "modificato");
+    form->RichEdit1->document()->setModified(false);
+}
+
+TEST_F(TextPreviewTest, SeveralPagesStandInColumnsByRowsAndMarginsOnlyDrawLines)
+{
+    TFormAnteprimaSt* form = TextPreviewForm();
+    form->RichEdit1->setPlainText(QString("riga\n").repeated(600));
+    QDir().mkpath(TempFolder);
+    bool ran = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* preview = dynamic_cast<TFormAnteprimaSt3*>(&dialog);
+        if (!preview)
+            return int(QDialog::Rejected);
+        ran = true;
+        preview->resize(1000, 700);
+        preview->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
+        const int pages = preview->PageCount();
+        EXPECT_GE(pages, 6);
+
+        preview->cbScaleMode->setCurrentIndex(3);
+        preview->udCols->setValue(3);
+        preview->udRows->setValue(2);
+        EXPECT_EQ(int(preview->PageImages().size()), pages);
+        const QRect first = preview->PageGridCell(0);
+        const QRect third = preview->PageGridCell(2);
+        const QRect fourth = preview->PageGridCell(3);
+        const QRect sixth = preview->PageGridCell(5);
+        EXPECT_EQ(third.top(), first.top());
+        EXPECT_GT(third.left(), first.right());
+        EXPECT_EQ(fourth.left(), first.left());
+        EXPECT_GT(fourth.top(), first.bottom());
+        // Three by two fill the view.
+        const QSize view = preview->PageGridArea->viewport()->size();
+        EXPECT_LE(sixth.bottom(), view.height());
+        EXPECT_LE(third.right(), view.width());
+        EXPECT_GT(sixth.bottom(), view.height() / 2);
+
+        // "Margini" off: the same pages, without the dotted lines.
+        const QImage withLines = preview->PageImages().front();
+        preview->mnuMargins->setChecked(false);
+        EXPECT_EQ(preview->PageCount(), pages);
+        EXPECT_EQ(int(preview->PageImages().size()), pages);
+        EXPECT_NE(preview->PageImages().front(), withLines);
+        EXPECT_EQ(preview->PageImages().front().size(), withLines.size());
+        preview->hide();
+        return int(QDialog::Rejected);
+    });
+    form->JvXPButton1Click();
+    EXPECT_TRUE(ran);
+    form->RichEdit1->document()->setModified(false);
 }
 
 TEST_F(TextPreviewTest, FormHelpPageLoadedOnlyWhenAskedAndPresent)

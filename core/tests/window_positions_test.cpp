@@ -228,4 +228,33 @@ TEST_F(WindowPositionsTest, FormClosedAfterAMoveReopensThere)
 }
 
 }  // namespace
+TEST_F(WindowPositionsTest, RestoredWindowsFitTheScreenAndComeBackOnIt)
+{
+    const QRect area(0, 0, 1280, 770);
+    const struct {
+        QRect stored;
+        QRect placed;
+    } cases[] = {
+        {QRect(40, 50, 420, 300), QRect(40, 50, 420, 300)},       // on the screen: kept
+        {QRect(100, 20, 1843, 700), QRect(0, 20, 1280, 700)},     // too wide: cut and moved in
+        {QRect(1500, 900, 400, 300), QRect(880, 470, 400, 300)},  // off to the bottom right
+        {QRect(-600, -40, 400, 300), QRect(0, 0, 400, 300)},      // off to the top left
+        {QRect(10, 10, 2000, 1200), area},                        // larger both ways
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitRectToArea(c.stored, area), c.placed) << c.stored.x() << "," << c.stored.y();
+
+    // Through a form and its stored file.
+    writeFile("Dati/Sys/FormFuori.pos", "700\r\n400\r\n2400\r\n3000\r\n0\r\n");
+    QDialog form;
+    form.setObjectName("FormFuori");
+    KeptWindowPlacement kept;
+    kept.Restore(&form);
+    form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect outer = WindowOuterGeometry(&form);
+    EXPECT_TRUE(screen.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                        << outer.height() << " on " << screen.width() << "x" << screen.height();
+}
+
 }  // namespace zel
