@@ -31,7 +31,7 @@ namespace {
 
 using TextPreviewTest = test::ProgramFolderTest;
 
-TextGrid MakeGrid(const std::vector<QStringList>& rows)
+TextGrid MakeTextGrid(const std::vector<QStringList>& rows)
 {
     TextGrid grid;
     grid.rows = rows;
@@ -73,7 +73,7 @@ TEST_F(TextPreviewTest, CharactersPerLineFollowSheetAndOrientation)
 TEST_F(TextPreviewTest, WidestColumnShrinksByTheOverflow)
 {
     GridPrintFontSize = 9;
-    const TextGrid grid = MakeGrid({{"A", "B", "C"}, {QString(60, 'x'), QString(30, 'y'), QString(20, 'z')}});
+    const TextGrid grid = MakeTextGrid({{"A", "B", "C"}, {QString(60, 'x'), QString(30, 'y'), QString(20, 'z')}});
     GridTextLayout layout;
     Render(grid, "SSS", 0, &layout);
     EXPECT_EQ(layout.widths[0], 47);
@@ -90,20 +90,20 @@ TEST_F(TextPreviewTest, BlankMaskPrintsTheFirstNineColumnsOnly)
     for (int c = 0; c < 12; ++c)
         row.append(QString("c%1").arg(c));
     GridTextLayout layout;
-    const QStringList lines = Render(MakeGrid({row, row}), QString(), 0, &layout);
+    const QStringList lines = Render(MakeTextGrid({row, row}), QString(), 0, &layout);
     EXPECT_EQ(layout.lastColumn, 8);
     EXPECT_TRUE(lines.at(1).contains("c8"));
     EXPECT_FALSE(lines.at(1).contains("c9"));
     EXPECT_EQ(layout.widthLabelColour, QColor(Qt::blue));
 
     // A mask that selects nothing writes nothing.
-    EXPECT_TRUE(Render(MakeGrid({row}), "NNN", 0).isEmpty());
+    EXPECT_TRUE(Render(MakeTextGrid({row}), "NNN", 0).isEmpty());
 }
 
 TEST_F(TextPreviewTest, VerticalSeparatorUntilTheHeaderEnd)
 {
     TextPrintColumnSeparator = true;
-    const TextGrid grid = MakeGrid({{"A", "B"}, {"x", "y"}, {"p", "q"}});
+    const TextGrid grid = MakeTextGrid({{"A", "B"}, {"x", "y"}, {"p", "q"}});
     const QString rule = " _____";
     EXPECT_EQ(Render(grid, "SS", 0), (QStringList{rule, " |A|B|", rule, " |x|y|", " |p|q|", rule}));
     EXPECT_EQ(Render(grid, "SS", 1), (QStringList{rule, " |A|B|", rule, " |x|y|", rule, "  p q "}));
@@ -115,7 +115,7 @@ TEST_F(TextPreviewTest, RowSeparatorAndLineSpacingBetweenRows)
 {
     TextPrintRowSeparator = true;
     TextPrintLineSpacing = 2;
-    const TextGrid grid = MakeGrid({{"A"}, {"x"}, {"p"}});
+    const TextGrid grid = MakeTextGrid({{"A"}, {"x"}, {"p"}});
     EXPECT_EQ(Render(grid, "S", 0), (QStringList{" ___", " |A|", " ___", " |x|", " ", " ---", " |p|", " ___"}));
 }
 
@@ -123,7 +123,7 @@ TEST_F(TextPreviewTest, StackedRowsStartANewLineWhenTheNextCellWouldNotFit)
 {
     GridPrintFontSize = 40;  // 22 characters per line
     TextPrintStackedColumns = true;
-    const TextGrid grid = MakeGrid({{"A", "B", "C"}, {QString(10, 'a'), QString(10, 'b'), QString(10, 'c')}});
+    const TextGrid grid = MakeTextGrid({{"A", "B", "C"}, {QString(10, 'a'), QString(10, 'b'), QString(10, 'c')}});
     GridTextLayout layout;
     const QStringList lines = Render(grid, "SSS", 0, &layout);
     EXPECT_TRUE(layout.stacked);
@@ -140,7 +140,7 @@ TEST_F(TextPreviewTest, LongCellsWrapAtBlanksOrAreCut)
     TextPrintWrapLines = 2;
     GridLeftAlignedColumns left;
     left.set(0);
-    const TextGrid grid = MakeGrid({{"T"}, {"alpha beta gamma delta epsilon zeta"}});
+    const TextGrid grid = MakeTextGrid({{"T"}, {"alpha beta gamma delta epsilon zeta"}});
     GridTextLayout layout;
     QStringList lines = Render(grid, "S", 0, &layout, left);
     ASSERT_TRUE(layout.wrapping);
