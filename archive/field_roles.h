@@ -9,6 +9,42 @@ namespace zel {
 
 struct RecArchivio;
 
+// The predefined roles that the program's code names. Role numbers belong to a catalogue: the
+// article and the party (customer and supplier) catalogues give one number different meanings, so
+// each name says its catalogue. The values convert to the int role ids of the routines below.
+struct FieldRole {
+    enum : int {
+        // Articles
+        ArticleCode = 1,
+        ArticleDescription = 3,
+        ArticleUnit = 4,
+        ArticleCurrentQuantity = 22,  // the first of the warehouse quantities
+        ArticleSuppliers = 23,
+        ArticleLastSupplyDate = 24,
+        ArticleSecondLastCostDate = 25,
+        ArticleThirdLastCostDate = 26,
+        ArticleLastCost = 28,
+        ArticleSecondLastCost = 29,
+        ArticleThirdLastCost = 30,
+        ArticleSize = 50,
+        ArticleColour = 51,
+        ArticleComposed = 59,
+        ArticleCostBeforeDiscount = 60,
+        // Customers and suppliers
+        PartyName = 1,
+        PartyNameContinuation = 2,
+        PartyAddress = 3,
+        PartyTown = 4,
+        PartyProvince = 5,
+        PartyPostalCode = 6,
+        PartyRegion = 7,
+        PartyVatNumber = 9,
+        PartyFiscalCode = 10,
+        PartyPaymentTerms = 19,
+        CustomerActive = 28,  // "Attivo S/N"
+    };
+};
+
 // Role ids run 1..180; the map assigns 1..179 only.
 constexpr int kPredefinedRoleSlots = 180;
 constexpr int kLastMappedRole = 179;

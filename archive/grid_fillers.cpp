@@ -18,10 +18,8 @@ namespace zel {
 
 namespace {
 
-// The category kind that names the warehouses, and the role of the articles' current quantity,
-// the first of the warehouse quantity fields.
+// The category kind that names the warehouses.
 constexpr int kWarehouseCategoryKind = 5;
-constexpr int kCurrentQuantityRole = 22;
 
 QStringList SeriesCaptions()
 {
@@ -106,7 +104,7 @@ void GetWarehouseName(int n, int numberMode, QString& name)
     if (!name.isEmpty())
         return;
     const RecArchivio* articles = ArticlesArchive.get();
-    const int quantityField = GetPredefinedFieldNumber(articles, kCurrentQuantityRole);
+    const int quantityField = GetPredefinedFieldNumber(articles, FieldRole::ArticleCurrentQuantity);
     if (quantityField >= 1)
         name = GetArchiveFieldName(articles, quantityField + n);
 }

@@ -27,16 +27,6 @@ namespace zel {
 
 namespace {
 
-// Article roles of the cost registration.
-constexpr int kRoleSuppliers = 23;
-constexpr int kRoleLastSupplyDate = 24;
-constexpr int kRoleSecondLastCostDate = 25;
-constexpr int kRoleThirdLastCostDate = 26;
-constexpr int kRoleLastCost = 28;
-constexpr int kRoleSecondLastCost = 29;
-constexpr int kRoleThirdLastCost = 30;
-constexpr int kRoleCostBeforeDiscount = 60;
-
 constexpr int kLastArchiveNumber = 998;
 constexpr int kOverflowArchiveNumber = 999;
 constexpr double kCostChangeTolerance = 0.0000009;
@@ -195,9 +185,9 @@ void RegisterArticlePurchase(QString& record, const QString& supplier, const QSt
     RecArchivio* articles = Articles();
     if (!articles)
         return;
-    const QString lastCostText = GetArchiveFieldText(articles, record, ArticleField(kRoleLastCost));
+    const QString lastCostText = GetArchiveFieldText(articles, record, ArticleField(FieldRole::ArticleLastCost));
 
-    const int suppliersField = ArticleField(kRoleSuppliers);
+    const int suppliersField = ArticleField(FieldRole::ArticleSuppliers);
     const bool keepSuppliers = LinkLastCostsToSuppliers && suppliersField > 0;
     QString first;
     QString second;
@@ -211,10 +201,10 @@ void RegisterArticlePurchase(QString& record, const QString& supplier, const QSt
 
     double lastCost = 0;
     if (ParseNumber(lastCostText, lastCost, PurchaseCostFormatCode) && std::fabs(cost - lastCost) > kCostChangeTolerance) {
-        CopyArticleField(record, kRoleSecondLastCost, kRoleThirdLastCost);
-        CopyArticleField(record, kRoleLastCost, kRoleSecondLastCost);
-        CopyArticleField(record, kRoleSecondLastCostDate, kRoleThirdLastCostDate);
-        CopyArticleField(record, kRoleLastSupplyDate, kRoleSecondLastCostDate);
+        CopyArticleField(record, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost);
+        CopyArticleField(record, FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost);
+        CopyArticleField(record, FieldRole::ArticleSecondLastCostDate, FieldRole::ArticleThirdLastCostDate);
+        CopyArticleField(record, FieldRole::ArticleLastSupplyDate, FieldRole::ArticleSecondLastCostDate);
         if (keepSuppliers) {
             third = second;
             second = first;
@@ -233,10 +223,10 @@ void RegisterArticlePurchase(QString& record, const QString& supplier, const QSt
                             suppliersField);
     }
 
-    SetArticleNumericField(kRoleLastCost, PurchaseCostFormatCode, cost, record);
-    SetArticleNumericField(kRoleCostBeforeDiscount, PurchaseCostFormatCode, cost, record);
+    SetArticleNumericField(FieldRole::ArticleLastCost, PurchaseCostFormatCode, cost, record);
+    SetArticleNumericField(FieldRole::ArticleCostBeforeDiscount, PurchaseCostFormatCode, cost, record);
 
-    const int dateField = ArticleField(kRoleLastSupplyDate);
+    const int dateField = ArticleField(FieldRole::ArticleLastSupplyDate);
     if (dateField > 0) {
         QString date;
         FormatDateForField(articles, day, month, date, dateField, year);

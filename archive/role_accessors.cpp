@@ -14,18 +14,6 @@ namespace zel {
 
 namespace {
 
-// Roles of the customers' and suppliers' catalogue (and, for 1 and 3, the articles' code and
-// description).
-constexpr int kRoleName = 1;
-constexpr int kRoleNameContinuation = 2;
-constexpr int kRoleAddress = 3;
-constexpr int kRoleTown = 4;
-constexpr int kRoleProvince = 5;
-constexpr int kRoleCap = 6;
-constexpr int kRolePaymentTerms = 19;
-constexpr int kRoleSize = 50;
-constexpr int kRoleColour = 51;
-
 QString RoleValue(const RecArchivio* archive, const ELEM* element, int role)
 {
     if (!archive || !element)
@@ -64,44 +52,44 @@ bool IsPaymentTermsField(const RecArchivio* archive, int n)
 {
     if (!archive || (archive != CustomersArchive.get() && archive != SuppliersArchive.get()))
         return false;
-    return IsRoleField(archive, n, kRolePaymentTerms);
+    return IsRoleField(archive, n, FieldRole::PartyPaymentTerms);
 }
 
 bool IsSizeOrColourField(const RecArchivio* archive, int n)
 {
     if (!archive || !archive->DAT.TipoArchArticoliOk)
         return false;
-    return IsRoleField(archive, n, kRoleSize) || IsRoleField(archive, n, kRoleColour);
+    return IsRoleField(archive, n, FieldRole::ArticleSize) || IsRoleField(archive, n, FieldRole::ArticleColour);
 }
 
 // --- Role values of one element -------------------------------------------------------------------------------
 
 QString GetElementFirstValue(const RecArchivio* archive, const ELEM* element)
 {
-    return RoleValue(archive, element, kRoleName);
+    return RoleValue(archive, element, FieldRole::PartyName);
 }
 
 QString GetPartyNameAndAddress(const RecArchivio* archive, const ELEM* element)
 {
-    return RoleValue(archive, element, kRoleName) + QStringLiteral(" / ") +
-           RoleValue(archive, element, kRoleAddress);
+    return RoleValue(archive, element, FieldRole::PartyName) + QStringLiteral(" / ") +
+           RoleValue(archive, element, FieldRole::PartyAddress);
 }
 
 QString GetPartyNameAndCity(const RecArchivio* archive, const ELEM* element)
 {
-    return RoleValue(archive, element, kRoleName) + QLatin1Char(' ') +
-           RoleValue(archive, element, kRoleNameContinuation) + QStringLiteral(" / ") +
-           RoleValue(archive, element, kRoleTown);
+    return RoleValue(archive, element, FieldRole::PartyName) + QLatin1Char(' ') +
+           RoleValue(archive, element, FieldRole::PartyNameContinuation) + QStringLiteral(" / ") +
+           RoleValue(archive, element, FieldRole::PartyTown);
 }
 
 void GetPartyAddressLines(const RecArchivio* archive, const ELEM* element, QString& name,
                           QString& cityLine, QString& address, QString& nameContinuation)
 {
-    name = RoleValue(archive, element, kRoleName);
-    cityLine = RoleValue(archive, element, kRoleCap) + QLatin1Char(' ') + RoleValue(archive, element, kRoleTown) +
-               QLatin1Char(' ') + RoleValue(archive, element, kRoleProvince);
-    address = RoleValue(archive, element, kRoleAddress);
-    nameContinuation = RoleValue(archive, element, kRoleNameContinuation);
+    name = RoleValue(archive, element, FieldRole::PartyName);
+    cityLine = RoleValue(archive, element, FieldRole::PartyPostalCode) + QLatin1Char(' ') + RoleValue(archive, element, FieldRole::PartyTown) +
+               QLatin1Char(' ') + RoleValue(archive, element, FieldRole::PartyProvince);
+    address = RoleValue(archive, element, FieldRole::PartyAddress);
+    nameContinuation = RoleValue(archive, element, FieldRole::PartyNameContinuation);
 }
 
 QString GetElementDescriptionByCode(RecArchivio* archive, int code)
@@ -111,7 +99,7 @@ QString GetElementDescriptionByCode(RecArchivio* archive, int code)
     const ELEM* element = FindElementByCode(archive->PE(), code);
     if (!element)
         return QString();
-    return RoleValue(archive, element, IsArchiveArticleTyped(archive) ? kRoleAddress : kRoleName);
+    return RoleValue(archive, element, IsArchiveArticleTyped(archive) ? FieldRole::PartyAddress : FieldRole::PartyName);
 }
 
 // --- Archive and element names -----------------------------------------------------------------------------------

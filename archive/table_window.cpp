@@ -1,5 +1,6 @@
 #include "archive/table_window.h"
 
+#include "core/form_holder.h"
 #include "core/output_hooks.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
@@ -56,9 +57,9 @@ namespace {
 // The column selection of the table window's prints, kept for the run.
 QString TablePrintMask;
 
-TFormTabell*& TableWindowInstance()
+FormHolder<TFormTabell>& TableWindowInstance()
 {
-    static TFormTabell* window = nullptr;
+    static FormHolder<TFormTabell> window;
     return window;
 }
 
@@ -68,8 +69,7 @@ const StateResetRegistration resetTableWindow([] {
     TableChosenComment.clear();
     TableValueList.clear();
     TablePrintMask.clear();
-    delete TableWindowInstance();
-    TableWindowInstance() = nullptr;
+    TableWindowInstance().Reset();
 });
 
 const QString kDefaultValueHeader = QStringLiteral("Valore");
@@ -111,9 +111,7 @@ QScreen* Screen()
 
 TFormTabell& TableWindow()
 {
-    if (!TableWindowInstance())
-        TableWindowInstance() = new TFormTabell;
-    return *TableWindowInstance();
+    return TableWindowInstance().Get();
 }
 
 void ShowTableAndPickValue(const QString& title, const QString& valueHeader, const QString& tableName,

@@ -1,5 +1,6 @@
 #include "core/shared_dialogs.h"
 
+#include "core/form_holder.h"
 #include "core/grid_helpers.h"
 #include "archive/personalisation.h"
 #include "core/file_io.h"
@@ -51,7 +52,7 @@ int g_lastCellColumn = -1;
 int g_lastCellRow = -1;
 bool g_lastMatchInRow0 = false;
 
-std::unique_ptr<TFormFtDesc> g_longDescriptionForm;
+FormHolder<TFormFtDesc> g_longDescriptionForm;
 
 StateResetRegistration g_sharedDialogsReset([] {
     CompanyHeaderLines.fill(QString());
@@ -60,7 +61,7 @@ StateResetRegistration g_sharedDialogsReset([] {
     g_lastCellColumn = -1;
     g_lastCellRow = -1;
     g_lastMatchInRow0 = false;
-    g_longDescriptionForm.reset();
+    g_longDescriptionForm.Reset();
 });
 
 // "Apertura auto" of the long description (zeultima.dat line 391).
@@ -590,9 +591,7 @@ void TFormFtDesc::Button_AllineaClick()
 
 TFormFtDesc* LongDescriptionForm()
 {
-    if (!g_longDescriptionForm)
-        g_longDescriptionForm = std::make_unique<TFormFtDesc>();
-    return g_longDescriptionForm.get();
+    return &g_longDescriptionForm.Get();
 }
 
 QStringList LongDescriptionLines()

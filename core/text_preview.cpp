@@ -1,5 +1,6 @@
 #include "core/text_preview.h"
 
+#include "core/form_holder.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -65,15 +66,15 @@ QString CurrentFormHelpFile;
 
 namespace {
 
-TFormAnteprimaSt*& editorInstance()
+FormHolder<TFormAnteprimaSt>& editorInstance()
 {
-    static TFormAnteprimaSt* form = nullptr;
+    static FormHolder<TFormAnteprimaSt> form;
     return form;
 }
 
-QTableWidget*& previewGridInstance()
+FormHolder<QTableWidget>& previewGridInstance()
 {
-    static QTableWidget* grid = nullptr;
+    static FormHolder<QTableWidget> grid;
     return grid;
 }
 
@@ -106,10 +107,8 @@ StateResetRegistration resetTextPreview([] {
     CurrentFormHelpFile.clear();
     lastHelpPage() = -1;
     editorLayout() = GridTextLayout();
-    delete editorInstance();
-    editorInstance() = nullptr;
-    delete previewGridInstance();
-    previewGridInstance() = nullptr;
+    editorInstance().Reset();
+    previewGridInstance().Reset();
 });
 
 const QString kUnnamed = QStringLiteral("SenzaNome");
@@ -812,9 +811,7 @@ void TFormAnteprimaSt::FormClose()
 
 TFormAnteprimaSt* TextPreviewForm()
 {
-    if (!editorInstance())
-        editorInstance() = new TFormAnteprimaSt;
-    return editorInstance();
+    return &editorInstance().Get();
 }
 
 void ClearTextPreview()
@@ -894,9 +891,7 @@ void ShowTextPreviewFile(const QString& caption, const QString& path, bool edita
 
 QTableWidget* PreviewGrid()
 {
-    if (!previewGridInstance())
-        previewGridInstance() = new QTableWidget;
-    return previewGridInstance();
+    return &previewGridInstance().Get();
 }
 
 void CopyGridToPreviewGrid(const QTableWidget* grid)

@@ -1,5 +1,6 @@
 #include "core/wait_window.h"
 
+#include "core/form_holder.h"
 #include "core/clock.h"
 #include "core/global_state.h"
 #include "core/text_utils.h"
@@ -27,7 +28,7 @@ constexpr int kClockIntervalMs = 1000;
 constexpr int kBarColour = 0x933E0D;  // the gradient end colour
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
-TFormMessaggio* g_form = nullptr;
+FormHolder<TFormMessaggio> g_form;
 bool g_shown = false;
 bool g_waitCursor = false;
 QDateTime g_startTime;
@@ -172,15 +173,14 @@ bool TFormMessaggio::eventFilter(QObject* watched, QEvent* event)
 void ShowWaitWindow(const QString& message, bool withProgress)
 {
     // Owned by the run, not by a window that may close before it.
-    if (!g_form)
-        g_form = new TFormMessaggio();
+    g_form.Get();
     SetWaitCursor(true);
     g_startTime = CurrentDateTime();
     g_form->LabelMessaggio->setText(message);
     g_form->ProgressBar1->setVisible(withProgress);
     g_form->ProgressBar1->setValue(0);
     if (!g_shown) {
-        if (const QWidget* main = QApplication::activeWindow(); main && main != g_form)
+        if (const QWidget* main = QApplication::activeWindow(); main && main != g_form.Existing())
             g_form->move(main->geometry().center() - g_form->rect().center());
         g_form->show();
         g_shown = true;
@@ -272,8 +272,7 @@ void FreeWaitWindow()
 {
     if (g_form) {
         g_form->FormClose();
-        delete g_form;
-        g_form = nullptr;
+        g_form.Reset();
     }
     g_shown = false;
     SetWaitCursor(false);
@@ -281,7 +280,7 @@ void FreeWaitWindow()
 
 TFormMessaggio* WaitWindowForm()
 {
-    return g_form;
+    return g_form.Existing();
 }
 
 bool IsWaitWindowShown()

@@ -26,8 +26,6 @@ constexpr int kFitColumnsLine = 408;
 constexpr int kStockFilterLine = 263;
 constexpr int kFieldChoiceFirstLine = 487;  // customers, suppliers, contacts archive, every other
 
-constexpr int kRoleCode = 1;
-constexpr int kRoleName = 3;
 // Without a text the whole archive is searched only below this size.
 constexpr int kPickSearchLimit = 1000;
 // The bill-of-materials filter at the start only for smaller archives.
@@ -191,7 +189,7 @@ bool SearchArchiveForText(RecArchivio* archive, const QString& text, bool byCode
     if (!StartSearch(form, archive, false))
         return false;
 
-    PrepareTextSearch(form, GetPredefinedFieldNumber(archive, byCode ? kRoleCode : kRoleName), text);
+    PrepareTextSearch(form, GetPredefinedFieldNumber(archive, byCode ? FieldRole::ArticleCode : FieldRole::ArticleDescription), text);
     SetSearchCaptions(form, GetElementNamePlural(ArticlesArchive.get()), true);
     e.stockChoice = rememberStockFilter && PersonalisationFlag(kStockFilterLine) ? kStockPositive : kStockAny;
     const int savedActive = e.activeChoice;

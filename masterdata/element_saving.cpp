@@ -34,13 +34,6 @@ constexpr int kLogElementModified = 35;
 constexpr int kLogElementInserted = 36;
 constexpr int kEditorLogArea = 1;
 
-// Roles of an article's movement texts.
-constexpr int kCodeRole = 1;
-constexpr int kDescriptionRole = 3;
-constexpr int kUnitRole = 4;
-constexpr int kVatNumberRole = 9;
-constexpr int kFiscalCodeRole = 10;
-
 void WriteQuantityMovement(const ArticleQuantityChange& change)
 {
     AppendQuantityChangeMovement(change.type, TodayDay, TodayMonth, TodayYear, QString(), change.oldQuantity,
@@ -57,7 +50,7 @@ bool IsArticlesArchive(const RecArchivio* archive)
 
 void LogEditorEvent(const RecArchivio* archive, const QString& caption, const QString& record, int code)
 {
-    LogSessionEvent(kEditorLogArea, caption + QStringLiteral(": ") + GetPredefinedValue(archive, record, kCodeRole),
+    LogSessionEvent(kEditorLogArea, caption + QStringLiteral(": ") + GetPredefinedValue(archive, record, FieldRole::ArticleCode),
                     code);
 }
 
@@ -69,7 +62,7 @@ QString ArticleQuantityText(const RecArchivio* archive, const QString& record)
 {
     if (!IsArticlesArchive(archive))
         return {};
-    return TrimControlChars(GetPredefinedValue(archive, record, kCurrentQuantityRole));
+    return TrimControlChars(GetPredefinedValue(archive, record, FieldRole::ArticleCurrentQuantity));
 }
 
 void SendArticleQuantityChange(const RecArchivio* archive, const QString& record, int type, const QString& cause,
@@ -78,9 +71,9 @@ void SendArticleQuantityChange(const RecArchivio* archive, const QString& record
     ArticleQuantityChange change;
     change.type = type;
     change.cause = cause;
-    change.unit = GetPredefinedValue(archive, record, kUnitRole);
-    change.description = GetPredefinedValue(archive, record, kDescriptionRole);
-    change.code = GetPredefinedValue(archive, record, kCodeRole);
+    change.unit = GetPredefinedValue(archive, record, FieldRole::ArticleUnit);
+    change.description = GetPredefinedValue(archive, record, FieldRole::ArticleDescription);
+    change.code = GetPredefinedValue(archive, record, FieldRole::ArticleCode);
     change.newQuantity = newQuantity;
     change.oldQuantity = oldQuantity;
     if (RecordArticleQuantityChange)
@@ -122,8 +115,8 @@ bool ConfirmInsertControlKey(const RecArchivio* archive, const QString& record)
     QString key;
     if (archive->DAT.ContrDuplPivaCodFiscOk) {
         label = QStringLiteral("\"P.IVA/CodFisc.\"");
-        key = JoinFiscalKey(GetPredefinedValue(archive, record, kVatNumberRole),
-                            GetPredefinedValue(archive, record, kFiscalCodeRole));
+        key = JoinFiscalKey(GetPredefinedValue(archive, record, FieldRole::PartyVatNumber),
+                            GetPredefinedValue(archive, record, FieldRole::PartyFiscalCode));
     } else if (IsIndexInRange(archive->DAT.CAMPO_EL_CONTR, archive->Arita)) {
         const int field = archive->DAT.CAMPO_EL_CONTR;
         label = QLatin1Char('"') + archive->DatiCampi[field].NomeCampo + QLatin1Char('"');

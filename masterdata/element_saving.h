@@ -6,6 +6,8 @@
 // naming of elements inserted in series. The rule engine (record_editor_rules.h) calls them with
 // the editor's state.
 
+#include "archive/field_roles.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,7 +22,6 @@ struct REC_254;
 
 // --- The quantity movement of an article --------------------------------------------------------------
 
-inline constexpr int kCurrentQuantityRole = 22;  // "Quantità Attuale"
 inline constexpr int kInsertedArticleMovement = 8;
 inline constexpr int kModifiedArticleMovement = 9;
 inline constexpr char kInsertedArticleCause[] = "Inserisci in Anagrafica";

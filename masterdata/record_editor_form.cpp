@@ -1,5 +1,6 @@
 #include "masterdata/record_editor_form.h"
 
+#include "core/form_holder.h"
 #include "core/grid_helpers.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
@@ -48,16 +49,13 @@ namespace zel {
 
 namespace {
 
-TFormInser*& formInstance()
+FormHolder<TFormInser>& formInstance()
 {
-    static TFormInser* form = nullptr;
+    static FormHolder<TFormInser> form;
     return form;
 }
 
-const StateResetRegistration resetRecordEditorForm([] {
-    delete formInstance();
-    formInstance() = nullptr;
-});
+const StateResetRegistration resetRecordEditorForm([] { formInstance().Reset(); });
 
 QTableWidget* newFieldGrid(QWidget* parent, int page)
 {
@@ -82,14 +80,12 @@ QCheckBox* newCheckBox(const QString& caption, QWidget* parent)
 
 TFormInser* RecordEditorForm()
 {
-    if (!formInstance())
-        formInstance() = new TFormInser;
-    return formInstance();
+    return &formInstance().Get();
 }
 
 bool RecordEditorFormExists()
 {
-    return formInstance() != nullptr;
+    return static_cast<bool>(formInstance());
 }
 
 bool RecordEditorShowing()

@@ -36,12 +36,7 @@ namespace zel {
 
 namespace {
 
-// Roles the town lookup completes.
-constexpr int kProvinceRole = 5;
-constexpr int kPostalCodeRole = 6;
-constexpr int kRegionRole = 7;
 // The customer's flag field lies this many fields after the field of role 28.
-constexpr int kExpiryMarkRole = 28;
 constexpr int kExpiryMarkOffset = 4;
 
 int ChooseColourWithDialog(int colour, bool& chosen)
@@ -184,9 +179,9 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
         if (townLookup && n == s.townField && !IsBlank(cell) && ShowTownLookup(cell, true, false)) {
             cell = TrimControlChars(TownLookupTown);
             SetCellText(grid, row, kValueColumn, cell);
-            SetFieldValueByRole(TownLookupProvince, kProvinceRole, 0);
-            SetFieldValueByRole(TownLookupCode, kPostalCodeRole, 0);
-            SetFieldValueByRole(TownLookupRegion, kRegionRole, 0);
+            SetFieldValueByRole(TownLookupProvince, FieldRole::PartyProvince, 0);
+            SetFieldValueByRole(TownLookupCode, FieldRole::PartyPostalCode, 0);
+            SetFieldValueByRole(TownLookupRegion, FieldRole::PartyRegion, 0);
         }
 
         const EditorSpecialFields special = SessionSpecialFields();
@@ -497,7 +492,7 @@ void UpdateEditorColours()
     if (options.GestScadenzaOk && IsEditorField(options.iNcScadenza)) {
         const int today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
         const int expiry = DateTextToKey35(GetFieldValue(options.iNcScadenza));
-        const int markField = GetPredefinedFieldNumber(archive, kExpiryMarkRole) + kExpiryMarkOffset;
+        const int markField = GetPredefinedFieldNumber(archive, FieldRole::CustomerActive) + kExpiryMarkOffset;
         const bool marked = archive->TipoArc7 == AClienti7 && IsEditorField(markField)
                             && GetFieldValue(markField).contains(QStringLiteral("##"));
         background = ApplyExpiryColour(background, today, options.ggAvvisoScadenza, expiry, marked);

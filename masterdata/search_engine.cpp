@@ -25,9 +25,6 @@ namespace {
 
 // FormatCode used to read numbers for the comparisons: plain reading, any decimals.
 constexpr int kSearchNumberCode = 30;
-// Predefined roles read by the filters.
-constexpr int kRoleCurrentQuantity = 22;
-constexpr int kRoleComposedArticle = 59;
 
 template <typename F>
 void ForEach(RecArchivio* archive, F&& f)
@@ -424,7 +421,7 @@ void SearchEngine::ApplyActiveAndStockFilters()
                 e.ValidoGrd = false;
         });
     }
-    const int quantityField = GetPredefinedFieldNumber(archive, kRoleCurrentQuantity);
+    const int quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity);
     if (StockFilterShown() && stockChoice == kStockPositive && quantityField > 0) {
         const bool keepComposed = showComposedZeroStock && ComposedStockCheckShown();
         ForEach(archive, [&](ELEM& e) {
@@ -433,7 +430,7 @@ void SearchEngine::ApplyActiveAndStockFilters()
             const QString quantity = TrimControlChars(GetElementFieldText(archive, &e, quantityField));
             if (ParseNumberOrZero(quantity, kSearchNumberCode) > 0)
                 return;
-            if (keepComposed && StartsWithS(GetElementPredefinedText(archive, &e, kRoleComposedArticle)))
+            if (keepComposed && StartsWithS(GetElementPredefinedText(archive, &e, FieldRole::ArticleComposed)))
                 return;
             e.ValidoGrd = false;
         });

@@ -1,6 +1,7 @@
 #include "masterdata/search_window.h"
 
 #include "archive/archive_model.h"
+#include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/text_utils.h"
 #include "masterdata/remembered_searches.h"
@@ -29,12 +30,9 @@ namespace zel {
 
 namespace {
 
-TFormRicer* g_form = nullptr;
+FormHolder<TFormRicer> g_form;
 
-const StateResetRegistration g_formReset([] {
-    delete g_form;
-    g_form = nullptr;
-});
+const StateResetRegistration g_formReset([] { g_form.Reset(); });
 
 // The grid over the hidden result table: table row r is grid row r - 1, row 0 is the header.
 class ResultTableModel : public QAbstractTableModel {
@@ -516,9 +514,7 @@ void TFormRicer::done(int result)
 
 TFormRicer& SearchForm()
 {
-    if (!g_form)
-        g_form = new TFormRicer();
-    return *g_form;
+    return g_form.Get();
 }
 
 void CreateSearchForm()

@@ -1,4 +1,5 @@
 #include "masterdata/element_saving.h"
+#include "archive/field_roles.h"
 
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
@@ -47,7 +48,7 @@ protected:
         archive->DAT.CorrCampiDef3[1] = 1;
         archive->DAT.CorrCampiDef3[3] = 2;
         archive->DAT.CorrCampiDef3[4] = 3;
-        archive->DAT.CorrCampiDef3[kCurrentQuantityRole] = 4;
+        archive->DAT.CorrCampiDef3[FieldRole::ArticleCurrentQuantity] = 4;
         ASSERT_TRUE(CreateArchiveFile(archive.get(), "ARTICOLI", 2, false));
         ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
     }

@@ -1,4 +1,5 @@
 #include "masterdata/record_editor_rules.h"
+#include "archive/field_roles.h"
 
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -83,7 +84,7 @@ protected:
         archive->DAT.CorrCampiDef3[1] = kCode;
         archive->DAT.CorrCampiDef3[3] = kName;
         archive->DAT.CorrCampiDef3[4] = kUnit;
-        archive->DAT.CorrCampiDef3[kCurrentQuantityRole] = kQuantity;
+        archive->DAT.CorrCampiDef3[FieldRole::ArticleCurrentQuantity] = kQuantity;
         archive->DatiCampi[kLocked].MODIF = 2;
         archive->DatiCampi[kRequired].MODIF = 3;
         archive->DatiCampi[kNotToInsert].MODIF = 4;
