@@ -17,6 +17,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
@@ -38,6 +39,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zel {
 
@@ -701,7 +704,7 @@ void TFormArchDt::StringGrid1DblClick(int row, int column)
 void TFormArchDt::Button1Click()
 {
     const int r = currentFieldRow();
-    if (r == 0 || IsBlank(cell(r, ColInfoFile)))
+    if (r == 0 || IsBlank(cell(r, ColInfoFile)) || !CheckNameInsideFolder(cell(r, ColInfoFile)))
         return;
     ShowRtfDocumentWindow(QStringLiteral("Help campo: ") + cell(r, ColName),
                           GetHelpFolderFile(TrimControlChars(cell(r, ColInfoFile)) + QStringLiteral(".rtf")), true,
@@ -728,8 +731,15 @@ void TFormArchDt::storeRow(int r, bool& numericError)
     f.MODIF = cellInteger(r, ColEditMode, numericError);
     f.LHELP = TrimControlChars(cell(r, ColHelp));
     f.LFORM = TrimControlChars(cell(r, ColFormula));
-    f.NFINF = TrimControlChars(cell(r, ColInfoFile));
-    f.NFTAB = TrimControlChars(cell(r, ColTableFile));
+    // The two file names are joined to the help and the archive folder: a name reaching elsewhere
+    // is refused and the field keeps its old one.
+    for (auto [column, name] : {std::pair{ColInfoFile, &f.NFINF}, std::pair{ColTableFile, &f.NFTAB}}) {
+        const QString typed = TrimControlChars(cell(r, column));
+        if (CheckNameInsideFolder(typed))
+            *name = typed;
+        else
+            setCell(r, column, *name);
+    }
     f.TpInfo = cellInteger(r, ColInfoBits, numericError);
     f.Colore = cellInteger(r, ColColour, numericError);
     f.NumPgVis = cellInteger(r, ColPage, numericError);

@@ -13,6 +13,7 @@
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
+#include "core/windows1252.h"
 
 #include <functional>
 #include <vector>
@@ -187,7 +188,8 @@ void SetArchiveFieldText(const RecArchivio* archive, QString& record, const QStr
     const INF_CAMPI* field = FieldOf(archive, n);
     if (field == nullptr || field->InizioCampo < 1 || field->LunghCampo <= 0)
         return;
-    QString fitted = TrimAndRemoveControlChars(value);
+    // Cut and padded on the stored form: a character the code page lacks is one byte on disk.
+    QString fitted = StorableWindows1252Text(TrimAndRemoveControlChars(value));
     FitToArchiveFieldLength(archive, fitted, n);
     const qsizetype start = field->InizioCampo - 1;
     // A record text always covers its fields; a shorter one (made by hand) is widened with blanks

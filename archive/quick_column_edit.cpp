@@ -535,9 +535,13 @@ bool ApplyQuickEditToColumn(QTableWidget* grid, int column, int first, int last,
             result = QuickEdit.toText;
             break;
         case QuickEditProgressive: {
-            QString n = QString::number(static_cast<qint64>(r - first) * QuickEdit.increment + QuickEdit.start);
-            if (n.size() < QuickEdit.minimumLength)
-                n = PadLeftZerosCut(n, QuickEdit.minimumLength);
+            const qint64 value = static_cast<qint64>(r - first) * QuickEdit.increment + QuickEdit.start;
+            QString n = QString::number(value);
+            if (n.size() < QuickEdit.minimumLength) {
+                // The sign goes before the zeros: -3 in three characters is "-03".
+                const QString sign = value < 0 ? QStringLiteral("-") : QString();
+                n = sign + PadLeftZerosCut(n.mid(sign.size()), QuickEdit.minimumLength - int(sign.size()));
+            }
             if (QuickEdit.replace)
                 result = n;
             else if (QuickEdit.prefix)

@@ -9,6 +9,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +53,11 @@ const char* const kWeekdayFull[] = {"Lunedi",  "Martedi", "Mercoledi", "Giovedi"
 bool DateExists(int day, int month, int year)
 {
     return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
+}
+
+bool ContainsDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Takes the text up to the next '/' (or all of it) and leaves the rest after the '/'.
@@ -187,9 +193,10 @@ int DateTextToKey35(const QString& text)
     if (IsBlank(text))
         return 0;
     int d = 0, m = 0, y = 0;
-    if (!ParseDateText(text, d, m, y))
+    // A part out of range ("5/99999999/2020") makes no date and must not overflow the key.
+    if (!ParseDateText(text, d, m, y) || !DateExists(d, m, y))
         return 0;
-    return MakeDateKey35Checked(d, m, y);
+    return MakeDateKey35(d, m, y);
 }
 
 int MakeDateKey31(int day, int month, int year)
@@ -281,6 +288,11 @@ bool ParseDateText(const QString& text, int& day, int& month, int& year)
 {
     const QString trimmed = TrimControlChars(text);
     const QString named = ReplaceMonthNameWithNumber(trimmed);
+    // Without a digit every part would be blank and take today's: "abc" is no date.
+    if (!named.isEmpty() && !ContainsDigit(named)) {
+        day = month = year = 0;
+        return false;
+    }
     QString s = InsertSlashesInCompactDate(named);
     for (QChar& c : s) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -343,22 +355,29 @@ QString SkipToDateStart(const QString& text)
     return {};
 }
 
-QString NormaliseDateTextOrWarn(const QString& text)
+QString NormaliseDateTextOrWarn(const QString& text, bool* failed)
 {
     int d = 0, m = 0, y = 0;
-    if (!ParseDateText(SkipToDateStart(text), d, m, y)) {
+    const QString dateText = SkipToDateStart(text);
+    // Letters alone skip to nothing, which would read as today.
+    const bool noDate = !IsBlank(text) && !ContainsDigit(dateText);
+    // A date that does not exist is as wrong as one that cannot be read: emptying it would lose
+    // what was typed without a word.
+    if (noDate || !ParseDateText(dateText, d, m, y) || !DateExists(d, m, y)) {
         ShowErrorAround(QStringLiteral("Data \""), text, QStringLiteral("\" errata"));
+        if (failed != nullptr)
+            *failed = true;
         return text;
     }
     return FormatDateText(d, m, y);
 }
 
-QString NormaliseDateText(const QString& text)
+QString NormaliseDateText(const QString& text, bool* failed)
 {
     const QString trimmed = TrimControlChars(text);
     if (trimmed.isEmpty())
         return trimmed;
-    return NormaliseDateTextOrWarn(trimmed);
+    return NormaliseDateTextOrWarn(trimmed, failed);
 }
 
 double ParseDateOrWarn(const QString& text)

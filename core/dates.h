@@ -48,6 +48,7 @@ QString DateKey35Text(int day, int month, int year);
 QString DateKey35ToDateText(int key);
 double DateKey35ToDate(int key);
 int DateToKey35(double value);
+// 0 when the text is blank, cannot be read or names no existing date (a part out of range included).
 int DateTextToKey35(const QString& text);
 int MakeDateKey31(int day, int month, int year);
 void SplitDateKey31(int key, int& day, int& month, int& year);
@@ -57,12 +58,17 @@ QString DateKey31ToDateText(int key);
 // --- Date texts ------------------------------------------------------------------------------------
 
 // The lenient reader behind every date field. It does not check that the date exists, and an empty
-// text gives today: callers that must keep an empty date empty test for blank first.
+// text gives today: callers that must keep an empty date empty test for blank first. A text with no
+// digit at all ("abc") cannot be read: it is no empty date.
 bool ParseDateText(const QString& text, int& day, int& month, int& year);
 // Empty when the date does not exist.
 QString FormatDateText(int day, int month, int year);
-QString NormaliseDateText(const QString& text);
-QString NormaliseDateTextOrWarn(const QString& text);
+// The date written back in the program's form. A text that cannot be read, holds no date ("abc")
+// or names a date that does not exist ("31/02/2025") shows the error "Data "..." errata" and comes
+// back unchanged, with *failed set when given. A blank text stays empty in NormaliseDateText and
+// gives today in NormaliseDateTextOrWarn.
+QString NormaliseDateText(const QString& text, bool* failed = nullptr);
+QString NormaliseDateTextOrWarn(const QString& text, bool* failed = nullptr);
 // Drops a leading weekday ("Lun 15/03/2021"): everything before the first blank, '-', '.', '/' or digit.
 QString SkipToDateStart(const QString& text);
 double ParseDateOrWarn(const QString& text);

@@ -212,7 +212,14 @@ int ParseIntegerOrZero(const QString& text)
 
 int ParseIntegerFlag(const QString& text, bool& errorFlag)
 {
-    return RoundToInt(ParseNumberFlag(text, 0, errorFlag));
+    const double value = std::nearbyint(ParseNumberFlag(text, 0, errorFlag));
+    // Beyond the int range the number cannot be what was meant: an error, not a silent limit.
+    if (!(value >= static_cast<double>(std::numeric_limits<int>::min())
+          && value <= static_cast<double>(std::numeric_limits<int>::max()))) {
+        errorFlag = true;
+        return 0;
+    }
+    return static_cast<int>(value);
 }
 
 QString AddNumberTexts(const QString& a, const QString& b, int code)

@@ -23,6 +23,7 @@ double ParseNumberOrZero(const QString& text, int code);
 double ParseNumberFlag(const QString& text, int code, bool& errorFlag);
 // Code 0, then rounded half to even; out-of-range values saturate.
 int ParseIntegerOrZero(const QString& text);
+// As above, but a value outside the int range is a failure: 0 and the flag set.
 int ParseIntegerFlag(const QString& text, bool& errorFlag);
 
 // Arithmetic on number texts; the result is written with the code, empty for zero.
@@ -45,11 +46,13 @@ QString ConvertTimeRangeToHours(const QString& text);
 
 // "Valore numerico errato (text)".
 double ParseNumberOrWarn(const QString& text, int code);
+// Out of the int range is a failure too.
 int ParseIntegerOrWarn(const QString& text);
 // "Dati numerici errati -> context" when the flag is set; no arrow for an empty context.
 void ReportNumericError(bool errorFlag, const QString& context);
-// The value written again with the code (empty for zero); on failure the text comes back.
-QString ReformatNumberOrWarn(const QString& text, int code);
+// The value written again with the code (empty for zero); on failure the text comes back, with
+// *failed set when given.
+QString ReformatNumberOrWarn(const QString& text, int code, bool* failed = nullptr);
 QString ReformatNumberText(const QString& text, int code, bool blankIfZero);
 // Clamped to [lo, hi], written with code 0, empty for zero.
 QString ReformatIntegerClamped(const QString& text, int lo, int hi);

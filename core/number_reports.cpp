@@ -56,12 +56,14 @@ void ReportNumericError(bool errorFlag, const QString& context)
         ShowErrorWithDetail(QStringLiteral("Dati numerici errati"), QStringLiteral(" -> ") + context);
 }
 
-QString ReformatNumberOrWarn(const QString& text, int code)
+QString ReformatNumberOrWarn(const QString& text, int code, bool* failed)
 {
     double value = 0;
     if (ParseNumber(text, value, code))
         return FormatNumber(code, true, value);
     ShowBadValue(text);
+    if (failed != nullptr)
+        *failed = true;
     return text;
 }
 

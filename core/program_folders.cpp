@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace zel {
@@ -266,9 +267,10 @@ QString BuildViewerHtmlName(const QString& fileName, const QString& prefix)
 
 int FindExtensionDot(const QString& name)
 {
-    // The last '.' among the last 8 characters.
+    // The last '.' among the last 8 characters, and within the file name: a dot in a folder
+    // ("C:\a.b\file") is no extension.
     const qsizetype size = name.size();
-    const qsizetype first = size > 8 ? size - 8 : 0;
+    const qsizetype first = std::max(size > 8 ? size - 8 : 0, LastSeparatorIndex(name) + 1);
     for (qsizetype i = size - 1; i >= first; --i)
         if (name[i] == QLatin1Char('.'))
             return static_cast<int>(i + 1);
@@ -335,6 +337,23 @@ QString ExtractBaseNameClean(const QString& name)
 QString ExtractFileNamePart(const QString& path)
 {
     return path.mid(LastSeparatorIndex(path) + 1);
+}
+
+bool IsNameInsideFolder(const QString& name)
+{
+    const QString trimmed = TrimControlChars(name);
+    if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+        return false;
+    return std::none_of(trimmed.begin(), trimmed.end(),
+                        [](QChar c) { return IsPathSeparator(c) || c == QLatin1Char(':'); });
+}
+
+bool CheckNameInsideFolder(const QString& name)
+{
+    if (IsNameInsideFolder(name))
+        return true;
+    ShowErrorAround(QStringLiteral("Nome file \""), name, QStringLiteral("\" non valido"));
+    return false;
 }
 
 QString ExtractFolderPart(const QString& path)

@@ -79,6 +79,11 @@ QString ExtractFolderWithSeparator(const QString& path);
 QString KeepFileNameChars(const QString& text);
 // Proper case, file-name characters only, no blanks: 'MARIO ROSSI srl' gives 'MarioRossiSrl'.
 QString MakeFileNameFromText(const QString& text);
+// A file name that a user typed or a file supplied, to be joined to a fixed folder: true when it
+// names a file of that folder (no "\" or "/", no drive, not "." or ".."). CheckNameInsideFolder
+// also shows the error "Nome file \"name\" non valido" when it does not.
+bool IsNameInsideFolder(const QString& name);
+bool CheckNameInsideFolder(const QString& name);
 
 // Whole-file operations.
 void DeleteFileIfExists(const QString& fileName);

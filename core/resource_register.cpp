@@ -132,8 +132,10 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
         return true;
     if (name.contains(QLatin1Char('\\')) && name.contains(QLatin1Char('.')))
         name = ExtractFileNamePart(name);
-    // A longer name would be stored cut and then never match again: the lock would exclude nobody.
-    name = name.left(kNamedLockTextLength);
+    // Compared as the register stores it, cut to its bytes: a longer name, or one with characters
+    // the code page lacks, would otherwise never match its own record and exclude nobody.
+    const QByteArray key = EncodeWindows1252(name).left(kNamedLockTextLength);
+    name = DecodeWindows1252(key);
 
     SharedFile file;
     if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
@@ -151,7 +153,7 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
     for (qint64 i = 0; i < count; ++i) {
         data.Seek(i * kNamedLockRecordSize);
         record = DecodeRecord(data.Read(kNamedLockRecordSize));
-        if (record.Name == name) {
+        if (EncodeWindows1252(record.Name) == key) {
             position = i;
             break;
         }

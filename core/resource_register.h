@@ -44,7 +44,7 @@ void ResetNamedLockFile(const QString& path);
 // The one routine that reads and writes the register. State 1 takes the name: false when it is held
 // (by any station, this one included) or the register is unusable. State 0 releases it: false only
 // when the register is unusable. A name with both "\" and "." is a file path: only its file name
-// counts. Names are compared and stored cut to 98 characters.
+// counts. Names are compared and stored in their Windows-1252 form, cut to 98 bytes.
 bool TakeOrReleaseNamedLock(const QString& name, int state);
 bool TakeNamedLock(const QString& name);
 bool ReleaseNamedLock(const QString& name);

@@ -139,4 +139,11 @@ QByteArray EncodeWindows1252(const QString& text)
     return result;
 }
 
+QString StorableWindows1252Text(const QString& text)
+{
+    if (IsAscii(text))
+        return text;
+    return DecodeWindows1252(EncodeWindows1252(text));
+}
+
 }  // namespace zel

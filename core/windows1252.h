@@ -16,4 +16,9 @@ QString DecodeWindows1252(const QByteArray& bytes);
 // written back as their bytes, so decoding and encoding again gives the original bytes.
 QByteArray EncodeWindows1252(const QString& text);
 
+// The text as the code page stores it: every character it lacks, one outside the Basic
+// Multilingual Plane (an emoji, two UTF-16 units) included, becomes one '?'. Its length is then
+// its length on disk, so fixed-width fields can be cut and padded on it.
+QString StorableWindows1252Text(const QString& text);
+
 }  // namespace zel

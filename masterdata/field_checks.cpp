@@ -8,6 +8,7 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 
 namespace zel {
 
@@ -30,30 +31,37 @@ QString CleanEditedText(const QString& text, int row, const QString& valueAbove)
 }
 
 QString NormaliseFieldValue(const RecArchivio* archive, const EditorSpecialFields& special, int field,
-                            const QString& cell)
+                            const QString& cell, const QString& previous)
 {
     const INF_CAMPI* definition = FieldOf(archive, field);
     if (definition == nullptr)
         return cell;
     const int length = definition->LunghCampo;
     QString value = cell;
+    bool wrong = false;
     switch (definition->NUMOK) {
     case 1:
-        value = ReformatNumberOrWarn(value, definition->ARRNM);
+        value = ReformatNumberOrWarn(value, definition->ARRNM, &wrong);
         // Thousands points are the first thing to give up when the number does not fit.
         if (value.size() > length)
             value = RemoveAllOfChar(RemoveDots(value), u' ');
         break;
     case 2:
-        value = ShortenDateTextYear(NormaliseDateText(value), length == 8);
+        value = ShortenDateTextYear(NormaliseDateText(value, &wrong), length == 8);
         break;
     default:
         if (definition->ARRNM > 0)
             value = ApplyFieldInputTransform(archive, value, field);
         break;
     }
+    // After the warning the field takes back what it held: a number or date field never keeps
+    // text that is not one.
+    if (wrong)
+        return previous;
     const bool compactable =
         field == special.vatNumber || field == special.fiscalCode || field == special.articleColour;
+    // Fitted as it will be stored, so the cell shows what the record gets.
+    value = StorableWindows1252Text(value);
     if (compactable && value.size() > length)
         value = RemoveAllOfChar(value, u' ');
     return value.left(qMax(length, 0));

@@ -26,12 +26,14 @@ struct EditorSpecialFields {
 // and trimmed; "+" alone in any row but the first copies the value of the row above.
 QString CleanEditedText(const QString& text, int row, const QString& valueAbove);
 
-// A cleaned cell fitted to its field: numbers written again with their format code (a wrong number
-// is kept and reported by the number reader), dates normalised ("dd/mm/yy" in a field of 8), the
-// input transform of text fields, blanks dropped from the VAT, fiscal and colour fields when too
-// long, and the text cut to the field's length. Any other field number leaves the cell as it is.
+// A cleaned cell fitted to its field: numbers written again with their format code, dates
+// normalised ("dd/mm/yy" in a field of 8), the input transform of text fields, blanks dropped from
+// the VAT, fiscal and colour fields when too long, characters the code page lacks made '?', and the
+// text cut to the field's length. A wrong number or date is reported ("Valore numerico errato (",
+// "Data ... errata") and gives previous, the value the cell held before the edit. Any other field
+// number leaves the cell as it is.
 QString NormaliseFieldValue(const RecArchivio* archive, const EditorSpecialFields& special, int field,
-                            const QString& cell);
+                            const QString& cell, const QString& previous);
 
 // The fiscal checks of the VAT-number and fiscal-code fields. The fiscal-code cell is upper-cased
 // in place. Returns the errors to show: none, "Partita IVA errata", "Codice Fiscale errato", or

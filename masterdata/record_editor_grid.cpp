@@ -6,11 +6,13 @@
 #include "archive/lookup_tables.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
+#include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/rtf_document.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
+#include "core/windows1252.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_notes.h"
 #include "masterdata/record_editor_session.h"
@@ -240,7 +242,8 @@ void SetFieldValueByRole(const QString& value, int role, int offset)
     const int n = GetPredefinedFieldNumber(EditorSession.archive, role) + offset;
     if (n <= 0 || !IsEditorField(n))
         return;
-    SetFieldValue(n, value.trimmed().left(std::max(0, EditorSession.archive->DatiCampi[n].LunghCampo)));
+    const int length = std::max(0, EditorSession.archive->DatiCampi[n].LunghCampo);
+    SetFieldValue(n, StorableWindows1252Text(value.trimmed()).left(length));
     EditorSession.modified = true;
 }
 
@@ -386,7 +389,8 @@ QString FieldHelpLabelText(int field)
 QString FieldLengthLabelText(const QString& value, int field)
 {
     const INF_CAMPI* info = fieldInfo(field);
-    return QStringLiteral("Lung. ") + QString::number(value.size()) + QLatin1Char('/') +
+    // The length on disk: an emoji is one character there.
+    return QStringLiteral("Lung. ") + QString::number(StorableWindows1252Text(value).size()) + QLatin1Char('/') +
            QString::number(info ? info->LunghCampo : 0);
 }
 
@@ -440,9 +444,11 @@ void RefreshHelpPanel()
         }
         break;
     case kHelpViewHelp:
-        if (const INF_CAMPI* info = fieldInfo(field)) {
-            const QString path = GetHelpFolderFile(info->NFINF + QStringLiteral(".rtf"));
-            if (!IsBlank(info->NFINF) && QFile::exists(path))
+        // The name comes from the structure file: only a file of the help folder is opened.
+        if (const INF_CAMPI* info = fieldInfo(field); info && !IsBlank(info->NFINF)
+                                                      && CheckNameInsideFolder(info->NFINF)) {
+            const QString path = GetHelpFolderFile(TrimControlChars(info->NFINF) + QStringLiteral(".rtf"));
+            if (QFile::exists(path))
                 LoadRichTextFile(path, text->document());
         }
         break;
@@ -488,7 +494,7 @@ void RefreshLengthLabel()
     const INF_CAMPI* info = fieldInfo(field);
     const QString value = row >= 0 ? cellText(FieldGrid(), row, kValueColumn) : QString();
     form->LengthLabel->setText(FieldLengthLabelText(value, field));
-    const int length = static_cast<int>(value.size());
+    const int length = static_cast<int>(StorableWindows1252Text(value).size());
     const bool tooLong = info && length > info->LunghCampo;
     form->LengthLabel->setAutoFillBackground(tooLong);
     QPalette palette = form->LengthLabel->palette();

@@ -171,6 +171,10 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
     QTableWidget* grid = FieldGrid();
     const int n = FieldOfRow(row);
     if (archive != nullptr && grid != nullptr && row >= 0 && row < grid->rowCount() && IsEditorField(n)) {
+        // What the cell held before this edit: the edit detection's memory of it, else the record's.
+        const QString previous = s.rememberedRow == row && s.rememberedCol == kValueColumn
+                                     ? s.rememberedText
+                                     : GetArchiveFieldValue(archive, s.record.s, n);
         QString cell = CleanEditedText(CellText(grid, row, kValueColumn), row, CellText(grid, row - 1, kValueColumn));
         SetCellText(grid, row, kValueColumn, cell);
         if (changed)
@@ -185,7 +189,7 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
         }
 
         const EditorSpecialFields special = SessionSpecialFields();
-        cell = NormaliseFieldValue(archive, special, n, cell);
+        cell = NormaliseFieldValue(archive, special, n, cell, previous);
         const QStringList fiscalErrors = CheckFiscalField(special, n, cell);
         SetCellText(grid, row, kValueColumn, cell);
         for (const QString& error : fiscalErrors) {

@@ -10,6 +10,7 @@
 #include "archive/workspace.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
+#include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -279,6 +280,43 @@ TEST_F(FieldEditorsTest, SavingARenameCarriesItIntoEveryFormulaAndTheRoleNames)
     // One numeric-data error for the bad cell, and the structure file written.
     EXPECT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(readFile("Archivi/CLIENTI.A1K").contains("[P.IVA]+[Importo]*[P.IVA]"));
+}
+
+// The information and table file names are joined to their folders: a typed name that would reach
+// out of them is refused with a message and the field keeps its old one.
+TEST_F(FieldEditorsTest, FileNamesOutsideTheirFolderAreRefused)
+{
+    RecArchivio* a = customers({"Ragione Sociale", "Citta"});
+    a->DatiCampi[1].NFINF = "InfoRagione";
+    a->DatiCampi[1].NFTAB = "C_Ragione";
+    TFormArchDt form(a, true);
+    const int info = TFormArchDt::ColInfoFile;
+    const int table = TFormArchDt::ColTableFile;
+    SetGridCellText(form.StringGrid1, 1, info, "../../Segreto");
+    SetGridCellText(form.StringGrid1, 1, table, "..\\Altro");
+    SetGridCellText(form.StringGrid1, 2, info, "InfoCitta");
+    form.BitBtn1Click();
+
+    EXPECT_EQ(a->DatiCampi[1].NFINF, "InfoRagione");
+    EXPECT_EQ(a->DatiCampi[1].NFTAB, "C_Ragione");
+    EXPECT_EQ(a->DatiCampi[2].NFINF, "InfoCitta");
+    EXPECT_EQ(cell(form.StringGrid1, 1, info), "InfoRagione");
+    const QStringList texts = dialogs().texts();
+    EXPECT_TRUE(texts.join('|').contains("Nome file \"../../Segreto\" non valido")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.join('|').contains("Nome file \"..\\Altro\" non valido")) << texts.join('|').toStdString();
+
+    // The help button opens nothing for such a name.
+    dialogs().Clear();
+    form.StringGrid1->setCurrentCell(1, info);
+    SetGridCellText(form.StringGrid1, 1, info, "/etc/passwd");
+    form.Button1Click();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains("Nome file \"/etc/passwd\" non valido"));
+
+    for (const char* good : {"InfoCitta", "A_Categoria A", "x.y"})
+        EXPECT_TRUE(IsNameInsideFolder(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"..", ".", "a/b", "a\\b", "C:x", "../x", ""})
+        EXPECT_EQ(IsNameInsideFolder(QString::fromLatin1(bad)), QByteArray(bad).isEmpty()) << bad;
 }
 
 TEST_F(FieldEditorsTest, RenameModeThroughTheEntryPoint)

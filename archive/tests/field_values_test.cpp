@@ -12,6 +12,10 @@
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QDir>
+
+#include <iterator>
+
 namespace zel {
 namespace {
 
@@ -109,6 +113,51 @@ TEST_F(FieldValuesTest, SetArchiveFieldTextFitsTheValueIntoItsSlice)
     value = " x ";
     FitToArchiveFieldLength(archive.get(), value, 7);
     EXPECT_EQ(value, " x ");
+}
+
+// A character the code page lacks is one '?' on disk, an emoji (two UTF-16 units) included: values
+// are cut and padded on that length, so the following fields never shift.
+TEST_F(FieldValuesTest, TextOutsideTheCodePageKeepsEveryFieldInPlaceOnDisk)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+    ArchiveRootFolder = path("Dati/Archivi/");
+    SetWaitSecondsHandler([](double) {});
+    ArchiveDescriptor archive = MakeTestArchive({{"Codice", 4}, {"Nome", 8}, {"Citta", 6}, {"Note", 5}});
+    archive->TP_ARC = 2;
+
+    struct Case {
+        QString name;
+        QByteArray stored;  // the name's 8 bytes in the record
+    };
+    const Case cases[] = {
+        {QStringLiteral("Bar \U0001F600 1"), QByteArray("Bar ? 1 ")},
+        {QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"),
+         QByteArray("????????")},
+        {QStringLiteral("ABCDEFG\U0001F600X"), QByteArray("ABCDEFG?")},
+        {QStringLiteral("\u6771\u4EAC\u306E\u5E97"), QByteArray("????    ")},
+        {QStringLiteral("Caff\u00E8 \u20AC2"), QByteArray("Caff\xE8 \x80" "2")},
+    };
+    ASSERT_TRUE(CreateArchiveFile(archive.get(), archive->NOME_ARCH7, 2, false));
+    for (const Case& c : cases) {
+        QString record(23, QLatin1Char(' '));
+        SetArchiveFieldText(archive.get(), record, QStringLiteral("A1"), 1);
+        SetArchiveFieldText(archive.get(), record, c.name, 2);
+        SetArchiveFieldText(archive.get(), record, QStringLiteral("Roma"), 3);
+        SetArchiveFieldText(archive.get(), record, QStringLiteral("\u20AC"), 4);
+        EXPECT_EQ(record.size(), 23);
+        std::int32_t number = 0;
+        AppendArchiveRecord(archive.get(), record, number, true);
+    }
+    ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
+
+    const QByteArray file = readFile("Dati/Archivi/" + archive->NOME_ARCH7 + ".A1R");
+    const int size = RecordSizeOfClass(2);
+    ASSERT_EQ(file.size(), qsizetype(std::size(cases)) * size);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QByteArray record = file.mid(qsizetype(i) * size, size);
+        EXPECT_EQ(quint8(record[5]), 23) << i;
+        EXPECT_EQ(record.mid(6, 23), "A1  " + cases[i].stored + "Roma  \x80    ") << i;
+    }
 }
 
 TEST_F(FieldValuesTest, TrimValueToMaxLengthComplainsAboutLongValues)

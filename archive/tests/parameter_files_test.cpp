@@ -107,7 +107,7 @@ TEST_F(ParameterFilesTest, RealWrittenWithPointSeparatorsReadsWithBlankSeparator
 
 TEST_F(ParameterFilesTest, ScientificNotationAndMalformedNumbers)
 {
-    writeFile("Dati/n.dat", "1,2345678901E-05\r\nabc\r\n12a\r\n 7 \r\n");
+    writeFile("Dati/n.dat", "1,2345678901E-05\r\nabc\r\n12a\r\n 7 \r\n99999999999\r\n");
     ParameterFile in;
     bool found = false;
     ASSERT_TRUE(OpenParameterFileForRead(in, found, path("Dati/n.dat"), false));
@@ -122,6 +122,9 @@ TEST_F(ParameterFilesTest, ScientificNotationAndMalformedNumbers)
     numericError = false;
     EXPECT_EQ(ReadIntegerLine(in, numericError), 7);
     EXPECT_FALSE(numericError);
+    // Beyond the int range: a numeric error, not a silent 2147483647.
+    EXPECT_EQ(ReadIntegerLine(in, numericError), 0);
+    EXPECT_TRUE(numericError);
 }
 
 TEST_F(ParameterFilesTest, ReadFallsBackToTheOldCopyAndReportsItWasNotFoundDirectly)

@@ -218,6 +218,25 @@ TEST_F(QuickColumnEditTest, ProgressiveNumbersPaddedToTheMinimumLength)
         form.CheckBox3->setChecked(true);
     }));
     EXPECT_EQ(Column(0, 3), QStringList({"001", "006", "011"}));
+
+    // Counting down through zero: the sign stands before the zeros and counts in the length.
+    Fill(0, {"a", "b", "c", "d"});
+    EXPECT_TRUE(Edit(0, 12, [](TFormModCol& form) {
+        form.RadioButton6->setChecked(true);
+        form.SpinEdit3->setValue(3);
+        form.SpinEdit4->setValue(-3);
+        form.SpinEdit5->setValue(3);
+        form.CheckBox3->setChecked(true);
+    }));
+    EXPECT_EQ(Column(0, 4), QStringList({"003", "000", "-03", "-06"}));
+    Fill(0, {"a"});
+    EXPECT_TRUE(Edit(0, 12, [](TFormModCol& form) {
+        form.RadioButton6->setChecked(true);
+        form.SpinEdit3->setValue(-12345);
+        form.SpinEdit5->setValue(3);
+        form.CheckBox3->setChecked(true);
+    }));
+    EXPECT_EQ(Column(0, 1), QStringList({"-12345"}));  // longer than the minimum: as it is
 }
 
 TEST_F(QuickColumnEditTest, FirstWordsWithTheSeparator)

@@ -221,15 +221,39 @@ TEST_F(DatesTest, ConversionsForExchangeFiles)
     EXPECT_EQ(MonthShortName(13), "");
 }
 
-TEST_F(DatesTest, NormaliseDropsWeekdayAndEmptiesImpossibleDates)
+TEST_F(DatesTest, NormaliseDropsWeekday)
 {
-    EXPECT_EQ(NormaliseDateText("Lun 15/03/2021"), "15/03/2021");
-    EXPECT_EQ(NormaliseDateText("  "), "");
-    EXPECT_EQ(NormaliseDateText("1503"), "01/05/2003");
-    // A date that was read but does not exist is emptied silently.
-    EXPECT_EQ(NormaliseDateTextOrWarn("31/02/2020"), "");
+    bool failed = false;
+    EXPECT_EQ(NormaliseDateText("Lun 15/03/2021", &failed), "15/03/2021");
+    EXPECT_EQ(NormaliseDateText("  ", &failed), "");
+    EXPECT_EQ(NormaliseDateText("1503", &failed), "01/05/2003");
+    EXPECT_FALSE(failed);
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_EQ(SkipToDateStart("Lunedi 15/03/2021"), " 15/03/2021");
+}
+
+// Letters alone must not become today, a date that does not exist must not vanish, and a part out
+// of range must not overflow a key: each is a wrong date, shown and left as typed.
+TEST_F(DatesTest, WrongDatesAreReportedAndNeverBecomeAnotherDate)
+{
+    const char* const wrong[] = {"abc", "Lun", "31/02/2025", "29/02/2023", "5/99999999/2020",
+                                 "99999999999/1/2020", "0/0/0", "15/13/2020"};
+    for (const char* text : wrong) {
+        SCOPED_TRACE(text);
+        dialogs().Clear();
+        bool failed = false;
+        EXPECT_EQ(NormaliseDateText(QString::fromLatin1(text), &failed), QString::fromLatin1(text));
+        EXPECT_TRUE(failed);
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Errore: Data \"%1\" errata").arg(text));
+        EXPECT_EQ(DateTextToKey35(QString::fromLatin1(text)), 0);
+        EXPECT_EQ(DateTextToKey35Text(QString::fromLatin1(text)), "");
+    }
+    int d = -1, m = -1, y = -1;
+    EXPECT_FALSE(ParseDateText("abc", d, m, y));
+    // The largest parts that still make a date give its key.
+    EXPECT_EQ(DateTextToKey35("31/12/2899"), 31 + 35 * 12 + 500 * 2899);
+    EXPECT_EQ(DateTextToKey35("29/02/2024"), MakeDateKey35(29, 2, 2024));
 }
 
 TEST_F(DatesTest, UnreadableDateWarnsAndKeepsTheText)

@@ -30,8 +30,10 @@ TEST_F(NumberMessagesTest, ParseOrWarnShowsTheTypedText)
     EXPECT_EQ(ParseNumberOrWarn(QStringLiteral("1.234,5"), 12), 1234.5);
     EXPECT_EQ(ParseIntegerOrWarn(QStringLiteral("7b")), 0);
     EXPECT_EQ(ParseIntegerOrWarn(QStringLiteral("7")), 7);
+    EXPECT_EQ(ParseIntegerOrWarn(QStringLiteral("99999999999")), 0);  // out of range, not 2147483647
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Errore: Valore numerico errato (12a)"),
-                                    QStringLiteral("Errore: Valore numerico errato (7b)")}));
+                                    QStringLiteral("Errore: Valore numerico errato (7b)"),
+                                    QStringLiteral("Errore: Valore numerico errato (99999999999)")}));
 }
 
 TEST_F(NumberMessagesTest, OneReportForAWholeForm)

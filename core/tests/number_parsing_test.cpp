@@ -118,6 +118,27 @@ TEST_F(NumberParsingTest, ErrorFlagIsOnlyEverSet)
     EXPECT_TRUE(clean);
 }
 
+// An integer reader that saturated would hand 2147483647 on as if it had been typed.
+TEST_F(NumberParsingTest, IntegersBeyondTheIntRangeAreErrors)
+{
+    struct Case {
+        const char* text;
+        int value;
+        bool error;
+    };
+    const Case cases[] = {
+        {"2147483647", 2147483647, false},   {"-2147483648", -2147483647 - 1, false},
+        {"2147483648", 0, true},             {"-2147483649", 0, true},
+        {"99999999999", 0, true},            {"-99999999999", 0, true},
+        {"2147483647,4", 2147483647, false}, {"1/0", 0, true},
+    };
+    for (const Case& c : cases) {
+        bool error = false;
+        EXPECT_EQ(ParseIntegerFlag(QString::fromLatin1(c.text), error), c.value) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
 TEST_F(NumberParsingTest, TimeRanges)
 {
     EXPECT_EQ(ConvertTimeRangeToHours(QStringLiteral("8:30-12:45")), QStringLiteral("12,75-8,50"));

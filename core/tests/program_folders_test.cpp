@@ -143,6 +143,11 @@ TEST_F(ProgramFoldersTest, ExtensionRule)
         {"abc", 0, "", "abc"},
         {"abc.", 4, "", "abc"},
         {"", 0, "", ""},
+        // Only the last path component can hold the extension.
+        {"C:\\a.b\\file", 0, "", "C:\\a.b\\file"},
+        {"C:/a.b/file", 0, "", "C:/a.b/file"},
+        {"C:\\a.b\\file.txt", 12, "txt", "C:\\a.b\\file"},
+        {"a.b\\.x", 5, "x", "a.b\\"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindExtensionDot(c.name), c.dot) << c.name.toStdString();
@@ -162,6 +167,10 @@ TEST_F(ProgramFoldersTest, ExtensionRule)
     EXPECT_EQ(ChangeExtension("C:\\a.b\\nome", "txt"), "C:\\a.b\\nome.txt");
     EXPECT_EQ(ExtractBaseName("C:\\a\\Clienti.A1R"), "Clienti");
     EXPECT_EQ(ExtractBaseName("Arch.Clienti.A1R"), "Arch.Clienti");
+    EXPECT_EQ(ExtractBaseName("C:\\a.b\\file"), "file");
+    EXPECT_EQ(ExtractBaseName("C:\\Ditta.2024\\Fattura"), "Fattura");
+    EXPECT_EQ(ReplaceExtension("C:\\a.b\\file", "pdf"), "C:\\a.b\\file.pdf");
+    EXPECT_EQ(BuildFilePathWithExtension("C:\\x", "C:\\a.b\\file", "tab"), "C:/x/file.tab");
     EXPECT_EQ(ExtractBaseNameClean("C:\\a\\Città Nuova.tar.gz"), "Citt Nuova");
     EXPECT_EQ(KeepFileNameChars("  Rossi & Figli, s.r.l. è_ok-1 \t"), "Rossi  Figli srl _ok-1");
 }

@@ -186,6 +186,41 @@ TEST_F(ResourceRegisterTest, LongNamesAreComparedAndStoredCut)
     EXPECT_EQ(record(0).State, 0);
 }
 
+// Names with characters the code page lacks are stored with a '?' each; the same name asked again
+// must meet that record, or the lock would exclude nobody.
+TEST_F(ResourceRegisterTest, NamesOutsideTheCodePageStillExclude)
+{
+    struct Case {
+        QString name;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ORDINE \U0001F600 1"), QByteArray("ORDINE ? 1")},
+        {QStringLiteral("\u4E2D\u6587 €"), QByteArray("?? \x80")},
+        {QStringLiteral("\u03A9MEGA"), QByteArray("?MEGA")},
+        // 60 emoji are 120 UTF-16 units but 60 bytes: nothing is cut.
+        {QStringLiteral("\U0001F4A1").repeated(60), QByteArray(60, '?')},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.constData());
+        becomeStation(1, QStringLiteral("SERVER"));
+        ASSERT_TRUE(TakeNamedLock(c.name));
+        const QByteArray bytes = recordBytes(index);
+        EXPECT_EQ(bytes.mid(102, uchar(bytes[101])), c.stored);
+
+        becomeStation(2, QStringLiteral("CASSA"));
+        EXPECT_FALSE(TakeNamedLock(c.name));
+        EXPECT_EQ(LastNamedLockHolder, "1 - SERVER");
+
+        becomeStation(1, QStringLiteral("SERVER"));
+        EXPECT_TRUE(ReleaseNamedLock(c.name));
+        EXPECT_EQ(recordCount(), index + 1);  // the release met the same record
+        EXPECT_EQ(record(index).State, 0);
+        ++index;
+    }
+}
+
 TEST_F(ResourceRegisterTest, MissingRegisterIsCreatedAfterSevenQuietAttempts)
 {
     QFile::remove(path(kRegister));

@@ -38,9 +38,10 @@ protected:
     }
 
     // The cell as the editor leaves it: cleaned, then fitted to its field.
-    QString leave(int field, const QString& typed, int row = 1, const QString& above = QString())
+    QString leave(int field, const QString& typed, int row = 1, const QString& above = QString(),
+                  const QString& previous = QStringLiteral("<previous>"))
     {
-        return NormaliseFieldValue(archive.get(), special, field, CleanEditedText(typed, row, above));
+        return NormaliseFieldValue(archive.get(), special, field, CleanEditedText(typed, row, above), previous);
     }
 
     ArchiveDescriptor archive;
@@ -92,11 +93,40 @@ TEST_F(FieldChecksTest, ValuesAreFittedToTheirFields)
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
-TEST_F(FieldChecksTest, AWrongNumberIsKeptWithAnError)
+// A number or date field never keeps what is not one: after the error the value it held before.
+TEST_F(FieldChecksTest, AWrongNumberOrDateGivesBackThePreviousValueWithAnError)
 {
-    EXPECT_EQ(leave(2, "12a"), "12a");
-    ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_TRUE(dialogs().last().request.text.contains("Valore numerico errato (12a)"));
+    struct Case {
+        int field;
+        const char* typed;
+        const char* error;
+    };
+    const Case cases[] = {
+        {2, "12a", "Valore numerico errato (12a)"},
+        {2, "abc", "Valore numerico errato (abc)"},
+        {3, "abc", "Data \"abc\" errata"},
+        {3, "31/02/2025", "Data \"31/02/2025\" errata"},
+        {4, "30/02/2024", "Data \"30/02/2024\" errata"},
+        {4, "5/99999999/2020", "Data \"5/99999999/2020\" errata"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().Clear();
+        EXPECT_EQ(leave(c.field, QString::fromUtf8(c.typed), 1, QString(), "1,00"), "1,00");
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().last().request.text.contains(QString::fromUtf8(c.error)))
+            << dialogs().last().request.text.toStdString();
+    }
+}
+
+// Each character the code page lacks is one '?' in the cell, so the cell shows what is stored and
+// is cut on its stored length.
+TEST_F(FieldChecksTest, TextOutsideTheCodePageIsFittedAsStored)
+{
+    EXPECT_EQ(leave(1, QStringLiteral("Bar \U0001F600 Sport")), "Bar ? Sport");
+    EXPECT_EQ(leave(1, QStringLiteral("\u6771\u4EAC \u20AC")), QStringLiteral("?? \u20AC"));
+    EXPECT_EQ(leave(5, QStringLiteral("ab\U0001F600cdef")), "AB?CD");
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(FieldChecksTest, FiscalChecksInSeparateFields)

@@ -25,9 +25,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <vector>
 
@@ -177,6 +179,34 @@ protected:
         return fields;
     }
 
+    // The user opens the field's cell editor with F2, types over the text and presses Enter, which
+    // moves to the next row.
+    void typeKeys(int field, const QString& text)
+    {
+        go(field);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* line : grid()->viewport()->findChildren<QLineEdit*>())
+            if (line->isVisible())
+                editor = line;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        // One key event per character; those beyond ASCII (an emoji is two UTF-16 units) carry
+        // their text as a keyboard's input method would.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, units);
+            if (character[0].unicode() < 0x80)
+                QTest::keyClick(editor, character[0].toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, character, Qt::NoModifier);
+            i += units - 1;
+        }
+        ASSERT_EQ(editor->text(), text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
     int recordsOnDisk()
     {
         EXPECT_TRUE(ApriArchivio(archive.get(), true, true));
@@ -206,6 +236,66 @@ TEST_F(RecordEditorRulesTest, EditedValuesAreNormalisedWhenTheCursorLeaves)
     EXPECT_EQ(cell(kQuantity), "1.234");
     EXPECT_EQ(cell(kTotal), "2.468");
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// What the user types and the record cannot hold as it is: a word in a number or a date field gives
+// way to the value before, after the error; characters outside the code page are one '?' each on
+// disk and move no other field.
+TEST_F(RecordEditorRulesTest, TypedValuesThatCannotBeStoredAsTheyAre)
+{
+    archive = MakeTestArchive({{"Codice", 6}, {"Descrizione", 10}, {"Prezzo", 8, 1, 12}, {"Scadenza", 10, 2},
+                               {"Note", 6}},
+                              AClienti7, "CLIENTI");
+    archive->DAT.CorrCampiDef3[1] = 1;
+    BuildActiveFieldMaps(archive.get());
+    ASSERT_TRUE(CreateArchiveFile(archive.get(), "CLIENTI", 3, false));
+    ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
+    ELEM* element = addElement({{1, "A1"}, {2, "Vite"}, {3, "2,50"}, {4, "15/03/2024"}});
+    PinClock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    open(kEditorModify, element);
+    const QString price = cell(3);
+    ASSERT_FALSE(price.isEmpty());
+
+    struct Case {
+        int field;
+        const char* typed;
+        const char* error;
+    };
+    const Case wrong[] = {
+        {3, "abc", "Valore numerico errato (abc)"},
+        {4, "abc", "Data \"abc\" errata"},
+        {4, "31/02/2025", "Data \"31/02/2025\" errata"},
+        {4, "5/99999999/2020", "Data \"5/99999999/2020\" errata"},
+    };
+    for (const Case& c : wrong) {
+        SCOPED_TRACE(c.typed);
+        dialogs().Clear();
+        typeKeys(c.field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid()->currentRow(), rowOf(c.field) + 1);
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().last().request.text.contains(QString::fromUtf8(c.error)))
+            << dialogs().last().request.text.toStdString();
+        EXPECT_EQ(cell(3), price);
+        EXPECT_EQ(cell(4), "15/03/2024");
+        AdvancePinnedClock(5000);  // past the silence of a repeated error
+    }
+
+    dialogs().Clear();
+    typeKeys(2, QStringLiteral("Caff\u00E8\U0001F600\u20AC ok"));
+    EXPECT_EQ(cell(2), QStringLiteral("Caff\u00E8?\u20AC ok"));
+    typeKeys(5, QStringLiteral("\u6771\u4EAC\u5E97"));
+    go(1);  // Enter stays in the last row: the field is checked when left
+    EXPECT_EQ(cell(5), "???");
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    SaveEditedElement(false, false);
+    const QByteArray file = readFile("Dati/Archivi/CLIENTI.A1R");
+    const QByteArray expected = QByteArray("A1    ") + QByteArray("Caff\xE8?\x80 ok")
+                                + price.toLatin1().leftJustified(8, ' ') + QByteArray("15/03/2024")
+                                + QByteArray("???   ");
+    ASSERT_EQ(file.size(), RecordSizeOfClass(archive->TP_ARC));
+    EXPECT_EQ(file.mid(6, expected.size()), expected);
+    UnpinClock();
 }
 
 TEST_F(RecordEditorRulesTest, FiscalErrorsAndDuplicatesAreShownButTheEditedElementIsNoDuplicate)

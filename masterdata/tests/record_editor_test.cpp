@@ -630,6 +630,19 @@ TEST_F(RecordEditorTest, LabelsHelpPanelAndComments)
     QFile::remove(helpFile);
     RefreshHelpPanel();
     EXPECT_TRUE(form->HelpText->toPlainText().isEmpty());
+
+    // A name reaching out of the help folder (from a structure file) is refused, with a message.
+    writeFile("Segreto.rtf", "{\\rtf1\\ansi riservato\\par}");
+    for (const char* name : {"../Segreto", "..\\Segreto", "C:Segreto", ".."}) {
+        SCOPED_TRACE(name);
+        dialogs().Clear();
+        town.NFINF = QString::fromLatin1(name);
+        RefreshHelpPanel();
+        EXPECT_TRUE(form->HelpText->toPlainText().isEmpty());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Nome file \"%1\" non valido").arg(name)));
+    }
+    town.NFINF.clear();
     form->HelpViewGroup->setItemIndex(kHelpViewDato);
     RefreshHelpPanel();
     EXPECT_EQ(form->HelpText->toPlainText(), "Milano");
