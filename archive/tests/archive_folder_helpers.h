@@ -32,6 +32,24 @@ struct RecordSpec {
     bool deleted = false;
 };
 
+// The archive's record file of that class written anew with the rows in order, and closed.
+inline void WriteRecordFile(RecArchivio* archive, int recordClass, const std::vector<RecordSpec>& rows)
+{
+    archive->TP_ARC = recordClass;
+    ASSERT_TRUE(CreateArchiveFile(archive, archive->NOME_ARCH7, recordClass, false));
+    int position = 0;
+    for (const RecordSpec& row : rows) {
+        std::int32_t number = row.number;
+        AppendArchiveRecord(archive, row.text, number, false);
+        if (row.deleted)
+            MarkArchiveRecordDeleted(archive, position);
+        ++position;
+    }
+    ASSERT_TRUE(CHIUDI_ARC_REC(archive));
+}
+
+// A test with the archive folder made and set as the root of the archives, and no waits between
+// retries.
 class ArchiveFolderTest : public ProgramFolderTest {
 protected:
     void SetUp() override
@@ -71,17 +89,7 @@ protected:
     {
         ArchiveDescriptor writer;
         NewArchiveDescriptor(writer, kind, name);
-        writer->TP_ARC = recordClass;
-        ASSERT_TRUE(CreateArchiveFile(writer.get(), name, recordClass, false));
-        int position = 0;
-        for (const RecordSpec& row : rows) {
-            std::int32_t number = row.number;
-            AppendArchiveRecord(writer.get(), row.text, number, false);
-            if (row.deleted)
-                MarkArchiveRecordDeleted(writer.get(), position);
-            ++position;
-        }
-        ASSERT_TRUE(CHIUDI_ARC_REC(writer.get()));
+        WriteRecordFile(writer.get(), recordClass, rows);
     }
 
     // Every record of a record file in the archive folder, read raw.

@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/sample_archive.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
@@ -18,14 +19,11 @@
 namespace zel {
 namespace {
 
-class DuplicateInternalCodesTest : public test::ProgramFolderTest {
+class DuplicateInternalCodesTest : public test::ArchiveFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        SetWaitSecondsHandler([](double) {});
+        ArchiveFolderTest::SetUp();
         NewArchiveDescriptor(archive, AClienti7, "CLIENTI");
         test::SetSampleFields(*archive, {{"Ragione Sociale", 16}, {"Altro", 4}, {"Indirizzo", 16}});
         test::MapSampleRoles(*archive, {{1, 1}, {3, 3}});
@@ -41,13 +39,10 @@ protected:
         }
         if (!onDisk)
             return;
-        archive->TP_ARC = GetRecordClassOfLength(36);
-        ASSERT_TRUE(CreateArchiveFile(archive.get(), archive->NOME_ARCH7, archive->TP_ARC, false));
-        for (const ELEM& element : archive->Elements) {
-            std::int32_t number = element.CodiceInt;
-            AppendArchiveRecord(archive.get(), element.STR_ELEM.s, number, false);
-        }
-        ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        std::vector<test::RecordSpec> rows;
+        for (const ELEM& element : archive->Elements)
+            rows.push_back({element.CodiceInt, element.STR_ELEM.s});
+        test::WriteRecordFile(archive.get(), GetRecordClassOfLength(36), rows);
     }
 
     ArchiveRecord onDisk(int position)

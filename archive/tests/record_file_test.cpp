@@ -1,6 +1,7 @@
 #include "archive/record_file.h"
 
 #include "archive/archive_model.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -20,26 +21,19 @@ namespace {
 
 const QString kClienti = QStringLiteral("Dati/Archivi/CLIENTI.A1R");
 
-class RecordFileTest : public test::ProgramFolderTest {
+class RecordFileTest : public test::ArchiveFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
+        ArchiveFolderTest::SetUp();
         TraceEnabled = true;
-        SetWaitSecondsHandler([](double) {});
         NewArchiveDescriptor(archive, AClienti7, "CLIENTI");
     }
 
     // A record file of the class holding the given records (number, text), closed.
-    void makeArchive(int recordClass, const std::vector<std::pair<std::int32_t, QString>>& records = {})
+    void makeArchive(int recordClass, const std::vector<test::RecordSpec>& records = {})
     {
-        archive->TP_ARC = recordClass;
-        ASSERT_TRUE(CreateArchiveFile(archive.get(), "CLIENTI", recordClass, false));
-        for (auto [number, text] : records)
-            AppendArchiveRecord(archive.get(), text, number, false);
-        ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        test::WriteRecordFile(archive.get(), recordClass, records);
     }
 
     QString read(int position)

@@ -1,10 +1,11 @@
 #include "masterdata/element_saving.h"
-#include "archive/field_roles.h"
 
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
+#include "archive/field_roles.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/photos_costs.h"
 #include "core/dates.h"
@@ -24,14 +25,11 @@ namespace {
 
 using test::MakeTestArchive;
 
-class ElementSavingTest : public test::ProgramFolderTest {
+class ElementSavingTest : public test::ArchiveFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        SetWaitSecondsHandler([](double) {});
+        ArchiveFolderTest::SetUp();
         TodayDay = 15;
         TodayMonth = 3;
         TodayYear = 2024;
@@ -49,8 +47,7 @@ protected:
         archive->DAT.CorrCampiDef3[3] = 2;
         archive->DAT.CorrCampiDef3[4] = 3;
         archive->DAT.CorrCampiDef3[FieldRole::ArticleCurrentQuantity] = 4;
-        ASSERT_TRUE(CreateArchiveFile(archive.get(), "ARTICOLI", 2, false));
-        ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        test::WriteRecordFile(archive.get(), 2, {});
     }
 
     QString record(std::initializer_list<std::pair<int, QString>> values) const

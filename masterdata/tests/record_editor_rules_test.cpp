@@ -1,11 +1,12 @@
 #include "masterdata/record_editor_rules.h"
-#include "archive/field_roles.h"
 
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
+#include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/record_file.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/clock.h"
 #include "core/dates.h"
@@ -42,14 +43,11 @@ using test::MakeTestArchive;
 enum : int { kCode = 1, kName = 2, kUnit = 3, kQuantity = 4, kVat = 5, kLocked = 6, kRequired = 7, kNotToInsert = 8,
              kConfirm = 9, kTotal = 10 };
 
-class RecordEditorRulesTest : public test::ProgramFolderTest {
+class RecordEditorRulesTest : public test::ArchiveFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        SetWaitSecondsHandler([](double) {});
+        ArchiveFolderTest::SetUp();
         ThousandsSeparatorMode = 0;
         TodayDay = 15;
         TodayMonth = 3;
@@ -64,7 +62,7 @@ protected:
         EditorSession.archive = nullptr;
         EditorSession.element = nullptr;
         archive.reset();
-        ProgramFolderTest::TearDown();
+        ArchiveFolderTest::TearDown();
     }
 
     // An articles archive with its (empty) record file.
@@ -92,9 +90,7 @@ protected:
         archive->DatiCampi[kNotToInsert].MODIF = 4;
         archive->DatiCampi[kConfirm].MODIF = 1;
         BuildActiveFieldMaps(archive.get());
-        archive->TP_ARC = 3;  // 124 characters: every field fits
-        ASSERT_TRUE(CreateArchiveFile(archive.get(), archive->NOME_ARCH7, archive->TP_ARC, false));
-        ASSERT_TRUE(CHIUDI_ARC_REC(archive.get()));
+        test::WriteRecordFile(archive.get(), 3, {});  // 124 characters: every field fits
     }
 
     ELEM* addElement(std::initializer_list<std::pair<int, QString>> values)

@@ -1,5 +1,6 @@
 #include "masterdata/record_editor.h"
 
+#include "archive/tests/archive_folder_helpers.h"
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
 #include "core/grid_helpers.h"
@@ -116,13 +117,10 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         ArchiveRootFolder = path("Dati/Archivi/");
-        customers->TP_ARC = GetRecordClassOfLength(customers->PE()->STR_ELEM.s.size());
-        ASSERT_TRUE(CreateArchiveFile(customers, QStringLiteral("CLIENTI"), customers->TP_ARC, false));
-        for (const ELEM& element : customers->Elements) {
-            std::int32_t number = element.CodiceInt;
-            AppendArchiveRecord(customers, element.STR_ELEM.s, number, false);
-        }
-        ASSERT_TRUE(CHIUDI_ARC_REC(customers));
+        std::vector<test::RecordSpec> rows;
+        for (const ELEM& element : customers->Elements)
+            rows.push_back({element.CodiceInt, element.STR_ELEM.s});
+        test::WriteRecordFile(customers, GetRecordClassOfLength(customers->PE()->STR_ELEM.s.size()), rows);
     }
 
     RecArchivio* customers = nullptr;
