@@ -25,7 +25,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.GetCategoryKindCaption = [](int, QString& out) { out.clear(); };
     // pending: the category editor comes with the category tables; the table window's button does nothing.
     hooks.ShowCategoryEditor = [](int) {};
-    // pending: the grid sort dialog comes with the master data; the grid stays in its order.
+    // Until the master data installs its sort dialog the grid stays in its order.
     hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
     return hooks;
 }

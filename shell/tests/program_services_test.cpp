@@ -4,6 +4,7 @@
 #include "core/document_hooks.h"
 #include "core/output_hooks.h"
 #include "core/shell_hooks.h"
+#include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
@@ -34,6 +35,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
     const std::pair<const char*, bool> installed[] = {
         {"ShowSystemSettings", Holds(ShellServices().ShowSystemSettings, &ShowSystemSettings)},
         {"ShowCategoryEditor", Holds(MasterDataServices().ShowCategoryEditor, &ShowCategoryEditor)},
+        {"SortStringGridDialog", Holds(MasterDataServices().SortStringGridDialog, &SortStringGridDialog)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
     };
