@@ -9,6 +9,7 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/modal_forms.h"
+#include "core/window_positions.h"
 #include "core/text_utils.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/search_window.h"
@@ -62,6 +63,8 @@ bool StartSearch(TFormRicer& form, RecArchivio* archive, bool allowPhotoInsert)
     if (!EnsureArchivesLoaded(archive->TipoArc7))
         return false;
     e.BindArchive(archive);
+    if (form.HistoryArchive != archive)
+        LoadSearchValueHistory(form);
     archive->PElemtr = nullptr;
     e.selectIfOnlyOne = PersonalisationFlag(kSelectIfOnlyOneLine);
     e.lettersAndDigitsOnly = archive->DAT.RicSoloLettNumAttOk;
@@ -77,10 +80,15 @@ void SetActiveChoiceFromArchive(SearchEngine& e)
 void ShowSearchWindow(TFormRicer& form)
 {
     SearchEngine& e = form.Engine;
+    ApplySearchWindowOptions(form);
     form.ShowSearchState();
     e.windowActive = true;
-    if (!e.confirmed && !e.AutoConfirmSingleResult())
+    if (!e.confirmed && !e.AutoConfirmSingleResult()) {
+        KeptWindowPlacement placement;
+        placement.Restore(&form);
         ShowFormModal(form);
+        placement.Save(&form);
+    }
     e.windowActive = false;
     e.WindowClosed();
 }
@@ -115,8 +123,6 @@ bool RunArchiveSearch(RecArchivio* archive, const QString& caption, const QStrin
         return false;
 
     SetAllSelectedFlags(archive->PE(), false);
-    if (form.HistoryArchive != archive)
-        LoadSearchValueHistory(form);
     e.PrepareSearchForm(allowAll, true);
     const int presetField = presetRole > 0 ? GetPredefinedFieldNumber(archive, presetRole) : 0;
     SetActiveChoiceFromArchive(e);

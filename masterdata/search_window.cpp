@@ -4,8 +4,12 @@
 #include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/text_utils.h"
+#include "core/message_dialogs.h"
+#include "masterdata/quick_group_searches.h"
 #include "masterdata/remembered_searches.h"
 #include "masterdata/search_window_furniture.h"
+#include "core/window_colours.h"
+#include "core/text_utils.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -19,6 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -61,15 +69,67 @@ public:
     }
     void refresh()
     {
+        // Same shape: the cells change, the view keeps its columns and scroll position.
+        const int rows = rowCount();
+        const int columns = columnCount();
+        if (rows == shownRows_ && columns == shownColumns_) {
+            if (rows > 0 && columns > 0)
+                emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+            emit headerDataChanged(Qt::Horizontal, 0, std::max(columns - 1, 0));
+            return;
+        }
         beginResetModel();
+        shownRows_ = rows;
+        shownColumns_ = columns;
         endResetModel();
     }
 
 private:
     const SearchEngine& engine_;
+    int shownRows_ = -1;
+    int shownColumns_ = -1;
 };
 
-// Enter on the grid marks the current row.
+// Draws the cells by the colour rules of the result grid; the focused cell keeps the grid's own.
+class ResultCellDelegate : public QStyledItemDelegate {
+public:
+    ResultCellDelegate(TFormRicer* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const SearchEngine& e = form_->Engine;
+        if (e.confirmed)
+            return;
+        const QModelIndex current = form_->ResultGrid->currentIndex();
+        if (current == index && (option.state & QStyle::State_HasFocus)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const int row = index.row() + 1;
+        const SearchCellStyle style = SearchCellStyleAt(*form_, row, index.column(), row == e.currentRow);
+        QColor background;
+        if (style.focusBackground)
+            background = option.palette.color(QPalette::Highlight).lighter(115);
+        else if (style.background >= 0)
+            background = ColourFromWindowsValue(style.background);
+        if (background.isValid())
+            painter->fillRect(option.rect, background);
+        const QColor text = style.textColour >= 0 ? ColourFromWindowsValue(style.textColour)
+                                                  : option.palette.color(QPalette::Text);
+        painter->save();
+        painter->setPen(text);
+        painter->setFont(option.font);
+        QRect area = option.rect.adjusted(2, 3, -3, 0);
+        const Qt::Alignment align = (style.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        painter->drawText(area, int(align) | Qt::TextSingleLine, index.data().toString());
+        painter->restore();
+    }
+
+private:
+    TFormRicer* form_;
+};
+
+// Keys on the grid: Enter marks the current row, a printable key goes to the last value box.
 class GridKeyFilter : public QObject {
 public:
     explicit GridKeyFilter(TFormRicer* form) : QObject(form), form_(form) {}
@@ -78,13 +138,85 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 form_->GridEnter(form_->Engine.currentRow);
                 return true;
             }
+            if (!(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                form_->GridPrintableKey(keyEvent->text()))
+                return true;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFormRicer* form_;
+};
+
+// Mouse on the grid's cells: Ctrl + click marks, right click chooses the column's field, and the
+// release after dragging over rows marks the range.
+class GridMouseFilter : public QObject {
+public:
+    explicit GridMouseFilter(TFormRicer* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        QTableView* grid = form_->ResultGrid;
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            if (!index.isValid())
+                return false;
+            if (mouse->button() == Qt::RightButton) {
+                form_->GridRightClick(index.row() + 1, index.column(),
+                                      mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+                return true;
+            }
+            if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
+                grid->setCurrentIndex(index);
+                form_->GridCtrlClick(index.row() + 1);
+                return true;
+            }
+            pressRow_ = index.row() + 1;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || pressRow_ < 1)
+                return false;
+            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            const int first = pressRow_;
+            pressRow_ = 0;
+            if (!index.isValid())
+                return false;
+            const int last = index.row() + 1;
+            if (first != last)
+                form_->GridRangeReleased(std::min(first, last), std::max(first, last));
+            else
+                form_->GridClick(last);
+        }
+        return false;
+    }
+
+private:
+    TFormRicer* form_;
+    int pressRow_ = 0;
+};
+
+// A click on the label chooses all fields in slot 1.
+class LabelClickFilter : public QObject {
+public:
+    explicit LabelClickFilter(TFormRicer* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            form_->LabelAllFieldsClick();
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -108,10 +240,14 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Ricerca"));
 
     auto* main = new QVBoxLayout(this);
+    MainMenu = new QMenuBar(this);
+    main->setMenuBar(MainMenu);
     LabelSeleziona = new QLabel(this);
     main->addWidget(LabelSeleziona);
 
-    auto* slotGrid = new QGridLayout;
+    SlotPanel = new QWidget(this);
+    auto* slotGrid = new QGridLayout(SlotPanel);
+    slotGrid->setContentsMargins(0, 0, 0, 0);
     LabelCampo = new QLabel(QStringLiteral("campo"), this);
     LabelCondizione = new QLabel(QStringLiteral("condizione"), this);
     LabelValore = new QLabel(QStringLiteral("valore"), this);
@@ -127,13 +263,22 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
         ValueBox[i]->setInsertPolicy(QComboBox::NoInsert);
         PlusButton[i] = new QToolButton(this);
         PlusButton[i]->setText(QStringLiteral("+"));
+        TableButton[i] = new QToolButton(this);
+        TableButton[i]->setText(QStringLiteral("..."));
+        TableButton[i]->setToolTip(QStringLiteral("Tabella associata al campo"));
         slotGrid->addWidget(FieldBox[i], i + 1, 0);
         slotGrid->addWidget(ConditionBox[i], i + 1, 1);
         slotGrid->addWidget(ValueBox[i], i + 1, 2);
-        slotGrid->addWidget(PlusButton[i], i + 1, 3);
+        slotGrid->addWidget(TableButton[i], i + 1, 3);
+        slotGrid->addWidget(PlusButton[i], i + 1, 4);
     }
+    LabelAllFields = new QLabel(QStringLiteral("T u t t i    i    c a m p i"), this);
+    LabelAllFields->setCursor(Qt::PointingHandCursor);
+    eventFilters_.push_back(new LabelClickFilter(this));
+    LabelAllFields->installEventFilter(eventFilters_.back());
+    slotGrid->addWidget(LabelAllFields, 2, 0, 1, 3);
     slotGrid->setColumnStretch(2, 1);
-    main->addLayout(slotGrid);
+    main->addWidget(SlotPanel);
 
     auto* filters = new QHBoxLayout;
     LabelAttivi = new QLabel(QStringLiteral(" Attivo "), this);
@@ -159,12 +304,32 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     ButtonNoFilters->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ButtonNoFilters->setToolTip(
         QStringLiteral("Ricerca su tutto l’archivio il valore inserito eliminando tutti i filtri impostati"));
+    ButtonSelectAll = PlainButton(QStringLiteral("Seleziona"), this);
+    ButtonPrevSearch = PlainButton(QStringLiteral("Vis. Ric. precedente"), this);
+    ButtonNextSearch = PlainButton(QStringLiteral("Vis. Ric. successiva"), this);
     commands->addWidget(ButtonSearchArchive);
     commands->addWidget(ButtonSearchTable);
     commands->addWidget(ButtonShowAll);
     commands->addWidget(ButtonNoFilters);
+    commands->addWidget(ButtonSelectAll);
+    commands->addWidget(ButtonPrevSearch);
+    commands->addWidget(ButtonNextSearch);
     commands->addStretch(1);
     main->addLayout(commands);
+
+    auto* optionButtons = new QHBoxLayout;
+    ButtonGroups = PlainButton(QStringLiteral("Gruppi"), this);
+    ButtonQuick = PlainButton(QStringLiteral("Rapida"), this);
+    ButtonDBase = PlainButton(QStringLiteral("D. Base"), this);
+    ButtonCatalog = PlainButton(QStringLiteral("Catalogo"), this);
+    ButtonChart = PlainButton(QStringLiteral("Grafico"), this);
+    ButtonInsertPhoto = PlainButton(QStringLiteral("Inserisci Foto"), this);
+    CheckSearchOption = new QCheckBox(QStringLiteral("Attiva Ricerca per Gruppi"), this);
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonGroups, ButtonQuick, ButtonDBase, ButtonCatalog,
+                                                      ButtonChart, ButtonInsertPhoto, CheckSearchOption})
+        optionButtons->addWidget(w);
+    optionButtons->addStretch(1);
+    main->addLayout(optionButtons);
 
     auto* options = new QGridLayout;
     CheckSingleSelection = new QCheckBox(QStringLiteral("Seleziona un solo elemento"), this);
@@ -174,13 +339,17 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     CheckFitColumns = new QCheckBox(QStringLiteral("Ottimizza la larghezza delle colonne ad ogni ricerca"), this);
     CheckShowResults = new QCheckBox(QStringLiteral("Visualizza Risultati"), this);
     CheckShowOriginal = new QCheckBox(QStringLiteral("Nella ricerca dei duplicati visualizza anche l'originale"), this);
+    CheckShowColours = new QCheckBox(QStringLiteral("Visualizza Colori"), this);
+    CheckShowPhoto = new QCheckBox(QStringLiteral("Visualizza Foto"), this);
     options->addWidget(CheckSingleSelection, 0, 0);
     options->addWidget(CheckLettersDigits, 0, 1);
     options->addWidget(CheckSelectIfOne, 0, 2);
     options->addWidget(CheckGoToTop, 1, 0);
     options->addWidget(CheckFitColumns, 1, 1);
     options->addWidget(CheckShowResults, 1, 2);
-    options->addWidget(CheckShowOriginal, 2, 0, 1, 3);
+    options->addWidget(CheckShowOriginal, 2, 0);
+    options->addWidget(CheckShowColours, 2, 1);
+    options->addWidget(CheckShowPhoto, 2, 2);
     main->addLayout(options);
 
     ResultGrid = new QTableView(this);
@@ -188,16 +357,29 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     model_ = model;
     ResultGrid->setModel(model);
     ResultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A drag over rows selects a range, which the release marks.
+    ResultGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     ResultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultGrid->setItemDelegate(new ResultCellDelegate(this, ResultGrid));
     ResultGrid->verticalHeader()->hide();
-    ResultGrid->installEventFilter(new GridKeyFilter(this));
+    ResultGrid->horizontalHeader()->setSectionsClickable(true);
+    eventFilters_.push_back(new GridKeyFilter(this));
+    ResultGrid->installEventFilter(eventFilters_.back());
+    eventFilters_.push_back(new GridMouseFilter(this));
+    ResultGrid->viewport()->installEventFilter(eventFilters_.back());
     main->addWidget(ResultGrid, 1);
 
     auto* counters = new QHBoxLayout;
+    LabelResultCaption = new QLabel(QStringLiteral("Ricercati e visualizzati in tabella:"), this);
     LabelShown = new QLabel(this);
+    LabelMarkedCaption = new QLabel(QStringLiteral("Selezionati:"), this);
+    LabelMarked = new QLabel(this);
     LabelDuration = new QLabel(this);
+    counters->addWidget(LabelResultCaption);
     counters->addWidget(LabelShown);
+    counters->addSpacing(20);
+    counters->addWidget(LabelMarkedCaption);
+    counters->addWidget(LabelMarked);
     counters->addStretch(1);
     counters->addWidget(LabelDuration);
     main->addLayout(counters);
@@ -217,8 +399,54 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     confirm->addWidget(ButtonCancel);
     main->addWidget(GroupConfirm);
 
+    // Menus: every item runs what its button runs.
+    auto item = [this](QMenu* menu, const QString& text, const QKeySequence& key, auto handler) {
+        QAction* action = menu->addAction(text);
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QMenu* searchMenu = MainMenu->addMenu(QStringLiteral("Ricerca"));
+    item(searchMenu, QStringLiteral("Cerca su tutto l'archivio"), QKeySequence(Qt::Key_F12),
+         [this] { ButtonSearchArchiveClick(); });
+    MenuSearchTable = item(searchMenu, QStringLiteral("Cerca sugli elementi in tabella"), QKeySequence(Qt::Key_F9),
+                           [this] { ButtonSearchTableClick(); });
+    item(searchMenu, QStringLiteral("Vis. tutto l'archivio"), QKeySequence(), [this] { ButtonShowAllClick(); });
+    MenuPrevSearch = item(searchMenu, QStringLiteral("Vis. Ric. precedente"), QKeySequence(Qt::Key_F6), [] { ShowNotYetAvailable(); });
+    MenuNextSearch = item(searchMenu, QStringLiteral("Vis. Ric. successiva"), QKeySequence(Qt::Key_F7), [] { ShowNotYetAvailable(); });
+    searchMenu->addSeparator();
+    MenuFieldTable = item(searchMenu, QStringLiteral("Tabella associata al campo"), QKeySequence(),
+                          [this] { TableButtonClick(0); });
+    MenuCreateFieldTable = item(searchMenu, QStringLiteral("Crea tabella ass. al campo"), QKeySequence(),
+                                [this] { CreateFieldTableFromResults(*this); });
+    MenuFieldAnalysis = item(searchMenu, QStringLiteral("Analisi dati campo"), QKeySequence(), [] { ShowNotYetAvailable(); });
+    QMenu* selectMenu = MainMenu->addMenu(QStringLiteral("Selezione"));
+    MenuSingleSelection = item(selectMenu, QStringLiteral("Seleziona uno solo"), QKeySequence(Qt::Key_F8),
+                               [this] { CheckSingleSelection->toggle(); });
+    MenuSingleSelection->setCheckable(true);
+    item(selectMenu, QStringLiteral("Seleziona / deseleziona"), QKeySequence(), [this] { ButtonSelectAllClick(); });
+    MenuConfirmMarked = item(selectMenu, QStringLiteral("Scegli gli elementi selezionati"), QKeySequence(Qt::Key_F2),
+                             [this] { ButtonConfirmClick(); });
+    MenuConfirmAllShown = item(selectMenu, QStringLiteral("Scegli tutti gli elementi in tabella"),
+                               QKeySequence(Qt::Key_F3), [this] { ButtonAllShownClick(); });
+    item(selectMenu, QStringLiteral("Scegli tutto l'archivio"), QKeySequence(Qt::Key_F4),
+         [this] { ButtonWholeArchiveClick(); });
+    item(selectMenu, QStringLiteral("Inserisci nuovo elemento"), QKeySequence(), [this] { ButtonNewClick(); });
+    QMenu* gridMenu = MainMenu->addMenu(QStringLiteral("Tabella"));
+    item(gridMenu, QStringLiteral("Ottimizza larghezza colonne"), QKeySequence(), [this] { FitSearchColumnWidths(*this); });
+    item(gridMenu, QStringLiteral("Larghezza colonne di default"), QKeySequence(), [this] {
+        SetDefaultSearchColumnWidths(*this);
+        ApplyColumnWidths();
+    });
+
     Engine.closeWindow = [this] { done(Engine.confirmed ? QDialog::Accepted : QDialog::Rejected); };
-    Engine.resultRefilled = [this] { RefreshResultGrid(); };
+    Engine.resultRefilled = [this] {
+        RefreshResultGrid();
+        PlaceCursorAfterRefill();
+        if (Engine.fitColumnsEachSearch)
+            FitSearchColumnWidths(*this);
+    };
     Engine.recordedSearch = [this] { AddSearchValueToHistory(*this); };
     Engine.rememberResult = [this] { RememberSearchResult(*this); };
     Engine.runFinished = [this] {
@@ -227,12 +455,14 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     };
 
     connectWidgets();
-    resize(900, 600);
+    resize(1000, 680);
 }
 
 TFormRicer::~TFormRicer()
 {
-    // The grid's model reads the engine, which dies with this object.
+    // The grid's model and the filters read the engine, which dies with this object.
+    for (QObject* filter : eventFilters_)
+        delete filter;
     ResultGrid->setModel(nullptr);
 }
 
@@ -244,7 +474,24 @@ void TFormRicer::connectWidgets()
         connect(ValueBox[i], &QComboBox::editTextChanged, this, [this, i] { ValueBoxEdited(i); });
         connect(ValueBox[i]->lineEdit(), &QLineEdit::returnPressed, this, [this] { ButtonSearchArchiveClick(); });
         connect(PlusButton[i], &QToolButton::clicked, this, [this, i] { PlusButtonClick(i); });
+        connect(TableButton[i], &QToolButton::clicked, this, [this, i] { TableButtonClick(i); });
     }
+    connect(ButtonSelectAll, &QPushButton::clicked, this, [this] { ButtonSelectAllClick(); });
+    connect(ButtonGroups, &QPushButton::clicked, this, [this] { RunGroupSearch(*this); });
+    connect(ButtonQuick, &QPushButton::clicked, this, [this] { RunQuickSearch(*this); });
+    connect(ButtonDBase, &QPushButton::clicked, this, [this] { ShowOnlyArticlesWithBom(*this); });
+    // pending: the catalogue, the bill-of-materials chart, the photo frame and the remembered
+    // searches are not built yet.
+    for (QPushButton* button : {ButtonCatalog, ButtonChart, ButtonInsertPhoto, ButtonPrevSearch, ButtonNextSearch})
+        connect(button, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(ResultGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { GridHeaderClick(column); });
+    connect(ResultGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (!showing_ && column >= 0 && std::size_t(column) < ColumnWidths.size())
+                    ColumnWidths[std::size_t(column)] = width;
+            });
+    connect(CheckShowColours, &QCheckBox::toggled, this, [this] { ResultGrid->viewport()->update(); });
     connect(ButtonSearchArchive, &QPushButton::clicked, this, [this] { ButtonSearchArchiveClick(); });
     connect(ButtonSearchTable, &QPushButton::clicked, this, [this] { ButtonSearchTableClick(); });
     connect(ButtonShowAll, &QPushButton::clicked, this, [this] { ButtonShowAllClick(); });
@@ -258,8 +505,10 @@ void TFormRicer::connectWidgets()
             [this](const QModelIndex& index) { GridDoubleClick(index.row() + 1); });
     connect(ResultGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (!showing_ && !Engine.confirmed)
+                if (!showing_ && !Engine.confirmed) {
                     Engine.currentRow = current.isValid() ? current.row() + 1 : 0;
+                    UpdateSearchCounters(*this);
+                }
             });
     for (QCheckBox* box : {CheckSingleSelection, CheckLettersDigits, CheckSelectIfOne, CheckGoToTop, CheckFitColumns,
                            CheckShowResults, CheckShowOriginal, CheckComposedZeroStock})
@@ -327,31 +576,96 @@ void TFormRicer::ShowSearchState()
     RefreshResultGrid();
 }
 
+bool TFormRicer::SlotShown(int slot) const
+{
+    return slot == 0 || (slot == 1 && Engine.slot2Shown) || (slot == 2 && Engine.slot2Shown && Engine.slot3Shown);
+}
+
+int TFormRicer::LastShownSlot() const
+{
+    return SlotShown(2) ? 2 : SlotShown(1) ? 1 : 0;
+}
+
 void TFormRicer::UpdateSlotFurniture(int slot)
 {
     const SearchSlot& s = Engine.conditionSlots[std::size_t(slot)];
-    const bool shown = slot == 0 || (slot == 1 && Engine.slot2Shown) || (slot == 2 && Engine.slot2Shown && Engine.slot3Shown);
+    const bool shown = SlotShown(slot);
     ConditionBox[slot]->setEnabled(s.fieldChoice != kAllFieldsChoice);
     FieldBox[slot]->setVisible(shown);
     ConditionBox[slot]->setVisible(shown);
-    ValueBox[slot]->setVisible(shown && ChoiceNeedsValue(s.conditionChoice));
+    const bool valueShown = shown && ChoiceNeedsValue(s.conditionChoice);
+    ValueBox[slot]->setVisible(valueShown);
+    TableButton[slot]->setVisible(valueShown);
+    const int field = Engine.FieldNumberOfChoice(s.fieldChoice);
+    TableButton[slot]->setEnabled(field > 0 && Engine.archive && Engine.archive->DatiCampi[field].EsisteTabOk);
     const bool plusShown = shown && slot < 2;
     PlusButton[slot]->setVisible(plusShown);
     const bool nextShown = slot == 0 ? Engine.slot2Shown : Engine.slot3Shown;
     PlusButton[slot]->setText(nextShown ? QStringLiteral("-") : QStringLiteral("+"));
+    UpdateSlotLabels();
+}
+
+void TFormRicer::UpdateSlotLabels()
+{
+    bool negated = false;
+    for (int i = 0; i < 3; ++i)
+        if (SlotShown(i) && IsNegatedChoice(Engine.conditionSlots[std::size_t(i)].conditionChoice))
+            negated = true;
+    // Red while a shown slot is negated, navy otherwise.
+    const QString colour = ColourFromWindowsValue(negated ? 255 : 8388608).name();
+    for (QLabel* label : {LabelCondizione, LabelCampo, LabelValore})
+        label->setStyleSheet(QStringLiteral("color: %1").arg(colour));
+    const bool allFieldsShown = ConditionBox[0]->isEnabled() && !Engine.slot2Shown;
+    LabelAllFields->setVisible(allFieldsShown);
+    const bool slotMenus = !ValueBox[0]->isHidden() && allFieldsShown;
+    MenuFieldTable->setVisible(slotMenus);
+    MenuCreateFieldTable->setVisible(slotMenus);
+    MenuFieldAnalysis->setVisible(slotMenus);
+    // The designed height holds three slots; without slot 3, 107/130 of it.
+    constexpr int kDesignedSlotPanelHeight = 130;
+    SlotPanel->setFixedHeight(SlotShown(2) ? kDesignedSlotPanelHeight : kDesignedSlotPanelHeight * 107 / 130);
 }
 
 void TFormRicer::RefreshResultGrid()
 {
+    showing_ = true;
     static_cast<ResultTableModel*>(model_)->refresh();
+    // Another archive or another set of columns takes its stored widths; else the kept ones.
+    LoadSearchColumnWidths(*this);
     if (Engine.currentRow >= 1 && Engine.currentRow < Engine.table.rowCount()) {
-        showing_ = true;
-        ResultGrid->setCurrentIndex(model_->index(Engine.currentRow - 1, 0));
-        showing_ = false;
+        const int column = std::max(ResultGrid->currentIndex().column(), 0);
+        ResultGrid->selectionModel()->setCurrentIndex(model_->index(Engine.currentRow - 1, column),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
+    showing_ = false;
+    ResultGrid->viewport()->update();
     UpdateSearchCounters(*this);
-    if (Engine.fitColumnsEachSearch)
-        FitSearchColumnWidths(*this);
+}
+
+void TFormRicer::PlaceCursorAfterRefill()
+{
+    if (Engine.confirmed || Engine.table.rowCount() < 2)
+        return;
+    showing_ = true;
+    const bool hadRow = ResultGrid->currentIndex().isValid();
+    if (!Engine.goToTop)
+        ResultGrid->scrollToBottom();
+    // The engine placed the cursor: row 1, or six rows above the last result.
+    const int column = Engine.goToTop ? (hadRow ? 0 : 1) : std::max(ResultGrid->currentIndex().column(), 0);
+    ResultGrid->selectionModel()->setCurrentIndex(model_->index(Engine.currentRow - 1, column),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    showing_ = false;
+}
+
+void TFormRicer::ApplyColumnWidths()
+{
+    const bool wasShowing = showing_;
+    showing_ = true;
+    const int columns = model_->columnCount();
+    for (int c = 0; c < columns && std::size_t(c) < ColumnWidths.size(); ++c)
+        if (ColumnWidths[std::size_t(c)] > 0)
+            ResultGrid->setColumnWidth(c, ColumnWidths[std::size_t(c)]);
+    showing_ = wasShowing;
 }
 
 // --- Handlers --------------------------------------------------------------------------------------
@@ -365,7 +679,9 @@ void TFormRicer::FieldBoxChange(int slot)
     SearchEngine::EnforceAllFieldsRule(s);
     const QSignalBlocker block(ConditionBox[slot]);
     ConditionBox[slot]->setCurrentIndex(s.conditionChoice);
+    HighlightedColumn = s.fieldChoice == kAllFieldsChoice ? 0 : s.fieldChoice + 1;
     UpdateSlotFurniture(slot);
+    ResultGrid->viewport()->update();
 }
 
 void TFormRicer::ConditionBoxChange(int slot)
@@ -457,6 +773,104 @@ void TFormRicer::ButtonCancelClick()
     done(QDialog::Rejected);
 }
 
+void TFormRicer::GridClick(int row)
+{
+    if (Engine.confirmed || row < 1)
+        return;
+    Engine.currentRow = row;
+    UpdateSearchCounters(*this);
+}
+
+void TFormRicer::GridCtrlClick(int row)
+{
+    if (Engine.confirmed || row < 1)
+        return;
+    Engine.currentRow = row;
+    Engine.ToggleRowMark(row);
+    if (!Engine.confirmed)
+        RefreshResultGrid();
+}
+
+void TFormRicer::GridHeaderClick(int column)
+{
+    if (Engine.confirmed || column < 2)
+        return;
+    const int slot = LastShownSlot();
+    FieldBox[slot]->setCurrentIndex(column - 1);  // the field choice of grid column c is c - 1
+    HighlightedColumn = column;
+    ResultGrid->viewport()->update();
+}
+
+void TFormRicer::GridRightClick(int row, int column, bool copyCell)
+{
+    if (Engine.confirmed || column < 2)
+        return;
+    const int slot = LastShownSlot();
+    FieldBox[slot]->setCurrentIndex(column - 1);
+    HighlightedColumn = column;
+    if (copyCell)
+        ValueBox[slot]->setEditText(Engine.table.cell(row, column));
+    ResultGrid->viewport()->update();
+}
+
+void TFormRicer::GridRangeReleased(int firstRow, int lastRow)
+{
+    if (Engine.confirmed || firstRow < 1 || lastRow <= firstRow)
+        return;
+    const bool single = Engine.singleSelection;
+    // Each row of the range toggles, as many marks as rows.
+    Engine.singleSelection = false;
+    for (int r = firstRow; r <= lastRow && r < Engine.table.rowCount(); ++r)
+        Engine.ToggleRowMark(r);
+    Engine.singleSelection = single;
+    if (single && !Engine.confirmed) {
+        Engine.SyncSelectionFromMarks();
+        Engine.ConfirmMarkedElements();
+        return;
+    }
+    if (!Engine.confirmed)
+        RefreshResultGrid();
+}
+
+bool TFormRicer::GridPrintableKey(const QString& text)
+{
+    if (Engine.confirmed || text.size() != 1 || ValueBox[0]->isHidden())
+        return false;
+    const ushort code = text.at(0).unicode();
+    if (code < 32 || code > 122)
+        return false;
+    QComboBox* box = ValueBox[LastShownSlot()];
+    if (box->isHidden())
+        return false;
+    box->setEditText(text);
+    box->setFocus();
+    return true;
+}
+
+void TFormRicer::LabelAllFieldsClick()
+{
+    FieldBox[0]->setCurrentIndex(kAllFieldsChoice);
+}
+
+void TFormRicer::TableButtonClick(int slot)
+{
+    PickSlotValueFromTable(*this, slot);
+}
+
+void TFormRicer::ButtonSelectAllClick()
+{
+    if (Engine.confirmed)
+        return;
+    // All rows take the opposite of row 1's mark.
+    const bool mark = !Engine.IsRowMarked(1);
+    for (int r = 1; r <= Engine.shownCount && r < Engine.table.rowCount(); ++r) {
+        QStringList& row = Engine.table.rows[std::size_t(r)];
+        if (row.size() > 1)
+            row[1] = mark ? kRowMark.toString() : QString();
+    }
+    RefreshResultGrid();
+}
+
 void TFormRicer::GridDoubleClick(int row)
 {
     if (Engine.confirmed)
@@ -498,6 +912,7 @@ void TFormRicer::OptionsChanged()
     Engine.showComposedZeroStock = CheckComposedZeroStock->isChecked();
     Engine.activeChoice = std::max(0, ComboAttivi->currentIndex());
     Engine.stockChoice = std::max(0, ComboGiacenza->currentIndex());
+    MenuSingleSelection->setChecked(Engine.singleSelection);
     if (CheckShowResults->isChecked() != Engine.showResults) {
         Engine.showResults = CheckShowResults->isChecked();
         Engine.FillSearchResultTable(false);

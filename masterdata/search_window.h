@@ -9,12 +9,15 @@
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 class QAbstractTableModel;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenuBar;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -29,8 +32,12 @@ public:
 
     SearchEngine Engine;
 
-    // Slots: field, condition and value boxes, "+" buttons.
+    QMenuBar* MainMenu;
+
+    // Slots: field, condition and value boxes, "+" buttons, table buttons.
+    QWidget* SlotPanel;
     QLabel* LabelSeleziona;
+    QLabel* LabelAllFields;  // the label that chooses all fields
     QLabel* LabelCampo;
     QLabel* LabelCondizione;
     QLabel* LabelValore;
@@ -38,6 +45,7 @@ public:
     std::array<QComboBox*, 3> ConditionBox{};
     std::array<QComboBox*, 3> ValueBox{};
     std::array<QToolButton*, 3> PlusButton{};
+    std::array<QToolButton*, 3> TableButton{};
 
     // Filters.
     QLabel* LabelAttivi;
@@ -54,6 +62,20 @@ public:
     QCheckBox* CheckFitColumns;
     QCheckBox* CheckShowResults;
     QCheckBox* CheckShowOriginal;
+    QCheckBox* CheckShowColours;   // "Visualizza Colori"
+    QCheckBox* CheckShowPhoto;     // "Visualizza Foto"
+    QCheckBox* CheckSearchOption;  // "Attiva Ricerca per Gruppi" / "Attiva Ricerca Rapida"
+
+    // Option buttons.
+    QPushButton* ButtonGroups;
+    QPushButton* ButtonQuick;
+    QPushButton* ButtonDBase;
+    QPushButton* ButtonCatalog;
+    QPushButton* ButtonChart;
+    QPushButton* ButtonInsertPhoto;
+    QPushButton* ButtonPrevSearch;
+    QPushButton* ButtonNextSearch;
+    QPushButton* ButtonSelectAll;
 
     // Search commands.
     QPushButton* ButtonSearchArchive;
@@ -63,7 +85,10 @@ public:
 
     // Result.
     QTableView* ResultGrid;
+    QLabel* LabelResultCaption;  // "Ricercati e visualizzati in tabella:" / "Trovati:"
     QLabel* LabelShown;
+    QLabel* LabelMarkedCaption;  // "Selezionati:"
+    QLabel* LabelMarked;
     QLabel* LabelDuration;
 
     // Confirming.
@@ -74,8 +99,24 @@ public:
     QPushButton* ButtonNew;
     QPushButton* ButtonCancel;
 
+    // Menu items that follow the buttons and the slots.
+    QAction* MenuSingleSelection;
+    QAction* MenuSearchTable;
+    QAction* MenuConfirmAllShown;
+    QAction* MenuConfirmMarked;
+    QAction* MenuPrevSearch;
+    QAction* MenuNextSearch;
+    QAction* MenuFieldTable;
+    QAction* MenuCreateFieldTable;
+    QAction* MenuFieldAnalysis;
+
     // The archive whose value history the boxes hold (the window reloads it for another one).
     const RecArchivio* HistoryArchive = nullptr;
+    // The grid column of the field chosen last; 0 none.
+    int HighlightedColumn = 0;
+    // The widths of the grid's columns, kept across refills, and the archive number they belong to.
+    std::vector<int> ColumnWidths;
+    int WidthsArchiveNumber = -1;
 
     // Handlers.
     void FieldBoxChange(int slot);
@@ -93,6 +134,18 @@ public:
     void ButtonCancelClick();
     void GridDoubleClick(int row);
     void GridEnter(int row);
+    void GridClick(int row);
+    void GridCtrlClick(int row);
+    // A click on the title of a grid column.
+    void GridHeaderClick(int column);
+    void GridRightClick(int row, int column, bool copyCell);
+    // The mouse released over a range of data rows.
+    void GridRangeReleased(int firstRow, int lastRow);
+    // A printable key typed on the grid; true when it went to a value box.
+    bool GridPrintableKey(const QString& text);
+    void LabelAllFieldsClick();
+    void TableButtonClick(int slot);
+    void ButtonSelectAllClick();
     void OptionsChanged();
 
     // Engine to widgets: the field lists of the bound archive, slots, options and filters.
@@ -101,12 +154,23 @@ public:
     void UpdateSlotFurniture(int slot);
     // The grid follows the engine's table.
     void RefreshResultGrid();
+    // After a refill: the cursor to the top, or near the last rows.
+    void PlaceCursorAfterRefill();
+    // The labels of the slots: red while a shown slot is negated; "Tutti i campi" and its menus.
+    void UpdateSlotLabels();
+    bool SlotShown(int slot) const;
+    // The last of the shown slots (0..2).
+    int LastShownSlot() const;
+    // ColumnWidths onto the grid.
+    void ApplyColumnWidths();
 
     void done(int result) override;
 
 private:
     void connectWidgets();
     QAbstractTableModel* model_ = nullptr;
+    // Event filters that call the form: removed before its members die.
+    std::vector<QObject*> eventFilters_;
     bool showing_ = false;  // the window is writing its own widgets
 };
 
