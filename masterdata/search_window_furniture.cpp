@@ -1,6 +1,6 @@
 #include "masterdata/search_window_furniture.h"
 
-#include "archive/archive_hooks.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/column_widths_counters.h"
