@@ -38,7 +38,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -332,36 +331,6 @@ bool ComputeTableWindowHeight(int lastUsedRow, int rowHeight, int panelHeight, i
 
 // --- The window ------------------------------------------------------------------------------------
 
-namespace {
-
-// Enter and Tab in a cell being edited: the typed text is written to the cell first, the editor is
-// closed, and only then the window's Enter rules run on what was typed. Left to the view, the
-// commit of Enter would come after the rules and undo them.
-class TableCellDelegate : public QStyledItemDelegate {
-public:
-    TableCellDelegate(TFormTabell* window, QObject* parent) : QStyledItemDelegate(parent), window_(window) {}
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                window_->StringGrid1_VisKeyDown(key);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TFormTabell* window_;
-};
-
-}  // namespace
 
 TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
 {
@@ -373,7 +342,7 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
     StringGrid1_Vis->verticalHeader()->hide();
     StringGrid1_Vis->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1_Vis->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1_Vis->setItemDelegate(new TableCellDelegate(this, StringGrid1_Vis));
+    HandleCellEditorKeysAfterCommit(StringGrid1_Vis, [this](int key) { StringGrid1_VisKeyDown(key); });
     StringGrid1_Vis->installEventFilter(this);
 
     Edit_Cerca = new QLineEdit(this);

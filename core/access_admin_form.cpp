@@ -124,6 +124,13 @@ TFormDatiPassword::TFormDatiPassword(QWidget* parent)
                                    QStringLiteral("Accessi parziali"), QStringLiteral("Tipo Accesso")});
     (new QVBoxLayout(TabSheet1))->addWidget(StringGridUtente);
     StringGridUtente->installEventFilter(this);
+    HandleCellEditorKeysAfterCommit(StringGridUtente, [this](int key) {
+        const int row = StringGridUtente->currentRow();
+        const int column = StringGridUtente->currentColumn();
+        CleanUserGridCell(row, column);
+        if (key == Qt::Key_Tab && column + 1 < StringGridUtente->columnCount())
+            StringGridUtente->setCurrentCell(row, column + 1);
+    });
     connect(StringGridUtente->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                 // Enter commits with SubmitModelCache, Tab moves on with EditNextItem: both clean the cell

@@ -9,6 +9,9 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
+
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include "core/window_colours.h"
 
 #include <QApplication>
@@ -559,6 +562,42 @@ int PickColorFromDialog(int colour)
         break;
     }
     return colour;
+}
+
+namespace {
+
+class CommitFirstDelegate : public QStyledItemDelegate {
+public:
+    CommitFirstDelegate(std::function<void(int)> onKey, QObject* parent)
+        : QStyledItemDelegate(parent), onKey_(std::move(onKey))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                onKey_(key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void(int)> onKey_;
+};
+
+}  // namespace
+
+void HandleCellEditorKeysAfterCommit(QTableWidget* grid, std::function<void(int key)> onKey)
+{
+    grid->setItemDelegate(new CommitFirstDelegate(std::move(onKey), grid));
 }
 
 }  // namespace zel

@@ -40,6 +40,10 @@ extern int LastGridSearchCol;
 QString GridCellText(const QTableWidget* grid, int row, int column);
 // Sets a cell's text, creating its item when needed; cells outside the grid are ignored.
 void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text);
+
+// Enter and Tab in a cell being edited: the typed text is written to the cell and the editor closed
+// first, then onKey runs on what was typed (the view alone would commit after it and undo it).
+void HandleCellEditorKeysAfterCommit(QTableWidget* grid, std::function<void(int key)> onKey);
 int GridFixedRows(const QTableWidget* grid);
 int GridFixedCols(const QTableWidget* grid);
 void SetGridFixedCells(QTableWidget* grid, int rows, int columns);

@@ -2,10 +2,13 @@
 #include "archive/system_parameters.h"
 #include "core/access_admin_form.h"
 #include "core/shared_names.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QHeaderView>
+#include <QApplication>
 #include <QTableWidget>
+#include <QTest>
 
 namespace zel {
 namespace {
@@ -24,6 +27,38 @@ TEST_F(AccessAdminGridStyleTest, BothGridsTakeTheGridSettingsWhenShown)
         EXPECT_EQ(grid->font().pointSize(), 12);
         EXPECT_EQ(grid->font().family(), "Arial");
     }
+}
+
+TEST_F(AccessAdminGridStyleTest, TypedUserCellsAreCleanedFromWhatWasTypedThroughRealKeys)
+{
+    TFormDatiPassword form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableWidget* grid = form.StringGridUtente;
+    grid->setFocus();
+    const struct {
+        int row;
+        int column;
+        const char* typed;
+        Qt::Key key;
+        const char* stored;
+    } cases[] = {
+        {1, kUserGridNameColumn, "rossi ", Qt::Key_Return, "ROSSI"},
+        {2, kUserGridNameColumn, "+", Qt::Key_Return, "ROSSI"},       // "+" copies the cell above
+        {1, kUserGridActiveColumn, "si", Qt::Key_Tab, "S"},
+        {1, kUserGridNotesColumn, "  nota  ", Qt::Key_Enter, "nota"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid->setCurrentCell(c.row, c.column);
+        test::RealKeyClicks(grid, QString::fromUtf8(c.typed));
+        test::RealKeyClick(grid, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(GridCellText(grid, c.row, c.column), QString::fromUtf8(c.stored));
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+    EXPECT_EQ(grid->currentColumn(), kUserGridNotesColumn);
+    form.close();
 }
 
 }  // namespace
