@@ -24,128 +24,255 @@
 #include <vector>
 
 namespace zel {
+namespace {
 
-double DefaultVatPercent = 22;
-bool SalesPricesIncludeVat = false;
-bool PurchaseCostsIncludeVat = false;
-int SizeColourEntryMode = 0;
-bool StatementBalanceCreditMinusDebit = true;
-int UpdateMasterDataFromStatements = 1;
-bool AddHeaderDiscountsToRowDiscounts = false;
-int LastSupplierMaxChars = 0;
-QString ReceiptsMovementCode = QStringLiteral("EIF01");
-QString PaymentsMovementCode = QStringLiteral("UPF01");
-bool AutoUpdateReceiptsPaymentsAccount = true;
-double PurchaseCostIncreaseAlertPercent = 3;
-int ReceiptsPaymentsAccount = 8;
-bool WarnOnInconsistentSale = true;
-int AgentCommissionMode = 0;
-bool ArticleCodeFirst = false;
-int GroupArticlesCodeLength = 0;
-bool StationNumberInThirdCustomerCode = false;
-bool CommittedIncomingQuantitiesOn = false;
-int VatAccount = 5;
-QString PurchaseVatMovementCode = QStringLiteral("UPF01");
-QString SalesVatMovementCode = QStringLiteral("EIF01");
-bool CashAccountingVat = false;
-bool DuplicateSupplierArticleCodesOn = false;
-bool WarnOnDeferredInvoicePosting = true;
-bool ExemptVatInTaxableTotal = false;
-bool DueDatesInStatements = false;
-bool FreeGoodsVatOn = false;
-bool BillOfMaterialsInDocuments = true;
-bool SizeColourTablesByCategory = false;
-bool RiBaDataInCustomerDueDates = false;
-bool CarryVatRoundingCent = false;
-bool PromotionsOn = false;
-int MovementCodesView = 0;
-bool QuantityPriceTablesOn = false;
-bool OneQuantityPriceTablePerArticle = true;
-bool LinkLastCostsToSuppliers = false;
-bool DuplicateBillOfMaterials = true;
-bool PerUserFieldActivation = false;
-std::array<QString, 6> ExtraColumnNames;
-bool SameHeaderExtraDataTables = true;
-bool DueDateNameFirst = false;
-bool CategoryPriceListsOn = false;
-bool CommissionOnPriceAboveMinimum = false;
-bool MinimumPriceAsPercent = false;
-int DueDateNotesExtraDataNumber = 1;
-std::array<int, 6> ExtraColumnFormatCodes{};
-bool QuantityByUnitOfMeasure = true;
-std::array<QString, 45> UnitQuantityFormulas;
-std::array<std::array<QString, 2>, 60> UserUnitFormulas;
-QString PrintUnitsFrom;
-QString PrintUnitsTo;
-bool LowerPriceOn = false;
-bool DifferentiatedMeasureMultiple = false;
-bool ApplyMultipleToDimensions = false;
-bool CustomDimensionNames = false;
-bool DimensionsInStockLedger = true;
-QString DimensionNames;
-bool AddMeasureMultiple = false;
-QString MinimumInvoiceableSuffix;
-int DimensionUnit = 1;
-int RawMaterialUnloadMode = 1;
-bool UnitInDimensionName = true;
-bool DeliveredQuantityOn = false;
+// The system parameters kept here, each with its start value. The parameter table takes its
+// defaults from a fresh set, and the reset assigns one, so that the three cannot drift apart.
+struct SystemParameterValues {
+    double DefaultVatPercent = 22;
+    bool SalesPricesIncludeVat = false;
+    bool PurchaseCostsIncludeVat = false;
+    int SizeColourEntryMode = 0;
+    bool StatementBalanceCreditMinusDebit = true;
+    int UpdateMasterDataFromStatements = 1;
+    bool AddHeaderDiscountsToRowDiscounts = false;
+    int LastSupplierMaxChars = 0;
+    QString ReceiptsMovementCode = QStringLiteral("EIF01");
+    QString PaymentsMovementCode = QStringLiteral("UPF01");
+    bool AutoUpdateReceiptsPaymentsAccount = true;
+    double PurchaseCostIncreaseAlertPercent = 3;
+    int ReceiptsPaymentsAccount = 8;
+    bool WarnOnInconsistentSale = true;
+    int AgentCommissionMode = 0;
+    bool ArticleCodeFirst = false;
+    int GroupArticlesCodeLength = 0;
+    bool StationNumberInThirdCustomerCode = false;
+    bool CommittedIncomingQuantitiesOn = false;
+    int VatAccount = 5;
+    QString PurchaseVatMovementCode = QStringLiteral("UPF01");
+    QString SalesVatMovementCode = QStringLiteral("EIF01");
+    bool CashAccountingVat = false;
+    bool DuplicateSupplierArticleCodesOn = false;
+    bool WarnOnDeferredInvoicePosting = true;
+    bool ExemptVatInTaxableTotal = false;
+    bool DueDatesInStatements = false;
+    bool FreeGoodsVatOn = false;
+    bool BillOfMaterialsInDocuments = true;
+    bool SizeColourTablesByCategory = false;
+    bool RiBaDataInCustomerDueDates = false;
+    bool CarryVatRoundingCent = false;
+    bool PromotionsOn = false;
+    int MovementCodesView = 0;
+    bool QuantityPriceTablesOn = false;
+    bool OneQuantityPriceTablePerArticle = true;
+    bool LinkLastCostsToSuppliers = false;
+    bool DuplicateBillOfMaterials = true;
+    bool PerUserFieldActivation = false;
+    std::array<QString, 6> ExtraColumnNames;
+    bool SameHeaderExtraDataTables = true;
+    bool DueDateNameFirst = false;
+    bool CategoryPriceListsOn = false;
+    bool CommissionOnPriceAboveMinimum = false;
+    bool MinimumPriceAsPercent = false;
+    int DueDateNotesExtraDataNumber = 1;
+    std::array<int, 6> ExtraColumnFormatCodes{};
+    bool QuantityByUnitOfMeasure = true;
+    std::array<QString, 45> UnitQuantityFormulas;
+    std::array<std::array<QString, 2>, 60> UserUnitFormulas;
+    QString PrintUnitsFrom;
+    QString PrintUnitsTo;
+    bool LowerPriceOn = false;
+    bool DifferentiatedMeasureMultiple = false;
+    bool ApplyMultipleToDimensions = false;
+    bool CustomDimensionNames = false;
+    bool DimensionsInStockLedger = true;
+    QString DimensionNames;
+    bool AddMeasureMultiple = false;
+    QString MinimumInvoiceableSuffix;
+    int DimensionUnit = 1;
+    int RawMaterialUnloadMode = 1;
+    bool UnitInDimensionName = true;
+    bool DeliveredQuantityOn = false;
+    int PrintFontSize = 9;
+    bool FiscalReceiptPrinting = true;
+    bool WarnOnMasterDataInsert = false;
+    bool AutomaticBackupOn = true;
+    bool ConfirmBeforeBackup = false;
+    bool BackupChangedDataOnly = true;
+    std::array<bool, 3> BackupFolderEnabled{true, true, true};
+    bool BackupAtStart = false;
+    bool BackupAtExit = true;
+    bool BackupDaily = false;
+    int BackupHour = 13;
+    int BackupMinute = 30;
+    std::array<int, 3> BackupFolderIntervalDays{1, 1, 1};
+    std::array<QString, 3> BackupFolders;
+    bool ShowCurrencyConversionCommands = false;
+    int StartPageSetting = 2;
+    int IntegrityCheckIntervalDays = 15;
+    bool ArchiveIntegrityCheck = false;
+    bool IntegrityCheckPrimed = false;
+    int FiscalPrinterKind = 10;
+    int MainDepartment = 1;
+    std::array<int, 4> VatDepartments{};
+    bool DepartmentByVat = false;
+    bool ReceiptShowsArticleCode = false;
+    int ComPortInitialisation = 0;
+    bool ProductionModuleOff = false;
+    int StockLedgerMonthsToAnalyse = 6;
+    bool EInvoicesOn = true;
+    std::array<QString, 3> SignatureLines;
+    bool MonthlyBackupFolder3 = true;
+    int TableRowColour = static_cast<int>(DefaultTableRowColour);
+    int TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
+    bool BackupPhotos = true;
+    bool FiscalAmountsInCents = false;
+    int AfterPdfCreation = 0;
+    bool FilconadExportOn = false;
+    bool ArticleSearchInWarehouseMenu = false;
+    int TableCellLeftMargin = 0;
+    bool HighlightActiveRow = true;
+    bool ConfirmMainWindowClose = false;
+    bool WarnOnCreditLimitExceeded = false;
+    bool DuplicateEInvoicesToExchange = true;
+    int ReceiptDescriptionLength = 0;
+    double PdfScaleFactor = 1.332;
+    int FiscalPrinterComPort = 1;
+    QString PdfExportPrefix;
+    bool FiscalTextUpperCase = false;
+    bool TouchScreenMode = false;
+    bool TransferUsesTargetParameters = true;
+    bool EInvoiceSignatureOption = true;
+    bool EInvoicePecOption = true;
+    bool EInvoicePreservationOption = true;
+    bool UsePreviousFolderPicker = false;
+    int TableCellIndent = 3;
+    QString DocumentPostingDefaults;
+};
 
-int PrintFontSize = 9;
-bool FiscalReceiptPrinting = true;
-bool WarnOnMasterDataInsert = false;
-bool AutomaticBackupOn = true;
-bool ConfirmBeforeBackup = false;
-bool BackupChangedDataOnly = true;
-std::array<bool, 3> BackupFolderEnabled{true, true, true};
-bool BackupAtStart = false;
-bool BackupAtExit = true;
-bool BackupDaily = false;
-int BackupHour = 13;
-int BackupMinute = 30;
-std::array<int, 3> BackupFolderIntervalDays{1, 1, 1};
-std::array<QString, 3> BackupFolders;
-bool ShowCurrencyConversionCommands = false;
-int StartPageSetting = 2;
-int IntegrityCheckIntervalDays = 15;
-bool ArchiveIntegrityCheck = false;
-bool IntegrityCheckPrimed = false;
-int FiscalPrinterKind = 10;
-int MainDepartment = 1;
-std::array<int, 4> VatDepartments{};
-bool DepartmentByVat = false;
-bool ReceiptShowsArticleCode = false;
-int ComPortInitialisation = 0;
-bool ProductionModuleOff = false;
-int StockLedgerMonthsToAnalyse = 6;
-bool EInvoicesOn = true;
-std::array<QString, 3> SignatureLines;
-bool MonthlyBackupFolder3 = true;
-int TableRowColour = static_cast<int>(DefaultTableRowColour);
-int TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
-bool BackupPhotos = true;
-bool FiscalAmountsInCents = false;
-int AfterPdfCreation = 0;
-bool FilconadExportOn = false;
-bool ArticleSearchInWarehouseMenu = false;
-int TableCellLeftMargin = 0;
-bool HighlightActiveRow = true;
-bool ConfirmMainWindowClose = false;
-bool WarnOnCreditLimitExceeded = false;
-bool DuplicateEInvoicesToExchange = true;
-int ReceiptDescriptionLength = 0;
-double PdfScaleFactor = 1.332;
-int FiscalPrinterComPort = 1;
-QString PdfExportPrefix;
-bool FiscalTextUpperCase = false;
-bool TouchScreenMode = false;
-bool TransferUsesTargetParameters = true;
-bool EInvoiceSignatureOption = true;
-bool EInvoicePecOption = true;
-bool EInvoicePreservationOption = true;
-bool UsePreviousFolderPicker = false;
+SystemParameterValues systemParameters;
 
-int TableCellIndent = 3;
-QString DocumentPostingDefaults;
+}  // namespace
+
+double& DefaultVatPercent = systemParameters.DefaultVatPercent;
+bool& SalesPricesIncludeVat = systemParameters.SalesPricesIncludeVat;
+bool& PurchaseCostsIncludeVat = systemParameters.PurchaseCostsIncludeVat;
+int& SizeColourEntryMode = systemParameters.SizeColourEntryMode;
+bool& StatementBalanceCreditMinusDebit = systemParameters.StatementBalanceCreditMinusDebit;
+int& UpdateMasterDataFromStatements = systemParameters.UpdateMasterDataFromStatements;
+bool& AddHeaderDiscountsToRowDiscounts = systemParameters.AddHeaderDiscountsToRowDiscounts;
+int& LastSupplierMaxChars = systemParameters.LastSupplierMaxChars;
+QString& ReceiptsMovementCode = systemParameters.ReceiptsMovementCode;
+QString& PaymentsMovementCode = systemParameters.PaymentsMovementCode;
+bool& AutoUpdateReceiptsPaymentsAccount = systemParameters.AutoUpdateReceiptsPaymentsAccount;
+double& PurchaseCostIncreaseAlertPercent = systemParameters.PurchaseCostIncreaseAlertPercent;
+int& ReceiptsPaymentsAccount = systemParameters.ReceiptsPaymentsAccount;
+bool& WarnOnInconsistentSale = systemParameters.WarnOnInconsistentSale;
+int& AgentCommissionMode = systemParameters.AgentCommissionMode;
+bool& ArticleCodeFirst = systemParameters.ArticleCodeFirst;
+int& GroupArticlesCodeLength = systemParameters.GroupArticlesCodeLength;
+bool& StationNumberInThirdCustomerCode = systemParameters.StationNumberInThirdCustomerCode;
+bool& CommittedIncomingQuantitiesOn = systemParameters.CommittedIncomingQuantitiesOn;
+int& VatAccount = systemParameters.VatAccount;
+QString& PurchaseVatMovementCode = systemParameters.PurchaseVatMovementCode;
+QString& SalesVatMovementCode = systemParameters.SalesVatMovementCode;
+bool& CashAccountingVat = systemParameters.CashAccountingVat;
+bool& DuplicateSupplierArticleCodesOn = systemParameters.DuplicateSupplierArticleCodesOn;
+bool& WarnOnDeferredInvoicePosting = systemParameters.WarnOnDeferredInvoicePosting;
+bool& ExemptVatInTaxableTotal = systemParameters.ExemptVatInTaxableTotal;
+bool& DueDatesInStatements = systemParameters.DueDatesInStatements;
+bool& FreeGoodsVatOn = systemParameters.FreeGoodsVatOn;
+bool& BillOfMaterialsInDocuments = systemParameters.BillOfMaterialsInDocuments;
+bool& SizeColourTablesByCategory = systemParameters.SizeColourTablesByCategory;
+bool& RiBaDataInCustomerDueDates = systemParameters.RiBaDataInCustomerDueDates;
+bool& CarryVatRoundingCent = systemParameters.CarryVatRoundingCent;
+bool& PromotionsOn = systemParameters.PromotionsOn;
+int& MovementCodesView = systemParameters.MovementCodesView;
+bool& QuantityPriceTablesOn = systemParameters.QuantityPriceTablesOn;
+bool& OneQuantityPriceTablePerArticle = systemParameters.OneQuantityPriceTablePerArticle;
+bool& LinkLastCostsToSuppliers = systemParameters.LinkLastCostsToSuppliers;
+bool& DuplicateBillOfMaterials = systemParameters.DuplicateBillOfMaterials;
+bool& PerUserFieldActivation = systemParameters.PerUserFieldActivation;
+std::array<QString, 6>& ExtraColumnNames = systemParameters.ExtraColumnNames;
+bool& SameHeaderExtraDataTables = systemParameters.SameHeaderExtraDataTables;
+bool& DueDateNameFirst = systemParameters.DueDateNameFirst;
+bool& CategoryPriceListsOn = systemParameters.CategoryPriceListsOn;
+bool& CommissionOnPriceAboveMinimum = systemParameters.CommissionOnPriceAboveMinimum;
+bool& MinimumPriceAsPercent = systemParameters.MinimumPriceAsPercent;
+int& DueDateNotesExtraDataNumber = systemParameters.DueDateNotesExtraDataNumber;
+std::array<int, 6>& ExtraColumnFormatCodes = systemParameters.ExtraColumnFormatCodes;
+bool& QuantityByUnitOfMeasure = systemParameters.QuantityByUnitOfMeasure;
+std::array<QString, 45>& UnitQuantityFormulas = systemParameters.UnitQuantityFormulas;
+std::array<std::array<QString, 2>, 60>& UserUnitFormulas = systemParameters.UserUnitFormulas;
+QString& PrintUnitsFrom = systemParameters.PrintUnitsFrom;
+QString& PrintUnitsTo = systemParameters.PrintUnitsTo;
+bool& LowerPriceOn = systemParameters.LowerPriceOn;
+bool& DifferentiatedMeasureMultiple = systemParameters.DifferentiatedMeasureMultiple;
+bool& ApplyMultipleToDimensions = systemParameters.ApplyMultipleToDimensions;
+bool& CustomDimensionNames = systemParameters.CustomDimensionNames;
+bool& DimensionsInStockLedger = systemParameters.DimensionsInStockLedger;
+QString& DimensionNames = systemParameters.DimensionNames;
+bool& AddMeasureMultiple = systemParameters.AddMeasureMultiple;
+QString& MinimumInvoiceableSuffix = systemParameters.MinimumInvoiceableSuffix;
+int& DimensionUnit = systemParameters.DimensionUnit;
+int& RawMaterialUnloadMode = systemParameters.RawMaterialUnloadMode;
+bool& UnitInDimensionName = systemParameters.UnitInDimensionName;
+bool& DeliveredQuantityOn = systemParameters.DeliveredQuantityOn;
+int& PrintFontSize = systemParameters.PrintFontSize;
+bool& FiscalReceiptPrinting = systemParameters.FiscalReceiptPrinting;
+bool& WarnOnMasterDataInsert = systemParameters.WarnOnMasterDataInsert;
+bool& AutomaticBackupOn = systemParameters.AutomaticBackupOn;
+bool& ConfirmBeforeBackup = systemParameters.ConfirmBeforeBackup;
+bool& BackupChangedDataOnly = systemParameters.BackupChangedDataOnly;
+std::array<bool, 3>& BackupFolderEnabled = systemParameters.BackupFolderEnabled;
+bool& BackupAtStart = systemParameters.BackupAtStart;
+bool& BackupAtExit = systemParameters.BackupAtExit;
+bool& BackupDaily = systemParameters.BackupDaily;
+int& BackupHour = systemParameters.BackupHour;
+int& BackupMinute = systemParameters.BackupMinute;
+std::array<int, 3>& BackupFolderIntervalDays = systemParameters.BackupFolderIntervalDays;
+std::array<QString, 3>& BackupFolders = systemParameters.BackupFolders;
+bool& ShowCurrencyConversionCommands = systemParameters.ShowCurrencyConversionCommands;
+int& StartPageSetting = systemParameters.StartPageSetting;
+int& IntegrityCheckIntervalDays = systemParameters.IntegrityCheckIntervalDays;
+bool& ArchiveIntegrityCheck = systemParameters.ArchiveIntegrityCheck;
+bool& IntegrityCheckPrimed = systemParameters.IntegrityCheckPrimed;
+int& FiscalPrinterKind = systemParameters.FiscalPrinterKind;
+int& MainDepartment = systemParameters.MainDepartment;
+std::array<int, 4>& VatDepartments = systemParameters.VatDepartments;
+bool& DepartmentByVat = systemParameters.DepartmentByVat;
+bool& ReceiptShowsArticleCode = systemParameters.ReceiptShowsArticleCode;
+int& ComPortInitialisation = systemParameters.ComPortInitialisation;
+bool& ProductionModuleOff = systemParameters.ProductionModuleOff;
+int& StockLedgerMonthsToAnalyse = systemParameters.StockLedgerMonthsToAnalyse;
+bool& EInvoicesOn = systemParameters.EInvoicesOn;
+std::array<QString, 3>& SignatureLines = systemParameters.SignatureLines;
+bool& MonthlyBackupFolder3 = systemParameters.MonthlyBackupFolder3;
+int& TableRowColour = systemParameters.TableRowColour;
+int& TableRowColour2 = systemParameters.TableRowColour2;
+bool& BackupPhotos = systemParameters.BackupPhotos;
+bool& FiscalAmountsInCents = systemParameters.FiscalAmountsInCents;
+int& AfterPdfCreation = systemParameters.AfterPdfCreation;
+bool& FilconadExportOn = systemParameters.FilconadExportOn;
+bool& ArticleSearchInWarehouseMenu = systemParameters.ArticleSearchInWarehouseMenu;
+int& TableCellLeftMargin = systemParameters.TableCellLeftMargin;
+bool& HighlightActiveRow = systemParameters.HighlightActiveRow;
+bool& ConfirmMainWindowClose = systemParameters.ConfirmMainWindowClose;
+bool& WarnOnCreditLimitExceeded = systemParameters.WarnOnCreditLimitExceeded;
+bool& DuplicateEInvoicesToExchange = systemParameters.DuplicateEInvoicesToExchange;
+int& ReceiptDescriptionLength = systemParameters.ReceiptDescriptionLength;
+double& PdfScaleFactor = systemParameters.PdfScaleFactor;
+int& FiscalPrinterComPort = systemParameters.FiscalPrinterComPort;
+QString& PdfExportPrefix = systemParameters.PdfExportPrefix;
+bool& FiscalTextUpperCase = systemParameters.FiscalTextUpperCase;
+bool& TouchScreenMode = systemParameters.TouchScreenMode;
+bool& TransferUsesTargetParameters = systemParameters.TransferUsesTargetParameters;
+bool& EInvoiceSignatureOption = systemParameters.EInvoiceSignatureOption;
+bool& EInvoicePecOption = systemParameters.EInvoicePecOption;
+bool& EInvoicePreservationOption = systemParameters.EInvoicePreservationOption;
+bool& UsePreviousFolderPicker = systemParameters.UsePreviousFolderPicker;
+int& TableCellIndent = systemParameters.TableCellIndent;
+QString& DocumentPostingDefaults = systemParameters.DocumentPostingDefaults;
 
 namespace {
 
@@ -194,15 +321,16 @@ ParameterLine withoutDefault(ParameterLine line)
 
 std::vector<ParameterLine> buildSystemLines()
 {
+    const SystemParameterValues start;
     using K = ParameterLineKind;
     std::vector<ParameterLine> l;
     l.reserve(SystemParameterLineCount);
     l.push_back(IntegerLine(&ThousandsSeparatorMode, 1));                          // 1
     l.push_back(FlagLine(&RoundToDisplayedDecimals, true));
-    l.push_back(RealLine(&DefaultVatPercent, 22));
-    l.push_back(FlagLine(&SalesPricesIncludeVat, false));
-    l.push_back(FlagLine(&PurchaseCostsIncludeVat, false));                        // 5
-    l.push_back(IntegerLine(&SizeColourEntryMode, 0));
+    l.push_back(RealLine(&DefaultVatPercent, start.DefaultVatPercent));
+    l.push_back(FlagLine(&SalesPricesIncludeVat, start.SalesPricesIncludeVat));
+    l.push_back(FlagLine(&PurchaseCostsIncludeVat, start.PurchaseCostsIncludeVat));                        // 5
+    l.push_back(IntegerLine(&SizeColourEntryMode, start.SizeColourEntryMode));
     l.push_back(IntegerLine(&SalesPriceFormatCode, 12));
     l.push_back(IntegerLine(&DocumentTotalsFormatCode, 12));
     l.push_back(IntegerLine(&JournalAmountFormatCode, 12));
@@ -213,32 +341,32 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(IntegerLine(&PercentPlusFormatCode, 14));
     l.push_back(ReservedLine(K::Flag));                                            // 15: read, forced off
     l.push_back(ReservedLine(K::Real));
-    l.push_back(FlagLine(&StatementBalanceCreditMinusDebit, true));
-    l.push_back(IntegerLine(&UpdateMasterDataFromStatements, 1));
-    l.push_back(withCheck(IntegerLine(&PrintFontSize, 9), [] { GridPrintFontSize = PrintFontSize; }));
-    l.push_back(FlagLine(&FiscalReceiptPrinting, true));                           // 20
-    l.push_back(FlagLine(&AddHeaderDiscountsToRowDiscounts, false));
-    l.push_back(IntegerLine(&LastSupplierMaxChars, 0));
-    l.push_back(TextLine(&ReceiptsMovementCode, QStringLiteral("EIF01")));
-    l.push_back(TextLine(&PaymentsMovementCode, QStringLiteral("UPF01")));
+    l.push_back(FlagLine(&StatementBalanceCreditMinusDebit, start.StatementBalanceCreditMinusDebit));
+    l.push_back(IntegerLine(&UpdateMasterDataFromStatements, start.UpdateMasterDataFromStatements));
+    l.push_back(withCheck(IntegerLine(&PrintFontSize, start.PrintFontSize), [] { GridPrintFontSize = PrintFontSize; }));
+    l.push_back(FlagLine(&FiscalReceiptPrinting, start.FiscalReceiptPrinting));                           // 20
+    l.push_back(FlagLine(&AddHeaderDiscountsToRowDiscounts, start.AddHeaderDiscountsToRowDiscounts));
+    l.push_back(IntegerLine(&LastSupplierMaxChars, start.LastSupplierMaxChars));
+    l.push_back(TextLine(&ReceiptsMovementCode, start.ReceiptsMovementCode));
+    l.push_back(TextLine(&PaymentsMovementCode, start.PaymentsMovementCode));
     l.push_back(ReservedLine(K::Text));                                            // 25
     l.push_back(ReservedLine(K::Text));
-    l.push_back(FlagLine(&WarnOnMasterDataInsert, false));
+    l.push_back(FlagLine(&WarnOnMasterDataInsert, start.WarnOnMasterDataInsert));
     l.push_back(withCheck(IntegerLine(&StationNumber, 1), clampStationNumber));
     for (int i = 29; i <= 35; ++i)
         l.push_back(ReservedLine(K::Text));
     l.push_back(TextLine(&StationName));                                           // 36
     l.push_back(IntegerLine(&DescriptionCaseConversion, 1));
-    l.push_back(FlagLine(&AutomaticBackupOn, true));
-    l.push_back(FlagLine(&ConfirmBeforeBackup, false));
-    l.push_back(FlagLine(&BackupChangedDataOnly, true));                           // 40
+    l.push_back(FlagLine(&AutomaticBackupOn, start.AutomaticBackupOn));
+    l.push_back(FlagLine(&ConfirmBeforeBackup, start.ConfirmBeforeBackup));
+    l.push_back(FlagLine(&BackupChangedDataOnly, start.BackupChangedDataOnly));                           // 40
     for (bool& enabled : BackupFolderEnabled)                                      // 41-43
         l.push_back(FlagLine(&enabled, true));
-    l.push_back(FlagLine(&BackupAtStart, false));
-    l.push_back(FlagLine(&BackupAtExit, true));                                    // 45
-    l.push_back(FlagLine(&BackupDaily, false));
-    l.push_back(IntegerLine(&BackupHour, 13));
-    l.push_back(IntegerLine(&BackupMinute, 30));
+    l.push_back(FlagLine(&BackupAtStart, start.BackupAtStart));
+    l.push_back(FlagLine(&BackupAtExit, start.BackupAtExit));                                    // 45
+    l.push_back(FlagLine(&BackupDaily, start.BackupDaily));
+    l.push_back(IntegerLine(&BackupHour, start.BackupHour));
+    l.push_back(IntegerLine(&BackupMinute, start.BackupMinute));
     // 49-51: drawn once when the defaults are set, so the stations do not all save on one day.
     l.push_back(withDefault(IntegerLine(&BackupFolderIntervalDays[0]),
                             [] { BackupFolderIntervalDays[0] = RandomInteger(1, 11); }));
@@ -248,86 +376,86 @@ std::vector<ParameterLine> buildSystemLines()
                             [] { BackupFolderIntervalDays[2] = RandomInteger(1, 5); }));
     for (int i = 0; i < 3; ++i)                                                    // 52-54
         l.push_back(TextLine(&BackupFolders[i], BackupFolderDefaults[i]));
-    l.push_back(FlagLine(&ShowCurrencyConversionCommands, false));                 // 55
+    l.push_back(FlagLine(&ShowCurrencyConversionCommands, start.ShowCurrencyConversionCommands));                 // 55
     l.push_back(IntegerLine(&AmountFormatCode, 12));
-    l.push_back(IntegerLine(&StartPageSetting, 2));
-    l.push_back(FlagLine(&AutoUpdateReceiptsPaymentsAccount, true));
+    l.push_back(IntegerLine(&StartPageSetting, start.StartPageSetting));
+    l.push_back(FlagLine(&AutoUpdateReceiptsPaymentsAccount, start.AutoUpdateReceiptsPaymentsAccount));
     l.push_back(TextLine(&QuotesModuleTitle));
     l.push_back(FlagLine(&PrintTodaysDate, true));                                 // 60
-    l.push_back(IntegerLine(&IntegrityCheckIntervalDays, 15));
+    l.push_back(IntegerLine(&IntegrityCheckIntervalDays, start.IntegrityCheckIntervalDays));
     l.push_back(withDefault(FlagLine(&ArchiveIntegrityCheck),
                             [] { ArchiveIntegrityCheck = MultiUserMode; }));
     l.push_back(IntegerLine(&PurchaseCostFormatCode, 24));
-    l.push_back(RealLine(&PurchaseCostIncreaseAlertPercent, 3));
-    l.push_back(IntegerLine(&ReceiptsPaymentsAccount, 8));                         // 65
-    l.push_back(FlagLine(&WarnOnInconsistentSale, true));
-    l.push_back(IntegerLine(&AgentCommissionMode, 0));
-    l.push_back(FlagLine(&ArticleCodeFirst, false));
+    l.push_back(RealLine(&PurchaseCostIncreaseAlertPercent, start.PurchaseCostIncreaseAlertPercent));
+    l.push_back(IntegerLine(&ReceiptsPaymentsAccount, start.ReceiptsPaymentsAccount));                         // 65
+    l.push_back(FlagLine(&WarnOnInconsistentSale, start.WarnOnInconsistentSale));
+    l.push_back(IntegerLine(&AgentCommissionMode, start.AgentCommissionMode));
+    l.push_back(FlagLine(&ArticleCodeFirst, start.ArticleCodeFirst));
     l.push_back(ReservedLine(K::Text));
-    l.push_back(IntegerLine(&GroupArticlesCodeLength, 0));                         // 70
-    l.push_back(IntegerLine(&FiscalPrinterKind, 10));
-    l.push_back(withCheck(IntegerLine(&MainDepartment, 1), clampMainDepartment));
+    l.push_back(IntegerLine(&GroupArticlesCodeLength, start.GroupArticlesCodeLength));                         // 70
+    l.push_back(IntegerLine(&FiscalPrinterKind, start.FiscalPrinterKind));
+    l.push_back(withCheck(IntegerLine(&MainDepartment, start.MainDepartment), clampMainDepartment));
     for (int& department : VatDepartments)                                         // 73-76
         l.push_back(IntegerLine(&department, 0));
-    l.push_back(FlagLine(&DepartmentByVat, false));
+    l.push_back(FlagLine(&DepartmentByVat, start.DepartmentByVat));
     l.push_back(FlagLine(&TwoDigitYears, false));
-    l.push_back(FlagLine(&StationNumberInThirdCustomerCode, false));
-    l.push_back(FlagLine(&CommittedIncomingQuantitiesOn, false));                  // 80
-    l.push_back(IntegerLine(&VatAccount, 5));
-    l.push_back(TextLine(&PurchaseVatMovementCode, QStringLiteral("UPF01")));
-    l.push_back(TextLine(&SalesVatMovementCode, QStringLiteral("EIF01")));
-    l.push_back(FlagLine(&CashAccountingVat, false));
-    l.push_back(FlagLine(&ReceiptShowsArticleCode, false));                        // 85
-    l.push_back(FlagLine(&DuplicateSupplierArticleCodesOn, false));
-    l.push_back(FlagLine(&WarnOnDeferredInvoicePosting, true));
-    l.push_back(IntegerLine(&ComPortInitialisation, 0));
-    l.push_back(FlagLine(&ProductionModuleOff, false));
-    l.push_back(FlagLine(&ExemptVatInTaxableTotal, false));                        // 90
-    l.push_back(withCheck(IntegerLine(&StockLedgerMonthsToAnalyse, 6), [] {
+    l.push_back(FlagLine(&StationNumberInThirdCustomerCode, start.StationNumberInThirdCustomerCode));
+    l.push_back(FlagLine(&CommittedIncomingQuantitiesOn, start.CommittedIncomingQuantitiesOn));                  // 80
+    l.push_back(IntegerLine(&VatAccount, start.VatAccount));
+    l.push_back(TextLine(&PurchaseVatMovementCode, start.PurchaseVatMovementCode));
+    l.push_back(TextLine(&SalesVatMovementCode, start.SalesVatMovementCode));
+    l.push_back(FlagLine(&CashAccountingVat, start.CashAccountingVat));
+    l.push_back(FlagLine(&ReceiptShowsArticleCode, start.ReceiptShowsArticleCode));                        // 85
+    l.push_back(FlagLine(&DuplicateSupplierArticleCodesOn, start.DuplicateSupplierArticleCodesOn));
+    l.push_back(FlagLine(&WarnOnDeferredInvoicePosting, start.WarnOnDeferredInvoicePosting));
+    l.push_back(IntegerLine(&ComPortInitialisation, start.ComPortInitialisation));
+    l.push_back(FlagLine(&ProductionModuleOff, start.ProductionModuleOff));
+    l.push_back(FlagLine(&ExemptVatInTaxableTotal, start.ExemptVatInTaxableTotal));                        // 90
+    l.push_back(withCheck(IntegerLine(&StockLedgerMonthsToAnalyse, start.StockLedgerMonthsToAnalyse), [] {
         if (StockLedgerMonthsToAnalyse < 1)
             StockLedgerMonthsToAnalyse = 6;
     }));
     l.push_back(InvertedFlagLine(&CustomisableArchives, false));
-    l.push_back(InvertedFlagLine(&EInvoicesOn, true));
+    l.push_back(InvertedFlagLine(&EInvoicesOn, start.EInvoicesOn));
     l.push_back(IntegerLine(&PercentMinusFormatCode, 22));
     l.push_back(ReservedLine(K::Integer));                                         // 95
     l.push_back(IntegerLine(&TableRowHeight, 0));
     for (QString& signature : SignatureLines)                                      // 97-99
         l.push_back(TextLine(&signature));
-    l.push_back(FlagLine(&DueDatesInStatements, false));                           // 100
-    l.push_back(FlagLine(&FreeGoodsVatOn, false));
-    l.push_back(FlagLine(&MonthlyBackupFolder3, true));
-    l.push_back(FlagLine(&BillOfMaterialsInDocuments, true));
-    l.push_back(FlagLine(&SizeColourTablesByCategory, false));
-    l.push_back(withCheck(IntegerLine(&TableRowColour, static_cast<int>(DefaultTableRowColour)), [] {
+    l.push_back(FlagLine(&DueDatesInStatements, start.DueDatesInStatements));                           // 100
+    l.push_back(FlagLine(&FreeGoodsVatOn, start.FreeGoodsVatOn));
+    l.push_back(FlagLine(&MonthlyBackupFolder3, start.MonthlyBackupFolder3));
+    l.push_back(FlagLine(&BillOfMaterialsInDocuments, start.BillOfMaterialsInDocuments));
+    l.push_back(FlagLine(&SizeColourTablesByCategory, start.SizeColourTablesByCategory));
+    l.push_back(withCheck(IntegerLine(&TableRowColour, start.TableRowColour), [] {
         if (TableRowColour < 10)
             TableRowColour = static_cast<int>(DefaultTableRowColour);
     }));                                                                           // 105
     l.push_back(IntegerLine(&TableFontIncrease, 0));
-    l.push_back(withCheck(IntegerLine(&TableRowColour2, static_cast<int>(DefaultTableRowColour2)), [] {
+    l.push_back(withCheck(IntegerLine(&TableRowColour2, start.TableRowColour2), [] {
         if (TableRowColour2 < 10)
             TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
     }));
-    l.push_back(InvertedFlagLine(&BackupPhotos, true));
-    l.push_back(FlagLine(&FiscalAmountsInCents, false));
-    l.push_back(FlagLine(&RiBaDataInCustomerDueDates, false));                     // 110
-    l.push_back(FlagLine(&CarryVatRoundingCent, false));
-    l.push_back(FlagLine(&PromotionsOn, false));
-    l.push_back(IntegerLine(&MovementCodesView, 0));
-    l.push_back(IntegerLine(&AfterPdfCreation, 0));
-    l.push_back(FlagLine(&FilconadExportOn, false));                               // 115
-    l.push_back(FlagLine(&ArticleSearchInWarehouseMenu, false));
-    l.push_back(withCheck(IntegerLine(&TableCellLeftMargin, 0),
+    l.push_back(InvertedFlagLine(&BackupPhotos, start.BackupPhotos));
+    l.push_back(FlagLine(&FiscalAmountsInCents, start.FiscalAmountsInCents));
+    l.push_back(FlagLine(&RiBaDataInCustomerDueDates, start.RiBaDataInCustomerDueDates));                     // 110
+    l.push_back(FlagLine(&CarryVatRoundingCent, start.CarryVatRoundingCent));
+    l.push_back(FlagLine(&PromotionsOn, start.PromotionsOn));
+    l.push_back(IntegerLine(&MovementCodesView, start.MovementCodesView));
+    l.push_back(IntegerLine(&AfterPdfCreation, start.AfterPdfCreation));
+    l.push_back(FlagLine(&FilconadExportOn, start.FilconadExportOn));                               // 115
+    l.push_back(FlagLine(&ArticleSearchInWarehouseMenu, start.ArticleSearchInWarehouseMenu));
+    l.push_back(withCheck(IntegerLine(&TableCellLeftMargin, start.TableCellLeftMargin),
                           [] { TableCellIndent = 3 - TableCellLeftMargin; }));
-    l.push_back(FlagLine(&QuantityPriceTablesOn, false));
-    l.push_back(FlagLine(&OneQuantityPriceTablePerArticle, true));
+    l.push_back(FlagLine(&QuantityPriceTablesOn, start.QuantityPriceTablesOn));
+    l.push_back(FlagLine(&OneQuantityPriceTablePerArticle, start.OneQuantityPriceTablePerArticle));
     l.push_back(FlagLine(&SortAlphanumericOnly, true));                            // 120
     l.push_back(IntegerLine(&WindowOpeningMode, 0));
-    l.push_back(InvertedFlagLine(&HighlightActiveRow, true));
-    l.push_back(FlagLine(&LinkLastCostsToSuppliers, false));
+    l.push_back(InvertedFlagLine(&HighlightActiveRow, start.HighlightActiveRow));
+    l.push_back(FlagLine(&LinkLastCostsToSuppliers, start.LinkLastCostsToSuppliers));
     {
         // Duplicating the bill of materials means nothing without it in the documents.
-        ParameterLine duplicate = InvertedFlagLine(&DuplicateBillOfMaterials, true);
+        ParameterLine duplicate = InvertedFlagLine(&DuplicateBillOfMaterials, start.DuplicateBillOfMaterials);
         duplicate.flagToWrite = [] { return DuplicateBillOfMaterials && BillOfMaterialsInDocuments; };
         l.push_back(duplicate);
     }
@@ -335,24 +463,24 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(TextLine(&DetailColumnOrder));
     l.push_back(IntegerLine(&reservedLine127, 0));
     l.push_back(FlagLine(&DocumentCopyToExchangeFolder, false));
-    l.push_back(FlagLine(&PerUserFieldActivation, false));
+    l.push_back(FlagLine(&PerUserFieldActivation, start.PerUserFieldActivation));
     for (QString& name : ExtraColumnNames)                                         // 130-135
         l.push_back(TextLine(&name));
-    l.push_back(FlagLine(&SameHeaderExtraDataTables, true));
-    l.push_back(FlagLine(&DueDateNameFirst, false));
-    l.push_back(FlagLine(&ConfirmMainWindowClose, false));
-    l.push_back(FlagLine(&CategoryPriceListsOn, false));
-    l.push_back(FlagLine(&WarnOnCreditLimitExceeded, false));                      // 140
-    l.push_back(InvertedFlagLine(&DuplicateEInvoicesToExchange, true));
-    l.push_back(IntegerLine(&ReceiptDescriptionLength, 0));
+    l.push_back(FlagLine(&SameHeaderExtraDataTables, start.SameHeaderExtraDataTables));
+    l.push_back(FlagLine(&DueDateNameFirst, start.DueDateNameFirst));
+    l.push_back(FlagLine(&ConfirmMainWindowClose, start.ConfirmMainWindowClose));
+    l.push_back(FlagLine(&CategoryPriceListsOn, start.CategoryPriceListsOn));
+    l.push_back(FlagLine(&WarnOnCreditLimitExceeded, start.WarnOnCreditLimitExceeded));                      // 140
+    l.push_back(InvertedFlagLine(&DuplicateEInvoicesToExchange, start.DuplicateEInvoicesToExchange));
+    l.push_back(IntegerLine(&ReceiptDescriptionLength, start.ReceiptDescriptionLength));
     l.push_back(IntegerLine(&reservedLine143, 0));
     l.push_back(TextLine(&CustomerOrdersModuleTitle));
-    l.push_back(FlagLine(&CommissionOnPriceAboveMinimum, false));                  // 145
-    l.push_back(withCheck(RealLine(&PdfScaleFactor, 1.332), [] {
+    l.push_back(FlagLine(&CommissionOnPriceAboveMinimum, start.CommissionOnPriceAboveMinimum));                  // 145
+    l.push_back(withCheck(RealLine(&PdfScaleFactor, start.PdfScaleFactor), [] {
         if (PdfScaleFactor < 0.01)
             PdfScaleFactor = 1.332;
     }));
-    l.push_back(withCheck(IntegerLine(&FiscalPrinterComPort, 1), [] {
+    l.push_back(withCheck(IntegerLine(&FiscalPrinterComPort, start.FiscalPrinterComPort), [] {
         if (FiscalPrinterComPort < 1)
             FiscalPrinterComPort = 1;
     }));
@@ -365,17 +493,17 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(IntegerLine(&WindowGradientStartColour, kDefaultGradientStartColour));
     // Once the pair is read the edition's colours replace it unless the user chose his own.
     l.push_back(withCheck(IntegerLine(&WindowGradientEndColour, kDefaultGradientEndColour), SetDefaultThemeColors));
-    l.push_back(FlagLine(&FiscalTextUpperCase, false));
-    l.push_back(FlagLine(&MinimumPriceAsPercent, false));                          // 155
-    l.push_back(IntegerLine(&DueDateNotesExtraDataNumber, 1));
+    l.push_back(FlagLine(&FiscalTextUpperCase, start.FiscalTextUpperCase));
+    l.push_back(FlagLine(&MinimumPriceAsPercent, start.MinimumPriceAsPercent));                          // 155
+    l.push_back(IntegerLine(&DueDateNotesExtraDataNumber, start.DueDateNotesExtraDataNumber));
     for (int& code : ExtraColumnFormatCodes)                                       // 157-162
         l.push_back(IntegerLine(&code, 0));
-    l.push_back(FlagLine(&TouchScreenMode, false));
-    l.push_back(FlagLine(&TransferUsesTargetParameters, true));
+    l.push_back(FlagLine(&TouchScreenMode, start.TouchScreenMode));
+    l.push_back(FlagLine(&TransferUsesTargetParameters, start.TransferUsesTargetParameters));
     l.push_back(IntegerLine(&DimensionFormatCode, 11));                            // 165
     // The start-up keeps here that the first start is behind it; the settings dialog leaves it alone.
-    l.push_back(FlagLine(&IntegrityCheckPrimed, false));
-    l.push_back(FlagLine(&QuantityByUnitOfMeasure, true));
+    l.push_back(FlagLine(&IntegrityCheckPrimed, start.IntegrityCheckPrimed));
+    l.push_back(FlagLine(&QuantityByUnitOfMeasure, start.QuantityByUnitOfMeasure));
     for (QString& formula : UnitQuantityFormulas)                                  // 168-212
         l.push_back(TextLine(&formula));
     for (auto& row : UserUnitFormulas) {                                           // 213-332
@@ -384,25 +512,25 @@ std::vector<ParameterLine> buildSystemLines()
     }
     l.push_back(TextLine(&PrintUnitsFrom));
     l.push_back(TextLine(&PrintUnitsTo));
-    l.push_back(FlagLine(&LowerPriceOn, false));                                   // 335
-    l.push_back(FlagLine(&DifferentiatedMeasureMultiple, false));
-    l.push_back(FlagLine(&ApplyMultipleToDimensions, false));
-    l.push_back(FlagLine(&CustomDimensionNames, false));
-    l.push_back(FlagLine(&DimensionsInStockLedger, true));
+    l.push_back(FlagLine(&LowerPriceOn, start.LowerPriceOn));                                   // 335
+    l.push_back(FlagLine(&DifferentiatedMeasureMultiple, start.DifferentiatedMeasureMultiple));
+    l.push_back(FlagLine(&ApplyMultipleToDimensions, start.ApplyMultipleToDimensions));
+    l.push_back(FlagLine(&CustomDimensionNames, start.CustomDimensionNames));
+    l.push_back(FlagLine(&DimensionsInStockLedger, start.DimensionsInStockLedger));
     l.push_back(TextLine(&DimensionNames));                                        // 340
-    l.push_back(FlagLine(&AddMeasureMultiple, false));
+    l.push_back(FlagLine(&AddMeasureMultiple, start.AddMeasureMultiple));
     l.push_back(TextLine(&MinimumInvoiceableSuffix));
-    l.push_back(IntegerLine(&DimensionUnit, 1));
-    l.push_back(IntegerLine(&RawMaterialUnloadMode, 1));
+    l.push_back(IntegerLine(&DimensionUnit, start.DimensionUnit));
+    l.push_back(IntegerLine(&RawMaterialUnloadMode, start.RawMaterialUnloadMode));
     l.push_back(FlagLine(&ThirdDimensionOn, false));                               // 345
-    l.push_back(InvertedFlagLine(&UnitInDimensionName, true));
-    l.push_back(InvertedFlagLine(&EInvoiceSignatureOption, true));
-    l.push_back(InvertedFlagLine(&EInvoicePecOption, true));
+    l.push_back(InvertedFlagLine(&UnitInDimensionName, start.UnitInDimensionName));
+    l.push_back(InvertedFlagLine(&EInvoiceSignatureOption, start.EInvoiceSignatureOption));
+    l.push_back(InvertedFlagLine(&EInvoicePecOption, start.EInvoicePecOption));
     l.push_back(TextLine(&DeliveryNotesModuleTitle));
     l.push_back(TextLine(&InvoicesModuleTitle));                                   // 350
-    l.push_back(InvertedFlagLine(&EInvoicePreservationOption, true));
-    l.push_back(FlagLine(&DeliveredQuantityOn, false));
-    l.push_back(FlagLine(&UsePreviousFolderPicker, false));                        // 353
+    l.push_back(InvertedFlagLine(&EInvoicePreservationOption, start.EInvoicePreservationOption));
+    l.push_back(FlagLine(&DeliveredQuantityOn, start.DeliveredQuantityOn));
+    l.push_back(FlagLine(&UsePreviousFolderPicker, start.UsePreviousFolderPicker));                        // 353
     return l;
 }
 
@@ -473,6 +601,9 @@ bool isCoreSetting(const ParameterTarget& target)
 }
 
 const StateResetRegistration resetSystemParameters([] {
+    systemParameters = SystemParameterValues();
+    // The table's lines of settings kept elsewhere (the core settings reset themselves), with the
+    // checks that the lines run.
     for (const ParameterLine& line : SystemParameterLines())
         if (!isCoreSetting(line.target))
             SetParameterLineDefaults(std::span(&line, 1));
@@ -480,8 +611,6 @@ const StateResetRegistration resetSystemParameters([] {
     BackupFolderIntervalDays = {1, 1, 1};
     reservedLine127 = 0;
     reservedLine143 = 0;
-    TableCellIndent = 3;
-    DocumentPostingDefaults.clear();
     SystemParametersFound = false;
     SharedSystemParametersFound = false;
 });
