@@ -2,6 +2,7 @@
 // back) and the sort of the cells alone, each beside the floor, a stable sort of the same keys
 // already read, with the ratio printed as a counter.
 
+#include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "masterdata/grid_sort_dialog.h"
 
@@ -19,6 +20,22 @@
 namespace {
 
 constexpr int kRows = 5000;
+
+// Answers the question asked before long sorts with yes.
+class YesHost : public zel::DialogHost {
+public:
+    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
+    void Beep() override {}
+};
+
+void AnswerYes()
+{
+    static const bool installed = [] {
+        zel::InstallDialogHost(std::make_unique<YesHost>());
+        return true;
+    }();
+    (void)installed;
+}
 
 QApplication& App()
 {
@@ -76,6 +93,7 @@ void Report(benchmark::State& state, double seconds, double floor)
 
 void BM_SortGridRows(benchmark::State& state)
 {
+    AnswerYes();
     const bool mixed = state.range(0) != 0;
     const zel::GridCells source = ListCells(mixed);
     double seconds = 0;
@@ -98,6 +116,7 @@ BENCHMARK(BM_SortGridRows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMi
 void BM_SilentSortDialogOverGrid(benchmark::State& state)
 {
     App();
+    AnswerYes();
     const zel::GridCells source = ListCells(false);
     QTableWidget grid(int(source.size()), int(source[0].size()));
     zel::GridSortRequest request;

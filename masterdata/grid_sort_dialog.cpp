@@ -195,8 +195,11 @@ bool SortGridRows(GridCells& cells, int column, int firstMovedColumn, int dateMo
             key.isNumber = true;
             ++numbers;
         }
-        key.text = MakeSortKey(cell);
     }
+    // Text keys are compared only when some cell is not a number.
+    if (numbers < rowCount)
+        for (int i = 0; i < rowCount; ++i)
+            keys[std::size_t(i)].text = MakeSortKey(cells[std::size_t(firstRow + i)][column]);
     // CompareCellValues (numeric, ascending, lower row's cell, upper row's cell).
     const auto before = [&](int lower, int upper) {
         const SortKey& a = keys[std::size_t(lower)];
