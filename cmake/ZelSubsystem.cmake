@@ -51,10 +51,30 @@ function(zel_add_subsystem_tests folder)
     return()
   endif()
   zel_link_target_of(${folder} own)
-  add_executable(${folder}_tests ${tests})
+  # Unity build: the test files compile as a few large units. The units include the test files by
+  # their path in the repository, so that two clones give the same text and the compiler cache
+  # serves both (CMake's own unity files name absolute paths).
+  list(SORT tests)
+  set(units)
+  set(batch)
+  set(index 0)
+  list(LENGTH tests count)
+  foreach(test IN LISTS tests)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${test})
+    string(APPEND batch "#include \"${relative}\"\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR rest "${index} % 8")
+    if(rest EQUAL 0 OR index EQUAL count)
+      math(EXPR unit "(${index} - 1) / 8")
+      set(path ${CMAKE_CURRENT_BINARY_DIR}/unity/${folder}_tests_${unit}.cpp)
+      file(CONFIGURE OUTPUT ${path} CONTENT "${batch}" @ONLY)
+      list(APPEND units ${path})
+      set(batch)
+    endif()
+  endforeach()
+  set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  add_executable(${folder}_tests ${units} ${tests})
   target_link_libraries(${folder}_tests PRIVATE ${own} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
-  # Unity build: the test files compile as a few large units.
-  set_target_properties(${folder}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # One ctest entry per shard of the program, so the process start is paid a few times, not once per
   # test; `ctest -R <folder>` still selects a subsystem.
   set(shards 4)
