@@ -321,18 +321,18 @@ void LoadFoldersFile()
 
 // --- Copies -------------------------------------------------------------------------------
 
-void CopyFileOverwrite(const QString& source, const QString& destination)
+bool CopyFileOverwrite(const QString& source, const QString& destination)
 {
     const QString existing = FindExistingPath(source);
     if (!FileExists(existing))
-        return;
+        return false;
     QFile::remove(destination);
-    QFile::copy(existing, destination);
+    return QFile::copy(existing, destination);
 }
 
-void CopyFileWithAlternateExtension(const QString& source, const QString& destination)
+bool CopyFileWithAlternateExtension(const QString& source, const QString& destination)
 {
-    CopyFileOverwrite(source, destination);
+    bool copied = CopyFileOverwrite(source, destination);
     const QString extension = GetExtension(source).trimmed();
     for (const char* candidate : {"Arc", "Dat", "Key", "Rec", "Tab"}) {
         const QString known = QString::fromLatin1(candidate);
@@ -340,8 +340,9 @@ void CopyFileWithAlternateExtension(const QString& source, const QString& destin
             continue;
         QString alternate = known;
         alternate[2] = QLatin1Char('-');
-        CopyFileOverwrite(source, ReplaceExtension(destination, alternate));
+        copied = CopyFileOverwrite(source, ReplaceExtension(destination, alternate)) && copied;
     }
+    return copied;
 }
 
 // --- Typed lines --------------------------------------------------------------------------

@@ -89,11 +89,12 @@ void SaveFoldersFile();
 // Reads 3Dir_Sys.dat and applies the folders (only when the file itself opened).
 void LoadFoldersFile();
 
-// Byte copy replacing the destination; failures are ignored.
-void CopyFileOverwrite(const QString& source, const QString& destination);
+// Byte copy replacing the destination; true when the copy was made (false for a missing source).
+// Callers that may ignore a failure simply drop the result.
+bool CopyFileOverwrite(const QString& source, const QString& destination);
 // CopyFileOverwrite, plus a second copy with the third letter of the extension changed to "-"
-// for the extensions Arc, Dat, Key, Rec and Tab.
-void CopyFileWithAlternateExtension(const QString& source, const QString& destination);
+// for the extensions Arc, Dat, Key, Rec and Tab; true when every copy was made.
+bool CopyFileWithAlternateExtension(const QString& source, const QString& destination);
 
 // Typed lines. Readers raise numericError on a line that is not a number (value 0).
 QString ReadTextLine(ParameterFile& file);

@@ -31,7 +31,7 @@ StartupActionHooks DefaultActions()
     hooks.Login = [](bool pause) { return LoginAtStartOrPause(pause); };
     hooks.SelectCompany = [](TForm1& form, bool atStart) { return SelectCompanyCommand(form, atStart); };
     hooks.IntegrityCheck = [](int mode) { ShowArchiveIntegrityCheck(mode); };
-    hooks.PeriodicBackup = [](int mode) { RunPeriodicBackup(mode); };
+    hooks.PeriodicBackup = [](int mode) { RunPeriodicBackup(mode != 0); };
     hooks.EcommerceExport = [](bool warn, bool ask) { return RunEcommerceExport(warn, ask); };
     hooks.DueDateBook = [](bool view, bool remove, int filter) { ChooseDueDateBook(view, remove, filter); };
     hooks.RewriteDueDateBooks = [] { RewriteAllDueDateBooks(); };
