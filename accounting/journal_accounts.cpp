@@ -19,6 +19,21 @@ void ActivateAccountByName(const QString& /*name*/)
     // pending: the active journal account is kept by the journal of accounting.
 }
 
+void SaveActiveAccount()
+{
+    // pending: the active journal account is kept by the journal of accounting.
+}
+
+void RestoreActiveAccount()
+{
+    // pending: the active journal account is kept by the journal of accounting.
+}
+
+void WarnMissingCashVatAccounts()
+{
+    // pending: the journal accounts come with the journal of accounting; nothing is checked yet.
+}
+
 void LoadNumProgrPNota(bool /*flag*/)
 {
     // pending: NumPrgPN.dat is read with the journal of accounting.

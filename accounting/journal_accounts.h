@@ -22,6 +22,12 @@ void ActivateAccountByName(const QString& name);
 void LoadNumProgrPNota(bool flag);
 void SaveNumProgrPNota(bool flag);
 
+// The active journal account kept aside while a settings dialog may change the accounts, and put back.
+void SaveActiveAccount();
+void RestoreActiveAccount();
+// Warns when the cash-accounting VAT rule is on and its journal accounts are missing.
+void WarnMissingCashVatAccounts();
+
 // Installs the accounting routines above into the hooks of core and archive.
 void InstallAccountingServices();
 

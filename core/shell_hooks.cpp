@@ -9,7 +9,7 @@ namespace {
 ShellServiceHooks DefaultShellServices()
 {
     ShellServiceHooks hooks;
-    // pending: the system settings dialog installs itself when it is built.
+    // The shell installs the dialog at start; a program without it opens nothing.
     hooks.ShowSystemSettings = [](bool, bool) {};
     return hooks;
 }

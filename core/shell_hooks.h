@@ -10,9 +10,9 @@
 namespace zel {
 
 struct ShellServiceHooks {
-    // The system settings dialog "Dati di Sistema"; the switches show only the station page or a
-    // reduced tree. Needs the user's right 17. Default: nothing.
-    std::function<void(bool stationView, bool reducedView)> ShowSystemSettings;
+    // The system settings dialog "Dati di Sistema": network pages only, the full tree, or (neither)
+    // the fiscal printer page. Needs the user's right 17. Default: nothing.
+    std::function<void(bool networkOnly, bool fullTree)> ShowSystemSettings;
 };
 
 ShellServiceHooks& ShellServices();

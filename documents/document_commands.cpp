@@ -40,6 +40,11 @@ bool HasCommittedField()
     return false;
 }
 
+void CheckCommittedStockFields()
+{
+    // pending: the committed-stock fields are checked with the documents.
+}
+
 bool HasOrderedField()
 {
     // pending: the committed-stock fields are read with the documents.

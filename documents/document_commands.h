@@ -15,6 +15,9 @@ void ShowInvoiceDeletionDialog(int kind, int mode);
 void ShowDdtDeletionDialog(int kind, int mode);
 // Committed-stock option on and the article field of role 47 (committed) or 49 (incoming) assigned.
 bool HasCommittedField();
+// After the system settings change: the committed and incoming fields of the articles are checked
+// against the committed-stock option.
+void CheckCommittedStockFields();
 bool HasOrderedField();
 
 }  // namespace zel

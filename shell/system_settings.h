@@ -1,13 +1,205 @@
 #pragma once
 
-// The system settings dialog and the settings it keeps in memory only.
+// The system settings dialog "Dati di Sistema": a tree of pages on the left, one page of settings
+// on the right, a help panel above the buttons. The settings live in the globals of the parameter
+// files; the dialog copies them into its controls and back.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zel {
 
 // "Attiva tutti i comandi riservati del programma": memory only, off at every start.
 extern bool ReservedCommandsEnabled;
 
-// "Dati di Sistema": only the station page, or the reduced tree of pages, or (neither) the full tree.
-void ShowSystemSettings(bool stationView, bool reducedView);
+// "Dati di Sistema": network only ("Multiutenza" and "Cartelle"), the full tree, or (neither) the
+// fiscal printer page alone. Needs the user's right 17.
+void ShowSystemSettings(bool networkOnly, bool fullTree);
+
+// The caption of a page code; empty for a code without a page.
+QString GetSystemSettingsPageCaption(int code);
+
+class TFormDatSys : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDatSys(QWidget* parent = nullptr);
+    ~TFormDatSys() override;
+
+    void BuildSystemSettingsTree(bool networkOnly, bool fullTree);
+    bool ShowSettingsPage(int code);
+    void LoadSystemSettingsPages();
+    void StoreSystemSettingsPages();
+    void BuildSettingsSearchIndex(bool allCaptions);
+    void UpdateSystemSettingsControls();
+    void UpdateNetworkFolderControls();
+    void UpdateMenuPreview();
+    void WriteSearchMemoFile();
+
+    // Handlers.
+    void EditCercaChange();
+    void ListBoxCercaClick(int row);
+    void TreeView1Change(QTreeWidgetItem* item);
+    void CheckBoxModificaClick();
+    void CheckBoxHelpClick();
+    void ButtonOKClick();
+    void ButtonRipristinaClick();
+    void ButtonHelpClick();
+    void ButtonDefaultFoldersClick();
+    void ButtonExchangeDefaultClick();
+    void LoadHelpNumber(int number);
+
+    // Dialog state.
+    bool okFlag = false;
+    bool searchIndexDirty = true;
+    int currentPage = 0;
+    QStringList searchIndex;
+    QStringList searchTwins;  // the whole index lines behind the results
+
+    // The frame.
+    QTabWidget* PageControlSx = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QLineEdit* EditCerca = nullptr;
+    QListWidget* ListBoxCerca = nullptr;
+    QLabel* LabelPagina = nullptr;
+    QStackedWidget* PageControl1 = nullptr;
+    QTextEdit* RichEditHelp = nullptr;
+    QCheckBox* CheckBoxHelp = nullptr;
+    QPushButton* ButtonIngrandisci = nullptr;
+    QCheckBox* CheckBoxModifica = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonAnnulla = nullptr;
+    QPushButton* ButtonRipristina = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+
+    // Page 10.
+    QButtonGroup* StartMenuGroup = nullptr;
+    QGroupBox* GroupStartMenu = nullptr;
+    std::array<QLineEdit*, 4> EditTitles{};
+    // Page 11.
+    QGroupBox* GroupMenuKind = nullptr;
+    QCheckBox* CheckOrizzontale = nullptr;
+    QCheckBox* CheckVerticale = nullptr;
+    QLabel* ImageMenuPreview = nullptr;
+    std::array<QCheckBox*, 10> CheckAreas{};
+    // Page 12: horizontal sales, horizontal purchases, vertical sales, vertical purchases, transfers
+    // sales, transfers purchases.
+    std::array<QGroupBox*, 6> GroupCommands{};
+    std::array<QListWidget*, 6> ListCommands{};
+    // Page 20.
+    QCheckBox* CheckFiscalPrinter = nullptr;
+    QGroupBox* GroupFiscalPrinter = nullptr;
+    QComboBox* ComboPrinterKind = nullptr;
+    QLabel* LabelFiscalFolder = nullptr;
+    QLineEdit* EditFiscalFolder = nullptr;
+    QPushButton* ButtonFiscalFolder = nullptr;
+    QButtonGroup* DepartmentGroup = nullptr;
+    QGroupBox* GroupDepartments = nullptr;
+    QLineEdit* EditFixedDepartment = nullptr;
+    QTableWidget* GridDepartments = nullptr;
+    QCheckBox* CheckReceiptCode = nullptr;
+    QCheckBox* CheckReceiptUpper = nullptr;
+    QCheckBox* CheckReceiptLength = nullptr;
+    QLabel* LabelReceiptLength = nullptr;
+    QLineEdit* EditReceiptLength = nullptr;
+    QCheckBox* CheckReceiptCents = nullptr;
+    QLabel* LabelComPort = nullptr;
+    QLineEdit* EditComPort = nullptr;
+    QGroupBox* GroupComInit = nullptr;
+    QButtonGroup* ComInitGroup = nullptr;
+    // Page 30.
+    QGroupBox* GroupThousands = nullptr;
+    QButtonGroup* ThousandsGroup = nullptr;
+    QCheckBox* CheckTruncateDecimals = nullptr;
+    QCheckBox* CheckVatCent = nullptr;
+    // Page 31: working copies of the twelve codes and their rows.
+    std::array<int, 12> formatCodes{};
+    std::array<QLabel*, 12> LabelFormats{};
+    std::array<QLineEdit*, 12> EditFormats{};
+    std::array<QPushButton*, 12> ButtonFormats{};
+    // Page 40.
+    QLineEdit* EditStationName = nullptr;
+    QLabel* LabelStationName = nullptr;
+    QLineEdit* EditStationNumber = nullptr;
+    QLabel* LabelStationNumber = nullptr;
+    QCheckBox* CheckExchangeCopies = nullptr;
+    QCheckBox* CheckFieldsPerUser = nullptr;
+    QCheckBox* CheckDuplicateEInvoices = nullptr;
+    QCheckBox* CheckIntegrity = nullptr;
+    QLabel* LabelIntegrityEvery = nullptr;
+    QLineEdit* EditIntegrityDays = nullptr;
+    QLabel* LabelIntegrityDays = nullptr;
+    QLabel* LabelConnected = nullptr;
+    // Page 41: archive root, journal, document PDF, exchange, e-invoices.
+    std::array<QLabel*, 5> LabelFolders{};
+    std::array<QLineEdit*, 5> EditFolders{};
+    QPushButton* ButtonExchangeBrowse = nullptr;
+    QPushButton* ButtonExchangeDefault = nullptr;
+    QPushButton* ButtonDefaultFolders = nullptr;
+    QLabel* LabelOrigin = nullptr;
+    QLabel* LabelProgram = nullptr;
+    // Page 50.
+    QCheckBox* CheckBackupEnabled = nullptr;
+    QGroupBox* GroupSave = nullptr;
+    QCheckBox* CheckAtStart = nullptr;
+    QCheckBox* CheckAtExit = nullptr;
+    QCheckBox* CheckDaily = nullptr;
+    QLabel* LabelHour = nullptr;
+    QLineEdit* EditHour = nullptr;
+    QLabel* LabelMinute = nullptr;
+    QLineEdit* EditMinute = nullptr;
+    QCheckBox* CheckConfirm = nullptr;
+    QCheckBox* CheckPhotos = nullptr;
+    QCheckBox* CheckChangedOnly = nullptr;
+    // Page 51.
+    QGroupBox* GroupBackupFolders = nullptr;
+    std::array<QCheckBox*, 3> CheckFolders{};
+    std::array<QLineEdit*, 3> EditBackupFolders{};
+    std::array<QPushButton*, 3> ButtonBrowseFolders{};
+    std::array<QPushButton*, 3> ButtonDefaultBackup{};
+    std::array<QLineEdit*, 3> EditIntervals{};
+    std::array<QLabel*, 3> LabelLastBackup{};
+    std::array<QDateEdit*, 3> DateLastBackup{};
+    QLabel* LabelIntervals = nullptr;
+    QCheckBox* CheckMonthly = nullptr;
+    QCheckBox* CheckSuffix = nullptr;
+    QLabel* LabelBlocked = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Caption {
+        QWidget* widget;
+        QString text;
+    };
+    QWidget* addPage(int code);
+    void index(int code, QWidget* widget, const QString& text);
+    void buildPages();
+    std::map<int, QWidget*> pages_;
+    std::map<int, std::vector<Caption>> captions_;
+    std::vector<QCheckBox*> lockedControls_;
+    int helpNumber_ = -1;
+};
 
 }  // namespace zel

@@ -2,10 +2,12 @@
 // screen): the main window and every shared form the start-up creates, as the start-up lists them.
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/dates.h"
 #include "core/program_folders.h"
 #include "shell/main_window.h"
 #include "shell/program_main.h"
 #include "shell/startup_actions.h"
+#include "shell/system_settings.h"
 #include "testsupport/form_check.h"
 
 #include <QApplication>
@@ -73,6 +75,29 @@ std::vector<test::ListedForm> StartupForms()
 }
 
 const test::FormListing startupForms{StartupForms()};
+
+// The settings dialog once per page, so that the buttons of every page meet the check.
+std::vector<test::ListedForm> SystemSettingsPages()
+{
+    std::vector<test::ListedForm> forms;
+    for (int code : {10, 11, 12, 20, 30, 31, 40, 41, 50, 51}) {
+        forms.push_back({QStringLiteral("TFormDatSys page %1").arg(code), [code] {
+                             SetSystemParameterDefaults();
+                             SetPersonalisationDefaults();
+                             // Every control of the pages shows: the dates and the reserved button too.
+                             LastBackupDays = {MakeDateKey35(1, 3, 2026), MakeDateKey35(2, 3, 2026), 0};
+                             ReservedCommandsEnabled = true;
+                             auto* form = new TFormDatSys;
+                             form->BuildSystemSettingsTree(false, true);
+                             form->LoadSystemSettingsPages();
+                             form->ShowSettingsPage(code);
+                             return static_cast<QWidget*>(form);
+                         }});
+    }
+    return forms;
+}
+
+const test::FormListing settingsForms{SystemSettingsPages()};
 
 }  // namespace
 }  // namespace zel
