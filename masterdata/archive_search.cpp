@@ -80,6 +80,8 @@ void SetActiveChoiceFromArchive(SearchEngine& e)
 void ShowSearchWindow(TFormRicer& form)
 {
     SearchEngine& e = form.Engine;
+    form.TranslateSearchWindow();
+    form.ShowOptionsPage(false);
     ApplySearchWindowOptions(form);
     form.ShowSearchState();
     e.windowActive = true;

@@ -1,5 +1,7 @@
 #include "masterdata/quick_group_searches.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
 // pending: the quick search window.
@@ -16,5 +18,11 @@ bool RunGroupSearch(TFormRicer&)
 
 // pending: the bill-of-materials filter.
 void ShowOnlyArticlesWithBom(TFormRicer&) {}
+
+// pending: the catalogue of the shown elements.
+void ShowSearchCatalogue(TFormRicer&)
+{
+    ShowNotYetAvailable();
+}
 
 }  // namespace zel

@@ -12,5 +12,7 @@ bool RunQuickSearch(TFormRicer& form);
 bool RunGroupSearch(TFormRicer& form);
 // Shows only the articles that have a bill of materials.
 void ShowOnlyArticlesWithBom(TFormRicer& form);
+// "Catalogo": the shown elements with their photos.
+void ShowSearchCatalogue(TFormRicer& form);
 
 }  // namespace zel

@@ -9,5 +9,9 @@ class TFormRicer;
 
 // After every search of the window except "show all".
 void RememberSearchResult(TFormRicer& form);
+// "Vis. Ric. precedente" and "Vis. Ric. successiva": the result of the search before or after the
+// one shown.
+void ShowPreviousSearch(TFormRicer& form);
+void ShowNextSearch(TFormRicer& form);
 
 }  // namespace zel

@@ -3,8 +3,11 @@
 #include "archive/archive_model.h"
 #include "core/form_holder.h"
 #include "core/global_state.h"
+#include "core/shared_dialogs.h"
+#include "core/translation.h"
 #include "core/text_utils.h"
 #include "core/message_dialogs.h"
+#include "masterdata/column_statistics.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/remembered_searches.h"
 #include "masterdata/search_window_furniture.h"
@@ -12,6 +15,7 @@
 #include "core/text_utils.h"
 
 #include <QAbstractTableModel>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -350,9 +355,24 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     options->addWidget(CheckShowOriginal, 2, 0);
     options->addWidget(CheckShowColours, 2, 1);
     options->addWidget(CheckShowPhoto, 2, 2);
-    main->addLayout(options);
 
-    ResultGrid = new QTableView(this);
+    Pages = new QStackedWidget(this);
+    ResultsPage = new QWidget(Pages);
+    OptionsPage = new QWidget(Pages);
+    auto* optionsPage = new QVBoxLayout(OptionsPage);
+    optionsPage->addLayout(options);
+    optionsPage->addStretch(1);
+    auto* optionsOk = new QHBoxLayout;
+    optionsOk->addStretch(1);
+    ButtonOptionsOk = PlainButton(QStringLiteral("OK"), OptionsPage);
+    optionsOk->addWidget(ButtonOptionsOk);
+    optionsPage->addLayout(optionsOk);
+    auto* resultsPage = new QVBoxLayout(ResultsPage);
+    resultsPage->setContentsMargins(0, 0, 0, 0);
+    Pages->addWidget(ResultsPage);
+    Pages->addWidget(OptionsPage);
+
+    ResultGrid = new QTableView(ResultsPage);
     auto* model = new ResultTableModel(Engine, this);
     model_ = model;
     ResultGrid->setModel(model);
@@ -367,7 +387,20 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     ResultGrid->installEventFilter(eventFilters_.back());
     eventFilters_.push_back(new GridMouseFilter(this));
     ResultGrid->viewport()->installEventFilter(eventFilters_.back());
-    main->addWidget(ResultGrid, 1);
+    resultsPage->addWidget(ResultGrid, 1);
+    auto* gridCommands = new QHBoxLayout;
+    ButtonFind = PlainButton(QStringLiteral(" Trova "), ResultsPage);
+    ButtonFind->setToolTip(QStringLiteral("Ricerca una frase nei risultati"));
+    ButtonFindNext = PlainButton(QStringLiteral(" Trova "), ResultsPage);
+    ButtonFindNext->setToolTip(QStringLiteral("Continua la ricerca della frase"));
+    ButtonFindNext->setEnabled(false);
+    ButtonParameters = PlainButton(QStringLiteral("Parametri"), ResultsPage);
+    gridCommands->addWidget(ButtonFind);
+    gridCommands->addWidget(ButtonFindNext);
+    gridCommands->addStretch(1);
+    gridCommands->addWidget(ButtonParameters);
+    resultsPage->addLayout(gridCommands);
+    main->addWidget(Pages, 1);
 
     auto* counters = new QHBoxLayout;
     LabelResultCaption = new QLabel(QStringLiteral("Ricercati e visualizzati in tabella:"), this);
@@ -413,14 +446,14 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     MenuSearchTable = item(searchMenu, QStringLiteral("Cerca sugli elementi in tabella"), QKeySequence(Qt::Key_F9),
                            [this] { ButtonSearchTableClick(); });
     item(searchMenu, QStringLiteral("Vis. tutto l'archivio"), QKeySequence(), [this] { ButtonShowAllClick(); });
-    MenuPrevSearch = item(searchMenu, QStringLiteral("Vis. Ric. precedente"), QKeySequence(Qt::Key_F6), [] { ShowNotYetAvailable(); });
-    MenuNextSearch = item(searchMenu, QStringLiteral("Vis. Ric. successiva"), QKeySequence(Qt::Key_F7), [] { ShowNotYetAvailable(); });
+    MenuPrevSearch = item(searchMenu, QStringLiteral("Vis. Ric. precedente"), QKeySequence(Qt::Key_F6), [this] { ShowPreviousSearch(*this); });
+    MenuNextSearch = item(searchMenu, QStringLiteral("Vis. Ric. successiva"), QKeySequence(Qt::Key_F7), [this] { ShowNextSearch(*this); });
     searchMenu->addSeparator();
     MenuFieldTable = item(searchMenu, QStringLiteral("Tabella associata al campo"), QKeySequence(),
                           [this] { TableButtonClick(0); });
     MenuCreateFieldTable = item(searchMenu, QStringLiteral("Crea tabella ass. al campo"), QKeySequence(),
                                 [this] { CreateFieldTableFromResults(*this); });
-    MenuFieldAnalysis = item(searchMenu, QStringLiteral("Analisi dati campo"), QKeySequence(), [] { ShowNotYetAvailable(); });
+    MenuFieldAnalysis = item(searchMenu, QStringLiteral("Analisi dati campo"), QKeySequence(), [this] { AnalyseSearchColumn(*this); });
     QMenu* selectMenu = MainMenu->addMenu(QStringLiteral("Selezione"));
     MenuSingleSelection = item(selectMenu, QStringLiteral("Seleziona uno solo"), QKeySequence(Qt::Key_F8),
                                [this] { CheckSingleSelection->toggle(); });
@@ -480,10 +513,16 @@ void TFormRicer::connectWidgets()
     connect(ButtonGroups, &QPushButton::clicked, this, [this] { RunGroupSearch(*this); });
     connect(ButtonQuick, &QPushButton::clicked, this, [this] { RunQuickSearch(*this); });
     connect(ButtonDBase, &QPushButton::clicked, this, [this] { ShowOnlyArticlesWithBom(*this); });
-    // pending: the catalogue, the bill-of-materials chart, the photo frame and the remembered
-    // searches are not built yet.
-    for (QPushButton* button : {ButtonCatalog, ButtonChart, ButtonInsertPhoto, ButtonPrevSearch, ButtonNextSearch})
-        connect(button, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(ButtonCatalog, &QPushButton::clicked, this, [this] { ShowSearchCatalogue(*this); });
+    connect(ButtonChart, &QPushButton::clicked, this, [this] { ShowCurrentBomTree(*this); });
+    // pending: the photo frame and its insertion wait for the record editor's photo routines.
+    connect(ButtonInsertPhoto, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(ButtonPrevSearch, &QPushButton::clicked, this, [this] { ShowPreviousSearch(*this); });
+    connect(ButtonNextSearch, &QPushButton::clicked, this, [this] { ShowNextSearch(*this); });
+    connect(ButtonFind, &QPushButton::clicked, this, [this] { FindPhraseInResults(true); });
+    connect(ButtonFindNext, &QPushButton::clicked, this, [this] { FindPhraseInResults(false); });
+    connect(ButtonParameters, &QPushButton::clicked, this, [this] { ShowOptionsPage(true); });
+    connect(ButtonOptionsOk, &QPushButton::clicked, this, [this] { ShowOptionsPage(false); });
     connect(ResultGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { GridHeaderClick(column); });
     connect(ResultGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -916,6 +955,76 @@ void TFormRicer::OptionsChanged()
     if (CheckShowResults->isChecked() != Engine.showResults) {
         Engine.showResults = CheckShowResults->isChecked();
         Engine.FillSearchResultTable(false);
+    }
+}
+
+bool TFormRicer::FindPhraseInResults(bool ask)
+{
+    if (Engine.confirmed)
+        return false;
+    if (ask || FindPhrase.isEmpty()) {
+        QString answer;
+        if (!AskTextValue(QStringLiteral("Ricerca frase"), QStringLiteral("Frase da ricercare"), FindPhrase, answer,
+                          false))
+            return false;
+        // An empty box answers the hidden-value mark, which is no phrase.
+        FindPhrase = answer == kHiddenFieldValue ? QString() : UpperCaseText(answer);
+    }
+    ButtonFindNext->setEnabled(false);
+    // An empty phrase would match every cell.
+    if (FindPhrase.isEmpty())
+        return false;
+
+    // The row number and the mark are no data: the search looks at the field columns.
+    constexpr int firstColumn = 2;
+    const int lastRow = std::min(Engine.shownCount, Engine.table.rowCount() - 1);
+    const int lastColumn = model_->columnCount() - 1;
+    const QModelIndex current = ResultGrid->currentIndex();
+    int row = 1;
+    int column = firstColumn;
+    if (current.isValid()) {
+        row = current.row() + 1;
+        column = current.column() + 1;
+        if (column > lastColumn) {
+            ++row;
+            column = firstColumn;
+        }
+    }
+    for (int r = row; r <= lastRow; ++r) {
+        for (int c = r == row ? std::max(column, firstColumn) : firstColumn; c <= lastColumn; ++c) {
+            if (UpperCaseText(Engine.table.cell(r, c)).contains(FindPhrase)) {
+                ResultGrid->setCurrentIndex(model_->index(r - 1, c));
+                ResultGrid->scrollTo(model_->index(r - 1, c));
+                ButtonFindNext->setEnabled(true);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TFormRicer::ShowOptionsPage(bool options)
+{
+    if (options)
+        SetupSearchOptionButtons(*this);
+    Pages->setCurrentWidget(options ? OptionsPage : ResultsPage);
+}
+
+void TFormRicer::TranslateSearchWindow()
+{
+    if (TranslatedLanguage == LanguageIndex)
+        return;
+    TranslatedLanguage = LanguageIndex;
+    setWindowTitle(TranslateText(windowTitle()));
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        TranslateButton(button);
+    for (QLabel* label : findChildren<QLabel*>())
+        TranslateLabel(label);
+    for (QAction* menu : MainMenu->actions()) {
+        TranslateMenuItem(menu);
+        if (menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                TranslateMenuItem(item);
     }
 }
 

@@ -18,6 +18,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
+class QStackedWidget;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -83,8 +84,17 @@ public:
     QPushButton* ButtonShowAll;
     QToolButton* ButtonNoFilters;
 
+    // The results page and the options page, switched by "Parametri" and "OK".
+    QStackedWidget* Pages;
+    QWidget* ResultsPage;
+    QWidget* OptionsPage;
+    QPushButton* ButtonParameters;  // "Parametri"
+    QPushButton* ButtonOptionsOk;   // "OK"
+
     // Result.
     QTableView* ResultGrid;
+    QPushButton* ButtonFind;      // " Trova ": asks a phrase
+    QPushButton* ButtonFindNext;  // " Trova ": the same phrase again
     QLabel* LabelResultCaption;  // "Ricercati e visualizzati in tabella:" / "Trovati:"
     QLabel* LabelShown;
     QLabel* LabelMarkedCaption;  // "Selezionati:"
@@ -117,6 +127,10 @@ public:
     // The widths of the grid's columns, kept across refills, and the archive number they belong to.
     std::vector<int> ColumnWidths;
     int WidthsArchiveNumber = -1;
+    // The phrase of " Trova " (upper-cased) and whether it was found last time.
+    QString FindPhrase;
+    // The interface language the captions were translated to; 0 not yet.
+    int TranslatedLanguage = 0;
 
     // Handlers.
     void FieldBoxChange(int slot);
@@ -147,6 +161,13 @@ public:
     void TableButtonClick(int slot);
     void ButtonSelectAllClick();
     void OptionsChanged();
+    // " Trova ": asks the phrase (or, for the second button, continues with the one found last) and
+    // looks for it in the results after the current cell; true when found.
+    bool FindPhraseInResults(bool ask);
+    // The options page ("Parametri") or the results page ("OK").
+    void ShowOptionsPage(bool options);
+    // The captions through the translation layer, once per interface language.
+    void TranslateSearchWindow();
 
     // Engine to widgets: the field lists of the bound archive, slots, options and filters.
     void ShowSearchState();

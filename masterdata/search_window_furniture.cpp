@@ -14,7 +14,9 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 #include "masterdata/search_window.h"
+#include "retail/retail_services.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -201,18 +203,17 @@ QStringList DistinctTextsAtLastOccurrence(const QStringList& texts)
 
 // --- Captions and buttons --------------------------------------------------------------------------
 
-// pending: the translation of the captions.
 void SetSearchCaptions(TFormRicer& form, const QString& caption, bool allowNew)
 {
     const RecArchivio* archive = form.Engine.archive;
     const QString singular = GetElementNameSingular(archive);
     form.setWindowTitle(caption);
-    form.LabelSeleziona->setText(QStringLiteral("Seleziona ") + caption);
+    form.LabelSeleziona->setText(TranslateText(QStringLiteral("Seleziona ")) + caption);
     form.GroupConfirm->setTitle(QStringLiteral(" ") + caption + QStringLiteral(" "));
-    form.CheckSingleSelection->setText(QStringLiteral("Seleziona un solo ") + singular);
-    form.MenuSingleSelection->setText(QStringLiteral("Seleziona un solo ") + singular);
+    form.CheckSingleSelection->setText(TranslateText(QStringLiteral("Seleziona un solo ")) + singular);
+    form.MenuSingleSelection->setText(TranslateText(QStringLiteral("Seleziona un solo ")) + singular);
     form.ButtonNew->setVisible(allowNew);
-    form.ButtonNew->setToolTip(QStringLiteral("Inserisci un nuovo ") + singular);
+    form.ButtonNew->setToolTip(TranslateText(QStringLiteral("Inserisci un nuovo ")) + singular);
     QString object;
     if (archive && archive->TipoArc7 == AArticoli78)
         object = QStringLiteral("l'") + singular;
@@ -220,7 +221,7 @@ void SetSearchCaptions(TFormRicer& form, const QString& caption, bool allowNew)
         object = QStringLiteral("l'elemento");
     else
         object = QStringLiteral("il ") + singular;
-    form.ResultGrid->setToolTip(QStringLiteral("Doppio clic per selezionare ") + object);
+    form.ResultGrid->setToolTip(TranslateText(QStringLiteral("Doppio clic per selezionare ")) + object);
 }
 
 // pending: "Gruppi" waits for the search-group files of the accounting; until then it stays hidden.
@@ -525,6 +526,14 @@ void StoreSearchWindowOnClose(TFormRicer& form)
     }
     const QSignalBlocker block(form.CheckShowPhoto);
     form.CheckShowPhoto->setChecked(false);
+}
+
+void ShowCurrentBomTree(TFormRicer& form)
+{
+    const SearchEngine& e = form.Engine;
+    if (e.confirmed || e.currentRow < 1 || e.currentRow > int(e.rowElements.size()))
+        return;
+    ShowBomTree(e.archive, e.rowElements[std::size_t(e.currentRow - 1)]);
 }
 
 // pending: the search-group files of the accounting.

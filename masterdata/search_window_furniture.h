@@ -83,6 +83,8 @@ void StoreSearchWindowOnClose(TFormRicer& form);
 bool GroupSearchButtonShown(const TFormRicer& form);
 bool QuickSearchButtonShown(const TFormRicer& form);
 bool BomButtonShown(const TFormRicer& form);
+// "Grafico": the exploded bill of materials of the current row's article; nothing without one.
+void ShowCurrentBomTree(TFormRicer& form);
 // The check box "Attiva Ricerca per Gruppi" / "Attiva Ricerca Rapida": shown and ticked.
 bool SearchOptionCheckedAndShown(const TFormRicer& form);
 

@@ -56,6 +56,12 @@ void OpenBomEditor(RecArchivio* /*articles*/, int /*mode*/)
     ShowNotYetAvailable();
 }
 
+void ShowBomTree(RecArchivio* /*articles*/, ELEM* /*element*/)
+{
+    // pending: the bill-of-materials tree comes with production.
+    ShowNotYetAvailable();
+}
+
 void OpenProductionRunForm(RecArchivio* /*articles*/, int /*a*/, int /*b*/)
 {
     // pending: the production run comes with production.

@@ -8,6 +8,7 @@
 
 namespace zel {
 
+struct ELEM;
 struct RecArchivio;
 
 // The slot ChooseCounterOperator chose.
@@ -32,6 +33,8 @@ void OpenBomEditor(RecArchivio* articles, int mode);
 void OpenProductionRunForm(RecArchivio* articles, int a, int b);
 void PrintArticlesWithBom(RecArchivio* articles);
 void OpenProductionSheetForm();
+// The window "Albero" with the exploded bill of materials of the article.
+void ShowBomTree(RecArchivio* articles, ELEM* element);
 // 1 retail, 0 product load, 2 load from inventory, 4 move between warehouses, 3 goods unload.
 void OpenCounterParametersForm(int mode);
 // mode 1 retail sale, 0 goods unload; slot 0..30.

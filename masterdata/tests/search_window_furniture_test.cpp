@@ -6,10 +6,14 @@
 #include "archive/role_accessors.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/modal_forms.h"
+#include "core/shared_dialogs.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractItemModel>
@@ -18,11 +22,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zel {
 namespace {
@@ -343,6 +351,147 @@ TEST_F(SearchFurnitureTest, HistoryAndOptionsAreStoredOnCloseOnlyWhenChanged)
     EXPECT_EQ(SearchHistoryTexts[kSearchHistoryPerKind + 2], QStringLiteral("v0"));
     // 37 at most: the oldest falls off.
     EXPECT_EQ(SearchHistoryTexts[kSearchHistoryPerKind + 36], QStringLiteral("v35"));
+}
+
+// " Trova " answers the phrase box; every phrase asked is remembered until the box is left empty.
+class PhraseAnswers {
+public:
+    explicit PhraseAnswers(QStringList answers)
+    {
+        InstallModalFormRunner([this, answers = std::move(answers)](QDialog& dialog) mutable {
+            auto* box = qobject_cast<TFormLeggiStr*>(&dialog);
+            if (!box || answers.isEmpty())
+                return int(QDialog::Rejected);
+            ++asked;
+            box->LabeledEdit1->setText(answers.takeFirst());
+            box->BitBtn1Click();
+            return int(QDialog::Accepted);
+        });
+    }
+    ~PhraseAnswers() { InstallModalFormRunner(nullptr); }
+    int asked = 0;
+};
+
+TEST_F(SearchFurnitureTest, FindButtonsLookForAPhraseInTheShownResults)
+{
+    form().ButtonShowAllClick();
+    form().show();
+    QTableView* grid = form().ResultGrid;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    auto currentCell = [grid] { return std::pair(grid->currentIndex().row() + 1, grid->currentIndex().column()); };
+    EXPECT_FALSE(form().ButtonFindNext->isEnabled()) << "nothing found yet";
+
+    PhraseAnswers answers({QStringLiteral("ross"), QStringLiteral("nessuno"), QString()});
+    QTest::mouseClick(form().ButtonFind, Qt::LeftButton);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(currentCell(), std::pair(1, kName + 1));
+    ASSERT_TRUE(form().ButtonFindNext->isEnabled());
+    // The second button goes on from the found cell with the same phrase, without asking.
+    QTest::mouseClick(form().ButtonFindNext, Qt::LeftButton);
+    EXPECT_EQ(currentCell(), std::pair(2, kName + 1));
+    QTest::mouseClick(form().ButtonFindNext, Qt::LeftButton);
+    EXPECT_EQ(currentCell(), std::pair(3, kName + 1));
+    QTest::mouseClick(form().ButtonFindNext, Qt::LeftButton);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(currentCell(), std::pair(3, kName + 1)) << "no more: the cursor stays";
+    EXPECT_FALSE(form().ButtonFindNext->isEnabled());
+
+    // A phrase that is nowhere, then an empty box: nothing found, the cursor stays.
+    QTest::mouseClick(form().ButtonFind, Qt::LeftButton);
+    QTest::mouseClick(form().ButtonFind, Qt::LeftButton);
+    EXPECT_EQ(answers.asked, 3);
+    EXPECT_EQ(currentCell(), std::pair(3, kName + 1));
+    EXPECT_FALSE(form().ButtonFindNext->isEnabled());
+    form().close();
+}
+
+TEST_F(SearchFurnitureTest, FindLooksOnlyAtTheRowsOfTheCurrentResultAndNotAtTheMarks)
+{
+    form().ButtonShowAllClick();
+    engine().singleSelection = false;
+    form().GridCtrlClick(5);
+    // Only Verdi is shown now; the rows below the result must not be found.
+    form().FieldBox[0]->setCurrentIndex(kName);
+    form().ValueBox[0]->setEditText(QStringLiteral("Verdi"));
+    form().ButtonSearchArchiveClick();
+    ASSERT_EQ(engine().shownCount, 1);
+    form().ResultGrid->setCurrentIndex(form().ResultGrid->model()->index(0, 0));
+    PhraseAnswers answers({QStringLiteral("rossi"), QStringLiteral("#")});
+    EXPECT_FALSE(form().FindPhraseInResults(true));
+    EXPECT_FALSE(form().FindPhraseInResults(true)) << "the mark column is no data";
+}
+
+TEST_F(SearchFurnitureTest, ParametersAndOkSwitchBetweenResultsAndOptions)
+{
+    CustomersArchive->DAT.GestRicercaRapidaOk = false;
+    form().show();
+    EXPECT_EQ(form().Pages->currentWidget(), form().ResultsPage);
+    EXPECT_TRUE(FormCheckFaults(&form()).isEmpty()) << FormCheckFaults(&form()).join('\n').toStdString();
+
+    // The options page sets up the option buttons afresh.
+    CustomersArchive->DAT.GestRicercaRapidaOk = true;
+    RealClick(form().ButtonParameters);
+    EXPECT_EQ(form().Pages->currentWidget(), form().OptionsPage);
+    EXPECT_TRUE(form().CheckGoToTop->isVisible());
+    EXPECT_FALSE(form().ResultGrid->isVisible());
+    EXPECT_FALSE(form().ButtonQuick->isHidden());
+    EXPECT_TRUE(FormCheckFaults(&form()).isEmpty()) << FormCheckFaults(&form()).join('\n').toStdString();
+
+    RealClick(form().ButtonOptionsOk);
+    EXPECT_EQ(form().Pages->currentWidget(), form().ResultsPage);
+    EXPECT_TRUE(form().ResultGrid->isVisible());
+    form().close();
+}
+
+TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable)
+{
+    form().ButtonShowAllClick();
+    CustomersArchive->DAT.GestFotoOk = true;
+    SetupSearchOptionButtons(form());
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    form().ButtonPrevSearch->setEnabled(true);
+    form().ButtonNextSearch->setEnabled(true);
+    form().MenuPrevSearch->setEnabled(true);
+    form().MenuNextSearch->setEnabled(true);
+    const QString notYet = QStringLiteral("Funzione non ancora disponibile");
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Catalogo", [&] { RealClick(form().ButtonCatalog); }},
+        {"Vis. Ric. precedente", [&] { RealClick(form().ButtonPrevSearch); }},
+        {"Vis. Ric. successiva", [&] { RealClick(form().ButtonNextSearch); }},
+        {"F6", [&] { QTest::keyClick(&form(), Qt::Key_F6); }},
+        {"F7", [&] { QTest::keyClick(&form(), Qt::Key_F7); }},
+        {"Analisi dati campo", [&] { form().MenuFieldAnalysis->trigger(); }},
+        {"Grafico on a row", [&] {
+             engine().currentRow = 2;
+             ShowCurrentBomTree(form());
+         }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
+        dialogs().Clear();
+        run();
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().last().request.text, notYet);
+    }
+    // Without a current element the chart has nothing to show.
+    dialogs().Clear();
+    engine().currentRow = 0;
+    ShowCurrentBomTree(form());
+    EXPECT_TRUE(dialogs().shown().empty());
+    form().close();
+}
+
+TEST_F(SearchFurnitureTest, CaptionsAreTranslatedOncePerLanguageAndKeepTheirTexts)
+{
+    form().TranslatedLanguage = 0;
+    form().TranslateSearchWindow();
+    EXPECT_EQ(form().TranslatedLanguage, LanguageIndex);
+    // Translation is off in this program: the texts come back as they were.
+    EXPECT_EQ(form().ButtonParameters->text(), QStringLiteral("Parametri"));
+    EXPECT_EQ(form().ButtonFind->text(), QStringLiteral(" Trova "));
+    EXPECT_EQ(form().CheckShowColours->text(), QStringLiteral("Visualizza Colori"));
 }
 
 }  // namespace
