@@ -161,23 +161,21 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     int read = 0;
     int deleted = 0;
     try {
-        const int count = ArchiveRecordCount(archive);
-        for (int position = 0; position < count; ++position) {
-            const ArchiveRecord record = ReadArchiveRecordAt(archive, position);
+        ReadAllArchiveRecords(archive, [&](int position, ArchiveRecord&& record) {
             ++read;
             if (record.number > archive->MAX_NUMCOD_EL)
                 archive->MAX_NUMCOD_EL = record.number;
             if (record.deleted) {
                 ++deleted;
-                continue;
+                return;
             }
             ELEM element;
             element.CodiceInt = record.number;
             element.NUM_REC = position;
             element.NumCodAuto = -1;
-            element.STR_ELEM.s = record.text;
-            archive->Elements.append(element);
-        }
+            element.STR_ELEM.s = std::move(record.text);
+            archive->Elements.append(std::move(element));
+        });
     } catch (const IoError&) {
         // The record layer has closed the file. A partial list must not count as the archive: a
         // later rewrite from it would drop every record not read.

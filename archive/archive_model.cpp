@@ -27,8 +27,13 @@ StateResetRegistration g_archiveModelReset([] {
 
 ELEM* ElementList::append(const ELEM& element)
 {
+    return append(ELEM(element));
+}
+
+ELEM* ElementList::append(ELEM&& element)
+{
     ELEM* previous = last();
-    ELEM& added = items_.emplace_back(element);
+    ELEM& added = items_.emplace_back(std::move(element));
     added.Pprec = previous;
     added.Psucc = nullptr;
     if (previous)

@@ -5,6 +5,7 @@
 
 #include "core/shared_file.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -72,6 +73,16 @@ struct REC_254 {
     QString s;
 };
 
+// The record text upper-cased as the search compares it, one Windows-1252 byte per character, kept
+// with the element (see upper_record_text.h). `source` shares the buffer of the text it was made
+// from: while it does, the text cannot have changed in place, so one pointer comparison tells a
+// current form from a stale one.
+struct UpperRecordText {
+    QString source;
+    QByteArray bytes;
+    bool exact = false;  // every character upper-cases to one character of the code page
+};
+
 // One record of an archive held in memory. `Psucc` and `Pprec` are kept by the owning
 // ElementList; walk with them, never assign them.
 struct ELEM {
@@ -83,6 +94,7 @@ struct ELEM {
     std::int32_t CodiceInt = 0;   // internal code, the record number in the record file
     std::int32_t NUM_REC = 0;     // position of the record in the record file
     REC_254 STR_ELEM;             // the record text
+    UpperRecordText UpperText;    // its search form, made again when it no longer matches the text
     ELEM* Psucc = nullptr;        // next element, null at the tail
     ELEM* Pprec = nullptr;        // previous element, null at the head
     std::int32_t NREC_FILE1 = 0;  // statement key record; kNoRecordLink when none
@@ -125,6 +137,7 @@ public:
 
     // Adds a copy of `element` at the tail and links it; returns the stored element.
     ELEM* append(const ELEM& element = ELEM{});
+    ELEM* append(ELEM&& element);
     // Unlinks and frees one element of this list; an element of another list is left alone.
     void remove(ELEM* element);
     void clear() { items_.clear(); }

@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/upper_record_text.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/number_parsing.h"
@@ -254,8 +255,10 @@ void GetElementRecord(const ELEM* element, REC_254& record)
 
 void StoreRecordInElement(ELEM* element, const QString& text)
 {
-    if (element != nullptr)
+    if (element != nullptr) {
         element->STR_ELEM.s = text;
+        RefreshUpperText(*element);
+    }
 }
 
 void StoreRecordInElementRef(ELEM* const& element, const REC_254& record)

@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/record_file.h"
+#include "archive/upper_record_text.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/expression_evaluator.h"
@@ -478,6 +479,7 @@ void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& rec
     // The element takes the text only once the file holds it: a write error leaves both as they were.
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
     element->STR_ELEM.s = text;
+    RefreshUpperText(*element);
 }
 
 bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record)
@@ -497,6 +499,7 @@ bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& recor
         return false;
     element->NumCodAuto = -1;
     element->STR_ELEM.s = text;
+    RefreshUpperText(*element);
     return true;
 }
 

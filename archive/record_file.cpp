@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace zel {
 
@@ -25,6 +26,7 @@ constexpr char kDeletedStatus = 'A';
 constexpr int kHeaderSize = 5;    // record number and status
 constexpr int kFileNotOpen = 103;
 constexpr int kMaxBlankAppends = 3000;
+constexpr int kReadBlockBytes = 1 << 20;  // a whole-file read goes in blocks of about this size
 
 struct RecordClassLayout {
     int recordClass;
@@ -93,18 +95,23 @@ QByteArray EncodeRecord(const RecordClassLayout& layout, std::int32_t number, ch
     return record;
 }
 
-QString DecodeRecordText(const RecordClassLayout& layout, const QByteArray& record)
+QString DecodeRecordText(const RecordClassLayout& layout, const char* record)
 {
-    QByteArray bytes;
+    // A damaged length byte never reads past its own part.
+    auto lengthOf = [&](int offset, int capacity) { return std::min(int(quint8(record[offset])), capacity); };
+    if (layout.partCount == 1)
+        return DecodeWindows1252(record + kHeaderSize + 1, lengthOf(kHeaderSize, layout.capacities[0]));
+    char joined[8 * kPartStride];
+    int size = 0;
     int offset = kHeaderSize;
     for (int k = 0; k < layout.partCount; ++k) {
         const int capacity = layout.capacities[k];
-        // A damaged length byte never reads past its own part.
-        const int length = std::min(int(quint8(record[offset])), capacity);
-        bytes.append(record.constData() + offset + 1, length);
+        const int length = lengthOf(offset, capacity);
+        std::memcpy(joined + size, record + offset + 1, size_t(length));
+        size += length;
         offset += capacity + 1;
     }
-    return DecodeWindows1252(bytes);
+    return DecodeWindows1252(joined, size);
 }
 
 // The open record file of an archive of a known class; an operation outside open and close is an
@@ -404,7 +411,7 @@ ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position)
         const QByteArray record = ReadRawRecord(OpenFileOf(archive), SizeOf(*layout), position);
         result.number = qFromLittleEndian<qint32>(record.constData());
         result.deleted = record[4] == kDeletedStatus;
-        result.text = DecodeRecordText(*layout, record);
+        result.text = DecodeRecordText(*layout, record.constData());
         return result;
     });
 }
@@ -417,8 +424,39 @@ ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes)
         return result;
     result.number = qFromLittleEndian<qint32>(bytes.constData());
     result.deleted = bytes[4] == kDeletedStatus;
-    result.text = DecodeRecordText(*layout, bytes);
+    result.text = DecodeRecordText(*layout, bytes.constData());
     return result;
+}
+
+void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit)
+{
+    if (!archive)
+        return;
+    const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
+    if (!layout)
+        return;
+    GuardedRecordWork(archive, [&] {
+        BinaryFile& file = OpenFileOf(archive);
+        const int size = SizeOf(*layout);
+        const int count = RecordCountOf(file, size);
+        // Whole records per block, so that none straddles two reads.
+        const int perBlock = std::max(1, kReadBlockBytes / size);
+        std::vector<char> block(size_t(perBlock) * size_t(size));
+        file.Seek(0);
+        for (int first = 0; first < count; first += perBlock) {
+            const int n = std::min(perBlock, count - first);
+            file.Read(block.data(), qint64(n) * size);
+            for (int k = 0; k < n; ++k) {
+                const char* record = block.data() + size_t(k) * size_t(size);
+                ArchiveRecord result;
+                result.number = qFromLittleEndian<qint32>(record);
+                result.deleted = record[4] == kDeletedStatus;
+                if (!result.deleted)
+                    result.text = DecodeRecordText(*layout, record);
+                visit(first + k, std::move(result));
+            }
+        }
+    });
 }
 
 void ReadArchiveRecord(RecArchivio* archive, int position, REC_254& record)

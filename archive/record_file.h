@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace zel {
 
@@ -68,6 +69,9 @@ struct ArchiveRecord {
     QString text;
 };
 ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position);
+// Every record of the open file in file order, read in large blocks: visit(position, record). The
+// text of a deleted record is left empty.
+void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit);
 // One record's bytes of a class read elsewhere (the backup of a rewrite); empty for an unknown class
 // or too few bytes.
 ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes);

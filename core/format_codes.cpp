@@ -44,6 +44,8 @@ StateResetRegistration g_formatSettingsReset([] {
 });
 
 const QString kFormatError = QStringLiteral("Errore...");
+// Below this the fast writer's buffer holds every text it can make.
+constexpr double kFastFormatLimit = 1e17;
 
 enum class Strip { None, TrailingZeros, KeepTwo };
 
@@ -217,7 +219,9 @@ double GetFormatCodeTolerance(int code)
     return 0;
 }
 
-QString FormatNumber(int code, bool blankIfZero, double x)
+// The general writer, kept for what the fast one below leaves to it: values beyond its buffer and
+// texts that reach the 24-character limit.
+QString FormatNumberGeneral(int code, bool blankIfZero, double x)
 {
     if (blankIfZero && IsZero(x))
         return {};
@@ -295,6 +299,96 @@ QString FormatNumber(int code, bool blankIfZero, double x)
     if (code >= 5 && code <= 8 && !t.isEmpty())
         t.append(QStringLiteral(",00"));
     return t;
+}
+
+QString FormatNumber(int code, bool blankIfZero, double x)
+{
+    if (blankIfZero && IsZero(x))
+        return {};
+    // The digit loop below would never finish on these.
+    if (!std::isfinite(x))
+        return kFormatError;
+    const bool negative = x < 0;
+    double v = std::fabs(x);
+    if (v >= kFastFormatLimit)
+        return FormatNumberGeneral(code, blankIfZero, x);
+
+    // The same steps and the same arithmetic as the general writer, on a buffer filled from the
+    // right: [begin, end) is the text so far, with room after it for ",00".
+    char16_t buffer[96];
+    int end = 48;
+    int begin = end;
+    auto put = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            buffer[end++] = char16_t(*c);
+    };
+
+    if (const double multiple = IntegerMultipleOf(code); multiple > 0)
+        v = RoundToInteger(v / multiple) * multiple;
+
+    if (const DecimalCode* decimal = DecimalCodeOf(code)) {
+        const double w = FractionalPart(v + decimal->half);
+        if (w < decimal->unit) {
+            put(decimal->zeroText);
+        } else {
+            const bool minutes = code == 20;
+            const double digits = minutes ? std::trunc(w * 60 + 0.0017) : std::trunc(w * decimal->scale + 0.001);
+            const double full = minutes ? 60 : decimal->scale;
+            if (digits >= full) {
+                put(decimal->zeroText);
+                v = v - w + 1;
+            } else {
+                buffer[end++] = minutes ? u':' : u',';
+                // digits is a whole number below full, at most decimal->digits characters.
+                auto n = static_cast<std::int64_t>(digits);
+                end += decimal->digits;
+                for (int k = 1; k <= decimal->digits; ++k) {
+                    buffer[end - k] = char16_t(u'0' + n % 10);
+                    n /= 10;
+                }
+                v -= w;
+                const int keep = decimal->strip == Strip::TrailingZeros ? 1 : decimal->strip == Strip::KeepTwo ? 3 : -1;
+                if (keep > 0)
+                    while (end - begin > keep && buffer[end - 1] == u'0')
+                        --end;
+            }
+        }
+    }
+
+    const double hours = std::round(v);
+    if (code == 20 && v < 10 && hours < 10) {
+        buffer[--begin] = char16_t(u'0' + static_cast<int>(hours));
+        buffer[--begin] = u'0';
+    } else {
+        const char16_t separator = ThousandsSeparatorMode == 1 ? u' ' : ThousandsSeparatorMode == 2 ? 0 : u'.';
+        const bool useSeparators = code != 0;
+        int group = 0;
+        do {
+            if (useSeparators && end - begin == 24)
+                return FormatNumberGeneral(code, blankIfZero, x);
+            const double q = v / 10 + 0.05;
+            v = std::trunc(q);
+            const int digit = std::clamp(static_cast<int>((q - v) * 10), 0, 9);
+            buffer[--begin] = char16_t(u'0' + digit);
+            if (useSeparators) {
+                ++group;
+                if (group == 3 && v > 0) {
+                    if (separator)
+                        buffer[--begin] = separator;
+                    group = 0;
+                }
+            }
+        } while (v != 0);
+    }
+
+    const bool zero = end - begin == 1 && buffer[begin] == u'0';
+    if (negative && !zero)
+        buffer[--begin] = u'-';
+    if (blankIfZero && zero)
+        return {};
+    if (code >= 5 && code <= 8)
+        put(",00");
+    return QString(reinterpret_cast<const QChar*>(buffer + begin), end - begin);
 }
 
 QString RoundAndFormatNumber(double& value, int code, bool blankIfZero)

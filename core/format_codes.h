@@ -52,6 +52,9 @@ double RoundByFormatCode(int code, bool force, double x);
 double GetFormatCodeTolerance(int code);
 // "Errore..." when the text cannot be kept within its width, or for infinities and NaN.
 QString FormatNumber(int code, bool blankIfZero, double x);
+// The same texts by the general route, which FormatNumber takes only for values of 1e17 and above
+// and for texts that reach 24 characters; the two always agree.
+QString FormatNumberGeneral(int code, bool blankIfZero, double x);
 // Rounds value in place (RoundByFormatCode, not forced) and formats the result.
 QString RoundAndFormatNumber(double& value, int code, bool blankIfZero);
 QString StripTrailingZeros(const QString& text);

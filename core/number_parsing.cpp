@@ -5,7 +5,9 @@
 #include "core/global_state.h"
 #include "core/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <limits>
 
 namespace zel {
@@ -128,6 +130,165 @@ bool ReadPlainNumber(const QString& prepared, double& value, int code)
     return true;
 }
 
+// The plain reading of ReadPlainNumber, on a prepared text held in a buffer: the same steps and the
+// same arithmetic without the copies. The text has no ":" (so code 20 has nothing to replace) and
+// the buffer has room for three zeros per character after `size`.
+// 10^n for the at most seven decimals after the mark: exact, so equal to what std::pow gives.
+constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+class PlainNumberReader {
+public:
+    static constexpr int kMaxText = 64;
+
+    bool Read(const char16_t* text, int size, double& value, int code)
+    {
+        value = 0;
+        if (size == 0)
+            return true;
+        int first = 0;
+        const bool negative = text[0] == u'-';
+        if (negative)
+            ++first;
+        int last = size;
+        int plusCount = 0;
+        while (last > first && text[last - 1] == u'+') {
+            --last;
+            ++plusCount;
+        }
+        n_ = 0;
+        for (int i = first; i < last; ++i)
+            s_[n_++] = text[i];
+        for (int i = 0; i < plusCount * 3; ++i)
+            s_[n_++] = u'0';
+        if (code >= 0)
+            NormaliseDecimalPoint();
+
+        int mark = -1;
+        for (int after = 1; after <= 6 && mark < 0; ++after) {
+            const int i = n_ - 1 - after;
+            if (i < 0)
+                break;
+            if (s_[i] == u',' || s_[i] == u'.')
+                mark = i;
+        }
+        if (mark < 0) {
+            const int i = n_ - 8;
+            if (i >= 0 && (s_[i] == u',' || s_[i] == u'.'))
+                mark = i;
+        }
+
+        double fraction = 0;
+        int integerSize = n_;
+        if (mark >= 0) {
+            double d = 0;
+            for (int i = mark + 1; i < n_; ++i) {
+                if (!IsDigit(s_[i]))
+                    return false;
+                d = d * 10 + (s_[i] - u'0');
+            }
+            if (code == 20)
+                d = std::nearbyint(d * 100 / 60);
+            fraction = d / kPowersOfTen[n_ - mark - 1];
+            integerSize = mark;
+        }
+        value = fraction;
+
+        double whole = 0;
+        double unit = 1;
+        int digits = 0;
+        for (int i = integerSize - 1; i >= 0; --i) {
+            const char16_t c = s_[i];
+            if (!IsDigit(c)) {
+                value = fraction + whole;
+                if (negative)
+                    value = -value;
+                return false;
+            }
+            whole += (c - u'0') * unit;
+            unit *= 10;
+            ++digits;
+            if (digits % 3 == 0 && i - 1 > 0 && (s_[i - 1] == u' ' || s_[i - 1] == u'.'))
+                --i;
+        }
+        value = RoundByFormatCode(code, false, whole + fraction);
+        if (negative)
+            value = -value;
+        return true;
+    }
+
+private:
+    static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+    void Remove(char16_t removed)
+    {
+        int kept = 0;
+        for (int i = 0; i < n_; ++i)
+            if (s_[i] != removed)
+                s_[kept++] = s_[i];
+        n_ = kept;
+    }
+
+    bool Contains(char16_t c) const { return std::find(s_, s_ + n_, c) != s_ + n_; }
+
+    bool StartsWith(std::u16string_view prefix) const
+    {
+        return std::u16string_view(s_, size_t(n_)).substr(0, prefix.size()) == prefix;
+    }
+
+    // As NormaliseDecimalPoint of the text routines.
+    void NormaliseDecimalPoint()
+    {
+        if (ThousandsSeparatorMode == 1 || ThousandsSeparatorMode == 2 || !Contains(u'.'))
+            return;
+        if (Contains(u',')) {
+            Remove(u'.');
+            return;
+        }
+        const int n = n_;
+        if (StartsWith(u".")) {
+            std::copy_backward(s_ + 1, s_ + n_, s_ + n_ + 1);
+            s_[0] = u'0';
+            s_[1] = u',';
+            ++n_;
+        } else if (StartsWith(u"0.")) {
+            s_[1] = u',';
+        } else if (StartsWith(u"-0.")) {
+            s_[2] = u',';
+        } else if (n > 2 && s_[n - 2] == u'.') {
+            s_[n - 2] = u',';
+        } else if (n > 3 && s_[n - 3] == u'.') {
+            s_[n - 3] = u',';
+        }
+        Remove(u'.');
+    }
+
+    char16_t s_[kMaxText * 4 + 1];
+    int n_ = 0;
+};
+
+// The prepared text (trimmed, printable ASCII only) in a buffer, when it is short and has none of
+// the characters that the time-range and percent rewriting look at.
+bool PrepareSimpleText(const QString& text, char16_t* buffer, int& size)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && units[first] <= 32)
+        ++first;
+    while (last > first && units[last - 1] <= 32)
+        --last;
+    size = 0;
+    for (qsizetype i = first; i < last; ++i) {
+        const char16_t c = units[i];
+        if (c < 32 || c > 128)
+            continue;
+        if (c == u':' || c == u'%' || size == PlainNumberReader::kMaxText)
+            return false;
+        buffer[size++] = c;
+    }
+    return true;
+}
+
 // Half to even, saturating at the int range.
 int RoundToInt(double value)
 {
@@ -175,6 +336,22 @@ QString ConvertTimeRangeToHours(const QString& text)
 }
 
 bool ParseNumber(const QString& text, double& value, int code)
+{
+    char16_t simple[PlainNumberReader::kMaxText];
+    int simpleSize = 0;
+    if (!PrepareSimpleText(text, simple, simpleSize))
+        return ParseNumberGeneral(text, value, code);
+    PlainNumberReader reader;
+    if (reader.Read(simple, simpleSize, value, code))
+        return true;
+    if (!AllowExpressionInNumbers)
+        return false;
+    int errorCode = 0;
+    value = EvaluateExpression(QString(reinterpret_cast<const QChar*>(simple), simpleSize), errorCode);
+    return errorCode == 0;
+}
+
+bool ParseNumberGeneral(const QString& text, double& value, int code)
 {
     QString prepared = KeepPrintableAscii(TrimControlChars(text));
     prepared = ConvertTimeRangeToHours(prepared);

@@ -17,6 +17,9 @@ extern bool AllowExpressionInNumbers;
 // True when the text was read. value is set in every case: 0 for an empty text, a partial value
 // when the plain reading failed and no expression was tried, 0 after an expression error.
 bool ParseNumber(const QString& text, double& value, int code);
+// The same reading by the general route, which ParseNumber takes only for long texts and for
+// texts with ":" or "%"; the two always agree.
+bool ParseNumberGeneral(const QString& text, double& value, int code);
 
 // 0 on failure; the Flag variants also set the caller's flag.
 double ParseNumberOrZero(const QString& text, int code);

@@ -146,4 +146,38 @@ QString StorableWindows1252Text(const QString& text)
     return DecodeWindows1252(EncodeWindows1252(text));
 }
 
+const std::array<char16_t, 256>& Windows1252Characters()
+{
+    // Taken from the converter itself, so both decoders always agree.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> characters{};
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        const QString decoded = DecodeWindows1252(all);
+        for (int b = 0; b < 256; ++b)
+            characters[b] = decoded.size() == 256 ? decoded.at(b).unicode() : char16_t(b);
+        return characters;
+    }();
+    return table;
+}
+
+QString DecodeWindows1252(const char* data, qsizetype size)
+{
+    // Bytes 0xA0-0xFF and below 0x80 read as in Latin-1; only 0x80-0x9F need the table.
+    QString result = QString::fromLatin1(data, size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    bool special = false;
+    for (qsizetype i = 0; i < size; ++i)
+        special |= (bytes[i] & 0xE0) == 0x80;
+    if (special) {
+        const std::array<char16_t, 256>& table = Windows1252Characters();
+        char16_t* out = reinterpret_cast<char16_t*>(result.data());
+        for (qsizetype i = 0; i < size; ++i)
+            if ((bytes[i] & 0xE0) == 0x80)
+                out[i] = table[bytes[i]];
+    }
+    return result;
+}
+
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
+#include "archive/upper_record_text.h"
 #include "core/dates.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zel {
 
@@ -333,6 +335,8 @@ void SearchEngine::ApplyCompiledCondition(bool wholeArchive, bool negationAsked)
         if (c.negated && negationAsked)
             showOriginalDuplicates = true;
         MarkDuplicates(wholeArchive);
+    } else if (ContainsScanApplies()) {
+        ScanContains(wholeArchive);
     } else if (c.allFields) {
         ForEach(archive, [&](ELEM& e) {
             if (wholeArchive || e.ValidoGrd)
@@ -351,6 +355,53 @@ void SearchEngine::ApplyCompiledCondition(bool wholeArchive, bool negationAsked)
         else
             ForEach(archive, [](ELEM& e) { e.ValidoGrd = e.ValidoGrdPrec && !e.ValidoGrd; });
     }
+}
+
+// "Contains" on upper-cased text is a plain byte search in the search form each element keeps.
+bool SearchEngine::ContainsScanApplies() const
+{
+    const CompiledSearchCondition& c = condition;
+    if (c.SearchConditionType != kTypeContains || c.comparison != SearchComparison::Text || !c.upperCase ||
+        lettersAndDigitsOnly)
+        return false;
+    if (c.allFields)
+        return true;
+    if (!IsIndexInRange(c.fieldNumber, archive->Arita))
+        return false;
+    const INF_CAMPI& field = archive->DatiCampi[c.fieldNumber];
+    return field.InizioCampo >= 1 && field.LunghCampo > 0;
+}
+
+void SearchEngine::ScanContains(bool wholeArchive)
+{
+    const CompiledSearchCondition& c = condition;
+    QByteArray needle;
+    const bool encodable = EncodeUpperSearchText(c.searchText, needle);
+    const qsizetype from = c.allFields ? 0 : archive->DatiCampi[c.fieldNumber].InizioCampo - 1;
+    const qsizetype width = c.allFields ? -1 : archive->DatiCampi[c.fieldNumber].LunghCampo;
+    ForEach(archive, [&](ELEM& e) {
+        if (!wholeArchive && !e.ValidoGrd)
+            return;
+        if (c.searchText.isEmpty()) {
+            e.ValidoGrd = true;
+            return;
+        }
+        const UpperRecordText& form = CurrentUpperText(e);
+        if (!form.exact) {
+            const QString value = c.allFields ? e.STR_ELEM.s : GetElementFieldText(archive, &e, c.fieldNumber);
+            e.ValidoGrd = TestSearchValue(c, value, false);
+            return;
+        }
+        if (!encodable) {
+            e.ValidoGrd = false;
+            return;
+        }
+        // The field is the same slice of the form as of the text, cut where the text ends.
+        const qsizetype start = std::min(from, form.bytes.size());
+        const qsizetype size = width < 0 ? form.bytes.size() - start : std::min(width, form.bytes.size() - start);
+        e.ValidoGrd =
+            ::memmem(form.bytes.constData() + start, size_t(size), needle.constData(), size_t(needle.size())) != nullptr;
+    });
 }
 
 // Equality is an equivalence, so grouping by the compared value marks exactly the elements that the

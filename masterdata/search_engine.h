@@ -201,6 +201,8 @@ public:
 private:
     void ApplyCompiledCondition(bool wholeArchive, bool negationAsked);
     void MarkDuplicates(bool wholeArchive);
+    bool ContainsScanApplies() const;
+    void ScanContains(bool wholeArchive);
     void RequestClose();
     int ColumnCount() const;
     bool lastRefillFoundOne_ = false;

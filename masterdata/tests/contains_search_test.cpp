@@ -1,0 +1,142 @@
+// "Che contengono" scans a byte form of the upper-cased texts kept with the elements. These run it
+// against the plain rule (upper-case the value, then look for the typed text upper-cased) over a
+// generated archive full of letters whose upper case is not a single byte of the code page.
+#include "masterdata/search_engine.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "core/text_utils.h"
+#include "masterdata/tests/search_test_archive.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace zel {
+namespace {
+
+// Plain letters, accented ones, and those whose upper case changes length ("ß"), leaves the code
+// page ("µ", "ƒ"), comes into it from outside ("ſ", "ı") or lies outside it altogether ("ł", "Ω").
+const QString kAlphabet = QStringLiteral("abcsiABCSI  0123àèéìòùÀÈÉÌÒÙßµÿŸšŠœŒžŽƒ€ſıłΩ.,-");
+
+class ContainsSearchTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        test::BuildSearchArchive(archive_, AClienti7, {{"Codice", 6, 0}, {"Nome", 14, 0}, {"Note", 12, 0}});
+        for (int i = 0; i < 250; ++i) {
+            ELEM* element = test::AddSearchElement(*archive_, {RandomText(6), RandomText(14), RandomText(12)});
+            // Some texts end inside a field or before it.
+            if (i % 7 == 0)
+                element->STR_ELEM.s.truncate(int(random_() % 30));
+        }
+        engine_.BindArchive(archive_.get());
+        engine_.activeChoice = kActiveAll;
+    }
+
+    QString RandomText(int length)
+    {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += kAlphabet.at(int(random_() % kAlphabet.size()));
+        return text;
+    }
+
+    // Pieces of the texts themselves in mixed case, and random texts.
+    QStringList SearchTexts()
+    {
+        QStringList texts{QString(), QStringLiteral("SS"), QStringLiteral("\u039C"), QStringLiteral("Ÿ"),
+                          QStringLiteral("I"), QStringLiteral("S"), QStringLiteral("Ł"), QStringLiteral("  ")};
+        for (const ELEM& element : archive_->Elements) {
+            if (texts.size() > 60)
+                break;
+            const QString& text = element.STR_ELEM.s;
+            if (text.size() < 3)
+                continue;
+            const int from = int(random_() % (text.size() - 2));
+            QString piece = text.mid(from, 1 + int(random_() % 3));
+            texts.append(random_() % 2 ? piece.toLower() : piece.toUpper());
+        }
+        for (int i = 0; i < 20; ++i)
+            texts.append(RandomText(1 + int(random_() % 2)));
+        return texts;
+    }
+
+    // The rule of the search: the value upper-cased contains the typed text trimmed and upper-cased.
+    QStringList ExpectedCodes(int field, const QString& typed, bool negated)
+    {
+        const QString wanted = TrimUpperCase(typed);
+        QStringList codes;
+        for (const ELEM& element : archive_->Elements) {
+            const QString value = field == 0 ? element.STR_ELEM.s : GetElementFieldText(archive_.get(), &element, field);
+            const bool found = wanted.isEmpty() || UpperCaseText(value).contains(wanted);
+            if (found != negated)
+                codes.append(QString::number(element.CodiceInt));
+        }
+        return codes;
+    }
+
+    QStringList Search(int field, int choice, const QString& typed)
+    {
+        engine_.conditionSlots[0] = SearchSlot{field, choice, typed};
+        engine_.RunSearchConditions(true, true, false, false);
+        QStringList codes;
+        for (const ELEM& element : archive_->Elements)
+            if (element.ValidoGrd)
+                codes.append(QString::number(element.CodiceInt));
+        return codes;
+    }
+
+    void ExpectSameAsTheRule(const QStringList& texts)
+    {
+        for (const QString& typed : texts) {
+            for (int field = 0; field <= 3; ++field) {
+                for (int choice : {kChoiceContains, kChoiceNotContains}) {
+                    const bool negated = choice == kChoiceNotContains;
+                    ASSERT_EQ(Search(field, choice, typed), ExpectedCodes(field, typed, negated))
+                        << "field " << field << " text \"" << typed.toStdString() << "\" negated " << negated;
+                }
+            }
+        }
+    }
+
+    std::mt19937 random_{20240611};
+    ArchiveDescriptor archive_;
+    SearchEngine engine_;
+};
+
+TEST_F(ContainsSearchTest, GivesTheResultsOfThePlainRuleOnEveryField)
+{
+    ExpectSameAsTheRule(SearchTexts());
+}
+
+TEST_F(ContainsSearchTest, FollowsTextsChangedAfterAnEarlierSearch)
+{
+    const QStringList texts = SearchTexts();
+    ExpectSameAsTheRule(texts.mid(0, 20));
+    // Changed in place, replaced, and stored through the routines that save a record.
+    int i = 0;
+    for (ELEM& element : archive_->Elements) {
+        switch (i++ % 4) {
+        case 0:
+            if (!element.STR_ELEM.s.isEmpty())
+                element.STR_ELEM.s[0] = kAlphabet.at(i % kAlphabet.size());
+            break;
+        case 1:
+            SetArchiveFieldText(archive_.get(), element.STR_ELEM.s, RandomText(14), 2);
+            break;
+        case 2:
+            element.STR_ELEM.s = RandomText(32);
+            break;
+        default:
+            element.STR_ELEM.s.append(QStringLiteral("ßſ"));
+            break;
+        }
+    }
+    ExpectSameAsTheRule(texts);
+}
+
+}  // namespace
+}  // namespace zel
