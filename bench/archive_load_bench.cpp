@@ -1,25 +1,38 @@
 // Every archive is read whole at start-up and after another station's change, and a sort builds
-// the key of every element; these keep an eye on a large articles archive (15000 records).
+// the key of every element. The load of 100,000 articles runs beside what the same bytes cost at
+// their floor: the bare read(2) of the file, and the read with the Windows-1252 decoding of each
+// record into a string of its own.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/archive_sort.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
+#include "bench/bench_ratio.h"
 #include "core/program_folders.h"
+#include "core/windows1252.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
-constexpr int kRecords = 15000;
+constexpr int kRecordClass = 7;  // one part of 254 characters: 260-byte records
 
-// A temporary archive folder holding ARTICOLI with kRecords live records in scrambled order.
+// A temporary archive folder holding ARTICOLI with `records` live records in scrambled order; one
+// description in ten has an accented letter, as Italian descriptions do.
 struct ArticlesFolder {
     QTemporaryDir dir;
+    int records;
 
-    ArticlesFolder()
+    explicit ArticlesFolder(int count) : records(count)
     {
         zel::DataFolder = dir.path() + QLatin1Char('/');
         zel::ArchiveRootFolder = zel::DataFolder;
@@ -31,36 +44,108 @@ struct ArticlesFolder {
         fields[2].NomeCampo = QStringLiteral("Descrizione");
         fields[2].InizioCampo = 11;
         fields[2].LunghCampo = 244;
-        zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 2, 7, fields, 1);
+        zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 2, kRecordClass, fields, 1);
         zel::ArchiveDescriptor writer;
         zel::NewArchiveDescriptor(writer, zel::AArticoli78, QStringLiteral("ARTICOLI"));
-        writer->TP_ARC = 7;
-        zel::CreateArchiveFile(writer.get(), QStringLiteral("ARTICOLI"), 7, false);
-        for (std::int32_t i = 1; i <= kRecords; ++i) {
+        writer->TP_ARC = kRecordClass;
+        zel::CreateArchiveFile(writer.get(), QStringLiteral("ARTICOLI"), kRecordClass, false);
+        for (std::int32_t i = 1; i <= records; ++i) {
             const QString code = QString::number(i).rightJustified(10);
-            const QString description = QStringLiteral("Articolo %1").arg((i * 7919) % kRecords).leftJustified(244);
+            QString description = QStringLiteral("Articolo %1").arg((i * 7919) % records);
+            if (i % 10 == 0)
+                description += QStringLiteral(" caffè perché città");
             std::int32_t number = i;
-            zel::AppendArchiveRecord(writer.get(), code + description, number, false);
+            zel::AppendArchiveRecord(writer.get(), code + description.leftJustified(244), number, false);
         }
         zel::CHIUDI_ARC_REC(writer.get());
     }
+
+    QByteArray path() const { return QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI"))); }
 };
 
-void LoadArticles(benchmark::State& state)
+// Into a buffer kept between calls, as a reader that has its memory ready.
+const std::vector<char>& ReadWholeFile(const QByteArray& path)
 {
-    ArticlesFolder folder;
+    static std::vector<char> bytes;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return bytes;
+    bytes.resize(size_t(::lseek(fd, 0, SEEK_END)));
+    ::lseek(fd, 0, SEEK_SET);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The floor of the decode: one string per record from its length byte and text bytes. The strings
+// of the previous call go first, as a reload lets go of the previous elements.
+const std::vector<QString>& DecodeEveryRecord(const std::vector<char>& bytes, int recordSize)
+{
+    static std::vector<QString> texts;
+    texts.clear();
+    texts.reserve(bytes.size() / recordSize);
+    for (size_t at = 0; at + recordSize <= bytes.size(); at += recordSize) {
+        const int length = static_cast<unsigned char>(bytes[at + 5]);
+        texts.push_back(zel::DecodeWindows1252(bytes.data() + at + 6, length));
+    }
+    return texts;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void LoadArticles(benchmark::State& state, bool withDecode)
+{
+    ArticlesFolder folder(static_cast<int>(state.range(0)));
+    const int recordSize = zel::RecordSizeOfClass(kRecordClass);
+    const QByteArray path = folder.path();
     zel::ArchiveDescriptor archive;
     zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("ARTICOLI"));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zel::LoadArchive(archive.get(), QStringLiteral("ARTICOLI"), false, false));
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::LoadArchive(archive.get(), QStringLiteral("ARTICOLI"), false, false)); },
+        [&] {
+            const std::vector<char>& bytes = ReadWholeFile(path);
+            if (withDecode)
+                benchmark::DoNotOptimize(DecodeEveryRecord(bytes, recordSize));
+            else
+                benchmark::DoNotOptimize(bytes.data());
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+
+    // Memory held by the element list against the bytes of the records on disk.
+    zel::FreeArchiveElements(archive.get());
+    const size_t before = HeapInUse();
+    zel::LoadArchive(archive.get(), QStringLiteral("ARTICOLI"), false, false);
+    const double elements = double(archive->Elements.size());
+    state.counters["mem_B_per_elem"] = double(HeapInUse() - before) / elements;
+    state.counters["disk_B_per_elem"] = recordSize;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(LoadArticles)->Unit(benchmark::kMillisecond);
+
+void LoadArticlesBesideRead(benchmark::State& state)
+{
+    LoadArticles(state, false);
+}
+BENCHMARK(LoadArticlesBesideRead)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void LoadArticlesBesideReadAndDecode(benchmark::State& state)
+{
+    LoadArticles(state, true);
+}
+BENCHMARK(LoadArticlesBesideReadAndDecode)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The keys a sort compares, built once per element as the sort does.
 void SortKeysOfArticles(benchmark::State& state)
 {
-    ArticlesFolder folder;
+    ArticlesFolder folder(15000);
     zel::ArchiveDescriptor archive;
     zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("ARTICOLI"));
     zel::LoadArchive(archive.get(), QStringLiteral("ARTICOLI"), false, false);
@@ -68,7 +153,7 @@ void SortKeysOfArticles(benchmark::State& state)
     for (auto _ : state)
         for (const zel::ELEM& element : archive->Elements)
             benchmark::DoNotOptimize(zel::ArchiveSortKey(archive.get(), element.STR_ELEM.s, 2, 1, ignoreCase));
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetItemsProcessed(state.iterations() * folder.records);
 }
 BENCHMARK(SortKeysOfArticles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

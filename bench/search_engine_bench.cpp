@@ -1,16 +1,25 @@
-// The search window's engine on a generated archive of 50,000 elements: "che contengono" on one
-// field and on the whole record, and the duplicates search.
+// The search window's engine on generated archives: "che contengono" on one field and on the whole
+// record, and the duplicates search, each with the filling of the result table. The condition of
+// "contains" alone also runs beside its floor: a plain byte search (memmem) over the same texts
+// already upper-cased, one string per element.
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/field_values.h"
 #include "bench/bench_archive.h"
+#include "bench/bench_ratio.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
 #include "masterdata/search_engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,8 +90,66 @@ void Duplicates(benchmark::State& state)
     RunSearch(state, 2, zel::kChoiceDuplicates, QString());
 }
 
+// The upper-cased bytes of every element's record (field 0) or of one field.
+std::vector<std::string> UpperCasedTexts(const zel::RecArchivio* archive, int field)
+{
+    std::vector<std::string> texts;
+    for (const zel::ELEM& element : archive->Elements) {
+        const QString text = field == 0 ? element.STR_ELEM.s : zel::GetElementFieldText(archive, &element, field);
+        texts.push_back(zel::EncodeWindows1252(zel::UpperCaseText(text)).toStdString());
+    }
+    return texts;
+}
+
+void RunSearchBesideFloor(benchmark::State& state, int field, const QString& value)
+{
+    App();
+    zel::ArchiveDescriptor archive = MakeArchive(static_cast<int>(state.range(0)));
+    zel::SearchEngine engine;
+    engine.BindArchive(archive.get());
+    engine.activeChoice = zel::kActiveAll;
+    const std::vector<std::string> texts = UpperCasedTexts(archive.get(), field == zel::kAllFieldsChoice ? 0 : field);
+    const std::string needle = zel::EncodeWindows1252(zel::UpperCaseText(value)).toStdString();
+    int floorFound = 0;
+    // The first search after a load also makes the search forms of the elements: timed apart.
+    QElapsedTimer first;
+    first.start();
+    engine.conditionSlots[0] = zel::SearchSlot{field, zel::kChoiceContains, value};
+    engine.RunSearchConditions(true, true, false, false);
+    state.counters["first_search_ms"] = double(first.nsecsElapsed()) / 1e6;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            engine.conditionSlots[0] = zel::SearchSlot{field, zel::kChoiceContains, value};
+            engine.ApplySearchCondition(engine.conditionSlots[0], true, true, false);
+        },
+        [&] {
+            floorFound = 0;
+            for (const std::string& text : texts)
+                floorFound += ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+            benchmark::DoNotOptimize(floorFound);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    engine.FillSearchResultTable(true);
+    state.counters["found"] = engine.shownCount;
+    state.counters["floor_found"] = floorFound;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ContainsOnFieldBesideMemmem(benchmark::State& state)
+{
+    RunSearchBesideFloor(state, 2, QStringLiteral("nte 79"));
+}
+
+void ContainsOnAllFieldsBesideMemmem(benchmark::State& state)
+{
+    RunSearchBesideFloor(state, zel::kAllFieldsChoice, QStringLiteral("napoli"));
+}
+
 }  // namespace
 
+BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnAllFieldsBesideMemmem)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnField)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFields)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Duplicates)->Arg(50000)->Unit(benchmark::kMillisecond);

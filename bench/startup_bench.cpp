@@ -1,0 +1,164 @@
+// The workspace start of zel10 (settings, the four archives loaded, sorted and linked, the folder
+// tree) with 100,000 articles, beside the same start with empty archives. Each start runs in a
+// child process of its own, so that it finds the memory of a fresh program and not the leftovers of
+// the previous start. The program's "zeSys" parameter file is missing here: the start says so, to
+// nobody, both times.
+#include "archive/archive_model.h"
+#include "archive/record_file.h"
+#include "archive/structure_file.h"
+#include "archive/workspace.h"
+#include "bench/bench_ratio.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "startup_bench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *app;
+}
+
+// Nobody is there to answer: every question is cancelled, and counted.
+class UnattendedHost : public zel::DialogHost {
+public:
+    int shown = 0;
+    QString first;
+    zel::DomandResult ShowDomand(const zel::DomandRequest& request) override
+    {
+        if (shown++ == 0)
+            first = request.text;
+        return {};
+    }
+    void Beep() override {}
+};
+
+void WriteArchive(const QString& name, zel::Tarchivio kind, int number, int records)
+{
+    zel::TINF_CAMPI fields{};
+    const char* names[] = {"Codice", "Descrizione", "Citta"};
+    const int lengths[] = {10, 200, 44};
+    int start = 1;
+    for (int i = 1; i <= 3; ++i) {
+        fields[i].NomeCampo = QString::fromLatin1(names[i - 1]);
+        fields[i].InizioCampo = start;
+        fields[i].LunghCampo = lengths[i - 1];
+        fields[i].CampoAttivoOk_0Ana1Ric_Def = {true, true};
+        fields[i].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+        start += lengths[i - 1];
+    }
+    zel::SAVE_A1K(name, 3, 7, fields, number);
+    zel::ArchiveDescriptor writer;
+    zel::NewArchiveDescriptor(writer, kind, name);
+    writer->TP_ARC = 7;
+    zel::CreateArchiveFile(writer.get(), name, 7, false);
+    for (std::int32_t i = 1; i <= records; ++i) {
+        const QString text = QString::number(i).rightJustified(10) +
+                             QStringLiteral("Articolo %1 perché").arg((i * 7919) % records).leftJustified(200) +
+                             QStringLiteral("Città di Castello").leftJustified(44);
+        std::int32_t n = i;
+        zel::AppendArchiveRecord(writer.get(), text, n, false);
+    }
+    zel::CHIUDI_ARC_REC(writer.get());
+}
+
+// A program folder whose archive folder holds the four archives, the articles with `articles` records.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString base;
+
+    explicit ProgramFolder(int articles)
+    {
+        base = dir.path() + QLatin1Char('/');
+        QDir(base).mkpath(QStringLiteral("Dati/Sys"));
+        QDir(base).mkpath(QStringLiteral("Altri/Tmp"));
+        QDir(base).mkpath(QStringLiteral("Dati/Archivi"));
+        QFile folders(base + QStringLiteral("Dati/3Dir_Sys.dat"));
+        folders.open(QIODevice::WriteOnly);
+        folders.write(".Archivi\r\n.Archivi\r\n.Archivi\\DocPdf\r\n.Archivi\\Pdf\r\n\r\n.Archivi\\Xml\r\n");
+        folders.close();
+        zel::DataFolder = base + QStringLiteral("Dati/");
+        zel::SysFolder = zel::DataFolder + QStringLiteral("Sys/");
+        zel::ArchiveRootFolder = zel::DataFolder + QStringLiteral("Archivi/");
+        WriteArchive(QStringLiteral("CLIENTI"), zel::AClienti7, 1, 10);
+        WriteArchive(QStringLiteral("FORNITOR"), zel::AFornitori7, 2, 10);
+        WriteArchive(QStringLiteral("ARTICOLI"), zel::AArticoli78, 3, articles);
+        WriteArchive(QStringLiteral("CONTATTI"), zel::APersonale78, 4, 10);
+    }
+
+    // Starts in a child process, as a program that has just started, and gives the CPU time of the
+    // start and the questions asked.
+    std::pair<double, int> StartInChild() const
+    {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return {0, 0};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            zel::ResetRegisteredState();
+            auto host = std::make_unique<UnattendedHost>();
+            UnattendedHost& asked = *host;
+            zel::InstallDialogHost(std::move(host));
+            zel::SetProgramFileFolderOverride(base);
+            const auto t0 = zel::bench::ThreadClock::now();
+            zel::StartWorkspace();
+            const double ns = double((zel::bench::ThreadClock::now() - t0).count());
+            const double result[2] = {ns, double(asked.shown)};
+            (void)!::write(channel[1], result, sizeof result);
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        double result[2] = {0, 0};
+        (void)!::read(channel[0], result, sizeof result);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return {result[0], int(result[1])};
+    }
+};
+
+void StartWithArticlesBesideEmpty(benchmark::State& state)
+{
+    App();
+    const ProgramFolder full(static_cast<int>(state.range(0)));
+    const ProgramFolder empty(0);
+    double fullNs = 0;
+    double emptyNs = 0;
+    int questions = 0;
+    for (auto _ : state) {
+        const auto [withArticles, askedFull] = full.StartInChild();
+        const auto [withoutArticles, askedEmpty] = empty.StartInChild();
+        fullNs += withArticles;
+        emptyNs += withoutArticles;
+        questions += askedFull + askedEmpty;
+    }
+    const double n = double(state.iterations());
+    state.counters["op_ms"] = fullNs / n / 1e6;
+    state.counters["floor_ms"] = emptyNs / n / 1e6;
+    state.counters["ratio"] = emptyNs > 0 ? fullNs / emptyNs : 0;
+    state.counters["questions"] = questions;
+}
+BENCHMARK(StartWithArticlesBesideEmpty)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
