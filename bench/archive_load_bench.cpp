@@ -83,6 +83,24 @@ const std::vector<char>& ReadWholeFile(const QByteArray& path)
     return bytes;
 }
 
+// The floor's decoder: a table of the 256 characters, the least a single-byte code page needs.
+QString DecodeByTable(const char* data, int size)
+{
+    static const std::vector<char16_t> table = [] {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString decoded = zel::DecodeWindows1252(all);
+        return std::vector<char16_t>(reinterpret_cast<const char16_t*>(decoded.constData()),
+                                     reinterpret_cast<const char16_t*>(decoded.constData()) + decoded.size());
+    }();
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (int i = 0; i < size; ++i)
+        out[i] = table[static_cast<unsigned char>(data[i])];
+    return text;
+}
+
 // The floor of the decode: one string per record from its length byte and text bytes. The strings
 // of the previous call go first, as a reload lets go of the previous elements.
 const std::vector<QString>& DecodeEveryRecord(const std::vector<char>& bytes, int recordSize)
@@ -92,7 +110,7 @@ const std::vector<QString>& DecodeEveryRecord(const std::vector<char>& bytes, in
     texts.reserve(bytes.size() / recordSize);
     for (size_t at = 0; at + recordSize <= bytes.size(); at += recordSize) {
         const int length = static_cast<unsigned char>(bytes[at + 5]);
-        texts.push_back(zel::DecodeWindows1252(bytes.data() + at + 6, length));
+        texts.push_back(DecodeByTable(bytes.data() + at + 6, length));
     }
     return texts;
 }
