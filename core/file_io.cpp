@@ -4,6 +4,7 @@
 #include "core/windows1252.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -490,6 +491,51 @@ bool BinaryFile::Close()
     fd_ = -1;
     SetIOResult(code);
     return code == 0;
+}
+
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
+{
+    static int counter = 0;
+    const QString target = NativePath(FindExistingPath(path));
+    const QString temporary = target + QStringLiteral(".~") + QString::number(::getpid()) + QLatin1Char('-')
+                              + QString::number(++counter) + QStringLiteral(".tmp");
+    const QByteArray name = QFile::encodeName(temporary);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetIOResult(IoCodeFromErrno(errno, temporary));
+        return false;
+    }
+    qint64 done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        done += n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(name.constData());
+        SetIOResult(IoCodeFromErrno(error, target));
+        return false;
+    }
+    // The rename itself reaches the disk with its folder.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    SetIOResult(0);
+    return true;
 }
 
 }  // namespace zel

@@ -53,6 +53,11 @@ QString FindExistingPath(const QString& path);
 bool FileExists(const QString& path);
 bool DirectoryExists(const QString& path);
 
+// A whole-file save: the content goes to a temporary file of the same folder, reaches the disk and
+// is renamed over the file, so the old content stays whole until the new one is complete. Sets the
+// pending IO code; false leaves the file as it was.
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes);
+
 // Text files: Windows-1252, lines ended by CR LF on writing; reading also accepts a lone LF.
 class TextFile {
 public:

@@ -258,6 +258,11 @@ QString RememberedSearchPhrase()
     return g_searchPhrase;
 }
 
+void SetRememberedSearchPhrase(const QString& phrase)
+{
+    g_searchPhrase = UpperCaseText(phrase);
+}
+
 bool FindPhraseInGrid(bool ask, QTableWidget* grid, int startRow, int lastRow)
 {
     if (!grid)

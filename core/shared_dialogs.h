@@ -76,8 +76,9 @@ bool FindPhraseInJvGrid(bool ask, QTableWidget* grid, int startRow, int lastRow)
 // asked. True when it repainted.
 bool InvalidateGridOnCellChange(QTableWidget* grid, bool useCurrentCell, bool repaint);
 bool InvalidateJvGridOnCellChange(QTableWidget* grid, bool useCurrentCell, bool repaint);
-// The remembered search phrase (upper-cased).
+// The remembered search phrase (upper-cased); a lookup may preset it for the grid it opens.
 QString RememberedSearchPhrase();
+void SetRememberedSearchPhrase(const QString& phrase);
 
 // --- Aggiornamenti --------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "core/radio_group.h"
 #include "core/translation.h"
 #include "core/window_colours.h"
+#include "masterdata/element_photos.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_events.h"
@@ -230,8 +231,8 @@ void TFormInser::BuildWidgets()
     PhotoPage = new QWidget(SidePages);
     auto* photoLayout = new QVBoxLayout(PhotoPage);
     ShowPhotoBox = newCheckBox(QStringLiteral("Visualizza la Foto"), PhotoPage);
-    PhotoView = new QLabel(PhotoPage);
-    PhotoView->setAlignment(Qt::AlignCenter);
+    PhotoView = new TFrameVsFt(PhotoPage);
+    PhotoView->CheckBox1->hide();
     auto* photoButtons = new QHBoxLayout;
     PhotoInsertButton = new QPushButton(QStringLiteral("Inserisci"), PhotoPage);
     PhotoDeleteButton = new QPushButton(QStringLiteral("Cancella"), PhotoPage);

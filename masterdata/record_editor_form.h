@@ -35,6 +35,7 @@ class QWidget;
 namespace zel {
 
 class RadioGroupBox;
+class TFrameVsFt;
 
 class TFormInser : public QDialog {
     Q_OBJECT
@@ -62,7 +63,7 @@ public:
     QWidget* PhotoPage = nullptr;
     RadioGroupBox* HelpViewGroup = nullptr;  // "  Visualizza: " dato, help, info, note
     QTextEdit* HelpText = nullptr;
-    QLabel* PhotoView = nullptr;
+    TFrameVsFt* PhotoView = nullptr;        // the photo frame; its own box follows "Visualizza la Foto"
     QCheckBox* ShowPhotoBox = nullptr;       // "Visualizza la Foto"
     QPushButton* PhotoInsertButton = nullptr;  // "Inserisci"
     QPushButton* PhotoDeleteButton = nullptr;  // "Cancella"

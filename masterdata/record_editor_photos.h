@@ -15,7 +15,9 @@ void HideEditorPhoto();
 void CentreEditorPhoto();
 void InsertEditorPhoto();
 void DeleteEditorPhoto();
-void PasteEditorPhoto();
+// A picture on the clipboard; without one, warn tells the user (the button does, the paste of the
+// clipboard file does not).
+void PasteEditorPhoto(bool warn = true);
 void CopyEditorPhoto();
 void LoadEditorPhotoFromFolder();
 // Writes the photo shown as the photo of `element` (on save, while it is shown).

@@ -1,8 +1,12 @@
 // The forms of the master data for the form check (real clicks reach every button, the window fits
 // the screen). A new form is added here.
 #include "masterdata/grid_sort_dialog.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/fiscal_code.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/search_window.h"
+#include "masterdata/town_list_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -12,6 +16,20 @@ const test::FormListing masterdataForms{
     {QStringLiteral("TFormInser"), [] { return new TFormInser; }},
     {QStringLiteral("TFormRicer"), [] { return new TFormRicer; }},
     {QStringLiteral("TFormTabOrd"), [] { return new TFormTabOrd; }},
+    {QStringLiteral("TFormAggCap"), [] {
+         auto* form = new TFormAggCap(true);
+         form->LoadTownGrid();
+         form->SetTownEditing(true);
+         return form;
+     }},
+    {QStringLiteral("TFormCodFis"), [] { return new TFormCodFis; }},
+    {QStringLiteral("TFormArNote"), [] { return new TFormArNote; }},
+    {QStringLiteral("TFormArNote alert"), [] {
+         auto* form = new TFormArNote;
+         form->SetAlertMode(true);
+         return form;
+     }},
+    {QStringLiteral("TFormCatImg"), [] { return new TFormCatImg; }},
 };
 
 }  // namespace
