@@ -15,6 +15,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "core/windows1252.h"
 #include "masterdata/search_window.h"
 #include "retail/retail_services.h"
 
@@ -451,7 +452,6 @@ void PickSlotValueFromTable(TFormRicer& form, int slot)
     form.ValueBox[slot]->setEditText(s.valueText);
 }
 
-// pending: the save goes through the whole-file replacement routine once the core has it.
 void CreateFieldTableFromResults(TFormRicer& form)
 {
     SearchEngine& e = form.Engine;
@@ -472,18 +472,13 @@ void CreateFieldTableFromResults(TFormRicer& form)
         texts << RemoveControlChars(e.table.cell(r, column));
     const QString path =
         BuildFilePath(ArchiveRootFolder, e.archive->DatiCampi[field].NFTAB.trimmed() + QStringLiteral(".tab"));
-    TextFile file;
-    // A file that cannot be created is skipped without a message.
-    if (!file.OpenRewrite(path)) {
-        TakeIOResult();
-        return;
-    }
-    for (const QString& text : DistinctTextsAtLastOccurrence(texts)) {
-        file.WriteLine(text);
-        file.WriteLine(QString());
-    }
-    if (!file.Close())
-        TakeIOResult();
+    // Each text is followed by its empty comment line.
+    QByteArray bytes;
+    for (const QString& text : DistinctTextsAtLastOccurrence(texts))
+        bytes += EncodeWindows1252(text) + QByteArrayLiteral("\r\n\r\n");
+    // A file that cannot be written is skipped without a message; the old table stays whole.
+    ReplaceFileContents(path, bytes);
+    TakeIOResult();
     CheckFieldTableExists(e.archive->DatiCampi, field);
 }
 

@@ -3,6 +3,8 @@
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/column_widths_counters.h"
+#include "archive/file_dialogs.h"
+#include "archive/photos_costs.h"
 #include "archive/role_accessors.h"
 #include "core/dates.h"
 #include "core/file_io.h"
@@ -11,6 +13,7 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "masterdata/element_photos.h"
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/form_check.h"
@@ -19,6 +22,10 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +322,16 @@ TEST_F(SearchFurnitureTest, FieldTableFromResultsWritesEachValueOnceAtItsLastRow
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Confermi riscrittura tabella campo"));
     EXPECT_EQ(readFile(QStringLiteral("Citta.tab")), QByteArray("MI\r\n\r\nRM\r\n\r\nM\r\n\r\nTO\r\n\r\n"));
     EXPECT_TRUE(a.DatiCampi[kCity].EsisteTabOk);
+    // Written through a temporary file of the same folder, which does not stay behind.
+    EXPECT_EQ(QDir(base()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+
+    // A table that cannot be written is skipped without a message and is not taken as existing.
+    a.DatiCampi[kCity].NFTAB = QStringLiteral("Manca/Citta");
+    const std::size_t shown = dialogs().shown().size();
+    dialogs().QueueAnswer(kAnswerYes);
+    CreateFieldTableFromResults(form());
+    EXPECT_EQ(dialogs().shown().size(), shown + 1) << "only the question";
+    EXPECT_FALSE(a.DatiCampi[kCity].EsisteTabOk);
 }
 
 TEST_F(SearchFurnitureTest, HistoryAndOptionsAreStoredOnCloseOnlyWhenChanged)
@@ -492,6 +509,89 @@ TEST_F(SearchFurnitureTest, CaptionsAreTranslatedOncePerLanguageAndKeepTheirText
     EXPECT_EQ(form().ButtonParameters->text(), QStringLiteral("Parametri"));
     EXPECT_EQ(form().ButtonFind->text(), QStringLiteral(" Trova "));
     EXPECT_EQ(form().CheckShowColours->text(), QStringLiteral("Visualizza Colori"));
+}
+
+TEST_F(SearchFurnitureTest, PhotoFrameFollowsTheCurrentRowAndInsertPhotoWritesTheElementsPhoto)
+{
+    ArchiveRootFolder = base();
+    RecArchivio& a = *CustomersArchive;
+    a.DAT.GestFotoOk = true;
+    engine().photoInsertAllowed = true;
+    form().ButtonShowAllClick();
+    SetupSearchOptionButtons(form());
+    form().show();
+    auto picture = [](const QString& file, Qt::GlobalColor colour) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        QDir().mkpath(QFileInfo(NativePath(file)).absolutePath());
+        EXPECT_TRUE(image.save(NativePath(file), "JPEG"));
+        return file;
+    };
+    picture(GetElementPhotoPath(&a, engine().rowElements[1]), Qt::red);
+    QTableView* grid = form().ResultGrid;
+    auto goToRow = [grid](int row) { grid->setCurrentIndex(grid->model()->index(row - 1, 2)); };
+    goToRow(2);
+    EXPECT_TRUE(form().PhotoFrame->isHidden()) << "Visualizza Foto is off";
+    EXPECT_TRUE(form().ButtonInsertPhoto->isHidden());
+
+    RealClick(form().ButtonParameters);
+    RealClick(form().CheckShowPhoto, QPoint(6, form().CheckShowPhoto->height() / 2));
+    ASSERT_TRUE(form().CheckShowPhoto->isChecked());
+    EXPECT_TRUE(form().PhotoFrame->isHidden()) << "the frame would cover the options";
+    RealClick(form().ButtonOptionsOk);
+    ASSERT_FALSE(form().PhotoFrame->isHidden());
+    EXPECT_TRUE(form().PhotoFrame->HasPicture());
+    const QRect frame = form().PhotoFrame->geometry();
+    EXPECT_EQ(form().width() - 1 - frame.right(), 60);
+    EXPECT_EQ(frame.top(), (form().height() - frame.height()) / 2);
+    EXPECT_TRUE(FormCheckFaults(&form()).isEmpty()) << FormCheckFaults(&form()).join('\n').toStdString();
+
+    // A row whose element has no photo hides the frame.
+    goToRow(1);
+    EXPECT_TRUE(form().PhotoFrame->isHidden());
+
+    // "Inserisci Foto" writes the chosen picture as the current element's photo.
+    QStringList choices{picture(path(QStringLiteral("Foto/nuova.jpg")), Qt::green)};
+    QString startFolder;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        startFolder = request.folder;
+        if (choices.isEmpty())
+            return std::nullopt;
+        return choices.takeFirst();
+    });
+    ASSERT_FALSE(form().ButtonInsertPhoto->isHidden());
+    RealClick(form().ButtonInsertPhoto);
+    const QString first = GetElementPhotoPath(&a, engine().rowElements[0]);
+    EXPECT_EQ(QFile(NativePath(first)).size(), QFile(NativePath(path(QStringLiteral("Foto/nuova.jpg")))).size());
+    EXPECT_FALSE(form().PhotoFrame->isHidden());
+
+    // The next choice starts in the folder of the last one; a file that is no picture writes nothing.
+    writeFile(QStringLiteral("Foto/rotta.jpg"), "not a picture");
+    choices = {path(QStringLiteral("Foto/rotta.jpg"))};
+    goToRow(3);
+    RealClick(form().ButtonInsertPhoto);
+    EXPECT_TRUE(startFolder.endsWith(QStringLiteral("Foto/")));
+    EXPECT_FALSE(FileExists(GetElementPhotoPath(&a, engine().rowElements[2])));
+
+    // A photo that cannot be written is reported, never taken as saved.
+    const QString fourth = GetElementPhotoPath(&a, engine().rowElements[3]);
+    const QString blocked = QFileInfo(NativePath(fourth)).absolutePath();
+    if (!QFileInfo::exists(blocked)) {
+        QFile block(blocked);
+        ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    }
+    choices = {path(QStringLiteral("Foto/nuova.jpg"))};
+    goToRow(4);
+    dialogs().Clear();
+    RealClick(form().ButtonInsertPhoto);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("La foto non è stata salvata: file [")))
+        << dialogs().last().request.text.toStdString();
+    InstallFileDialogChooser(nullptr);
+
+    form().done(0);
+    EXPECT_TRUE(form().PhotoFrame->isHidden());
+    EXPECT_FALSE(form().CheckShowPhoto->isChecked());
 }
 
 }  // namespace
