@@ -84,6 +84,7 @@ void ShowSearchWindow(TFormRicer& form)
     form.ShowOptionsPage(false);
     ApplySearchWindowOptions(form);
     form.ShowSearchState();
+    form.UpdateSearchPhoto();
     e.windowActive = true;
     if (!e.confirmed && !e.AutoConfirmSingleResult()) {
         KeptWindowPlacement placement;

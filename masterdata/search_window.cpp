@@ -2,12 +2,18 @@
 
 #include "archive/archive_model.h"
 #include "core/form_holder.h"
+#include "archive/file_dialogs.h"
+#include "archive/photos_costs.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/program_folders.h"
 #include "core/shared_dialogs.h"
 #include "core/translation.h"
 #include "core/text_utils.h"
 #include "core/message_dialogs.h"
 #include "masterdata/column_statistics.h"
+#include "masterdata/element_photos.h"
+#include "masterdata/record_editor_session.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/remembered_searches.h"
 #include "masterdata/search_window_furniture.h"
@@ -401,6 +407,9 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     gridCommands->addWidget(ButtonParameters);
     resultsPage->addLayout(gridCommands);
     main->addWidget(Pages, 1);
+    PhotoFrame = new TFrameVsFt(this);
+    PhotoFrame->resize(180, 220);
+    PhotoFrame->hide();
 
     auto* counters = new QHBoxLayout;
     LabelResultCaption = new QLabel(QStringLiteral("Ricercati e visualizzati in tabella:"), this);
@@ -477,6 +486,7 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     Engine.resultRefilled = [this] {
         RefreshResultGrid();
         PlaceCursorAfterRefill();
+        UpdateSearchPhoto();
         if (Engine.fitColumnsEachSearch)
             FitSearchColumnWidths(*this);
     };
@@ -515,8 +525,12 @@ void TFormRicer::connectWidgets()
     connect(ButtonDBase, &QPushButton::clicked, this, [this] { ShowOnlyArticlesWithBom(*this); });
     connect(ButtonCatalog, &QPushButton::clicked, this, [this] { ShowSearchCatalogue(*this); });
     connect(ButtonChart, &QPushButton::clicked, this, [this] { ShowCurrentBomTree(*this); });
-    // pending: the photo frame and its insertion wait for the record editor's photo routines.
-    connect(ButtonInsertPhoto, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(ButtonInsertPhoto, &QPushButton::clicked, this, [this] { ButtonInsertPhotoClick(); });
+    connect(CheckShowPhoto, &QCheckBox::toggled, this, [this](bool shown) {
+        ButtonInsertPhoto->setVisible(shown && !CheckShowPhoto->isHidden() && Engine.photoInsertAllowed);
+        UpdateSearchPhoto();
+    });
+    connect(CheckShowResults, &QCheckBox::toggled, this, [this] { UpdateSearchPhoto(); });
     connect(ButtonPrevSearch, &QPushButton::clicked, this, [this] { ShowPreviousSearch(*this); });
     connect(ButtonNextSearch, &QPushButton::clicked, this, [this] { ShowNextSearch(*this); });
     connect(ButtonFind, &QPushButton::clicked, this, [this] { FindPhraseInResults(true); });
@@ -547,6 +561,7 @@ void TFormRicer::connectWidgets()
                 if (!showing_ && !Engine.confirmed) {
                     Engine.currentRow = current.isValid() ? current.row() + 1 : 0;
                     UpdateSearchCounters(*this);
+                    UpdateSearchPhoto();
                 }
             });
     for (QCheckBox* box : {CheckSingleSelection, CheckLettersDigits, CheckSelectIfOne, CheckGoToTop, CheckFitColumns,
@@ -1008,6 +1023,8 @@ void TFormRicer::ShowOptionsPage(bool options)
     if (options)
         SetupSearchOptionButtons(*this);
     Pages->setCurrentWidget(options ? OptionsPage : ResultsPage);
+    // The frame would cover the options.
+    UpdateSearchPhoto();
 }
 
 void TFormRicer::TranslateSearchWindow()
@@ -1028,11 +1045,75 @@ void TFormRicer::TranslateSearchWindow()
     }
 }
 
+void TFormRicer::UpdateSearchPhoto()
+{
+    const RecArchivio* archive = Engine.archive;
+    const bool wanted = archive && archive->DAT.GestFotoOk && CheckShowPhoto->isChecked() &&
+                        CheckShowResults->isChecked() && Pages->currentWidget() == ResultsPage && !Engine.confirmed;
+    const int row = Engine.currentRow;
+    const ELEM* element =
+        wanted && row >= 1 && row <= int(Engine.rowElements.size()) ? Engine.rowElements[std::size_t(row - 1)] : nullptr;
+    if (!element) {
+        PhotoFrame->hide();
+        return;
+    }
+    PhotoFrame->LeggiFoto(archive, element, true);
+    // The frame is hidden while its own box hides the picture too: no empty panel over the grid.
+    PhotoFrame->setVisible(PhotoFrame->HasPicture() || !PhotoFrame->CheckBox1->isChecked());
+    if (PhotoFrame->isVisible()) {
+        placePhotoFrame();
+        PhotoFrame->raise();
+    }
+}
+
+void TFormRicer::ButtonInsertPhotoClick()
+{
+    const int row = Engine.currentRow;
+    if (Engine.confirmed || !Engine.archive || row < 1 || row > int(Engine.rowElements.size()))
+        return;
+    const ELEM* element = Engine.rowElements[std::size_t(row - 1)];
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.title = QStringLiteral("Inserisci");
+    request.folder = EditorSession.pictureFolder.isEmpty() ? ArchiveRootFolder : EditorSession.pictureFolder;
+    request.filter = QStringLiteral("All (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
+                                    "(*.jpeg)|*.jpeg");
+    const std::optional<QString> chosen = RunFileDialog(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    EditorSession.pictureFolder = ExtractFolderWithSeparator(*chosen);
+    PhotoFrame->CheckBox1->setChecked(true);
+    PhotoFrame->LeggiFotoDaFile(*chosen);
+    // A file that is no picture gives no photo; the element keeps the one it had.
+    if (!PhotoFrame->HasPicture()) {
+        UpdateSearchPhoto();
+        return;
+    }
+    const QString path = GetElementPhotoPath(Engine.archive, element);
+    if (!PhotoFrame->SavePicture(path)) {
+        TakeIOResult();
+        ShowError(QStringLiteral("La foto non è stata salvata: file [") + path + QStringLiteral("] non scrivibile"));
+    }
+    UpdateSearchPhoto();
+}
+
+void TFormRicer::placePhotoFrame()
+{
+    PhotoFrame->move(std::max(0, width() - 60 - PhotoFrame->width()), std::max(0, (height() - PhotoFrame->height()) / 2));
+}
+
+void TFormRicer::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placePhotoFrame();
+}
+
 void TFormRicer::done(int result)
 {
     // Every way of closing passes here: without confirmation nothing is chosen.
     Engine.WindowClosed();
     StoreSearchWindowOnClose(*this);
+    PhotoFrame->hide();
     QDialog::done(result);
 }
 

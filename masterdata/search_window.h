@@ -25,6 +25,8 @@ class QToolButton;
 
 namespace zel {
 
+class TFrameVsFt;
+
 class TFormRicer : public QDialog {
     Q_OBJECT
 public:
@@ -95,6 +97,8 @@ public:
     QTableView* ResultGrid;
     QPushButton* ButtonFind;      // " Trova ": asks a phrase
     QPushButton* ButtonFindNext;  // " Trova ": the same phrase again
+    // The photo of the current row's element, over the grid at the window's right.
+    TFrameVsFt* PhotoFrame;
     QLabel* LabelResultCaption;  // "Ricercati e visualizzati in tabella:" / "Trovati:"
     QLabel* LabelShown;
     QLabel* LabelMarkedCaption;  // "Selezionati:"
@@ -168,6 +172,10 @@ public:
     void ShowOptionsPage(bool options);
     // The captions through the translation layer, once per interface language.
     void TranslateSearchWindow();
+    // The photo frame follows "Visualizza Foto", "Visualizza Risultati" and the current row.
+    void UpdateSearchPhoto();
+    // "Inserisci Foto": a picture file chosen for the current row's element becomes its photo.
+    void ButtonInsertPhotoClick();
 
     // Engine to widgets: the field lists of the bound archive, slots, options and filters.
     void ShowSearchState();
@@ -187,7 +195,11 @@ public:
 
     void done(int result) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placePhotoFrame();
     void connectWidgets();
     QAbstractTableModel* model_ = nullptr;
     // Event filters that call the form: removed before its members die.
