@@ -1,0 +1,156 @@
+// The record editor with the town lookup, the fiscal-code calculator and the alert note of a
+// customer.
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "masterdata/fiscal_code.h"
+#include "masterdata/record_editor.h"
+#include "masterdata/record_editor_commands.h"
+#include "masterdata/record_editor_events.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_notes.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/town_lookup.h"
+#include "testsupport/form_check.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtEndian>
+
+namespace zel {
+namespace {
+
+enum : int { kCustomerName = 1, kCustomerTown = 2, kCustomerProvince = 3, kCustomerPostalCode = 4, kCustomerRegion = 5, kCustomerNotes = 6, kCustomerFiscalCode = 7 };
+
+QByteArray customerTownRecord(const char* name, const char* province, const char* code)
+{
+    QByteArray record(56, ' ');
+    qToLittleEndian<qint32>(1, record.data());
+    record[4] = 'N';
+    record[5] = 50;
+    const QByteArray text = QByteArray(name).leftJustified(40, ' ') + QByteArray(province).leftJustified(2, ' ')
+                            + QByteArray(code).leftJustified(5, ' ') + "N";
+    record.replace(6, text.size(), text);
+    return record;
+}
+
+class EditorTownsNotesTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        writeFile(QStringLiteral("Altri/Cap2014.cap"),
+                  customerTownRecord("MILANO", "MI", "20100") + customerTownRecord("ROMA", "RM", "00100"));
+        writeFile(QStringLiteral("Altri/Capcf02.cap"),
+                  customerTownRecord("MILANO", "MI", "F205") + customerTownRecord("ROMA", "RM", "H501"));
+        archive = test::MakeTestArchive({{"Nome", 20},
+                                         {"Città", 20},
+                                         {"Prov", 2},
+                                         {"CAP", 5},
+                                         {"Regione", 20},
+                                         {"Note", 40},
+                                         {"Codice Fiscale", 16}},
+                                        AClienti7, "CLIENTI");
+        archive->NUMARCH = 2;
+        archive->DAT.AggiornareCapOk = true;
+        archive->DAT.NcNote = 29;
+        const int roles[][2] = {{1, kCustomerName},     {4, kCustomerTown},   {5, kCustomerProvince},
+                                {6, kCustomerPostalCode}, {7, kCustomerRegion}, {29, kCustomerNotes},
+                                {10, kCustomerFiscalCode}};
+        for (const auto& pair : roles)
+            archive->DAT.CorrCampiDef3[pair[0]] = pair[1];
+        BuildActiveFieldMaps(archive.get());
+        test::WriteRecordFile(archive.get(), 3, {});
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        if (RecordEditorFormExists())
+            RecordEditorForm()->hide();
+        EditorSession.archive = nullptr;
+        EditorSession.element = nullptr;
+        archive.reset();
+        ArchiveFolderTest::TearDown();
+    }
+
+    ELEM* addElement(std::initializer_list<std::pair<int, QString>> values)
+    {
+        std::int32_t number = NextInternalCode(archive.get());
+        const QString text = test::MakeTestRecord(*archive, values);
+        ELEM element;
+        element.STR_ELEM.s = text;
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(archive.get(), text, number);
+        return archive->Elements.append(element);
+    }
+
+    void open(int mode, ELEM* element)
+    {
+        RecordEditorSession& s = EditorSession;
+        s.archive = archive.get();
+        s.element = element;
+        s.modified = false;
+        SetRecordEditorMode(mode);
+        AssignEditorPages();
+        PrepareRecordEditor(false, false);
+        ReadElementRecord(archive.get(), element, s.record);
+        FillEditorGrids();
+        RecordEditorForm()->FieldChecksBox->setChecked(true);
+        RecordEditorForm()->show();
+        SetCurrentFieldRow(0);
+        EditorGridCellSelected();
+    }
+
+    ArchiveDescriptor archive;
+};
+
+TEST_F(EditorTownsNotesTest, ATypedTownFillsProvincePostalCodeAndRegion)
+{
+    open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}}));
+    SetCurrentFieldRow(RowOfField(kCustomerTown));
+    SetGridCellText(FieldGrid(), RowOfField(kCustomerTown), kValueColumn, QStringLiteral("milano"));
+    SetCurrentFieldRow(RowOfField(kCustomerProvince));
+    EXPECT_EQ(GetFieldValue(kCustomerTown), QStringLiteral("MILANO"));
+    EXPECT_EQ(GetFieldValue(kCustomerProvince), QStringLiteral("MI"));
+    EXPECT_EQ(GetFieldValue(kCustomerPostalCode), QStringLiteral("20100"));
+    EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("LOMBARDIA"));
+    EXPECT_TRUE(EditorSession.modified);
+}
+
+TEST_F(EditorTownsNotesTest, TheFiscalCodeCalculatorReturnsIntoTheCustomer)
+{
+    open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerTown, QStringLiteral("ROMA")}}));
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormCodFis*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        EXPECT_EQ(form->EditLuogo->text(), QStringLiteral("ROMA"));
+        test::RealClick(form->BitBtnCalcola);
+        test::RealClick(form->BitBtnRiporta);
+        return form->result();
+    });
+    RecordEditorForm()->CodeAction->trigger();
+    EXPECT_EQ(GetFieldValue(kCustomerFiscalCode), QStringLiteral("RSSMRA60A01H501Q"));
+    EXPECT_TRUE(EditorSession.modified);
+}
+
+TEST_F(EditorTownsNotesTest, AnAlertNoteShowsWhenTheElementIsOpened)
+{
+    archive->DAT.TpVisMessNote = 2;
+    open(kEditorView, addElement({{kCustomerName, QStringLiteral("BIANCHI")}, {kCustomerNotes, QStringLiteral("§ #A pagare prima")}}));
+    ShowNoteAlert();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("ATTENZIONE!  pagare prima"));
+}
+
+}  // namespace
+}  // namespace zel
