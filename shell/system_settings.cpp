@@ -23,6 +23,7 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
+#include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/document_commands.h"
 #include "shell/main_layout.h"
@@ -204,6 +205,13 @@ QString GetSystemSettingsPageCaption(int code)
 }
 
 // --- Construction ----------------------------------------------------------------------------------
+
+void TFormDatSys::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ApplyWindowColours(this);
+    ApplyGridStyle(GridDepartments);
+}
 
 TFormDatSys::TFormDatSys(QWidget* parent) : QDialog(parent)
 {

@@ -187,6 +187,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Takes the interface colours and the grid style when shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Caption {
