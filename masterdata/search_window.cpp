@@ -481,6 +481,7 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
         SetDefaultSearchColumnWidths(*this);
         ApplyColumnWidths();
     });
+    MenuShowPhoto = item(gridMenu, QStringLiteral("Visualizza Foto"), QKeySequence(), [this] { ShowCurrentPhoto(); });
 
     Engine.closeWindow = [this] { done(Engine.confirmed ? QDialog::Accepted : QDialog::Rejected); };
     Engine.resultRefilled = [this] {
@@ -1095,6 +1096,14 @@ void TFormRicer::ButtonInsertPhotoClick()
         ShowError(QStringLiteral("La foto non è stata salvata: file [") + path + QStringLiteral("] non scrivibile"));
     }
     UpdateSearchPhoto();
+}
+
+void TFormRicer::ShowCurrentPhoto()
+{
+    const int row = Engine.currentRow;
+    if (Engine.confirmed || !Engine.archive || row < 1 || row > int(Engine.rowElements.size()))
+        return;
+    ShowPhotoFile(GetElementPhotoPath(Engine.archive, Engine.rowElements[std::size_t(row - 1)]));
 }
 
 void TFormRicer::placePhotoFrame()

@@ -123,6 +123,7 @@ public:
     QAction* MenuFieldTable;
     QAction* MenuCreateFieldTable;
     QAction* MenuFieldAnalysis;
+    QAction* MenuShowPhoto;  // "Visualizza Foto": the current element's photo in the viewer
 
     // The archive whose value history the boxes hold (the window reloads it for another one).
     const RecArchivio* HistoryArchive = nullptr;
@@ -176,6 +177,8 @@ public:
     void UpdateSearchPhoto();
     // "Inserisci Foto": a picture file chosen for the current row's element becomes its photo.
     void ButtonInsertPhotoClick();
+    // The current row's element photo in the photo viewer.
+    void ShowCurrentPhoto();
 
     // Engine to widgets: the field lists of the bound archive, slots, options and filters.
     void ShowSearchState();

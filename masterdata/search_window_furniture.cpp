@@ -236,6 +236,7 @@ void SetupSearchOptionButtons(TFormRicer& form)
     form.ButtonDBase->setVisible(bom);
     form.ButtonChart->setVisible(bom);
     form.ButtonCatalog->setVisible(photos);
+    form.MenuShowPhoto->setVisible(photos);
     form.CheckShowPhoto->setVisible(photos);
     form.ButtonInsertPhoto->setVisible(photos && form.CheckShowPhoto->isChecked() && form.Engine.photoInsertAllowed);
 

@@ -546,6 +546,18 @@ TEST_F(SearchFurnitureTest, PhotoFrameFollowsTheCurrentRowAndInsertPhotoWritesTh
     EXPECT_EQ(frame.top(), (form().height() - frame.height()) / 2);
     EXPECT_TRUE(FormCheckFaults(&form()).isEmpty()) << FormCheckFaults(&form()).join('\n').toStdString();
 
+    // The menu shows the current element's photo in the viewer.
+    ASSERT_TRUE(form().MenuShowPhoto->isVisible());
+    QSize viewed;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* viewer = qobject_cast<TFormCatImg*>(&dialog))
+            viewed = viewer->Picture.size();
+        return int(QDialog::Rejected);
+    });
+    form().MenuShowPhoto->trigger();
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(viewed, QSize(60, 40));
+
     // A row whose element has no photo hides the frame.
     goToRow(1);
     EXPECT_TRUE(form().PhotoFrame->isHidden());
