@@ -13,6 +13,8 @@
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 
+#include <QtEndian>
+
 #include <vector>
 
 namespace zel {
@@ -45,38 +47,24 @@ QString RewriteBackupPath(const RecArchivio* archive, int digit)
     return BuildFilePath(ArchiveRootFolder, archive->NOME_ARCH7 + QStringLiteral(".Sr") + QString::number(digit));
 }
 
-// The new record file of a failed rewrite goes; the backup becomes the record file again.
-void PutBackupBack(RecArchivio* archive, const QString& backupPath)
+// Copies the records of the elements, in list order, from the old record file into the new one:
+// each record keeps its bytes, numbered with the element's internal code and marked live. Returns
+// the new positions. An IO error reaches the caller.
+std::vector<std::int32_t> CopyLiveRecords(RecArchivio* archive, BinaryFile& old, FileReplacement& out)
 {
-    if (archive->RecordFile) {
-        archive->RecordFile->Close();
-        archive->RecordFile.reset();
-        TakeIOResult();
-    }
-    archive->NUM_APRI = 0;
-    RenameFileReplacing(backupPath, ArchiveRecordFilePath(archive->NOME_ARCH7));
-}
-
-// Copies the records of the elements from the backup into the open new file. False when the backup
-// cannot be opened; an IO error of the copy reaches the caller.
-bool CopyRecordsFromBackup(RecArchivio* archive, const QString& backupPath)
-{
-    BinaryFile backup;
-    const bool opened = backup.OpenRead(backupPath);
-    if (!CheckWriteIOResult(QStringLiteral("SAVE")) || !opened) {
-        ShowError(QStringLiteral("Copia SVR non presente su disco"));
-        return false;
-    }
     const int size = RecordSizeOfClass(archive->TP_ARC);
-    for (ELEM& element : archive->Elements) {
-        backup.Seek(qint64(element.NUM_REC) * size);
-        const ArchiveRecord record = DecodeArchiveRecord(archive->TP_ARC, backup.Read(size));
-        std::int32_t number = element.CodiceInt;
-        element.NUM_REC = AppendArchiveRecord(archive, record.text, number, false);
+    std::vector<std::int32_t> positions;
+    positions.reserve(archive->Elements.size());
+    QByteArray record(size, '\0');
+    for (const ELEM& element : archive->Elements) {
+        old.Seek(qint64(element.NUM_REC) * size);
+        old.Read(record.data(), size);
+        qToLittleEndian<qint32>(element.CodiceInt, record.data());
+        record[4] = 'R';
+        out.Write(record);
+        positions.push_back(std::int32_t(positions.size()));
     }
-    backup.Close();
-    TakeIOResult();
-    return true;
+    return positions;
 }
 
 struct KindArchive {
@@ -217,52 +205,64 @@ bool RewriteArchiveFile(RecArchivio* archive)
     if (archive->Elements.empty()
         && !AskYesNo(QStringLiteral("L'archivio non ha elementi; confermi aggiornamento")))
         return false;
+    if (!IsKnownRecordClass(archive->TP_ARC))
+        return false;
+    if (archive->NUM_APRI > 0) {
+        // An open file would go on writing into the file being replaced.
+        archive->NUM_APRI = 1;
+        CHIUDI_ARC_REC(archive);
+    }
     const int digit = RandomInteger(0, 8);
+    // The slot guards the record file across the rename: other stations open it only under the slot.
     const int slot = GetArchiveLockClass(archive);
     if (LockMultiUserSlot(slot, true) != 0) {
         ShowErrorWithDetail(QStringLiteral("Impossibile salvare l'archivio "), archive->NOME_ARCH7);
         return false;
     }
-    const QString recordPath = ArchiveRecordFilePath(archive->NOME_ARCH7);
-    const QString backupPath = RewriteBackupPath(archive, digit);
-    if (!RenameFileReplacing(recordPath, backupPath)) {
+    const QString recordPath = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
+    auto fail = [&] {
         UnlockMultiUserSlot(slot, false, false);
         ShowErrorWithDetail(QStringLiteral("Impossibile salvare l'archivio "), archive->NOME_ARCH7);
         return false;
-    }
-    if (!CreateArchiveFile(archive, archive->NOME_ARCH7, archive->TP_ARC, false)) {
-        PutBackupBack(archive, backupPath);
-        UnlockMultiUserSlot(slot, false, false);
-        ShowErrorWithDetail(QStringLiteral("Impossibile salvare l'archivio "), archive->NOME_ARCH7);
-        return false;
-    }
-
-    // Positions change only once the whole copy is done.
-    std::vector<std::int32_t> oldPositions;
-    oldPositions.reserve(archive->Elements.size());
-    for (const ELEM& element : archive->Elements)
-        oldPositions.push_back(element.NUM_REC);
-    auto restorePositions = [&] {
-        auto old = oldPositions.begin();
-        for (ELEM& element : archive->Elements)
-            element.NUM_REC = *old++;
     };
-    bool copied = false;
+
+    // The new file is written whole beside the old one, which stays the record file until the
+    // rename; the backup is a copy of the old file taken before it.
+    BinaryFile old;
+    const bool opened = old.OpenRead(recordPath);
+    if (!CheckWriteIOResult(QStringLiteral("SAVE")) || !opened) {
+        UnlockMultiUserSlot(slot, false, false);
+        ShowError(QStringLiteral("Copia SVR non presente su disco"));
+        return false;
+    }
+    FileReplacement out;
+    if (!out.Open(recordPath)) {
+        TakeIOResult();
+        return fail();
+    }
+    std::vector<std::int32_t> positions;
     try {
-        copied = CopyRecordsFromBackup(archive, backupPath);
+        positions = CopyLiveRecords(archive, old, out);
     } catch (const IoError&) {
-        restorePositions();
-        PutBackupBack(archive, backupPath);
+        out.Abandon();
         UnlockMultiUserSlot(slot, false, false);
         throw;
     }
-    if (!copied) {
-        restorePositions();
-        PutBackupBack(archive, backupPath);
-        UnlockMultiUserSlot(slot, false, false);
-        return false;
+    old.Close();
+    TakeIOResult();
+    if (!CopyFileReplacing(recordPath, RewriteBackupPath(archive, digit))) {
+        out.Abandon();
+        return fail();
     }
-    CHIUDI_ARC_REC(archive);
+    if (!out.Commit()) {
+        TakeIOResult();
+        return fail();
+    }
+    // Positions change only once the new file is in place.
+    auto position = positions.begin();
+    for (ELEM& element : archive->Elements)
+        element.NUM_REC = *position++;
+    UnlockMultiUserSlot(slot, true, false);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 // Loading an archive whole: its structure, then every live record of its record file as the element
 // list, then its options and role names. A load with too many deleted records compacts the record
-// file by rewriting it from the list (the old file stays as <archive>.Sr<d>, d random 0..8). Every
+// file by rewriting it from the list (a copy of the old file stays as <archive>.Sr<d>, d random 0..8). Every
 // function that uses master data first asks EnsureArchivesLoaded for its archive kind, which also
 // reloads an archive that another station has written since.
 
@@ -24,9 +24,10 @@ inline constexpr int kLegacyFieldStartOffset = 15000;
 bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction, bool reportFailure);
 
 // Writes a new record file holding the records of the list, in list order, numbered with each
-// element's internal code; the previous file becomes <archive>.Sr<d>. The texts are copied from that
-// backup, not from memory. False when refused or when the old file could not be moved aside; a copy
-// that cannot start or fails puts the old file back.
+// element's internal code, as a whole-file save under the archive's slot: the texts come from the
+// old file, which stays in place until the complete new file is renamed over it; a copy of the old
+// file is kept as <archive>.Sr<d> first. False when refused or when the new file could not be put
+// in place (the old file is then untouched).
 bool RewriteArchiveFile(RecArchivio* archive);
 
 // Structures of an older form added 15000 to every start: such starts lose it, and then lengths

@@ -17,7 +17,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace zel {
 
@@ -41,11 +46,21 @@ const StateResetRegistration resetParameterFileState([] {
 
 // --- ParameterFile ------------------------------------------------------------------------
 
+// Every write is a whole-file save; a shared file is written under its companion lock, which the
+// rename leaves in force.
 struct ParameterFile::Writer {
-    bool shared = false;
-    TextFile text;
-    SharedFile sharedFile;
+    SharedFile lock;
+    FileReplacement file;
 };
+
+namespace {
+
+}  // namespace
+
+QString SharedParameterLockPath(const QString& path)
+{
+    return FindExistingPath(path) + QStringLiteral(".Lck");
+}
 
 namespace {
 
@@ -81,27 +96,30 @@ QString ParameterFile::path() const { return path_; }
 bool ParameterFile::openForRead(const QString& path, bool shared)
 {
     close();
-    int openCode = 0;
+    SharedFile lock;
     if (shared) {
-        SharedFile in;
-        if (!in.OpenReadWrite(path))
+        // Waiting for the lock does not bring a missing file.
+        if (!FileExists(path)) {
+            SetIOResult(kIoFileNotFound);
             return false;
-        // The open's code stays pending for the caller's check, whatever the close leaves.
-        openCode = TakeIOResult();
-        lines_ = splitLines(in.file().Read(in.file().Size()));
-        in.Close();
-    } else {
-        TextFile in;
-        if (!in.OpenRead(path))
+        }
+        if (!lock.OpenOrCreate(SharedParameterLockPath(path)))
             return false;
-        openCode = TakeIOResult();
-        while (!in.AtEnd())
-            lines_.append(in.ReadLine());
-        in.Close();
     }
+    TextFile in;
+    if (!in.OpenRead(path))
+        return false;
+    const int openCode = TakeIOResult();
+    QByteArray bytes;
+    while (!in.AtEnd())
+        bytes += in.ReadRawLine() + '\n';
+    in.Close();
+    lock.Close();
+    lines_ = splitLines(bytes);
     TakeIOResult();
+    // The open's code stays pending for the caller's check, whatever the closes leave.
     SetIOResult(openCode);
-    path_ = path;
+    path_ = in.path();
     next_ = 0;
     reading_ = true;
     return true;
@@ -111,11 +129,11 @@ bool ParameterFile::openForWrite(const QString& path, bool shared)
 {
     close();
     auto writer = std::make_unique<Writer>();
-    writer->shared = shared;
-    // A shared file is emptied only once its lock is held.
-    if (!(shared ? writer->sharedFile.Rewrite(path) : writer->text.OpenRewrite(path)))
+    if (shared && !writer->lock.OpenOrCreate(SharedParameterLockPath(path)))
         return false;
-    path_ = path;
+    if (!writer->file.Open(path))
+        return false;
+    path_ = writer->file.target();
     writer_ = std::move(writer);
     return true;
 }
@@ -145,10 +163,7 @@ void ParameterFile::writeLine(const QString& line)
 {
     if (!writer_)
         return;
-    if (writer_->shared)
-        writer_->sharedFile.file().Write(EncodeWindows1252(line) + QByteArrayLiteral("\r\n"));
-    else
-        writer_->text.WriteLine(line);
+    writer_->file.Write(EncodeWindows1252(line) + QByteArrayLiteral("\r\n"));
 }
 
 void ParameterFile::close()
@@ -158,9 +173,16 @@ void ParameterFile::close()
     next_ = 0;
     if (writer_) {
         auto writer = std::move(writer_);
-        // A failed close loses what was buffered: that is a write error like any other.
-        if (!(writer->shared ? writer->sharedFile.Close() : writer->text.Close()))
-            throw IoError(QStringLiteral("close"), path_, TakeIOResult());
+        // Closed on the way out of an exception: the save is given up and the old file stays.
+        if (std::uncaught_exceptions() > 0)
+            return;
+        // A save that cannot be put in place is a write error like any other.
+        const bool committed = writer->file.Commit();
+        const int code = TakeIOResult();
+        writer->lock.Close();
+        TakeIOResult();
+        if (!committed)
+            throw IoError(QStringLiteral("close"), path_, code);
     }
 }
 
@@ -200,27 +222,84 @@ bool attemptWrite(ParameterFile& file, const QString& path, bool shared)
     return false;
 }
 
+// The backup copies of a parameter file, newest first; on equal times the .Old copy leads.
+QStringList BackupCopiesNewestFirst(const QString& path)
+{
+    struct Copy {
+        QString path;
+        QDateTime written;
+        int rank;
+    };
+    std::vector<Copy> copies;
+    const QString old = FindExistingPath(ReplaceExtension(path, QStringLiteral("Old")));
+    if (FileExists(old))
+        copies.push_back({old, QFileInfo(old).lastModified(), 0});
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QString copy = FindExistingPath(ReplaceExtension(path, QStringLiteral("Sv") + QString::number(digit)));
+        if (FileExists(copy))
+            copies.push_back({copy, QFileInfo(copy).lastModified(), 1});
+    }
+    std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return a.written != b.written ? a.written > b.written : a.rank < b.rank;
+    });
+    QStringList paths;
+    for (const Copy& copy : copies)
+        paths << copy.path;
+    return paths;
+}
+
 bool openForRead(ParameterFile& file, bool& foundDirectly, const QString& path, bool warnWhenMissing,
-                 bool shared)
+                 bool shared, int minimumLines)
 {
     foundDirectly = attemptRead(file, path, shared);
-    if (foundDirectly)
+    if (foundDirectly && IsParameterFileWhole(path, minimumLines))
         return true;
-    const bool copyOpened = attemptRead(file, ReplaceExtension(path, QStringLiteral("Old")), shared);
-    if (warnWhenMissing && !copyOpened) {
+    const bool damaged = foundDirectly;
+    foundDirectly = false;
+    file.close();
+    // A missing file is taken from its .Old copy; a damaged one from the newest good copy, and the
+    // user is told. Either way a damaged copy is passed over.
+    QStringList candidates;
+    if (damaged)
+        candidates = BackupCopiesNewestFirst(path);
+    else
+        candidates << ReplaceExtension(path, QStringLiteral("Old"));
+    for (const QString& candidate : candidates) {
+        if (!attemptRead(file, candidate, shared))
+            continue;
+        if (IsParameterFileWhole(candidate, minimumLines)) {
+            if (damaged)
+                ShowWarningWithDetail(QStringLiteral("File parametri danneggiato: "),
+                                      FindExistingPath(path) + QStringLiteral(". Ripreso dalla copia ")
+                                          + ExtractFileNamePart(candidate));
+            return true;
+        }
+        file.close();
+    }
+    if (damaged) {
+        ShowWarningWithDetail(QStringLiteral("File parametri danneggiato: "),
+                              FindExistingPath(path)
+                                  + QStringLiteral(". Nessuna copia valida: si usano i valori predefiniti"));
+        return false;
+    }
+    if (warnWhenMissing) {
         HasInstallMarker();
         if (InstallationType == 1)
             ShowInfoAround(QStringLiteral("Attenzione! File parametri \""), ExtractBaseName(path),
                            QStringLiteral("\" non trovato"));
     }
-    return copyOpened;
+    return false;
 }
 
-bool openForWrite(ParameterFile& file, bool keepBackups, const QString& path, bool shared)
+bool openForWrite(ParameterFile& file, bool keepBackups, const QString& path, bool shared, int minimumLines)
 {
     if (keepBackups) {
-        CopyFileOverwrite(path, ReplaceExtension(path, QStringLiteral("Old")));
-        CopyFileOverwrite(path, ReplaceExtension(path, QStringLiteral("Sv") + QString::number(RandomInteger(0, 9))));
+        // Copies of the old file, taken only from a whole one: a damaged file never replaces a good
+        // backup.
+        const FileWholeCheck whole = [minimumLines](const QString& p) { return IsParameterFileWhole(p, minimumLines); };
+        CopyFileReplacing(path, ReplaceExtension(path, QStringLiteral("Old")), whole);
+        CopyFileReplacing(path, ReplaceExtension(path, QStringLiteral("Sv") + QString::number(RandomInteger(0, 9))),
+                          whole);
     }
     if (attemptWrite(file, path, shared))
         return true;
@@ -232,25 +311,46 @@ bool openForWrite(ParameterFile& file, bool keepBackups, const QString& path, bo
 
 }  // namespace
 
+bool IsParameterFileWhole(const QString& path, int minimumLines)
+{
+    BinaryFile in;
+    const int code = TakeIOResult();
+    bool whole = false;
+    if (in.OpenRead(FindExistingPath(path))) {
+        try {
+            const QByteArray bytes = in.Read(in.Size());
+            // Every line the program writes ends with its line end, and text never holds a NUL: a
+            // file cut in the middle of a line, or filled with zeros, is not whole.
+            whole = !bytes.isEmpty() && bytes.endsWith('\n') && !bytes.contains('\0')
+                    && bytes.count('\n') >= std::max(minimumLines, 1);
+        } catch (const IoError&) {
+            whole = false;
+        }
+        in.Close();
+    }
+    SetIOResult(code);
+    return whole;
+}
+
 bool OpenParameterFileForRead(ParameterFile& file, bool& foundDirectly, const QString& path,
-                              bool warnWhenMissing)
+                              bool warnWhenMissing, int minimumLines)
 {
-    return openForRead(file, foundDirectly, path, warnWhenMissing, false);
+    return openForRead(file, foundDirectly, path, warnWhenMissing, false, minimumLines);
 }
 
-bool OpenParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path)
+bool OpenParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path, int minimumLines)
 {
-    return openForWrite(file, keepBackups, path, false);
+    return openForWrite(file, keepBackups, path, false, minimumLines);
 }
 
-bool OpenSharedParameterFileForRead(ParameterFile& file, bool& foundDirectly, const QString& path)
+bool OpenSharedParameterFileForRead(ParameterFile& file, bool& foundDirectly, const QString& path, int minimumLines)
 {
-    return openForRead(file, foundDirectly, path, false, true);
+    return openForRead(file, foundDirectly, path, false, true, minimumLines);
 }
 
-bool OpenSharedParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path)
+bool OpenSharedParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path, int minimumLines)
 {
-    return openForWrite(file, keepBackups, path, true);
+    return openForWrite(file, keepBackups, path, true, minimumLines);
 }
 
 // --- Installation marker ------------------------------------------------------------------
@@ -279,10 +379,58 @@ QString FoldersFilePath()
     return JoinDataFolder(QStringLiteral("3Dir_Sys.dat"));
 }
 
+namespace {
+
+constexpr int kFoldersFileMinimumLines = 5;  // files of older versions end after line 5
+
+// The six lines of 3Dir_Sys.dat as a fresh installation has them.
+QString DefaultFolderLine(int line)
+{
+    const QString base = QStringLiteral(".Archivi\\");
+    switch (line) {
+    case 0:
+    case 1:
+        return base;
+    case 2:
+        return base + QStringLiteral("DocPdf");
+    case 3:
+        return base + QStringLiteral("Pdf");
+    case 5:
+        return base + QStringLiteral("Xml");
+    default:
+        return QString();
+    }
+}
+
+}  // namespace
+
+bool IsValidFolderLine(const QString& line)
+{
+    const QString folder = line.trimmed();
+    // Blank stands for the data folder, "." starts a folder inside it.
+    if (folder.isEmpty() || folder.front() == QLatin1Char('.'))
+        return !std::any_of(folder.begin(), folder.end(), [](QChar c) {
+            return c.unicode() < 32 || QStringLiteral("<>\"|?*").contains(c);
+        });
+    // Otherwise only a full path: a drive ("C:\"), a share ("\\server") or a root ("/"). Anything
+    // else would be taken relative to whatever the current folder is.
+    const bool drive = folder.size() >= 3 && folder[0].isLetter() && folder[0].unicode() < 128
+                       && folder[1] == QLatin1Char(':') && IsPathSeparator(folder[2]);
+    const bool rooted = IsPathSeparator(folder[0]);
+    if (!drive && !rooted)
+        return false;
+    for (qsizetype i = 0; i < folder.size(); ++i) {
+        const QChar c = folder[i];
+        if (c.unicode() < 32 || QStringLiteral("<>\"|?*").contains(c) || (c == QLatin1Char(':') && i != 1))
+            return false;
+    }
+    return true;
+}
+
 void SaveFoldersFile()
 {
     ParameterFile file;
-    if (!OpenParameterFileForWrite(file, SystemParametersFound, FoldersFilePath()))
+    if (!OpenParameterFileForWrite(file, SystemParametersFound, FoldersFilePath(), kFoldersFileMinimumLines))
         return;
     for (const QString* folder : {&ArchiveRootFolder, &JournalFolder, &DocPdfFolder, &ExchangeFolder,
                                   &FiscalPrinterExchangeFolder, &XmlFolder})
@@ -294,40 +442,51 @@ void LoadFoldersFile()
 {
     ParameterFile file;
     bool foundDirectly = false;
-    if (!OpenParameterFileForRead(file, foundDirectly, FoldersFilePath(), false))
+    const QString path = FoldersFilePath();
+    if (!OpenParameterFileForRead(file, foundDirectly, path, false, kFoldersFileMinimumLines))
         return;
-    if (!foundDirectly) {
-        // An old copy of the folders is not trusted: the folders stay as they are.
+    if (!foundDirectly && !FileExists(path)) {
+        // An old copy of a missing folders file is not trusted: the folders stay as they are. A
+        // damaged file has been replaced by its newest whole copy, with a warning.
         file.close();
         return;
     }
-    const QString archiveRoot = ReadTextLine(file);
-    const QString journal = ReadTextLine(file);
-    const QString docPdf = ReadTextLine(file);
-    const QString exchange = ReadTextLine(file);
-    FiscalPrinterExchangeFolder = ReadTextLine(file);
-    QString xml;
-    if (file.atEndIgnoringBlanks()) {
+    QString lines[6];
+    for (int i = 0; i < 5; ++i)
+        lines[i] = ReadTextLine(file);
+    const bool withXml = !file.atEndIgnoringBlanks();
+    if (withXml)
+        lines[5] = ReadTextLine(file);
+    file.close();
+    QStringList replaced;
+    for (int i = 0; i < (withXml ? 6 : 5); ++i) {
+        if (IsValidFolderLine(lines[i]))
+            continue;
+        replaced << QStringLiteral("riga ") + QString::number(i + 1) + QStringLiteral(" \"")
+                        + CleanParameterText(lines[i]).left(80) + QStringLiteral("\" -> \"") + DefaultFolderLine(i)
+                        + QLatin1Char('"');
+        lines[i] = DefaultFolderLine(i);
+    }
+    if (!replaced.isEmpty())
+        ShowWarningWithDetail(QStringLiteral("Cartelle non valide in ") + FindExistingPath(path)
+                                  + QStringLiteral(", sostituite con quelle predefinite: "),
+                              replaced.join(QStringLiteral("; ")));
+    FiscalPrinterExchangeFolder = lines[4];
+    if (!withXml) {
         // Files of older versions end here. A blank archive folder stands for the data folder, as
         // in every path built on it; the "Xml" folder is never made relative to the current one.
-        xml = GetXmlSubfolder(ResolveFolderOrDataFolder(archiveRoot));
-        QDir().mkpath(ResolveDataRelativePath(xml));
-    } else {
-        xml = ReadTextLine(file);
+        lines[5] = GetXmlSubfolder(ResolveFolderOrDataFolder(lines[0]));
+        QDir().mkpath(ResolveDataRelativePath(lines[5]));
     }
-    SetWorkingFolders(archiveRoot, journal, docPdf, exchange, xml);
-    file.close();
+    SetWorkingFolders(lines[0], lines[1], lines[2], lines[3], lines[5]);
 }
 
 // --- Copies -------------------------------------------------------------------------------
 
 bool CopyFileOverwrite(const QString& source, const QString& destination)
 {
-    const QString existing = FindExistingPath(source);
-    if (!FileExists(existing))
-        return false;
-    QFile::remove(destination);
-    return QFile::copy(existing, destination);
+    // A copy put in place whole: a backup cut short by a kill never replaces a good one.
+    return CopyFileReplacing(source, destination);
 }
 
 bool CopyFileWithAlternateExtension(const QString& source, const QString& destination)

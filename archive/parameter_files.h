@@ -26,8 +26,8 @@ extern int InstallationType;
 inline constexpr int ParameterFileOpenAttempts = 4;
 
 // One parameter file open for reading or for writing. Reading takes the whole file at the open;
-// lines past the end read as empty lines. Writing goes straight to the file; close() (or the
-// destructor) ends it. A read or write failure after the open throws IoError.
+// lines past the end read as empty lines. Writing is a whole-file save (FileReplacement): close()
+// (or the destructor) puts it in place; closed on the way out of an exception it is given up. A read or write failure after the open throws IoError.
 class ParameterFile {
 public:
     ParameterFile();
@@ -65,18 +65,30 @@ private:
 
 // Opens the file, or its .Old copy, for reading: four attempts each, every failed one traced with
 // the path as tag. foundDirectly tells whether the file itself opened. With warnWhenMissing, on a
-// set-up installation, a missing file and copy are told to the user.
+// set-up installation, a missing file and copy are told to the user. A file that is not whole
+// (IsParameterFileWhole with the file's minimum of lines) is replaced by its newest whole backup
+// copy (.Old or .Sv<d>), with a warning naming both; without one the warning says the defaults
+// stay, and the result is false.
 bool OpenParameterFileForRead(ParameterFile& file, bool& foundDirectly, const QString& path,
-                              bool warnWhenMissing);
-// With keepBackups, copies the file to .Old and to .Sv<random digit>; then creates it (four
-// attempts). A file that cannot be created is reported once as an error naming it.
-bool OpenParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path);
+                              bool warnWhenMissing, int minimumLines = 1);
+// With keepBackups, copies the file to .Old and to .Sv<random digit> (only a whole file); then
+// opens the whole-file save (four attempts). A file that cannot be created is reported once as an
+// error naming it. The save takes effect at close().
+bool OpenParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path, int minimumLines = 1);
 
 // The same for the files that all stations share in the archive folder (zeSysMul.dat,
-// zeuMulti.dat): opened through the shared-file helper, which holds an exclusive lock for the
-// whole read or write and retries with growing waits, so that two stations do not interleave.
-bool OpenSharedParameterFileForRead(ParameterFile& file, bool& foundDirectly, const QString& path);
-bool OpenSharedParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path);
+// zeuMulti.dat): read and written under an exclusive lock of the companion file <file>.Lck, taken
+// with retries and growing waits, so that two stations do not interleave. The lock survives the
+// rename of the save, so it keeps guarding the file that replaces the old one.
+bool OpenSharedParameterFileForRead(ParameterFile& file, bool& foundDirectly, const QString& path,
+                                    int minimumLines = 1);
+bool OpenSharedParameterFileForWrite(ParameterFile& file, bool keepBackups, const QString& path,
+                                     int minimumLines = 1);
+QString SharedParameterLockPath(const QString& path);
+
+// A parameter file is whole when it is not empty, holds no NUL byte, ends with a line end and has
+// at least minimumLines lines: the program always writes it so.
+bool IsParameterFileWhole(const QString& path, int minimumLines);
 
 // Computes InstallationType once; true on a set-up installation.
 bool HasInstallMarker();
@@ -86,8 +98,13 @@ void WriteDateStampFile(const QString& path);
 // The working folders, 3Dir_Sys.dat in the DataFolder.
 QString FoldersFilePath();
 void SaveFoldersFile();
-// Reads 3Dir_Sys.dat and applies the folders (only when the file itself opened).
+// Reads 3Dir_Sys.dat and applies the folders: when the file itself opened, or when a damaged file
+// was replaced by its newest whole copy. A line that is not a folder of this installation takes its
+// default, with a warning.
 void LoadFoldersFile();
+// A folder line of 3Dir_Sys.dat: blank, data-relative (".Archivi\") or a full path, without control
+// or forbidden characters.
+bool IsValidFolderLine(const QString& line);
 
 // Byte copy replacing the destination; true when the copy was made (false for a missing source).
 // Callers that may ignore a failure simply drop the result.

@@ -492,6 +492,42 @@ void ReadElementRecord(RecArchivio* archive, const ELEM* element, REC_254& recor
     CHIUDI_ARC_REC(archive);
 }
 
+bool ReadLockedElement(RecArchivio* archive, ELEM* element, REC_254& record)
+{
+    if (!archive || !element || !MultiUserMode) {
+        ReadElementRecord(archive, element, record);
+        return element != nullptr;
+    }
+    if (!ApriArchivio(archive, true, true)) {
+        SetBlankRecord(record, true);
+        return false;
+    }
+    ArchiveRecord stored = ReadArchiveRecordAt(archive, element->NUM_REC);
+    if (stored.number != element->CodiceInt || stored.deleted) {
+        // Rewritten by another station: positions have moved.
+        const int count = ArchiveRecordCount(archive);
+        int found = -1;
+        for (int position = 0; position < count && found < 0; ++position) {
+            const ArchiveRecord candidate = ReadArchiveRecordAt(archive, position);
+            if (candidate.number == element->CodiceInt && !candidate.deleted) {
+                stored = candidate;
+                found = position;
+            }
+        }
+        if (found < 0) {
+            CHIUDI_ARC_REC(archive);
+            SetBlankRecord(record, true);
+            ShowError(QStringLiteral("Elemento cancellato da un'altra postazione"));
+            return false;
+        }
+        element->NUM_REC = found;
+    }
+    CHIUDI_ARC_REC(archive);
+    record.s = stored.text;
+    element->STR_ELEM = record;
+    return true;
+}
+
 void SetBlankRecord(REC_254& record, bool blank)
 {
     record.s = blank ? QString(kBlankRecordLength, QLatin1Char(' ')) : QString();

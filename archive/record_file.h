@@ -80,6 +80,11 @@ int ArchiveRecordCount(RecArchivio* archive);
 // The current text of an element: from disk in MultiUserMode, from memory otherwise; the blank
 // record without an element or when the open fails.
 void ReadElementRecord(RecArchivio* archive, const ELEM* element, REC_254& record);
+// The element's record once its named lock is held. In MultiUserMode it is read from disk and kept
+// as the element's text too, so a change another station saved while this one waited for the lock
+// is the one edited; when the archive was rewritten meanwhile the element is found again by its
+// internal code. False (after the error) when it is no longer in the record file.
+bool ReadLockedElement(RecArchivio* archive, ELEM* element, REC_254& record);
 // The blank record (2040 blanks), or the empty record text.
 void SetBlankRecord(REC_254& record, bool blank);
 

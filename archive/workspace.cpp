@@ -24,6 +24,7 @@
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
+#include "core/station_alive.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
@@ -253,7 +254,14 @@ void StartWorkspace()
     SetPersonalisationDefaults();
     EnsureFolderExists(TempFolder);
     LoadLanguageChoice();
-    OpenWorkspace();
+    // Nothing of the start may escape as an exception: an unreadable file ends in a message and a
+    // clean exit.
+    try {
+        OpenWorkspace();
+    } catch (const IoError& error) {
+        ShowErrorWithDetail(QStringLiteral("Errore nella lettura dei file all'avvio: "), QString::fromStdString(error.what()));
+        ExitRequested = true;
+    }
 }
 
 void OpenWorkspace()
@@ -279,6 +287,12 @@ void OpenWorkspace()
     LoadSharedPersonalisationFile();
     AccountingServices().LoadNumProgrPNota(true);
 
+    // From here on this station counts as running; what an earlier, killed run of it left locked
+    // is let go before anything is locked again.
+    if (MultiUserMode && TakeStationAliveLock()) {
+        ReleaseSlotsLeftByThisStation();
+        ReleaseNamedLocksLeftByThisStation();
+    }
     RecreateMultiUserFilesOnServer();
 
     InitTodayAndFormatGeneration();
@@ -322,6 +336,7 @@ void CloseWorkspace()
     AppendAccessLog(QStringLiteral("Fine:  ") + GetStationDisplayName() + QLatin1Char(' ') +
                     ProgramNameAndVersion() + QLatin1Char('-') + GetProgramFileDateText());
     ClearOwnConnectedStation();
+    ReleaseStationAliveLock();
     HasInstallMarker();
     if (InstallationType == 2)
         WriteDateStampFile(JoinDataFolder(QStringLiteral("D_Install.txt")));

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +185,17 @@ bool DirectoryExists(const QString& path)
 
 TextFile::~TextFile()
 {
+    if (replacement_) {
+        // Given up on the way out of an exception: the old file stays. Otherwise the save ends as
+        // a Close() would, without anyone to tell of a failure.
+        if (std::uncaught_exceptions() > 0) {
+            replacement_->Abandon();
+            return;
+        }
+        Close();
+        TakeIOResult();
+        return;
+    }
     if (fd_ >= 0) {
         try {
             Flush();
@@ -218,6 +231,7 @@ bool TextFile::Open(const QString& path, int flags, bool existingOnly)
 {
     if (fd_ >= 0)
         Close();
+    replacement_.reset();
     path_ = ResolveForOpen(path, existingOnly);
     writing_ = (flags & (O_WRONLY | O_RDWR)) != 0;
     eof_ = false;
@@ -234,7 +248,20 @@ bool TextFile::OpenRead(const QString& path)
 
 bool TextFile::OpenRewrite(const QString& path)
 {
-    return Open(path, O_WRONLY | O_CREAT | O_TRUNC, false);
+    if (fd_ >= 0)
+        Close();
+    auto replacement = std::make_unique<FileReplacement>();
+    writing_ = true;
+    eof_ = false;
+    buffer_.clear();
+    bufferPos_ = 0;
+    const bool opened = replacement->Open(path);
+    path_ = replacement->target();
+    if (!opened)
+        return false;
+    fd_ = replacement->handle();
+    replacement_ = std::move(replacement);
+    return true;
 }
 
 bool TextFile::OpenAppend(const QString& path)
@@ -362,6 +389,19 @@ bool TextFile::Close()
     } catch (const IoError& error) {
         code = error.code();
     }
+    if (replacement_) {
+        // The descriptor belongs to the replacement, which closes it.
+        auto replacement = std::move(replacement_);
+        fd_ = -1;
+        buffer_.clear();
+        bufferPos_ = 0;
+        if (code != 0) {
+            replacement->Abandon();
+            SetIOResult(code);
+            return false;
+        }
+        return replacement->Commit();
+    }
     if (::close(fd_) != 0 && code == 0)
         code = IoCodeFromErrno(errno, path_);
     fd_ = -1;
@@ -369,6 +409,171 @@ bool TextFile::Close()
     bufferPos_ = 0;
     SetIOResult(code);
     return code == 0;
+}
+
+// ---- FileReplacement
+
+namespace {
+
+std::atomic<unsigned> g_replacementCounter{0};
+
+void SyncFolderOf(const QString& path)
+{
+    const QString parent = ParentOf(path);
+    const int fd = ::open(EncodedPath(parent.isEmpty() ? QStringLiteral(".") : parent).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement()
+{
+    Abandon();
+}
+
+bool FileReplacement::Open(const QString& target)
+{
+    Abandon();
+    target_ = ResolveForOpen(target, false);
+    // The same folder, so the rename never crosses file systems; the process and a counter keep
+    // two saves of the same file (two stations, two forms) on different temporary files.
+    temporary_ = target_ + QStringLiteral(".~") + QString::number(::getpid()) + QLatin1Char('-')
+                 + QString::number(g_replacementCounter.fetch_add(1)) + QStringLiteral(".tmp");
+    inPlace_ = false;
+    struct stat st;
+    const bool exists = ::stat(EncodedPath(target_).constData(), &st) == 0;
+    // A folder, or a read-only file, is refused as a rewrite of it would be.
+    if (exists && (S_ISDIR(st.st_mode) || ::access(EncodedPath(target_).constData(), W_OK) != 0)) {
+        SetIOResult(kIoAccessDenied);
+        return false;
+    }
+    int fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EPERM) && exists) {
+        // A folder where no new file may be made but whose file may be written: rewriting it in
+        // place is the only way left.
+        temporary_.clear();
+        inPlace_ = true;
+        fd = ::open(EncodedPath(target_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        SetIOResult(IoCodeFromErrno(errno, target_));
+        temporary_.clear();
+        return false;
+    }
+    fd_ = fd;
+    SetIOResult(0);
+    return true;
+}
+
+void FileReplacement::Write(const void* data, qint64 count)
+{
+    if (fd_ < 0)
+        throw IoError(QStringLiteral("Scrittura"), target_, kIoAccessDenied);
+    qint64 done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        const ssize_t put = ::write(fd_, bytes + done, static_cast<size_t>(count - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Scrittura"), target_, IoCodeFromErrno(errno, target_));
+        }
+        done += put;
+    }
+}
+
+bool FileReplacement::Commit()
+{
+    if (fd_ < 0) {
+        SetIOResult(kIoAccessDenied);
+        return false;
+    }
+    int code = 0;
+    if (::fsync(fd_) != 0)
+        code = IoCodeFromErrno(errno, target_);
+    if (::close(fd_) != 0 && code == 0)
+        code = IoCodeFromErrno(errno, target_);
+    fd_ = -1;
+    if (inPlace_) {
+        SetIOResult(code);
+        return code == 0;
+    }
+    if (code == 0 && ::rename(EncodedPath(temporary_).constData(), EncodedPath(target_).constData()) != 0)
+        code = IoCodeFromErrno(errno, target_);
+    if (code != 0) {
+        ::unlink(EncodedPath(temporary_).constData());
+        temporary_.clear();
+        SetIOResult(code);
+        return false;
+    }
+    temporary_.clear();
+    SyncFolderOf(target_);
+    SetIOResult(0);
+    return true;
+}
+
+void FileReplacement::Abandon()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(EncodedPath(temporary_).constData());
+        temporary_.clear();
+    }
+}
+
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
+{
+    FileReplacement replacement;
+    if (!replacement.Open(path))
+        return false;
+    try {
+        replacement.Write(bytes);
+    } catch (const IoError& error) {
+        replacement.Abandon();
+        SetIOResult(error.code());
+        return false;
+    }
+    return replacement.Commit();
+}
+
+bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole)
+{
+    const QString existing = FindExistingPath(source);
+    if (!FileExists(existing))
+        return false;
+    if (isWhole && !isWhole(existing))
+        return false;
+    const int code = TakeIOResult();
+    BinaryFile in;
+    bool copied = false;
+    if (in.OpenRead(existing)) {
+        FileReplacement out;
+        if (out.Open(destination)) {
+            try {
+                char chunk[64 * 1024];
+                for (;;) {
+                    const qint64 got = in.ReadSome(chunk, sizeof chunk);
+                    if (got <= 0)
+                        break;
+                    out.Write(chunk, got);
+                }
+                copied = out.Commit();
+            } catch (const IoError&) {
+                out.Abandon();
+            }
+        }
+    }
+    in.Close();
+    // A copy leaves the caller's pending code as it found it.
+    SetIOResult(code);
+    return copied;
 }
 
 // ---- BinaryFile
@@ -493,49 +698,5 @@ bool BinaryFile::Close()
     return code == 0;
 }
 
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
-{
-    static int counter = 0;
-    const QString target = NativePath(FindExistingPath(path));
-    const QString temporary = target + QStringLiteral(".~") + QString::number(::getpid()) + QLatin1Char('-')
-                              + QString::number(++counter) + QStringLiteral(".tmp");
-    const QByteArray name = QFile::encodeName(temporary);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetIOResult(IoCodeFromErrno(errno, temporary));
-        return false;
-    }
-    qint64 done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        done += n;
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(name.constData());
-        SetIOResult(IoCodeFromErrno(error, target));
-        return false;
-    }
-    // The rename itself reaches the disk with its folder.
-    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    SetIOResult(0);
-    return true;
-}
 
 }  // namespace zel

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace zel {
@@ -53,12 +55,58 @@ QString FindExistingPath(const QString& path);
 bool FileExists(const QString& path);
 bool DirectoryExists(const QString& path);
 
-// A whole-file save: the content goes to a temporary file of the same folder, reaches the disk and
-// is renamed over the file, so the old content stays whole until the new one is complete. Sets the
-// pending IO code; false leaves the file as it was.
+// Whole-file saves, the one routine for every file that is replaced as a whole: the new content goes
+// to a temporary file in the target's folder, is flushed to disk and then renamed over the target,
+// so a program killed at any moment leaves the complete old file or the complete new one. Backup
+// copies are taken from the old file before the rename, by copying: the only good copy is never
+// moved away. Stations that lock such a file while rewriting it lock something that survives the
+// rename (a companion lock file, or the slot that guards the file), never the replaced file.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    // A replacement never committed removes its temporary file: the target stays as it was.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Creates the temporary file next to target; sets the pending IO code. A read-only target is
+    // refused (access denied). Only in a folder that refuses new files, the target itself is
+    // rewritten in place.
+    bool Open(const QString& target);
+    bool isOpen() const { return fd_ >= 0; }
+    // The target as resolved (an existing file found ignoring case keeps its spelling).
+    const QString& target() const { return target_; }
+    const QString& temporaryPath() const { return temporary_; }
+    int handle() const { return fd_; }
+    // Failures throw IoError.
+    void Write(const void* data, qint64 count);
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    // Flushes to disk, renames over the target and flushes the folder; sets the pending IO code.
+    // False leaves the target untouched.
+    bool Commit();
+    void Abandon();
+
+private:
+    int fd_ = -1;
+    bool inPlace_ = false;
+    QString target_;
+    QString temporary_;
+};
+
+// The whole content in one call; sets the pending IO code.
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes);
 
+// Tells whether a file is whole (not empty, cut short or overwritten with garbage); each kind of
+// file has its own.
+using FileWholeCheck = std::function<bool(const QString& path)>;
+// Copies source to destination through a replacement. Nothing is copied when the source is missing
+// or when isWhole finds it damaged, so a damaged file never overwrites a good backup. True when the
+// copy was made.
+bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole = {});
+
 // Text files: Windows-1252, lines ended by CR LF on writing; reading also accepts a lone LF.
+// OpenRewrite is a whole-file save (FileReplacement): Close() puts the new file in place; a file
+// given up on the way out of an exception leaves the old one.
 class TextFile {
 public:
     TextFile() = default;
@@ -68,7 +116,7 @@ public:
 
     // Each open sets the pending IO code and returns whether it succeeded.
     bool OpenRead(const QString& path);
-    bool OpenRewrite(const QString& path);  // create, or empty an existing file
+    bool OpenRewrite(const QString& path);  // create, or replace an existing file whole
     bool OpenAppend(const QString& path);   // an existing file only, as Windows' Append
     bool OpenAppendOrCreate(const QString& path);
 
@@ -91,6 +139,7 @@ private:
     void Flush();
 
     int fd_ = -1;
+    std::unique_ptr<FileReplacement> replacement_;
     bool writing_ = false;
     bool eof_ = false;
     QString path_;

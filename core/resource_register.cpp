@@ -6,8 +6,11 @@
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
+#include "core/station_alive.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -160,9 +163,13 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
     }
 
     bool result = true;
+    int deadHolder = 0;
     if (position >= 0)
         LastNamedLockHolder = QString::number(record.Station) + QStringLiteral(" - ") + record.Holder;
-    if (position >= 0 && record.State != 0 && state != 0) {
+    // A name held by a station that was killed is taken over.
+    if (position >= 0 && record.State != 0 && state != 0 && MayTakeOverFrom(record.Station))
+        deadHolder = record.Station;
+    if (position >= 0 && record.State != 0 && state != 0 && deadHolder == 0) {
         result = false;
     } else {
         if (position < 0) {
@@ -177,7 +184,40 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
     }
     file.Close();
     TakeIOResult();
+    if (deadHolder != 0)
+        LogLockTakenOver(QStringLiteral("Blocco \"") + name + QLatin1Char('"'), deadHolder);
     return result;
+}
+
+void ReleaseNamedLocksLeftByThisStation()
+{
+    QString unused = QStringLiteral("-");
+    if (PrepareNamedLockName(unused) || !HoldsStationAliveLock())
+        return;
+    SharedFile file;
+    if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
+        file.Close();
+        TakeIOResult();
+        return;
+    }
+    BinaryFile& data = file.file();
+    const qint64 count = data.Size() / kNamedLockRecordSize;
+    QStringList released;
+    for (qint64 i = 0; i < count; ++i) {
+        data.Seek(i * kNamedLockRecordSize);
+        QByteArray bytes = data.Read(kNamedLockRecordSize);
+        if (bytes[kStateOffset] == 0 || uchar(bytes[kStationOffset]) != StationNumber)
+            continue;
+        // Only the state changes: the rest of the record stays byte for byte.
+        bytes[kStateOffset] = 0;
+        data.Seek(i * kNamedLockRecordSize);
+        data.Write(bytes);
+        released << DecodeRecord(bytes).Name;
+    }
+    file.Close();
+    TakeIOResult();
+    for (const QString& name : released)
+        LogLockTakenOver(QStringLiteral("Blocco \"") + name + QLatin1Char('"'), StationNumber);
 }
 
 bool TakeNamedLock(const QString& name)

@@ -45,7 +45,11 @@ void ResetNamedLockFile(const QString& path);
 // (by any station, this one included) or the register is unusable. State 0 releases it: false only
 // when the register is unusable. A name with both "\" and "." is a file path: only its file name
 // counts. Names are compared and stored in their Windows-1252 form, cut to 98 bytes.
+// A name held by a station that is no longer running is taken over (core/station_alive.h).
 bool TakeOrReleaseNamedLock(const QString& name, int state);
+// At start, once this station holds its alive lock: names still held under this station's number
+// were left by an earlier run of it that was killed; they are released.
+void ReleaseNamedLocksLeftByThisStation();
 bool TakeNamedLock(const QString& name);
 bool ReleaseNamedLock(const QString& name);
 // Takes the name, asking to retry while another station holds it; an empty subject is

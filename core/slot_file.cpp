@@ -9,6 +9,7 @@
 #include "core/program_folders.h"
 #include "core/random_source.h"
 #include "core/shared_file.h"
+#include "core/station_alive.h"
 #include "core/text_utils.h"
 
 #include <QFileInfo>
@@ -112,6 +113,61 @@ void WriteFlagIfInside(BinaryFile& file, int record, qint32 value)
 {
     if (record >= 0 && record < MultiUserRecordCount())
         WriteRecord(file, record, value);
+}
+
+// The owner of a slot, from InfoMuSt.dat; 0 when unknown. Read and written only under InfoMu.dat's
+// lock, and only by stations that hold their alive lock.
+int ReadSlotOwner(int record)
+{
+    BinaryFile owners;
+    if (!owners.OpenRead(SlotOwnerFilePath())) {
+        TakeIOResult();
+        return 0;
+    }
+    uchar bytes[kRecordSize];
+    int owner = 0;
+    if (owners.Size() >= qint64(record + 1) * kRecordSize) {
+        owners.Seek(qint64(record) * kRecordSize);
+        owners.Read(bytes, kRecordSize);
+        owner = qFromLittleEndian<qint32>(bytes);
+    }
+    owners.Close();
+    TakeIOResult();
+    return owner;
+}
+
+void WriteSlotOwner(int record, int owner)
+{
+    if (!HoldsStationAliveLock())
+        return;
+    BinaryFile owners;
+    const QString path = SlotOwnerFilePath();
+    if (!(FileExists(path) ? owners.OpenReadWrite(path) : owners.Create(path))) {
+        TakeIOResult();
+        return;
+    }
+    WriteRecord(owners, record, owner);
+    owners.Close();
+    TakeIOResult();
+}
+
+bool SlotFileIsShort(BinaryFile& file)
+{
+    return file.Size() < qint64(MultiUserRecordCount()) * kRecordSize;
+}
+
+// A slot file cut short (a full disk, a copy of the program killed while creating it) cannot be
+// read: the server, which creates it, makes it again; another station tells the user. True when
+// the file is usable again.
+bool RecoverShortSlotFile(const QString& path)
+{
+    if (IsServerStation) {
+        LogArchiveError(QStringLiteral("InfoMu.dat incompleto, ricreato: ") + path);
+        return CreaRecMultiUt();
+    }
+    ShowErrorWithDetail(QStringLiteral("File di multiutenza danneggiato: "),
+                        path + QStringLiteral(". Avviare il programma sulla postazione server per ricrearlo"));
+    return false;
 }
 
 // The stations whose record holds a token, ascending; false when the file could not be opened.
@@ -287,13 +343,30 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
             SharedFile shared;
             opened = shared.OpenReadWrite(path);
             opened = CheckReadIOResult(tag) && opened;
+            if (opened && SlotFileIsShort(shared.file())) {
+                shared.Close();
+                TakeIOResult();
+                if (!RecoverShortSlotFile(path))
+                    return 1;
+                continue;
+            }
             if (opened) {
                 BinaryFile& file = shared.file();
                 const qint32 v = ReadRecord(file, record);
                 switch (mode) {
                 case 0:
-                    if (v == 0) {
+                    if (v != 0) {
+                        // Left taken by a station that was killed: taken over.
+                        const int owner = ReadSlotOwner(record);
+                        if (MayTakeOverFrom(owner)) {
+                            LogLockTakenOver(QStringLiteral("Blocco ") + QString::number(record), owner);
+                            WriteRecord(file, record, 0);
+                            WriteSlotOwner(record, 0);
+                        }
+                    }
+                    if (ReadRecord(file, record) == 0) {
                         WriteRecord(file, record, value ? kSlotTakenForReading : kSlotTakenForWriting);
+                        WriteSlotOwner(record, StationNumber);
                         result = 0;
                     }
                     break;
@@ -303,6 +376,7 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                         WriteRecord(file, record, 0);
                     } else if (v >= kSlotTakenForWriting) {
                         WriteRecord(file, record, 0);
+                        WriteSlotOwner(record, 0);
                         if (value) {
                             for (int n = 1; n <= StationCount; ++n) {
                                 if (n != StationNumber)
@@ -311,6 +385,8 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                         }
                     } else {
                         WriteRecord(file, record, v - 1);
+                        if (v == 1)
+                            WriteSlotOwner(record, 0);
                     }
                     result = 0;
                     if (flag)
@@ -453,6 +529,37 @@ bool RejectIfNotServer()
 void AskExitOnNetworkFailure()
 {
     ExitRequested = AskYesNo(QStringLiteral("La rete potrebbe essere non attiva. Vuoi uscire dal programma"));
+}
+
+void ReleaseSlotsLeftByThisStation()
+{
+    if (!MultiUserMode || !HoldsStationAliveLock() || ExitRequested)
+        return;
+    SharedFile file;
+    if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, QString()))
+        return;
+    BinaryFile owners;
+    if (!owners.OpenRead(SlotOwnerFilePath()) || SlotFileIsShort(file.file())) {
+        TakeIOResult();
+        file.Close();
+        TakeIOResult();
+        return;
+    }
+    const int records = int(std::min<qint64>(owners.Size() / kRecordSize, MultiUserRecordCount()));
+    std::vector<int> left;
+    for (int record = 0; record < records; ++record) {
+        if (ReadRecord(owners, record) == StationNumber && ReadRecord(file.file(), record) != 0)
+            left.push_back(record);
+    }
+    owners.Close();
+    TakeIOResult();
+    for (int record : left) {
+        WriteRecord(file.file(), record, 0);
+        WriteSlotOwner(record, 0);
+        LogLockTakenOver(QStringLiteral("Blocco ") + QString::number(record), StationNumber);
+    }
+    file.Close();
+    TakeIOResult();
 }
 
 void WaitSeconds(double seconds)

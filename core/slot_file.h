@@ -18,7 +18,9 @@
 //   Every station computes the same longer file from StationCount.
 //
 // Slot values: 0 free, 1 taken for reading, 10000 taken for writing. Flag value 3: another station
-// released the slot after writing.
+// released the slot after writing. A slot left taken by a station that was killed is taken over
+// (core/station_alive.h). A file shorter than its records is recreated by the server and reported
+// on the other stations, never read past its end.
 
 #include <QString>
 
@@ -106,6 +108,10 @@ void WarnOtherStationsConnected();
 // True (refused) in MultiUserMode on a station other than the server, after the error.
 bool RejectIfNotServer();
 void AskExitOnNetworkFailure();
+
+// At start, once this station holds its alive lock: the slots still recorded as taken by this
+// station's number were left by an earlier run of it that was killed; they are released.
+void ReleaseSlotsLeftByThisStation();
 
 // Pauses the calling thread; no window messages are processed meanwhile.
 void WaitSeconds(double seconds);

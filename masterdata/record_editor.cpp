@@ -265,6 +265,12 @@ void EditElementWithLock(int mode, bool allowStatement)
     const QString key = FormatPartyKey(kLockPrefix, s.archive->TipoArc7, s.element->CodiceInt);
     if (!TakeArchiveNamedLock(key, kLockTitle))
         return;
+    // The record is read only now that the lock is held: a copy read before, while another station
+    // held the element, would overwrite that station's save.
+    if (!ReadLockedElement(s.archive, s.element, s.record)) {
+        ReleaseNamedLock(key);
+        return;
+    }
     ShowEditedElement(allowStatement);
     ReleaseNamedLock(key);
 }

@@ -1,4 +1,7 @@
-// Test programs run offscreen with a QApplication, and never in the user's home.
+// Test programs run offscreen with a QApplication, and never in the user's home. Started with
+// --zel-child they run a child routine of a test instead (testsupport/child_process.h).
+#include "testsupport/child_process.h"
+
 #include <gmock/gmock.h>
 
 #include <QApplication>
@@ -32,6 +35,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    const int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
+    if (childResult >= 0)
+        return childResult;
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

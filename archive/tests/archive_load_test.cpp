@@ -172,7 +172,8 @@ TEST_F(ArchiveLoadTest, LoadedElementsStartCleanAndDeletedNumbersStayReserved)
 
 TEST_F(ArchiveLoadTest, LargeArticleArchiveFromFifteenThousandRecordsLiveOrDeleted)
 {
-    writeStructure("ARTICOLI", kArticleFields, 7, 0);
+    // Fields that fit the 27 characters of class 0.
+    writeStructure("ARTICOLI", {{"Codice", 1, 10}, {"Descrizione", 11, 17}}, 7, 0);
     for (int total : {14999, 15000}) {
         SCOPED_TRACE(total);
         // Class 0: number, status, length byte, 27 characters.

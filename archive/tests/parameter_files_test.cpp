@@ -79,7 +79,7 @@ TEST_F(ParameterFilesTest, LineKindsRoundTripAtTheirEdgeValues)
 
 TEST_F(ParameterFilesTest, TextLinesAreReadAsTheyStand)
 {
-    writeFile("Dati/t.dat", "  padded  \r\nnext");
+    writeFile("Dati/t.dat", "  padded  \r\nnext\r\n");
     ParameterFile in;
     bool found = false;
     ASSERT_TRUE(OpenParameterFileForRead(in, found, path("Dati/t.dat"), false));
@@ -242,14 +242,14 @@ TEST_F(ParameterFilesTest, SharedFilesAreReadAndWrittenUnderTheLockAndWaitedFor)
         WriteTextLine(out, QStringLiteral("€ uno"));
         WriteIntegerLine(out, 0);
         WriteIntegerLine(out, 5);
-        // The lock is held for the whole write.
+        // The companion lock is held for the whole write.
         SharedFile other;
-        EXPECT_FALSE(other.OpenReadWrite(file));
+        EXPECT_FALSE(other.OpenOrCreate(SharedParameterLockPath(file)));
     }
     EXPECT_EQ(readFile("Dati/zeuMulti.dat"), QByteArray("\x80 uno\r\n\r\n5\r\n"));
 
     SharedFile otherStation;
-    ASSERT_TRUE(otherStation.OpenReadWrite(file));
+    ASSERT_TRUE(otherStation.OpenOrCreate(SharedParameterLockPath(file)));
     {
         ParameterFile in;
         bool found = true;
@@ -299,13 +299,13 @@ TEST_F(ParameterFilesTest, FoldersFileWithFiveLinesGetsTheXmlSubfolder)
 {
     const QString root = path("Ditta/");
     writeFile("Dati/3Dir_Sys.dat",
-              (root + "\r\nJournal\r\nPdfDoc\r\nScambio\r\nFiscale\r\n  \r\n").toLatin1());
+              (root + "\r\n.Journal\r\n.PdfDoc\r\n.Scambio\r\n.Fiscale\r\n  \r\n").toLatin1());
     LoadFoldersFile();
     EXPECT_EQ(ArchiveRootFolder, root);
-    EXPECT_EQ(JournalFolder, QStringLiteral("Journal"));
-    EXPECT_EQ(DocPdfFolder, QStringLiteral("PdfDoc"));
-    EXPECT_EQ(ExchangeFolder, QStringLiteral("Scambio"));
-    EXPECT_EQ(FiscalPrinterExchangeFolder, QStringLiteral("Fiscale"));
+    EXPECT_EQ(JournalFolder, QStringLiteral(".Journal"));
+    EXPECT_EQ(DocPdfFolder, QStringLiteral(".PdfDoc"));
+    EXPECT_EQ(ExchangeFolder, QStringLiteral(".Scambio"));
+    EXPECT_EQ(FiscalPrinterExchangeFolder, QStringLiteral(".Fiscale"));
     EXPECT_EQ(XmlFolder, GetXmlSubfolder(root));
     EXPECT_TRUE(QFileInfo(ResolveDataRelativePath(XmlFolder)).isDir());
 

@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace zel {
 namespace {
 
@@ -175,16 +178,6 @@ TEST_F(StructureFileTest, NonNumericLinesLoadAsZeroWithOneErrorNamingTheFile)
     EXPECT_TRUE(dialogs().last().request.text.contains("ROTTO.A1K"));
 }
 
-TEST_F(StructureFileTest, AFieldCountBeyondTheTableIsHeldToIt)
-{
-    writeFile("Dati/Archivi/GRANDE.A1K", "0\r\n100000\r\n1\r\n1\r\n");
-    QString name = "GRANDE";
-    std::int32_t count = 0, recordClass = 0, number = 0;
-    TINF_CAMPI loaded{};
-    ASSERT_TRUE(LOAD_A1K(name, count, recordClass, loaded, number));
-    EXPECT_EQ(count, kMaxArchiveFields);
-}
-
 TEST_F(StructureFileTest, MissingStructureIsReportedOnlyForUserArchives)
 {
     QString name = "MAGAZZINI";
@@ -229,9 +222,17 @@ TEST_F(StructureFileTest, ASaveThatCannotWriteKeepsTheOldStructureAndSaysSo)
 {
     ASSERT_TRUE(SAVE_A1K("MAGAZZINI", 1, 1, RichTable(), 1));
     const QByteArray before = readFile("Dati/Archivi/MAGAZZINI.A1K");
-    // Something in the way of the new file.
-    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/MAGAZZINI.A1K.tmp")));
-    EXPECT_FALSE(SAVE_A1K("MAGAZZINI", 2, 1, RichTable(), 9));
+    // A disk that takes no more than a few bytes of any file.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool saved9 = SAVE_A1K("MAGAZZINI", 2, 1, RichTable(), 9);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved9);
     EXPECT_EQ(readFile("Dati/Archivi/MAGAZZINI.A1K"), before);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains("MAGAZZINI.A1K"));

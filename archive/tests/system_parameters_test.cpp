@@ -320,7 +320,7 @@ TEST_F(SystemParametersTest, AGivenPathTouchesNeitherCompanionFile)
     QFile::rename(path("Dati/Sys/zeSys.dat"), path("import.dat"));
     writeFile("Dati/D_Install.txt", "T:01/01/2026\r\n");
     writeFile("Dati/Archivi/zeSysMul.dat", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n13\r\n");
-    writeFile("Dati/3Dir_Sys.dat", ".Altrove\r\n");
+    writeFile("Dati/3Dir_Sys.dat", ".Altrove\r\n\r\n\r\n\r\n\r\n");
     MultiUserMode = true;
     ArchiveRootFolder = QStringLiteral(".Archivi");
     XmlFolder = QStringLiteral(".Archivi\\Xml");
@@ -383,8 +383,9 @@ TEST_F(SharedSystemParametersTest, AFileHeldByAnotherStationIsRetriedWithGrowing
     SaveSharedSystemParameters();
     DocumentTotalsFormatCode = 12;
 
+    // The other station holds the file's companion lock, which outlives every save's rename.
     SharedFile otherStation;
-    ASSERT_TRUE(otherStation.OpenReadWrite(SharedSystemParametersPath()));
+    ASSERT_TRUE(otherStation.OpenOrCreate(SharedParameterLockPath(SharedSystemParametersPath())));
     LoadSharedSystemParameters();
     EXPECT_FALSE(SharedSystemParametersFound);
     EXPECT_EQ(DocumentTotalsFormatCode, 12);

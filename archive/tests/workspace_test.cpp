@@ -32,7 +32,8 @@
 namespace zel {
 namespace {
 
-const std::vector<test::FieldSpec> kFields = {{"Codice", 1, 10}, {"Nome", 11, 30}};
+// Class 0 keeps 27 characters.
+const std::vector<test::FieldSpec> kFields = {{"Codice", 1, 10}, {"Nome", 11, 17}};
 
 // A program folder whose working folders (3Dir_Sys.dat) point to ".Archivi"; the workspace starts
 // from it as from the program file's folder.

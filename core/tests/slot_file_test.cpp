@@ -418,10 +418,12 @@ TEST_F(SlotFileTest, SecondStationIsToldTheArchiveIsBusyAndTakesItOnceReleased)
     EXPECT_EQ(TestAndClearSlotChanged(kSlotCustomers), 1);
 }
 
-TEST_F(SlotFileTest, TruncatedFileIsAReadErrorAndLeavesNothingOpen)
+TEST_F(SlotFileTest, TruncatedFileIsReportedOnAStationThatMayNotRecreateItAndLeavesNothingOpen)
 {
     writeFile(kInfoMu, QByteArray(100, '\0'));
-    EXPECT_THROW(LockMultiUserSlot(kSlotCustomers, false), IoError);
+    EXPECT_EQ(LockMultiUserSlot(kSlotCustomers, false), 1);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains("InfoMu.dat"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The file was closed: another open succeeds at once.
     SharedFile probe;

@@ -1,0 +1,183 @@
+// Stations as separate processes on one archive folder: two stations modifying the same element
+// in turn lose no update, and a station killed while it holds a named lock and a slot does not keep
+// them from the others.
+
+#include "archive/archive_load.h"
+#include "archive/record_file.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/program_logs.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
+#include "core/station_alive.h"
+#include "testsupport/child_process.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zel {
+namespace {
+
+const QString kArchiveName = QStringLiteral("ARTICOLI");
+const QString kElementLock = QStringLiteral("RecArc0-1");
+
+void BecomeStation(const QString& base, int station)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerYes);
+    ProgramFolder = base;
+    BaseFolder = base;
+    DataFolder = base + "Dati/";
+    SysFolder = DataFolder + "Sys/";
+    OtherFilesFolder = base + "Altri/";
+    TempFolder = OtherFilesFolder + "Tmp/";
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    MultiUserMode = true;
+    StationCount = 3;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 5;
+}
+
+// The editor's order: the element's named lock, then its record, then the save.
+bool AddOneUnderLock(RecArchivio* archive)
+{
+    while (!TakeNamedLock(kElementLock)) {
+        if (NamedLockUnavailable)
+            return false;
+        WaitSeconds(0.002);
+    }
+    ELEM* element = archive->Elements.first();
+    REC_254 record;
+    const bool read = ReadLockedElement(archive, element, record);
+    if (read) {
+        const int count = record.s.mid(20, 10).trimmed().toInt();
+        record.s = record.s.left(20) + QString::number(count + 1).leftJustified(10);
+        if (!ApriArchivio(archive, true, false))
+            return false;
+        UpdateArchiveRecord(archive, element->NUM_REC, record.s, true, element->CodiceInt);
+        CHIUDI_ARC_REC(archive);
+    }
+    ReleaseNamedLock(kElementLock);
+    return read;
+}
+
+int ModifyingStation(const QStringList& arguments)
+{
+    BecomeStation(arguments.value(0), arguments.value(1).toInt());
+    if (!TakeStationAliveLock())
+        return 3;
+    ArchiveDescriptor archive;
+    NewArchiveDescriptor(archive, AArticoli78, kArchiveName);
+    if (!LoadArchive(archive.get(), kArchiveName, false, true))
+        return 2;
+    const int times = arguments.value(2).toInt();
+    for (int i = 0; i < times; ++i)
+        if (!AddOneUnderLock(archive.get()))
+            return 4;
+    return 0;
+}
+
+int LockHoldingStation(const QStringList& arguments)
+{
+    BecomeStation(arguments.value(0), arguments.value(1).toInt());
+    if (!TakeStationAliveLock() || !TakeNamedLock(kElementLock) || LockMultiUserSlot(kSlotArticles, false) != 0)
+        return 3;
+    test::ChildReport(QStringLiteral("held"));
+    for (;;)
+        WaitSeconds(1);
+}
+
+test::ChildRoutineRegistration g_modifying("modifying-station", ModifyingStation);
+test::ChildRoutineRegistration g_holding("lock-holding-station", LockHoldingStation);
+
+class StationProcessesTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        writeStructure(kArchiveName, {{"Codice", 1, 20}, {"Contatore", 21, 10}}, 7, 2);
+        writeRecords(kArchiveName, 2, {{1, QStringLiteral("A1").leftJustified(20) + QStringLiteral("0")}});
+        BecomeStation(base(), 1);
+        ASSERT_TRUE(CreaRecMultiUt());
+    }
+};
+
+TEST_F(StationProcessesTest, TwoStationsModifyingTheSameElementInTurnLoseNoUpdate)
+{
+    constexpr int kEach = 40;
+    test::ChildProcess second, third;
+    ASSERT_TRUE(second.Start("modifying-station", {base(), "2", QString::number(kEach)}));
+    ASSERT_TRUE(third.Start("modifying-station", {base(), "3", QString::number(kEach)}));
+    EXPECT_EQ(second.Wait(180000), 0);
+    EXPECT_EQ(third.Wait(180000), 0);
+
+    ArchiveDescriptor archive;
+    NewArchiveDescriptor(archive, AArticoli78, kArchiveName);
+    ASSERT_TRUE(LoadArchive(archive.get(), kArchiveName, false, true));
+    ASSERT_EQ(archive->Elements.size(), 1);
+    EXPECT_EQ(archive->Elements.first()->STR_ELEM.s.mid(20, 10).trimmed().toInt(), 2 * kEach);
+}
+
+TEST_F(StationProcessesTest, ALockOfAKilledStationIsTakenOverWithALogLine)
+{
+    ASSERT_TRUE(TakeStationAliveLock());
+    test::ChildProcess holder;
+    ASSERT_TRUE(holder.Start("lock-holding-station", {base(), "2"}));
+    ASSERT_TRUE(holder.WaitForReports(1, 60000));
+
+    // While station 2 runs, its locks hold.
+    EXPECT_TRUE(IsStationAlive(2));
+    EXPECT_FALSE(TakeNamedLock(kElementLock));
+    EXPECT_EQ(LastNamedLockHolder, QStringLiteral("2 - Postazione2"));
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerNo);
+    EXPECT_NE(LockMultiUserSlot(kSlotArticles, false), 0);
+
+    holder.Kill();
+    EXPECT_FALSE(IsStationAlive(2));
+    EXPECT_TRUE(TakeNamedLock(kElementLock));
+    EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+    // A station that never took part keeps what it holds: nobody can tell it is gone.
+    EXPECT_TRUE(IsStationAlive(1));
+
+    FlushAllSessionLogs();
+    QString log;
+    for (const QString& name : QDir(ArchiveRootFolder).entryList({"ZEL10_OpzS*"}, QDir::Files)) {
+        QFile file(ArchiveRootFolder + name);
+        if (file.open(QIODevice::ReadOnly))
+            log += QString::fromLatin1(file.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("Blocco \"RECARC0-1\" della postazione 2 non attiva ripreso dalla postazione 1")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Blocco 53 della postazione 2 non attiva")));
+}
+
+TEST_F(StationProcessesTest, WithoutItsOwnAliveLockAStationTakesNothingOver)
+{
+    test::ChildProcess holder;
+    ASSERT_TRUE(holder.Start("lock-holding-station", {base(), "2"}));
+    ASSERT_TRUE(holder.WaitForReports(1, 60000));
+    holder.Kill();
+    EXPECT_FALSE(TakeNamedLock(kElementLock));
+}
+
+TEST_F(StationProcessesTest, ARestartedStationLetsGoWhatItsKilledRunHeld)
+{
+    test::ChildProcess holder;
+    ASSERT_TRUE(holder.Start("lock-holding-station", {base(), "2"}));
+    ASSERT_TRUE(holder.WaitForReports(1, 60000));
+    holder.Kill();
+
+    BecomeStation(base(), 2);
+    ASSERT_TRUE(TakeStationAliveLock());
+    ReleaseSlotsLeftByThisStation();
+    ReleaseNamedLocksLeftByThisStation();
+    BecomeStation(base(), 3);
+    EXPECT_TRUE(TakeNamedLock(kElementLock));
+    EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+}
+
+}  // namespace
+}  // namespace zel
