@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace zel {
 namespace {
 
@@ -35,7 +39,7 @@ void BecomeStation(const QString& base, int station)
     TempFolder = OtherFilesFolder + "Tmp/";
     ArchiveRootFolder = DataFolder + "Archivi/";
     MultiUserMode = true;
-    StationCount = 3;
+    StationCount = 10;
     StationNumber = station;
     StationName = QStringLiteral("Postazione%1").arg(station);
     RetryLimit = 5;
@@ -105,20 +109,24 @@ protected:
     }
 };
 
-TEST_F(StationProcessesTest, TwoStationsModifyingTheSameElementInTurnLoseNoUpdate)
+// ZEL_STATION_PROCESSES sets how many stations take part (scripts/crash-saves runs eight).
+TEST_F(StationProcessesTest, StationsModifyingTheSameElementInTurnLoseNoUpdate)
 {
+    const int stations = std::clamp(qEnvironmentVariableIntValue("ZEL_STATION_PROCESSES"), 2, 9);
     constexpr int kEach = 40;
-    test::ChildProcess second, third;
-    ASSERT_TRUE(second.Start("modifying-station", {base(), "2", QString::number(kEach)}));
-    ASSERT_TRUE(third.Start("modifying-station", {base(), "3", QString::number(kEach)}));
-    EXPECT_EQ(second.Wait(180000), 0);
-    EXPECT_EQ(third.Wait(180000), 0);
+    std::vector<std::unique_ptr<test::ChildProcess>> children;
+    for (int n = 0; n < stations; ++n) {
+        children.push_back(std::make_unique<test::ChildProcess>());
+        ASSERT_TRUE(children.back()->Start("modifying-station", {base(), QString::number(n + 2), QString::number(kEach)}));
+    }
+    for (auto& child : children)
+        EXPECT_EQ(child->Wait(600000), 0);
 
     ArchiveDescriptor archive;
     NewArchiveDescriptor(archive, AArticoli78, kArchiveName);
     ASSERT_TRUE(LoadArchive(archive.get(), kArchiveName, false, true));
     ASSERT_EQ(archive->Elements.size(), 1);
-    EXPECT_EQ(archive->Elements.first()->STR_ELEM.s.mid(20, 10).trimmed().toInt(), 2 * kEach);
+    EXPECT_EQ(archive->Elements.first()->STR_ELEM.s.mid(20, 10).trimmed().toInt(), stations * kEach);
 }
 
 TEST_F(StationProcessesTest, ALockOfAKilledStationIsTakenOverWithALogLine)
