@@ -408,11 +408,7 @@ ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position)
     if (!layout)
         return result;
     return GuardedRecordWork(archive, [&] {
-        const QByteArray record = ReadRawRecord(OpenFileOf(archive), SizeOf(*layout), position);
-        result.number = qFromLittleEndian<qint32>(record.constData());
-        result.deleted = record[4] == kDeletedStatus;
-        result.text = DecodeRecordText(*layout, record.constData());
-        return result;
+        return DecodeArchiveRecord(archive->TP_ARC, ReadRawRecord(OpenFileOf(archive), SizeOf(*layout), position));
     });
 }
 
