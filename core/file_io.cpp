@@ -417,6 +417,24 @@ namespace {
 
 std::atomic<unsigned> g_replacementCounter{0};
 
+// Writes every byte or throws the IO error of the file named by path.
+void WriteAll(int fd, const void* data, qint64 count, const QString& path)
+{
+    if (fd < 0)
+        throw IoError(QStringLiteral("Scrittura"), path, kIoAccessDenied);
+    qint64 done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        const ssize_t put = ::write(fd, bytes + done, static_cast<size_t>(count - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(QStringLiteral("Scrittura"), path, IoCodeFromErrno(errno, path));
+        }
+        done += put;
+    }
+}
+
 void SyncFolderOf(const QString& path)
 {
     const QString parent = ParentOf(path);
@@ -471,19 +489,7 @@ bool FileReplacement::Open(const QString& target)
 
 void FileReplacement::Write(const void* data, qint64 count)
 {
-    if (fd_ < 0)
-        throw IoError(QStringLiteral("Scrittura"), target_, kIoAccessDenied);
-    qint64 done = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (done < count) {
-        const ssize_t put = ::write(fd_, bytes + done, static_cast<size_t>(count - done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Scrittura"), target_, IoCodeFromErrno(errno, target_));
-        }
-        done += put;
-    }
+    WriteAll(fd_, data, count, target_);
 }
 
 bool FileReplacement::Commit()
@@ -666,19 +672,7 @@ QByteArray BinaryFile::Read(qint64 count)
 
 void BinaryFile::Write(const void* data, qint64 count)
 {
-    if (fd_ < 0)
-        throw IoError(QStringLiteral("Scrittura"), path_, kIoAccessDenied);
-    qint64 done = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (done < count) {
-        const ssize_t put = ::write(fd_, bytes + done, static_cast<size_t>(count - done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(QStringLiteral("Scrittura"), path_, IoCodeFromErrno(errno, path_));
-        }
-        done += put;
-    }
+    WriteAll(fd_, data, count, path_);
 }
 
 void BinaryFile::Truncate()

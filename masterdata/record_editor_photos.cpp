@@ -69,7 +69,7 @@ void CentreEditorPhoto()
     frame()->CentraFoto();
 }
 
-void InsertEditorPhoto()
+QString ChoosePhotoFile()
 {
     RecordEditorSession& s = EditorSession;
     FileDialogRequest request;
@@ -80,9 +80,17 @@ void InsertEditorPhoto()
                                     "(*.jpeg)|*.jpeg");
     const std::optional<QString> chosen = RunFileDialog(request);
     if (!chosen || chosen->isEmpty())
-        return;
+        return QString();
     s.pictureFolder = ExtractFolderWithSeparator(*chosen);
-    frame()->LeggiFotoDaFile(*chosen);
+    return *chosen;
+}
+
+void InsertEditorPhoto()
+{
+    const QString chosen = ChoosePhotoFile();
+    if (chosen.isEmpty())
+        return;
+    frame()->LeggiFotoDaFile(chosen);
     takeNewPicture();
 }
 

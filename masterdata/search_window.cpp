@@ -13,12 +13,12 @@
 #include "core/message_dialogs.h"
 #include "masterdata/column_statistics.h"
 #include "masterdata/element_photos.h"
+#include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/remembered_searches.h"
 #include "masterdata/search_window_furniture.h"
 #include "core/window_colours.h"
-#include "core/text_utils.h"
 
 #include <QAbstractTableModel>
 #include <QAbstractButton>
@@ -1073,18 +1073,11 @@ void TFormRicer::ButtonInsertPhotoClick()
     if (Engine.confirmed || !Engine.archive || row < 1 || row > int(Engine.rowElements.size()))
         return;
     const ELEM* element = Engine.rowElements[std::size_t(row - 1)];
-    FileDialogRequest request;
-    request.kind = FileDialogKind::Open;
-    request.title = QStringLiteral("Inserisci");
-    request.folder = EditorSession.pictureFolder.isEmpty() ? ArchiveRootFolder : EditorSession.pictureFolder;
-    request.filter = QStringLiteral("All (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
-                                    "(*.jpeg)|*.jpeg");
-    const std::optional<QString> chosen = RunFileDialog(request);
-    if (!chosen || chosen->isEmpty())
+    const QString chosen = ChoosePhotoFile();
+    if (chosen.isEmpty())
         return;
-    EditorSession.pictureFolder = ExtractFolderWithSeparator(*chosen);
     PhotoFrame->CheckBox1->setChecked(true);
-    PhotoFrame->LeggiFotoDaFile(*chosen);
+    PhotoFrame->LeggiFotoDaFile(chosen);
     // A file that is no picture gives no photo; the element keeps the one it had.
     if (!PhotoFrame->HasPicture()) {
         UpdateSearchPhoto();

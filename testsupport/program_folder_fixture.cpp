@@ -10,6 +10,16 @@
 
 namespace zel::test {
 
+void UseProgramFolder(const QString& base)
+{
+    ProgramFolder = base;
+    BaseFolder = base;
+    DataFolder = base + "Dati/";
+    SysFolder = DataFolder + "Sys/";
+    OtherFilesFolder = base + "Altri/";
+    TempFolder = OtherFilesFolder + "Tmp/";
+}
+
 void ProgramFolderTest::SetUp()
 {
     dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zel10-test-XXXXXX");
@@ -23,12 +33,7 @@ void ProgramFolderTest::SetUp()
     QDir base(base_);
     ASSERT_TRUE(base.mkpath("Dati/Sys"));
     ASSERT_TRUE(base.mkpath("Altri/Tmp"));
-    ProgramFolder = base_;
-    BaseFolder = base_;
-    DataFolder = base_ + "Dati/";
-    SysFolder = DataFolder + "Sys/";
-    OtherFilesFolder = base_ + "Altri/";
-    TempFolder = OtherFilesFolder + "Tmp/";
+    UseProgramFolder(base_);
 
     dialogs_ = &InstallScriptedDialogHost();
 }

@@ -12,6 +12,10 @@
 
 namespace zel::test {
 
+// Points the folder globals into the program folder `base` (ending with a separator): "Dati/",
+// "Dati/Sys/", "Altri/", "Altri/Tmp/". Child processes of a test use it to share their parent's folder.
+void UseProgramFolder(const QString& base);
+
 // Every test runs in a program folder of its own: a fresh temporary base folder holding "Dati/",
 // "Dati/Sys/" and "Altri/Tmp/", with the folder globals (ProgramFolder, BaseFolder, DataFolder,
 // SysFolder, OtherFilesFolder, TempFolder) pointing into it. Registered global state is reset

@@ -14,6 +14,7 @@
 #include "core/global_state.h"
 #include "core/program_folders.h"
 #include "testsupport/child_process.h"
+#include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
@@ -36,12 +37,7 @@ int TrialsPerKind()
 
 void UseProgramFolder(const QString& base)
 {
-    ProgramFolder = base;
-    BaseFolder = base;
-    DataFolder = base + "Dati/";
-    SysFolder = DataFolder + "Sys/";
-    OtherFilesFolder = base + "Altri/";
-    TempFolder = OtherFilesFolder + "Tmp/";
+    test::UseProgramFolder(base);
     ArchiveRootFolder = DataFolder + "Archivi/";
 }
 

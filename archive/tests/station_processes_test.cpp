@@ -12,6 +12,7 @@
 #include "core/slot_file.h"
 #include "core/station_alive.h"
 #include "testsupport/child_process.h"
+#include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
@@ -31,12 +32,7 @@ void BecomeStation(const QString& base, int station)
 {
     ResetRegisteredState();
     test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerYes);
-    ProgramFolder = base;
-    BaseFolder = base;
-    DataFolder = base + "Dati/";
-    SysFolder = DataFolder + "Sys/";
-    OtherFilesFolder = base + "Altri/";
-    TempFolder = OtherFilesFolder + "Tmp/";
+    test::UseProgramFolder(base);
     ArchiveRootFolder = DataFolder + "Archivi/";
     MultiUserMode = true;
     StationCount = 10;
