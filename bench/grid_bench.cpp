@@ -1,6 +1,7 @@
 // Grid work on realistic sizes: sizing the columns of a long list, sorting a grid by an amount
 // column, and looking up codes in a loaded lookup table.
 
+#include "bench/bench_app.h"
 #include "core/grid_helpers.h"
 #include "archive/lookup_tables.h"
 #include "core/grid_columns.h"
@@ -20,19 +21,12 @@ namespace {
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "grid_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return zel::bench::OffscreenApp();
 }
 
 QString Amount(int i)
 {
-    return QString::number((i * 7919) % 100000) + "," + QString::number(i % 100).rightJustified(2, '0');
+    return zel::bench::AmountText(i);
 }
 
 void BM_AutoSizeColumns(benchmark::State& state)

@@ -2,6 +2,7 @@
 // back) and the sort of the cells alone, each beside the floor, a stable sort of the same keys
 // already read, with the ratio printed as a counter.
 
+#include "bench/bench_app.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "masterdata/grid_sort_dialog.h"
@@ -39,19 +40,12 @@ void AnswerYes()
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "grid_sort_dialog_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return zel::bench::OffscreenApp();
 }
 
 QString Amount(int i)
 {
-    return QString::number((i * 7919) % 100000) + "," + QString::number(i % 100).rightJustified(2, '0');
+    return zel::bench::AmountText(i);
 }
 
 // A list of the shape the program sorts: number, code, description, amount, date.

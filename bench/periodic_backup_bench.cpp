@@ -2,6 +2,7 @@
 // copy, beside its floor: listing the folder and reading the time of each file and of its copy,
 // which the changed-only rule cannot do without. The ratio of the two is printed at the end.
 
+#include "bench/bench_app.h"
 #include "archive/system_parameters.h"
 #include "core/program_folders.h"
 #include "shell/periodic_backup.h"
@@ -26,14 +27,7 @@ constexpr int kChanged = 20;
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "periodic_backup_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return zel::bench::OffscreenApp();
 }
 
 struct Folders {

@@ -2,6 +2,7 @@
 // record, and the duplicates search, each with the filling of the result table. The condition of
 // "contains" alone also runs beside its floor: a plain byte search (memmem) over the same texts
 // already upper-cased, one string per element.
+#include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/field_values.h"
@@ -25,14 +26,7 @@ namespace {
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "search_engine_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return zel::bench::OffscreenApp();
 }
 
 // Code, name, town, quantity: names repeat every 7919 elements, so the duplicates search has work.

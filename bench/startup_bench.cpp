@@ -3,6 +3,7 @@
 // child process of its own, so that it finds the memory of a fresh program and not the leftovers of
 // the previous start. The program's "zeSys" parameter file is missing here: the start says so, to
 // nobody, both times.
+#include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
@@ -29,14 +30,7 @@ namespace {
 
 QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "startup_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return zel::bench::OffscreenApp();
 }
 
 // Nobody is there to answer: every question is cancelled, and counted.
