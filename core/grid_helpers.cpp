@@ -1,5 +1,6 @@
 #include "core/grid_helpers.h"
 
+#include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -247,6 +248,15 @@ void SetGridFixedCells(QTableWidget* grid, int rows, int columns)
 }
 
 // --- Grid style ------------------------------------------------------------------------------------
+
+int CommonGridCellColour(int row, int column, int currentRow, int clickedRow, int clickedColumn)
+{
+    if (row == clickedRow)
+        return column == clickedColumn ? 0x00F200 : 0xA6FFA6;
+    if (HighlightActiveRow && row == currentRow)
+        return TableRowColour;
+    return row % 2 == 0 ? TableRowColour2 : 0xFFFFFF;
+}
 
 void ApplyGridStyle(QTableWidget* grid)
 {

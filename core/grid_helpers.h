@@ -53,6 +53,10 @@ void SetGridFixedCells(QTableWidget* grid, int rows, int columns);
 // Fixed colour, the row-height setting when it lies in 15..50, and with a font increase in 1..19
 // the font EnlargedGridFontName at BaseGridFontSize + the increase.
 void ApplyGridStyle(QTableWidget* grid);
+// The program's common colouring of a data cell, as a Windows colour value: the last clicked cell
+// bright green and the rest of its row light green; else the current row in the table highlight
+// colour when the grid settings highlight it; else odd rows white and even rows the alternate colour.
+int CommonGridCellColour(int row, int column, int currentRow, int clickedRow, int clickedColumn);
 bool HasCustomGridRowHeight();
 int GetGridFontSize();
 QString GetGridFontName(const QString& defaultName);

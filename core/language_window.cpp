@@ -108,14 +108,8 @@ protected:
             option->palette.setColor(QPalette::Text, ColourFromWindowsValue(0x800000));
         else if (index.column() == 2)
             option->palette.setColor(QPalette::Text, ColourFromWindowsValue(0x000080));
-        int background = 0xFFFFFF;
-        if (index.row() == *clickedRow_)
-            background = index.column() == *clickedColumn_ ? 0x00F200 : 0xA6FFA6;
-        else if (HighlightActiveRow && index.row() == grid_->currentRow())
-            background = TableRowColour;
-        else if (index.row() % 2 == 0)
-            background = TableRowColour2;
-        option->backgroundBrush = ColourFromWindowsValue(background);
+        option->backgroundBrush = ColourFromWindowsValue(
+            CommonGridCellColour(index.row(), index.column(), grid_->currentRow(), *clickedRow_, *clickedColumn_));
     }
 
 private:

@@ -46,7 +46,8 @@ QColor rgb(unsigned value)
 }
 
 // The program's grid colouring: the clicked cell bright green and the rest of its row light green,
-// odd rows white and even rows the alternate colour, the province and region columns a shade darker.
+// the cursor row highlighted when the settings ask, odd rows white and even rows the alternate
+// colour, the province and region columns a shade darker.
 class TownGridDelegate : public QStyledItemDelegate {
 public:
     explicit TownGridDelegate(TownGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -58,20 +59,15 @@ protected:
         option->state &= ~QStyle::State_Selected;
         if (index.row() == 0 || index.column() == 0)
             return;
-        QColor background;
-        if (index.row() == grid_->markedRow && index.column() == grid_->markedColumn)
-            background = QColor(0x00, 0xF2, 0x00);
-        else if (index.row() == grid_->markedRow)
-            background = QColor(0xA6, 0xFF, 0xA6);
-        else {
-            int colour = index.row() % 2 == 1 ? 0xFFFFFF : 0xEFEFEF;
+        int colour = CommonGridCellColour(index.row(), index.column(), grid_->currentRow(), grid_->markedRow,
+                                          grid_->markedColumn);
+        if (index.row() != grid_->markedRow) {
             if (index.column() == kProvinceColumn)
                 colour = ShiftColourBrightness(colour, -12);
             else if (index.column() == kRegionColumn)
                 colour = ShiftColourBrightness(colour, -6);
-            background = ColourFromWindowsValue(colour);
         }
-        option->backgroundBrush = background;
+        option->backgroundBrush = ColourFromWindowsValue(colour);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "core/grid_helpers.h"
+#include "archive/system_parameters.h"
 #include "core/message_dialogs.h"
 #include "core/shared_names.h"
 #include "core/wait_window.h"
@@ -352,6 +353,36 @@ TEST_F(GridHelpersTest, ColourPicker)
     EXPECT_EQ(PickColorFromDialog(77), 77);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains("Colore selezionato errato"));
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+class CommonGridColourTest : public test::ProgramFolderTest {};
+
+TEST_F(CommonGridColourTest, ClickedCellThenHighlightedRowThenAlternateRows)
+{
+    TableRowColour = 111111;
+    TableRowColour2 = 222222;
+    struct Case {
+        bool highlight;
+        int row, column, current;
+        int expected;
+    };
+    const Case cases[] = {
+        {false, 3, 2, 3, 0x00F200},  // the clicked cell, row 3 column 2
+        {true, 3, 1, 3, 0xA6FFA6},   // the rest of the clicked row
+        {true, 5, 1, 5, 111111},     // the cursor row, highlighted
+        {false, 5, 1, 5, 0xFFFFFF},  // the same row without the highlight: odd, white
+        {false, 4, 1, 5, 222222},    // even rows take the alternate colour
+    };
+    for (const Case& c : cases) {
+        HighlightActiveRow = c.highlight;
+        EXPECT_EQ(CommonGridCellColour(c.row, c.column, c.current, 3, 2), c.expected) << c.row << "," << c.column;
+    }
 }
 
 }  // namespace
