@@ -423,6 +423,8 @@ TFormArNote::TFormArNote(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(BitBtnOk);
     buttons->addWidget(BitBtnAnnulla);
+    // Weighted only in the alert, where "Chiudi" stands alone and is centred.
+    buttons->addStretch(0);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelAvviso1);
@@ -453,6 +455,8 @@ void TFormArNote::SetAlertMode(bool alert)
                            BitBtnFrasi})
         b->setVisible(!alert);
     BitBtnAnnulla->setText(alert ? QStringLiteral("Chiudi") : QStringLiteral("Annulla"));
+    auto* buttons = static_cast<QBoxLayout*>(Panel1->layout());
+    buttons->setStretch(buttons->count() - 1, alert ? 1 : 0);
 }
 
 QStringList TFormArNote::EditorLines() const

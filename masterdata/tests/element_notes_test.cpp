@@ -3,10 +3,12 @@
 #include "archive/archive_model.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/window_colours.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QLayout>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtEndian>
@@ -160,6 +162,9 @@ TEST_F(ElementNotesTest, AlertNotesShowAsTheArchiveSays)
             EXPECT_TRUE(form.RichEdit1->isReadOnly());
             EXPECT_FALSE(form.BitBtnOk->isVisible());
             EXPECT_EQ(form.BitBtnAnnulla->text(), QStringLiteral("Chiudi"));
+            // Alone in its strip, "Chiudi" stands in the middle.
+            form.Panel1->layout()->activate();
+            EXPECT_NEAR(form.BitBtnAnnulla->geometry().center().x(), form.Panel1->width() / 2, 3);
         };
         QString newSummary;
         ShowElementNotes(QStringLiteral("ROSSI"), summary, QString(), newSummary, false, true, 1, archive.get());
