@@ -224,7 +224,9 @@ QStringList FormCheckFaults(QWidget* form)
                       .arg(frame.y());
 
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || !button->isEnabled() || button->window() != form)
+        // A tool bar puts the buttons that do not fit into its extension menu: they are hidden there
+        // (flagged hidden while still marked visible) and reached through the extension button.
+        if (!button->isVisible() || button->isHidden() || !button->isEnabled() || button->window() != form)
             continue;
         if (button->width() <= 0 || button->height() <= 0)
             continue;

@@ -20,6 +20,7 @@
 #include "masterdata/record_editor_events.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
+#include "testsupport/form_check.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -292,6 +293,32 @@ TEST_F(RecordEditorRulesTest, TypedValuesThatCannotBeStoredAsTheyAre)
     ASSERT_EQ(file.size(), RecordSizeOfClass(archive->TP_ARC));
     EXPECT_EQ(file.mid(6, expected.size()), expected);
     UnpinClock();
+}
+
+// Typing straight over a cell, as most users do (no F2 first): the first key opens the cell editor
+// in place of the old text, Enter commits it and moves on, and the save writes what was typed.
+TEST_F(RecordEditorRulesTest, TextTypedOverACellIsKeptAndSaved)
+{
+    makeArchive();
+    ELEM* element = addElement({{kCode, "A1"}, {kName, "Vite"}, {kUnit, "PZ"}});
+    open(kEditorModify, element);
+    go(kName);
+    grid()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RecordEditorForm()));
+    test::RealKeyClicks(grid(), QStringLiteral("Bullone 8"));
+    test::RealKeyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(cell(kName), "Bullone 8");
+    EXPECT_EQ(grid()->currentRow(), rowOf(kName) + 1);
+    // "+" typed in a row copies the row above once the cell is left.
+    test::RealKeyClicks(grid(), QStringLiteral("+"));
+    test::RealKeyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(cell(kUnit), "Bul");  // the unit field holds three characters
+    EXPECT_TRUE(EditorSession.modified);
+
+    SaveEditedElement(false, false);
+    EXPECT_EQ(fieldsOf(recordOnDisk(element->NUM_REC)).mid(0, 3),
+              (QStringList{"A1", "Bullone 8", "Bul"}));
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(RecordEditorRulesTest, FiscalErrorsAndDuplicatesAreShownButTheEditedElementIsNoDuplicate)

@@ -18,7 +18,7 @@
 namespace zel {
 namespace {
 
-[[maybe_unused]] QWidget* MainWindow()
+QWidget* MainWindow()
 {
     SetSystemParameterDefaults();
     SetPersonalisationDefaults();
@@ -63,10 +63,7 @@ QWidget* SharedForm(const QString& name)
 std::vector<test::ListedForm> StartupForms()
 {
     std::vector<test::ListedForm> forms;
-    // pending: the main window joins the check once its tool bars fit the window: the last buttons
-    // of the Vendite bar (Riepilogo, Xml, Dettaglio, Incassi) lie past the right edge of a 1024-pixel
-    // main window, where no click reaches them.
-    forms.push_back({QStringLiteral("TForm1"), [] { return static_cast<QWidget*>(nullptr); }});
+    forms.push_back({QStringLiteral("TForm1"), MainWindow});
     for (const auto& entry : SharedFormCreators()) {
         const QString name = entry.first;
         forms.push_back({name, [name] { return SharedForm(name); }, true});
