@@ -18,12 +18,12 @@ void ClearCategoryNames()
 MasterDataServiceHooks DefaultMasterDataServices()
 {
     MasterDataServiceHooks hooks;
-    // pending: the category tables install these with the master data; until then no kind has names.
+    // Without the master data (the viewer, the base's tests) no kind has names or captions.
     hooks.LoadCategoryTables = [](bool) { ClearCategoryNames(); };
     hooks.GetCategoryKindOfField = [](const RecArchivio*, int, bool) { return -1; };
     hooks.FormatCategoryEntry = [](int, int, int, QString& out) { out.clear(); };
     hooks.GetCategoryKindCaption = [](int, QString& out) { out.clear(); };
-    // pending: the category editor comes with the category tables; the table window's button does nothing.
+    // Without the master data the table window's category button does nothing.
     hooks.ShowCategoryEditor = [](int) {};
     // Until the master data installs its sort dialog the grid stays in its order.
     hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};

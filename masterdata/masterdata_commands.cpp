@@ -27,12 +27,6 @@ void ShowPriceListPrint(RecArchivio* /*articles*/)
     ShowNotYetAvailable();
 }
 
-void ShowCategoryEditor(int /*kind*/)
-{
-    // pending: the category editor comes with the category tables.
-    ShowNotYetAvailable();
-}
-
 void ShowArchiveStructureEditor(RecArchivio* /*archive*/, int /*mode*/)
 {
     // pending: the structure editor comes with the master data.

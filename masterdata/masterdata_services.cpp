@@ -1,6 +1,7 @@
 #include "masterdata/masterdata_services.h"
 
 #include "archive/masterdata_hooks.h"
+#include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 
@@ -8,6 +9,7 @@ namespace zel {
 
 void InstallMasterDataServices()
 {
+    InstallCategoryHooks();
     MasterDataServices().ShowCategoryEditor = ShowCategoryEditor;
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
 }

@@ -1,5 +1,6 @@
 // The forms of the master data for the form check (real clicks reach every button, the window fits
 // the screen). A new form is added here.
+#include "masterdata/category_editor.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
@@ -30,6 +31,11 @@ const test::FormListing masterdataForms{
          return form;
      }},
     {QStringLiteral("TFormCatImg"), [] { return new TFormCatImg; }},
+    {QStringLiteral("TFormCateg"), [] {
+         auto* form = new TFormCateg(6);
+         form->FillCategoryGrid();
+         return form;
+     }},
 };
 
 }  // namespace

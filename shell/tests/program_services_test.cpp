@@ -4,6 +4,7 @@
 #include "core/document_hooks.h"
 #include "core/output_hooks.h"
 #include "core/shell_hooks.h"
+#include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "shell/program_services.h"
@@ -35,6 +36,10 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
     const std::pair<const char*, bool> installed[] = {
         {"ShowSystemSettings", Holds(ShellServices().ShowSystemSettings, &ShowSystemSettings)},
         {"ShowCategoryEditor", Holds(MasterDataServices().ShowCategoryEditor, &ShowCategoryEditor)},
+        {"LoadCategoryTables", Holds(MasterDataServices().LoadCategoryTables, &LoadCategoryTables)},
+        {"GetCategoryKindOfField", Holds(MasterDataServices().GetCategoryKindOfField, &GetCategoryKindOfField)},
+        {"FormatCategoryEntry", Holds(MasterDataServices().FormatCategoryEntry, &FormatCategoryEntryInto)},
+        {"GetCategoryKindCaption", Holds(MasterDataServices().GetCategoryKindCaption, &GetCategoryKindCaptionInto)},
         {"SortStringGridDialog", Holds(MasterDataServices().SortStringGridDialog, &SortStringGridDialog)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
