@@ -214,12 +214,12 @@ bool TryBackupToFolder(const QString& archiveSource, const QString& folder)
     return false;
 }
 
-void RunPeriodicBackup(bool onRequest)
+bool RunPeriodicBackup(bool onRequest)
 {
     if (!AutomaticBackupOn)
-        return;
+        return false;
     if (!onRequest && IsBackupBlocked())
-        return;
+        return false;
 
     const QString archiveSource = GetArchiveRootFolder();
     const QString journalSource = ResolveFolderOrDataFolder(JournalFolder);
@@ -237,6 +237,7 @@ void RunPeriodicBackup(bool onRequest)
 
     // A "No" stops the later folders; a folder that cannot be written lets the next due one be tried.
     bool goOn = true;
+    bool written = false;
     const auto backupTo = [&](int n) {
         const QString& folder = folders[n - 1];
         goOn = ConfirmPeriodicBackup(folder);
@@ -246,6 +247,7 @@ void RunPeriodicBackup(bool onRequest)
             return;
         RunCopyChain(folder, archiveSource, journalSource, pdfSource);
         LastBackupDays[n - 1] = todayKey;
+        written = true;
         goOn = false;
     };
 
@@ -256,6 +258,7 @@ void RunPeriodicBackup(bool onRequest)
     // Folder 1 with an interval of 0 days takes every automatic run, besides the folder above.
     if ((goOn && margins[0] >= 0) || (!onRequest && BackupFolderIntervalDays[0] == 0))
         backupTo(1);
+    return written;
 }
 
 // --- Copies --------------------------------------------------------------------------------------

@@ -16,8 +16,9 @@ inline constexpr char kBackupBlockingMarker[] = "NoSalvataggioPeriodico.txt";
 inline constexpr char kBackupDateMarker[] = "0-Data.txt";
 
 // One backup run: automatic (start, exit, daily timer) or asked for by the user. Every outcome is
-// shown to the user; the new last-backup keys stay in memory until zeultima.dat is saved.
-void RunPeriodicBackup(bool onRequest);
+// shown to the user; the new last-backup keys stay in memory until zeultima.dat is saved. True when
+// a folder was written.
+bool RunPeriodicBackup(bool onRequest);
 
 // True, with the information message, while the blocking marker exists in the data folder.
 bool IsBackupBlocked();

@@ -4,6 +4,7 @@
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
+#include "shell/backup_dialog.h"
 #include "shell/main_window.h"
 #include "shell/program_main.h"
 #include "shell/startup_actions.h"
@@ -95,6 +96,23 @@ std::vector<test::ListedForm> SystemSettingsPages()
 }
 
 const test::FormListing settingsForms{SystemSettingsPages()};
+
+const test::FormListing utilityForms{
+    {QStringLiteral("TFormSavPer"), [] {
+         SetSystemParameterDefaults();
+         auto* form = new TFormSavPer;
+         form->PrepareBackupDialog();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormSavPer periodic folders"), [] {
+         SetSystemParameterDefaults();
+         auto* form = new TFormSavPer;
+         form->PrepareBackupDialog();
+         form->ShowPeriodicFoldersBox->setChecked(true);
+         form->UpdateBackupModeControls();
+         return static_cast<QWidget*>(form);
+     }},
+};
 
 }  // namespace
 }  // namespace zel

@@ -132,7 +132,8 @@ TEST_F(PeriodicBackupTest, RunChoosesFolderThreeThenTwoThenOne)
         }
         BackupFolders[2] = c.folder3Unreachable ? path("missing/Copie3") : path("Copie3");
         dialogs().Clear();
-        RunPeriodicBackup(c.onRequest);
+        // The run says whether it wrote a folder.
+        EXPECT_TRUE(RunPeriodicBackup(c.onRequest));
         EXPECT_EQ(written(1), c.written1);
         EXPECT_EQ(written(2), c.written2);
         EXPECT_EQ(written(3), c.written3);
@@ -152,7 +153,7 @@ TEST_F(PeriodicBackupTest, NoForFolderThreeStopsTheLaterFolders)
 {
     ConfirmBeforeBackup = true;
     dialogs().QueueAnswer(kAnswerNo);
-    RunPeriodicBackup(true);
+    EXPECT_FALSE(RunPeriodicBackup(true));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().last().request.text, "Confermi salvataggio periodico dei dati (backup - copia di sicurezza)\r\nsu: "
                                                  + path("Copie3"));
@@ -175,13 +176,13 @@ TEST_F(PeriodicBackupTest, DisabledAndBlockedRuns)
     writeFile("Dati/NoSalvataggioPeriodico.txt", "");
     // Off: nothing at all, not even the blocking message.
     AutomaticBackupOn = false;
-    RunPeriodicBackup(false);
-    RunPeriodicBackup(true);
+    EXPECT_FALSE(RunPeriodicBackup(false));
+    EXPECT_FALSE(RunPeriodicBackup(true));
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_FALSE(written(3));
 
     AutomaticBackupOn = true;
-    RunPeriodicBackup(false);
+    EXPECT_FALSE(RunPeriodicBackup(false));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().last().request.text,
               "Salvataggi bloccati dalla presenza del file: \"NoSalvataggioPeriodico.txt\"");
