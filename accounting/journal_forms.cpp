@@ -1,5 +1,6 @@
 #include "accounting/journal_forms.h"
 
+#include "archive/table_window.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 
@@ -7,11 +8,15 @@ namespace zel {
 
 int JournalSheetMonth = 0;
 int JournalSheetYear = 0;
+QString ReceiptPaymentChosenComment;
+QString ChosenSearchGroupText;
 
 namespace {
 StateResetRegistration resetState([] {
     JournalSheetMonth = 0;
     JournalSheetYear = 0;
+    ReceiptPaymentChosenComment.clear();
+    ChosenSearchGroupText.clear();
 });
 }  // namespace
 
@@ -140,6 +145,35 @@ bool HasStatementDataField(RecArchivio* /*archive*/)
 {
     // pending: the statement-data field is known to the statements.
     return false;
+}
+
+void OpenStatementEditorForParty(RecArchivio* /*archive*/, ELEM* /*element*/, int /*a*/, int /*statementFlag*/,
+                                 int /*b*/)
+{
+    // pending: the statement editor comes with the statements.
+    ShowNotYetAvailable();
+}
+
+bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
+                             QString& result, int /*mode*/, bool /*flag*/, bool /*customers*/)
+{
+    // pending: the collection and payment types form of the journal; until then the field's table
+    // is picked in the table window.
+    ReceiptPaymentChosenComment.clear();
+    QString choice;
+    ShowTablePicker(fieldName, QString(), tableName, choice, -1, true, true, false, currentValue);
+    if (!TableChoiceConfirmed)
+        return false;
+    result = choice;
+    ReceiptPaymentChosenComment = TableChosenComment;
+    return true;
+}
+
+int OpenSearchGroupsForm(int /*archiveNumber*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
+{
+    // pending: the search groups come with the journal's groups.
+    ShowNotYetAvailable();
+    return -3;
 }
 
 }  // namespace zel

@@ -5,10 +5,37 @@
 // batches, sizes and colours, printing, calculators, finding in the grid and the calls into other
 // subsystems. The form calls them from its menu items and tool buttons.
 
+#include <QString>
+
 namespace zel {
 
-// The clipboard file "AppuntiAnagrafica.txt" of the exchange folder exists.
+struct ELEM;
+struct RecArchivio;
+
+// The clipboard file "AppuntiAnagrafica.txt" of the exchange folder, one line a field.
+QString ClipboardFilePath();
 bool ClipboardFileExists();
+
+// A row chosen in a field's table: a text in double quotes is the value whole; otherwise the value
+// is its first "|" field and the rest fills the following rows.
+struct TableChoiceSplit {
+    QString value;
+    QString rest;
+};
+TableChoiceSplit SplitTableChoice(const QString& choice);
+// "Dm_" + code + "_" + archive number + ".tab", file-name characters only.
+QString GoodsDestinationTableName(int code, int archiveNumber);
+// The element's own copy of a field table: table + "__" + code + "_" + archive number.
+QString PrivateFieldTableName(const QString& tableName, int code, int archiveNumber);
+// "File_Archiviati\..." of the archive's kind, under the archive folder.
+QString AttachedFilesBaseFolder(const RecArchivio* archive);
+// The role whose value names an element's folder (by TpGestCartInCampo).
+int AttachedFilesNamingRole(const RecArchivio* archive);
+// The naming value, else the element's code in six digits, else "Def".
+QString AttachedFilesSubfolderName(const QString& namingValue, const ELEM* element);
+// The code up to its production variant, "+" and the batch name.
+QString ProductionLotCode(const QString& code, const QString& lotName);
+
 void ShowFieldTable(bool requireTable, bool privateTable);
 void PickSearchGroup();
 void ShowGoodsDestinations();

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -183,7 +184,10 @@ void TFormInser::BuildWidgets()
     DoubleClickTablesBox = newCheckBox(QStringLiteral("Richiamare le tabelle con il doppio clic"), left);
     ProtectBox = newCheckBox(QStringLiteral("Proteggi (disattiva il tasto Salva)"), left);
     ShowCommentsBox = newCheckBox(QStringLiteral("Visualizza i commenti"), left);
-    FindBox = new QLineEdit(left);
+    FindBox = new QComboBox(left);
+    FindBox->setEditable(true);
+    FindBox->setInsertPolicy(QComboBox::NoInsert);
+    FindBox->setToolTip(QStringLiteral("Ricerca Parola"));
     for (QWidget* w : std::initializer_list<QWidget*>{SignalSaveBox, FieldChecksBox, ClearAfterInsertBox,
                                                       InsertInSuccessionBox, DoubleClickTablesBox, ProtectBox,
                                                       ShowCommentsBox, FindBox}) {
@@ -312,6 +316,7 @@ void TFormInser::BuildCommands()
     edit->addSeparator();
     FindAction = command(edit, QStringLiteral("Ricerca Parola"), QKeySequence(Qt::CTRL | Qt::Key_F));
     FindNextAction = command(edit, QStringLiteral("Continua Ricerca"), QKeySequence(Qt::Key_F3));
+    FindNextAction->setEnabled(false);  // until a hit
     CopySelectedValueAction = command(edit, QStringLiteral("Copia il valore selezionato nella riga attiva"));
     CopyRowValueAction = command(edit, QStringLiteral("Copia negli appunti il valore della riga attiva"));
     DuplicateCheckAction =
@@ -407,6 +412,14 @@ void TFormInser::ConnectHandlers()
     connect(CheckCharacterAction, &QAction::triggered, this, [] { AppendCheckCharacterToCell(); });
     connect(FindAction, &QAction::triggered, this, [] { FindInEditorGrid(false); });
     connect(FindNextAction, &QAction::triggered, this, [] { FindInEditorGrid(true); });
+    // Typing in the find box searches from the first row at once.
+    connect(FindBox, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        FindAction->setEnabled(EditorSession.currentPage == 0 && !text.isEmpty());
+        if (!text.trimmed().isEmpty())
+            FindInEditorGrid(false);
+        else
+            FindNextAction->setEnabled(false);
+    });
     connect(CopyRowValueAction, &QAction::triggered, this, [] { CopyRowValueToClipboard(); });
     connect(FieldTableAction, &QAction::triggered, this, [] { ShowFieldTable(false, false); });
     connect(PrivateTableAction, &QAction::triggered, this, [] { ShowFieldTable(false, true); });
@@ -529,7 +542,7 @@ void TFormInser::EnablePageCommands()
     PasteFromClipboardFileAction->setEnabled(mainPage && ClipboardFileExists());
     AssignNewCodeAction->setEnabled(mainPage);
     FindBox->setEnabled(mainPage);
-    FindAction->setEnabled(mainPage && !FindBox->text().isEmpty());
+    FindAction->setEnabled(mainPage && !FindBox->currentText().isEmpty());
     FindNextAction->setEnabled(mainPage && FindNextAction->isEnabled());
 }
 

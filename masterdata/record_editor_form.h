@@ -18,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -94,7 +95,7 @@ public:
     QCheckBox* ProtectBox = nullptr;         // "Proteggi (disattiva il tasto Salva)"
     QCheckBox* DeleteAllBox = nullptr;       // "cancella tutti"
     QCheckBox* ShowCommentsBox = nullptr;    // "Visualizza i commenti"
-    QLineEdit* FindBox = nullptr;            // find in the grid
+    QComboBox* FindBox = nullptr;            // find in the grid, with the texts found before
 
     // Panel "Parametri": n consecutive elements.
     QFrame* ParametersPanel = nullptr;

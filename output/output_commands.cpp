@@ -22,4 +22,13 @@ void OpenLetterEditorOnFile(const QString& /*text*/)
     ShowNotYetAvailable();
 }
 
+int ComposeEmail(const QString& /*to*/, const QString& /*cc*/, const QString& /*bcc*/, RecArchivio* /*archive*/,
+                 ELEM* /*element*/, const QStringList& /*attachments*/, int /*mode*/, const QString& /*body*/,
+                 const QString& /*subject*/)
+{
+    // pending: the mail form comes with the output services.
+    ShowNotYetAvailable();
+    return 0;
+}
+
 }  // namespace zel

@@ -38,6 +38,12 @@ void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/,
     ShowNotYetAvailable();
 }
 
+void OpenCategoryPriceListForm(int /*customerCode*/, const QString& /*name*/)
+{
+    // pending: the price lists by category come with the price lists.
+    ShowNotYetAvailable();
+}
+
 void OpenPersonalPriceListForm(RecArchivio* /*customers*/, int /*mode*/)
 {
     // pending: the personal price lists come with the price lists.

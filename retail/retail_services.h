@@ -26,6 +26,8 @@ bool ChooseCounterOperator(int mode);
 // 1 retail, 0 loading: the counter parameters of the mode, among them the operator slots.
 void LoadCounterParameters(int mode);
 void OpenArticlePriceTable(const QString& articleCode, int a, int b, int c, int d);
+// The customer's price lists by merchandise category.
+void OpenCategoryPriceListForm(int customerCode, const QString& name);
 void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
 void PrintCustomersWithPersonalPriceList(RecArchivio* customers);
 // 0 insert, 1 modify.

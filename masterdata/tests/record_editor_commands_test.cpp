@@ -1,0 +1,409 @@
+// The record editor's commands on the element: field tables, goods destinations, the clipboard
+// file, the folder of archived files, saving as new and production batches, finding in the grid
+// and the check character.
+#include "archive/archive_model.h"
+#include "archive/archive_options.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/lookup_tables.h"
+#include "archive/record_file.h"
+#include "archive/table_window.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/grid_helpers.h"
+#include "core/help_viewer.h"
+#include "core/modal_forms.h"
+#include "core/shared_dialogs.h"
+#include "core/shared_names.h"
+#include "masterdata/record_editor.h"
+#include "masterdata/record_editor_commands.h"
+#include "masterdata/record_editor_events.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/record_editor_session.h"
+#include "testsupport/form_check.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <functional>
+
+namespace zel {
+namespace {
+
+enum : int {
+    kCmdName = 1,
+    kCmdZone = 2,
+    kCmdFirst = 3,
+    kCmdSecond = 4,
+    kCmdPayment = 5,
+    kCmdPaymentComment = 6,
+    kCmdDestName = 7,
+    kCmdDestAddress = 8,
+    kCmdDestTown = 9,
+    kCmdPointOfSale = 10,
+    kCmdCode = 11,
+    kCmdFolder = 12,
+};
+
+class EditorCommandsTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        QDir().mkpath(GetExchangeFolder());
+        CustomersArchive = test::MakeTestArchive({{"Nome", 20},
+                                                  {"Zona", 10},
+                                                  {"Uno", 5},
+                                                  {"Due", 5},
+                                                  {"Pagamento", 10},
+                                                  {"Commento pag.", 30},
+                                                  {"Dest. Nome", 20},
+                                                  {"Dest. Indirizzo", 20},
+                                                  {"Dest. Città", 20},
+                                                  {"PV", 5},
+                                                  {"Codice", 6},
+                                                  {"Cartella", 60}},
+                                                 AClienti7, "CLIENTI");
+        RecArchivio* a = CustomersArchive.get();
+        a->NUMARCH = 2;
+        const int roles[][2] = {{1, kCmdName},      {19, kCmdPayment},     {25, kCmdDestName}, {26, kCmdDestAddress},
+                                {27, kCmdDestTown}, {56, kCmdPointOfSale}, {8, kCmdCode},      {60, kCmdFolder}};
+        for (const auto& pair : roles)
+            a->DAT.CorrCampiDef3[pair[0]] = pair[1];
+        a->DAT.iNcCondPag = kCmdPaymentComment;
+        a->DatiCampi[kCmdZone].NFTAB = "Zona";
+        a->DatiCampi[kCmdPayment].NFTAB = "Pagam";
+        a->DatiCampi[kCmdDestName].NFTAB = "DestNome";
+        a->DatiCampi[kCmdDestAddress].NFTAB = "DestInd";
+        a->DatiCampi[kCmdDestTown].NFTAB = "DestCitta";
+        for (int n = 1; n <= a->Arita; ++n)
+            a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+        BuildActiveFieldMaps(a);
+        test::WriteRecordFile(a, 3, {});
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        InstallShellOpenHandler(nullptr);
+        if (RecordEditorFormExists())
+            RecordEditorForm()->hide();
+        EditorSession.archive = nullptr;
+        EditorSession.element = nullptr;
+        CustomersArchive.reset();
+        other.reset();
+        ArchiveFolderTest::TearDown();
+    }
+
+    static ELEM* addElement(RecArchivio* archive, std::initializer_list<std::pair<int, QString>> values, int code = 0)
+    {
+        std::int32_t number = code > 0 ? code : NextInternalCode(archive);
+        const QString text = test::MakeTestRecord(*archive, values);
+        ELEM element;
+        element.STR_ELEM.s = text;
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(archive, text, number);
+        return archive->Elements.append(element);
+    }
+
+    static void open(RecArchivio* archive, int mode, ELEM* element)
+    {
+        RecordEditorSession& s = EditorSession;
+        s.archive = archive;
+        s.element = element;
+        s.modified = false;
+        SetRecordEditorMode(mode);
+        AssignEditorPages();
+        PrepareRecordEditor(false, false);
+        if (element)
+            ReadElementRecord(archive, element, s.record);
+        else
+            SetBlankRecord(s.record, false);
+        FillEditorGrids();
+        RecordEditorForm()->show();
+        SetCurrentFieldRow(0);
+        EditorGridCellSelected();
+    }
+
+    void writeTable(const QString& name, const QByteArray& bytes) { writeFile("Dati/Archivi/" + name, bytes); }
+
+    // The table window's next showing picks a row (0: closes it without a choice).
+    static void PickTableRow(int row, QString* tableFile = nullptr)
+    {
+        InstallModalFormRunner([row, tableFile](QDialog& dialog) {
+            auto* window = dynamic_cast<TFormTabell*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (!window)
+                return int(QDialog::Rejected);
+            if (tableFile)
+                *tableFile = CurrentTableFile;
+            if (row > 0) {
+                window->StringGrid1_Vis->setCurrentCell(row, 0);
+                window->BitBtn1Click();
+            }
+            return dialog.result();
+        });
+    }
+
+    ArchiveDescriptor other;
+};
+
+TEST_F(EditorCommandsTest, AChosenTableRowFillsTheFieldAndItsBarFieldsTheFollowingRows)
+{
+    writeTable("Zona.tab", "\"X|Y\"\r\nvirgolette\r\nA|B|C\r\ntre\r\nLUNGHISSIMO-VALORE|2|3\r\n\r\n");
+    const struct {
+        int row;
+        const char* zone;
+        const char* first;
+        const char* second;
+    } cases[] = {{1, "X|Y", "", ""}, {2, "A", "B", "C"}, {3, "LUNGHISSIM", "2", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}}));
+        SetCurrentFieldRow(RowOfField(kCmdZone));
+        PickTableRow(c.row);
+        ShowFieldTable(false, false);
+        EXPECT_EQ(GetFieldValue(kCmdZone), c.zone);
+        EXPECT_EQ(GetFieldValue(kCmdFirst), c.first);
+        EXPECT_EQ(GetFieldValue(kCmdSecond), c.second);
+        EXPECT_EQ(GetFieldValue(kCmdName), "ROSSI");
+        EXPECT_TRUE(EditorSession.modified);
+        EXPECT_TRUE(GridCellText(FieldGrid(), RowOfField(kCmdZone), 0).endsWith(" #"));
+    }
+    // In view mode a choice changes nothing; a missing table with requireTable opens nothing.
+    open(CustomersArchive.get(), kEditorView, addElement(CustomersArchive.get(), {{kCmdZone, "OLD"}}));
+    SetCurrentFieldRow(RowOfField(kCmdZone));
+    PickTableRow(2);
+    ShowFieldTable(false, false);
+    EXPECT_EQ(GetFieldValue(kCmdZone), "OLD");
+    SetCurrentFieldRow(RowOfField(kCmdFirst));
+    PickTableRow(1);
+    InstallModalFormRunner([](QDialog&) {
+        ADD_FAILURE() << "shown";
+        return 0;
+    });
+    ShowFieldTable(true, false);
+}
+
+TEST_F(EditorCommandsTest, PaymentTerms300TakeTheRowsCommentAndOtherTermsEmptyIt)
+{
+    writeTable("Pagam.tab", "300\r\nFine mese\r\n030\r\nTrenta giorni\r\n");
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdPaymentComment, "vecchio"}}));
+    SetCurrentFieldRow(RowOfField(kCmdPayment));
+    PickTableRow(1);
+    ShowFieldTable(false, false);
+    EXPECT_EQ(GetFieldValue(kCmdPayment), "300");
+    EXPECT_EQ(GetFieldValue(kCmdPaymentComment), "Fine mese");
+    SetCurrentFieldRow(RowOfField(kCmdPayment));
+    PickTableRow(2);
+    ShowFieldTable(false, false);
+    EXPECT_EQ(GetFieldValue(kCmdPayment), "030");
+    EXPECT_EQ(GetFieldValue(kCmdPaymentComment), "");
+}
+
+TEST_F(EditorCommandsTest, APrivateTableIsTheElementsOwnAndOnlyOutsideInsertMode)
+{
+    open(CustomersArchive.get(), kEditorInsert, nullptr);
+    SetCurrentFieldRow(RowOfField(kCmdZone));
+    ShowFieldTable(false, true);
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("La tabella \"Personale\" è visualizzabile solo in fase di visualizzazione o modifica"))) << dialogs().last().request.text.toStdString();
+
+    open(CustomersArchive.get(), kEditorView, addElement(CustomersArchive.get(), {}, 123));
+    SetCurrentFieldRow(RowOfField(kCmdZone));
+    QString tableFile;
+    PickTableRow(0, &tableFile);
+    ShowFieldTable(false, true);
+    EXPECT_TRUE(tableFile.endsWith("Zona__123_2.tab")) << tableFile.toStdString();
+}
+
+TEST_F(EditorCommandsTest, ADestinationFillsTheDestinationFieldsAndTheCustomersTableBecomesTheShared)
+{
+    ELEM* customer = addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}}, 7);
+    open(CustomersArchive.get(), kEditorView, customer);
+    SetCurrentFieldRow(RowOfField(kCmdDestName));
+    ShowFieldTable(false, false);
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("La tabella delle \"Destinazioni Merce\" è visualizzabile solo in fase di modifica del Cliente."))) << dialogs().last().request.text.toStdString();
+
+    const QByteArray table = "Magazzino|Via Roma 1|00100 Roma (RM)|PV9|\r\nretro\r\n";
+    writeTable("Dm_7_2.tab", table);
+    open(CustomersArchive.get(), kEditorModify, customer);
+    SetCurrentFieldRow(RowOfField(kCmdDestAddress));
+    PickTableRow(1);
+    ShowFieldTable(false, false);
+    EXPECT_EQ(GetFieldValue(kCmdDestName), "Magazzino");
+    EXPECT_EQ(GetFieldValue(kCmdDestAddress), "Via Roma 1");
+    EXPECT_EQ(GetFieldValue(kCmdDestTown), "00100 Roma (RM)");
+    EXPECT_EQ(GetFieldValue(kCmdPointOfSale), "PV9");
+    for (const char* shared : {"DestNome.tab", "DestInd.tab", "DestCitta.tab"})
+        EXPECT_EQ(readFile(QString("Dati/Archivi/") + shared), table) << shared;
+}
+
+TEST_F(EditorCommandsTest, TheClipboardFileCarriesAnElementToAnArchiveOfOtherFields)
+{
+    open(CustomersArchive.get(), kEditorModify,
+         addElement(CustomersArchive.get(), {{kCmdName, "ROSSI MARIO"}, {kCmdZone, "NORD"}, {kCmdFirst, "12345"}}));
+    SalvaInAppunti();
+    EXPECT_TRUE(RecordEditorForm()->PasteFromClipboardFileAction->isEnabled());
+    const QByteArray written = readFile(QDir(base()).relativeFilePath(ClipboardFilePath()));
+    EXPECT_TRUE(written.startsWith("ROSSI MARIO\r\nNORD\r\n12345\r\n\r\n")) << written.toStdString();
+    EXPECT_EQ(written.count("\r\n"), 12);
+
+    // Three narrower fields take the first three lines, cut to their widths.
+    other = test::MakeTestArchive({{"Ragione", 5}, {"Area", 10}, {"Num", 3}}, AFornitori7, "FORNITOR");
+    other->NUMARCH = 3;
+    for (int n = 1; n <= 3; ++n)
+        other->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+    BuildActiveFieldMaps(other.get());
+    test::WriteRecordFile(other.get(), 3, {});
+    open(other.get(), kEditorInsert, nullptr);
+    PasteFromClipboardFile();
+    EXPECT_EQ(GetFieldValue(1), "ROSSI");
+    EXPECT_EQ(GetFieldValue(2), "NORD");
+    EXPECT_EQ(GetFieldValue(3), "123");
+    EXPECT_TRUE(EditorSession.modified);
+
+    // And back: the missing lines leave the further fields empty.
+    SetFieldValue(1, "BIANC");
+    SalvaInAppunti();
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdCode, "999"}}));
+    PasteFromClipboardFile();
+    EXPECT_EQ(GetFieldValue(kCmdName), "BIANC");
+    EXPECT_EQ(GetFieldValue(kCmdFirst), "123");
+    EXPECT_EQ(GetFieldValue(kCmdCode), "");
+}
+
+TEST_F(EditorCommandsTest, AClipboardFileThatCannotBeWrittenKeepsThePasteDisabled)
+{
+    QDir().mkpath(ClipboardFilePath());  // a folder in the file's place
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}}));
+    SalvaInAppunti();
+    EXPECT_FALSE(RecordEditorForm()->PasteFromClipboardFileAction->isEnabled());
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_TRUE(dialogs().last().request.text.contains("Copia in Appunti non riuscita")) << dialogs().last().request.text.toStdString();
+}
+
+TEST_F(EditorCommandsTest, TheArchivedFilesFolderIsNamedByItsFieldOrTheZeroPaddedCode)
+{
+    std::vector<QString> opened;
+    InstallShellOpenHandler([&](const QUrl& url) {
+        opened.push_back(url.toLocalFile());
+        return true;
+    });
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}}, 123));
+    OpenAttachedFilesFolder();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].endsWith("File_Archiviati/Clienti/000123")) << opened[0].toStdString();
+    EXPECT_TRUE(QDir(opened[0]).exists());
+
+    open(CustomersArchive.get(), kEditorModify,
+         addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}, {kCmdCode, "C/7*"}}, 124));
+    OpenAttachedFilesFolder();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].endsWith("File_Archiviati/Clienti/C7")) << opened[1].toStdString();
+
+    // The folder held in a field: its field must exist.
+    CustomersArchive->DAT.TpGestCartInCampo = 1;
+    OpenAttachedFilesFolder();
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("Campo \"Percorso cartella\" non definito"))) << dialogs().last().request.text.toStdString();
+    CustomersArchive->DAT.NcPrcCrt = 60;
+    const QString folder = path("Documenti/Rossi");
+    QDir().mkpath(folder);
+    SetFieldValue(kCmdFolder, folder);
+    OpenAttachedFilesFolder();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], folder);
+}
+
+TEST_F(EditorCommandsTest, SaveAsNewWritesANewElementAndLeavesTheOldOne)
+{
+    ELEM* original = addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}, {kCmdCode, "1"}});
+    open(CustomersArchive.get(), kEditorModify, original);
+    SetFieldValue(kCmdName, "VERDI");
+    SaveAsNewElement();
+    EXPECT_EQ(CustomersArchive->Elements.size(), 2u);
+    EXPECT_EQ(GetArchiveFieldText(CustomersArchive.get(), original->STR_ELEM.s, kCmdName).trimmed(), "ROSSI");
+    const ELEM* added = CustomersArchive->Elements.last();
+    EXPECT_EQ(GetArchiveFieldText(CustomersArchive.get(), added->STR_ELEM.s, kCmdName).trimmed(), "VERDI");
+    EXPECT_TRUE(RecordEditorSaved);
+    EXPECT_TRUE(dialogs().texts().contains("Inserimento effettuato")) << dialogs().texts().join("/").toStdString();
+    EXPECT_FALSE(RecordEditorForm()->isVisible());
+}
+
+TEST_F(EditorCommandsTest, ANewBatchKeepsTheCodeUpToItsPlusAndEmptiesTheOldFigures)
+{
+    ProductionModuleOn = true;
+    EXPECT_EQ(ProductionLotCode("ABC+OLD", " NEW "), "ABC+NEW");
+    EXPECT_EQ(ProductionLotCode("ABC", "NEW"), "ABC+NEW");
+
+    other = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 20}, {"Quantità", 8}, {"Lotto", 10}},
+                                  AArticoli78, "ARTICOLI");
+    other->NUMARCH = 1;
+    other->DAT.CorrCampiDef3[1] = 1;
+    other->DAT.CorrCampiDef3[3] = 2;
+    other->DAT.CorrCampiDef3[22] = 3;
+    other->DAT.CorrCampiDef3[63] = 4;
+    for (int n = 1; n <= 4; ++n)
+        other->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+    BuildActiveFieldMaps(other.get());
+    test::WriteRecordFile(other.get(), 3, {});
+    ELEM* article = addElement(other.get(), {{1, "ABC+OLD"}, {2, "Vernice"}, {3, "12"}, {4, "OLD"}});
+    open(other.get(), kEditorModify, article);
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormLeggiStr*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        form->show();
+        form->LabeledEdit1->setText("NEW");
+        test::RealClick(form->BitBtn1);
+        return form->result();
+    });
+    CreateProductionLot();
+    ASSERT_EQ(other->Elements.size(), 2u);
+    const QString added = other->Elements.last()->STR_ELEM.s;
+    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 1).trimmed(), "ABC+NEW");
+    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 2).trimmed(), "Vernice");
+    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 3).trimmed(), "");
+    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 4).trimmed(), "NEW");
+    EXPECT_EQ(GetArchiveFieldText(other.get(), article->STR_ELEM.s, 1).trimmed(), "ABC+OLD");
+    EXPECT_TRUE(dialogs().texts().contains("Inserimento effettuato"));
+}
+
+TEST_F(EditorCommandsTest, TypingInTheFindBoxFindsTheWordAndContinuaGoesOn)
+{
+    open(CustomersArchive.get(), kEditorModify,
+         addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}, {kCmdDestName, "ROSSI DEPOSITO"}}));
+    TFormInser* form = RecordEditorForm();
+    EXPECT_FALSE(form->FindNextAction->isEnabled());
+    form->FindBox->setFocus();
+    test::RealKeyClicks(form->FindBox, "rossi");
+    EXPECT_EQ(FieldGrid()->currentRow(), RowOfField(kCmdName));
+    EXPECT_TRUE(form->FindAction->isEnabled());
+    EXPECT_TRUE(form->FindNextAction->isEnabled());
+    form->FindNextAction->trigger();
+    EXPECT_EQ(FieldGrid()->currentRow(), RowOfField(kCmdDestName));
+    EXPECT_EQ(form->FindBox->findText("rossi"), 0);  // kept in the box's history
+}
+
+TEST_F(EditorCommandsTest, TheCheckCharacterChangesTheValueCellOnlyInAnEditMode)
+{
+    open(CustomersArchive.get(), kEditorView, addElement(CustomersArchive.get(), {{kCmdCode, "1234"}}));
+    FieldGrid()->setCurrentCell(RowOfField(kCmdCode), kValueColumn);
+    AppendCheckCharacterToCell();
+    EXPECT_EQ(GetFieldValue(kCmdCode), "1234");
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdCode, "1234"}}));
+    FieldGrid()->setCurrentCell(RowOfField(kCmdCode), kValueColumn);
+    AppendCheckCharacterToCell();
+    EXPECT_EQ(GetFieldValue(kCmdCode), AppendCodeCheckCharacter("1234"));
+    EXPECT_NE(GetFieldValue(kCmdCode), "1234");
+    EXPECT_TRUE(EditorSession.modified);
+}
+
+}  // namespace
+}  // namespace zel
