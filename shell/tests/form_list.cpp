@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/program_main.h"
 #include "shell/startup_actions.h"
+#include "shell/support_folder.h"
 #include "shell/system_settings.h"
 #include "testsupport/form_check.h"
 
@@ -110,6 +111,13 @@ const test::FormListing utilityForms{
          form->PrepareBackupDialog();
          form->ShowPeriodicFoldersBox->setChecked(true);
          form->UpdateBackupModeControls();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormInvDat"), [] {
+         auto* form = new TFormInvDat;
+         form->PrepareSupportForm(QStringLiteral("InvioDati-25-12-2026"), 2026);
+         form->InvoicesBox->setChecked(true);
+         form->RefreshSupportForm();
          return static_cast<QWidget*>(form);
      }},
 };
