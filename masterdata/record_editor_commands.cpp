@@ -270,7 +270,8 @@ void ShowFieldTable(bool requireTable, bool privateTable)
     QString tableName = field.NFTAB;
     const bool paymentTerms = IsPaymentTermsField(archive, f);
     if (SizeColourTablesByCategory && articleTyped && IsSizeOrColourField(archive, f)) {
-        tableName += QString::number(ParseIntegerOrZero(roleValue(kRoleMerchandiseCategory)));
+        // The category is stored as "12-Name": its number names the table.
+        tableName += QString::number(ParseCategoryNumber(roleValue(kRoleMerchandiseCategory)));
         requireTable = false;
     }
     if (privateTable)
@@ -532,7 +533,6 @@ void PrintEditedElement()
     TFormInser* form = RecordEditorForm();
     if (s.archive == nullptr)
         return;
-    SalvaDati();
     const int page = s.pagesInUse ? s.currentPage : 0;
     QTableWidget* grid = s.pagesInUse ? CurrentPageGrid() : FieldGrid();
     CopyFieldListToPreviewGrid(grid);
@@ -543,10 +543,10 @@ void PrintEditedElement()
             const int n = FieldOfRow(fieldRow);
             if (fieldRow < 0 || !IsEditorField(n) || !s.archive->DatiCampi[n].EsisteTabOk)
                 continue;
-            const QString value = GridCellText(grid, r, kValueColumn);
-            const QString comment = FieldTableComment(n, fieldRow);
-            if (!IsBlank(comment))
-                SetGridCellText(preview, r + 1, kValueColumn, value + QStringLiteral("    ---> ") + comment);
+            // The comment comes as the grid shows it: value, "    ---> " and the table's comment.
+            const QString shown = FieldTableComment(n, fieldRow);
+            if (!IsBlank(shown))
+                SetGridCellText(preview, r + 1, kValueColumn, shown);
         }
     }
     const QString note = form->HelpViewGroup->itemIndex() == kHelpViewNote ? form->HelpText->toPlainText() : QString();

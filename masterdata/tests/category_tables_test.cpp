@@ -12,6 +12,8 @@
 #include "core/file_io.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/output_hooks.h"
+#include "core/shared_names.h"
 #include "core/program_folders.h"
 #include "core/windows1252.h"
 #include "masterdata/category_editor.h"
@@ -329,6 +331,24 @@ TEST_F(CategoryEditorTest, PastingMoreThan250LinesKeepsTheFirst250)
     LoadCategoryTables(false);
     EXPECT_EQ(CategoryNames[0][250], "Riga 249");
     EXPECT_EQ(CategoryNames[1][1], "");
+}
+
+TEST_F(CategoryEditorTest, StampaPrintsTheUsedRowsUnderTheKindsCaption)
+{
+    CategoryKindCaptions[5] = "Magazzini";
+    CategoryNames[5][1] = "Centrale";
+    CategoryNames[5][4] = "Filiale";
+    TFormCateg form(5);
+    form.FillCategoryGrid();
+    GridPrintRequest seen;
+    OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) { seen = request; };
+    form.BitBtnStampaClick();
+    EXPECT_EQ(seen.grid, form.StringGrid1);
+    EXPECT_EQ(seen.title, GetPrintDatePrefix() + "Tabella: Magazzini");
+    EXPECT_EQ(seen.firstRow, 0);
+    EXPECT_EQ(seen.lastRow, 4);
+    EXPECT_EQ(seen.lastColumn, 1);
+    EXPECT_EQ(form.HelpPage(), "analisi\\categorie_articoli.html");
 }
 
 TEST_F(CategoryEditorTest, AnInvalidKindOpensNothing)

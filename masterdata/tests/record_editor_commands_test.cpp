@@ -7,12 +7,15 @@
 #include "archive/field_values.h"
 #include "archive/lookup_tables.h"
 #include "archive/record_file.h"
+#include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/calculator.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/modal_forms.h"
+#include "core/output_hooks.h"
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "masterdata/record_editor.h"
@@ -20,6 +23,7 @@
 #include "masterdata/record_editor_events.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
+#include "masterdata/record_editor_grid.h"
 #include "testsupport/form_check.h"
 
 #include <QAction>
@@ -403,6 +407,90 @@ TEST_F(EditorCommandsTest, TheCheckCharacterChangesTheValueCellOnlyInAnEditMode)
     EXPECT_EQ(GetFieldValue(kCmdCode), AppendCodeCheckCharacter("1234"));
     EXPECT_NE(GetFieldValue(kCmdCode), "1234");
     EXPECT_TRUE(EditorSession.modified);
+}
+
+
+TEST_F(EditorCommandsTest, SomeFieldsOpenTheirOwnTables)
+{
+    // The collection and payment type field of the archive option opens the receipt/payment table.
+    CustomersArchive->DAT.NcIncPag = 56;
+    writeTable("PV.tab", "RB|Ricevuta\r\nbanca\r\n");
+    CustomersArchive->DatiCampi[kCmdPointOfSale].NFTAB = "PV";
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {}));
+    SetCurrentFieldRow(RowOfField(kCmdPointOfSale));
+    QString tableFile;
+    PickTableRow(1, &tableFile);
+    ShowFieldTable(true, false);
+    EXPECT_TRUE(tableFile.endsWith("PV.tab")) << tableFile.toStdString();
+    EXPECT_EQ(GetFieldValue(kCmdPointOfSale), "RB");
+
+    // Sizes of an article with tables by merchandise category: the category's number joins the
+    // table name and a missing table still opens.
+    SizeColourTablesByCategory = true;
+    other = test::MakeTestArchive({{"Codice", 15}, {"Categoria", 20}, {"Taglia", 5}}, AArticoli78, "ARTICOLI");
+    other->NUMARCH = 1;
+    other->DAT.TipoArchArticoliOk = true;
+    other->DAT.CorrCampiDef3[1] = 1;
+    other->DAT.CorrCampiDef3[16] = 2;
+    other->DAT.CorrCampiDef3[50] = 3;
+    other->DatiCampi[3].NFTAB = "Taglie";
+    for (int n = 1; n <= 3; ++n)
+        other->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+    BuildActiveFieldMaps(other.get());
+    test::WriteRecordFile(other.get(), 3, {});
+    open(other.get(), kEditorModify, addElement(other.get(), {{1, "A1"}, {2, "12-Vernici"}}));
+    SetCurrentFieldRow(RowOfField(3));
+    PickTableRow(0, &tableFile);
+    ShowFieldTable(true, false);
+    EXPECT_TRUE(tableFile.endsWith("Taglie12.tab")) << tableFile.toStdString();
+}
+
+TEST_F(EditorCommandsTest, PrintingTheElementShowsItsFieldsWithTheirTableComments)
+{
+    writeTable("Zona.tab", "NORD\r\nSettentrione\r\n");
+    CustomersArchive->DAT.VisCommTabAnaOk = true;
+    CustomersArchive->DatiCampi[kCmdZone].EsisteTabOk = true;
+    open(CustomersArchive.get(), kEditorView, addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}, {kCmdZone, "NORD"}}));
+    RecordEditorForm()->ShowCommentsBox->setChecked(true);
+    GridPrintRequest seen;
+    QStringList cells;
+    OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) {
+        seen = request;
+        for (int c = 0; c < 3; ++c)
+            cells << GridCellText(request.grid, 0, c);
+        cells << GridCellText(request.grid, RowOfField(kCmdName) + 1, 2)
+              << GridCellText(request.grid, RowOfField(kCmdZone) + 1, 2);
+    };
+    PrintEditedElement();
+    EXPECT_EQ(seen.title, GetPrintDatePrefix() + "Dati Anagrafica");
+    EXPECT_EQ(cells, QStringList({"N.", "Nome Campo", "Valore", "ROSSI", "NORD    ---> Settentrione"}));
+    EXPECT_EQ(seen.lastRow, CustomersArchive->Arita);
+}
+
+TEST_F(EditorCommandsTest, TheCalculatorReturnsIntoTheValueCellOnlyInAnEditMode)
+{
+    QStringList opened;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        // "Riporta" sends back what the calculator computed from the cell.
+        if (auto* calculator = dynamic_cast<CalculatorForm*>(&dialog)) {
+            opened << calculator->expression()->currentText();
+            calculator->show();
+            if (calculator->returnButton()->isVisible())
+                test::RealClick(calculator->returnButton());
+        }
+        return dialog.result();
+    });
+    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {{kCmdFirst, "6*7"}}));
+    FieldGrid()->setCurrentCell(RowOfField(kCmdFirst), kValueColumn);
+    ShowEditorCalculator(false);
+    EXPECT_EQ(GetFieldValue(kCmdFirst), "42");
+    EXPECT_TRUE(EditorSession.modified);
+    // In view mode the calculator opens empty and its result is not used.
+    open(CustomersArchive.get(), kEditorView, addElement(CustomersArchive.get(), {{kCmdFirst, "6*7"}}));
+    FieldGrid()->setCurrentCell(RowOfField(kCmdFirst), kValueColumn);
+    ShowEditorCalculator(false);
+    EXPECT_EQ(GetFieldValue(kCmdFirst), "6*7");
+    EXPECT_EQ(opened, QStringList({"6*7", ""}));
 }
 
 }  // namespace
