@@ -147,6 +147,7 @@ void FocusCurrentGrid()
 bool SaveAsInsert(bool photos)
 {
     RecordEditorSession& s = session();
+    const bool wasSaved = RecordEditorSaved;
     RecordEditorSaved = true;
     s.savedAsNew = true;
     s.modifyMode = false;
@@ -157,6 +158,8 @@ bool SaveAsInsert(bool photos)
         CloseRecordEditor();
         return true;
     }
+    // Nothing reached the file: the caller must not take it as saved.
+    RecordEditorSaved = wasSaved;
     s.insertMode = false;
     s.modifyMode = true;
     s.savedAsNew = false;

@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -337,6 +338,27 @@ TEST_F(EditorCommandsTest, SaveAsNewWritesANewElementAndLeavesTheOldOne)
     EXPECT_TRUE(RecordEditorSaved);
     EXPECT_TRUE(dialogs().texts().contains("Inserimento effettuato")) << dialogs().texts().join("/").toStdString();
     EXPECT_FALSE(RecordEditorForm()->isVisible());
+}
+
+TEST_F(EditorCommandsTest, ASaveAsNewThatCannotBeWrittenKeepsTheEditorInModifyMode)
+{
+    ELEM* original = addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}});
+    open(CustomersArchive.get(), kEditorModify, original);
+    SetFieldValue(kCmdName, "VERDI");
+    RecordEditorSaved = false;
+    // A folder where the record file was: nothing can be appended.
+    const QString recordFile = ArchiveRecordFilePath("CLIENTI");
+    ASSERT_TRUE(QFile::remove(recordFile));
+    ASSERT_TRUE(QDir().mkpath(recordFile));
+    SaveAsNewElement();
+    EXPECT_EQ(CustomersArchive->Elements.size(), 1u);
+    EXPECT_FALSE(RecordEditorSaved);
+    EXPECT_TRUE(EditorSession.modifyMode);
+    EXPECT_FALSE(EditorSession.insertMode);
+    EXPECT_TRUE(RecordEditorForm()->isVisible());
+    EXPECT_EQ(GetFieldValue(kCmdName), "VERDI");
+    EXPECT_FALSE(dialogs().texts().contains("Inserimento effettuato"));
+    EXPECT_FALSE(dialogs().shown().empty());
 }
 
 TEST_F(EditorCommandsTest, ANewBatchKeepsTheCodeUpToItsPlusAndEmptiesTheOldFigures)
