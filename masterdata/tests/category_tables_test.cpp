@@ -14,6 +14,7 @@
 #include "core/modal_forms.h"
 #include "core/output_hooks.h"
 #include "core/shared_names.h"
+#include "core/users_rights.h"
 #include "core/program_folders.h"
 #include "core/windows1252.h"
 #include "masterdata/category_editor.h"
@@ -59,12 +60,12 @@ TEST_F(CategoryFileTest, EntriesWithAGapAndEmptyKindsRoundTrip)
 {
     CategoryKindCaptions[1] = "Zona";
     CategoryNames[1][1] = "Nord";
-    CategoryNames[1][3] = "Sud";
+    CategoryNames[1][3] = "Città";  // the file is in the Windows code page
     CategoryNames[6][250] = "*Nascosta";
     ASSERT_TRUE(SaveCategoryTables(-1));
 
     const QStringList expected = QStringList{"", "Zona", "", "", "", "", "", QString(kCategoryListEnd), "Nord", "",
-                                             "Sud", QString(kCategoryListEnd)}
+                                             "Città", QString(kCategoryListEnd)}
                                  + markers(4) + QStringList(249, QString()) + QStringList{"*Nascosta", kCategoryListEnd};
     EXPECT_EQ(readFile("Dati/CatAnalV.dat"), crlf(expected));
 
@@ -72,7 +73,7 @@ TEST_F(CategoryFileTest, EntriesWithAGapAndEmptyKindsRoundTrip)
     LoadCategoryTables(false);
     EXPECT_EQ(CategoryNames[1][1], "Nord");
     EXPECT_EQ(CategoryNames[1][2], "");
-    EXPECT_EQ(CategoryNames[1][3], "Sud");
+    EXPECT_EQ(CategoryNames[1][3], "Città");
     EXPECT_EQ(CategoryNames[6][250], "*Nascosta");  // stored names stay as they are
     EXPECT_EQ(GetCategoryKindCaption(1), "Zona");
     EXPECT_EQ(GetCategoryKindCaption(0), "Categoria A");
@@ -361,6 +362,17 @@ TEST_F(CategoryEditorTest, AnInvalidKindOpensNothing)
     ShowCategoryEditor(7);
     ShowCategoryEditor(-1);
     EXPECT_FALSE(shown);
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    // A user who may only look at module 15 is told so.
+    UserAccounts[1].Name = "ROSSI";
+    UserAccounts[1].Rights = QString(14, 'L') + "N";
+    AccessControlOn = true;
+    LoggedUserName = "ROSSI";
+    CurrentUserNumber = 1;
+    ShowCategoryEditor(1);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(dialogs().shown().size(), 1u);
     InstallModalFormRunner(nullptr);
 }
 
