@@ -15,6 +15,7 @@
 #include "docflow/ecommerce_export.h"
 #include "docflow/register_movement.h"
 #include "shell/header_bar.h"
+#include "shell/main_commands.h"
 #include "shell/main_layout.h"
 #include "shell/outlook_bar.h"
 #include "shell/startup_state.h"
@@ -208,6 +209,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     BindToolButtons();
     BindOutlookButtons();
+    // A placed command without its row would do nothing: the start stops instead.
+    if (const QStringList faults = CheckPlacedCommands(*this); !faults.isEmpty())
+        qFatal("%s", qPrintable(faults.join(QLatin1Char('\n'))));
 
     for (int i = 0; i < 4; ++i) {
         StatusPanels[i] = new QLabel(this);
@@ -256,14 +260,6 @@ void TForm1::BuildMenus()
             ApplyToolbarChoice();
         });
     }
-    // The transfer commands live in the document menus; the choice only enables them.
-    // The sales transfers take their captions from the kinds' names (RefreshArchiveMenus).
-    const char* const transfers[9] = {"Trasferisci negli Ordini", "Trasferisci nei DdT", "Trasferisci nelle Fatture",
-                                      "Trasferisci nei DdT", "Trasferisci nelle Fatture", "Trasferisci nelle Fatture",
-                                      "Trasferisci nei DdT di Acquisto", "Trasferisci nelle Fatture di Acquisto",
-                                      "Trasferisci nelle Fatture di Acquisto"};
-    for (int i = 0; i < 9; ++i)
-        TransferCommands[i] = new QAction(QString::fromUtf8(transfers[i]), this);
     BuildCommandMenus();
 }
 

@@ -5,6 +5,8 @@
 // status bar and the two timers. Its life cycle runs through the handlers FormCreate, FormShow,
 // FormActivate, FormCloseQuery and FormClose.
 
+#include "core/command_registry.h"
+
 #include <QLabel>
 #include <QLockFile>
 #include <QMainWindow>
@@ -142,7 +144,7 @@ public:
     QMenu* OutlookChoiceMenu = nullptr;
     std::vector<QAction*> HorizontalChoiceItems;  // 1..6 sales, 7..11 purchases
     std::vector<QAction*> VerticalChoiceItems;    // 1..6 sales, 7..12 purchases
-    std::array<QAction*, 9> TransferCommands{};   // the nine "Trasferisci" commands
+    std::array<QAction*, 9> TransferCommands{};   // the items of the nine "Trasferisci" commands
 
     // Tool buttons that follow settings.
     std::array<QAction*, 2> RegisterMovementButtons{};  // "Reg. mov." of customers, suppliers
@@ -156,9 +158,9 @@ public:
     // --- Commands -------------------------------------------------------------------------------
     // Menu items by command identifier (a command may sit in several menus), tool buttons and
     // outlook buttons bound to a command; all of them run RunMainCommand.
-    std::map<QString, std::vector<QAction*>> CommandItems;
-    std::map<QAction*, QString> ToolCommands;
-    std::map<std::pair<int, int>, QString> OutlookCommands;  // (page, button) -> command
+    std::map<CommandId, std::vector<QAction*>> CommandItems;
+    std::map<QAction*, CommandId> ToolCommands;
+    std::map<std::pair<int, int>, CommandId> OutlookCommands;  // (page, button) -> command
     // Menus by key: the top menus "anagrafica" .. "help" and the submenus the rights change.
     std::map<QString, QMenu*> Menus;
     // The top menus of the ten areas, in the order of VisibleAreas.
@@ -170,15 +172,15 @@ public:
     std::map<QString, QAction*> NamedItems;
 
     // The first menu item of a command; null when none.
-    QAction* Item(const QString& id) const;
-    const std::vector<QAction*>& Items(const QString& id) const;
+    QAction* Item(CommandId id) const;
+    const std::vector<QAction*>& Items(CommandId id) const;
     QMenu* MenuOf(const QString& key) const;
     QAction* Named(const QString& key) const;
     // The tool button bound to a command on a page; null when none.
-    QAction* ToolButton(const QString& id) const;
-    void SetCommandVisible(const QString& id, bool visible);
-    void SetCommandEnabled(const QString& id, bool enabled);
-    void SetCommandCaption(const QString& id, const QString& caption);
+    QAction* ToolButton(CommandId id) const;
+    void SetCommandVisible(CommandId id, bool visible);
+    void SetCommandEnabled(CommandId id, bool enabled);
+    void SetCommandCaption(CommandId id, const QString& caption);
     // The handler of the combo box "Conto Attivo".
     void ActiveAccountComboChange();
     // Page and outlook handlers.
@@ -202,7 +204,9 @@ private:
     void BuildCommandMenus();
     void BindToolButtons();
     void BindOutlookButtons();
-    QAction* AddItem(QMenu* menu, const QString& caption, const QString& id, int tag = 0);
+    // A menu item of the command; caption and key from its row unless given.
+    QAction* AddItem(QMenu* menu, CommandId id, const QString& caption = QString(), const QKeySequence& key = {},
+                     int tag = 0);
     void BuildTopPanel();
     QTime TimeOfDay() const;
 

@@ -17,12 +17,19 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
+#include "accounting/accounting_command_list.h"
+#include "documents/document_command_list.h"
 #include "documents/document_commands.h"
 #include "edocs/einvoice_commands.h"
+#include "masterdata/masterdata_command_list.h"
 #include "masterdata/masterdata_commands.h"
+#include "retail/retail_command_list.h"
+#include "warehouse/warehouse_command_list.h"
+#include "edocs/edocs_command_list.h"
 #include "retail/retail_services.h"
 #include "shell/header_bar.h"
 #include "shell/main_commands.h"
+#include "shell/shell_command_list.h"
 #include "shell/main_layout.h"
 #include "shell/main_window.h"
 #include "shell/outlook_bar.h"
@@ -43,11 +50,23 @@ namespace {
 
 StateResetRegistration resetSeenVersion([] { SeenCategoryTablesVersion = -1; });
 
-const char* const kPartyKeys[4] = {"cli", "for", "art", "per"};
+constexpr MasterArchive kArchives[4] = {MasterArchive::Customers, MasterArchive::Suppliers, MasterArchive::Articles,
+                                        MasterArchive::Contacts};
+const char* const kArchiveKeys[4] = {"cli", "for", "art", "per"};
 
-QString Id(const char* key, const char* item)
+// Shows, or enables, the menu items of every command of the rights rule.
+void ShowByRule(TForm1& form, CommandRight rule, bool on)
 {
-    return QString::fromLatin1(key) + QLatin1Char('.') + QString::fromLatin1(item);
+    for (const auto& [id, row] : MainCommands())
+        if (row.right == rule)
+            form.SetCommandVisible(id, on);
+}
+
+void EnableByRule(TForm1& form, CommandRight rule, bool on)
+{
+    for (const auto& [id, row] : MainCommands())
+        if (row.right == rule)
+            form.SetCommandEnabled(id, on);
 }
 
 void SetMenuVisible(QMenu* menu, bool visible)
@@ -97,10 +116,10 @@ void SetProductionItems(TForm1& form)
 {
     const bool on = ProductionEnabled();
     SetMenuVisible(form.MenuOf(QStringLiteral("produzione")), on);
-    form.SetCommandVisible(QStringLiteral("mag.costiprod"), on);
-    form.SetCommandVisible(QStringLiteral("mag.schedeprod"), on);
-    for (const char* id : {"mag.insdb", "mag.produzione", "mag.moddb", "mag.schedeprod"})
-        SetActionVisible(form.ToolButton(QString::fromLatin1(id)), on);
+    ShowByRule(form, CommandRight::Production, on);
+    for (RetailCommand id : {RetailCommand::BomInsert, RetailCommand::Production, RetailCommand::BomEdit,
+                             RetailCommand::ProductionSheets})
+        SetActionVisible(form.ToolButton(Cmd(id)), on);
     form.SetOutlookBarButton(PageMagazzino, 7, QStringLiteral("Inserisci Distinta Base"), on, 82);
     form.SetOutlookBarButton(PageMagazzino, 8, QStringLiteral("Modifica Distinta Base"), on, 116);
     form.SetOutlookBarButton(PageMagazzino, 9, QStringLiteral("Lancio della Produzione"), on, 83);
@@ -154,18 +173,14 @@ bool ApplyUserRightsToMenus(TForm1& form)
     form.UpdateMainCaption();
     // 4, 5.
     SetProductionItems(form);
-    for (const char* kind : {"pre", "ord", "ddt", "fat", "ofo", "dda", "faa"})
-        form.SetCommandVisible(Id(kind, "importa"), true);
     // 6.
     ApplyVisibleAreas(form);
     // 7.
-    SetActionVisible(form.ToolButton(QStringLiteral("mag.grafici")), true);
-    form.SetCommandVisible(QStringLiteral("mag.grafici"), true);
-    form.SetOutlookBarButton(PageMagazzino, 5, QStringLiteral("Grafici"), form.Item(QStringLiteral("mag.grafici"))->isVisible(),
-                             55);
+    const CommandId charts = Cmd(WarehouseCommand::Charts);
+    SetActionVisible(form.ToolButton(charts), true);
+    form.SetCommandVisible(charts, true);
+    form.SetOutlookBarButton(PageMagazzino, 5, QStringLiteral("Grafici"), form.Item(charts)->isVisible(), 55);
     MultipleWarehouses = ArticlesArchive && ArticlesArchive->DAT.NumMagazzini > 1;
-    form.SetCommandVisible(QStringLiteral("mag.sposta"), true);
-    form.SetCommandVisible(QStringLiteral("par.sposta"), true);
     // 8, 9.
     SetMenuVisible(form.MenuOf(QStringLiteral("assistenza")), true);
     form.UpdateLogoSize();
@@ -179,41 +194,32 @@ bool ApplyUserRightsToMenus(TForm1& form)
 
 void UpdateNetworkMenus(TForm1& form)
 {
-    form.SetCommandVisible(QStringLiteral("ut.sblocca"), MultiUserMode);
+    ShowByRule(form, CommandRight::MultiUser, MultiUserMode);
     const bool serverOrSingle = ServerOrSingle();
-    QStringList serverOnly = {QStringLiteral("cli.ordina"),      QStringLiteral("for.ordina"),
-                              QStringLiteral("art.ordina"),      QStringLiteral("ut.controlloarchivi"),
-                              QStringLiteral("arc.nuovo"),       QStringLiteral("arc.rinomina"),
-                              QStringLiteral("arc.duplica"),     QStringLiteral("arc.copia"),
-                              QStringLiteral("ut.ripristina")};
-    for (const char* key : kPartyKeys)
-        for (const char* item : {"campi.lunghezza", "campi.cancella", "campi.aggiungi", "campi.sposta"})
-            serverOnly << Id(key, item);
-    for (const QString& id : serverOnly)
-        form.SetCommandEnabled(id, serverOrSingle);
-    form.SetCommandEnabled(QStringLiteral("arc.cancella"), serverOrSingle && HasMassChangeRight());
+    EnableByRule(form, CommandRight::Server, serverOrSingle);
+    EnableByRule(form, CommandRight::ServerShown, serverOrSingle);
+    EnableByRule(form, CommandRight::ServerMassChange, serverOrSingle && HasMassChangeRight());
     // 3.
+    using enum DocumentCommand;
     const bool committed = HasCommittedField();
     const bool incoming = HasOrderedField();
-    form.SetCommandVisible(QStringLiteral("ord.azzera"), committed);
-    form.SetCommandVisible(QStringLiteral("ord.ricalcola"), committed);
-    form.SetCommandVisible(QStringLiteral("ofo.ricalcola"), incoming);
-    form.SetCommandVisible(QStringLiteral("ofo.azzera"), incoming);
-    // 4.
-    for (const char* id : {"xml.cartella", "help.fatturapa", "ut.selezionaazienda", "ut.ecommerce"})
-        form.SetCommandVisible(QString::fromLatin1(id), true);
-    form.SetCommandVisible(QStringLiteral("fat.xml.crea"), false);
-    form.SetCommandVisible(QStringLiteral("faa.xml.crea"), false);
+    for (DocumentCommand id : {ClearQuantities, Recalculate}) {
+        form.SetCommandVisible(Cmd(id, DocumentKind::Orders), committed);
+        form.SetCommandVisible(Cmd(id, DocumentKind::SupplierOrders), incoming);
+    }
+    // 4: the commands always shown follow their rule (UpdateHelpMenus).
+    form.SetCommandVisible(Cmd(XmlCreate, DocumentKind::Invoices), false);
+    form.SetCommandVisible(Cmd(XmlCreate, DocumentKind::PurchaseInvoices), false);
     // 5: the picture of the movement codes follows how they are managed.
     const int image = MovementCodesView == 1 ? 113 : 10;
-    for (QAction* item : form.Items(QStringLiteral("pn.codici")))
+    for (QAction* item : form.Items(Cmd(AccountingCommand::MovementCodes)))
         item->setData(image);
     form.SetOutlookBarButton(PagePNota, 11, QStringLiteral("Codici Movimento"), true, image);
     // 6.
-    form.SetCommandVisible(QStringLiteral("xml.firma"), EInvoiceSignatureOption);
-    form.SetCommandVisible(QStringLiteral("xml.pec"), EInvoicePecOption);
-    form.SetCommandVisible(QStringLiteral("fat.xml.conservazione"), EInvoicePreservationOption);
-    form.SetCommandVisible(QStringLiteral("faa.xml.conservazione"), EInvoicePreservationOption);
+    form.SetCommandVisible(Cmd(EDocsCommand::Sign), EInvoiceSignatureOption);
+    form.SetCommandVisible(Cmd(EDocsCommand::SendByPec), EInvoicePecOption);
+    form.SetCommandVisible(Cmd(XmlPreservation, DocumentKind::Invoices), EInvoicePreservationOption);
+    form.SetCommandVisible(Cmd(XmlPreservation, DocumentKind::PurchaseInvoices), EInvoicePreservationOption);
     // 7.
     form.UpdateEInvoiceButtons();
 }
@@ -233,6 +239,7 @@ void RefreshArchiveMenus(TForm1& form)
 {
     // 1. Document-kind names.
     struct KindName {
+        DocumentKind kind;
         const char* key;
         QString name;
         int header;
@@ -240,16 +247,16 @@ void RefreshArchiveMenus(TForm1& form)
         int outlookGroup;  // vertical choice index, 0 for always
     };
     const KindName names[4] = {
-        {"pre", GetQuoteNamePlural(), 1, 2, 0},
-        {"ord", GetOrderNamePlural(), 2, 7, 4},
-        {"ddt", GetDeliveryNoteNamePlural(), 3, 12, 5},
-        {"fat", GetInvoiceNamePlural(), 4, 17, 6},
+        {DocumentKind::Quotes, "pre", GetQuoteNamePlural(), 1, 2, 0},
+        {DocumentKind::Orders, "ord", GetOrderNamePlural(), 2, 7, 4},
+        {DocumentKind::DeliveryNotes, "ddt", GetDeliveryNoteNamePlural(), 3, 12, 5},
+        {DocumentKind::Invoices, "fat", GetInvoiceNamePlural(), 4, 17, 6},
     };
     for (const KindName& k : names) {
         if (QMenu* menu = form.MenuOf(QString::fromLatin1(k.key)))
             menu->setTitle(k.name);
         form.ToolPages[PageVendite].header->setSectionTitle(k.header, k.name);
-        form.SetCommandCaption(Id(k.key, "parametri.utilita"), k.name);
+        form.SetCommandCaption(Cmd(DocumentCommand::SeriesParameters, k.kind), k.name);
         if (k.outlookGroup == 0 || form.VerticalChoiceItems[k.outlookGroup - 1]->isChecked())
             SetOutlookCaption(form, PageVendite, k.outlookTitle, OutlookTitleText(k.name));
     }
@@ -262,25 +269,21 @@ void RefreshArchiveMenus(TForm1& form)
 
     // 2.
     const bool reserved = ReservedCommandsEnabled;
-    for (const char* id : {"art.importa.articoli", "art.aggiorna.prezzi", "cli.ec.riscrivi", "for.ec.riscrivi",
-                           "ut.configurazione", "ut.converti", "ut.importa.brisola", "ut.importa.kestrale",
-                           "ut.importa.tarni"})
-        form.SetCommandVisible(QString::fromLatin1(id), reserved);
+    ShowByRule(form, CommandRight::Reserved, reserved);
     SetActionVisible(form.Named(QStringLiteral("art.sep.importa")), reserved);
     SetMenuVisible(form.MenuOf(QStringLiteral("log")), reserved);
 
     // 3.
     const bool serverOrSingle = ServerOrSingle();
-    form.SetCommandVisible(QStringLiteral("mag.trasformadb"), reserved && ProductionEnabled() && serverOrSingle);
-    form.SetCommandVisible(QStringLiteral("ut.controlloarchivi"), serverOrSingle);
-    form.SetCommandVisible(QStringLiteral("ut.pausa"), AccessControlOn);
+    ShowByRule(form, CommandRight::ReservedProduction, reserved && ProductionEnabled() && serverOrSingle);
+    ShowByRule(form, CommandRight::ServerShown, serverOrSingle);
+    ShowByRule(form, CommandRight::AccessControl, AccessControlOn);
 
     // 4.
-    form.SetCommandVisible(QStringLiteral("fat.filconad"), true);
     QString filconad = QStringLiteral("Crea file Filconad");
     if (InvoiceExportFormat == 9)
         filconad = FilconadExportOn ? QStringLiteral("Crea file Filconad/Euritmo") : QStringLiteral("Crea file Euritmo");
-    form.SetCommandCaption(QStringLiteral("fat.filconad"), filconad);
+    form.SetCommandCaption(Cmd(DocumentsCommand::Filconad), filconad);
 
     // 5.
     const RecArchivio* archives[4] = {CustomersArchive.get(), SuppliersArchive.get(), ArticlesArchive.get(),
@@ -288,7 +291,7 @@ void RefreshArchiveMenus(TForm1& form)
     for (int a = 0; a < 4; ++a) {
         const RecArchivio* archive = archives[a];
         const bool email = archive && archive->DAT.iNcEmail >= 1 && archive->DAT.iNcEmail <= archive->Arita;
-        form.SetCommandVisible(Id(kPartyKeys[a], "email"), email);
+        form.SetCommandVisible(Cmd(ArchiveCommand::Email, kArchives[a]), email);
     }
 
     // 6. Archive captions of customers, suppliers and articles.
@@ -299,15 +302,16 @@ void RefreshArchiveMenus(TForm1& form)
     for (int a = 0; a < 3; ++a) {
         QString longCaption, shortCaption;
         BuildArchiveMenuCaption(longCaption, archives[a], QString::fromLatin1(defaults[a]), shortCaption);
-        const QString key = QString::fromLatin1(kPartyKeys[a]);
+        const QString key = QString::fromLatin1(kArchiveKeys[a]);
+        const CommandId analysis = Cmd(ArchiveCommand::Analysis, kArchives[a]);
         for (const QString& menuKey : {key, QStringLiteral("arc.") + key, QStringLiteral("tab.") + key})
             if (QMenu* menu = form.MenuOf(menuKey))
                 menu->setTitle(longCaption);
-        form.SetCommandCaption(key + QStringLiteral(".analisi"), QStringLiteral("Archivio ") + shortCaption);
+        form.SetCommandCaption(analysis, QStringLiteral("Archivio ") + shortCaption);
         SetOutlookCaption(form, PageAnalisi, analysisOutlook[a], QStringLiteral("Archivio ") + shortCaption);
         if (QAction* item = form.Named(QStringLiteral("par.arc.") + key))
             item->setText(shortCaption);
-        if (QAction* button = form.ToolButton(key + QStringLiteral(".analisi")))
+        if (QAction* button = form.ToolButton(analysis))
             button->setText(shortCaption);
         form.ToolPages[PageAnagrafica].header->setSectionTitle(a + 1, shortCaption);
         const QString title = OutlookTitleText(longCaption);
@@ -325,11 +329,9 @@ void RefreshArchiveMenus(TForm1& form)
 
     // 8.
     const bool assistance = QFile::exists(FindExistingPath(GetRemoteAssistanceToolPath()));
-    form.SetCommandVisible(QStringLiteral("help.teleassistenza"), assistance);
+    form.SetCommandVisible(Cmd(ShellCommand::RemoteAssistance), assistance);
     SetMenuVisible(form.MenuOf(QStringLiteral("assistenza")), assistance);
-    form.SetCommandVisible(QStringLiteral("help.scaricateleassistenza"), !assistance);
-    form.SetCommandVisible(QStringLiteral("ut.lingua"), true);
-    form.SetCommandVisible(QStringLiteral("ut.personalizzalingua"), true);
+    form.SetCommandVisible(Cmd(ShellCommand::RemoteAssistanceDownload), !assistance);
 
     // 9.
     BuildPersonnelMenus(form);
@@ -340,6 +342,7 @@ void RefreshArchiveMenus(TForm1& form)
 void BuildPersonnelMenus(TForm1& form)
 {
     const bool on = IsCustomArchivesOn();
+    const CommandId analysis = Cmd(ArchiveCommand::Analysis, MasterArchive::Contacts);
     QString longCaption, shortCaption;
     if (on) {
         BuildArchiveMenuCaption(longCaption, ContactsArchive.get(), QStringLiteral("Personale"), shortCaption);
@@ -347,20 +350,22 @@ void BuildPersonnelMenus(TForm1& form)
         SetMenuVisible(form.MenuOf(QStringLiteral("arc.per")), true);
         form.MenuOf(QStringLiteral("per"))->setTitle(longCaption);
         form.MenuOf(QStringLiteral("arc.per"))->setTitle(longCaption);
-        form.SetCommandCaption(QStringLiteral("per.analisi"), QStringLiteral("Archivio ") + shortCaption);
+        form.SetCommandCaption(analysis, QStringLiteral("Archivio ") + shortCaption);
         if (QAction* item = form.Named(QStringLiteral("par.arc.per")))
             item->setText(shortCaption);
-        if (QAction* button = form.ToolButton(QStringLiteral("per.analisi")))
+        if (QAction* button = form.ToolButton(analysis))
             button->setText(shortCaption);
     } else {
         SetMenuVisible(form.MenuOf(QStringLiteral("per")), false);
         SetMenuVisible(form.MenuOf(QStringLiteral("arc.per")), false);
     }
-    form.SetCommandVisible(QStringLiteral("per.analisi"), on);
+    form.SetCommandVisible(analysis, on);
     SetActionVisible(form.Named(QStringLiteral("par.arc.per")), on);
-    SetActionVisible(form.ToolButton(QStringLiteral("per.analisi")), on);
-    for (const char* id : {"per.nuovo", "per.modifica", "per.visualizza", "per.stampa", "per.apri"})
-        SetActionVisible(form.ToolButton(QString::fromLatin1(id)), on);
+    SetActionVisible(form.ToolButton(analysis), on);
+    using enum ArchiveCommand;
+    for (ArchiveCommand id : {New, Edit, View, Print})
+        SetActionVisible(form.ToolButton(Cmd(id, MasterArchive::Contacts)), on);
+    SetActionVisible(form.ToolButton(Cmd(MasterDataCommand::OpenUserArchive)), on);
     form.ToolPages[PageAnagrafica].header->setSectionTitle(4, on ? shortCaption : QString());
     form.SetOutlookBarButton(PageAnalisi, 6, QStringLiteral("Archivio ") + shortCaption, on, 99);
     form.SetOutlookBarButton(PageAnagrafica, 15, OutlookTitleText(longCaption), on, -1);
@@ -375,57 +380,46 @@ void UpdateTableMenus(TForm1& form)
     RecArchivio* articles = ArticlesArchive.get();
     RecArchivio* customers = CustomersArchive.get();
     RecArchivio* suppliers = SuppliersArchive.get();
-    auto follow = [&form](const char* id, RecArchivio* archive, int role) {
-        form.SetCommandVisible(QString::fromLatin1(id), archive && FieldHasValueTable(archive, role));
+    auto follow = [&form](MasterDataCommand id, RecArchivio* archive, int role) {
+        form.SetCommandVisible(Cmd(id), archive && FieldHasValueTable(archive, role));
     };
     auto followNamed = [&form](const char* key, RecArchivio* archive, int role) {
         SetActionVisible(form.Named(QString::fromLatin1(key)), archive && FieldHasValueTable(archive, role));
     };
-    follow("tab.art.scontiv", articles, 11);
-    follow("tab.art.scontia", articles, 61);
-    follow("tab.art.ricarico", articles, 15);
+    using enum MasterDataCommand;
+    follow(SalesDiscounts, articles, 11);
+    follow(PurchaseDiscounts, articles, 61);
+    follow(Markups, articles, 15);
     followNamed("tab.cat.6", articles, 16);
     followNamed("tab.cat.3", articles, 17);
     followNamed("tab.cat.4", articles, 18);
     followNamed("tab.cat.5", articles, 19);
-    form.SetCommandVisible(QStringLiteral("tab.art.taglia"), SizeColourEntryEnabled);
-    form.SetCommandVisible(QStringLiteral("tab.art.colore"), SizeColourEntryEnabled);
-    follow("tab.cli.listino", customers, 21);
-    follow("tab.cli.sconti", customers, 20);
-    follow("tab.cli.pagamento", customers, 37);
-    follow("tab.cli.destinazione", customers, 25);
+    form.SetCommandVisible(Cmd(Sizes), SizeColourEntryEnabled);
+    form.SetCommandVisible(Cmd(Colours), SizeColourEntryEnabled);
+    follow(CustomerPriceLists, customers, 21);
+    follow(CustomerDiscounts, customers, 20);
+    follow(CustomerPaymentTerms, customers, 37);
+    follow(Destinations, customers, 25);
     followNamed("tab.cat.0", customers, 22);
     followNamed("tab.cat.1", customers, 23);
     followNamed("tab.cat.2", customers, 24);
-    form.SetCommandEnabled(QStringLiteral("tab.cli.scadenze"), customers && FieldHasValueTable(customers, 19));
-    follow("tab.for.listino", suppliers, 21);
-    follow("tab.for.pagamento", suppliers, 29);
-    follow("tab.for.sconti", suppliers, 20);
+    form.SetCommandEnabled(Cmd(CustomerDueDates), customers && FieldHasValueTable(customers, 19));
+    follow(SupplierPriceLists, suppliers, 21);
+    follow(SupplierPaymentTerms, suppliers, 29);
+    follow(SupplierDiscounts, suppliers, 20);
 }
 
 void UpdateDeleteCommands(TForm1& form)
 {
     const bool right = HasMassChangeRight();
-    for (const char* key : kPartyKeys)
-        for (const char* item : {"cancella", "rapida", "serie"})
-            form.SetCommandEnabled(Id(key, item), right);
-    form.SetCommandEnabled(QStringLiteral("arc.cancella"), right && ServerOrSingle());
+    EnableByRule(form, CommandRight::MassChange, right);
+    EnableByRule(form, CommandRight::ServerMassChange, right && ServerOrSingle());
 }
 
 void UpdateHelpMenus(TForm1& form)
 {
-    for (const char* id : {"help.manuale", "help.video", "help.telefonica", "help.invio", "help.aggiornamenti",
-                           "help.elenco", "help.usb", "help.disinstalla", "help.versione", "dir.superiore",
-                           "dir.programma", "dir.archivi", "dir.scambio", "xml.cartella", "xml.visualizzatore",
-                           "fat.importafe", "faa.importafe", "arc.duplica", "arc.rinomina", "arc.copia",
-                           "arc.nuovo", "arc.cancella", "calc.prezzo", "calc.media", "calc.scorta",
-                           "calc.qtainiziale", "calc.listinopers", "an.pnota", "an.magazzino", "an.documenti",
-                           "an.varmag", "an.vardoc", "an.riepmag", "cli.ec.stampa", "for.ec.stampa",
-                           "cli.ec.pdf", "for.ec.pdf"})
-        form.SetCommandVisible(QString::fromLatin1(id), true);
-    for (const char* kind : {"pre", "ord", "ddt", "fat", "ofo", "dda", "faa"})
-        form.SetCommandVisible(Id(kind, "esporta"), true);
-    form.SetCommandCaption(QStringLiteral("ut.salvataggio"), QStringLiteral("&Salvataggio Dati"));
+    ShowByRule(form, CommandRight::Shown, true);
+    form.SetCommandCaption(Cmd(ShellCommand::Backup), QStringLiteral("&Salvataggio Dati"));
 }
 
 void SetCategoryMenuCaption(TForm1& form)
@@ -445,7 +439,7 @@ void UpdateCategoryMenuCaptions(TForm1& form)
             if (MasterDataServices().GetCategoryKindCaption)
                 MasterDataServices().GetCategoryKindCaption(kind, caption);
             if (!caption.isEmpty())
-                form.SetCommandCaption(QStringLiteral("cat.%1").arg(kind), caption);
+                form.SetCommandCaption(Cmd(MasterDataCommand::Category, kind), caption);
         }
     }
     form.UpdateMainCaption();
@@ -454,17 +448,18 @@ void UpdateCategoryMenuCaptions(TForm1& form)
 void UpdateStatementMenus(TForm1& form)
 {
     const bool fromSetting = UpdateMasterDataFromStatements == 1;
-    form.SetCommandVisible(QStringLiteral("cli.ec.aggiorna"),
+    form.SetCommandVisible(Cmd(StatementCommand::UpdateMasterData, MasterArchive::Customers),
                            fromSetting || HasStatementDataField(CustomersArchive.get()));
-    form.SetCommandVisible(QStringLiteral("for.ec.aggiorna"),
+    form.SetCommandVisible(Cmd(StatementCommand::UpdateMasterData, MasterArchive::Suppliers),
                            fromSetting || HasStatementDataField(SuppliersArchive.get()));
 }
 
 void UpdateJournalMonthButtons(TForm1& form)
 {
-    for (const char* id : {"pn.meseatt", "pn.meseprec", "pn.saldi"}) {
-        form.SetCommandEnabled(QString::fromLatin1(id), true);
-        if (QAction* button = form.ToolButton(QString::fromLatin1(id)))
+    using enum AccountingCommand;
+    for (CommandId id : {Cmd(CurrentMonth), Cmd(PreviousMonth), Cmd(MonthlyBalances)}) {
+        form.SetCommandEnabled(id, true);
+        if (QAction* button = form.ToolButton(id))
             button->setEnabled(true);
     }
     for (int index : {4, 3, 9})
@@ -477,14 +472,15 @@ void UpdateJournalMonthCaptions(TForm1& form)
     const int current = TodayMonth >= 1 && TodayMonth <= 12 ? TodayMonth : 1;
     const int previous = current == 1 ? 12 : current - 1;
     struct MonthItem {
-        const char* id;
+        CommandId id;
         int month;
         int outlook;
     };
-    for (const MonthItem& m : {MonthItem{"pn.meseatt", current, 4}, MonthItem{"pn.meseprec", previous, 3}}) {
+    for (const MonthItem& m : {MonthItem{Cmd(AccountingCommand::CurrentMonth), current, 4},
+                               MonthItem{Cmd(AccountingCommand::PreviousMonth), previous, 3}}) {
         const QString name = MonthFullName(m.month);
-        form.SetCommandCaption(QString::fromLatin1(m.id), QStringLiteral("P.N. di ") + name);
-        if (QAction* button = form.ToolButton(QString::fromLatin1(m.id))) {
+        form.SetCommandCaption(m.id, QStringLiteral("P.N. di ") + name);
+        if (QAction* button = form.ToolButton(m.id)) {
             button->setText(name.left(7));
             button->setToolTip(QStringLiteral("Visualizza la scheda di Prima Nota del mese di ") + name);
         }
@@ -559,15 +555,17 @@ void UpdateUserSlotMenus(TForm1& form, int n)
     struct SlotMenu {
         int counterMode;
         const char* menuKey;
-        const char* plainId;
-        const char* chooseId;
+        CommandId plainId;
+        CommandId chooseId;
         QKeySequence plainKey;
         QKeySequence chooseKey;
         std::array<QAction*, 30>* items;
     };
-    const SlotMenu retail = {1, "ven.utenti", "ven.dettaglio", "ven.scegli", QKeySequence(Qt::Key_F8),
+    const SlotMenu retail = {1, "ven.utenti", Cmd(RetailCommand::CounterSale),
+                             Cmd(RetailCommand::ChooseCounterSaleOperator), QKeySequence(Qt::Key_F8),
                              QKeySequence(Qt::Key_F8), &form.RetailUserItems};
-    const SlotMenu loading = {0, "acq.utenti", "acq.carico", "acq.scegli", QKeySequence(Qt::SHIFT | Qt::Key_F10),
+    const SlotMenu loading = {0, "acq.utenti", Cmd(WarehouseCommand::GoodsLoading),
+                              Cmd(WarehouseCommand::ChooseLoadingOperator), QKeySequence(Qt::SHIFT | Qt::Key_F10),
                               QKeySequence(Qt::Key_F10), &form.LoadingUserItems};
     auto update = [&form](const SlotMenu& s) {
         LoadCounterParameters(s.counterMode);
@@ -579,9 +577,9 @@ void UpdateUserSlotMenus(TForm1& form, int n)
         const bool shown = CounterAsksOperator && anyVisible;
         SetMenuVisible(form.MenuOf(QString::fromLatin1(s.menuKey)), shown);
         // Only one of the two keeps the key.
-        for (QAction* item : form.Items(QString::fromLatin1(s.plainId)))
+        for (QAction* item : form.Items(s.plainId))
             item->setShortcut(shown ? QKeySequence() : s.plainKey);
-        for (QAction* item : form.Items(QString::fromLatin1(s.chooseId)))
+        for (QAction* item : form.Items(s.chooseId))
             item->setShortcut(shown ? s.chooseKey : QKeySequence());
     };
     if (n <= 2)

@@ -22,11 +22,6 @@
 namespace zel {
 namespace {
 
-QString CommandName(const QString& id)
-{
-    return id;
-}
-
 QString Flags(bool enabled, bool visible)
 {
     return QString(enabled ? QLatin1Char('E') : QLatin1Char('e')) + (visible ? QLatin1Char('V') : QLatin1Char('v'));

@@ -14,7 +14,14 @@
 #include "core/modal_forms.h"
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
+#include "accounting/accounting_command_list.h"
+#include "documents/document_command_list.h"
+#include "edocs/edocs_command_list.h"
+#include "masterdata/masterdata_command_list.h"
+#include "retail/retail_command_list.h"
 #include "shell/main_commands_services.h"
+#include "shell/shell_command_list.h"
+#include "warehouse/warehouse_command_list.h"
 #include "shell/main_window.h"
 #include "shell/menus_by_rights.h"
 #include "shell/outlook_bar.h"
@@ -39,10 +46,10 @@
 namespace zel {
 namespace {
 
-struct Call {
+struct Ran {
     QString id;
     int tag;
-    bool operator==(const Call&) const = default;
+    bool operator==(const Ran&) const = default;
 };
 
 class MainCommandsTest : public test::ProgramFolderTest {
@@ -59,17 +66,17 @@ protected:
         form = std::make_unique<TForm1>();
     }
 
-    // Every command of the list records its identifier and tag instead of running.
-    void Substitute(const QStringList& ids)
+    // Every command of the list records its name and tag instead of running.
+    void Substitute(std::initializer_list<CommandId> ids)
     {
-        for (const QString& id : ids) {
-            ASSERT_TRUE(MainCommands().count(id)) << id.toStdString();
-            MainCommands()[id].run = [this, id](TForm1&, int tag) { calls.push_back({id, tag}); };
+        for (const CommandId id : ids) {
+            ASSERT_TRUE(MainCommands().count(id)) << CommandName(id).toStdString();
+            MainCommands()[id].run = [this, id](TForm1&, int tag) { calls.push_back({CommandName(id), tag}); };
         }
     }
 
     std::unique_ptr<TForm1> form;
-    std::vector<Call> calls;
+    std::vector<Ran> calls;
     std::vector<CommandRefresh> refreshes;
     QStringList logLines;
 };
@@ -77,7 +84,7 @@ protected:
 TEST_F(MainCommandsTest, MenuItemToolButtonAndOutlookButtonRunTheSameCommandAndItsRefresh)
 {
     struct Row {
-        const char* id;
+        CommandId id;
         int page;
         int group;
         int button;
@@ -85,26 +92,26 @@ TEST_F(MainCommandsTest, MenuItemToolButtonAndOutlookButtonRunTheSameCommandAndI
         CommandRefresh refresh;
     };
     const Row rows[] = {
-        {"cli.nuovo", PageAnagrafica, 0, 0, 1, CommandRefresh::None},
-        {"art.stampa", PageAnagrafica, 2, 3, 14, CommandRefresh::None},
-        {"fat.riepilogo", PageVendite, 3, 3, 21, CommandRefresh::AfterCommand},
-        {"pre.nuovo", PageVendite, 0, 0, 3, CommandRefresh::AfterCommand},
-        {"ven.dettaglio", PageVendite, 4, 0, 0, CommandRefresh::JournalAndRetailSlots},
-        {"acq.carico", PageAcquisti, 3, 0, 0, CommandRefresh::JournalAndLoadingSlots},
-        {"faa.importafe", PageAcquisti, 2, 0, 14, CommandRefresh::None},
-        {"for.ec.regmov", PageEConto, 1, 5, 13, CommandRefresh::MainLayout},
-        {"mag.rotazione", PageMagazzino, 0, 3, 3, CommandRefresh::None},
-        {"pn.saldi", PagePNota, 1, 0, 9, CommandRefresh::ActiveAccount},
-        {"sc.inscadenza", PageScadenze, 1, 3, 6, CommandRefresh::None},
-        {"art.analisi", PageAnalisi, 1, 2, 5, CommandRefresh::None},
+        {Cmd(ArchiveCommand::New, MasterArchive::Customers), PageAnagrafica, 0, 0, 1, CommandRefresh::None},
+        {Cmd(ArchiveCommand::Print, MasterArchive::Articles), PageAnagrafica, 2, 3, 14, CommandRefresh::None},
+        {Cmd(DocumentCommand::Summary, DocumentKind::Invoices), PageVendite, 3, 3, 21, CommandRefresh::AfterCommand},
+        {Cmd(DocumentCommand::New, DocumentKind::Quotes), PageVendite, 0, 0, 3, CommandRefresh::AfterCommand},
+        {Cmd(RetailCommand::CounterSale), PageVendite, 4, 0, 0, CommandRefresh::JournalAndRetailSlots},
+        {Cmd(WarehouseCommand::GoodsLoading), PageAcquisti, 3, 0, 0, CommandRefresh::JournalAndLoadingSlots},
+        {Cmd(DocumentCommand::ImportEInvoice, DocumentKind::PurchaseInvoices), PageAcquisti, 2, 0, 14,
+         CommandRefresh::None},
+        {Cmd(StatementCommand::RegisterMovement, MasterArchive::Suppliers), PageEConto, 1, 5, 13,
+         CommandRefresh::MainLayout},
+        {Cmd(WarehouseCommand::Rotation), PageMagazzino, 0, 3, 3, CommandRefresh::None},
+        {Cmd(AccountingCommand::MonthlyBalances), PagePNota, 1, 0, 9, CommandRefresh::ActiveAccount},
+        {Cmd(AccountingCommand::DueComing), PageScadenze, 1, 3, 6, CommandRefresh::None},
+        {Cmd(ArchiveCommand::Analysis, MasterArchive::Articles), PageAnalisi, 1, 2, 5, CommandRefresh::None},
     };
-    QStringList ids;
     for (const Row& row : rows)
-        ids << QString::fromLatin1(row.id);
-    Substitute(ids);
+        Substitute({row.id});
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
-        const QString id = QString::fromLatin1(row.id);
+        const CommandId id = row.id;
+        SCOPED_TRACE(CommandName(id).toStdString());
         calls.clear();
         refreshes.clear();
         QAction* item = form->Item(id);
@@ -114,7 +121,7 @@ TEST_F(MainCommandsTest, MenuItemToolButtonAndOutlookButtonRunTheSameCommandAndI
         EXPECT_EQ(form->ToolCommands[button], id);
         button->trigger();
         form->OutlookButtonClick(row.page, row.outlookButton);
-        const std::vector<Call> expected(3, Call{id, 0});
+        const std::vector<Ran> expected(3, Ran{CommandName(id), 0});
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(refreshes, std::vector<CommandRefresh>(3, row.refresh));
     }
@@ -122,30 +129,45 @@ TEST_F(MainCommandsTest, MenuItemToolButtonAndOutlookButtonRunTheSameCommandAndI
 
 TEST_F(MainCommandsTest, EverySurfaceNamesACommandAndEveryCommandHasAMenuItem)
 {
-    std::set<QString> bound;
-    for (const auto& [id, items] : form->CommandItems) {
-        EXPECT_TRUE(MainCommands().count(id)) << "menu item of " << id.toStdString();
+    EXPECT_EQ(CheckPlacedCommands(*form), QStringList());
+    for (const auto& [id, items] : form->CommandItems)
         EXPECT_FALSE(items.empty());
-        bound.insert(id);
-    }
     for (const auto& [action, id] : form->ToolCommands)
-        EXPECT_TRUE(form->Item(id)) << "tool button of " << id.toStdString();
+        EXPECT_TRUE(form->Item(id)) << "tool button of " << CommandName(id).toStdString();
     for (const auto& [place, id] : form->OutlookCommands)
         EXPECT_TRUE(form->Item(id)) << "outlook button " << place.first << "/" << place.second << " of "
-                                    << id.toStdString();
+                                    << CommandName(id).toStdString();
     for (const auto& [id, command] : MainCommands())
-        EXPECT_TRUE(bound.count(id)) << "no menu item runs " << id.toStdString();
+        EXPECT_TRUE(form->CommandItems.count(id)) << "no menu item runs " << command.name.toStdString();
     // Each outlook button sits on a real, non-title button.
     for (const auto& [place, id] : form->OutlookCommands) {
         const auto& buttons = form->OutlookBar1->pages()[place.first].buttons;
-        ASSERT_LT(place.second, static_cast<int>(buttons.size())) << id.toStdString();
-        EXPECT_FALSE(buttons[place.second].title) << id.toStdString();
+        ASSERT_LT(place.second, static_cast<int>(buttons.size())) << CommandName(id).toStdString();
+        EXPECT_FALSE(buttons[place.second].title) << CommandName(id).toStdString();
     }
+}
+
+TEST_F(MainCommandsTest, APlacedCommandWithoutARowOrATwiceRegisteredOneIsReported)
+{
+    MainCommands().erase(Cmd(WarehouseCommand::Rotation));
+    MainCommands().erase(Cmd(ArchiveCommand::Email, MasterArchive::Contacts));
+    const QStringList faults = CheckPlacedCommands(*form);
+    // The menu item, the tool button and the outlook button of the rotation, the menu item of the e-mail.
+    EXPECT_EQ(faults.size(), 4) << faults.join('\n').toStdString();
+    EXPECT_EQ(faults.filter("has no row").size(), 4);
+
+    CommandRegistry registry;
+    registry.Add(Cmd(WarehouseCommand::Rotation), "mag.rotazione", "Rotazione", Call([] {}));
+    registry.Add(Cmd(WarehouseCommand::Rotation), "mag.rotazione2", "Rotazione", Call([] {}));
+    registry.Add(Cmd(WarehouseCommand::Search), "mag.rotazione2", "Ricerca", Call([] {}));
+    EXPECT_EQ(registry.faults(), (QStringList{"two rows for mag.rotazione and mag.rotazione2",
+                                              "two commands named mag.rotazione2"}));
+    EXPECT_TRUE(ProgramCommands().faults().isEmpty());
 }
 
 TEST_F(MainCommandsTest, AClickOnTheOutlookBarReappliesTheRightsBeforeTheButtonRuns)
 {
-    Substitute({"cli.nuovo"});
+    Substitute({Cmd(ArchiveCommand::New, MasterArchive::Customers)});
     form->OutlookBar1->resize(170, 600);
     form->OutlookBar1->setActivePage(PageAnagrafica);
     VisibleAreas[3] = false;
@@ -155,36 +177,42 @@ TEST_F(MainCommandsTest, AClickOnTheOutlookBarReappliesTheRightsBeforeTheButtonR
     QCoreApplication::sendEvent(form->OutlookBar1, &press);
     QCoreApplication::sendEvent(form->OutlookBar1, &release);
     EXPECT_FALSE(form->AreaMenus[3]->menuAction()->isVisible());
-    EXPECT_EQ(calls, (std::vector<Call>{{"cli.nuovo", 0}}));
+    EXPECT_EQ(calls, (std::vector<Ran>{{"cli.nuovo", 0}}));
 }
 
 TEST_F(MainCommandsTest, OperatorSlotItemsPassTheirNumber)
 {
-    Substitute({"ven.utente", "acq.utente"});
+    Substitute({Cmd(RetailCommand::CounterSaleBySlot), Cmd(WarehouseCommand::GoodsLoadingBySlot)});
     form->RetailUserItems[4]->trigger();
     form->LoadingUserItems[29]->trigger();
-    EXPECT_EQ(calls, (std::vector<Call>{{"ven.utente", 5}, {"acq.utente", 30}}));
+    EXPECT_EQ(calls, (std::vector<Ran>{{"ven.utente", 5}, {"acq.utente", 30}}));
     EXPECT_EQ(refreshes, (std::vector<CommandRefresh>{CommandRefresh::JournalAndRetailSlots,
                                                       CommandRefresh::JournalAndLoadingSlots}));
 }
 
 TEST_F(MainCommandsTest, RecordEditorLinesOnlyWhenSavedAndQuickModifyLinesAlways)
 {
+    using enum ArchiveCommand;
+    using enum MasterArchive;
     bool saved = false;
-    for (const char* id : {"cli.nuovo", "for.modifica", "art.cancella"})
-        MainCommands()[QString::fromLatin1(id)].run = [&saved](TForm1&, int) { RecordEditorSaved = saved; };
-    for (const char* id : {"cli.rapida", "art.serie", "per.ordina", "for.parametri"})
-        MainCommands()[QString::fromLatin1(id)].run = [](TForm1&, int) {};
+    const CommandId editor[3] = {Cmd(New, Customers), Cmd(Edit, Suppliers), Cmd(Delete, Articles)};
+    const CommandId others[4] = {Cmd(QuickEdit, Customers), Cmd(QuickEditSeries, Articles), Cmd(Sort, Contacts),
+                                 Cmd(Parameters, Suppliers)};
+    for (CommandId id : editor)
+        MainCommands()[id].run = [&saved](TForm1&, int) { RecordEditorSaved = saved; };
+    for (CommandId id : others)
+        MainCommands()[id].run = [](TForm1&, int) {};
 
     RecordEditorSaved = true;  // left over from an earlier edit: must not count
-    for (const char* id : {"cli.nuovo", "for.modifica", "art.cancella"})
-        RunMainCommand(*form, QString::fromLatin1(id));
+    for (CommandId id : editor)
+        RunMainCommand(*form, id);
     EXPECT_TRUE(logLines.isEmpty());
 
     saved = true;
-    for (const char* id : {"cli.nuovo", "for.modifica", "art.cancella", "cli.rapida", "art.serie", "per.ordina",
-                           "for.parametri"})
-        RunMainCommand(*form, QString::fromLatin1(id));
+    for (CommandId id : editor)
+        RunMainCommand(*form, id);
+    for (CommandId id : others)
+        RunMainCommand(*form, id);
     EXPECT_EQ(logLines, (QStringList{"<068> Inserisci Cliente", "<072> Modifica Fornitore", "<073> Cancella Articoli",
                                      "<002> Modifica Rapida Cliente", "<001> Modifica Rapida Articoli in Serie",
                                      "<014> Ordina Arch. Pers.", "<009> Parametri Fornitore"}));
@@ -197,92 +225,107 @@ TEST_F(MainCommandsTest, DeleteAndQuickModifyNeedRight26)
     LoggedUserName = QStringLiteral("MARIO");
     UserAccounts[1].Name = QStringLiteral("MARIO");
     UserAccounts[1].Rights = QString(25, QLatin1Char('L')) + QLatin1Char('N');
+    using enum ArchiveCommand;
+    using enum MasterArchive;
+    const CommandId archiveDelete = Cmd(ShellCommand::ArchiveDelete);
+    const CommandId massChanges[5] = {Cmd(Delete, Customers), Cmd(QuickEdit, Suppliers), Cmd(QuickEditSeries, Articles),
+                                      Cmd(Delete, Contacts), archiveDelete};
     UpdateDeleteCommands(*form);
-    for (const char* id : {"cli.cancella", "for.rapida", "art.serie", "per.cancella", "arc.cancella"})
-        EXPECT_FALSE(form->Item(QString::fromLatin1(id))->isEnabled()) << id;
-    EXPECT_TRUE(form->Item(QStringLiteral("cli.modifica"))->isEnabled());
+    for (CommandId id : massChanges)
+        EXPECT_FALSE(form->Item(id)->isEnabled()) << CommandName(id).toStdString();
+    EXPECT_TRUE(form->Item(Cmd(Edit, Customers))->isEnabled());
 
     UserAccounts[1].Rights = QString(26, QLatin1Char('L'));
     UpdateDeleteCommands(*form);
-    for (const char* id : {"cli.cancella", "for.rapida", "art.serie", "per.cancella", "arc.cancella"})
-        EXPECT_TRUE(form->Item(QString::fromLatin1(id))->isEnabled()) << id;
+    for (CommandId id : massChanges)
+        EXPECT_TRUE(form->Item(id)->isEnabled()) << CommandName(id).toStdString();
 
     // A client station keeps the archive deletion off even with the right.
     MultiUserMode = true;
     IsServerStation = false;
     UpdateDeleteCommands(*form);
-    EXPECT_FALSE(form->Item(QStringLiteral("arc.cancella"))->isEnabled());
-    EXPECT_TRUE(form->Item(QStringLiteral("cli.cancella"))->isEnabled());
+    EXPECT_FALSE(form->Item(archiveDelete)->isEnabled());
+    EXPECT_TRUE(form->Item(Cmd(Delete, Customers))->isEnabled());
 }
 
 TEST_F(MainCommandsTest, ClientStationSeesSortDisabledAndArchiveCheckHidden)
 {
+    using enum MasterArchive;
+    const CommandId sortCustomers = Cmd(ArchiveCommand::Sort, Customers);
+    const CommandId archiveCheck = Cmd(ShellCommand::ArchiveCheck);
+    const CommandId unlock = Cmd(ShellCommand::UnlockArchives);
     UpdateNetworkMenus(*form);
     RefreshArchiveMenus(*form);
-    EXPECT_TRUE(form->Item(QStringLiteral("cli.ordina"))->isEnabled());
-    EXPECT_TRUE(form->Item(QStringLiteral("ut.controlloarchivi"))->isVisible());
-    EXPECT_FALSE(form->Item(QStringLiteral("ut.sblocca"))->isVisible());
+    EXPECT_TRUE(form->Item(sortCustomers)->isEnabled());
+    EXPECT_TRUE(form->Item(archiveCheck)->isVisible());
+    EXPECT_FALSE(form->Item(unlock)->isVisible());
 
     MultiUserMode = true;
     IsServerStation = false;
     UpdateNetworkMenus(*form);
     RefreshArchiveMenus(*form);
-    for (const char* id : {"cli.ordina", "for.ordina", "art.ordina", "arc.nuovo", "ut.ripristina", "per.campi.sposta"})
-        EXPECT_FALSE(form->Item(QString::fromLatin1(id))->isEnabled()) << id;
-    EXPECT_FALSE(form->Item(QStringLiteral("ut.controlloarchivi"))->isVisible());
-    EXPECT_TRUE(form->Item(QStringLiteral("ut.sblocca"))->isVisible());
+    for (CommandId id : {sortCustomers, Cmd(ArchiveCommand::Sort, Suppliers), Cmd(ArchiveCommand::Sort, Articles),
+                         Cmd(ShellCommand::ArchiveNew), Cmd(ShellCommand::RestoreArchives),
+                         Cmd(ArchiveCommand::FieldMove, Contacts)})
+        EXPECT_FALSE(form->Item(id)->isEnabled()) << CommandName(id).toStdString();
+    EXPECT_FALSE(form->Item(archiveCheck)->isVisible());
+    EXPECT_TRUE(form->Item(unlock)->isVisible());
 
     IsServerStation = true;
     UpdateNetworkMenus(*form);
     RefreshArchiveMenus(*form);
-    EXPECT_TRUE(form->Item(QStringLiteral("cli.ordina"))->isEnabled());
-    EXPECT_TRUE(form->Item(QStringLiteral("ut.controlloarchivi"))->isVisible());
+    EXPECT_TRUE(form->Item(sortCustomers)->isEnabled());
+    EXPECT_TRUE(form->Item(archiveCheck)->isVisible());
 }
 
 TEST_F(MainCommandsTest, ReservedCommandsDoNothingWhileSwitchedOff)
 {
     ReservedCommandsEnabled = false;
-    for (const char* id : {"log.1", "log.2", "log.opzioni.precedente", "log.documenti"})
-        RunMainCommand(*form, QString::fromLatin1(id));
+    for (CommandId id : {Cmd(ShellCommand::AreaLog, 1), Cmd(ShellCommand::AreaLog, 2),
+                         Cmd(ShellCommand::OptionsLogLastYear), Cmd(ShellCommand::DocumentsLog)})
+        RunMainCommand(*form, id);
     ShowAreaLog(QStringLiteral("&Anagrafica"), 1);
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_FALSE(AdministratorVerified);
 
     RefreshArchiveMenus(*form);
     EXPECT_FALSE(form->MenuOf(QStringLiteral("log"))->menuAction()->isVisible());
-    EXPECT_FALSE(form->Item(QStringLiteral("art.importa.articoli"))->isVisible());
+    EXPECT_FALSE(form->Item(Cmd(MasterDataCommand::ImportArticles))->isVisible());
     ReservedCommandsEnabled = true;
     RefreshArchiveMenus(*form);
     EXPECT_TRUE(form->MenuOf(QStringLiteral("log"))->menuAction()->isVisible());
-    EXPECT_TRUE(form->Item(QStringLiteral("ut.importa.tarni"))->isVisible());
+    EXPECT_TRUE(form->Item(Cmd(ShellCommand::ImportTarni))->isVisible());
 }
 
 TEST_F(MainCommandsTest, HiddenMenuItemsStopTheirButtons)
 {
-    Substitute({"mag.schedeprod", "mag.invman", "cli.email"});
+    const CommandId sheets = Cmd(RetailCommand::ProductionSheets);
+    const CommandId inventory = Cmd(WarehouseCommand::ManualInventory);
+    const CommandId email = Cmd(ArchiveCommand::Email, MasterArchive::Customers);
+    Substitute({sheets, inventory, email});
     ProductionModuleOff = true;
     ApplyUserRightsToMenus(*form);
-    form->Item(QStringLiteral("mag.invman"))->setEnabled(false);
-    RunMainCommand(*form, QStringLiteral("mag.schedeprod"));
-    RunMainCommand(*form, QStringLiteral("mag.invman"));
+    form->Item(inventory)->setEnabled(false);
+    RunMainCommand(*form, sheets);
+    RunMainCommand(*form, inventory);
     RefreshArchiveMenus(*form);  // no archive: no e-mail field, "Email" hidden
-    RunMainCommand(*form, QStringLiteral("cli.email"));
+    RunMainCommand(*form, email);
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(form->OutlookBar1->pages()[PageMagazzino].buttons[10].enabled);
 
     ProductionModuleOff = false;
     ApplyUserRightsToMenus(*form);
-    form->Item(QStringLiteral("mag.invman"))->setEnabled(true);
-    RunMainCommand(*form, QStringLiteral("mag.schedeprod"));
-    RunMainCommand(*form, QStringLiteral("mag.invman"));
-    EXPECT_EQ(calls, (std::vector<Call>{{"mag.schedeprod", 0}, {"mag.invman", 0}}));
+    form->Item(inventory)->setEnabled(true);
+    RunMainCommand(*form, sheets);
+    RunMainCommand(*form, inventory);
+    EXPECT_EQ(calls, (std::vector<Ran>{{"mag.schedeprod", 0}, {"mag.invman", 0}}));
 }
 
 TEST_F(MainCommandsTest, OutsideProgramsStartByPathOrSayTheyAreMissing)
 {
     QStringList started;
     MainCommandServices().StartProgram = [&started](const QString& path) { started << path; };
-    RunMainCommand(*form, QStringLiteral("xml.visualizzatore"));
+    RunMainCommand(*form, Cmd(ShellCommand::EInvoiceViewer));
     EXPECT_TRUE(started.isEmpty());
     ASSERT_EQ(dialogs().shown().size(), 1u);
 
@@ -291,7 +334,7 @@ TEST_F(MainCommandsTest, OutsideProgramsStartByPathOrSayTheyAreMissing)
     QFile file(viewer);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    RunMainCommand(*form, QStringLiteral("xml.visualizzatore"));
+    RunMainCommand(*form, Cmd(ShellCommand::EInvoiceViewer));
     EXPECT_EQ(started, QStringList{viewer});
     EXPECT_EQ(dialogs().shown().size(), 1u);
 }
@@ -300,8 +343,8 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 {
     QList<QPair<int, QString>> pages;
     MainCommandServices().ShowInfoPage = [&pages](int page, const QString& message) { pages.append({page, message}); };
-    for (const char* id : {"help.telefonica", "help.usb", "help.disinstalla"})
-        RunMainCommand(*form, QString::fromLatin1(id));
+    for (ShellCommand id : {ShellCommand::PhoneAssistance, ShellCommand::UsbStick, ShellCommand::Uninstall})
+        RunMainCommand(*form, Cmd(id));
     EXPECT_EQ(pages, (QList<QPair<int, QString>>{{3, "File \"Assistenza Telefonica\" non trovato"},
                                                  {8, "File \"Come utilizzarlo su una chiavetta USB\" non trovato"},
                                                  {7, "File \"Come disinstallare\" non trovato"}}));
@@ -309,10 +352,11 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
-    for (const char* id : {"fat.nuovo", "mag.invman", "ddt.stampa"}) {
+    for (CommandId id : {Cmd(DocumentCommand::New, DocumentKind::Invoices), Cmd(WarehouseCommand::ManualInventory),
+                         Cmd(DocumentCommand::Print, DocumentKind::DeliveryNotes)}) {
         dialogs().Clear();
-        RunMainCommand(*form, QString::fromLatin1(id));
-        EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << id;
+        RunMainCommand(*form, id);
+        EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();
     }
 }
 
@@ -332,10 +376,10 @@ TEST_F(MainCommandsTest, WorkingYearChangeSetsBothYearsOnlyOnOk)
             form->BitBtn1Click();
         return int(ok ? QDialog::Accepted : QDialog::Rejected);
     });
-    RunMainCommand(*form, QStringLiteral("anno"));
+    RunMainCommand(*form, Cmd(DocumentsCommand::AccountingYear));
     EXPECT_EQ(WorkingYear, 2025);
     ok = true;
-    RunMainCommand(*form, QStringLiteral("anno"));
+    RunMainCommand(*form, Cmd(DocumentsCommand::AccountingYear));
     EXPECT_EQ(WorkingYear, 2031);
     EXPECT_EQ(CurrentDocumentYear, 2031);
     InstallModalFormRunner(nullptr);
@@ -356,16 +400,16 @@ TEST_F(MainCommandsTest, AreaLogsAskTheAdministratorOnceAndTitleTheViewer)
         return int(QDialog::Rejected);
     });
     // A refused password opens nothing and asks again next time.
-    RunMainCommand(*form, QStringLiteral("log.1"));
+    RunMainCommand(*form, Cmd(ShellCommand::AreaLog, 1));
     EXPECT_EQ(windows, QStringList{"password"});
     EXPECT_FALSE(AdministratorVerified);
 
     AdministratorVerified = true;
     windows.clear();
-    RunMainCommand(*form, QStringLiteral("log.1"));
-    RunMainCommand(*form, QStringLiteral("log.2"));
+    RunMainCommand(*form, Cmd(ShellCommand::AreaLog, 1));
+    RunMainCommand(*form, Cmd(ShellCommand::AreaLog, 2));
     ShowAreaLog(QStringLiteral("&Magazzino"), 4);
-    RunMainCommand(*form, QStringLiteral("log.opzioni.precedente"));
+    RunMainCommand(*form, Cmd(ShellCommand::OptionsLogLastYear));
     EXPECT_EQ(windows, (QStringList{"Log Anagrafica", "Log Vendite/Acquisti +", "Log Magazzino",
                                     "Log Opzioni Selezionate - Anno precedente"}));
     InstallModalFormRunner(nullptr);

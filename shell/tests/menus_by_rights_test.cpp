@@ -7,7 +7,12 @@
 #include "core/dates.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "accounting/accounting_command_list.h"
+#include "documents/document_command_list.h"
+#include "masterdata/masterdata_command_list.h"
 #include "masterdata/masterdata_commands.h"
+#include "retail/retail_command_list.h"
+#include "warehouse/warehouse_command_list.h"
 #include "retail/retail_services.h"
 #include "shell/header_bar.h"
 #include "shell/main_window.h"
@@ -48,7 +53,7 @@ TEST_F(MenusByRightsTest, CustomQuoteNamesAreSpreadOnTheOutlookBarOnlyUpTo14Char
     EXPECT_EQ(OutlookCaption(PageVendite, 2), "O F F E R T E ");
     EXPECT_EQ(form->MenuOf("pre")->title(), "Offerte");
     EXPECT_EQ(form->ToolPages[PageVendite].header->sectionTitle(1), "Offerte");
-    EXPECT_EQ(form->Item("pre.parametri.utilita")->text(), "Offerte");
+    EXPECT_EQ(form->Item(Cmd(DocumentCommand::SeriesParameters, DocumentKind::Quotes))->text(), "Offerte");
 
     QuotesModuleTitle = QStringLiteral("Preventivi Web");  // 14: still spread
     RefreshArchiveMenus(*form);
@@ -79,7 +84,7 @@ TEST_F(MenusByRightsTest, ArchiveCaptionsAreCutAtABlankAndShortCaptionsGoToHeade
     EXPECT_EQ(form->MenuOf("arc.cli")->title(), longCaption);
     EXPECT_EQ(form->MenuOf("tab.cli")->title(), longCaption);
     const QString shortCaption = ShortenWithEllipsis(QStringLiteral("Clienti della sede centrale di Milano"), 14);
-    EXPECT_EQ(form->Item("cli.analisi")->text(), "Archivio " + shortCaption);
+    EXPECT_EQ(form->Item(Cmd(ArchiveCommand::Analysis, MasterArchive::Customers))->text(), "Archivio " + shortCaption);
     EXPECT_EQ(form->ToolPages[PageAnagrafica].header->sectionTitle(1), shortCaption);
     EXPECT_EQ(form->ToolPages[PageEConto].header->sectionTitle(1), shortCaption);
     EXPECT_EQ(OutlookCaption(PageAnagrafica, 0), longCaption.toUpper());
@@ -97,17 +102,17 @@ TEST_F(MenusByRightsTest, CategoryCaptionsChangeOncePerVersion)
         out = caption + QString::number(kind);
     };
     UpdateCategoryMenuCaptions(*form);
-    EXPECT_EQ(form->Item("cat.0")->text(), "Zona0");
+    EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 0))->text(), "Zona0");
     EXPECT_EQ(form->Named("tab.cat.0")->text(), "Zona0");
-    EXPECT_EQ(form->Item("cat.6")->text(), "Zona6");
+    EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 6))->text(), "Zona6");
 
     caption = QStringLiteral("Agente");
     UpdateCategoryMenuCaptions(*form);
-    EXPECT_EQ(form->Item("cat.0")->text(), "Zona0");
+    EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 0))->text(), "Zona0");
 
     ++CategoryTablesVersion;
     UpdateCategoryMenuCaptions(*form);
-    EXPECT_EQ(form->Item("cat.0")->text(), "Agente0");
+    EXPECT_EQ(form->Item(Cmd(MasterDataCommand::Category, 0))->text(), "Agente0");
     EXPECT_EQ(form->Named("tab.cat.5")->text(), "Agente5");
 }
 
@@ -159,10 +164,10 @@ TEST_F(MenusByRightsTest, OnlyOneOfTheRetailCommandsKeepsItsKey)
         EXPECT_EQ(form->MenuOf("ven.utenti")->menuAction()->isVisible(), c.submenu);
         EXPECT_EQ(form->MenuOf("acq.utenti")->menuAction()->isVisible(), c.submenu);
         const QKeySequence none;
-        EXPECT_EQ(form->Item("ven.dettaglio")->shortcut(), c.submenu ? none : QKeySequence(Qt::Key_F8));
-        EXPECT_EQ(form->Item("ven.scegli")->shortcut(), c.submenu ? QKeySequence(Qt::Key_F8) : none);
-        EXPECT_EQ(form->Item("acq.carico")->shortcut(), c.submenu ? none : QKeySequence(Qt::SHIFT | Qt::Key_F10));
-        EXPECT_EQ(form->Item("acq.scegli")->shortcut(), c.submenu ? QKeySequence(Qt::Key_F10) : none);
+        EXPECT_EQ(form->Item(Cmd(RetailCommand::CounterSale))->shortcut(), c.submenu ? none : QKeySequence(Qt::Key_F8));
+        EXPECT_EQ(form->Item(Cmd(RetailCommand::ChooseCounterSaleOperator))->shortcut(), c.submenu ? QKeySequence(Qt::Key_F8) : none);
+        EXPECT_EQ(form->Item(Cmd(WarehouseCommand::GoodsLoading))->shortcut(), c.submenu ? none : QKeySequence(Qt::SHIFT | Qt::Key_F10));
+        EXPECT_EQ(form->Item(Cmd(WarehouseCommand::ChooseLoadingOperator))->shortcut(), c.submenu ? QKeySequence(Qt::Key_F10) : none);
         if (c.submenu) {
             EXPECT_EQ(form->RetailUserItems[2]->text(), c.name);
             EXPECT_TRUE(form->RetailUserItems[2]->isVisible());
@@ -175,10 +180,10 @@ TEST_F(MenusByRightsTest, JournalMonthCaptions)
 {
     TodayMonth = 1;
     UpdateJournalMonthCaptions(*form);
-    EXPECT_EQ(form->Item("pn.meseatt")->text(), "P.N. di Gennaio");
-    EXPECT_EQ(form->Item("pn.meseprec")->text(), "P.N. di Dicembre");
-    EXPECT_EQ(form->ToolButton("pn.meseprec")->text(), "Dicembr");
-    EXPECT_EQ(form->ToolButton("pn.meseprec")->toolTip(), "Visualizza la scheda di Prima Nota del mese di Dicembre");
+    EXPECT_EQ(form->Item(Cmd(AccountingCommand::CurrentMonth))->text(), "P.N. di Gennaio");
+    EXPECT_EQ(form->Item(Cmd(AccountingCommand::PreviousMonth))->text(), "P.N. di Dicembre");
+    EXPECT_EQ(form->ToolButton(Cmd(AccountingCommand::PreviousMonth))->text(), "Dicembr");
+    EXPECT_EQ(form->ToolButton(Cmd(AccountingCommand::PreviousMonth))->toolTip(), "Visualizza la scheda di Prima Nota del mese di Dicembre");
     EXPECT_EQ(OutlookCaption(PagePNota, 4), "Gennaio");
     EXPECT_EQ(OutlookCaption(PagePNota, 3), "Dicembre");
 }
