@@ -5,9 +5,10 @@ namespace zel {
 CommandRow& CommandRegistry::Add(CommandId id, QString name, QString caption, CommandHandler run,
                                  CommandRefresh after)
 {
-    for (const auto& [other, row] : rows_)
-        if (row.name == name && other != id)
-            faults_ << QStringLiteral("two commands named ") + name;
+    const auto named = names_.find(name);
+    if (named != names_.end() && named->second != id)
+        faults_ << QStringLiteral("two commands named ") + name;
+    names_[name] = id;
     auto [at, added] = rows_.try_emplace(id);
     if (!added)
         faults_ << QStringLiteral("two rows for ") + at->second.name + QStringLiteral(" and ") + name;

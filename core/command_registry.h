@@ -167,6 +167,7 @@ public:
 
 private:
     CommandTable rows_;
+    std::map<QString, CommandId> names_;
     QStringList faults_;
 };
 

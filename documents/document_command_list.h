@@ -9,32 +9,10 @@ namespace zel {
 
 // Per document kind (DocumentKind).
 enum class DocumentCommand : std::uint16_t {
-    ImportEInvoice,
-    New,
-    Edit,
-    Print,
-    Summary,
-    Pdf,
-    Email,
-    Articles,
-    Export,
-    Import,
-    Duplicate,
-    PartialDelivery,
-    Recalculate,
-    ClearQuantities,
-    Delete,
-    DeleteWithUpdates,
-    DeleteUpdates,
-    UpdateData,
-    Check,
-    Parameters,
+    ImportEInvoice, New, Edit, Print, Summary, Pdf, Email, Articles, Export, Import, Duplicate, PartialDelivery,
+    Recalculate, ClearQuantities, Delete, DeleteWithUpdates, DeleteUpdates, UpdateData, Check, Parameters,
     SeriesParameters,  // from "&Utilità" > "&Parametri"
-    XmlCreate,
-    XmlArchiving,
-    XmlPreservation,
-    Register,
-    Payments,
+    XmlCreate, XmlArchiving, XmlPreservation, Register, Payments,
 };
 ZEL_COMMAND_ENUM(DocumentCommand, Document);
 
