@@ -1,5 +1,7 @@
 #include "archive/workspace.h"
 
+#include "core/shell_hooks.h"
+
 #include "core/document_hooks.h"
 #include "core/accounting_hooks.h"
 #include "archive/masterdata_hooks.h"
@@ -272,8 +274,11 @@ void OpenWorkspace()
     // The random source seeds itself.
 
     LoadInstallationSettings();
+    // The company's number decides the suffix of the company-scoped settings files read below.
+    ShellServices().LoadCompanyParameters();
     LoadPersonalisationFile();
     LoadSystemParameters();
+    ShellServices().LoadCompanyData();
 
     // A new installation comes with its standard archives; existing ones are never touched. A folder
     // set elsewhere that is missing (a network drive not mounted) is left to the folder check.

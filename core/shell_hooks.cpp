@@ -1,6 +1,7 @@
 #include "core/shell_hooks.h"
 
 #include "core/global_state.h"
+#include "core/shared_names.h"
 
 namespace zel {
 
@@ -11,6 +12,8 @@ ShellServiceHooks DefaultShellServices()
     ShellServiceHooks hooks;
     // The shell installs the dialog at start; a program without it opens nothing.
     hooks.ShowSystemSettings = [](bool, bool) {};
+    hooks.LoadCompanyParameters = [] { CurrentCompanyName.clear(); };
+    hooks.LoadCompanyData = [] {};
     return hooks;
 }
 

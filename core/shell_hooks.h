@@ -13,6 +13,12 @@ struct ShellServiceHooks {
     // The system settings dialog "Dati di Sistema": network pages only, the full tree, or (neither)
     // the fiscal printer page. Needs the user's right 17. Default: nothing.
     std::function<void(bool networkOnly, bool fullTree)> ShowSystemSettings;
+    // The company parameters of "ParamAziende.Dat" (the current company's number and name, the
+    // shared-personalisation switch), read as the workspace opens. Default: no company name.
+    std::function<void()> LoadCompanyParameters;
+    // The current company's header lines and sender data, read once its folder is known. Default:
+    // nothing.
+    std::function<void()> LoadCompanyData;
 };
 
 ShellServiceHooks& ShellServices();

@@ -1,25 +1,187 @@
 #include "shell/company_switch.h"
 
-#include "core/message_dialogs.h"
+#include "accounting/journal_accounts.h"
+#include "archive/archive_load.h"
+#include "archive/archive_model.h"
+#include "archive/parameter_files.h"
+#include "archive/workspace.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/wait_window.h"
+#include "shell/company_data.h"
+#include "shell/company_list.h"
+#include "shell/company_list_form.h"
+#include "shell/company_settings.h"
+#include "shell/main_layout.h"
+#include "shell/main_window.h"
+#include "shell/menus_by_rights.h"
+#include "shell/shell_command_list.h"
+#include "shell/startup_actions.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 
 namespace zel {
 
-bool IsMultiCompanyActive()
+bool UserWasLoggedIn = false;
+
+namespace {
+
+StateResetRegistration resetCompanySwitch([] { UserWasLoggedIn = false; });
+
+// Left in the working folder by the retail and print runs of the company that is closed.
+constexpr const char* kCompanyTemporaryFiles[] = {"AppUscVd.tmp", "AppUscSm.tmp", "AppUscCp.tmp", "AppUscIv.tmp",
+                                                  "AppUscSM.tmp"};
+
+QString SettingsFilePath(const QString& folder, const QString& name)
 {
-    // pending: the company list (Aziende.Dat, ParamAziende.Dat) comes with the company switch.
-    return false;
+    return AddTrailingBackslash(ResolveDataRelativePath(folder)) + name + QStringLiteral(".dat");
 }
 
-bool SelectCompanyCommand(TForm1& /*form*/, bool /*atStart*/)
+}  // namespace
+
+QStringList CompanySettingsFileNames(bool keepPersonalisationApart)
 {
-    // pending: the company switch; with no company list the current company stands.
-    return true;
+    QStringList names;
+    if (keepPersonalisationApart)
+        names << QStringLiteral("zeSys") << QStringLiteral("zeultima");
+    const QString userArchive = IsBlank(UserArchiveName) ? QStringLiteral("CONTATTI") : UserArchiveName.trimmed();
+    names << QStringLiteral("CLIENTI_m") << QStringLiteral("FORNITOR_m") << QStringLiteral("ARTICOLI_m")
+          << userArchive + QStringLiteral("_m");
+    return names;
 }
 
-void ShowCompanySettingsCommand(int /*mode*/, int /*page*/)
+void CopyCompanySettingsFile(const QString& folder, const QString& name)
 {
-    // pending: the company settings dialog comes with the company switch.
-    ShowNotYetAvailable();
+    const QString source = FindExistingPath(SettingsFilePath(folder, name));
+    if (!QFile::exists(source))
+        return;
+    CopyFileReplacing(source, SettingsFilePath(ArchiveRootFolder, name + GetStationFileSuffix()));
+    TakeIOResult();
+}
+
+void RestoreCompanySettingsFile(const QString& folder, const QString& name, const QString& newFolder)
+{
+    QString source = FindExistingPath(SettingsFilePath(newFolder, name + GetStationFileSuffix()));
+    if (!QFile::exists(source))
+        source = FindExistingPath(SettingsFilePath(newFolder, name));
+    if (!QFile::exists(source))
+        return;
+    CopyFileReplacing(source, SettingsFilePath(folder, name));
+    TakeIOResult();
+}
+
+void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonalisationApart)
+{
+    if (IsBlank(newFolder))
+        return;
+    if (form)
+        form->SaveToolbarChoice();
+    StartupActions().CloseWorkspace();
+
+    // The user archive's name is that of the company being closed.
+    const QStringList names = CompanySettingsFileNames(keepPersonalisationApart);
+    for (const QString& name : names)
+        CopyCompanySettingsFile(SysFolder, name);
+
+    SetWorkingFoldersFromDataFolder(newFolder);
+    SaveFoldersFile();
+
+    for (const QString& name : names)
+        RestoreCompanySettingsFile(SysFolder, name, ArchiveRootFolder);
+
+    StartupActions().StartWorkspace();
+    if (!SameHeaderForAllCompanies)
+        LoadCompanyData();
+
+    if (form) {
+        UpdateCategoryMenuCaptions(*form);
+        FillAccountComboBox(form->ActiveAccountCombo, true);
+        UpdateJournalMonthCaptions(*form);
+        form->UpdateMainLayout();
+        RefreshActiveAccount(*form);
+        ActivateAccountFromText(form->ActiveAccountCombo->currentText());
+        UpdateStatementMenus(*form);
+        form->UpdateMainStatusBar();
+    }
+    HideWaitWindow();
+    // Bare names, as the programs that leave them write them: on Linux the two spellings are two files.
+    for (const char* name : kCompanyTemporaryFiles)
+        QFile::remove(QString::fromLatin1(name));
+    if (form)
+        RefreshArchiveMenus(*form);
+}
+
+bool SelectCompanyCommand(TForm1& form, bool atStart)
+{
+    // 1.
+    const QAction* item = form.Item(Cmd(ShellCommand::SelectCompany));
+    if ((item && !item->isVisible()) || !ShowCompanyList() || IsBlank(CurrentCompanyFolder))
+        return true;
+
+    // 2.
+    StartupActions().LogMainEvent(QStringLiteral("Fine Cambio Azienda"), kEventCompanyChangeEnd);
+    StartupActions().FlushLogs();
+
+    // 3.
+    SwitchCompanyData(&form, CurrentCompanyFolder, !SamePersonalisationForAllCompanies);
+    // The next start opens this company: its number and name go with the folder file.
+    SaveCompanyParameters();
+
+    // 4.
+    ApplyUserRightsToMenus(form);
+    LoadUserFile();
+    form.ApplyWindowColours();
+
+    // 5.
+    bool result = true;
+    const bool skipLogin = !atStart && UserWasLoggedIn && SkipLoginOnCompanySwitch;
+    if (skipLogin || StartupActions().Login(false)) {
+        StartupActions().LogMainEvent(QStringLiteral("Avvio altra Azienda"), kEventOtherCompanyStart);
+        form.UpdateMainCaption();
+    } else {
+        form.CloseWithoutConfirmation();
+        result = false;
+    }
+
+    // 6.
+    if (AccessControlOn)
+        UserWasLoggedIn = true;
+    UpdateDeleteCommands(form);
+    return result;
+}
+
+void ShowCompanySettingsCommand(int mode, int page)
+{
+    const bool horizontal = HorizontalMenuOn;
+    const bool vertical = VerticalMenuOn;
+    ShowCompanySettings(mode, page, 0);
+
+    TForm1* form = MainForm();
+    if (!form)
+        return;
+    form->LayoutToolbarHeaders();
+    form->UpdateMainCaption();
+    if (horizontal != HorizontalMenuOn || vertical != VerticalMenuOn)
+        form->UpdateMainLayout();
+
+    if (ActivityConfigurationApplied) {
+        form->ApplyToolbarChoice();
+        form->UpdateMainLayout();
+        for (ArchiveDescriptor* descriptor : {&CustomersArchive, &SuppliersArchive, &ArticlesArchive}) {
+            if (*descriptor)
+                LoadArchive(descriptor->get(), (*descriptor)->NOME_ARCH7, false, true);
+        }
+        if (ContactsArchive)
+            LoadArchive(ContactsArchive.get(), ContactsArchive->NOME_ARCH7, false, false);
+        RefreshArchiveMenus(*form);
+    }
 }
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 // The forms of the master data for the form check (real clicks reach every button, the window fits
 // the screen). A new form is added here.
 #include "masterdata/category_editor.h"
+#include "masterdata/company_data_dialog.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
@@ -34,6 +35,11 @@ const test::FormListing masterdataForms{
     {QStringLiteral("TFormCateg"), [] {
          auto* form = new TFormCateg(6);
          form->FillCategoryGrid();
+         return form;
+     }},
+    {QStringLiteral("TFormDatiAz"), [] {
+         auto* form = new TFormDatiAz;
+         form->SetEntry(QStringLiteral("Alfa"), QStringLiteral("C:\\Ditte\\Alfa\\"), true);
          return form;
      }},
 };

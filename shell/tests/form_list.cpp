@@ -5,6 +5,8 @@
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "shell/backup_dialog.h"
+#include "shell/company_list_form.h"
+#include "shell/company_list_page.h"
 #include "shell/main_window.h"
 #include "shell/program_main.h"
 #include "shell/startup_actions.h"
@@ -13,6 +15,8 @@
 #include "testsupport/form_check.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QDir>
 
 #include <vector>
@@ -119,6 +123,28 @@ const test::FormListing utilityForms{
          form->InvoicesBox->setChecked(true);
          form->RefreshSupportForm();
          return static_cast<QWidget*>(form);
+     }},
+};
+
+const test::FormListing companyForms{
+    {QStringLiteral("TFormMultAz"), [] {
+         auto* form = new TFormMultAz;
+         form->PrepareCompanyList();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormMultAz Parametri"), [] {
+         auto* form = new TFormMultAz;
+         form->PrepareCompanyList();
+         form->PageControl1->setCurrentWidget(form->TabParametri);
+         form->CheckBoxModifica->setChecked(true);
+         form->CheckBoxModificaClick();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TCompanyListPage"), [] {
+         auto* page = new TCompanyListPage;
+         page->resize(900, 420);
+         page->SetupCompanyGrid();
+         return static_cast<QWidget*>(page);
      }},
 };
 

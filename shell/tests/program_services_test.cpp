@@ -7,6 +7,8 @@
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
+#include "shell/company_data.h"
+#include "shell/company_list.h"
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
@@ -35,6 +37,8 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
 
     const std::pair<const char*, bool> installed[] = {
         {"ShowSystemSettings", Holds(ShellServices().ShowSystemSettings, &ShowSystemSettings)},
+        {"LoadCompanyParameters", Holds(ShellServices().LoadCompanyParameters, &LoadCompanyParameters)},
+        {"LoadCompanyData", Holds(ShellServices().LoadCompanyData, &LoadCompanyData)},
         {"ShowCategoryEditor", Holds(MasterDataServices().ShowCategoryEditor, &ShowCategoryEditor)},
         {"LoadCategoryTables", Holds(MasterDataServices().LoadCategoryTables, &LoadCategoryTables)},
         {"GetCategoryKindOfField", Holds(MasterDataServices().GetCategoryKindOfField, &GetCategoryKindOfField)},
