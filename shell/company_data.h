@@ -1,12 +1,25 @@
 #pragma once
 
-// The company data (the company header lines and the electronic-invoice sender data): each company
-// keeps its own set, or all share one while SameHeaderForAllCompanies is on.
+// The company data: the eight company header lines and the electronic-invoice sender data with its
+// four list indexes. Each company keeps its own set in "DatiAzienda.dat" of its archive folder; while
+// SameHeaderForAllCompanies is on, all companies share the set of the system folder. The file is a
+// settings-style text file: a version line, the header lines, the indexes, the sender values in a
+// fixed order, reserve lines and the end marker.
+
+#include <QString>
 
 namespace zel {
 
-// Reads the company data of the current company from its store; a missing store leaves the data
-// as it is.
+QString GetCompanyDataPath();
+
+// Reads the current company's data; a missing store leaves the data in memory as it is (a new
+// company starts from the header of the one it was created from).
 void LoadCompanyData();
+// Writes the data in memory to the store; false, with an error shown, when it cannot.
+bool SaveCompanyData();
+
+// "Dati Fiscali errati" when the country is exactly "IT" and the code, not blank, is neither a
+// fiscal code nor a VAT number. True when the code stands.
+bool CheckTaxData(const QString& country, const QString& code);
 
 }  // namespace zel

@@ -1,15 +1,16 @@
 #include "shell/company_settings.h"
 
-#include "core/message_dialogs.h"
+#include "core/global_state.h"
 
 namespace zel {
 
 bool ActivityConfigurationApplied = false;
 
-void ShowCompanySettings(int /*mode*/, int /*option*/, int /*flags*/)
-{
-    // pending: the company settings dialog.
-    ShowNotYetAvailable();
-}
+namespace {
+
+// The program keeps the flag to its end; tests start each from a fresh program.
+StateResetRegistration resetActivityFlag([] { ActivityConfigurationApplied = false; });
+
+}  // namespace
 
 }  // namespace zel

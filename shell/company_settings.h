@@ -1,7 +1,8 @@
 #pragma once
 
-// The company settings dialog: the company header and sender data, the program-wide parameters,
-// the logos, the menu style, the company list and the activity presets.
+// The company settings dialog "Dati globali relativi all'attività che si vuole gestire": the
+// company header and sender data, the program-wide parameters, the logos, the menu style, the
+// company list and the activity presets.
 
 namespace zel {
 
@@ -9,7 +10,8 @@ namespace zel {
 // tells the main window to reload the archives.
 extern bool ActivityConfigurationApplied;
 
-// mode 1: the initial configuration; option: the page to open on (0 the first).
-void ShowCompanySettings(int mode, int option, int flags);
+// initialConfiguration: the first set-up (with the activity page outside client stations);
+// activityOnly: the activity page alone; eInvoiceOnly: the sender data page alone.
+void ShowCompanySettings(bool initialConfiguration, bool activityOnly, bool eInvoiceOnly);
 
 }  // namespace zel

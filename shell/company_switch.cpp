@@ -161,7 +161,7 @@ void ShowCompanySettingsCommand(int mode, int page)
 {
     const bool horizontal = HorizontalMenuOn;
     const bool vertical = VerticalMenuOn;
-    ShowCompanySettings(mode, page, 0);
+    ShowCompanySettings(mode == 1, page != 0, false);
 
     TForm1* form = MainForm();
     if (!form)

@@ -7,6 +7,7 @@
 #include "shell/backup_dialog.h"
 #include "shell/company_list_form.h"
 #include "shell/company_list_page.h"
+#include "shell/company_settings_form.h"
 #include "shell/main_window.h"
 #include "shell/program_main.h"
 #include "shell/startup_actions.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QDir>
 
@@ -138,6 +140,34 @@ const test::FormListing companyForms{
          form->PageControl1->setCurrentWidget(form->TabParametri);
          form->CheckBoxModifica->setChecked(true);
          form->CheckBoxModificaClick();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormSysAzi"), [] {
+         auto* form = new TFormSysAzi;
+         form->Prepare(true, true, false, false);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormSysAzi Fattura Elettronica"), [] {
+         auto* form = new TFormSysAzi;
+         form->Prepare(false, false, false, false);
+         for (const char* key : {"AltriDatiTrasmittente", "NonResidente", "IscrittaREA", "RappresentanteFiscale"})
+             form->SenderChecks.at(QString::fromLatin1(key))->setChecked(true);
+         form->CheckVisualizzaAggiuntivi->setChecked(true);
+         form->UpdateSenderSections();
+         form->PageControl1->setCurrentWidget(form->TabFatturaElettronica);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormSysAzi Attivita"), [] {
+         auto* form = new TFormSysAzi;
+         form->Prepare(true, true, true, false);
+         form->RadioActivity[static_cast<int>(ActivityOption::Other)]->setChecked(true);
+         form->ActivityOptionClick();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormSysAzi Logo Utente"), [] {
+         auto* form = new TFormSysAzi;
+         form->Prepare(false, false, false, false);
+         form->PageControl1->setCurrentWidget(form->TabLogo);
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TCompanyListPage"), [] {

@@ -1,0 +1,16 @@
+#pragma once
+
+// Document settings that the activity presets of the company settings set.
+
+#include <QString>
+#include <QStringList>
+
+namespace zel {
+
+// The captions of the sales charges of a document, "|"-separated.
+extern QString SalesChargeCaptions;
+
+// The sales invoices get one series per name, named in that order.
+void SetSalesInvoiceSeries(const QStringList& names);
+
+}  // namespace zel

@@ -1,0 +1,469 @@
+#include "shell/company_settings_form.h"
+
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/clock.h"
+#include "core/company_sender_data.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/number_parsing.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/shared_dialogs.h"
+#include "core/shared_names.h"
+#include "documents/series_presets.h"
+#include "shell/company_data.h"
+#include "shell/company_list.h"
+#include "shell/company_list_page.h"
+#include "shell/company_settings.h"
+#include "shell/main_layout.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace zel {
+namespace {
+
+TEST(CompanyCodeLists, CodesOfTheStoredIndexes)
+{
+    const std::pair<int, const char*> regimes[] = {{0, "RF01"}, {1, "RF02"}, {17, "RF18"}, {18, "RF19"},
+                                                   {19, "RF01"}, {-1, "RF01"}};
+    for (const auto& [index, code] : regimes) {
+        TaxRegimeIndex = index;
+        EXPECT_EQ(GetTaxRegimeCode(), code) << index;
+    }
+    const std::pair<int, const char*> liquidation[] = {{0, "LS"}, {1, "LN"}, {-1, "LN"}};
+    for (const auto& [index, code] : liquidation) {
+        LiquidationStateIndex = index;
+        EXPECT_EQ(GetLiquidationStateCode(), code) << index;
+    }
+    const std::pair<int, const char*> shareholders[] = {{0, "SU"}, {1, "SM"}, {2, ""}, {3, "SU"}, {-1, "SU"}};
+    for (const auto& [index, code] : shareholders) {
+        SoleShareholderIndex = index;
+        EXPECT_EQ(GetSoleShareholderCode(), code) << index;
+    }
+    struct Format {
+        int generation;
+        bool publicAdministration;
+        const char* code;
+    };
+    const Format formats[] = {{0, false, "SDI10"}, {1, true, "SDI11"}, {2, true, "FPA12"}, {2, false, "FPR12"},
+                              {3, false, "SDI10"}};
+    for (const Format& f : formats) {
+        FatturaPAFormatGeneration = f.generation;
+        EXPECT_EQ(GetTransmissionFormatCode(f.publicAdministration), f.code) << f.generation;
+    }
+    // From 2017 on the date gives the second generation.
+    PinClock(QDateTime(QDate(2017, 1, 1), QTime(9, 0)));
+    InitTodayAndFormatGeneration();
+    EXPECT_EQ(GetTransmissionFormatCode(false), "FPR12");
+    PinClock(QDateTime());
+    FatturaPAFormatGeneration = 0;
+    TaxRegimeIndex = 0;
+    LiquidationStateIndex = 1;
+    SoleShareholderIndex = 2;
+
+    EXPECT_EQ(TaxRegimeEntries().size(), 19);
+    EXPECT_EQ(TaxRegimeEntries()[2], "RF03    >>> Eliminato con le specifiche v. 1.2.1 (Ex Nuove iniziative produttive...)");
+    EXPECT_EQ(SoleShareholderEntries(), QStringList({"SU   Socio Unico", "SM   Più Soci", "       Vuoto"}));
+    EXPECT_EQ(LiquidationStateEntries(), QStringList({"LS   In Liquidazione", "LN   Non in Liquidazione"}));
+}
+
+class CompanySettingsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        SetPersonalisationDefaults();
+        SetSharedPersonalisationDefaults();
+        ArchiveRootFolder = ".Archivi";
+        QDir().mkpath(path("Dati/Archivi"));
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        test::ProgramFolderTest::TearDown();
+    }
+
+    std::unique_ptr<TFormSysAzi> open(bool initial = false, bool activityOnly = false, bool eInvoiceOnly = false)
+    {
+        auto form = std::make_unique<TFormSysAzi>();
+        form->Prepare(initial, initial, activityOnly, eInvoiceOnly);
+        form->show();
+        return form;
+    }
+    static QLineEdit* box(TFormSysAzi& form, const char* key) { return form.SenderEdits.at(QString::fromLatin1(key)); }
+    static int visiblePages(const TFormSysAzi& form)
+    {
+        int n = 0;
+        for (int i = 0; i < form.PageControl1->count(); ++i)
+            n += form.PageControl1->isTabVisible(i) ? 1 : 0;
+        return n;
+    }
+    // Types into a box and leaves it, as the user does.
+    static void typeAndLeave(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        test::RealKeyClicks(edit, text);
+        test::RealKeyClick(edit, Qt::Key_Tab);
+    }
+    // Picks an activity of "Altro ..." as the user does.
+    static void chooseOther(TFormSysAzi& form, const QString& activity, bool choose = true)
+    {
+        form.PageControl1->setCurrentWidget(form.TabAttivita);
+        test::RealClick(form.RadioActivity[static_cast<int>(ActivityOption::Other)]);
+        if (choose)
+            test::RealClick(form.CheckBoxScegli);
+        form.EditCerca->setText(activity);
+        const auto found = form.ListBoxAttivita->findItems(activity, Qt::MatchExactly);
+        if (!found.isEmpty())
+            form.ListBoxAttivita->setCurrentItem(found.first());
+    }
+};
+
+TEST_F(CompanySettingsTest, TaxCodesAreCheckedOnlyForItaly)
+{
+    struct Case {
+        const char* country;
+        const char* code;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"IT", "RSSMRA80A01H501U", true},   // fiscal code
+        {"IT", "01234560017", true},        // VAT number
+        {"IT", "12345", false},
+        {"IT", "", true},
+        {"it", "12345", true},
+        {"FR", "12345", true},
+    };
+    for (const Case& c : cases) {
+        dialogs().Clear();
+        EXPECT_EQ(CheckTaxData(c.country, c.code), c.accepted) << c.country << " " << c.code;
+        ASSERT_EQ(dialogs().shown().size(), c.accepted ? 0u : 1u);
+        if (!c.accepted)
+            EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati Fiscali errati"));
+    }
+}
+
+TEST_F(CompanySettingsTest, LeavingSenderBoxesChecksWhatWasTyped)
+{
+    auto form = open();
+    form->PageControl1->setCurrentWidget(form->TabFatturaElettronica);
+    form->SenderScroll->ensureWidgetVisible(form->SenderChecks.at("IscrittaREA"));
+    test::RealClick(form->SenderChecks.at("IscrittaREA"));
+    EXPECT_EQ(box(*form, "IdTrasmittente/IdPaese")->text(), "IT");
+
+    form->SenderScroll->ensureWidgetVisible(box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice"));
+    typeAndLeave(box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice"), "12345");
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati Fiscali errati"));
+    EXPECT_EQ(box(*form, "CedentePrestatore/IdFiscaleIVA/IdCodice")->text(), "12345");
+
+    form->SenderScroll->ensureWidgetVisible(box(*form, "IscrizioneREA/CapitaleSociale"));
+    typeAndLeave(box(*form, "IscrizioneREA/CapitaleSociale"), "10000");
+    EXPECT_EQ(box(*form, "IscrizioneREA/CapitaleSociale")->text(), ReformatNumberText("10000", 12, false));
+    EXPECT_TRUE(box(*form, "IscrizioneREA/CapitaleSociale")->text().endsWith(",00"));
+
+    // "Persona Fisica" trades the company name for first and last name.
+    EXPECT_TRUE(box(*form, "CedentePrestatore/Anagrafica/Denominazione")->isVisible());
+    EXPECT_FALSE(box(*form, "CedentePrestatore/Anagrafica/Nome")->isVisible());
+    form->SenderScroll->ensureWidgetVisible(form->SenderChecks.at("PersonaFisica"));
+    test::RealClick(form->SenderChecks.at("PersonaFisica"));
+    EXPECT_FALSE(box(*form, "CedentePrestatore/Anagrafica/Denominazione")->isVisible());
+    EXPECT_TRUE(box(*form, "CedentePrestatore/Anagrafica/Cognome")->isVisible());
+}
+
+TEST_F(CompanySettingsTest, AnEmptySenderAddressPreselectsNoShareholdersAndNotInLiquidation)
+{
+    TaxRegimeIndex = 0;
+    SoleShareholderIndex = 0;
+    LiquidationStateIndex = 0;
+    auto form = open();
+    EXPECT_EQ(form->ComboSoci->currentText(), "       Vuoto");
+    EXPECT_EQ(form->ComboLiquidazione->currentText(), "LN   Non in Liquidazione");
+
+    CompanySenderData.values["CedentePrestatore/Sede/Comune"] = "Milano";
+    SoleShareholderIndex = 0;
+    LiquidationStateIndex = 0;
+    auto second = open();
+    EXPECT_EQ(second->ComboSoci->currentText(), "SU   Socio Unico");
+    EXPECT_EQ(second->ComboLiquidazione->currentText(), "LS   In Liquidazione");
+}
+
+TEST_F(CompanySettingsTest, TheEInvoiceCallShowsOnePageAndStoresSenderAndHeader)
+{
+    auto form = open(false, false, true);
+    EXPECT_EQ(visiblePages(*form), 1);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabFatturaElettronica);
+    EXPECT_FALSE(form->ButtonAvanti->isVisible());
+    EXPECT_FALSE(form->ButtonIndietro->isVisible());
+
+    box(*form, "CedentePrestatore/Sede/Indirizzo")->setText("Via Roma 1");
+    box(*form, "IscrizioneREA/CapitaleSociale")->setText("10.000,00");
+    form->ComboRegimeFiscale->setCurrentIndex(18);
+    form->ComboLiquidazione->setCurrentIndex(0);
+    dialogs().QueueAnswer(kAnswerNo);
+    test::RealClick(form->ButtonOK);
+    form->ConfirmCompanySettings();
+    EXPECT_TRUE(dialogs().last().request.text.contains("Confermi lo stato di liquidazione dell’Azienda"));
+    EXPECT_EQ(LiquidationStateIndex, 1);
+    EXPECT_FALSE(fileExists("Dati/Sys/Aziende.Dat"));
+
+    // What was stored comes back from the company's own file.
+    CompanySenderData = CompanySenderRecord{};
+    TaxRegimeIndex = 0;
+    LiquidationStateIndex = 0;
+    LoadCompanyData();
+    EXPECT_TRUE(fileExists("Dati/Archivi/DatiAzienda.dat"));
+    EXPECT_EQ(CompanySenderData.value("CedentePrestatore/Sede/Indirizzo"), "Via Roma 1");
+    EXPECT_EQ(CompanySenderData.value("IdTrasmittente/IdPaese"), "IT");
+    EXPECT_EQ(TaxRegimeIndex, 18);
+    EXPECT_EQ(LiquidationStateIndex, 1);
+    EXPECT_EQ(GetTaxRegimeCode(), "RF19");
+}
+
+TEST_F(CompanySettingsTest, HeaderLinesAreWrittenOnlyWhenChanged)
+{
+    CompanyHeaderLines = {"Ditta Rossi", "Via Roma 1", "", "", "", "", "", ""};
+    auto form = open(true, true);
+    form->ConfirmCompanySettings();
+    EXPECT_FALSE(fileExists("Dati/Archivi/DatiAzienda.dat"));
+
+    auto full = open();
+    full->EditRiga[1]->setText("Via Milano 2");
+    full->ConfirmCompanySettings();
+    EXPECT_EQ(CompanyHeaderLines[1], "Via Milano 2");
+    CompanyHeaderLines.fill(QString());
+    LoadCompanyData();
+    EXPECT_EQ(CompanyHeaderLines[0], "Ditta Rossi");
+    EXPECT_EQ(CompanyHeaderLines[1], "Via Milano 2");
+}
+
+TEST_F(CompanySettingsTest, EachCompanyKeepsItsDataUnlessTheHeaderIsShared)
+{
+    CompanyHeaderLines[0] = "Alfa Srl";
+    ASSERT_TRUE(SaveCompanyData());
+    ArchiveRootFolder = ".Archivi_01";
+    QDir().mkpath(path("Dati/Archivi_01"));
+    CompanyHeaderLines[0] = "Beta Spa";
+    ASSERT_TRUE(SaveCompanyData());
+
+    ArchiveRootFolder = ".Archivi";
+    LoadCompanyData();
+    EXPECT_EQ(CompanyHeaderLines[0], "Alfa Srl");
+    ArchiveRootFolder = ".Archivi_01";
+    LoadCompanyData();
+    EXPECT_EQ(CompanyHeaderLines[0], "Beta Spa");
+
+    SameHeaderForAllCompanies = true;
+    CompanyHeaderLines[0] = "Gruppo";
+    ASSERT_TRUE(SaveCompanyData());
+    EXPECT_TRUE(fileExists("Dati/Sys/DatiAzienda.dat"));
+    ArchiveRootFolder = ".Archivi";
+    CompanyHeaderLines[0].clear();
+    LoadCompanyData();
+    EXPECT_EQ(CompanyHeaderLines[0], "Gruppo");
+}
+
+TEST_F(CompanySettingsTest, PresetDecisions)
+{
+    struct Case {
+        ActivityOption option;
+        bool choose;
+        const char* entry;
+        bool apply;
+    };
+    const Case cases[] = {
+        {ActivityOption::None, true, "Pasticcerie", false},
+        {ActivityOption::Other, false, "Pasticcerie", false},
+        {ActivityOption::Other, true, "Pasticcerie", true},
+        {ActivityOption::Other, true, "< Nessuna >", false},
+        {ActivityOption::Other, true, "  ", false},
+        {ActivityOption::Conai, false, "", true},
+        {ActivityOption::SizesColours, false, "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShouldApplyActivityPresets(c.option, c.choose, c.entry), c.apply) << c.entry;
+
+    EXPECT_EQ(ActivityNames().size(), 188);
+    EXPECT_EQ(ActivityNames()[16], "Animali  Vendita");
+    EXPECT_EQ(ActivityNames().back(), "Vivaio ");
+    EXPECT_EQ(FilterActivities("", false).first(), "< Scegliere il tipo di attività svolta >");
+    EXPECT_EQ(FilterActivities("x", true).first(), "< Nessuna >");
+    EXPECT_EQ(FilterActivities("zzz", false), QStringList({"<Nessuna>"}));
+    EXPECT_EQ(FilterActivities(" pasticc ", false), QStringList({"Pasticcerie"}));
+}
+
+TEST_F(CompanySettingsTest, PresetsFollowTheKeywordsOfTheActivity)
+{
+    PinClock(QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
+    writeFile("ArchDef/Alimentare/Articoli.A1R", "food articles");
+    writeFile("ArchDef/Studio/Clienti.A1R", "office customers");
+    writeFile("Dati/Archivi/Articoli.A1R", "own articles");
+    writeFile("Dati/Archivi/Clienti.A1R", "own customers");
+    EXPECT_EQ(ActivityBackupFolder(), "ArchDef\\05032026102030");
+
+    struct Case {
+        const char* activity;
+        bool office;
+        bool food;
+    };
+    const Case cases[] = {
+        {"Pasticcerie", false, true},
+        {"Agriturismo", false, true},
+        {"Studi Commerciali", true, false},
+        {"Agenzie viaggi e turismo", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.activity);
+        writeFile("Dati/Archivi/Articoli.A1R", "own articles");
+        writeFile("Dati/Archivi/Clienti.A1R", "own customers");
+        QDir(path("ArchDef/05032026102030")).removeRecursively();
+        ActivityConfigurationApplied = false;
+        SizeColourEntryMode = 1;
+        ActivityPresets(ActivityOption::Other, c.activity);
+        EXPECT_TRUE(ActivityConfigurationApplied);
+        EXPECT_EQ(readFile("Dati/Archivi/Articoli.A1R"), c.food ? "food articles" : "own articles");
+        EXPECT_EQ(readFile("Dati/Archivi/Clienti.A1R"), c.office ? "office customers" : "own customers");
+        if (c.food || c.office)
+            EXPECT_EQ(readFile(QStringLiteral("ArchDef/05032026102030/") + (c.food ? "Articoli.A1R" : "Clienti.A1R")),
+                      c.food ? "own articles" : "own customers");
+        else
+            EXPECT_FALSE(QDir(path("ArchDef/05032026102030")).exists());
+        EXPECT_EQ(QuotesModuleTitle, c.office ? "F.Proforme" : "Preventivi");
+        EXPECT_EQ(HorizontalCommandFlags, c.office ? "NSSNNSNSSNSSSSS" : "SSSSSSSSSSSSSSSS");
+        EXPECT_EQ(VerticalCommandFlags, c.office ? "NSSNNSNNSSNSSSS" : "SSSSSSSSSSSSSSSS");
+        EXPECT_TRUE(HorizontalMenuOn);
+        EXPECT_FALSE(VerticalMenuOn);
+        EXPECT_EQ(SizeColourEntryMode, 0);
+    }
+
+    ActivityPresets(ActivityOption::Conai, QString());
+    EXPECT_EQ(SalesChargeCaptions, "Trasporto|CONAI|Bolli|Ritenuta Acc.|Esenz.|");
+    ActivityPresets(ActivityOption::SizesColours, QString());
+    EXPECT_EQ(SizeColourEntryMode, 2);
+    PinClock(QDateTime());
+}
+
+TEST_F(CompanySettingsTest, OtherWithoutChoosingAsksNothingAndInstallsNothing)
+{
+    writeFile("ArchDef/Alimentare/Articoli.A1R", "food articles");
+    auto form = open(true, false);
+    form->CheckBoxScegli->setChecked(false);
+    form->CheckBoxScegliClick();
+    chooseOther(*form, "Pasticcerie", false);
+    form->ConfirmCompanySettings();
+    EXPECT_FALSE(ActivityConfigurationApplied);
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    // Outside the initial configuration the change is asked first.
+    auto later = std::make_unique<TFormSysAzi>();
+    later->Prepare(false, true, false, false);
+    later->show();
+    chooseOther(*later, "Pasticcerie");
+    dialogs().QueueAnswer(kAnswerNo);
+    later->ConfirmCompanySettings();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().last().request.text,
+              "Confermi il cambio del tipo di Attività da gestire con il programma.\nAttenzione!  Il cambio di Attività "
+              "comporta l'azzeramento di alcuni archivi del programma.");
+    EXPECT_FALSE(ActivityConfigurationApplied);
+    dialogs().QueueAnswer(kAnswerYes);
+    later->ConfirmCompanySettings();
+    EXPECT_TRUE(ActivityConfigurationApplied);
+    EXPECT_EQ(ArchiveRootFolder, ".Archivi");
+    EXPECT_TRUE(QDir(path("ArchDef/Alimentare")).exists());
+    EXPECT_EQ(readFile("Dati/Archivi/Articoli.A1R"), "food articles");
+}
+
+TEST_F(CompanySettingsTest, LogosAreReplacedOnlyOnOk)
+{
+    QImage old(40, 20, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    ASSERT_TRUE(old.save(path("Dati/Archivi/Logo1.bmp"), "BMP"));
+    const QByteArray oldBytes = readFile("Dati/Archivi/Logo1.bmp");
+    auto form = open();
+    EXPECT_FALSE(form->ImageLogo[0]->pixmap().isNull());
+
+    QApplication::clipboard()->clear();
+    form->PageControl1->setCurrentWidget(form->TabLogo);
+    test::RealClick(form->ButtonIncollaLogo[0]);
+    EXPECT_TRUE(dialogs().last().request.text.contains("L’immagine contenuta negli appunti non è compatibile"));
+    EXPECT_FALSE(form->logoReplaced[0]);
+
+    test::RealClick(form->ButtonNessunLogo[0]);
+    EXPECT_EQ(form->logoImages[0].size(), QSize(40, 20));
+    EXPECT_EQ(readFile("Dati/Archivi/Logo1.bmp"), oldBytes);
+    form->ConfirmCompanySettings();
+    EXPECT_EQ(readFile("Dati/Archivi/Logo1sav.bmp"), oldBytes);
+    QImage written(path("Dati/Archivi/Logo1.bmp"));
+    ASSERT_EQ(written.size(), QSize(40, 20));
+    EXPECT_EQ(written.pixelColor(5, 5), QColor(Qt::white));
+    EXPECT_FALSE(fileExists("Dati/Archivi/Logo1-f.bmp"));
+
+    // A picture file without extension is taken as ".bmp".
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(path("Nuovo.bmp"), "BMP"));
+    EXPECT_TRUE(form->LoadLogoFile(1, path("Nuovo")));
+    EXPECT_FALSE(form->LoadLogoFile(1, path("Manca.png")));
+}
+
+TEST_F(CompanySettingsTest, PagesAndParametersFollowTheSettings)
+{
+    SalesPricesIncludeVat = true;
+    auto form = open();
+    EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabAttivita)));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabDatiUtente);
+    EXPECT_FALSE(form->ButtonIndietro->isVisible());
+    test::RealClick(form->ButtonAvanti);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabFatturaElettronica);
+    EXPECT_TRUE(form->RadioVenditaCompresa->font().bold());
+    EXPECT_FALSE(form->RadioVenditaEsclusa->font().bold());
+
+    form->PageControl1->setCurrentWidget(form->TabParametri);
+    test::RealClick(form->RadioVenditaEsclusa);
+    EXPECT_TRUE(form->RadioVenditaEsclusa->font().bold());
+    test::RealClick(form->CheckImpegnata);
+    form->PageControl1->setCurrentWidget(form->TabMenu);
+    test::RealClick(form->CheckVerticale);
+    form->ConfirmCompanySettings();
+    EXPECT_FALSE(SalesPricesIncludeVat);
+    EXPECT_TRUE(CommittedIncomingQuantitiesOn);
+    EXPECT_TRUE(VerticalMenuOn);
+    // The company page was shown: its list is written.
+    EXPECT_TRUE(fileExists("Dati/Sys/Aziende.Dat"));
+}
+
+TEST_F(CompanySettingsTest, TheMenuPreviewFollowsTheBoxes)
+{
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QDir().mkpath(QFileInfo(GetHelpPagesFolderFile("menu-o-v.png")).absolutePath());
+    ASSERT_TRUE(picture.save(GetHelpPagesFolderFile("menu-o-v.png")));
+    HorizontalMenuOn = true;
+    VerticalMenuOn = false;
+    auto form = open();
+    form->PageControl1->setCurrentWidget(form->TabMenu);
+    EXPECT_FALSE(form->ImageMenuPreview->isVisible());
+    test::RealClick(form->CheckVerticale);
+    EXPECT_TRUE(form->ImageMenuPreview->isVisible());
+}
+
+}  // namespace
+}  // namespace zel
