@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "shell/backup_dialog.h"
+#include "shell/archive_parameters.h"
 #include "shell/company_list_form.h"
 #include "shell/company_list_page.h"
 #include "shell/company_settings_form.h"
@@ -169,6 +170,14 @@ const test::FormListing companyForms{
          form->Prepare(false, false, false, false);
          form->PageControl1->setCurrentWidget(form->TabLogo);
          return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormSysArc"), [] {
+         static RecArchivio archive;
+         archive.TipoArc7 = AClienti7;
+         archive.NOME_ARCH7 = QStringLiteral("CLIENTI");
+         archive.Arita = 10;
+         archive.DAT.EsisteCampoRicercaRapidaOk = true;
+         return static_cast<QWidget*>(new TFormSysArc(&archive));
      }},
     {QStringLiteral("TCompanyListPage"), [] {
          auto* page = new TCompanyListPage;
