@@ -1,47 +1,321 @@
 #include "documents/document_files.h"
 
 #include "archive/archive_model.h"
-#include "core/document_hooks.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/program_folders.h"
+#include "core/record_bytes.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
 
 namespace zel {
 
+bool DocumentHeaderTextTooLong = false;
+
 namespace {
 
-bool IsPurchaseKind(int kind)
+StateResetRegistration resetDocumentFiles([] { DocumentHeaderTextTooLong = false; });
+
+const QString kHeaderMarker = QStringLiteral("#$*!");
+
+// The 17 texts of a header in their stored order.
+std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
 {
-    return kind >= 5 && kind <= 7;
+    return {&h.DestFattNom1, &h.DestFattNom2, &h.DestMercNom, &h.DestFattInd, &h.DestFattCit, &h.DestMercInd,
+            &h.DestMercCit,  &h.TipoIncasso,  &h.Prov,        &h.Cap,         &h.Zona,        &h.NomeDoc,
+            &h.ALFN_FATT2,   &h.PartitaIva,   &h.CodiceFisc,  &h.sRegPnotaDoc, &h.sScadDoc};
 }
 
 }  // namespace
 
+QString GetDocumentKindPrefix(int kind)
+{
+    switch (kind) {
+    case 1:
+    case 30: return QStringLiteral("FT");
+    case 2: return QStringLiteral("DT");
+    case 3: return QStringLiteral("OC");
+    case 4: return QStringLiteral("PR");
+    case 5: return QStringLiteral("FF");
+    case 6: return QStringLiteral("DF");
+    case 7: return QStringLiteral("OF");
+    default: ReportUnknownDocumentKind(0); return QStringLiteral("PR");
+    }
+}
+
 QString GetDocumentFileStem()
 {
+    return GetDocumentKindPrefix(CurrentDocumentKind) + u'_';
+}
+
+QString GetDocumentKindTitle()
+{
+    // pending: the kind names of the document settings replace these defaults when they are built.
     switch (CurrentDocumentKind) {
-    case 2:
-        return QStringLiteral("DT_");
-    case 3:
-        return QStringLiteral("OC_");
-    case 4:
-        return QStringLiteral("PR_");
-    case 5:
-        return QStringLiteral("FF_");
-    case 6:
-        return QStringLiteral("DF_");
-    case 7:
-        return QStringLiteral("OF_");
     case 1:
-    case 30:
-        return QStringLiteral("FT_");
-    default:
-        ReportUnknownDocumentKind(0);
-        return QStringLiteral("FT_");
+    case 30: return QStringLiteral("Fatture Emesse");
+    case 2: return QStringLiteral("DdT di Vendita");
+    case 3: return QStringLiteral("Ordini Clienti");
+    case 4: return QStringLiteral("Preventivi");
+    case 5: return QStringLiteral("Fatture di Acquisto");
+    case 6: return QStringLiteral("DdT di Acquisto");
+    case 7: return QStringLiteral("Ordini Fornitori");
+    default: ReportUnknownDocumentKind(0); return QStringLiteral("Preventivi");
     }
+}
+
+bool IsPurchaseDocumentKind(int kind)
+{
+    return kind == 5 || kind == 6 || kind == 7;
 }
 
 QString GetPartyArchiveNumberText()
 {
-    const ArchiveDescriptor& party = IsPurchaseKind(CurrentDocumentKind) ? SuppliersArchive : CustomersArchive;
-    return QString::number(party ? party->NUMARCH : 0);
+    const ArchiveDescriptor& archive = IsPurchaseDocumentKind(CurrentDocumentKind) ? SuppliersArchive : CustomersArchive;
+    return QString::number(archive ? archive->NUMARCH : 0);
+}
+
+QString GetCurrentSeriesLetter()
+{
+    const int index = DocumentServices().GetCurrentSeriesIndex();
+    return QString(QChar(u'A' + ((index >= 1 && index <= 11) ? index : 0)));
+}
+
+QString BuildDocumentFileName(const QString& extension, bool mirror)
+{
+    QString ext = extension;
+    if (mirror && ext.size() >= 3)
+        ext[2] = u'_';
+    return BuildFilePath(ArchiveRootFolder, GetDocumentFileStem() + FormatTwoDigitsMod100(CurrentDocumentYear)
+                                                + GetCurrentSeriesLetter() + GetPartyArchiveNumberText() + u'.' + ext);
+}
+
+// --- Header ----------------------------------------------------------------------------------------
+
+QString JoinHeaderTexts(const Rec_TestFatt2v& header)
+{
+    Rec_TestFatt2v h = header;
+    QString text;
+    for (QString* field : headerTexts(h))
+        text += AppendTildeFieldDefault(*field);
+    for (int i = 0; i < 33; ++i)
+        text += AppendTildeFieldDefault(h.DOMANDE3[size_t(i)]) + AppendTildeFieldDefault(h.RISPOSTE3[size_t(i)]);
+    text += AppendTildeFieldDefault(QString()) + AppendTildeFieldDefault(kHeaderMarker);
+    return text + h.sFattutaPa;
+}
+
+void PutHeaderImageText(QByteArray& image, const QString& text)
+{
+    const QString stored = StorableWindows1252Text(text);
+    DocumentHeaderTextTooLong = stored.size() > kHeaderTextCapacity;
+    for (int i = 0; i < kHeaderTextSlices; ++i)
+        PutRecordText(image, 275 + i * 255, kHeaderTextSliceLength, stored.mid(i * kHeaderTextSliceLength, kHeaderTextSliceLength));
+}
+
+QByteArray EncodeHeaderImage(const Rec_TestFatt2v& h)
+{
+    QByteArray r(kHeaderImageSize, '\0');
+    PutRecordI32(r, 0, h.NumDoc);
+    PutRecordI32(r, 4, h.NUM_FATT);
+    PutRecordU16(r, 8, std::uint16_t(h.CodCli1));
+    PutRecordU16(r, 10, std::uint16_t(h.CodCli2));
+    PutRecordU16(r, 12, std::uint16_t(h.CodCli3));
+    PutRecordU16(r, 14, std::uint16_t(h.SCONTO2PERC));
+    PutRecordU16(r, 16, std::uint16_t(h.SCONTO3PERC));
+    PutRecordI32(r, 18, h.NOMECLIFATT);
+    PutRecordI32(r, 22, h.COPASC9);
+    PutRecordU16(r, 26, std::uint16_t(h.Listino));
+    const std::uint16_t dates[6] = {h.DGG, h.DMM, h.DAA, h.IncG, h.IncM, h.IncA};
+    for (int i = 0; i < 6; ++i)
+        PutRecordU16(r, 28 + 2 * i, dates[i]);
+    const double amounts[15] = {h.ImpIncasso,   h.SPEBOLLI,       h.SPEVARIE,    h.TrasportoDoc, h.TOT_NON_SOGG,
+                                h.TotaleRitAcc, h.TOT_IMPONIBILE, h.TOT_IMPOSTA, h.TOT_SCONTOF,  h.TOT_FATTURA,
+                                h.TotaleMerce,  h.TotaleContrb,   h.TotalePeso,  h.TotTrasportoDoc, h.TotaleAcconti};
+    for (int i = 0; i < 15; ++i)
+        PutRecordF64(r, 40 + 8 * i, amounts[i]);
+    const float singles[7] = {float(h.ScontoPerc1), float(h.ScontoForf3), h.IVAVARIE,  h.IVATRASP,
+                              h.PercRitAcc,         h.PercContrb3,        h.IvaContrb3};
+    for (int i = 0; i < 7; ++i)
+        PutRecordF32(r, 160 + 4 * i, singles[i]);
+    for (int i = 0; i < 4; ++i) {
+        PutRecordF64(r, 188 + 8 * i, h.TOTALI_IMP[size_t(i)]);
+        PutRecordF64(r, 220 + 8 * i, h.ALQ_IVA[size_t(i)]);
+    }
+    const std::uint8_t bytes[11] = {std::uint8_t(h.NuovoCli), h.StampatoDoc3, std::uint8_t(h.TrasfIncass),
+                                    h.ScaricatoMag, std::uint8_t(h.NotaCreditoOk), h.TipoDocForn2,
+                                    h.NumUtenteIns5, h.RgG, h.RgM, h.CpG, h.CpM};
+    for (int i = 0; i < 11; ++i)
+        PutRecordU8(r, 252 + i, bytes[i]);
+    PutRecordU16(r, 263, h.RgA);
+    PutRecordU16(r, 265, h.CpA);
+    PutRecordU8(r, 267, h.TpIvaPerCassa);
+    PutRecordU8(r, 268, h.TpBloccaTot);
+    PutRecordU8(r, 269, std::uint8_t((h.FatturaPaOk ? 1 : 0) | (h.SplitPaymentOk ? 2 : 0) | (h.BloccaScadOk ? 4 : 0)));
+    PutRecordU16(r, 270, h.TipoLavDoc);
+    PutRecordU16(r, 272, h.NumFaseDoc);
+    PutRecordU8(r, 274, h.FaseDocFineOk ? 1 : 0);
+    PutHeaderImageText(r, JoinHeaderTexts(h));
+    PutRecordF32(r, 4865, h.PercEsenzCONAI);
+    PutRecordF32(r, 4869, h.TotLordoCONAI);
+    PutRecordF64(r, 5088, h.TotaleOmaggio);
+    PutRecordF32(r, 5096, float(h.ScontoPercAgg));
+    for (int i = 0; i < 4; ++i)
+        PutRecordF32(r, 5100 + 4 * i, h.ArrotVentIva[size_t(i)]);
+    PutRecordF32(r, 5116, h.ArrotTotDoc);
+    PutRecordU8(r, 5120, h.NumUtenteMod5);
+    return r;
+}
+
+QByteArray EncodeHeaderFileRecord(const FileRec_TestFatt2v& record)
+{
+    QByteArray r = EncodeHeaderImage(record.REC);
+    r.resize(DocumentHeaderRecordSize);
+    PutRecordI32(r, kHeaderImageSize, record.NumDoc);
+    r[kHeaderImageSize + 4] = record.Stato2;
+    return r;
+}
+
+Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
+{
+    Rec_TestFatt2v h;
+    h.NumDoc = GetRecordI32(r, 0);
+    h.NUM_FATT = GetRecordI32(r, 4);
+    h.CodCli1 = GetRecordU16(r, 8);
+    h.CodCli2 = GetRecordU16(r, 10);
+    h.CodCli3 = GetRecordU16(r, 12);
+    h.SCONTO2PERC = GetRecordU16(r, 14);
+    h.SCONTO3PERC = GetRecordU16(r, 16);
+    h.NOMECLIFATT = GetRecordI32(r, 18);
+    h.COPASC9 = GetRecordI32(r, 22);
+    h.Listino = GetRecordU16(r, 26);
+    std::uint16_t* dates[6] = {&h.DGG, &h.DMM, &h.DAA, &h.IncG, &h.IncM, &h.IncA};
+    for (int i = 0; i < 6; ++i)
+        *dates[i] = GetRecordU16(r, 28 + 2 * i);
+    double* amounts[15] = {&h.ImpIncasso,   &h.SPEBOLLI,       &h.SPEVARIE,    &h.TrasportoDoc, &h.TOT_NON_SOGG,
+                           &h.TotaleRitAcc, &h.TOT_IMPONIBILE, &h.TOT_IMPOSTA, &h.TOT_SCONTOF,  &h.TOT_FATTURA,
+                           &h.TotaleMerce,  &h.TotaleContrb,   &h.TotalePeso,  nullptr,         &h.TotaleAcconti};
+    for (int i = 0; i < 15; ++i)
+        if (amounts[i])
+            *amounts[i] = GetRecordF64(r, 40 + 8 * i);
+    h.TotTrasportoDoc = float(GetRecordF64(r, 144));
+    h.ScontoPerc1 = GetRecordF32(r, 160);
+    h.ScontoForf3 = GetRecordF32(r, 164);
+    h.IVAVARIE = GetRecordF32(r, 168);
+    h.IVATRASP = GetRecordF32(r, 172);
+    h.PercRitAcc = GetRecordF32(r, 176);
+    h.PercContrb3 = GetRecordF32(r, 180);
+    h.IvaContrb3 = GetRecordF32(r, 184);
+    for (int i = 0; i < 4; ++i) {
+        h.TOTALI_IMP[size_t(i)] = GetRecordF64(r, 188 + 8 * i);
+        h.ALQ_IVA[size_t(i)] = GetRecordF64(r, 220 + 8 * i);
+    }
+    h.NuovoCli = GetRecordU8(r, 252) != 0;
+    h.StampatoDoc3 = GetRecordU8(r, 253);
+    h.TrasfIncass = GetRecordU8(r, 254) != 0;
+    h.ScaricatoMag = GetRecordU8(r, 255);
+    h.NotaCreditoOk = GetRecordU8(r, 256) != 0;
+    h.TipoDocForn2 = GetRecordU8(r, 257);
+    h.NumUtenteIns5 = GetRecordU8(r, 258);
+    h.RgG = GetRecordU8(r, 259);
+    h.RgM = GetRecordU8(r, 260);
+    h.CpG = GetRecordU8(r, 261);
+    h.CpM = GetRecordU8(r, 262);
+    h.RgA = GetRecordU16(r, 263);
+    h.CpA = GetRecordU16(r, 265);
+    h.TpIvaPerCassa = GetRecordU8(r, 267);
+    h.TpBloccaTot = GetRecordU8(r, 268);
+    const std::uint8_t flags = GetRecordU8(r, 269);
+    h.FatturaPaOk = flags & 1;
+    h.SplitPaymentOk = flags & 2;
+    h.BloccaScadOk = flags & 4;
+    h.TipoLavDoc = GetRecordU16(r, 270);
+    h.NumFaseDoc = GetRecordU16(r, 272);
+    h.FaseDocFineOk = GetRecordU8(r, 274) != 0;
+    QString text;
+    for (int i = 0; i < kHeaderTextSlices; ++i)
+        text += GetRecordText(r, 275 + i * 255, kHeaderTextSliceLength);
+    h.LungStrDoc = int(text.size());
+    for (QString* field : headerTexts(h))
+        *field = TakeTildeField(text);
+    for (int i = 0; i < 33; ++i) {
+        h.DOMANDE3[size_t(i)] = TakeTildeField(text);
+        h.RISPOSTE3[size_t(i)] = TakeTildeField(text);
+    }
+    while (!text.isEmpty() && TakeTildeField(text) != kHeaderMarker) {
+    }
+    h.sFattutaPa = text;
+    h.PercEsenzCONAI = GetRecordF32(r, 4865);
+    h.TotLordoCONAI = GetRecordF32(r, 4869);
+    h.TotaleOmaggio = GetRecordF64(r, 5088);
+    h.ScontoPercAgg = GetRecordF32(r, 5096);
+    if (h.ScontoPercAgg < -1000 || h.ScontoPercAgg > 1000)
+        h.ScontoPercAgg = 0;
+    for (int i = 0; i < 4; ++i)
+        h.ArrotVentIva[size_t(i)] = GetRecordF32(r, 5100 + 4 * i);
+    h.ArrotTotDoc = GetRecordF32(r, 5116);
+    h.NumUtenteMod5 = GetRecordU8(r, 5120);
+    return h;
+}
+
+FileRec_TestFatt2v DecodeHeaderFileRecord(const QByteArray& record)
+{
+    FileRec_TestFatt2v decoded;
+    decoded.REC = DecodeHeaderImage(record);
+    decoded.NumDoc = GetRecordI32(record, kHeaderImageSize);
+    decoded.Stato2 = record.at(kHeaderImageSize + 4);
+    return decoded;
+}
+
+// --- Key -------------------------------------------------------------------------------------------
+
+QByteArray EncodeKeyRecord(const FILEKEY_TESTFATT2f& key)
+{
+    QByteArray r(DocumentKeyRecordSize, '\0');
+    PutRecordI32(r, 0, key.NumDocu);
+    PutRecordI32(r, 4, key.NumFatt);
+    PutRecordI32(r, 8, key.DataDoc);
+    PutRecordU8(r, 12, key.StampatoDoc3);
+    PutRecordU8(r, 13, key.TrasfIncass);
+    PutRecordU8(r, 14, key.ScaricatoMag);
+    r[15] = key.STATO1;
+    PutRecordI32(r, 16, key.NUMRECTEST);
+    PutRecordI32(r, 20, key.NUMRECDETT3);
+    PutRecordI32(r, 24, key.NOMECLIFATT);
+    return r;
+}
+
+FILEKEY_TESTFATT2f DecodeKeyRecordBytes(const QByteArray& r)
+{
+    FILEKEY_TESTFATT2f key;
+    key.NumDocu = GetRecordI32(r, 0);
+    key.NumFatt = GetRecordI32(r, 4);
+    key.DataDoc = GetRecordI32(r, 8);
+    key.StampatoDoc3 = GetRecordU8(r, 12);
+    key.TrasfIncass = GetRecordU8(r, 13);
+    key.ScaricatoMag = GetRecordU8(r, 14);
+    key.STATO1 = r.at(15);
+    key.NUMRECTEST = GetRecordI32(r, 16);
+    key.NUMRECDETT3 = GetRecordI32(r, 20);
+    key.NOMECLIFATT = GetRecordI32(r, 24);
+    return key;
+}
+
+// --- Rows ------------------------------------------------------------------------------------------
+
+QString JoinDetailRowTexts(const QString& code, const QString& description, const QString& unit,
+                           const TColAggDoc& extraColumns, bool* overflow)
+{
+    QString text = AppendTildeFieldLimited(code, 35) + AppendTildeFieldLimited(description, 160)
+                   + AppendTildeFieldLimited(unit, 12);
+    int last = 0;
+    for (int i = 0; i < 6; ++i)
+        if (!IsBlank(extraColumns[size_t(i)]))
+            last = i + 1;
+    for (int i = 0; i < last; ++i)
+        text += AppendTildeFieldLimited(extraColumns[size_t(i)], 160);
+    if (overflow)
+        *overflow = text.size() > kDetailTextCapacity;
+    return text;
 }
 
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include "warehouse/warehouse_services.h"
 
+#include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 
@@ -7,8 +8,8 @@ namespace zel {
 
 void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
 {
-    const QString name = QStringLiteral("PnotaMag_%1.%2").arg(year).arg(quantityFile ? "q" : "a");
-    path = JoinFolderAndName(ArchiveRootFolder, name);
+    const QString name = QStringLiteral("PnotaMag_.") + (quantityFile ? u'q' : u'a') + FormatTwoDigitsMod100(year);
+    path = BuildFilePath(ArchiveRootFolder, name);
 }
 
 void ShowInventoryComputation(int /*mode*/, bool /*skipSearch*/, bool /*preset*/, bool /*realign*/)

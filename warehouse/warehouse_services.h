@@ -7,8 +7,8 @@
 
 namespace zel {
 
-// "PnotaMag_" + year + ".a" (the stock ledger) or ".q" (the current-quantity movements) in the
-// archive root folder.
+// "PnotaMag_.a" (the stock ledger) or "PnotaMag_.q" (the current-quantity movements) followed by
+// the two-digit year, in the archive root folder: PnotaMag_.a26 for 2026.
 void BuildStockLedgerFileName(int year, bool quantityFile, QString& path);
 
 // mode 0 computes the inventory data, 1 carries the balances into the warehouse

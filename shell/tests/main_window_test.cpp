@@ -554,8 +554,8 @@ TEST_F(InitQuantityFilesTest, EachConditionStopsItAndTheFlagIsClearedAnyway)
         [] { TodayYear = 2015; },
         [] { TodayYear = 2012; },
         [] { ArticlesArchive->Elements.remove(ArticlesArchive->PE()); },  // only 3 articles
-        [this] { writeFile("PnotaMag_2013.a", "x"); },
-        [this] { writeFile("PnotaMag_2014.a", "x"); },
+        [this] { writeFile("PnotaMag_.a13", "x"); },
+        [this] { writeFile("PnotaMag_.a14", "x"); },
         [] {
             MultiUserMode = true;
             IsServerStation = false;
@@ -568,8 +568,8 @@ TEST_F(InitQuantityFilesTest, EachConditionStopsItAndTheFlagIsClearedAnyway)
         EXPECT_TRUE(runs.isEmpty());
         EXPECT_FALSE(QuantityFilesInitPending);
         MultiUserMode = false;
-        QFile::remove(path("PnotaMag_2013.a"));
-        QFile::remove(path("PnotaMag_2014.a"));
+        QFile::remove(path("PnotaMag_.a13"));
+        QFile::remove(path("PnotaMag_.a14"));
     }
     // The server of a network runs it.
     Prepare();

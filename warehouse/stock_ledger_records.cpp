@@ -1,0 +1,68 @@
+#include "warehouse/stock_ledger_records.h"
+
+#include "core/record_bytes.h"
+#include "core/text_utils.h"
+
+namespace zel {
+
+QString PackStockMovementTexts(const REC_PNOT2v& m)
+{
+    const std::array<std::pair<const QString*, int>, 9> texts = {{
+        {&m.CodArt3, 35}, {&m.Descr3, 160}, {&m.UM, 12}, {&m.nBolFat, 300}, {&m.ForCli, 300},
+        {&m.PnCitta, 300}, {&m.PnProv, 300}, {&m.PnCap, 300}, {&m.PnZona, 300},
+    }};
+    QString joined;
+    for (const auto& [text, limit] : texts)
+        joined += AppendTildeFieldLimited(*text, limit);
+    return joined.left(kStockMovementTextCapacity);
+}
+
+QByteArray StockMovementToDiskRecord(const REC_PNOT2v& m)
+{
+    QByteArray r(kStockMovementRecordSize, '\0');
+    PutRecordI32(r, 0, m.NumPN);
+    PutRecordU16(r, 4, m.TpMovPN);
+    PutRecordU16(r, 6, m.PNG);
+    PutRecordU16(r, 8, m.PNM);
+    PutRecordU16(r, 10, m.PNA);
+    PutRecordF64(r, 12, m.QTA);
+    PutRecordF64(r, 20, m.PnImporto);
+    PutRecordF64(r, 28, m.PnCosto);
+    PutRecordF64(r, 36, m.PnSconto);
+    const std::int32_t codes[7] = {m.PnCodProd1, m.PnCodProd2, m.PnCodProd3, m.PnCodProd0,
+                                   m.PnCodCli1,  m.PnCodCli2,  m.PnCodCli3};
+    for (int i = 0; i < 7; ++i)
+        PutRecordI32(r, 44 + 4 * i, codes[i]);
+    PutRecordU8(r, 72, m.PnNuovoCli ? 1 : 0);
+    PutRecordText(r, 73, kStockMovementTextCapacity, PackStockMovementTexts(m));
+    PutRecordF32(r, 356, m.PnIva);
+    r[360] = 'N';
+    return r;
+}
+
+REC_PNOT2v StockMovementFromDiskRecord(const QByteArray& r)
+{
+    REC_PNOT2v m;
+    m.NumPN = GetRecordI32(r, 0);
+    m.TpMovPN = GetRecordU16(r, 4);
+    m.PNG = GetRecordU16(r, 6);
+    m.PNM = GetRecordU16(r, 8);
+    m.PNA = GetRecordU16(r, 10);
+    m.QTA = GetRecordF64(r, 12);
+    m.PnImporto = GetRecordF64(r, 20);
+    m.PnCosto = GetRecordF64(r, 28);
+    m.PnSconto = GetRecordF64(r, 36);
+    std::int32_t* codes[7] = {&m.PnCodProd1, &m.PnCodProd2, &m.PnCodProd3, &m.PnCodProd0,
+                              &m.PnCodCli1,  &m.PnCodCli2,  &m.PnCodCli3};
+    for (int i = 0; i < 7; ++i)
+        *codes[i] = GetRecordI32(r, 44 + 4 * i);
+    m.PnNuovoCli = GetRecordU8(r, 72) != 0;
+    QString text = GetRecordText(r, 73, kStockMovementTextCapacity);
+    for (QString* field : {&m.CodArt3, &m.Descr3, &m.UM, &m.nBolFat, &m.ForCli, &m.PnCitta, &m.PnProv, &m.PnCap,
+                           &m.PnZona})
+        *field = TakeTildeField(text);
+    m.PnIva = GetRecordF32(r, 356);
+    return m;
+}
+
+}  // namespace zel
