@@ -1124,6 +1124,14 @@ TFormRicer& SearchForm()
     return g_form.Get();
 }
 
+void ForgetSearchColumnWidths()
+{
+    if (TFormRicer* form = g_form.Existing()) {
+        form->ColumnWidths.clear();
+        form->WidthsArchiveNumber = -1;
+    }
+}
+
 void CreateSearchForm()
 {
     SearchForm();

@@ -213,5 +213,7 @@ private:
 // The one search window of the program run, created on first use.
 TFormRicer& SearchForm();
 void CreateSearchForm();
+// The search applies its column widths again at its next opening (the active fields changed).
+void ForgetSearchColumnWidths();
 
 }  // namespace zel

@@ -371,6 +371,11 @@ bool ConvertOldBillOfMaterials()
     return true;
 }
 
+void ConvertOtherEditionData(bool /*deleteOld*/)
+{
+    // pending: the conversion of the other edition's files; a restore from it copies the files as they are.
+}
+
 void ConvertPreviousVersionData(bool deleteOld)
 {
     g_run = ConversionRunState();

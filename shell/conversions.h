@@ -46,6 +46,9 @@ bool ConvertRecordFile(const QString& oldPath, int oldSize, const QString& targe
                        const QString& label, const QString& waitText, const RecordMapping& map,
                        bool eraseOld = true);
 
+// The conversion of the other edition's data, for a restore from that edition's installation.
+void ConvertOtherEditionData(bool deleteOld);
+
 // The document step: every year from today's down to 1994, series 0 to 5, kinds 1 to 7.
 void ConvertDocumentArchives();
 // One kind, year and series; true when one of its key files was converted. Leaves the document

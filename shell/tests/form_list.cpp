@@ -2,13 +2,18 @@
 // screen): the main window and every shared form the start-up creates, as the start-up lists them.
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
+#include "core/io_checks.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "shell/backup_dialog.h"
 #include "shell/archive_parameters.h"
 #include "shell/company_list_form.h"
 #include "shell/company_list_page.h"
 #include "shell/company_settings_form.h"
+#include "shell/data_copy.h"
+#include "shell/field_activation.h"
 #include "shell/main_window.h"
 #include "shell/program_main.h"
 #include "shell/startup_actions.h"
@@ -105,6 +110,25 @@ std::vector<test::ListedForm> SystemSettingsPages()
 
 const test::FormListing settingsForms{SystemSettingsPages()};
 
+// The field activation of an archive with every topic box shown; the archive lives for the run.
+QWidget* FieldActivationForm(Tarchivio kind)
+{
+    static ArchiveDescriptor archives[2];
+    ArchiveDescriptor& archive = archives[kind == AArticoli78 ? 0 : 1];
+    archive = test::MakeTestArchive({{"Codice"}, {"Nome"}, {"Fatturato"}, {"Categoria"}, {"Destinazione"}, {"Taglia"},
+                                     {"Provvigione"}, {"Impegnata"}, {"Prezzo 1"}, {"Prezzo 2"}},
+                                    kind, kind == AArticoli78 ? QStringLiteral("ARTICOLI") : QStringLiteral("CLIENTI"));
+    const int roles[] = {1, 3, 11, 22, 25, 50, 43, 47, 6, 7};
+    for (int n = 1; n <= 10; ++n)
+        archive->DAT.CorrCampiDef3[roles[n - 1]] = n;
+    archive->DatiCampi[1].MODIF = 3;
+    MultiUserMode = true;
+    auto* form = new TFormArcAtt;
+    form->PrepareFieldActivation(archive.get());
+    MultiUserMode = false;
+    return form;
+}
+
 const test::FormListing utilityForms{
     {QStringLiteral("TFormSavPer"), [] {
          SetSystemParameterDefaults();
@@ -127,6 +151,27 @@ const test::FormListing utilityForms{
          form->RefreshSupportForm();
          return static_cast<QWidget*>(form);
      }},
+    // The data copy with every group shown: export with documents, restore with the options.
+    {QStringLiteral("TFormCpxPer export"), [] {
+         SetSystemParameterDefaults();
+         SetPersonalisationDefaults();
+         EditionCode = 1;
+         auto* form = new TFormCpxPer;
+         form->PrepareDataCopy(false, QStringLiteral("Esporta"), QStringLiteral("SSSSSSSSSSSSNS0NS"));
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormCpxPer restore"), [] {
+         SetSystemParameterDefaults();
+         SetPersonalisationDefaults();
+         EditionCode = 1;
+         auto* form = new TFormCpxPer;
+         form->PrepareDataCopy(true, QStringLiteral("Ripristina"), QStringLiteral("NNNNNNNNNNNNSN0NN"));
+         form->CheckBox_DatiSistema->setChecked(true);
+         form->CheckBox_Versioni->setChecked(true);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormArcAtt customers"), [] { return FieldActivationForm(AClienti7); }},
+    {QStringLiteral("TFormArcAtt articles"), [] { return FieldActivationForm(AArticoli78); }},
 };
 
 const test::FormListing companyForms{

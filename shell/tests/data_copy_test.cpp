@@ -1,0 +1,243 @@
+#include "shell/data_copy.h"
+
+#include "archive/archive_model.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/radio_group.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QRegularExpression>
+
+namespace zel {
+namespace {
+
+TEST(DataCopyChoicesTest, TheSeriesIndexKeepsTheChoicesAfterItInPlace)
+{
+    for (const int series : {0, 3, 11}) {
+        DataCopyChoices choices;
+        choices.boxes[kChoiceCustomers] = true;
+        choices.boxes[kChoiceInvoices] = true;
+        choices.boxes[kChoicePersonnel] = true;
+        choices.seriesIndex = series;
+        choices.exportAll = false;
+        choices.linkedData = true;
+        const QString text = FormatDataCopyChoices(choices);
+        const DataCopyChoices back = ParseDataCopyChoices(text);
+        EXPECT_EQ(back.boxes, choices.boxes) << text.toStdString();
+        EXPECT_EQ(back.seriesIndex, series);
+        EXPECT_FALSE(back.exportAll);
+        EXPECT_TRUE(back.linkedData) << text.toStdString();
+    }
+    EXPECT_EQ(FormatDataCopyChoices({}), "NNNNNNNNNNNNNN0NN");
+    // A one-digit index reads as it always did; a short or lower-case text reads what it holds.
+    const DataCopyChoices stored = ParseDataCopyChoices(QStringLiteral("sNNNNNNNNNNNNS2SN"));
+    EXPECT_TRUE(stored.boxes[kChoiceCustomers]);
+    EXPECT_TRUE(stored.boxes[kChoicePersonnel]);
+    EXPECT_EQ(stored.seriesIndex, 2);
+    EXPECT_TRUE(stored.exportAll);
+    EXPECT_FALSE(ParseDataCopyChoices(QStringLiteral("S")).boxes[kChoiceSuppliers]);
+}
+
+class DataCopyTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        SetPersonalisationDefaults();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ASSERT_TRUE(QDir().mkpath(path("Altrove")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        JournalFolder = ArchiveRootFolder;
+        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+        CustomersArchive->NUMARCH = 7;
+        NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+        SuppliersArchive->NUMARCH = 8;
+        EditionCode = 1;
+        CurrentDocumentYear = 2015;
+        BackupPhotos = false;
+    }
+    void TearDown() override
+    {
+        FreeArchiveDescriptor(CustomersArchive);
+        FreeArchiveDescriptor(SuppliersArchive);
+        ProgramFolderTest::TearDown();
+    }
+    QStringList filesIn(const QString& folder) const
+    {
+        return QDir(path(folder)).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(DataCopyTest, ExchangeBetweenProgramsLocksTheOptionsAndSetsBothFolders)
+{
+    TFormCpxPer form;
+    form.PrepareDataCopy(true, QString(), QString());
+    form.RadioGroup_Scopo->setItemIndex(1);
+    form.RadioGroup_ScopoClick();
+    for (QCheckBox* box : {form.CheckBox_RipristinaTutti, form.CheckBox_Salvataggi, form.CheckBox_Versioni,
+                           form.CheckBox_DatiSistema, form.CheckBox_EsportaTutti})
+        EXPECT_FALSE(box->isEnabled()) << box->text().toStdString();
+    EXPECT_TRUE(form.CheckBox_RipristinaTutti->isChecked());
+    EXPECT_TRUE(form.CheckBox_DatiSistema->isChecked());  // shown once "Ripristina tutti" is on
+    EXPECT_FALSE(form.CheckBox_EsportaTutti->isChecked());  // not shown in restore mode
+    EXPECT_TRUE(form.GroupBox_Dati->isHidden());
+    EXPECT_FALSE(form.Edit_DatiSistema->isHidden());
+    EXPECT_EQ(form.Edit_Cartella->text(), ResolveDataRelativePath(QStringLiteral("C:\\Daro\\Scambio\\")));
+    EXPECT_EQ(form.Edit_DatiSistema->text(), form.Edit_Cartella->text());
+    form.RadioGroup_Scopo->setItemIndex(0);
+    form.RadioGroup_ScopoClick();
+    EXPECT_TRUE(form.CheckBox_RipristinaTutti->isEnabled());
+}
+
+TEST_F(DataCopyTest, RefreshRulesFollowTheBoxesAndTheEdition)
+{
+    TFormCpxPer form;
+    form.PrepareDataCopy(false, path("Altrove"), QStringLiteral("NNNNNNNNNNNNNN0NN"));
+    EXPECT_FALSE(form.BitBtn_Copia->isEnabled());
+    EXPECT_TRUE(form.ComboBox_Serie->isHidden());
+    form.CheckBox_Fatture->setChecked(true);
+    form.CheckBox_Preventivi->setChecked(true);
+    EXPECT_TRUE(form.BitBtn_Copia->isEnabled());
+    EXPECT_FALSE(form.SpinEdit_DaAnno->isHidden());
+    ASSERT_EQ(form.ComboBox_Serie->count(), 2);
+    EXPECT_EQ(form.ComboBox_Serie->itemText(1), "Bollettario A/Bollettario A");
+    // Backups and older installations are restore options.
+    EXPECT_TRUE(form.CheckBox_Versioni->isHidden());
+    EXPECT_TRUE(form.CheckBox_Salvataggi->isHidden());
+
+    EditionCode = 5;
+    TFormCpxPer small;
+    small.PrepareDataCopy(true, path("Altrove"), QStringLiteral("SSSSSSSSSSSSNS0NN"));
+    for (QCheckBox* box : {small.CheckBox_OrdiniFornitori, small.CheckBox_DdTAcquisto, small.CheckBox_FattureAcquisto,
+                           small.CheckBox_ECClienti, small.CheckBox_ECFornitori}) {
+        EXPECT_TRUE(box->isHidden());
+        EXPECT_FALSE(box->isChecked());
+    }
+    EXPECT_TRUE(small.CheckBox_Fatture->isChecked());
+    // Backups and older installations exclude each other.
+    small.CheckBox_Versioni->setChecked(true);
+    EXPECT_TRUE(small.CheckBox_Salvataggi->isHidden());
+    EXPECT_EQ(small.RadioGroup_Versioni->count(), 1);
+}
+
+TEST_F(DataCopyTest, ExportOfAllArchivesCopiesEveryFileAndWarnsOfAnotherJournalFolder)
+{
+    for (const char* name : {"CLIENTI.A1K", "CLIENTI.A1R", "FT_15A7.KEY", "Note_1.key"})
+        writeFile(QStringLiteral("Dati/Archivi/") + name, name);
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Prima")));
+    writeFile(QStringLiteral("Dati/Prima/PNOTA.DAT"), "journal");
+    JournalFolder = path("Dati/Prima/");
+    writeFile(QStringLiteral("Dati/Archivi/PnotaMag.a14"), "old ledger");
+
+    TFormCpxPer form;
+    form.PrepareDataCopy(false, path("Altrove"), QString());
+    form.CheckBox_EsportaTutti->setChecked(true);
+    EXPECT_TRUE(form.GroupBox_Dati->isHidden());
+    form.RunDataCopy();
+
+    EXPECT_EQ(filesIn(QStringLiteral("Altrove")).filter(QRegularExpression(QStringLiteral("\\.(A1K|A1R|KEY|key|DAT|a14)$"))),
+              (QStringList{"CLIENTI.A1K", "CLIENTI.A1R", "FT_15A7.KEY", "Note_1.key", "PNOTA.DAT", "PnotaMag.a14"}));
+    EXPECT_TRUE(dialogs().shown().front().request.text.endsWith(
+        "La cartella Dati è diversa dalla cartella di Prima Nota, questo può comportare una sovrapposizione dei "
+        "dati copiati"));
+    EXPECT_EQ(dialogs().last().request.text, "Copia Dati terminata");
+    EXPECT_EQ(form.CopiedCount, 6);
+    EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({QStringLiteral("LogTrasf-*")}).isEmpty());  // no conversion
+    EXPECT_GT(DataCopyLastRun(), 1000);
+}
+
+TEST_F(DataCopyTest, DocumentsByYearAndSeries)
+{
+    for (const char* name : {"FT_15A7.KEY", "FT_15B7.TST", "FT_14A7.KEY", "PR_15A7.KEY", "FF_15A8.KEY"})
+        writeFile(QStringLiteral("Dati/Archivi/") + name, name);
+    TFormCpxPer form;
+    form.PrepareDataCopy(false, path("Altrove"), QString());
+    form.CheckBox_Fatture->setChecked(true);
+    form.CheckBox_FattureAcquisto->setChecked(true);
+    form.SpinEdit_DaAnno->setValue(2015);
+    form.SpinEdit_AAnno->setValue(2014);
+    form.RunDataCopy();
+    EXPECT_TRUE(filesIn(QStringLiteral("Altrove")).filter(QStringLiteral("_1")).isEmpty());
+    EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati non trovati"));
+
+    form.SpinEdit_AAnno->setValue(2015);
+    ASSERT_EQ(form.ComboBox_Serie->currentIndex(), 0);  // "Tutti"
+    form.RunDataCopy();
+    EXPECT_EQ(filesIn(QStringLiteral("Altrove")).filter(QRegularExpression(QStringLiteral("^F"))),
+              (QStringList{"FF_15A8.KEY", "FT_15A7.KEY", "FT_15B7.TST"}));
+    EXPECT_EQ(form.CopiedCount, 2);  // one per mask that matched
+    EXPECT_EQ(CurrentDocumentYear, 2015);
+}
+
+TEST_F(DataCopyTest, RestoringSystemDataKeepsThisInstallationsFoldersAndStation)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Sorgente/Archivi")));
+    writeFile(QStringLiteral("Sorgente/Archivi/CLIENTI.A1K"), "restored");
+    // The other installation's settings, with its own folders and station.
+    const QString ownRoot = ArchiveRootFolder;
+    ArchiveRootFolder = QStringLiteral("C:\\Altro\\Archivi\\");
+    StationNumber = 5;
+    StationName = QStringLiteral("CASSA");
+    DocumentTotalsFormatCode = 13;
+    SaveSystemParameters();
+    ASSERT_TRUE(QFile::copy(path("Dati/Sys/zeSys.dat"), path("Sorgente/zeSys.dat")));
+    writeFile(QStringLiteral("Sorgente/Stampa.pos"), "positions");
+    SetSystemParameterDefaults();
+    ArchiveRootFolder = ownRoot;
+    StationNumber = 2;
+    StationName = QStringLiteral("UFFICIO");
+
+    TFormCpxPer form;
+    form.PrepareDataCopy(true, path("Sorgente/Archivi"), QString());
+    form.CheckBox_RipristinaTutti->setChecked(true);
+    form.CheckBox_DatiSistema->setChecked(true);
+    form.Edit_DatiSistema->setText(path("Sorgente"));
+    form.RunDataCopy();
+
+    EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/CLIENTI.A1K")), "restored");
+    EXPECT_EQ(ArchiveRootFolder, ownRoot);
+    EXPECT_EQ(StationNumber, 2);
+    EXPECT_EQ(StationName, "UFFICIO");
+    EXPECT_EQ(DocumentTotalsFormatCode, 13);  // the restored settings themselves
+    EXPECT_TRUE(fileExists(QStringLiteral("Dati/Sys/Stampa.pos")));
+    EXPECT_TRUE(form.RichEdit_Info->toPlainText().contains(QStringLiteral("-> Dati Sistema")));
+    EXPECT_FALSE(MultiUserMode);
+}
+
+TEST_F(DataCopyTest, RestoreAsksFirstAndNothingCopiedGoesOn)
+{
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(RestoreArchivesCommand());
+    EXPECT_EQ(dialogs().shown().size(), 1U);
+
+    // Si, then the form copies nothing from an empty folder.
+    dialogs().QueueAnswer(kAnswerYes);
+    InstallModalFormRunner([this](QDialog& dialog) {
+        auto& form = static_cast<TFormCpxPer&>(dialog);
+        form.Edit_Cartella->setText(path("Altrove"));
+        form.CheckBox_Clienti->setChecked(true);
+        form.BitBtn_CopiaClick();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(RestoreArchivesCommand());
+    InstallModalFormRunner(nullptr);
+    EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati non trovati"));
+}
+
+}  // namespace
+}  // namespace zel
