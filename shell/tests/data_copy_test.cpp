@@ -219,6 +219,37 @@ TEST_F(DataCopyTest, RestoringSystemDataKeepsThisInstallationsFoldersAndStation)
     EXPECT_FALSE(MultiUserMode);
 }
 
+TEST_F(DataCopyTest, RestoringAnOlderInstallationConvertsItsFilesUnlessItIsOfThisVersion)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Vecchio/Archivi")));
+    writeFile(QStringLiteral("Vecchio/Archivi/ARTCL7.DTT"), QByteArray(72, '\0'));
+    writeFile(QStringLiteral("Vecchio/Archivi/CLIENTI.A1K"), "customers");
+    std::vector<QString> shownForms;
+    InstallModalFormRunner([&shownForms](QDialog& dialog) {
+        shownForms.push_back(dialog.windowTitle());
+        return int(QDialog::Rejected);
+    });
+    struct Case {
+        int preset;
+        bool converted;
+    };
+    for (const Case& c : {Case{9, false}, Case{2, true}}) {
+        TFormCpxPer form;
+        form.PrepareDataCopy(true, path("Vecchio/Archivi"), QString());
+        form.CheckBox_RipristinaTutti->setChecked(true);
+        form.CheckBox_Versioni->setChecked(true);
+        ASSERT_EQ(form.RadioGroup_Versioni->count(), 9);
+        form.RadioGroup_Versioni->setItemIndex(c.preset - 1);
+        form.RunDataCopy();
+        EXPECT_EQ(fileExists(QStringLiteral("Dati/Archivi/ARTCL_7.DTT")), c.converted) << c.preset;
+        // The converted previous-version file is erased from the company's folder.
+        EXPECT_EQ(fileExists(QStringLiteral("Dati/Archivi/ARTCL7.DTT")), !c.converted) << c.preset;
+    }
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shownForms, std::vector<QString>{QStringLiteral("Storico \"Trasformazione dati Versione Precedente\"")});
+    EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/CLIENTI.A1K")), "customers");
+}
+
 TEST_F(DataCopyTest, RestoreAsksFirstAndNothingCopiedGoesOn)
 {
     dialogs().QueueAnswer(kAnswerNo);
