@@ -369,7 +369,7 @@ void RegisterShellCommands(CommandRegistry& r)
     r.Add(Cmd(ConvertPreviousVersion), "ut.converti", "Converti Dati Versione Precedente", Call([] {
              if (AskYesNo(QStringLiteral("Confermi la trasformazione dei dati della versione precedente del programma "
                                          "per poterli utilizzare in questa versione")))
-                 ConvertPreviousVersionData(0);
+                 ConvertPreviousVersionData(false);
          })).right = CommandRight::Reserved;
     r.Add(Cmd(UnlockArchives), "ut.sblocca", "Sblocca Archivi", Call([] { UnlockMultiUserArchives(); })).right =
         CommandRight::MultiUser;

@@ -14,6 +14,9 @@
 #include "documents/document_files.h"
 #include "printing/document_parameters.h"
 #include "retail/price_list_bom_files.h"
+#include "shell/main_commands.h"
+#include "shell/main_window.h"
+#include "shell/shell_command_list.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/stock_ledger_records.h"
 
@@ -125,6 +128,23 @@ protected:
 const QString kEndLine = QStringLiteral("> > > > > >   Fine    Trasformazione   < < < < < < ");
 const QString kStartLine = QStringLiteral("Inizio della trasformazione dei dati della versione precedente del programma. "
                                           "Elenco degli archivi trasformati:");
+
+TEST_F(ConversionTest, TheMenuCommandAsksAndConvertsKeepingTheOldFiles)
+{
+    writeArchive(QStringLiteral("ARTCL7.DTT"), QByteArray(72, '\0'));
+    TForm1 form;
+    dialogs().QueueAnswer(kAnswerNo);
+    RunMainCommand(form, Cmd(ShellCommand::ConvertPreviousVersion));
+    EXPECT_FALSE(archiveHas(QStringLiteral("ARTCL_7.DTT")));
+    dialogs().QueueAnswer(kAnswerYes);
+    RunMainCommand(form, Cmd(ShellCommand::ConvertPreviousVersion));
+    EXPECT_EQ(dialogs().shown().front().request.text,
+              "Confermi la trasformazione dei dati della versione precedente del programma per poterli utilizzare in "
+              "questa versione");
+    EXPECT_TRUE(archiveHas(QStringLiteral("ARTCL_7.DTT")));
+    EXPECT_TRUE(archiveHas(QStringLiteral("ARTCL7.DTT")));
+    EXPECT_EQ(viewers.size(), 1U);
+}
 
 TEST_F(ConversionTest, WithoutOldFilesTheLogHoldsTheStartAndEndLinesAndIsShown)
 {
