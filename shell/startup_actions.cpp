@@ -4,10 +4,12 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/program_logs.h"
 #include "core/help_viewer.h"
 #include "core/login.h"
+#include "core/message_dialogs.h"
 #include "core/shared_dialogs.h"
 #include "docflow/ecommerce_export.h"
 #include "shell/company_switch.h"
@@ -38,7 +40,14 @@ StartupActionHooks DefaultActions()
     hooks.InventoryComputation = [](int mode, bool skipSearch, bool preset, bool realign) {
         ShowInventoryComputation(mode, skipSearch, preset, realign);
     };
-    hooks.ConvertOldBillOfMaterials = [] { ConvertOldBillOfMaterials(); };
+    hooks.ConvertOldBillOfMaterials = [] {
+        // At the first activation no command catches a failed write: it is reported here.
+        try {
+            ConvertOldBillOfMaterials();
+        } catch (const IoError& error) {
+            ShowError(QString::fromLocal8Bit(error.what()));
+        }
+    };
     hooks.CompanySettings = [](int mode, int page) { ShowCompanySettingsCommand(mode, page); };
     hooks.ShowRichTextFile = [](const QString& caption, const QString& file) {
         ShowRtfDocumentWindow(caption, file, true, false, false);
