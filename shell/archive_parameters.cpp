@@ -14,6 +14,7 @@
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
+#include "core/window_positions.h"
 #include "output/output_commands.h"
 #include "printing/print_commands.h"
 #include "shell/system_settings.h"
@@ -831,7 +832,14 @@ bool ShowArchiveParameters(RecArchivio* archive)
     if (!archive || !EnsureArchivesLoaded(archive->TipoArc7) || !CheckModuleAccess(17, true, true))
         return false;
     TFormSysArc form(archive);
-    return ShowFormModal(form) == QDialog::Accepted && form.okFlag;
+    int width = 0, height = 0, left = 0, top = 0;
+    if (LoadWindowPlacementIfSaved(QStringLiteral("FormSysArc"), width, height, left, top))
+        ApplyWindowOuterGeometry(&form, std::max(width, 555), height, left, top);
+    const bool confirmed = ShowFormModal(form) == QDialog::Accepted && form.okFlag;
+    const QRect placed = WindowOuterGeometry(&form);
+    SaveWindowPositionIfChanged(QStringLiteral("FormSysArc"), placed.width(), placed.height(), left, top, height, width,
+                                placed.left(), placed.top());
+    return confirmed;
 }
 
 }  // namespace zel

@@ -129,10 +129,10 @@ bool SelectCompanyCommand(TForm1& form, bool atStart)
     StartupActions().LogMainEvent(QStringLiteral("Fine Cambio Azienda"), kEventCompanyChangeEnd);
     StartupActions().FlushLogs();
 
-    // 3.
-    SwitchCompanyData(&form, CurrentCompanyFolder, !SamePersonalisationForAllCompanies);
-    // The next start opens this company: its number and name go with the folder file.
+    // 3. The chosen number and name are stored first: the workspace reads them again as it opens,
+    // and the next start opens this company as the folder file does.
     SaveCompanyParameters();
+    SwitchCompanyData(&form, CurrentCompanyFolder, !SamePersonalisationForAllCompanies);
 
     // 4.
     ApplyUserRightsToMenus(form);

@@ -1,6 +1,8 @@
 #include "shell/archive_parameters.h"
 
+#include "archive/archive_load.h"
 #include "archive/archive_options.h"
+#include "archive/standard_archives.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
@@ -263,6 +265,38 @@ TEST_F(ArchiveParametersTest, TheSearchMemoIsRewrittenOnlyWhenItExists)
 TEST_F(ArchiveParametersTest, NothingOpensWithoutAnArchive)
 {
     EXPECT_FALSE(ShowArchiveParameters(nullptr));
+}
+
+TEST_F(ArchiveParametersTest, OkStoresOptionsThatTheNextLoadReads)
+{
+    CreateMissingStandardArchives();
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormSysArc&>(dialog);
+        form.show();
+        form.EditNumElementi->setText("250");
+        form.EditNomeArchivio->setText("Clientela");
+        test::RealClick(form.ButtonOK);
+        form.hide();
+        return form.result();
+    });
+    ASSERT_TRUE(ShowArchiveParameters(CustomersArchive.get()));
+    EXPECT_EQ(CustomersArchive->DAT.NumElemRicerca, 250);
+
+    // A fresh load of the archive finds them in its options files.
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    ASSERT_TRUE(EnsureArchivesLoaded(AClienti7));
+    EXPECT_EQ(CustomersArchive->DAT.NumElemRicerca, 250);
+    EXPECT_EQ(CustomersArchive->DAT.NomeFArchivio7, "Clientela");
+
+    // Annulla stores nothing.
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormSysArc&>(dialog);
+        form.EditNumElementi->setText("10");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(ShowArchiveParameters(CustomersArchive.get()));
+    EXPECT_EQ(CustomersArchive->DAT.NumElemRicerca, 250);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "core/shared_dialogs.h"
 #include "core/shared_names.h"
 #include "documents/series_presets.h"
+#include "archive/workspace.h"
 #include "shell/company_data.h"
+#include "shell/program_services.h"
 #include "shell/company_list.h"
 #include "shell/company_list_page.h"
 #include "shell/company_settings.h"
@@ -278,6 +280,28 @@ TEST_F(CompanySettingsTest, EachCompanyKeepsItsDataUnlessTheHeaderIsShared)
     CompanyHeaderLines[0].clear();
     LoadCompanyData();
     EXPECT_EQ(CompanyHeaderLines[0], "Gruppo");
+}
+
+TEST_F(CompanySettingsTest, CompanyDataComesBackAtTheNextStart)
+{
+    InstallProgramServices();
+    SetProgramFileFolderOverride(base());
+    StartWorkspace();
+    CompanyHeaderLines[0] = "Ditta Rossi";
+    CompanySenderData.values["CedentePrestatore/Sede/Comune"] = "Milano";
+    TaxRegimeIndex = 18;
+    ASSERT_TRUE(SaveCompanyData());
+    CloseWorkspace();
+
+    CompanyHeaderLines.fill(QString());
+    CompanySenderData = CompanySenderRecord{};
+    TaxRegimeIndex = 0;
+    StartWorkspace();
+    EXPECT_EQ(CompanyHeaderLines[0], "Ditta Rossi");
+    EXPECT_EQ(CompanySenderData.value("CedentePrestatore/Sede/Comune"), "Milano");
+    EXPECT_EQ(GetTaxRegimeCode(), "RF19");
+    CloseWorkspace();
+    SetProgramFileFolderOverride(QString());
 }
 
 TEST_F(CompanySettingsTest, PresetDecisions)

@@ -38,7 +38,11 @@ protected:
         QDir().mkpath(path("Dati/Archivi"));
         QDir().mkpath(path("Dati/Archivi_01"));
         StartupActionHooks& hooks = StartupActions();
-        hooks.StartWorkspace = [this] { events << "start " + ArchiveRootFolder; };
+        hooks.StartWorkspace = [this] {
+            events << "start " + ArchiveRootFolder;
+            // The workspace reads the company parameters as it opens.
+            LoadCompanyParameters();
+        };
         hooks.CloseWorkspace = [this] { events << "close " + ArchiveRootFolder; };
         hooks.LogMainEvent = [this](const QString& text, int code) { events << QString::number(code) + " " + text; };
         hooks.FlushLogs = [this] { events << "flush"; };
