@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -472,6 +473,19 @@ QWidget* TFormSysArc::AddPage(int code)
 void TFormSysArc::Register(QWidget* control, const QString& caption, int page, QWidget* companion)
 {
     optionControls_.push_back({control, caption.trimmed(), page, companion});
+    // The help panel follows the mouse: an option shows the help of its page.
+    control->setProperty("helpNumber", PageHelpNumber(page));
+    control->installEventFilter(this);
+}
+
+bool TFormSysArc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter) {
+        const int help = watched->property("helpNumber").toInt();
+        if (help > 0)
+            LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), QStringLiteral("FormSysArc"), help);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TFormSysArc::ProductType() const

@@ -160,6 +160,9 @@ public:
     QLabel* LabelNumMagazzini = nullptr;
     QLineEdit* EditNumMagazzini = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct OptionControl {
         QWidget* control;

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -158,6 +159,24 @@ TFormSysAzi::TFormSysAzi(QWidget* parent)
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
         if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
             button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    // The help panel follows the mouse: a control shows the help of its page, the sender boxes the
+    // help of the electronic invoice.
+    const std::pair<QWidget*, int> pageHelp[] = {{TabDatiUtente, kHelpDatiUtente}, {TabAttivita, kHelpAttivita},
+                                                 {TabFatturaElettronica, kHelpFatturaElettronica},
+                                                 {TabParametri, kHelpParametri}, {TabLogo, kHelpLogo},
+                                                 {TabMenu, kHelpMenu}, {TabAziende, kHelpAziende}};
+    for (const auto& [tab, help] : pageHelp) {
+        for (QWidget* control : tab->findChildren<QWidget*>()) {
+            if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control) &&
+                !qobject_cast<QComboBox*>(control) && !qobject_cast<QListWidget*>(control))
+                continue;
+            control->setProperty("helpNumber", help);
+            control->setProperty("helpForm", tab == TabFatturaElettronica ? QStringLiteral("FormDocXml_M")
+                                                                           : QStringLiteral("FormDatSys"));
+            control->installEventFilter(this);
+        }
     }
 
     connect(ButtonOK, &QPushButton::clicked, this, &TFormSysAzi::ButtonOKClick);
@@ -695,6 +714,16 @@ void TFormSysAzi::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ApplyWindowColours(this, JvGradient1, Panel1n);
+}
+
+bool TFormSysAzi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter) {
+        const int help = watched->property("helpNumber").toInt();
+        if (help > 0)
+            LoadFormHelpPage(RichEditHelp, true, watched->property("helpForm").toString(), help);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormSysAzi::ButtonOKClick()
