@@ -2,7 +2,7 @@
 
 // The command registry. Every menu item, tool button and outlook button of the main window runs a
 // command named by a typed identifier; each subsystem declares its identifiers in its own
-// `<folder>_command_ids.h` and registers one row per command at start (caption, shortcut, rights
+// `<folder>_command_list.h` and registers one row per command at start (caption, shortcut, rights
 // rule, handler). The shell places the identifiers in its menus and bars and checks at start that
 // every identifier it placed has a row.
 
@@ -15,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <type_traits>
-#include <vector>
 
 namespace zel {
 
@@ -45,8 +44,7 @@ struct CommandId {
     friend constexpr auto operator<=>(const CommandId&, const CommandId&) = default;
 };
 
-// Each command enumeration names its family: template <> inline constexpr CommandFamily
-// kCommandFamilyOf<WarehouseCommand> = CommandFamily::Warehouse;
+// Each command enumeration names its family with ZEL_COMMAND_ENUM(WarehouseCommand, Warehouse).
 template <typename E>
 inline constexpr bool kIsCommandEnum = false;
 template <typename E>
