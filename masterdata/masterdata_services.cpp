@@ -1,9 +1,12 @@
 #include "masterdata/masterdata_services.h"
 
 #include "archive/masterdata_hooks.h"
+#include "core/startup_forms.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
+#include "masterdata/record_editor_session.h"
+#include "masterdata/search_window.h"
 
 namespace zel {
 
@@ -12,6 +15,10 @@ void InstallMasterDataServices()
     InstallCategoryHooks();
     MasterDataServices().ShowCategoryEditor = ShowCategoryEditor;
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
+    RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
+    RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
+    // pending: the sizes-and-colours insertion form.
+    RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] {});
 }
 
 }  // namespace zel

@@ -1,11 +1,17 @@
 #include "shell/program_services.h"
 
 #include "accounting/journal_accounts.h"
+#include "archive/base_forms.h"
 #include "core/shell_hooks.h"
+#include "documents/document_services.h"
+#include "edocs/edocs_services.h"
 #include "masterdata/masterdata_services.h"
+#include "output/output_services.h"
+#include "printing/printing_services.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/system_settings.h"
+#include "warehouse/warehouse_services.h"
 
 namespace zel {
 
@@ -18,8 +24,14 @@ void InstallShellServices()
 
 void InstallProgramServices()
 {
+    RegisterBaseForms();
     InstallShellServices();
     InstallMasterDataServices();
+    InstallDocumentServices();
+    InstallPrintingServices();
+    InstallWarehouseServices();
+    InstallOutputServices();
+    InstallEDocumentServices();
     InstallAccountingServices();
 }
 

@@ -1,5 +1,7 @@
 #include "warehouse/warehouse_services.h"
 
+#include "core/startup_forms.h"
+
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -30,6 +32,11 @@ void AppendQuantityChangeMovement(int /*type*/, int /*day*/, int /*month*/, int 
 void CreateStockLedgerRewriteForm()
 {
     // pending: the rewrite form TFormCanPnM is built with the warehouse.
+}
+
+void InstallWarehouseServices()
+{
+    RegisterStartupForm(90, QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm);
 }
 
 }  // namespace zel

@@ -23,7 +23,10 @@ void AppendQuantityChangeMovement(int type, int day, int month, int year, const 
                                   const QString& articleCode, const QString& description, const QString& unit,
                                   const QString& documentReference, const QString& causeText);
 
-// The stock-ledger rewrite form `TFormCanPnM`, created by the program block at start.
+// The stock-ledger rewrite form `TFormCanPnM`, created at start.
 void CreateStockLedgerRewriteForm();
+
+// Registers the warehouse's forms that live for the whole run.
+void InstallWarehouseServices();
 
 }  // namespace zel

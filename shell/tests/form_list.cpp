@@ -15,7 +15,8 @@
 #include "shell/data_copy.h"
 #include "shell/field_activation.h"
 #include "shell/main_window.h"
-#include "shell/program_main.h"
+#include "core/startup_forms.h"
+#include "shell/program_services.h"
 #include "shell/startup_actions.h"
 #include "shell/support_folder.h"
 #include "shell/system_settings.h"
@@ -61,10 +62,10 @@ QWidget* MainWindow()
 // A shared form of the start-up: created by its own routine, found by its name.
 QWidget* SharedForm(const QString& name)
 {
-    for (const auto& [listed, create] : SharedFormCreators()) {
-        if (listed != name)
+    for (const StartupForm& shared : StartupForms()) {
+        if (shared.name != name)
             continue;
-        create();
+        shared.create();
         const QString objectName = name.mid(1);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == objectName)
@@ -74,18 +75,20 @@ QWidget* SharedForm(const QString& name)
     return nullptr;
 }
 
-std::vector<test::ListedForm> StartupForms()
+std::vector<test::ListedForm> ListedStartupForms()
 {
+    // The subsystems register their shared forms when their services are installed.
+    InstallProgramServices();
     std::vector<test::ListedForm> forms;
     forms.push_back({QStringLiteral("TForm1"), MainWindow});
-    for (const auto& entry : SharedFormCreators()) {
-        const QString name = entry.first;
+    for (const StartupForm& shared : StartupForms()) {
+        const QString name = shared.name;
         forms.push_back({name, [name] { return SharedForm(name); }, true});
     }
     return forms;
 }
 
-const test::FormListing startupForms{StartupForms()};
+const test::FormListing startupForms{ListedStartupForms()};
 
 // The settings dialog once per page, so that the buttons of every page meet the check.
 std::vector<test::ListedForm> SystemSettingsPages()

@@ -16,12 +16,13 @@
 #include "archive/table_window.h"
 #include "core/io_checks.h"
 #include "core/slot_file.h"
+#include "core/startup_forms.h"
 #include "core/window_positions.h"
 #include "docflow/ecommerce_export.h"
 #include "shell/header_bar.h"
 #include "shell/main_layout.h"
 #include "shell/outlook_bar.h"
-#include "shell/program_main.h"
+#include "shell/program_services.h"
 #include "shell/startup_actions.h"
 #include "shell/startup_state.h"
 #include "testsupport/program_folder_fixture.h"
@@ -482,8 +483,9 @@ TEST_F(MainWindowTest, CustomWindowColoursNeedTheSwitchAndALightColour)
 
 TEST_F(MainWindowTest, GridBaseFontSizeComesFromTheTableForm)
 {
-    for (const auto& [name, create] : SharedFormCreators())
-        create();
+    InstallProgramServices();
+    for (const StartupForm& shared : StartupForms())
+        shared.create();
     QFont font = TableWindow().StringGrid1_Vis->font();
     font.setPointSize(13);
     TableWindow().StringGrid1_Vis->setFont(font);
@@ -492,11 +494,12 @@ TEST_F(MainWindowTest, GridBaseFontSizeComesFromTheTableForm)
     EXPECT_EQ(BaseGridFontSize, 13);
 }
 
-TEST_F(MainWindowTest, ProgramBlockCreatesTheSharedFormsInOrder)
+TEST_F(MainWindowTest, SubsystemsRegisterTheSharedFormsInTheirCreationOrder)
 {
+    InstallProgramServices();
     QStringList names;
-    for (const auto& [name, create] : SharedFormCreators())
-        names << name;
+    for (const StartupForm& shared : StartupForms())
+        names << shared.name;
     EXPECT_EQ(names, (QStringList{"TFormInser", "TFormRicer", "TFormMfat1", "TFormModPdP", "TFormMfat3",
                                   "TFormAnteprimaSt", "TFormInsMis", "TFormFtDesc", "TFormCanPnM", "TFormTabell",
                                   "TEditorMainForm", "TFormConXml", "TFormAcqXml", "TFormDocXml"}));

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zel {
+
+// The documents' forms that live for the whole run.
+void InstallDocumentServices();
+
+}  // namespace zel

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zel {
+
+// The printing forms that live for the whole run.
+void InstallPrintingServices();
+
+}  // namespace zel
