@@ -197,16 +197,13 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     return true;
 }
 
-bool RewriteArchiveFile(RecArchivio* archive)
+namespace {
+
+// Puts a new record file in place of the archive's under its slot: write() fills the new file beside
+// the old one and returns the elements' new positions; the old file stays the record file until the
+// complete new one is renamed over it, and a copy of it is kept as <archive>.Sr<d> first.
+bool ReplaceRecordFile(RecArchivio* archive, const std::function<std::vector<std::int32_t>(FileReplacement&)>& write)
 {
-    // A closing program copies nothing: refusing keeps the records in the record file.
-    if (!archive || ExitRequested)
-        return false;
-    if (archive->Elements.empty()
-        && !AskYesNo(QStringLiteral("L'archivio non ha elementi; confermi aggiornamento")))
-        return false;
-    if (!IsKnownRecordClass(archive->TP_ARC))
-        return false;
     if (archive->NUM_APRI > 0) {
         // An open file would go on writing into the file being replaced.
         archive->NUM_APRI = 1;
@@ -225,16 +222,6 @@ bool RewriteArchiveFile(RecArchivio* archive)
         ShowErrorWithDetail(QStringLiteral("Impossibile salvare l'archivio "), archive->NOME_ARCH7);
         return false;
     };
-
-    // The new file is written whole beside the old one, which stays the record file until the
-    // rename; the backup is a copy of the old file taken before it.
-    BinaryFile old;
-    const bool opened = old.OpenRead(recordPath);
-    if (!CheckWriteIOResult(QStringLiteral("SAVE")) || !opened) {
-        UnlockMultiUserSlot(slot, false, false);
-        ShowError(QStringLiteral("Copia SVR non presente su disco"));
-        return false;
-    }
     FileReplacement out;
     if (!out.Open(recordPath)) {
         TakeIOResult();
@@ -242,15 +229,14 @@ bool RewriteArchiveFile(RecArchivio* archive)
     }
     std::vector<std::int32_t> positions;
     try {
-        positions = CopyLiveRecords(archive, old, out);
+        positions = write(out);
     } catch (const IoError&) {
         out.Abandon();
         UnlockMultiUserSlot(slot, false, false);
         throw;
     }
-    old.Close();
     TakeIOResult();
-    if (!CopyFileReplacing(recordPath, RewriteBackupPath(archive, digit))) {
+    if (FileExists(recordPath) && !CopyFileReplacing(recordPath, RewriteBackupPath(archive, digit))) {
         out.Abandon();
         return fail();
     }
@@ -260,10 +246,58 @@ bool RewriteArchiveFile(RecArchivio* archive)
     }
     // Positions change only once the new file is in place.
     auto position = positions.begin();
-    for (ELEM& element : archive->Elements)
+    for (ELEM& element : archive->Elements) {
+        if (position == positions.end())
+            break;
         element.NUM_REC = *position++;
+    }
     UnlockMultiUserSlot(slot, true, false);
     return true;
+}
+
+}  // namespace
+
+bool RewriteArchiveFile(RecArchivio* archive)
+{
+    // A closing program copies nothing: refusing keeps the records in the record file.
+    if (!archive || ExitRequested)
+        return false;
+    if (archive->Elements.empty()
+        && !AskYesNo(QStringLiteral("L'archivio non ha elementi; confermi aggiornamento")))
+        return false;
+    if (!IsKnownRecordClass(archive->TP_ARC))
+        return false;
+    if (archive->NUM_APRI > 0) {
+        archive->NUM_APRI = 1;
+        CHIUDI_ARC_REC(archive);
+    }
+    const QString recordPath = FindExistingPath(ArchiveRecordFilePath(archive->NOME_ARCH7));
+    BinaryFile old;
+    const bool opened = old.OpenRead(recordPath);
+    if (!CheckWriteIOResult(QStringLiteral("SAVE")) || !opened) {
+        ShowError(QStringLiteral("Copia SVR non presente su disco"));
+        return false;
+    }
+    return ReplaceRecordFile(archive, [&](FileReplacement& out) {
+        std::vector<std::int32_t> positions = CopyLiveRecords(archive, old, out);
+        old.Close();
+        return positions;
+    });
+}
+
+bool RewriteArchiveFileInLayout(RecArchivio* archive, int recordClass, const std::vector<ArchiveRecord>& records)
+{
+    if (!archive || !IsKnownRecordClass(recordClass))
+        return false;
+    return ReplaceRecordFile(archive, [&](FileReplacement& out) {
+        std::vector<std::int32_t> positions;
+        positions.reserve(records.size());
+        for (const ArchiveRecord& record : records) {
+            out.Write(EncodeArchiveRecord(recordClass, record.number, record.text));
+            positions.push_back(std::int32_t(positions.size()));
+        }
+        return positions;
+    });
 }
 
 bool LoadArchivesOfKind(Tarchivio kind)

@@ -7,8 +7,11 @@
 // reloads an archive that another station has written since.
 
 #include "archive/archive_model.h"
+#include "archive/record_file.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace zel {
 
@@ -29,6 +32,11 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
 // file is kept as <archive>.Sr<d> first. False when refused or when the new file could not be put
 // in place (the old file is then untouched).
 bool RewriteArchiveFile(RecArchivio* archive);
+
+// The same whole-file save for records of a new layout: a record file of the class holding the
+// records in order (numbers and texts as given), under the slot, with the .Sr<d> copy of the old
+// file. The caller's elements take the new positions in list order.
+bool RewriteArchiveFileInLayout(RecArchivio* archive, int recordClass, const std::vector<ArchiveRecord>& records);
 
 // Structures of an older form added 15000 to every start: such starts lose it, and then lengths
 // above 100 keep their remainder modulo 100. In memory only.

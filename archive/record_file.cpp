@@ -424,6 +424,12 @@ ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes)
     return result;
 }
 
+QByteArray EncodeArchiveRecord(int recordClass, std::int32_t number, const QString& text)
+{
+    const RecordClassLayout* layout = FindLayout(recordClass);
+    return layout ? EncodeRecord(*layout, number, kLiveStatus, text) : QByteArray();
+}
+
 void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit)
 {
     if (!archive)

@@ -75,6 +75,9 @@ void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, A
 // One record's bytes of a class read elsewhere (the backup of a rewrite); empty for an unknown class
 // or too few bytes.
 ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes);
+// One live record of a class as its bytes (for a record file written whole elsewhere); empty for an
+// unknown class.
+QByteArray EncodeArchiveRecord(int recordClass, std::int32_t number, const QString& text);
 // Records in the open file: its size div the record size (a partial last record does not count).
 int ArchiveRecordCount(RecArchivio* archive);
 // The current text of an element: from disk in MultiUserMode, from memory otherwise; the blank

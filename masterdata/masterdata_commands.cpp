@@ -27,16 +27,4 @@ void ShowPriceListPrint(RecArchivio* /*articles*/)
     ShowNotYetAvailable();
 }
 
-void ShowArchiveStructureEditor(RecArchivio* /*archive*/, int /*mode*/)
-{
-    // pending: the structure editor comes with the master data.
-    ShowNotYetAvailable();
-}
-
-void ChooseFieldAndEditTable(RecArchivio* /*archive*/)
-{
-    // pending: the table choice comes with the structure editor.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

@@ -1,5 +1,8 @@
 // The forms of the master data for the form check (real clicks reach every button, the window fits
 // the screen). A new form is added here.
+#include "archive/tests/sample_archive.h"
+#include "masterdata/archive_structure.h"
+#include "masterdata/archive_structure_form.h"
 #include "masterdata/category_editor.h"
 #include "masterdata/company_data_dialog.h"
 #include "masterdata/grid_sort_dialog.h"
@@ -13,6 +16,17 @@
 
 namespace zel {
 namespace {
+
+// A small archive the structure editor shows.
+RecArchivio* FormListArchive()
+{
+    static ArchiveDescriptor archive;
+    if (!archive) {
+        NewArchiveDescriptor(archive, AClienti7, QStringLiteral("PROVA"));
+        test::SetSampleFields(*archive, {{"Nome", 20}, {"Indirizzo", 20}, {"Citta", 15}});
+    }
+    return archive.get();
+}
 
 const test::FormListing masterdataForms{
     {QStringLiteral("TFormInser"), [] { return new TFormInser; }},
@@ -42,6 +56,9 @@ const test::FormListing masterdataForms{
          form->SetEntry(QStringLiteral("Alfa"), QStringLiteral("C:\\Ditte\\Alfa\\"), true);
          return form;
      }},
+    {QStringLiteral("TFormArchst length"), [] { return new TFormArchst(FormListArchive(), kStructureLength); }},
+    {QStringLiteral("TFormArchst move"), [] { return new TFormArchst(FormListArchive(), kStructureMove); }},
+    {QStringLiteral("TFormArchst choose"), [] { return new TFormArchst(FormListArchive(), kStructureChoose); }},
 };
 
 }  // namespace

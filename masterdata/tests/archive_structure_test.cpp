@@ -1,0 +1,437 @@
+// The structure editor: moving, adding, deleting and resizing fields rewrites every record of an
+// archive on disk; its limits; binding an added field to a free predefined role; the field choice.
+#include "masterdata/archive_structure.h"
+
+#include "archive/archive_load.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/grid_helpers.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/slot_file.h"
+#include "core/modal_forms.h"
+#include "core/program_logs.h"
+#include "masterdata/archive_structure_form.h"
+#include "masterdata/masterdata_commands.h"
+#include "testsupport/form_check.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <functional>
+
+namespace zel {
+namespace {
+
+using test::FieldSpec;
+using test::RecordSpec;
+
+TEST(StructureFieldOrder, PositionsOfTheNewLayout)
+{
+    struct Case {
+        int mode, count, field, target;
+        std::vector<int> order;
+    };
+    const std::vector<Case> cases = {
+        {kStructureMove, 6, 2, 5, {1, 3, 4, 5, 2, 6}},
+        {kStructureMove, 6, 5, 2, {1, 5, 2, 3, 4, 6}},
+        {kStructureAdd, 4, 3, 0, {1, 2, 0, 3, 4}},
+        {kStructureAdd, 4, 5, 0, {1, 2, 3, 4, 0}},
+        {kStructureDelete, 4, 2, 0, {1, 3, 4}},
+        {kStructureLength, 3, 2, 0, {1, 2, 3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StructureFieldOrder(c.mode, c.count, c.field, c.target), c.order) << c.mode << " " << c.field;
+}
+
+// A customers archive on disk: six fields, three live customers and one deleted record.
+class StructureRewriteTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Altri/Tmp")));
+        make({{"Nome", 1, 20}, {"Indirizzo", 21, 20}, {"Citta", 41, 15}, {"Provincia", 56, 2}, {"CAP", 58, 5},
+              {"Note", 63, 10}},
+             {{1, row({"Rossi Mario", "Via Roma 1", "Milano", "MI", "20100", "primo"})},
+              {2, row({"Bianchi", "Via Po 2", "Torino", "TO", "10100", ""}), true},
+              {3, row({"Verdi", "Corso Italia 3", "Roma", "RM", "00100", "terzo"})},
+              {7, row({"Neri", "Via Larga", "Bari", "BA", "70100", "quarto"})}});
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        CustomersArchive.reset();
+        ArchiveFolderTest::TearDown();
+    }
+
+    QString row(const std::vector<QString>& values) const
+    {
+        static const int widths[] = {20, 20, 15, 2, 5, 10};
+        QString text;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += values[i].leftJustified(widths[i], u' ', true);
+        return text;
+    }
+
+    void make(const std::vector<FieldSpec>& fields, const std::vector<RecordSpec>& records)
+    {
+        int total = 0;
+        for (const FieldSpec& f : fields)
+            total += f.length;
+        const int recordClass = GetRecordClassOfLength(total);
+        writeStructure("CLIENTI", fields, 1, recordClass);
+        writeRecords("CLIENTI", recordClass, records, AClienti7);
+        NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+    }
+
+    static RecArchivio* customers() { return CustomersArchive.get(); }
+
+    QStringList fieldNames() const
+    {
+        QStringList names;
+        for (int n = 1; n <= customers()->Arita; ++n)
+            names << customers()->DatiCampi[n].NomeCampo;
+        return names;
+    }
+    // The value of a field in each element, in list order.
+    QStringList column(const QString& fieldName) const
+    {
+        int field = 0;
+        for (int n = 1; n <= customers()->Arita; ++n) {
+            if (customers()->DatiCampi[n].NomeCampo == fieldName)
+                field = n;
+        }
+        QStringList values;
+        for (const ELEM& element : customers()->Elements)
+            values << GetArchiveFieldText(customers(), element.STR_ELEM.s, field).trimmed();
+        return values;
+    }
+    QList<int> codes() const
+    {
+        QList<int> list;
+        for (const ELEM& element : customers()->Elements)
+            list << element.CodiceInt;
+        return list;
+    }
+
+    bool rewrite(int mode, int field, int target = 0, int length = 0, const QString& name = QString())
+    {
+        change = StructureChange{mode, field, target, length, name};
+        return RewriteArchiveStructure(customers(), change);
+    }
+
+    StructureChange change;
+};
+
+TEST_F(StructureRewriteTest, MovesKeepEveryValueWithItsFieldAndTheDeletedRecordDisappears)
+{
+    ASSERT_TRUE(rewrite(kStructureMove, 2, 5));
+    EXPECT_EQ(fieldNames(), QStringList({"Nome", "Citta", "Provincia", "CAP", "Indirizzo", "Note"}));
+    EXPECT_EQ(column("Indirizzo"), QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}));
+    EXPECT_EQ(column("Note"), QStringList({"primo", "terzo", "quarto"}));
+    EXPECT_EQ(codes(), QList<int>({1, 3, 7}));
+    EXPECT_EQ(customers()->DatiCampi[5].InizioCampo, 1 + 20 + 15 + 2 + 5);
+
+    // Back again: 5 to 2.
+    ASSERT_TRUE(rewrite(kStructureMove, 5, 2));
+    EXPECT_EQ(fieldNames(), QStringList({"Nome", "Indirizzo", "Citta", "Provincia", "CAP", "Note"}));
+    EXPECT_EQ(column("Citta"), QStringList({"Milano", "Roma", "Bari"}));
+
+    // The deleted record is gone from the file; the numbers are the internal codes.
+    const auto onDisk = recordsOnDisk("CLIENTI.A1R", customers()->TP_ARC);
+    ASSERT_EQ(onDisk.size(), 3u);
+    EXPECT_EQ(onDisk[2].number, 7);
+    EXPECT_FALSE(QFile::exists(StructureDumpPath()));
+}
+
+TEST_F(StructureRewriteTest, MovingBeyondTheLastFieldDoesNothing)
+{
+    const QByteArray before = readFile("Dati/Archivi/CLIENTI.A1R");
+    EXPECT_FALSE(rewrite(kStructureMove, 6, 9));
+    EXPECT_EQ(change.field, 6);
+    EXPECT_EQ(change.target, 6);
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), before);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+}
+
+TEST_F(StructureRewriteTest, AShortenedFieldIsCutAndALongerOneKeepsItsText)
+{
+    ASSERT_TRUE(rewrite(kStructureLength, 1, 0, 5));
+    EXPECT_EQ(column("Nome"), QStringList({"Rossi", "Verdi", "Neri"}));
+    EXPECT_EQ(column("Note"), QStringList({"primo", "terzo", "quarto"}));
+    EXPECT_EQ(customers()->DatiCampi[2].InizioCampo, 6);
+    ASSERT_TRUE(rewrite(kStructureLength, 3, 0, 40));
+    EXPECT_EQ(column("Citta"), QStringList({"Milano", "Roma", "Bari"}));
+    EXPECT_EQ(customers()->TP_ARC, GetRecordClassOfLength(5 + 20 + 40 + 2 + 5 + 10));
+}
+
+TEST_F(StructureRewriteTest, DeletingAFieldShiftsTheFollowingDefinitions)
+{
+    customers()->DatiCampi[3].LFORM = QStringLiteral("@01");
+    customers()->DatiCampi[4].LHELP = QStringLiteral("Sigla");
+    ASSERT_TRUE(rewrite(kStructureDelete, 3));
+    EXPECT_EQ(fieldNames(), QStringList({"Nome", "Indirizzo", "Provincia", "CAP", "Note"}));
+    EXPECT_EQ(customers()->DatiCampi[3].LHELP, "Sigla");
+    EXPECT_TRUE(customers()->DatiCampi[6].NomeCampo.isEmpty());
+    EXPECT_EQ(column("CAP"), QStringList({"20100", "00100", "70100"}));
+}
+
+TEST_F(StructureRewriteTest, AddingInheritsTheSlotsLookAndAppendingGetsNone)
+{
+    customers()->DatiCampi[2].NumPgVis = 3;
+    customers()->DatiCampi[2].Colore = 0xFF;
+    customers()->DatiCampi[2].TpInfo = 1;
+    customers()->DatiCampi[7].NumPgVis = 4;  // left over in the free slot
+    customers()->DatiCampi[7].Colore = 0xFF00;
+    ASSERT_TRUE(rewrite(kStructureAdd, 2, 0, 12, QStringLiteral("Telefono")));
+    EXPECT_EQ(fieldNames(), QStringList({"Nome", "Telefono", "Indirizzo", "Citta", "Provincia", "CAP", "Note"}));
+    const INF_CAMPI& added = customers()->DatiCampi[2];
+    EXPECT_EQ(added.NumPgVis, 3);
+    EXPECT_EQ(added.Colore, 0xFF);
+    EXPECT_EQ(added.LunghCampo, 12);
+    EXPECT_EQ(added.LHELP, "Telefono");
+    EXPECT_EQ(column("Telefono"), QStringList({"", "", ""}));
+    EXPECT_EQ(column("Indirizzo"), QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}));
+
+    ASSERT_TRUE(rewrite(kStructureAdd, 8, 0, 0, QString()));
+    EXPECT_EQ(customers()->Arita, 8);
+    const INF_CAMPI& appended = customers()->DatiCampi[8];
+    EXPECT_EQ(appended.NomeCampo, "-");
+    EXPECT_EQ(appended.LunghCampo, 1);
+    EXPECT_EQ(appended.NumPgVis, 0);
+    EXPECT_EQ(appended.Colore, 0);
+    EXPECT_EQ(appended.TpInfo, 0);
+    EXPECT_EQ(column("Note"), QStringList({"primo", "terzo", "quarto"}));
+}
+
+TEST_F(StructureRewriteTest, LimitsRefuseOrBringDownTheRequest)
+{
+    // The only field.
+    make({{"Unico", 1, 30}}, {{1, "x"}});
+    EXPECT_FALSE(rewrite(kStructureDelete, 1));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Esiste un solo campo"));
+
+    // 1200 characters in a 300-character record: 999.
+    make({{"A", 1, 50}, {"B", 51, 250}}, {{1, "a"}});
+    ASSERT_TRUE(rewrite(kStructureLength, 1, 0, 1200));
+    EXPECT_EQ(change.length, 999);
+    EXPECT_TRUE(dialogs().texts().last().contains("La lunghezza massima di un campo è pari a 999 caratteri"));
+    EXPECT_EQ(customers()->DatiCampi[1].LunghCampo, 999);
+
+    // 10 characters at a total of 2030: 2.
+    make({{"A", 1, 999}, {"B", 1000, 999}, {"C", 1999, 32}}, {{1, "a"}, {2, "b"}});
+    ASSERT_TRUE(rewrite(kStructureAdd, 4, 0, 10, QStringLiteral("D")));
+    EXPECT_EQ(change.length, 2);
+    EXPECT_TRUE(dialogs().texts().last().contains("La lunghezza massima di un campo è pari a 2 caratteri"));
+    EXPECT_EQ(TotalFieldLength(customers()), 2032);
+    EXPECT_EQ(customers()->TP_ARC, GetRecordClassOfLength(2032));
+    EXPECT_FALSE(rewrite(kStructureAdd, 5, 0, 1, QStringLiteral("E")));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Raggiunta la lunghezza max del record"));
+}
+
+TEST_F(StructureRewriteTest, ADumpThatCannotBeReadBackLeavesTheArchiveAsItWas)
+{
+    const QByteArray records = readFile("Dati/Archivi/CLIENTI.A1R");
+    const QByteArray structure = readFile("Dati/Archivi/CLIENTI.A1K");
+    for (const bool truncate : {false, true}) {
+        StructureRewriteStep = [truncate](int step) {
+            if (step != 1)
+                return;
+            const QString dump = StructureDumpPath();
+            if (!truncate) {
+                QFile::remove(dump);
+                return;
+            }
+            QFile file(dump);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.resize(file.size() / 2);
+        };
+        EXPECT_FALSE(rewrite(kStructureDelete, 2));
+        EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), records);
+        EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1K"), structure);
+        EXPECT_EQ(customers()->Arita, 6);
+        EXPECT_EQ(column("Indirizzo"), QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}));
+    }
+    EXPECT_TRUE(dialogs().texts().join('\n').contains("File FILE_SYS.TMP non presente su disco"));
+    StructureRewriteStep = nullptr;
+    // The dump lies in the temporary folder, not in the process's current folder.
+    EXPECT_TRUE(StructureDumpPath().startsWith(path("Altri/Tmp")));
+}
+
+TEST_F(StructureRewriteTest, AStructureThatCannotBeSavedPutsTheOldRecordsBack)
+{
+    const QByteArray records = readFile("Dati/Archivi/CLIENTI.A1R");
+    const QByteArray structure = readFile("Dati/Archivi/CLIENTI.A1K");
+    // Once the new record file is in place, the structure file is replaced by a folder: it can be
+    // neither saved nor put back.
+    StructureRewriteStep = [this](int step) {
+        if (step != 2)
+            return;
+        QFile::remove(path("Dati/Archivi/CLIENTI.A1K"));
+        QDir().mkpath(path("Dati/Archivi/CLIENTI.A1K"));
+    };
+    EXPECT_FALSE(rewrite(kStructureDelete, 2));
+    StructureRewriteStep = nullptr;
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.A1R"), records);
+    // The old structure waits aside, named in the error.
+    EXPECT_EQ(readFile("Dati/Archivi/CLIENTI.SsK"), structure);
+    EXPECT_TRUE(dialogs().texts().join('\n').contains("CLIENTI.SsR"));
+    EXPECT_EQ(customers()->Arita, 6);
+
+    // Back in place, the next rewrite works and leaves no copies aside.
+    QDir(path("Dati/Archivi/CLIENTI.A1K")).removeRecursively();
+    writeFile("Dati/Archivi/CLIENTI.A1K", structure);
+    ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+    ASSERT_TRUE(rewrite(kStructureDelete, 2));
+    EXPECT_EQ(column("Note"), QStringList({"primo", "terzo", "quarto"}));
+    EXPECT_TRUE(archiveFiles("*.Ss?").isEmpty());
+}
+
+// The form through its entry; act runs while it is shown.
+class StructureFormTest : public StructureRewriteTest {
+protected:
+    void run(int mode, std::function<void(TFormArchst&)> action)
+    {
+        InstallModalFormRunner([action](QDialog& dialog) {
+            auto* form = dynamic_cast<TFormArchst*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->show();
+            action(*form);
+            if (form->isVisible())
+                form->reject();
+            return form->result();
+        });
+        ShowArchiveStructureEditor(customers(), mode);
+    }
+    static QPoint rowCentre(QTableWidget* grid, int row)
+    {
+        return grid->visualItemRect(grid->item(row, 1)).center();
+    }
+};
+
+TEST_F(StructureFormTest, AddingAPredefinedFieldByTypingItsNameBindsTheRole)
+{
+    ASSERT_EQ(customers()->DAT.CorrCampiDef3[1], 0);  // "Ragione Sociale" is free
+    run(kStructureAdd, [&](TFormArchst& form) {
+        EXPECT_EQ(form.windowTitle(), "Modifica Struttura Archivio Clienti");
+        EXPECT_EQ(form.StringGrid1->rowCount(), 8);
+        EXPECT_EQ(form.EditNumCampo->value(), 7);  // the added last row
+        EXPECT_FALSE(form.LabelAvviso->isVisible());
+        EXPECT_TRUE(form.GroupBoxPredefiniti->isVisible());
+        EXPECT_GE(form.ComboPredefiniti->findText("Ragione Sociale"), 0);
+        EXPECT_EQ(form.ComboPredefiniti->findText("Indirizzo"), -1);  // bound already
+        test::RealClick(form.StringGrid1->viewport(), rowCentre(form.StringGrid1, 2));
+        EXPECT_EQ(form.EditNumCampo->value(), 2);
+        EXPECT_TRUE(form.LabelAvviso->isVisible());
+        form.EditNome->setFocus();
+        form.EditNome->selectAll();
+        test::RealKeyClicks(form.EditNome, " ragione sociale ");
+        form.EditLunghezza->setValue(30);
+        test::RealClick(form.BitBtnOk);
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(customers()->DatiCampi[2].NomeCampo, "ragione sociale");
+    EXPECT_EQ(customers()->DAT.CorrCampiDef3[1], 2);
+    EXPECT_EQ(column("Indirizzo"), QStringList({"Via Roma 1", "Corso Italia 3", "Via Larga"}));
+    EXPECT_TRUE(GetSessionLogBuffer(1).contains("Aggiungi un campo \"ragione sociale\""));
+    // Re-read from its file: the binding stays.
+    LoadNomeCampiDef(customers());
+    EXPECT_EQ(customers()->DAT.CorrCampiDef3[1], 2);
+}
+
+TEST_F(StructureFormTest, ThePredefinedButtonCopiesNameWidthAndKind)
+{
+    run(kStructureAdd, [&](TFormArchst& form) {
+        form.ComboPredefiniti->setCurrentIndex(form.ComboPredefiniti->findText("Ragione Sociale"));
+        test::RealClick(form.BitBtnPredefinito);
+        EXPECT_EQ(form.EditNome->text(), "Ragione Sociale");
+        EXPECT_EQ(form.EditLunghezza->value(), 45);
+    });
+    EXPECT_EQ(customers()->Arita, 6);  // closed without adding
+}
+
+TEST_F(StructureFormTest, ADeletionNotConfirmedChangesAndLogsNothing)
+{
+    const QString log = GetSessionLogBuffer(1);
+    dialogs().QueueAnswer(kAnswerNo);
+    run(kStructureDelete, [&](TFormArchst& form) {
+        test::RealClick(form.StringGrid1->viewport(), rowCentre(form.StringGrid1, 3));
+        EXPECT_EQ(form.EditLunghezza->value(), 15);
+        test::RealClick(form.BitBtnOk);
+        EXPECT_TRUE(form.isVisible());
+    });
+    EXPECT_EQ(customers()->Arita, 6);
+    EXPECT_EQ(GetSessionLogBuffer(1), log);
+    EXPECT_TRUE(dialogs().texts().contains("Confermi cancellazione campo"));
+}
+
+TEST_F(StructureFormTest, InSuccessionTheDialogStaysOpenAndMultiUserModeAdvisesARestart)
+{
+    MultiUserMode = true;
+    IsServerStation = true;
+    StationCount = 3;
+    StationNumber = 1;
+    RetryLimit = 5;
+    ASSERT_TRUE(CreaRecMultiUt());
+    run(kStructureMove, [&](TFormArchst& form) {
+        form.CheckBoxSuccessione->setChecked(true);
+        test::RealClick(form.StringGrid1->viewport(), rowCentre(form.StringGrid1, 1));
+        test::RealClick(form.StringGrid1->viewport(), rowCentre(form.StringGrid1, 3));
+        EXPECT_EQ(form.EditNumCampo->value(), 1);
+        EXPECT_EQ(form.EditPosFinale->value(), 3);
+        EXPECT_EQ(form.LabelNomeDest->text(), "Citta");
+        test::RealClick(form.BitBtnOk);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(GridCellText(form.StringGrid1, 3, 1), "Nome");
+    });
+    MultiUserMode = false;
+    EXPECT_EQ(fieldNames(), QStringList({"Indirizzo", "Citta", "Nome", "Provincia", "CAP", "Note"}));
+    EXPECT_TRUE(dialogs().texts().join('\n').contains("Attenzione. E' consigliabile riavviare il programma sui client"));
+}
+
+TEST_F(StructureFormTest, TheChoiceModeEmptiesItsResultsAndTakesADoubleClickedRow)
+{
+    ChosenFieldNumberText = "9";
+    ChosenFieldName = "vecchio";
+    run(kStructureChoose, [&](TFormArchst& form) {
+        EXPECT_EQ(form.windowTitle(), "Scelta Campo Archivio Clienti");
+        EXPECT_FALSE(form.CheckBoxSuccessione->isVisible());
+        test::RealClick(form.BitBtnChiudi);
+    });
+    EXPECT_TRUE(ChosenFieldNumberText.isEmpty());
+    EXPECT_TRUE(ChosenFieldName.isEmpty());
+
+    run(kStructureChoose, [&](TFormArchst& form) {
+        test::RealDoubleClick(form.StringGrid1->viewport(), rowCentre(form.StringGrid1, 4));
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(ChosenFieldNumberText, "4");
+    EXPECT_EQ(ChosenFieldName, "Provincia");
+}
+
+TEST_F(StructureFormTest, TheTotalLabelShowsTheRecordSizeLineOnADoubleClick)
+{
+    run(kStructureLength, [&](TFormArchst& form) {
+        EXPECT_EQ(form.LabelTotale->text(), "Lunghezza totale campi = 72 caratteri (max 2032)");
+        test::RealDoubleClick(form.LabelTotale);
+        EXPECT_EQ(form.HelpPage(), "archivi2\\modifica_campi.html");
+    });
+    EXPECT_EQ(dialogs().texts().last(),
+              "Totale 72 (50-100-130-160-190-220-254-384-508-638-762-892-1016-1524-2032)");
+}
+
+}  // namespace
+}  // namespace zel
