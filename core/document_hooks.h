@@ -76,6 +76,9 @@ struct DocumentDetailRecord {
     QString Stato3;
     QString ArticleCode;
     QString Description;
+    double Quantity = 0;
+    double Price = 0;
+    double Cost = 0;
 };
 
 // --- Documents: services --------------------------------------------------------------------------

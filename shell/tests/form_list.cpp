@@ -14,6 +14,8 @@
 #include "shell/company_settings_form.h"
 #include "shell/data_copy.h"
 #include "shell/field_activation.h"
+#include "shell/integrity_check.h"
+#include "shell/new_archive.h"
 #include "shell/main_window.h"
 #include "core/startup_forms.h"
 #include "shell/program_services.h"
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QDir>
+#include <QStackedWidget>
 
 #include <vector>
 
@@ -175,6 +178,19 @@ const test::FormListing utilityForms{
      }},
     {QStringLiteral("TFormArcAtt customers"), [] { return FieldActivationForm(AClienti7); }},
     {QStringLiteral("TFormArcAtt articles"), [] { return FieldActivationForm(AArticoli78); }},
+    {QStringLiteral("TFormCreaArch"), [] { return static_cast<QWidget*>(new TFormCreaArch); }},
+    {QStringLiteral("TFormCreaArch fields"), [] {
+         auto* form = new TFormCreaArch;
+         form->SetArchiveName(QStringLiteral("RUBRICA"));
+         form->BitBtnAvantiClick();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormCntArc"), [] { return static_cast<QWidget*>(new TFormCntArc(false)); }},
+    {QStringLiteral("TFormCntArc diagnostic page"), [] {
+         auto* form = new TFormCntArc(true);
+         form->PageControl1->setCurrentIndex(1);
+         return static_cast<QWidget*>(form);
+     }},
 };
 
 const test::FormListing companyForms{
