@@ -15,12 +15,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void ShowArchiveQuickModify(RecArchivio* /*archive*/, int /*mode*/)
-{
-    // pending: the quick modification comes with the master data.
-    ShowNotYetAvailable();
-}
-
 void ShowPriceListPrint(RecArchivio* /*articles*/)
 {
     // pending: the price-list print comes with the master data.

@@ -6,6 +6,7 @@
 #include "masterdata/category_editor.h"
 #include "masterdata/company_data_dialog.h"
 #include "masterdata/grid_sort_dialog.h"
+#include "masterdata/quick_modification_form.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
 #include "masterdata/fiscal_code.h"
@@ -56,6 +57,7 @@ const test::FormListing masterdataForms{
          form->SetEntry(QStringLiteral("Alfa"), QStringLiteral("C:\\Ditte\\Alfa\\"), true);
          return form;
      }},
+    {QStringLiteral("TFormArModR"), [] { return new TFormArModR(FormListArchive(), 3, -1); }},
     {QStringLiteral("TFormArchst length"), [] { return new TFormArchst(FormListArchive(), kStructureLength); }},
     {QStringLiteral("TFormArchst move"), [] { return new TFormArchst(FormListArchive(), kStructureMove); }},
     {QStringLiteral("TFormArchst choose"), [] { return new TFormArchst(FormListArchive(), kStructureChoose); }},

@@ -1,5 +1,6 @@
 // The record editor with the town lookup, the fiscal-code calculator and the alert note of a
 // customer.
+#include "archive/archive_options.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"

@@ -1,5 +1,6 @@
 // The forms of the program for the form check (real clicks reach every button, the window fits the
 // screen): the main window and every shared form the start-up creates, as the start-up lists them.
+#include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -16,6 +17,7 @@
 #include "shell/field_activation.h"
 #include "shell/integrity_check.h"
 #include "shell/new_archive.h"
+#include "shell/text_import.h"
 #include "shell/main_window.h"
 #include "core/startup_forms.h"
 #include "shell/program_services.h"
@@ -135,6 +137,25 @@ QWidget* FieldActivationForm(Tarchivio kind)
     return form;
 }
 
+// A small customers archive for the import dialog, with no automatic parameters.
+RecArchivio* ImportArchive()
+{
+    static ArchiveDescriptor archive;
+    if (!archive) {
+        NewArchiveDescriptor(archive, AClienti7, QStringLiteral("PROVA"));
+        archive->DAT.NomeElementi2p = QStringLiteral("Clienti");
+        archive->Arita = 3;
+        const char* names[] = {"Codice", "Nome", "Citta"};
+        for (int n = 1; n <= 3; ++n) {
+            archive->DatiCampi[n].NomeCampo = QString::fromLatin1(names[n - 1]);
+            archive->DatiCampi[n].InizioCampo = 20 * (n - 1) + 1;
+            archive->DatiCampi[n].LunghCampo = 20;
+        }
+    }
+    TextImportParameterName(archive.get()).clear();
+    return archive.get();
+}
+
 const test::FormListing utilityForms{
     {QStringLiteral("TFormSavPer"), [] {
          SetSystemParameterDefaults();
@@ -184,6 +205,10 @@ const test::FormListing utilityForms{
          form->SetArchiveName(QStringLiteral("RUBRICA"));
          form->BitBtnAvantiClick();
          return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormImpTxt"), [] { return static_cast<QWidget*>(new TFormImpTxt(ImportArchive(), true)); }},
+    {QStringLiteral("TFormImpTxt update"), [] {
+         return static_cast<QWidget*>(new TFormImpTxt(ImportArchive(), false));
      }},
     {QStringLiteral("TFormCntArc"), [] { return static_cast<QWidget*>(new TFormCntArc(false)); }},
     {QStringLiteral("TFormCntArc diagnostic page"), [] {

@@ -1,0 +1,288 @@
+// "Modifica Rapida": the values of each kind of change written into the selected records on disk,
+// the formula references, the checks before any record is touched and the dialog.
+#include "masterdata/quick_modification.h"
+
+#include "archive/archive_load.h"
+#include "archive/archive_options.h"
+#include "archive/field_values.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/format_codes.h"
+#include "core/modal_forms.h"
+#include "core/program_logs.h"
+#include "core/radio_group.h"
+#include "masterdata/archive_search.h"
+#include "masterdata/masterdata_commands.h"
+#include "masterdata/quick_modification_form.h"
+#include "testsupport/form_check.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
+#include <vector>
+
+namespace zel {
+namespace {
+
+// An articles archive on disk: code, description, price (two decimals), quantity, unit, notes;
+// three articles, the first and the third selected.
+class QuickModificationTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        ThousandsSeparatorMode = 0;
+        writeStructure("ARTICOLI",
+                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {"Prezzo", 41, 12, 1, 12}, {"Quantita", 53, 10, 1, 0},
+                        {"Unita", 63, 3}, {"Note", 66, 20}},
+                       1, GetRecordClassOfLength(85));
+        writeRecords("ARTICOLI", GetRecordClassOfLength(85),
+                     {{1, record({"A1", "Mario Rossi", "1.250,00", "5", "PZ", "uno"})},
+                      {2, record({"A2", "Bianchi", "10,00", "1", "PZ", "due"})},
+                      {3, record({"A3", "Rossi", "3,50", "", "KG", "tre"})}});
+        NewArchiveDescriptor(ArticlesArchive, AArticoli78, "ARTICOLI");
+        ASSERT_TRUE(LoadArchive(articles(), "ARTICOLI", false, true));
+        articles()->DAT.NomeElementi2p = QStringLiteral("Articoli");
+        articles()->DAT.NomeElemento1s = QStringLiteral("Articolo");
+        articles()->DAT.CorrCampiDef3[1] = 1;
+        articles()->DAT.CorrCampiDef3[3] = 2;
+        articles()->DAT.CorrCampiDef3[4] = 5;
+        articles()->DAT.CorrCampiDef3[22] = 4;
+        for (int n = 1; n <= articles()->Arita; ++n)
+            articles()->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
+        BuildActiveFieldMaps(articles());
+        select({1, 3});
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        ArticlesArchive.reset();
+        ArchiveFolderTest::TearDown();
+    }
+
+    static QString record(const std::vector<QString>& values)
+    {
+        static const int widths[] = {10, 30, 12, 10, 3, 20};
+        QString text;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += values[i].leftJustified(widths[i], u' ', true);
+        return text;
+    }
+    static RecArchivio* articles() { return ArticlesArchive.get(); }
+    static void select(const std::vector<int>& codes)
+    {
+        for (ELEM& element : articles()->Elements)
+            element.ValidoSel = std::find(codes.begin(), codes.end(), element.CodiceInt) != codes.end();
+    }
+    // A field of every element as the record file holds it, in list order.
+    QStringList onDisk(int field) const
+    {
+        QStringList values;
+        for (const ArchiveRecord& r : recordsOnDisk("ARTICOLI.A1R", articles()->TP_ARC))
+            values << GetArchiveFieldText(articles(), r.text, field).trimmed();
+        return values;
+    }
+    QStringList inMemory(int field) const
+    {
+        QStringList values;
+        for (const ELEM& element : articles()->Elements)
+            values << GetElementFieldText(articles(), &element, field).trimmed();
+        return values;
+    }
+    bool apply(QuickModification change)
+    {
+        return ApplyQuickModification(articles(), change, QStringLiteral("Modifica rapida dell'anagrafica Articoli"));
+    }
+};
+
+TEST_F(QuickModificationTest, ProgressiveNumbersArePaddedToTheMinimumLength)
+{
+    select({1, 2, 3});
+    QuickModification change;
+    change.kind = kQuickProgressive;
+    change.target = 6;
+    change.start = 10;
+    change.increment = 5;
+    change.minimumLength = 4;
+    change.description = "progressivo";
+    ASSERT_TRUE(apply(change));
+    EXPECT_EQ(onDisk(6), QStringList({"0010", "0015", "0020"}));
+    EXPECT_EQ(inMemory(6), QStringList({"0010", "0015", "0020"}));
+    EXPECT_EQ(dialogs().texts().last(), "Trasformazione archivio terminata");
+    EXPECT_TRUE(GetSessionLogBuffer(1).contains("Modifica rapida dell'anagrafica Articoli - progressivo"));
+
+    change.internalCode = true;
+    change.minimumLength = 0;
+    ASSERT_TRUE(apply(change));
+    EXPECT_EQ(onDisk(6), QStringList({"1", "2", "3"}));
+}
+
+TEST_F(QuickModificationTest, CopiesAndTransfersOfWords)
+{
+    struct Case {
+        int copyType;
+        QStringList target;
+        QStringList source;
+    };
+    const std::vector<Case> cases = {
+        {kTransferFirstWord, {"Mario", "due", "Rossi"}, {"Rossi", "Bianchi", ""}},
+        {kCopyLastWord, {"Rossi", "due", ""}, {"Mario Rossi", "Bianchi", "Rossi"}},
+        {kTransferLastWord, {"Rossi", "due", ""}, {"Mario", "Bianchi", "Rossi"}},
+        {kCopyUpperCase, {"MARIO ROSSI", "due", "ROSSI"}, {"Mario Rossi", "Bianchi", "Rossi"}},
+        {kCopyPrefixSuffix, {"Sig. Mario Rossi !", "due", "Sig. Rossi !"}, {"Mario Rossi", "Bianchi", "Rossi"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();  // a fresh archive each time
+        QuickModification change;
+        change.kind = kQuickCopy;
+        change.target = 6;
+        change.source = 2;
+        change.copyType = c.copyType;
+        change.prefix = " Sig. ";
+        change.suffix = "!";
+        ASSERT_TRUE(apply(change));
+        EXPECT_EQ(onDisk(6), c.target) << c.copyType;
+        EXPECT_EQ(onDisk(2), c.source) << c.copyType;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(QuickModificationTest, FormulasSubstituteFieldsWithoutThousandsPoints)
+{
+    QuickModification change;
+    change.kind = kQuickFormula;
+    change.target = 3;
+    change.formula = "@03*2";
+    ASSERT_TRUE(apply(change));
+    EXPECT_EQ(onDisk(3), QStringList({"2.500,00", "10,00", "7,00"}));
+
+    // "@100" is the hundredth field, not the tenth followed by a zero.
+    ArchiveDescriptor wide;
+    NewArchiveDescriptor(wide, AClienti7, "LARGO");
+    wide->Arita = 100;
+    QString text;
+    for (int n = 1; n <= 100; ++n) {
+        wide->DatiCampi[n].InizioCampo = 3 * (n - 1) + 1;
+        wide->DatiCampi[n].LunghCampo = 3;
+        text += QString::number(n).leftJustified(3, u' ');
+    }
+    EXPECT_EQ(SubstituteFormulaFields(wide.get(), text, "@100+@10-@01", true), "100+10-1");
+    EXPECT_EQ(SubstituteFormulaFields(wide.get(), text, "@1000", false), "1000");  // @100 then "0"
+}
+
+TEST_F(QuickModificationTest, ChecksBeforeTheLoopTouchNoRecord)
+{
+    const QByteArray before = readFile("Dati/Archivi/ARTICOLI.A1R");
+    QuickModification random;
+    random.kind = kQuickRandom;
+    random.target = 6;
+    random.from = 5;
+    random.to = 3;
+    EXPECT_FALSE(apply(random));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Intervallo Da 5 A 3 sbagliato"));
+    QuickModification formula;
+    formula.kind = kQuickFormula;
+    formula.target = 3;
+    EXPECT_FALSE(apply(formula));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Formula non definita"));
+    formula.useFormula = false;
+    EXPECT_FALSE(apply(formula));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Nessuna scelta effettuata"));
+    QuickModification copy;
+    copy.kind = kQuickCopy;
+    copy.target = 6;
+    EXPECT_FALSE(apply(copy));
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Campo non definito"));
+    EXPECT_EQ(readFile("Dati/Archivi/ARTICOLI.A1R"), before);
+    EXPECT_FALSE(GetSessionLogBuffer(1).contains("Modifica rapida"));
+}
+
+TEST_F(QuickModificationTest, TheQuantityFieldLeavesAMovementPerChangedArticle)
+{
+    struct Movement {
+        int type;
+        QString oldQuantity, newQuantity, code, unit, cause;
+    };
+    std::vector<Movement> movements;
+    QuickModifyQuantityMovement = [&](int type, int, int, int, const QString&, const QString& oldQuantity,
+                                      const QString& newQuantity, const QString& code, const QString&,
+                                      const QString& unit, const QString&, const QString& cause) {
+        movements.push_back({type, oldQuantity, newQuantity, code, unit, cause});
+    };
+    QuickModification change;
+    change.kind = kQuickConstant;
+    change.target = 4;
+    change.constant = "5";
+    ASSERT_TRUE(apply(change));
+    // The first article had 5 already: only the third moves.
+    ASSERT_EQ(movements.size(), 1u);
+    EXPECT_EQ(movements[0].type, 10);
+    EXPECT_EQ(movements[0].oldQuantity, "");
+    EXPECT_EQ(movements[0].newQuantity, "5");
+    EXPECT_EQ(movements[0].code, "A3");
+    EXPECT_EQ(movements[0].unit, "KG");
+    EXPECT_EQ(movements[0].cause, "Modifica Rapida dell’Anagrafica");
+}
+
+TEST_F(QuickModificationTest, KeyFieldsAreConfirmedFirst)
+{
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(ConfirmKeyFieldChange(articles(), 1));
+    EXPECT_EQ(dialogs().texts().last(), "Sei sicuro di voler modificare il Codice Articolo");
+    const auto asked = dialogs().shown().size();
+    EXPECT_TRUE(ConfirmKeyFieldChange(articles(), 6));
+    EXPECT_EQ(dialogs().shown().size(), asked);
+
+    ArchiveDescriptor customers;
+    NewArchiveDescriptor(customers, AClienti7, "CLIENTI");
+    customers->Arita = 3;
+    customers->DAT.CorrCampiDef3[1] = 2;
+    dialogs().QueueAnswer(kAnswerYes);
+    EXPECT_TRUE(ConfirmKeyFieldChange(customers.get(), 2));
+    EXPECT_EQ(dialogs().texts().last(), "Sei sicuro di voler modificare la Ragione Sociale");
+}
+
+TEST_F(QuickModificationTest, TheDialogRunsAfterTheSearchAndRemembersItsTarget)
+{
+    std::vector<int> targets;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormArModR*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        targets.push_back(form->TargetItem());
+        EXPECT_EQ(form->ComboCampo->itemText(5), "06  Note");
+        if (targets.size() == 1) {
+            EXPECT_EQ(form->TargetItem(), 5);  // the last item without a remembered one
+            form->ComboCampo->setCurrentIndex(4);
+            form->RadioGroupTipo->setItemIndex(kQuickConstant);
+            form->RadioGroupTipoClick();
+            EXPECT_TRUE(form->LabelDescrizione[0]->text().startsWith(
+                "Inserisce nel campo \"Unita\" dei 2 elementi ricercati il seguente valore"));
+            form->EditValore->setFocus();
+            test::RealKeyClicks(form->EditValore, "nr");
+            test::RealClick(form->BitBtnModifica);
+            EXPECT_FALSE(form->isVisible());
+        } else {
+            test::RealClick(form->BitBtnChiudi);
+        }
+        return form->result();
+    });
+    int searches = 0;
+    QuickModifyElementSearch = [&](RecArchivio*, const QString& caption) {
+        EXPECT_EQ(caption, "Articoli da modificare rapid.");
+        return ++searches <= 2;
+    };
+    ShowArchiveQuickModify(articles(), 1);
+    QuickModifyElementSearch = nullptr;
+    EXPECT_EQ(targets, std::vector<int>({5, 4}));
+    EXPECT_EQ(onDisk(5), QStringList({"nr", "PZ", "nr"}));
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,414 @@
+// Text import of master data: the delimited field rule, the ".fpi" parameter file, runs over small
+// generated files into archives on disk, and the METEL preset.
+#include "shell/text_import.h"
+
+#include "archive/archive_load.h"
+#include "archive/field_values.h"
+#include "archive/personalisation.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/format_codes.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/windows1252.h"
+#include "testsupport/form_check.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+TEST(DelimitedField, TheFieldsOfALine)
+{
+    struct Case {
+        QString line;
+        int n;
+        QString delimiter, qualifier, value;
+    };
+    const std::vector<Case> cases = {
+        {"\"Rossi, Mario\",123", 1, ",", "\"", "Rossi, Mario"},
+        {"\"Rossi, Mario\",123", 2, ",", "\"", "123"},
+        {"a;b", 3, ";", "", ""},
+        {"a;b", 0, ";", "", ""},
+        {"  x \t y", 1, "\t", "", "x"},
+        {"no\"te,2", 1, ",", "\"", "note"},
+        {"intera riga", 1, "", "", "intera riga"},
+        {"'a'|'b'", 2, "|", "'", "b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DelimitedField(c.line, c.n, c.delimiter, c.qualifier), c.value) << c.line.toStdString() << c.n;
+    EXPECT_EQ(ImportDelimiter(2), "\t");
+    EXPECT_EQ(ImportDelimiter(9), "|");
+    EXPECT_EQ(ImportDelimiter(0), "");
+}
+
+// A customers archive (code, name, VAT number, town, turnover) and an articles archive (code,
+// description, price, VAT, unit, pieces), both on disk and empty.
+class TextImportTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        SetPersonalisationDefaults();
+        ThousandsSeparatorMode = 2;
+        writeStructure("CLIENTI",
+                       {{"Codice", 1, 8}, {"Nome", 9, 30}, {"Partita IVA", 39, 11}, {"Citta", 50, 20},
+                        {"Fatturato", 70, 12, 1, 12}},
+                       1, GetRecordClassOfLength(81));
+        writeRecords("CLIENTI", GetRecordClassOfLength(81), {}, AClienti7);
+        NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+        ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+        customers()->DAT.NomeElementi2p = "Clienti";
+        customers()->DAT.CorrCampiDef3 = {};
+        customers()->DAT.CorrCampiDef3[1] = 2;
+        customers()->DAT.CorrCampiDef3[9] = 3;
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        CustomersArchive.reset();
+        ArticlesArchive.reset();
+        ArchiveFolderTest::TearDown();
+    }
+    static RecArchivio* customers() { return CustomersArchive.get(); }
+
+    void makeArticles()
+    {
+        writeStructure("ARTICOLI",
+                       {{"Codice", 1, 16}, {"Barre", 17, 13}, {"Descrizione", 30, 43}, {"Prezzo 1", 73, 12, 1, 12},
+                        {"IVA", 85, 3}, {"Unita", 88, 3}, {"Pezzi", 91, 5}},
+                       2, GetRecordClassOfLength(95));
+        writeRecords("ARTICOLI", GetRecordClassOfLength(95), {}, AArticoli78);
+        NewArchiveDescriptor(ArticlesArchive, AArticoli78, "ARTICOLI");
+        ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), "ARTICOLI", false, true));
+        ArticlesArchive->DAT.NomeElementi2p = "Articoli";
+        auto& roles = ArticlesArchive->DAT.CorrCampiDef3;
+        roles = {};
+        roles[1] = 1;
+        roles[2] = 2;
+        roles[3] = 3;
+        roles[6] = 4;
+        roles[5] = 5;
+        roles[4] = 6;
+        roles[42] = 7;
+    }
+
+    // A delimited set-up of the customers: ";" between code, name, VAT number and turnover.
+    TextImportSetup customerSetup(const QString& file)
+    {
+        TextImportSetup setup;
+        setup.newElements = true;
+        InitialiseImportGrid(customers(), setup);
+        setup.dataFile = path(file);
+        setup.delimiter = 3;
+        setup.grid[1][kImportColumnPosition] = "1";
+        setup.grid[2][kImportColumnPosition] = "2";
+        setup.grid[3][kImportColumnPosition] = "3";
+        setup.grid[5][kImportColumnPosition] = "4";
+        setup.grid[4][kImportColumnInitialise] = "S";
+        setup.grid[4][kImportColumnValue] = "Milano";
+        return setup;
+    }
+    void writeLines(const QString& file, const QStringList& lines)
+    {
+        writeFile(file, EncodeWindows1252(lines.join("\r\n") + "\r\n"));
+    }
+    QStringList column(RecArchivio* archive, int field) const
+    {
+        QStringList values;
+        const QString name = archive->NOME_ARCH7 + ".A1R";
+        for (const ArchiveRecord& r : recordsOnDisk(name, archive->TP_ARC))
+            values << GetArchiveFieldText(archive, r.text, field).trimmed();
+        return values;
+    }
+};
+
+TEST_F(TextImportTest, OnlyTheNewLinesOfASecondImportAreAdded)
+{
+    writeLines("clienti.txt", {"C1;Rossi Mario;01234567890;1234,5", "C2;Bianchi;;", "", "C3;Città Srl;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.keyChoice = 1;  // by name
+    TextImportRun first(customers(), setup);
+    ASSERT_TRUE(first.ImportaAggiorna());
+    EXPECT_EQ(first.LinesRead(), 3);
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi Mario", "Bianchi", "Città Srl"}));
+    EXPECT_EQ(column(customers(), 4), QStringList({"Milano", "Milano", "Milano"}));
+    EXPECT_EQ(column(customers(), 5), QStringList({"1234,50", "", ""}));
+    EXPECT_EQ(first.Results(), QStringList({"Inizio - Importa Nuovi Clienti", "01 - 01: Rossi Mario",
+                                            "02 - 02: Bianchi", "03 - 03: Città Srl", "Fine - Importa Nuovi Clienti"}));
+    EXPECT_EQ(dialogs().texts().last(), "Operazione Terminata");
+
+    writeLines("clienti.txt", {"C1;ROSSI MARIO ;;", "C4;Verdi;;", "C4;Verdi;;"});
+    TextImportRun second(customers(), setup);
+    ASSERT_TRUE(second.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi Mario", "Bianchi", "Città Srl", "Verdi"}));
+    EXPECT_EQ(customers()->Elements.size(), 4u);
+}
+
+TEST_F(TextImportTest, AnUnassignedKeyInsertsEveryLineAndAVeryLargeRunKnowsItsOwnKeys)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C1;Rossi;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.keyChoice = 0;  // role 8, no field
+    TextImportRun unassigned(customers(), setup);
+    ASSERT_TRUE(unassigned.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2).size(), 2);
+
+    // By name, in a run that counts as very large: new elements are not kept in memory, yet the
+    // second line of the same key is not inserted again.
+    NewArchiveDescriptor(CustomersArchive, AClienti7, "CLIENTI");
+    writeRecords("CLIENTI", customers()->TP_ARC == 0 ? GetRecordClassOfLength(81) : GetRecordClassOfLength(81), {},
+                 AClienti7);
+    ASSERT_TRUE(LoadArchive(customers(), "CLIENTI", false, true));
+    customers()->DAT.NomeElementi2p = "Clienti";
+    customers()->DAT.CorrCampiDef3 = {};
+    customers()->DAT.CorrCampiDef3[1] = 2;
+    setup.keyChoice = 1;
+    TextImportRun veryLarge(customers(), setup);
+    veryLarge.lineCount = 20000;
+    ASSERT_TRUE(veryLarge.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi"}));
+    EXPECT_TRUE(veryLarge.Results().size() == 2);  // no per-element lines in a large run
+    EXPECT_EQ(customers()->Elements.size(), 1u);   // reloaded at the end
+}
+
+TEST_F(TextImportTest, PricesAreCleanedMultipliedAndDivided)
+{
+    makeArticles();
+    writeLines("listino.txt", {"A1|12345|1", "A2|12345 EUR|0,5", "A3|100|4"});
+    TextImportSetup setup;
+    setup.newElements = true;
+    InitialiseImportGrid(ArticlesArchive.get(), setup);
+    setup.dataFile = path("listino.txt");
+    setup.delimiter = 9;
+    setup.importAll = 1;
+    setup.grid[1][kImportColumnPosition] = "1";
+    setup.grid[4][kImportColumnPosition] = "2";
+    setup.multiply = true;
+    setup.multiplier = "0.01";
+    setup.cleanPrices = true;
+    TextImportRun run(ArticlesArchive.get(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(column(ArticlesArchive.get(), 4), QStringList({"123,45", "123,45", "1,00"}));
+
+    // A divisor read from the line: below 1 nothing is divided.
+    setup.multiply = false;
+    setup.fixedWidth = 1;
+    writeLines("listino.txt", {"A4  250   2", "A5  250 0,5"});
+    setup.grid[1][kImportColumnPosition] = "1";
+    setup.grid[1][kImportColumnLength] = "2";
+    setup.grid[4][kImportColumnPosition] = "5";
+    setup.grid[4][kImportColumnLength] = "3";
+    setup.divisor = true;
+    setup.divisorPosition = "9";
+    setup.divisorLength = "3";
+    TextImportRun divided(ArticlesArchive.get(), setup);
+    ASSERT_TRUE(divided.ImportaAggiorna());
+    EXPECT_EQ(column(ArticlesArchive.get(), 4).mid(3), QStringList({"125,00", "250"}));
+}
+
+TEST_F(TextImportTest, ANumericErrorAsksOnceOrEndsTheRun)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;abc", "C2;Bianchi;;x", "C3;Verdi;;7"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    dialogs().QueueAnswer(kAnswerYes);
+    TextImportRun yes(customers(), setup);
+    ASSERT_TRUE(yes.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi", "Verdi"}));
+    EXPECT_TRUE(dialogs().texts().join('\n').contains("Errore nei dati numerici (campo 5, D=\"abc\"   ), continuo"));
+    EXPECT_FALSE(dialogs().texts().join('\n').contains("D=\"x\""));  // later errors are silent
+    EXPECT_EQ(column(customers(), 5), QStringList({"", "", "7,00"}));
+
+    dialogs().QueueAnswer(kAnswerNo);
+    TextImportRun no(customers(), setup);
+    ASSERT_TRUE(no.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2).size(), 3);  // the first line is not written and the run ends
+    EXPECT_EQ(no.LinesRead(), 1);
+}
+
+TEST_F(TextImportTest, ConfirmationsSkipALineOrEndTheRun)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;", "C3;Verdi;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    setup.confirmEach = true;
+    dialogs().QueueAnswer(kAnswerNo);
+    dialogs().QueueAnswer(kAnswerYes);
+    dialogs().QueueAnswer(kAnswerCancel);
+    TextImportRun run(customers(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2), QStringList({"Bianchi"}));
+    EXPECT_TRUE(run.Stopped());
+    EXPECT_EQ(dialogs().shown()[0].request.text, "Rossi, confermi");
+}
+
+TEST_F(TextImportTest, InvioJoinsThreeLinesIntoOneRecordAndFewerFieldsGiveEmptyValues)
+{
+    writeLines("clienti.txt", {"C1", " Rossi ", "01234567890", "C2", "Bianchi", "", "", "", ""});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    setup.delimiter = kDelimiterInvio;
+    setup.linesPerRecord = 3;
+    setup.grid[4][kImportColumnInitialise] = "N";
+    setup.grid[5][kImportColumnPosition] = "";
+    TextImportRun run(customers(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi"}));
+    EXPECT_EQ(column(customers(), 3), QStringList({"01234567890", ""}));
+}
+
+TEST_F(TextImportTest, UpdatesTouchOnlyTheSearchedElements)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    TextImportRun insert(customers(), setup);
+    ASSERT_TRUE(insert.ImportaAggiorna());
+    for (ELEM& element : customers()->Elements)
+        element.ValidoSel = element.CodiceInt == customers()->PE()->CodiceInt;
+    writeLines("aggiorna.txt", {"X;Rossi;111", "X;Bianchi;222"});
+    TextImportSetup update;
+    update.newElements = false;
+    InitialiseImportGrid(customers(), update);
+    update.dataFile = path("aggiorna.txt");
+    update.delimiter = 3;
+    update.keyChoice = 1;
+    update.grid[2][kImportColumnPosition] = "2";  // the key
+    update.grid[3][kImportColumnPosition] = "3";
+    for (int f : {1, 2, 4, 5})
+        update.grid[std::size_t(f)][kImportColumnRead] = "N";
+    TextImportRun run(customers(), update);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(column(customers(), 3), QStringList({"111", ""}));
+    EXPECT_EQ(column(customers(), 1), QStringList({"C1", "C2"}));
+}
+
+TEST_F(TextImportTest, TheParameterFileRoundTripsAndAnUpdateSetUpFillsOnlyItsColumns)
+{
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    setup.keyChoice = 2;
+    setup.skipFirst = true;
+    setup.skipLines = 3;
+    setup.qualifier = 1;
+    setup.phraseFilter = true;
+    setup.phrase = "Milano";
+    setup.automatic = true;
+    ASSERT_TRUE(SaveParImp("Prova", setup));
+    const QStringList lines = QString::fromLatin1(readFile("Dati/Archivi/Prova.fpi")).split("\r\n");
+    EXPECT_EQ(lines[0], "VersGSP_30.09_2003");
+    EXPECT_EQ(lines[1], "5");
+    EXPECT_EQ(lines[2], "7");
+    EXPECT_EQ(lines[6], "");  // delimited: 0 as an empty line
+    EXPECT_EQ(lines[56], "##FineDatiParImp##");
+    EXPECT_EQ(lines.size(), 57 + 5 * 6 + 31 + 1);
+
+    TextImportSetup loaded;
+    loaded.newElements = true;
+    InitialiseImportGrid(customers(), loaded);
+    ASSERT_TRUE(LoadParImp("Prova.txt", loaded));
+    EXPECT_EQ(loaded.dataFile, setup.dataFile);
+    EXPECT_EQ(loaded.keyChoice, 2);
+    EXPECT_EQ(loaded.skipLines, 3);
+    EXPECT_EQ(loaded.qualifier, 1);
+    EXPECT_EQ(loaded.phrase, "Milano");
+    EXPECT_EQ(loaded.grid, setup.grid);
+
+    // An update set-up (C = 5) in a new-elements dialog: columns 6 and 7 stay empty.
+    TextImportSetup update;
+    update.newElements = false;
+    InitialiseImportGrid(customers(), update);
+    update.grid[2][kImportColumnPosition] = "9";
+    ASSERT_TRUE(SaveParImp("Agg", update));
+    ASSERT_TRUE(LoadParImp("Agg", loaded));
+    EXPECT_EQ(loaded.grid[2][kImportColumnPosition], "9");
+    EXPECT_EQ(loaded.grid[4][kImportColumnInitialise], "");
+    EXPECT_EQ(loaded.grid[4][kImportColumnValue], "");
+
+    // A missing file changes nothing.
+    EXPECT_FALSE(LoadParImp("Manca", loaded));
+    EXPECT_TRUE(dialogs().texts().last().contains("Parametri d'importazione non trovati ("));
+    EXPECT_EQ(loaded.grid[2][kImportColumnPosition], "9");
+}
+
+TEST_F(TextImportTest, TheMetelPresetReadsAFixedWidthPriceList)
+{
+    makeArticles();
+    QString line(140, u' ');
+    auto put = [&](int position, const QString& text) { line.replace(position - 1, text.size(), text); };
+    put(1, "ABC123");
+    put(20, "8001234567890");
+    put(33, "Cavo elettrico");
+    put(76, "10");
+    put(109, "00000012345");
+    put(120, "000001");
+    put(129, "MT");
+    writeLines("metel.txt", {"INTESTAZIONE", line});
+    TextImportSetup setup;
+    setup.newElements = true;
+    InitialiseImportGrid(ArticlesArchive.get(), setup);
+    ApplyMetelPreset(ArticlesArchive.get(), setup);
+    EXPECT_EQ(setup.grid[4][kImportColumnPosition], "109");
+    EXPECT_EQ(setup.grid[5][kImportColumnValue], "22");
+    setup.dataFile = path("metel.txt");
+    setup.importAll = 1;
+    TextImportRun run(ArticlesArchive.get(), setup);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    RecArchivio* articles = ArticlesArchive.get();
+    EXPECT_EQ(column(articles, 1), QStringList({"ABC123"}));
+    EXPECT_EQ(column(articles, 2), QStringList({"8001234567890"}));
+    EXPECT_EQ(column(articles, 3), QStringList({"Cavo elettrico"}));
+    EXPECT_EQ(column(articles, 4), QStringList({"123,45"}));
+    EXPECT_EQ(column(articles, 5), QStringList({"22"}));
+    EXPECT_EQ(column(articles, 6), QStringList({"MT"}));
+    EXPECT_EQ(column(articles, 7), QStringList({"10"}));
+}
+
+TEST_F(TextImportTest, TheDialogLoadsItsAutomaticParametersAndImports)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;"});
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    ASSERT_TRUE(SaveParImp("DatiImportaCli", setup));
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormImpTxt*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        EXPECT_EQ(form->windowTitle(), "Importa Nuovi Clienti");
+        EXPECT_TRUE(form->CheckBoxAutomatico->isChecked());
+        EXPECT_EQ(GridCellText(form->StringGrid1, 2, kImportColumnPosition), "2");
+        // Typing into the grid: "+" takes the cell above.
+        form->StringGrid1->setFocus();
+        form->StringGrid1->setCurrentCell(4, kImportColumnValue);
+        test::RealKeyClicks(form->StringGrid1, "Roma");
+        test::RealKeyClick(form->StringGrid1, Qt::Key_Return);
+        form->StringGrid1->setCurrentCell(4, kImportColumnInitialise);
+        test::RealKeyClicks(form->StringGrid1, "s");
+        test::RealKeyClick(form->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(GridCellText(form->StringGrid1, 4, kImportColumnInitialise), "S");
+        test::RealClick(form->BitBtnImporta);
+        EXPECT_FALSE(form->isVisible());
+        return form->result();
+    });
+    ShowTextImport(customers(), 1);
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi"}));
+    EXPECT_EQ(column(customers(), 4), QStringList({"Roma", "Roma"}));
+    EXPECT_EQ(TextImportParameterName(customers()), "DatiImportaCli");
+    // Saved again after the run, with the typed value.
+    TextImportSetup again;
+    again.newElements = true;
+    InitialiseImportGrid(customers(), again);
+    ASSERT_TRUE(LoadParImp("DatiImportaCli", again));
+    EXPECT_EQ(again.grid[4][kImportColumnValue], "Roma");
+}
+
+}  // namespace
+}  // namespace zel

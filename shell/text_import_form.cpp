@@ -1,0 +1,466 @@
+#include "shell/text_import.h"
+
+#include "archive/archive_load.h"
+#include "archive/archive_model.h"
+#include "archive/file_dialogs.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/help_viewer.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/radio_group.h"
+#include "core/shared_dialogs.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "masterdata/archive_search.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zel {
+
+std::function<bool(RecArchivio*, const QString&)> TextImportElementSearch;
+
+namespace {
+
+constexpr int kImportModule = 1;
+constexpr int kSessionArea = 1;
+constexpr int kImportLogCode = 62;
+
+StateResetRegistration resetState([] { TextImportElementSearch = nullptr; });
+
+QString HelpPageOf(const RecArchivio* archive, bool newElements)
+{
+    QString kind = QStringLiteral("personale");
+    if (archive->TipoArc7 == AArticoli78)
+        kind = QStringLiteral("articoli");
+    else if (archive->TipoArc7 == AClienti7)
+        kind = QStringLiteral("clienti");
+    else if (archive->TipoArc7 == AFornitori7)
+        kind = QStringLiteral("fornitori");
+    return newElements ? QStringLiteral("archivi2\\importa_") + kind + QStringLiteral("_arc.html")
+                       : QStringLiteral("archivi2\\aggiorna_dati_") + kind + QStringLiteral(".html");
+}
+
+}  // namespace
+
+TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent)
+    : QDialog(parent), archive_(archive), newElements_(newElements)
+{
+    const QString plural = archive->DAT.NomeElementi2p;
+    setWindowTitle((newElements ? QStringLiteral("Importa Nuovi ") : QStringLiteral("Aggiorna Dati ")) + plural);
+    const bool articles = archive->TipoArc7 == AArticoli78 || archive->DAT.TipoArchArticoliOk;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(newElements ? QStringLiteral("Consente di importare ") + plural
+                                                   + QStringLiteral(" da un file di testo")
+                                             : QStringLiteral("Consente di aggiornare i dati degli elementi ricercati "
+                                                              "leggendoli da un file di testo"),
+                                 this));
+    auto* options = new QGridLayout;
+    int row = 0;
+    options->addWidget(new QLabel(QStringLiteral("File dati"), this), row, 0);
+    EditFileDati = new QLineEdit(this);
+    BitBtnSfogliaDati = new QPushButton(QStringLiteral("Sfoglia"), this);
+    options->addWidget(EditFileDati, row, 1, 1, 3);
+    options->addWidget(BitBtnSfogliaDati, row++, 4);
+    options->addWidget(new QLabel(QStringLiteral("Parametri"), this), row, 0);
+    EditParametri = new QLineEdit(this);
+    BitBtnLeggiParametri = new QPushButton(QStringLiteral("Leggi"), this);
+    BitBtnSalva = new QPushButton(QStringLiteral("Salva"), this);
+    options->addWidget(EditParametri, row, 1, 1, 2);
+    options->addWidget(BitBtnLeggiParametri, row, 3);
+    options->addWidget(BitBtnSalva, row++, 4);
+    CheckBoxAutomatico = new QCheckBox(QStringLiteral("Carica e salva i parametri in modo automatico"), this);
+    options->addWidget(CheckBoxAutomatico, row++, 1, 1, 4);
+
+    RadioGroupImportare = new RadioGroupBox(QStringLiteral("Importare:"), this);
+    RadioGroupImportare->setItems({QStringLiteral("solo i nuovi"), QStringLiteral("tutti")});
+    RadioGroupImportare->setItemIndex(0);
+    RadioGroupChiave = new RadioGroupBox(QStringLiteral(" Ricerca gli elementi per: "), this);
+    RadioGroupChiave->setItems(articles ? QStringList{"Cod. Articolo", "Descrizione", "Cod. a Barre"}
+                                        : QStringList{"Codice", "Nome", "Partita IVA"});
+    RadioGroupChiave->setItemIndex(0);
+    RadioGroupTipoRiga = new RadioGroupBox(QStringLiteral(" Tipo di riga "), this);
+    RadioGroupTipoRiga->setItems({QStringLiteral("Delimitata"), QStringLiteral("Lunghezza fissa")});
+    RadioGroupTipoRiga->setItemIndex(0);
+    options->addWidget(RadioGroupImportare, row, 0, 1, 2);
+    options->addWidget(RadioGroupChiave, row, 2, 1, 2);
+    options->addWidget(RadioGroupTipoRiga, row++, 4);
+
+    ComboDelimitatore = new QComboBox(this);
+    ComboDelimitatore->addItems({"niente", ",", "tab", ";", ":", "spazio", "$", "#", "@", "|", "*", "invio"});
+    ComboDelimitatore->setCurrentIndex(2);
+    ComboQualificatore = new QComboBox(this);
+    ComboQualificatore->addItems({"niente", "\"", "'"});
+    SpinEditRigheRecord = new QSpinBox(this);
+    SpinEditRigheRecord->setRange(1, 999);
+    LabelDaLeggere = new QLabel(this);
+    options->addWidget(new QLabel(QStringLiteral("Delimitatore"), this), row, 0);
+    options->addWidget(ComboDelimitatore, row, 1);
+    options->addWidget(new QLabel(QStringLiteral("Qualificatore"), this), row, 2);
+    options->addWidget(ComboQualificatore, row, 3);
+    options->addWidget(SpinEditRigheRecord, row++, 4);
+    options->addWidget(LabelDaLeggere, row++, 0, 1, 5);
+
+    CheckBoxSalta = new QCheckBox(QStringLiteral("Salta le prime"), this);
+    SpinEditSalta = new QSpinBox(this);
+    SpinEditSalta->setRange(0, 999999);
+    CheckBoxConferma = new QCheckBox(QStringLiteral("Chiedere conferma per ogni elemento"), this);
+    CheckBoxAnteprima = new QCheckBox(QStringLiteral("Anteprima file txt"), this);
+    CheckBoxNomiPrimaRiga = new QCheckBox(QStringLiteral("Nome campi sulla prima riga"), this);
+    options->addWidget(CheckBoxSalta, row, 0);
+    options->addWidget(SpinEditSalta, row, 1);
+    options->addWidget(CheckBoxConferma, row, 2);
+    options->addWidget(CheckBoxAnteprima, row, 3);
+    options->addWidget(CheckBoxNomiPrimaRiga, row++, 4);
+
+    CheckBoxMetel = new QCheckBox(QStringLiteral("Importazione listini METEL°"), this);
+    BitBtnMetel = new QPushButton(QStringLiteral("Listini   METEL°"), this);
+    CheckBoxMoltiplica = new QCheckBox(QStringLiteral("Moltiplicare i prezzi per"), this);
+    EditMoltiplica = new QLineEdit(this);
+    CheckBoxPulisciPrezzi = new QCheckBox(QStringLiteral("Elimina caratteri non numerici dai prezzi"), this);
+    options->addWidget(CheckBoxMetel, row, 0);
+    options->addWidget(BitBtnMetel, row, 1);
+    options->addWidget(CheckBoxMoltiplica, row, 2);
+    options->addWidget(EditMoltiplica, row, 3);
+    options->addWidget(CheckBoxPulisciPrezzi, row++, 4);
+    CheckBoxDivisore = new QCheckBox(QStringLiteral("Divisore prezzi"), this);
+    EditDivisorePos = new QLineEdit(this);
+    EditDivisoreLung = new QLineEdit(this);
+    CheckBoxFrase = new QCheckBox(QStringLiteral("Leggi solo le righe con"), this);
+    EditFrase = new QLineEdit(this);
+    options->addWidget(CheckBoxDivisore, row, 0);
+    options->addWidget(EditDivisorePos, row, 1);
+    options->addWidget(EditDivisoreLung, row, 2);
+    options->addWidget(CheckBoxFrase, row, 3);
+    options->addWidget(EditFrase, row++, 4);
+    CheckBoxIntervallo = new QCheckBox(newElements ? QStringLiteral("Per l'importazione utilizza solo le righe dalla")
+                                                   : QStringLiteral("Per l'aggiornamento utilizza solo le righe dalla"),
+                                       this);
+    SpinEditDa = new QSpinBox(this);
+    SpinEditDa->setRange(1, 99999999);
+    SpinEditA = new QSpinBox(this);
+    SpinEditA->setRange(1, 99999999);
+    CheckBoxSuccessione = new QCheckBox(QStringLiteral("Importa in successione"), this);
+    options->addWidget(CheckBoxIntervallo, row, 0, 1, 2);
+    options->addWidget(SpinEditDa, row, 2);
+    options->addWidget(SpinEditA, row, 3);
+    options->addWidget(CheckBoxSuccessione, row++, 4);
+    layout->addLayout(options);
+
+    auto* body = new QHBoxLayout;
+    StringGrid1 = new QTableWidget(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                 | QAbstractItemView::EditKeyPressed);
+    StringGrid1->setMinimumSize(520, 220);
+    body->addWidget(StringGrid1, 2);
+    MemoAnteprima = new QPlainTextEdit(this);
+    MemoAnteprima->setReadOnly(true);
+    MemoAnteprima->setLineWrapMode(QPlainTextEdit::NoWrap);
+    body->addWidget(MemoAnteprima, 1);
+    layout->addLayout(body, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BitBtnSN = new QPushButton(QStringLiteral("S/N"), this);
+    BitBtnSN->setToolTip(QStringLiteral("Inserisce S o N a seconda che sia stata definita una posizione o un valore"));
+    BitBtnImporta = new QPushButton(newElements ? QStringLiteral("Importa") : QStringLiteral("Aggiorna"), this);
+    BitBtnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    BitBtnHelp = new QPushButton(QStringLiteral("Help"), this);
+    buttons->addWidget(BitBtnSN);
+    buttons->addStretch();
+    buttons->addWidget(BitBtnImporta);
+    buttons->addWidget(BitBtnChiudi);
+    buttons->addWidget(BitBtnHelp);
+    layout->addLayout(buttons);
+
+    if (!articles) {
+        for (QWidget* price : std::initializer_list<QWidget*>{CheckBoxMetel, BitBtnMetel, CheckBoxMoltiplica,
+                                                              EditMoltiplica, CheckBoxPulisciPrezzi, CheckBoxDivisore,
+                                                              EditDivisorePos, EditDivisoreLung})
+            price->hide();
+    }
+
+    TextImportSetup setup;
+    setup.newElements = newElements;
+    InitialiseImportGrid(archive, setup);
+    ShowSetup(setup);
+
+    const QString help = HelpPageOf(archive, newElements);
+    connect(BitBtnHelp, &QPushButton::clicked, this, [help] { OpenHelpPage(help); });
+    connect(BitBtnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnImporta, &QPushButton::clicked, this, [this] { BitBtnImportaClick(); });
+    connect(BitBtnSalva, &QPushButton::clicked, this, [this] { BitBtnSalvaClick(); });
+    connect(BitBtnLeggiParametri, &QPushButton::clicked, this, [this] { BitBtnLeggiParametriClick(); });
+    connect(BitBtnMetel, &QPushButton::clicked, this, [this] { BitBtnMetelClick(); });
+    connect(BitBtnSN, &QPushButton::clicked, this, [this] { BitBtnSNClick(); });
+    connect(BitBtnSfogliaDati, &QPushButton::clicked, this, [this] {
+        if (PickFileWithDialog(QStringLiteral("File Dati"), QStringLiteral("OK"), EditFileDati->text(), false, false,
+                               QString(), QString(),
+                               QStringLiteral("File Dati|*.txt;*.csv|File testo|*.txt|File csv|*.csv|Tutti i file|*.*"),
+                               QString(), ArchiveRootFolder)
+            && IsNotBlank(ChosenFilePath)) {
+            EditFileDati->setText(ChosenFilePath);
+            ReloadPreview();
+        }
+    });
+    for (QCheckBox* box : {CheckBoxAnteprima, CheckBoxSalta, CheckBoxFrase, CheckBoxMetel, CheckBoxIntervallo})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            ReloadPreview();
+            UpdateVisibility();
+        });
+    for (RadioGroupBox* group : {RadioGroupImportare, RadioGroupTipoRiga})
+        connect(group, &RadioGroupBox::itemClicked, this, [this] { UpdateVisibility(); });
+    connect(ComboDelimitatore, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(EditFileDati, &QLineEdit::textChanged, this, [this] { UpdateVisibility(); });
+    connect(EditParametri, &QLineEdit::textChanged, this, [this] { UpdateVisibility(); });
+    HandleCellEditorKeysAfterCommit(StringGrid1, [this](int) {
+        StringGrid1KeyEnter(StringGrid1->currentRow(), StringGrid1->currentColumn());
+    });
+
+    // The kind's parameter set, loaded when automatic.
+    const QString name = TextImportParameterName(archive);
+    EditParametri->setText(name);
+    CheckBoxAutomatico->setChecked(IsNotBlank(name));
+    if (IsNotBlank(name)) {
+        TextImportSetup loaded = Setup();
+        if (LoadParImp(name, loaded)) {
+            ShowSetup(loaded);
+            ReloadPreview();
+        }
+    }
+    UpdateVisibility();
+}
+
+TextImportSetup TFormImpTxt::Setup() const
+{
+    TextImportSetup setup;
+    setup.newElements = newElements_;
+    setup.dataFile = EditFileDati->text().trimmed();
+    setup.importAll = std::max(0, RadioGroupImportare->itemIndex());
+    setup.keyChoice = std::max(0, RadioGroupChiave->itemIndex());
+    setup.fixedWidth = std::max(0, RadioGroupTipoRiga->itemIndex());
+    setup.delimiter = ComboDelimitatore->currentIndex();
+    setup.skipLines = SpinEditSalta->value();
+    setup.linesPerRecord = SpinEditRigheRecord->value();
+    setup.confirmEach = CheckBoxConferma->isChecked();
+    setup.skipFirst = CheckBoxSalta->isChecked();
+    setup.preview = CheckBoxAnteprima->isChecked();
+    setup.namesOnFirstLine = CheckBoxNomiPrimaRiga->isChecked();
+    setup.metel = CheckBoxMetel->isChecked();
+    setup.multiply = CheckBoxMoltiplica->isChecked();
+    setup.multiplier = EditMoltiplica->text();
+    setup.automatic = CheckBoxAutomatico->isChecked();
+    setup.inSuccession = CheckBoxSuccessione->isChecked();
+    setup.qualifier = ComboQualificatore->currentIndex();
+    setup.divisor = CheckBoxDivisore->isChecked();
+    setup.divisorPosition = EditDivisorePos->text();
+    setup.divisorLength = EditDivisoreLung->text();
+    setup.cleanPrices = CheckBoxPulisciPrezzi->isChecked();
+    setup.phraseFilter = CheckBoxFrase->isChecked();
+    setup.phrase = EditFrase->text();
+    setup.range = CheckBoxIntervallo->isChecked();
+    setup.rangeFrom = SpinEditDa->value();
+    setup.rangeTo = SpinEditA->value();
+    const int rows = StringGrid1->rowCount();
+    setup.grid.assign(std::size_t(std::max(rows, 1)), {});
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c <= setup.LastColumn(); ++c)
+            setup.grid[std::size_t(r)][std::size_t(c)] = GridCellText(StringGrid1, r, c);
+    }
+    return setup;
+}
+
+void TFormImpTxt::ShowSetup(const TextImportSetup& setup)
+{
+    EditFileDati->setText(setup.dataFile);
+    RadioGroupImportare->setItemIndex(setup.importAll);
+    RadioGroupChiave->setItemIndex(setup.keyChoice);
+    RadioGroupTipoRiga->setItemIndex(setup.fixedWidth);
+    ComboDelimitatore->setCurrentIndex(setup.delimiter);
+    SpinEditSalta->setValue(setup.skipLines);
+    SpinEditRigheRecord->setValue(std::max(1, setup.linesPerRecord));
+    CheckBoxConferma->setChecked(setup.confirmEach);
+    CheckBoxSalta->setChecked(setup.skipFirst);
+    CheckBoxAnteprima->setChecked(setup.preview);
+    CheckBoxNomiPrimaRiga->setChecked(setup.namesOnFirstLine);
+    CheckBoxMetel->setChecked(setup.metel);
+    CheckBoxMoltiplica->setChecked(setup.multiply);
+    EditMoltiplica->setText(setup.multiplier);
+    CheckBoxSuccessione->setChecked(setup.inSuccession);
+    ComboQualificatore->setCurrentIndex(setup.qualifier);
+    CheckBoxDivisore->setChecked(setup.divisor);
+    EditDivisorePos->setText(setup.divisorPosition);
+    EditDivisoreLung->setText(setup.divisorLength);
+    CheckBoxPulisciPrezzi->setChecked(setup.cleanPrices);
+    CheckBoxFrase->setChecked(setup.phraseFilter);
+    EditFrase->setText(setup.phrase);
+    const int columns = setup.LastColumn() + 1;
+    StringGrid1->setColumnCount(columns);
+    StringGrid1->setRowCount(int(setup.grid.size()));
+    SetGridFixedCells(StringGrid1, 1, 3);
+    for (int r = 0; r < int(setup.grid.size()); ++r) {
+        for (int c = 0; c < columns; ++c)
+            SetGridCellText(StringGrid1, r, c, setup.grid[std::size_t(r)][std::size_t(c)]);
+    }
+}
+
+void TFormImpTxt::UpdateVisibility()
+{
+    BitBtnImporta->setVisible(IsNotBlank(EditFileDati->text()));
+    BitBtnSalva->setVisible(IsNotBlank(EditParametri->text()));
+    RadioGroupImportare->setVisible(newElements_);
+    RadioGroupChiave->setVisible(!newElements_ || RadioGroupImportare->itemIndex() == 0);
+    const bool delimited = RadioGroupTipoRiga->itemIndex() == 0;
+    ComboDelimitatore->setVisible(delimited);
+    ComboQualificatore->setVisible(delimited);
+    SpinEditRigheRecord->setVisible(delimited && ComboDelimitatore->currentIndex() == kDelimiterInvio);
+    MemoAnteprima->setVisible(CheckBoxAnteprima->isChecked());
+    // METEL presets fix the layout and the skipped lines.
+    const bool metel = CheckBoxMetel->isChecked();
+    RadioGroupTipoRiga->setEnabled(!metel);
+    CheckBoxSalta->setEnabled(!metel);
+    SpinEditSalta->setEnabled(!metel);
+    if (!BitBtnMetel->isHidden() || !CheckBoxMetel->isHidden()) {
+        CheckBoxMetel->setVisible(metel);
+        BitBtnMetel->setVisible(!metel);
+    }
+    const int lines = CheckBoxAnteprima->isChecked() ? MemoAnteprima->blockCount() : 0;
+    int n = lines - (CheckBoxSalta->isChecked() ? SpinEditSalta->value() : 0);
+    if (delimited && ComboDelimitatore->currentIndex() == kDelimiterInvio)
+        n = SpinEditRigheRecord->value() > 0 ? n / SpinEditRigheRecord->value() : 0;
+    LabelDaLeggere->setText(n > 0 && MemoAnteprima->toPlainText().size() > 0
+                                ? archive_->DAT.NomeElementi2p + QStringLiteral(" da leggere ") + QString::number(n)
+                                : QString());
+}
+
+void TFormImpTxt::ReloadPreview()
+{
+    MemoAnteprima->clear();
+    const QString path = FindExistingPath(EditFileDati->text().trimmed());
+    if (!CheckBoxAnteprima->isChecked() || IsBlank(path) || !FileExists(path))
+        return;
+    TextFile file;
+    if (!file.OpenRead(path)) {
+        TakeIOResult();
+        return;
+    }
+    QStringList lines;
+    while (!file.AtEnd())
+        lines << file.ReadLine();
+    file.Close();
+    TakeIOResult();
+    MemoAnteprima->setPlainText(lines.join(u'\n'));
+}
+
+void TFormImpTxt::StringGrid1KeyEnter(int row, int column)
+{
+    if (row < 1 || column < 0)
+        return;
+    QString text = GridCellText(StringGrid1, row, column);
+    if (row >= 2 && text == QStringLiteral("+"))
+        text = GridCellText(StringGrid1, row - 1, column);
+    if (column == kImportColumnPosition || column == kImportColumnLength) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        text = ok ? QString::number(value) : text.trimmed();
+    } else if (column == kImportColumnRead || column == kImportColumnInitialise) {
+        text = text.trimmed().toUpper();
+    } else {
+        text = RemoveControlChars(text);
+    }
+    SetGridCellText(StringGrid1, row, column, text);
+    // Enter moves on to the next column, or to the first editable column of the next row.
+    if (column + 1 < StringGrid1->columnCount())
+        StringGrid1->setCurrentCell(row, column + 1);
+    else if (row + 1 < StringGrid1->rowCount())
+        StringGrid1->setCurrentCell(row + 1, kImportColumnPosition);
+}
+
+void TFormImpTxt::BitBtnSNClick()
+{
+    for (int r = 1; r < StringGrid1->rowCount(); ++r) {
+        SetGridCellText(StringGrid1, r, kImportColumnRead,
+                        IsNotBlank(GridCellText(StringGrid1, r, kImportColumnPosition)) ? "S" : "N");
+        if (newElements_)
+            SetGridCellText(StringGrid1, r, kImportColumnInitialise,
+                            IsNotBlank(GridCellText(StringGrid1, r, kImportColumnValue)) ? "S" : "N");
+    }
+}
+
+void TFormImpTxt::BitBtnMetelClick()
+{
+    TextImportSetup setup = Setup();
+    ApplyMetelPreset(archive_, setup);
+    ShowSetup(setup);
+    UpdateVisibility();
+}
+
+void TFormImpTxt::BitBtnSalvaClick()
+{
+    if (IsNotBlank(EditParametri->text()))
+        SaveParImp(EditParametri->text(), Setup());
+}
+
+void TFormImpTxt::BitBtnLeggiParametriClick()
+{
+    TextImportSetup setup = Setup();
+    if (LoadParImp(EditParametri->text(), setup)) {
+        ShowSetup(setup);
+        ReloadPreview();
+        UpdateVisibility();
+    }
+}
+
+void TFormImpTxt::BitBtnImportaClick()
+{
+    const TextImportSetup setup = Setup();
+    TextImportRun run(archive_, setup);
+    if (!run.ImportaAggiorna())
+        return;
+    MemoAnteprima->setPlainText(run.Results().join(u'\n'));
+    LogSessionEvent(kSessionArea, windowTitle(), kImportLogCode);
+    if (setup.automatic && IsNotBlank(EditParametri->text()))
+        SaveParImp(EditParametri->text(), setup);
+    if (!setup.inSuccession)
+        accept();
+}
+
+void ShowTextImport(RecArchivio* archive, int mode)
+{
+    if (!archive || !CheckModuleAccess(kImportModule, true, true))
+        return;
+    const bool newElements = mode != 0;
+    if (newElements) {
+        if (!EnsureArchivesLoaded(archive->TipoArc7))
+            return;
+    } else {
+        const QString caption = QStringLiteral("Elementi su cui effettuare l'aggiornamento");
+        const bool chosen = TextImportElementSearch
+                                ? TextImportElementSearch(archive, caption)
+                                : SearchArchiveElements(archive, caption, false, true, false, false, false, false);
+        if (!chosen)
+            return;
+    }
+    TFormImpTxt form(archive, newElements);
+    ShowFormModal(form);
+    TextImportParameterName(archive) = form.CheckBoxAutomatico->isChecked() ? form.EditParametri->text().trimmed()
+                                                                            : QString();
+}
+
+}  // namespace zel
