@@ -620,6 +620,77 @@ void TextImportRun::Update(ELEM* element)
         SaveElementRecord(archive_, element, record.s);
 }
 
+TextImportRun::Preview TextImportRun::PreviewTable(bool limitTo1000)
+{
+    Preview preview;
+    TextFile file;
+    if (IsBlank(setup_.dataFile) || !file.OpenRead(FindExistingPath(setup_.dataFile))) {
+        TakeIOResult();
+        return preview;
+    }
+    Prepare();
+    large_ = true;  // no result lines
+    const int count = archive_->Arita;
+    preview.captions << QStringLiteral("N.");
+    for (int f = 1; f <= count; ++f)
+        preview.captions << archive_->DatiCampi[f].NomeCampo;
+    std::vector<int> longest(std::size_t(count) + 1, 0);
+    try {
+        int skip = setup_.skipFirst ? setup_.skipLines : 0;
+        for (int i = 0; i < skip && !file.AtEnd(); ++i)
+            file.ReadRawLine();
+        const QString phrase = setup_.phrase.toUpper();
+        while (!file.AtEnd() && !numericError_ && !stop_) {
+            if (limitTo1000 && preview.rows.size() >= 1000)
+                break;
+            QString line;
+            if (setup_.delimiter == kDelimiterInvio && !setup_.fixedWidth) {
+                QStringList parts;
+                for (int i = 0; i < std::max(1, setup_.linesPerRecord) && !file.AtEnd(); ++i)
+                    parts << file.ReadLine().trimmed();
+                line = parts.join(u'\t');
+            } else {
+                line = file.ReadLine();
+            }
+            if (IsBlank(line) || (setup_.phraseFilter && !line.toUpper().contains(phrase)))
+                continue;
+            line_ = line;
+            QStringList row{QString::number(preview.rows.size() + 1)};
+            for (int f = 1; f <= count; ++f) {
+                QString value;
+                if (read_[std::size_t(f)]) {
+                    value = ReadImportFieldValue(f, false);
+                    longest[std::size_t(f)] = std::max(longest[std::size_t(f)], int(value.size()));
+                } else if (initialise_[std::size_t(f)]) {
+                    value = setup_.grid[std::size_t(f)][kImportColumnValue];
+                }
+                row << value;
+            }
+            preview.rows.push_back(row);
+        }
+    } catch (const IoError&) {
+    }
+    file.Close();
+    TakeIOResult();
+    for (int f = 1; f <= count; ++f) {
+        const int length = archive_->DatiCampi[f].LunghCampo;
+        if (!read_[std::size_t(f)] || length <= 0)
+            continue;
+        const QString name = archive_->DatiCampi[f].NomeCampo;
+        const int most = longest[std::size_t(f)];
+        QString caption = name + QStringLiteral(" [") + QString::number(length) + u'/' + QString::number(most) + u']';
+        if (most > length) {
+            caption.prepend(u'#');
+            preview.warning += name + QStringLiteral("L=") + QString::number(length) + u'/' + QString::number(most)
+                               + QStringLiteral(";   ");
+        }
+        preview.captions[f] = caption;
+    }
+    if (!preview.warning.isEmpty())
+        preview.warning.prepend(QStringLiteral("Campi con lunghezze importati maggiori: "));
+    return preview;
+}
+
 bool TextImportRun::ImportaAggiorna()
 {
     if (IsBlank(setup_.dataFile))

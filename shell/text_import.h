@@ -108,6 +108,15 @@ public:
 
     // Reads the data file and writes; false when the file could not be opened.
     bool ImportaAggiorna();
+    // The table preview: one row per line that would be read ("N." and the value of each field),
+    // at most 1000 with the limit; the captions carry the length report of the read fields and the
+    // warning lists the fields whose values are longer than the field. Nothing is written.
+    struct Preview {
+        QStringList captions;
+        std::vector<QStringList> rows;
+        QString warning;
+    };
+    Preview PreviewTable(bool limitTo1000);
     // Field f's value of the current line; raw for the key and the name.
     QString ReadImportFieldValue(int f, bool raw);
 
@@ -171,6 +180,7 @@ public:
     void BitBtnLeggiParametriClick();
     void BitBtnMetelClick();
     void BitBtnSNClick();
+    void BitBtnTabellaClick();
     void ReloadPreview();
     // Enter or Tab in the field grid: "+" copies the cell above, numbers and flags are normalised.
     void StringGrid1KeyEnter(int row, int column);
@@ -209,6 +219,9 @@ public:
     QLabel* LabelDaLeggere = nullptr;
     QTableWidget* StringGrid1 = nullptr;      // the field grid
     QPlainTextEdit* MemoAnteprima = nullptr;  // the preview, then " Risultati "
+    QPushButton* BitBtnTabella = nullptr;     // "Visualizza in tabella"
+    QCheckBox* CheckBoxPrimi1000 = nullptr;   // "Visualizza solo i primi 1000"
+    QTableWidget* StringGridAnteprima = nullptr;
     QPushButton* BitBtnSN = nullptr;
     QPushButton* BitBtnImporta = nullptr;     // "Importa" or "Aggiorna"
     QPushButton* BitBtnChiudi = nullptr;

@@ -7,6 +7,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
@@ -177,12 +178,23 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     layout->addLayout(body, 1);
 
     auto* buttons = new QHBoxLayout;
+    StringGridAnteprima = new QTableWidget(this);
+    StringGridAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGridAnteprima->verticalHeader()->hide();
+    StringGridAnteprima->setMinimumHeight(120);
+    StringGridAnteprima->hide();
+    layout->addWidget(StringGridAnteprima, 1);
+    BitBtnTabella = new QPushButton(QStringLiteral("Visualizza in tabella"), this);
+    CheckBoxPrimi1000 = new QCheckBox(QStringLiteral("Visualizza solo i primi 1000"), this);
+    CheckBoxPrimi1000->setChecked(true);
     BitBtnSN = new QPushButton(QStringLiteral("S/N"), this);
     BitBtnSN->setToolTip(QStringLiteral("Inserisce S o N a seconda che sia stata definita una posizione o un valore"));
     BitBtnImporta = new QPushButton(newElements ? QStringLiteral("Importa") : QStringLiteral("Aggiorna"), this);
     BitBtnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     BitBtnHelp = new QPushButton(QStringLiteral("Help"), this);
     buttons->addWidget(BitBtnSN);
+    buttons->addWidget(BitBtnTabella);
+    buttons->addWidget(CheckBoxPrimi1000);
     buttons->addStretch();
     buttons->addWidget(BitBtnImporta);
     buttons->addWidget(BitBtnChiudi);
@@ -209,6 +221,7 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     connect(BitBtnLeggiParametri, &QPushButton::clicked, this, [this] { BitBtnLeggiParametriClick(); });
     connect(BitBtnMetel, &QPushButton::clicked, this, [this] { BitBtnMetelClick(); });
     connect(BitBtnSN, &QPushButton::clicked, this, [this] { BitBtnSNClick(); });
+    connect(BitBtnTabella, &QPushButton::clicked, this, [this] { BitBtnTabellaClick(); });
     connect(BitBtnSfogliaDati, &QPushButton::clicked, this, [this] {
         if (PickFileWithDialog(QStringLiteral("File Dati"), QStringLiteral("OK"), EditFileDati->text(), false, false,
                                QString(), QString(),
@@ -401,6 +414,33 @@ void TFormImpTxt::BitBtnSNClick()
             SetGridCellText(StringGrid1, r, kImportColumnInitialise,
                             IsNotBlank(GridCellText(StringGrid1, r, kImportColumnValue)) ? "S" : "N");
     }
+}
+
+void TFormImpTxt::BitBtnTabellaClick()
+{
+    TextImportRun run(archive_, Setup());
+    const bool limit = CheckBoxPrimi1000->isChecked();
+    const TextImportRun::Preview preview = run.PreviewTable(limit);
+    StringGridAnteprima->clear();
+    StringGridAnteprima->setColumnCount(int(preview.captions.size()));
+    StringGridAnteprima->setHorizontalHeaderLabels(preview.captions);
+    // Rows grow by a hundred at a time.
+    const int rows = int(preview.rows.size());
+    StringGridAnteprima->setRowCount(((rows + 99) / 100) * 100);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < preview.rows[std::size_t(r)].size(); ++c)
+            SetGridCellText(StringGridAnteprima, r, c, preview.rows[std::size_t(r)][c]);
+    }
+    StringGridAnteprima->show();
+    // The range is offered over the rows prepared, unless the phrase filter picks the lines.
+    if (!CheckBoxFrase->isChecked()) {
+        SpinEditDa->setValue(1);
+        SpinEditA->setValue(limit && rows >= 1000 ? 1002 : std::max(1, rows));
+    }
+    if (!preview.warning.isEmpty())
+        ShowWarning(preview.warning);
+    if (CheckBoxAutomatico->isChecked() && IsNotBlank(EditParametri->text()))
+        SaveParImp(EditParametri->text(), Setup());
 }
 
 void TFormImpTxt::BitBtnMetelClick()

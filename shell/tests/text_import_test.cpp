@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include <vector>
@@ -337,6 +338,25 @@ TEST_F(TextImportTest, TheParameterFileRoundTripsAndAnUpdateSetUpFillsOnlyItsCol
     EXPECT_EQ(loaded.grid[2][kImportColumnPosition], "9");
 }
 
+TEST_F(TextImportTest, TheTablePreviewShowsTheValuesAndReportsLongerOnes)
+{
+    QStringList lines;
+    for (int i = 1; i <= 1005; ++i)
+        lines << QStringLiteral("C%1;Cliente %1;0123456789012345;").arg(i);
+    writeLines("clienti.txt", lines);
+    TextImportSetup setup = customerSetup("clienti.txt");
+    TextImportRun limited(customers(), setup);
+    const TextImportRun::Preview preview = limited.PreviewTable(true);
+    ASSERT_EQ(preview.rows.size(), 1000u);
+    EXPECT_EQ(preview.rows[0], QStringList({"1", "C1", "Cliente 1", "0123456789012345", "Milano", ""}));
+    EXPECT_EQ(preview.captions[2], "Nome [30/12]");
+    EXPECT_EQ(preview.captions[3], "#Partita IVA [11/16]");
+    EXPECT_EQ(preview.captions[4], "Citta");
+    EXPECT_EQ(preview.warning, "Campi con lunghezze importati maggiori: Partita IVAL=11/16;   ");
+    EXPECT_EQ(TextImportRun(customers(), setup).PreviewTable(false).rows.size(), 1005u);
+    EXPECT_TRUE(column(customers(), 2).isEmpty());  // nothing written
+}
+
 TEST_F(TextImportTest, TheMetelPresetReadsAFixedWidthPriceList)
 {
     makeArticles();
@@ -385,6 +405,11 @@ TEST_F(TextImportTest, TheDialogLoadsItsAutomaticParametersAndImports)
         EXPECT_EQ(form->windowTitle(), "Importa Nuovi Clienti");
         EXPECT_TRUE(form->CheckBoxAutomatico->isChecked());
         EXPECT_EQ(GridCellText(form->StringGrid1, 2, kImportColumnPosition), "2");
+        // The table preview offers the range over its rows.
+        test::RealClick(form->BitBtnTabella);
+        EXPECT_EQ(form->StringGridAnteprima->rowCount(), 100);
+        EXPECT_EQ(GridCellText(form->StringGridAnteprima, 1, 2), "Bianchi");
+        EXPECT_EQ(form->SpinEditA->value(), 2);
         // Typing into the grid: "+" takes the cell above.
         form->StringGrid1->setFocus();
         form->StringGrid1->setCurrentCell(4, kImportColumnValue);
