@@ -250,6 +250,62 @@ TEST_F(DataCopyTest, RestoringAnOlderInstallationConvertsItsFilesUnlessItIsOfThi
     EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/CLIENTI.A1K")), "customers");
 }
 
+TEST_F(DataCopyTest, AMissingFolderIsAskedAboutAndNoStops)
+{
+    TFormCpxPer form;
+    form.PrepareDataCopy(false, QStringLiteral("C:\\Chiavetta"), QString());
+    form.CheckBox_Clienti->setChecked(true);
+    dialogs().QueueAnswer(kAnswerNo);
+    form.BitBtn_CopiaClick();
+    EXPECT_EQ(dialogs().last().request.text, "Cartella Origine non trovata\"\"C:\\Chiavetta\"\"Continuo");
+    EXPECT_FALSE(form.CopyStarted);
+    EXPECT_EQ(dialogs().shown().size(), 1U);
+}
+
+TEST_F(DataCopyTest, FilesThatCannotBeCopiedAreCountedAndReported)
+{
+    writeFile(QStringLiteral("Dati/Archivi/CLIENTI.A1K"), "a");
+    writeFile(QStringLiteral("Dati/Archivi/CLIENTI.A1R"), "b");
+    // A folder of the same name stands where one copy must go.
+    ASSERT_TRUE(QDir().mkpath(path("Altrove/CLIENTI.A1K")));
+    TFormCpxPer form;
+    form.PrepareDataCopy(false, path("Altrove"), QString());
+    form.CheckBox_EsportaTutti->setChecked(true);
+    form.CheckBox_Ottimizza->setChecked(false);
+    form.RunDataCopy();
+    EXPECT_EQ(form.FailedCopies, 1);
+    EXPECT_EQ(readFile(QStringLiteral("Altrove/CLIENTI.A1R")), "b");
+    EXPECT_TRUE(dialogs().last().request.text.endsWith("Copia Dati non completata: 1 file non copiati"))
+        << dialogs().last().request.text.toStdString();
+}
+
+TEST_F(DataCopyTest, PresetsFillBothFoldersAsTheirEditionSays)
+{
+    EXPECT_EQ(DataCopySourcePresetCount(1), 9);
+    EXPECT_EQ(DataCopySourcePresetCount(2), 6);
+    EXPECT_EQ(DataCopySourcePresetCount(3), 5);
+    EXPECT_EQ(DataCopySourcePresetCount(4), 1);
+    EXPECT_TRUE(DataCopySourcePresetOf(2, 1).folder.isEmpty());
+    EditionCode = 3;
+    TFormCpxPer form;
+    form.PrepareDataCopy(true, QString(), QString());
+    form.CheckBox_RipristinaTutti->setChecked(true);
+    form.CheckBox_Versioni->setChecked(true);
+    form.RadioGroup_VersioniClick(3);
+    EXPECT_EQ(form.Edit_Cartella->text(), "C:\\Daro\\Tarni4\\Archivi");
+    EXPECT_EQ(form.Edit_DatiSistema->text(), "C:\\Daro\\Tarni4");
+    form.RadioGroup_VersioniClick(0);
+    EXPECT_EQ(form.Edit_Cartella->text(), "C:\\Programmi\\Daro\\Tarni");
+    form.Button_StessoPercorsoClick();
+    EXPECT_EQ(form.Edit_DatiSistema->text(), "C:\\Programmi\\Daro\\Tarni");
+    // Backups: the date follows the caption of a folder that was written.
+    LastBackupDays[1] = MakeDateKey35(3, 4, 2026);
+    TFormCpxPer again;
+    again.PrepareDataCopy(true, QString(), QString());
+    EXPECT_EQ(again.RadioGroup_Salvataggi->items(),
+              (QStringList{"n. 1", QStringLiteral("n. 2 del ") + DateKey35ToDateText(MakeDateKey35(3, 4, 2026)), "n. 3"}));
+}
+
 TEST_F(DataCopyTest, RestoreAsksFirstAndNothingCopiedGoesOn)
 {
     dialogs().QueueAnswer(kAnswerNo);

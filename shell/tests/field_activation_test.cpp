@@ -1,6 +1,8 @@
 #include "shell/field_activation.h"
 
 #include "archive/archive_model.h"
+#include "archive/file_dialogs.h"
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/io_checks.h"
@@ -155,6 +157,30 @@ TEST_F(FieldActivationTest, ProfilesRoundTripIgnoringCaseAndUnknownEntries)
     // A profile that cannot be read changes nothing.
     EXPECT_FALSE(LoadFieldActivationProfile(path("Dati/Archivi/Manca.paa"), entries, ticks));
     EXPECT_EQ(ticks, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(FieldActivationTest, SalvaConNomeAsksBeforeOverwritingAProfile)
+{
+    ArchiveDescriptor archive = articlesWithRoles({1, 3});
+    PersonalisationFlag(381) = true;  // the platform's file dialogs
+    FileDialogRequest asked;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        asked = request;
+        return path("Dati/Archivi/Ridotta.paa");
+    });
+    writeFile(QStringLiteral("Dati/Archivi/Ridotta.paa"), "old");
+    TFormArcAtt form;
+    form.PrepareFieldActivation(archive.get());
+    EXPECT_EQ(form.ListBox_Profili->count(), 1);
+    dialogs().QueueAnswer(kAnswerNo);
+    form.Button_SalvaNomeClick();
+    EXPECT_EQ(asked.title, "Salva Personalizzazione Anagrafica");
+    EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/Ridotta.paa")), "old");
+    dialogs().QueueAnswer(kAnswerYes);
+    form.Button_SalvaNomeClick();
+    EXPECT_TRUE(readFile(QStringLiteral("Dati/Archivi/Ridotta.paa")).startsWith("Ruolo 1\r\n"));
+    EXPECT_EQ(form.LoadedProfile, path("Dati/Archivi/Ridotta.paa"));
+    InstallFileDialogChooser(nullptr);
 }
 
 TEST_F(FieldActivationTest, TheDialogTicksByTopicTogglesAllAndCountsTypedTicks)
