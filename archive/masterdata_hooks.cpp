@@ -27,6 +27,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.ShowCategoryEditor = [](int) {};
     // Until the master data installs its sort dialog the grid stays in its order.
     hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
+    hooks.ShowTableRowPicker = [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; };
     return hooks;
 }
 

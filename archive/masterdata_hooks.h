@@ -51,6 +51,11 @@ struct MasterDataServiceHooks {
     std::function<void(int kind, int n, int numberMode, QString& out)> FormatCategoryEntry;
     // The caption the user gave a kind, else its built-in caption. Default: empty.
     std::function<void(int kind, QString& out)> GetCategoryKindCaption;
+    // The table editor over the columns first..last of a grid (the e-invoice data form's detail
+    // grids): true when a picked row went into the grid's current row. Default: nothing picked.
+    std::function<bool(QTableWidget* grid, bool& integrate, const QString& caption, const QString& tableName,
+                       int firstColumn, int lastColumn)>
+        ShowTableRowPicker;
 };
 
 MasterDataServiceHooks& MasterDataServices();

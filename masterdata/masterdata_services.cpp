@@ -7,6 +7,7 @@
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/search_window.h"
+#include "masterdata/table_row_picker.h"
 
 namespace zel {
 
@@ -15,6 +16,7 @@ void InstallMasterDataServices()
     InstallCategoryHooks();
     MasterDataServices().ShowCategoryEditor = ShowCategoryEditor;
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
+    MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     // pending: the sizes-and-colours insertion form.

@@ -12,6 +12,7 @@
 #include "masterdata/fiscal_code.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/search_window.h"
+#include "masterdata/table_row_picker.h"
 #include "masterdata/town_list_form.h"
 #include "testsupport/form_check.h"
 
@@ -47,6 +48,19 @@ const test::FormListing masterdataForms{
          return form;
      }},
     {QStringLiteral("TFormCatImg"), [] { return new TFormCatImg; }},
+    {QStringLiteral("TFormTabGlo"), [] {
+         auto* form = new TFormTabGlo;
+         form->PrepareTable(nullptr, 1, 4, QStringLiteral("Tab_Int_1"), QStringLiteral("Tabella"), false);
+         form->PlaceTableForm(QStringLiteral("Tab_Int_1"));
+         return form;
+     }},
+    {QStringLiteral("TFormTabGlo editing"), [] {
+         auto* form = new TFormTabGlo;
+         form->PrepareTable(nullptr, 1, 4, QStringLiteral("Tab_Int_1"), QStringLiteral("Tabella"), false);
+         form->PlaceTableForm(QStringLiteral("Tab_Int_1"));
+         form->ModifyClick();
+         return form;
+     }},
     {QStringLiteral("TFormCateg"), [] {
          auto* form = new TFormCateg(6);
          form->FillCategoryGrid();

@@ -7,6 +7,7 @@
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
+#include "masterdata/table_row_picker.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/program_services.h"
@@ -45,6 +46,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"FormatCategoryEntry", Holds(MasterDataServices().FormatCategoryEntry, &FormatCategoryEntryInto)},
         {"GetCategoryKindCaption", Holds(MasterDataServices().GetCategoryKindCaption, &GetCategoryKindCaptionInto)},
         {"SortStringGridDialog", Holds(MasterDataServices().SortStringGridDialog, &SortStringGridDialog)},
+        {"ShowTableRowPicker", Holds(MasterDataServices().ShowTableRowPicker, &ShowTableRowPicker)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
     };
