@@ -1,6 +1,7 @@
 #include "masterdata/table_row_picker.h"
 
 #include "archive/masterdata_hooks.h"
+#include "archive/table_window.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -327,6 +329,42 @@ TEST_F(TableRowPickerTest, SortAsksTheSortDialogForTheFilledRows)
     EXPECT_EQ(asked.NumericMode, 0);
     EXPECT_EQ(asked.DateMode, 0);
     EXPECT_FALSE(asked.Silent);
+}
+
+TEST_F(TableRowPickerTest, ImportLoadsAnotherTableInPlaceOfThisOne)
+{
+    writeTable(Crlf({"A|B|1|", "uno"}));
+    writeFile("Dati/Archivi/Altra.tab", Crlf({"X|Y|9|", "altra"}));
+    // One runner for the editor and the table chooser it opens.
+    bool chooserShown = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* chooser = dynamic_cast<TFormLeggiTab*>(&dialog)) {
+            chooserShown = true;
+            const QList<QListWidgetItem*> items = chooser->ListBox1->findItems("Altra", Qt::MatchFixedString);
+            EXPECT_EQ(items.size(), 1);
+            if (!items.isEmpty()) {
+                chooser->ListBox1->setCurrentItem(items.first());
+                chooser->ListBox1DblClick();
+            }
+            return chooser->result();
+        }
+        auto& form = dynamic_cast<TFormTabGlo&>(dialog);
+        form.show();
+        test::RealClick(form.ModifyButton);
+        test::RealClick(form.ImportButton);
+        EXPECT_EQ(row(form, 1), (QStringList{"X", "Y", "9", "altra"}));
+        EXPECT_EQ(LastUsedStringGridRow(form.Grid, 0, -1), 1);
+        form.Grid->setCurrentCell(1, 0);
+        form.OkClick();
+        form.hide();
+        return form.result();
+    });
+    EXPECT_TRUE(ShowTableRowPicker(caller.get(), integrate, QStringLiteral("Dati"), QStringLiteral("Tab_Int_1"), 1, 3));
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(callerRow(), (QStringList{"X", "Y", "9", "old4"}));
+    // The imported rows are now this table's; the other table stays as it was.
+    EXPECT_EQ(table(), Crlf({"X|Y|9|", "altra"}));
+    EXPECT_EQ(readFile("Dati/Archivi/Altra.tab"), Crlf({"X|Y|9|", "altra"}));
 }
 
 TEST_F(TableRowPickerTest, WithoutAStoredPlacementTheFormFitsItsRowsCentredOnTheMainWindow)
