@@ -517,6 +517,8 @@ QString TextImportRun::ReadImportFieldValue(int f, bool raw)
         if (continueSilently_) {
             numericError_ = false;
         } else if (AskYesNo(QStringLiteral("Errore nei dati numerici (campo ") + QString::number(f) + QStringLiteral(", ")
+                            + (previewRow_ > 0 ? QStringLiteral(" riga ") + QString::number(previewRow_) + QStringLiteral(", ")
+                                               : QString())
                             + errorContext_ + QStringLiteral("), continuo"))) {
             continueSilently_ = true;
             numericError_ = false;
@@ -655,7 +657,8 @@ TextImportRun::Preview TextImportRun::PreviewTable(bool limitTo1000)
             if (IsBlank(line) || (setup_.phraseFilter && !line.toUpper().contains(phrase)))
                 continue;
             line_ = line;
-            QStringList row{QString::number(preview.rows.size() + 1)};
+            previewRow_ = int(preview.rows.size()) + 1;
+            QStringList row{QString::number(previewRow_)};
             for (int f = 1; f <= count; ++f) {
                 QString value;
                 if (read_[std::size_t(f)]) {
@@ -670,6 +673,7 @@ TextImportRun::Preview TextImportRun::PreviewTable(bool limitTo1000)
         }
     } catch (const IoError&) {
     }
+    previewRow_ = 0;
     file.Close();
     TakeIOResult();
     for (int f = 1; f <= count; ++f) {

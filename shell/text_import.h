@@ -147,6 +147,7 @@ private:
     bool continueSilently_ = false;
     bool stop_ = false;
     QString errorContext_;
+    int previewRow_ = 0;  // the table preview's row being filled, 0 in a run
     std::vector<bool> read_;
     std::vector<bool> initialise_;
     std::set<int> priceFields_;

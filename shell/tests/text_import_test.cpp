@@ -357,6 +357,23 @@ TEST_F(TextImportTest, TheTablePreviewShowsTheValuesAndReportsLongerOnes)
     EXPECT_TRUE(column(customers(), 2).isEmpty());  // nothing written
 }
 
+TEST_F(TextImportTest, ANumericErrorInTheTablePreviewNamesItsRow)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;5", "", "C2;Bianchi;;abc", "C3;Verdi;;7"});
+    dialogs().QueueAnswer(kAnswerNo);
+    const TextImportRun::Preview preview = TextImportRun(customers(), customerSetup("clienti.txt")).PreviewTable(true);
+    EXPECT_TRUE(dialogs().texts().join('\n').contains("Errore nei dati numerici (campo 5,  riga 2, D=\"abc\"   ), continuo"))
+        << dialogs().texts().join('\n').toStdString();
+    EXPECT_EQ(preview.rows.size(), 2u);  // "No" ends the preview
+
+    // A run names no row.
+    TextImportSetup setup = customerSetup("clienti.txt");
+    setup.importAll = 1;
+    dialogs().QueueAnswer(kAnswerNo);
+    ASSERT_TRUE(TextImportRun(customers(), setup).ImportaAggiorna());
+    EXPECT_TRUE(dialogs().texts().join('\n').contains("Errore nei dati numerici (campo 5, D=\"abc\"   ), continuo"));
+}
+
 TEST_F(TextImportTest, TheMetelPresetReadsAFixedWidthPriceList)
 {
     makeArticles();
