@@ -41,6 +41,7 @@ inline constexpr int kImportColumnValue = 7;
 inline constexpr int kLargeImportLines = 3000;
 inline constexpr int kVeryLargeImportLines = 10000;
 inline constexpr int kDelimiterInvio = 11;
+inline constexpr int kImportPositionColumns = 300;
 
 // The delimiter of an index (0 none, 1 ",", 2 tab, ..., 10 "*"; 11 "invio" is a tab between the
 // joined lines).
@@ -183,6 +184,11 @@ public:
     void BitBtnSNClick();
     void BitBtnTabellaClick();
     void ReloadPreview();
+    // The positions grid of delimited files: names from the first non-blank line, contents from a
+    // later one, "<" after the column numbers some field reads.
+    void BitBtnLeggiNomiClick();
+    void BitBtnRicavaPosizioneClick();
+    void MarkUsedColumns();
     // Enter or Tab in the field grid: "+" copies the cell above, numbers and flags are normalised.
     void StringGrid1KeyEnter(int row, int column);
 
@@ -219,6 +225,10 @@ public:
     QCheckBox* CheckBoxSuccessione = nullptr; // "Importa in successione"
     QLabel* LabelDaLeggere = nullptr;
     QTableWidget* StringGrid1 = nullptr;      // the field grid
+    QTableWidget* StringGridPosizioni = nullptr;  // "Pos.", "Nome campo", "Contenuto"
+    QPushButton* BitBtnLeggiNomi = nullptr;       // "Leggi"
+    QPushButton* BitBtnRicavaPosizione = nullptr; // "Ricava posizione"
+    QWidget* PositionsPanel = nullptr;            // the positions grid and its buttons
     QPlainTextEdit* MemoAnteprima = nullptr;  // the preview, then " Risultati "
     QPushButton* BitBtnTabella = nullptr;     // "Visualizza in tabella"
     QCheckBox* CheckBoxPrimi1000 = nullptr;   // "Visualizza solo i primi 1000"

@@ -171,6 +171,26 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
                                  | QAbstractItemView::EditKeyPressed);
     StringGrid1->setMinimumSize(520, 220);
     body->addWidget(StringGrid1, 2);
+    auto* positions = new QVBoxLayout;
+    StringGridPosizioni = new QTableWidget(kImportPositionColumns + 1, 3, this);
+    StringGridPosizioni->setObjectName(QStringLiteral("StringGridPosizioni"));
+    StringGridPosizioni->horizontalHeader()->hide();
+    StringGridPosizioni->verticalHeader()->hide();
+    StringGridPosizioni->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetGridCellText(StringGridPosizioni, 0, 0, QStringLiteral("Pos."));
+    SetGridCellText(StringGridPosizioni, 0, 1, QStringLiteral("Nome campo"));
+    SetGridCellText(StringGridPosizioni, 0, 2, QStringLiteral("Contenuto"));
+    SetGridFixedCells(StringGridPosizioni, 1, 1);
+    auto* positionButtons = new QHBoxLayout;
+    BitBtnLeggiNomi = new QPushButton(QStringLiteral("Leggi"), this);
+    BitBtnRicavaPosizione = new QPushButton(QStringLiteral("Ricava posizione"), this);
+    positionButtons->addWidget(BitBtnLeggiNomi);
+    positionButtons->addWidget(BitBtnRicavaPosizione);
+    positions->addWidget(StringGridPosizioni, 1);
+    positions->addLayout(positionButtons);
+    PositionsPanel = new QWidget(this);
+    PositionsPanel->setLayout(positions);
+    body->addWidget(PositionsPanel, 1);
     MemoAnteprima = new QPlainTextEdit(this);
     MemoAnteprima->setReadOnly(true);
     MemoAnteprima->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -221,6 +241,8 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     connect(BitBtnLeggiParametri, &QPushButton::clicked, this, [this] { BitBtnLeggiParametriClick(); });
     connect(BitBtnMetel, &QPushButton::clicked, this, [this] { BitBtnMetelClick(); });
     connect(BitBtnSN, &QPushButton::clicked, this, [this] { BitBtnSNClick(); });
+    connect(BitBtnLeggiNomi, &QPushButton::clicked, this, [this] { BitBtnLeggiNomiClick(); });
+    connect(BitBtnRicavaPosizione, &QPushButton::clicked, this, [this] { BitBtnRicavaPosizioneClick(); });
     connect(BitBtnTabella, &QPushButton::clicked, this, [this] { BitBtnTabellaClick(); });
     connect(BitBtnSfogliaDati, &QPushButton::clicked, this, [this] {
         if (PickFileWithDialog(QStringLiteral("File Dati"), QStringLiteral("OK"), EditFileDati->text(), false, false,
@@ -331,6 +353,7 @@ void TFormImpTxt::ShowSetup(const TextImportSetup& setup)
         for (int c = 0; c < columns; ++c)
             SetGridCellText(StringGrid1, r, c, setup.grid[std::size_t(r)][std::size_t(c)]);
     }
+    MarkUsedColumns();
 }
 
 void TFormImpTxt::UpdateVisibility()
@@ -344,6 +367,8 @@ void TFormImpTxt::UpdateVisibility()
     ComboQualificatore->setVisible(delimited);
     SpinEditRigheRecord->setVisible(delimited && ComboDelimitatore->currentIndex() == kDelimiterInvio);
     MemoAnteprima->setVisible(CheckBoxAnteprima->isChecked());
+    PositionsPanel->setVisible(delimited && CheckBoxAnteprima->isChecked() && MemoAnteprima->blockCount() > 0
+                               && !MemoAnteprima->toPlainText().isEmpty());
     // METEL presets fix the layout and the skipped lines.
     const bool metel = CheckBoxMetel->isChecked();
     RadioGroupTipoRiga->setEnabled(!metel);
@@ -379,6 +404,8 @@ void TFormImpTxt::ReloadPreview()
     file.Close();
     TakeIOResult();
     MemoAnteprima->setPlainText(lines.join(u'\n'));
+    if (RadioGroupTipoRiga->itemIndex() == 0)
+        BitBtnLeggiNomiClick();
 }
 
 void TFormImpTxt::StringGrid1KeyEnter(int row, int column)
@@ -398,11 +425,91 @@ void TFormImpTxt::StringGrid1KeyEnter(int row, int column)
         text = RemoveControlChars(text);
     }
     SetGridCellText(StringGrid1, row, column, text);
+    if (column == kImportColumnPosition)
+        MarkUsedColumns();
     // Enter moves on to the next column, or to the first editable column of the next row.
     if (column + 1 < StringGrid1->columnCount())
         StringGrid1->setCurrentCell(row, column + 1);
     else if (row + 1 < StringGrid1->rowCount())
         StringGrid1->setCurrentCell(row + 1, kImportColumnPosition);
+}
+
+void TFormImpTxt::BitBtnLeggiNomiClick()
+{
+    for (int r = 1; r <= kImportPositionColumns; ++r) {
+        SetGridCellText(StringGridPosizioni, r, 1, QString());
+        SetGridCellText(StringGridPosizioni, r, 2, QString());
+    }
+    const QString path = FindExistingPath(EditFileDati->text().trimmed());
+    TextFile file;
+    if (IsNotBlank(path) && FileExists(path) && file.OpenRead(path)) {
+        const QString delimiter = ImportDelimiter(ComboDelimitatore->currentIndex());
+        const QString qualifier = ImportQualifier(ComboQualificatore->currentIndex());
+        auto nextNonBlank = [&file] {
+            while (!file.AtEnd()) {
+                const QString line = file.ReadLine();
+                if (IsNotBlank(line))
+                    return line;
+            }
+            return QString();
+        };
+        auto fill = [&](const QString& line, int column) {
+            for (int n = 1; n <= kImportPositionColumns && !line.isEmpty(); ++n)
+                SetGridCellText(StringGridPosizioni, n, column, DelimitedField(line, n, delimiter, qualifier));
+        };
+        try {
+            fill(nextNonBlank(), 1);
+            // The line after the names is often a second caption or a sample of types.
+            if (!file.AtEnd())
+                file.ReadLine();
+            fill(nextNonBlank(), 2);
+        } catch (const IoError&) {
+        }
+        file.Close();
+    }
+    TakeIOResult();
+    MarkUsedColumns();
+}
+
+void TFormImpTxt::BitBtnRicavaPosizioneClick()
+{
+    auto hasNames = [this] {
+        for (int n = 1; n <= kImportPositionColumns; ++n) {
+            if (IsNotBlank(GridCellText(StringGridPosizioni, n, 1)))
+                return true;
+        }
+        return false;
+    };
+    if (!hasNames())
+        BitBtnLeggiNomiClick();
+    const int fields = StringGrid1->rowCount() - 1;
+    for (int f = 1; f <= fields; ++f)
+        SetGridCellText(StringGrid1, f, kImportColumnPosition, QString());
+    for (int n = 1; n <= kImportPositionColumns; ++n) {
+        const QString name = GridCellText(StringGridPosizioni, n, 1).trimmed().toUpper();
+        if (name.isEmpty())
+            continue;
+        for (int f = 1; f <= fields && f <= archive_->Arita; ++f) {
+            if (archive_->DatiCampi[f].NomeCampo.trimmed().toUpper().contains(name)) {
+                SetGridCellText(StringGrid1, f, kImportColumnPosition, QString::number(n));
+                break;
+            }
+        }
+    }
+    MarkUsedColumns();
+}
+
+void TFormImpTxt::MarkUsedColumns()
+{
+    std::set<int> used;
+    for (int f = 1; f < StringGrid1->rowCount(); ++f) {
+        bool ok = false;
+        const int position = GridCellText(StringGrid1, f, kImportColumnPosition).trimmed().toInt(&ok);
+        if (ok)
+            used.insert(position);
+    }
+    for (int n = 1; n <= kImportPositionColumns; ++n)
+        SetGridCellText(StringGridPosizioni, n, 0, QString::number(n) + (used.count(n) ? QStringLiteral("<") : QString()));
 }
 
 void TFormImpTxt::BitBtnSNClick()

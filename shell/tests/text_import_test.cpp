@@ -9,6 +9,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/radio_group.h"
 #include "core/windows1252.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -372,6 +373,49 @@ TEST_F(TextImportTest, ANumericErrorInTheTablePreviewNamesItsRow)
     dialogs().QueueAnswer(kAnswerNo);
     ASSERT_TRUE(TextImportRun(customers(), setup).ImportaAggiorna());
     EXPECT_TRUE(dialogs().texts().join('\n').contains("Errore nei dati numerici (campo 5, D=\"abc\"   ), continuo"));
+}
+
+TEST_F(TextImportTest, ThePositionsGridReadsTheColumnNamesAndFindsTheFields)
+{
+    writeLines("clienti.txt", {"", "Codice;Nome;Partita IVA;Fatturato;IVA", "testo;testo;testo;numero;testo", "",
+                               "C1;Rossi;0123;5;x"});
+    TFormImpTxt form(customers(), true);
+    form.show();
+    form.EditFileDati->setText(path("clienti.txt"));
+    form.ComboDelimitatore->setCurrentIndex(3);
+    EXPECT_FALSE(form.PositionsPanel->isVisibleTo(&form));  // no preview yet
+    test::RealClick(form.CheckBoxAnteprima);
+    EXPECT_TRUE(form.PositionsPanel->isVisibleTo(&form));
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 0, 1), "Nome campo");
+    EXPECT_EQ(form.StringGridPosizioni->rowCount(), 301);
+
+    test::RealClick(form.BitBtnLeggiNomi);
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 1, 1), "Codice");
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 3, 1), "Partita IVA");
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 1, 2), "C1");  // the line after the names is skipped
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 4, 2), "5");
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 6, 1), "");
+
+    test::RealClick(form.BitBtnRicavaPosizione);
+    const QStringList expected{"", "1", "2", "5", "", "4"};  // "IVA" comes later than "Partita IVA" and wins
+    for (int f = 1; f <= 5; ++f)
+        EXPECT_EQ(GridCellText(form.StringGrid1, f, kImportColumnPosition), expected[f]) << f;
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 1, 0), "1<");
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 3, 0), "3");
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 5, 0), "5<");
+
+    // Typing a position marks its column.
+    form.StringGrid1->setFocus();
+    form.StringGrid1->setCurrentCell(4, kImportColumnPosition);
+    test::RealKeyClicks(form.StringGrid1, "7");
+    test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+    EXPECT_EQ(GridCellText(form.StringGrid1, 4, kImportColumnPosition), "7");
+    EXPECT_EQ(GridCellText(form.StringGridPosizioni, 7, 0), "7<");
+
+    // Fixed-width lines have no columns.
+    form.RadioGroupTipoRiga->setItemIndex(1);
+    form.UpdateVisibility();
+    EXPECT_FALSE(form.PositionsPanel->isVisibleTo(&form));
 }
 
 TEST_F(TextImportTest, TheMetelPresetReadsAFixedWidthPriceList)
