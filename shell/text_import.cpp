@@ -17,6 +17,7 @@
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTime>
 
@@ -155,7 +156,8 @@ QString ImportParameterPath(const QString& name)
     if (dot > slash)
         file = file.left(dot);
     file += QStringLiteral(".fpi");
-    if (file.contains(u'\\'))
+    // A name with its folder ("Anche percorso") is used as it is.
+    if (file.contains(u'\\') || QDir::isAbsolutePath(file))
         return file;
     return BuildFilePath(ArchiveRootFolder, file);
 }

@@ -180,8 +180,17 @@ public:
     void BitBtnImportaClick();
     void BitBtnSalvaClick();
     void BitBtnLeggiParametriClick();
+    // "Modifica" unlocks the parameter name and its controls; "Inizializza" names the set after the
+    // archive's file; the chooser loads a parameter file.
+    void BitBtnModificaClick();
+    void BitBtnInizializzaNomeClick();
+    void BitBtnSfogliaParametriClick();
     void BitBtnMetelClick();
     void BitBtnSNClick();
+    // "Inizializza la tabella ": the grid as at opening; "Inizializza le Lunghezze e i nomi dei campi":
+    // numbers, names, field lengths and read lengths only, the mapping kept.
+    void BitBtnInizializzaTabellaClick();
+    void BitBtnInizializzaLunghezzeClick();
     void BitBtnTabellaClick();
     void ReloadPreview();
     // The positions grid of delimited files: names from the first non-blank line, contents from a
@@ -197,6 +206,10 @@ public:
     QLineEdit* EditParametri = nullptr;
     QPushButton* BitBtnSalva = nullptr;
     QPushButton* BitBtnLeggiParametri = nullptr;
+    QPushButton* BitBtnModifica = nullptr;
+    QPushButton* BitBtnInizializzaNome = nullptr;  // "Inizializza"
+    QPushButton* BitBtnSfogliaParametri = nullptr;
+    QCheckBox* CheckBoxAnchePercorso = nullptr;    // "Anche percorso"
     QCheckBox* CheckBoxAutomatico = nullptr;  // "Carica e salva i parametri in modo automatico"
     RadioGroupBox* RadioGroupImportare = nullptr;  // "Importare:"
     RadioGroupBox* RadioGroupChiave = nullptr;     // " Ricerca gli elementi per: "
@@ -234,6 +247,9 @@ public:
     QCheckBox* CheckBoxPrimi1000 = nullptr;   // "Visualizza solo i primi 1000"
     QTableWidget* StringGridAnteprima = nullptr;
     QPushButton* BitBtnSN = nullptr;
+    QPushButton* BitBtnInizializzaTabella = nullptr;
+    QPushButton* BitBtnInizializzaLunghezze = nullptr;
+    QPushButton* BitBtnLarghezzaColonne = nullptr;
     QPushButton* BitBtnImporta = nullptr;     // "Importa" or "Aggiorna"
     QPushButton* BitBtnChiudi = nullptr;
     QPushButton* BitBtnHelp = nullptr;

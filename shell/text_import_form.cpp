@@ -81,11 +81,28 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     EditParametri = new QLineEdit(this);
     BitBtnLeggiParametri = new QPushButton(QStringLiteral("Leggi"), this);
     BitBtnSalva = new QPushButton(QStringLiteral("Salva"), this);
+    EditParametri->setReadOnly(true);
+    BitBtnModifica = new QPushButton(QStringLiteral("Modifica"), this);
+    BitBtnSfogliaParametri = new QPushButton(QStringLiteral("Sfoglia"), this);
     options->addWidget(EditParametri, row, 1, 1, 2);
     options->addWidget(BitBtnLeggiParametri, row, 3);
     options->addWidget(BitBtnSalva, row++, 4);
+    auto* parameterControls = new QHBoxLayout;
     CheckBoxAutomatico = new QCheckBox(QStringLiteral("Carica e salva i parametri in modo automatico"), this);
-    options->addWidget(CheckBoxAutomatico, row++, 1, 1, 4);
+    CheckBoxAnchePercorso = new QCheckBox(QStringLiteral("Anche percorso"), this);
+    BitBtnInizializzaNome = new QPushButton(QStringLiteral("Inizializza"), this);
+    parameterControls->addWidget(BitBtnModifica);
+    parameterControls->addWidget(CheckBoxAutomatico);
+    parameterControls->addWidget(CheckBoxAnchePercorso);
+    parameterControls->addWidget(BitBtnInizializzaNome);
+    parameterControls->addWidget(BitBtnSfogliaParametri);
+    parameterControls->addStretch();
+    options->addLayout(parameterControls, row++, 1, 1, 4);
+    // The parameter name is locked until "Modifica".
+    for (QWidget* locked : std::initializer_list<QWidget*>{BitBtnLeggiParametri, CheckBoxAutomatico,
+                                                           CheckBoxAnchePercorso, BitBtnInizializzaNome,
+                                                           BitBtnSfogliaParametri})
+        locked->hide();
 
     RadioGroupImportare = new RadioGroupBox(QStringLiteral("Importare:"), this);
     RadioGroupImportare->setItems({QStringLiteral("solo i nuovi"), QStringLiteral("tutti")});
@@ -212,6 +229,14 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     BitBtnImporta = new QPushButton(newElements ? QStringLiteral("Importa") : QStringLiteral("Aggiorna"), this);
     BitBtnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     BitBtnHelp = new QPushButton(QStringLiteral("Help"), this);
+    BitBtnInizializzaTabella = new QPushButton(QStringLiteral("Inizializza la tabella "), this);
+    BitBtnInizializzaLunghezze = new QPushButton(QStringLiteral("Inizializza le Lunghezze e i nomi dei campi"), this);
+    BitBtnLarghezzaColonne = new QPushButton(QStringLiteral("<->"), this);
+    BitBtnLarghezzaColonne->setToolTip(
+        QStringLiteral("Consente di ottimizzare la larghezza delle colonne in base al loro contenuto"));
+    buttons->addWidget(BitBtnInizializzaTabella);
+    buttons->addWidget(BitBtnInizializzaLunghezze);
+    buttons->addWidget(BitBtnLarghezzaColonne);
     buttons->addWidget(BitBtnSN);
     buttons->addWidget(BitBtnTabella);
     buttons->addWidget(CheckBoxPrimi1000);
@@ -239,8 +264,14 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     connect(BitBtnImporta, &QPushButton::clicked, this, [this] { BitBtnImportaClick(); });
     connect(BitBtnSalva, &QPushButton::clicked, this, [this] { BitBtnSalvaClick(); });
     connect(BitBtnLeggiParametri, &QPushButton::clicked, this, [this] { BitBtnLeggiParametriClick(); });
+    connect(BitBtnModifica, &QPushButton::clicked, this, [this] { BitBtnModificaClick(); });
+    connect(BitBtnInizializzaNome, &QPushButton::clicked, this, [this] { BitBtnInizializzaNomeClick(); });
+    connect(BitBtnSfogliaParametri, &QPushButton::clicked, this, [this] { BitBtnSfogliaParametriClick(); });
     connect(BitBtnMetel, &QPushButton::clicked, this, [this] { BitBtnMetelClick(); });
     connect(BitBtnSN, &QPushButton::clicked, this, [this] { BitBtnSNClick(); });
+    connect(BitBtnInizializzaTabella, &QPushButton::clicked, this, [this] { BitBtnInizializzaTabellaClick(); });
+    connect(BitBtnInizializzaLunghezze, &QPushButton::clicked, this, [this] { BitBtnInizializzaLunghezzeClick(); });
+    connect(BitBtnLarghezzaColonne, &QPushButton::clicked, this, [this] { StringGrid1->resizeColumnsToContents(); });
     connect(BitBtnLeggiNomi, &QPushButton::clicked, this, [this] { BitBtnLeggiNomiClick(); });
     connect(BitBtnRicavaPosizione, &QPushButton::clicked, this, [this] { BitBtnRicavaPosizioneClick(); });
     connect(BitBtnTabella, &QPushButton::clicked, this, [this] { BitBtnTabellaClick(); });
@@ -512,6 +543,24 @@ void TFormImpTxt::MarkUsedColumns()
         SetGridCellText(StringGridPosizioni, n, 0, QString::number(n) + (used.count(n) ? QStringLiteral("<") : QString()));
 }
 
+void TFormImpTxt::BitBtnInizializzaTabellaClick()
+{
+    TextImportSetup setup = Setup();
+    InitialiseImportGrid(archive_, setup);
+    ShowSetup(setup);
+}
+
+void TFormImpTxt::BitBtnInizializzaLunghezzeClick()
+{
+    TextImportSetup fresh = Setup();
+    InitialiseImportGrid(archive_, fresh);
+    const int rows = std::min(StringGrid1->rowCount(), int(fresh.grid.size()));
+    for (int r = 1; r < rows; ++r) {
+        for (int c : {kImportColumnNumber, kImportColumnName, kImportColumnFieldLength, kImportColumnLength})
+            SetGridCellText(StringGrid1, r, c, fresh.grid[std::size_t(r)][std::size_t(c)]);
+    }
+}
+
 void TFormImpTxt::BitBtnSNClick()
 {
     for (int r = 1; r < StringGrid1->rowCount(); ++r) {
@@ -572,6 +621,35 @@ void TFormImpTxt::BitBtnLeggiParametriClick()
         ReloadPreview();
         UpdateVisibility();
     }
+}
+
+void TFormImpTxt::BitBtnModificaClick()
+{
+    EditParametri->setReadOnly(false);
+    for (QWidget* unlocked : std::initializer_list<QWidget*>{BitBtnLeggiParametri, CheckBoxAutomatico,
+                                                             CheckBoxAnchePercorso, BitBtnInizializzaNome,
+                                                             BitBtnSfogliaParametri})
+        unlocked->show();
+    EditParametri->setFocus();
+}
+
+void TFormImpTxt::BitBtnInizializzaNomeClick()
+{
+    QString name = QFileInfo(archive_->NOME_ARCH7.trimmed()).fileName();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    EditParametri->setText(name);
+}
+
+void TFormImpTxt::BitBtnSfogliaParametriClick()
+{
+    if (!PickFileToOpen(QStringLiteral("File Parametri"), EditParametri->text().trimmed(), ArchiveRootFolder,
+                        QStringLiteral("File Parametri|*.fpi"), QStringLiteral("fpi"))
+        || IsBlank(ChosenFilePath))
+        return;
+    EditParametri->setText(CheckBoxAnchePercorso->isChecked() ? ChosenFilePath
+                                                              : QFileInfo(ChosenFilePath).fileName());
+    BitBtnLeggiParametriClick();
 }
 
 void TFormImpTxt::BitBtnImportaClick()

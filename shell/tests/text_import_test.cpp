@@ -4,6 +4,7 @@
 
 #include "archive/archive_load.h"
 #include "archive/field_values.h"
+#include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
@@ -416,6 +417,77 @@ TEST_F(TextImportTest, ThePositionsGridReadsTheColumnNamesAndFindsTheFields)
     form.RadioGroupTipoRiga->setItemIndex(1);
     form.UpdateVisibility();
     EXPECT_FALSE(form.PositionsPanel->isVisibleTo(&form));
+}
+
+TEST_F(TextImportTest, TheGridButtonsInitialiseLengthsOrTheWholeTable)
+{
+    TFormImpTxt form(customers(), true);
+    form.show();
+    form.RadioGroupTipoRiga->setItemIndex(1);  // fixed width: read lengths are the field lengths
+    SetGridCellText(form.StringGrid1, 1, kImportColumnName, "cambiato");
+    SetGridCellText(form.StringGrid1, 2, kImportColumnPosition, "5");
+    SetGridCellText(form.StringGrid1, 2, kImportColumnLength, "3");
+    SetGridCellText(form.StringGrid1, 2, kImportColumnRead, "N");
+    SetGridCellText(form.StringGrid1, 4, kImportColumnValue, "Roma");
+
+    test::RealClick(form.BitBtnInizializzaLunghezze);
+    EXPECT_EQ(GridCellText(form.StringGrid1, 1, kImportColumnName), "Codice");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnLength), "30");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnPosition), "5");  // the mapping is kept
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnRead), "N");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 4, kImportColumnValue), "Roma");
+
+    form.RadioGroupTipoRiga->setItemIndex(0);
+    test::RealClick(form.BitBtnInizializzaTabella);
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnLength), "130");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnPosition), "");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnRead), "S");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 4, kImportColumnValue), "");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 0, kImportColumnPosition), "Posiz.");
+
+    // The width button fits the columns to their contents.
+    SetGridCellText(form.StringGrid1, 4, kImportColumnValue, QString(80, u'W'));
+    const int before = form.StringGrid1->columnWidth(kImportColumnValue);
+    test::RealClick(form.BitBtnLarghezzaColonne);
+    EXPECT_GT(form.StringGrid1->columnWidth(kImportColumnValue), before);
+}
+
+TEST_F(TextImportTest, TheParameterNameIsUnlockedByModificaAndAFileCanBeChosen)
+{
+    TextImportSetup saved = customerSetup("clienti.txt");
+    saved.grid[2][kImportColumnPosition] = "7";
+    ASSERT_TRUE(SaveParImp("altro", saved));
+    QStringList filters;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        filters << request.filter;
+        return ImportParameterPath("altro").replace(".fpi", ".txt");
+    });
+    TFormImpTxt form(customers(), true);
+    form.show();
+    EXPECT_TRUE(form.EditParametri->isReadOnly());
+    EXPECT_FALSE(form.BitBtnLeggiParametri->isVisibleTo(&form));
+    EXPECT_FALSE(form.CheckBoxAnchePercorso->isVisibleTo(&form));
+    test::RealClick(form.BitBtnModifica);
+    EXPECT_FALSE(form.EditParametri->isReadOnly());
+    for (QWidget* shown : std::initializer_list<QWidget*>{form.BitBtnLeggiParametri, form.CheckBoxAutomatico,
+                                                          form.CheckBoxAnchePercorso, form.BitBtnInizializzaNome})
+        EXPECT_TRUE(shown->isVisibleTo(&form));
+
+    test::RealClick(form.BitBtnInizializzaNome);
+    EXPECT_EQ(form.EditParametri->text(), "CLIENTI");
+
+    // The chosen file loses its folder and takes the "fpi" extension, and is loaded.
+    test::RealClick(form.BitBtnSfogliaParametri);
+    EXPECT_EQ(filters, QStringList({"File Parametri|*.fpi"}));
+    EXPECT_EQ(form.EditParametri->text(), "altro.fpi");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnPosition), "7");
+
+    SetGridCellText(form.StringGrid1, 2, kImportColumnPosition, "");
+    test::RealClick(form.CheckBoxAnchePercorso);
+    test::RealClick(form.BitBtnSfogliaParametri);
+    EXPECT_EQ(form.EditParametri->text(), ImportParameterPath("altro"));
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnPosition), "7");
+    InstallFileDialogChooser(nullptr);
 }
 
 TEST_F(TextImportTest, TheMetelPresetReadsAFixedWidthPriceList)
