@@ -83,7 +83,8 @@ QString& ExportChoicesSetting() { return PersonalisationText(275); }
 QString& RestoreFolderSetting() { return PersonalisationText(281); }
 QString& RestoreChoicesSetting() { return PersonalisationText(309); }
 QString& SystemDataFolderSetting() { return PersonalisationText(350); }
-double& DataCopyLastRun() { return PersonalisationReal(150); }
+// Line 150, the other real of these settings, holds the duration of the last archive check.
+double& DataCopyLastRun() { return PersonalisationReal(273); }
 
 int DataCopySourcePresetCount(int editionCode)
 {

@@ -1,4 +1,5 @@
 #include "shell/data_copy.h"
+#include "shell/integrity_check.h"
 
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
@@ -144,6 +145,8 @@ TEST_F(DataCopyTest, ExportOfAllArchivesCopiesEveryFileAndWarnsOfAnotherJournalF
     JournalFolder = path("Dati/Prima/");
     writeFile(QStringLiteral("Dati/Archivi/PnotaMag.a14"), "old ledger");
 
+    LastArchiveCheckDuration() = -0.25;  // kept beside the copy's own time in the settings file
+
     TFormCpxPer form;
     form.PrepareDataCopy(false, path("Altrove"), QString());
     form.CheckBox_EsportaTutti->setChecked(true);
@@ -159,6 +162,7 @@ TEST_F(DataCopyTest, ExportOfAllArchivesCopiesEveryFileAndWarnsOfAnotherJournalF
     EXPECT_EQ(form.CopiedCount, 6);
     EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({QStringLiteral("LogTrasf-*")}).isEmpty());  // no conversion
     EXPECT_GT(DataCopyLastRun(), 1000);
+    EXPECT_EQ(LastArchiveCheckDuration(), -0.25);
 }
 
 TEST_F(DataCopyTest, DocumentsByYearAndSeries)
