@@ -784,6 +784,8 @@ bool TextImportRun::ImportaAggiorna()
                                   && insertedKeys_.count(key.trimmed().toUpper()) > 0);
             }
             ++linesRead_;
+            if (lineRead)
+                lineRead(linesRead_, line_);
             if (setup_.newElements) {
                 if ((!known || setup_.importAll == 1) && ConfirmLine())
                     Insert();

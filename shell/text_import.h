@@ -128,6 +128,8 @@ public:
     bool NumericError() const { return numericError_; }
     void SetCurrentLine(const QString& line) { line_ = line; }
 
+    // Told of each line read (its count and text), for the dialog's monitor.
+    std::function<void(int linesRead, const QString& line)> lineRead;
     // The file's line count decides large runs; a test may pretend a larger file.
     int lineCount = -1;
 
@@ -193,6 +195,8 @@ public:
     void BitBtnInizializzaLunghezzeClick();
     void BitBtnTabellaClick();
     void ReloadPreview();
+    // The data file in the text-file window; the preview is reloaded when it is confirmed there.
+    void BitBtnApriFileClick();
     // The positions grid of delimited files: names from the first non-blank line, contents from a
     // later one, "<" after the column numbers some field reads.
     void BitBtnLeggiNomiClick();
@@ -243,6 +247,10 @@ public:
     QPushButton* BitBtnRicavaPosizione = nullptr; // "Ricava posizione"
     QWidget* PositionsPanel = nullptr;            // the positions grid and its buttons
     QPlainTextEdit* MemoAnteprima = nullptr;  // the preview, then " Risultati "
+    QPushButton* BitBtnApriFile = nullptr;    // the data file in the text-file window
+    QCheckBox* CheckBoxMonitora = nullptr;    // "Monitorare il risultato"
+    QLabel* LabelLetti = nullptr;             // lines read, while confirming or monitoring
+    QLineEdit* EditRigaCorrente = nullptr;    // the line being read, while confirming
     QPushButton* BitBtnTabella = nullptr;     // "Visualizza in tabella"
     QCheckBox* CheckBoxPrimi1000 = nullptr;   // "Visualizza solo i primi 1000"
     QTableWidget* StringGridAnteprima = nullptr;
@@ -256,6 +264,9 @@ public:
 
     RecArchivio* archive() const { return archive_; }
     bool newElements() const { return newElements_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RecArchivio* archive_;

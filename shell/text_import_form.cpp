@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -211,6 +212,7 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     MemoAnteprima = new QPlainTextEdit(this);
     MemoAnteprima->setReadOnly(true);
     MemoAnteprima->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoAnteprima->viewport()->installEventFilter(this);
     body->addWidget(MemoAnteprima, 1);
     layout->addLayout(body, 1);
 
@@ -238,6 +240,20 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     buttons->addWidget(BitBtnInizializzaLunghezze);
     buttons->addWidget(BitBtnLarghezzaColonne);
     buttons->addWidget(BitBtnSN);
+    BitBtnApriFile = new QPushButton(QStringLiteral("Apri file"), this);
+    CheckBoxMonitora = new QCheckBox(QStringLiteral("Monitorare il risultato"), this);
+    LabelLetti = new QLabel(this);
+    LabelLetti->hide();
+    EditRigaCorrente = new QLineEdit(this);
+    EditRigaCorrente->setReadOnly(true);
+    EditRigaCorrente->hide();
+    // A row of its own keeps the dialog within a small screen.
+    auto* monitor = new QHBoxLayout;
+    monitor->addWidget(BitBtnApriFile);
+    monitor->addWidget(CheckBoxMonitora);
+    monitor->addWidget(LabelLetti);
+    monitor->addWidget(EditRigaCorrente, 1);
+    layout->addLayout(monitor);
     buttons->addWidget(BitBtnTabella);
     buttons->addWidget(CheckBoxPrimi1000);
     buttons->addStretch();
@@ -269,6 +285,7 @@ TFormImpTxt::TFormImpTxt(RecArchivio* archive, bool newElements, QWidget* parent
     connect(BitBtnSfogliaParametri, &QPushButton::clicked, this, [this] { BitBtnSfogliaParametriClick(); });
     connect(BitBtnMetel, &QPushButton::clicked, this, [this] { BitBtnMetelClick(); });
     connect(BitBtnSN, &QPushButton::clicked, this, [this] { BitBtnSNClick(); });
+    connect(BitBtnApriFile, &QPushButton::clicked, this, [this] { BitBtnApriFileClick(); });
     connect(BitBtnInizializzaTabella, &QPushButton::clicked, this, [this] { BitBtnInizializzaTabellaClick(); });
     connect(BitBtnInizializzaLunghezze, &QPushButton::clicked, this, [this] { BitBtnInizializzaLunghezzeClick(); });
     connect(BitBtnLarghezzaColonne, &QPushButton::clicked, this, [this] { StringGrid1->resizeColumnsToContents(); });
@@ -652,10 +669,38 @@ void TFormImpTxt::BitBtnSfogliaParametriClick()
     BitBtnLeggiParametriClick();
 }
 
+void TFormImpTxt::BitBtnApriFileClick()
+{
+    const QString path = FindExistingPath(EditFileDati->text().trimmed());
+    if (!CheckBoxAnteprima->isChecked() || IsBlank(path) || !FileExists(path))
+        return;
+    if (ShowTextFileWindow(QStringLiteral("Archivio da importare"), path, true, true, false, false)) {
+        ReloadPreview();
+        UpdateVisibility();
+    }
+}
+
+bool TFormImpTxt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MemoAnteprima->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        BitBtnApriFileClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFormImpTxt::BitBtnImportaClick()
 {
     const TextImportSetup setup = Setup();
     TextImportRun run(archive_, setup);
+    EditRigaCorrente->setVisible(setup.confirmEach);
+    LabelLetti->setVisible(setup.confirmEach || CheckBoxMonitora->isChecked());
+    if (LabelLetti->isVisibleTo(this)) {
+        run.lineRead = [this](int linesRead, const QString& line) {
+            LabelLetti->setText(QString::number(linesRead));
+            EditRigaCorrente->setText(line);
+        };
+    }
     if (!run.ImportaAggiorna())
         return;
     MemoAnteprima->setPlainText(run.Results().join(u'\n'));

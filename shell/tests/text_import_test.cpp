@@ -11,15 +11,19 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "core/shared_dialogs.h"
 #include "core/windows1252.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <vector>
 
@@ -488,6 +492,49 @@ TEST_F(TextImportTest, TheParameterNameIsUnlockedByModificaAndAFileCanBeChosen)
     EXPECT_EQ(form.EditParametri->text(), ImportParameterPath("altro"));
     EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnPosition), "7");
     InstallFileDialogChooser(nullptr);
+}
+
+TEST_F(TextImportTest, TheDataFileOpensInTheTextWindowAndTheRunShowsItsLines)
+{
+    writeLines("clienti.txt", {"C1;Rossi;;", "C2;Bianchi;;"});
+    TFormImpTxt form(customers(), true);
+    form.show();
+    form.ShowSetup(customerSetup("clienti.txt"));
+    form.RadioGroupImportare->setItemIndex(1);
+    test::RealClick(form.CheckBoxAnteprima);
+    ASSERT_EQ(form.MemoAnteprima->blockCount(), 2);
+    QStringList titles;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        titles << dialog.windowTitle();
+        auto* window = dynamic_cast<TFormAgg*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->Memo1->setPlainText("C1;Rossi;;\nC2;Bianchi;;\nC3;Verdi;;");
+        window->show();
+        test::RealClick(window->BitBtn2);
+        return window->result();
+    });
+    test::RealClick(form.BitBtnApriFile);
+    EXPECT_EQ(titles, QStringList({"Archivio da importare"}));
+    EXPECT_EQ(form.MemoAnteprima->blockCount(), 3);  // the confirmed file is previewed again
+    QTest::mouseDClick(form.MemoAnteprima->viewport(), Qt::LeftButton);
+    EXPECT_EQ(titles.size(), 2);
+    InstallModalFormRunner(nullptr);
+
+    // Confirming each line shows it and the count.
+    form.CheckBoxSuccessione->setChecked(true);
+    form.CheckBoxConferma->setChecked(true);
+    QStringList shown;
+    for (int answer : {kAnswerYes, kAnswerYes, kAnswerNo}) {
+        dialogs().QueueScript([&, answer](const DomandRequest&) {
+            shown << form.LabelLetti->text() + " " + form.EditRigaCorrente->text();
+            return DomandResult{answer, false};
+        });
+    }
+    test::RealClick(form.BitBtnImporta);
+    EXPECT_EQ(shown, QStringList({"1 C1;Rossi;;", "2 C2;Bianchi;;", "3 C3;Verdi;;"}));
+    EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi"}));
 }
 
 TEST_F(TextImportTest, TheMetelPresetReadsAFixedWidthPriceList)
