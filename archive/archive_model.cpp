@@ -4,6 +4,7 @@
 #include "core/global_state.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zel {
 
@@ -25,6 +26,102 @@ StateResetRegistration g_archiveModelReset([] {
 });
 }  // namespace
 
+// ---- byte store -----------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kByteBlockSize = std::size_t(4) << 20;
+}  // namespace
+
+char* ByteStore::allocate(std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    if (size > free_) {
+        const std::size_t blockSize = std::max(size, kByteBlockSize);
+        blocks_.push_back({std::make_unique_for_overwrite<char[]>(blockSize), blockSize});
+        free_ = blockSize;
+    }
+    Block& block = blocks_.back();
+    char* at = block.data.get() + (block.size - free_);
+    free_ -= size;
+    used_ += size;
+    return at;
+}
+
+void ByteStore::clear()
+{
+    blocks_.clear();
+    free_ = 0;
+    used_ = 0;
+}
+
+// ---- element list ---------------------------------------------------------------------------
+
+namespace {
+// Small archives take little; large ones come in blocks of this many elements.
+constexpr std::size_t kFirstElementBlock = 16;
+constexpr std::size_t kLargestElementBlock = 8192;
+}  // namespace
+
+ElementList::ElementList(ElementList&& other) noexcept
+    : order_(std::move(other.order_)),
+      blocks_(std::move(other.blocks_)),
+      freeSlots_(std::move(other.freeSlots_)),
+      searchForms_(std::move(other.searchForms_))
+{
+    other.order_.clear();
+    other.blocks_.clear();
+    other.freeSlots_.clear();
+}
+
+ElementList& ElementList::operator=(ElementList&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        order_ = std::move(other.order_);
+        blocks_ = std::move(other.blocks_);
+        freeSlots_ = std::move(other.freeSlots_);
+        searchForms_ = std::move(other.searchForms_);
+        other.order_.clear();
+        other.blocks_.clear();
+        other.freeSlots_.clear();
+    }
+    return *this;
+}
+
+void ElementList::reserve(std::size_t count)
+{
+    order_.reserve(order_.size() + count);
+    if (!blocks_.empty() && blocks_.back().capacity - blocks_.back().used >= count)
+        return;
+    Block block;
+    block.capacity = std::max(count, kFirstElementBlock);
+    block.data = static_cast<ELEM*>(::operator new(block.capacity * sizeof(ELEM), std::align_val_t(alignof(ELEM))));
+    blocks_.push_back(block);
+}
+
+ELEM* ElementList::newSlot()
+{
+    if (!freeSlots_.empty()) {
+        ELEM* slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity)
+        reserve(std::clamp(order_.size(), kFirstElementBlock, kLargestElementBlock));
+    Block& block = blocks_.back();
+    return block.data + block.used++;
+}
+
+bool ElementList::owns(const ELEM* element) const
+{
+    for (const Block& block : blocks_) {
+        if (element >= block.data && element < block.data + block.used)
+            return true;
+    }
+    return false;
+}
+
 ELEM* ElementList::append(const ELEM& element)
 {
     return append(ELEM(element));
@@ -33,27 +130,46 @@ ELEM* ElementList::append(const ELEM& element)
 ELEM* ElementList::append(ELEM&& element)
 {
     ELEM* previous = last();
-    ELEM& added = items_.emplace_back(std::move(element));
-    added.Pprec = previous;
-    added.Psucc = nullptr;
+    ELEM* added = new (newSlot()) ELEM(std::move(element));
+    order_.push_back(added);
+    added->Pprec = previous;
+    added->Psucc = nullptr;
     if (previous)
-        previous->Psucc = &added;
-    return &added;
+        previous->Psucc = added;
+    return added;
 }
 
 void ElementList::remove(ELEM* element)
 {
-    if (!element)
+    if (!element || !owns(element))
         return;
-    const auto found = std::find_if(items_.begin(), items_.end(),
-                                    [element](const ELEM& e) { return &e == element; });
-    if (found == items_.end())
+    const auto found = std::find(order_.begin(), order_.end(), element);
+    if (found == order_.end())
         return;
     if (element->Pprec)
         element->Pprec->Psucc = element->Psucc;
     if (element->Psucc)
         element->Psucc->Pprec = element->Pprec;
-    items_.erase(found);
+    order_.erase(found);
+    element->~ELEM();
+    freeSlots_.push_back(element);
+}
+
+void ElementList::clear()
+{
+    for (ELEM* element : order_)
+        element->~ELEM();
+    order_.clear();
+    releaseBlocks();
+    freeSlots_.clear();
+    searchForms_.clear();
+}
+
+void ElementList::releaseBlocks()
+{
+    for (const Block& block : blocks_)
+        ::operator delete(block.data, std::align_val_t(alignof(ELEM)));
+    blocks_.clear();
 }
 
 void NewArchiveDescriptor(ArchiveDescriptor& descriptor, Tarchivio kind, const QString& fileName)

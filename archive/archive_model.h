@@ -11,8 +11,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace zel {
 
@@ -73,14 +74,26 @@ struct REC_254 {
     QString s;
 };
 
-// The record text upper-cased as the search compares it, one Windows-1252 byte per character, kept
-// with the element (see upper_record_text.h). `source` shares the buffer of the text it was made
-// from: while it does, the text cannot have changed in place, so one pointer comparison tells a
-// current form from a stale one.
+// The record text upper-cased as the search compares it, one Windows-1252 byte per character (see
+// upper_record_text.h). The bytes lie in the search-form store of the element's list, next to those
+// of the elements around it. `source` shares the buffer of the text it was made from: while it
+// does, the text cannot have changed in place, so one pointer comparison tells a current form from
+// a stale one. A copy of an element starts without a form: its bytes belong to the original's list.
 struct UpperRecordText {
     QString source;
-    QByteArray bytes;
+    const char* bytes = nullptr;
+    std::uint32_t size = 0;
     bool exact = false;  // every character upper-cases to one character of the code page
+    bool made = false;
+
+    UpperRecordText() = default;
+    UpperRecordText(const UpperRecordText&) noexcept {}
+    UpperRecordText& operator=(const UpperRecordText&) noexcept
+    {
+        *this = UpperRecordText{};
+        return *this;
+    }
+    UpperRecordText& operator=(UpperRecordText&&) noexcept = default;
 };
 
 // One record of an archive held in memory. `Psucc` and `Pprec` are kept by the owning
@@ -113,42 +126,134 @@ struct ELEM {
 };
 using PuntElem = ELEM*;
 
+// Bytes that stay where they are until the store is cleared, handed out in large blocks: the search
+// forms of a list's elements, one after the other.
+class ByteStore {
+public:
+    ByteStore() = default;
+    ByteStore(const ByteStore&) = delete;
+    ByteStore& operator=(const ByteStore&) = delete;
+    ByteStore(ByteStore&&) noexcept = default;
+    ByteStore& operator=(ByteStore&&) noexcept = default;
+
+    char* allocate(std::size_t size);
+    // Bytes handed out since the last clear.
+    std::size_t used() const { return used_; }
+    void clear();
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+    std::vector<Block> blocks_;
+    std::size_t free_ = 0;
+    std::size_t used_ = 0;
+};
+
 // The element list of an archive, in record-file order after a load. It owns its elements and keeps
 // their addresses stable: the cursor and callers in other subsystems hold plain element pointers,
-// valid until the element is removed or the list cleared.
+// valid until the element is removed or the list cleared. Elements are stored in blocks, so a
+// loaded archive lies in a few large pieces of memory in list order.
 class ElementList {
+    template <typename Element>
+    class Iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = ELEM;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Element*;
+        using reference = Element&;
+
+        Iterator() = default;
+        explicit Iterator(ELEM* const* slot) : slot_(slot) {}
+        template <typename Other>
+        Iterator(const Iterator<Other>& other) : slot_(other.slot_) {}
+        reference operator*() const { return **slot_; }
+        pointer operator->() const { return *slot_; }
+        Iterator& operator++()
+        {
+            ++slot_;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++slot_;
+            return before;
+        }
+        Iterator& operator--()
+        {
+            --slot_;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator before = *this;
+            --slot_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
+
+    private:
+        template <typename>
+        friend class Iterator;
+        ELEM* const* slot_ = nullptr;
+    };
+
 public:
-    using iterator = std::list<ELEM>::iterator;
-    using const_iterator = std::list<ELEM>::const_iterator;
+    // Walks the list in order; swapping the values of two elements (as std::reverse does) moves
+    // their contents, not their place.
+    using iterator = Iterator<ELEM>;
+    using const_iterator = Iterator<const ELEM>;
 
     ElementList() = default;
+    ~ElementList() { clear(); }
     ElementList(const ElementList&) = delete;
     ElementList& operator=(const ElementList&) = delete;
-    // Moving keeps the elements where they are (the nodes change owner, not address).
-    ElementList(ElementList&&) noexcept = default;
-    ElementList& operator=(ElementList&&) noexcept = default;
+    // Moving keeps the elements where they are (the blocks change owner, not address).
+    ElementList(ElementList&& other) noexcept;
+    ElementList& operator=(ElementList&& other) noexcept;
 
-    ELEM* first() { return items_.empty() ? nullptr : &items_.front(); }
-    const ELEM* first() const { return items_.empty() ? nullptr : &items_.front(); }
-    ELEM* last() { return items_.empty() ? nullptr : &items_.back(); }
-    const ELEM* last() const { return items_.empty() ? nullptr : &items_.back(); }
-    bool empty() const { return items_.empty(); }
-    std::size_t size() const { return items_.size(); }
+    ELEM* first() { return order_.empty() ? nullptr : order_.front(); }
+    const ELEM* first() const { return order_.empty() ? nullptr : order_.front(); }
+    ELEM* last() { return order_.empty() ? nullptr : order_.back(); }
+    const ELEM* last() const { return order_.empty() ? nullptr : order_.back(); }
+    bool empty() const { return order_.empty(); }
+    std::size_t size() const { return order_.size(); }
 
+    // Room for `count` more elements in one block, as a load that knows how many records it reads.
+    void reserve(std::size_t count);
     // Adds a copy of `element` at the tail and links it; returns the stored element.
     ELEM* append(const ELEM& element = ELEM{});
     ELEM* append(ELEM&& element);
     // Unlinks and frees one element of this list; an element of another list is left alone.
     void remove(ELEM* element);
-    void clear() { items_.clear(); }
+    void clear();
 
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
+    iterator begin() { return iterator(order_.data()); }
+    iterator end() { return iterator(order_.data() + order_.size()); }
+    const_iterator begin() const { return const_iterator(order_.data()); }
+    const_iterator end() const { return const_iterator(order_.data() + order_.size()); }
+
+    // The bytes of the elements' search forms (upper_record_text.h keeps them).
+    ByteStore& searchForms() { return searchForms_; }
+    void replaceSearchForms(ByteStore&& store) { searchForms_ = std::move(store); }
 
 private:
-    std::list<ELEM> items_;
+    struct Block {
+        ELEM* data = nullptr;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    ELEM* newSlot();
+    bool owns(const ELEM* element) const;
+    void releaseBlocks();
+
+    std::vector<ELEM*> order_;
+    std::vector<Block> blocks_;
+    std::vector<ELEM*> freeSlots_;
+    ByteStore searchForms_;
 };
 
 // The options of one archive. Defaults and the files that keep them belong to the option routines;

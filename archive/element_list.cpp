@@ -257,7 +257,7 @@ void StoreRecordInElement(ELEM* element, const QString& text)
 {
     if (element != nullptr) {
         element->STR_ELEM.s = text;
-        RefreshUpperText(*element);
+        ForgetUpperText(*element);
     }
 }
 

@@ -479,7 +479,7 @@ void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& rec
     // The element takes the text only once the file holds it: a write error leaves both as they were.
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
     element->STR_ELEM.s = text;
-    RefreshUpperText(*element);
+    ForgetUpperText(*element);
 }
 
 bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& record)
@@ -499,7 +499,7 @@ bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& recor
         return false;
     element->NumCodAuto = -1;
     element->STR_ELEM.s = text;
-    RefreshUpperText(*element);
+    ForgetUpperText(*element);
     return true;
 }
 

@@ -2,8 +2,14 @@
 
 #include "core/windows1252.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zel {
 
@@ -40,17 +46,25 @@ const UpperTables& Tables()
     return *tables;
 }
 
-}  // namespace
+// Forms no longer used are left in the store up to this much before it is compacted.
+constexpr std::size_t kCompactionSlack = std::size_t(64) << 10;
 
-void RefreshUpperText(ELEM& element)
+bool IsCurrent(const UpperRecordText& form, const QString& text)
+{
+    return form.made && form.source.constData() == text.constData() && form.source.size() == text.size();
+}
+
+void MakeUpperText(ByteStore& store, ELEM& element)
 {
     UpperRecordText& form = element.UpperText;
     const QString& text = element.STR_ELEM.s;
-    form.source = text;
     const qsizetype size = text.size();
-    form.bytes.resize(size);
+    char* out = store.allocate(std::size_t(size));
+    form.source = text;
+    form.bytes = out;
+    form.size = std::uint32_t(size);
+    form.made = true;
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    char* out = form.bytes.data();
     // Plain ASCII, the usual record, upper-cases by arithmetic in a loop the compiler vectorises.
     char16_t any = 0;
     for (qsizetype i = 0; i < size; ++i)
@@ -73,13 +87,55 @@ void RefreshUpperText(ELEM& element)
     form.exact = missing == 0;
 }
 
-const UpperRecordText& CurrentUpperText(ELEM& element)
+}  // namespace
+
+void PrepareUpperTexts(ElementList& list)
 {
-    const UpperRecordText& form = element.UpperText;
-    const QString& text = element.STR_ELEM.s;
-    if (form.source.constData() != text.constData() || form.source.size() != text.size())
-        RefreshUpperText(element);
-    return form;
+    std::size_t kept = 0;
+    bool stale = false;
+    for (const ELEM& element : list) {
+        if (IsCurrent(element.UpperText, element.STR_ELEM.s))
+            kept += element.UpperText.size;
+        else
+            stale = true;
+    }
+    // Forms of texts changed since pile up behind the current ones: past half the store, the
+    // current ones move into a store of their own, in list order again.
+    ByteStore& store = list.searchForms();
+    if (store.used() - kept > std::max(kept, kCompactionSlack)) {
+        ByteStore fresh;
+        for (ELEM& element : list) {
+            UpperRecordText& form = element.UpperText;
+            if (!IsCurrent(form, element.STR_ELEM.s)) {
+                MakeUpperText(fresh, element);
+                continue;
+            }
+            char* bytes = fresh.allocate(form.size);
+            if (form.size > 0)
+                std::memcpy(bytes, form.bytes, form.size);
+            form.bytes = bytes;
+        }
+        list.replaceSearchForms(std::move(fresh));
+        return;
+    }
+    if (!stale)
+        return;
+    for (ELEM& element : list) {
+        if (!IsCurrent(element.UpperText, element.STR_ELEM.s))
+            MakeUpperText(store, element);
+    }
+}
+
+const UpperRecordText& CurrentUpperText(ElementList& list, ELEM& element)
+{
+    if (!IsCurrent(element.UpperText, element.STR_ELEM.s))
+        MakeUpperText(list.searchForms(), element);
+    return element.UpperText;
+}
+
+void ForgetUpperText(ELEM& element)
+{
+    element.UpperText = UpperRecordText{};
 }
 
 bool EncodeUpperSearchText(const QString& upperText, QByteArray& bytes)
@@ -93,6 +149,42 @@ bool EncodeUpperSearchText(const QString& upperText, QByteArray& bytes)
         bytes[i] = char(b);
     }
     return true;
+}
+
+bool ContainsBytes(const char* text, std::size_t size, const QByteArray& needle)
+{
+    const std::size_t m = std::size_t(needle.size());
+    if (m == 0)
+        return true;
+    if (m > size)
+        return false;
+    const char* n = needle.constData();
+    if (m == 1)
+        return std::memchr(text, n[0], size) != nullptr;
+    const std::size_t lastStart = size - m;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: only where the first and the last byte both match are the bytes
+    // between compared.
+    const __m128i first = _mm_set1_epi8(n[0]);
+    const __m128i last = _mm_set1_epi8(n[m - 1]);
+    for (; i + 15 <= lastStart; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const unsigned bit = unsigned(__builtin_ctz(mask));
+            if (std::memcmp(text + i + bit + 1, n + 1, m - 2) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i <= lastStart; ++i) {
+        if (text[i] == n[0] && text[i + m - 1] == n[m - 1] && std::memcmp(text + i + 1, n + 1, m - 2) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace zel

@@ -3,21 +3,30 @@
 // The upper-cased form of element texts that the search scans with a plain byte search. A text
 // whose every character upper-cases (as UpperCaseText does) to a single character of Windows-1252
 // is kept as those bytes, position for position, so a field is the same slice of both; any other
-// text ("ß" becomes "SS", "µ" a Greek capital) is marked inexact and searched the slow way.
+// text ("ß" becomes "SS", "µ" a Greek capital) is marked inexact and searched the slow way. The
+// forms of a list lie one after the other in the list's byte store.
 
 #include "archive/archive_model.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 namespace zel {
 
-// Makes the search form of the element's current text.
-void RefreshUpperText(ELEM& element);
-// The search form, made again first when the text changed since it was made.
-const UpperRecordText& CurrentUpperText(ELEM& element);
+// Makes the form of every element of the list whose text changed since its form was made. When
+// most of the store holds forms no longer used, every form is copied into a fresh store in list
+// order first.
+void PrepareUpperTexts(ElementList& list);
+// The current form of one element of the list.
+const UpperRecordText& CurrentUpperText(ElementList& list, ELEM& element);
+// Lets go of the element's form (and of the text it was made from); the next search makes it again.
+void ForgetUpperText(ELEM& element);
 // A text already upper-cased, as the same bytes. False when one of its characters has no byte:
 // then no exact form can contain it.
 bool EncodeUpperSearchText(const QString& upperText, QByteArray& bytes);
+// True when `needle` occurs in the `size` bytes at `text`; an empty needle occurs everywhere.
+bool ContainsBytes(const char* text, std::size_t size, const QByteArray& needle);
 
 }  // namespace zel

@@ -9,7 +9,6 @@
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
-#include "archive/upper_record_text.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -143,7 +142,6 @@ ELEM* InsertNewElement(RecArchivio* archive, const QString& record, const QStrin
     const int before = ArchiveRecordCount(archive);
     ELEM element;
     element.STR_ELEM.s = record;
-    RefreshUpperText(element);
     element.CodiceInt = NextInternalCode(archive);
     element.NumCodAuto = -1;
     std::int32_t code = element.CodiceInt;

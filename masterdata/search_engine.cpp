@@ -375,18 +375,22 @@ bool SearchEngine::ContainsScanApplies() const
 void SearchEngine::ScanContains(bool wholeArchive)
 {
     const CompiledSearchCondition& c = condition;
+    if (c.searchText.isEmpty()) {
+        ForEach(archive, [&](ELEM& e) {
+            if (wholeArchive || e.ValidoGrd)
+                e.ValidoGrd = true;
+        });
+        return;
+    }
     QByteArray needle;
     const bool encodable = EncodeUpperSearchText(c.searchText, needle);
     const qsizetype from = c.allFields ? 0 : archive->DatiCampi[c.fieldNumber].InizioCampo - 1;
     const qsizetype width = c.allFields ? -1 : archive->DatiCampi[c.fieldNumber].LunghCampo;
+    PrepareUpperTexts(archive->Elements);
     ForEach(archive, [&](ELEM& e) {
         if (!wholeArchive && !e.ValidoGrd)
             return;
-        if (c.searchText.isEmpty()) {
-            e.ValidoGrd = true;
-            return;
-        }
-        const UpperRecordText& form = CurrentUpperText(e);
+        const UpperRecordText& form = e.UpperText;
         if (!form.exact) {
             const QString value = c.allFields ? e.STR_ELEM.s : GetElementFieldText(archive, &e, c.fieldNumber);
             e.ValidoGrd = TestSearchValue(c, value, false);
@@ -397,10 +401,10 @@ void SearchEngine::ScanContains(bool wholeArchive)
             return;
         }
         // The field is the same slice of the form as of the text, cut where the text ends.
-        const qsizetype start = std::min(from, form.bytes.size());
-        const qsizetype size = width < 0 ? form.bytes.size() - start : std::min(width, form.bytes.size() - start);
-        e.ValidoGrd =
-            ::memmem(form.bytes.constData() + start, size_t(size), needle.constData(), size_t(needle.size())) != nullptr;
+        const qsizetype formSize = qsizetype(form.size);
+        const qsizetype start = std::min(from, formSize);
+        const qsizetype size = width < 0 ? formSize - start : std::min(width, formSize - start);
+        e.ValidoGrd = ContainsBytes(form.bytes + start, std::size_t(size), needle);
     });
 }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -136,6 +138,35 @@ TEST_F(ContainsSearchTest, FollowsTextsChangedAfterAnEarlierSearch)
         }
     }
     ExpectSameAsTheRule(texts);
+}
+
+// Every round replaces the texts, drops elements and adds new ones, so the forms made before pile
+// up in the list's store until it is compacted; the results must not notice, and the store must
+// not grow with the rounds.
+TEST_F(ContainsSearchTest, FollowsRoundsOfNewTextsRemovalsAndAdditions)
+{
+    const QStringList texts = SearchTexts();
+    std::size_t largestStore = 0;
+    for (int round = 0; round < 20; ++round) {
+        int i = 0;
+        std::vector<ELEM*> dropped;
+        for (ELEM& element : archive_->Elements) {
+            if (i++ % 9 == round % 9)
+                dropped.push_back(&element);
+            else
+                element.STR_ELEM.s = RandomText(6) + RandomText(14) + RandomText(12);
+        }
+        for (ELEM* element : dropped)
+            archive_->Elements.remove(element);
+        for (ELEM* element : dropped) {
+            (void)element;
+            test::AddSearchElement(*archive_, {RandomText(6), RandomText(14), RandomText(12)});
+        }
+        ExpectSameAsTheRule(texts.mid((round * 5) % 60, 5));
+        if (round >= 6)
+            largestStore = std::max(largestStore, archive_->Elements.searchForms().used());
+    }
+    EXPECT_LT(largestStore, std::size_t(4) * 250 * 32 + (std::size_t(64) << 10));
 }
 
 }  // namespace
