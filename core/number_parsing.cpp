@@ -140,24 +140,50 @@ class PlainNumberReader {
 public:
     static constexpr int kMaxText = 64;
 
-    bool Read(const char16_t* text, int size, double& value, int code)
+    // Takes the prepared text (trimmed, printable ASCII only) into the reader's buffer, its "-"
+    // apart. False when the text is long or has one of the characters that the time-range and
+    // percent rewriting look at.
+    bool Prepare(const QString& text)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        qsizetype first = 0;
+        qsizetype last = text.size();
+        while (first < last && units[first] <= 32)
+            ++first;
+        while (last > first && units[last - 1] <= 32)
+            --last;
+        n_ = 0;
+        negative_ = false;
+        hasDot_ = false;
+        hasComma_ = false;
+        int kept = 0;
+        for (qsizetype i = first; i < last; ++i) {
+            const char16_t c = units[i];
+            if (c < 32 || c > 128)
+                continue;
+            if (c == u':' || c == u'%' || kept == kMaxText)
+                return false;
+            if (kept++ == 0 && c == u'-') {
+                negative_ = true;
+                continue;
+            }
+            hasDot_ |= c == u'.';
+            hasComma_ |= c == u',';
+            s_[n_++] = c;
+        }
+        return true;
+    }
+
+    bool Read(double& value, int code)
     {
         value = 0;
-        if (size == 0)
+        if (n_ == 0 && !negative_)
             return true;
-        int first = 0;
-        const bool negative = text[0] == u'-';
-        if (negative)
-            ++first;
-        int last = size;
         int plusCount = 0;
-        while (last > first && text[last - 1] == u'+') {
-            --last;
+        while (n_ > 0 && s_[n_ - 1] == u'+') {
+            --n_;
             ++plusCount;
         }
-        n_ = 0;
-        for (int i = first; i < last; ++i)
-            s_[n_++] = text[i];
         for (int i = 0; i < plusCount * 3; ++i)
             s_[n_++] = u'0';
         if (code >= 0)
@@ -195,23 +221,25 @@ public:
 
         double whole = 0;
         double unit = 1;
-        int digits = 0;
+        int untilGroup = 3;
         for (int i = integerSize - 1; i >= 0; --i) {
             const char16_t c = s_[i];
             if (!IsDigit(c)) {
                 value = fraction + whole;
-                if (negative)
+                if (negative_)
                     value = -value;
                 return false;
             }
             whole += (c - u'0') * unit;
             unit *= 10;
-            ++digits;
-            if (digits % 3 == 0 && i - 1 > 0 && (s_[i - 1] == u' ' || s_[i - 1] == u'.'))
-                --i;
+            if (--untilGroup == 0) {
+                untilGroup = 3;
+                if (i - 1 > 0 && (s_[i - 1] == u' ' || s_[i - 1] == u'.'))
+                    --i;
+            }
         }
         value = RoundByFormatCode(code, false, whole + fraction);
-        if (negative)
+        if (negative_)
             value = -value;
         return true;
     }
@@ -228,8 +256,6 @@ private:
         n_ = kept;
     }
 
-    bool Contains(char16_t c) const { return std::find(s_, s_ + n_, c) != s_ + n_; }
-
     bool StartsWith(std::u16string_view prefix) const
     {
         return std::u16string_view(s_, size_t(n_)).substr(0, prefix.size()) == prefix;
@@ -238,9 +264,9 @@ private:
     // As NormaliseDecimalPoint of the text routines.
     void NormaliseDecimalPoint()
     {
-        if (ThousandsSeparatorMode == 1 || ThousandsSeparatorMode == 2 || !Contains(u'.'))
+        if (ThousandsSeparatorMode == 1 || ThousandsSeparatorMode == 2 || !hasDot_)
             return;
-        if (Contains(u',')) {
+        if (hasComma_) {
             Remove(u'.');
             return;
         }
@@ -252,8 +278,6 @@ private:
             ++n_;
         } else if (StartsWith(u"0.")) {
             s_[1] = u',';
-        } else if (StartsWith(u"-0.")) {
-            s_[2] = u',';
         } else if (n > 2 && s_[n - 2] == u'.') {
             s_[n - 2] = u',';
         } else if (n > 3 && s_[n - 3] == u'.') {
@@ -264,6 +288,9 @@ private:
 
     char16_t s_[kMaxText * 4 + 1];
     int n_ = 0;
+    bool negative_ = false;
+    bool hasDot_ = false;
+    bool hasComma_ = false;
 };
 
 // The prepared text (trimmed, printable ASCII only) in a buffer, when it is short and has none of
@@ -337,15 +364,17 @@ QString ConvertTimeRangeToHours(const QString& text)
 
 bool ParseNumber(const QString& text, double& value, int code)
 {
-    char16_t simple[PlainNumberReader::kMaxText];
-    int simpleSize = 0;
-    if (!PrepareSimpleText(text, simple, simpleSize))
-        return ParseNumberGeneral(text, value, code);
     PlainNumberReader reader;
-    if (reader.Read(simple, simpleSize, value, code))
+    if (!reader.Prepare(text))
+        return ParseNumberGeneral(text, value, code);
+    if (reader.Read(value, code))
         return true;
     if (!AllowExpressionInNumbers)
         return false;
+    // The reader has changed its copy: the evaluator takes the prepared text again.
+    char16_t simple[PlainNumberReader::kMaxText];
+    int simpleSize = 0;
+    PrepareSimpleText(text, simple, simpleSize);
     int errorCode = 0;
     value = EvaluateExpression(QString(reinterpret_cast<const QChar*>(simple), simpleSize), errorCode);
     return errorCode == 0;
