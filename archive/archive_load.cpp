@@ -15,6 +15,7 @@
 
 #include <QtEndian>
 
+#include <cstring>
 #include <vector>
 
 namespace zel {
@@ -149,7 +150,9 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     int read = 0;
     int deleted = 0;
     try {
-        ReadAllArchiveRecords(archive, [&](int position, ArchiveRecord&& record) {
+        // The texts stay bytes, one after the other in the list's store, decoded when read.
+        ElementList& list = archive->Elements;
+        ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& record) {
             ++read;
             if (record.number > archive->MAX_NUMCOD_EL)
                 archive->MAX_NUMCOD_EL = record.number;
@@ -157,12 +160,14 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
                 ++deleted;
                 return;
             }
-            ELEM element;
-            element.CodiceInt = record.number;
-            element.NUM_REC = position;
-            element.NumCodAuto = -1;
-            element.STR_ELEM.s = std::move(record.text);
-            archive->Elements.append(std::move(element));
+            ELEM* element = list.append();
+            element->CodiceInt = record.number;
+            element->NUM_REC = position;
+            element->NumCodAuto = -1;
+            char* text = list.texts().allocate(std::size_t(record.size));
+            if (record.size > 0)
+                std::memcpy(text, record.text, std::size_t(record.size));
+            element->STR_ELEM.setBytes(text, std::uint32_t(record.size));
         });
     } catch (const IoError&) {
         // The record layer has closed the file. A partial list must not count as the archive: a

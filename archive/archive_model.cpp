@@ -2,9 +2,18 @@
 
 #include "archive/archive_options.h"
 #include "core/global_state.h"
+#include "core/windows1252.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace zel {
 
@@ -26,11 +35,98 @@ StateResetRegistration g_archiveModelReset([] {
 });
 }  // namespace
 
+// ---- element record text ------------------------------------------------------------------
+
+QString ElementRecordText::text() const
+{
+    return inBytes_ ? DecodeWindows1252(bytes_, int(byteCount_)) : owned_;
+}
+
+QString ElementRecordText::mid(qsizetype from, qsizetype count) const
+{
+    if (!inBytes_)
+        return owned_.mid(from, count);
+    // The cuts of QString::mid, null and empty results alike.
+    const qsizetype size = qsizetype(byteCount_);
+    if (from > size)
+        return QString();
+    if (from < 0) {
+        if (count < 0 || count + from >= size)
+            return text();
+        if (count + from <= 0)
+            return QString();
+        count += from;
+        from = 0;
+    } else if (size_t(count) > size_t(size - from)) {
+        count = size - from;
+    }
+    if (from == 0 && count == size)
+        return text();
+    return count > 0 ? DecodeWindows1252(bytes_ + from, count) : QString(QLatin1String(""));
+}
+
 // ---- byte store -----------------------------------------------------------------------------
 
 namespace {
+
 constexpr std::size_t kByteBlockSize = std::size_t(4) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Blocks of a large archive come straight from the system, aligned so that the kernel may back
+// them with huge pages: a loaded archive then costs a few page faults instead of one per 4 KiB.
+std::atomic<std::size_t> g_largeBlockBytes{0};
+
+#if defined(__linux__)
+std::size_t WholePages(std::size_t size)
+{
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    return (size + page - 1) / page * page;
+}
+#endif
+
+void* AllocateBlock(std::size_t size)
+{
+#if defined(__linux__)
+    if (size >= kHugePage) {
+        size = WholePages(size);
+        const std::size_t mapped = size + kHugePage;
+        void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (region == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto begin = reinterpret_cast<std::uintptr_t>(region);
+        const std::uintptr_t start = (begin + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+        const std::size_t head = start - begin;
+        if (head > 0)
+            ::munmap(region, head);
+        if (mapped - head > size)
+            ::munmap(reinterpret_cast<void*>(start + size), mapped - head - size);
+        ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+        g_largeBlockBytes += size;
+        return reinterpret_cast<void*>(start);
+    }
+#endif
+    return ::operator new(size, std::align_val_t(alignof(std::max_align_t)));
+}
+
+void FreeBlock(void* block, std::size_t size)
+{
+#if defined(__linux__)
+    if (size >= kHugePage) {
+        size = WholePages(size);
+        g_largeBlockBytes -= size;
+        ::munmap(block, size);
+        return;
+    }
+#endif
+    ::operator delete(block, std::align_val_t(alignof(std::max_align_t)));
+}
+
 }  // namespace
+
+std::size_t LargeBlockBytesInUse()
+{
+    return g_largeBlockBytes;
+}
 
 char* ByteStore::allocate(std::size_t size)
 {
@@ -38,18 +134,38 @@ char* ByteStore::allocate(std::size_t size)
         return nullptr;
     if (size > free_) {
         const std::size_t blockSize = std::max(size, kByteBlockSize);
-        blocks_.push_back({std::make_unique_for_overwrite<char[]>(blockSize), blockSize});
+        blocks_.push_back({static_cast<char*>(AllocateBlock(blockSize)), blockSize});
         free_ = blockSize;
     }
     Block& block = blocks_.back();
-    char* at = block.data.get() + (block.size - free_);
+    char* at = block.data + (block.size - free_);
     free_ -= size;
     used_ += size;
     return at;
 }
 
+ByteStore::ByteStore(ByteStore&& other) noexcept
+    : blocks_(std::exchange(other.blocks_, {})),
+      free_(std::exchange(other.free_, 0)),
+      used_(std::exchange(other.used_, 0))
+{
+}
+
+ByteStore& ByteStore::operator=(ByteStore&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        blocks_ = std::exchange(other.blocks_, {});
+        free_ = std::exchange(other.free_, 0);
+        used_ = std::exchange(other.used_, 0);
+    }
+    return *this;
+}
+
 void ByteStore::clear()
 {
+    for (const Block& block : blocks_)
+        FreeBlock(block.data, block.size);
     blocks_.clear();
     free_ = 0;
     used_ = 0;
@@ -60,13 +176,14 @@ void ByteStore::clear()
 namespace {
 // Small archives take little; large ones come in blocks of this many elements.
 constexpr std::size_t kFirstElementBlock = 16;
-constexpr std::size_t kLargestElementBlock = 8192;
+constexpr std::size_t kLargestElementBlock = 16384;
 }  // namespace
 
 ElementList::ElementList(ElementList&& other) noexcept
     : order_(std::move(other.order_)),
       blocks_(std::move(other.blocks_)),
       freeSlots_(std::move(other.freeSlots_)),
+      texts_(std::move(other.texts_)),
       searchForms_(std::move(other.searchForms_))
 {
     other.order_.clear();
@@ -81,6 +198,7 @@ ElementList& ElementList::operator=(ElementList&& other) noexcept
         order_ = std::move(other.order_);
         blocks_ = std::move(other.blocks_);
         freeSlots_ = std::move(other.freeSlots_);
+        texts_ = std::move(other.texts_);
         searchForms_ = std::move(other.searchForms_);
         other.order_.clear();
         other.blocks_.clear();
@@ -94,9 +212,11 @@ void ElementList::reserve(std::size_t count)
     order_.reserve(order_.size() + count);
     if (!blocks_.empty() && blocks_.back().capacity - blocks_.back().used >= count)
         return;
+    static_assert(alignof(ELEM) <= alignof(std::max_align_t));
     Block block;
     block.capacity = std::max(count, kFirstElementBlock);
-    block.data = static_cast<ELEM*>(::operator new(block.capacity * sizeof(ELEM), std::align_val_t(alignof(ELEM))));
+    block.bytes = block.capacity * sizeof(ELEM);
+    block.data = static_cast<ELEM*>(AllocateBlock(block.bytes));
     blocks_.push_back(block);
 }
 
@@ -162,13 +282,14 @@ void ElementList::clear()
     order_.clear();
     releaseBlocks();
     freeSlots_.clear();
+    texts_.clear();
     searchForms_.clear();
 }
 
 void ElementList::releaseBlocks()
 {
     for (const Block& block : blocks_)
-        ::operator delete(block.data, std::align_val_t(alignof(ELEM)));
+        FreeBlock(block.data, block.bytes);
     blocks_.clear();
 }
 

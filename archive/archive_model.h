@@ -74,6 +74,59 @@ struct REC_254 {
     QString s;
 };
 
+// The record text of an element held in memory. A record read from the record file keeps its
+// Windows-1252 bytes, one per character, in the text store of its list and is decoded when read;
+// a text stored later is kept as it was given. A copy always holds a text of its own: the bytes
+// belong to the list.
+class ElementRecordText {
+public:
+    ElementRecordText() = default;
+    ElementRecordText(const ElementRecordText& other) : owned_(other.text()) {}
+    ElementRecordText& operator=(const ElementRecordText& other)
+    {
+        if (this != &other)
+            set(other.text());
+        return *this;
+    }
+
+    QString text() const;
+    // The characters [from, from + count) of the text, cut where it ends (as QString::mid).
+    QString mid(qsizetype from, qsizetype count) const;
+    qsizetype size() const { return inBytes_ ? qsizetype(byteCount_) : owned_.size(); }
+    bool isEmpty() const { return size() == 0; }
+    void set(const QString& text)
+    {
+        owned_ = text;
+        bytes_ = nullptr;
+        byteCount_ = 0;
+        inBytes_ = false;
+        exact_ = -1;
+    }
+    // A record read from the file: bytes that stay where they are while the element lives.
+    void setBytes(const char* bytes, std::uint32_t size)
+    {
+        owned_ = QString();
+        bytes_ = bytes;
+        byteCount_ = size;
+        inBytes_ = true;
+        exact_ = -1;
+    }
+    bool inBytes() const { return inBytes_; }
+    const char* bytes() const { return bytes_; }
+    std::uint32_t byteCount() const { return byteCount_; }
+    // Bytes only: every one upper-cases to one byte of the code page (see upper_record_text.h).
+    bool bytesUpperCaseExactly() const;
+    // Text given as such only.
+    const QString& ownedText() const { return owned_; }
+
+private:
+    QString owned_;
+    const char* bytes_ = nullptr;
+    std::uint32_t byteCount_ = 0;
+    bool inBytes_ = false;
+    mutable std::int8_t exact_ = -1;  // -1 not known yet
+};
+
 // The record text upper-cased as the search compares it, one Windows-1252 byte per character (see
 // upper_record_text.h). The bytes lie in the search-form store of the element's list, next to those
 // of the elements around it. `source` shares the buffer of the text it was made from: while it
@@ -106,7 +159,7 @@ struct ELEM {
     std::int32_t NumPrecRic = 0;  // bits of earlier searches the element matched
     std::int32_t CodiceInt = 0;   // internal code, the record number in the record file
     std::int32_t NUM_REC = 0;     // position of the record in the record file
-    REC_254 STR_ELEM;             // the record text
+    ElementRecordText STR_ELEM;   // the record text
     UpperRecordText UpperText;    // its search form, made again when it no longer matches the text
     ELEM* Psucc = nullptr;        // next element, null at the tail
     ELEM* Pprec = nullptr;        // previous element, null at the head
@@ -126,15 +179,21 @@ struct ELEM {
 };
 using PuntElem = ELEM*;
 
+// Bytes of the large blocks that element lists and byte stores take from the system beside the
+// heap, for measuring.
+std::size_t LargeBlockBytesInUse();
+
 // Bytes that stay where they are until the store is cleared, handed out in large blocks: the search
 // forms of a list's elements, one after the other.
 class ByteStore {
 public:
     ByteStore() = default;
+    ~ByteStore() { clear(); }
     ByteStore(const ByteStore&) = delete;
     ByteStore& operator=(const ByteStore&) = delete;
-    ByteStore(ByteStore&&) noexcept = default;
-    ByteStore& operator=(ByteStore&&) noexcept = default;
+    // Moving keeps the bytes where they are.
+    ByteStore(ByteStore&& other) noexcept;
+    ByteStore& operator=(ByteStore&& other) noexcept;
 
     char* allocate(std::size_t size);
     // Bytes handed out since the last clear.
@@ -143,7 +202,7 @@ public:
 
 private:
     struct Block {
-        std::unique_ptr<char[]> data;
+        char* data = nullptr;
         std::size_t size = 0;
     };
     std::vector<Block> blocks_;
@@ -236,6 +295,8 @@ public:
     const_iterator begin() const { return const_iterator(order_.data()); }
     const_iterator end() const { return const_iterator(order_.data() + order_.size()); }
 
+    // The bytes of the records read from the file, kept until the list is cleared.
+    ByteStore& texts() { return texts_; }
     // The bytes of the elements' search forms (upper_record_text.h keeps them).
     ByteStore& searchForms() { return searchForms_; }
     void replaceSearchForms(ByteStore&& store) { searchForms_ = std::move(store); }
@@ -243,6 +304,7 @@ public:
 private:
     struct Block {
         ELEM* data = nullptr;
+        std::size_t bytes = 0;
         std::size_t capacity = 0;
         std::size_t used = 0;
     };
@@ -253,6 +315,7 @@ private:
     std::vector<ELEM*> order_;
     std::vector<Block> blocks_;
     std::vector<ELEM*> freeSlots_;
+    ByteStore texts_;
     ByteStore searchForms_;
 };
 

@@ -106,9 +106,11 @@ void SortArchiveList(RecArchivio* archive, int field1, int field2, bool withDial
     };
     std::vector<Content> contents;
     contents.reserve(count);
-    for (const ELEM& element : archive->Elements)
-        contents.push_back({element.CodiceInt, element.NUM_REC, element.STR_ELEM.s,
-                            ArchiveSortKey(archive, element.STR_ELEM.s, field1, field2, ignoreCase)});
+    for (const ELEM& element : archive->Elements) {
+        QString text = element.STR_ELEM.text();
+        QByteArray key = ArchiveSortKey(archive, text, field1, field2, ignoreCase);
+        contents.push_back({element.CodiceInt, element.NUM_REC, std::move(text), std::move(key)});
+    }
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Stable either way: equal keys never change places.
@@ -125,7 +127,7 @@ void SortArchiveList(RecArchivio* archive, int field1, int field2, bool withDial
         Content& content = contents[from];
         element.CodiceInt = content.code;
         element.NUM_REC = content.position;
-        element.STR_ELEM.s = content.text;
+        element.STR_ELEM.set(content.text);
     }
 
     if (moved) {

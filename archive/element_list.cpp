@@ -250,13 +250,13 @@ void FindElementContainingText(RecArchivio* archive, const QString& text, int ro
 
 void GetElementRecord(const ELEM* element, REC_254& record)
 {
-    record.s = element != nullptr ? element->STR_ELEM.s : QString();
+    record.s = element != nullptr ? element->STR_ELEM.text() : QString();
 }
 
 void StoreRecordInElement(ELEM* element, const QString& text)
 {
     if (element != nullptr) {
-        element->STR_ELEM.s = text;
+        element->STR_ELEM.set(text);
         ForgetUpperText(*element);
     }
 }

@@ -33,11 +33,6 @@ const INF_CAMPI* FieldOf(const RecArchivio* archive, int n)
     return &archive->DatiCampi[n];
 }
 
-QString ElementText(const ELEM* element)
-{
-    return element != nullptr ? element->STR_ELEM.s : QString();
-}
-
 QString WithoutPercent(const QString& text)
 {
     QString result = text;
@@ -119,14 +114,19 @@ QString GetPredefinedValue(const RecArchivio* archive, const QString& record, in
     return GetArchiveFieldValue(archive, record, GetPredefinedFieldNumber(archive, role));
 }
 
+// A loaded record decodes only the field's bytes.
 QString GetElementFieldText(const RecArchivio* archive, const ELEM* element, int n)
 {
-    return GetArchiveFieldText(archive, ElementText(element), n);
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr || field->InizioCampo < 1 || field->LunghCampo <= 0)
+        return {};
+    return element != nullptr ? element->STR_ELEM.mid(field->InizioCampo - 1, field->LunghCampo)
+                              : QString().mid(field->InizioCampo - 1, field->LunghCampo);
 }
 
 QString GetElementFieldValue(const RecArchivio* archive, const ELEM* element, int n)
 {
-    return GetArchiveFieldValue(archive, ElementText(element), n);
+    return TrimControlChars(GetElementFieldText(archive, element, n));
 }
 
 QString GetElementFieldValueTrim(const RecArchivio* archive, const ELEM* element, int n)
@@ -136,12 +136,12 @@ QString GetElementFieldValueTrim(const RecArchivio* archive, const ELEM* element
 
 QString GetElementPredefinedText(const RecArchivio* archive, const ELEM* element, int role)
 {
-    return GetArchiveFieldText(archive, ElementText(element), GetPredefinedFieldNumber(archive, role));
+    return GetElementFieldText(archive, element, GetPredefinedFieldNumber(archive, role));
 }
 
 QString GetElementPredefinedValue(const RecArchivio* archive, const ELEM* element, int role)
 {
-    return GetArchiveFieldValue(archive, ElementText(element), GetPredefinedFieldNumber(archive, role));
+    return GetElementFieldValue(archive, element, GetPredefinedFieldNumber(archive, role));
 }
 
 QString GetElementPredefinedValueTrim(const RecArchivio* archive, const ELEM* element, int role)
@@ -161,7 +161,12 @@ bool GetArchiveFieldAsNumber(const RecArchivio* archive, double& value, const QS
 
 bool GetElementFieldAsNumber(const RecArchivio* archive, double& value, const ELEM* element, int n)
 {
-    return GetArchiveFieldAsNumber(archive, value, ElementText(element), n);
+    const INF_CAMPI* field = FieldOf(archive, n);
+    if (field == nullptr) {
+        value = 0;
+        return false;
+    }
+    return ParseNumber(GetElementFieldValue(archive, element, n), value, field->ARRNM);
 }
 
 QString GetArchiveFieldName(const RecArchivio* archive, int n)
@@ -478,7 +483,7 @@ void UpdateElementRecord(RecArchivio* archive, ELEM* element, const QString& rec
     ApplyFieldFormulas(archive, text);
     // The element takes the text only once the file holds it: a write error leaves both as they were.
     UpdateArchiveRecord(archive, element->NUM_REC, text, true, element->CodiceInt);
-    element->STR_ELEM.s = text;
+    element->STR_ELEM.set(text);
     ForgetUpperText(*element);
 }
 
@@ -498,7 +503,7 @@ bool SaveElementRecord(RecArchivio* archive, ELEM* element, const QString& recor
     if (!CHIUDI_ARC_REC(archive))
         return false;
     element->NumCodAuto = -1;
-    element->STR_ELEM.s = text;
+    element->STR_ELEM.set(text);
     ForgetUpperText(*element);
     return true;
 }

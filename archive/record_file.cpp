@@ -95,13 +95,13 @@ QByteArray EncodeRecord(const RecordClassLayout& layout, std::int32_t number, ch
     return record;
 }
 
-QString DecodeRecordText(const RecordClassLayout& layout, const char* record)
+// The text bytes of a record, its parts joined in `joined` when there are several.
+std::pair<const char*, int> RecordTextBytes(const RecordClassLayout& layout, const char* record, char* joined)
 {
     // A damaged length byte never reads past its own part.
     auto lengthOf = [&](int offset, int capacity) { return std::min(int(quint8(record[offset])), capacity); };
     if (layout.partCount == 1)
-        return DecodeWindows1252(record + kHeaderSize + 1, lengthOf(kHeaderSize, layout.capacities[0]));
-    char joined[8 * kPartStride];
+        return {record + kHeaderSize + 1, lengthOf(kHeaderSize, layout.capacities[0])};
     int size = 0;
     int offset = kHeaderSize;
     for (int k = 0; k < layout.partCount; ++k) {
@@ -111,7 +111,14 @@ QString DecodeRecordText(const RecordClassLayout& layout, const char* record)
         size += length;
         offset += capacity + 1;
     }
-    return DecodeWindows1252(joined, size);
+    return {joined, size};
+}
+
+QString DecodeRecordText(const RecordClassLayout& layout, const char* record)
+{
+    char joined[8 * kPartStride];
+    const auto [text, size] = RecordTextBytes(layout, record, joined);
+    return DecodeWindows1252(text, size);
 }
 
 // The open record file of an archive of a known class; an operation outside open and close is an
@@ -432,6 +439,18 @@ QByteArray EncodeArchiveRecord(int recordClass, std::int32_t number, const QStri
 
 void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit)
 {
+    ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& bytes) {
+        ArchiveRecord result;
+        result.number = bytes.number;
+        result.deleted = bytes.deleted;
+        if (!bytes.deleted)
+            result.text = DecodeWindows1252(bytes.text, bytes.size);
+        visit(position, std::move(result));
+    });
+}
+
+void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int, const RecordBytes&)>& visit)
+{
     if (!archive)
         return;
     const RecordClassLayout* layout = FindLayout(archive->TP_ARC);
@@ -441,21 +460,24 @@ void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, A
         BinaryFile& file = OpenFileOf(archive);
         const int size = SizeOf(*layout);
         const int count = RecordCountOf(file, size);
-        // Whole records per block, so that none straddles two reads.
         const int perBlock = std::max(1, kReadBlockBytes / size);
         std::vector<char> block(size_t(perBlock) * size_t(size));
+        char joined[8 * kPartStride];
         file.Seek(0);
         for (int first = 0; first < count; first += perBlock) {
             const int n = std::min(perBlock, count - first);
             file.Read(block.data(), qint64(n) * size);
             for (int k = 0; k < n; ++k) {
                 const char* record = block.data() + size_t(k) * size_t(size);
-                ArchiveRecord result;
+                RecordBytes result;
                 result.number = qFromLittleEndian<qint32>(record);
                 result.deleted = record[4] == kDeletedStatus;
-                if (!result.deleted)
-                    result.text = DecodeRecordText(*layout, record);
-                visit(first + k, std::move(result));
+                if (!result.deleted) {
+                    const auto [text, length] = RecordTextBytes(*layout, record, joined);
+                    result.text = text;
+                    result.size = length;
+                }
+                visit(first + k, result);
             }
         }
     });
@@ -483,7 +505,7 @@ void ReadElementRecord(RecArchivio* archive, const ELEM* element, REC_254& recor
         return;
     }
     if (!MultiUserMode) {
-        record = element->STR_ELEM;
+        record.s = element->STR_ELEM.text();
         return;
     }
     if (!ApriArchivio(archive, true, true)) {
@@ -526,7 +548,7 @@ bool ReadLockedElement(RecArchivio* archive, ELEM* element, REC_254& record)
     }
     CHIUDI_ARC_REC(archive);
     record.s = stored.text;
-    element->STR_ELEM = record;
+    element->STR_ELEM.set(record.s);
     return true;
 }
 

@@ -72,6 +72,14 @@ ArchiveRecord ReadArchiveRecordAt(RecArchivio* archive, int position);
 // Every record of the open file in file order, read in large blocks: visit(position, record). The
 // text of a deleted record is left empty.
 void ReadAllArchiveRecords(RecArchivio* archive, const std::function<void(int, ArchiveRecord&&)>& visit);
+// The same with the text left as its Windows-1252 bytes, valid during the visit only.
+struct RecordBytes {
+    std::int32_t number = 0;
+    bool deleted = false;
+    const char* text = nullptr;
+    int size = 0;
+};
+void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(int, const RecordBytes&)>& visit);
 // One record's bytes of a class read elsewhere (the backup of a rewrite); empty for an unknown class
 // or too few bytes.
 ArchiveRecord DecodeArchiveRecord(int recordClass, const QByteArray& bytes);

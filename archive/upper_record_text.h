@@ -4,7 +4,8 @@
 // whose every character upper-cases (as UpperCaseText does) to a single character of Windows-1252
 // is kept as those bytes, position for position, so a field is the same slice of both; any other
 // text ("ß" becomes "SS", "µ" a Greek capital) is marked inexact and searched the slow way. The
-// forms of a list lie one after the other in the list's byte store.
+// forms of a list lie one after the other in the list's byte store. A record kept as bytes (as
+// loaded) has no form: its bytes are searched folding the case on the way.
 
 #include "archive/archive_model.h"
 
@@ -28,5 +29,12 @@ void ForgetUpperText(ELEM& element);
 bool EncodeUpperSearchText(const QString& upperText, QByteArray& bytes);
 // True when `needle` occurs in the `size` bytes at `text`; an empty needle occurs everywhere.
 bool ContainsBytes(const char* text, std::size_t size, const QByteArray& needle);
+// The same over bytes of the code page not yet upper-cased: true when `needle` (upper-cased
+// bytes) occurs in the text upper-cased. Every byte of the text must upper-case to one byte
+// (ElementRecordText::bytesUpperCaseExactly).
+bool ContainsFoldedBytes(const char* text, std::size_t size, const QByteArray& needle);
+// The text as bytes in the list's text store, as a loaded record keeps it; false (and the text kept
+// as given) when one of its characters is not in the code page.
+bool StoreElementTextAsBytes(ElementList& list, ELEM& element, const QString& text);
 
 }  // namespace zel

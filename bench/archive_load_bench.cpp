@@ -115,9 +115,10 @@ const std::vector<QString>& DecodeEveryRecord(const std::vector<char>& bytes, in
     return texts;
 }
 
+// The heap and the large blocks that element lists take from the system beside it.
 size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    return mallinfo2().uordblks + zel::LargeBlockBytesInUse();
 }
 
 void LoadArticles(benchmark::State& state, bool withDecode)
@@ -170,7 +171,7 @@ void SortKeysOfArticles(benchmark::State& state)
     const bool ignoreCase = state.range(0) != 0;
     for (auto _ : state)
         for (const zel::ELEM& element : archive->Elements)
-            benchmark::DoNotOptimize(zel::ArchiveSortKey(archive.get(), element.STR_ELEM.s, 2, 1, ignoreCase));
+            benchmark::DoNotOptimize(zel::ArchiveSortKey(archive.get(), element.STR_ELEM.text(), 2, 1, ignoreCase));
     state.SetItemsProcessed(state.iterations() * folder.records);
 }
 BENCHMARK(SortKeysOfArticles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

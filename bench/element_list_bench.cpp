@@ -28,7 +28,7 @@ zel::ArchiveDescriptor MakeArchive(int elements, const QString& totalFormula)
         zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("2,50"), 5);
         zel::ELEM element;
         element.CodiceInt = i;
-        element.STR_ELEM.s = record;
+        element.STR_ELEM.set(record);
         archive->Elements.append(element);
     }
     return archive;
@@ -49,7 +49,7 @@ BENCHMARK(FindByFieldValue)->Arg(20000);
 void ApplyFormulasOnSave(benchmark::State& state)
 {
     zel::ArchiveDescriptor archive = MakeArchive(1, QStringLiteral("#[QTA]*[PREZZO]"));
-    const QString record = archive->PE()->STR_ELEM.s;
+    const QString record = archive->PE()->STR_ELEM.text();
     for (auto _ : state) {
         QString text = record;
         zel::ApplyFieldFormulas(archive.get(), text);

@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/field_values.h"
+#include "archive/upper_record_text.h"
 #include "bench/bench_archive.h"
 #include "bench/bench_ratio.h"
 #include "core/text_utils.h"
@@ -48,8 +49,8 @@ zel::ArchiveDescriptor MakeArchive(int elements)
         zel::SetArchiveFieldText(archive.get(), record, QString::number(i % 1000), 4);
         zel::ELEM element;
         element.CodiceInt = i;
-        element.STR_ELEM.s = record;
-        archive->Elements.append(element);
+        // As a load keeps it: the record's bytes in the list's text store.
+        zel::StoreElementTextAsBytes(archive->Elements, *archive->Elements.append(element), record);
     }
     return archive;
 }
@@ -89,7 +90,7 @@ std::vector<std::string> UpperCasedTexts(const zel::RecArchivio* archive, int fi
 {
     std::vector<std::string> texts;
     for (const zel::ELEM& element : archive->Elements) {
-        const QString text = field == 0 ? element.STR_ELEM.s : zel::GetElementFieldText(archive, &element, field);
+        const QString text = field == 0 ? element.STR_ELEM.text() : zel::GetElementFieldText(archive, &element, field);
         texts.push_back(zel::EncodeWindows1252(zel::UpperCaseText(text)).toStdString());
     }
     return texts;

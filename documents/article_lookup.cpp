@@ -18,7 +18,7 @@ ELEM* findByRole(const QString& text, int role)
     if (n < 1 || n > archive->Arita || text.size() > archive->DatiCampi[n].LunghCampo)
         return nullptr;
     for (ELEM& element : archive->Elements) {
-        QString value = GetArchiveFieldText(archive, element.STR_ELEM.s, n);
+        QString value = GetElementFieldText(archive, &element, n);
         while (!value.isEmpty() && value.back() == QLatin1Char(' '))
             value.chop(1);
         if (value == text)

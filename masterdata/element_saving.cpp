@@ -141,7 +141,7 @@ ELEM* InsertNewElement(RecArchivio* archive, const QString& record, const QStrin
         return nullptr;
     const int before = ArchiveRecordCount(archive);
     ELEM element;
-    element.STR_ELEM.s = record;
+    element.STR_ELEM.set(record);
     element.CodiceInt = NextInternalCode(archive);
     element.NumCodAuto = -1;
     std::int32_t code = element.CodiceInt;
@@ -192,7 +192,7 @@ bool DeleteArchiveElement(RecArchivio* archive, ELEM* element, const QString& ca
     if (archive == nullptr || element == nullptr)
         return false;
     if (!mass)
-        LogEditorEvent(archive, caption, element->STR_ELEM.s, kLogElementDeleted);
+        LogEditorEvent(archive, caption, element->STR_ELEM.text(), kLogElementDeleted);
     bool deleted = false;
     {
         // A mass deletion takes no multi-user slot, and gives the mode back after each element so

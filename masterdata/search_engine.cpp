@@ -340,7 +340,7 @@ void SearchEngine::ApplyCompiledCondition(bool wholeArchive, bool negationAsked)
     } else if (c.allFields) {
         ForEach(archive, [&](ELEM& e) {
             if (wholeArchive || e.ValidoGrd)
-                e.ValidoGrd = TestSearchValue(c, e.STR_ELEM.s, lettersAndDigitsOnly);
+                e.ValidoGrd = TestSearchValue(c, e.STR_ELEM.text(), lettersAndDigitsOnly);
         });
     } else {
         ForEach(archive, [&](ELEM& e) {
@@ -386,13 +386,19 @@ void SearchEngine::ScanContains(bool wholeArchive)
     const bool encodable = EncodeUpperSearchText(c.searchText, needle);
     const qsizetype from = c.allFields ? 0 : archive->DatiCampi[c.fieldNumber].InizioCampo - 1;
     const qsizetype width = c.allFields ? -1 : archive->DatiCampi[c.fieldNumber].LunghCampo;
+    // The field is the same slice of the bytes as of the text, cut where the text ends.
+    auto slice = [&](std::uint32_t textSize, qsizetype& start) {
+        start = std::min(from, qsizetype(textSize));
+        return std::size_t(width < 0 ? qsizetype(textSize) - start : std::min(width, qsizetype(textSize) - start));
+    };
     PrepareUpperTexts(archive->Elements);
     ForEach(archive, [&](ELEM& e) {
         if (!wholeArchive && !e.ValidoGrd)
             return;
-        const UpperRecordText& form = e.UpperText;
-        if (!form.exact) {
-            const QString value = c.allFields ? e.STR_ELEM.s : GetElementFieldText(archive, &e, c.fieldNumber);
+        const ElementRecordText& text = e.STR_ELEM;
+        const bool exact = text.inBytes() ? text.bytesUpperCaseExactly() : e.UpperText.exact;
+        if (!exact) {
+            const QString value = c.allFields ? text.text() : GetElementFieldText(archive, &e, c.fieldNumber);
             e.ValidoGrd = TestSearchValue(c, value, false);
             return;
         }
@@ -400,11 +406,15 @@ void SearchEngine::ScanContains(bool wholeArchive)
             e.ValidoGrd = false;
             return;
         }
-        // The field is the same slice of the form as of the text, cut where the text ends.
-        const qsizetype formSize = qsizetype(form.size);
-        const qsizetype start = std::min(from, formSize);
-        const qsizetype size = width < 0 ? formSize - start : std::min(width, formSize - start);
-        e.ValidoGrd = ContainsBytes(form.bytes + start, std::size_t(size), needle);
+        qsizetype start = 0;
+        if (text.inBytes()) {
+            const std::size_t size = slice(text.byteCount(), start);
+            e.ValidoGrd = ContainsFoldedBytes(text.bytes() + start, size, needle);
+        } else {
+            const UpperRecordText& form = e.UpperText;
+            const std::size_t size = slice(form.size, start);
+            e.ValidoGrd = ContainsBytes(form.bytes + start, size, needle);
+        }
     });
 }
 

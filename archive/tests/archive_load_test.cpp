@@ -161,7 +161,7 @@ TEST_F(ArchiveLoadTest, LoadedElementsStartCleanAndDeletedNumbersStayReserved)
     EXPECT_EQ(first->NUM_REC, 0);
     EXPECT_EQ(first->Psucc->CodiceInt, 9);
     EXPECT_EQ(first->Psucc->NUM_REC, 1);
-    EXPECT_EQ(first->Psucc->STR_ELEM.s, ArticleText(9));
+    EXPECT_EQ(first->Psucc->STR_ELEM.text(), ArticleText(9));
     for (const ELEM& element : archive->Elements) {
         EXPECT_FALSE(element.ValidoGrd);
         EXPECT_FALSE(element.ValidoSel);
@@ -263,7 +263,7 @@ protected:
 TEST_F(RewriteTest, RecordsComeFromTheFileNotFromMemoryInListOrder)
 {
     ELEM* first = archive->PE();
-    first->STR_ELEM.s = "cambiato solo in memoria";
+    first->STR_ELEM.set("cambiato solo in memoria");
     // Reverse the list's contents, as a sort does.
     std::vector<ELEM> contents(archive->Elements.begin(), archive->Elements.end());
     auto back = contents.rbegin();

@@ -1,8 +1,11 @@
 #include "archive/archive_model.h"
 
 #include "core/global_state.h"
+#include "core/windows1252.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zel {
@@ -121,6 +124,41 @@ TEST_F(ArchiveModelTest, ElementListLinksInOrderAndKeepsAddresses)
     list.remove(nullptr);
     EXPECT_EQ(list.size(), 197u);
     EXPECT_EQ(other.first(), foreign);
+}
+
+// A record kept as bytes reads as the decoded text would: whole, in slices (with the cuts, null
+// and empty results of QString::mid), and in copies, which keep their text after the list is gone.
+TEST_F(ArchiveModelTest, RecordsKeptAsBytesReadAsTheirDecodedText)
+{
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    const QString decoded = DecodeWindows1252(all);
+    auto list = std::make_unique<ElementList>();
+    ELEM* element = list->append();
+    char* stored = list->texts().allocate(256);
+    std::memcpy(stored, all.constData(), 256);
+    element->STR_ELEM.setBytes(stored, 256);
+    EXPECT_EQ(element->STR_ELEM.text(), decoded);
+    EXPECT_EQ(element->STR_ELEM.size(), 256);
+    const std::vector<std::pair<qsizetype, qsizetype>> cuts = {
+        {0, 10}, {120, 40}, {250, 10}, {256, 1}, {257, 1}, {0, -1}, {5, -1}, {-5, 10}, {-5, 3}, {-5, -1}, {0, 256},
+        {0, 300}, {255, 0}, {256, 0}};
+    for (const auto& [from, count] : cuts) {
+        const QString slice = element->STR_ELEM.mid(from, count);
+        const QString expected = decoded.mid(from, count);
+        EXPECT_EQ(slice, expected) << from << " " << count;
+        EXPECT_EQ(slice.isNull(), expected.isNull()) << from << " " << count;
+    }
+    ElementRecordText copy = element->STR_ELEM;
+    ELEM elementCopy = *element;
+    list.reset();
+    EXPECT_FALSE(copy.inBytes());
+    EXPECT_EQ(copy.text(), decoded);
+    EXPECT_EQ(elementCopy.STR_ELEM.text(), decoded);
+
+    ElementRecordText empty;
+    EXPECT_EQ(empty.mid(0, 5).isNull(), QString().mid(0, 5).isNull());
 }
 
 TEST_F(ArchiveModelTest, MovingADescriptorsListKeepsElementAddresses)

@@ -326,7 +326,7 @@ TEST_F(ArchiveOptionsTest, QuickSearchSwitchesItselfOffWithoutValues)
     archive->DAT.ParGestireRicercaRapidaOk = true;
     UpdateQuickSearchEnabled(archive);
     ELEM element;
-    element.STR_ELEM.s = "ABC   ";
+    element.STR_ELEM.set("ABC   ");
     archive->Elements.append(element);
     CheckQuickSearchFieldPresent(archive);
     EXPECT_FALSE(archive->DAT.ParGestireRicercaRapidaOk);
@@ -334,7 +334,7 @@ TEST_F(ArchiveOptionsTest, QuickSearchSwitchesItselfOffWithoutValues)
 
     archive->DAT.ParGestireRicercaRapidaOk = true;
     UpdateQuickSearchEnabled(archive);
-    element.STR_ELEM.s = "ABCX  ";
+    element.STR_ELEM.set("ABCX  ");
     archive->Elements.append(element);
     CheckQuickSearchFieldPresent(archive);
     EXPECT_TRUE(archive->DAT.GestRicercaRapidaOk);

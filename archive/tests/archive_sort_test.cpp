@@ -58,7 +58,7 @@ protected:
         QStringList values;
         const INF_CAMPI& f = archive->DatiCampi[field];
         for (const ELEM& element : archive->Elements)
-            values << element.STR_ELEM.s.mid(f.InizioCampo - 1, f.LunghCampo).trimmed();
+            values << element.STR_ELEM.text().mid(f.InizioCampo - 1, f.LunghCampo).trimmed();
         return values;
     }
 

@@ -67,7 +67,7 @@ inline ELEM* AppendTestElement(RecArchivio& archive, int code, const QString& re
     ELEM element;
     element.CodiceInt = code;
     element.NUM_REC = static_cast<int>(archive.Elements.size());
-    element.STR_ELEM.s = record;
+    element.STR_ELEM.set(record);
     return archive.Elements.append(element);
 }
 

@@ -52,13 +52,13 @@ TEST_F(ArchiveCodesTest, AutomaticCodesAreCachedPerElement)
     EXPECT_EQ(NextAutomaticCode(archive.get(), 0), 31);
     EXPECT_EQ(element->NumCodAuto, 30);
 
-    element->STR_ELEM.s = test::SampleRecord(*archive, {"90"});  // the cache is used until cleared
+    element->STR_ELEM.set(test::SampleRecord(*archive, {"90"}));  // the cache is used until cleared
     EXPECT_EQ(NextAutomaticCode(archive.get(), 0), 31);
     element->NumCodAuto = 0;
     EXPECT_EQ(NextAutomaticCode(archive.get(), 0), 91);
 
     // A maximum outside 2..8 allows twelve digits.
-    element->STR_ELEM.s = test::SampleRecord(*archive, {"123456789012"});
+    element->STR_ELEM.set(test::SampleRecord(*archive, {"123456789012"}));
     element->NumCodAuto = -1;
     EXPECT_EQ(NextAutomaticCode(archive.get(), 9), 123456789013.0);
     element->NumCodAuto = -1;

@@ -139,7 +139,7 @@ protected:
             if (LoadArchive(archive_.get(), kArchiveName, false, true)) {
                 std::set<std::pair<int, QString>> found;
                 for (const ELEM& element : archive_->Elements)
-                    found.insert({element.CodiceInt, element.STR_ELEM.s.left(60)});
+                    found.insert({element.CodiceInt, element.STR_ELEM.text().left(60)});
                 std::set<std::pair<int, QString>> expected;
                 for (int code = 1; code <= kArchiveElements; ++code)
                     expected.insert({code, ElementText(code)});

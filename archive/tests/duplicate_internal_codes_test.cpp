@@ -41,7 +41,7 @@ protected:
             return;
         std::vector<test::RecordSpec> rows;
         for (const ELEM& element : archive->Elements)
-            rows.push_back({element.CodiceInt, element.STR_ELEM.s});
+            rows.push_back({element.CodiceInt, element.STR_ELEM.text()});
         test::WriteRecordFile(archive.get(), GetRecordClassOfLength(36), rows);
     }
 

@@ -254,15 +254,15 @@ TEST_F(ElementListTest, ElementRecords)
     ELEM* element = add(1, "Rossi", {});
     REC_254 record;
     GetElementRecord(element, record);
-    EXPECT_EQ(record.s, element->STR_ELEM.s);
+    EXPECT_EQ(record.s, element->STR_ELEM.text());
     GetElementRecord(nullptr, record);
     EXPECT_TRUE(record.s.isEmpty());
 
     StoreRecordInElement(element, "abc");
-    EXPECT_EQ(element->STR_ELEM.s, "abc");
+    EXPECT_EQ(element->STR_ELEM.text(), "abc");
     record.s = "def";
     StoreRecordInElementRef(element, record);
-    EXPECT_EQ(element->STR_ELEM.s, "def");
+    EXPECT_EQ(element->STR_ELEM.text(), "def");
     StoreRecordInElement(nullptr, "x");
 }
 

@@ -463,7 +463,7 @@ TEST_F(SaveElementTest, AFailedOpenLeavesTheElementAsTheFileHasIt)
     const QString old = MakeTestRecord(*archive, {{1, "1"}, {2, "1"}});
     ELEM* element = AppendTestElement(*archive, 1, old);
     EXPECT_FALSE(SaveElementRecord(archive.get(), element, MakeTestRecord(*archive, {{1, "2"}, {2, "4"}})));
-    EXPECT_EQ(element->STR_ELEM.s, old);
+    EXPECT_EQ(element->STR_ELEM.text(), old);
     EXPECT_EQ(archive->NUM_APRI, 0);
     ASSERT_FALSE(dialogs->shown().empty());
     EXPECT_TRUE(dialogs->last().request.text.contains("Nell'apertura dell'archivio"));

@@ -253,7 +253,7 @@ TEST_F(ArticleCostTest, BulkSettersWalkTheSelectedElementsFromTheCursorReadingFr
     EXPECT_EQ(field(disk[3].text, 9), "1,23");
     EXPECT_EQ(field(disk[3].text, 1), "A4-NUOVO");
     EXPECT_EQ(field(disk[4].text, 9), "1,23");
-    EXPECT_EQ(field(second->STR_ELEM.s, 9), "1,23");
+    EXPECT_EQ(field(second->STR_ELEM.text(), 9), "1,23");
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
@@ -293,7 +293,7 @@ TEST_F(ArticleCostTest, ProductionRegistersFromTheRecordOnDiskAndSavesIt)
     const std::vector<ArchiveRecord> disk = recordsOnDisk("ARTICOLI.A1R", 4);
     EXPECT_EQ(field(disk[0].text, 6), cost(4.5));
     EXPECT_EQ(field(disk[0].text, 2), "Produzione//");
-    EXPECT_EQ(field(element->STR_ELEM.s, 6), cost(4.5));
+    EXPECT_EQ(field(element->STR_ELEM.text(), 6), cost(4.5));
     RegisterArticleProduction(archive, nullptr, 1);
 }
 

@@ -261,7 +261,7 @@ TEST_F(RecordFileTest, MissingRecordFileIsAFailedOpenThatGivesEverythingBack)
     std::int32_t number = 5;
     EXPECT_EQ(AppendRecordToArchive(archive.get(), "x", number), 0);
     ELEM element;
-    element.STR_ELEM.s = "in memory";
+    element.STR_ELEM.set("in memory");
     EXPECT_FALSE(DeleteElementRecord(archive.get(), &element));
     REC_254 record;
     ReadElementRecord(archive.get(), &element, record);
@@ -367,7 +367,7 @@ TEST_F(RecordFileTest, ElementReadsFollowTheMode)
     makeArchive(0, {{1, "on disk"}});
     ELEM element;
     element.NUM_REC = 0;
-    element.STR_ELEM.s = "in memory";
+    element.STR_ELEM.set("in memory");
     REC_254 record;
 
     ReadElementRecord(archive.get(), nullptr, record);

@@ -52,7 +52,7 @@ inline ELEM* AddSampleElement(RecArchivio& archive, int code, const std::vector<
     ELEM element;
     element.CodiceInt = code;
     element.NUM_REC = int(archive.Elements.size());
-    element.STR_ELEM.s = SampleRecord(archive, values);
+    element.STR_ELEM.set(SampleRecord(archive, values));
     ++archive.NUM_EL_ARCH;
     return archive.Elements.append(element);
 }

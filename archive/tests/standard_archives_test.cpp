@@ -42,7 +42,7 @@ protected:
 
     static QString roleText(const ArchiveDescriptor& archive, const ELEM* element, int role)
     {
-        return GetArchiveFieldText(archive.get(), element->STR_ELEM.s, GetPredefinedFieldNumber(archive.get(), role))
+        return GetArchiveFieldText(archive.get(), element->STR_ELEM.text(), GetPredefinedFieldNumber(archive.get(), role))
             .trimmed();
     }
 };

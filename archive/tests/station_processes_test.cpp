@@ -122,7 +122,7 @@ TEST_F(StationProcessesTest, StationsModifyingTheSameElementInTurnLoseNoUpdate)
     NewArchiveDescriptor(archive, AArticoli78, kArchiveName);
     ASSERT_TRUE(LoadArchive(archive.get(), kArchiveName, false, true));
     ASSERT_EQ(archive->Elements.size(), 1);
-    EXPECT_EQ(archive->Elements.first()->STR_ELEM.s.mid(20, 10).trimmed().toInt(), stations * kEach);
+    EXPECT_EQ(archive->Elements.first()->STR_ELEM.text().mid(20, 10).trimmed().toInt(), stations * kEach);
 }
 
 TEST_F(StationProcessesTest, ALockOfAKilledStationIsTakenOverWithALogLine)

@@ -1,10 +1,13 @@
-// "Che contengono" scans a byte form of the upper-cased texts kept with the elements. These run it
-// against the plain rule (upper-case the value, then look for the typed text upper-cased) over a
-// generated archive full of letters whose upper case is not a single byte of the code page.
+// "Che contengono" scans a byte form of the upper-cased texts kept with the elements, or the bytes of
+// a record kept as read from the file, folding the case on the way. These run it against the plain
+// rule (upper-case the value, then look for the typed text upper-cased) over a generated archive
+// full of letters whose upper case is not a single byte of the code page, half of its elements
+// kept as bytes.
 #include "masterdata/search_engine.h"
 
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
+#include "archive/upper_record_text.h"
 #include "core/text_utils.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/program_folder_fixture.h"
@@ -21,6 +24,8 @@ namespace {
 // Plain letters, accented ones, and those whose upper case changes length ("ß"), leaves the code
 // page ("µ", "ƒ"), comes into it from outside ("ſ", "ı") or lies outside it altogether ("ł", "Ω").
 const QString kAlphabet = QStringLiteral("abcsiABCSI  0123àèéìòùÀÈÉÌÒÙßµÿŸšŠœŒžŽƒ€ſıłΩ.,-");
+// The same without the letters outside the code page, for the texts kept as bytes.
+const QString kCodePageAlphabet = QStringLiteral("abcsiABCSI  0123àèéìòùÀÈÉÌÒÙßµÿŸšŠœŒžŽƒ€.,-");
 
 class ContainsSearchTest : public test::ProgramFolderTest {
 protected:
@@ -29,20 +34,25 @@ protected:
         ProgramFolderTest::SetUp();
         test::BuildSearchArchive(archive_, AClienti7, {{"Codice", 6, 0}, {"Nome", 14, 0}, {"Note", 12, 0}});
         for (int i = 0; i < 250; ++i) {
-            ELEM* element = test::AddSearchElement(*archive_, {RandomText(6), RandomText(14), RandomText(12)});
+            const bool asBytes = i % 2 == 0;
+            ELEM* element = test::AddSearchElement(
+                *archive_, {RandomText(6, asBytes), RandomText(14, asBytes), RandomText(12, asBytes)});
             // Some texts end inside a field or before it.
             if (i % 7 == 0)
-                element->STR_ELEM.s.truncate(int(random_() % 30));
+                element->STR_ELEM.set(element->STR_ELEM.text().left(int(random_() % 30)));
+            if (asBytes)
+                EXPECT_TRUE(StoreElementTextAsBytes(archive_->Elements, *element, element->STR_ELEM.text()));
         }
         engine_.BindArchive(archive_.get());
         engine_.activeChoice = kActiveAll;
     }
 
-    QString RandomText(int length)
+    QString RandomText(int length, bool codePageOnly = false)
     {
+        const QString& alphabet = codePageOnly ? kCodePageAlphabet : kAlphabet;
         QString text;
         for (int i = 0; i < length; ++i)
-            text += kAlphabet.at(int(random_() % kAlphabet.size()));
+            text += alphabet.at(int(random_() % alphabet.size()));
         return text;
     }
 
@@ -54,7 +64,7 @@ protected:
         for (const ELEM& element : archive_->Elements) {
             if (texts.size() > 60)
                 break;
-            const QString& text = element.STR_ELEM.s;
+            const QString text = element.STR_ELEM.text();
             if (text.size() < 3)
                 continue;
             const int from = int(random_() % (text.size() - 2));
@@ -72,7 +82,7 @@ protected:
         const QString wanted = TrimUpperCase(typed);
         QStringList codes;
         for (const ELEM& element : archive_->Elements) {
-            const QString value = field == 0 ? element.STR_ELEM.s : GetElementFieldText(archive_.get(), &element, field);
+            const QString value = field == 0 ? element.STR_ELEM.text() : GetElementFieldText(archive_.get(), &element, field);
             const bool found = wanted.isEmpty() || UpperCaseText(value).contains(wanted);
             if (found != negated)
                 codes.append(QString::number(element.CodiceInt));
@@ -118,22 +128,28 @@ TEST_F(ContainsSearchTest, FollowsTextsChangedAfterAnEarlierSearch)
 {
     const QStringList texts = SearchTexts();
     ExpectSameAsTheRule(texts.mid(0, 20));
-    // Changed in place, replaced, and stored through the routines that save a record.
+    // Changed, replaced, kept as bytes again, and stored through the routines that save a record.
     int i = 0;
     for (ELEM& element : archive_->Elements) {
-        switch (i++ % 4) {
+        QString text = element.STR_ELEM.text();
+        switch (i++ % 5) {
         case 0:
-            if (!element.STR_ELEM.s.isEmpty())
-                element.STR_ELEM.s[0] = kAlphabet.at(i % kAlphabet.size());
+            if (!text.isEmpty())
+                text[0] = kAlphabet.at(i % kAlphabet.size());
+            element.STR_ELEM.set(text);
             break;
         case 1:
-            SetArchiveFieldText(archive_.get(), element.STR_ELEM.s, RandomText(14), 2);
+            SetArchiveFieldText(archive_.get(), text, RandomText(14), 2);
+            StoreRecordInElement(&element, text);
             break;
         case 2:
-            element.STR_ELEM.s = RandomText(32);
+            element.STR_ELEM.set(RandomText(32));
+            break;
+        case 3:
+            StoreElementTextAsBytes(archive_->Elements, element, RandomText(32, true));
             break;
         default:
-            element.STR_ELEM.s.append(QStringLiteral("ßſ"));
+            element.STR_ELEM.set(text.append(QStringLiteral("ßſ")));
             break;
         }
     }
@@ -147,14 +163,17 @@ TEST_F(ContainsSearchTest, FollowsRoundsOfNewTextsRemovalsAndAdditions)
 {
     const QStringList texts = SearchTexts();
     std::size_t largestStore = 0;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 30; ++round) {
         int i = 0;
         std::vector<ELEM*> dropped;
         for (ELEM& element : archive_->Elements) {
-            if (i++ % 9 == round % 9)
+            if (i % 9 == round % 9)
                 dropped.push_back(&element);
+            else if (i % 3 == 0)
+                StoreElementTextAsBytes(archive_->Elements, element, RandomText(32, true));
             else
-                element.STR_ELEM.s = RandomText(6) + RandomText(14) + RandomText(12);
+                element.STR_ELEM.set(RandomText(6) + RandomText(14) + RandomText(12));
+            ++i;
         }
         for (ELEM* element : dropped)
             archive_->Elements.remove(element);
@@ -166,7 +185,7 @@ TEST_F(ContainsSearchTest, FollowsRoundsOfNewTextsRemovalsAndAdditions)
         if (round >= 6)
             largestStore = std::max(largestStore, archive_->Elements.searchForms().used());
     }
-    EXPECT_LT(largestStore, std::size_t(4) * 250 * 32 + (std::size_t(64) << 10));
+    EXPECT_LT(largestStore, std::size_t(2) * 250 * 32 + (std::size_t(64) << 10));
 }
 
 }  // namespace

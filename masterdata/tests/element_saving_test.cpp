@@ -116,12 +116,12 @@ TEST_F(ElementSavingTest, ModifyingAnArticleRewritesItAndRecordsAChangedQuantity
     ASSERT_NE(element, nullptr);
     movements.clear();
 
-    const QString oldQuantity = ArticleQuantityText(archive.get(), element->STR_ELEM.s);
+    const QString oldQuantity = ArticleQuantityText(archive.get(), element->STR_ELEM.text());
     EXPECT_EQ(oldQuantity, "10");
     SaveModifiedElement(archive.get(), element, record({{1, "A1"}, {2, "Bullone"}, {4, "12"}}), "Modifica Articolo",
                         oldQuantity);
     EXPECT_TRUE(onDisk(0).text.mid(10, 7) == "Bullone");
-    EXPECT_TRUE(element->STR_ELEM.s.mid(10, 7) == "Bullone");
+    EXPECT_TRUE(element->STR_ELEM.text().mid(10, 7) == "Bullone");
     ASSERT_EQ(movements.size(), 1u);
     EXPECT_EQ(movements[0].type, kModifiedArticleMovement);
     EXPECT_EQ(movements[0].cause, "Modifica Anagrafica");

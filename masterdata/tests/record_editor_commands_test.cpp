@@ -110,7 +110,7 @@ protected:
         std::int32_t number = code > 0 ? code : NextInternalCode(archive);
         const QString text = test::MakeTestRecord(*archive, values);
         ELEM element;
-        element.STR_ELEM.s = text;
+        element.STR_ELEM.set(text);
         element.CodiceInt = number;
         element.NUM_REC = AppendRecordToArchive(archive, text, number);
         return archive->Elements.append(element);
@@ -332,9 +332,9 @@ TEST_F(EditorCommandsTest, SaveAsNewWritesANewElementAndLeavesTheOldOne)
     SetFieldValue(kCmdName, "VERDI");
     SaveAsNewElement();
     EXPECT_EQ(CustomersArchive->Elements.size(), 2u);
-    EXPECT_EQ(GetArchiveFieldText(CustomersArchive.get(), original->STR_ELEM.s, kCmdName).trimmed(), "ROSSI");
+    EXPECT_EQ(GetArchiveFieldText(CustomersArchive.get(), original->STR_ELEM.text(), kCmdName).trimmed(), "ROSSI");
     const ELEM* added = CustomersArchive->Elements.last();
-    EXPECT_EQ(GetArchiveFieldText(CustomersArchive.get(), added->STR_ELEM.s, kCmdName).trimmed(), "VERDI");
+    EXPECT_EQ(GetArchiveFieldText(CustomersArchive.get(), added->STR_ELEM.text(), kCmdName).trimmed(), "VERDI");
     EXPECT_TRUE(RecordEditorSaved);
     EXPECT_TRUE(dialogs().texts().contains("Inserimento effettuato")) << dialogs().texts().join("/").toStdString();
     EXPECT_FALSE(RecordEditorForm()->isVisible());
@@ -392,12 +392,12 @@ TEST_F(EditorCommandsTest, ANewBatchKeepsTheCodeUpToItsPlusAndEmptiesTheOldFigur
     });
     CreateProductionLot();
     ASSERT_EQ(other->Elements.size(), 2u);
-    const QString added = other->Elements.last()->STR_ELEM.s;
+    const QString added = other->Elements.last()->STR_ELEM.text();
     EXPECT_EQ(GetArchiveFieldText(other.get(), added, 1).trimmed(), "ABC+NEW");
     EXPECT_EQ(GetArchiveFieldText(other.get(), added, 2).trimmed(), "Vernice");
     EXPECT_EQ(GetArchiveFieldText(other.get(), added, 3).trimmed(), "");
     EXPECT_EQ(GetArchiveFieldText(other.get(), added, 4).trimmed(), "NEW");
-    EXPECT_EQ(GetArchiveFieldText(other.get(), article->STR_ELEM.s, 1).trimmed(), "ABC+OLD");
+    EXPECT_EQ(GetArchiveFieldText(other.get(), article->STR_ELEM.text(), 1).trimmed(), "ABC+OLD");
     EXPECT_TRUE(dialogs().texts().contains("Inserimento effettuato"));
 }
 

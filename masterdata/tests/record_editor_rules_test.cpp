@@ -99,7 +99,7 @@ protected:
         std::int32_t number = NextInternalCode(archive.get());
         const QString text = test::MakeTestRecord(*archive, values);
         ELEM element;
-        element.STR_ELEM.s = text;
+        element.STR_ELEM.set(text);
         element.CodiceInt = number;
         element.NUM_REC = AppendRecordToArchive(archive.get(), text, number);
         return archive->Elements.append(element);
@@ -450,9 +450,9 @@ TEST_F(RecordEditorRulesTest, SavingAnArticleRecordsItsQuantityMovements)
     SaveEditedElement(true, false);
     ASSERT_EQ(archive->Elements.size(), 1u);
     ELEM* element = archive->PE();
-    EXPECT_TRUE(element->STR_ELEM.s.startsWith("A1"));
+    EXPECT_TRUE(element->STR_ELEM.text().startsWith("A1"));
     // The formula was computed into the record.
-    EXPECT_EQ(GetArchiveFieldValue(archive.get(), element->STR_ELEM.s, kTotal), "20");
+    EXPECT_EQ(GetArchiveFieldValue(archive.get(), element->STR_ELEM.text(), kTotal), "20");
     ASSERT_EQ(movements.size(), 1u);
     EXPECT_EQ(movements[0].type, 8);
     EXPECT_EQ(movements[0].newQuantity, "10");
@@ -470,7 +470,7 @@ TEST_F(RecordEditorRulesTest, SavingAnArticleRecordsItsQuantityMovements)
     EXPECT_EQ(movements[1].cause, "Modifica Anagrafica");
     EXPECT_EQ(movements[1].newQuantity, "12");
     EXPECT_EQ(movements[1].oldQuantity, "10");
-    EXPECT_EQ(GetArchiveFieldValue(archive.get(), element->STR_ELEM.s, kTotal), "24");
+    EXPECT_EQ(GetArchiveFieldValue(archive.get(), element->STR_ELEM.text(), kTotal), "24");
     REC_254 stored;
     ReadElementRecord(archive.get(), element, stored);
     EXPECT_EQ(GetArchiveFieldValue(archive.get(), stored.s, kQuantity), "12");
@@ -484,7 +484,7 @@ TEST_F(RecordEditorRulesTest, AModificationTheFileRefusesIsNotSavedAndCanBeRetri
 {
     makeArchive();
     ELEM* element = addElement({{kCode, "A1"}, {kName, "Vite"}, {kUnit, "PZ"}, {kQuantity, "10"}});
-    const QString onFile = element->STR_ELEM.s;
+    const QString onFile = element->STR_ELEM.text();
     open(kEditorModify, element);
     TFormInser* form = RecordEditorForm();
     edit(kQuantity, "12", kName);
@@ -499,7 +499,7 @@ TEST_F(RecordEditorRulesTest, AModificationTheFileRefusesIsNotSavedAndCanBeRetri
         EXPECT_TRUE(form->isVisible());
         EXPECT_TRUE(EditorSession.modified);
         EXPECT_EQ(cell(kQuantity), "12");
-        EXPECT_EQ(element->STR_ELEM.s, onFile);
+        EXPECT_EQ(element->STR_ELEM.text(), onFile);
         EXPECT_EQ(GetSessionLogBuffer(1), log);
         EXPECT_TRUE(movements.empty());
         ASSERT_FALSE(dialogs().shown().empty());
@@ -509,7 +509,7 @@ TEST_F(RecordEditorRulesTest, AModificationTheFileRefusesIsNotSavedAndCanBeRetri
         dialogs().QueueAnswer(kAnswerYes);
         EXPECT_FALSE(form->FormCloseQuery());
         EXPECT_FALSE(RecordEditorSaved);
-        EXPECT_EQ(element->STR_ELEM.s, onFile);
+        EXPECT_EQ(element->STR_ELEM.text(), onFile);
         // "Salva e continua" neither.
         SaveAndContinue();
         EXPECT_FALSE(RecordEditorSaved);
@@ -523,7 +523,7 @@ TEST_F(RecordEditorRulesTest, AModificationTheFileRefusesIsNotSavedAndCanBeRetri
     EXPECT_TRUE(RecordEditorSaved);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kQuantity), "12");
-    EXPECT_EQ(fieldsOf(element->STR_ELEM.s), fieldsOf(recordOnDisk(0)));
+    EXPECT_EQ(fieldsOf(element->STR_ELEM.text()), fieldsOf(recordOnDisk(0)));
     EXPECT_TRUE(GetSessionLogBuffer(1).contains(": A1"));
     ASSERT_EQ(movements.size(), 1u);
     EXPECT_EQ(movements[0].oldQuantity, "10");
@@ -618,7 +618,7 @@ TEST_F(RecordEditorRulesTest, ConsecutiveInsertionAsksOnlyAboveThree)
     ASSERT_EQ(archive->Elements.size(), 3u);
     QStringList names;
     for (const ELEM& element : archive->Elements)
-        names << GetArchiveFieldValue(archive.get(), element.STR_ELEM.s, kName);
+        names << GetArchiveFieldValue(archive.get(), element.STR_ELEM.text(), kName);
     EXPECT_EQ(names, QStringList({"Vite 0001", "Vite 0002", "Vite 0003"}));
     EXPECT_EQ(form->ConsecutiveCount->value(), 0);
     EXPECT_FALSE(form->ConsecutiveBox->isChecked());
@@ -741,7 +741,7 @@ TEST_F(RecordEditorRulesTest, SaveAndContinueDisablesClosing)
     EXPECT_TRUE(RecordEditorSaved);
     EXPECT_FALSE(RecordEditorForm()->CloseButton->isEnabled());
     EXPECT_FALSE(RecordEditorForm()->ExitItem->isEnabled());
-    EXPECT_EQ(GetArchiveFieldValue(archive.get(), element->STR_ELEM.s, kName), "Nuovo");
+    EXPECT_EQ(GetArchiveFieldValue(archive.get(), element->STR_ELEM.text(), kName), "Nuovo");
 }
 
 TEST_F(RecordEditorRulesTest, AChosenColourIsWrittenAfterTheValue)

@@ -119,8 +119,8 @@ protected:
         ArchiveRootFolder = path("Dati/Archivi/");
         std::vector<test::RecordSpec> rows;
         for (const ELEM& element : customers->Elements)
-            rows.push_back({element.CodiceInt, element.STR_ELEM.s});
-        test::WriteRecordFile(customers, GetRecordClassOfLength(customers->PE()->STR_ELEM.s.size()), rows);
+            rows.push_back({element.CodiceInt, element.STR_ELEM.text()});
+        test::WriteRecordFile(customers, GetRecordClassOfLength(customers->PE()->STR_ELEM.text().size()), rows);
     }
 
     RecArchivio* customers = nullptr;
@@ -490,7 +490,7 @@ TEST_F(RecordEditorTest, RowsMapActiveFieldsAndFieldsOutsideTheArchiveAreIgnored
     BuildActiveFieldMap(customers, kRecordWindowMode);
     EditorSession.archive = customers;
     EditorSession.element = customers->PE();
-    EditorSession.record = customers->PE()->STR_ELEM;
+    EditorSession.record.s = customers->PE()->STR_ELEM.text();
     SetRecordEditorMode(kEditorModify);
     AssignEditorPages();
     PrepareRecordEditor(true, false);
@@ -546,7 +546,7 @@ TEST_F(RecordEditorTest, PagesNeedTheOptionFieldsAndTheirSwitch)
     customers->DAT.VisPagInsAnagOk[2] = false;
     customers->DAT.NomiPagInsAnag[1] = QStringLiteral("Indirizzo");
     EditorSession.element = customers->PE();
-    EditorSession.record = customers->PE()->STR_ELEM;
+    EditorSession.record.s = customers->PE()->STR_ELEM.text();
     PrepareRecordEditor(true, false);
     AssignEditorPages();
     FillEditorGrids();
@@ -581,7 +581,7 @@ TEST_F(RecordEditorTest, LabelsHelpPanelAndComments)
     writeFile("Dati/TabCitta.tab", "MILANO\r\nCapoluogo lombardo\r\n");
     EditorSession.archive = customers;
     EditorSession.element = customers->PE();
-    EditorSession.record = customers->PE()->STR_ELEM;
+    EditorSession.record.s = customers->PE()->STR_ELEM.text();
     SetRecordEditorMode(kEditorModify);
     AssignEditorPages();
     PrepareRecordEditor(true, false);

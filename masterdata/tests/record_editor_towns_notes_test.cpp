@@ -87,7 +87,7 @@ protected:
         std::int32_t number = NextInternalCode(archive.get());
         const QString text = test::MakeTestRecord(*archive, values);
         ELEM element;
-        element.STR_ELEM.s = text;
+        element.STR_ELEM.set(text);
         element.CodiceInt = number;
         element.NUM_REC = AppendRecordToArchive(archive.get(), text, number);
         return archive->Elements.append(element);

@@ -49,7 +49,7 @@ inline ELEM* AddSearchElement(RecArchivio& archive, const QStringList& values)
     ELEM element;
     element.CodiceInt = int(archive.Elements.size()) + 1;
     element.NUM_REC = element.CodiceInt;
-    element.STR_ELEM.s = record;
+    element.STR_ELEM.set(record);
     ++archive.NUM_EL_ARCH;
     return archive.Elements.append(element);
 }
@@ -61,7 +61,7 @@ QStringList CodesWhere(const RecArchivio& archive, Flag flag)
     QStringList codes;
     for (const ELEM& element : archive.Elements)
         if (flag(element))
-            codes.append(element.STR_ELEM.s.left(archive.DatiCampi[1].LunghCampo).trimmed());
+            codes.append(element.STR_ELEM.text().left(archive.DatiCampi[1].LunghCampo).trimmed());
     return codes;
 }
 

@@ -308,7 +308,8 @@ TEST_F(SearchFurnitureTest, FieldTableFromResultsWritesEachValueOnceAtItsLastRow
     RecArchivio& a = *CustomersArchive;
     a.DatiCampi[kCity].NFTAB = QStringLiteral("Citta");
     // Rows 2 and 5 hold TO.
-    a.PE()->Psucc->Psucc->Psucc->Psucc->STR_ELEM.s.replace(a.DatiCampi[kCity].InizioCampo - 1, 2, QStringLiteral("TO"));
+    ELEM* fifth = a.PE()->Psucc->Psucc->Psucc->Psucc;
+    fifth->STR_ELEM.set(fifth->STR_ELEM.text().replace(a.DatiCampi[kCity].InizioCampo - 1, 2, QStringLiteral("TO")));
     form().ButtonShowAllClick();
     form().FieldBox[0]->setCurrentIndex(kCity);
 
