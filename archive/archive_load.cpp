@@ -150,8 +150,12 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
     int read = 0;
     int deleted = 0;
     try {
-        // The texts stay bytes, one after the other in the list's store, decoded when read.
+        // The texts stay bytes, one after the other in the list's store, decoded when read. The
+        // file's size tells how much room the list needs: one block of elements and one of bytes.
         ElementList& list = archive->Elements;
+        const int records = ArchiveRecordCount(archive);
+        list.reserve(std::size_t(records));
+        list.texts().reserve(std::size_t(records) * std::size_t(RecordSizeOfClass(archive->TP_ARC)));
         ReadAllArchiveRecordBytes(archive, [&](int position, const RecordBytes& record) {
             ++read;
             if (record.number > archive->MAX_NUMCOD_EL)
@@ -169,6 +173,7 @@ bool LoadArchive(RecArchivio* archive, const QString& fileName, bool compaction,
                 std::memcpy(text, record.text, std::size_t(record.size));
             element->STR_ELEM.setBytes(text, std::uint32_t(record.size));
         });
+        list.texts().trim();
     } catch (const IoError&) {
         // The record layer has closed the file. A partial list must not count as the archive: a
         // later rewrite from it would drop every record not read.

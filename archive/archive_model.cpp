@@ -69,6 +69,7 @@ QString ElementRecordText::mid(qsizetype from, qsizetype count) const
 
 namespace {
 
+constexpr std::size_t kSmallByteBlockSize = std::size_t(4) << 10;
 constexpr std::size_t kByteBlockSize = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
@@ -121,6 +122,26 @@ void FreeBlock(void* block, std::size_t size)
     ::operator delete(block, std::align_val_t(alignof(std::max_align_t)));
 }
 
+// Gives the system back the pages of a block past its first `used` bytes; the new size.
+std::size_t TrimBlock(void* block, std::size_t size, std::size_t used)
+{
+#if defined(__linux__)
+    if (size >= kHugePage) {
+        size = WholePages(size);
+        const std::size_t kept = std::max(WholePages(used), kHugePage);
+        if (kept < size) {
+            ::munmap(static_cast<char*>(block) + kept, size - kept);
+            g_largeBlockBytes -= size - kept;
+            return kept;
+        }
+        return size;
+    }
+#endif
+    (void)block;
+    (void)used;
+    return size;
+}
+
 }  // namespace
 
 std::size_t LargeBlockBytesInUse()
@@ -132,16 +153,33 @@ char* ByteStore::allocate(std::size_t size)
 {
     if (size == 0)
         return nullptr;
-    if (size > free_) {
-        const std::size_t blockSize = std::max(size, kByteBlockSize);
-        blocks_.push_back({static_cast<char*>(AllocateBlock(blockSize)), blockSize});
-        free_ = blockSize;
-    }
+    if (size > free_)
+        reserve(std::max(size, std::clamp(used_, kSmallByteBlockSize, kByteBlockSize)));
     Block& block = blocks_.back();
     char* at = block.data + (block.size - free_);
     free_ -= size;
     used_ += size;
     return at;
+}
+
+void ByteStore::reserve(std::size_t size)
+{
+    if (size <= free_)
+        return;
+    blocks_.push_back({static_cast<char*>(AllocateBlock(size)), size});
+    free_ = size;
+}
+
+void ByteStore::trim()
+{
+    if (blocks_.empty())
+        return;
+    Block& block = blocks_.back();
+    const std::size_t kept = TrimBlock(block.data, block.size, block.size - free_);
+    if (kept < block.size) {
+        free_ -= block.size - kept;
+        block.size = kept;
+    }
 }
 
 ByteStore::ByteStore(ByteStore&& other) noexcept

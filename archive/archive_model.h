@@ -196,6 +196,10 @@ public:
     ByteStore& operator=(ByteStore&& other) noexcept;
 
     char* allocate(std::size_t size);
+    // Room for `size` more bytes in one block, as a load that knows how much it reads.
+    void reserve(std::size_t size);
+    // Gives back what the last block has left over.
+    void trim();
     // Bytes handed out since the last clear.
     std::size_t used() const { return used_; }
     void clear();
