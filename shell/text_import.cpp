@@ -538,7 +538,7 @@ ELEM* TextImportRun::FindByKey(const QString& key)
     for (ELEM& element : archive_->Elements) {
         if (!setup_.newElements && !element.ValidoSel)
             continue;
-        if (GetArchiveFieldText(archive_, element.STR_ELEM.s, keyField_).trimmed().toUpper() == wanted)
+        if (GetElementFieldText(archive_, &element, keyField_).trimmed().toUpper() == wanted)
             return &element;
     }
     return nullptr;
@@ -585,7 +585,7 @@ void TextImportRun::Insert()
         return;
     }
     ELEM element;
-    element.STR_ELEM.s = record_;
+    element.STR_ELEM.set(record_);
     element.CodiceInt = NextInternalCode(archive_);
     element.NumCodAuto = -1;
     element.NREC_FILE1 = kNoRecordLink;
@@ -601,7 +601,7 @@ void TextImportRun::Insert()
     archive_->MAX_NUMCOD_EL = std::max(archive_->MAX_NUMCOD_EL, number);
     ++archive_->NUM_EL_ARCH;
     if (keyField_ > 0)
-        insertedKeys_.insert(GetArchiveFieldText(archive_, element.STR_ELEM.s, keyField_).trimmed().toUpper());
+        insertedKeys_.insert(GetElementFieldText(archive_, &element, keyField_).trimmed().toUpper());
     if (veryLarge_)
         return;
     element.ValidoGrd = true;

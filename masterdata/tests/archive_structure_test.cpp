@@ -114,7 +114,7 @@ protected:
         }
         QStringList values;
         for (const ELEM& element : customers()->Elements)
-            values << GetArchiveFieldText(customers(), element.STR_ELEM.s, field).trimmed();
+            values << GetArchiveFieldText(customers(), element.STR_ELEM.text(), field).trimmed();
         return values;
     }
     QList<int> codes() const

@@ -94,7 +94,7 @@ protected:
         std::vector<test::RecordSpec> rows;
         for (int code : codes) {
             test::AddSampleElement(*descriptor, code, {"Nome " + QString::number(code)});
-            rows.push_back({code, descriptor->Elements.last()->STR_ELEM.s});
+            rows.push_back({code, descriptor->Elements.last()->STR_ELEM.text()});
         }
         test::WriteRecordFile(descriptor.get(), GetRecordClassOfLength(20), rows);
     }
