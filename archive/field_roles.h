@@ -18,6 +18,7 @@ struct FieldRole {
         ArticleCode = 1,
         ArticleDescription = 3,
         ArticleUnit = 4,
+        ArticleMerchandiseCategory = 16,
         ArticleCurrentQuantity = 22,  // the first of the warehouse quantities
         ArticleSuppliers = 23,
         ArticleLastSupplyDate = 24,

@@ -8,6 +8,7 @@
 #include "masterdata/record_editor_session.h"
 #include "masterdata/search_window.h"
 #include "masterdata/table_row_picker.h"
+#include "masterdata/size_colour_entry.h"
 
 namespace zel {
 
@@ -19,8 +20,7 @@ void InstallMasterDataServices()
     MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
-    // pending: the sizes-and-colours insertion form.
-    RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] {});
+    RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });
 }
 
 }  // namespace zel

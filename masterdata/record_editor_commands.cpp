@@ -37,6 +37,7 @@
 #include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_rules.h"
 #include "masterdata/record_editor_session.h"
+#include "masterdata/size_colour_entry.h"
 #include "output/output_commands.h"
 #include "printing/print_commands.h"
 #include "retail/retail_services.h"
@@ -524,8 +525,37 @@ void CreateProductionLot()
 
 void InsertSizesAndColours()
 {
-    // pending: the sizes-and-colours entry of the articles comes with its form.
-    ShowNotYetAvailable();
+    RecordEditorSession& s = session();
+    RecArchivio* archive = s.archive;
+    if (archive == nullptr)
+        return;
+    ValidateCurrentField(true, true, true);
+    CheckFieldNotToInsert();
+    RefreshLengthLabel();
+    QString category;
+    if (SizeColourTablesByCategory)
+        category = QString::number(ParseCategoryNumber(roleValue(kRoleMerchandiseCategory)));
+    PrepareSizeColourGrid(category, s.insertMode && IsArchiveArticleTyped(archive), archive);
+    if (!SizeColourEntryEnabled || GeneratedArticleTable.empty())
+        return;
+    QStringList& base = GeneratedArticleTable[0];
+    for (int n = 1; n <= std::min<int>(archive->Arita, base.size()); ++n)
+        base[n - 1] = GetFieldValue(n);
+    bool inserted = false;
+    WrapEditorCall([&] { inserted = ShowSizeColourForm(category, archive); });
+    if (inserted) {
+        for (int row = 1; row < int(GeneratedArticleTable.size()); ++row) {
+            if (!GeneratedRowWanted(row))
+                continue;
+            const QStringList& cells = GeneratedArticleTable[row];
+            for (int n = 1; n <= std::min<int>(archive->Arita, cells.size()); ++n)
+                SetFieldValue(n, cells[n - 1]);
+            // A row that did not reach the file was reported; the rest are not tried.
+            if (!SaveEditedElement(false, false))
+                return;
+        }
+    }
+    CloseRecordEditor();
 }
 
 // --- Printing, calculators, check character, find ----------------------------------------------

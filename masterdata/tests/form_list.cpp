@@ -7,13 +7,16 @@
 #include "masterdata/company_data_dialog.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/quick_modification_form.h"
+#include "masterdata/office_code_search.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
 #include "masterdata/fiscal_code.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/search_window.h"
 #include "masterdata/table_row_picker.h"
+#include "masterdata/size_colour_entry.h"
 #include "masterdata/town_list_form.h"
+#include "core/http_client.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -75,6 +78,14 @@ const test::FormListing masterdataForms{
     {QStringLiteral("TFormArchst length"), [] { return new TFormArchst(FormListArchive(), kStructureLength); }},
     {QStringLiteral("TFormArchst move"), [] { return new TFormArchst(FormListArchive(), kStructureMove); }},
     {QStringLiteral("TFormArchst choose"), [] { return new TFormArchst(FormListArchive(), kStructureChoose); }},
+    {QStringLiteral("TFormInsMis"), [] { return &SizeColourForm(); }, true},
+    {QStringLiteral("TFormIndcPA"), [] {
+         // "Ricerca" is clicked too: it must not reach the network.
+         InstallHttpFormPoster([](const QString&, const HttpFormFields&, const QString&) {
+             return HttpReply{true, QStringLiteral("0123456789"), {}};
+         });
+         return new TFormIndcPA;
+     }},
 };
 
 }  // namespace
