@@ -4,13 +4,23 @@
 
 namespace zel {
 
-bool ShowDueDatesAtStart = true;
-bool DueDateReminderOnly = false;
+namespace {
+
+struct DueDateStartSettings {
+    bool ShowDueDatesAtStart = true;
+    bool DueDateReminderOnly = false;
+};
+
+DueDateStartSettings dueDateStartSettings;
+
+}  // namespace
+
+bool& ShowDueDatesAtStart = dueDateStartSettings.ShowDueDatesAtStart;
+bool& DueDateReminderOnly = dueDateStartSettings.DueDateReminderOnly;
 
 namespace {
 StateResetRegistration resetDueDateStartSettings([] {
-    ShowDueDatesAtStart = true;
-    DueDateReminderOnly = false;
+    dueDateStartSettings = DueDateStartSettings();
 });
 }  // namespace
 

@@ -5,9 +5,9 @@
 
 namespace zel {
 
-extern bool ShowDueDatesAtStart;  // "Visualizzare le scadenze all'avvio del programma"
+extern bool& ShowDueDatesAtStart;  // "Visualizzare le scadenze all'avvio del programma"
 // "Visualizzare le sole scadenze e poi uscire quando si avvia il programma con il parametro SCAD"
-extern bool DueDateReminderOnly;
+extern bool& DueDateReminderOnly;
 
 // Filters of ChooseDueDateBook.
 inline constexpr int kDueDateFilterNone = 0;

@@ -6,17 +6,27 @@
 
 namespace zel {
 
-int JournalSheetMonth = 0;
-int JournalSheetYear = 0;
-QString ReceiptPaymentChosenComment;
-QString ChosenSearchGroupText;
+namespace {
+
+struct JournalFormState {
+    int JournalSheetMonth = 0;
+    int JournalSheetYear = 0;
+    QString ReceiptPaymentChosenComment;
+    QString ChosenSearchGroupText;
+};
+
+JournalFormState journalFormState;
+
+}  // namespace
+
+int& JournalSheetMonth = journalFormState.JournalSheetMonth;
+int& JournalSheetYear = journalFormState.JournalSheetYear;
+QString& ReceiptPaymentChosenComment = journalFormState.ReceiptPaymentChosenComment;
+QString& ChosenSearchGroupText = journalFormState.ChosenSearchGroupText;
 
 namespace {
 StateResetRegistration resetState([] {
-    JournalSheetMonth = 0;
-    JournalSheetYear = 0;
-    ReceiptPaymentChosenComment.clear();
-    ChosenSearchGroupText.clear();
+    journalFormState = JournalFormState();
 });
 }  // namespace
 

@@ -10,9 +10,9 @@ struct ELEM;
 struct RecArchivio;
 
 // The month of the journal sheet the main window opens.
-extern int JournalSheetMonth;
+extern int& JournalSheetMonth;
 // Its year.
-extern int JournalSheetYear;
+extern int& JournalSheetYear;
 
 void ChooseActiveAccount(int mode);
 // True when a sheet was chosen.
@@ -41,11 +41,11 @@ void OpenStatementEditorForParty(RecArchivio* archive, ELEM* element, int a, int
 // its comment in ReceiptPaymentChosenComment).
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
                              QString& result, int mode, bool flag, bool customers);
-extern QString ReceiptPaymentChosenComment;
+extern QString& ReceiptPaymentChosenComment;
 // The search groups of an archive (by its number): the chosen group's number, -1 or -3 when
 // cancelled; the group's text in ChosenSearchGroupText.
 int OpenSearchGroupsForm(int archiveNumber, int a, int b, int c, int d);
-extern QString ChosenSearchGroupText;
+extern QString& ChosenSearchGroupText;
 // mode 0 print, 1 search, 2 summary, 3 delete, 4 PDF.
 void OpenStatementPrintForm(int mode, RecArchivio* archive);
 void UpdateStatementDataOfParties(RecArchivio* archive);

@@ -20,11 +20,21 @@
 
 namespace zel {
 
-bool LargeArticleArchive = false;
+namespace {
+
+struct ArchiveLoadSettings {
+    bool LargeArticleArchive = false;
+};
+
+ArchiveLoadSettings archiveLoadSettings;
+
+}  // namespace
+
+bool& LargeArticleArchive = archiveLoadSettings.LargeArticleArchive;
 
 namespace {
 
-StateResetRegistration g_archiveLoadReset([] { LargeArticleArchive = false; });
+StateResetRegistration g_archiveLoadReset([] { archiveLoadSettings = ArchiveLoadSettings(); });
 
 constexpr int kCompactionMinDeleted = 90;
 constexpr int kCompactionMinDeletedMultiUser = 900;

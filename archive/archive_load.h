@@ -16,7 +16,7 @@
 namespace zel {
 
 // Set by every load of an article-typed archive: its record file holds 15000 or more records.
-extern bool LargeArticleArchive;
+extern bool& LargeArticleArchive;
 
 inline constexpr int kLargeArticleArchiveRecords = 15000;
 inline constexpr int kLegacyFieldStartOffset = 15000;

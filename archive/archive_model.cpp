@@ -21,8 +21,19 @@ ArchiveDescriptor ArticlesArchive;
 ArchiveDescriptor CustomersArchive;
 ArchiveDescriptor SuppliersArchive;
 ArchiveDescriptor ContactsArchive;
-QString UserArchiveName = QString::fromLatin1(kDefaultUserArchiveName);
-std::array<QString, kSearchHistorySize> SearchHistoryTexts;
+namespace {
+
+struct ArchiveModelSettings {
+    QString UserArchiveName = QString::fromLatin1(kDefaultUserArchiveName);
+    std::array<QString, kSearchHistorySize> SearchHistoryTexts;
+};
+
+ArchiveModelSettings archiveModelSettings;
+
+}  // namespace
+
+QString& UserArchiveName = archiveModelSettings.UserArchiveName;
+std::array<QString, kSearchHistorySize>& SearchHistoryTexts = archiveModelSettings.SearchHistoryTexts;
 
 namespace {
 StateResetRegistration g_archiveModelReset([] {
@@ -30,8 +41,7 @@ StateResetRegistration g_archiveModelReset([] {
     CustomersArchive.reset();
     SuppliersArchive.reset();
     ContactsArchive.reset();
-    UserArchiveName = QString::fromLatin1(kDefaultUserArchiveName);
-    SearchHistoryTexts.fill(QString());
+    archiveModelSettings = ArchiveModelSettings();
 });
 }  // namespace
 

@@ -437,11 +437,11 @@ extern ArchiveDescriptor SuppliersArchive;  // AFornitori7, "FORNITOR"
 extern ArchiveDescriptor ContactsArchive;   // APersonale78, named by UserArchiveName
 
 // File name of the archive loaded as the user archive.
-extern QString UserArchiveName;
+extern QString& UserArchiveName;
 inline constexpr const char* kDefaultUserArchiveName = "CONTATTI";
 
 // Recent texts of the search form: entry 37 x kind index + i, i = 0..36.
-extern std::array<QString, kSearchHistorySize> SearchHistoryTexts;
+extern std::array<QString, kSearchHistorySize>& SearchHistoryTexts;
 
 // A fresh descriptor: zeroed field table and options, empty list and cursor, one field, one active
 // field per mode, record class 1, counters 0, role names empty. Replaces whatever `descriptor` held.

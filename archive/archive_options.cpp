@@ -19,14 +19,23 @@
 
 #include <QStringList>
 
-
 namespace zel {
-
-int CostFieldHidingState = 0;
 
 namespace {
 
-const StateResetRegistration resetArchiveOptions([] { CostFieldHidingState = 0; });
+struct ArchiveOptionState {
+    int CostFieldHidingState = 0;
+};
+
+ArchiveOptionState archiveOptionState;
+
+}  // namespace
+
+int& CostFieldHidingState = archiveOptionState.CostFieldHidingState;
+
+namespace {
+
+const StateResetRegistration resetArchiveOptions([] { archiveOptionState = ArchiveOptionState(); });
 
 constexpr int kSharedFileAttempts = 5;
 

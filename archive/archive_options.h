@@ -23,7 +23,7 @@ inline constexpr int kStationOptionLineCount = 68;  // <archive>_m.Dat
 inline constexpr double kFirstAutomaticBarcode = 21000000;
 
 // 0 nothing hidden; 1 armed by a login; 2 the cost fields are hidden.
-extern int CostFieldHidingState;
+extern int& CostFieldHidingState;
 // The cost roles of the articles catalogue, in the order they are hidden.
 inline constexpr std::array<int, 12> kCostFieldRoles{15, 28, 29, 30, 31, 33, 41, 43, 44, 52, 60, 61};
 

@@ -34,16 +34,26 @@
 
 namespace zel {
 
-RecArchivio* CorrespondenceArchive = nullptr;
-QString CorrespondenceHelpPage;
-int CorrespondenceActiveTab = 1;
+namespace {
+
+struct CorrespondenceEditorState {
+    RecArchivio* CorrespondenceArchive = nullptr;
+    QString CorrespondenceHelpPage;
+    int CorrespondenceActiveTab = 1;
+};
+
+CorrespondenceEditorState correspondenceEditorState;
+
+}  // namespace
+
+RecArchivio*& CorrespondenceArchive = correspondenceEditorState.CorrespondenceArchive;
+QString& CorrespondenceHelpPage = correspondenceEditorState.CorrespondenceHelpPage;
+int& CorrespondenceActiveTab = correspondenceEditorState.CorrespondenceActiveTab;
 
 namespace {
 
 const StateResetRegistration resetCorrespondenceEditor([] {
-    CorrespondenceArchive = nullptr;
-    CorrespondenceHelpPage.clear();
-    CorrespondenceActiveTab = 1;
+    correspondenceEditorState = CorrespondenceEditorState();
 });
 
 constexpr int kArchiveModule = 16;

@@ -22,9 +22,9 @@ namespace zel {
 struct RecArchivio;
 
 // Editor state: the descriptor, the help page and the active tab (1 "Elenco", 2 "Campi").
-extern RecArchivio* CorrespondenceArchive;
-extern QString CorrespondenceHelpPage;
-extern int CorrespondenceActiveTab;
+extern RecArchivio*& CorrespondenceArchive;
+extern QString& CorrespondenceHelpPage;
+extern int& CorrespondenceActiveTab;
 
 // The text of a role without a field in column 2 and in the field choices.
 inline constexpr char kNoFieldChoice[] = "   < Nessuno >";

@@ -13,9 +13,9 @@ namespace zel {
 struct RecArchivio;
 
 // Editor state: the edited descriptor, the mode and the help page of the open editor.
-extern RecArchivio* EditedArchive;
-extern bool FieldEditorFullMode;
-extern QString FieldEditorHelpPage;
+extern RecArchivio*& EditedArchive;
+extern bool& FieldEditorFullMode;
+extern QString& FieldEditorHelpPage;
 
 // Stops unless the archive exists, its archives load and the user may modify them (right 16); warns
 // when other stations are connected, then shows the editor modally.

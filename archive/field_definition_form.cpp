@@ -44,16 +44,26 @@
 
 namespace zel {
 
-RecArchivio* EditedArchive = nullptr;
-bool FieldEditorFullMode = false;
-QString FieldEditorHelpPage;
+namespace {
+
+struct FieldEditorState {
+    RecArchivio* EditedArchive = nullptr;
+    bool FieldEditorFullMode = false;
+    QString FieldEditorHelpPage;
+};
+
+FieldEditorState fieldEditorState;
+
+}  // namespace
+
+RecArchivio*& EditedArchive = fieldEditorState.EditedArchive;
+bool& FieldEditorFullMode = fieldEditorState.FieldEditorFullMode;
+QString& FieldEditorHelpPage = fieldEditorState.FieldEditorHelpPage;
 
 namespace {
 
 const StateResetRegistration resetFieldEditor([] {
-    EditedArchive = nullptr;
-    FieldEditorFullMode = false;
-    FieldEditorHelpPage.clear();
+    fieldEditorState = FieldEditorState();
 });
 
 // The module of the archives' right.

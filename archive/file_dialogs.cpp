@@ -22,8 +22,19 @@
 
 namespace zel {
 
-QString ChosenFilePath;
-QString CreatedFilePath;
+namespace {
+
+struct FileDialogState {
+    QString ChosenFilePath;
+    QString CreatedFilePath;
+};
+
+FileDialogState fileDialogState;
+
+}  // namespace
+
+QString& ChosenFilePath = fileDialogState.ChosenFilePath;
+QString& CreatedFilePath = fileDialogState.CreatedFilePath;
 
 namespace {
 
@@ -32,8 +43,7 @@ constexpr int kStandardFileDialogsLine = 381;
 FileDialogChooser g_fileDialogChooser;
 
 StateResetRegistration resetFileDialogs([] {
-    ChosenFilePath.clear();
-    CreatedFilePath.clear();
+    fileDialogState = FileDialogState();
     g_fileDialogChooser = nullptr;
 });
 

@@ -14,9 +14,9 @@ namespace zel {
 
 // The path chosen by the last PickFileWithDialog or PickFileToOpen; empty while they run and after
 // a cancel.
-extern QString ChosenFilePath;
+extern QString& ChosenFilePath;
 // The file a caller has just created, for OfferToShowCreatedFile.
-extern QString CreatedFilePath;
+extern QString& CreatedFilePath;
 
 // Filters are kept as "caption|mask|caption|mask" texts (masks separated by ";").
 inline const QString kFolderDialogFilter = QStringLiteral("Tutti i file *.*|*.*|Solo le Cartelle |*.");

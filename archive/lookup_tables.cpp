@@ -11,8 +11,19 @@
 
 namespace zel {
 
-QString CurrentTableFile;
-bool TableHasComments = false;
+namespace {
+
+struct LookupTableState {
+    QString CurrentTableFile;
+    bool TableHasComments = false;
+};
+
+LookupTableState lookupTableState;
+
+}  // namespace
+
+QString& CurrentTableFile = lookupTableState.CurrentTableFile;
+bool& TableHasComments = lookupTableState.TableHasComments;
 
 namespace {
 
@@ -28,8 +39,7 @@ std::unique_ptr<LookupTableModel>& TableInstance()
 }
 
 const StateResetRegistration resetLookupTables([] {
-    CurrentTableFile.clear();
-    TableHasComments = false;
+    lookupTableState = LookupTableState();
     if (TableInstance())
         TableInstance()->reset();
 });

@@ -16,9 +16,9 @@
 namespace zel {
 
 // Path of the loaded table, the target of SaveLookupTable.
-extern QString CurrentTableFile;
+extern QString& CurrentTableFile;
 // At least one comment line read by the last load was not empty.
-extern bool TableHasComments;
+extern bool& TableHasComments;
 
 inline constexpr int kLookupTableValueColumn = 0;
 inline constexpr int kLookupTableCommentColumn = 1;

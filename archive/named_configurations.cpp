@@ -214,18 +214,28 @@ void SettingsBlockReader::Close()
 
 // --- Named configurations -------------------------------------------------------------------------
 
-bool ConfirmConfigurationOverwrite = true;
-QString LastConfigurationName;
-QString LastConfigurationExtension;
-QString ChosenConfigurationPath;
+namespace {
+
+struct NamedConfigurationState {
+    bool ConfirmConfigurationOverwrite = true;
+    QString LastConfigurationName;
+    QString LastConfigurationExtension;
+    QString ChosenConfigurationPath;
+};
+
+NamedConfigurationState namedConfigurationState;
+
+}  // namespace
+
+bool& ConfirmConfigurationOverwrite = namedConfigurationState.ConfirmConfigurationOverwrite;
+QString& LastConfigurationName = namedConfigurationState.LastConfigurationName;
+QString& LastConfigurationExtension = namedConfigurationState.LastConfigurationExtension;
+QString& ChosenConfigurationPath = namedConfigurationState.ChosenConfigurationPath;
 
 namespace {
 
 const StateResetRegistration resetNamedConfigurations([] {
-    ConfirmConfigurationOverwrite = true;
-    LastConfigurationName.clear();
-    LastConfigurationExtension.clear();
-    ChosenConfigurationPath.clear();
+    namedConfigurationState = NamedConfigurationState();
 });
 
 // Personalisation lines of the dialog.

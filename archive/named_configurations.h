@@ -113,12 +113,12 @@ private:
 // --- Named configurations -------------------------------------------------------------------------
 
 // Set by the owner around one call to memorise over an existing name without asking.
-extern bool ConfirmConfigurationOverwrite;
+extern bool& ConfirmConfigurationOverwrite;
 // The last name memorised or chosen and its extension, kept for the run.
-extern QString LastConfigurationName;
-extern QString LastConfigurationExtension;
+extern QString& LastConfigurationName;
+extern QString& LastConfigurationExtension;
 // The result of the last ShowConfigurationDialog.
-extern QString ChosenConfigurationPath;
+extern QString& ChosenConfigurationPath;
 
 // What the caller gives the dialog.
 struct ConfigurationRequest {

@@ -26,20 +26,30 @@
 
 namespace zel {
 
-bool SystemParametersFound = false;
-bool PersonalisationFound = false;
-bool SharedPersonalisationFound = false;
-bool SharedSystemParametersFound = false;
-int InstallationType = 0;
+namespace {
+
+struct ParameterFileState {
+    bool SystemParametersFound = false;
+    bool PersonalisationFound = false;
+    bool SharedPersonalisationFound = false;
+    bool SharedSystemParametersFound = false;
+    int InstallationType = 0;
+};
+
+ParameterFileState parameterFileState;
+
+}  // namespace
+
+bool& SystemParametersFound = parameterFileState.SystemParametersFound;
+bool& PersonalisationFound = parameterFileState.PersonalisationFound;
+bool& SharedPersonalisationFound = parameterFileState.SharedPersonalisationFound;
+bool& SharedSystemParametersFound = parameterFileState.SharedSystemParametersFound;
+int& InstallationType = parameterFileState.InstallationType;
 
 namespace {
 
 const StateResetRegistration resetParameterFileState([] {
-    SystemParametersFound = false;
-    PersonalisationFound = false;
-    SharedPersonalisationFound = false;
-    SharedSystemParametersFound = false;
-    InstallationType = 0;
+    parameterFileState = ParameterFileState();
 });
 
 }  // namespace

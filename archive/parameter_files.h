@@ -15,13 +15,13 @@ namespace zel {
 
 // Found-at-load switches: true when the last load opened the file itself (not its .Old copy).
 // A save takes backup copies only when its switch is true.
-extern bool SystemParametersFound;         // zeSys.dat (and 3Dir_Sys.dat)
-extern bool PersonalisationFound;          // zeultima.dat
-extern bool SharedPersonalisationFound;    // zeuMulti.dat
-extern bool SharedSystemParametersFound;   // zeSysMul.dat
+extern bool& SystemParametersFound;         // zeSys.dat (and 3Dir_Sys.dat)
+extern bool& PersonalisationFound;          // zeultima.dat
+extern bool& SharedPersonalisationFound;    // zeuMulti.dat
+extern bool& SharedSystemParametersFound;   // zeSysMul.dat
 
 // 0 not yet computed, 1 set-up installation (D_Install.txt in the DataFolder), 2 first run.
-extern int InstallationType;
+extern int& InstallationType;
 
 inline constexpr int ParameterFileOpenAttempts = 4;
 

@@ -32,14 +32,24 @@
 
 namespace zel {
 
-int ParameterAreaCode = 0;
-int LastBuiltPaymentTermsCode = 0;
+namespace {
+
+struct ParameterSearchState {
+    int ParameterAreaCode = 0;
+    int LastBuiltPaymentTermsCode = 0;
+};
+
+ParameterSearchState parameterSearchState;
+
+}  // namespace
+
+int& ParameterAreaCode = parameterSearchState.ParameterAreaCode;
+int& LastBuiltPaymentTermsCode = parameterSearchState.LastBuiltPaymentTermsCode;
 
 namespace {
 
 const StateResetRegistration resetParameterSearch([] {
-    ParameterAreaCode = 0;
-    LastBuiltPaymentTermsCode = 0;
+    parameterSearchState = ParameterSearchState();
 });
 
 constexpr int kDueDatesDescriptionLength = 240;

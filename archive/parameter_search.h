@@ -28,7 +28,7 @@ class GradientWidget;
 // --- Parameter search -----------------------------------------------------------------------------
 
 // The area code of the entry last clicked (0 before any click): the result of the search.
-extern int ParameterAreaCode;
+extern int& ParameterAreaCode;
 
 // The four search lists, in loading order: ProgramFolder + "Help_p\Memo_Cerca_" + area word +
 // the edition prefix + "SyS.txt".
@@ -97,7 +97,7 @@ struct PaymentTermsChoices {
 int BuildPaymentTermsCode(const PaymentTermsChoices& choices);
 
 // The last code computed with "Calcola" (0 when the builder opens).
-extern int LastBuiltPaymentTermsCode;
+extern int& LastBuiltPaymentTermsCode;
 
 // Shows "Crea codice scadenze" modally; output is the code box's text after "Riporta", the
 // initial text otherwise.

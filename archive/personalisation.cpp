@@ -26,32 +26,62 @@
 
 namespace zel {
 
-std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount> SeriesNames;
-std::array<int, kDocumentKindSlotCount> SeriesCounts{};
-std::array<int, kDocumentKindSlotCount> ProposedSeriesIndexes{};
+namespace {
 
-bool SharedAccessControlOn = false;
-int SalesRowDescriptionMaxLength = 0;
-bool DecemberDueDateRuleOn = false;
-bool AugustDueDateRuleOn = false;
-int DecemberRuleFromDay = 0;
-int DecemberRuleTargetDay = 0;
-int AugustRuleFromDay = 0;
-int AugustRuleToDay = 0;
-int AugustRuleTargetDay = 0;
-int AugustRuleTargetMonth = 0;
-QString CarriedBalanceYears;
-bool DueDateHalfMonthIsFifteenDays = false;
-std::array<QString, 2> HeaderExpenseCaptions;
-int PurchaseRowDescriptionMaxLength = 0;
+struct PersonalisationSettings {
+    std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount> SeriesNames;
+    std::array<int, kDocumentKindSlotCount> SeriesCounts{};
+    std::array<int, kDocumentKindSlotCount> ProposedSeriesIndexes{};
+    bool SharedAccessControlOn = false;
+    int SalesRowDescriptionMaxLength = 0;
+    bool DecemberDueDateRuleOn = false;
+    bool AugustDueDateRuleOn = false;
+    int DecemberRuleFromDay = 0;
+    int DecemberRuleTargetDay = 0;
+    int AugustRuleFromDay = 0;
+    int AugustRuleToDay = 0;
+    int AugustRuleTargetDay = 0;
+    int AugustRuleTargetMonth = 0;
+    QString CarriedBalanceYears;
+    bool DueDateHalfMonthIsFifteenDays = false;
+    std::array<QString, 2> HeaderExpenseCaptions;
+    int PurchaseRowDescriptionMaxLength = 0;
+    std::array<int, 3> LastBackupDays{};
+    QString SavedDocumentPostingDefaults;
+    QString RibaParameterSetName;
+    bool RememberLastUser = false;
+    std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;
+    // All areas are shown until a setting hides one: the defaults leave lines 569-576 alone.
+    std::array<bool, kVisibleAreaCount> VisibleAreas{true, true, true, true, true, true, true, true, true, true};
+};
 
-std::array<int, 3> LastBackupDays{};
-QString SavedDocumentPostingDefaults;
-QString RibaParameterSetName;
-bool RememberLastUser = false;
-std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;
-// All areas are shown until a setting hides one: the defaults leave lines 569-576 alone.
-std::array<bool, kVisibleAreaCount> VisibleAreas = {true, true, true, true, true, true, true, true, true, true};
+PersonalisationSettings personalisationSettings;
+
+}  // namespace
+
+std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount>& SeriesNames = personalisationSettings.SeriesNames;
+std::array<int, kDocumentKindSlotCount>& SeriesCounts = personalisationSettings.SeriesCounts;
+std::array<int, kDocumentKindSlotCount>& ProposedSeriesIndexes = personalisationSettings.ProposedSeriesIndexes;
+bool& SharedAccessControlOn = personalisationSettings.SharedAccessControlOn;
+int& SalesRowDescriptionMaxLength = personalisationSettings.SalesRowDescriptionMaxLength;
+bool& DecemberDueDateRuleOn = personalisationSettings.DecemberDueDateRuleOn;
+bool& AugustDueDateRuleOn = personalisationSettings.AugustDueDateRuleOn;
+int& DecemberRuleFromDay = personalisationSettings.DecemberRuleFromDay;
+int& DecemberRuleTargetDay = personalisationSettings.DecemberRuleTargetDay;
+int& AugustRuleFromDay = personalisationSettings.AugustRuleFromDay;
+int& AugustRuleToDay = personalisationSettings.AugustRuleToDay;
+int& AugustRuleTargetDay = personalisationSettings.AugustRuleTargetDay;
+int& AugustRuleTargetMonth = personalisationSettings.AugustRuleTargetMonth;
+QString& CarriedBalanceYears = personalisationSettings.CarriedBalanceYears;
+bool& DueDateHalfMonthIsFifteenDays = personalisationSettings.DueDateHalfMonthIsFifteenDays;
+std::array<QString, 2>& HeaderExpenseCaptions = personalisationSettings.HeaderExpenseCaptions;
+int& PurchaseRowDescriptionMaxLength = personalisationSettings.PurchaseRowDescriptionMaxLength;
+std::array<int, 3>& LastBackupDays = personalisationSettings.LastBackupDays;
+QString& SavedDocumentPostingDefaults = personalisationSettings.SavedDocumentPostingDefaults;
+QString& RibaParameterSetName = personalisationSettings.RibaParameterSetName;
+bool& RememberLastUser = personalisationSettings.RememberLastUser;
+std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames = personalisationSettings.ImportParameterSetNames;
+std::array<bool, kVisibleAreaCount>& VisibleAreas = personalisationSettings.VisibleAreas;
 
 namespace {
 
@@ -63,6 +93,7 @@ enum Default : std::uint8_t {
     Set,         // the number (flags: 1 on) or the text
     Today,       // today's DateKey35
     Production,  // on when the production module is on
+    Owner,       // the start value of the setting, kept by the group that owns it
 };
 
 struct Row {
@@ -77,13 +108,13 @@ struct Row {
 // zeultima.dat, runs of like lines as one row.
 constexpr Row kPersonalisationRows[] = {
     {1, 1, I, Keep, 0, nullptr},
-    {2, 2, F, Set, 1, nullptr},
+    {2, 2, F, Owner, 0, nullptr},
     {3, 3, F, Set, 1, nullptr},
     {4, 13, T, Set, 0, nullptr},
     {14, 17, I, Set, 1, nullptr},
     {18, 18, T, Set, 0, u"Vendita al dettaglio"},
     {19, 22, T, Set, 0, nullptr},
-    {23, 23, I, Set, 2, nullptr},
+    {23, 23, I, Owner, 0, nullptr},
     {24, 25, I, Set, 0, nullptr},
     {26, 29, I, Set, 1, nullptr},
     {30, 30, T, Set, 0, u"Carico Manuale"},
@@ -210,7 +241,7 @@ constexpr Row kPersonalisationRows[] = {
     {226, 227, F, Set, 0, nullptr},
     {228, 228, I, Set, 1, nullptr},
     {229, 229, F, Set, 0, nullptr},
-    {230, 230, F, Set, 1, nullptr},
+    {230, 230, F, Owner, 0, nullptr},
     {231, 231, F, Set, 0, nullptr},
     {232, 232, F, Set, 1, nullptr},
     {233, 233, T, Set, 0, nullptr},
@@ -278,7 +309,7 @@ constexpr Row kPersonalisationRows[] = {
     {311, 311, T, Set, 0, u"DatiImportaCli"},
     {312, 312, T, Set, 0, nullptr},
     {313, 326, I, Set, 1, nullptr},
-    {327, 327, T, Set, 0, u"CONTATTI"},
+    {327, 327, T, Owner, 0, nullptr},
     {328, 328, T, Set, 0, nullptr},
     {329, 348, T, Set, 0, nullptr},
     {349, 349, I, Keep, 0, nullptr},
@@ -327,7 +358,7 @@ constexpr Row kPersonalisationRows[] = {
     {399, 399, I, Set, 0, nullptr},
     {400, 400, T, Set, 0, nullptr},
     {401, 401, F, Set, 1, nullptr},
-    {402, 402, I, Set, 0, nullptr},
+    {402, 402, I, Owner, 0, nullptr},
     {403, 406, I, Keep, 0, nullptr},
     {407, 407, T, Set, 0, u"Scarico merce invendibile"},
     {408, 408, F, Set, 1, nullptr},
@@ -365,8 +396,8 @@ constexpr Row kPersonalisationRows[] = {
     {447, 447, T, Keep, 0, nullptr},
     {448, 448, V, Set, 1, nullptr},
     {449, 450, T, Keep, 0, nullptr},
-    {451, 451, V, Set, 1, nullptr},
-    {452, 452, R, Set, 5.0, nullptr},
+    {451, 451, V, Owner, 0, nullptr},
+    {452, 452, R, Owner, 0, nullptr},
     {453, 454, V, Set, 1, nullptr},
     {455, 459, F, Set, 0, nullptr},
     {460, 460, R, Set, 1, nullptr},
@@ -385,16 +416,16 @@ constexpr Row kPersonalisationRows[] = {
     {476, 476, I, Set, 0, nullptr},
     {477, 477, F, Set, 0, nullptr},
     {478, 479, I, Set, 0, nullptr},
-    {480, 480, I, Set, 0, nullptr},
-    {481, 481, F, Set, 0, nullptr},
+    {480, 480, I, Owner, 0, nullptr},
+    {481, 481, F, Owner, 0, nullptr},
     {482, 482, F, Set, 1, nullptr},
     {483, 483, F, Set, 0, nullptr},
     {484, 484, T, Keep, 0, nullptr},
     {485, 486, I, Set, 4, nullptr},
     {487, 490, I, Set, 1, nullptr},
     {491, 491, V, Set, 1, nullptr},
-    {492, 492, I, Set, 2, nullptr},
-    {493, 493, I, Set, 5, nullptr},
+    {492, 492, I, Owner, 0, nullptr},
+    {493, 493, I, Owner, 0, nullptr},
     {494, 494, F, Set, 1, nullptr},
     {495, 495, V, Set, 1, nullptr},
     {496, 496, T, Set, 0, nullptr},
@@ -420,7 +451,7 @@ constexpr Row kPersonalisationRows[] = {
     {518, 518, F, Set, 0, nullptr},
     {519, 519, T, Keep, 0, nullptr},
     {520, 520, F, Set, 0, nullptr},
-    {521, 521, T, Set, 0, nullptr},
+    {521, 521, T, Owner, 0, nullptr},
     {522, 522, V, Set, 1, nullptr},
     {523, 524, T, Keep, 0, nullptr},
     {525, 525, I, Set, 1, nullptr},
@@ -445,8 +476,8 @@ constexpr Row kPersonalisationRows[] = {
     {561, 562, I, Set, 0, nullptr},
     {563, 564, F, Set, 0, nullptr},
     {565, 566, F, Set, 0, nullptr},
-    {567, 567, F, Set, 0, nullptr},
-    {568, 568, I, Set, 0, nullptr},
+    {567, 567, F, Owner, 0, nullptr},
+    {568, 568, I, Owner, 0, nullptr},
     {569, 569, V, Keep, 0, nullptr},
     {570, 570, V, Keep, 0, nullptr},
     {571, 571, V, Keep, 0, nullptr},
@@ -618,6 +649,33 @@ ParameterTarget personalisationBinding(int line)
     return {};
 }
 
+// The defaults of the lines bound to settings of other groups: those groups' start values.
+void takeOwnerDefault(int line, ParameterLine& entry)
+{
+    const CalculatorSettings calculator;
+    const InterestCalculatorSettings interest;
+    const DateCalculatorSettings dateCalculator;
+    const AboutBoxSettings aboutBox;
+    const SharedNameSettings names;
+    switch (line) {
+    case 2: entry.numberDefault = calculator.CalculatorScientificKeys; break;
+    case 23: entry.numberDefault = calculator.CalculatorDecimalsChoice; break;
+    case 230: entry.numberDefault = aboutBox.ShowAboutAtStart; break;
+    case 327: entry.textDefault = QString::fromLatin1(kDefaultUserArchiveName); break;
+    case 402: entry.numberDefault = names.DetailImportFormat; break;
+    case 451: entry.numberDefault = interest.InterestCompoundSetting; break;
+    case 452: entry.numberDefault = interest.InterestRateSetting; break;
+    case 480: entry.numberDefault = names.LotCodeFormat; break;
+    case 481: entry.numberDefault = names.LotPrefixOn; break;
+    case 492: entry.numberDefault = dateCalculator.DateCalculatorUnit; break;
+    case 493: entry.numberDefault = dateCalculator.DateCalculatorQuickAmount; break;
+    case 521: entry.textDefault = names.DetailImportFieldOrder; break;
+    case 567: entry.numberDefault = names.LotDateShiftOn; break;
+    case 568: entry.numberDefault = names.LotDateShiftDays; break;
+    default: throw std::logic_error("personalisation line without an owner default");
+    }
+}
+
 const Layout& personalisationLayout()
 {
     static const Layout layout = [] {
@@ -646,6 +704,8 @@ const Layout& personalisationLayout()
                                                      : setTodayBackupDay3;
                 if (row.byDefault == Production)
                     entry.setDefault = setProductionLine;
+                if (row.byDefault == Owner)
+                    takeOwnerDefault(line, entry);
                 built.kinds[line - 1] = row.kind;
             }
         }
@@ -771,33 +831,7 @@ void resetPersonalisationState()
     // Program start: every setting 0, off or empty; the defaults come with the first load.
     personalisationStore.clear();
     sharedStore.clear();
-    for (auto& slot : SeriesNames)
-        for (QString& name : slot)
-            name.clear();
-    SeriesCounts.fill(0);
-    ProposedSeriesIndexes.fill(0);
-    SharedAccessControlOn = false;
-    SalesRowDescriptionMaxLength = 0;
-    DecemberDueDateRuleOn = false;
-    AugustDueDateRuleOn = false;
-    DecemberRuleFromDay = 0;
-    DecemberRuleTargetDay = 0;
-    AugustRuleFromDay = 0;
-    AugustRuleToDay = 0;
-    AugustRuleTargetDay = 0;
-    AugustRuleTargetMonth = 0;
-    CarriedBalanceYears.clear();
-    DueDateHalfMonthIsFifteenDays = false;
-    for (QString& caption : HeaderExpenseCaptions)
-        caption.clear();
-    PurchaseRowDescriptionMaxLength = 0;
-    LastBackupDays.fill(0);
-    SavedDocumentPostingDefaults.clear();
-    RibaParameterSetName.clear();
-    RememberLastUser = false;
-    for (QString& name : ImportParameterSetNames)
-        name.clear();
-    VisibleAreas.fill(true);
+    personalisationSettings = PersonalisationSettings();
 }
 
 const StateResetRegistration resetPersonalisation(resetPersonalisationState);

@@ -25,40 +25,40 @@ inline constexpr int kSeriesPerSlot = 12;
 
 // --- Series (names and counts shared, proposed index per workstation) ---------------------------
 // SeriesNames[slot][series index 0..11]; an empty name is shown as "Bollettario " + letter.
-extern std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount> SeriesNames;
-extern std::array<int, kDocumentKindSlotCount> SeriesCounts;           // 1..12
-extern std::array<int, kDocumentKindSlotCount> ProposedSeriesIndexes;  // 0..11
+extern std::array<std::array<QString, kSeriesPerSlot>, kDocumentKindSlotCount>& SeriesNames;
+extern std::array<int, kDocumentKindSlotCount>& SeriesCounts;           // 1..12
+extern std::array<int, kDocumentKindSlotCount>& ProposedSeriesIndexes;  // 0..11
 
 // --- zeuMulti.dat ---------------------------------------------------------------------------------
-extern bool SharedAccessControlOn;               // line 25
-extern int SalesRowDescriptionMaxLength;         // line 27
-extern bool DecemberDueDateRuleOn;               // line 28
-extern bool AugustDueDateRuleOn;                 // line 29
-extern int DecemberRuleFromDay;                  // line 30
-extern int DecemberRuleTargetDay;                // line 31
-extern int AugustRuleFromDay;                    // line 32
-extern int AugustRuleToDay;                      // line 33
-extern int AugustRuleTargetDay;                  // line 34
-extern int AugustRuleTargetMonth;                // line 35: 0 stays in August, 1 September
-extern QString CarriedBalanceYears;              // line 36
-extern bool DueDateHalfMonthIsFifteenDays;       // line 63
-extern std::array<QString, 2> HeaderExpenseCaptions;  // lines 71-72
-extern int PurchaseRowDescriptionMaxLength;      // line 73
+extern bool& SharedAccessControlOn;               // line 25
+extern int& SalesRowDescriptionMaxLength;         // line 27
+extern bool& DecemberDueDateRuleOn;               // line 28
+extern bool& AugustDueDateRuleOn;                 // line 29
+extern int& DecemberRuleFromDay;                  // line 30
+extern int& DecemberRuleTargetDay;                // line 31
+extern int& AugustRuleFromDay;                    // line 32
+extern int& AugustRuleToDay;                      // line 33
+extern int& AugustRuleTargetDay;                  // line 34
+extern int& AugustRuleTargetMonth;                // line 35: 0 stays in August, 1 September
+extern QString& CarriedBalanceYears;              // line 36
+extern bool& DueDateHalfMonthIsFifteenDays;       // line 63
+extern std::array<QString, 2>& HeaderExpenseCaptions;  // lines 71-72
+extern int& PurchaseRowDescriptionMaxLength;      // line 73
 
 // --- zeultima.dat ---------------------------------------------------------------------------------
 // `LoggedUserName` (line 139, core) and `UserArchiveName` (line 327, archive) are bound too, and
 // the calculators' settings of core: lines 2, 23 (calculator), 451, 452 (interest), 492, 493 (dates),
 // the version window's `ShowAboutAtStart` (line 230) and the print previews' `PreviewModeFlags`
 // (line 276).
-extern std::array<int, 3> LastBackupDays;        // lines 125-127, DateKey35 of backup folders 1-3
-extern QString SavedDocumentPostingDefaults;     // line 109: the posting defaults as last saved
-extern QString RibaParameterSetName;             // line 252
-extern bool RememberLastUser;                    // line 559
-extern std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;  // lines 592-598
+extern std::array<int, 3>& LastBackupDays;        // lines 125-127, DateKey35 of backup folders 1-3
+extern QString& SavedDocumentPostingDefaults;     // line 109: the posting defaults as last saved
+extern QString& RibaParameterSetName;             // line 252
+extern bool& RememberLastUser;                    // line 559
+extern std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames;  // lines 592-598
 // The visible areas of the main window: "Anagrafica", "Vendite", "Acquisti", "E/Conto",
 // "Magazzino", "Prima Nota", "Scadenze", "Analisi" (lines 569-576), "Archivi", "Tabelle" (579, 580).
 inline constexpr int kVisibleAreaCount = 10;
-extern std::array<bool, kVisibleAreaCount> VisibleAreas;
+extern std::array<bool, kVisibleAreaCount>& VisibleAreas;
 
 // Any line by number (1-based, as in the file). Flags and inverted flags both read as "on"; the
 // character line 46 is a text of at most one character. Asking a line for another kind than its

@@ -322,23 +322,32 @@ ParameterLine withoutDefault(ParameterLine line)
 std::vector<ParameterLine> buildSystemLines()
 {
     const SystemParameterValues start;
+    // The settings that core keeps take their defaults from core's start values.
+    const FormatSettings formats;
+    const SharedNameSettings names;
+    const CoreSystemSettings window;
+    const DateSettings dates;
+    const TextSettings texts;
+    const StationSettings station;
+    const WindowColourSettings colours;
+    const GridHelperSettings grid;
     using K = ParameterLineKind;
     std::vector<ParameterLine> l;
     l.reserve(SystemParameterLineCount);
-    l.push_back(IntegerLine(&ThousandsSeparatorMode, 1));                          // 1
-    l.push_back(FlagLine(&RoundToDisplayedDecimals, true));
+    l.push_back(IntegerLine(&ThousandsSeparatorMode, formats.ThousandsSeparatorMode));                          // 1
+    l.push_back(FlagLine(&RoundToDisplayedDecimals, formats.RoundToDisplayedDecimals));
     l.push_back(RealLine(&DefaultVatPercent, start.DefaultVatPercent));
     l.push_back(FlagLine(&SalesPricesIncludeVat, start.SalesPricesIncludeVat));
     l.push_back(FlagLine(&PurchaseCostsIncludeVat, start.PurchaseCostsIncludeVat));                        // 5
     l.push_back(IntegerLine(&SizeColourEntryMode, start.SizeColourEntryMode));
-    l.push_back(IntegerLine(&SalesPriceFormatCode, 12));
-    l.push_back(IntegerLine(&DocumentTotalsFormatCode, 12));
-    l.push_back(IntegerLine(&JournalAmountFormatCode, 12));
-    l.push_back(IntegerLine(&SecondCurrencyFormatCode, 1));                        // 10
-    l.push_back(IntegerLine(&StatementAmountFormatCode, 12));
-    l.push_back(IntegerLine(&DueDateAmountFormatCode, 12));
-    l.push_back(IntegerLine(&QuantityFormatCode, 14));
-    l.push_back(IntegerLine(&PercentPlusFormatCode, 14));
+    l.push_back(IntegerLine(&SalesPriceFormatCode, formats.SalesPriceFormatCode));
+    l.push_back(IntegerLine(&DocumentTotalsFormatCode, formats.DocumentTotalsFormatCode));
+    l.push_back(IntegerLine(&JournalAmountFormatCode, formats.JournalAmountFormatCode));
+    l.push_back(IntegerLine(&SecondCurrencyFormatCode, formats.SecondCurrencyFormatCode));                        // 10
+    l.push_back(IntegerLine(&StatementAmountFormatCode, formats.StatementAmountFormatCode));
+    l.push_back(IntegerLine(&DueDateAmountFormatCode, formats.DueDateAmountFormatCode));
+    l.push_back(IntegerLine(&QuantityFormatCode, formats.QuantityFormatCode));
+    l.push_back(IntegerLine(&PercentPlusFormatCode, formats.PercentPlusFormatCode));
     l.push_back(ReservedLine(K::Flag));                                            // 15: read, forced off
     l.push_back(ReservedLine(K::Real));
     l.push_back(FlagLine(&StatementBalanceCreditMinusDebit, start.StatementBalanceCreditMinusDebit));
@@ -352,11 +361,11 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(ReservedLine(K::Text));                                            // 25
     l.push_back(ReservedLine(K::Text));
     l.push_back(FlagLine(&WarnOnMasterDataInsert, start.WarnOnMasterDataInsert));
-    l.push_back(withCheck(IntegerLine(&StationNumber, 1), clampStationNumber));
+    l.push_back(withCheck(IntegerLine(&StationNumber, station.StationNumber), clampStationNumber));
     for (int i = 29; i <= 35; ++i)
         l.push_back(ReservedLine(K::Text));
-    l.push_back(TextLine(&StationName));                                           // 36
-    l.push_back(IntegerLine(&DescriptionCaseConversion, 1));
+    l.push_back(TextLine(&StationName, station.StationName));                                           // 36
+    l.push_back(IntegerLine(&DescriptionCaseConversion, names.DescriptionCaseConversion));
     l.push_back(FlagLine(&AutomaticBackupOn, start.AutomaticBackupOn));
     l.push_back(FlagLine(&ConfirmBeforeBackup, start.ConfirmBeforeBackup));
     l.push_back(FlagLine(&BackupChangedDataOnly, start.BackupChangedDataOnly));                           // 40
@@ -377,15 +386,15 @@ std::vector<ParameterLine> buildSystemLines()
     for (int i = 0; i < 3; ++i)                                                    // 52-54
         l.push_back(TextLine(&BackupFolders[i], BackupFolderDefaults[i]));
     l.push_back(FlagLine(&ShowCurrencyConversionCommands, start.ShowCurrencyConversionCommands));                 // 55
-    l.push_back(IntegerLine(&AmountFormatCode, 12));
+    l.push_back(IntegerLine(&AmountFormatCode, formats.AmountFormatCode));
     l.push_back(IntegerLine(&StartPageSetting, start.StartPageSetting));
     l.push_back(FlagLine(&AutoUpdateReceiptsPaymentsAccount, start.AutoUpdateReceiptsPaymentsAccount));
-    l.push_back(TextLine(&QuotesModuleTitle));
-    l.push_back(FlagLine(&PrintTodaysDate, true));                                 // 60
+    l.push_back(TextLine(&QuotesModuleTitle, names.QuotesModuleTitle));
+    l.push_back(FlagLine(&PrintTodaysDate, names.PrintTodaysDate));                                 // 60
     l.push_back(IntegerLine(&IntegrityCheckIntervalDays, start.IntegrityCheckIntervalDays));
     l.push_back(withDefault(FlagLine(&ArchiveIntegrityCheck),
                             [] { ArchiveIntegrityCheck = MultiUserMode; }));
-    l.push_back(IntegerLine(&PurchaseCostFormatCode, 24));
+    l.push_back(IntegerLine(&PurchaseCostFormatCode, formats.PurchaseCostFormatCode));
     l.push_back(RealLine(&PurchaseCostIncreaseAlertPercent, start.PurchaseCostIncreaseAlertPercent));
     l.push_back(IntegerLine(&ReceiptsPaymentsAccount, start.ReceiptsPaymentsAccount));                         // 65
     l.push_back(FlagLine(&WarnOnInconsistentSale, start.WarnOnInconsistentSale));
@@ -398,7 +407,7 @@ std::vector<ParameterLine> buildSystemLines()
     for (int& department : VatDepartments)                                         // 73-76
         l.push_back(IntegerLine(&department, 0));
     l.push_back(FlagLine(&DepartmentByVat, start.DepartmentByVat));
-    l.push_back(FlagLine(&TwoDigitYears, false));
+    l.push_back(FlagLine(&TwoDigitYears, dates.TwoDigitYears));
     l.push_back(FlagLine(&StationNumberInThirdCustomerCode, start.StationNumberInThirdCustomerCode));
     l.push_back(FlagLine(&CommittedIncomingQuantitiesOn, start.CommittedIncomingQuantitiesOn));                  // 80
     l.push_back(IntegerLine(&VatAccount, start.VatAccount));
@@ -415,11 +424,11 @@ std::vector<ParameterLine> buildSystemLines()
         if (StockLedgerMonthsToAnalyse < 1)
             StockLedgerMonthsToAnalyse = 6;
     }));
-    l.push_back(InvertedFlagLine(&CustomisableArchives, false));
+    l.push_back(InvertedFlagLine(&CustomisableArchives, names.CustomisableArchives));
     l.push_back(InvertedFlagLine(&EInvoicesOn, start.EInvoicesOn));
-    l.push_back(IntegerLine(&PercentMinusFormatCode, 22));
+    l.push_back(IntegerLine(&PercentMinusFormatCode, formats.PercentMinusFormatCode));
     l.push_back(ReservedLine(K::Integer));                                         // 95
-    l.push_back(IntegerLine(&TableRowHeight, 0));
+    l.push_back(IntegerLine(&TableRowHeight, grid.TableRowHeight));
     for (QString& signature : SignatureLines)                                      // 97-99
         l.push_back(TextLine(&signature));
     l.push_back(FlagLine(&DueDatesInStatements, start.DueDatesInStatements));                           // 100
@@ -431,7 +440,7 @@ std::vector<ParameterLine> buildSystemLines()
         if (TableRowColour < 10)
             TableRowColour = static_cast<int>(DefaultTableRowColour);
     }));                                                                           // 105
-    l.push_back(IntegerLine(&TableFontIncrease, 0));
+    l.push_back(IntegerLine(&TableFontIncrease, names.TableFontIncrease));
     l.push_back(withCheck(IntegerLine(&TableRowColour2, start.TableRowColour2), [] {
         if (TableRowColour2 < 10)
             TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
@@ -449,8 +458,8 @@ std::vector<ParameterLine> buildSystemLines()
                           [] { TableCellIndent = 3 - TableCellLeftMargin; }));
     l.push_back(FlagLine(&QuantityPriceTablesOn, start.QuantityPriceTablesOn));
     l.push_back(FlagLine(&OneQuantityPriceTablePerArticle, start.OneQuantityPriceTablePerArticle));
-    l.push_back(FlagLine(&SortAlphanumericOnly, true));                            // 120
-    l.push_back(IntegerLine(&WindowOpeningMode, 0));
+    l.push_back(FlagLine(&SortAlphanumericOnly, texts.SortAlphanumericOnly));                            // 120
+    l.push_back(IntegerLine(&WindowOpeningMode, window.WindowOpeningMode));
     l.push_back(InvertedFlagLine(&HighlightActiveRow, start.HighlightActiveRow));
     l.push_back(FlagLine(&LinkLastCostsToSuppliers, start.LinkLastCostsToSuppliers));
     {
@@ -459,10 +468,10 @@ std::vector<ParameterLine> buildSystemLines()
         duplicate.flagToWrite = [] { return DuplicateBillOfMaterials && BillOfMaterialsInDocuments; };
         l.push_back(duplicate);
     }
-    l.push_back(FlagLine(&DetailColumnOrderOn, false));                            // 125
-    l.push_back(TextLine(&DetailColumnOrder));
+    l.push_back(FlagLine(&DetailColumnOrderOn, names.DetailColumnOrderOn));                            // 125
+    l.push_back(TextLine(&DetailColumnOrder, names.DetailColumnOrder));
     l.push_back(IntegerLine(&reservedLine127, 0));
-    l.push_back(FlagLine(&DocumentCopyToExchangeFolder, false));
+    l.push_back(FlagLine(&DocumentCopyToExchangeFolder, names.DocumentCopyToExchangeFolder));
     l.push_back(FlagLine(&PerUserFieldActivation, start.PerUserFieldActivation));
     for (QString& name : ExtraColumnNames)                                         // 130-135
         l.push_back(TextLine(&name));
@@ -474,7 +483,7 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(InvertedFlagLine(&DuplicateEInvoicesToExchange, start.DuplicateEInvoicesToExchange));
     l.push_back(IntegerLine(&ReceiptDescriptionLength, start.ReceiptDescriptionLength));
     l.push_back(IntegerLine(&reservedLine143, 0));
-    l.push_back(TextLine(&CustomerOrdersModuleTitle));
+    l.push_back(TextLine(&CustomerOrdersModuleTitle, names.CustomerOrdersModuleTitle));
     l.push_back(FlagLine(&CommissionOnPriceAboveMinimum, start.CommissionOnPriceAboveMinimum));                  // 145
     l.push_back(withCheck(RealLine(&PdfScaleFactor, start.PdfScaleFactor), [] {
         if (PdfScaleFactor < 0.01)
@@ -484,15 +493,15 @@ std::vector<ParameterLine> buildSystemLines()
         if (FiscalPrinterComPort < 1)
             FiscalPrinterComPort = 1;
     }));
-    l.push_back(FlagLine(&ShowJournalProgressive, false));
-    l.push_back(InvertedFlagLine(&CompanyNumberInBackupFolders, true));
+    l.push_back(FlagLine(&ShowJournalProgressive, names.ShowJournalProgressive));
+    l.push_back(InvertedFlagLine(&CompanyNumberInBackupFolders, names.CompanyNumberInBackupFolders));
     l.push_back(TextLine(&PdfExportPrefix));                                       // 150
-    l.push_back(FlagLine(&CustomWindowColour, false));
+    l.push_back(FlagLine(&CustomWindowColour, window.CustomWindowColour));
     // The gradient pair ("chiaro", "scuro"). Its defaults are the edition's colours, which the
     // window-colour routine puts in place of the stored 0, 0 unless the user chose his own.
-    l.push_back(IntegerLine(&WindowGradientStartColour, kDefaultGradientStartColour));
+    l.push_back(IntegerLine(&WindowGradientStartColour, colours.WindowGradientStartColour));
     // Once the pair is read the edition's colours replace it unless the user chose his own.
-    l.push_back(withCheck(IntegerLine(&WindowGradientEndColour, kDefaultGradientEndColour), SetDefaultThemeColors));
+    l.push_back(withCheck(IntegerLine(&WindowGradientEndColour, colours.WindowGradientEndColour), SetDefaultThemeColors));
     l.push_back(FlagLine(&FiscalTextUpperCase, start.FiscalTextUpperCase));
     l.push_back(FlagLine(&MinimumPriceAsPercent, start.MinimumPriceAsPercent));                          // 155
     l.push_back(IntegerLine(&DueDateNotesExtraDataNumber, start.DueDateNotesExtraDataNumber));
@@ -500,7 +509,7 @@ std::vector<ParameterLine> buildSystemLines()
         l.push_back(IntegerLine(&code, 0));
     l.push_back(FlagLine(&TouchScreenMode, start.TouchScreenMode));
     l.push_back(FlagLine(&TransferUsesTargetParameters, start.TransferUsesTargetParameters));
-    l.push_back(IntegerLine(&DimensionFormatCode, 11));                            // 165
+    l.push_back(IntegerLine(&DimensionFormatCode, formats.DimensionFormatCode));                            // 165
     // The start-up keeps here that the first start is behind it; the settings dialog leaves it alone.
     l.push_back(FlagLine(&IntegrityCheckPrimed, start.IntegrityCheckPrimed));
     l.push_back(FlagLine(&QuantityByUnitOfMeasure, start.QuantityByUnitOfMeasure));
@@ -522,12 +531,12 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(TextLine(&MinimumInvoiceableSuffix));
     l.push_back(IntegerLine(&DimensionUnit, start.DimensionUnit));
     l.push_back(IntegerLine(&RawMaterialUnloadMode, start.RawMaterialUnloadMode));
-    l.push_back(FlagLine(&ThirdDimensionOn, false));                               // 345
+    l.push_back(FlagLine(&ThirdDimensionOn, window.ThirdDimensionOn));                               // 345
     l.push_back(InvertedFlagLine(&UnitInDimensionName, start.UnitInDimensionName));
     l.push_back(InvertedFlagLine(&EInvoiceSignatureOption, start.EInvoiceSignatureOption));
     l.push_back(InvertedFlagLine(&EInvoicePecOption, start.EInvoicePecOption));
-    l.push_back(TextLine(&DeliveryNotesModuleTitle));
-    l.push_back(TextLine(&InvoicesModuleTitle));                                   // 350
+    l.push_back(TextLine(&DeliveryNotesModuleTitle, names.DeliveryNotesModuleTitle));
+    l.push_back(TextLine(&InvoicesModuleTitle, names.InvoicesModuleTitle));                                   // 350
     l.push_back(InvertedFlagLine(&EInvoicePreservationOption, start.EInvoicePreservationOption));
     l.push_back(FlagLine(&DeliveredQuantityOn, start.DeliveredQuantityOn));
     l.push_back(FlagLine(&UsePreviousFolderPicker, start.UsePreviousFolderPicker));                        // 353

@@ -46,15 +46,29 @@
 
 namespace zel {
 
-bool TableChoiceConfirmed = false;
-bool TableSavedOnConfirm = false;
-QString TableChosenComment;
-QString TableValueList;
+namespace {
+
+struct TableWindowState {
+    bool TableChoiceConfirmed = false;
+    bool TableSavedOnConfirm = false;
+    QString TableChosenComment;
+    QString TableValueList;
+    QString TablePrintMask;
+};
+
+TableWindowState tableWindowState;
+
+}  // namespace
+
+bool& TableChoiceConfirmed = tableWindowState.TableChoiceConfirmed;
+bool& TableSavedOnConfirm = tableWindowState.TableSavedOnConfirm;
+QString& TableChosenComment = tableWindowState.TableChosenComment;
+QString& TableValueList = tableWindowState.TableValueList;
+QString& TablePrintMask = tableWindowState.TablePrintMask;
 
 namespace {
 
 // The column selection of the table window's prints, kept for the run.
-QString TablePrintMask;
 
 FormHolder<TFormTabell>& TableWindowInstance()
 {
@@ -63,11 +77,7 @@ FormHolder<TFormTabell>& TableWindowInstance()
 }
 
 const StateResetRegistration resetTableWindow([] {
-    TableChoiceConfirmed = false;
-    TableSavedOnConfirm = false;
-    TableChosenComment.clear();
-    TableValueList.clear();
-    TablePrintMask.clear();
+    tableWindowState = TableWindowState();
     TableWindowInstance().Reset();
 });
 
@@ -330,7 +340,6 @@ bool ComputeTableWindowHeight(int lastUsedRow, int rowHeight, int panelHeight, i
 }
 
 // --- The window ------------------------------------------------------------------------------------
-
 
 TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
 {

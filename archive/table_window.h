@@ -32,13 +32,13 @@ struct RecArchivio;
 // --- Results left for the caller after each showing --------------------------------------------
 
 // The window was closed with a confirmed row.
-extern bool TableChoiceConfirmed;
+extern bool& TableChoiceConfirmed;
 // That confirmation was in edit mode and the table was saved.
-extern bool TableSavedOnConfirm;
+extern bool& TableSavedOnConfirm;
 // The comment of the confirmed row.
-extern QString TableChosenComment;
+extern QString& TableChosenComment;
 // The result of CollectTableValues: the values as a bar list.
-extern QString TableValueList;
+extern QString& TableValueList;
 
 // --- The core routine and the pickers -----------------------------------------------------------
 

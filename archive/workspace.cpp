@@ -39,24 +39,36 @@
 
 namespace zel {
 
-int WorkingYear = 0;
+namespace {
 
-QString DueDatesFolder;
-QString StockLedgerFolder;
-QString ArchivesFolder;
-QString DocumentsFolder;
-QString StatementsFolder;
-QString JournalFolderCopy;
+struct AreaFolders {
+    int WorkingYear = 0;
+    QString DueDatesFolder;
+    QString StockLedgerFolder;
+    QString ArchivesFolder;
+    QString DocumentsFolder;
+    QString StatementsFolder;
+    QString JournalFolderCopy;
+};
+
+AreaFolders areaFolders;
+
+}  // namespace
+
+int& WorkingYear = areaFolders.WorkingYear;
+QString& DueDatesFolder = areaFolders.DueDatesFolder;
+QString& StockLedgerFolder = areaFolders.StockLedgerFolder;
+QString& ArchivesFolder = areaFolders.ArchivesFolder;
+QString& DocumentsFolder = areaFolders.DocumentsFolder;
+QString& StatementsFolder = areaFolders.StatementsFolder;
+QString& JournalFolderCopy = areaFolders.JournalFolderCopy;
 
 namespace {
 
 QString g_programFileFolderOverride;
 
 const StateResetRegistration resetAreaFolders([] {
-    for (QString* folder : {&DueDatesFolder, &StockLedgerFolder, &ArchivesFolder, &DocumentsFolder,
-                            &StatementsFolder, &JournalFolderCopy})
-        folder->clear();
-    WorkingYear = 0;
+    areaFolders = AreaFolders();
     g_programFileFolderOverride.clear();
 });
 

@@ -10,7 +10,7 @@
 namespace zel {
 
 // The accounting year the program works on: documents, ledgers and the journal are chosen by it.
-extern int WorkingYear;
+extern int& WorkingYear;
 
 // Installation settings, kept in zeInstall.dat in the SysFolder (parameter-file lines: multi-user
 // flag, station count 1..99, trace flag, maintenance flag). Read by the workspace open before the
@@ -20,12 +20,12 @@ QString GetInstallationSettingsPath();
 void LoadInstallationSettings();
 
 // The five area folders follow the archive folder; the journal folder keeps a second copy.
-extern QString DueDatesFolder;
-extern QString StockLedgerFolder;
-extern QString ArchivesFolder;
-extern QString DocumentsFolder;
-extern QString StatementsFolder;
-extern QString JournalFolderCopy;
+extern QString& DueDatesFolder;
+extern QString& StockLedgerFolder;
+extern QString& ArchivesFolder;
+extern QString& DocumentsFolder;
+extern QString& StatementsFolder;
+extern QString& JournalFolderCopy;
 
 // Stores the working folders, each trimmed of control characters and blanks at both ends.
 void SetWorkingFolders(const QString& archiveFolder, const QString& journalFolder,

@@ -25,11 +25,17 @@ QString MakerHomePageUrl;
 QString MakerNewsletterPageUrl;
 QString MakerInformationMailAddress;
 
-bool ShowAboutAtStart = true;
+namespace {
+
+AboutBoxSettings aboutBoxSettings;
+
+}  // namespace
+
+bool& ShowAboutAtStart = aboutBoxSettings.ShowAboutAtStart;
 
 namespace {
 
-const StateResetRegistration resetAboutBox([] { ShowAboutAtStart = true; });
+const StateResetRegistration resetAboutBox([] { aboutBoxSettings = AboutBoxSettings(); });
 
 }  // namespace
 

@@ -5,7 +5,17 @@
 
 namespace zel {
 
-int NextJournalProgressive = 1000;
+namespace {
+
+struct JournalNumberState {
+    int NextJournalProgressive = 1000;
+};
+
+JournalNumberState journalNumberState;
+
+}  // namespace
+
+int& NextJournalProgressive = journalNumberState.NextJournalProgressive;
 
 namespace {
 
@@ -36,7 +46,7 @@ AccountingServiceHooks& accountingServices()
 }
 
 StateResetRegistration resetAccountingHooks([] {
-    NextJournalProgressive = 1000;
+    journalNumberState = JournalNumberState();
     RestoreDefaultAccountingServices();
 });
 

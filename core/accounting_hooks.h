@@ -12,7 +12,7 @@ namespace zel {
 struct RecArchivio;
 
 // The next progressive number of the cash and bank journal.
-extern int NextJournalProgressive;
+extern int& NextJournalProgressive;
 
 // --- Accounting: services -------------------------------------------------------------------------
 

@@ -26,13 +26,18 @@
 
 namespace zel {
 
-bool CalculatorScientificKeys = true;
-int CalculatorDecimalsChoice = 2;
+namespace {
+
+CalculatorSettings calculatorSettings;
+
+}  // namespace
+
+bool& CalculatorScientificKeys = calculatorSettings.CalculatorScientificKeys;
+int& CalculatorDecimalsChoice = calculatorSettings.CalculatorDecimalsChoice;
 
 namespace {
 StateResetRegistration g_calculatorReset([] {
-    CalculatorScientificKeys = true;
-    CalculatorDecimalsChoice = 2;
+    calculatorSettings = CalculatorSettings();
 });
 
 const QStringList kDecimalsItems = {QStringLiteral(" nessuna"), QStringLiteral(" 1 cifra"), QStringLiteral(" 2 cifre"),

@@ -15,9 +15,15 @@ class QPushButton;
 
 namespace zel {
 
+// The start values, which the state reset and the parameter tables take too.
+struct CalculatorSettings {
+    bool CalculatorScientificKeys = true;
+    int CalculatorDecimalsChoice = 2;
+};
+
 // Personalisation settings: the scientific keys and the decimals item (0 = box off).
-extern bool CalculatorScientificKeys;
-extern int CalculatorDecimalsChoice;
+extern bool& CalculatorScientificKeys;
+extern int& CalculatorDecimalsChoice;
 
 QString CalculatorRollFileName();
 

@@ -31,25 +31,24 @@
 
 namespace zel {
 
-int DateCalculatorUnit = 2;
-int DateCalculatorQuickAmount = 5;
-QString DateCalcStartText;
-QString DateCalcTodayText;
-QString DateCalcLastDrawnText;
-bool DateCalcReturned = false;
-bool DateCalcRefreshGuard = false;
-bool DateCalcEndDateLeftLast = false;
+namespace {
+
+DateCalculatorSettings dateCalculatorSettings;
+
+}  // namespace
+
+int& DateCalculatorUnit = dateCalculatorSettings.DateCalculatorUnit;
+int& DateCalculatorQuickAmount = dateCalculatorSettings.DateCalculatorQuickAmount;
+QString& DateCalcStartText = dateCalculatorSettings.DateCalcStartText;
+QString& DateCalcTodayText = dateCalculatorSettings.DateCalcTodayText;
+QString& DateCalcLastDrawnText = dateCalculatorSettings.DateCalcLastDrawnText;
+bool& DateCalcReturned = dateCalculatorSettings.DateCalcReturned;
+bool& DateCalcRefreshGuard = dateCalculatorSettings.DateCalcRefreshGuard;
+bool& DateCalcEndDateLeftLast = dateCalculatorSettings.DateCalcEndDateLeftLast;
 
 namespace {
 StateResetRegistration g_dateCalculatorReset([] {
-    DateCalculatorUnit = 2;
-    DateCalculatorQuickAmount = 5;
-    DateCalcStartText.clear();
-    DateCalcTodayText.clear();
-    DateCalcLastDrawnText.clear();
-    DateCalcReturned = false;
-    DateCalcRefreshGuard = false;
-    DateCalcEndDateLeftLast = false;
+    dateCalculatorSettings = DateCalculatorSettings();
 });
 
 const QStringList kUnitWords = {QStringLiteral("Giorni"), QStringLiteral("Settimane"), QStringLiteral("Mesi"),

@@ -8,27 +8,49 @@
 
 namespace zel {
 
+// The start values, which the state reset and the parameter tables take too.
+struct DateCalculatorSettings {
+    int DateCalculatorUnit = 2;
+    int DateCalculatorQuickAmount = 5;
+    QString DateCalcStartText;
+    QString DateCalcTodayText;
+    QString DateCalcLastDrawnText;
+    bool DateCalcReturned = false;
+    bool DateCalcRefreshGuard = false;
+    bool DateCalcEndDateLeftLast = false;
+};
+
 // Personalisation settings: the unit item (2 "Mesi"), the quick-amount item (5, the item "6"),
 // the interest rate in percent and compound interest.
-extern int DateCalculatorUnit;
-extern int DateCalculatorQuickAmount;
-extern double InterestRateSetting;
-extern bool InterestCompoundSetting;
+extern int& DateCalculatorUnit;
+extern int& DateCalculatorQuickAmount;
+// The start values, which the state reset and the parameter tables take too.
+struct InterestCalculatorSettings {
+    double InterestRateSetting = 5.0;
+    bool InterestCompoundSetting = true;
+    double InterestLastStartDate = -1;
+    double InterestLastEndDate = -1;
+    bool InterestReturned = false;
+    QString InterestReturnedText;
+};
+
+extern double& InterestRateSetting;
+extern bool& InterestCompoundSetting;
 
 // The date calculator's state while it is open.
-extern QString DateCalcStartText;      // kept for "Oggi"
-extern QString DateCalcTodayText;
-extern QString DateCalcLastDrawnText;  // the start date last drawn in the calendar
-extern bool DateCalcReturned;
-extern bool DateCalcRefreshGuard;      // no redraw while the month and year selectors are set
-extern bool DateCalcEndDateLeftLast;   // the end date was the last field left in difference mode
+extern QString& DateCalcStartText;      // kept for "Oggi"
+extern QString& DateCalcTodayText;
+extern QString& DateCalcLastDrawnText;  // the start date last drawn in the calendar
+extern bool& DateCalcReturned;
+extern bool& DateCalcRefreshGuard;      // no redraw while the month and year selectors are set
+extern bool& DateCalcEndDateLeftLast;   // the end date was the last field left in difference mode
 
 // The interest calculator's dates last used (date values, -1 until the first opening; kept for
 // the run only), its returned flag and text.
-extern double InterestLastStartDate;
-extern double InterestLastEndDate;
-extern bool InterestReturned;
-extern QString InterestReturnedText;
+extern double& InterestLastStartDate;
+extern double& InterestLastEndDate;
+extern bool& InterestReturned;
+extern QString& InterestReturnedText;
 
 // Without either flag a plain tool returning the text passed in. Pick-date: the chosen date, or
 // the empty text after "Cancella data". Return-result: the result after "Calcola e riporta".

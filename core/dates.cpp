@@ -16,24 +16,24 @@
 
 namespace zel {
 
-int TodayDay = 0;
-int TodayMonth = 0;
-int TodayYear = 0;
-int FatturaPAFormatGeneration = 1;
-bool DayFirstDateFormat = true;
-bool TwoDigitYears = false;
-bool FillMissingDateParts = true;
+namespace {
+
+DateSettings dateSettings;
+
+}  // namespace
+
+int& TodayDay = dateSettings.TodayDay;
+int& TodayMonth = dateSettings.TodayMonth;
+int& TodayYear = dateSettings.TodayYear;
+int& FatturaPAFormatGeneration = dateSettings.FatturaPAFormatGeneration;
+bool& DayFirstDateFormat = dateSettings.DayFirstDateFormat;
+bool& TwoDigitYears = dateSettings.TwoDigitYears;
+bool& FillMissingDateParts = dateSettings.FillMissingDateParts;
 
 namespace {
 
 StateResetRegistration resetDates([] {
-    TodayDay = 0;
-    TodayMonth = 0;
-    TodayYear = 0;
-    FatturaPAFormatGeneration = 1;
-    DayFirstDateFormat = true;
-    TwoDigitYears = false;
-    FillMissingDateParts = true;
+    dateSettings = DateSettings();
 });
 
 const QDate& DateValueOrigin()

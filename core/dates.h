@@ -13,18 +13,29 @@ namespace zel {
 
 // --- Globals ---------------------------------------------------------------------------------------
 
+// The start values, which the state reset and the parameter tables take too.
+struct DateSettings {
+    int TodayDay = 0;
+    int TodayMonth = 0;
+    int TodayYear = 0;
+    int FatturaPAFormatGeneration = 1;
+    bool DayFirstDateFormat = true;
+    bool TwoDigitYears = false;
+    bool FillMissingDateParts = true;
+};
+
 // Today's date as last set by InitTodayAndFormatGeneration; partial dates are completed with it.
-extern int TodayDay;
-extern int TodayMonth;
-extern int TodayYear;
+extern int& TodayDay;
+extern int& TodayMonth;
+extern int& TodayYear;
 // Electronic-invoice format generation chosen by today's date: 0, 1 or 2.
-extern int FatturaPAFormatGeneration;
+extern int& FatturaPAFormatGeneration;
 // The system's short date format does not begin with the year.
-extern bool DayFirstDateFormat;
+extern bool& DayFirstDateFormat;
 // Date texts are written with two-digit years (a system setting).
-extern bool TwoDigitYears;
+extern bool& TwoDigitYears;
 // Blank parts of a typed date take today's part; searches and record editors switch it off briefly.
-extern bool FillMissingDateParts;
+extern bool& FillMissingDateParts;
 
 // --- Date values (platform) ------------------------------------------------------------------------
 

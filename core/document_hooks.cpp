@@ -7,9 +7,21 @@
 
 namespace zel {
 
-int CurrentDocumentKind = 0;
-int CurrentDocumentYear = 0;
-double LotReferenceDate = 0;
+namespace {
+
+struct CurrentDocumentState {
+    int CurrentDocumentKind = 0;
+    int CurrentDocumentYear = 0;
+    double LotReferenceDate = 0;
+};
+
+CurrentDocumentState currentDocumentState;
+
+}  // namespace
+
+int& CurrentDocumentKind = currentDocumentState.CurrentDocumentKind;
+int& CurrentDocumentYear = currentDocumentState.CurrentDocumentYear;
+double& LotReferenceDate = currentDocumentState.LotReferenceDate;
 
 namespace {
 
@@ -85,9 +97,7 @@ DocumentServiceHooks& documentServices()
 }
 
 StateResetRegistration resetDocumentHooks([] {
-    CurrentDocumentKind = 0;
-    CurrentDocumentYear = 0;
-    LotReferenceDate = 0;
+    currentDocumentState = CurrentDocumentState();
     defaultContext() = DefaultDocumentContext();
     RestoreDefaultDocumentServices();
 });

@@ -13,10 +13,10 @@
 namespace zel {
 
 // The current document context: kind 1..7 or 30, and the year that names the yearly files.
-extern int CurrentDocumentKind;
-extern int CurrentDocumentYear;
+extern int& CurrentDocumentKind;
+extern int& CurrentDocumentYear;
 // The document date (a date value) while the batch dialog of a document row is open; 0 otherwise.
-extern double LotReferenceDate;
+extern double& LotReferenceDate;
 
 // The additional columns 1..6 of a document detail row.
 using TColAggDoc = std::array<QString, 6>;

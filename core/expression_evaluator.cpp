@@ -11,11 +11,21 @@
 
 namespace zel {
 
-double EuroLiraRate = 1936.27;
+namespace {
+
+struct EuroRateSettings {
+    double EuroLiraRate = 1936.27;
+};
+
+EuroRateSettings euroRateSettings;
+
+}  // namespace
+
+double& EuroLiraRate = euroRateSettings.EuroLiraRate;
 
 namespace {
 
-StateResetRegistration g_euroRateReset([] { EuroLiraRate = 1936.27; });
+StateResetRegistration g_euroRateReset([] { euroRateSettings = EuroRateSettings(); });
 
 // Error codes of the evaluator.
 constexpr int kEmptyParentheses = 1;

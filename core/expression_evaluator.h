@@ -9,7 +9,7 @@
 namespace zel {
 
 // Lire per euro: "EURO" and the euro sign in an expression stand for this rate.
-extern double EuroLiraRate;
+extern double& EuroLiraRate;
 
 // Evaluates an expression: Italian function names (ARR, UZ, DCM, ARS, TRN, POS, ABS, SQRT, SQR,
 // SIN, COS, ARCTAN, LN, ESP/EXP, FATT, LOG, SSIN, SCOS), "PI", "EURO", "+10%", ":" for division

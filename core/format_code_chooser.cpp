@@ -23,11 +23,21 @@
 
 namespace zel {
 
-int EditedFormatCode = 0;
+namespace {
+
+struct FormatCodeChooserState {
+    int EditedFormatCode = 0;
+};
+
+FormatCodeChooserState formatCodeChooserState;
+
+}  // namespace
+
+int& EditedFormatCode = formatCodeChooserState.EditedFormatCode;
 
 namespace {
 
-StateResetRegistration resetChooser([] { EditedFormatCode = 0; });
+StateResetRegistration resetChooser([] { formatCodeChooserState = FormatCodeChooserState(); });
 
 constexpr int kIntegerPage = 0;
 constexpr int kDecimalPage = 1;

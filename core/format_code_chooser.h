@@ -20,7 +20,7 @@ class GradientWidget;
 class RadioGroupBox;
 
 // The code being edited: the code passed in until OK replaces it.
-extern int EditedFormatCode;
+extern int& EditedFormatCode;
 
 class TFormArroSc : public QDialog {
     Q_OBJECT

@@ -8,39 +8,32 @@
 
 namespace zel {
 
-int ThousandsSeparatorMode = 1;
-bool RoundToDisplayedDecimals = true;
+namespace {
 
-int SalesPriceFormatCode = 12;
-int DocumentTotalsFormatCode = 12;
-int JournalAmountFormatCode = 12;
-int SecondCurrencyFormatCode = 1;
-int StatementAmountFormatCode = 12;
-int DueDateAmountFormatCode = 12;
-int QuantityFormatCode = 14;
-int PercentPlusFormatCode = 14;
-int PercentMinusFormatCode = 22;
-int AmountFormatCode = 12;
-int PurchaseCostFormatCode = 24;
-int DimensionFormatCode = 11;
+FormatSettings formatCodeSettings;
+
+}  // namespace
+
+int& ThousandsSeparatorMode = formatCodeSettings.ThousandsSeparatorMode;
+bool& RoundToDisplayedDecimals = formatCodeSettings.RoundToDisplayedDecimals;
+int& SalesPriceFormatCode = formatCodeSettings.SalesPriceFormatCode;
+int& DocumentTotalsFormatCode = formatCodeSettings.DocumentTotalsFormatCode;
+int& JournalAmountFormatCode = formatCodeSettings.JournalAmountFormatCode;
+int& SecondCurrencyFormatCode = formatCodeSettings.SecondCurrencyFormatCode;
+int& StatementAmountFormatCode = formatCodeSettings.StatementAmountFormatCode;
+int& DueDateAmountFormatCode = formatCodeSettings.DueDateAmountFormatCode;
+int& QuantityFormatCode = formatCodeSettings.QuantityFormatCode;
+int& PercentPlusFormatCode = formatCodeSettings.PercentPlusFormatCode;
+int& PercentMinusFormatCode = formatCodeSettings.PercentMinusFormatCode;
+int& AmountFormatCode = formatCodeSettings.AmountFormatCode;
+int& PurchaseCostFormatCode = formatCodeSettings.PurchaseCostFormatCode;
+int& DimensionFormatCode = formatCodeSettings.DimensionFormatCode;
+
 
 namespace {
 
 StateResetRegistration g_formatSettingsReset([] {
-    ThousandsSeparatorMode = 1;
-    RoundToDisplayedDecimals = true;
-    SalesPriceFormatCode = 12;
-    DocumentTotalsFormatCode = 12;
-    JournalAmountFormatCode = 12;
-    SecondCurrencyFormatCode = 1;
-    StatementAmountFormatCode = 12;
-    DueDateAmountFormatCode = 12;
-    QuantityFormatCode = 14;
-    PercentPlusFormatCode = 14;
-    PercentMinusFormatCode = 22;
-    AmountFormatCode = 12;
-    PurchaseCostFormatCode = 24;
-    DimensionFormatCode = 11;
+    formatCodeSettings = FormatSettings();
 });
 
 const QString kFormatError = QStringLiteral("Errore...");

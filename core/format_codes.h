@@ -14,27 +14,45 @@
 
 namespace zel {
 
+// The start values, which the state reset and the parameter tables take too.
+struct FormatSettings {
+    int ThousandsSeparatorMode = 1;
+    bool RoundToDisplayedDecimals = true;
+    int SalesPriceFormatCode = 12;
+    int DocumentTotalsFormatCode = 12;
+    int JournalAmountFormatCode = 12;
+    int SecondCurrencyFormatCode = 1;
+    int StatementAmountFormatCode = 12;
+    int DueDateAmountFormatCode = 12;
+    int QuantityFormatCode = 14;
+    int PercentPlusFormatCode = 14;
+    int PercentMinusFormatCode = 22;
+    int AmountFormatCode = 12;
+    int PurchaseCostFormatCode = 24;
+    int DimensionFormatCode = 11;
+};
+
 // 0: "." between groups of three digits; 1: a blank; 2: none; any other value acts as 0.
 // Loaded with the system parameters; 1 until then.
-extern int ThousandsSeparatorMode;
+extern int& ThousandsSeparatorMode;
 // When on, RoundByFormatCode rounds also when the caller does not force it. On until the system
 // parameters are loaded.
-extern bool RoundToDisplayedDecimals;
+extern bool& RoundToDisplayedDecimals;
 
 // The code of each purpose, chosen by the user in the system parameters; the built-in defaults
 // until those are loaded.
-extern int SalesPriceFormatCode;        // "Prezzi di Vendita"
-extern int DocumentTotalsFormatCode;    // "Totali Documenti"
-extern int JournalAmountFormatCode;     // "Importi Prima Nota"
-extern int SecondCurrencyFormatCode;    // amounts in the second currency
-extern int StatementAmountFormatCode;   // "Importi Estratti Conto"
-extern int DueDateAmountFormatCode;     // "Importi Scadenze"
-extern int QuantityFormatCode;          // "Quantità"
-extern int PercentPlusFormatCode;       // "Percentuali +"
-extern int PercentMinusFormatCode;      // "Percentuali -"
-extern int AmountFormatCode;            // "Importi"
-extern int PurchaseCostFormatCode;      // "Costi di Acquisto"
-extern int DimensionFormatCode;         // "Dimensioni"
+extern int& SalesPriceFormatCode;        // "Prezzi di Vendita"
+extern int& DocumentTotalsFormatCode;    // "Totali Documenti"
+extern int& JournalAmountFormatCode;     // "Importi Prima Nota"
+extern int& SecondCurrencyFormatCode;    // amounts in the second currency
+extern int& StatementAmountFormatCode;   // "Importi Estratti Conto"
+extern int& DueDateAmountFormatCode;     // "Importi Scadenze"
+extern int& QuantityFormatCode;          // "Quantità"
+extern int& PercentPlusFormatCode;       // "Percentuali +"
+extern int& PercentMinusFormatCode;      // "Percentuali -"
+extern int& AmountFormatCode;            // "Importi"
+extern int& PurchaseCostFormatCode;      // "Costi di Acquisto"
+extern int& DimensionFormatCode;         // "Dimensioni"
 
 // The zero test of the whole program: -9e-7 <= x <= 9e-7.
 bool IsZero(double x);

@@ -31,12 +31,18 @@
 
 namespace zel {
 
-int BaseGridFontSize = 0;
-int TableRowHeight = 0;
-QString EnlargedGridFontName = QStringLiteral("Arial");
-int GridFixedColour = kPlatformColour;
-int LastGridSearchRow = -1;
-int LastGridSearchCol = -1;
+namespace {
+
+GridHelperSettings gridHelperSettings;
+
+}  // namespace
+
+int& BaseGridFontSize = gridHelperSettings.BaseGridFontSize;
+int& TableRowHeight = gridHelperSettings.TableRowHeight;
+QString& EnlargedGridFontName = gridHelperSettings.EnlargedGridFontName;
+int& GridFixedColour = gridHelperSettings.GridFixedColour;
+int& LastGridSearchRow = gridHelperSettings.LastGridSearchRow;
+int& LastGridSearchCol = gridHelperSettings.LastGridSearchCol;
 std::function<ColourDialogAnswer(int startColour)> RunColourDialog;
 
 namespace {
@@ -55,11 +61,7 @@ ColourDialogAnswer RunQtColourDialog(int startColour)
 }
 
 const StateResetRegistration resetGridHelpers([] {
-    BaseGridFontSize = 0;
-    EnlargedGridFontName = QStringLiteral("Arial");
-    GridFixedColour = kPlatformColour;
-    LastGridSearchRow = -1;
-    LastGridSearchCol = -1;
+    gridHelperSettings = GridHelperSettings();
     RunColourDialog = RunQtColourDialog;
 });
 

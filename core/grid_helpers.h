@@ -9,6 +9,8 @@
 // (the header views are hidden) and data rows start at 1. The fixed rows and columns (title cells
 // that are not data) are 1 and 0 unless a form sets others with SetGridFixedCells.
 
+#include "core/window_colours.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,18 +24,28 @@ namespace zel {
 
 // --- State -----------------------------------------------------------------------------------------
 
+// The start values, which the state reset and the parameter tables take too.
+struct GridHelperSettings {
+    int BaseGridFontSize = 0;
+    int TableRowHeight = 0;
+    QString EnlargedGridFontName = QStringLiteral("Arial");
+    int GridFixedColour = kPlatformColour;
+    int LastGridSearchRow = -1;
+    int LastGridSearchCol = -1;
+};
+
 // The default font size of the program's grids, taken when the main window is first shown; 0
 // until then, and a grid's own font size stands for it.
-extern int BaseGridFontSize;
+extern int& BaseGridFontSize;
 // The font of enlarged grids.
-extern QString EnlargedGridFontName;
+extern QString& EnlargedGridFontName;
 // The colour of the fixed cells (a Windows colour value); kPlatformColour keeps the platform's.
-extern int GridFixedColour;
+extern int& GridFixedColour;
 // The row height of the program's grids (system settings); used when it lies in 15..50.
-extern int TableRowHeight;
+extern int& TableRowHeight;
 // The cell of the last hit of SearchTextInStringGrid; -1 after ResetGridSearchPosition.
-extern int LastGridSearchRow;
-extern int LastGridSearchCol;
+extern int& LastGridSearchRow;
+extern int& LastGridSearchCol;
 
 // --- Cells -----------------------------------------------------------------------------------------
 

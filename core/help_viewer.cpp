@@ -38,7 +38,17 @@
 
 namespace zel {
 
-std::array<QString, kHelpLinkCount + 1> HelpLinkTable;
+namespace {
+
+struct HelpLinkState {
+    std::array<QString, kHelpLinkCount + 1> HelpLinkTable;
+};
+
+HelpLinkState helpLinkState;
+
+}  // namespace
+
+std::array<QString, kHelpLinkCount + 1>& HelpLinkTable = helpLinkState.HelpLinkTable;
 
 namespace {
 
@@ -47,7 +57,7 @@ bool g_helpEditing = false;
 TFormHelpHtml* g_helpForm = nullptr;
 
 StateResetRegistration g_helpViewerReset([] {
-    HelpLinkTable.fill(QString());
+    helpLinkState = HelpLinkState();
     g_shellOpenHandler = nullptr;
     g_helpEditing = false;
 });

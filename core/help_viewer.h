@@ -37,7 +37,7 @@ inline const QString kHelpIndexName = QStringLiteral("IndiceHelp.txt");
 
 // The link table: the page of each link number 1..900 (entry 0 unused); filled from the index when
 // the viewer opens.
-extern std::array<QString, kHelpLinkCount + 1> HelpLinkTable;
+extern std::array<QString, kHelpLinkCount + 1>& HelpLinkTable;
 
 // --- Shell hand-offs ------------------------------------------------------------------------------
 

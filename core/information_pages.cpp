@@ -26,7 +26,17 @@ namespace zel {
 
 QString InfoUpdatesPageUrl = QStringLiteral("https://www.zel.it/aggiornamenti");
 QString InfoVideoCoursesUrl = QStringLiteral("https://www.youtube.com/@zel/playlists");
-QRect LastInfoWindowRect;
+namespace {
+
+struct InformationPageState {
+    QRect LastInfoWindowRect;
+};
+
+InformationPageState informationPageState;
+
+}  // namespace
+
+QRect& LastInfoWindowRect = informationPageState.LastInfoWindowRect;
 
 QString ProgramNameAndVersion()
 {
@@ -34,7 +44,7 @@ QString ProgramNameAndVersion()
 }
 
 namespace {
-StateResetRegistration g_infoReset([] { LastInfoWindowRect = QRect(); });
+StateResetRegistration g_infoReset([] { informationPageState = InformationPageState(); });
 const QString kFormName = QStringLiteral("TFormVisMes");
 }  // namespace
 

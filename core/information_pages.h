@@ -41,7 +41,7 @@ QString ClearTextResult();
 extern QString InfoUpdatesPageUrl;
 extern QString InfoVideoCoursesUrl;
 // The rectangle of the previous show, on which the next one is centred.
-extern QRect LastInfoWindowRect;
+extern QRect& LastInfoWindowRect;
 
 class InfoPageForm : public QDialog {
 public:

@@ -25,21 +25,22 @@
 
 namespace zel {
 
-double InterestRateSetting = 5.0;
-bool InterestCompoundSetting = true;
-double InterestLastStartDate = -1;
-double InterestLastEndDate = -1;
-bool InterestReturned = false;
-QString InterestReturnedText;
+namespace {
+
+InterestCalculatorSettings interestCalculatorSettings;
+
+}  // namespace
+
+double& InterestRateSetting = interestCalculatorSettings.InterestRateSetting;
+bool& InterestCompoundSetting = interestCalculatorSettings.InterestCompoundSetting;
+double& InterestLastStartDate = interestCalculatorSettings.InterestLastStartDate;
+double& InterestLastEndDate = interestCalculatorSettings.InterestLastEndDate;
+bool& InterestReturned = interestCalculatorSettings.InterestReturned;
+QString& InterestReturnedText = interestCalculatorSettings.InterestReturnedText;
 
 namespace {
 StateResetRegistration g_interestReset([] {
-    InterestRateSetting = 5.0;
-    InterestCompoundSetting = true;
-    InterestLastStartDate = -1;
-    InterestLastEndDate = -1;
-    InterestReturned = false;
-    InterestReturnedText.clear();
+    interestCalculatorSettings = InterestCalculatorSettings();
 });
 
 constexpr int kRateFormatCode = 30;

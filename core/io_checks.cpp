@@ -9,14 +9,24 @@
 
 namespace zel {
 
-bool TraceEnabled = false;
-bool MultiUserMode = false;
+namespace {
+
+struct IoSettings {
+    bool TraceEnabled = false;
+    bool MultiUserMode = false;
+};
+
+IoSettings ioSettings;
+
+}  // namespace
+
+bool& TraceEnabled = ioSettings.TraceEnabled;
+bool& MultiUserMode = ioSettings.MultiUserMode;
 
 namespace {
 
 StateResetRegistration g_settingsReset([] {
-    TraceEnabled = false;
-    MultiUserMode = false;
+    ioSettings = IoSettings();
 });
 
 // Diagnostic lines go only into a known folder; before the folders are set there is none.

@@ -12,8 +12,8 @@
 namespace zel {
 
 // Installation settings, off until they are read.
-extern bool TraceEnabled;   // switches ErrDebug.dat and ErrDebug3.dat on
-extern bool MultiUserMode;  // several stations share the archive folder
+extern bool& TraceEnabled;   // switches ErrDebug.dat and ErrDebug3.dat on
+extern bool& MultiUserMode;  // several stations share the archive folder
 
 // Texts other routines write into ErrDebug.dat; the number after " = " is given with each.
 inline constexpr char kTraceArchiveOpenAgain[] = "@01 Apertura Arch";        // nesting count

@@ -33,14 +33,24 @@
 
 namespace zel {
 
-QString LogViewerPrintMask;
-QString DocumentDiagnosticPrintMask;
+namespace {
+
+struct LogViewerSettings {
+    QString LogViewerPrintMask;
+    QString DocumentDiagnosticPrintMask;
+};
+
+LogViewerSettings logViewerSettings;
+
+}  // namespace
+
+QString& LogViewerPrintMask = logViewerSettings.LogViewerPrintMask;
+QString& DocumentDiagnosticPrintMask = logViewerSettings.DocumentDiagnosticPrintMask;
 
 namespace {
 
 StateResetRegistration resetLogViewer([] {
-    LogViewerPrintMask.clear();
-    DocumentDiagnosticPrintMask.clear();
+    logViewerSettings = LogViewerSettings();
 });
 
 constexpr int kMaxListedRecords = 99999999;

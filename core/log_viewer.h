@@ -20,8 +20,8 @@ namespace zel {
 class RadioGroupBox;
 
 // The print masks of the two windows, kept for the run.
-extern QString LogViewerPrintMask;
-extern QString DocumentDiagnosticPrintMask;
+extern QString& LogViewerPrintMask;
+extern QString& DocumentDiagnosticPrintMask;
 
 // The last row with a non-empty cell (0 when none).
 int LastNonEmptyGridRow(const QTableWidget* grid);

@@ -12,11 +12,21 @@
 
 namespace zel {
 
-bool AllowExpressionInNumbers = true;
+namespace {
+
+struct NumberParsingSettings {
+    bool AllowExpressionInNumbers = true;
+};
+
+NumberParsingSettings numberParsingSettings;
+
+}  // namespace
+
+bool& AllowExpressionInNumbers = numberParsingSettings.AllowExpressionInNumbers;
 
 namespace {
 
-StateResetRegistration g_allowExpressionReset([] { AllowExpressionInNumbers = true; });
+StateResetRegistration g_allowExpressionReset([] { numberParsingSettings = NumberParsingSettings(); });
 
 bool IsDigit(QChar c)
 {

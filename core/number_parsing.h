@@ -12,7 +12,7 @@ namespace zel {
 
 // When on, a text that is not a plain number is handed to EvaluateExpression. The evaluator
 // switches it off while it runs, since its own number reading comes back here.
-extern bool AllowExpressionInNumbers;
+extern bool& AllowExpressionInNumbers;
 
 // True when the text was read. value is set in every case: 0 for an empty text, a partial value
 // when the plain reading failed and no expression was tried, 0 after an expression error.

@@ -14,27 +14,44 @@
 
 namespace zel {
 
-QString ProgramFolder;
-QString BaseFolder;
-QString DataFolder;
-QString SysFolder;
-QString OtherFilesFolder;
-QString TempFolder;
+namespace {
 
-QString ArchiveRootFolder;
-QString JournalFolder;
-QString DocPdfFolder;
-QString ExchangeFolder;
-QString XmlFolder;
-QString FiscalPrinterExchangeFolder;
+struct ProgramFolders {
+    QString ProgramFolder;
+    QString BaseFolder;
+    QString DataFolder;
+    QString SysFolder;
+    QString OtherFilesFolder;
+    QString TempFolder;
+    QString ArchiveRootFolder;
+    QString JournalFolder;
+    QString DocPdfFolder;
+    QString ExchangeFolder;
+    QString XmlFolder;
+    QString FiscalPrinterExchangeFolder;
+};
+
+ProgramFolders programFolders;
+
+}  // namespace
+
+QString& ProgramFolder = programFolders.ProgramFolder;
+QString& BaseFolder = programFolders.BaseFolder;
+QString& DataFolder = programFolders.DataFolder;
+QString& SysFolder = programFolders.SysFolder;
+QString& OtherFilesFolder = programFolders.OtherFilesFolder;
+QString& TempFolder = programFolders.TempFolder;
+QString& ArchiveRootFolder = programFolders.ArchiveRootFolder;
+QString& JournalFolder = programFolders.JournalFolder;
+QString& DocPdfFolder = programFolders.DocPdfFolder;
+QString& ExchangeFolder = programFolders.ExchangeFolder;
+QString& XmlFolder = programFolders.XmlFolder;
+QString& FiscalPrinterExchangeFolder = programFolders.FiscalPrinterExchangeFolder;
 
 namespace {
 
 StateResetRegistration g_foldersReset([] {
-    for (QString* folder : {&ProgramFolder, &BaseFolder, &DataFolder, &SysFolder, &OtherFilesFolder,
-                            &TempFolder, &ArchiveRootFolder, &JournalFolder, &DocPdfFolder,
-                            &ExchangeFolder, &XmlFolder, &FiscalPrinterExchangeFolder})
-        folder->clear();
+    programFolders = ProgramFolders();
 });
 
 bool StartsWithSeparator(const QString& text)

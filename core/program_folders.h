@@ -16,21 +16,21 @@
 namespace zel {
 
 // Each ends with a separator once set; all are empty before the workspace start.
-extern QString ProgramFolder;
-extern QString BaseFolder;
-extern QString DataFolder;        // BaseFolder + "Dati\"
-extern QString SysFolder;         // DataFolder + "Sys\": settings, error and trace lists
-extern QString OtherFilesFolder;  // BaseFolder + "Altri\"
-extern QString TempFolder;        // OtherFilesFolder + "Tmp\"
+extern QString& ProgramFolder;
+extern QString& BaseFolder;
+extern QString& DataFolder;        // BaseFolder + "Dati\"
+extern QString& SysFolder;         // DataFolder + "Sys\": settings, error and trace lists
+extern QString& OtherFilesFolder;  // BaseFolder + "Altri\"
+extern QString& TempFolder;        // OtherFilesFolder + "Tmp\"
 
 // Working folders of the company, settings of the archive subsystem that sets them; each may hold
 // the "."-relative form.
-extern QString ArchiveRootFolder;
-extern QString JournalFolder;
-extern QString DocPdfFolder;
-extern QString ExchangeFolder;
-extern QString XmlFolder;
-extern QString FiscalPrinterExchangeFolder;
+extern QString& ArchiveRootFolder;
+extern QString& JournalFolder;
+extern QString& DocPdfFolder;
+extern QString& ExchangeFolder;
+extern QString& XmlFolder;
+extern QString& FiscalPrinterExchangeFolder;
 
 // Folder joins.
 QString JoinFolderAndName(const QString& folder, const QString& name);

@@ -16,14 +16,24 @@
 
 namespace zel {
 
-QString LastNamedLockHolder;
-bool NamedLockUnavailable = false;
+namespace {
+
+struct NamedLockState {
+    QString LastNamedLockHolder;
+    bool NamedLockUnavailable = false;
+};
+
+NamedLockState namedLockState;
+
+}  // namespace
+
+QString& LastNamedLockHolder = namedLockState.LastNamedLockHolder;
+bool& NamedLockUnavailable = namedLockState.NamedLockUnavailable;
 
 namespace {
 
 StateResetRegistration g_registerReset([] {
-    LastNamedLockHolder.clear();
-    NamedLockUnavailable = false;
+    namedLockState = NamedLockState();
 });
 
 constexpr int kQuietOpenAttempts = 7;

@@ -30,9 +30,9 @@ struct RecNamedLock {
 };
 
 // After a request that met the name's record: its station number + " - " + its holder; else empty.
-extern QString LastNamedLockHolder;
+extern QString& LastNamedLockHolder;
 // The last request could not use the register at all (the user gave up, or ExitRequested).
-extern bool NamedLockUnavailable;
+extern bool& NamedLockUnavailable;
 
 // Trims and upper-cases the name in place; true when named locks do not apply (not MultiUserMode,
 // ExitRequested, no station number, or an empty name).

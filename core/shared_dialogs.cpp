@@ -41,8 +41,19 @@
 
 namespace zel {
 
-std::array<QString, kCompanyHeaderLineCount> CompanyHeaderLines;
-bool LongDescriptionKeepLineBreaks = false;
+namespace {
+
+struct SharedDialogSettings {
+    std::array<QString, kCompanyHeaderLineCount> CompanyHeaderLines;
+    bool LongDescriptionKeepLineBreaks = false;
+};
+
+SharedDialogSettings sharedDialogSettings;
+
+}  // namespace
+
+std::array<QString, kCompanyHeaderLineCount>& CompanyHeaderLines = sharedDialogSettings.CompanyHeaderLines;
+bool& LongDescriptionKeepLineBreaks = sharedDialogSettings.LongDescriptionKeepLineBreaks;
 
 namespace {
 
@@ -55,8 +66,7 @@ bool g_lastMatchInRow0 = false;
 FormHolder<TFormFtDesc> g_longDescriptionForm;
 
 StateResetRegistration g_sharedDialogsReset([] {
-    CompanyHeaderLines.fill(QString());
-    LongDescriptionKeepLineBreaks = false;
+    sharedDialogSettings = SharedDialogSettings();
     g_searchPhrase.clear();
     g_lastCellColumn = -1;
     g_lastCellRow = -1;

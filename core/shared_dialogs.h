@@ -28,10 +28,10 @@ class GradientWidget;
 // The eight lines of the user's company data that every document print shows; filled by the
 // company settings of the shell.
 inline constexpr int kCompanyHeaderLineCount = 8;
-extern std::array<QString, kCompanyHeaderLineCount> CompanyHeaderLines;
+extern std::array<QString, kCompanyHeaderLineCount>& CompanyHeaderLines;
 
 // "Mantieni il ritorno daccapo" of the last long-description edit, for the document editor.
-extern bool LongDescriptionKeepLineBreaks;
+extern bool& LongDescriptionKeepLineBreaks;
 
 // The value of a field that is not to be shown.
 inline const QString kHiddenFieldValue = QStringLiteral("[...]");
@@ -212,9 +212,14 @@ public:
     bool Olvo = false;
 };
 
+// The start values, which the state reset and the parameter tables take too.
+struct AboutBoxSettings {
+    bool ShowAboutAtStart = true;
+};
+
 // "Mostra questa finestra all'avvio del programma": the main window shows the version window at
 // its first activation. Kept in the personalisation file.
-extern bool ShowAboutAtStart;
+extern bool& ShowAboutAtStart;
 
 void ShowAboutBox();
 // The product's short name spaced out, two blanks and the version ("Z E L   10").

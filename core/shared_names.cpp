@@ -24,77 +24,56 @@
 
 namespace zel {
 
-QString QuotesModuleTitle;
-QString CustomerOrdersModuleTitle;
-QString DeliveryNotesModuleTitle;
-QString InvoicesModuleTitle;
-bool PrintTodaysDate = true;
-int DescriptionCaseConversion = 1;
-bool ProductionModuleOn = true;
-bool CustomisableArchives = false;
-bool DetailColumnOrderOn = false;
-QString DetailColumnOrder;
-bool DocumentCopyToExchangeFolder = false;
-bool CompanyNumberInBackupFolders = true;
-bool SamePersonalisationForAllCompanies = false;
-int TableFontIncrease = 0;
-bool ShowJournalProgressive = false;
-int LotCodeFormat = 0;
-bool LotPrefixOn = false;
-int LotPrefixSeparator = 0;
-bool LotDateShiftOn = false;
-int LotDateShiftDays = 0;
-QString EdiExportFolder;
-QString AccountingExportFolder;
-int DetailImportFormat = 0;
-QString DetailImportFieldOrder;
-QString RemoteAssistanceToolName = QStringLiteral("Assistenza.exe");
+namespace {
 
-int CurrentCompanyIndex = 0;
-QString CurrentCompanyName;
-int EditionCode = 1;
-int NextChartColorIndex = 0;
+SharedNameSettings sharedNameSettings;
+
+}  // namespace
+
+QString& QuotesModuleTitle = sharedNameSettings.QuotesModuleTitle;
+QString& CustomerOrdersModuleTitle = sharedNameSettings.CustomerOrdersModuleTitle;
+QString& DeliveryNotesModuleTitle = sharedNameSettings.DeliveryNotesModuleTitle;
+QString& InvoicesModuleTitle = sharedNameSettings.InvoicesModuleTitle;
+bool& PrintTodaysDate = sharedNameSettings.PrintTodaysDate;
+int& DescriptionCaseConversion = sharedNameSettings.DescriptionCaseConversion;
+bool& ProductionModuleOn = sharedNameSettings.ProductionModuleOn;
+bool& CustomisableArchives = sharedNameSettings.CustomisableArchives;
+bool& DetailColumnOrderOn = sharedNameSettings.DetailColumnOrderOn;
+QString& DetailColumnOrder = sharedNameSettings.DetailColumnOrder;
+bool& DocumentCopyToExchangeFolder = sharedNameSettings.DocumentCopyToExchangeFolder;
+bool& CompanyNumberInBackupFolders = sharedNameSettings.CompanyNumberInBackupFolders;
+bool& SamePersonalisationForAllCompanies = sharedNameSettings.SamePersonalisationForAllCompanies;
+int& TableFontIncrease = sharedNameSettings.TableFontIncrease;
+bool& ShowJournalProgressive = sharedNameSettings.ShowJournalProgressive;
+int& LotCodeFormat = sharedNameSettings.LotCodeFormat;
+bool& LotPrefixOn = sharedNameSettings.LotPrefixOn;
+int& LotPrefixSeparator = sharedNameSettings.LotPrefixSeparator;
+bool& LotDateShiftOn = sharedNameSettings.LotDateShiftOn;
+int& LotDateShiftDays = sharedNameSettings.LotDateShiftDays;
+QString& EdiExportFolder = sharedNameSettings.EdiExportFolder;
+QString& AccountingExportFolder = sharedNameSettings.AccountingExportFolder;
+int& DetailImportFormat = sharedNameSettings.DetailImportFormat;
+QString& DetailImportFieldOrder = sharedNameSettings.DetailImportFieldOrder;
+QString& RemoteAssistanceToolName = sharedNameSettings.RemoteAssistanceToolName;
+int& CurrentCompanyIndex = sharedNameSettings.CurrentCompanyIndex;
+QString& CurrentCompanyName = sharedNameSettings.CurrentCompanyName;
+int& EditionCode = sharedNameSettings.EditionCode;
+int& NextChartColorIndex = sharedNameSettings.NextChartColorIndex;
 
 namespace {
 
-const QString kDefaultRemoteAssistanceTool = QStringLiteral("Assistenza.exe");
-
 // Where the next grid column starts, for the width allocation of BeginGridColumnWidths.
-int gridTotalWidth = 0;
-int gridUsedWidth = 0;
+struct GridWidthAllocation {
+    int gridTotalWidth = 0;
+    int gridUsedWidth = 0;
+};
+GridWidthAllocation gridWidths;
+int& gridTotalWidth = gridWidths.gridTotalWidth;
+int& gridUsedWidth = gridWidths.gridUsedWidth;
 
 StateResetRegistration resetSharedNames([] {
-    QuotesModuleTitle.clear();
-    CustomerOrdersModuleTitle.clear();
-    DeliveryNotesModuleTitle.clear();
-    InvoicesModuleTitle.clear();
-    PrintTodaysDate = true;
-    DescriptionCaseConversion = 1;
-    ProductionModuleOn = true;
-    CustomisableArchives = false;
-    DetailColumnOrderOn = false;
-    DetailColumnOrder.clear();
-    DocumentCopyToExchangeFolder = false;
-    CompanyNumberInBackupFolders = true;
-    SamePersonalisationForAllCompanies = false;
-    TableFontIncrease = 0;
-    ShowJournalProgressive = false;
-    LotCodeFormat = 0;
-    LotPrefixOn = false;
-    LotPrefixSeparator = 0;
-    LotDateShiftOn = false;
-    LotDateShiftDays = 0;
-    EdiExportFolder.clear();
-    AccountingExportFolder.clear();
-    DetailImportFormat = 0;
-    DetailImportFieldOrder.clear();
-    RemoteAssistanceToolName = kDefaultRemoteAssistanceTool;
-    CurrentCompanyIndex = 0;
-    CurrentCompanyName.clear();
-    EditionCode = 1;
-    NextChartColorIndex = 0;
-    gridTotalWidth = 0;
-    gridUsedWidth = 0;
+    sharedNameSettings = SharedNameSettings();
+    gridWidths = GridWidthAllocation();
 });
 
 const double kLirePerEuro = 1936.27;

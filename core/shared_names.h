@@ -13,46 +13,79 @@ namespace zel {
 
 // --- Settings read here (loaded with the system and personalisation parameters) --------------------
 
-extern QString QuotesModuleTitle;
-extern QString CustomerOrdersModuleTitle;
-extern QString DeliveryNotesModuleTitle;
-extern QString InvoicesModuleTitle;
-extern bool PrintTodaysDate;
+// The start values, which the state reset and the parameter tables take too.
+struct SharedNameSettings {
+    QString QuotesModuleTitle;
+    QString CustomerOrdersModuleTitle;
+    QString DeliveryNotesModuleTitle;
+    QString InvoicesModuleTitle;
+    bool PrintTodaysDate = true;
+    int DescriptionCaseConversion = 1;
+    bool ProductionModuleOn = true;
+    bool CustomisableArchives = false;
+    bool DetailColumnOrderOn = false;
+    QString DetailColumnOrder;
+    bool DocumentCopyToExchangeFolder = false;
+    bool CompanyNumberInBackupFolders = true;
+    bool SamePersonalisationForAllCompanies = false;
+    int TableFontIncrease = 0;
+    bool ShowJournalProgressive = false;
+    int LotCodeFormat = 0;
+    bool LotPrefixOn = false;
+    int LotPrefixSeparator = 0;
+    bool LotDateShiftOn = false;
+    int LotDateShiftDays = 0;
+    QString EdiExportFolder;
+    QString AccountingExportFolder;
+    int DetailImportFormat = 0;
+    QString DetailImportFieldOrder;
+    QString RemoteAssistanceToolName = QStringLiteral("Assistenza.exe");
+    int CurrentCompanyIndex = 0;
+    QString CurrentCompanyName;
+    int EditionCode = 1;
+    int NextChartColorIndex = 0;
+};
+
+extern QString& QuotesModuleTitle;
+extern QString& CustomerOrdersModuleTitle;
+extern QString& DeliveryNotesModuleTitle;
+extern QString& InvoicesModuleTitle;
+extern bool& PrintTodaysDate;
 // 0 upper case, 1 no conversion, 2 first letter of each word upper case.
-extern int DescriptionCaseConversion;
-extern bool ProductionModuleOn;
-extern bool CustomisableArchives;
-extern bool DetailColumnOrderOn;
+extern int& DescriptionCaseConversion;
+extern bool& ProductionModuleOn;
+extern bool& CustomisableArchives;
+extern bool& DetailColumnOrderOn;
 // Column letters "A".."Z" in display order.
-extern QString DetailColumnOrder;
-extern bool DocumentCopyToExchangeFolder;
-extern bool CompanyNumberInBackupFolders;
-extern bool SamePersonalisationForAllCompanies;
-extern int TableFontIncrease;
-extern bool ShowJournalProgressive;
+extern QString& DetailColumnOrder;
+extern bool& DocumentCopyToExchangeFolder;
+extern bool& CompanyNumberInBackupFolders;
+extern bool& SamePersonalisationForAllCompanies;
+extern int& TableFontIncrease;
+extern bool& ShowJournalProgressive;
 // The batch ("Lotto") code: format 0..15, optional prefix with separator 0..3, date shift.
-extern int LotCodeFormat;
-extern bool LotPrefixOn;
-extern int LotPrefixSeparator;
-extern bool LotDateShiftOn;
-extern int LotDateShiftDays;
+extern int& LotCodeFormat;
+extern bool& LotPrefixOn;
+extern int& LotPrefixSeparator;
+extern bool& LotDateShiftOn;
+extern int& LotDateShiftDays;
 // The folders of EDI/FILCONAD exports and of accounting exports; blank means the exchange folder.
-extern QString EdiExportFolder;
-extern QString AccountingExportFolder;
+extern QString& EdiExportFolder;
+extern QString& AccountingExportFolder;
 // Detail-row import: the stored format and the "|" list of four field numbers built from it.
-extern int DetailImportFormat;
-extern QString DetailImportFieldOrder;
+extern int& DetailImportFormat;
+extern QString& DetailImportFieldOrder;
 // File name of the remote-assistance program in the Help folder (an installation value).
-extern QString RemoteAssistanceToolName;
+extern QString& RemoteAssistanceToolName;
 
 // --- Runtime values --------------------------------------------------------------------------------
 
 // 0-based position of the company in use in the company list.
-extern int CurrentCompanyIndex;
-extern QString CurrentCompanyName;
+extern int& CurrentCompanyIndex;
+extern QString& CurrentCompanyName;
 // 1 the main edition.
-extern int EditionCode;
-extern int NextChartColorIndex;
+extern int& EditionCode;
+extern int& NextChartColorIndex;
 
 // --- Currency --------------------------------------------------------------------------------------
 

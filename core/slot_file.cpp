@@ -24,33 +24,29 @@
 
 namespace zel {
 
-int StationCount = 1;
-int StationNumber = 1;
-QString StationName;
-bool IsServerStation = false;
-int RetryLimit = 3;
-bool ExitRequested = false;
+namespace {
 
-int InfoMuDayState = 0;
-int StationIdentityToken = 0;
-bool IdentityTokenPending = true;
-double NextIdentityCheckTime = 0;
+StationSettings stationSettings;
+
+}  // namespace
+
+int& StationCount = stationSettings.StationCount;
+int& StationNumber = stationSettings.StationNumber;
+QString& StationName = stationSettings.StationName;
+bool& IsServerStation = stationSettings.IsServerStation;
+int& RetryLimit = stationSettings.RetryLimit;
+bool& ExitRequested = stationSettings.ExitRequested;
+int& InfoMuDayState = stationSettings.InfoMuDayState;
+int& StationIdentityToken = stationSettings.StationIdentityToken;
+bool& IdentityTokenPending = stationSettings.IdentityTokenPending;
+double& NextIdentityCheckTime = stationSettings.NextIdentityCheckTime;
 
 namespace {
 
 WaitSecondsHandler g_waitHandler;
 
 StateResetRegistration g_slotFileReset([] {
-    StationCount = 1;
-    StationNumber = 1;
-    StationName.clear();
-    IsServerStation = false;
-    RetryLimit = 3;
-    ExitRequested = false;
-    InfoMuDayState = 0;
-    StationIdentityToken = 0;
-    IdentityTokenPending = true;
-    NextIdentityCheckTime = 0;
+    stationSettings = StationSettings();
     g_waitHandler = nullptr;
 });
 

@@ -30,19 +30,33 @@ namespace zel {
 
 // --- Installation and station settings --------------------------------------------------------------
 
-extern int StationCount;        // 1..99
-extern int StationNumber;       // this station, 1..StationCount; station 1 is the server
-extern QString StationName;     // shown to other stations
-extern bool IsServerStation;    // MultiUserMode and station 1, set when the settings are read
-extern int RetryLimit;          // quiet retries before asking: 5 multi-user, 3 otherwise
-extern bool ExitRequested;      // once set, every multi-user operation refuses; the program closes
+// The start values, which the state reset and the parameter tables take too.
+struct StationSettings {
+    int StationCount = 1;
+    int StationNumber = 1;
+    QString StationName;
+    bool IsServerStation = false;
+    int RetryLimit = 3;
+    bool ExitRequested = false;
+    int InfoMuDayState = 0;
+    int StationIdentityToken = 0;
+    bool IdentityTokenPending = true;
+    double NextIdentityCheckTime = 0;
+};
+
+extern int& StationCount;        // 1..99
+extern int& StationNumber;       // this station, 1..StationCount; station 1 is the server
+extern QString& StationName;     // shown to other stations
+extern bool& IsServerStation;    // MultiUserMode and station 1, set when the settings are read
+extern int& RetryLimit;          // quiet retries before asking: 5 multi-user, 3 otherwise
+extern bool& ExitRequested;      // once set, every multi-user operation refuses; the program closes
 
 // --- Runtime state -----------------------------------------------------------------------------------
 
-extern int InfoMuDayState;            // 0 unknown, 1 written before today, 2 today or missing
-extern int StationIdentityToken;      // 1..2147483637, 0 until drawn
-extern bool IdentityTokenPending;     // true at start: the next identity check writes a new token
-extern double NextIdentityCheckTime;  // fraction of a day before which the identity check is skipped
+extern int& InfoMuDayState;            // 0 unknown, 1 written before today, 2 today or missing
+extern int& StationIdentityToken;      // 1..2147483637, 0 until drawn
+extern bool& IdentityTokenPending;     // true at start: the next identity check writes a new token
+extern double& NextIdentityCheckTime;  // fraction of a day before which the identity check is skipped
 
 // --- The slot map: the only slot numbers the program uses -------------------------------------------
 

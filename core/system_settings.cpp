@@ -4,18 +4,21 @@
 
 namespace zel {
 
-int WindowOpeningMode = 0;
-bool ThirdDimensionOn = false;
-int GridPrintFontSize = 9;
-bool CustomWindowColour = false;
+namespace {
+
+CoreSystemSettings coreSystemSettings;
+
+}  // namespace
+
+int& WindowOpeningMode = coreSystemSettings.WindowOpeningMode;
+bool& ThirdDimensionOn = coreSystemSettings.ThirdDimensionOn;
+int& GridPrintFontSize = coreSystemSettings.GridPrintFontSize;
+bool& CustomWindowColour = coreSystemSettings.CustomWindowColour;
 
 namespace {
 
 const StateResetRegistration resetSystemSettings([] {
-    WindowOpeningMode = 0;
-    ThirdDimensionOn = false;
-    GridPrintFontSize = 9;
-    CustomWindowColour = false;
+    coreSystemSettings = CoreSystemSettings();
 });
 
 }  // namespace

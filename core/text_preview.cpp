@@ -50,19 +50,41 @@
 
 namespace zel {
 
-int TextPrintSheetWidth = 210;
-int TextPrintSheetHeight = 297;
-bool PrinterLandscape = false;
-int TextPrintLineSpacing = 1;
-int TextPrintWrapLines = 0;
-bool TextPrintCutWords = false;
-bool TextPrintRowSeparator = false;
-bool TextPrintColumnSeparator = true;
-bool TextPrintStackedColumns = false;
-QString PreviewModeFlags;
-bool PreviewInTextMode = false;
-bool FormHelpDisplayOn = true;
-QString CurrentFormHelpFile;
+namespace {
+
+struct TextPrintSettings {
+    int TextPrintSheetWidth = 210;
+    int TextPrintSheetHeight = 297;
+    bool PrinterLandscape = false;
+    int TextPrintLineSpacing = 1;
+    int TextPrintWrapLines = 0;
+    bool TextPrintCutWords = false;
+    bool TextPrintRowSeparator = false;
+    bool TextPrintColumnSeparator = true;
+    bool TextPrintStackedColumns = false;
+    QString PreviewModeFlags;
+    bool PreviewInTextMode = false;
+    bool FormHelpDisplayOn = true;
+    QString CurrentFormHelpFile;
+};
+
+TextPrintSettings textPrintSettings;
+
+}  // namespace
+
+int& TextPrintSheetWidth = textPrintSettings.TextPrintSheetWidth;
+int& TextPrintSheetHeight = textPrintSettings.TextPrintSheetHeight;
+bool& PrinterLandscape = textPrintSettings.PrinterLandscape;
+int& TextPrintLineSpacing = textPrintSettings.TextPrintLineSpacing;
+int& TextPrintWrapLines = textPrintSettings.TextPrintWrapLines;
+bool& TextPrintCutWords = textPrintSettings.TextPrintCutWords;
+bool& TextPrintRowSeparator = textPrintSettings.TextPrintRowSeparator;
+bool& TextPrintColumnSeparator = textPrintSettings.TextPrintColumnSeparator;
+bool& TextPrintStackedColumns = textPrintSettings.TextPrintStackedColumns;
+QString& PreviewModeFlags = textPrintSettings.PreviewModeFlags;
+bool& PreviewInTextMode = textPrintSettings.PreviewInTextMode;
+bool& FormHelpDisplayOn = textPrintSettings.FormHelpDisplayOn;
+QString& CurrentFormHelpFile = textPrintSettings.CurrentFormHelpFile;
 
 namespace {
 
@@ -92,19 +114,7 @@ GridTextLayout& editorLayout()
 }
 
 StateResetRegistration resetTextPreview([] {
-    TextPrintSheetWidth = 210;
-    TextPrintSheetHeight = 297;
-    PrinterLandscape = false;
-    TextPrintLineSpacing = 1;
-    TextPrintWrapLines = 0;
-    TextPrintCutWords = false;
-    TextPrintRowSeparator = false;
-    TextPrintColumnSeparator = true;
-    TextPrintStackedColumns = false;
-    PreviewModeFlags.clear();
-    PreviewInTextMode = false;
-    FormHelpDisplayOn = true;
-    CurrentFormHelpFile.clear();
+    textPrintSettings = TextPrintSettings();
     lastHelpPage() = -1;
     editorLayout() = GridTextLayout();
     editorInstance().Reset();

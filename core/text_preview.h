@@ -40,20 +40,20 @@ namespace zel {
 
 // --- Text print settings ----------------------------------------------------------------------------
 
-extern int TextPrintSheetWidth;   // millimetres
-extern int TextPrintSheetHeight;  // millimetres
-extern bool PrinterLandscape;     // the sheet height is then the line width
-extern int TextPrintLineSpacing;  // lines per grid row
-extern int TextPrintWrapLines;    // continuation lines for long cells, 0 = none
-extern bool TextPrintCutWords;
-extern bool TextPrintRowSeparator;
-extern bool TextPrintColumnSeparator;
-extern bool TextPrintStackedColumns;
+extern int& TextPrintSheetWidth;   // millimetres
+extern int& TextPrintSheetHeight;  // millimetres
+extern bool& PrinterLandscape;     // the sheet height is then the line width
+extern int& TextPrintLineSpacing;  // lines per grid row
+extern int& TextPrintWrapLines;    // continuation lines for long cells, 0 = none
+extern bool& TextPrintCutWords;
+extern bool& TextPrintRowSeparator;
+extern bool& TextPrintColumnSeparator;
+extern bool& TextPrintStackedColumns;
 
 // One letter per preview slot: "S" graphic print, "N" text preview (missing or blank = graphic).
-extern QString PreviewModeFlags;
+extern QString& PreviewModeFlags;
 // The mode of the print being run; the print forms may switch it for the next run.
-extern bool PreviewInTextMode;
+extern bool& PreviewInTextMode;
 
 // Sheet width/height of 30 mm or less become 210/297, a character size below 4 becomes 9, a line
 // spacing above 300 becomes 1.
@@ -304,9 +304,9 @@ std::vector<QImage> RenderDocumentPages(const QTextDocument& document, const QPr
 // --- Help pages in forms ------------------------------------------------------------------------------
 
 // Whether forms show their inline help pages.
-extern bool FormHelpDisplayOn;
+extern bool& FormHelpDisplayOn;
 // The help page last loaded by LoadFormHelpPage, for the command that shows the current help text.
-extern QString CurrentFormHelpFile;
+extern QString& CurrentFormHelpFile;
 
 void LoadFormHelpPage(QTextEdit* richEdit, bool show, const QString& formName, int page);
 

@@ -10,11 +10,17 @@
 
 namespace zel {
 
-bool SortAlphanumericOnly = true;
+namespace {
+
+TextSettings textSettings;
+
+}  // namespace
+
+bool& SortAlphanumericOnly = textSettings.SortAlphanumericOnly;
 
 namespace {
 
-StateResetRegistration g_textSettingsReset([] { SortAlphanumericOnly = true; });
+StateResetRegistration g_textSettingsReset([] { textSettings = TextSettings(); });
 
 const QChar kPipe('|');
 const QChar kTilde('~');

@@ -14,8 +14,13 @@
 
 namespace zel {
 
+// The start values, which the state reset and the parameter tables take too.
+struct TextSettings {
+    bool SortAlphanumericOnly = true;
+};
+
 // When on, sort keys keep only ASCII letters and digits. Loaded with the system parameters.
-extern bool SortAlphanumericOnly;
+extern bool& SortAlphanumericOnly;
 
 // --- Trimming, cleaning and blank tests -----------------------------------------------------------
 

@@ -22,24 +22,34 @@
 
 namespace zel {
 
-bool MaintenanceMode = false;
-int LanguageIndex = -1;
-QStringList DictionaryItalian;
-QStringList DictionaryTranslation;
-int DictionaryCount = 0;
-bool DictionaryReloadPending = true;
-bool DictionaryCollectMode = false;
+namespace {
+
+struct TranslationState {
+    bool MaintenanceMode = false;
+    int LanguageIndex = -1;
+    QStringList DictionaryItalian;
+    QStringList DictionaryTranslation;
+    int DictionaryCount = 0;
+    bool DictionaryReloadPending = true;
+    bool DictionaryCollectMode = false;
+};
+
+TranslationState translationState;
+
+}  // namespace
+
+bool& MaintenanceMode = translationState.MaintenanceMode;
+int& LanguageIndex = translationState.LanguageIndex;
+QStringList& DictionaryItalian = translationState.DictionaryItalian;
+QStringList& DictionaryTranslation = translationState.DictionaryTranslation;
+int& DictionaryCount = translationState.DictionaryCount;
+bool& DictionaryReloadPending = translationState.DictionaryReloadPending;
+bool& DictionaryCollectMode = translationState.DictionaryCollectMode;
 
 namespace {
 
 StateResetRegistration g_translationReset([] {
-    MaintenanceMode = false;
-    LanguageIndex = -1;
-    DictionaryItalian.clear();
-    DictionaryTranslation.clear();
-    DictionaryCount = 0;
-    DictionaryReloadPending = true;
-    DictionaryCollectMode = false;
+    translationState = TranslationState();
 });
 
 bool IsAsciiLetter(QChar c)

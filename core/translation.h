@@ -31,21 +31,21 @@ constexpr bool IsTranslationActive()
 
 // Installation setting: the authoring aids of the translation layer and the manual (phrase
 // collecting, the dictionary page, copying missing manual page names). Off unless installed so.
-extern bool MaintenanceMode;
+extern bool& MaintenanceMode;
 
 // 1 Italiano, 2 Inglese, 3 Spagnolo, 4 Francese, 5 Tedesco, 6 Personalizzata; -1 until the
 // workspace start reads Lingua.dat.
-extern int LanguageIndex;
+extern int& LanguageIndex;
 
 inline constexpr int kDictionaryCapacity = 6000;
 // Entries 1..DictionaryCount are at index 0..DictionaryCount-1.
-extern QStringList DictionaryItalian;
-extern QStringList DictionaryTranslation;
-extern int DictionaryCount;
+extern QStringList& DictionaryItalian;
+extern QStringList& DictionaryTranslation;
+extern int& DictionaryCount;
 // The first active lookup loads the dictionary.
-extern bool DictionaryReloadPending;
+extern bool& DictionaryReloadPending;
 // New Italian phrases met by the active lookup are appended to the dictionary.
-extern bool DictionaryCollectMode;
+extern bool& DictionaryCollectMode;
 
 // --- The hook -------------------------------------------------------------------------------------
 

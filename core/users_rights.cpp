@@ -17,7 +17,6 @@
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
-
 namespace zel {
 
 std::array<RecUserAccount, kUserCount + 1> UserAccounts;
@@ -25,9 +24,21 @@ QString AdministratorPassword = QString::fromLatin1(kDefaultAdministratorPasswor
 bool AccessControlOn = false;
 bool AllowDocumentsForLockedCustomers = false;
 bool SkipLoginOnCompanySwitch = false;
-int CurrentUserNumber = 0;
-bool AdministratorLogin = false;
-QString LoggedUserName;
+namespace {
+
+struct UserSessionState {
+    int CurrentUserNumber = 0;
+    bool AdministratorLogin = false;
+    QString LoggedUserName;
+};
+
+UserSessionState userSessionState;
+
+}  // namespace
+
+int& CurrentUserNumber = userSessionState.CurrentUserNumber;
+bool& AdministratorLogin = userSessionState.AdministratorLogin;
+QString& LoggedUserName = userSessionState.LoggedUserName;
 
 namespace {
 
@@ -49,9 +60,7 @@ void SetUserTableDefaults()
 
 const StateResetRegistration resetUsersRights([] {
     SetUserTableDefaults();
-    CurrentUserNumber = 0;
-    AdministratorLogin = false;
-    LoggedUserName.clear();
+    userSessionState = UserSessionState();
 });
 
 template <typename Unit>

@@ -72,11 +72,11 @@ extern bool AccessControlOn;                   // "Controllato con nome utente e
 extern bool AllowDocumentsForLockedCustomers;
 extern bool SkipLoginOnCompanySwitch;
 // 1..100 the logged user, 99 the administrator, 0 nobody.
-extern int CurrentUserNumber;
+extern int& CurrentUserNumber;
 // The "Amministratore" box of the last confirmed login dialog.
-extern bool AdministratorLogin;
+extern bool& AdministratorLogin;
 // The name of the last successful login; also the remembered last user.
-extern QString LoggedUserName;
+extern QString& LoggedUserName;
 
 bool IsAccessControlInForce();
 

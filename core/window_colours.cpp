@@ -10,21 +10,22 @@
 
 namespace zel {
 
-int WindowFormColour = kPlatformColour;
-int WindowGradientStartColour = kDefaultGradientStartColour;
-int WindowGradientEndColour = kDefaultGradientEndColour;
-int WindowPanelColour = kPlatformColour;
-int SecondGradientStartColour = kDefaultGradientStartColour;
-int SecondGradientEndColour = kDefaultGradientEndColour;
+namespace {
+
+WindowColourSettings windowColourSettings;
+
+}  // namespace
+
+int& WindowFormColour = windowColourSettings.WindowFormColour;
+int& WindowGradientStartColour = windowColourSettings.WindowGradientStartColour;
+int& WindowGradientEndColour = windowColourSettings.WindowGradientEndColour;
+int& WindowPanelColour = windowColourSettings.WindowPanelColour;
+int& SecondGradientStartColour = windowColourSettings.SecondGradientStartColour;
+int& SecondGradientEndColour = windowColourSettings.SecondGradientEndColour;
 
 namespace {
 StateResetRegistration g_coloursReset([] {
-    WindowFormColour = kPlatformColour;
-    WindowGradientStartColour = kDefaultGradientStartColour;
-    WindowGradientEndColour = kDefaultGradientEndColour;
-    WindowPanelColour = kPlatformColour;
-    SecondGradientStartColour = kDefaultGradientStartColour;
-    SecondGradientEndColour = kDefaultGradientEndColour;
+    windowColourSettings = WindowColourSettings();
 });
 }  // namespace
 

@@ -16,13 +16,23 @@ inline constexpr int kPlatformColour = -1;
 inline constexpr int kDefaultGradientStartColour = 0xF7E1CC;
 inline constexpr int kDefaultGradientEndColour = 0x933E0D;
 
-extern int WindowFormColour;
-extern int WindowGradientStartColour;
-extern int WindowGradientEndColour;
-extern int WindowPanelColour;
+// The start values, which the state reset and the parameter tables take too.
+struct WindowColourSettings {
+    int WindowFormColour = kPlatformColour;
+    int WindowGradientStartColour = kDefaultGradientStartColour;
+    int WindowGradientEndColour = kDefaultGradientEndColour;
+    int WindowPanelColour = kPlatformColour;
+    int SecondGradientStartColour = kDefaultGradientStartColour;
+    int SecondGradientEndColour = kDefaultGradientEndColour;
+};
+
+extern int& WindowFormColour;
+extern int& WindowGradientStartColour;
+extern int& WindowGradientEndColour;
+extern int& WindowPanelColour;
 // The copy of the gradient pair read by the forms that do not take the common pair directly.
-extern int SecondGradientStartColour;
-extern int SecondGradientEndColour;
+extern int& SecondGradientStartColour;
+extern int& SecondGradientEndColour;
 
 // The edition's gradient pair, unless the user chose his own (the custom flag on and a light
 // colour above 10); then the pair is copied into the second pair.

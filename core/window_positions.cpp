@@ -17,9 +17,25 @@
 
 namespace zel {
 
-bool AlternativePositionFiles = false;
-bool ForcePrimaryScreenPlacement = false;
-bool PlacingMainWindow = false;
+namespace {
+
+struct WindowPlacementState {
+    bool AlternativePositionFiles = false;
+    bool ForcePrimaryScreenPlacement = false;
+    bool PlacingMainWindow = false;
+    // Frame decorations seen on the last window saved: a window placed before it is shown does not
+    // know its own yet, and applying the outer size needs them.
+    QSize LastFrameMargins;
+};
+
+WindowPlacementState windowPlacementState;
+
+}  // namespace
+
+bool& AlternativePositionFiles = windowPlacementState.AlternativePositionFiles;
+bool& ForcePrimaryScreenPlacement = windowPlacementState.ForcePrimaryScreenPlacement;
+bool& PlacingMainWindow = windowPlacementState.PlacingMainWindow;
+QSize& LastFrameMargins = windowPlacementState.LastFrameMargins;
 std::function<std::optional<QRect>()> MainWindowGeometry;
 
 namespace {
@@ -27,21 +43,14 @@ namespace {
 constexpr int kMinWidth = 300;
 constexpr int kMinHeight = 150;
 
-// Frame decorations seen on the last window saved: a window placed before it is shown does not
-// know its own yet, and applying the outer size needs them.
-QSize LastFrameMargins;
-
 std::optional<QRect> NoMainWindow()
 {
     return std::nullopt;
 }
 
 const StateResetRegistration resetWindowPositions([] {
-    AlternativePositionFiles = false;
-    ForcePrimaryScreenPlacement = false;
-    PlacingMainWindow = false;
+    windowPlacementState = WindowPlacementState();
     MainWindowGeometry = NoMainWindow;
-    LastFrameMargins = QSize();
 });
 
 int RoundHalfEven(double x)

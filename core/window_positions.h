@@ -17,12 +17,12 @@ class QWidget;
 namespace zel {
 
 // Command line "2": the alternative set of position files ("-2s.pos").
-extern bool AlternativePositionFiles;
+extern bool& AlternativePositionFiles;
 // Command line "0": every placement uses mode 0 whatever the setting.
-extern bool ForcePrimaryScreenPlacement;
+extern bool& ForcePrimaryScreenPlacement;
 // Set by the main window around its own placement, so that the rules that refer to the main
 // window do not refer to itself.
-extern bool PlacingMainWindow;
+extern bool& PlacingMainWindow;
 
 // The main window's current outer geometry; installed by the shell once the main window exists.
 // Default: none, and placement follows the screen rules.

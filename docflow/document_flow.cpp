@@ -5,11 +5,21 @@
 
 namespace zel {
 
-int EInvoiceSummaryKind = 0;
+namespace {
+
+struct DocumentFlowSettings {
+    int EInvoiceSummaryKind = 0;
+};
+
+DocumentFlowSettings documentFlowSettings;
+
+}  // namespace
+
+int& EInvoiceSummaryKind = documentFlowSettings.EInvoiceSummaryKind;
 
 namespace {
 StateResetRegistration resetState([] {
-    EInvoiceSummaryKind = 0;
+    documentFlowSettings = DocumentFlowSettings();
 });
 }  // namespace
 

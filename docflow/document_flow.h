@@ -8,7 +8,7 @@ namespace zel {
 struct RecArchivio;
 
 // The electronic-document summary of OpenDocumentSummary mode 3: 1 signature, 2 certified-mail sending, 3 archiving.
-extern int EInvoiceSummaryKind;
+extern int& EInvoiceSummaryKind;
 
 void ChooseCollectionPaymentType(RecArchivio* archive, int collections);
 void OpenArticleSummary(int kind);

@@ -4,23 +4,33 @@
 
 namespace zel {
 
-bool EcommerceAutoExport = false;
-bool EcommerceAtStart = false;
-bool EcommerceAtExit = false;
-bool EcommerceAskConfirmation = false;
-bool EcommerceInBatch = false;
-bool EcommerceAtHours = false;
-bool EcommerceRepeat = false;
+namespace {
+
+struct EcommerceSettings {
+    bool EcommerceAutoExport = false;
+    bool EcommerceAtStart = false;
+    bool EcommerceAtExit = false;
+    bool EcommerceAskConfirmation = false;
+    bool EcommerceInBatch = false;
+    bool EcommerceAtHours = false;
+    bool EcommerceRepeat = false;
+};
+
+EcommerceSettings ecommerceSettings;
+
+}  // namespace
+
+bool& EcommerceAutoExport = ecommerceSettings.EcommerceAutoExport;
+bool& EcommerceAtStart = ecommerceSettings.EcommerceAtStart;
+bool& EcommerceAtExit = ecommerceSettings.EcommerceAtExit;
+bool& EcommerceAskConfirmation = ecommerceSettings.EcommerceAskConfirmation;
+bool& EcommerceInBatch = ecommerceSettings.EcommerceInBatch;
+bool& EcommerceAtHours = ecommerceSettings.EcommerceAtHours;
+bool& EcommerceRepeat = ecommerceSettings.EcommerceRepeat;
 
 namespace {
 StateResetRegistration resetEcommerceSettings([] {
-    EcommerceAutoExport = false;
-    EcommerceAtStart = false;
-    EcommerceAtExit = false;
-    EcommerceAskConfirmation = false;
-    EcommerceInBatch = false;
-    EcommerceAtHours = false;
-    EcommerceRepeat = false;
+    ecommerceSettings = EcommerceSettings();
 });
 }  // namespace
 

@@ -5,13 +5,13 @@
 
 namespace zel {
 
-extern bool EcommerceAutoExport;       // "Effettuare l'esportazione automatica dei dati"
-extern bool EcommerceAtStart;          // "All'avvio del programma"
-extern bool EcommerceAtExit;           // "All'uscita del programma"
-extern bool EcommerceAskConfirmation;  // "Chiedere conferma prima di effettuare l'esportazione"
-extern bool EcommerceInBatch;          // run by the scheduler with the argument ECOM
-extern bool EcommerceAtHours;          // "A determinate ore della giornata"
-extern bool EcommerceRepeat;           // "Ripetere l'esportazione ogni ..."
+extern bool& EcommerceAutoExport;       // "Effettuare l'esportazione automatica dei dati"
+extern bool& EcommerceAtStart;          // "All'avvio del programma"
+extern bool& EcommerceAtExit;           // "All'uscita del programma"
+extern bool& EcommerceAskConfirmation;  // "Chiedere conferma prima di effettuare l'esportazione"
+extern bool& EcommerceInBatch;          // run by the scheduler with the argument ECOM
+extern bool& EcommerceAtHours;          // "A determinate ore della giornata"
+extern bool& EcommerceRepeat;           // "Ripetere l'esportazione ogni ..."
 
 // Exports the chosen archives for the e-commerce connector; with ask, asks first; with warn, says
 // when nothing was exported. True when something was exported.

@@ -5,10 +5,20 @@
 namespace zel {
 
 // pending: document flow keeps this in the settings of its form; until then the buttons show.
-bool RegisterMovementButtonShown = true;
+namespace {
+
+struct RegisterMovementSettings {
+    bool RegisterMovementButtonShown = true;
+};
+
+RegisterMovementSettings registerMovementSettings;
+
+}  // namespace
+
+bool& RegisterMovementButtonShown = registerMovementSettings.RegisterMovementButtonShown;
 
 namespace {
-StateResetRegistration resetRegisterMovement([] { RegisterMovementButtonShown = true; });
+StateResetRegistration resetRegisterMovement([] { registerMovementSettings = RegisterMovementSettings(); });
 }  // namespace
 
 }  // namespace zel

@@ -6,6 +6,6 @@ namespace zel {
 
 // "Visualizza tasto nel menu principale": the main window shows its buttons for the form; the
 // form stores it when it closes.
-extern bool RegisterMovementButtonShown;
+extern bool& RegisterMovementButtonShown;
 
 }  // namespace zel

@@ -5,11 +5,21 @@
 
 namespace zel {
 
-int InvoiceExportFormat = 0;
+namespace {
+
+struct EInvoiceCommandSettings {
+    int InvoiceExportFormat = 0;
+};
+
+EInvoiceCommandSettings eInvoiceCommandSettings;
+
+}  // namespace
+
+int& InvoiceExportFormat = eInvoiceCommandSettings.InvoiceExportFormat;
 
 namespace {
 StateResetRegistration resetState([] {
-    InvoiceExportFormat = 0;
+    eInvoiceCommandSettings = EInvoiceCommandSettings();
 });
 }  // namespace
 

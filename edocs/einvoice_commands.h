@@ -8,7 +8,7 @@
 namespace zel {
 
 // The invoice export format; 9 is Filconad/Euritmo.
-extern int InvoiceExportFormat;
+extern int& InvoiceExportFormat;
 
 // mode 0 own format, 1 electronic invoice.
 void ShowDocumentImport(int kind, const QString& fileName, int mode);

@@ -5,13 +5,23 @@
 
 namespace zel {
 
-int CategoryTablesVersion = 0;
-bool SizeColourEntryEnabled = false;
+namespace {
+
+struct MasterDataCommandState {
+    int CategoryTablesVersion = 0;
+    bool SizeColourEntryEnabled = false;
+};
+
+MasterDataCommandState masterDataCommandState;
+
+}  // namespace
+
+int& CategoryTablesVersion = masterDataCommandState.CategoryTablesVersion;
+bool& SizeColourEntryEnabled = masterDataCommandState.SizeColourEntryEnabled;
 
 namespace {
 StateResetRegistration resetState([] {
-    CategoryTablesVersion = 0;
-    SizeColourEntryEnabled = false;
+    masterDataCommandState = MasterDataCommandState();
 });
 }  // namespace
 

@@ -8,9 +8,9 @@ namespace zel {
 struct RecArchivio;
 
 // Changed whenever a category caption changes.
-extern int CategoryTablesVersion;
+extern int& CategoryTablesVersion;
 // Sizes and colours are entered by grid.
-extern bool SizeColourEntryEnabled;
+extern bool& SizeColourEntryEnabled;
 
 // mode 0 one search, 1 a series.
 void ShowArchiveQuickModify(RecArchivio* archive, int mode);

@@ -44,13 +44,29 @@
 
 namespace zel {
 
-bool RecordEditorSaved = false;
-QString RecordPresetRoles;
-QString RecordPresetOffsets;
-QString RecordPresetValues;
-QString RecordPresetTemplate;
-bool RecordEditorInsertInSuccession = false;
-RecordEditorSession EditorSession;
+namespace {
+
+struct RecordEditorState {
+    bool RecordEditorSaved = false;
+    QString RecordPresetRoles;
+    QString RecordPresetOffsets;
+    QString RecordPresetValues;
+    QString RecordPresetTemplate;
+    RecordEditorSession EditorSession{};
+    bool RecordEditorInsertInSuccession = false;
+};
+
+RecordEditorState recordEditorState;
+
+}  // namespace
+
+bool& RecordEditorSaved = recordEditorState.RecordEditorSaved;
+QString& RecordPresetRoles = recordEditorState.RecordPresetRoles;
+QString& RecordPresetOffsets = recordEditorState.RecordPresetOffsets;
+QString& RecordPresetValues = recordEditorState.RecordPresetValues;
+QString& RecordPresetTemplate = recordEditorState.RecordPresetTemplate;
+RecordEditorSession& EditorSession = recordEditorState.EditorSession;
+bool& RecordEditorInsertInSuccession = recordEditorState.RecordEditorInsertInSuccession;
 EditorSearchRoutine EditorElementSearch = SearchArchiveElements;
 
 namespace {
@@ -60,13 +76,7 @@ namespace {
 bool archiveReloaded = false;
 
 const StateResetRegistration resetRecordEditorState([] {
-    RecordEditorSaved = false;
-    RecordPresetRoles.clear();
-    RecordPresetOffsets.clear();
-    RecordPresetValues.clear();
-    RecordPresetTemplate.clear();
-    EditorSession = RecordEditorSession();
-    RecordEditorInsertInSuccession = false;
+    recordEditorState = RecordEditorState();
     archiveReloaded = false;
     EditorElementSearch = SearchArchiveElements;
 });

@@ -11,17 +11,17 @@ struct RecArchivio;
 struct ELEM;
 
 // Set when the user confirmed the main button or saved; the result of OpenRecordEditorForElement.
-extern bool RecordEditorSaved;
+extern bool& RecordEditorSaved;
 
 // Preset lists of a new element (pipe lists: each entry followed by "|"), and a whole record text
 // used only when an insert asks for it.
-extern QString RecordPresetRoles;
-extern QString RecordPresetOffsets;
-extern QString RecordPresetValues;
-extern QString RecordPresetTemplate;
+extern QString& RecordPresetRoles;
+extern QString& RecordPresetOffsets;
+extern QString& RecordPresetValues;
+extern QString& RecordPresetTemplate;
 
 // "Inserisci in successione": kept for the program session only.
-extern bool RecordEditorInsertInSuccession;
+extern bool& RecordEditorInsertInSuccession;
 
 void OpenRecordEditorForInsert(RecArchivio* archive, bool applyPresets, bool allowSuccession,
                                ELEM* sourceElement, bool silent, bool useTemplate);

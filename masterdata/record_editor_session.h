@@ -81,7 +81,7 @@ struct RecordEditorSession {
     int longestFieldLength = 0;
 };
 
-extern RecordEditorSession EditorSession;
+extern RecordEditorSession& EditorSession;
 
 // -1 insert, 0 modify, 1 view, 2 delete (from the mode flags).
 int RecordEditorMode();

@@ -4,10 +4,20 @@
 
 namespace zel {
 
-int SupportCallMinutes = 0;
+namespace {
+
+struct SupportCallPanelState {
+    int SupportCallMinutes = 0;
+};
+
+SupportCallPanelState supportCallPanelState;
+
+}  // namespace
+
+int& SupportCallMinutes = supportCallPanelState.SupportCallMinutes;
 
 namespace {
-const StateResetRegistration resetSupportCallPanel([] { SupportCallMinutes = 0; });
+const StateResetRegistration resetSupportCallPanel([] { supportCallPanelState = SupportCallPanelState(); });
 }  // namespace
 
 // pending: the hot-line controls, the call start time and the register of support calls.

@@ -6,7 +6,7 @@
 namespace zel {
 
 // Minutes of the call in progress; 0 when the editor is shown.
-extern int SupportCallMinutes;
+extern int& SupportCallMinutes;
 
 // On show: the panel's controls by archive and mode, the start time; the stopwatch runs.
 void PrepareSupportCallPanel();

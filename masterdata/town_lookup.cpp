@@ -16,20 +16,30 @@
 
 namespace zel {
 
-QString TownLookupTown;
-QString TownLookupProvince;
-QString TownLookupCode;
-QString TownLookupRegion;
+namespace {
+
+struct TownLookupState {
+    QString TownLookupTown;
+    QString TownLookupProvince;
+    QString TownLookupCode;
+    QString TownLookupRegion;
+};
+
+TownLookupState townLookupState;
+
+}  // namespace
+
+QString& TownLookupTown = townLookupState.TownLookupTown;
+QString& TownLookupProvince = townLookupState.TownLookupProvince;
+QString& TownLookupCode = townLookupState.TownLookupCode;
+QString& TownLookupRegion = townLookupState.TownLookupRegion;
 
 namespace {
 
 int g_lastProbe = 0;
 
 const StateResetRegistration g_resetTownLookup([] {
-    TownLookupTown.clear();
-    TownLookupProvince.clear();
-    TownLookupCode.clear();
-    TownLookupRegion.clear();
+    townLookupState = TownLookupState();
     g_lastProbe = 0;
 });
 

@@ -15,10 +15,10 @@
 namespace zel {
 
 // Results of the last lookup; on entry the town holds the query.
-extern QString TownLookupTown;
-extern QString TownLookupProvince;
-extern QString TownLookupCode;
-extern QString TownLookupRegion;
+extern QString& TownLookupTown;
+extern QString& TownLookupProvince;
+extern QString& TownLookupCode;
+extern QString& TownLookupRegion;
 
 // Looks a town up in the postal-code list (postalCodes) or the fiscal-code list; opens the list
 // window when the town is not found without doubt, or always with alwaysShowList. True when the

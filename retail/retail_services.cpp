@@ -5,19 +5,29 @@
 
 namespace zel {
 
-int ChosenOperatorSlot = 0;
-QString LastPriceTableArticleCode;
-bool CounterAsksOperator = false;
-std::array<QString, 30> CounterOperatorNames{};
-std::array<bool, 30> CounterOperatorActive{};
+namespace {
+
+struct RetailState {
+    int ChosenOperatorSlot = 0;
+    QString LastPriceTableArticleCode;
+    bool CounterAsksOperator = false;
+    std::array<QString, 30> CounterOperatorNames{};
+    std::array<bool, 30> CounterOperatorActive{};
+};
+
+RetailState retailState;
+
+}  // namespace
+
+int& ChosenOperatorSlot = retailState.ChosenOperatorSlot;
+QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
+bool& CounterAsksOperator = retailState.CounterAsksOperator;
+std::array<QString, 30>& CounterOperatorNames = retailState.CounterOperatorNames;
+std::array<bool, 30>& CounterOperatorActive = retailState.CounterOperatorActive;
 
 namespace {
 StateResetRegistration resetRetail([] {
-    ChosenOperatorSlot = 0;
-    LastPriceTableArticleCode.clear();
-    CounterAsksOperator = false;
-    CounterOperatorNames = {};
-    CounterOperatorActive = {};
+    retailState = RetailState();
 });
 }  // namespace
 

@@ -12,14 +12,14 @@ struct ELEM;
 struct RecArchivio;
 
 // The slot ChooseCounterOperator chose.
-extern int ChosenOperatorSlot;
+extern int& ChosenOperatorSlot;
 // The article code last used with the price table.
-extern QString LastPriceTableArticleCode;
+extern QString& LastPriceTableArticleCode;
 // The counter parameters loaded last: whether they ask the operator at each sale, the 30 operator
 // names and their active flags.
-extern bool CounterAsksOperator;
-extern std::array<QString, 30> CounterOperatorNames;
-extern std::array<bool, 30> CounterOperatorActive;
+extern bool& CounterAsksOperator;
+extern std::array<QString, 30>& CounterOperatorNames;
+extern std::array<bool, 30>& CounterOperatorActive;
 
 // Chooses the operator slot into ChosenOperatorSlot; true on OK.
 bool ChooseCounterOperator(int mode);

@@ -7,26 +7,36 @@
 
 namespace zel {
 
-bool HorizontalMenuOn = true;
-bool VerticalMenuOn = false;
-QString HorizontalCommandFlags;
-QString VerticalCommandFlags;
-QString TransferChoiceText;
-bool MainWindowRestored = false;
-int LogoSizeClass = 0;
-int LogoImageHeight = 0;
+namespace {
+
+struct MainLayoutState {
+    bool HorizontalMenuOn = true;
+    bool VerticalMenuOn = false;
+    QString HorizontalCommandFlags;
+    QString VerticalCommandFlags;
+    QString TransferChoiceText;
+    bool MainWindowRestored = false;
+    int LogoSizeClass = 0;
+    int LogoImageHeight = 0;
+};
+
+MainLayoutState mainLayoutState;
+
+}  // namespace
+
+bool& HorizontalMenuOn = mainLayoutState.HorizontalMenuOn;
+bool& VerticalMenuOn = mainLayoutState.VerticalMenuOn;
+QString& HorizontalCommandFlags = mainLayoutState.HorizontalCommandFlags;
+QString& VerticalCommandFlags = mainLayoutState.VerticalCommandFlags;
+QString& TransferChoiceText = mainLayoutState.TransferChoiceText;
+bool& MainWindowRestored = mainLayoutState.MainWindowRestored;
+int& LogoSizeClass = mainLayoutState.LogoSizeClass;
+int& LogoImageHeight = mainLayoutState.LogoImageHeight;
 
 namespace {
 
 StateResetRegistration resetLayoutState([] {
-    HorizontalMenuOn = true;
-    VerticalMenuOn = false;
-    HorizontalCommandFlags.clear();
-    VerticalCommandFlags.clear();
-    TransferChoiceText.clear();
-    MainWindowRestored = false;
-    LogoSizeClass = 0;
-    LogoImageHeight = 0;
+    mainLayoutState = MainLayoutState();
 });
 
 constexpr int kLineHorizontalMenu = 265;

@@ -12,14 +12,14 @@
 namespace zel {
 
 // Layout settings (personalisation file; edited in the system settings).
-extern bool HorizontalMenuOn;          // "Orizzontale"
-extern bool VerticalMenuOn;            // "Verticale"
-extern QString HorizontalCommandFlags; // groups 1..6 sales, 7..11 purchases
-extern QString VerticalCommandFlags;   // outlook groups 1..6 sales, 7..12 purchases
-extern QString TransferChoiceText;     // the nine "Trasferisci" commands
-extern bool MainWindowRestored;
-extern int LogoSizeClass;
-extern int LogoImageHeight;
+extern bool& HorizontalMenuOn;          // "Orizzontale"
+extern bool& VerticalMenuOn;            // "Verticale"
+extern QString& HorizontalCommandFlags; // groups 1..6 sales, 7..11 purchases
+extern QString& VerticalCommandFlags;   // outlook groups 1..6 sales, 7..12 purchases
+extern QString& TransferChoiceText;     // the nine "Trasferisci" commands
+extern bool& MainWindowRestored;
+extern int& LogoSizeClass;
+extern int& LogoImageHeight;
 
 void LoadLayoutSettings();
 void StoreLayoutSettings();

@@ -44,11 +44,21 @@
 
 namespace zel {
 
-int SeenCategoryTablesVersion = -1;
+namespace {
+
+struct MenuRightsState {
+    int SeenCategoryTablesVersion = -1;
+};
+
+MenuRightsState menuRightsState;
+
+}  // namespace
+
+int& SeenCategoryTablesVersion = menuRightsState.SeenCategoryTablesVersion;
 
 namespace {
 
-StateResetRegistration resetSeenVersion([] { SeenCategoryTablesVersion = -1; });
+StateResetRegistration resetSeenVersion([] { menuRightsState = MenuRightsState(); });
 
 constexpr MasterArchive kArchives[4] = {MasterArchive::Customers, MasterArchive::Suppliers, MasterArchive::Articles,
                                         MasterArchive::Contacts};

@@ -47,6 +47,6 @@ void SetUserMenuItem(QAction* item, int slot, bool& anyVisible);
 bool ServerOrSingle();
 
 // The last CategoryTablesVersion the captions were built for.
-extern int SeenCategoryTablesVersion;
+extern int& SeenCategoryTablesVersion;
 
 }  // namespace zel

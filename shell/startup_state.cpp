@@ -15,50 +15,58 @@
 
 namespace zel {
 
-bool EcommerceBatchMode = false;
-bool DueDateReminderMode = false;
-bool TwoScreenMode = false;
-bool IgnoreWindowPlacement = false;
-bool FirstActivationPending = true;
-bool SkipExitConfirmation = false;
-bool AdministratorVerified = false;
+namespace {
 
-bool MainEditionBranding = true;
-QString ProductDisplayName = QStringLiteral("ZEL");
-QString ProductVersionText = QStringLiteral("10");
-QString ProductSubtitle;
-QString SplashBitmapName = QStringLiteral("Zel_v.bmp");
-EditionPalette CurrentPalette;
+struct StartupState {
+    bool EcommerceBatchMode = false;
+    bool DueDateReminderMode = false;
+    bool TwoScreenMode = false;
+    bool IgnoreWindowPlacement = false;
+    bool FirstActivationPending = true;
+    bool SkipExitConfirmation = false;
+    bool AdministratorVerified = false;
+    bool MainEditionBranding = true;
+    QString ProductDisplayName = QStringLiteral("ZEL");
+    QString ProductVersionText = QStringLiteral("10");
+    QString ProductSubtitle;
+    QString SplashBitmapName = QStringLiteral("Zel_v.bmp");
+    EditionPalette CurrentPalette{};
+    int StartPage = 1;
+    int OutlookPageIndex = 1;
+    int PageControlHeight = 0;
+    QString ProgramDateStamp;
+    bool OldBillsOfMaterialsPending = true;
+    bool QuantityFilesInitPending = true;
+};
 
-int StartPage = 1;
-int OutlookPageIndex = 1;
-int PageControlHeight = 0;
-QString ProgramDateStamp;
-bool OldBillsOfMaterialsPending = true;
-bool QuantityFilesInitPending = true;
+StartupState startupState;
+
+}  // namespace
+
+bool& EcommerceBatchMode = startupState.EcommerceBatchMode;
+bool& DueDateReminderMode = startupState.DueDateReminderMode;
+bool& TwoScreenMode = startupState.TwoScreenMode;
+bool& IgnoreWindowPlacement = startupState.IgnoreWindowPlacement;
+bool& FirstActivationPending = startupState.FirstActivationPending;
+bool& SkipExitConfirmation = startupState.SkipExitConfirmation;
+bool& AdministratorVerified = startupState.AdministratorVerified;
+bool& MainEditionBranding = startupState.MainEditionBranding;
+QString& ProductDisplayName = startupState.ProductDisplayName;
+QString& ProductVersionText = startupState.ProductVersionText;
+QString& ProductSubtitle = startupState.ProductSubtitle;
+QString& SplashBitmapName = startupState.SplashBitmapName;
+EditionPalette& CurrentPalette = startupState.CurrentPalette;
+int& StartPage = startupState.StartPage;
+int& OutlookPageIndex = startupState.OutlookPageIndex;
+int& PageControlHeight = startupState.PageControlHeight;
+QString& ProgramDateStamp = startupState.ProgramDateStamp;
+bool& OldBillsOfMaterialsPending = startupState.OldBillsOfMaterialsPending;
+bool& QuantityFilesInitPending = startupState.QuantityFilesInitPending;
 
 namespace {
 
 StateResetRegistration resetStartupState([] {
-    EcommerceBatchMode = false;
-    DueDateReminderMode = false;
-    TwoScreenMode = false;
-    IgnoreWindowPlacement = false;
-    FirstActivationPending = true;
-    SkipExitConfirmation = false;
-    AdministratorVerified = false;
-    MainEditionBranding = true;
-    ProductDisplayName = QStringLiteral("ZEL");
-    ProductVersionText = QStringLiteral("10");
-    ProductSubtitle.clear();
-    SplashBitmapName = QStringLiteral("Zel_v.bmp");
-    CurrentPalette = EditionPalette();
-    StartPage = 1;
-    OutlookPageIndex = 1;
-    PageControlHeight = 0;
-    ProgramDateStamp.clear();
-    OldBillsOfMaterialsPending = true;
-    QuantityFilesInitPending = true;
+    startupState = StartupState();
 });
 
 // Lines of zeultima.dat that hold the main window's values.

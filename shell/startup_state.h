@@ -17,13 +17,13 @@ namespace zel {
 
 // --- Run flags --------------------------------------------------------------------------------------
 // ExitRequested lives in core/slot_file.h: the multi-user layer sets it too.
-extern bool EcommerceBatchMode;     // first argument "ECOM", any case
-extern bool DueDateReminderMode;    // first argument "SCAD", any case, with DueDateReminderOnly
-extern bool TwoScreenMode;          // first argument exactly "2"
-extern bool IgnoreWindowPlacement;  // first argument exactly "0"
-extern bool FirstActivationPending;
-extern bool SkipExitConfirmation;
-extern bool AdministratorVerified;
+extern bool& EcommerceBatchMode;     // first argument "ECOM", any case
+extern bool& DueDateReminderMode;    // first argument "SCAD", any case, with DueDateReminderOnly
+extern bool& TwoScreenMode;          // first argument exactly "2"
+extern bool& IgnoreWindowPlacement;  // first argument exactly "0"
+extern bool& FirstActivationPending;
+extern bool& SkipExitConfirmation;
+extern bool& AdministratorVerified;
 
 // What the first command-line argument asks for; only the first one counts.
 struct CommandLineMode {
@@ -39,11 +39,11 @@ CommandLineMode ParseCommandLineMode(const QStringList& arguments);
 void ApplyCommandLineMode(const CommandLineMode& mode);
 
 // --- Edition and branding ---------------------------------------------------------------------------
-extern bool MainEditionBranding;
-extern QString ProductDisplayName;
-extern QString ProductVersionText;
-extern QString ProductSubtitle;
-extern QString SplashBitmapName;
+extern bool& MainEditionBranding;
+extern QString& ProductDisplayName;
+extern QString& ProductVersionText;
+extern QString& ProductSubtitle;
+extern QString& SplashBitmapName;
 
 // 2 when the upper-cased file name (without folder) contains "OLVO", else 1.
 int EditionFromExecutableName(const QString& executablePath);
@@ -78,7 +78,7 @@ struct EditionPalette {
     int defaultGradientEnd = 9649677;
 };
 EditionPalette PaletteOfEdition(int edition);
-extern EditionPalette CurrentPalette;
+extern EditionPalette& CurrentPalette;
 
 // --- Single running instance --------------------------------------------------------------------------
 // The executable's full path reduced to blanks, "-", "_", digits and ASCII letters.
@@ -92,13 +92,13 @@ InstanceLockResult AcquireSingleInstanceLock(const QString& executablePath, std:
                                              const QString& lockFolder = QString());
 
 // --- Start-up values ----------------------------------------------------------------------------------
-extern int StartPage;         // 1..8, the page shown at start
-extern int OutlookPageIndex;  // the active outlook page
-extern int PageControlHeight; // below 70: not set
-extern QString ProgramDateStamp;
+extern int& StartPage;         // 1..8, the page shown at start
+extern int& OutlookPageIndex;  // the active outlook page
+extern int& PageControlHeight; // below 70: not set
+extern QString& ProgramDateStamp;
 // ShowAboutAtStart is the version window's own setting (core/shared_dialogs.h).
-extern bool OldBillsOfMaterialsPending;
-extern bool QuantityFilesInitPending;
+extern bool& OldBillsOfMaterialsPending;
+extern bool& QuantityFilesInitPending;
 
 // Reads the start-up and layout values from the personalisation store after the workspace
 // opened, and writes them back before it closes.

@@ -57,11 +57,21 @@
 
 namespace zel {
 
-bool ReservedCommandsEnabled = false;
+namespace {
+
+struct ReservedCommandSettings {
+    bool ReservedCommandsEnabled = false;
+};
+
+ReservedCommandSettings reservedCommandSettings;
+
+}  // namespace
+
+bool& ReservedCommandsEnabled = reservedCommandSettings.ReservedCommandsEnabled;
 
 namespace {
 
-StateResetRegistration resetState([] { ReservedCommandsEnabled = false; });
+StateResetRegistration resetState([] { reservedCommandSettings = ReservedCommandSettings(); });
 
 const QString kFormName = QStringLiteral("FormDatSys");
 

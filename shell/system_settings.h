@@ -31,7 +31,7 @@ class QTreeWidgetItem;
 namespace zel {
 
 // "Attiva tutti i comandi riservati del programma": memory only, off at every start.
-extern bool ReservedCommandsEnabled;
+extern bool& ReservedCommandsEnabled;
 
 // "Dati di Sistema": network only ("Multiutenza" and "Cartelle"), the full tree, or (neither) the
 // fiscal printer page alone. Needs the user's right 17.

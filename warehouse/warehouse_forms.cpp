@@ -5,10 +5,20 @@
 
 namespace zel {
 
-bool MultipleWarehouses = false;
+namespace {
+
+struct WarehouseSettings {
+    bool MultipleWarehouses = false;
+};
+
+WarehouseSettings warehouseSettings;
+
+}  // namespace
+
+bool& MultipleWarehouses = warehouseSettings.MultipleWarehouses;
 
 namespace {
-StateResetRegistration resetState([] { MultipleWarehouses = false; });
+StateResetRegistration resetState([] { warehouseSettings = WarehouseSettings(); });
 }  // namespace
 
 bool AskRealignmentDate(int& /*day*/, int& /*month*/, int& /*year*/)

@@ -9,7 +9,7 @@ namespace zel {
 struct RecArchivio;
 
 // The articles archive keeps more than one warehouse (its NumMagazzini above 1).
-extern bool MultipleWarehouses;
+extern bool& MultipleWarehouses;
 
 // The realignment date; true when confirmed.
 bool AskRealignmentDate(int& day, int& month, int& year);
