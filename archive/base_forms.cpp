@@ -1,7 +1,7 @@
 #include "archive/base_forms.h"
 
 #include "archive/table_window.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/startup_forms.h"
 #include "core/text_preview.h"
 

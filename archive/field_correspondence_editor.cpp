@@ -12,7 +12,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_logs.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/translation.h"

@@ -14,6 +14,7 @@
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/help_viewer.h"
+#include "core/manual_document_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"

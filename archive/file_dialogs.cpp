@@ -7,7 +7,7 @@
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"

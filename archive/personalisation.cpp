@@ -11,7 +11,7 @@
 #include "core/accounting_hooks.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_preview.h"

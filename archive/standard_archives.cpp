@@ -3,7 +3,7 @@
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/parameter_files.h"
-#include "archive/photos_costs.h"
+#include "archive/archive_numbers.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "core/file_io.h"

@@ -2,7 +2,7 @@
 
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
-#include "archive/photos_costs.h"
+#include "archive/archive_numbers.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "core/file_io.h"

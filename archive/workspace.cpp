@@ -23,7 +23,7 @@
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/resource_register.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/station_alive.h"

@@ -1,11 +1,13 @@
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
 #include "core/information_pages.h"
+#include "core/long_description_form.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shell_open.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 
@@ -176,6 +178,13 @@ void OpenVideoCoursePlaylist()
 {
     if (IsNotBlank(InfoVideoCoursesUrl))
         ShellOpenUrl(QUrl(InfoVideoCoursesUrl));
+}
+
+QString GetProgramFileDateText()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    return GetFileDateText(QCoreApplication::applicationFilePath());
 }
 
 }  // namespace zel

@@ -8,7 +8,7 @@
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
-#include "core/shared_dialogs.h"
+#include "core/text_file_window.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/users_rights.h"

@@ -1,5 +1,9 @@
 #include "core/help_viewer.h"
 
+#include "core/help_link_form.h"
+#include "core/manual_document_form.h"
+#include "core/shell_open.h"
+
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
@@ -52,13 +56,11 @@ std::array<QString, kHelpLinkCount + 1>& HelpLinkTable = helpLinkState.HelpLinkT
 
 namespace {
 
-ShellOpenHandler g_shellOpenHandler;
 bool g_helpEditing = false;
 TFormHelpHtml* g_helpForm = nullptr;
 
 StateResetRegistration g_helpViewerReset([] {
     helpLinkState = HelpLinkState();
-    g_shellOpenHandler = nullptr;
     g_helpEditing = false;
 });
 
@@ -120,36 +122,6 @@ QString TrimmedOrPlaceholder(const QString& text)
 
 }  // namespace
 
-// --- Shell hand-offs ------------------------------------------------------------------------------
-
-void InstallShellOpenHandler(ShellOpenHandler handler)
-{
-    g_shellOpenHandler = std::move(handler);
-}
-
-bool ShellOpenUrl(const QUrl& url)
-{
-    if (g_shellOpenHandler)
-        return g_shellOpenHandler(url);
-    return QDesktopServices::openUrl(url);
-}
-
-bool ShellOpenPath(const QString& path)
-{
-    return ShellOpenUrl(QUrl::fromLocalFile(FindExistingPath(path)));
-}
-
-void ShellRunProgram(const QString& program, const QString& parameters, const QString& folder)
-{
-    // The shell opens the document with its default program; without one the program itself.
-    QString target = IsBlank(parameters) ? program : parameters;
-    if (QFileInfo(NativePath(target)).isRelative()) {
-        const QString base = IsBlank(folder) ? QDir::currentPath() : folder;
-        target = JoinFolderAndName(base, target);
-    }
-    ShellOpenPath(target);
-}
-
 // --- Manual ---------------------------------------------------------------------------------------
 
 QString GetManualFilePath(const QString& name)
@@ -190,20 +162,6 @@ void LogMissingHelpPage(const QString& page)
 {
     AppendLineToTextFile(FormatSystemDateTime(CurrentDateTime()) + QStringLiteral(" -> ") + page,
                          JoinSysFolder(QStringLiteral("Arg_Help.dat")), false);
-}
-
-bool AskHelpLink(QString& caption, QString& page)
-{
-    TFormLeggiNomeLink form;
-    form.LabeledEdit1->setText(caption);
-    form.LabeledEdit2->setText(page);
-    form.LabeledEdit1->setFocus();
-    ShowFormModal(form);
-    if (!form.Confirmed)
-        return false;
-    caption = form.LabeledEdit1->text();
-    page = form.LabeledEdit2->text();
-    return true;
 }
 
 TFormHelpHtml* HelpViewerForm()
@@ -593,222 +551,6 @@ void TFormHelpHtml::BitBtn_IndClick()
 void TFormHelpHtml::BitBtn_AvClick()
 {
     WebBrowser1->forward();
-}
-
-// --- The link chooser -----------------------------------------------------------------------------
-
-TFormLeggiNomeLink::TFormLeggiNomeLink(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("FormLeggiNomeLink"));
-    setWindowTitle(QStringLiteral("Leggi"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Nome"), this));
-    LabeledEdit1 = new QLineEdit(this);
-    layout->addWidget(LabeledEdit1);
-    layout->addWidget(new QLabel(QStringLiteral("link"), this));
-    auto* linkRow = new QHBoxLayout;
-    LabeledEdit2 = new QLineEdit(this);
-    SpeedButton1 = new QPushButton(QStringLiteral("..."), this);
-    linkRow->addWidget(LabeledEdit2, 1);
-    linkRow->addWidget(SpeedButton1);
-    layout->addLayout(linkRow);
-    Panel1 = new GradientWidget(this);
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), Panel1);
-    BitBtn2 = new QPushButton(QStringLiteral("Annulla"), Panel1);
-    BitBtn1->setDefault(false);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addWidget(Panel1);
-
-    connect(LabeledEdit1, &QLineEdit::returnPressed, this, &TFormLeggiNomeLink::LabeledEdit1KeyPress);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFormLeggiNomeLink::SpeedButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormLeggiNomeLink::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormLeggiNomeLink::BitBtn2Click);
-    ApplyWindowColours(this, Panel1);
-}
-
-void TFormLeggiNomeLink::LabeledEdit1KeyPress()
-{
-    if (LabeledEdit2->isVisibleTo(this))
-        LabeledEdit2->setFocus();
-    else
-        BitBtn1Click();
-}
-
-void TFormLeggiNomeLink::SpeedButton1Click()
-{
-    QFileDialog dialog(this, QStringLiteral("File Help"), ExtractFolderPart(GetManualFilePath(LabeledEdit2->text())),
-                       QStringLiteral("File Help (*.html)"));
-    dialog.selectFile(ExtractFileNamePart(LabeledEdit2->text()));
-    if (ShowFormModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        TakeChosenFile(dialog.selectedFiles().first());
-}
-
-void TFormLeggiNomeLink::TakeChosenFile(const QString& path)
-{
-    if (IsBlank(path))
-        return;
-    const QString name = QFileInfo(path).fileName();
-    LabeledEdit2->setText(name);
-    if (IsBlank(LabeledEdit1->text()))
-        LabeledEdit1->setText(QFileInfo(path).completeBaseName());
-}
-
-void TFormLeggiNomeLink::BitBtn1Click()
-{
-    Confirmed = true;
-    accept();
-}
-
-void TFormLeggiNomeLink::BitBtn2Click()
-{
-    reject();
-}
-
-// --- The document window --------------------------------------------------------------------------
-
-TFormVisMan::TFormVisMan(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("FormVisMan"));
-    setWindowTitle(QStringLiteral("Manuale programma"));
-    resize(800, 600);
-    auto* top = new QWidget(this);
-    BitBtn1 = new QPushButton(QStringLiteral("Chiudi"), top);
-    BitBtn2 = new QPushButton(QStringLiteral("Stampa"), top);
-    BitBtn3 = new QPushButton(QStringLiteral(" Word"), top);
-    BitBtn3->setToolTip(QStringLiteral("Apre il programma Word (solo se installato) "));
-    Button_Ridc = new QPushButton(QStringLiteral("-"), top);
-    Button_Ridc->setToolTip(QStringLiteral("Zoom -"));
-    Button_Ingr = new QPushButton(QStringLiteral("+"), top);
-    Button_Ingr->setToolTip(QStringLiteral("Zoom +"));
-    Button_sav = new QPushButton(QStringLiteral("Salva"), top);
-    Button_sav->setToolTip(QStringLiteral("Salva eventuali variazioni effettuate"));
-    auto* topLayout = new QHBoxLayout(top);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, Button_Ridc, Button_Ingr, Button_sav})
-        topLayout->addWidget(b);
-    topLayout->addStretch();
-    NuovoRichEdit = new QTextEdit(this);
-    NuovoRichEdit->setPlainText(QStringLiteral("Manuale Programma non trovato."));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(top);
-    layout->addWidget(NuovoRichEdit, 1);
-
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormVisMan::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormVisMan::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormVisMan::BitBtn3Click);
-    connect(Button_Ridc, &QPushButton::clicked, this, &TFormVisMan::Button_RidcClick);
-    connect(Button_Ingr, &QPushButton::clicked, this, &TFormVisMan::Button_IngrClick);
-    connect(Button_sav, &QPushButton::clicked, this, &TFormVisMan::Button_savClick);
-}
-
-void TFormVisMan::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    placement_.Restore(this);
-    ApplyWindowColours(this);
-    NuovoRichEdit->setFocus();
-}
-
-void TFormVisMan::closeEvent(QCloseEvent* event)
-{
-    placement_.Save(this);
-    QDialog::closeEvent(event);
-}
-
-void TFormVisMan::BitBtn1Click()
-{
-    close();
-}
-
-void TFormVisMan::BitBtn2Click()
-{
-    QPrinter printer;
-    printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
-    if (ShowFormModal(dialog) == QDialog::Accepted)
-        NuovoRichEdit->document()->print(&printer);
-}
-
-void TFormVisMan::BitBtn3Click()
-{
-    close();
-    OpenManualInWordProcessor();
-}
-
-void TFormVisMan::ApplyZoom()
-{
-    // The zoom scales every font of the document from the sizes it was loaded with.
-    QTextDocument* document = NuovoRichEdit->document();
-    if (baseFontSize_ <= 0)
-        baseFontSize_ = document->defaultFont().pointSizeF() > 0 ? document->defaultFont().pointSizeF() : 10;
-    QFont font = document->defaultFont();
-    font.setPointSizeF(baseFontSize_ * zoom_ / 100.0);
-    document->setDefaultFont(font);
-}
-
-void TFormVisMan::Button_RidcClick()
-{
-    if (zoom_ > 40) {
-        zoom_ -= 20;
-        ApplyZoom();
-    }
-}
-
-void TFormVisMan::Button_IngrClick()
-{
-    zoom_ += 20;
-    ApplyZoom();
-}
-
-void TFormVisMan::Button_savClick()
-{
-    bool written = false;
-    if (GetExtension(FileName).compare(QStringLiteral("rtf"), Qt::CaseInsensitive) == 0) {
-        written = SaveRichTextFile(FileName, NuovoRichEdit->document());
-    } else {
-        TextFile file;
-        if (file.OpenRewrite(FindExistingPath(FileName))) {
-            for (const QString& line : NuovoRichEdit->toPlainText().split(u'\n'))
-                file.WriteLine(line);
-            written = file.Close();
-        }
-        TakeIOResult();
-    }
-    Saved = written;
-    close();
-}
-
-bool ShowRtfDocumentWindow(const QString& caption, const QString& file, bool withPrint, bool withWord, bool editable)
-{
-    TFormVisMan form;
-    form.FileName = file;
-    if (IsNotBlank(caption))
-        form.setWindowTitle(caption);
-    if (!LoadRichTextFile(file, form.NuovoRichEdit->document()))
-        ShowErrorDetailFirst(file, QStringLiteral(" non trovato"));
-    form.BitBtn2->setVisible(withPrint);
-    form.BitBtn3->setVisible(withWord);
-    form.Button_sav->setVisible(editable);
-    form.NuovoRichEdit->setReadOnly(!editable);
-    ShowFormModal(form);
-    return form.Saved;
-}
-
-void ShowCurrentHelpText()
-{
-    if (IsBlank(CurrentFormHelpFile))
-        return;
-    ShowRtfDocumentWindow(QStringLiteral("Help"), CurrentFormHelpFile, true, false, true);
-}
-
-void OpenManualInWordProcessor()
-{
-    ShellRunProgram(QStringLiteral("WINWORD.EXE"), QStringLiteral("ZelwMan.rtf"), ProgramFolder);
 }
 
 }  // namespace zel

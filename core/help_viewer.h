@@ -2,8 +2,8 @@
 
 // The program's manual: HTML pages in ProgramFolder + "Manuale\" with the topic tree of
 // IndiceHelp.txt, shown by the viewer "Help"; pages asked for but missing are listed in
-// Arg_Help.dat for the manual's authors. Rich-text documents (form help pages, update notes,
-// error lists) are shown by the window "Manuale programma".
+// Arg_Help.dat for the manual's authors. Rich-text documents are shown by the window
+// "Manuale programma" (core/manual_document_form.h).
 
 #include "core/window_positions.h"
 
@@ -39,19 +39,6 @@ inline const QString kHelpIndexName = QStringLiteral("IndiceHelp.txt");
 // the viewer opens.
 extern std::array<QString, kHelpLinkCount + 1>& HelpLinkTable;
 
-// --- Shell hand-offs ------------------------------------------------------------------------------
-
-// Hands a file, folder or web address to the user's default program (the shell's "open" and
-// "explore"); replaceable so that tests see what would be opened.
-using ShellOpenHandler = std::function<bool(const QUrl& url)>;
-void InstallShellOpenHandler(ShellOpenHandler handler);  // null brings back QDesktopServices
-bool ShellOpenUrl(const QUrl& url);
-// Opens a local file or folder with its default program.
-bool ShellOpenPath(const QString& path);
-// Starts a program through the shell. A word processor named as the program is replaced by the
-// default program of the document given as parameter.
-void ShellRunProgram(const QString& program, const QString& parameters, const QString& folder);
-
 // --- Manual ---------------------------------------------------------------------------------------
 
 // ProgramFolder + "Manuale\" + name; ProgramFolder + name while the viewer is in editing mode.
@@ -63,17 +50,6 @@ void OpenHelpIndex();
 void ShowHelpWindow(bool editing, const QString& caption, const QString& indexName, const QString& page);
 // Appends date and time + " -> " + the page to SysFolder + "Arg_Help.dat".
 void LogMissingHelpPage(const QString& page);
-// The chooser "Leggi"; on OK the edited caption and page are handed back.
-bool AskHelpLink(QString& caption, QString& page);
-
-// The document window "Manuale programma"; true when the text was saved.
-bool ShowRtfDocumentWindow(const QString& caption, const QString& file, bool withPrint, bool withWord,
-                           bool editable);
-// The inline help page a form showed last, enlarged in the document window; nothing when none is
-// remembered.
-void ShowCurrentHelpText();
-// " Word": the manual ZelwMan.rtf of the program folder in the user's word processor.
-void OpenManualInWordProcessor();
 
 // The open viewer (null when none), for tests and the running window's own handlers.
 class TFormHelpHtml;
@@ -165,62 +141,5 @@ private:
     QString currentPage_;
     KeptWindowPlacement placement_;
 };
-
-class TFormLeggiNomeLink : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFormLeggiNomeLink(QWidget* parent = nullptr);
-
-    void LabeledEdit1KeyPress();  // Enter in "Nome"
-    void SpeedButton1Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    // The file choice, given the chosen path ("" when cancelled).
-    void TakeChosenFile(const QString& path);
-
-    QLineEdit* LabeledEdit1;
-    QLineEdit* LabeledEdit2;
-    QPushButton* SpeedButton1;
-    GradientWidget* Panel1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    bool Confirmed = false;
-};
-
-class TFormVisMan : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFormVisMan(QWidget* parent = nullptr);
-
-    void BitBtn1Click();  // "Chiudi"
-    void BitBtn2Click();  // "Stampa"
-    void BitBtn3Click();  // " Word"
-    void Button_RidcClick();
-    void Button_IngrClick();
-    void Button_savClick();
-    int ZoomPercent() const { return zoom_; }
-
-    QTextEdit* NuovoRichEdit;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
-    QPushButton* Button_Ridc;
-    QPushButton* Button_Ingr;
-    QPushButton* Button_sav;
-    QString FileName;
-    bool Saved = false;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void ApplyZoom();
-
-    int zoom_ = 100;
-    double baseFontSize_ = 0;
-    KeptWindowPlacement placement_;
-};
-
 
 }  // namespace zel

@@ -1,7 +1,7 @@
 #include "core/information_pages.h"
 
 #include "core/global_state.h"
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/rtf_document.h"

@@ -5,7 +5,7 @@
 #include "core/grid_columns.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/window_colours.h"

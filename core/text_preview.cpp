@@ -8,7 +8,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/rtf_document.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "core/system_settings.h"
 #include "core/text_utils.h"

@@ -6,7 +6,7 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "docflow/document_flow.h"
 #include "documents/document_commands.h"
 #include "edocs/einvoice_commands.h"

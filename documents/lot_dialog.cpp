@@ -1,7 +1,7 @@
 #include "documents/lot_dialog.h"
 
 #include "core/global_state.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 
 namespace zel {
 

@@ -1,7 +1,7 @@
 #include "edocs/edocs_command_list.h"
 
 #include "archive/file_dialogs.h"
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/program_folders.h"
 #include "docflow/document_flow.h"
 #include "edocs/einvoice_commands.h"

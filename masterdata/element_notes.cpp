@@ -1,7 +1,7 @@
 #include "masterdata/element_notes.h"
 
 #include "archive/archive_model.h"
-#include "archive/photos_costs.h"
+#include "archive/category_filters.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"

@@ -2,7 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
-#include "archive/photos_costs.h"
+#include "archive/element_photos.h"
 #include "core/file_io.h"
 #include "core/modal_forms.h"
 #include "core/translation.h"

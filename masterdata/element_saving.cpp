@@ -5,7 +5,7 @@
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
-#include "archive/photos_costs.h"
+#include "archive/element_photos.h"
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"

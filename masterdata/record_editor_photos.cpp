@@ -2,7 +2,7 @@
 
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/photos_costs.h"
+#include "archive/element_photos.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"

@@ -7,7 +7,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 #include "core/window_colours.h"

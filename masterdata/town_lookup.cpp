@@ -4,7 +4,7 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"

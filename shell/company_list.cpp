@@ -5,7 +5,7 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "masterdata/company_data_dialog.h"

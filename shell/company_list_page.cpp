@@ -5,7 +5,7 @@
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/wait_window.h"

@@ -15,7 +15,7 @@
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_preview.h"

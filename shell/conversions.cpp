@@ -10,7 +10,7 @@
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/record_bytes.h"
-#include "core/shared_dialogs.h"
+#include "core/text_file_window.h"
 #include "core/wait_window.h"
 #include "documents/article_lookup.h"
 #include "retail/price_list_bom_files.h"

@@ -1,7 +1,7 @@
 #include "shell/main_window.h"
 
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/system_settings.h"

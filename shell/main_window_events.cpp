@@ -14,7 +14,7 @@
 #include "core/message_dialogs.h"
 #include "core/program_logs.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/wait_window.h"

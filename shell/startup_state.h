@@ -96,7 +96,7 @@ extern int& StartPage;         // 1..8, the page shown at start
 extern int& OutlookPageIndex;  // the active outlook page
 extern int& PageControlHeight; // below 70: not set
 extern QString& ProgramDateStamp;
-// ShowAboutAtStart is the version window's own setting (core/shared_dialogs.h).
+// ShowAboutAtStart is the version window's own setting (core/about_box.h).
 extern bool& OldBillsOfMaterialsPending;
 extern bool& QuantityFilesInitPending;
 

@@ -12,6 +12,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/manual_document_form.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"

@@ -4,7 +4,6 @@
 #include "archive/archive_options.h"
 #include "archive/archive_sort_form.h"
 #include "archive/tests/archive_folder_helpers.h"
-#include "core/help_viewer.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/random_source.h"

@@ -6,7 +6,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"

@@ -8,7 +8,7 @@
 #include "core/dates.h"
 #include "core/accounting_hooks.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "core/slot_file.h"
 #include "core/text_preview.h"
 #include "core/users_rights.h"

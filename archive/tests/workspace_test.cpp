@@ -16,7 +16,7 @@
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/resource_register.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "core/slot_file.h"
 #include "core/translation.h"
 #include "core/users_rights.h"

@@ -1,7 +1,7 @@
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/information_pages.h"
 #include "core/modal_forms.h"
-#include "core/shared_dialogs.h"
+#include "core/about_box.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>

@@ -1,5 +1,8 @@
 #include "core/clock.h"
 #include "core/help_viewer.h"
+#include "core/shell_open.h"
+#include "core/help_link_form.h"
+#include "core/manual_document_form.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"

@@ -1,6 +1,6 @@
 #include "core/information_pages.h"
 
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
 #include "testsupport/program_folder_fixture.h"

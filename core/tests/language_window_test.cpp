@@ -1,7 +1,7 @@
 #include "core/grid_helpers.h"
 #include "core/language_window.h"
 #include "core/modal_forms.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/translation.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
-#include "archive/photos_costs.h"
+#include "archive/element_photos.h"
 #include "archive/tests/sample_archive.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"

@@ -7,7 +7,7 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
-#include "archive/photos_costs.h"
+#include "archive/element_photos.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"

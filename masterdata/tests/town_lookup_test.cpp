@@ -4,7 +4,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "masterdata/fiscal_code.h"
 #include "masterdata/town_list_form.h"
 #include "testsupport/form_check.h"

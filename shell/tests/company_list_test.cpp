@@ -4,7 +4,7 @@
 #include "archive/system_parameters.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "masterdata/company_data_dialog.h"
 #include "shell/company_list_form.h"

@@ -9,7 +9,7 @@
 #include "core/number_parsing.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "documents/series_presets.h"
 #include "archive/workspace.h"

@@ -12,7 +12,7 @@
 #include "core/log_viewer.h"
 #include "core/login_form.h"
 #include "core/modal_forms.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/shared_names.h"
 #include "accounting/accounting_command_list.h"
 #include "documents/document_command_list.h"

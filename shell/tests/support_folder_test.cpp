@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
-#include "core/help_viewer.h"
+#include "core/shell_open.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"

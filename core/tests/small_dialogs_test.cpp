@@ -2,7 +2,9 @@
 #include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
+#include "core/text_file_window.h"
+#include "core/long_description_form.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>

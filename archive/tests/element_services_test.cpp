@@ -1,4 +1,8 @@
-#include "archive/photos_costs.h"
+#include "archive/element_photos.h"
+#include "archive/archive_numbers.h"
+#include "archive/category_filters.h"
+#include "archive/article_costs.h"
+#include "archive/element_field_updates.h"
 
 #include "archive/archive_load.h"
 #include "archive/system_parameters.h"
