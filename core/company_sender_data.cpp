@@ -5,20 +5,30 @@
 
 namespace zel {
 
-CompanySenderRecord CompanySenderData;
-int TaxRegimeIndex = 0;
-int LiquidationStateIndex = 1;
-int SoleShareholderIndex = 2;
-int TransmissionFormatIndex = 0;
+namespace {
+
+struct SenderDataState {
+    CompanySenderRecord CompanySenderData{};
+    int TaxRegimeIndex = 0;
+    int LiquidationStateIndex = 1;
+    int SoleShareholderIndex = 2;
+    int TransmissionFormatIndex = 0;
+};
+
+SenderDataState senderDataState;
+
+}  // namespace
+
+CompanySenderRecord& CompanySenderData = senderDataState.CompanySenderData;
+int& TaxRegimeIndex = senderDataState.TaxRegimeIndex;
+int& LiquidationStateIndex = senderDataState.LiquidationStateIndex;
+int& SoleShareholderIndex = senderDataState.SoleShareholderIndex;
+int& TransmissionFormatIndex = senderDataState.TransmissionFormatIndex;
 
 namespace {
 
 StateResetRegistration resetSenderData([] {
-    CompanySenderData = CompanySenderRecord{};
-    TaxRegimeIndex = 0;
-    LiquidationStateIndex = 1;
-    SoleShareholderIndex = 2;
-    TransmissionFormatIndex = 0;
+    senderDataState = SenderDataState();
 });
 
 }  // namespace

@@ -21,13 +21,13 @@ struct CompanySenderRecord {
     void setFlag(const QString& key, bool on);
     bool operator==(const CompanySenderRecord&) const = default;
 };
-extern CompanySenderRecord CompanySenderData;
+extern CompanySenderRecord& CompanySenderData;
 
 // Indexes into the code lists below.
-extern int TaxRegimeIndex;          // 0..18: RF01..RF19
-extern int LiquidationStateIndex;   // 0 LS, 1 LN
-extern int SoleShareholderIndex;    // 0 SU, 1 SM, 2 none
-extern int TransmissionFormatIndex; // the hidden list of "SDI10"
+extern int& TaxRegimeIndex;          // 0..18: RF01..RF19
+extern int& LiquidationStateIndex;   // 0 LS, 1 LN
+extern int& SoleShareholderIndex;    // 0 SU, 1 SM, 2 none
+extern int& TransmissionFormatIndex; // the hidden list of "SDI10"
 
 // The values in the order of the company data store; each key once.
 const QStringList& CompanySenderKeys();

@@ -5,13 +5,23 @@
 
 namespace zel {
 
-QuantitySummaryInput QuantitySummaryValues;
-QString ChosenJournalEntryText;
+namespace {
+
+struct ArticlePartyViewState {
+    QuantitySummaryInput QuantitySummaryValues;
+    QString ChosenJournalEntryText;
+};
+
+ArticlePartyViewState articlePartyViewState;
+
+}  // namespace
+
+QuantitySummaryInput& QuantitySummaryValues = articlePartyViewState.QuantitySummaryValues;
+QString& ChosenJournalEntryText = articlePartyViewState.ChosenJournalEntryText;
 
 namespace {
 StateResetRegistration resetState([] {
-    QuantitySummaryValues = QuantitySummaryInput{};
-    ChosenJournalEntryText.clear();
+    articlePartyViewState = ArticlePartyViewState();
 });
 }  // namespace
 

@@ -17,11 +17,11 @@ struct QuantitySummaryInput {
     QString incoming;   // role 68
     QString description;  // role 3
 };
-extern QuantitySummaryInput QuantitySummaryValues;
+extern QuantitySummaryInput& QuantitySummaryValues;
 void ShowQuantitySummary();
 
 // The text of the registration chosen last.
-extern QString ChosenJournalEntryText;
+extern QString& ChosenJournalEntryText;
 // The journal registrations linked to a supplier; true when one was chosen.
 bool ShowSupplierJournalEntries(RecArchivio* archive, const QString& entryText, const QString& party);
 

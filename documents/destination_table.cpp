@@ -6,13 +6,23 @@
 
 namespace zel {
 
-bool DestinationChosen = false;
-bool DestinationTableSaved = false;
+namespace {
+
+struct DestinationTableState {
+    bool DestinationChosen = false;
+    bool DestinationTableSaved = false;
+};
+
+DestinationTableState destinationTableState;
+
+}  // namespace
+
+bool& DestinationChosen = destinationTableState.DestinationChosen;
+bool& DestinationTableSaved = destinationTableState.DestinationTableSaved;
 
 namespace {
 StateResetRegistration resetState([] {
-    DestinationChosen = false;
-    DestinationTableSaved = false;
+    destinationTableState = DestinationTableState();
 });
 }  // namespace
 

@@ -9,9 +9,9 @@
 namespace zel {
 
 // The user confirmed a destination in the last showing.
-extern bool DestinationChosen;
+extern bool& DestinationChosen;
 // That showing edited and saved the table.
-extern bool DestinationTableSaved;
+extern bool& DestinationTableSaved;
 
 // Shows the table (a blank name or one starting with "." shows nothing); result starts as the
 // current destination and becomes the chosen one.

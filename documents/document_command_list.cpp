@@ -14,11 +14,21 @@
 
 namespace zel {
 
-int StatementCategoryMode = 1;
+namespace {
+
+struct StatementCategorySettings {
+    int StatementCategoryMode = 1;
+};
+
+StatementCategorySettings statementCategorySettings;
+
+}  // namespace
+
+int& StatementCategoryMode = statementCategorySettings.StatementCategoryMode;
 
 namespace {
 
-StateResetRegistration resetCategoryMode([] { StatementCategoryMode = 1; });
+StateResetRegistration resetCategoryMode([] { statementCategorySettings = StatementCategorySettings(); });
 
 struct KindRow {
     DocumentKind kind;

@@ -27,6 +27,6 @@ ZEL_COMMAND_ENUM(DocumentsCommand, Documents);
 void RegisterDocumentCommands(CommandRegistry& r);
 
 // 2 when suppliers share the customers' categories, else 1 (set with the category menu caption).
-extern int StatementCategoryMode;
+extern int& StatementCategoryMode;
 
 }  // namespace zel

@@ -5,10 +5,20 @@
 
 namespace zel {
 
-QString ChosenLotName;
+namespace {
+
+struct LotDialogState {
+    QString ChosenLotName;
+};
+
+LotDialogState lotDialogState;
+
+}  // namespace
+
+QString& ChosenLotName = lotDialogState.ChosenLotName;
 
 namespace {
-StateResetRegistration resetState([] { ChosenLotName.clear(); });
+StateResetRegistration resetState([] { lotDialogState = LotDialogState(); });
 }  // namespace
 
 bool ShowLotDialog(const QString& lotCode, const QString& caption, const QString& /*articleCode*/, int /*mode*/)

@@ -7,7 +7,7 @@
 namespace zel {
 
 // The batch name confirmed last.
-extern QString ChosenLotName;
+extern QString& ChosenLotName;
 
 // True when the user confirmed a batch name (left in ChosenLotName).
 bool ShowLotDialog(const QString& lotCode, const QString& caption, const QString& articleCode, int mode);

@@ -5,11 +5,21 @@
 namespace zel {
 
 // pending: kept in memory only until the document settings give it its line in the parameter files.
-QString SalesChargeCaptions;
+namespace {
+
+struct SeriesPresetState {
+    QString SalesChargeCaptions;
+};
+
+SeriesPresetState seriesPresetState;
+
+}  // namespace
+
+QString& SalesChargeCaptions = seriesPresetState.SalesChargeCaptions;
 
 namespace {
 
-StateResetRegistration resetSeriesPresets([] { SalesChargeCaptions.clear(); });
+StateResetRegistration resetSeriesPresets([] { seriesPresetState = SeriesPresetState(); });
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 namespace zel {
 
 // The captions of the sales charges of a document, "|"-separated.
-extern QString SalesChargeCaptions;
+extern QString& SalesChargeCaptions;
 
 // The sales invoices get one series per name, named in that order.
 void SetSalesInvoiceSeries(const QStringList& names);

@@ -27,11 +27,21 @@
 
 namespace zel {
 
-QString CategoryPrintMask;
+namespace {
+
+struct CategoryEditorState {
+    QString CategoryPrintMask;
+};
+
+CategoryEditorState categoryEditorState;
+
+}  // namespace
+
+QString& CategoryPrintMask = categoryEditorState.CategoryPrintMask;
 
 namespace {
 
-StateResetRegistration resetMask([] { CategoryPrintMask.clear(); });
+StateResetRegistration resetMask([] { categoryEditorState = CategoryEditorState(); });
 
 // Module of the category editor in the users' rights.
 constexpr int kCategoryModule = 15;

@@ -56,6 +56,6 @@ private:
 };
 
 // The print mask of the category table, kept for the program run.
-extern QString CategoryPrintMask;
+extern QString& CategoryPrintMask;
 
 }  // namespace zel

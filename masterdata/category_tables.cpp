@@ -17,14 +17,21 @@
 
 namespace zel {
 
-std::array<QString, 7> CategoryKindCaptions;
+namespace {
+
+struct CategoryTableState {
+    std::array<QString, 7> CategoryKindCaptions;
+};
+
+CategoryTableState categoryTableState;
+
+}  // namespace
+
+std::array<QString, 7>& CategoryKindCaptions = categoryTableState.CategoryKindCaptions;
 
 namespace {
 
-StateResetRegistration resetCaptions([] {
-    for (QString& caption : CategoryKindCaptions)
-        caption.clear();
-});
+StateResetRegistration resetCaptions([] { categoryTableState = CategoryTableState(); });
 
 bool ValidNumber(int number)
 {

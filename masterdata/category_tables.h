@@ -20,7 +20,7 @@ inline constexpr char kCategoryFileName[] = "CatAnalV.dat";
 inline constexpr char kCategoryListEnd[] = "FineListaDatiPersonalizzati";
 
 // The captions the user gave the kinds; one without a character above code 32 means the default.
-extern std::array<QString, 7> CategoryKindCaptions;
+extern std::array<QString, 7>& CategoryKindCaptions;
 
 bool IsCategoryKind(int kind);
 QString DefaultCategoryKindCaption(int kind);

@@ -14,16 +14,26 @@
 
 namespace zel {
 
-bool AskCompanyAtStart = false;
-bool SameHeaderForAllCompanies = false;
-QString CurrentCompanyFolder;
+namespace {
+
+struct CompanyListSettings {
+    bool AskCompanyAtStart = false;
+    bool SameHeaderForAllCompanies = false;
+    QString CurrentCompanyFolder;
+};
+
+CompanyListSettings companyListSettings;
+
+}  // namespace
+
+bool& AskCompanyAtStart = companyListSettings.AskCompanyAtStart;
+bool& SameHeaderForAllCompanies = companyListSettings.SameHeaderForAllCompanies;
+QString& CurrentCompanyFolder = companyListSettings.CurrentCompanyFolder;
 
 namespace {
 
 StateResetRegistration resetCompanyList([] {
-    AskCompanyAtStart = false;
-    SameHeaderForAllCompanies = false;
-    CurrentCompanyFolder.clear();
+    companyListSettings = CompanyListSettings();
 });
 
 class HourglassCursor {

@@ -16,11 +16,11 @@
 namespace zel {
 
 // "Chiedi Azienda all’avvio".
-extern bool AskCompanyAtStart;
+extern bool& AskCompanyAtStart;
 // "Mantenere la stessa intestazione per i documenti".
-extern bool SameHeaderForAllCompanies;
+extern bool& SameHeaderForAllCompanies;
 // The working folder of the company chosen last in the list.
-extern QString CurrentCompanyFolder;
+extern QString& CurrentCompanyFolder;
 
 inline const QString kCompanyEntryEndMarker = QStringLiteral("ScNfilVx9Ukj");
 inline constexpr int kCompanyEntryReserveLines = 20;

@@ -4,12 +4,22 @@
 
 namespace zel {
 
-bool ActivityConfigurationApplied = false;
+namespace {
+
+struct CompanySettingsState {
+    bool ActivityConfigurationApplied = false;
+};
+
+CompanySettingsState companySettingsState;
+
+}  // namespace
+
+bool& ActivityConfigurationApplied = companySettingsState.ActivityConfigurationApplied;
 
 namespace {
 
 // The program keeps the flag to its end; tests start each from a fresh program.
-StateResetRegistration resetActivityFlag([] { ActivityConfigurationApplied = false; });
+StateResetRegistration resetActivityFlag([] { companySettingsState = CompanySettingsState(); });
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace zel {
 
 // Set once an activity configuration has been installed; stays set until the program ends, and
 // tells the main window to reload the archives.
-extern bool ActivityConfigurationApplied;
+extern bool& ActivityConfigurationApplied;
 
 // initialConfiguration: the first set-up (with the activity page outside client stations);
 // activityOnly: the activity page alone; eInvoiceOnly: the sender data page alone.

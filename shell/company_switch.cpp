@@ -29,11 +29,21 @@
 
 namespace zel {
 
-bool UserWasLoggedIn = false;
+namespace {
+
+struct CompanySwitchState {
+    bool UserWasLoggedIn = false;
+};
+
+CompanySwitchState companySwitchState;
+
+}  // namespace
+
+bool& UserWasLoggedIn = companySwitchState.UserWasLoggedIn;
 
 namespace {
 
-StateResetRegistration resetCompanySwitch([] { UserWasLoggedIn = false; });
+StateResetRegistration resetCompanySwitch([] { companySwitchState = CompanySwitchState(); });
 
 // Left in the working folder by the retail and print runs of the company that is closed.
 constexpr const char* kCompanyTemporaryFiles[] = {"AppUscVd.tmp", "AppUscSm.tmp", "AppUscCp.tmp", "AppUscIv.tmp",

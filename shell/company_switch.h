@@ -13,7 +13,7 @@ namespace zel {
 class TForm1;
 
 // Set whenever a company switch ends with access control on.
-extern bool UserWasLoggedIn;
+extern bool& UserWasLoggedIn;
 
 // Lets the user choose the company and switches to it. False when the program must end (the main
 // window is then already closing), true otherwise.
