@@ -8,6 +8,7 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
@@ -94,11 +95,12 @@ QStringList SplitLines(const QByteArray& bytes)
     return lines;
 }
 
-// Another station may hold the shared file for a moment: only that is worth waiting for.
-bool OpenSharedOptionFile(SharedFile& file, const QString& path, bool create)
+// Another station may hold the shared file for a moment: only that is worth waiting for. The file is
+// guarded by its companion lock file, since a save replaces it whole.
+bool OpenSharedOptionFile(SharedFile& file, const QString& path, bool forWriting)
 {
     for (int attempt = 1;; ++attempt) {
-        const bool opened = create ? file.Rewrite(path) : file.OpenReadWrite(path);
+        const bool opened = forWriting ? file.LockOnly(path) : file.OpenReadWrite(path);
         const int code = TakeIOResult();
         if (opened || code != kIoSharingViolation || attempt >= kSharedFileAttempts) {
             SetIOResult(opened ? 0 : code);
@@ -108,28 +110,42 @@ bool OpenSharedOptionFile(SharedFile& file, const QString& path, bool create)
     }
 }
 
+// An option file always ends with the line end of its last line and holds no NUL: an empty file, or
+// one cut short or filled with zeros, is damaged.
+bool IsOptionFileWhole(const QByteArray& bytes)
+{
+    return !bytes.isEmpty() && bytes.endsWith('\n') && !bytes.contains('\0');
+}
+
 bool ReadSharedOptionFile(const QString& path, const QString& tag, QStringList& lines)
 {
-    SharedFile file;
+    SharedFile file(SharedFile::LockOn::Companion);
     const bool opened = OpenSharedOptionFile(file, path, false);
     if (!CheckReadIOResult(tag) || !opened)
         return false;
-    lines = SplitLines(file.file().Read(file.file().Size()));
+    const QByteArray bytes = file.file().Read(file.file().Size());
     file.Close();
     TakeIOResult();
+    if (!IsOptionFileWhole(bytes)) {
+        ShowWarningWithDetail(QStringLiteral("File opzioni archivio danneggiato: "),
+                              FindExistingPath(path) + QStringLiteral(". Si usano i valori predefiniti"));
+        return false;
+    }
+    lines = SplitLines(bytes);
     return true;
 }
 
 bool WriteSharedOptionFile(const QString& path, const QString& tag, const OptionWriter& writer)
 {
-    SharedFile file;
-    const bool opened = OpenSharedOptionFile(file, path, true);
-    if (!CheckWriteIOResult(tag) || !opened)
+    SharedFile file(SharedFile::LockOn::Companion);
+    const bool locked = OpenSharedOptionFile(file, path, true);
+    if (!CheckWriteIOResult(tag) || !locked)
         return false;
-    file.file().Write(writer.bytes());
+    const bool replaced = file.Replace(path, writer.bytes());
+    const bool checked = CheckWriteIOResult(tag);
     file.Close();
     TakeIOResult();
-    return true;
+    return replaced && checked;
 }
 
 bool ReadOptionFile(const QString& path, const QString& tag, QStringList& lines)

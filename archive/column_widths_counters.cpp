@@ -5,6 +5,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
@@ -37,23 +38,30 @@ QString CounterFileName(const QString& name)
     return ReplaceExtension(name, QStringLiteral("dat"));
 }
 
-// Opens (creating when missing, emptied when asked) the counter with its lock, retrying while
-// another station holds it; the last outcome is left for the caller's check.
-bool OpenCounter(SharedFile& file, const QString& path, bool empty, bool& busy)
+// Takes the counter's lock (its companion lock file: the counter itself is replaced whole at every
+// take), retrying while another station holds it; the last outcome is left for the caller's check.
+bool LockCounter(SharedFile& lock, const QString& path, bool& busy)
 {
     busy = false;
     for (int i = 1; i <= kCounterOpenAttempts; ++i) {
-        const bool opened = empty ? file.Rewrite(path) : file.OpenOrCreate(path);
+        const bool locked = lock.LockOnly(path);
         const int code = TakeIOResult();
-        busy = !opened && code == kIoSharingViolation;
+        busy = !locked && code == kIoSharingViolation;
         if (busy && i < kCounterOpenAttempts) {
             WaitSeconds(i * 0.05);
             continue;
         }
         SetIOResult(code);
-        return opened;
+        return locked;
     }
     return false;
+}
+
+// A counter holds one number with its line end: an empty file, one cut inside its line or one
+// filled with zeros is damaged.
+bool IsCounterWhole(const QByteArray& bytes)
+{
+    return !bytes.isEmpty() && bytes.endsWith('\n') && !bytes.contains('\0');
 }
 
 QByteArray CounterLine(qint64 number)
@@ -129,10 +137,10 @@ QString GetProgressiveCounterPath(const QString& name)
 void LoadNumProgMulti(int& number, const QString& name)
 {
     const QString path = GetProgressiveCounterPath(name);
-    SharedFile file;
+    SharedFile lock(SharedFile::LockOn::Companion);
     bool busy = false;
-    const bool opened = OpenCounter(file, path, false, busy);
-    if (!CheckReadIOResult(QStringLiteral("LoadNumProgMulti")) || !opened) {
+    const bool locked = LockCounter(lock, path, busy);
+    if (!CheckReadIOResult(QStringLiteral("LoadNumProgMulti")) || !locked) {
         number = 1;
         // A counter still held after every attempt keeps its value: rewriting it here would set it
         // back to 2.
@@ -140,38 +148,50 @@ void LoadNumProgMulti(int& number, const QString& name)
             SaveNumProgMulti(number + 1, name);
         return;
     }
-    BinaryFile& data = file.file();
-    const QByteArray bytes = data.Read(data.Size());
     bool numericError = false;
-    if (bytes.isEmpty()) {
-        // Just created, here or by another station a moment ago: the counter starts.
+    if (!FileExists(path)) {
         number = 1;
     } else {
-        qsizetype end = bytes.indexOf('\n');
-        QByteArray line = end < 0 ? bytes : bytes.left(end);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        number = ParseIntegerFlag(DecodeWindows1252(line), numericError);
+        BinaryFile in;
+        const bool opened = in.OpenRead(FindExistingPath(path));
+        if (!CheckReadIOResult(QStringLiteral("LoadNumProgMulti")) || !opened) {
+            // An unreadable counter is left as it is: the next take tries again.
+            number = 1;
+            return;
+        }
+        const QByteArray bytes = in.Read(in.Size());
+        in.Close();
+        TakeIOResult();
+        if (!IsCounterWhole(bytes)) {
+            number = 1;
+            ShowWarningWithDetail(QStringLiteral("Contatore danneggiato: "),
+                                  FindExistingPath(path) + QStringLiteral(". Il numero riparte da 1"));
+        } else {
+            QByteArray line = bytes.left(bytes.indexOf('\n'));
+            if (line.endsWith('\r'))
+                line.chop(1);
+            number = ParseIntegerFlag(DecodeWindows1252(line), numericError);
+        }
     }
-    data.Seek(0);
-    data.Truncate();
-    data.Write(CounterLine(qint64(number) + 1));
-    if (!file.Close())
+    if (!lock.Replace(path, CounterLine(qint64(number) + 1)))
         throw IoError(QStringLiteral("close"), path, TakeIOResult());
+    lock.Close();
+    TakeIOResult();
     ReportNumericError(numericError, CounterFileName(name));
 }
 
 void SaveNumProgMulti(int number, const QString& name)
 {
     const QString path = GetProgressiveCounterPath(name);
-    SharedFile file;
+    SharedFile lock(SharedFile::LockOn::Companion);
     bool busy = false;
-    const bool opened = OpenCounter(file, path, true, busy);
-    if (!CheckWriteIOResult(QStringLiteral("SaveNumProgMulti")) || !opened)
+    const bool locked = LockCounter(lock, path, busy);
+    if (!CheckWriteIOResult(QStringLiteral("SaveNumProgMulti")) || !locked)
         return;
-    file.file().Write(CounterLine(number));
-    if (!file.Close())
+    if (!lock.Replace(path, CounterLine(number)))
         throw IoError(QStringLiteral("close"), path, TakeIOResult());
+    lock.Close();
+    TakeIOResult();
 }
 
 }  // namespace zel

@@ -34,9 +34,11 @@ QString FormatRealDefaultNotation(double value);
 
 // The counter's file: the name with its extension replaced by "dat", in the archive folder.
 QString GetProgressiveCounterPath(const QString& name);
-// Takes the next number of the counter: 1 when the file is missing, 0 (with the numeric-data
-// error) when its line is not a number; the file is left holding number + 1. Read and rewrite
-// happen in one exclusive open, so two stations never take the same number.
+// Takes the next number of the counter: 1 when the file is missing, 1 with a warning when it is
+// damaged (empty or cut short), 0 (with the numeric-data error) when its line is not a number; the
+// file is left holding number + 1. Read and replacement happen under one exclusive lock of the
+// companion file <counter>.Lck, so two stations never take the same number, and the counter is
+// replaced whole, so a program killed while writing it leaves the old or the new number.
 void LoadNumProgMulti(int& number, const QString& name);
 // Sets the counter: the next take gives number.
 void SaveNumProgMulti(int number, const QString& name);

@@ -305,8 +305,19 @@ bool CreateArchiveFile(RecArchivio* archive, const QString& name, int recordClas
         return false;
     bool created = false;
     if (IsKnownRecordClass(recordClass)) {
+        // The empty file is put in place whole, and an existing one only while this station holds
+        // it, so that a file another station has open is never emptied under it.
+        const QString path = ArchiveRecordFilePath(name);
         auto file = std::make_unique<SharedFile>();
-        const bool done = file->Rewrite(ArchiveRecordFilePath(name));
+        bool done = !FileExists(FindExistingPath(path)) || file->OpenReadWrite(path);
+        done = done && ReplaceFileContents(path, QByteArray());
+        if (file->isOpen()) {
+            const int code = TakeIOResult();
+            file->Close();
+            TakeIOResult();
+            SetIOResult(code);
+        }
+        done = done && file->OpenReadWrite(path);
         created = CheckWriteIOResult(QStringLiteral("CreateArchiveFile")) && done;
         if (created && !underLock) {
             archive->RecordFile = std::move(file);

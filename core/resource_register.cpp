@@ -130,8 +130,9 @@ QString GetNamedLockFilePath()
 
 void ResetNamedLockFile(const QString& path)
 {
-    SharedFile file;
-    file.Rewrite(path);
+    SharedFile file(SharedFile::LockOn::Companion);
+    if (file.LockOnly(path))
+        file.Replace(path, QByteArray());
     TakeIOResult();
     file.Close();
     TakeIOResult();
@@ -150,7 +151,7 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
     const QByteArray key = EncodeWindows1252(name).left(kNamedLockTextLength);
     name = DecodeWindows1252(key);
 
-    SharedFile file;
+    SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
         file.Close();
         TakeIOResult();
@@ -204,7 +205,7 @@ void ReleaseNamedLocksLeftByThisStation()
     QString unused = QStringLiteral("-");
     if (PrepareNamedLockName(unused) || !HoldsStationAliveLock())
         return;
-    SharedFile file;
+    SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
         file.Close();
         TakeIOResult();

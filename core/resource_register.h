@@ -13,6 +13,8 @@
 //   101    name length 0..98
 //   102..  name, upper case (Windows-1252)
 // Bytes after a text's length carry no meaning.
+// Every open takes the exclusive lock of the companion InfoMuCf.dat.Lck: the register is emptied by
+// replacing it whole, and the lock must guard whichever file is in place.
 
 #include <QString>
 

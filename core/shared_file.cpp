@@ -59,8 +59,77 @@ bool SharedFile::LockOrGiveUp()
     return false;
 }
 
+QString CompanionLockPath(const QString& path)
+{
+    return FindExistingPath(path) + QStringLiteral(".Lck");
+}
+
+bool SharedFile::LockCompanion(const QString& path)
+{
+    if (companion_.isOpen())
+        return true;
+    const QString lockPath = CompanionLockPath(path);
+    if (!FileExists(lockPath) && CreateExclusively(lockPath) == CreateOutcome::Failed)
+        return false;
+    if (!companion_.OpenReadWrite(lockPath))
+        return false;
+    if (TakeDescriptionLock(companion_.handle()))
+        return true;
+    const int error = errno;
+    companion_.Close();
+    SetIOResult(error == EAGAIN || error == EACCES ? kIoSharingViolation : IoCodeFromErrno(error, lockPath));
+    return false;
+}
+
+// Under the companion lock: a missing file is created whole (empty) through the replacement routine,
+// an emptied one likewise, so that no station ever sees a file being cut.
+bool SharedFile::OpenUnderCompanion(const QString& path, bool create, bool empty)
+{
+    if (file_.isOpen())
+        file_.Close();
+    // Waiting for the lock does not bring a missing file.
+    if (!create && !FileExists(path)) {
+        SetIOResult(kIoFileNotFound);
+        return false;
+    }
+    if (!LockCompanion(path))
+        return false;
+    const bool exists = FileExists(path);
+    bool opened = false;
+    if ((empty && exists) || (create && !exists))
+        opened = ReplaceFileContents(path, QByteArray()) && file_.OpenReadWrite(path);
+    else
+        opened = file_.OpenReadWrite(path);
+    if (!opened) {
+        const int code = TakeIOResult();
+        companion_.Close();
+        SetIOResult(code);
+    }
+    return opened;
+}
+
+bool SharedFile::LockOnly(const QString& path)
+{
+    if (file_.isOpen())
+        file_.Close();
+    return LockCompanion(path);
+}
+
+bool SharedFile::Replace(const QString& path, const QByteArray& bytes)
+{
+    if (!companion_.isOpen() && !LockCompanion(path))
+        return false;
+    if (file_.isOpen()) {
+        file_.Close();
+        TakeIOResult();
+    }
+    return ReplaceFileContents(path, bytes);
+}
+
 bool SharedFile::OpenReadWrite(const QString& path)
 {
+    if (lockOn_ == LockOn::Companion)
+        return OpenUnderCompanion(path, false, false);
     if (file_.isOpen())
         file_.Close();
     if (!file_.OpenReadWrite(path))
@@ -70,6 +139,8 @@ bool SharedFile::OpenReadWrite(const QString& path)
 
 bool SharedFile::OpenOrCreate(const QString& path)
 {
+    if (lockOn_ == LockOn::Companion)
+        return OpenUnderCompanion(path, true, false);
     if (file_.isOpen())
         file_.Close();
     // Create only what is missing: an existing file (in any letter case) is opened untouched.
@@ -82,6 +153,8 @@ bool SharedFile::OpenOrCreate(const QString& path)
 
 bool SharedFile::Rewrite(const QString& path)
 {
+    if (lockOn_ == LockOn::Companion)
+        return OpenUnderCompanion(path, true, true);
     if (!OpenOrCreate(path))
         return false;
     file_.Seek(0);
@@ -93,6 +166,17 @@ bool SharedFile::CreateNew(const QString& path)
 {
     if (file_.isOpen())
         file_.Close();
+    if (lockOn_ == LockOn::Companion) {
+        // Under the lock no other station creates it at the same time.
+        if (!LockCompanion(path))
+            return false;
+        if (FileExists(path)) {
+            companion_.Close();
+            SetIOResult(kIoFileExists);
+            return false;
+        }
+        return OpenUnderCompanion(path, true, false);
+    }
     if (FileExists(path)) {
         SetIOResult(kIoFileExists);
         return false;
@@ -115,7 +199,18 @@ bool SharedFile::CreateNew(const QString& path)
 
 bool SharedFile::Close()
 {
-    return file_.Close();
+    bool closed = true;
+    int code = 0;
+    if (file_.isOpen()) {
+        closed = file_.Close();
+        code = TakeIOResult();
+    }
+    if (companion_.isOpen()) {
+        companion_.Close();
+        TakeIOResult();
+    }
+    SetIOResult(code);
+    return closed;
 }
 
 bool OpenSharedFileWithRetries(SharedFile& file, const QString& path, int attempts, const QString& tag)

@@ -7,6 +7,12 @@
 // the file never drops it. A lock held elsewhere makes the open fail with the sharing-violation code
 // (32) of the IO layer, which the caller's retries and checks then handle as on Windows.
 // A shared file is never truncated before its lock is held.
+//
+// A file that is also replaced whole (written to a temporary file and renamed into place) cannot be
+// guarded by a lock on itself: the rename puts a new file in place, and a station holding the old
+// one would go on writing into a file nobody reads any more. Such a file is opened with
+// LockOn::Companion: the lock is taken on <file>.Lck, which no rename replaces, before the file is
+// opened, so whichever file is in place is guarded.
 
 #include "core/file_io.h"
 
@@ -16,7 +22,9 @@ namespace zel {
 
 class SharedFile {
 public:
-    SharedFile() = default;
+    enum class LockOn { File, Companion };
+
+    explicit SharedFile(LockOn lockOn = LockOn::File) : lockOn_(lockOn) {}
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
 
@@ -31,6 +39,13 @@ public:
     // Creates the file only when it is missing, then takes the lock. An existing file, even one
     // created by another station a moment ago, is left untouched and the open fails (code 80).
     bool CreateNew(const QString& path);
+    // Companion only: takes the lock of the file without opening it, for a read followed by a
+    // whole-file replacement (Replace) under the same lock.
+    bool LockOnly(const QString& path);
+    // Companion only, with the lock held (LockOnly or an open): puts bytes in place as the whole
+    // file through the write-temporary-then-rename routine; the file is closed first and left
+    // closed, the lock stays. Sets the pending IO code.
+    bool Replace(const QString& path, const QByteArray& bytes);
 
     bool isOpen() const { return file_.isOpen(); }
     // Reads and writes of the open file; failures throw IoError.
@@ -41,9 +56,16 @@ public:
 
 private:
     bool LockOrGiveUp();
+    bool LockCompanion(const QString& path);
+    bool OpenUnderCompanion(const QString& path, bool create, bool empty);
 
+    LockOn lockOn_;
     BinaryFile file_;
+    BinaryFile companion_;
 };
+
+// The companion lock file of a shared file that is replaced whole: <file>.Lck beside it.
+QString CompanionLockPath(const QString& path);
 
 // Opens an existing shared file for reading and writing, trying `attempts` times and waiting
 // i x 0.12 s (WaitSeconds) after the i-th failure; each attempt is judged by CheckReadIOResult with

@@ -169,7 +169,7 @@ bool RecoverShortSlotFile(const QString& path)
 // The stations whose record holds a token, ascending; false when the file could not be opened.
 bool ReadConnectedStations(std::vector<int>& stations)
 {
-    SharedFile file;
+    SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, "UtentiCollegati"))
         return false;
     const qint64 records = file.file().Size() / kRecordSize;
@@ -283,15 +283,17 @@ bool CreaRecMultiUt()
     if (!MultiUserMode)
         return true;
     const QString path = GetMultiUserInfoFilePath();
-    SharedFile file;
-    const bool created = file.Rewrite(path);
+    // Replaced whole under the companion lock that every open of the file takes: a station killed
+    // while writing it leaves the old file, never a short one.
+    SharedFile file(SharedFile::LockOn::Companion);
+    const bool created = file.LockOnly(path) && file.Replace(path, QByteArray(MultiUserRecordCount() * kRecordSize, '\0'));
     const bool checked = CheckWriteIOResult(QStringLiteral("CreaRecMultiUt"));
+    file.Close();
+    TakeIOResult();
     if (!created || !checked) {
         ShowErrorWithDetail(QStringLiteral("Apertura file "), path);
         return false;
     }
-    file.file().Write(QByteArray(MultiUserRecordCount() * kRecordSize, '\0'));
-    file.Close();
     return true;
 }
 
@@ -336,7 +338,7 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
     for (;;) {
         bool opened;
         {
-            SharedFile shared;
+            SharedFile shared(SharedFile::LockOn::Companion);
             opened = shared.OpenReadWrite(path);
             opened = CheckReadIOResult(tag) && opened;
             if (opened && SlotFileIsShort(shared.file())) {
@@ -475,7 +477,7 @@ void UtentiCollegati(bool clear, QString& list)
             list = JoinStationNumbers(stations);
         return;
     }
-    SharedFile file;
+    SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, "UtentiCollegati"))
         return;
     // The record the identity check writes this station's token into.
@@ -531,7 +533,7 @@ void ReleaseSlotsLeftByThisStation()
 {
     if (!MultiUserMode || !HoldsStationAliveLock() || ExitRequested)
         return;
-    SharedFile file;
+    SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenSharedFileWithRetries(file, GetMultiUserInfoFilePath(), RetryLimit + 1, QString()))
         return;
     BinaryFile owners;

@@ -21,6 +21,10 @@
 // released the slot after writing. A slot left taken by a station that was killed is taken over
 // (core/station_alive.h). A file shorter than its records is recreated by the server and reported
 // on the other stations, never read past its end.
+//
+// Every open of the file takes the exclusive lock of its companion InfoMu.dat.Lck (SharedFile's
+// LockOn::Companion), because the file is recreated whole by a rename: the lock must guard whichever
+// file is in place.
 
 #include <QString>
 

@@ -122,6 +122,29 @@ TEST_F(ArchiveOptionsTest, NonNumericLineIsReportedOnceNamingTheArchive)
     EXPECT_TRUE(dialogs().last().request.text.contains("CLIENTI"));
 }
 
+TEST_F(ArchiveOptionsTest, DamagedSharedOptionsTakeTheDefaultsWithAWarning)
+{
+    // Empty, cut inside a line, overwritten with zeros.
+    QByteArray cut = Lines(33, {{5, "3"}});
+    cut.chop(1);
+    QByteArray zeros = Lines(33, {{5, "3"}});
+    zeros.replace(0, 4, QByteArray(4, '\0'));
+    const QByteArray cases[] = {QByteArray(), cut, zeros};
+    std::size_t warnings = 0;
+    for (const QByteArray& content : cases) {
+        writeFile("Dati/Archivi/CLIENTI.DAT", content);
+        RecArchivio* archive = Make(AClienti7, "CLIENTI");
+        LoadDatiArchMulti(archive);
+        EXPECT_EQ(archive->DAT.NUMC_CODICE_AUT, 8);
+        EXPECT_TRUE(archive->DAT.ContrDuplInserOk);
+        ASSERT_EQ(dialogs().shown().size(), ++warnings);
+        EXPECT_TRUE(dialogs().last().request.text.contains("File opzioni archivio danneggiato"));
+        // The next save writes the file whole again.
+        SaveDatiArchMulti(archive);
+        EXPECT_EQ(FileLines("Dati/Archivi/CLIENTI.DAT").size(), 33);
+    }
+}
+
 TEST_F(ArchiveOptionsTest, NamesAreFilledWhetherOrNotTheFileWasRead)
 {
     const struct {

@@ -2,6 +2,7 @@
 
 #include "archive/workspace.h"
 #include "core/format_codes.h"
+#include "core/shared_file.h"
 #include "core/slot_file.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/program_folder_fixture.h"
@@ -153,10 +154,27 @@ TEST_F(ProgressiveCounterTest, NonNumericCounterGivesZeroWithTheErrorAndRestarts
     EXPECT_EQ(readFile("Archivi/Rotto.dat"), "1\r\n");
 }
 
+TEST_F(ProgressiveCounterTest, DamagedCounterRestartsAtOneWithAWarning)
+{
+    // Empty, cut inside its line, overwritten with zeros.
+    const QByteArray cases[] = {QByteArray(), QByteArrayLiteral("12"), QByteArray("1\0\0\0\r\n", 6)};
+    std::size_t warnings = 0;
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toHex().toStdString());
+        writeFile("Archivi/Rotto.dat", content);
+        EXPECT_EQ(take("Rotto"), 1);
+        ASSERT_EQ(dialogs().shown().size(), ++warnings);
+        EXPECT_TRUE(dialogs().shown().back().request.text.contains("Contatore danneggiato"));
+        EXPECT_EQ(readFile("Archivi/Rotto.dat"), "2\r\n");
+    }
+}
+
 TEST_F(ProgressiveCounterTest, CounterHeldElsewhereIsWaitedFor)
 {
     writeFile("Archivi/Tenuto.dat", "5\r\n");
-    test::LockHolderProcess holder(path("Archivi/Tenuto.dat"));
+    // Stations lock the counter's companion file, which its replacement never touches.
+    writeFile("Archivi/Tenuto.dat.Lck", {});
+    test::LockHolderProcess holder(CompanionLockPath(path("Archivi/Tenuto.dat")));
     ASSERT_TRUE(holder.locked());
     int waits = 0;
     SetWaitSecondsHandler([&](double) {

@@ -4,15 +4,20 @@
 // kind of save (scripts/crash-saves runs many).
 
 #include "archive/archive_load.h"
+#include "archive/archive_options.h"
+#include "archive/column_widths_counters.h"
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "archive/system_parameters.h"
+#include "archive/workspace.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/program_folders.h"
+#include "core/slot_file.h"
 #include "testsupport/child_process.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -39,6 +44,14 @@ void UseProgramFolder(const QString& base)
 {
     test::UseProgramFolder(base);
     ArchiveRootFolder = DataFolder + "Archivi/";
+    DocumentsFolder = ArchiveRootFolder;
+}
+
+const QString kCounterName = QStringLiteral("NP_Prova");
+
+qint64 WholeSlotFileSize()
+{
+    return qint64(MultiUserRecordCount()) * 4;
 }
 
 QString ElementText(int code)
@@ -76,6 +89,14 @@ void SaveGeneration(const QString& kind, int i, ArchiveDescriptor& archive)
         // Every rewrite turns the order round, so every record moves.
         std::reverse(archive->Elements.begin(), archive->Elements.end());
         RewriteArchiveFile(archive.get());
+    } else if (kind == "counter") {
+        SaveNumProgMulti(i, kCounterName);
+    } else if (kind == "options") {
+        archive->DAT.NUMC_CODICE_AUT = i;
+        SaveDatiArchMulti(archive.get());
+    } else if (kind == "slots") {
+        MultiUserMode = true;
+        CreaRecMultiUt();
     }
 }
 
@@ -134,6 +155,20 @@ protected:
             TINF_CAMPI fields{};
             if (LOAD_A1K(name, count, recordClass, fields, number) && count == 2 && recordClass == 2)
                 generation = number;
+        } else if (kind == "counter") {
+            int number = -1;
+            LoadNumProgMulti(number, kCounterName);
+            generation = number;
+        } else if (kind == "options") {
+            NewArchiveDescriptor(archive_, AArticoli78, kArchiveName);
+            archive_->DAT.NUMC_CODICE_AUT = -1;
+            LoadDatiArchMulti(archive_.get());
+            generation = archive_->DAT.NUMC_CODICE_AUT;
+        } else if (kind == "slots") {
+            // Every save writes the same zeros: a whole file is all there is to tell.
+            const QFileInfo slotFile(ArchiveRootFolder + "InfoMu.dat");
+            EXPECT_EQ(slotFile.size(), WholeSlotFileSize());
+            generation = slotFile.size() == WholeSlotFileSize() ? 0 : -1;
         } else if (kind == "rewrite") {
             NewArchiveDescriptor(archive_, AArticoli78, kArchiveName);
             if (LoadArchive(archive_.get(), kArchiveName, false, true)) {
@@ -186,7 +221,7 @@ protected:
             ASSERT_FALSE(reports.isEmpty());
             const int last = reports.last().toInt();
             const int loaded = LoadedGeneration(kind);
-            if (kind == "rewrite") {
+            if (kind == "rewrite" || kind == "slots") {
                 // Only the order tells generations apart: any whole order is a complete save.
                 EXPECT_GE(loaded, 0);
             } else {
@@ -216,6 +251,21 @@ TEST_F(CrashSavesTest, PersonalisationFileSurvivesAKillAtAnyMoment)
 TEST_F(CrashSavesTest, StructureFileSurvivesAKillAtAnyMoment)
 {
     KillSavesOf("structure");
+}
+
+TEST_F(CrashSavesTest, CounterSurvivesAKillAtAnyMoment)
+{
+    KillSavesOf("counter");
+}
+
+TEST_F(CrashSavesTest, SharedArchiveOptionsSurviveAKillAtAnyMoment)
+{
+    KillSavesOf("options");
+}
+
+TEST_F(CrashSavesTest, SlotFileRecreationSurvivesAKillAtAnyMoment)
+{
+    KillSavesOf("slots");
 }
 
 TEST_F(CrashSavesTest, RecordFileRewriteLosesNoElementWhenKilled)

@@ -1,4 +1,5 @@
 #include "core/resource_register.h"
+#include "core/shared_file.h"
 
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -263,7 +264,7 @@ TEST_F(ResourceRegisterTest, RegisterHeldElsewhereIsNeverTruncatedAndTheUserDeci
 {
     ASSERT_TRUE(TakeNamedLock(QStringLiteral("DOC 1")));
     const QByteArray before = readFile(kRegister);
-    test::LockHolderProcess other(path(kRegister));
+    test::LockHolderProcess other(CompanionLockPath(path(kRegister)));
     ASSERT_TRUE(other.locked());
     waits.clear();
 

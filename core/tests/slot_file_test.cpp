@@ -358,7 +358,7 @@ TEST_F(SlotFileTest, RetryingAfterTheQuestionGoesOnUntilTheFileOpens)
 
 TEST_F(SlotFileTest, ASecondDescriptorHoldingTheFileCountsAsNetworkFailure)
 {
-    SharedFile holder;
+    SharedFile holder(SharedFile::LockOn::Companion);
     ASSERT_TRUE(holder.OpenReadWrite(path(kInfoMu)));
     dialogs().QueueAnswer(kAnswerNo);
     dialogs().QueueAnswer(kAnswerNo);  // stay in the program
@@ -373,7 +373,7 @@ TEST_F(SlotFileTest, ASecondDescriptorHoldingTheFileCountsAsNetworkFailure)
 
 TEST_F(SlotFileTest, AnotherProcessHoldingTheFileCountsAsNetworkFailure)
 {
-    test::LockHolderProcess other(path(kInfoMu));
+    test::LockHolderProcess other(CompanionLockPath(path(kInfoMu)));
     ASSERT_TRUE(other.locked());
     dialogs().QueueAnswer(kAnswerYes);  // retry once more
     dialogs().QueueAnswer(kAnswerNo);
@@ -426,7 +426,7 @@ TEST_F(SlotFileTest, TruncatedFileIsReportedOnAStationThatMayNotRecreateItAndLea
     EXPECT_TRUE(dialogs().last().request.text.contains("InfoMu.dat"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The file was closed: another open succeeds at once.
-    SharedFile probe;
+    SharedFile probe(SharedFile::LockOn::Companion);
     EXPECT_TRUE(probe.OpenReadWrite(path(kInfoMu)));
     EXPECT_EQ(readFile(kInfoMu).size(), 100);
 }
