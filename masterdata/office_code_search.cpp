@@ -6,7 +6,7 @@
 #include "core/http_client.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
-#include "core/shared_dialogs.h"
+#include "core/text_input_form.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 

@@ -5,7 +5,7 @@
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/photos_costs.h"
+#include "archive/archive_numbers.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "archive/workspace.h"

@@ -12,7 +12,7 @@
 #include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
-#include "core/shared_dialogs.h"
+#include "core/text_file_window.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "masterdata/archive_search.h"

@@ -13,7 +13,7 @@
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
-#include "core/shared_dialogs.h"
+#include "core/text_file_window.h"
 #include "core/slot_file.h"
 #include "documents/document_checks.h"
 #include "shell/system_settings.h"

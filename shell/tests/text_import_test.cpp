@@ -11,7 +11,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
-#include "core/shared_dialogs.h"
+#include "core/text_file_window.h"
 #include "core/windows1252.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
