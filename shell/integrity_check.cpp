@@ -48,8 +48,8 @@ std::function<void(int, int, int)> DocumentArchiveCheck;
 
 namespace {
 
-// Lines of zeultima.dat.
-constexpr int kLastCheckKeyLine = 478;
+// Lines of zeultima.dat (478 and 479 hold the main window's start page and outlook page).
+constexpr int kLastCheckKeyLine = 547;
 constexpr int kLastCheckDurationLine = 150;
 
 // The document kinds in the order of the run: quotes, customer orders, delivery notes, invoices,

@@ -16,6 +16,7 @@
 #include "core/text_file_window.h"
 #include "core/slot_file.h"
 #include "documents/document_checks.h"
+#include "shell/startup_state.h"
 #include "shell/system_settings.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -145,6 +146,13 @@ TEST_F(IntegrityCheckTest, TheStartUpOffersTheCheckOnlyWhenItIsDue)
         // "Chiudi" records nothing: the check stays due.
         EXPECT_EQ(LastArchiveCheckKey(), c.lastKey);
     }
+    // The main window storing its start page at exit leaves the day of the last check alone.
+    LastArchiveCheckKey() = today;
+    StartPage = 5;
+    OutlookPageIndex = 4;
+    StoreMainWindowSettings();
+    EXPECT_EQ(LastArchiveCheckKey(), today);
+
     // The menu always offers it, without the title line; a client station never.
     MultiUserMode = false;
     act = [](TFormCntArc& form) {
