@@ -14,6 +14,10 @@ struct EcommerceSettings {
     bool EcommerceInBatch = false;
     bool EcommerceAtHours = false;
     bool EcommerceRepeat = false;
+    std::array<int, kEcommerceTimeCount> EcommerceHours{13, 0, 0, 0};
+    std::array<int, kEcommerceTimeCount> EcommerceMinutes{30, 0, 0, 0};
+    int EcommerceRepeatHours = 0;
+    int EcommerceRepeatMinutes = 0;
 };
 
 EcommerceSettings ecommerceSettings;
@@ -27,6 +31,10 @@ bool& EcommerceAskConfirmation = ecommerceSettings.EcommerceAskConfirmation;
 bool& EcommerceInBatch = ecommerceSettings.EcommerceInBatch;
 bool& EcommerceAtHours = ecommerceSettings.EcommerceAtHours;
 bool& EcommerceRepeat = ecommerceSettings.EcommerceRepeat;
+std::array<int, kEcommerceTimeCount>& EcommerceHours = ecommerceSettings.EcommerceHours;
+std::array<int, kEcommerceTimeCount>& EcommerceMinutes = ecommerceSettings.EcommerceMinutes;
+int& EcommerceRepeatHours = ecommerceSettings.EcommerceRepeatHours;
+int& EcommerceRepeatMinutes = ecommerceSettings.EcommerceRepeatMinutes;
 
 namespace {
 StateResetRegistration resetEcommerceSettings([] {

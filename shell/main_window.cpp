@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "core/clock.h"
 #include "core/program_folders.h"
 #include "core/about_box.h"
 #include "core/shared_names.h"
@@ -18,6 +19,7 @@
 #include "shell/main_commands.h"
 #include "shell/main_layout.h"
 #include "shell/outlook_bar.h"
+#include "shell/startup_actions.h"
 #include "shell/startup_state.h"
 
 #include <QComboBox>
@@ -345,7 +347,7 @@ int TForm1::ActivePageNumber() const
 
 QTime TForm1::TimeOfDay() const
 {
-    return timeOfDay_ ? timeOfDay_() : QTime::currentTime();
+    return timeOfDay_ ? timeOfDay_() : CurrentDateTime().time();
 }
 
 // --- Layout -------------------------------------------------------------------------------------------
@@ -705,12 +707,31 @@ void TForm1::ArmEcommerceTimer(bool armed)
 
 void TForm1::Timer1Timer()
 {
-    // pending: the timed backup comes with the timers and scheduled tasks.
+    if (BackupDaily)
+        RunTimedBackup();
+}
+
+void TForm1::RunTimedBackup()
+{
+    if (!dailyBackupArmed_ || DayMilliseconds(TimeOfDay()) < DayMilliseconds(BackupHour, BackupMinute))
+        return;
+    // Disarmed first: the backup may take longer than a tick, and runs once per arming.
+    ArmDailyBackupTimer(false);
+    StartupActions().PeriodicBackup(0);
 }
 
 void TForm1::Timer_EcomTimer()
 {
-    // pending: the scheduled e-commerce export comes with the timers and scheduled tasks.
+    if (ecommerceTimerArmed_)
+        RunScheduledEcommerceExport();
+}
+
+void TForm1::RunScheduledEcommerceExport()
+{
+    EcommerceSchedule::Actions actions;
+    actions.disarm = [this] { ArmEcommerceTimer(false); };
+    actions.runExport = [] { StartupActions().EcommerceExport(true, EcommerceAskConfirmation); };
+    ecommerceSchedule_.RunScheduledEcommerceExport(DayMilliseconds(TimeOfDay()), actions);
 }
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 // FormActivate, FormCloseQuery and FormClose.
 
 #include "core/command_registry.h"
+#include "shell/scheduled_tasks.h"
 
 #include <QLabel>
 #include <QLockFile>
@@ -111,6 +112,10 @@ public:
     void ArmEcommerceTimer(bool armed);
     void Timer1Timer();
     void Timer_EcomTimer();
+    // The daily backup once the configured time is reached; the e-commerce export in its windows.
+    void RunTimedBackup();
+    void RunScheduledEcommerceExport();
+    const EcommerceSchedule& EcommerceScheduleState() const { return ecommerceSchedule_; }
     bool DailyBackupArmed() const { return dailyBackupArmed_; }
     bool EcommerceTimerArmed() const { return ecommerceTimerArmed_; }
 
@@ -217,6 +222,7 @@ private:
     bool closed_ = false;
     bool dailyBackupArmed_ = false;
     bool ecommerceTimerArmed_ = false;
+    EcommerceSchedule ecommerceSchedule_;
     int baseGradientFrom_ = 0;
     int baseGradientTo_ = 0;
 };

@@ -1,10 +1,107 @@
 #include "shell/scheduled_tasks.h"
 
+#include "core/file_io.h"
+#include "core/io_checks.h"
+#include "core/program_folders.h"
+#include "core/message_dialogs.h"
+#include "core/slot_file.h"
+#include "docflow/ecommerce_export.h"
+#include "shell/main_window.h"
+#include "shell/system_settings.h"
+
 namespace zel {
+
+namespace {
+constexpr int kEcommerceWindowMinutes = 9;
+constexpr int kNoSlotLeft = 5;
+}  // namespace
+
+qint64 DayMilliseconds(const QTime& time)
+{
+    return time.msecsSinceStartOfDay();
+}
+
+qint64 DayMilliseconds(int hours, int minutes)
+{
+    return (hours * 60LL + minutes) * 60000LL;
+}
+
+void EcommerceSchedule::SetEcommerceWindow(int hour, int minute, qint64 base)
+{
+    if (hour < 0 || minute < 0 || (hour == 0 && minute == 0)) {
+        EcommerceWindowStart = -1;
+        EcommerceWindowEnd = -1;
+        return;
+    }
+    EcommerceWindowStart = base + DayMilliseconds(hour, minute);
+    EcommerceWindowEnd = EcommerceWindowStart + DayMilliseconds(0, kEcommerceWindowMinutes);
+}
+
+void EcommerceSchedule::NextEcommerceSlot()
+{
+    const int old = EcommerceSlotIndex;
+    ++EcommerceSlotIndex;
+    if (old >= 1 && old <= 3)
+        SetEcommerceWindow(EcommerceHours[old], EcommerceMinutes[old], 0);
+    else
+        SetEcommerceWindow(-1, -1, 0);
+}
+
+void EcommerceSchedule::RunScheduledEcommerceExport(qint64 now, const Actions& actions)
+{
+    // The first tick places the first window.
+    if (EcommerceWindowStart == 0) {
+        if (EcommerceAtHours) {
+            SetEcommerceWindow(EcommerceHours[0], EcommerceMinutes[0], 0);
+            EcommerceSlotIndex = 1;
+            if (EcommerceWindowEnd < now) {
+                if (EcommerceRepeat) {
+                    SetEcommerceWindow(0, 1, now);
+                } else {
+                    while (EcommerceWindowEnd <= now && EcommerceSlotIndex < kNoSlotLeft)
+                        NextEcommerceSlot();
+                }
+            }
+        } else if (EcommerceRepeat) {
+            SetEcommerceWindow(EcommerceRepeatHours, EcommerceRepeatMinutes, now);
+        }
+    }
+
+    if (now < EcommerceWindowStart || now > EcommerceWindowEnd)
+        return;
+    if (EcommerceSlotIndex > 3 && actions.disarm)
+        actions.disarm();
+    if (actions.runExport)
+        actions.runExport();
+    // The next window is set right after the export, so one export per window.
+    if (EcommerceAtHours && !EcommerceRepeat)
+        NextEcommerceSlot();
+    else if (EcommerceRepeat)
+        SetEcommerceWindow(EcommerceRepeatHours, EcommerceRepeatMinutes, now);
+}
 
 void CheckWorkstationIdentity()
 {
-    // pending: the station check comes with the timers and scheduled tasks.
+    // Without the shared station file there is no other station to clash with; the network failure
+    // itself is reported by the operations that need the file.
+    if (!MultiUserMode || !FileExists(FindExistingPath(GetMultiUserInfoFilePath())))
+        return;
+    if (CheckStationIdentity(IdentityTokenPending) == 0)
+        return;
+    TForm1* form = MainForm();
+    if (!ExitRequested) {
+        ShowError(QStringLiteral("Codice identificativo utente duplicato"));
+        ShowSystemSettings(true, true);
+        if (form)
+            form->UpdateMainStatusBar();
+        // Look again at once, with the number the user may have changed.
+        NextIdentityCheckTime = 0;
+        if (CheckStationIdentity(IdentityTokenPending) == 0)
+            return;
+        ExitRequested = true;
+    }
+    if (form)
+        form->CloseWithoutConfirmation();
 }
 
 }  // namespace zel
