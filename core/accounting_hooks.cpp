@@ -9,6 +9,7 @@ namespace {
 
 struct JournalNumberState {
     int NextJournalProgressive = 1000;
+    int NextStatementProgressive = 1000;
 };
 
 JournalNumberState journalNumberState;
@@ -16,6 +17,7 @@ JournalNumberState journalNumberState;
 }  // namespace
 
 int& NextJournalProgressive = journalNumberState.NextJournalProgressive;
+int& NextStatementProgressive = journalNumberState.NextStatementProgressive;
 
 namespace {
 

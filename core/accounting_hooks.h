@@ -13,6 +13,8 @@ struct RecArchivio;
 
 // The next progressive number of the cash and bank journal.
 extern int& NextJournalProgressive;
+// The next progressive number of the account statements.
+extern int& NextStatementProgressive;
 
 // --- Accounting: services -------------------------------------------------------------------------
 

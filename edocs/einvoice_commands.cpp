@@ -29,6 +29,12 @@ void ShowDocumentImport(int /*kind*/, const QString& /*fileName*/, int /*mode*/)
     ShowNotYetAvailable();
 }
 
+void OpenEInvoiceWorkflow(int /*mode*/)
+{
+    // pending: the workflow form and its signature and PEC parameters come with the electronic documents.
+    ShowNotYetAvailable();
+}
+
 void ShowPreservationBatch(int /*kind*/)
 {
     // pending: the preservation batch comes with the electronic documents.

@@ -14,6 +14,9 @@ extern int& InvoiceExportFormat;
 void ShowDocumentImport(int kind, const QString& fileName, int mode);
 // 1 sales, 5 purchases.
 void ShowPreservationBatch(int kind);
+// The electronic-invoice workflow form in a phase mode: 6 the digital signature parameters, 7 the
+// certified-mail (PEC) sending parameters.
+void OpenEInvoiceWorkflow(int mode);
 // The public checking page of the national exchange system that the setting names.
 QString FatturaPaCheckPageUrl();
 

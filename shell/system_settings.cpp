@@ -28,6 +28,7 @@
 #include "core/window_positions.h"
 #include "documents/document_commands.h"
 #include "shell/main_layout.h"
+#include "shell/menus_by_rights.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -772,6 +773,8 @@ void TFormDatSys::buildPages()
         layout->addWidget(LabelBlocked);
         layout->addStretch();
     }
+
+    buildMorePages();
 }
 
 // --- Tree, pages and help ----------------------------------------------------------------------------
@@ -839,8 +842,14 @@ bool TFormDatSys::ShowSettingsPage(int code)
         return false;
     }
     PageControl1->setCurrentWidget(found->second);
-    if (code == 31)
+    if (code == 31 || code == 100 || code == 101)
         UpdateSystemSettingsControls();
+    // The code descriptions follow the accounts they belong to.
+    if (code == 71)
+        RefreshJournalCodeLabels();
+    if (code == 72)
+        for (int row = 0; row < 3; ++row)
+            RefreshPostingRowLabel(row);
     LoadHelpNumber(PageHelpNumber(code));
     return true;
 }
@@ -878,6 +887,13 @@ bool TFormDatSys::eventFilter(QObject* watched, QEvent* event)
         ShowCurrentHelpText();
         LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), kFormName, -1);
         return true;
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int row = 0; row < 3; ++row) {
+            if (watched == EditPostCodes[row]) {
+                PickPostingCode(row);
+                return true;
+            }
+        }
     } else if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 12; ++i) {
             if (watched == EditFormats[i]) {
@@ -1063,8 +1079,13 @@ void TFormDatSys::LoadSystemSettingsPages()
     CheckMonthly->setChecked(MonthlyBackupFolder3);
     CheckSuffix->setChecked(CompanyNumberInBackupFolders);
 
+    loadMorePages();
+
     UpdateSystemSettingsControls();
     UpdateNetworkFolderControls();
+    // Offered by the filling alone, where production is handled; every later run of the state rules
+    // hides it, and its value is stored back either way.
+    GroupRawMaterial->setVisible(ServerOrSingle());
 }
 
 void TFormDatSys::StoreSystemSettingsPages()
@@ -1079,6 +1100,9 @@ void TFormDatSys::StoreSystemSettingsPages()
     HorizontalCommandFlags = PairLetters(ListCommands[0], ListCommands[1]);
     VerticalCommandFlags = PairLetters(ListCommands[2], ListCommands[3]);
     TransferChoiceText = PairLetters(ListCommands[4], ListCommands[5]);
+
+    // 2-3. The posting settings of sales invoices and the company header lines.
+    storePostingAndHeaderLines();
 
     // 4. The fiscal printer.
     for (int row = 0; row < 4; ++row)
@@ -1107,12 +1131,13 @@ void TFormDatSys::StoreSystemSettingsPages()
         BackupFolderEnabled[n] = CheckFolders[n]->isChecked();
     MonthlyBackupFolder3 = CheckMonthly->isChecked();
     CompanyNumberInBackupFolders = CheckSuffix->isChecked();
+    storeMeasuresAndFlags();
 
     // 6. The format codes; the dimension code follows the dimension unit.
     const auto codes = FormatCodeSettings();
     for (int i = 0; i < 12; ++i)
         *codes[i] = formatCodes[i];
-    if (DimensionUnit == kDimensionUnitMetresThousandths)
+    if (std::max(DimensionUnitGroup->checkedId(), 0) == kDimensionUnitMetresThousandths)
         DimensionFormatCode = kDimensionFormatForThousandths;
 
     // 7. The backup folders.
@@ -1131,8 +1156,10 @@ void TFormDatSys::StoreSystemSettingsPages()
     for (int i = 0; i < 4; ++i)
         *titles[i] = EditTitles[i]->text();
     StationName = EditStationName->text();
+    storeMoreTexts();
 
-    // 11. The numbers and the radio groups.
+    // 11. The numbers, the colours and the radio groups.
+    storeMoreNumbers(numericError);
     MainDepartment = ParseIntegerFlag(EditFixedDepartment->text(), numericError);
     ReceiptDescriptionLength =
         CheckReceiptLength->isChecked() ? ParseIntegerFlag(EditReceiptLength->text(), numericError) : 0;
@@ -1148,6 +1175,7 @@ void TFormDatSys::StoreSystemSettingsPages()
     DepartmentByVat = DepartmentGroup->checkedId() == 1;
     ComPortInitialisation = std::max(ComInitGroup->checkedId(), 0);
     ThousandsSeparatorMode = std::max(ThousandsGroup->checkedId(), 0);
+    storeMoreNumbersAndLists(numericError);
 
     // 12. A last-backup date the user could see and move.
     for (int n = 0; n < 3; ++n) {
@@ -1233,10 +1261,11 @@ void TFormDatSys::UpdateSystemSettingsControls()
     GroupCommands[0]->setTitle(QStringLiteral(" Tasti attivi nel menu Orizzontale delle Vendite "));
     GroupCommands[1]->setTitle(QStringLiteral(" Tasti attivi nel menu Orizzontale degli Acquisti "));
 
+    updateMorePages();
+
     // The "Modifica" lock.
-    for (QCheckBox* box : lockedControls_)
-        box->setEnabled(CheckBoxModifica->isChecked());
-    ButtonRipristina->setVisible(ReservedCommandsEnabled);
+    for (QWidget* widget : lockedControls_)
+        widget->setEnabled(CheckBoxModifica->isChecked());
 }
 
 void TFormDatSys::UpdateNetworkFolderControls()

@@ -185,6 +185,175 @@ public:
     QCheckBox* CheckSuffix = nullptr;
     QLabel* LabelBlocked = nullptr;
 
+    // Page 90 "Personalizza".
+    QCheckBox* CheckSalesPricesVat = nullptr;
+    QCheckBox* CheckPurchaseCostsVat = nullptr;
+    QCheckBox* CheckPrintDate = nullptr;
+    QCheckBox* CheckArticleSearch = nullptr;
+    QCheckBox* CheckReservedCommands = nullptr;
+    QCheckBox* CheckLastCostSupplier = nullptr;
+    QLabel* LabelLastSupplierChars = nullptr;
+    QLineEdit* EditLastSupplierChars = nullptr;
+    QLabel* LabelPdfPrefix = nullptr;
+    QLineEdit* EditPdfPrefix = nullptr;
+    QLabel* LabelPdfScale = nullptr;
+    QLineEdit* EditPdfScale = nullptr;
+    QCheckBox* CheckCurrencyConversion = nullptr;
+    QCheckBox* CheckPdfNoSpaces = nullptr;
+    QCheckBox* CheckSizeColourByCategory = nullptr;
+    QGroupBox* GroupSizeColourEntry = nullptr;
+    QButtonGroup* SizeColourEntryGroup = nullptr;
+    QCheckBox* CheckTwoDigitYears = nullptr;
+    QCheckBox* CheckPreviousFolders = nullptr;
+    // Page 91 "Documenti".
+    QCheckBox* CheckSameHeaderTables = nullptr;
+    QCheckBox* CheckExemptVat = nullptr;
+    QCheckBox* CheckTransferTarget = nullptr;
+    QCheckBox* CheckStationThirdCode = nullptr;
+    QCheckBox* CheckHeaderDiscounts = nullptr;
+    QCheckBox* CheckDueDateNameFirst = nullptr;
+    QLabel* LabelDueDateNote = nullptr;
+    QLineEdit* EditDueDateNote = nullptr;
+    QLabel* LabelGroupArticles = nullptr;
+    QLineEdit* EditGroupArticles = nullptr;
+    QLabel* LabelGroupArticles2 = nullptr;
+    // Page 92 "Interfaccia": working copies of the colours ("chiaro", "scuro"; the two row colours).
+    QCheckBox* CheckConfirmExit = nullptr;
+    QCheckBox* CheckTouchScreen = nullptr;
+    QCheckBox* CheckCustomColours = nullptr;
+    std::array<QPushButton*, 2> ButtonGradientColours{};
+    std::array<int, 2> gradientColours{};
+    QLabel* LabelWindowOpening = nullptr;
+    QComboBox* ComboWindowOpening = nullptr;
+    QLabel* LabelRowColours = nullptr;
+    std::array<QPushButton*, 2> ButtonRowColours{};
+    std::array<int, 2> rowColours{};
+    QPushButton* ButtonDefaultRowColours = nullptr;
+    QLineEdit* EditCellMargin = nullptr;
+    QLineEdit* EditRowHeight = nullptr;
+    QLineEdit* EditFontIncrease = nullptr;
+    QLineEdit* EditPrintFontSize = nullptr;
+    QCheckBox* CheckHighlightRow = nullptr;
+    // Page 60 "Dati Utente".
+    std::array<QLineEdit*, 8> EditHeaderLines{};
+    std::array<QLineEdit*, 3> EditSignatures{};
+    // Page 93 "Fatture Elettroniche".
+    QCheckBox* CheckEInvoiceSignature = nullptr;
+    QCheckBox* CheckEInvoicePec = nullptr;
+    QCheckBox* CheckEInvoicePreservation = nullptr;
+    QGroupBox* GroupEInvoiceParameters = nullptr;
+    QPushButton* ButtonSignatureParameters = nullptr;
+    QPushButton* ButtonPecParameters = nullptr;
+    QPushButton* ButtonMailAccount = nullptr;
+    // Page 80 "Automatismi".
+    QGroupBox* GroupStatementSummary = nullptr;
+    QButtonGroup* StatementSummaryGroup = nullptr;
+    QGroupBox* GroupRegistrationCase = nullptr;
+    QButtonGroup* RegistrationCaseGroup = nullptr;
+    QCheckBox* CheckRiBaDueDates = nullptr;
+    QCheckBox* CheckDueDatesAtStart = nullptr;
+    QCheckBox* CheckDueDatesInStatements = nullptr;
+    QGroupBox* GroupAfterPdf = nullptr;
+    QButtonGroup* AfterPdfGroup = nullptr;
+    QLineEdit* EditStockLedgerMonths = nullptr;
+    QLineEdit* EditDefaultVat = nullptr;
+    // Page 81 "Calcola".
+    QGroupBox* GroupCommission = nullptr;
+    QButtonGroup* CommissionGroup = nullptr;
+    QCheckBox* CheckCommissionMargin = nullptr;
+    QCheckBox* CheckMinimumPercent = nullptr;
+    QCheckBox* CheckArticleCodeFirst = nullptr;
+    QCheckBox* CheckStatementBalance = nullptr;
+    QGroupBox* GroupRawMaterial = nullptr;
+    QButtonGroup* RawMaterialGroup = nullptr;
+    // Page 82 "Gestire".
+    QGroupBox* GroupManage = nullptr;
+    QCheckBox* CheckQuantityPriceTables = nullptr;
+    QCheckBox* CheckSingleQuantityTable = nullptr;
+    QCheckBox* CheckLowerPrice = nullptr;
+    QCheckBox* CheckFileDialogs = nullptr;
+    QCheckBox* CheckBomInDocuments = nullptr;
+    QCheckBox* CheckDuplicateBom = nullptr;
+    QCheckBox* CheckGiftVat = nullptr;
+    QCheckBox* CheckCustomArchives = nullptr;
+    QCheckBox* CheckCommittedQuantities = nullptr;
+    QCheckBox* CheckInvoiceAdvance = nullptr;
+    QCheckBox* CheckCategoryPriceLists = nullptr;
+    QCheckBox* CheckDeliveredQuantity = nullptr;
+    QCheckBox* CheckDuplicateSupplierCodes = nullptr;
+    // Page 83 "Controlli".
+    QGroupBox* GroupWarnings = nullptr;
+    QCheckBox* CheckWarnDeferred = nullptr;
+    QCheckBox* CheckWarnSale = nullptr;
+    QCheckBox* CheckWarnParty = nullptr;
+    QCheckBox* CheckWarnCredit = nullptr;
+    QLabel* LabelCostIncrease = nullptr;
+    QLineEdit* EditCostIncrease = nullptr;
+    QCheckBox* CheckPromotions = nullptr;
+    QCheckBox* CheckSortAlphanumeric = nullptr;
+    QCheckBox* CheckProductionOff = nullptr;
+    // Page 70 "Prima Nota Contabile".
+    QLabel* LabelJournalNumber = nullptr;
+    QLineEdit* EditJournalNumber = nullptr;
+    QPushButton* ButtonJournalNumber = nullptr;
+    QGroupBox* GroupMovementCodes = nullptr;
+    QButtonGroup* MovementCodesGroup = nullptr;
+    QCheckBox* CheckShowJournalNumber = nullptr;
+    // Page 71 "Incassi/Pagamenti...": the code fields of collections, payments, VAT purchases, VAT sales.
+    QCheckBox* CheckAutoCollections = nullptr;
+    QGroupBox* GroupCollections = nullptr;
+    QComboBox* ComboCollectionsAccount = nullptr;
+    QCheckBox* CheckCashVat = nullptr;
+    QGroupBox* GroupCashVat = nullptr;
+    QComboBox* ComboVatAccount = nullptr;
+    std::array<QLineEdit*, 4> EditJournalCodes{};
+    std::array<QPushButton*, 4> ButtonJournalCodes{};
+    std::array<QLabel*, 4> LabelJournalCodes{};
+    // Page 72 "Conti Fatture Emesse": rows "Imponibile", "Imposta", "Totale".
+    QGroupBox* GroupPosting = nullptr;
+    std::array<QCheckBox*, 3> CheckPostRows{};
+    std::array<QComboBox*, 3> ComboPostAccounts{};
+    std::array<QLineEdit*, 3> EditPostCodes{};
+    std::array<QPushButton*, 3> ButtonPostCodes{};
+    std::array<QLabel*, 3> LabelPostCodes{};
+    QPushButton* ButtonInizializza = nullptr;
+    QPushButton* ButtonAzzera = nullptr;
+    // Page 100 "Misure".
+    QCheckBox* CheckCustomDimensionNames = nullptr;
+    QGroupBox* GroupDimensionNames = nullptr;
+    QTableWidget* GridDimensionNames = nullptr;
+    QCheckBox* CheckDimensionNameUnit = nullptr;
+    QCheckBox* CheckApplyMultiple = nullptr;
+    QCheckBox* CheckDifferentMultiples = nullptr;
+    QCheckBox* CheckSumMultiples = nullptr;
+    QCheckBox* CheckThirdDimension = nullptr;
+    QGroupBox* GroupDimensionUnit = nullptr;
+    QButtonGroup* DimensionUnitGroup = nullptr;
+    // Page 101 "Calcolo Quantità".
+    QCheckBox* CheckQuantityByUnit = nullptr;
+    QGroupBox* GroupUnitQuantity = nullptr;
+    QTableWidget* GridUnitFormulas = nullptr;
+    QTableWidget* GridCustomUnits = nullptr;
+    QGroupBox* GroupPrintUnits = nullptr;
+    QTableWidget* GridPrintUnits = nullptr;
+
+    // Handlers of those pages.
+    void LoadPostingRows(const QString& text);
+    QString BuildPostingText() const;
+    void RefreshPostingRowLabel(int row);
+    void UpdatePostingRowVisibility();
+    void ButtonInizializzaClick();
+    void ButtonAzzeraClick();
+    void PickPostingCode(int row);
+    void JournalCodeExit(int field);
+    void RefreshJournalCodeLabels();
+    void PickJournalCode(int field);
+    void ButtonJournalNumberClick();
+    void CheckProductionOffClick();
+    void ButtonDefaultRowColoursClick();
+    // Enter in a grid cell: the cell cleaned ("+" takes the cell above), then the row below.
+    void GridCellEnter(QTableWidget* grid);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Takes the interface colours and the grid style when shown.
@@ -198,9 +367,19 @@ private:
     QWidget* addPage(int code);
     void index(int code, QWidget* widget, const QString& text);
     void buildPages();
+    // The personalisation, automation, journal and measures pages (system_settings_pages.cpp).
+    void buildMorePages();
+    void loadMorePages();
+    void updateMorePages();
+    void storePostingAndHeaderLines();
+    void storeMeasuresAndFlags();
+    void storeMoreNumbers(bool& numericError);
+    void storeMoreTexts();
+    void storeMoreNumbersAndLists(bool& numericError);
+    QComboBox* journalCodeAccount(int field) const;
     std::map<int, QWidget*> pages_;
     std::map<int, std::vector<Caption>> captions_;
-    std::vector<QCheckBox*> lockedControls_;
+    std::vector<QWidget*> lockedControls_;
     int helpNumber_ = -1;
 };
 

@@ -8,6 +8,7 @@
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/system_settings.h"
 #include "shell/backup_dialog.h"
 #include "shell/archive_parameters.h"
 #include "shell/company_list_form.h"
@@ -99,13 +100,17 @@ const test::FormListing startupForms{ListedStartupForms()};
 std::vector<test::ListedForm> SystemSettingsPages()
 {
     std::vector<test::ListedForm> forms;
-    for (int code : {10, 11, 12, 20, 30, 31, 40, 41, 50, 51}) {
+    for (int code : {10, 11, 12, 20, 30, 31, 40, 41, 50, 51, 60, 70, 71, 72, 80, 81, 82, 83, 90, 91, 92, 93, 100, 101}) {
         forms.push_back({QStringLiteral("TFormDatSys page %1").arg(code), [code] {
                              SetSystemParameterDefaults();
                              SetPersonalisationDefaults();
                              // Every control of the pages shows: the dates and the reserved button too.
                              LastBackupDays = {MakeDateKey35(1, 3, 2026), MakeDateKey35(2, 3, 2026), 0};
                              ReservedCommandsEnabled = true;
+                             // The groups that follow a box show too.
+                             CashAccountingVat = true;
+                             CustomWindowColour = true;
+                             CustomDimensionNames = true;
                              auto* form = new TFormDatSys;
                              form->BuildSystemSettingsTree(false, true);
                              form->LoadSystemSettingsPages();

@@ -372,9 +372,13 @@ TEST_F(DuplicateStationTest, UncorrectedNumberClosesTheWindowWithoutAsking)
     EXPECT_EQ(dialogs().shown().size(), asked);
 }
 
-TEST_F(DuplicateStationTest, SingleUserModeNeverLooks)
+TEST_F(DuplicateStationTest, SingleUserModeOrNoStationFileNeverLooks)
 {
     MultiUserMode = false;
+    CheckWorkstationIdentity();
+    EXPECT_TRUE(dialogs().shown().empty());
+    MultiUserMode = true;
+    ASSERT_TRUE(QFile::remove(path("Dati/Archivi/InfoMu.dat")));
     CheckWorkstationIdentity();
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_FALSE(ExitRequested);

@@ -12,6 +12,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QWindow>
@@ -167,14 +168,16 @@ TEST_F(SystemSettingsTest, StoreStepRules)
     // The integrity check is kept only in a network installation; "metri,000" gives the dimensions 15.
     form->CheckIntegrity->setChecked(true);
     MultiUserMode = false;
-    DimensionUnit = 1;
+    form->DimensionUnitGroup->button(1)->setChecked(true);
     form->formatCodes[11] = 11;
     form->StoreSystemSettingsPages();
     EXPECT_FALSE(ArchiveIntegrityCheck);
     EXPECT_EQ(DimensionFormatCode, 15);
-    DimensionUnit = 0;
+    // The unit chosen in the same store counts, not the one stored before.
+    form->DimensionUnitGroup->button(0)->setChecked(true);
     form->StoreSystemSettingsPages();
     EXPECT_EQ(DimensionFormatCode, 11);
+    EXPECT_EQ(DimensionUnit, 0);
 
     // Unreadable numbers store 0 and give one error at the end.
     form->GridDepartments->item(1, 1)->setText("dieci");
