@@ -268,7 +268,7 @@ TEST_F(MainWindowTimersTest, DailyBackupMissedAtStartWaitsForDatiSistema)
     EXPECT_EQ(backups, QStringList({"15:05"}));
 }
 
-TEST_F(MainWindowTimersTest, EcommerceTimerExportsInItsWindowsAboveAnOpenDialog)
+TEST_F(MainWindowTimersTest, EcommerceTimerExportsOnceInEachWindow)
 {
     EcommerceAutoExport = true;
     EcommerceAtHours = true;
