@@ -27,6 +27,7 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/document_commands.h"
+#include "shell/company_data.h"
 #include "shell/main_layout.h"
 #include "shell/menus_by_rights.h"
 
@@ -1373,6 +1374,8 @@ void ShowSystemSettings(bool networkOnly, bool fullTree)
         SaveSystemParameters();
         SaveSharedPersonalisationFile();
         SavePersonalisationFile();
+        if (form.headerLinesChanged)
+            SaveCompanyData();
     } else {
         LoadPersonalisationFile();
         LoadSystemParameters();

@@ -71,6 +71,8 @@ public:
 
     // Dialog state.
     bool okFlag = false;
+    // The store took the company header lines, which the company data keeps.
+    bool headerLinesChanged = false;
     bool searchIndexDirty = true;
     int currentPage = 0;
     QStringList searchIndex;

@@ -861,6 +861,7 @@ void TFormDatSys::storePostingAndHeaderLines()
     if (changed)
         for (int i = 0; i < kCompanyHeaderLineCount; ++i)
             CompanyHeaderLines[i] = EditHeaderLines[i]->text();
+    headerLinesChanged = headerLinesChanged || changed;
 }
 
 void TFormDatSys::storeMeasuresAndFlags()

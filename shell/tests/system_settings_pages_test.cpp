@@ -15,6 +15,7 @@
 #include "core/shared_dialogs.h"
 #include "core/slot_file.h"
 #include "core/window_colours.h"
+#include "shell/company_data.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -413,6 +414,20 @@ TEST_F(SettingsPagesTest, HeaderLinesAllTakenWhenOneChanged)
     EXPECT_EQ(CompanyHeaderLines[1], "Via Roma 1 ");
     EXPECT_EQ(CompanyHeaderLines[7], "");
     EXPECT_EQ(SignatureLines[2], "Il titolare");
+}
+
+TEST_F(SettingsPagesTest, ChangedHeaderLinesAreKeptWithTheCompanyData)
+{
+    CompanyHeaderLines = {"Ditta Rossi", "", "", "", "", "", "", ""};
+    SaveSystemParameters();
+    runDialog([](TFormDatSys& form) {
+        form.EditHeaderLines[2]->setText("Milano");
+        test::RealClick(form.ButtonOK);
+    });
+    CompanyHeaderLines.fill(QString());
+    LoadCompanyData();
+    EXPECT_EQ(CompanyHeaderLines[0], "Ditta Rossi");
+    EXPECT_EQ(CompanyHeaderLines[2], "Milano");
 }
 
 TEST_F(SettingsPagesTest, InterfaceColoursAndGridNumbers)
