@@ -23,21 +23,29 @@
 
 namespace zel {
 
-QString ChosenFieldNumberText;
-QString ChosenFieldName;
-int AppliedPredefinedKind = 0;
-int AppliedPredefinedRounding = 0;
-std::function<void(int)> StructureRewriteStep;
+namespace {
+
+struct StructureEditState {
+    QString ChosenFieldNumberText;
+    QString ChosenFieldName;
+    int AppliedPredefinedKind = 0;
+    int AppliedPredefinedRounding = 0;
+    std::function<void(int)> StructureRewriteStep;
+};
+
+StructureEditState structureEditState;
+
+}  // namespace
+
+QString& ChosenFieldNumberText = structureEditState.ChosenFieldNumberText;
+QString& ChosenFieldName = structureEditState.ChosenFieldName;
+int& AppliedPredefinedKind = structureEditState.AppliedPredefinedKind;
+int& AppliedPredefinedRounding = structureEditState.AppliedPredefinedRounding;
+std::function<void(int)>& StructureRewriteStep = structureEditState.StructureRewriteStep;
 
 namespace {
 
-StateResetRegistration resetState([] {
-    ChosenFieldNumberText.clear();
-    ChosenFieldName.clear();
-    AppliedPredefinedKind = 0;
-    AppliedPredefinedRounding = 0;
-    StructureRewriteStep = nullptr;
-});
+StateResetRegistration resetState([] { structureEditState = StructureEditState(); });
 
 const QString kDumpName = QStringLiteral("FILE_SYS.TMP");
 

@@ -23,16 +23,16 @@ inline constexpr int kStructureMove = 4;
 inline constexpr int kStructureChoose = 5;
 
 // The choice of mode 5, emptied at every call of the editor.
-extern QString ChosenFieldNumberText;
-extern QString ChosenFieldName;
+extern QString& ChosenFieldNumberText;
+extern QString& ChosenFieldName;
 // Kind and rounding code of the predefined field last applied in the program run; an added field
 // takes them.
-extern int AppliedPredefinedKind;
-extern int AppliedPredefinedRounding;
+extern int& AppliedPredefinedKind;
+extern int& AppliedPredefinedRounding;
 
 // Steps of a rewrite, for tests that damage files on the way: 1 the dump is written and closed, 2 the
 // new record file is in place.
-extern std::function<void(int step)> StructureRewriteStep;
+extern std::function<void(int step)>& StructureRewriteStep;
 
 QString StructureDumpPath();
 
