@@ -5,15 +5,8 @@
 #include <QDialog>
 #include <QString>
 
-class QGroupBox;
 class QLineEdit;
-class QMenu;
-class QAction;
 class QPushButton;
-class QSplitter;
-class QTextBrowser;
-class QTextEdit;
-class QTreeWidgetItem;
 
 namespace zel {
 

@@ -13,16 +13,13 @@
 #include <QUrl>
 
 #include <array>
-#include <functional>
 
 class QGroupBox;
-class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
 class QSplitter;
 class QTextBrowser;
-class QTextEdit;
 class QTreeWidgetItem;
 
 namespace zel {

@@ -8,19 +8,10 @@
 #include <QDialog>
 #include <QString>
 
-class QGroupBox;
-class QLineEdit;
-class QMenu;
-class QAction;
 class QPushButton;
-class QSplitter;
-class QTextBrowser;
 class QTextEdit;
-class QTreeWidgetItem;
 
 namespace zel {
-
-class GradientWidget;
 
 class TFormVisMan : public QDialog {
     Q_OBJECT

@@ -7,18 +7,9 @@
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 
-#include <array>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
 
 namespace zel {
 
