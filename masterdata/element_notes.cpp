@@ -5,6 +5,7 @@
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -490,17 +491,10 @@ void TFormArNote::IncollaDaClick()
     const QString path = GetExchangeFolderFile(QStringLiteral("App_Note.tmp"));
     if (!FileExists(path))
         return;
-    TextFile file;
-    if (!file.OpenRead(path)) {
-        TakeIOResult();
-        return;
-    }
-    QStringList lines;
-    while (!file.AtEnd())
-        lines << file.ReadLine();
-    file.Close();
-    TakeIOResult();
-    RichEdit1->setPlainText(lines.join(QLatin1Char('\n')));
+    bool opened = false;
+    const QStringList lines = ReadTextFileLines(path, opened);
+    if (opened)
+        RichEdit1->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void TFormArNote::StampaClick()

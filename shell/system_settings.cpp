@@ -201,12 +201,6 @@ QString SubfolderDefault(const QString& root, const QString& subfolder)
     return MakeDataRelativePathAlways(folder);
 }
 
-void SetShown(QWidget* widget, bool shown)
-{
-    if (widget)
-        widget->setVisible(shown);
-}
-
 }  // namespace
 
 QString GetSystemSettingsPageCaption(int code)

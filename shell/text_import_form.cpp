@@ -3,6 +3,7 @@
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -441,16 +442,10 @@ void TFormImpTxt::ReloadPreview()
     const QString path = FindExistingPath(EditFileDati->text().trimmed());
     if (!CheckBoxAnteprima->isChecked() || IsBlank(path) || !FileExists(path))
         return;
-    TextFile file;
-    if (!file.OpenRead(path)) {
-        TakeIOResult();
+    bool opened = false;
+    const QStringList lines = ReadTextFileLines(path, opened);
+    if (!opened)
         return;
-    }
-    QStringList lines;
-    while (!file.AtEnd())
-        lines << file.ReadLine();
-    file.Close();
-    TakeIOResult();
     MemoAnteprima->setPlainText(lines.join(u'\n'));
     if (RadioGroupTipoRiga->itemIndex() == 0)
         BitBtnLeggiNomiClick();
