@@ -46,6 +46,9 @@ HttpReply curlPost(const QString& url, const HttpFormFields& fields, const QStri
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
+    // The dialog waits on the reply: a silent server ends in an error instead of a frozen window.
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK) {
         reply.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
