@@ -6,6 +6,7 @@
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"

@@ -9,6 +9,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/system_settings.h"
+#include "shell/archive_duplicate.h"
 #include "shell/backup_dialog.h"
 #include "shell/archive_parameters.h"
 #include "shell/company_list_form.h"
@@ -209,6 +210,26 @@ const test::FormListing utilityForms{
          auto* form = new TFormCreaArch;
          form->SetArchiveName(QStringLiteral("RUBRICA"));
          form->BitBtnAvantiClick();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormDuplicaArch rename"), [] {
+         return static_cast<QWidget*>(new TFormDuplicaArch(kArchiveRename));
+     }},
+    {QStringLiteral("TFormDuplicaArch duplicate"), [] {
+         auto* form = new TFormDuplicaArch(kArchiveDuplicate);
+         form->SetSourceName(QStringLiteral("Rubrica"));
+         form->SetDestinationName(QStringLiteral("Agenda"));
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormDuplicaArch copy"), [] {
+         auto* form = new TFormDuplicaArch(kArchiveCopyElements);
+         form->SetSourceName(QStringLiteral("Rubrica"));
+         form->SetDestinationName(QStringLiteral("Agenda"));
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormDuplicaArch fields"), [] {
+         auto* form = new TFormDuplicaArch(kArchiveCopyElements);
+         form->PageControl1->setCurrentWidget(form->TabSheetCampi);
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormImpTxt"), [] { return static_cast<QWidget*>(new TFormImpTxt(ImportArchive(), true)); }},

@@ -17,6 +17,7 @@
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
