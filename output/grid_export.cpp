@@ -1,0 +1,181 @@
+#include "output/grid_export.h"
+
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/text_utils.h"
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+GridExportSettings exportOptions;
+StateResetRegistration resetExportOptions([] { exportOptions = GridExportSettings(); });
+
+const char* const kDelimiterCaptions[kGridExportDelimiterCount] = {
+    "niente",        ", virgola",    "  tabulazione", "; punto e virgola", ": due punti", "  spazio",
+    "$ dollaro",     "# cancelletto", "@ chiocciola",  "|  barra",          "* asterisco", "invio",
+};
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Every cell of rows 1..last holds only blanks, '+', ',', '-', '.' and digits, and some hold a digit.
+bool isNumericExportColumn(const GridExportTable& table, int column)
+{
+    bool digit = false;
+    for (int r = 1; r <= table.lastRow; ++r) {
+        const QString cell = table.cell(r, column);
+        for (QChar c : cell) {
+            if (isDigit(c))
+                digit = true;
+            else if (!(c == u' ' || c == u'+' || c == u',' || c == u'-' || c == u'.'))
+                return false;
+        }
+    }
+    return digit;
+}
+
+// Writes the exported rows one at a time through a sink.
+class GridExportRun {
+public:
+    GridExportRun(const GridExportTable& table, const std::vector<bool>& checked, const GridExportSettings& options)
+        : table_(table), options_(options)
+    {
+        separator_ = options.Delimiter == kGridExportNewLineDelimiter ? QString() : GridExportSeparator(options.Delimiter);
+        if (options.Qualifier == 1)
+            qualifier_ = QStringLiteral("'");
+        else if (options.Qualifier == 2)
+            qualifier_ = QStringLiteral("\"");
+        replaceSeparator_ = !separator_.isEmpty() && separator_ != QLatin1String(" ") && options.Qualifier == 0;
+        firstRow_ = options.FieldNames ? 0 : 1;
+        const int columns = std::min(table.columnCount, kGridExportColumnLimit);
+        width_.assign(columns, 0);
+        numeric_.assign(columns, false);
+        for (int c = 0; c < columns; ++c) {
+            if (c >= static_cast<int>(checked.size()) || !checked[c])
+                continue;
+            width_[c] = 3;
+            if (options.FixedWidth) {
+                for (int r = firstRow_; r <= table.lastRow; ++r)
+                    width_[c] = std::max(width_[c], static_cast<int>(table.cell(r, c).size()));
+            }
+            if (options.NumberTransform > 0)
+                numeric_[c] = isNumericExportColumn(table, c);
+        }
+    }
+
+    template <typename Sink>
+    void Write(Sink&& sink)
+    {
+        const bool newLinePerField = options_.Delimiter == kGridExportNewLineDelimiter;
+        QString line;
+        for (int r = firstRow_; r <= table_.lastRow; ++r) {
+            line.clear();
+            for (int c = 0; c < static_cast<int>(width_.size()); ++c) {
+                if (width_[c] == 0)
+                    continue;
+                QString text = table_.cell(r, c);
+                if (options_.NumberTransform > 0 && r != 0 && numeric_[c]) {
+                    text.remove(u' ');
+                    text.remove(u'.');
+                    if (options_.NumberTransform == 2)
+                        text.replace(u',', u'.');
+                }
+                if (!options_.FixedWidth)
+                    text = qualifier_ + text + qualifier_;
+                if (replaceSeparator_ && text.contains(separator_))
+                    text = ReplaceAllText(text, separator_, QStringLiteral(" "));
+                if (options_.FixedWidth)
+                    text = PadRightBlanksCut(text, width_[c]);
+                line += text;
+                if (newLinePerField)
+                    line += QStringLiteral("\r\n");
+                else
+                    line += separator_;
+            }
+            if (!newLinePerField)
+                line += QStringLiteral("\r\n");
+            sink(line);
+        }
+    }
+
+private:
+    const GridExportTable& table_;
+    const GridExportSettings& options_;
+    QString separator_;
+    QString qualifier_;
+    bool replaceSeparator_ = false;
+    int firstRow_ = 1;
+    std::vector<int> width_;
+    std::vector<bool> numeric_;
+};
+
+}  // namespace
+
+GridExportSettings& GridExportOptions = exportOptions;
+
+QString GridExportDelimiterCaption(int index)
+{
+    if (index < 0 || index >= kGridExportDelimiterCount)
+        return {};
+    return QString::fromUtf8(kDelimiterCaptions[index]);
+}
+
+QString GridExportSeparator(int index)
+{
+    switch (index) {
+    case 1: return QStringLiteral(",");
+    case 2: return QStringLiteral("\t");
+    case 3: return QStringLiteral(";");
+    case 4: return QStringLiteral(":");
+    case 5: return QStringLiteral(" ");
+    case 6: return QStringLiteral("$");
+    case 7: return QStringLiteral("#");
+    case 8: return QStringLiteral("@");
+    case 9: return QStringLiteral("|");
+    case 10: return QStringLiteral("*");
+    default: return {};
+    }
+}
+
+void ApplyStandardExport(GridExportSettings& options)
+{
+    options.FixedWidth = false;
+    options.Qualifier = 0;
+    options.Delimiter = 2;
+    options.NumberTransform = 1;
+}
+
+QString GridExportRowsText(const GridExportTable& table, const std::vector<bool>& checked,
+                           const GridExportSettings& options)
+{
+    QString all;
+    GridExportRun(table, checked, options).Write([&](const QString& line) { all += line; });
+    return all;
+}
+
+bool WriteGridExportFile(const QString& path, const GridExportTable& table, const std::vector<bool>& checked,
+                         const GridExportSettings& options)
+{
+    TextFile file;
+    if (!file.OpenRewrite(path))
+        return false;
+    // Line ends are in the row texts already: each row is written as it is.
+    GridExportRun(table, checked, options).Write([&](const QString& line) { file.Write(line); });
+    return file.Close();
+}
+
+QString WithTextExtension(const QString& fileName)
+{
+    const int slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    const int dot = fileName.lastIndexOf(u'.');
+    if (dot > slash)
+        return fileName;
+    return fileName + QStringLiteral(".txt");
+}
+
+}  // namespace zel

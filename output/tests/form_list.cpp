@@ -1,0 +1,32 @@
+// The forms of the output services for the form check (real clicks reach every button, the window
+// fits the screen). A new form is added here.
+#include "output/grid_export_dialog.h"
+#include "output/print_preview.h"
+#include "testsupport/form_check.h"
+
+#include <QImage>
+#include <QTableWidget>
+
+namespace zel {
+namespace {
+
+const test::FormListing outputForms{
+    {QStringLiteral("TFormExpTot"), [] {
+         auto* form = new TFormExpTot;
+         QTableWidget grid(3, 2);
+         grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Codice")));
+         grid.setItem(1, 0, new QTableWidgetItem(QStringLiteral("A1")));
+         form->Prepare(&grid, 2, 2, 0, QStringLiteral("Prova"), QString(), true);
+         return form;
+     }},
+    {QStringLiteral("TFormAntpSt"), [] {
+         auto* form = new TFormAntpSt;
+         QImage image(400, 600, QImage::Format_RGB32);
+         image.fill(Qt::white);
+         form->SetImage(image);
+         return form;
+     }},
+};
+
+}  // namespace
+}  // namespace zel

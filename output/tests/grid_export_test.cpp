@@ -1,0 +1,278 @@
+#include "output/grid_export.h"
+#include "output/grid_export_dialog.h"
+
+#include "archive/file_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/shared_names.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+using namespace test;
+
+using Rows = std::vector<QStringList>;
+
+GridExportTable TableOf(const Rows& rows)
+{
+    GridExportTable table;
+    table.columnCount = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    table.lastRow = static_cast<int>(rows.size()) - 1;
+    table.cell = [&rows](int r, int c) { return c < rows[r].size() ? rows[r][c] : QString(); };
+    return table;
+}
+
+QTableWidget* MakeGrid(const Rows& rows, QWidget* parent = nullptr)
+{
+    auto* grid = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), parent);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    return grid;
+}
+
+using GridExportTest = ProgramFolderTest;
+
+TEST_F(GridExportTest, RowsAreWrittenAsTheOptionsSay)
+{
+    struct Case {
+        const char* name;
+        Rows rows;
+        GridExportSettings options;
+        const char* expected;
+    };
+    GridExportSettings tab;
+    GridExportSettings commaDecimals;
+    commaDecimals.NumberTransform = 1;
+    commaDecimals.FieldNames = true;
+    GridExportSettings pointDecimals = commaDecimals;
+    pointDecimals.NumberTransform = 2;
+    GridExportSettings semicolon;
+    semicolon.Delimiter = 3;
+    GridExportSettings quoted = semicolon;
+    quoted.Qualifier = 2;
+    GridExportSettings blank;
+    blank.Delimiter = 5;
+    GridExportSettings newLine;
+    newLine.Delimiter = 11;
+    GridExportSettings fixed;
+    fixed.FixedWidth = true;
+    fixed.Delimiter = 9;
+    GridExportSettings none;
+    none.Delimiter = 0;
+    const Case cases[] = {
+        {"tab, every field followed by it", {{"A", "B"}, {"x", "y"}}, tab, "x\ty\t\r\n"},
+        {"comma decimals, names untouched",
+         {{"1.234,50", "N"}, {"1.234,50", "1"}, {" 2,5", "2"}},
+         commaDecimals,
+         "1.234,50\tN\t\r\n1234,50\t1\t\r\n2,5\t2\t\r\n"},
+        {"point decimals", {{"I"}, {"1.234,50"}}, pointDecimals, "I\t\r\n1234.50\t\r\n"},
+        {"12, empty and abc is not numeric",
+         {{"I"}, {"1.200"}, {""}, {"abc"}},
+         commaDecimals,
+         "I\t\r\n1.200\t\r\n\t\r\nabc\t\r\n"},
+        {"blanks only is not numeric", {{"I"}, {"  "}, {" "}}, commaDecimals, "I\t\r\n  \t\r\n \t\r\n"},
+        {"separator inside a text", {{"A"}, {"a;b"}}, semicolon, "a b;\r\n"},
+        {"kept inside the qualifier", {{"A"}, {"a;b"}}, quoted, "\"a;b\";\r\n"},
+        {"blank delimiter keeps blanks", {{"A", "B"}, {"a b", "c"}}, blank, "a b c \r\n"},
+        {"invio: one field per line", {{"A", "B"}, {"x", "y"}, {"z", "w"}}, newLine, "x\r\ny\r\nz\r\nw\r\n"},
+        {"fixed width with separator", {{"A", "B"}, {"x", "lunga"}, {"ab", "c"}}, fixed, "x  |lunga|\r\nab |c    |\r\n"},
+        {"niente", {{"A", "B"}, {"x", "y"}}, none, "xy\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<bool> checked(c.rows[0].size(), true);
+        EXPECT_EQ(GridExportRowsText(TableOf(c.rows), checked, c.options), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(GridExportTest, UncheckedColumnsAndColumnsPast300AreLeftOut)
+{
+    Rows rows(2);
+    for (int c = 0; c < 305; ++c) {
+        rows[0] << QStringLiteral("C%1").arg(c);
+        rows[1] << QString::number(c % 10);
+    }
+    std::vector<bool> checked(305, true);
+    checked[1] = false;
+    GridExportSettings options;
+    options.Delimiter = 1;
+    const QString text = GridExportRowsText(TableOf(rows), checked, options);
+    EXPECT_EQ(text.count(u','), 300);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("0,2,3,")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(",0,\r\n")));  // column 300 is the last
+}
+
+TEST_F(GridExportTest, SeparatorsAndTextExtension)
+{
+    EXPECT_EQ(GridExportSeparator(2), QStringLiteral("\t"));
+    EXPECT_EQ(GridExportSeparator(9), QStringLiteral("|"));
+    EXPECT_EQ(GridExportSeparator(11), QString());
+    EXPECT_EQ(WithTextExtension(QStringLiteral("lista")), QStringLiteral("lista.txt"));
+    EXPECT_EQ(WithTextExtension(QStringLiteral("lista.csv")), QStringLiteral("lista.csv"));
+    EXPECT_EQ(WithTextExtension(QStringLiteral("a.b/lista")), QStringLiteral("a.b/lista.txt"));
+}
+
+class GridExportDialogTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        source_.reset(MakeGrid({{"Codice", "Prezzo", "Nota"},
+                                {"A1", "1.234,50", "caffè"},
+                                {"B2", "2,00", "tè;latte"}}));
+    }
+    std::unique_ptr<QTableWidget> source_;
+};
+
+TEST_F(GridExportDialogTest, StandardExportWritesTabsAndCommaDecimalsInWindows1252)
+{
+    GridExportOptions.Folder = base();
+    TFormExpTot form;
+    form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Esporta dati: Listino"));
+    EXPECT_EQ(form.FileNameEdit->text(), QStringLiteral("Listino.txt"));
+    form.Delimiter->button(3)->setChecked(true);
+    form.LineKind->button(1)->setChecked(true);
+    ASSERT_TRUE(form.ExportGridToTextFile());
+    EXPECT_EQ(readFile(QStringLiteral("Listino.txt")),
+              QByteArray("A1\t1234,50\tcaff\xE8\t\r\nB2\t2,00\tt\xE8;latte\t\r\n"));
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Esportazione dati terminata")});
+    EXPECT_EQ(form.Delimiter->checkedId(), 2);
+}
+
+TEST_F(GridExportDialogTest, FileThatCannotBeCreatedIsNamed)
+{
+    GridExportOptions.Folder = base() + QStringLiteral("manca/");
+    TFormExpTot form;
+    form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
+    EXPECT_FALSE(form.ExportGridToTextFile());
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Impossibile creare il file")));
+    EXPECT_FALSE(fileExists(QStringLiteral("manca/Listino.txt")));
+}
+
+TEST_F(GridExportDialogTest, BrowseSplitsTheChosenNameAndAddsTheExtension)
+{
+    InstallFileDialogChooser([this](const FileDialogRequest& request) -> std::optional<QString> {
+        EXPECT_EQ(request.title, QStringLiteral("Nome da dare al file di testo che conterrà i dati esportati"));
+        return base() + QStringLiteral("dati/lista");
+    });
+    TFormExpTot form;
+    form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
+    form.BrowseButtonClick();
+    InstallFileDialogChooser(nullptr);
+    EXPECT_EQ(form.FileNameEdit->text(), QStringLiteral("lista.txt"));
+    EXPECT_EQ(form.FolderEdit->text(), base() + QStringLiteral("dati/"));
+}
+
+TEST_F(GridExportDialogTest, ConfigurationRoundTrip)
+{
+    TFormExpTot form;
+    form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), true);
+    form.StandardExportBox->setChecked(false);
+    form.LineKind->button(1)->setChecked(true);
+    form.Qualifier->button(1)->setChecked(true);
+    form.Delimiter->button(7)->setChecked(true);
+    form.NumberTransform->button(2)->setChecked(true);
+    form.FieldNamesBox->setChecked(true);
+    form.ColumnList->item(1)->setCheckState(Qt::Unchecked);
+    form.FileNameEdit->setText(QStringLiteral("uscita.txt"));
+    ASSERT_TRUE(form.SalvaIn(path(QStringLiteral("conf.~23"))));
+    const QList<QByteArray> lines = readFile(QStringLiteral("conf.~23")).split('\n');
+    ASSERT_EQ(lines.size(), 72);  // 71 lines, each ended
+    EXPECT_EQ(lines[0], QByteArray("uscita.txt\r"));
+    EXPECT_EQ(lines[7], QByteArray("SNS\r"));
+    EXPECT_EQ(lines[9], QByteArray("\r"));
+    EXPECT_EQ(lines[70], QByteArray("ScNfilVx9Ukj\r"));
+
+    TFormExpTot other;
+    other.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Altro"), QString(), true);
+    other.CaricaDa(path(QStringLiteral("conf.~23")));
+    const GridExportSettings read = other.ControlOptions();
+    EXPECT_TRUE(read.FixedWidth);
+    EXPECT_EQ(read.Qualifier, 1);
+    EXPECT_EQ(read.Delimiter, 7);
+    EXPECT_EQ(read.NumberTransform, 2);
+    EXPECT_TRUE(read.FieldNames);
+    EXPECT_FALSE(read.StandardExport);
+    EXPECT_EQ(read.ColumnMask, QStringLiteral("SNS"));
+    EXPECT_EQ(read.FileName, QStringLiteral("uscita.txt"));
+
+    // A flag is on only when its line is exactly "1".
+    QByteArray text = readFile(QStringLiteral("conf.~23"));
+    text.replace("SNS\r\n2\r\n\r\n", "SNS\r\n2\r\n2\r\n");
+    writeFile(QStringLiteral("conf.~23"), text);
+    other.CaricaDa(path(QStringLiteral("conf.~23")));
+    EXPECT_FALSE(other.ControlOptions().StandardExport);
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(GridExportDialogTest, OptionsAreRememberedWhenTheDialogCloses)
+{
+    EXPECT_TRUE(GridExportOptions.StandardExport);
+    EXPECT_EQ(GridExportOptions.Delimiter, 2);
+    for (bool sameName : {false, true}) {
+        InstallModalFormRunner([sameName](QDialog& dialog) {
+            auto& form = static_cast<TFormExpTot&>(dialog);
+            EXPECT_EQ(form.FolderEdit->text(), sameName ? QStringLiteral("/altro/") : GetExchangeFolder());
+            form.SameFileNameBox->setChecked(sameName);
+            form.FileNameEdit->setText(QStringLiteral("fisso.txt"));
+            form.FolderEdit->setText(QStringLiteral("/altro/"));
+            form.FieldNamesBox->setChecked(true);
+            return int(QDialog::Rejected);
+        });
+        ShowGridExportDialog(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QStringLiteral("SNS"), false);
+        EXPECT_EQ(GridExportOptions.FileName, sameName ? QStringLiteral("fisso.txt") : QString());
+        EXPECT_EQ(GridExportOptions.Folder, QStringLiteral("/altro/"));
+        EXPECT_TRUE(GridExportOptions.FieldNames);
+    }
+    InstallModalFormRunner(nullptr);
+    // The remembered name is proposed when it is always the same.
+    TFormExpTot form;
+    form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
+    EXPECT_EQ(form.FileNameEdit->text(), QStringLiteral("fisso.txt"));
+}
+
+TEST_F(GridExportDialogTest, CopyPutsTheCheckedColumnsOnTheClipboard)
+{
+    TFormExpTot form;
+    form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QStringLiteral("SNS"), false);
+    form.CopyButtonClick();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("A1\tcaffè"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("Codice")));
+}
+
+TEST_F(GridExportDialogTest, TypingTheFileNameEnablesTheExport)
+{
+    auto* form = new TFormExpTot;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
+    form->show();
+    form->FileNameEdit->clear();
+    EXPECT_FALSE(form->ExportButton->isEnabled());
+    form->FileNameEdit->setFocus();
+    RealKeyClicks(form->FileNameEdit, QStringLiteral("nuovo"));
+    EXPECT_EQ(form->FileNameEdit->text(), QStringLiteral("nuovo"));
+    EXPECT_TRUE(form->ExportButton->isEnabled());
+    form->DeselectAllClick();
+    EXPECT_FALSE(form->ExportButton->isEnabled());
+    form->close();
+}
+
+}  // namespace
+}  // namespace zel
