@@ -85,13 +85,14 @@ public:
                     if (options_.NumberTransform == 2)
                         text.replace(u',', u'.');
                 }
-                if (!options_.FixedWidth)
+                if (!options_.FixedWidth && !qualifier_.isEmpty())
                     text = qualifier_ + text + qualifier_;
                 if (replaceSeparator_ && text.contains(separator_))
                     text = ReplaceAllText(text, separator_, QStringLiteral(" "));
                 if (options_.FixedWidth)
-                    text = PadRightBlanksCut(text, width_[c]);
-                line += text;
+                    line += PadRightBlanksCut(text, width_[c]);
+                else
+                    line += text;
                 if (newLinePerField)
                     line += QStringLiteral("\r\n");
                 else
@@ -164,8 +165,18 @@ bool WriteGridExportFile(const QString& path, const GridExportTable& table, cons
     TextFile file;
     if (!file.OpenRewrite(path))
         return false;
-    // Line ends are in the row texts already: each row is written as it is.
-    GridExportRun(table, checked, options).Write([&](const QString& line) { file.Write(line); });
+    // Line ends are in the row texts already. Rows go to the file in large pieces: the code-page
+    // conversion costs most per call.
+    QString pending;
+    GridExportRun(table, checked, options).Write([&](const QString& line) {
+        pending += line;
+        if (pending.size() >= 32768) {
+            file.Write(pending);
+            pending.clear();
+        }
+    });
+    if (!pending.isEmpty())
+        file.Write(pending);
     return file.Close();
 }
 
