@@ -1,0 +1,96 @@
+// A document layout is read before every document printed, also in a batch of hundreds, and written
+// by each confirmation of the layout editor. A layout with every slot of every block in use (the
+// largest a layout gets, about 12,000 lines) is read and written beside the floor of the same
+// bytes: the bare read(2) of the file, and the write(2) of its bytes to a temporary file flushed to
+// disk and renamed over the layout, which is what any safe save must do.
+#include "bench/bench_ratio.h"
+#include "core/program_folders.h"
+#include "printing/layout_file.h"
+#include "printing/layout_model.h"
+#include "printing/tests/layout_samples.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+struct LayoutFolder {
+    QTemporaryDir dir;
+    QString file;
+
+    LayoutFolder()
+    {
+        zel::DataFolder = dir.path() + QLatin1Char('/');
+        zel::ArchiveRootFolder = zel::DataFolder;
+        zel::SysFolder = zel::DataFolder;
+        file = zel::LayoutFilePath(QStringLiteral("Fattura"), QStringLiteral("Pdp"));
+        zel::LayoutModel = *zel::test::SampleLayout();
+        zel::WriteLayoutFile(file);
+    }
+};
+
+void ReadWholeFile(const QByteArray& path, std::vector<char>& bytes)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    bytes.resize(size_t(::lseek(fd, 0, SEEK_END)));
+    ::lseek(fd, 0, SEEK_SET);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+}
+
+void SafeWrite(const QByteArray& path, const std::vector<char>& bytes)
+{
+    const QByteArray temporary = path + ".floor.tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), path.constData());
+}
+
+void ReadLayoutBesideRawRead(benchmark::State& state)
+{
+    LayoutFolder folder;
+    const QByteArray path = QFile::encodeName(folder.file);
+    std::vector<char> bytes;
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::LoadLayoutFile(folder.file)); },
+        [&] {
+            ReadWholeFile(path, bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        });
+    state.counters["bytes"] = double(QFile(folder.file).size());
+}
+BENCHMARK(ReadLayoutBesideRawRead)->Unit(benchmark::kMicrosecond);
+
+void WriteLayoutBesideRawWrite(benchmark::State& state)
+{
+    LayoutFolder folder;
+    const QByteArray path = QFile::encodeName(folder.file);
+    const QByteArray floorPath = QFile::encodeName(folder.dir.path() + QStringLiteral("/Floor.Pdp"));
+    std::vector<char> bytes;
+    ReadWholeFile(path, bytes);
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::WriteLayoutFile(folder.file)); },
+        [&] { SafeWrite(floorPath, bytes); });
+}
+BENCHMARK(WriteLayoutBesideRawWrite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

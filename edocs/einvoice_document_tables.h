@@ -1,0 +1,39 @@
+#pragma once
+
+// The tables of the current document's e-invoice data form (`TFormDocXml`) as the document's
+// stored e-invoice data fill them: the printing of a document reads its reasons, payment details,
+// progress reports, attachments and related documents from here.
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace zel {
+
+// The rows of one grid of the form, each a list of cells; row 0 is the grid's caption row.
+using EInvoiceTable = std::vector<QStringList>;
+
+struct EInvoiceRelatedSection {
+    bool Ticked = false;
+    EInvoiceTable Rows;  // columns 0..6: line, number, date, id, code, CUP, CIG
+};
+
+struct EInvoiceDocumentTables {
+    EInvoiceTable Reasons;         // "Causale": column 0, rows 1 to 3
+    EInvoiceTable PaymentDetails;  // column 1 the payment method code, columns 4 to 7 the details
+    QStringList PaymentMethods;    // the form's list of payment methods, code first ("MP05 bonifico")
+    bool SalTicked = false;
+    EInvoiceTable Sal;  // progress reports: first column
+    bool AttachmentsTicked = false;
+    EInvoiceTable Attachments;  // first column
+    // "Dati Ordine di Acquisto", "Dati Contratto", "Dati Convenzione", "Dati Ricezione" and
+    // "Dati Fatture Collegate  (nei casi di Note di Credito o Fatture di conguaglio)".
+    std::array<EInvoiceRelatedSection, 5> RelatedDocuments;
+};
+
+// pending: the e-invoice data form and `UnpackDocumentEInvoiceData` fill these from the document's
+// stored data; until they exist the tables stay empty.
+extern EInvoiceDocumentTables& EInvoiceDocumentData;
+
+}  // namespace zel
