@@ -267,7 +267,7 @@ void TFormInser::BuildWidgets()
     DeleteAllBox = newCheckBox(QStringLiteral("cancella tutti"), this);
     ArticleColourPanel = new QLabel(QStringLiteral("Colore articolo"), this);
     ArticleColourPanel->setAutoFillBackground(true);
-    SupportCallPanel = new QWidget(this);
+    SupportCallPanel = new TSupportCallPanel(this);
     SupportCallTimer = new QTimer(this);
     SupportCallTimer->setInterval(1000);
     for (QWidget* w : std::initializer_list<QWidget*>{MainButton, CloseButton, NoteButton, StatementButton,

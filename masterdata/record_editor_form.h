@@ -37,6 +37,7 @@ namespace zel {
 
 class RadioGroupBox;
 class TFrameVsFt;
+class TSupportCallPanel;
 
 class TFormInser : public QDialog {
     Q_OBJECT
@@ -72,7 +73,7 @@ public:
     QPushButton* PhotoCopyButton = nullptr;    // "Copia"
     QPushButton* PhotoLoadButton = nullptr;    // "Car&ica"
     QCheckBox* LoadForAllBox = nullptr;  // "Carica l'immagine e salva il tutto per tutti i restanti elementi."
-    QWidget* SupportCallPanel = nullptr;     // filled by the support-call panel
+    TSupportCallPanel* SupportCallPanel = nullptr;  // the support-call panel (customers)
     QTimer* SupportCallTimer = nullptr;      // its stopwatch, 1000 ms
 
     // --- Labels ------------------------------------------------------------------------------
