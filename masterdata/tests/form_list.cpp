@@ -15,6 +15,8 @@
 #include "masterdata/search_window.h"
 #include "masterdata/table_row_picker.h"
 #include "masterdata/size_colour_entry.h"
+#include "masterdata/support_call_register_form.h"
+#include "masterdata/support_call_search_form.h"
 #include "masterdata/town_list_form.h"
 #include "core/http_client.h"
 #include "testsupport/form_check.h"
@@ -85,6 +87,28 @@ const test::FormListing masterdataForms{
              return HttpReply{true, QStringLiteral("0123456789"), {}};
          });
          return new TFormIndcPA;
+     }},
+    {QStringLiteral("TFormHotLine insert"), [] {
+         auto* form = new TFormHotLine;
+         form->PrepareRegister(kHotLineInsert, 6, QStringLiteral("ROSSI"), QStringLiteral("MARIO"),
+                               QStringLiteral("ZEL"), QStringLiteral("12"));
+         return form;
+     }},
+    {QStringLiteral("TFormHotLine totals"), [] {
+         auto* form = new TFormHotLine;
+         form->PrepareRegister(kHotLineView, 6, QString(), QString(), QString(), QStringLiteral("12"));
+         return form;
+     }},
+    {QStringLiteral("TFormHotRic"), [] {
+         auto* form = new TFormHotRic;
+         form->PrepareSearch(QStringLiteral("12"), QStringLiteral("ROSSI"), QString(), 1000, QString());
+         return form;
+     }},
+    {QStringLiteral("TFormHotRic charts"), [] {
+         auto* form = new TFormHotRic;
+         form->PrepareSearch(QStringLiteral("12"), QStringLiteral("ROSSI"), QString(), 1000, QString());
+         form->MainPages->setCurrentWidget(form->ChartsPage);
+         return form;
      }},
 };
 
