@@ -1,13 +1,392 @@
 #include "shell/article_import.h"
 
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/personalisation.h"
+#include "archive/record_file.h"
+#include "core/file_io.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/text_utils.h"
+
+#include <algorithm>
 
 namespace zel {
 
-void ShowArticleImport(RecArchivio* /*articles*/, int /*mode*/)
+namespace {
+
+constexpr int kArticleImportNameLine = 262;
+constexpr int kReserveLines = 30;
+constexpr int kRowReserveLines = 10;
+const QString kEndMark = QStringLiteral("#Fine#");
+
+bool StartsWithYes(const QString& text)
 {
-    // pending: the article import.
-    ShowNotYetAvailable();
+    return text.startsWith(u'S') || text.startsWith(u's');
+}
+
+int RoleField(const RecArchivio* archive, int role)
+{
+    const int field = archive->DAT.CorrCampiDef3[std::size_t(role)];
+    return field >= 1 && field <= archive->Arita ? field : 0;
+}
+
+// A whole number as written; failed for anything else.
+int ParseWholeNumber(const QString& text, bool& failed)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    failed = !ok;
+    return ok ? value : 0;
+}
+
+// Trimmed of every character below code 33 at both ends.
+QString TrimBelow33(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() < 33)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() < 33)
+        --to;
+    return text.mid(from, to - from);
+}
+
+}  // namespace
+
+QString& ArticleImportParameterName()
+{
+    return PersonalisationText(kArticleImportNameLine);
+}
+
+QString ArticleImportParameterPath(const QString& name)
+{
+    return JoinSysFolder(name.trimmed() + QStringLiteral(".ida"));
+}
+
+void InitialiseArticleImportGrid(const RecArchivio* archive, ArticleImportSetup& setup)
+{
+    setup.grid.assign(std::size_t(archive ? archive->Arita : 0) + 1, {});
+    auto& captions = setup.grid[0];
+    captions[kArticleColumnNumber] = QStringLiteral("N");
+    captions[kArticleColumnName] = QStringLiteral("Nome campo");
+    captions[kArticleColumnPosition] = QStringLiteral("posiz. DA");
+    captions[kArticleColumnLength] = QStringLiteral("lunghezza");
+    captions[kArticleColumnRead] = setup.newArticles ? QStringLiteral("leggi S/N") : QStringLiteral("aggiorna S/N");
+    if (setup.newArticles) {
+        captions[kArticleColumnInitialise] = QStringLiteral("iniz. S/N");
+        captions[kArticleColumnValue] = QStringLiteral("valore da assegnare");
+    }
+    for (std::size_t f = 1; f < setup.grid.size(); ++f) {
+        setup.grid[f][kArticleColumnNumber] = QString::number(f);
+        setup.grid[f][kArticleColumnName] = archive->DatiCampi[f].NomeCampo;
+    }
+}
+
+bool SaveArticleImportParameters(const QString& path, const ArticleImportSetup& setup)
+{
+    TextFile file;
+    if (!file.OpenRewrite(path)) {
+        TakeIOResult();
+        return false;
+    }
+    const auto integer = [](int value) { return value == 0 ? QString() : QString::number(value); };
+    const auto flag = [](bool value) { return value ? QStringLiteral("1") : QString(); };
+    const auto reserve = [&file](int count) {
+        for (int i = 0; i < count; ++i)
+            file.WriteLine(QStringLiteral("0"));
+        file.WriteLine(kEndMark);
+    };
+    try {
+        file.WriteLine(RemoveControlCharsTrim(setup.dataFile));
+        file.WriteLine(RemoveControlCharsTrim(setup.prefix));
+        file.WriteLine(integer(setup.keyChoice));
+        reserve(kReserveLines);
+        file.WriteLine(flag(setup.prefixOn));
+        file.WriteLine(flag(setup.confirmEach));
+        file.WriteLine(flag(setup.skipFirst));
+        file.WriteLine(integer(setup.skipLines));
+        reserve(kReserveLines);
+        for (std::size_t r = 1; r < setup.grid.size(); ++r) {
+            for (int c = kArticleColumnPosition; c <= setup.LastColumn(); ++c)
+                file.WriteLine(RemoveControlCharsTrim(setup.grid[r][std::size_t(c)]));
+            reserve(kRowReserveLines);
+        }
+        reserve(kReserveLines);
+    } catch (const IoError&) {
+        return false;
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+bool LoadArticleImportParameters(const QString& path, ArticleImportSetup& setup)
+{
+    TextFile file;
+    if (!file.OpenRead(FindExistingPath(path))) {
+        TakeIOResult();
+        return false;
+    }
+    bool numericError = false;
+    const auto next = [&file] { return file.AtEnd() ? QString() : file.ReadLine().trimmed(); };
+    const auto integer = [&](int low, int high) {
+        const QString text = next();
+        if (text.isEmpty())
+            return std::clamp(0, low, high);
+        bool failed = false;
+        const int value = ParseWholeNumber(text, failed);
+        numericError = numericError || failed;
+        return std::clamp(failed ? 0 : value, low, high);
+    };
+    const auto flag = [&] { return integer(-1, 1) > 0; };
+    const auto skipToEnd = [&file] {
+        while (!file.AtEnd() && file.ReadLine().trimmed() != kEndMark) {
+        }
+    };
+    ArticleImportSetup loaded = setup;
+    try {
+        loaded.dataFile = next();
+        loaded.prefix = next();
+        loaded.keyChoice = integer(kArticleKeyCode, kArticleKeyBarcode);
+        skipToEnd();
+        loaded.prefixOn = flag();
+        loaded.confirmEach = flag();
+        loaded.skipFirst = flag();
+        loaded.skipLines = integer(0, 999999);
+        skipToEnd();
+        for (std::size_t r = 1; r < loaded.grid.size(); ++r) {
+            for (int c = kArticleColumnPosition; c <= loaded.LastColumn(); ++c)
+                loaded.grid[r][std::size_t(c)] = next();
+            skipToEnd();
+        }
+        skipToEnd();
+    } catch (const IoError&) {
+        TakeIOResult();
+        return false;
+    }
+    file.Close();
+    TakeIOResult();
+    setup = loaded;
+    ReportNumericError(numericError, path);
+    return true;
+}
+
+int ContaRighe(const QString& path)
+{
+    TextFile file;
+    if (IsBlank(path) || !file.OpenRead(FindExistingPath(path))) {
+        TakeIOResult();
+        return 0;
+    }
+    int count = 0;
+    try {
+        while (!file.AtEnd()) {
+            file.ReadRawLine();
+            ++count;
+        }
+    } catch (const IoError&) {
+    }
+    file.Close();
+    TakeIOResult();
+    return count;
+}
+
+ArticleImportRun::ArticleImportRun(RecArchivio* archive, const ArticleImportSetup& setup)
+    : archive_(archive), setup_(setup)
+{
+}
+
+void ArticleImportRun::Prepare()
+{
+    const int count = archive_->Arita;
+    read_.assign(std::size_t(count) + 1, false);
+    initialise_.assign(std::size_t(count) + 1, false);
+    for (int f = 1; f <= count && f < int(setup_.grid.size()); ++f) {
+        const auto& row = setup_.grid[std::size_t(f)];
+        read_[std::size_t(f)] = StartsWithYes(row[kArticleColumnRead].trimmed()) && IsNotBlank(row[kArticleColumnPosition])
+                                && IsNotBlank(row[kArticleColumnLength]);
+        initialise_[std::size_t(f)] = setup_.newArticles && StartsWithYes(row[kArticleColumnInitialise].trimmed())
+                                      && IsNotBlank(row[kArticleColumnValue]);
+    }
+    matchFields_.clear();
+    switch (setup_.keyChoice) {
+    case kArticleKeyCode:
+        keyField_ = RoleField(archive_, 1);
+        prefixField_ = RoleField(archive_, 14);
+        matchFields_.push_back(keyField_);
+        break;
+    case kArticleKeyBarcode:
+        keyField_ = RoleField(archive_, 2);
+        prefixField_ = RoleField(archive_, 1);
+        matchFields_.push_back(keyField_);
+        break;
+    default: {
+        // The supplier codes: the field of the role and the further ones at the archive's step.
+        keyField_ = RoleField(archive_, 14);
+        prefixField_ = RoleField(archive_, 1);
+        const int step = std::max(1, archive_->DAT.PasCodFornit);
+        const int codes = std::max(1, archive_->DAT.NumCodFornit);
+        for (int k = 0; k < codes && keyField_ > 0 && keyField_ + k * step <= archive_->Arita; ++k)
+            matchFields_.push_back(keyField_ + k * step);
+        break;
+    }
+    }
+    descriptionField_ = RoleField(archive_, 3);
+    numericError_ = false;
+    stop_ = false;
+    linesWithKey_ = 0;
+    written_ = 0;
+    record_ = QString(kBlankRecordLength, u' ');
+}
+
+QString ArticleImportRun::ReadFieldValue(int f)
+{
+    if (f < 1 || f >= int(setup_.grid.size()) || f > archive_->Arita)
+        return QString();
+    const auto& row = setup_.grid[std::size_t(f)];
+    bool failed = false;
+    const auto number = [&failed](const QString& cell) {
+        const QString text = cell.trimmed();
+        if (text.isEmpty())
+            return 0;
+        bool bad = false;
+        const int value = ParseWholeNumber(text, bad);
+        failed = failed || bad;
+        return bad ? 0 : value;
+    };
+    const int position = number(row[kArticleColumnPosition]);
+    const int length = number(row[kArticleColumnLength]);
+    QString value;
+    if (position > 0 && length > 0)
+        value = TrimBelow33(line_.mid(position - 1, length));
+    // Asked at every occurrence: "No" leaves the flag set, which ends the run.
+    if (failed) {
+        numericError_ = true;
+        if (AskYesNo(QStringLiteral("Errore nei dati numerici, continuo")))
+            numericError_ = false;
+    }
+    return value;
+}
+
+ELEM* ArticleImportRun::FindArticle(const QString& key)
+{
+    const QString wanted = key.trimmed().toUpper();
+    if (wanted.isEmpty())
+        return nullptr;
+    // The first field that finds an article wins.
+    for (int field : matchFields_) {
+        if (field < 1)
+            continue;
+        for (ELEM& element : archive_->Elements) {
+            if (!setup_.newArticles && !element.ValidoSel)
+                continue;
+            if (GetElementFieldText(archive_, &element, field).trimmed().toUpper() == wanted)
+                return &element;
+        }
+    }
+    return nullptr;
+}
+
+bool ArticleImportRun::Confirm()
+{
+    if (!setup_.confirmEach)
+        return true;
+    const int answer =
+        AskQuestionDialog(QString(), ReadFieldValue(descriptionField_) + QStringLiteral(", confermi"), false, true);
+    if (answer == kAnswerYes)
+        return true;
+    if (answer != kAnswerNo)
+        stop_ = true;
+    return false;
+}
+
+void ArticleImportRun::Insert(const QString& key)
+{
+    for (int f = 1; f <= archive_->Arita; ++f) {
+        QString value;
+        if (f == prefixField_ && setup_.prefixOn)
+            value = setup_.prefix + key;
+        else if (read_[std::size_t(f)])
+            value = ReadFieldValue(f);
+        else if (initialise_[std::size_t(f)])
+            value = setup_.grid[std::size_t(f)][kArticleColumnValue];
+        else
+            continue;
+        SetArchiveFieldText(archive_, record_, value, f);
+    }
+    const QString text = record_;
+    record_ = QString(kBlankRecordLength, u' ');
+    if (numericError_ || stop_)
+        return;
+    ELEM element;
+    element.STR_ELEM.set(text);
+    element.CodiceInt = NextInternalCode(archive_);
+    element.NumCodAuto = -1;
+    element.NREC_FILE1 = kNoRecordLink;
+    std::int32_t number = element.CodiceInt;
+    if (!ApriArchivio(archive_, true, false))
+        return;  // refused: the engine has said why
+    element.NUM_REC = AppendArchiveRecord(archive_, text, number, MultiUserMode);
+    CHIUDI_ARC_REC(archive_);
+    element.CodiceInt = number;
+    element.ValidoGrd = true;
+    element.ValidoSel = true;
+    archive_->Elements.append(std::move(element));
+    ++written_;
+}
+
+void ArticleImportRun::Update(ELEM* article)
+{
+    REC_254 record;
+    ReadElementRecord(archive_, article, record);
+    for (int f = 1; f <= archive_->Arita; ++f) {
+        if (read_[std::size_t(f)])
+            SetArchiveFieldText(archive_, record.s, ReadFieldValue(f), f);
+    }
+    if (numericError_)
+        return;
+    if (SaveElementRecord(archive_, article, record.s))
+        ++written_;
+}
+
+bool ArticleImportRun::ImportaAggiorna()
+{
+    if (!archive_ || IsBlank(setup_.dataFile))
+        return false;
+    TextFile file;
+    if (!file.OpenRead(FindExistingPath(setup_.dataFile.trimmed()))) {
+        CheckReadIOResult(QStringLiteral("ImportaAggiorna"));
+        ShowError(QStringLiteral("Nell'apertura del file ") + setup_.dataFile);
+        return false;
+    }
+    Prepare();
+    if (setup_.skipFirst) {
+        for (int i = 0; i < setup_.skipLines && !file.AtEnd(); ++i)
+            file.ReadRawLine();
+    }
+    while (!file.AtEnd() && !numericError_ && !stop_) {
+        line_ = file.ReadLine();
+        const QString key = ReadFieldValue(keyField_);
+        if (numericError_ || IsBlank(key))
+            continue;
+        ELEM* article = FindArticle(key);
+        ++linesWithKey_;
+        if (lineRead)
+            lineRead(linesWithKey_, line_);
+        if (setup_.newArticles) {
+            if (!article && Confirm())
+                Insert(key);
+        } else if (article && Confirm()) {
+            Update(article);
+        }
+    }
+    file.Close();
+    TakeIOResult();
+    return true;
 }
 
 }  // namespace zel

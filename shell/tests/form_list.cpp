@@ -10,6 +10,7 @@
 #include "core/shared_names.h"
 #include "core/system_settings.h"
 #include "shell/archive_duplicate.h"
+#include "shell/article_import.h"
 #include "shell/backup_dialog.h"
 #include "shell/archive_parameters.h"
 #include "shell/company_list_form.h"
@@ -230,6 +231,14 @@ const test::FormListing utilityForms{
     {QStringLiteral("TFormDuplicaArch fields"), [] {
          auto* form = new TFormDuplicaArch(kArchiveCopyElements);
          form->PageControl1->setCurrentWidget(form->TabSheetCampi);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormImportaDati"), [] {
+         return static_cast<QWidget*>(new TFormImportaDati(ImportArchive(), true));
+     }},
+    {QStringLiteral("TFormImportaDati update"), [] {
+         auto* form = new TFormImportaDati(ImportArchive(), false);
+         form->EditFileDati->setText(QStringLiteral("listino.txt"));
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormImpTxt"), [] { return static_cast<QWidget*>(new TFormImpTxt(ImportArchive(), true)); }},

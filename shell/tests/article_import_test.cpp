@@ -1,0 +1,334 @@
+// Article import and price update: the three keys (the supplier codes tried field by field), the
+// prefix of new codes, blank keys, the ".ida" parameter file read across the two dialogs, the
+// numeric-error question and the dialog run with its grid typed into.
+#include "shell/article_import.h"
+
+#include "archive/archive_load.h"
+#include "archive/field_values.h"
+#include "archive/file_dialogs.h"
+#include "archive/personalisation.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/radio_group.h"
+#include "core/windows1252.h"
+#include "testsupport/form_check.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <functional>
+#include <vector>
+
+namespace zel {
+namespace {
+
+// Code, barcode, description, price, supplier code 1, note, supplier code 2, note, supplier code 3.
+constexpr int kWidths[] = {16, 13, 20, 10, 8, 5, 8, 5, 8};
+
+class ArticleImportTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        SetPersonalisationDefaults();
+        std::vector<test::FieldSpec> fields;
+        const char* names[] = {"Codice", "Barre", "Descrizione", "Prezzo", "Forn1", "Note", "Forn2", "Note2", "Forn3"};
+        int start = 1;
+        for (int i = 0; i < 9; ++i) {
+            fields.push_back({names[i], start, kWidths[i]});
+            start += kWidths[i];
+        }
+        recordClass = GetRecordClassOfLength(start - 1);
+        writeStructure("ARTICOLI", fields, 2, recordClass);
+        // The second supplier code of the second article and the third of the first are both S200.
+        writeRecords("ARTICOLI", recordClass,
+                     {{1, record({"A2", "8000000000028", "Dado", "2,00", "F300", "", "", "", "S200"})},
+                      {2, record({"A1", "8000000000011", "Vite", "1,00", "F100", "", "S200", "", ""})}},
+                     AArticoli78);
+        NewArchiveDescriptor(ArticlesArchive, AArticoli78, "ARTICOLI");
+        ASSERT_TRUE(LoadArchive(articles(), "ARTICOLI", false, true));
+        auto& roles = articles()->DAT.CorrCampiDef3;
+        roles = {};
+        roles[1] = 1;
+        roles[2] = 2;
+        roles[3] = 3;
+        roles[6] = 4;
+        roles[14] = 5;
+        articles()->DAT.NumCodFornit = 3;
+        articles()->DAT.PasCodFornit = 2;
+        articles()->DAT.NomeElementi2p = "Articoli";
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        InstallFileDialogChooser(nullptr);
+        ArticlesArchive.reset();
+        ArchiveFolderTest::TearDown();
+    }
+
+    static RecArchivio* articles() { return ArticlesArchive.get(); }
+    static QString record(const QStringList& values)
+    {
+        QString text;
+        for (int i = 0; i < 9; ++i)
+            text += values.value(i).leftJustified(kWidths[i], u' ', true);
+        return text;
+    }
+    ArticleImportSetup setup(bool newArticles, int key)
+    {
+        ArticleImportSetup s;
+        s.newArticles = newArticles;
+        InitialiseArticleImportGrid(articles(), s);
+        s.keyChoice = key;
+        s.skipFirst = false;
+        s.prefixOn = false;
+        return s;
+    }
+    static void map(ArticleImportSetup& s, int field, int position, int length)
+    {
+        s.grid[std::size_t(field)][kArticleColumnPosition] = QString::number(position);
+        s.grid[std::size_t(field)][kArticleColumnLength] = QString::number(length);
+        s.grid[std::size_t(field)][kArticleColumnRead] = "S";
+    }
+    void writeLines(const QString& file, const QStringList& lines)
+    {
+        writeFile(file, EncodeWindows1252(lines.join("\r\n") + "\r\n"));
+    }
+    // Field f of every record on disk, trimmed.
+    QStringList column(int field) const
+    {
+        QStringList values;
+        for (const ArchiveRecord& r : recordsOnDisk("ARTICOLI.A1R", recordClass))
+            values << GetArchiveFieldText(ArticlesArchive.get(), r.text, field).trimmed();
+        return values;
+    }
+
+    int recordClass = 0;
+};
+
+TEST_F(ArticleImportTest, TheSupplierCodesAreTriedFieldByField)
+{
+    writeLines("listino.txt", {"S200    12,50", "F100    9,99", "ZZZ     1,00"});
+    ArticleImportSetup s = setup(false, kArticleKeySupplierCode);
+    s.dataFile = path("listino.txt");
+    map(s, 5, 1, 8);   // the key, from the first supplier-code row
+    s.grid[5][kArticleColumnRead] = "N";
+    map(s, 4, 9, 10);  // the price
+    for (ELEM& article : articles()->Elements)
+        article.ValidoSel = true;
+    ArticleImportRun run(articles(), s);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    // S200 is the second code of A1 before it is the third code of A2; F100 the first code of A1.
+    EXPECT_EQ(column(1), QStringList({"A2", "A1"}));
+    EXPECT_EQ(column(4), QStringList({"2,00", "9,99"}));
+    EXPECT_EQ(run.LinesWithKey(), 3);
+
+    // An update looks only among the searched articles.
+    for (ELEM& article : articles()->Elements)
+        article.ValidoSel = article.CodiceInt == 1;
+    writeLines("listino.txt", {"S200    7,00"});
+    ArticleImportRun second(articles(), s);
+    ASSERT_TRUE(second.ImportaAggiorna());
+    EXPECT_EQ(column(4), QStringList({"7,00", "9,99"}));
+}
+
+TEST_F(ArticleImportTest, NewArticlesTakeThePrefixWhereTheKeySays)
+{
+    struct Case {
+        int key;
+        QString line;
+        QString known;
+        int codeField, prefixedField;
+        QString code, prefixed;
+    };
+    const std::vector<Case> cases = {
+        // With the barcode the prefix and the barcode make the article code.
+        {kArticleKeyBarcode, "8000000000099 Bullone", "8000000000011 Esistente", 1, 1, "X-8000000000099", "X-8000000000099"},
+        // With the article code the prefix and the code go into the supplier code.
+        {kArticleKeyCode, "B77           Rondella", "A1            Esistente", 1, 5, "B77", "X-B77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        writeLines("nuovi.txt", {"intestazione", c.line, c.known});
+        ArticleImportSetup s = setup(true, c.key);
+        s.dataFile = path("nuovi.txt");
+        s.skipFirst = true;
+        s.skipLines = 1;
+        s.prefixOn = true;
+        s.prefix = "X-";
+        if (c.key == kArticleKeyBarcode)
+            map(s, 2, 1, 13);
+        else
+            map(s, 1, 1, 13);
+        map(s, 3, 15, 20);
+        s.grid[6][kArticleColumnInitialise] = "s";
+        s.grid[6][kArticleColumnValue] = "NEW";
+        const int before = int(articles()->Elements.size());
+        ArticleImportRun run(articles(), s);
+        ASSERT_TRUE(run.ImportaAggiorna());
+        ASSERT_EQ(int(articles()->Elements.size()), before + 1);  // the known article is left alone
+        const QStringList codes = column(c.codeField);
+        EXPECT_EQ(codes.last(), c.code);
+        EXPECT_EQ(column(c.prefixedField).last(), c.prefixed);
+        EXPECT_EQ(column(3).last(), c.key == kArticleKeyBarcode ? "Bullone" : "Rondella");
+        EXPECT_EQ(column(6).last(), "NEW");
+        const ELEM* added = articles()->Elements.last();
+        EXPECT_TRUE(added->ValidoSel);
+        EXPECT_GT(added->CodiceInt, 2);
+    }
+}
+
+TEST_F(ArticleImportTest, ABlankKeyIsSkippedAndNotCounted)
+{
+    writeLines("nuovi.txt", {"", "              senza codice", "C9            Nuovo"});
+    ArticleImportSetup s = setup(true, kArticleKeyCode);
+    s.dataFile = path("nuovi.txt");
+    map(s, 1, 1, 13);
+    map(s, 3, 15, 20);
+    std::vector<int> counts;
+    ArticleImportRun run(articles(), s);
+    run.lineRead = [&counts](int count, const QString&) { counts.push_back(count); };
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(counts, std::vector<int>({1}));
+    EXPECT_EQ(column(1), QStringList({"A2", "A1", "C9"}));
+}
+
+TEST_F(ArticleImportTest, ABadPositionIsAskedAboutAtEveryLine)
+{
+    writeLines("nuovi.txt", {"C1 uno", "C2 due", "C3 tre"});
+    ArticleImportSetup s = setup(true, kArticleKeyCode);
+    s.dataFile = path("nuovi.txt");
+    map(s, 1, 1, 2);
+    s.grid[3][kArticleColumnPosition] = "4a";
+    s.grid[3][kArticleColumnLength] = "3";
+    s.grid[3][kArticleColumnRead] = "S";
+    dialogs().QueueAnswer(kAnswerYes);
+    dialogs().QueueAnswer(kAnswerNo);
+    ArticleImportRun run(articles(), s);
+    ASSERT_TRUE(run.ImportaAggiorna());
+    EXPECT_EQ(dialogs().texts().filter("Errore nei dati numerici, continuo").size(), 2);
+    // "Sì" goes on with the field left empty, "No" ends the run before the second article.
+    EXPECT_EQ(column(1), QStringList({"A2", "A1", "C1"}));
+    EXPECT_TRUE(run.Stopped());
+}
+
+TEST_F(ArticleImportTest, AnUpdateParameterFileIsReadByTheNewArticlesDialog)
+{
+    ArticleImportSetup update = setup(false, kArticleKeyBarcode);
+    update.dataFile = "listino.txt";
+    update.confirmEach = true;
+    update.skipFirst = true;
+    update.skipLines = 3;
+    map(update, 4, 30, 8);
+    const QString path = ArticleImportParameterPath("Prezzi");
+    ASSERT_TRUE(SaveArticleImportParameters(path, update));
+    const QStringList lines = QString::fromLatin1(readFile("Dati/Sys/Prezzi.ida")).split("\r\n");
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"listino.txt", "", "2", "0"}));
+    EXPECT_EQ(lines[33], "#Fine#");
+    EXPECT_EQ(lines.mid(34, 5), QStringList({"", "1", "1", "3", "0"}));
+    EXPECT_EQ(lines[68], "#Fine#");
+
+    ArticleImportSetup loaded = setup(true, kArticleKeySupplierCode);
+    ASSERT_TRUE(LoadArticleImportParameters(path, loaded));
+    EXPECT_EQ(loaded.keyChoice, kArticleKeyBarcode);
+    EXPECT_TRUE(loaded.confirmEach);
+    EXPECT_EQ(loaded.skipLines, 3);
+    EXPECT_EQ(loaded.grid[4][kArticleColumnPosition], "30");
+    EXPECT_EQ(loaded.grid[4][kArticleColumnRead], "S");
+    // The two extra values of every row come from the reserve lines.
+    EXPECT_EQ(loaded.grid[4][kArticleColumnInitialise], "0");
+    EXPECT_EQ(loaded.grid[9][kArticleColumnValue], "0");
+
+    // A file cut short reads as empty past its end; a bad number names the file.
+    writeFile("Dati/Sys/Corto.ida", "dati.txt\r\nP-\r\nx\r\n");
+    ArticleImportSetup cut = setup(true, kArticleKeySupplierCode);
+    cut.grid[2][kArticleColumnPosition] = "7";
+    ASSERT_TRUE(LoadArticleImportParameters(ArticleImportParameterPath("Corto"), cut));
+    EXPECT_EQ(cut.prefix, "P-");
+    EXPECT_EQ(cut.keyChoice, kArticleKeyCode);
+    EXPECT_FALSE(cut.skipFirst);
+    EXPECT_EQ(cut.grid[2][kArticleColumnPosition], "");
+    EXPECT_TRUE(dialogs().texts().last().endsWith("Dati numerici errati -> " + ArticleImportParameterPath("Corto")));
+    EXPECT_FALSE(LoadArticleImportParameters(ArticleImportParameterPath("Manca"), cut));
+}
+
+TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
+{
+    writeLines("nuovi.txt", {"Codice Descrizione", "N1     Chiodo"});
+    ArticleImportParameterName().clear();
+    InstallModalFormRunner([this](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormImportaDati*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        EXPECT_EQ(form->windowTitle(), "Importa Nuovi Articoli");
+        EXPECT_EQ(form->EditParametri->text(), "ParamImporta");
+        // The defaults when no parameter file exists.
+        EXPECT_EQ(form->RadioGroupChiave->itemIndex(), kArticleKeySupplierCode);
+        EXPECT_TRUE(form->CheckBoxPrefisso->isChecked());
+        EXPECT_TRUE(form->CheckBoxSalta->isChecked());
+        EXPECT_EQ(form->SpinEditSalta->value(), 1);
+        EXPECT_FALSE(form->BitBtnImporta->isVisibleTo(form));
+        form->RadioGroupChiave->setItemIndex(kArticleKeyCode);
+        test::RealClick(form->CheckBoxPrefisso);
+        EXPECT_FALSE(form->EditPrefisso->isVisibleTo(form));
+        QTableWidget* grid = form->StringGrid1;
+        const auto type = [grid](int row, int column, const QString& text) {
+            grid->setFocus();
+            grid->setCurrentCell(row, column);
+            test::RealKeyClicks(grid, text);
+            test::RealKeyClick(grid, Qt::Key_Return);
+        };
+        type(1, kArticleColumnPosition, "1");
+        type(1, kArticleColumnLength, "6");
+        type(1, kArticleColumnRead, "S");
+        type(3, kArticleColumnPosition, "8");
+        type(3, kArticleColumnLength, "20");
+        type(3, kArticleColumnRead, "s");
+        EXPECT_EQ(GridCellText(grid, 3, kArticleColumnLength), "20");
+
+        // A data file that cannot be opened is reported and the dialog stays.
+        form->EditFileDati->setText(path("manca.txt"));
+        EXPECT_TRUE(form->BitBtnImporta->isVisibleTo(form));
+        test::RealClick(form->BitBtnImporta);
+        EXPECT_TRUE(dialogs().texts().last().endsWith("Nell'apertura del file " + path("manca.txt")));
+        EXPECT_TRUE(form->isVisible());
+
+        form->EditFileDati->setText(path("nuovi.txt"));
+        test::RealClick(form->BitBtnImporta);
+        EXPECT_EQ(form->LabelLetti->text(), "Letta riga N. 1");
+        EXPECT_FALSE(form->isVisible());
+        return form->result();
+    });
+    ShowArticleImport(articles(), 1);
+    EXPECT_EQ(column(1), QStringList({"A2", "A1", "N1"}));
+    EXPECT_EQ(column(3).last(), "Chiodo");
+    EXPECT_EQ(ArticleImportParameterName(), "ParamImporta");
+    ArticleImportSetup saved = setup(true, kArticleKeySupplierCode);
+    ASSERT_TRUE(LoadArticleImportParameters(ArticleImportParameterPath("ParamImporta"), saved));
+    EXPECT_EQ(saved.keyChoice, kArticleKeyCode);
+    EXPECT_EQ(saved.grid[3][kArticleColumnLength], "20");
+
+    // An update whose search chooses nothing opens no dialog.
+    int shown = 0;
+    InstallModalFormRunner([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    ArticleImportElementSearch = [](RecArchivio*, const QString& caption) {
+        EXPECT_EQ(caption, "Articoli su cui effettuare l'aggiornamento");
+        return false;
+    };
+    ShowArticleImport(articles(), 0);
+    EXPECT_EQ(shown, 0);
+}
+
+}  // namespace
+}  // namespace zel
