@@ -371,12 +371,7 @@ bool ConvertOldBillOfMaterials()
     return true;
 }
 
-void ConvertOtherEditionData(bool /*deleteOld*/)
-{
-    // pending: the conversion of the other edition's files; a restore from it copies the files as they are.
-}
-
-void ConvertPreviousVersionData(bool deleteOld)
+void RunConversionBatch(bool deleteOld, const std::function<void()>& steps)
 {
     g_run = ConversionRunState();
     g_run.deleteOld = deleteOld;
@@ -388,10 +383,7 @@ void ConvertPreviousVersionData(bool deleteOld)
     AppendConversionLog(QStringLiteral("Inizio della trasformazione dei dati della versione precedente del programma. "
                                        "Elenco degli archivi trasformati:"));
     try {
-        convertStockLedgers();
-        convertPriceLists();
-        convertBillsOfMaterials();
-        ConvertDocumentArchives();
+        steps();
     } catch (const IoError&) {
         // The log keeps no end lines and is not shown; the caller reports the error.
         HideWaitWindow();
@@ -401,6 +393,16 @@ void ConvertPreviousVersionData(bool deleteOld)
     AppendConversionLog(QStringLiteral("> > > > > >   Fine    Trasformazione   < < < < < < "));
     HideWaitWindow();
     ShowRecordHistory(QStringLiteral("Trasformazione dati Versione Precedente"), logName);
+}
+
+void ConvertPreviousVersionData(bool deleteOld)
+{
+    RunConversionBatch(deleteOld, [] {
+        convertStockLedgers();
+        convertPriceLists();
+        convertBillsOfMaterials();
+        ConvertDocumentArchives();
+    });
 }
 
 }  // namespace zel

@@ -46,8 +46,16 @@ bool ConvertRecordFile(const QString& oldPath, int oldSize, const QString& targe
                        const QString& label, const QString& waitText, const RecordMapping& map,
                        bool eraseOld = true);
 
-// The conversion of the other edition's data, for a restore from that edition's installation.
+// The frame of a batch run: the run state reset, the wait message, the log with its start and end
+// lines, and the log shown at the end (not after an IO error, which reaches the caller).
+void RunConversionBatch(bool deleteOld, const std::function<void()>& steps);
+
+// The conversion of the other edition's sales documents (invoices, pro-forma invoices, jobs and
+// quotes, twelve series each) copied in by a restore from that edition, as the same batch run.
 void ConvertOtherEditionData(bool deleteOld);
+// One kind (1..4), year and series (0..11) of the other edition; true when one of its key files
+// was converted. Leaves the document context on that combination.
+bool ConvertOtherEditionSeries(int kind, int year, int series);
 
 // The document step: every year from today's down to 1994, series 0 to 5, kinds 1 to 7.
 void ConvertDocumentArchives();

@@ -22,6 +22,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -634,6 +635,161 @@ TEST_F(DocumentConversionTest, OnlySeriesAToFAreLookedAt)
     EXPECT_TRUE(archiveHas(QStringLiteral("OF_15F8.KEY")));
     EXPECT_FALSE(archiveHas(QStringLiteral("OF_15G8.KEY")));
     EXPECT_TRUE(logTexts().contains(QStringLiteral("Ordini Fornitori anno 2015")));
+}
+
+// --- The other edition -------------------------------------------------------------------------------
+
+// A header of the other edition; its text runs over several of the 18 pieces.
+OldRecord otherHeader(qint32 number, double withholdingTotal, double contributionTotal)
+{
+    OldRecord h(5107);
+    h.i32(0, number).i32(4, 12).u16(8, 4).u16(10, 5).u16(12, 6).i32(14, 15).i32(18, 400);
+    const quint16 date[6] = {10, 3, 2015, 11, 4, 2015};
+    for (int i = 0; i < 6; ++i)
+        h.u16(22 + 2 * i, date[i]);
+    h.f64(34, 5).f64(42, 2).f64(50, 99).f64(58, 98).f64(66, 6).f64(74, withholdingTotal).f64(82, 80).f64(90, 17.6)
+        .f64(98, 103.6).f64(106, contributionTotal).f64(114, 97).f64(122, 11).f64(130, 96).f64(138, 95).f64(146, 20)
+        .f64(154, 4).f64(162, 22).f64(170, 80).f64(202, 22).u8(234, 1).u8(235, 3).u8(236, 1).u8(237, 2).u8(238, 1)
+        .u8(239, 2).u8(240, 5).u8(241, 6).u8(242, 7).u8(243, 8).u16(244, 2015).u16(246, 2016).u8(248, 1).u8(249, 2)
+        .u8(250, 0x0B).u16(251, 9).u16(253, 4).u8(255, 1).i32(5102, number).u8(5106, 'N');
+    QByteArray text = "ROSSI~SECONDA RIGA~VIA ROMA 1~TORINO~RIMESSA DIRETTA~TO~10100~Z1~FATTURA~12/A~01234567890~"
+                      "RSSMRA80A01L219X~REG 5~2|10/04/2015|103,60|~";
+    for (int i = 1; i <= 33; ++i)
+        text += "DOMANDA " + QByteArray::number(i) + "~RISPOSTA " + QByteArray::number(i) + "~";
+    text += "~#$*!~<FatturaElettronica/>~resto";
+    for (int i = 0; i < 18 && i * 254 < text.size(); ++i)
+        h.text(256 + 255 * i, text.mid(i * 254, 254));
+    return h;
+}
+
+OldRecord otherRow(qint32 next, qint32 number, double price)
+{
+    OldRecord r(380);
+    r.i32(0, next).i32(4, number).u8(8, 'N').f64(9, 5).f64(17, 3).f64(25, price).f64(33, 8).f64(41, 22);
+    for (int i = 0; i < 4; ++i)
+        r.i32(49 + 4 * i, 101 + i);
+    r.text(65, "VITE M6 ZINCATA~CODICE~PZ");
+    return r;
+}
+
+class OtherEditionTest : public ConversionTest {
+protected:
+    Rec_TestFatt2v convertHeader(const OldRecord& header)
+    {
+        for (const char* converted : {"FT_15A7.KEY", "FT_15A7.TST"})
+            QFile::remove(path(QStringLiteral("Dati/Archivi/") + converted));
+        writeArchive(QStringLiteral("FA_15A7.KEY"), OldRecord(50).bytes);
+        writeArchive(QStringLiteral("FA_15A7.TST"), header.bytes);
+        EXPECT_TRUE(ConvertOtherEditionSeries(1, 2015, 0));
+        const QByteArray bytes = readArchive(QStringLiteral("FT_15A7.TST"));
+        EXPECT_EQ(bytes.size(), DocumentHeaderRecordSize);
+        raw = bytes;
+        last = DecodeHeaderFileRecord(bytes);
+        return last.REC;
+    }
+    QByteArray raw;
+    FileRec_TestFatt2v last;
+};
+
+TEST_F(OtherEditionTest, HeadersKeepTheirTotalsAndTextsAndDropWhatThisProgramHasNot)
+{
+    const Rec_TestFatt2v h = convertHeader(otherHeader(3, 0, 8));
+    EXPECT_EQ(h.NumDoc, 3);
+    EXPECT_EQ(h.NUM_FATT, 12);
+    EXPECT_EQ(h.CodCli3, 6);
+    EXPECT_EQ(h.NOMECLIFATT, 15);
+    EXPECT_EQ(h.COPASC9, 400);
+    EXPECT_EQ(h.DAA, 2015);
+    EXPECT_EQ(h.IncM, 4);
+    EXPECT_EQ(h.TOT_FATTURA, 103.6);
+    EXPECT_EQ(h.TotaleMerce, 80);  // the taxable total
+    EXPECT_EQ(h.TotaleAcconti, 11);
+    EXPECT_EQ(h.ALQ_IVA[0], 22);
+    // No withholding total: no withholding percentage; the contribution keeps its own.
+    EXPECT_EQ(h.PercRitAcc, 0.0F);
+    EXPECT_EQ(h.PercContrb3, 4.0F);
+    EXPECT_EQ(h.IvaContrb3, 22.0F);
+    EXPECT_EQ(h.Listino, 1);
+    EXPECT_EQ(h.TipoDocForn2, 11);
+    EXPECT_EQ(h.SPEVARIE, 0);
+    EXPECT_FALSE(h.FaseDocFineOk);
+    EXPECT_EQ(h.NumUtenteIns5, 2);
+    EXPECT_EQ(h.CpA, 2016);
+    EXPECT_EQ(h.NumFaseDoc, 4);
+    EXPECT_EQ(quint8(raw.at(269)), 0x0B);  // the flag byte as it was
+    EXPECT_TRUE(h.FatturaPaOk);
+    EXPECT_TRUE(h.SplitPaymentOk);
+    EXPECT_EQ(last.NumDoc, 3);
+    EXPECT_EQ(last.Stato2, 'N');
+    // The texts, the goods destination left empty.
+    EXPECT_EQ(h.DestFattNom2, "SECONDA RIGA");
+    EXPECT_EQ(h.DestMercNom, "");
+    EXPECT_EQ(h.DestFattCit, "TORINO");
+    EXPECT_EQ(h.ALFN_FATT2, "12/A");
+    EXPECT_EQ(h.CodiceFisc, "RSSMRA80A01L219X");
+    EXPECT_EQ(h.sScadDoc, "2|10/04/2015|103,60|");
+    EXPECT_EQ(h.DOMANDE3[32], "DOMANDA 33");
+    EXPECT_EQ(h.RISPOSTE3[0], "RISPOSTA 1");
+    EXPECT_EQ(h.sFattutaPa, "<FatturaElettronica/>~resto");
+
+    const Rec_TestFatt2v other = convertHeader(otherHeader(4, 7, 0));
+    EXPECT_EQ(other.PercRitAcc, 20.0F);
+    EXPECT_EQ(other.PercContrb3, 0.0F);
+}
+
+TEST_F(OtherEditionTest, RowsAreOnePieceAtTheirPrice)
+{
+    writeArchive(QStringLiteral("FP_14C7.KE_"), OldRecord(50).bytes);
+    const OldRecord row = otherRow(99999999, 2, 12.5);
+    writeArchive(QStringLiteral("FP_14C7.DTT"), joined({OldRecord(380).bytes, row.bytes}));
+    writeArchive(QStringLiteral("FP_14C7.DSV"), row.bytes);
+    writeArchive(QStringLiteral("FP_14C7.NID"), "2\r\n");
+    EXPECT_TRUE(ConvertOtherEditionSeries(2, 2014, 2));
+    EXPECT_TRUE(archiveHas(QStringLiteral("DT_14C7.KE_")));
+    EXPECT_FALSE(archiveHas(QStringLiteral("DT_14C7.KEY")));
+    EXPECT_EQ(readArchive(QStringLiteral("DT_14C7.NID")), "2\r\n");
+    const QByteArray rows = readArchive(QStringLiteral("DT_14C7.DTT"));
+    ASSERT_EQ(rows.size(), 2 * DocumentDetailRecordSize);
+    const QByteArray r = rows.mid(DocumentDetailRecordSize);
+    EXPECT_EQ(qFromLittleEndian<qint32>(r.constData()), 99999999);
+    EXPECT_EQ(qFromLittleEndian<qint32>(r.constData() + 4), 2);
+    EXPECT_EQ(r.at(8), 'N');
+    const auto f64 = [&r](int at) {
+        double v;
+        const quint64 b = qFromLittleEndian<quint64>(r.constData() + 9 + at);
+        std::memcpy(&v, &b, 8);
+        return v;
+    };
+    EXPECT_EQ(f64(0), 1.0);    // quantity
+    EXPECT_EQ(f64(8), 0.0);    // packages
+    EXPECT_EQ(f64(16), 12.5);  // price
+    EXPECT_EQ(f64(24), 8.0);
+    EXPECT_EQ(f64(32), 22.0);
+    EXPECT_EQ(f64(40), 0.0);   // discount
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(qFromLittleEndian<qint32>(r.constData() + 9 + 56 + 4 * i), 101 + i);
+    EXPECT_EQ(r.mid(9 + 72, 36), QByteArray(36, '\0'));  // bill of materials and dimensions
+    EXPECT_EQ(r.mid(9 + 108, 1 + 18), QByteArray("\x12" "~VITE M6 ZINCATA~~"));
+    EXPECT_EQ(readArchive(QStringLiteral("DT_14C7.DSV")), r);
+}
+
+TEST_F(OtherEditionTest, AllTwelveSeriesOfTheFourKindsAreConverted)
+{
+    writeArchive(QStringLiteral("PV_15L7.KEY"), OldRecord(50).bytes);
+    writeArchive(QStringLiteral("PV_15L7.NID"), "5\r\n");
+    writeArchive(QStringLiteral("LV_15G7.KEY"), OldRecord(50).bytes);
+    writeArchive(QStringLiteral("FA_15A7.KEY"), OldRecord(50).bytes);
+    ConvertOtherEditionData(true);
+    EXPECT_TRUE(archiveHas(QStringLiteral("PR_15L7.KEY")));
+    EXPECT_EQ(readArchive(QStringLiteral("PR_15L7.NID")), "5\r\n");
+    EXPECT_TRUE(archiveHas(QStringLiteral("OC_15G7.KEY")));
+    EXPECT_TRUE(archiveHas(QStringLiteral("FT_15A7.KEY")));
+    // The old files are erased after their conversion.
+    EXPECT_EQ(archiveFiles(QStringLiteral("??_15??.*")), QStringList({"FT_15A7.KEY", "OC_15G7.KEY", "PR_15L7.KEY",
+                                                                    "PR_15L7.NID"}));
+    EXPECT_EQ(logTexts(), (QStringList{kStartLine, "Fatture Emesse anno 2015", "Ordini Clienti anno 2015",
+                                       "Preventivi anno 2015", QString(), kEndLine}));
+    EXPECT_EQ(viewers, std::vector<QString>{QStringLiteral("Storico \"Trasformazione dati Versione Precedente\"")});
 }
 
 }  // namespace
