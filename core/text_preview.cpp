@@ -1302,8 +1302,9 @@ void LoadFormHelpPage(QTextEdit* richEdit, bool show, const QString& formName, i
         if (richEdit)
             richEdit->clear();
     }
-    const QString file = GetFormHelpPageFile(formName, page);
-    if (show && FormHelpDisplayOn && FileExists(file) && richEdit) {
+    // A negative number reloads the page last loaded (after the help window, for instance).
+    const QString file = GetFormHelpPageFile(formName, page >= 0 ? page : lastHelpPage());
+    if (show && FormHelpDisplayOn && (page >= 0 || lastHelpPage() >= 0) && FileExists(file) && richEdit) {
         LoadRichTextFile(file, richEdit->document());
         CurrentFormHelpFile = file;
     } else {

@@ -308,6 +308,8 @@ extern bool& FormHelpDisplayOn;
 // The help page last loaded by LoadFormHelpPage, for the command that shows the current help text.
 extern QString& CurrentFormHelpFile;
 
+// Loads "Help\" + form name + page + ".rtf" into the rich edit (cleared when the page changes) while
+// show and FormHelpDisplayOn are on; a negative page reloads the page last loaded.
 void LoadFormHelpPage(QTextEdit* richEdit, bool show, const QString& formName, int page);
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
 #include "core/file_io.h"
+#include "core/form_inline_help.h"
 #include "core/format_codes.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
@@ -39,7 +40,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zel {
 
@@ -392,8 +395,10 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
     TreeView1->expandAll();
 
     RichEditHelp = new QTextEdit;
-    RichEditHelp->setReadOnly(true);
     CheckBoxHelp = new QCheckBox(QStringLiteral("Help"));
+    ButtonIngrandisci = new QPushButton(QStringLiteral("+"));
+    ButtonIngrandisci->setFixedWidth(28);
+    inlineHelp = new FormInlineHelp(this, QStringLiteral("FormSysArc"), RichEditHelp, CheckBoxHelp, ButtonIngrandisci);
     ButtonOK = new QPushButton(QStringLiteral("OK"));
     ButtonOK->setDefault(true);
     ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"));
@@ -408,7 +413,11 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
     auto* helpPanel = new QWidget;
     auto* helpLayout = new QVBoxLayout(helpPanel);
     helpLayout->addWidget(RichEditHelp, 1);
-    helpLayout->addWidget(CheckBoxHelp);
+    auto* helpRow = new QHBoxLayout;
+    helpRow->addWidget(CheckBoxHelp);
+    helpRow->addWidget(ButtonIngrandisci);
+    helpRow->addStretch();
+    helpLayout->addLayout(helpRow);
     auto* splitter = new QSplitter;
     splitter->addWidget(PageControlSx);
     splitter->addWidget(right);
@@ -433,7 +442,7 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
     }
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
         if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
-            if (button != CheckBoxHelp)
+            if (button != CheckBoxHelp && button != ButtonIngrandisci)
                 connect(button, &QAbstractButton::clicked, this, &TFormSysArc::UpdateDependentControls);
         }
     }
@@ -446,7 +455,10 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
     connect(ButtonRipristina, &QPushButton::clicked, this, &TFormSysArc::ButtonRipristinaClick);
     connect(ButtonHelp, &QPushButton::clicked, this, &TFormSysArc::ButtonHelpClick);
 
+    SetHelpNumbers();
     FillControls();
+    inlineHelp->ApplyDisplaySetting();
+    inlineHelp->ApplyHints();
     TreeView1->setCurrentItem(personal);
     PageControlSx->setCurrentIndex(0);
 }
@@ -473,19 +485,34 @@ QWidget* TFormSysArc::AddPage(int code)
 void TFormSysArc::Register(QWidget* control, const QString& caption, int page, QWidget* companion)
 {
     optionControls_.push_back({control, caption.trimmed(), page, companion});
-    // The help panel follows the mouse: an option shows the help of its page.
-    control->setProperty("helpNumber", PageHelpNumber(page));
-    control->installEventFilter(this);
 }
 
-bool TFormSysArc::eventFilter(QObject* watched, QEvent* event)
+// Each option has its own help page, numbered by its page code and its place there (1101 the first
+// option of page 11). An option inside a group is helped through the group; a label through the
+// option it names. The sort, note and folder groups and the field lists carry their number in
+// their hint.
+void TFormSysArc::SetHelpNumbers()
 {
-    if (event->type() == QEvent::Enter) {
-        const int help = watched->property("helpNumber").toInt();
-        if (help > 0)
-            LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), QStringLiteral("FormSysArc"), help);
+    using Hint = FormInlineHelp::Hint;
+    const std::vector<QWidget*> numberedHints = {GroupOrdinamento,  GroupNote,        GroupCartella,
+                                                 ComboCampoDuplicato, ComboCampoCodice, ComboCampoCodBar,
+                                                 ComboPrimoCampo,   ComboSecondoCampo};
+    std::map<int, int> placeOnPage;
+    std::map<QWidget*, int> numbers;
+    for (const OptionControl& option : optionControls_) {
+        QWidget* target = option.control;
+        if (auto* group = qobject_cast<QGroupBox*>(target->parentWidget()))
+            target = group;
+        if (!numbers.count(target)) {
+            const int number = option.page * 100 + ++placeOnPage[option.page];
+            numbers[target] = number;
+            const bool withNumber =
+                std::find(numberedHints.begin(), numberedHints.end(), target) != numberedHints.end();
+            inlineHelp->SetHelpNumber(target, number, withNumber ? Hint::FirstLineAndNumber : Hint::FirstLine);
+        }
+        if (option.companion)
+            inlineHelp->SetHelpNumber(option.companion, numbers[target]);
     }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TFormSysArc::ProductType() const
@@ -586,7 +613,6 @@ void TFormSysArc::FillControls()
     EditNumMagazzini->setText(QString::number(d.NumMagazzini));
 
     ButtonRipristina->setVisible(ReservedCommandsEnabled);
-    CheckBoxHelp->setChecked(true);
     UpdateDependentControls();
 }
 
@@ -774,7 +800,7 @@ void TFormSysArc::ShowOptionsPage(int page)
         if (pageCodes_[i] == page)
             PageControl1->setCurrentIndex(static_cast<int>(i));
     }
-    LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), QStringLiteral("FormSysArc"), PageHelpNumber(page));
+    inlineHelp->LoadHelpNumber(PageHelpNumber(page));
 }
 
 void TFormSysArc::TreeView1Change(QTreeWidgetItem* item)

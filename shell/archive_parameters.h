@@ -31,6 +31,8 @@ class QTreeWidgetItem;
 
 namespace zel {
 
+class FormInlineHelp;
+
 // True when the user confirmed with "OK" and the options were stored and saved.
 bool ShowArchiveParameters(RecArchivio* archive);
 
@@ -78,6 +80,8 @@ public:
     QStackedWidget* PageControl1 = nullptr;
     QTextEdit* RichEditHelp = nullptr;
     QCheckBox* CheckBoxHelp = nullptr;
+    QPushButton* ButtonIngrandisci = nullptr;
+    FormInlineHelp* inlineHelp = nullptr;
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonAnnulla = nullptr;
     QPushButton* ButtonRipristina = nullptr;
@@ -160,9 +164,6 @@ public:
     QLabel* LabelNumMagazzini = nullptr;
     QLineEdit* EditNumMagazzini = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct OptionControl {
         QWidget* control;
@@ -176,6 +177,7 @@ private:
     void Register(QWidget* control, const QString& caption, int page, QWidget* companion = nullptr);
     bool ProductType() const;
     bool OptionShown(const OptionControl& option) const;
+    void SetHelpNumbers();
 
     std::vector<OptionControl> optionControls_;
     std::vector<int> pageCodes_;

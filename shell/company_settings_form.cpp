@@ -8,6 +8,7 @@
 #include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/form_inline_help.h"
 #include "core/format_codes.h"
 #include "core/help_viewer.h"
 #include "core/io_checks.h"
@@ -48,6 +49,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -67,6 +69,70 @@ constexpr int kHelpMenu = 905;
 constexpr int kHelpAziende = 615;
 
 const std::array<const char*, 2> kLogoNames = {"Logo1", "Logo1-f"};
+
+// The help pages of the dialog are those of the system settings; over the sender data, those of
+// the electronic invoice.
+const QString kHelpForm = QStringLiteral("FormDatSys");
+const QString kSenderHelpForm = QStringLiteral("FormDocXml_M");
+
+// The help number of a sender value: the digits of its FatturaPA element's section.
+int SenderHelpNumber(const QString& key)
+{
+    static const std::map<QString, int> numbers = {
+        {"IdTrasmittente/IdPaese", 1111},
+        {"IdTrasmittente/IdCodice", 1112},
+        {"ContattiTrasmittente/Telefono", 1151},
+        {"ContattiTrasmittente/Email", 1152},
+        {"CedentePrestatore/IdFiscaleIVA/IdPaese", 12111},
+        {"CedentePrestatore/IdFiscaleIVA/IdCodice", 12112},
+        {"CedentePrestatore/CodiceFiscale", 1212},
+        {"CedentePrestatore/Anagrafica/Denominazione", 12131},
+        {"CedentePrestatore/Anagrafica/Nome", 12132},
+        {"CedentePrestatore/Anagrafica/Cognome", 12133},
+        {"CedentePrestatore/Anagrafica/Titolo", 12134},
+        {"CedentePrestatore/Anagrafica/CodEORI", 12135},
+        {"CedentePrestatore/AlboProfessionale", 1214},
+        {"CedentePrestatore/ProvinciaAlbo", 1215},
+        {"CedentePrestatore/NumeroIscrizioneAlbo", 1216},
+        {"CedentePrestatore/DataIscrizioneAlbo", 1217},
+        {"CedentePrestatore/Sede/Indirizzo", 1221},
+        {"CedentePrestatore/Sede/NumeroCivico", 1222},
+        {"CedentePrestatore/Sede/CAP", 1223},
+        {"CedentePrestatore/Sede/Comune", 1224},
+        {"CedentePrestatore/Sede/Provincia", 1225},
+        {"CedentePrestatore/Sede/Nazione", 1226},
+        {"StabileOrganizzazione/Indirizzo", 1231},
+        {"StabileOrganizzazione/NumeroCivico", 1232},
+        {"StabileOrganizzazione/CAP", 1233},
+        {"StabileOrganizzazione/Comune", 1234},
+        {"StabileOrganizzazione/Provincia", 1235},
+        {"StabileOrganizzazione/Nazione", 1236},
+        {"IscrizioneREA/Ufficio", 1241},
+        {"IscrizioneREA/NumeroREA", 1242},
+        {"IscrizioneREA/CapitaleSociale", 1243},
+        {"CedentePrestatore/Contatti/Telefono", 1251},
+        {"CedentePrestatore/Contatti/Fax", 1252},
+        {"CedentePrestatore/Contatti/Email", 1253},
+        {"CedentePrestatore/RiferimentoAmministrazione", 126},
+        {"RappresentanteFiscale/IdFiscaleIVA/IdPaese", 13111},
+        {"RappresentanteFiscale/IdFiscaleIVA/IdCodice", 13112},
+        {"RappresentanteFiscale/CodiceFiscale", 1312},
+        {"RappresentanteFiscale/Anagrafica/Denominazione", 13131},
+        {"RappresentanteFiscale/Anagrafica/Nome", 13132},
+        {"RappresentanteFiscale/Anagrafica/Cognome", 13133},
+        {"RappresentanteFiscale/Anagrafica/Titolo", 13134},
+        {"RappresentanteFiscale/Anagrafica/CodEORI", 13135},
+        // The switches: the section they open.
+        {"AltriDatiTrasmittente", 115},
+        {"PersonaFisica", 1213},
+        {"NonResidente", 123},
+        {"IscrittaREA", 124},
+        {"RappresentanteFiscale", 13},
+        {"RappresentantePersonaFisica", 1313},
+    };
+    const auto found = numbers.find(key);
+    return found == numbers.end() ? 0 : found->second;
+}
 
 enum class SenderCheck { None, Country, Tax, Date, Capital };
 
@@ -114,6 +180,13 @@ TFormSysAzi::TFormSysAzi(QWidget* parent)
     setObjectName(QStringLiteral("FormSysAzi"));
     setWindowTitle(QStringLiteral("Dati globali relativi all'attività che si vuole gestire"));
 
+    RichEditHelp = new QTextEdit(this);
+    RichEditHelp->setMaximumHeight(70);
+    CheckBoxHelp = new QCheckBox(QStringLiteral("Help"), this);
+    ButtonIngrandisci = new QPushButton(QStringLiteral("+"), this);
+    ButtonIngrandisci->setFixedWidth(28);
+    inlineHelp = new FormInlineHelp(this, kHelpForm, RichEditHelp, CheckBoxHelp, ButtonIngrandisci);
+
     PageControl1 = new QTabWidget(this);
     BuildDatiUtentePage();
     BuildActivityPage();
@@ -127,9 +200,6 @@ TFormSysAzi::TFormSysAzi(QWidget* parent)
     companyLayout->addWidget(CompanyPage);
     PageControl1->addTab(TabAziende, QStringLiteral("   Aziende   "));
 
-    RichEditHelp = new QTextEdit(this);
-    RichEditHelp->setReadOnly(true);
-    RichEditHelp->setMaximumHeight(70);
     ButtonIndietro = new QPushButton(QStringLiteral("&Indietro"), this);
     ButtonAvanti = new QPushButton(QStringLiteral("&Avanti"), this);
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
@@ -143,6 +213,8 @@ TFormSysAzi::TFormSysAzi(QWidget* parent)
     buttons->addWidget(ButtonIndietro);
     buttons->addWidget(ButtonAvanti);
     buttons->addStretch();
+    buttons->addWidget(CheckBoxHelp);
+    buttons->addWidget(ButtonIngrandisci);
     buttons->addWidget(ButtonOK);
     buttons->addWidget(ButtonAnnulla);
     buttons->addWidget(ButtonHelp);
@@ -161,23 +233,7 @@ TFormSysAzi::TFormSysAzi(QWidget* parent)
             button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 
-    // The help panel follows the mouse: a control shows the help of its page, the sender boxes the
-    // help of the electronic invoice.
-    const std::pair<QWidget*, int> pageHelp[] = {{TabDatiUtente, kHelpDatiUtente}, {TabAttivita, kHelpAttivita},
-                                                 {TabFatturaElettronica, kHelpFatturaElettronica},
-                                                 {TabParametri, kHelpParametri}, {TabLogo, kHelpLogo},
-                                                 {TabMenu, kHelpMenu}, {TabAziende, kHelpAziende}};
-    for (const auto& [tab, help] : pageHelp) {
-        for (QWidget* control : tab->findChildren<QWidget*>()) {
-            if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control) &&
-                !qobject_cast<QComboBox*>(control) && !qobject_cast<QListWidget*>(control))
-                continue;
-            control->setProperty("helpNumber", help);
-            control->setProperty("helpForm", tab == TabFatturaElettronica ? QStringLiteral("FormDocXml_M")
-                                                                           : QStringLiteral("FormDatSys"));
-            control->installEventFilter(this);
-        }
-    }
+    SetHelpNumbers();
 
     connect(ButtonOK, &QPushButton::clicked, this, &TFormSysAzi::ButtonOKClick);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &TFormSysAzi::ButtonAnnullaClick);
@@ -209,14 +265,16 @@ void TFormSysAzi::BuildActivityPage()
     auto* layout = new QVBoxLayout(TabAttivita);
     layout->addWidget(new QLabel(QStringLiteral("Selezionare il tipo di gestione adatto alla propria Attività")));
     ActivityGroup = new QButtonGroup(this);
-    auto* options = new QGridLayout;
+    RadioGroupAttivita = new QWidget;
+    auto* options = new QGridLayout(RadioGroupAttivita);
+    options->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 8; ++i) {
         RadioActivity[i] = new QRadioButton(QString::fromUtf8(kActivityCaptions[i]));
         ActivityGroup->addButton(RadioActivity[i], i);
         options->addWidget(RadioActivity[i], i % 4, i / 4);
     }
     RadioActivity[static_cast<int>(ActivityOption::None)]->setChecked(true);
-    layout->addLayout(options);
+    layout->addWidget(RadioGroupAttivita);
 
     GroupAttivita = new QGroupBox(QStringLiteral(" Attività che si vuole gestire "));
     auto* group = new QGridLayout(GroupAttivita);
@@ -402,8 +460,9 @@ void TFormSysAzi::BuildParametersPage()
     layout->addWidget(new QLabel(QStringLiteral(
         "Definire bene questi due parametri all'inizio e non modificarli durante il funzionamento del programma")));
 
-    const auto pair = [this, layout](const char* caption, QRadioButton*& excluded, QRadioButton*& included) {
-        auto* box = new QGroupBox(QString::fromUtf8(caption));
+    const auto pair = [this, layout](const char* caption, QGroupBox*& box, QRadioButton*& excluded,
+                                     QRadioButton*& included) {
+        box = new QGroupBox(QString::fromUtf8(caption));
         auto* row = new QHBoxLayout(box);
         excluded = new QRadioButton(QStringLiteral("IVA   Esclusa"));
         included = new QRadioButton(QStringLiteral("IVA   Compresa"));
@@ -416,8 +475,8 @@ void TFormSysAzi::BuildParametersPage()
         connect(group, &QButtonGroup::buttonClicked, this, &TFormSysAzi::UpdateVatChoiceFonts);
         layout->addWidget(box);
     };
-    pair("Prezzi di Vendita:", RadioVenditaEsclusa, RadioVenditaCompresa);
-    pair("Costi d'acquisto:", RadioAcquistoEsclusa, RadioAcquistoCompresa);
+    pair("Prezzi di Vendita:", GroupVendita, RadioVenditaEsclusa, RadioVenditaCompresa);
+    pair("Costi d'acquisto:", GroupAcquisto, RadioAcquistoEsclusa, RadioAcquistoCompresa);
 
     auto* manage = new QGroupBox(QStringLiteral("Gestire:"));
     auto* manageLayout = new QVBoxLayout(manage);
@@ -441,7 +500,7 @@ void TFormSysAzi::BuildLogoPage()
                                                  " Logo con effetto filigrana (dimensioni consigliate 1000x600) "};
     for (int logo = 0; logo < 2; ++logo) {
         auto* group = new QGroupBox(QString::fromUtf8(captions[logo]));
-        group->setToolTip(QStringLiteral("Dimensioni del logo §%1").arg(kHelpLogo));
+        GroupLogo[logo] = group;
         auto* column = new QVBoxLayout(group);
         ImageLogo[logo] = new QLabel;
         ImageLogo[logo]->setMinimumSize(300, 180);
@@ -484,6 +543,62 @@ void TFormSysAzi::BuildMenuPage()
     PageControl1->addTab(TabMenu, QStringLiteral("    Menu    "));
 }
 
+// The help numbers of the controls: the page's number followed by a digit, the sender data the
+// numbers of the electronic invoice. The activity lists and the logo groups carry the number in
+// their hint, so that the hint over any of their parts loads their page.
+void TFormSysAzi::SetHelpNumbers()
+{
+    using Hint = FormInlineHelp::Hint;
+    const auto number = [this](QWidget* control, int help, Hint hint = Hint::FirstLine) {
+        inlineHelp->SetHelpNumber(control, help, hint);
+    };
+    for (int i = 0; i < 8; ++i)
+        number(EditRiga[i], kHelpDatiUtente * 10 + 1 + i);
+
+    number(RadioGroupAttivita, kHelpAttivita * 10 + 1, Hint::FirstLineAndNumber);
+    number(ListBoxAttivita, kHelpAttivita * 10 + 2, Hint::FirstLineAndNumber);
+    number(EditCerca, kHelpAttivita * 10 + 3);
+    number(ButtonNessuna, kHelpAttivita * 10 + 4);
+    number(CheckBoxScegli, kHelpAttivita * 10 + 5);
+
+    for (const auto& [key, edit] : SenderEdits)
+        inlineHelp->SetHelpNumber(edit, SenderHelpNumber(key), Hint::FirstLine, kSenderHelpForm);
+    for (const auto& [key, box] : SenderChecks)
+        inlineHelp->SetHelpNumber(box, SenderHelpNumber(key), Hint::FirstLine, kSenderHelpForm);
+    const std::pair<QWidget*, int> senderControls[] = {
+        {ComboRegimeFiscale, 1218}, {ComboSoci, 1244},   {ComboLiquidazione, 1245},
+        {CheckVisualizzaAnagrafica, 121}, {CheckVisualizzaAggiuntivi, 12}, {ButtonDataAlbo, 1217},
+    };
+    for (const auto& [control, help] : senderControls)
+        inlineHelp->SetHelpNumber(control, help, Hint::FirstLine, kSenderHelpForm);
+    // The button keeps its own hint.
+    inlineHelp->SetHelpNumber(ButtonAssegnaDenominazione, 12131, Hint::None, kSenderHelpForm);
+
+    number(GroupVendita, kHelpParametri * 10 + 1);
+    number(GroupAcquisto, kHelpParametri * 10 + 2);
+    number(CheckImpegnata, kHelpParametri * 10 + 3);
+    number(CheckArchiviAggiuntivi, kHelpParametri * 10 + 4);
+    number(CheckDistintaDocumento, kHelpParametri * 10 + 5);
+
+    for (int logo = 0; logo < 2; ++logo) {
+        number(GroupLogo[logo], kHelpLogo * 10 + 1 + logo, Hint::FirstLineAndNumber);
+        number(ButtonLeggiLogo[logo], kHelpLogo * 10 + 3);
+        number(ButtonIncollaLogo[logo], kHelpLogo * 10 + 4);
+        number(ButtonNessunLogo[logo], kHelpLogo * 10 + 5);
+    }
+
+    number(CheckOrizzontale, kHelpMenu * 10 + 1);
+    number(CheckVerticale, kHelpMenu * 10 + 2);
+
+    number(CompanyPage->StringGridAziende, kHelpAziende * 10 + 1);
+    number(CompanyPage->CheckBoxChiediAzienda, kHelpAziende * 10 + 2);
+    number(CompanyPage->CheckBoxAttiva, kHelpAziende * 10 + 3);
+    number(CompanyPage->ButtonNuova, kHelpAziende * 10 + 4);
+    number(CompanyPage->ButtonModifica, kHelpAziende * 10 + 5);
+    number(CompanyPage->ButtonCancella, kHelpAziende * 10 + 6);
+    number(CompanyPage->ButtonOttimizza, kHelpAziende * 10 + 7);
+}
+
 // --- Pages ----------------------------------------------------------------------------------------
 
 void TFormSysAzi::SetPageVisible(QWidget* page, bool visible)
@@ -522,7 +637,7 @@ void TFormSysAzi::PageControl1Change()
                      : page == TabLogo ? kHelpLogo
                      : page == TabMenu ? kHelpMenu
                                        : kHelpAziende;
-    LoadFormHelpPage(RichEditHelp, true, QStringLiteral("FormDatSys"), help);
+    inlineHelp->LoadHelpNumber(help);
 }
 
 void TFormSysAzi::ButtonIndietroClick()
@@ -553,6 +668,8 @@ void TFormSysAzi::Prepare(bool initial, bool activityShown, bool activityOnly, b
     noneHeading_ = false;
     EditCercaChange();
     UpdateMenuPreview();
+    inlineHelp->ApplyDisplaySetting();
+    inlineHelp->ApplyHints();
 
     QWidget* first = TabDatiUtente;
     if (activityOnly || eInvoiceOnly) {
@@ -714,16 +831,6 @@ void TFormSysAzi::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ApplyWindowColours(this, JvGradient1, Panel1n);
-}
-
-bool TFormSysAzi::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Enter) {
-        const int help = watched->property("helpNumber").toInt();
-        if (help > 0)
-            LoadFormHelpPage(RichEditHelp, true, watched->property("helpForm").toString(), help);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormSysAzi::ButtonOKClick()

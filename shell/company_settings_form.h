@@ -27,6 +27,7 @@ class QTextEdit;
 
 namespace zel {
 
+class FormInlineHelp;
 class GradientWidget;
 class TCompanyListPage;
 
@@ -114,6 +115,9 @@ public:
     QWidget* TabMenu = nullptr;
     QWidget* TabAziende = nullptr;
     QTextEdit* RichEditHelp = nullptr;
+    QCheckBox* CheckBoxHelp = nullptr;
+    QPushButton* ButtonIngrandisci = nullptr;
+    FormInlineHelp* inlineHelp = nullptr;
     QPushButton* ButtonIndietro = nullptr;
     QPushButton* ButtonAvanti = nullptr;
     QPushButton* ButtonOK = nullptr;
@@ -126,6 +130,7 @@ public:
     std::array<QLineEdit*, 8> EditRiga{};
 
     // "   Attività   ".
+    QWidget* RadioGroupAttivita = nullptr;
     QButtonGroup* ActivityGroup = nullptr;
     std::array<QRadioButton*, 8> RadioActivity{};
     QGroupBox* GroupAttivita = nullptr;
@@ -155,6 +160,8 @@ public:
     QScrollArea* SenderScroll = nullptr;
 
     // "Parametri Programma".
+    QGroupBox* GroupVendita = nullptr;
+    QGroupBox* GroupAcquisto = nullptr;
     QRadioButton* RadioVenditaEsclusa = nullptr;
     QRadioButton* RadioVenditaCompresa = nullptr;
     QRadioButton* RadioAcquistoEsclusa = nullptr;
@@ -164,6 +171,7 @@ public:
     QCheckBox* CheckDistintaDocumento = nullptr;
 
     // " Logo Utente ".
+    std::array<QGroupBox*, 2> GroupLogo{};
     std::array<QLabel*, 2> ImageLogo{};
     std::array<QPushButton*, 2> ButtonLeggiLogo{};
     std::array<QPushButton*, 2> ButtonIncollaLogo{};
@@ -179,7 +187,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildDatiUtentePage();
@@ -188,6 +195,7 @@ private:
     void BuildParametersPage();
     void BuildLogoPage();
     void BuildMenuPage();
+    void SetHelpNumbers();
     void UpdateNavigationButtons();
     void SetPageVisible(QWidget* page, bool visible);
     bool IsPageVisible(QWidget* page) const;

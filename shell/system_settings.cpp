@@ -11,6 +11,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
+#include "core/form_inline_help.h"
 #include "core/help_viewer.h"
 #include "core/manual_document_form.h"
 #include "core/io_checks.h"
@@ -255,20 +256,16 @@ TFormDatSys::TFormDatSys(QWidget* parent) : QDialog(parent)
 
     auto* helpRow = new QHBoxLayout;
     CheckBoxHelp = new QCheckBox(QStringLiteral("Help"));
-    CheckBoxHelp->setToolTip(QStringLiteral("Attiva o disattiva la visualizzazione dell'Help"));
     ButtonIngrandisci = new QPushButton(QStringLiteral("+"));
-    ButtonIngrandisci->setToolTip(QStringLiteral("Ingrandisce la finestra dell'Help"));
     ButtonIngrandisci->setFixedWidth(28);
     helpRow->addWidget(CheckBoxHelp);
     helpRow->addWidget(ButtonIngrandisci);
     helpRow->addStretch();
     right->addLayout(helpRow);
     RichEditHelp = new QTextEdit;
-    RichEditHelp->setReadOnly(true);
-    RichEditHelp->setToolTip(QStringLiteral("Fare doppio clic per ingrandire l'Help"));
     RichEditHelp->setFixedHeight(90);
-    RichEditHelp->viewport()->installEventFilter(this);
     right->addWidget(RichEditHelp);
+    inlineHelp = new FormInlineHelp(this, kFormName, RichEditHelp, CheckBoxHelp, ButtonIngrandisci);
 
     auto* buttons = new QHBoxLayout;
     CheckBoxModifica = new QCheckBox(QStringLiteral("Modifica"));
@@ -293,25 +290,14 @@ TFormDatSys::TFormDatSys(QWidget* parent) : QDialog(parent)
     connect(ListBoxCerca, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ListBoxCercaClick(ListBoxCerca->row(item)); });
     connect(CheckBoxModifica, &QCheckBox::clicked, this, [this] { CheckBoxModificaClick(); });
-    connect(CheckBoxHelp, &QCheckBox::clicked, this, [this] { CheckBoxHelpClick(); });
-    connect(ButtonIngrandisci, &QPushButton::clicked, this, [this] {
-        ShowCurrentHelpText();
-        LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), kFormName, -1);
-    });
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonRipristina, &QPushButton::clicked, this, [this] { ButtonRipristinaClick(); });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
-
-    // The hint handler: a hint ending in " §" and a number loads that help page.
-    qApp->installEventFilter(this);
     resize(900, 680);
 }
 
-TFormDatSys::~TFormDatSys()
-{
-    qApp->removeEventFilter(this);
-}
+TFormDatSys::~TFormDatSys() = default;
 
 QWidget* TFormDatSys::addPage(int code)
 {
@@ -851,38 +837,17 @@ bool TFormDatSys::ShowSettingsPage(int code)
 
 void TFormDatSys::LoadHelpNumber(int number)
 {
-    if (number < 0)
-        return;
-    helpNumber_ = number;
-    LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), kFormName, number);
+    inlineHelp->LoadHelpNumber(number);
 }
 
 void TFormDatSys::CheckBoxHelpClick()
 {
-    FormHelpDisplayOn = CheckBoxHelp->isChecked();
-    RichEditHelp->setVisible(FormHelpDisplayOn);
-    LoadFormHelpPage(RichEditHelp, FormHelpDisplayOn, kFormName, helpNumber_);
+    inlineHelp->SwitchClick();
 }
 
 bool TFormDatSys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            const QString hint = widget->toolTip();
-            const qsizetype mark = hint.indexOf(QChar(0x00A7));
-            if (mark >= 0) {
-                bool ok = false;
-                const int number = hint.mid(mark + 1, 10).trimmed().toInt(&ok);
-                if (ok && number > 0)
-                    LoadHelpNumber(number);
-            }
-        }
-    } else if (event->type() == QEvent::MouseButtonDblClick && watched == RichEditHelp->viewport()) {
-        ShowCurrentHelpText();
-        LoadFormHelpPage(RichEditHelp, CheckBoxHelp->isChecked(), kFormName, -1);
-        return true;
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
         for (int row = 0; row < 3; ++row) {
             if (watched == EditPostCodes[row]) {
                 PickPostingCode(row);
@@ -1348,8 +1313,7 @@ void ShowSystemSettings(bool networkOnly, bool fullTree)
 
     form.BuildSystemSettingsTree(networkOnly, fullTree);
     form.LoadSystemSettingsPages();
-    form.CheckBoxHelp->setChecked(FormHelpDisplayOn);
-    form.RichEditHelp->setVisible(FormHelpDisplayOn);
+    form.inlineHelp->ApplyDisplaySetting();
     form.UpdateMenuPreview();
     form.PageControlSx->setCurrentIndex(0);
     form.TreeView1->setFocus();

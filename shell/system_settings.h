@@ -30,6 +30,8 @@ class QTreeWidgetItem;
 
 namespace zel {
 
+class FormInlineHelp;
+
 // "Attiva tutti i comandi riservati del programma": memory only, off at every start.
 extern bool& ReservedCommandsEnabled;
 
@@ -88,6 +90,7 @@ public:
     QTextEdit* RichEditHelp = nullptr;
     QCheckBox* CheckBoxHelp = nullptr;
     QPushButton* ButtonIngrandisci = nullptr;
+    FormInlineHelp* inlineHelp = nullptr;
     QCheckBox* CheckBoxModifica = nullptr;
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonAnnulla = nullptr;
@@ -382,7 +385,6 @@ private:
     std::map<int, QWidget*> pages_;
     std::map<int, std::vector<Caption>> captions_;
     std::vector<QWidget*> lockedControls_;
-    int helpNumber_ = -1;
 };
 
 }  // namespace zel

@@ -157,8 +157,9 @@ TEST_F(CompanySettingsTest, TaxCodesAreCheckedOnlyForItaly)
         dialogs().Clear();
         EXPECT_EQ(CheckTaxData(c.country, c.code), c.accepted) << c.country << " " << c.code;
         ASSERT_EQ(dialogs().shown().size(), c.accepted ? 0u : 1u);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(dialogs().last().request.text.endsWith("Dati Fiscali errati"));
+        }
     }
 }
 
