@@ -4,6 +4,7 @@
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
+#include "core/company_sender_data.h"
 #include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/global_state.h"
@@ -407,8 +408,8 @@ constexpr Row kPersonalisationRows[] = {
     {464, 464, F, Set, 0, nullptr},
     {465, 467, F, Set, 1, nullptr},
     {468, 468, V, Set, 1, nullptr},
-    {469, 469, V, Set, 1, nullptr},
-    {470, 470, F, Set, 0, nullptr},
+    {469, 469, V, Owner, 0, nullptr},
+    {470, 470, F, Owner, 0, nullptr},
     {471, 472, F, Set, 0, nullptr},
     {473, 473, F, Set, 0, nullptr},
     {474, 474, I, Set, 0, nullptr},
@@ -640,6 +641,11 @@ ParameterTarget personalisationBinding(int line)
         return &PreviewModeFlags;
     if (line == kRememberLastUserLine)
         return &RememberLastUser;
+    // The sections of the company's sender data page.
+    if (line == 469)
+        return &ShowSenderPersonalData;
+    if (line == 470)
+        return &ShowSenderAdditionalData;
     if (line >= 569 && line <= 576)
         return &VisibleAreas[line - 569];
     if (line == 579 || line == 580)
@@ -657,6 +663,7 @@ void takeOwnerDefault(int line, ParameterLine& entry)
     const DateCalculatorSettings dateCalculator;
     const AboutBoxSettings aboutBox;
     const SharedNameSettings names;
+    const SenderPageSettings senderPage;
     switch (line) {
     case 2: entry.numberDefault = calculator.CalculatorScientificKeys; break;
     case 23: entry.numberDefault = calculator.CalculatorDecimalsChoice; break;
@@ -672,6 +679,8 @@ void takeOwnerDefault(int line, ParameterLine& entry)
     case 521: entry.textDefault = names.DetailImportFieldOrder; break;
     case 567: entry.numberDefault = names.LotDateShiftOn; break;
     case 568: entry.numberDefault = names.LotDateShiftDays; break;
+    case 469: entry.numberDefault = senderPage.ShowSenderPersonalData; break;
+    case 470: entry.numberDefault = senderPage.ShowSenderAdditionalData; break;
     default: throw std::logic_error("personalisation line without an owner default");
     }
 }

@@ -16,6 +16,7 @@ struct SenderDataState {
 };
 
 SenderDataState senderDataState;
+SenderPageSettings senderPageSettings;
 
 }  // namespace
 
@@ -24,11 +25,14 @@ int& TaxRegimeIndex = senderDataState.TaxRegimeIndex;
 int& LiquidationStateIndex = senderDataState.LiquidationStateIndex;
 int& SoleShareholderIndex = senderDataState.SoleShareholderIndex;
 int& TransmissionFormatIndex = senderDataState.TransmissionFormatIndex;
+bool& ShowSenderPersonalData = senderPageSettings.ShowSenderPersonalData;
+bool& ShowSenderAdditionalData = senderPageSettings.ShowSenderAdditionalData;
 
 namespace {
 
 StateResetRegistration resetSenderData([] {
     senderDataState = SenderDataState();
+    senderPageSettings = SenderPageSettings();
 });
 
 }  // namespace

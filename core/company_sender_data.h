@@ -29,6 +29,15 @@ extern int& LiquidationStateIndex;   // 0 LS, 1 LN
 extern int& SoleShareholderIndex;    // 0 SU, 1 SM, 2 none
 extern int& TransmissionFormatIndex; // the hidden list of "SDI10"
 
+// "Visualizza Dati Anagrafica", "Visualizza Dati aggiuntivi" of the sender page: workstation
+// preferences of zeultima.dat, whose table takes their start values from here.
+struct SenderPageSettings {
+    bool ShowSenderPersonalData = true;
+    bool ShowSenderAdditionalData = false;
+};
+extern bool& ShowSenderPersonalData;
+extern bool& ShowSenderAdditionalData;
+
 // The values in the order of the company data store; each key once.
 const QStringList& CompanySenderKeys();
 // The switches among them.

@@ -1,6 +1,10 @@
 #include "documents/series_presets.h"
 
+#include "archive/personalisation.h"
+#include "core/document_hooks.h"
 #include "core/global_state.h"
+
+#include <algorithm>
 
 namespace zel {
 
@@ -23,9 +27,15 @@ StateResetRegistration resetSeriesPresets([] { seriesPresetState = SeriesPresetS
 
 }  // namespace
 
-void SetSalesInvoiceSeries(const QStringList& /*names*/)
+void SetSalesInvoiceSeries(const QStringList& names)
 {
-    // pending: the series settings of the document kinds come with the documents.
+    // The series count and names of a kind are shared settings (zeuMulti.dat), written by the caller
+    // with the other settings files.
+    const int slot = DocumentKindSlot(1);
+    const int count = std::clamp(static_cast<int>(names.size()), 1, kSeriesPerSlot);
+    SeriesCounts[slot] = count;
+    for (int i = 0; i < count && i < names.size(); ++i)
+        SeriesNames[slot][i] = names[i];
 }
 
 }  // namespace zel

@@ -10,7 +10,8 @@ namespace zel {
 // The captions of the sales charges of a document, "|"-separated.
 extern QString& SalesChargeCaptions;
 
-// The sales invoices get one series per name, named in that order.
+// The sales invoices get one series per name, named in that order (the shared settings file keeps
+// them).
 void SetSalesInvoiceSeries(const QStringList& names);
 
 }  // namespace zel

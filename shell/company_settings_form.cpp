@@ -55,9 +55,6 @@
 
 namespace zel {
 
-bool ShowSenderPersonalData = true;
-bool ShowSenderAdditionalData = false;
-
 namespace {
 
 constexpr int kHelpDatiUtente = 601;

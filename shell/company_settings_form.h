@@ -31,10 +31,6 @@ class FormInlineHelp;
 class GradientWidget;
 class TCompanyListPage;
 
-// "Visualizza Dati Anagrafica", "Visualizza Dati aggiuntivi" of the e-invoice page.
-extern bool ShowSenderPersonalData;
-extern bool ShowSenderAdditionalData;
-
 // The options of the activity page, in their order on the page.
 enum class ActivityOption {
     SizesColours = 0,   // "Taglie e Colori"

@@ -9,6 +9,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "shell/system_settings.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -16,7 +17,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +27,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 namespace zel {
@@ -121,6 +126,45 @@ TEST_F(ArchiveParametersTest, FieldListsStoreTheChosenFieldNumber)
     EXPECT_EQ(archive->DAT.N1CAMPO_ORDINA, 105);
     EXPECT_EQ(archive->DAT.CAMPO_EL_CONTR, 1);
     EXPECT_TRUE(form->okFlag);
+}
+
+TEST_F(ArchiveParametersTest, TheInlineHelpFollowsTheOptionsAndTheirHints)
+{
+    const auto page = [this](int number, const char* text) {
+        writeFile(GetFormHelpPageFile("FormSysArc", number).mid(base().size()), text);
+    };
+    page(98, "{\\rtf1\\ansi Ordinamento\\par Come ordinare l'archivio\\par}");
+    page(1201, "{\\rtf1\\ansi Tipo di ordinamento\\par Nessuno o all'avvio\\par}");
+    page(1202, "{\\rtf1\\ansi Primo campo\\par Il campo principale\\par}");
+    page(1204, "{\\rtf1\\ansi Crescente\\par Dal minore al maggiore\\par}");
+    auto archive = makeArchive(false);
+    archive->DAT.TP_ORDINA_AUTO = 1;
+    FormHelpDisplayOn = false;
+    EXPECT_FALSE(open(archive.get())->CheckBoxHelp->isChecked());
+
+    FormHelpDisplayOn = true;
+    auto form = open(archive.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(form->CheckBoxHelp->isChecked());
+    // The sort group and the field lists carry their number in the hint; the other options not.
+    EXPECT_EQ(form->GroupOrdinamento->toolTip(), QString::fromUtf8("Tipo di ordinamento §1201"));
+    EXPECT_EQ(form->ComboPrimoCampo->toolTip(), QString::fromUtf8("Primo campo §1202"));
+    EXPECT_EQ(form->CheckCrescente->toolTip(), "Crescente");
+
+    QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
+    showPage(*form, 12);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Ordinamento"));
+    // A label shows the help of the option it names.
+    QTest::mouseMove(form->windowHandle(), form->LabelPrimoCampo->mapTo(form.get(), QPoint(4, 4)));
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Primo campo"));
+    // The hint shown over a choice of the group loads the group's page.
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), form->RadioOrdinaAvvio->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(form->RadioOrdinaAvvio, &tip);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Tipo di ordinamento"));
+
+    test::RealClick(form->CheckBoxHelp, QPoint(6, form->CheckBoxHelp->height() / 2));
+    EXPECT_FALSE(FormHelpDisplayOn);
+    EXPECT_FALSE(form->RichEditHelp->isVisible());
 }
 
 TEST_F(ArchiveParametersTest, TheFiscalDuplicateBoxGoesWithBothChecksAndIsStoredOff)

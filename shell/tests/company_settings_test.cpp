@@ -6,6 +6,7 @@
 #include "core/company_sender_data.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/text_preview.h"
 #include "core/number_parsing.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -34,7 +35,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QGroupBox>
+#include <QHelpEvent>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
 
 namespace zel {
 namespace {
@@ -383,6 +388,92 @@ TEST_F(CompanySettingsTest, PresetsFollowTheKeywordsOfTheActivity)
     ActivityPresets(ActivityOption::SizesColours, QString());
     EXPECT_EQ(SizeColourEntryMode, 2);
     PinClock(QDateTime());
+}
+
+TEST_F(CompanySettingsTest, TheFilconadPresetGivesTheSalesInvoicesTwoNamedSeries)
+{
+    auto form = open(true);
+    form->PageControl1->setCurrentWidget(form->TabAttivita);
+    test::RealClick(form->RadioActivity[static_cast<int>(ActivityOption::Filconad)]);
+    form->ConfirmCompanySettings();
+    EXPECT_TRUE(ActivityConfigurationApplied);
+
+    // The series live in the shared settings file that the dialog writes.
+    SetSharedPersonalisationDefaults();
+    SeriesCounts.fill(1);
+    LoadSharedPersonalisationFile();
+    EXPECT_EQ(SeriesCounts[2], 2);
+    EXPECT_EQ(SeriesNames[2][0], "Fatture");
+    EXPECT_EQ(SeriesNames[2][1], "Filconad Giornaliero");
+    EXPECT_EQ(SeriesCounts[0], 1);
+}
+
+TEST_F(CompanySettingsTest, TheSenderSectionsShownComeBackFromThePersonalisationFile)
+{
+    auto form = open(false, false, true);
+    EXPECT_TRUE(form->PanelAnagrafica->isVisible());
+    EXPECT_FALSE(form->PanelAggiuntivi->isVisible());
+    test::RealClick(form->CheckVisualizzaAnagrafica);
+    test::RealClick(form->CheckVisualizzaAggiuntivi);
+    form->ConfirmCompanySettings();
+
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(ShowSenderPersonalData);
+    EXPECT_FALSE(ShowSenderAdditionalData);
+    LoadPersonalisationFile();
+    EXPECT_FALSE(ShowSenderPersonalData);
+    EXPECT_TRUE(ShowSenderAdditionalData);
+    auto again = open(false, false, true);
+    EXPECT_FALSE(again->PanelAnagrafica->isVisible());
+    EXPECT_TRUE(again->PanelAggiuntivi->isVisible());
+}
+
+TEST_F(CompanySettingsTest, TheInlineHelpFollowsTheControlsAndTheirHints)
+{
+    const auto page = [this](const char* form, int number, const char* text) {
+        writeFile(GetFormHelpPageFile(form, number).mid(base().size()), text);
+    };
+    page("FormDatSys", 614, "{\\rtf1\\ansi Logo Utente\\par I loghi dei documenti\\par}");
+    page("FormDatSys", 6141, "{\\rtf1\\ansi Logo in testata\\par Dimensioni consigliate\\par}");
+    page("FormDatSys", 6102, "{\\rtf1\\ansi Elenco delle attivit\\'e0\\par Scegliere\\par}");
+    page("FormDatSys", 6011, "{\\rtf1\\ansi Prima riga\\par Ragione sociale\\par}");
+    page("FormDocXml_M", 1221, "{\\rtf1\\ansi Indirizzo della sede\\par Via e piazza\\par}");
+    FormHelpDisplayOn = false;
+    auto hidden = open();
+    EXPECT_FALSE(hidden->CheckBoxHelp->isChecked());
+    EXPECT_FALSE(hidden->RichEditHelp->isVisible());
+    hidden->close();
+
+    FormHelpDisplayOn = true;
+    auto form = open(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(form->CheckBoxHelp->isChecked());
+    // Hints: the first line, and the number for the logo groups and the activity lists.
+    EXPECT_EQ(form->GroupLogo[0]->toolTip(), QString::fromUtf8("Logo in testata §6141"));
+    EXPECT_EQ(form->ListBoxAttivita->toolTip(), QString::fromUtf8("Elenco delle attività §6102"));
+    EXPECT_EQ(form->EditRiga[0]->toolTip(), "Prima riga");
+    EXPECT_EQ(box(*form, "CedentePrestatore/Sede/Indirizzo")->toolTip(), "Indirizzo della sede");
+
+    const auto moveOnto = [&form](QWidget* widget) {
+        QTest::mouseMove(form->windowHandle(), widget->mapTo(form.get(), widget->rect().center()));
+    };
+    QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
+    form->PageControl1->setCurrentWidget(form->TabLogo);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Logo Utente"));
+    // Over a button of the group the group's hint is shown, and it loads the group's page.
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), form->ImageLogo[0]->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(form->ImageLogo[0], &tip);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Logo in testata"));
+
+    // Over the sender data, the pages of the electronic invoice.
+    form->PageControl1->setCurrentWidget(form->TabFatturaElettronica);
+    QLineEdit* address = box(*form, "CedentePrestatore/Sede/Indirizzo");
+    form->SenderScroll->ensureWidgetVisible(address);
+    moveOnto(address);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Indirizzo della sede"));
+    form->PageControl1->setCurrentWidget(form->TabDatiUtente);
+    moveOnto(form->EditRiga[0]);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().startsWith("Prima riga"));
 }
 
 TEST_F(CompanySettingsTest, OtherWithoutChoosingAsksNothingAndInstallsNothing)
