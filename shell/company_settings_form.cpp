@@ -23,6 +23,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "documents/document_commands.h"
 #include "shell/company_data.h"
 #include "shell/company_list_page.h"
 #include "shell/company_settings.h"
@@ -805,6 +806,7 @@ void TFormSysAzi::StoreCompanySettings()
 void TFormSysAzi::ConfirmCompanySettings()
 {
     StoreCompanySettings();
+    CheckCommittedStockFields();
     const ActivityOption option = SelectedActivity();
     if (activityPageShown && IsPageVisible(TabAttivita) &&
         ShouldApplyActivityPresets(option, CheckBoxScegli->isChecked(), ChosenActivityEntry())) {
