@@ -495,6 +495,14 @@ TEST_F(SupportCallPanelTest, HotLineLogsATimedCallAndWritesTheSummary)
     SupportCallTimerTick();
     EXPECT_EQ(SupportCallMinutes, 2);
     EXPECT_EQ(panel->StopwatchLabel->text(), "10:01:30 - 00:01:30");
+    // A double click on the stopwatch starts the call again.
+    test::RealDoubleClick(panel->StopwatchLabel);
+    AdvancePinnedClock(10'000);
+    SupportCallTimerTick();
+    EXPECT_EQ(SupportCallMinutes, 1);
+    AdvancePinnedClock(-10'000);
+    SupportCallStart = CurrentDateTime().addSecs(-90);
+    SupportCallTimerTick();
 
     int shown = 0;
     InstallModalFormRunner([&](QDialog& dialog) {

@@ -258,6 +258,12 @@ TEST_F(SupportCallTest, SearchRunsTheBalanceAndTotals)
     EXPECT_DOUBLE_EQ(expired.balance, 435);
     EXPECT_DOUBLE_EQ(expired.charged, 165);
 
+    // Wrong numbers count as 0 and are reported once for the search.
+    lines.push_back(Call("Rotta", "02/03/2024 10:00:00", "x", "y", "", "6"));
+    EXPECT_DOUBLE_EQ(SearchSupportCallLines(lines, ByCode("5")).totals.duration, 50);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains("Dati numerici errati -> Analisi HotLine"));
+
     // Nothing is searched without "Codice"; a missing register gives no rows.
     SupportCallCriteria noCode = ByCode("5");
     noCode.codeOn = false;
