@@ -133,10 +133,18 @@ QString SupportCallLineText(const SupportCallLine& line)
 
 SupportCallLine ParseSupportCallLine(const QString& text)
 {
+    // As TakePipeField field by field, without shortening the line each time.
     SupportCallLine line;
-    QString rest = text;
-    for (QString& field : line)
-        field = TakePipeField(rest);
+    qsizetype from = 0;
+    for (QString& field : line) {
+        if (from > text.size())
+            break;
+        qsizetype bar = text.indexOf(u'|', from);
+        if (bar < 0)
+            bar = text.size();
+        field = text.mid(from, bar - from);
+        from = bar + 1;
+    }
     return line;
 }
 
@@ -188,9 +196,41 @@ QString SupportCallDateTimeText(const QDateTime& moment)
     return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+namespace {
+
+// Two digits at position at; -1 when they are not digits.
+int TwoDigits(const QString& text, int at)
+{
+    const QChar a = text[at];
+    const QChar b = text[at + 1];
+    if (!a.isDigit() || !b.isDigit() || a.unicode() > '9' || b.unicode() > '9')
+        return -1;
+    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
+}
+
+// The register's own form, "dd/mm/yyyy hh:mm:ss", read at once: the totals read every line.
+bool ParseRegisterDateTime(const QString& text, double& value)
+{
+    if (text.size() != 19 || !DayFirstDateFormat || text[2] != u'/' || text[5] != u'/' || text[10] != u' '
+        || text[13] != u':' || text[16] != u':')
+        return false;
+    const int d = TwoDigits(text, 0), m = TwoDigits(text, 3), y1 = TwoDigits(text, 6), y2 = TwoDigits(text, 8);
+    const int h = TwoDigits(text, 11), mi = TwoDigits(text, 14), sec = TwoDigits(text, 17);
+    if (d < 0 || m < 0 || y1 < 0 || y2 < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+        return false;
+    if (!TryEncodeDate(d, m, y1 * 100 + y2, value))
+        return false;
+    value += (h * 3600 + mi * 60 + sec) / 86400.0;
+    return true;
+}
+
+}  // namespace
+
 double SupportCallDateValue(const QString& text)
 {
     const QString trimmed = TrimControlChars(text);
+    if (double value = 0; ParseRegisterDateTime(trimmed, value))
+        return value;
     double value = ParseDateOrWarn(DatePart(trimmed));
     const qsizetype blank = trimmed.indexOf(u' ');
     if (blank >= 0 && value > 0) {

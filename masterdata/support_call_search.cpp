@@ -98,9 +98,8 @@ bool SupportCallMatches(const SupportCallLine& line, int type, const SupportCall
 }
 
 void AccumulateSupportCalls(SupportCallSearchTotals& t, const SupportCallLine& line, int type, int minutes, int free,
-                            bool& error, QStringList* row)
+                            QStringList* row)
 {
-    Q_UNUSED(error);
     const bool charged = type == 3 || type == 6 || type == 9;
     const bool use = type >= 5 && type <= 9;
     if (charged)
@@ -161,8 +160,7 @@ SupportCallSearchResult SearchSupportCallLines(const SupportCallLines& lines, co
         const int minutes = ParseIntegerFlag(line[kCallMinutes], error);
         const int free = ParseIntegerFlag(line[kCallFree], error);
         QStringList row;
-        AccumulateSupportCalls(result.totals, line, type, minutes, free, error,
-                               criteria.listInTable ? &row : nullptr);
+        AccumulateSupportCalls(result.totals, line, type, minutes, free, criteria.listInTable ? &row : nullptr);
         if (criteria.listInTable) {
             row[kResultCode] = criteria.code;
             result.rows.push_back(row);
@@ -276,10 +274,8 @@ bool SupportCallCarryBalanceDefault(int rows)
 
 SupportCallStatement PrepareSupportCallStatement(const std::vector<QStringList>& resultRows,
                                                  const SupportCallPrintOptions& o, const QString& nameCriterion,
-                                                 bool byCustomer, const QDate& from, const QDate& to,
-                                                 const SupportCallSearchTotals& searchTotals)
+                                                 bool byCustomer, const QDate& from, const QDate& to)
 {
-    Q_UNUSED(searchTotals);
     SupportCallStatement s;
     const auto rowAt = [&](int r) -> const QStringList& { return resultRows[r - 1]; };
     const int gridLast = int(resultRows.size());

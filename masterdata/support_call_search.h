@@ -88,7 +88,7 @@ struct SupportCallSearchResult {
 bool SupportCallMatches(const SupportCallLine& line, int type, const SupportCallCriteria& criteria);
 // Adds a matching line to the totals; with a row, fills it as a result row (the balance after it).
 void AccumulateSupportCalls(SupportCallSearchTotals& totals, const SupportCallLine& line, int type,
-                            int minutes, int free, bool& error, QStringList* row);
+                            int minutes, int free, QStringList* row);
 // Searches the register of criteria.code (nothing without "Codice"). Wrong numbers are reported
 // once as "Dati numerici errati -> Analisi HotLine".
 SupportCallSearchResult RunSupportCallSearch(const SupportCallCriteria& criteria);
@@ -156,7 +156,6 @@ struct SupportCallStatement {
 // ticked.
 SupportCallStatement PrepareSupportCallStatement(const std::vector<QStringList>& resultRows,
                                                  const SupportCallPrintOptions& options, const QString& nameCriterion,
-                                                 bool byCustomer, const QDate& from, const QDate& to,
-                                                 const SupportCallSearchTotals& searchTotals);
+                                                 bool byCustomer, const QDate& from, const QDate& to);
 
 }  // namespace zel

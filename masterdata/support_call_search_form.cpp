@@ -590,7 +590,7 @@ SupportCallStatement TFormHotRic::Statement() const
     }
     const bool byCustomer = CodeBox->isChecked() || TextCriteria[1].box->isChecked();
     return PrepareSupportCallStatement(calls, o, TextCriteria[1].edit->text(), byCustomer, FromDate->date(),
-                                       ToDate->date(), result_.totals);
+                                       ToDate->date());
 }
 
 void TFormHotRic::PrintClick()

@@ -134,14 +134,15 @@ TEST_F(SupportCallTest, LastCallAndLastYearFollowToday)
         Call("Oggi B", "15/03/2024 08:00:00", "1", "", "1", "9"),     // a later equal date wins
         Call("Domani", "16/03/2024 09:00:00", "5", "", "1", "6"),     // not the last call
         Call("Strana", "15/03/2024 09:00:00", "3", "", "1", "12"),    // in no bucket
+        Call("A mano", "1/3/2024 9:05", "2", "", "1", "6"),            // typed in another form
     };
     const SupportCallTotalsData& t = ComputeSupportCallTotals(lines);
     EXPECT_EQ(t.lastCallText, "15/03/2024 09:00:00");
-    EXPECT_DOUBLE_EQ(t.lastYear, 40 + 10 + 1 + 5);
-    EXPECT_DOUBLE_EQ(t.used, 156);
+    EXPECT_DOUBLE_EQ(t.lastYear, 40 + 10 + 1 + 5 + 2);
+    EXPECT_DOUBLE_EQ(t.used, 158);
     EXPECT_EQ(t.lastPackageText, "");
     EXPECT_EQ(SupportCallTotalsTexts(t)[kTotalsRenewal], "Ultimo Rinnovo >>> Nessuno");
-    EXPECT_EQ(SupportCallTotalsTexts(t)[kTotalsRemaining], "Rimanenti        -156  -02:36 <<<");
+    EXPECT_EQ(SupportCallTotalsTexts(t)[kTotalsRemaining], "Rimanenti        -158  -02:38 <<<");
 }
 
 TEST_F(SupportCallTest, WrongNumbersCountAsZeroAndAreReportedOnce)
@@ -373,7 +374,7 @@ TEST_F(SupportCallTest, StatementFromTheZeroBalanceCarriesThePreviousBalance)
     options.rows = kPrintFromZeroBalance;
     options.carryBalance = true;
     const SupportCallStatement s = PrepareSupportCallStatement(rows, options, "ROSSI MARIO", true, QDate(2024, 1, 1),
-                                                               QDate(2024, 3, 15), totals);
+                                                               QDate(2024, 3, 15));
     EXPECT_EQ(s.firstRow, 13);
     EXPECT_EQ(s.lastRow, 15);
     ASSERT_EQ(s.rows.size(), 1u + 3 + 2);
@@ -418,7 +419,7 @@ TEST_F(SupportCallTest, StatementRowChoicesAndTheExpiryWarning)
         options.rangeFirst = c.value;
         options.rangeLast = 6;
         const SupportCallStatement s =
-            PrepareSupportCallStatement(rows, options, "", false, QDate(2024, 1, 1), QDate(2024, 3, 15), totals);
+            PrepareSupportCallStatement(rows, options, "", false, QDate(2024, 1, 1), QDate(2024, 3, 15));
         EXPECT_EQ(s.firstRow, c.first) << c.choice;
         EXPECT_EQ(s.lastRow, c.last) << c.choice;
     }
@@ -426,7 +427,7 @@ TEST_F(SupportCallTest, StatementRowChoicesAndTheExpiryWarning)
     options.rows = kPrintAllRows;
     options.printDateTime = true;
     const SupportCallStatement s =
-        PrepareSupportCallStatement(rows, options, "", false, QDate(2024, 1, 1), QDate(2024, 3, 15), totals);
+        PrepareSupportCallStatement(rows, options, "", false, QDate(2024, 1, 1), QDate(2024, 3, 15));
     EXPECT_EQ(s.warning, "E' presente la scritta \"Assistenza SCADUTA\" sulla riga 13");
     EXPECT_EQ(s.rows[0][kResultDateTime], "01/01/2024 09:00:00");
     EXPECT_EQ(s.title, "Assistenza dal 01-01-2024 al 15-03-2024");
