@@ -12,6 +12,8 @@ namespace {
 struct CurrentDocumentState {
     int CurrentDocumentKind = 0;
     int CurrentDocumentYear = 0;
+    int CurrentDocumentNumber = 0;
+    std::array<int, 7> CurrentSeriesIndexes{};
     double LotReferenceDate = 0;
 };
 
@@ -21,21 +23,11 @@ CurrentDocumentState currentDocumentState;
 
 int& CurrentDocumentKind = currentDocumentState.CurrentDocumentKind;
 int& CurrentDocumentYear = currentDocumentState.CurrentDocumentYear;
+int& CurrentDocumentNumber = currentDocumentState.CurrentDocumentNumber;
+std::array<int, 7>& CurrentSeriesIndexes = currentDocumentState.CurrentSeriesIndexes;
 double& LotReferenceDate = currentDocumentState.LotReferenceDate;
 
 namespace {
-
-// The least document context that core keeps while no document subsystem is installed.
-struct DefaultDocumentContext {
-    int number = 0;
-    std::array<int, 7> seriesIndexes{};
-};
-
-DefaultDocumentContext& defaultContext()
-{
-    static DefaultDocumentContext context;
-    return context;
-}
 
 QChar SeriesLetter(int index)
 {
@@ -47,14 +39,14 @@ QChar SeriesLetter(int index)
 int DefaultSetCurrentSeriesIndex(int index)
 {
     const int slot = DocumentKindSlot(CurrentDocumentKind);
-    defaultContext().seriesIndexes[static_cast<size_t>(slot)] = index;
+    CurrentSeriesIndexes[static_cast<size_t>(slot)] = index;
     return slot;
 }
 
 int DefaultGetCurrentSeriesIndex()
 {
     const int slot = DocumentKindSlot(CurrentDocumentKind);
-    return std::clamp(defaultContext().seriesIndexes[static_cast<size_t>(slot)], 0, 11);
+    return std::clamp(CurrentSeriesIndexes[static_cast<size_t>(slot)], 0, 11);
 }
 
 DocumentServiceHooks DefaultDocumentServices()
@@ -71,13 +63,13 @@ DocumentServiceHooks DefaultDocumentServices()
     hooks.SaveDocumentContext = [](RecDocContext& context) {
         context.Kind = CurrentDocumentKind;
         context.Year = CurrentDocumentYear;
-        context.Number = defaultContext().number;
+        context.Number = CurrentDocumentNumber;
         context.SeriesIndex = DefaultGetCurrentSeriesIndex();
     };
     hooks.RestoreDocumentContext = [](const RecDocContext& context) {
         CurrentDocumentKind = context.Kind;
         CurrentDocumentYear = context.Year;
-        defaultContext().number = context.Number;
+        CurrentDocumentNumber = context.Number;
         DefaultSetCurrentSeriesIndex(context.SeriesIndex);
     };
     hooks.HasSingleSeries = [] { return true; };
@@ -98,7 +90,6 @@ DocumentServiceHooks& documentServices()
 
 StateResetRegistration resetDocumentHooks([] {
     currentDocumentState = CurrentDocumentState();
-    defaultContext() = DefaultDocumentContext();
     RestoreDefaultDocumentServices();
 });
 

@@ -15,6 +15,10 @@ namespace zel {
 // The current document context: kind 1..7 or 30, and the year that names the yearly files.
 extern int& CurrentDocumentKind;
 extern int& CurrentDocumentYear;
+// The internal number of the current document within kind, year and series.
+extern int& CurrentDocumentNumber;
+// The series index of the current document of each kind slot (0..6), used clamped to 0..11.
+extern std::array<int, 7>& CurrentSeriesIndexes;
 // The document date (a date value) while the batch dialog of a document row is open; 0 otherwise.
 extern double& LotReferenceDate;
 

@@ -17,6 +17,7 @@ namespace {
 StateResetRegistration resetDocumentFiles([] { DocumentHeaderTextTooLong = false; });
 
 const QString kHeaderMarker = QStringLiteral("#$*!");
+constexpr int kKeyFillerLength = 21;
 
 // The 17 texts of a header in their stored order.
 std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
@@ -28,57 +29,10 @@ std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
 
 }  // namespace
 
-QString GetDocumentKindPrefix(int kind)
-{
-    switch (kind) {
-    case 1:
-    case 30: return QStringLiteral("FT");
-    case 2: return QStringLiteral("DT");
-    case 3: return QStringLiteral("OC");
-    case 4: return QStringLiteral("PR");
-    case 5: return QStringLiteral("FF");
-    case 6: return QStringLiteral("DF");
-    case 7: return QStringLiteral("OF");
-    default: ReportUnknownDocumentKind(0); return QStringLiteral("PR");
-    }
-}
-
-QString GetDocumentFileStem()
-{
-    return GetDocumentKindPrefix(CurrentDocumentKind) + u'_';
-}
-
-QString GetDocumentKindTitle()
-{
-    // pending: the kind names of the document settings replace these defaults when they are built.
-    switch (CurrentDocumentKind) {
-    case 1:
-    case 30: return QStringLiteral("Fatture Emesse");
-    case 2: return QStringLiteral("DdT di Vendita");
-    case 3: return QStringLiteral("Ordini Clienti");
-    case 4: return QStringLiteral("Preventivi");
-    case 5: return QStringLiteral("Fatture di Acquisto");
-    case 6: return QStringLiteral("DdT di Acquisto");
-    case 7: return QStringLiteral("Ordini Fornitori");
-    default: ReportUnknownDocumentKind(0); return QStringLiteral("Preventivi");
-    }
-}
-
-bool IsPurchaseDocumentKind(int kind)
-{
-    return kind == 5 || kind == 6 || kind == 7;
-}
-
 QString GetPartyArchiveNumberText()
 {
     const ArchiveDescriptor& archive = IsPurchaseDocumentKind(CurrentDocumentKind) ? SuppliersArchive : CustomersArchive;
     return QString::number(archive ? archive->NUMARCH : 0);
-}
-
-QString GetCurrentSeriesLetter()
-{
-    const int index = DocumentServices().GetCurrentSeriesIndex();
-    return QString(QChar(u'A' + ((index >= 1 && index <= 11) ? index : 0)));
 }
 
 QString BuildDocumentFileName(const QString& extension, bool mirror)
@@ -281,6 +235,7 @@ QByteArray EncodeKeyRecord(const FILEKEY_TESTFATT2f& key)
     PutRecordI32(r, 16, key.NUMRECTEST);
     PutRecordI32(r, 20, key.NUMRECDETT3);
     PutRecordI32(r, 24, key.NOMECLIFATT);
+    PutRecordText(r, 28, kKeyFillerLength, key.Filler);
     return r;
 }
 
@@ -297,6 +252,7 @@ FILEKEY_TESTFATT2f DecodeKeyRecordBytes(const QByteArray& r)
     key.NUMRECTEST = GetRecordI32(r, 16);
     key.NUMRECDETT3 = GetRecordI32(r, 20);
     key.NOMECLIFATT = GetRecordI32(r, 24);
+    key.Filler = GetRecordText(r, 28, kKeyFillerLength);
     return key;
 }
 
@@ -316,6 +272,129 @@ QString JoinDetailRowTexts(const QString& code, const QString& description, cons
     if (overflow)
         *overflow = text.size() > kDetailTextCapacity;
     return text;
+}
+
+QByteArray EncodeDetailImage(const Rec_DettFatt2v& row, bool* overflow)
+{
+    QByteArray r(kDetailImageSize, '\0');
+    const double head[6] = {row.QTA1, row.Ncolli, row.PRZ, row.CstUlt, row.IVA3, row.SC1};
+    for (int i = 0; i < 6; ++i)
+        PutRecordF64(r, 8 * i, head[i]);
+    const std::int32_t ints[7] = {row.SC2, row.SC_3, row.CodProd1, row.CodProd2, row.CodProd3, row.CodProd0, row.nRecDbase};
+    for (int i = 0; i < 7; ++i)
+        PutRecordI32(r, 48 + 4 * i, ints[i]);
+    const double sizes[4] = {row.Numero, row.Larghezza, row.Altezza3, row.Profondita};
+    for (int i = 0; i < 4; ++i)
+        PutRecordF64(r, 76 + 8 * i, sizes[i]);
+    bool cut = false;
+    const QString text = JoinDetailRowTexts(row.CODART, row.DSCR, row.UM3, row.ColAgg, &cut);
+    PutRecordText(r, kDetailTextOffset, kDetailTextCapacity, text);
+    if (overflow)
+        *overflow = cut;
+    return r;
+}
+
+Rec_DettFatt2v DecodeDetailImage(const QByteArray& r)
+{
+    Rec_DettFatt2v row;
+    double* head[6] = {&row.QTA1, &row.Ncolli, &row.PRZ, &row.CstUlt, &row.IVA3, &row.SC1};
+    for (int i = 0; i < 6; ++i)
+        *head[i] = GetRecordF64(r, 8 * i);
+    std::int32_t* ints[7] = {&row.SC2, &row.SC_3, &row.CodProd1, &row.CodProd2, &row.CodProd3, &row.CodProd0, &row.nRecDbase};
+    for (int i = 0; i < 7; ++i)
+        *ints[i] = GetRecordI32(r, 48 + 4 * i);
+    double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
+    for (int i = 0; i < 4; ++i)
+        *sizes[i] = GetRecordF64(r, 76 + 8 * i);
+    QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
+    row.CODART = TakeTildeField(text);
+    row.DSCR = TakeTildeField(text);
+    row.UM3 = TakeTildeField(text);
+    for (QString& column : row.ColAgg)
+        column = TakeTildeField(text);
+    return row;
+}
+
+QByteArray EncodeDetailFileRecord(const FileRec_DettFatt2v& record, bool* overflow)
+{
+    QByteArray r(DocumentDetailRecordSize, '\0');
+    PutRecordI32(r, 0, record.NREC_SUCC);
+    PutRecordI32(r, 4, record.NumDoc);
+    r[8] = record.Stato3;
+    PutRecordBytes(r, kDetailImageOffset, EncodeDetailImage(record.REC_F, overflow), 0, kDetailImageSize);
+    return r;
+}
+
+FileRec_DettFatt2v DecodeDetailFileRecord(const QByteArray& r)
+{
+    FileRec_DettFatt2v record;
+    record.NREC_SUCC = GetRecordI32(r, 0);
+    record.NumDoc = GetRecordI32(r, 4);
+    record.Stato3 = r.at(8);
+    record.REC_F = DecodeDetailImage(r.mid(kDetailImageOffset, kDetailImageSize));
+    return record;
+}
+
+Rec_DettFatt2v ClearDetailImage()
+{
+    Rec_DettFatt2v row;
+    ClearDetailRowData(row);
+    return row;
+}
+
+// --- What the diagnostic lists show ------------------------------------------------------------------
+
+std::optional<DocumentKeyRecord> DescribeDocumentKeyRecord(const QByteArray& record)
+{
+    if (record.size() < DocumentKeyRecordSize)
+        return std::nullopt;
+    const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(record);
+    DocumentKeyRecord d;
+    d.NumDocu = key.NumDocu;
+    d.NumFatt = key.NumFatt;
+    d.DataDoc = key.DataDoc;
+    d.StampatoDoc3 = QString::number(key.StampatoDoc3);
+    d.TrasfIncass = QString::number(key.TrasfIncass);
+    d.ScaricatoMag = QString::number(key.ScaricatoMag);
+    d.STATO1 = QString(QChar::fromLatin1(key.STATO1));
+    d.NUMRECTEST = key.NUMRECTEST;
+    d.NUMRECDETT3 = key.NUMRECDETT3;
+    d.NOMECLIFATT = QString::number(key.NOMECLIFATT);
+    return d;
+}
+
+std::optional<DocumentHeaderRecord> DescribeDocumentHeaderRecord(const QByteArray& record)
+{
+    if (record.size() < DocumentHeaderRecordSize)
+        return std::nullopt;
+    const FileRec_TestFatt2v header = DecodeHeaderFileRecord(record);
+    DocumentHeaderRecord d;
+    d.DocumentNumber = header.NumDoc;
+    d.State = QString(QChar::fromLatin1(header.Stato2));
+    d.PartyName = header.REC.DestFattNom1;
+    d.VatNumber = header.REC.PartitaIva;
+    d.Day = header.REC.DGG;
+    d.Month = header.REC.DMM;
+    d.Year = header.REC.DAA;
+    d.Creator = header.REC.NumUtenteIns5;
+    return d;
+}
+
+std::optional<DocumentDetailRecord> DescribeDocumentDetailRecord(const QByteArray& record)
+{
+    if (record.size() < DocumentDetailRecordSize)
+        return std::nullopt;
+    const FileRec_DettFatt2v row = DecodeDetailFileRecord(record);
+    DocumentDetailRecord d;
+    d.NREC_SUCC = row.NREC_SUCC;
+    d.NumDoc = row.NumDoc;
+    d.Stato3 = QString(QChar::fromLatin1(row.Stato3));
+    d.ArticleCode = row.REC_F.CODART;
+    d.Description = row.REC_F.DSCR;
+    d.Quantity = row.REC_F.QTA1;
+    d.Price = row.REC_F.PRZ;
+    d.Cost = row.REC_F.CstUlt;
+    return d;
 }
 
 }  // namespace zel

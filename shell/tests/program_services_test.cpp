@@ -4,6 +4,8 @@
 #include "core/document_hooks.h"
 #include "core/output_hooks.h"
 #include "core/shell_hooks.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
@@ -49,6 +51,17 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ShowTableRowPicker", Holds(MasterDataServices().ShowTableRowPicker, &ShowTableRowPicker)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
+        {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},
+        {"DecodeKeyRecord", Holds(DocumentServices().DecodeKeyRecord, &DescribeDocumentKeyRecord)},
+        {"ReadHeaderRecord", Holds(DocumentServices().ReadHeaderRecord, &DescribeDocumentHeaderRecord)},
+        {"ReadDetailRecord", Holds(DocumentServices().ReadDetailRecord, &DescribeDocumentDetailRecord)},
+        {"SetCurrentSeriesIndex", Holds(DocumentServices().SetCurrentSeriesIndex, &SetCurrentSeriesIndex)},
+        {"GetCurrentSeriesIndex", Holds(DocumentServices().GetCurrentSeriesIndex, &GetCurrentSeriesIndex)},
+        {"SaveDocumentContext", Holds(DocumentServices().SaveDocumentContext, &SaveDocumentContext)},
+        {"RestoreDocumentContext", Holds(DocumentServices().RestoreDocumentContext, &RestoreDocumentContext)},
+        {"HasSingleSeries", Holds(DocumentServices().HasSingleSeries, &HasSingleSeries)},
+        {"GetLastSeriesIndex", Holds(DocumentServices().GetLastSeriesIndex, &GetLastSeriesIndex)},
+        {"GetSeriesCaption", Holds(DocumentServices().GetSeriesCaption, &GetSeriesCaptionInto)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;
