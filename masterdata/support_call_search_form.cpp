@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -305,6 +306,7 @@ TFormHotRic::TFormHotRic(QWidget* parent) : QDialog(parent)
     ChartGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                | QAbstractItemView::EditKeyPressed);
     ApplyGridStyle(ChartGrid);
+    ChartGrid->viewport()->installEventFilter(this);
     GroupingCombo = new QComboBox(ChartsPage);
     GroupingCombo->addItems(SupportCallGroupingEntries());
     GroupingCombo->setCurrentIndex(kDefaultGrouping - 1);
@@ -629,6 +631,14 @@ void TFormHotRic::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     UpdateChartColumns();
+}
+
+bool TFormHotRic::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid's width is known only once its page is shown.
+    if (watched == ChartGrid->viewport() && event->type() == QEvent::Resize)
+        UpdateChartColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormHotRic::FillChartGrid(const SupportCallChartGroups& groups)
