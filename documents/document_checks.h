@@ -22,5 +22,8 @@ void ResetDocumentCheckCounters();
 // Checks (and repairs) one kind's files from the first to the last year; nothing when the last year
 // precedes the first.
 void CheckDocumentArchives(int kind, int firstYear, int lastYear);
+// Checks the current kind and series year by year: each stored key against its header's number,
+// and each row chain (a damaged chain is cut).
+void CheckKeyHeaderConsistency(int firstYear, int lastYear);
 
 }  // namespace zel

@@ -1,0 +1,648 @@
+#include "documents/document_storage.h"
+
+#include "archive/system_parameters.h"
+#include "core/about_box.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/record_bytes.h"
+#include "core/shared_file.h"
+#include "core/text_utils.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_locks.h"
+#include "documents/document_numbers.h"
+#include "printing/document_parameters.h"
+
+#include <QStringList>
+
+namespace zel {
+
+namespace {
+
+constexpr int kOpenTries = 6;
+
+// What the main-file writes of the current save had to cut ("testata", "riga 3"), told once after.
+QStringList lostTexts;
+
+QString fileOf(const char* extension, bool mirror)
+{
+    return BuildDocumentFileName(QString::fromLatin1(extension), mirror);
+}
+
+// A key, header, row or history file for update: a few tries in a row, then a missing file is
+// created without a question.
+bool openForUpdate(SharedFile& file, const QString& path, const QString& label)
+{
+    for (int i = 0; i < kOpenTries; ++i) {
+        if (file.OpenReadWrite(path)) {
+            TakeIOResult();
+            return true;
+        }
+    }
+    const int code = TakeIOResult();
+    const bool created = ConfirmCreateMissingFile(code, path, label + QString::number(CurrentDocumentYear), true)
+                         && file.OpenOrCreate(path);
+    TakeIOResult();
+    return created;
+}
+
+bool openForRead(BinaryFile& file, const QString& path)
+{
+    const bool opened = file.OpenRead(path);
+    TakeIOResult();
+    return opened;
+}
+
+QByteArray readRecord(BinaryFile& file, qint64 record, int size)
+{
+    file.Seek(record * size);
+    return file.Read(size);
+}
+
+void writeRecord(BinaryFile& file, qint64 record, const QByteArray& bytes)
+{
+    file.Seek(record * bytes.size());
+    file.Write(bytes);
+}
+
+// The first line of a one-line text file as an integer; 0 when missing, empty or not a number.
+int readFirstInteger(const QString& path, bool* opened = nullptr)
+{
+    TextFile file;
+    const bool open = file.OpenRead(path);
+    int value = 0;
+    if (open) {
+        bool ok = false;
+        value = file.ReadLine().trimmed().toInt(&ok);
+        if (!ok)
+            value = 0;
+        file.Close();
+    }
+    TakeIOResult();
+    if (opened)
+        *opened = open;
+    return value;
+}
+
+// The compared fields of a row: a rewrite that leaves them equal is no change.
+bool sameRow(const Rec_DettFatt2v& a, const Rec_DettFatt2v& b)
+{
+    return a.CODART == b.CODART && a.DSCR == b.DSCR && a.QTA1 == b.QTA1 && a.PRZ == b.PRZ && a.CstUlt == b.CstUlt
+           && a.IVA3 == b.IVA3 && a.UM3 == b.UM3 && a.ColAgg == b.ColAgg && a.Ncolli == b.Ncolli && a.SC1 == b.SC1
+           && a.SC2 == b.SC2 && a.SC_3 == b.SC_3 && a.CodProd0 == b.CodProd0 && a.CodProd1 == b.CodProd1
+           && a.CodProd2 == b.CodProd2 && a.CodProd3 == b.CodProd3;
+}
+
+bool lockForRead(bool lock)
+{
+    return !lock || LockDocumentArchiveForRead() == 0;
+}
+
+void showLostTexts()
+{
+    if (lostTexts.isEmpty())
+        return;
+    ShowWarning(QStringLiteral("Documento N. ") + QString::number(CurrentDocumentNumber)
+                + QStringLiteral(": testo troppo lungo, la parte finale non è stata salvata (") + lostTexts.join(u", ")
+                + u')');
+    lostTexts.clear();
+}
+
+}  // namespace
+
+// --- Reading -----------------------------------------------------------------------------------------
+
+bool ReadDocumentKey(bool lock, bool mirror)
+{
+    if (CurrentDocumentNumber <= 0)
+        CurrentDocumentNumber = 1;
+    ClearDocumentKey();
+    if (!lockForRead(lock))
+        return false;
+    BinaryFile file;
+    if (openForRead(file, fileOf("KEY", mirror))) {
+        if (CurrentDocumentNumber < file.Size() / DocumentKeyRecordSize) {
+            const FILEKEY_TESTFATT2f key =
+                DecodeKeyRecordBytes(readRecord(file, CurrentDocumentNumber, DocumentKeyRecordSize));
+            if (key.STATO1 != 'A')
+                CurrentDocumentKey = key;
+        }
+        file.Close();
+        TakeIOResult();
+    }
+    UnlockDocumentArchiveIf(lock);
+    return true;
+}
+
+bool ReadDocumentHeader(bool lock, bool mirror)
+{
+    ClearDocumentHeader();
+    const std::int32_t record = CurrentDocumentKey.NUMRECTEST;
+    if (record < 0 || record >= kNoDocumentRecord)
+        return true;
+    if (!lockForRead(lock))
+        return false;
+    BinaryFile file;
+    if (openForRead(file, fileOf("TST", mirror))) {
+        if (record < file.Size() / DocumentHeaderRecordSize)
+            CurrentDocumentHeader = DecodeHeaderFileRecord(readRecord(file, record, DocumentHeaderRecordSize));
+        file.Close();
+        TakeIOResult();
+    }
+    UnlockDocumentArchiveIf(lock);
+    return true;
+}
+
+void ReadDocumentDetail(bool clearFirst, bool lock, bool showError, bool mirror, QString& errorText)
+{
+    errorText.clear();
+    if (clearFirst)
+        FreeDetailRows();
+    const std::int32_t first = CurrentDocumentKey.NUMRECDETT3;
+    if (first == kNoDocumentRecord || !lockForRead(lock))
+        return;
+    const QString path = fileOf("DTT", mirror);
+    BinaryFile file;
+    if (!openForRead(file, path)) {
+        UnlockDocumentArchiveIf(lock);
+        return;
+    }
+    const std::int32_t number = CurrentDocumentKey.NumDocu;
+    const qint64 records = file.Size() / DocumentDetailRecordSize;
+    if (first >= records)
+        errorText = QStringLiteral("Doc. ") + QString::number(number) + QStringLiteral(" Inizio dettaglio ")
+                    + QString::number(first) + QStringLiteral(" mentre il Max è ") + QString::number(records - 1);
+    const qint64 end = std::min<qint64>(records, kNoDocumentRecord);
+    qint64 lastGood = -1;
+    QString foreign;
+    // A chain never holds more rows than the file has records: a looping chain ends there.
+    qint64 steps = 0;
+    for (qint64 r = first; r >= 0 && r < end && steps < records; ++steps) {
+        const FileRec_DettFatt2v record = DecodeDetailFileRecord(readRecord(file, r, DocumentDetailRecordSize));
+        if (record.NumDoc == number || record.NumDoc < 1 || number < 1) {
+            ARTC row;
+            InitDetailRow(row);
+            row.REC = record.REC_F;
+            AppendDetailRow(std::move(row));
+            lastGood = r;
+            r = record.NREC_SUCC;
+            continue;
+        }
+        foreign = QString::number(record.NumDoc);
+        break;
+    }
+    file.Close();
+    TakeIOResult();
+    if (!foreign.isEmpty()) {
+        // The chain is cut at the last record of this document, for good.
+        if (lastGood < 0) {
+            CurrentDocumentKey.NUMRECDETT3 = kNoDocumentRecord;
+        } else {
+            SharedFile update;
+            if (openForUpdate(update, path, QStringLiteral("Archivio dettaglio doc. anno '"))) {
+                QByteArray bytes = readRecord(update.file(), lastGood, DocumentDetailRecordSize);
+                PutRecordI32(bytes, 0, kNoDocumentRecord);
+                writeRecord(update.file(), lastGood, bytes);
+                update.Close();
+                TakeIOResult();
+            }
+        }
+        errorText = QStringLiteral("Testata doc. ") + QString::number(number) + QStringLiteral(" dett. ") + foreign;
+        if (showError)
+            ShowError(QStringLiteral("Nella lettura del dettaglio del documento N. ") + QString::number(number));
+    }
+    UnlockDocumentArchiveIf(lock);
+}
+
+bool ReadCurrentDocument()
+{
+    if (LockDocumentArchiveForRead() != 0)
+        return false;
+    ReadDocumentKey(false, false);
+    ReadDocumentHeader(false, false);
+    UnlockDocumentArchive();
+    return true;
+}
+
+bool ReadDocumentWithRecovery()
+{
+    if (LockDocumentArchiveForRead() != 0) {
+        ShowError(QStringLiteral("Nella lettura del documento N.") + QString::number(CurrentDocumentNumber));
+        return false;
+    }
+    EnsureDocumentMirrorFiles();
+    QString errorText;
+    ReadDocumentKey(false, false);
+    ReadDocumentHeader(false, false);
+    ReadDocumentDetail(true, false, false, false, errorText);
+    UnlockDocumentArchive();
+    if (errorText.isEmpty() && CurrentDocumentHeader.NumDoc == CurrentDocumentKey.NumDocu)
+        return true;
+
+    ReadDocumentKey(false, true);
+    ReadDocumentHeader(false, true);
+    ReadDocumentDetail(true, false, true, true, errorText);
+    if (!errorText.isEmpty() || CurrentDocumentHeader.NumDoc != CurrentDocumentKey.NumDocu)
+        return true;  // the mirror's document stays in memory; nothing sound to repair from
+    // The repair writes under the write lock, so that no other station's save runs in between.
+    if (LockDocumentArchiveForWrite() != 0)
+        return true;
+    const FILEKEY_TESTFATT2f mirrorKey = CurrentDocumentKey;
+    WriteDocumentHeader(false, false, false);
+    WriteDocumentDetail(false, false, false, false);
+    WriteDocumentKey(false, false, false);
+    UnlockDocumentArchive();
+    LogDebugMessage(QStringLiteral("Documento ripristinato dalla copia: ") + fileOf("KEY", false) + QStringLiteral(" N.")
+                    + QString::number(mirrorKey.NumDocu));
+    return true;
+}
+
+// --- Writing -----------------------------------------------------------------------------------------
+
+bool WriteDocumentHeader(bool /*isNew*/, bool lock, bool mirror)
+{
+    if (lock && LockDocumentArchiveForWrite() != 0)
+        return false;
+    SharedFile file;
+    bool written = false;
+    if (openForUpdate(file, fileOf("TST", mirror), QStringLiteral("Archivio testata doc. anno '"))) {
+        const qint64 records = file.file().Size() / DocumentHeaderRecordSize;
+        if (records < CurrentDocumentKey.NUMRECTEST || CurrentDocumentKey.NUMRECTEST < 0)
+            CurrentDocumentKey.NUMRECTEST = std::int32_t(records);
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        if (IsBlank(h.DestFattNom1))
+            h.DestFattNom1 = QStringLiteral("-");
+        CurrentDocumentHeader.Stato2 = 'N';
+        CurrentDocumentHeader.NumDoc = CurrentDocumentNumber;
+        h.NumDoc = CurrentDocumentNumber;
+        const QByteArray bytes = EncodeHeaderFileRecord(CurrentDocumentHeader);
+        if (DocumentHeaderTextTooLong && !mirror)
+            lostTexts.append(QStringLiteral("testata"));
+        h.LungStrDoc = int(JoinHeaderTexts(h).size());
+        writeRecord(file.file(), CurrentDocumentKey.NUMRECTEST, bytes);
+        written = file.Close();
+        TakeIOResult();
+    }
+    UnlockDocumentArchiveIf(lock);
+    return written;
+}
+
+bool WriteDocumentDetail(bool /*isNew*/, bool lock, bool mirror, bool showErrors, bool* written)
+{
+    if (written)
+        *written = false;
+    const std::int32_t number = CurrentDocumentNumber;
+    if (CurrentDocumentRows.empty()) {
+        CurrentDocumentKey.NUMRECDETT3 = kNoDocumentRecord;
+        if (written)
+            *written = true;
+        return false;
+    }
+    if (lock && LockDocumentArchiveForWrite() != 0)
+        return false;
+    const QString path = fileOf("DTT", mirror);
+    SharedFile file;
+    if (!openForUpdate(file, path, QStringLiteral("Archivio dettaglio doc. anno '"))) {
+        UnlockDocumentArchiveIf(lock);
+        return false;
+    }
+    BinaryFile& f = file.file();
+    qint64 position = CurrentDocumentKey.NUMRECDETT3;
+    qint64 size = f.Size() / DocumentDetailRecordSize;
+    const qint64 sizeBefore = size;
+    const bool newChain = position < 0 || position >= size;
+    const int storeCount = newChain ? ReadDocumentStoreCount(mirror) : 0;
+    const bool suspicious = newChain && !mirror && size < storeCount;
+    bool changed = false;
+    bool foreignMet = false;
+    qint64 previous = -1;
+    int rowNumber = 0;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        ++rowNumber;
+        FileRec_DettFatt2v record;
+        record.NumDoc = number;
+        record.Stato3 = 'N';
+        record.REC_F = row->REC;
+        bool cut = false;
+        const bool last = row->Pasucc == nullptr;
+        if (position >= 0 && position < size) {
+            const FileRec_DettFatt2v old = DecodeDetailFileRecord(readRecord(f, position, DocumentDetailRecordSize));
+            if (old.NumDoc != number && old.NumDoc >= 1 && number >= 1) {
+                LogDebugMessage(path + QStringLiteral(" ERRORE >>> NUM. DOC. DIVERSO <<< LETNUMDOC=") + QString::number(number)
+                                + QStringLiteral(" .NumDoc=") + QString::number(old.NumDoc));
+                foreignMet = true;
+                position = kNoDocumentRecord;
+            } else {
+                QByteArray bytes = EncodeDetailFileRecord(record, &cut);
+                // Compared as it will read back, so a text cut to the record is no change.
+                if (!sameRow(old.REC_F, DecodeDetailFileRecord(bytes).REC_F))
+                    changed = true;
+                const std::int32_t link = last ? kNoDocumentRecord : old.NREC_SUCC;
+                if (last && old.NREC_SUCC != kNoDocumentRecord)
+                    changed = true;
+                PutRecordI32(bytes, 0, link);
+                writeRecord(f, position, bytes);
+                previous = position;
+                position = old.NREC_SUCC;
+                if (cut && !mirror)
+                    lostTexts.append(QStringLiteral("riga ") + QString::number(rowNumber));
+                continue;
+            }
+        }
+        // Appended at the end, linked from the previous record of the chain.
+        record.NREC_SUCC = kNoDocumentRecord;
+        writeRecord(f, size, EncodeDetailFileRecord(record, &cut));
+        if (cut && !mirror)
+            lostTexts.append(QStringLiteral("riga ") + QString::number(rowNumber));
+        if (previous >= 0) {
+            QByteArray bytes = readRecord(f, previous, DocumentDetailRecordSize);
+            PutRecordI32(bytes, 0, std::int32_t(size));
+            writeRecord(f, previous, bytes);
+        } else {
+            CurrentDocumentKey.NUMRECDETT3 = std::int32_t(size);
+        }
+        previous = size;
+        ++size;
+        changed = true;
+        position = kNoDocumentRecord;
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    bool storeWritten = true;
+    if (newChain) {
+        if (suspicious) {
+            if (showErrors)
+                ShowError(QStringLiteral("Possibile nella scrittura del dettaglio documento (riaprire il documento e "
+                                         "controllarne il dettaglio)"));
+            LogDebugMessage(path + QStringLiteral(" ERRORE >>> Numero di record su file <<< FileSize=")
+                            + QString::number(sizeBefore) + QStringLiteral(" UltmFileSize=") + QString::number(storeCount)
+                            + QStringLiteral(" LetNumDoc=") + QString::number(number) + QStringLiteral(" [v.")
+                            + GetProgramFileDateText() + u']');
+        }
+        if (size > storeCount || suspicious)
+            storeWritten = WriteDocumentStoreCount(int(size), mirror);
+    }
+    UnlockDocumentArchiveIf(lock);
+    if (foreignMet && showErrors && !mirror)
+        ShowError(QStringLiteral("Nella riscrittura del documento (riaprire il documento e controllare l'esattezza del "
+                                 "dettaglio)"));
+    if (written)
+        *written = closed && storeWritten;
+    return changed;
+}
+
+bool WriteDocumentKey(bool isNew, bool lock, bool mirror)
+{
+    std::int32_t number = CurrentDocumentNumber;
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    if (number < 1) {
+        LogDebugMessage(QStringLiteral("ERRORE >>> NUM. DOC. Minore di Zero <<< LETNUMDOC=") + QString::number(number)
+                        + QStringLiteral(" Testata.NumDoc=") + QString::number(h.NumDoc));
+        number = (isNew || h.NumDoc < 1) ? 1 : h.NumDoc;
+        CurrentDocumentNumber = number;
+    }
+    if (lock && LockDocumentArchiveForWrite() != 0)
+        return false;
+    SharedFile file;
+    if (!openForUpdate(file, fileOf("KEY", mirror), QStringLiteral("Archivio Key doc. anno '"))) {
+        UnlockDocumentArchiveIf(lock);
+        return false;
+    }
+    BinaryFile& f = file.file();
+    FILEKEY_TESTFATT2f& key = CurrentDocumentKey;
+    key.NumFatt = h.NUM_FATT;
+    key.StampatoDoc3 = h.StampatoDoc3;
+    key.TrasfIncass = h.TrasfIncass ? 1 : 0;
+    key.ScaricatoMag = h.ScaricatoMag;
+    key.DataDoc = MakeDateKey31(h.DGG, h.DMM, h.DAA);
+    const qint64 records = f.Size() / DocumentKeyRecordSize;
+    bool renumbered = false;
+    QStringList warnings;
+    if (records < number) {
+        // Numbers between the old end and this one become cleared filler keys.
+        for (qint64 n = records; n < number; ++n) {
+            FILEKEY_TESTFATT2f filler;
+            ClearDocumentKey(filler);
+            filler.NumDocu = std::int32_t(n);
+            writeRecord(f, n, EncodeKeyRecord(filler));
+        }
+    } else {
+        if (MultiUserMode && isNew && number < records) {
+            // Another station may have stored this number meanwhile: take the next free one.
+            std::int32_t free = number;
+            while (free < records) {
+                const FILEKEY_TESTFATT2f stored = DecodeKeyRecordBytes(readRecord(f, free, DocumentKeyRecordSize));
+                if (stored.NOMECLIFATT < 0 || stored.STATO1 == 'A' || stored.STATO1 == 'V')
+                    break;
+                ++free;
+            }
+            if (free != number) {
+                number = free;
+                CurrentDocumentNumber = number;
+                renumbered = true;
+            }
+        }
+        if (!mirror && (CurrentDocumentKind == 1 || CurrentDocumentKind == 2) && number > 1 && h.NUM_FATT > 0
+            && number - 1 < records) {
+            const FILEKEY_TESTFATT2f previous = DecodeKeyRecordBytes(readRecord(f, number - 1, DocumentKeyRecordSize));
+            if (previous.NumFatt >= key.NumFatt)
+                warnings.append(QStringLiteral("Il numero del documento precedente è maggiore rispetto quello del "
+                                               "documento attivo."));
+            if (previous.DataDoc > key.DataDoc)
+                warnings.append(QStringLiteral("La data del documento precedente è successiva a quella del documento "
+                                               "attivo. \nDoc. N.")
+                                + QString::number(previous.NumFatt) + QStringLiteral(" del ")
+                                + DateKey31ToDateText(previous.DataDoc) + QStringLiteral(" - Doc. N.")
+                                + QString::number(key.NumFatt) + QStringLiteral(" del >>> ")
+                                + DateKey31ToDateText(key.DataDoc) + QStringLiteral(" <<<"));
+        }
+    }
+    key.STATO1 = 'N';
+    key.NumDocu = number;
+    writeRecord(f, number, EncodeKeyRecord(key));
+    const bool written = file.Close();
+    TakeIOResult();
+    UnlockDocumentArchiveIf(lock);
+    for (const QString& warning : warnings)
+        ShowWarning(warning);
+    if (renumbered)
+        ShowWarning(QStringLiteral("E' stato modificato il numero doc. in ") + QString::number(number));
+    return written;
+}
+
+bool AppendDetailHistory()
+{
+    if (CurrentDocumentRows.empty())
+        return true;
+    SharedFile file;
+    if (!openForUpdate(file, fileOf("DSV", false), QStringLiteral("Archivio dettaglio doc. anno '")))
+        return false;
+    BinaryFile& f = file.file();
+    qint64 end = f.Size() / DocumentDetailRecordSize;
+    const std::int32_t today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.NREC_SUCC = today;
+        record.NumDoc = CurrentDocumentNumber;
+        record.Stato3 = 'N';
+        record.REC_F = row->REC;
+        writeRecord(f, end++, EncodeDetailFileRecord(record));
+    }
+    const bool written = file.Close();
+    TakeIOResult();
+    return written;
+}
+
+bool SaveCurrentDocument(bool isNew)
+{
+    if (LockDocumentArchiveForWrite() != 0) {
+        ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
+        return false;
+    }
+    if (isNew && MultiUserMode && SkipToFreeDocumentNumber(false) == 0
+        && DocumentKindParameters.InitialiseNumberOnInsert) {
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.NUM_FATT = CurrentDocumentNumber;
+        h.ALFN_FATT2 = FormatTwoDigitsPositive(CurrentDocumentNumber);
+        if (DocumentKindParameters.AlphanumericNumbering && !IsBlank(DocumentKindParameters.NumberSuffix))
+            h.ALFN_FATT2 += DocumentKindParameters.NumberSuffix;
+    }
+    EnsureDocumentMirrorFiles();
+    lostTexts.clear();
+    const FILEKEY_TESTFATT2f keyBefore = CurrentDocumentKey;
+    bool rowsWritten = false;
+    bool saved = WriteDocumentHeader(isNew, false, false);
+    const bool changed = WriteDocumentDetail(isNew, false, false, true, &rowsWritten);
+    saved = WriteDocumentKey(isNew, false, false) && saved && rowsWritten;
+    const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
+    // The mirrors have their own record positions: they start again from the key as it was.
+    CurrentDocumentKey = keyBefore;
+    WriteDocumentHeader(isNew, false, true);
+    WriteDocumentDetail(isNew, false, true, false);
+    WriteDocumentKey(isNew, false, true);
+    CurrentDocumentKey = mainKey;
+    if (changed)
+        AppendDetailHistory();
+    UnlockDocumentArchive();
+    showLostTexts();
+    if (!saved)
+        ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
+    return saved;
+}
+
+bool SaveDocumentHeaderAndKey()
+{
+    if (LockDocumentArchiveForWrite() != 0) {
+        ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
+        return false;
+    }
+    lostTexts.clear();
+    const FILEKEY_TESTFATT2f keyBefore = CurrentDocumentKey;
+    bool saved = WriteDocumentHeader(false, false, false);
+    saved = WriteDocumentKey(false, false, false) && saved;
+    const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
+    CurrentDocumentKey = keyBefore;
+    WriteDocumentHeader(false, false, true);
+    WriteDocumentKey(false, false, true);
+    CurrentDocumentKey = mainKey;
+    UnlockDocumentArchive();
+    showLostTexts();
+    if (!saved)
+        ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
+    return saved;
+}
+
+// --- Store count and mirrors -------------------------------------------------------------------------
+
+int ReadDocumentStoreCount(bool mirror)
+{
+    return readFirstInteger(fileOf("DAT", mirror));
+}
+
+bool WriteDocumentStoreCount(int count, bool mirror)
+{
+    const bool written = ReplaceFileContents(fileOf("DAT", mirror), QByteArray::number(count) + "\r\n");
+    TakeIOResult();
+    return written;
+}
+
+void EnsureDocumentMirrorFiles()
+{
+    if (FileExists(fileOf("KEY", true)))
+        return;
+    for (const char* extension : {"TST", "KEY", "DTT", "NID", "DAT"})
+        CopyDocumentFileToMirror(QString::fromLatin1(extension));
+}
+
+bool CopyDocumentFileToMirror(const QString& extension)
+{
+    const bool copied = CopyFileReplacing(BuildDocumentFileName(extension, false), BuildDocumentFileName(extension, true));
+    TakeIOResult();
+    return copied;
+}
+
+// --- Rows files --------------------------------------------------------------------------------------
+
+QString GetRowsClipboardFileName()
+{
+    return BuildFilePath(TempFolder, QStringLiteral("Appunti.tmp"));
+}
+
+bool LoadRowsFromFile(const QString& path)
+{
+    BinaryFile file;
+    if (!openForRead(file, path))
+        return false;
+    const qint64 records = file.Size() / DocumentDetailRecordSize;
+    for (qint64 r = 0; r < records; ++r) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC = DecodeDetailFileRecord(readRecord(file, r, DocumentDetailRecordSize)).REC_F;
+        if (!DuplicateBillOfMaterials)
+            row.REC.nRecDbase = 0;
+        AppendDetailRow(std::move(row));
+    }
+    file.Close();
+    TakeIOResult();
+    return true;
+}
+
+bool SaveRowsToFile(const QString& path, bool append)
+{
+    const ARTC* head = CurrentDocumentRows.head();
+    const bool worth = head && (head->Pasucc || !IsBlank(head->REC.DSCR));
+    if (!worth) {
+        // No rows to keep: a file that would be left without rows is removed.
+        if (!append)
+            DeleteFileIfExists(path);
+        return false;
+    }
+    QByteArray bytes;
+    if (append && FileExists(path)) {
+        BinaryFile old;
+        if (openForRead(old, path)) {
+            const qint64 whole = old.Size() / DocumentDetailRecordSize * DocumentDetailRecordSize;
+            old.Seek(0);
+            bytes = old.Read(whole);
+            old.Close();
+            TakeIOResult();
+        }
+    }
+    for (const ARTC* row = head; row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.NREC_SUCC = 0;
+        record.NumDoc = 0;
+        record.Stato3 = '\0';
+        record.REC_F = row->REC;
+        bytes += EncodeDetailFileRecord(record);
+    }
+    const bool written = ReplaceFileContents(path, bytes);
+    TakeIOResult();
+    return written;
+}
+
+}  // namespace zel

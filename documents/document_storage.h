@@ -1,0 +1,51 @@
+#pragma once
+
+// Reading and writing the current document in its files: key, header, row chain, history of saved
+// rows, last number and row-file size, each (but the history) also in a mirror copy written after
+// the main file; the recovery of the main files from the mirrors; the rows files that copy rows
+// between documents.
+
+#include <QString>
+
+namespace zel {
+
+// Reads at CurrentDocumentNumber (below 1 read as 1); a missing or deleted document leaves a cleared
+// key. With the lock flag the read lock is taken for the read (busy: cleared key, false).
+bool ReadDocumentKey(bool lock, bool mirror);
+// The header of the current key; cleared when the key has none or it lies outside the file.
+bool ReadDocumentHeader(bool lock, bool mirror);
+// Walks the row chain of the current key into the current rows. A record of another document cuts
+// the chain there for good; errorText tells what was wrong (empty when the chain was sound).
+void ReadDocumentDetail(bool clearFirst, bool lock, bool showError, bool mirror, QString& errorText);
+// Key and header under the read lock.
+bool ReadCurrentDocument();
+// Key, header and rows; main files found inconsistent are read from the mirrors and, when those
+// are sound, repaired from them. False when the read lock was busy.
+bool ReadDocumentWithRecovery();
+
+// Each returns whether the record was written.
+bool WriteDocumentHeader(bool isNew, bool lock, bool mirror);
+// Returns whether the rows changed; written tells whether every record was written.
+bool WriteDocumentDetail(bool isNew, bool lock, bool mirror, bool showErrors, bool* written = nullptr);
+bool WriteDocumentKey(bool isNew, bool lock, bool mirror);
+bool AppendDetailHistory();
+
+// The complete save, main files then mirrors; true when every write of the main files was done.
+// A failure shows "Nel salvataggio del documento N." with the number.
+bool SaveCurrentDocument(bool isNew);
+bool SaveDocumentHeaderAndKey();
+
+int ReadDocumentStoreCount(bool mirror);
+bool WriteDocumentStoreCount(int count, bool mirror);
+// Copies the main files to their mirror names when the mirror key file is missing.
+void EnsureDocumentMirrorFiles();
+bool CopyDocumentFileToMirror(const QString& extension);
+
+// "Appunti.tmp" in the temporary folder.
+QString GetRowsClipboardFileName();
+// Appends the file's rows to the current rows; false when the file did not open.
+bool LoadRowsFromFile(const QString& path);
+// Writes the current rows (more than one row, or one with a description); true when written.
+bool SaveRowsToFile(const QString& path, bool append);
+
+}  // namespace zel

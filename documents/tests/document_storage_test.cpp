@@ -1,0 +1,326 @@
+// Saving and reading documents in their files: the first document of a year, filler keys, chains
+// shortened and rewritten, damaged chains, the recovery from the mirror copies and the rows files.
+
+#include "archive/archive_model.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_log.h"
+#include "documents/document_numbers.h"
+#include "documents/document_storage.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDir>
+
+namespace zel {
+namespace {
+
+class DocumentStorageTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+        CustomersArchive->NUMARCH = 1;
+        TodayDay = 10;
+        TodayMonth = 5;
+        TodayYear = 2024;
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+    }
+
+    // A new document in memory with one row per code.
+    void makeDocument(int number, const QString& party, const QStringList& codes)
+    {
+        CurrentDocumentNumber = number;
+        ClearDocumentHeader();
+        ClearDocumentKey();
+        FreeDetailRows();
+        CurrentDocumentHeader.REC.DestFattNom1 = party;
+        CurrentDocumentHeader.REC.NOMECLIFATT = number * 10;
+        CurrentDocumentHeader.REC.NUM_FATT = number;
+        for (const QString& code : codes) {
+            ARTC row;
+            InitDetailRow(row);
+            row.REC.CODART = code;
+            row.REC.DSCR = "Descrizione " + code;
+            row.REC.QTA1 = code.size();
+            AppendDetailRow(std::move(row));
+        }
+    }
+
+    void saveNew(int number, const QString& party, const QStringList& codes)
+    {
+        makeDocument(number, party, codes);
+        CurrentDocumentKey.NOMECLIFATT = number * 10;
+        ASSERT_TRUE(SaveCurrentDocument(true));
+    }
+
+    QStringList readCodes(int number)
+    {
+        CurrentDocumentNumber = number;
+        EXPECT_TRUE(ReadDocumentWithRecovery());
+        QStringList codes;
+        for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+            codes << r->REC.CODART;
+        return codes;
+    }
+
+    QString relative(const char* extension, bool mirror = false) const
+    {
+        return BuildDocumentFileName(QString::fromLatin1(extension), mirror).mid(base().size());
+    }
+    QByteArray bytesOf(const char* extension, bool mirror = false) const { return readFile(relative(extension, mirror)); }
+    FILEKEY_TESTFATT2f keyAt(int n) const
+    {
+        return DecodeKeyRecordBytes(bytesOf("KEY").mid(n * DocumentKeyRecordSize, DocumentKeyRecordSize));
+    }
+    FileRec_DettFatt2v rowAt(int n) const
+    {
+        return DecodeDetailFileRecord(bytesOf("DTT").mid(n * DocumentDetailRecordSize, DocumentDetailRecordSize));
+    }
+};
+
+TEST_F(DocumentStorageTest, TheFirstInvoiceOfAYearCreatesItsFilesAndMirrors)
+{
+    saveNew(1, "Rossi", {"A1", "B22"});
+    UpdateLastDocumentNumber();
+    EXPECT_EQ(relative("KEY"), "Dati/Archivi/FT_24A1.KEY");
+    EXPECT_EQ(bytesOf("KEY").size(), 100);
+    EXPECT_EQ(bytesOf("TST").size(), 5126);
+    EXPECT_EQ(bytesOf("DTT").size(), 2 * 380);
+    EXPECT_EQ(readFile(relative("NID")), "1\r\n");
+    EXPECT_EQ(readFile(relative("DAT")), "2\r\n");
+    // Record 0 is a filler, record 1 the document.
+    const FILEKEY_TESTFATT2f filler = keyAt(0);
+    EXPECT_EQ(filler.STATO1, 'A');
+    EXPECT_EQ(filler.NOMECLIFATT, -1);
+    EXPECT_EQ(filler.NUMRECTEST, 99999999);
+    EXPECT_EQ(keyAt(1).STATO1, 'N');
+    EXPECT_EQ(keyAt(1).NumDocu, 1);
+    EXPECT_EQ(keyAt(1).DataDoc, MakeDateKey31(10, 5, 2024));
+    for (const char* extension : {"KEY", "TST", "DTT", "DAT"})
+        EXPECT_EQ(bytesOf(extension, true), bytesOf(extension)) << extension;
+
+    makeDocument(9, "", {});
+    EXPECT_EQ(readCodes(1), (QStringList{"A1", "B22"}));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi");
+    EXPECT_EQ(CurrentDocumentHeader.Stato2, 'N');
+    EXPECT_EQ(CurrentDocumentKey.NumDocu, 1);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.DSCR, "Descrizione A1");
+
+    // Deleting the mirror key file makes the next read copy all five main files again.
+    QFile::remove(path(relative("KEY", true)));
+    readCodes(1);
+    for (const char* extension : {"KEY", "TST", "DTT", "NID", "DAT"})
+        EXPECT_EQ(bytesOf(extension, true), bytesOf(extension)) << extension;
+}
+
+TEST_F(DocumentStorageTest, KeysBetweenTheOldEndAndANewNumberAreFillers)
+{
+    for (int n = 1; n <= 4; ++n)
+        saveNew(n, "Cliente", {"X"});
+    saveNew(7, "Settimo", {"Y"});
+    EXPECT_EQ(bytesOf("KEY").size(), 8 * 50);
+    for (int n : {5, 6}) {
+        const FILEKEY_TESTFATT2f key = keyAt(n);
+        EXPECT_EQ(key.STATO1, 'A');
+        EXPECT_EQ(key.NumDocu, n);
+        EXPECT_EQ(key.NOMECLIFATT, -1);
+        EXPECT_EQ(key.NUMRECDETT3, 99999999);
+    }
+    EXPECT_EQ(keyAt(7).NumDocu, 7);
+    EXPECT_EQ(readCodes(7), (QStringList{"Y"}));
+    EXPECT_EQ(readCodes(4), (QStringList{"X"}));
+    EXPECT_TRUE(readCodes(5).isEmpty());
+    EXPECT_EQ(CurrentDocumentKey.STATO1, 'A');
+}
+
+TEST_F(DocumentStorageTest, AShortenedDocumentEndsItsChainAndCountsAsChanged)
+{
+    saveNew(1, "Rossi", {"a", "b", "c", "d", "e"});
+    readCodes(1);
+    DeleteDetailRow(CurrentDocumentRows.tail());
+    DeleteDetailRow(CurrentDocumentRows.tail());
+    bool written = false;
+    EXPECT_TRUE(WriteDocumentDetail(false, false, false, true, &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(bytesOf("DTT").size(), 5 * 380);  // the old tail stays, unreferenced
+    EXPECT_EQ(rowAt(2).NREC_SUCC, 99999999);
+    EXPECT_EQ(readCodes(1), (QStringList{"a", "b", "c"}));
+    // The same rows again are no change; a changed quantity is.
+    EXPECT_FALSE(WriteDocumentDetail(false, false, false, true));
+    CurrentDocumentRows.head()->REC.QTA1 = 9;
+    EXPECT_TRUE(WriteDocumentDetail(false, false, false, true));
+    // A row added at the end is appended and linked from the old last record.
+    ARTC row;
+    row.REC.CODART = "f";
+    AppendDetailRow(row);
+    EXPECT_TRUE(WriteDocumentDetail(false, false, false, true));
+    EXPECT_EQ(rowAt(2).NREC_SUCC, 5);
+    EXPECT_EQ(readCodes(1), (QStringList{"a", "b", "c", "f"}));
+}
+
+TEST_F(DocumentStorageTest, ARewriteThatMeetsAnotherDocumentAppendsTheRest)
+{
+    saveNew(11, "Undici", {"u1", "u2"});
+    saveNew(12, "Dodici", {"d1"});
+    readCodes(11);
+    CurrentDocumentKey.NUMRECDETT3 = 2;  // damaged: points at document 12's row
+    dialogs().Clear();
+    EXPECT_TRUE(WriteDocumentDetail(false, false, false, true));
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Errore: Nella riscrittura del documento (riaprire il documento e controllare "
+                                              "l'esattezza del dettaglio)"}));
+    EXPECT_EQ(CurrentDocumentKey.NUMRECDETT3, 3);
+    EXPECT_EQ(rowAt(2).NumDoc, 12);
+    EXPECT_EQ(rowAt(2).REC_F.CODART, "d1");
+    EXPECT_EQ(rowAt(3).NREC_SUCC, 4);
+    EXPECT_EQ(rowAt(4).NREC_SUCC, 99999999);
+    EXPECT_TRUE(QString::fromLatin1(readFile("Dati/Sys/DebugMess.dat"))
+                    .contains("ERRORE >>> NUM. DOC. DIVERSO <<< LETNUMDOC=11 .NumDoc=12"));
+}
+
+TEST_F(DocumentStorageTest, AChainRunningIntoAnotherDocumentIsCutOnceForGood)
+{
+    saveNew(11, "Undici", {"u1", "u2"});
+    saveNew(12, "Dodici", {"d1"});
+    // Document 11's last row links to document 12's row.
+    QByteArray rows = bytesOf("DTT");
+    FileRec_DettFatt2v second = rowAt(1);
+    second.NREC_SUCC = 2;
+    rows.replace(380, 380, EncodeDetailFileRecord(second));
+    writeFile(relative("DTT"), rows);
+
+    CurrentDocumentNumber = 11;
+    ReadDocumentKey(false, false);
+    QString error;
+    dialogs().Clear();
+    ReadDocumentDetail(true, false, true, false, error);
+    EXPECT_EQ(error, "Testata doc. 11 dett. 12");
+    EXPECT_EQ(CountDetailRows(), 2);
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Errore: Nella lettura del dettaglio del documento N. 11"}));
+    EXPECT_EQ(rowAt(1).NREC_SUCC, 99999999);
+    ReadDocumentDetail(true, false, true, false, error);
+    EXPECT_TRUE(error.isEmpty());
+
+    // A first row beyond the file is reported as such.
+    CurrentDocumentKey.NUMRECDETT3 = 40;
+    ReadDocumentDetail(true, false, false, false, error);
+    EXPECT_EQ(error, "Doc. 11 Inizio dettaglio 40 mentre il Max è 2");
+}
+
+TEST_F(DocumentStorageTest, AnInconsistentMainSetIsReadFromTheMirrorAndRepaired)
+{
+    saveNew(1, "Rossi", {"a", "b"});
+    const QByteArray sound = bytesOf("TST");
+    QByteArray header = sound;
+    header[5121] = char(99);  // the number the header was written under
+    writeFile(relative("TST"), header);
+
+    makeDocument(5, "", {});
+    EXPECT_EQ(readCodes(1), (QStringList{"a", "b"}));
+    EXPECT_EQ(CurrentDocumentHeader.NumDoc, 1);
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi");
+    EXPECT_EQ(bytesOf("TST"), sound);
+    EXPECT_EQ(bytesOf("KEY"), bytesOf("KEY", true));
+
+    // A mirror that is damaged too repairs nothing: its document stays in memory.
+    writeFile(relative("TST"), header);
+    writeFile(relative("TST", true), header);
+    readCodes(1);
+    EXPECT_EQ(bytesOf("TST"), header);
+}
+
+TEST_F(DocumentStorageTest, ASaveThatCutsTextsSaysWhere)
+{
+    makeDocument(1, "Rossi", {"a", "b"});
+    CurrentDocumentRows.tail()->REC.DSCR = QString(170, u'x');
+    CurrentDocumentHeader.REC.sFattutaPa = QString(5000, u'e');
+    ASSERT_TRUE(SaveCurrentDocument(true));
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Attenzione: Documento N. 1: testo troppo lungo, la parte finale non è stata "
+                                              "salvata (testata, riga 2)"}));
+}
+
+TEST_F(DocumentStorageTest, ASaveThatCannotWriteSaysSo)
+{
+    saveNew(1, "Rossi", {"a"});
+    // A folder where the header file should be: it cannot be opened or created.
+    ASSERT_TRUE(QFile::remove(path(relative("TST"))));
+    ASSERT_TRUE(QDir().mkpath(path(relative("TST"))));
+    dialogs().Clear();
+    makeDocument(2, "Bianchi", {"b"});
+    EXPECT_FALSE(SaveCurrentDocument(true));
+    EXPECT_TRUE(dialogs().texts().contains("Errore: Nel salvataggio del documento N.2"));
+}
+
+TEST_F(DocumentStorageTest, TheHistoryKeepsEverySaveThatChangedTheRows)
+{
+    saveNew(3, "Rossi", {"a", "b"});
+    readCodes(3);
+    ASSERT_TRUE(SaveCurrentDocument(false));  // no change: no history
+    CurrentDocumentRows.head()->REC.QTA1 = 4;
+    ASSERT_TRUE(SaveCurrentDocument(false));
+    const QByteArray history = bytesOf("DSV");
+    ASSERT_EQ(history.size(), 4 * 380);
+    const FileRec_DettFatt2v last = DecodeDetailFileRecord(history.mid(3 * 380, 380));
+    EXPECT_EQ(last.NREC_SUCC, MakeDateKey35(10, 5, 2024));
+    EXPECT_EQ(last.NumDoc, 3);
+    EXPECT_EQ(last.REC_F.CODART, "b");
+    EXPECT_FALSE(fileExists(relative("DSV", true)));
+}
+
+TEST_F(DocumentStorageTest, RowsFilesCopyRowsBetweenDocuments)
+{
+    const QString clipboard = GetRowsClipboardFileName();
+    EXPECT_EQ(clipboard, TempFolder + "Appunti.tmp");
+    DuplicateBillOfMaterials = false;
+    makeDocument(1, "", {"a", "b"});
+    CurrentDocumentRows.head()->REC.nRecDbase = 5;
+    ASSERT_TRUE(SaveRowsToFile(clipboard, false));
+    const QByteArray bytes = readFile(clipboard.mid(base().size()));
+    ASSERT_EQ(bytes.size(), 2 * 380);
+    EXPECT_EQ(bytes.left(9), QByteArray(9, '\0'));  // link, number and state zero
+    ASSERT_TRUE(SaveRowsToFile(clipboard, true));
+    EXPECT_EQ(readFile(clipboard.mid(base().size())).size(), 4 * 380);
+
+    makeDocument(2, "", {"z"});
+    ASSERT_TRUE(LoadRowsFromFile(clipboard));
+    EXPECT_EQ(CountDetailRows(), 5);
+    EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.CODART, "a");
+    EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.nRecDbase, 0);
+    DuplicateBillOfMaterials = true;
+    FreeDetailRows();
+    LoadRowsFromFile(clipboard);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.nRecDbase, 5);
+
+    // One row without a description is not worth a file: the old one goes.
+    makeDocument(3, "", {});
+    ARTC empty;
+    empty.REC.CODART = "c";
+    AppendDetailRow(empty);
+    EXPECT_FALSE(SaveRowsToFile(clipboard, false));
+    EXPECT_FALSE(QFile::exists(clipboard));
+    EXPECT_FALSE(LoadRowsFromFile(clipboard));
+}
+
+TEST_F(DocumentStorageTest, LogLinesAndAttachmentNames)
+{
+    makeDocument(7, "Rossi", {});
+    CurrentDocumentHeader.REC.NUM_FATT = 7;
+    SeriesCounts[2] = 2;
+    SetCurrentSeriesIndex(1);
+    EXPECT_EQ(FormatDocumentLinkTag(), "->FT247B");
+    EXPECT_EQ(FormatDocumentLogSuffix(), " [Fatture Emesse Immediata ND=7/B/2024 NF=07 - Rossi]->FT247B" + FormatPostedJournalLast());
+    EXPECT_EQ(BuildDocumentAttachmentName(path("Doc/"), "pdf", kAllAttachmentCopies), path("Doc/FT_24B1-7*.pdf"));
+    EXPECT_EQ(BuildDocumentAttachmentName(path("Doc/"), "pdf", 1), path("Doc/FT_24B1-7.pdf"));
+    EXPECT_EQ(BuildDocumentAttachmentName(path("Doc/"), "pdf", 3), path("Doc/FT_24B1-7_3.pdf"));
+}
+
+}  // namespace
+}  // namespace zel
