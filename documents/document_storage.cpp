@@ -482,16 +482,19 @@ bool AppendDetailHistory()
     if (!openForUpdate(file, fileOf("DSV", false), QStringLiteral("Archivio dettaglio doc. anno '")))
         return false;
     BinaryFile& f = file.file();
-    qint64 end = f.Size() / DocumentDetailRecordSize;
     const std::int32_t today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
+    QByteArray records;
     for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         FileRec_DettFatt2v record;
         record.NREC_SUCC = today;
         record.NumDoc = CurrentDocumentNumber;
         record.Stato3 = 'N';
         record.REC_F = row->REC;
-        writeRecord(f, end++, EncodeDetailFileRecord(record));
+        records += EncodeDetailFileRecord(record);
     }
+    // After the last whole record: a partial record left at the end is no record.
+    f.Seek(f.Size() / DocumentDetailRecordSize * DocumentDetailRecordSize);
+    f.Write(records);
     const bool written = file.Close();
     TakeIOResult();
     return written;
