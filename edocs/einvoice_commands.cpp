@@ -35,6 +35,21 @@ void OpenEInvoiceWorkflow(int /*mode*/)
     ShowNotYetAvailable();
 }
 
+void EditCurrentDocumentEInvoiceData(int& /*state*/)
+{
+    // pending: the e-invoice data form comes with the electronic documents; until then the header's
+    // data stay as they are and the state is unchanged.
+    ShowNotYetAvailable();
+}
+
+bool SendEInvoiceByPecAndMarkDocument()
+{
+    // pending: the internal certified-mail sending comes with the electronic documents; nothing is
+    // sent or marked.
+    ShowNotYetAvailable();
+    return false;
+}
+
 void ShowPreservationBatch(int /*kind*/)
 {
     // pending: the preservation batch comes with the electronic documents.

@@ -17,6 +17,11 @@ void ShowPreservationBatch(int kind);
 // The electronic-invoice workflow form in a phase mode: 6 the digital signature parameters, 7 the
 // certified-mail (PEC) sending parameters.
 void OpenEInvoiceWorkflow(int mode);
+// The electronic-document data form of the document being edited: reads and writes the header's
+// e-invoice data; may add its exit code to the editing state.
+void EditCurrentDocumentEInvoiceData(int& state);
+// Sends the saved document by certified mail and, when sent, marks and saves it; true when sent.
+bool SendEInvoiceByPecAndMarkDocument();
 // The public checking page of the national exchange system that the setting names.
 QString FatturaPaCheckPageUrl();
 
