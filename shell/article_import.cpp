@@ -236,6 +236,20 @@ void ArticleImportRun::Prepare()
     }
     }
     descriptionField_ = RoleField(archive_, 3);
+    // A price list is looked up line by line in an archive of as many articles: one pass makes an
+    // index of the keys instead of a scan of the archive per line.
+    indexed_ = true;
+    for (int field : matchFields_) {
+        if (field >= 1 && read_[std::size_t(field)] && !setup_.newArticles)
+            indexed_ = false;
+    }
+    index_.assign(matchFields_.size(), {});
+    if (indexed_) {
+        for (ELEM& element : archive_->Elements) {
+            if (setup_.newArticles || element.ValidoSel)
+                IndexKeys(&element);
+        }
+    }
     numericError_ = false;
     stop_ = false;
     linesWithKey_ = 0;
@@ -272,11 +286,30 @@ QString ArticleImportRun::ReadFieldValue(int f)
     return value;
 }
 
+void ArticleImportRun::IndexKeys(ELEM* element)
+{
+    for (std::size_t i = 0; i < matchFields_.size(); ++i) {
+        if (matchFields_[i] < 1)
+            continue;
+        const QString key = GetElementFieldText(archive_, element, matchFields_[i]).trimmed().toUpper();
+        if (!key.isEmpty() && !index_[i].contains(key))
+            index_[i].insert(key, element);
+    }
+}
+
 ELEM* ArticleImportRun::FindArticle(const QString& key)
 {
     const QString wanted = key.trimmed().toUpper();
     if (wanted.isEmpty())
         return nullptr;
+    if (indexed_) {
+        for (const QHash<QString, ELEM*>& keys : index_) {
+            const auto found = keys.constFind(wanted);
+            if (found != keys.constEnd())
+                return found.value();
+        }
+        return nullptr;
+    }
     // The first field that finds an article wins.
     for (int field : matchFields_) {
         if (field < 1)
@@ -335,7 +368,9 @@ void ArticleImportRun::Insert(const QString& key)
     element.CodiceInt = number;
     element.ValidoGrd = true;
     element.ValidoSel = true;
-    archive_->Elements.append(std::move(element));
+    ELEM* added = archive_->Elements.append(std::move(element));
+    if (indexed_)
+        IndexKeys(added);
     ++written_;
 }
 
@@ -364,6 +399,14 @@ bool ArticleImportRun::ImportaAggiorna()
         return false;
     }
     Prepare();
+    // Without questions in between, the run keeps the archive's slot and record file open for its
+    // whole length instead of taking them again for every article.
+    const bool held = !setup_.confirmEach;
+    if (held && !ApriArchivio(archive_, true, false)) {
+        file.Close();
+        TakeIOResult();
+        return false;
+    }
     if (setup_.skipFirst) {
         for (int i = 0; i < setup_.skipLines && !file.AtEnd(); ++i)
             file.ReadRawLine();
@@ -384,6 +427,8 @@ bool ArticleImportRun::ImportaAggiorna()
             Update(article);
         }
     }
+    if (held)
+        CHIUDI_ARC_REC(archive_);
     file.Close();
     TakeIOResult();
     return true;

@@ -7,6 +7,7 @@
 // system folder.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -90,6 +91,7 @@ public:
 
 private:
     void Prepare();
+    void IndexKeys(ELEM* element);
     ELEM* FindArticle(const QString& key);
     bool Confirm();
     void Insert(const QString& key);
@@ -102,6 +104,10 @@ private:
     bool stop_ = false;
     int keyField_ = 0;               // the field the key is read from
     std::vector<int> matchFields_;   // the fields a key is looked for in, in turn
+    // Per match field, each key's first article in list order; unused (empty) when the run rewrites
+    // a match field, so that a changed key is never looked up under its old value.
+    std::vector<QHash<QString, ELEM*>> index_;
+    bool indexed_ = false;
     int prefixField_ = 0;
     int descriptionField_ = 0;
     std::vector<bool> read_;

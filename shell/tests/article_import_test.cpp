@@ -136,6 +136,16 @@ TEST_F(ArticleImportTest, TheSupplierCodesAreTriedFieldByField)
     ArticleImportRun second(articles(), s);
     ASSERT_TRUE(second.ImportaAggiorna());
     EXPECT_EQ(column(4), QStringList({"7,00", "9,99"}));
+
+    // A run that rewrites a supplier code finds each article under the codes it has by then.
+    writeLines("listino.txt", {"S200    5,00      NEWCODE", "S200    6,00", "NEWCODE 8,00      NEWCODE"});
+    map(s, 7, 19, 8);
+    for (ELEM& article : articles()->Elements)
+        article.ValidoSel = true;
+    ArticleImportRun third(articles(), s);
+    ASSERT_TRUE(third.ImportaAggiorna());
+    EXPECT_EQ(column(7), QStringList({"", "NEWCODE"}));
+    EXPECT_EQ(column(4), QStringList({"6,00", "8,00"}));
 }
 
 TEST_F(ArticleImportTest, NewArticlesTakeThePrefixWhereTheKeySays)
@@ -186,7 +196,7 @@ TEST_F(ArticleImportTest, NewArticlesTakeThePrefixWhereTheKeySays)
 
 TEST_F(ArticleImportTest, ABlankKeyIsSkippedAndNotCounted)
 {
-    writeLines("nuovi.txt", {"", "              senza codice", "C9            Nuovo"});
+    writeLines("nuovi.txt", {"", "              senza codice", "C9            Nuovo", "c9            Doppio"});
     ArticleImportSetup s = setup(true, kArticleKeyCode);
     s.dataFile = path("nuovi.txt");
     map(s, 1, 1, 13);
@@ -195,7 +205,8 @@ TEST_F(ArticleImportTest, ABlankKeyIsSkippedAndNotCounted)
     ArticleImportRun run(articles(), s);
     run.lineRead = [&counts](int count, const QString&) { counts.push_back(count); };
     ASSERT_TRUE(run.ImportaAggiorna());
-    EXPECT_EQ(counts, std::vector<int>({1}));
+    // The second line finds the article the first one added.
+    EXPECT_EQ(counts, std::vector<int>({1, 2}));
     EXPECT_EQ(column(1), QStringList({"A2", "A1", "C9"}));
 }
 

@@ -1,0 +1,173 @@
+// A fixed-position price list of 20,000 lines read into an articles archive of 20,000 articles: half
+// of its codes are known and skipped, the other half inserted. Beside it, the floor: reading the
+// same lines, cutting out the same fields and writing the new records straight to a record file.
+#include "archive/archive_load.h"
+#include "archive/archive_model.h"
+#include "archive/record_file.h"
+#include "archive/structure_file.h"
+#include "bench/bench_app.h"
+#include "bench/bench_ratio.h"
+#include "core/file_io.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "shell/article_import.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kArticles = 20000;
+constexpr int kLines = 20000;
+constexpr int kWidths[] = {16, 40, 10};
+
+class OkHost : public zel::DialogHost {
+public:
+    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
+    void Beep() override {}
+};
+
+// Code, description and price of article n at their widths.
+QString ArticleText(int n)
+{
+    return QStringLiteral("ART%1").arg(n, 8, 10, QLatin1Char('0')).leftJustified(kWidths[0])
+           + QStringLiteral("Articolo di listino %1").arg(n).leftJustified(kWidths[1])
+           + QStringLiteral("%1,50").arg(n % 1000).rightJustified(kWidths[2]);
+}
+
+struct PriceListFolder {
+    QTemporaryDir dir;
+    QString dataFile;
+    zel::TINF_CAMPI fields{};
+    int recordClass = 0;
+    int recordLength = 0;
+
+    PriceListFolder()
+    {
+        zel::DataFolder = dir.path() + QLatin1Char('/');
+        zel::ArchiveRootFolder = zel::DataFolder;
+        zel::SysFolder = zel::DataFolder;
+        zel::TempFolder = zel::DataFolder;
+        const char* names[] = {"Codice", "Descrizione", "Prezzo"};
+        int start = 1;
+        for (int n = 1; n <= 3; ++n) {
+            fields[n].NomeCampo = QString::fromLatin1(names[n - 1]);
+            fields[n].InizioCampo = start;
+            fields[n].LunghCampo = kWidths[n - 1];
+            start += kWidths[n - 1];
+        }
+        recordLength = start - 1;
+        recordClass = zel::GetRecordClassOfLength(recordLength);
+        // Every other line names an article of the archive; the rest are new.
+        QByteArray text;
+        for (int i = 1; i <= kLines; ++i)
+            text += (ArticleText(i % 2 == 0 ? i : kArticles + i) + QStringLiteral("\r\n")).toLatin1();
+        dataFile = zel::DataFolder + QStringLiteral("listino.txt");
+        QFile file(dataFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    }
+
+    // The archive of kArticles articles, written and loaded.
+    zel::ArchiveDescriptor Articles()
+    {
+        zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 3, recordClass, fields, 2);
+        zel::ArchiveDescriptor archive;
+        zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("ARTICOLI"));
+        archive->TP_ARC = recordClass;
+        zel::CreateArchiveFile(archive.get(), QStringLiteral("ARTICOLI"), recordClass, false);
+        for (std::int32_t n = 1; n <= kArticles; ++n) {
+            std::int32_t number = n;
+            zel::AppendArchiveRecord(archive.get(), ArticleText(n), number, false);
+        }
+        zel::CHIUDI_ARC_REC(archive.get());
+        zel::LoadArchive(archive.get(), QStringLiteral("ARTICOLI"), false, false);
+        archive->DAT.CorrCampiDef3 = {};
+        archive->DAT.CorrCampiDef3[1] = 1;
+        archive->DAT.CorrCampiDef3[3] = 2;
+        archive->DAT.CorrCampiDef3[6] = 3;
+        return archive;
+    }
+};
+
+void BM_ArticleImportBeside(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    zel::InstallDialogHost(std::make_unique<OkHost>());
+    PriceListFolder folder;
+    zel::ArchiveDescriptor archive = folder.Articles();
+    zel::ArticleImportSetup setup;
+    zel::InitialiseArticleImportGrid(archive.get(), setup);
+    setup.dataFile = folder.dataFile;
+    setup.keyChoice = zel::kArticleKeyCode;
+    setup.prefixOn = false;
+    setup.skipFirst = false;
+    int position = 1;
+    for (int f = 1; f <= 3; ++f) {
+        auto& row = setup.grid[std::size_t(f)];
+        row[zel::kArticleColumnPosition] = QString::number(position);
+        row[zel::kArticleColumnLength] = QString::number(kWidths[f - 1]);
+        row[zel::kArticleColumnRead] = QStringLiteral("S");
+        position += kWidths[f - 1];
+    }
+
+    // Each run starts from the same archive: the articles added by the last one go again, and the
+    // record file gets its first bytes back (a plain write, small beside the run).
+    const QString recordFile = zel::DataFolder + QStringLiteral("ARTICOLI.A1R");
+    QByteArray pristine;
+    {
+        QFile file(recordFile);
+        file.open(QIODevice::ReadOnly);
+        pristine = file.readAll();
+    }
+    const std::size_t loaded = archive->Elements.size();
+    const std::int32_t highestCode = archive->MAX_NUMCOD_EL;
+    const std::int32_t count = archive->NUM_EL_ARCH;
+    auto import = [&] {
+        while (archive->Elements.size() > loaded)
+            archive->Elements.remove(archive->Elements.last());
+        archive->MAX_NUMCOD_EL = highestCode;
+        archive->NUM_EL_ARCH = count;
+        {
+            QFile file(recordFile);
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(pristine);
+        }
+        zel::ArticleImportRun run(archive.get(), setup);
+        run.ImportaAggiorna();
+        benchmark::DoNotOptimize(run.Written());
+    };
+    auto floor = [&] {
+        zel::TextFile in;
+        in.OpenRead(folder.dataFile);
+        zel::BinaryFile out;
+        out.Create(zel::DataFolder + QStringLiteral("FLOOR.A1R"));
+        QString record;
+        std::int32_t number = kArticles;
+        int line = 0;
+        while (!in.AtEnd()) {
+            const QString text = in.ReadLine();
+            if (++line % 2 == 0)
+                continue;
+            record.fill(u' ', folder.recordLength);
+            int start = 0;
+            for (int f = 1; f <= 3; ++f) {
+                const QString value = text.mid(start, kWidths[f - 1]).trimmed();
+                record.replace(start, value.size(), value);
+                start += kWidths[f - 1];
+            }
+            out.Write(zel::EncodeArchiveRecord(folder.recordClass, ++number, record));
+        }
+        out.Close();
+        in.Close();
+        zel::TakeIOResult();
+    };
+    zel::bench::RunBesideFloor(state, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
+}
+BENCHMARK(BM_ArticleImportBeside)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
