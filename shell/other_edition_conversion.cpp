@@ -40,7 +40,9 @@ QString otherEditionPrefix(int kind)
 QByteArray mapKey(const QByteArray& old)
 {
     // Bytes 28-49 are not read: the new record starts cleared.
-    return EncodeKeyRecord(DecodeKeyRecordBytes(old));
+    FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(old);
+    key.Filler.clear();
+    return EncodeKeyRecord(key);
 }
 
 // The header text of the old image: the 18 pieces one after the other.
@@ -146,24 +148,24 @@ QByteArray mapHeader(const QByteArray& old)
 
 QByteArray mapRow(const QByteArray& old)
 {
-    QByteArray r(DocumentDetailRecordSize, '\0');
-    PutRecordI32(r, 0, GetRecordI32(old, 0));
-    PutRecordI32(r, 4, GetRecordI32(old, 4));
-    r[8] = old.at(8);
+    FileRec_DettFatt2v record;
+    record.NREC_SUCC = GetRecordI32(old, 0);
+    record.NumDoc = GetRecordI32(old, 4);
+    record.Stato3 = old.at(8);
     // The other edition's rows have no quantity: each one is one piece at its price. Withholding (9)
     // and contribution (17) amounts are not kept.
-    const int image = kDetailImageOffset;
-    PutRecordF64(r, image + 0, 1.0);
-    PutRecordF64(r, image + 16, GetRecordF64(old, 25));
-    PutRecordF64(r, image + 24, GetRecordF64(old, 33));
-    PutRecordF64(r, image + 32, GetRecordF64(old, 41));
-    for (int i = 0; i < 4; ++i)
-        PutRecordI32(r, image + 56 + 4 * i, GetRecordI32(old, 49 + 4 * i));
+    Rec_DettFatt2v& row = record.REC_F;
+    row.QTA1 = 1.0;
+    row.PRZ = GetRecordF64(old, 25);
+    row.CstUlt = GetRecordF64(old, 33);
+    row.IVA3 = GetRecordF64(old, 41);
+    row.CodProd1 = GetRecordI32(old, 49);
+    row.CodProd2 = GetRecordI32(old, 53);
+    row.CodProd3 = GetRecordI32(old, 57);
+    row.CodProd0 = GetRecordI32(old, 61);
     QString text = GetRecordText(old, kOtherRowTextOffset, kOtherRowTextCapacity);
-    const QString description = TakeFieldBefore(text, QStringLiteral("~")).trimmed();
-    PutRecordText(r, image + kDetailTextOffset, kDetailTextCapacity,
-                  JoinDetailRowTexts(QString(), description, QString(), TColAggDoc{}));
-    return r;
+    row.DSCR = TakeFieldBefore(text, QStringLiteral("~")).trimmed();
+    return EncodeDetailFileRecord(record);
 }
 
 void convertOtherEditionDocuments()

@@ -739,7 +739,9 @@ TEST_F(OtherEditionTest, HeadersKeepTheirTotalsAndTextsAndDropWhatThisProgramHas
 
 TEST_F(OtherEditionTest, RowsAreOnePieceAtTheirPrice)
 {
-    writeArchive(QStringLiteral("FP_14C7.KE_"), OldRecord(50).bytes);
+    OldRecord key(50);
+    key.i32(0, 1).i32(4, 9).i32(8, 12345).u8(12, 1).u8(15, 'N').i32(16, 1).i32(20, 1).i32(24, 15).text(28, "FILLER");
+    writeArchive(QStringLiteral("FP_14C7.KE_"), key.bytes);
     const OldRecord row = otherRow(99999999, 2, 12.5);
     writeArchive(QStringLiteral("FP_14C7.DTT"), joined({OldRecord(380).bytes, row.bytes}));
     writeArchive(QStringLiteral("FP_14C7.DSV"), row.bytes);
@@ -747,6 +749,14 @@ TEST_F(OtherEditionTest, RowsAreOnePieceAtTheirPrice)
     EXPECT_TRUE(ConvertOtherEditionSeries(2, 2014, 2));
     EXPECT_TRUE(archiveHas(QStringLiteral("DT_14C7.KE_")));
     EXPECT_FALSE(archiveHas(QStringLiteral("DT_14C7.KEY")));
+    const QByteArray keys = readArchive(QStringLiteral("DT_14C7.KE_"));
+    ASSERT_EQ(keys.size(), DocumentKeyRecordSize);
+    const FILEKEY_TESTFATT2f k = DecodeKeyRecordBytes(keys);
+    EXPECT_EQ(k.NumFatt, 9);
+    EXPECT_EQ(k.DataDoc, 12345);
+    EXPECT_EQ(k.STATO1, 'N');
+    EXPECT_EQ(k.NOMECLIFATT, 15);
+    EXPECT_EQ(keys.mid(28), QByteArray(22, '\0'));  // the old filler is not read
     EXPECT_EQ(readArchive(QStringLiteral("DT_14C7.NID")), "2\r\n");
     const QByteArray rows = readArchive(QStringLiteral("DT_14C7.DTT"));
     ASSERT_EQ(rows.size(), 2 * DocumentDetailRecordSize);
