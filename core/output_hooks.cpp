@@ -9,7 +9,8 @@ namespace {
 OutputServiceHooks DefaultOutputServices()
 {
     OutputServiceHooks hooks;
-    // pending: the print forms and the e-mail composer install these with the output services.
+    // pending: the text print parameters and the e-mail composer install these with the output
+    // services.
     hooks.ShowGridPrintDialog = [](GridPrintRequest&) {};
     hooks.ShowTextPrintParameters = [](QTableWidget*, int, int, bool, QString&) { return false; };
     hooks.ComposeEmailWithBody = [](const QString&, const QString&) { return 0; };

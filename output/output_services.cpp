@@ -1,12 +1,15 @@
 #include "output/output_services.h"
 
+#include "core/output_hooks.h"
 #include "core/startup_forms.h"
+#include "output/grid_print_dialog.h"
 #include "output/output_forms.h"
 
 namespace zel {
 
 void InstallOutputServices()
 {
+    OutputServices().ShowGridPrintDialog = &ShowGridPrintRequest;
     RegisterStartupForm(110, QStringLiteral("TEditorMainForm"), CreateLetterEditor);
 }
 

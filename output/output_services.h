@@ -2,7 +2,7 @@
 
 namespace zel {
 
-// The output forms that live for the whole run.
+// The output forms that live for the whole run and the output routines of the base's hooks.
 void InstallOutputServices();
 
 }  // namespace zel

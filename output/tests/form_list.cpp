@@ -1,6 +1,7 @@
 // The forms of the output services for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "output/grid_export_dialog.h"
+#include "output/grid_print_dialog.h"
 #include "output/print_preview.h"
 #include "testsupport/form_check.h"
 
@@ -17,6 +18,15 @@ const test::FormListing outputForms{
          grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Codice")));
          grid.setItem(1, 0, new QTableWidgetItem(QStringLiteral("A1")));
          form->Prepare(&grid, 2, 2, 0, QStringLiteral("Prova"), QString(), true);
+         return form;
+     }},
+    {QStringLiteral("TFormAntStGrf"), [] {
+         auto* form = new TFormAntStGrf;
+         QTableWidget grid(3, 2);
+         grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Codice")));
+         grid.setItem(1, 0, new QTableWidgetItem(QStringLiteral("A1")));
+         form->Prepare(&grid, 2, 0, 2, 2, -1, {}, QString(), GridPrintSettingsFile(QStringLiteral("Lista")),
+                       QStringLiteral("Prova"));
          return form;
      }},
     {QStringLiteral("TFormAntpSt"), [] {

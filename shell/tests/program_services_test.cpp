@@ -10,6 +10,7 @@
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/table_row_picker.h"
+#include "output/grid_print_dialog.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/program_services.h"
@@ -62,6 +63,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"HasSingleSeries", Holds(DocumentServices().HasSingleSeries, &HasSingleSeries)},
         {"GetLastSeriesIndex", Holds(DocumentServices().GetLastSeriesIndex, &GetLastSeriesIndex)},
         {"GetSeriesCaption", Holds(DocumentServices().GetSeriesCaption, &GetSeriesCaptionInto)},
+        {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;
