@@ -214,8 +214,7 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     grid->addWidget(LineSpacingCombo, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("Colore delle linee"), parameters), row, 2);
     LineColourPanel = new QPushButton(parameters);
-    LineColourPanel->setFlat(true);
-    LineColourPanel->setAutoFillBackground(true);
+    LineColourPanel->setMinimumWidth(80);
     grid->addWidget(LineColourPanel, row++, 3);
     OrientationGroup = new QGroupBox(QStringLiteral(" Orientamento foglio Anteprima "), parameters);
     Orientation = new QButtonGroup(OrientationGroup);
@@ -324,6 +323,8 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     PrintGrid = new QTableWidget(data);
     PrintGrid->horizontalHeader()->setSectionsMovable(true);
     PrintGrid->verticalHeader()->hide();
+    PrintGrid->verticalHeader()->setDefaultSectionSize(PrintGrid->fontMetrics().height() + 6);
+    PrintGrid->setWordWrap(false);
     gridSide->addWidget(PrintGrid, 1);
     auto* rowButtons = new QHBoxLayout;
     InsertRowButton = new QPushButton(QStringLiteral("Inserisci riga"), data);
@@ -485,7 +486,8 @@ void TFormAntStGrf::ApplyMemoFonts()
 
 void TFormAntStGrf::ShowLineColour()
 {
-    LineColourPanel->setStyleSheet(QStringLiteral("background-color: %1").arg(ColourFromBgr(lineColour).name()));
+    LineColourPanel->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray; min-height: 20px")
+                                       .arg(ColourFromBgr(lineColour).name()));
 }
 
 void TFormAntStGrf::ShowSettingsInControls()
