@@ -437,6 +437,7 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     connect(EditFirstRowColumnBox, &QCheckBox::clicked, this, &TFormAntStGrf::EditFirstRowColumnClick);
     connect(HeaderPrintBox, &QCheckBox::toggled, this, &TFormAntStGrf::HeaderPrintClick);
     connect(FooterPrintBox, &QCheckBox::toggled, this, &TFormAntStGrf::FooterPrintClick);
+    connect(TotalsList, &QListWidget::itemChanged, this, [this] { ColourRoundingGrid(); });
     connect(RoundingGrid, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { RoundingGridDblClick(r); });
 
     Orientation->button(0)->setChecked(true);
@@ -667,6 +668,23 @@ void TFormAntStGrf::FillRoundingGrid()
         auto* codeItem = new QTableWidgetItem(QString::number(code));
         codeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         RoundingGrid->setItem(c, 2, codeItem);
+    }
+    ColourRoundingGrid();
+}
+
+void TFormAntStGrf::ColourRoundingGrid()
+{
+    // The columns that get a total stand out in red on a darker ground.
+    for (int r = 0; r < RoundingGrid->rowCount(); ++r) {
+        const bool totalled = r < TotalsList->count() && TotalsList->item(r)->checkState() == Qt::Checked;
+        const int ground = CommonGridCellColour(r, 0, -1, -1, -1);
+        for (int c = 0; c < RoundingGrid->columnCount(); ++c) {
+            QTableWidgetItem* item = RoundingGrid->item(r, c);
+            if (!item)
+                continue;
+            item->setForeground(totalled ? ColourFromBgr(0x0000FF) : QColor(Qt::black));
+            item->setBackground(ColourFromBgr(totalled ? ShiftColourBrightness(ground, -12) : ground));
+        }
     }
 }
 
@@ -1316,6 +1334,7 @@ void TFormAntStGrf::RoundingGridDblClick(int row)
     RoundingGrid->setItem(row, 2, new QTableWidgetItem(QString::number(code)));
     RoundingGrid->item(row, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RoundingGrid->setItem(row, 1, new QTableWidgetItem(code > 0 ? DescribeNumberFormatType(code) : QString()));
+    ColourRoundingGrid();
     RoundingGrid->resizeColumnsToContents();
 }
 

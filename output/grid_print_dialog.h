@@ -211,6 +211,7 @@ private:
     void SetFixedCells();
     void FillColumnLists();
     void FillRoundingGrid();
+    void ColourRoundingGrid();
     QString TotalsRoundingFromGrid() const;
     QString IndexRowText() const;
     void ReadNoteBlocks(SettingsBlockReader& reader, bool headerSaved, bool footerSaved);

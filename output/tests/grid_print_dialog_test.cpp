@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/long_description_form.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -240,6 +241,20 @@ TEST_F(GridPrintDialogTest, TotalsRowIsAddedOnceWithItsSums)
             EXPECT_EQ(GridPageInput.grid[4][2], FormatNumber(2, true, 1249.75));
         }
     }
+}
+
+TEST_F(GridPrintDialogTest, CompanyLetterheadGoesOnTopOfTheHeaderOnce)
+{
+    CompanyHeaderLines = {QStringLiteral("Ditta Rossi"), QString(), QStringLiteral("Via Roma 1")};
+    TFormAntStGrf form;
+    PrepareForm(form);
+    form.HeaderNotes->setPlainText(QStringLiteral("Listino"));
+    form.InsertHeaderClick();
+    EXPECT_TRUE(form.HeaderPrintBox->isChecked());
+    EXPECT_FALSE(form.InsertHeaderButton->isEnabled());
+    EXPECT_EQ(form.HeaderNotes->toPlainText(), QStringLiteral("Ditta Rossi\nVia Roma 1\nListino"));
+    form.InsertHeaderClick();
+    EXPECT_EQ(form.HeaderNotes->toPlainText(), QStringLiteral("Ditta Rossi\nVia Roma 1\nListino"));
 }
 
 TEST_F(GridPrintDialogTest, RowsAreInsertedDeletedAndRenumbered)
