@@ -583,7 +583,7 @@ QString BuildDocumentPdfTitle(int copy)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     QString title = PdfExportPrefix + u' ' + h.NomeDoc + u' ' + FormatTwoDigitsMod100(CurrentDocumentYear);
-    if (!DocumentKindParameters.AlphanumericNumbering)
+    if (!DocumentParameters.AlphanumericNumbering)
         title += u' ' + GetCurrentSeriesLetter();
     title += u' ' + GetDocumentNumberText().rightJustified(5, u' ');
     if (copy > 0)

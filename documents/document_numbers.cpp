@@ -38,7 +38,7 @@ QString comparable(const QString& text)
 
 QString GetDocumentNumberText()
 {
-    if (DocumentKindParameters.AlphanumericNumbering)
+    if (DocumentParameters.AlphanumericNumbering)
         return CurrentDocumentHeader.REC.ALFN_FATT2;
     return FormatTwoDigitNumber(CurrentDocumentHeader.REC.NUM_FATT);
 }
@@ -217,7 +217,7 @@ void CheckDocumentKeyGaps(int lastNumber)
     if (!showAgain) {
         const QString path = GetDocumentParamsFileName(CurrentDocumentKind);
         ReadDocumentParameterFile(path);
-        DocumentKindParameters.CheckNumberingGaps = false;
+        DocumentParameters.CheckNumberingGaps = false;
         WriteDocumentParameterFile(path);
     }
 }
@@ -229,7 +229,7 @@ int FindDuplicateDocument(int mode, int party, int excludedNumber, int day, int 
                           const QString& destinationName, const QString& destinationAddress,
                           const QString& destinationTown)
 {
-    if (mode == 4 || mode == 5 || (mode == 1 && DocumentKindParameters.AlphanumericNumbering))
+    if (mode == 4 || mode == 5 || (mode == 1 && DocumentParameters.AlphanumericNumbering))
         return FindDocumentByPartyInHeaders(mode, party, excludedNumber, day, month, year, numberText, name1, name2,
                                             destinationName, destinationAddress, destinationTown);
     return FindDocumentByPartyInKey(mode, party, excludedNumber, day, month, year, numberText);

@@ -298,7 +298,7 @@ bool ExtraHeaderDataEnabled()
 int CountAnsweredQuestions()
 {
     for (int i = 33; i >= 1; --i)
-        if (!IsBlank(DocumentKindParameters.QuestionTexts[size_t(i - 1)]))
+        if (!IsBlank(DocumentParameters.ExtraDataQuestion[size_t(i - 1)]))
             return i;
     return 0;
 }

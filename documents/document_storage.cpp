@@ -507,12 +507,12 @@ bool SaveCurrentDocument(bool isNew)
         return false;
     }
     if (isNew && MultiUserMode && SkipToFreeDocumentNumber(false) == 0
-        && DocumentKindParameters.InitialiseNumberOnInsert) {
+        && DocumentParameters.ProposeNumberOnInsert) {
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         h.NUM_FATT = CurrentDocumentNumber;
         h.ALFN_FATT2 = FormatTwoDigitsPositive(CurrentDocumentNumber);
-        if (DocumentKindParameters.AlphanumericNumbering && !IsBlank(DocumentKindParameters.NumberSuffix))
-            h.ALFN_FATT2 += DocumentKindParameters.NumberSuffix;
+        if (DocumentParameters.AlphanumericNumbering && !IsBlank(DocumentParameters.NumberSuffix))
+            h.ALFN_FATT2 += DocumentParameters.NumberSuffix;
     }
     EnsureDocumentMirrorFiles();
     lostTexts.clear();

@@ -21,7 +21,8 @@ struct DocumentKindPreset {
     std::optional<QString> kindName;
 };
 
-// Reads the parameter file of the kind and series, applies the preset and writes it back.
-void ApplyDocumentKindPreset(int documentKind, int seriesIndex, const DocumentKindPreset& preset);
+// Reads the parameter file of the kind and series, applies the preset and writes it back; the
+// current document context stays as it was. False when the file could not be written.
+bool ApplyDocumentKindPreset(int documentKind, int seriesIndex, const DocumentKindPreset& preset);
 
 }  // namespace zel

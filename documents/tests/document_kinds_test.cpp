@@ -260,7 +260,7 @@ TEST_F(DocumentKindsTest, PdfAndPeriodTitlesKeepFileNameCharacters)
     h.DAA = 2024;
     EXPECT_EQ(BuildDocumentPdfTitle(0), "Doc Fattura 24 B    07 Rossi  C Srl 03 09 24");
     EXPECT_EQ(BuildDocumentPdfTitle(2), "Doc Fattura 24 B    07-m2 Rossi  C Srl 03 09 24");
-    DocumentKindParameters.AlphanumericNumbering = true;
+    DocumentParameters.AlphanumericNumbering = true;
     h.ALFN_FATT2 = "7/PA";
     PersonalisationFlag(641) = true;
     EXPECT_EQ(BuildDocumentPdfTitle(0), "Doc_Fattura_24__7PA_Rossi__C_Srl_03_09_24");

@@ -201,7 +201,7 @@ TEST_F(DocumentNumberingTest, NumberTexts)
         h.NumDoc = c.internal;
         h.ALFN_FATT2 = c.text;
         SetCurrentSeriesIndex(c.series);
-        DocumentKindParameters.AlphanumericNumbering = c.alphanumeric;
+        DocumentParameters.AlphanumericNumbering = c.alphanumeric;
         EXPECT_EQ(FormatDocumentNumberWithSeries(), c.expected) << c.expected;
     }
     SetCurrentSeriesIndex(1);
@@ -229,6 +229,7 @@ TEST_F(DocumentNumberingTest, GapsInTheNumbering)
 
 TEST_F(DocumentNumberingTest, DuplicatesInTheKeysAndInTheHeaders)
 {
+    DocumentParameters.AlphanumericNumbering = false;
     writeKeys("ANNNAN");
     // Key scan: party 5 with the date of document 3.
     EXPECT_EQ(FindDuplicateDocument(2, 5, 0, 3, 3, 2024, "", "", "", "", "", ""), 3);
@@ -259,7 +260,7 @@ TEST_F(DocumentNumberingTest, DuplicatesInTheKeysAndInTheHeaders)
     EXPECT_EQ(FindDuplicateDocument(4, 0, 1, 0, 0, 0, "", "ROSSI", "", "", "", ""), 3);
     EXPECT_EQ(FindDuplicateDocument(5, 0, 0, 0, 0, 0, "", "", "", "magazzino", "VIA PO 1", "torino"), 1);
     EXPECT_EQ(FindDuplicateDocument(5, 0, 0, 0, 0, 0, "", "", "", "magazzino", "VIA PO 2", "torino"), 0);
-    DocumentKindParameters.AlphanumericNumbering = true;
+    DocumentParameters.AlphanumericNumbering = true;
     EXPECT_EQ(FindDuplicateDocument(1, 5, 0, 1, 2, 2024, "3/PA", "", "", "", "", ""), 3);
     EXPECT_EQ(FindDuplicateDocument(1, 5, 0, 1, 2, 2024, "2/PA", "", "", "", "", ""), 0);  // deleted
 }

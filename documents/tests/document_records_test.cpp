@@ -208,7 +208,7 @@ TEST_F(DocumentRecordsTest, SearchingTheHeaderFields)
     EXPECT_FALSE(FindTextInHeaderFields("ROMA", 0, 9, false));
     EXPECT_FALSE(FindTextInHeaderFields("ROMA", 0, 0, false));
 
-    DocumentKindParameters.QuestionTexts[6] = "Vettore";
+    DocumentParameters.ExtraDataQuestion[6] = "Vettore";
     EXPECT_EQ(CountAnsweredQuestions(), 7);
 }
 

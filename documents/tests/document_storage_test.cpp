@@ -11,6 +11,7 @@
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
 #include "documents/document_storage.h"
+#include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -311,6 +312,7 @@ TEST_F(DocumentStorageTest, RowsFilesCopyRowsBetweenDocuments)
 
 TEST_F(DocumentStorageTest, LogLinesAndAttachmentNames)
 {
+    DocumentParameters.AlphanumericNumbering = false;
     makeDocument(7, "Rossi", {});
     CurrentDocumentHeader.REC.NUM_FATT = 7;
     SeriesCounts[2] = 2;
