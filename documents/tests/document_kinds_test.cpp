@@ -251,6 +251,7 @@ TEST_F(DocumentKindsTest, PdfAndPeriodTitlesKeepFileNameCharacters)
     SeriesCounts[2] = 3;
     SetCurrentSeriesIndex(1);
     PdfExportPrefix = "Doc";
+    DocumentParameters.AlphanumericNumbering = false;
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     h.NomeDoc = "Fattura";
     h.NUM_FATT = 7;
