@@ -1,0 +1,25 @@
+#include "documents/document_expense_captions.h"
+
+#include "archive/system_parameters.h"
+#include "core/document_hooks.h"
+#include "core/global_state.h"
+
+namespace zel {
+
+namespace {
+
+DocumentExpenseCaptionSet documentExpenseCaptions;
+
+const StateResetRegistration resetDocumentExpenseCaptions(
+    [] { documentExpenseCaptions = DocumentExpenseCaptionSet(); });
+
+}  // namespace
+
+DocumentExpenseCaptionSet& DocumentExpenseCaptions = documentExpenseCaptions;
+
+bool IsOrderWithDelivered()
+{
+    return DeliveredQuantityOn && (CurrentDocumentKind == 3 || CurrentDocumentKind == 7);
+}
+
+}  // namespace zel
