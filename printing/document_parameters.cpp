@@ -13,11 +13,14 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
+#include "core/windows1252.h"
 #include "documents/document_kinds.h"
 #include "printing/layout_extra_data.h"
 #include "printing/layout_file.h"
 
 #include <QDir>
+
+#include <cstring>
 
 namespace zel {
 
@@ -277,20 +280,34 @@ QString FirstModuleBase(int kind)
     }
 }
 
-// The whole file as lines; false when it cannot be opened (missing tells a file not found).
+// The whole file as lines (CR LF, or a lone LF); false when it cannot be opened (missing tells a
+// file not found). Read in one piece: this runs at every document opened.
 bool ReadLines(const QString& path, std::vector<QString>& lines, bool& missing)
 {
-    ParameterFile file;
-    const bool opened = file.openForRead(path, false);
+    BinaryFile file;
+    const bool opened = file.OpenRead(path);
     const int code = TakeIOResult();
     missing = !opened && (code == kIoFileNotFound || code == kIoPathNotFound);
     SetIOResult(code);
     // Traced only: a kind's file that is not there yet is the ordinary case, told nobody.
     if (!CheckReadIOResult(QStringLiteral("CaricaDa")) || !opened)
         return false;
+    const QByteArray bytes = file.Read(file.Size());
+    file.Close();
+    TakeIOResult();
     lines.reserve(kDocumentParameterLines);
-    while (!file.atEnd())
-        lines.push_back(file.readLine());
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const char* newline = static_cast<const char*>(std::memchr(data + start, '\n', std::size_t(size - start)));
+        const qsizetype end = newline ? newline - data : size;
+        qsizetype last = end;
+        if (last > start && data[last - 1] == '\r')
+            --last;
+        lines.push_back(last > start ? DecodeWindows1252(data + start, last - start) : QString());
+        start = end + 1;
+    }
     return true;
 }
 
