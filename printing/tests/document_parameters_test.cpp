@@ -280,6 +280,13 @@ TEST_F(DocumentParametersTest, ModuleListingCases)
     EXPECT_EQ(DocumentParameters.PrintModuleName[1], "PRE023 ritenuta");
     EXPECT_EQ(DocumentParameters.PrintModuleName[3], "");
     EXPECT_EQ(PrintModuleKindLetter(9), 'P');
+
+    // An unknown kind names the quotes' file of the series and takes the quotes' defaults.
+    useKind(9, 0);
+    LoadCurrentDocumentParameters();
+    EXPECT_EQ(LastDocumentParameterFile, base() + "Dati/SysPreA.dat");
+    EXPECT_EQ(DocumentParameters.PrintModuleName[0], "Preventivo Def");
+    EXPECT_EQ(fileLines("Dati/SysPreA.dat").size(), kDocumentParameterLines);
 }
 
 TEST_F(DocumentParametersTest, ShorterOrCutFilesReadEmptyValues)
