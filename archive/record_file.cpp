@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zel {
@@ -26,7 +27,9 @@ constexpr char kDeletedStatus = 'A';
 constexpr int kHeaderSize = 5;    // record number and status
 constexpr int kFileNotOpen = 103;
 constexpr int kMaxBlankAppends = 3000;
-constexpr int kReadBlockBytes = 1 << 20;  // a whole-file read goes in blocks of about this size
+// A whole-file read goes in blocks of about this size: small enough to come from the heap and stay
+// in the cache, so that each load does not fault in a buffer of its own.
+constexpr int kReadBlockBytes = 64 << 10;
 
 struct RecordClassLayout {
     int recordClass;
@@ -471,15 +474,16 @@ void ReadAllArchiveRecordBytes(RecArchivio* archive, const std::function<void(in
         BinaryFile& file = OpenFileOf(archive);
         const int size = SizeOf(*layout);
         const int count = RecordCountOf(file, size);
-        const int perBlock = std::max(1, kReadBlockBytes / size);
-        std::vector<char> block(size_t(perBlock) * size_t(size));
+        // No larger than the file, and left uninitialised: the reads fill what is looked at.
+        const int perBlock = std::clamp(kReadBlockBytes / size, 1, std::max(count, 1));
+        const std::unique_ptr<char[]> block(new char[size_t(perBlock) * size_t(size)]);
         char joined[8 * kPartStride];
         file.Seek(0);
         for (int first = 0; first < count; first += perBlock) {
             const int n = std::min(perBlock, count - first);
-            file.Read(block.data(), qint64(n) * size);
+            file.Read(block.get(), qint64(n) * size);
             for (int k = 0; k < n; ++k) {
-                const char* record = block.data() + size_t(k) * size_t(size);
+                const char* record = block.get() + size_t(k) * size_t(size);
                 RecordBytes result;
                 result.number = qFromLittleEndian<qint32>(record);
                 result.deleted = record[4] == kDeletedStatus;
