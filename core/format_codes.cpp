@@ -201,6 +201,14 @@ double RoundByFormatCode(int code, bool force, double x)
     return x;
 }
 
+double DecimalRoundingScale(int code)
+{
+    if (code == 0 || code == 1 || code == 5 || IntegerMultipleOf(code) > 0)
+        return 0;
+    const DecimalCode* decimal = DecimalCodeOf(code);
+    return decimal ? decimal->scale : 0;
+}
+
 double GetFormatCodeTolerance(int code)
 {
     if (code == 0 || code == 1 || code == 5)

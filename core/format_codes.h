@@ -66,6 +66,9 @@ int DivideIntOrZero(int dividend, int divisor);
 // x minus its integer part (sign of x); 0 when above 0.9999999.
 double FractionalPart(double x);
 double RoundByFormatCode(int code, bool force, double x);
+// The scale by which RoundByFormatCode rounds a code of decimals (100 for two decimals); 0 for the
+// codes that round otherwise or never.
+double DecimalRoundingScale(int code);
 // 0.4 of the last unit the code shows; 0 for negative and unknown codes.
 double GetFormatCodeTolerance(int code);
 // "Errore..." when the text cannot be kept within its width, or for infinities and NaN.

@@ -145,6 +145,8 @@ bool ReadPlainNumber(const QString& prepared, double& value, int code)
 // the buffer has room for three zeros per character after `size`.
 // 10^n for the at most seven decimals after the mark: exact, so equal to what std::pow gives.
 constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+// Values in last units below this round by std::nearbyint in RoundToInteger, with room to spare.
+constexpr double kExactRoundingLimit = 2147483000.0;
 
 class PlainNumberReader {
 public:
@@ -213,10 +215,12 @@ public:
                 mark = i;
         }
 
-        double fraction = 0;
+        // The decimals as a whole number d of `decimals` digits; the fraction d / 10^decimals is
+        // worked out only where it is needed.
+        double d = 0;
+        int decimals = 0;
         int integerSize = n_;
         if (mark >= 0) {
-            double d = 0;
             for (int i = mark + 1; i < n_; ++i) {
                 if (!IsDigit(s_[i]))
                     return false;
@@ -224,10 +228,9 @@ public:
             }
             if (code == 20)
                 d = std::nearbyint(d * 100 / 60);
-            fraction = d / kPowersOfTen[n_ - mark - 1];
+            decimals = n_ - mark - 1;
             integerSize = mark;
         }
-        value = fraction;
 
         double whole = 0;
         double unit = 1;
@@ -235,7 +238,7 @@ public:
         for (int i = integerSize - 1; i >= 0; --i) {
             const char16_t c = s_[i];
             if (!IsDigit(c)) {
-                value = fraction + whole;
+                value = d / kPowersOfTen[decimals] + whole;
                 if (negative_)
                     value = -value;
                 return false;
@@ -248,7 +251,7 @@ public:
                     --i;
             }
         }
-        value = RoundByFormatCode(code, false, whole + fraction);
+        value = RoundedValue(code, whole, d, decimals);
         if (negative_)
             value = -value;
         return true;
@@ -256,6 +259,23 @@ public:
 
 private:
     static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+    // RoundByFormatCode(code, false, whole + d / 10^decimals). When the code rounds to at least
+    // as many decimals as were written and the value in its last units stays well inside the
+    // range where RoundToInteger takes the nearest integer, that integer is exactly
+    // m = whole * scale + d * scale / 10^decimals (every term a whole number below 2^53, and
+    // the rounding errors of the long way far below its 0.00001 nudge), so one division gives
+    // the same double.
+    static double RoundedValue(int code, double whole, double d, int decimals)
+    {
+        const double scale = RoundToDisplayedDecimals ? DecimalRoundingScale(code) : 0;
+        if (scale >= kPowersOfTen[decimals]) {
+            const double m = whole * scale + d * (scale / kPowersOfTen[decimals]);
+            if (m < kExactRoundingLimit)
+                return m / scale;
+        }
+        return RoundByFormatCode(code, false, whole + d / kPowersOfTen[decimals]);
+    }
 
     void Remove(char16_t removed)
     {
