@@ -1,8 +1,9 @@
 // The workspace start of zel10 (settings, the four archives loaded, sorted and linked, the folder
-// tree) with 100,000 articles, beside the same start with empty archives. Each start runs in a
-// child process of its own, so that it finds the memory of a fresh program and not the leftovers of
-// the previous start. The program's "zeSys" parameter file is missing here: the start says so, to
-// nobody, both times.
+// tree) with 100,000 articles, beside the same start with empty archives and beside that empty
+// start followed by a plain read of the article record file. Each start runs in a child process of
+// its own, so that it finds the memory of a fresh program and not the leftovers of the previous
+// start. The program's "zeSys" parameter file is missing here: the start says so, to nobody, every
+// time.
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
@@ -10,6 +11,7 @@
 #include "archive/workspace.h"
 #include "bench/bench_ratio.h"
 #include "core/global_state.h"
+#include "core/file_io.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 
@@ -18,11 +20,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +51,30 @@ public:
     }
     void Beep() override {}
 };
+
+// Reads the file whole with read(2) into memory that a load's byte store takes from the system for
+// it, untouched until the read.
+void ReadIntoNewMemory(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    const std::size_t size = ::fstat(fd, &info) == 0 ? std::size_t(info.st_size) : 0;
+    // Kept, as a load keeps its store: the child ends right after.
+    auto* store = new zel::ByteStore;
+    char* memory = store->allocate(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, memory + done, size - done);
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    benchmark::DoNotOptimize(memory);
+    ::close(fd);
+}
 
 void WriteArchive(const QString& name, zel::Tarchivio kind, int number, int records)
 {
@@ -101,8 +130,9 @@ struct ProgramFolder {
     }
 
     // Starts in a child process, as a program that has just started, and gives the CPU time of the
-    // start and the questions asked.
-    std::pair<double, int> StartInChild() const
+    // start and the questions asked. With `readAfter`, the child then also reads that file whole into
+    // memory of its own that nothing has touched yet, as the least a load of it costs, in the same time.
+    std::pair<double, int> StartInChild(const QString& readAfter = {}) const
     {
         int channel[2];
         if (::pipe(channel) != 0)
@@ -117,6 +147,8 @@ struct ProgramFolder {
             zel::SetProgramFileFolderOverride(base);
             const auto t0 = zel::bench::ThreadClock::now();
             zel::StartWorkspace();
+            if (!readAfter.isEmpty())
+                ReadIntoNewMemory(readAfter);
             const double ns = double((zel::bench::ThreadClock::now() - t0).count());
             const double result[2] = {ns, double(asked.shown)};
             (void)!::write(channel[1], result, sizeof result);
@@ -132,25 +164,36 @@ struct ProgramFolder {
     }
 };
 
+// Starts with the articles beside two floors: the start with empty archives, and that same start
+// followed by one plain read of the article record file into fresh memory (what the data costs at
+// the least: its bytes read and the pages they land in made). `ratio` is to the empty start,
+// `read_ratio` to the second floor.
 void StartWithArticlesBesideEmpty(benchmark::State& state)
 {
     App();
     const ProgramFolder full(static_cast<int>(state.range(0)));
+    const QString articleFile = zel::FindExistingPath(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
     const ProgramFolder empty(0);
     double fullNs = 0;
     double emptyNs = 0;
+    double emptyAndReadNs = 0;
     int questions = 0;
     for (auto _ : state) {
         const auto [withArticles, askedFull] = full.StartInChild();
         const auto [withoutArticles, askedEmpty] = empty.StartInChild();
+        const auto [withRead, askedRead] = empty.StartInChild(articleFile);
         fullNs += withArticles;
         emptyNs += withoutArticles;
-        questions += askedFull + askedEmpty;
+        emptyAndReadNs += withRead;
+        questions += askedFull + askedEmpty + askedRead;
     }
     const double n = double(state.iterations());
     state.counters["op_ms"] = fullNs / n / 1e6;
     state.counters["floor_ms"] = emptyNs / n / 1e6;
     state.counters["ratio"] = emptyNs > 0 ? fullNs / emptyNs : 0;
+    state.counters["read_floor_ms"] = emptyAndReadNs / n / 1e6;
+    state.counters["read_ratio"] = emptyAndReadNs > 0 ? fullNs / emptyAndReadNs : 0;
+    state.counters["file_MB"] = double(QFileInfo(articleFile).size()) / 1e6;
     state.counters["questions"] = questions;
 }
 BENCHMARK(StartWithArticlesBesideEmpty)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
