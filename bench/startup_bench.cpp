@@ -174,19 +174,29 @@ void StartWithArticlesBesideEmpty(benchmark::State& state)
     const ProgramFolder full(static_cast<int>(state.range(0)));
     const QString articleFile = zel::FindExistingPath(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
     const ProgramFolder empty(0);
-    double fullNs = 0;
-    double emptyNs = 0;
-    double emptyAndReadNs = 0;
+    // The three starts; each round begins with the next one, so that none always finds the memory
+    // just let go by another. A first round is not counted: on a virtual machine the first program
+    // to touch a stretch of memory pays for the host making it, many times what the start costs.
+    double ns[3] = {0, 0, 0};
     int questions = 0;
+    auto run = [&](int side) {
+        return side == 0 ? full.StartInChild() : side == 1 ? empty.StartInChild() : empty.StartInChild(articleFile);
+    };
+    for (int side = 0; side < 3; ++side)
+        run(side);
+    int round = 0;
     for (auto _ : state) {
-        const auto [withArticles, askedFull] = full.StartInChild();
-        const auto [withoutArticles, askedEmpty] = empty.StartInChild();
-        const auto [withRead, askedRead] = empty.StartInChild(articleFile);
-        fullNs += withArticles;
-        emptyNs += withoutArticles;
-        emptyAndReadNs += withRead;
-        questions += askedFull + askedEmpty + askedRead;
+        for (int k = 0; k < 3; ++k) {
+            const int side = (round + k) % 3;
+            const auto [time, asked] = run(side);
+            ns[side] += time;
+            questions += asked;
+        }
+        ++round;
     }
+    const double fullNs = ns[0];
+    const double emptyNs = ns[1];
+    const double emptyAndReadNs = ns[2];
     const double n = double(state.iterations());
     state.counters["op_ms"] = fullNs / n / 1e6;
     state.counters["floor_ms"] = emptyNs / n / 1e6;
@@ -196,6 +206,6 @@ void StartWithArticlesBesideEmpty(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(articleFile).size()) / 1e6;
     state.counters["questions"] = questions;
 }
-BENCHMARK(StartWithArticlesBesideEmpty)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartWithArticlesBesideEmpty)->Arg(100000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
