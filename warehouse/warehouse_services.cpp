@@ -20,15 +20,6 @@ void ShowInventoryComputation(int /*mode*/, bool /*skipSearch*/, bool /*preset*/
     ShowNotYetAvailable();
 }
 
-void AppendQuantityChangeMovement(int /*type*/, int /*day*/, int /*month*/, int /*year*/,
-                                  const QString& /*quantityText*/, const QString& /*oldQuantityText*/,
-                                  const QString& /*newQuantityText*/, const QString& /*articleCode*/,
-                                  const QString& /*description*/, const QString& /*unit*/,
-                                  const QString& /*documentReference*/, const QString& /*causeText*/)
-{
-    // pending: the quantity file of the stock ledger is built with the warehouse; nothing is written yet.
-}
-
 void CreateStockLedgerRewriteForm()
 {
     // pending: the rewrite form TFormCanPnM is built with the warehouse.

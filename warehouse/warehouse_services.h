@@ -3,6 +3,8 @@
 // What the start of the program uses of the warehouse: the stock-ledger file names, the one-time
 // inventory computation and the stock-ledger rewrite form that lives for the whole run.
 
+#include "warehouse/stock_ledger_files.h"
+
 #include <QString>
 
 namespace zel {
@@ -14,14 +16,6 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path);
 // mode 0 computes the inventory data, 1 carries the balances into the warehouse
 // ("Riporta Saldi iniziali nel Magazzino"); (1, 0, 1, 0) is the unattended initial run.
 void ShowInventoryComputation(int mode, bool skipSearch, bool preset, bool realign);
-
-// A movement of an article's current quantity in the year's quantity file. The three texts are
-// read with the quantity format code (an invalid one counts as 0); the quantity is the quantity
-// text when given, else new minus old; nothing is written for a zero quantity.
-void AppendQuantityChangeMovement(int type, int day, int month, int year, const QString& quantityText,
-                                  const QString& oldQuantityText, const QString& newQuantityText,
-                                  const QString& articleCode, const QString& description, const QString& unit,
-                                  const QString& documentReference, const QString& causeText);
 
 // The stock-ledger rewrite form `TFormCanPnM`, created at start.
 void CreateStockLedgerRewriteForm();

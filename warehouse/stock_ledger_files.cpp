@@ -1,0 +1,326 @@
+#include "warehouse/stock_ledger_files.h"
+
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/shared_file.h"
+#include "core/slot_file.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+constexpr int kOpenAttempts = 6;
+
+struct MovementTypeNames {
+    const char16_t* shortName;
+    const char16_t* longName;
+};
+
+constexpr MovementTypeNames kTypeNames[] = {
+    {u"Carico Doc.Diff.", u"carico con fattura differita (0)"},
+    {u"Carico Doc.Imm.", u"carico con fattura immediata (1)"},
+    {u"Carico Manuale", u"carico manuale/inventario (2)"},
+    {u"Scarico Doc.Diff.", u"vendita con fattura differita (3)"},
+    {u"Scarico Doc.Imm.", u"vendita con fattura immediata (4)"},
+    {u"Scarico Manuale", u"vendita al dettaglio (5)"},
+    {u"Carico da Prod.", u"carico da produzione (6)"},
+    {u"Scarico da Prod.", u"scarico da produzione (7)"},
+};
+
+// The one ledger file the program has open, and the slot it holds for it.
+struct OpenLedger {
+    SharedFile file;
+    int slot = -1;
+};
+
+OpenLedger& ledger()
+{
+    static OpenLedger state;
+    return state;
+}
+
+void releaseSlot()
+{
+    OpenLedger& l = ledger();
+    if (l.slot >= 0)
+        UnlockMultiUserSlot(l.slot, false, false);
+    l.slot = -1;
+}
+
+// Closes the file and frees the slot when a routine leaves early, an IO error included, so that
+// no failure keeps the year's ledger taken for the rest of the run.
+class LedgerScope {
+public:
+    LedgerScope() = default;
+    LedgerScope(const LedgerScope&) = delete;
+    LedgerScope& operator=(const LedgerScope&) = delete;
+    ~LedgerScope()
+    {
+        OpenLedger& l = ledger();
+        if (l.file.isOpen()) {
+            l.file.Close();
+            TakeIOResult();
+        }
+        releaseSlot();
+    }
+};
+
+qint64 recordCount()
+{
+    return ledger().file.file().Size() / kStockMovementRecordSize;
+}
+
+bool createWithHeader(const QString& path)
+{
+    OpenLedger& l = ledger();
+    if (!l.file.CreateNew(path))
+        return false;
+    l.file.file().Write(ClearStockMovementDiskRecord());
+    return true;
+}
+
+}  // namespace
+
+bool IsLoadMovementType(int type)
+{
+    return type >= 0 && type <= 2;
+}
+
+bool IsSaleMovementType(int type)
+{
+    return type >= 3 && type <= 5;
+}
+
+bool IsOutgoingMovementType(int type)
+{
+    return IsSaleMovementType(type) || type == kMovementProductionUnload;
+}
+
+bool IsProductionMovementType(int type)
+{
+    return type == kMovementProductionLoad || type == kMovementProductionUnload;
+}
+
+double GetStockMovementValue(const REC_PNOT2v& movement)
+{
+    return IsSaleMovementType(movement.TpMovPN) ? movement.PnImporto : movement.PnCosto;
+}
+
+QString GetMovementTypeShortName(int type)
+{
+    QString name = FormatInteger(type) + u' ';
+    if (type >= 0 && type < int(std::size(kTypeNames)))
+        name += QString::fromUtf16(kTypeNames[type].shortName);
+    return name;
+}
+
+QString GetMovementTypeLongName(int type)
+{
+    if (type >= 0 && type < int(std::size(kTypeNames)))
+        return QString::fromUtf16(kTypeNames[type].longName);
+    return {};
+}
+
+void ClearStockMovement(REC_PNOT2v& movement)
+{
+    movement = REC_PNOT2v{};
+}
+
+QByteArray ClearStockMovementDiskRecord()
+{
+    // Not the encoding of a cleared movement, whose texts would pack as nine "~".
+    QByteArray record(kStockMovementRecordSize, '\0');
+    record[kStockMovementRecordSize - 1] = 'N';
+    return record;
+}
+
+bool OpenStockLedger(int year, bool readOnly, bool quantityFile)
+{
+    OpenLedger& l = ledger();
+    if (l.file.isOpen()) {
+        // A file left open by an interrupted caller: close it rather than refuse every later open.
+        l.file.Close();
+        TakeIOResult();
+        releaseSlot();
+    }
+    const int slot = StockLedgerSlot(year);
+    if (LockMultiUserSlot(slot, readOnly) != 0)
+        return false;
+    l.slot = slot;
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    int code = 0;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        const bool opened = l.file.OpenReadWrite(path);
+        code = TakeIOResult();
+        if (opened)
+            return true;
+    }
+    if (!readOnly && ConfirmCreateMissingFile(code, path, QStringLiteral("Prima Nota Magazzino"), true)) {
+        try {
+            const bool created = createWithHeader(path);
+            TakeIOResult();
+            if (created)
+                return true;
+        } catch (...) {
+            l.file.Close();
+            TakeIOResult();
+            releaseSlot();
+            throw;
+        }
+    }
+    releaseSlot();
+    return false;
+}
+
+bool ChiudiPnot(int year)
+{
+    OpenLedger& l = ledger();
+    if (l.file.isOpen())
+        l.file.Close();
+    const bool closed = CheckWriteIOResult(QStringLiteral("ChiudiPnot"));
+    // The slot is freed even after a failed close: the file is closed either way.
+    if (l.slot < 0)
+        l.slot = StockLedgerSlot(year);
+    releaseSlot();
+    return closed;
+}
+
+bool ReadStockMovement(REC_PNOT2v& movement, int n)
+{
+    BinaryFile& file = ledger().file.file();
+    if (n >= 0)
+        file.Seek(qint64(n) * kStockMovementRecordSize);
+    QByteArray record(kStockMovementRecordSize, '\0');
+    const qint64 got = file.ReadSome(record.data(), kStockMovementRecordSize);
+    if (got < kStockMovementRecordSize)
+        return false;
+    if (n != -33)
+        movement = StockMovementFromDiskRecord(record);
+    return true;
+}
+
+void WriteStockMovementAtEnd(REC_PNOT2v& movement)
+{
+    BinaryFile& file = ledger().file.file();
+    const qint64 count = recordCount();
+    movement.NumPN = std::int32_t(count);
+    file.Seek(count * kStockMovementRecordSize);
+    file.Write(StockMovementToDiskRecord(movement));
+}
+
+int OpenStockLedgerMovementCount()
+{
+    return int(recordCount()) - 1;
+}
+
+QString DescribeLostStockMovements(const QStringList& articleCodes, const QString& reference, int year,
+                                   bool quantityFile)
+{
+    QString text = (quantityFile ? QStringLiteral("Movimenti della Quantità Attuale non registrati")
+                                 : QStringLiteral("Movimenti di Magazzino non registrati"))
+                   + QStringLiteral(" (anno ") + QString::number(year) + u')';
+    if (!reference.trimmed().isEmpty())
+        text += QStringLiteral(", documento ") + reference.trimmed();
+    if (!articleCodes.isEmpty())
+        text += QStringLiteral(", articoli: ") + articleCodes.join(QStringLiteral(", "));
+    return text;
+}
+
+bool AppendStockMovement(REC_PNOT2v& movement, bool quantityFile)
+{
+    if (OpenStockLedger(movement.PNA, false, quantityFile)) {
+        LedgerScope scope;
+        WriteStockMovementAtEnd(movement);
+        if (ChiudiPnot(movement.PNA))
+            return true;
+    }
+    LogArchiveError(DescribeLostStockMovements({movement.CodArt3}, movement.nBolFat, movement.PNA, quantityFile));
+    return false;
+}
+
+bool RewriteStockMovement(const REC_PNOT2v& movement, bool quantityFile, int year)
+{
+    const int fileYear = year != 0 ? year : movement.PNA;
+    if (!OpenStockLedger(fileYear, false, quantityFile))
+        return false;
+    LedgerScope scope;
+    bool written = false;
+    if (movement.NumPN >= 1 && movement.NumPN < recordCount()) {
+        BinaryFile& file = ledger().file.file();
+        file.Seek(qint64(movement.NumPN) * kStockMovementRecordSize);
+        file.Write(StockMovementToDiskRecord(movement));
+        written = true;
+    }
+    ChiudiPnot(fileYear);
+    return written;
+}
+
+int CountStockMovements(int year, bool quantityFile)
+{
+    if (!OpenStockLedger(year, true, quantityFile))
+        return 0;
+    LedgerScope scope;
+    const int count = std::max(0, OpenStockLedgerMovementCount());
+    ChiudiPnot(year);
+    return count;
+}
+
+void DeleteStockLedgerFile(int year, bool quantityFile)
+{
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    DeleteFileIfExists(path);
+}
+
+bool AppendQuantityMovement(int type, int day, int month, int year, double quantity, double before,
+                            double after, const QString& articleCode, const QString& description,
+                            const QString& unit, const QString& documentReference, const QString& causeText,
+                            int category0, int category1, int category2, int category3)
+{
+    if (std::fabs(quantity) <= 9e-7)
+        return true;
+    REC_PNOT2v m;
+    m.TpMovPN = std::uint16_t(type);
+    m.PNG = std::uint16_t(day);
+    m.PNM = std::uint16_t(month);
+    m.PNA = std::uint16_t(year);
+    m.QTA = quantity;
+    m.PnImporto = before;
+    m.PnCosto = after;
+    m.CodArt3 = articleCode;
+    m.Descr3 = description;
+    m.UM = unit;
+    m.nBolFat = documentReference;
+    m.ForCli = causeText;
+    m.PnCodProd0 = category0;
+    m.PnCodProd1 = category1;
+    m.PnCodProd2 = category2;
+    m.PnCodProd3 = category3;
+    return AppendStockMovement(m, true);
+}
+
+void AppendQuantityChangeMovement(int type, int day, int month, int year, const QString& quantityText,
+                                  const QString& oldQuantityText, const QString& newQuantityText,
+                                  const QString& articleCode, const QString& description, const QString& unit,
+                                  const QString& documentReference, const QString& causeText)
+{
+    const auto parse = [](const QString& text) { return ParseNumberOrZero(text, QuantityFormatCode); };
+    const double before = parse(oldQuantityText);
+    const double after = parse(newQuantityText);
+    const double quantity = quantityText.isEmpty() ? after - before : parse(quantityText);
+    if (!AppendQuantityMovement(type, day, month, year, quantity, before, after, articleCode, description, unit,
+                                documentReference, causeText, 0, 0, 0, 0))
+        ShowError(DescribeLostStockMovements({articleCode}, documentReference, year, true));
+}
+
+}  // namespace zel

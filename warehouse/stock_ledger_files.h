@@ -1,0 +1,94 @@
+#pragma once
+
+// The yearly stock ledger ("PnotaMag_.aYY") and quantity-change file ("PnotaMag_.qYY"): the movement
+// types, and open, close, read, append and rewrite under the year's lock slot. One file is open at a
+// time; every routine but OpenStockLedger opens and closes its file itself.
+
+#include "warehouse/stock_ledger_records.h"
+
+#include <QString>
+
+namespace zel {
+
+enum StockMovementType : int {
+    kMovementLoadDeferred = 0,     // load by a delivery note or a document invoiced later
+    kMovementLoadImmediate = 1,    // load by an immediate invoice
+    kMovementLoadManual = 2,       // manual or inventory load
+    kMovementSaleDeferred = 3,     // sale by a delivery note or a deferred invoice
+    kMovementSaleImmediate = 4,    // sale by an immediate invoice
+    kMovementSaleManual = 5,       // retail sale or manual unload
+    kMovementProductionLoad = 6,   // load from production
+    kMovementProductionUnload = 7, // unload for production
+    kMovementArticleInserted = 8,  // quantity file only, from here on
+    kMovementArticleModified = 9,
+    kMovementQuickModification = 10,
+    kMovementRecomputed = 11,
+};
+
+bool IsLoadMovementType(int type);
+bool IsSaleMovementType(int type);
+// The quantity leaves the stock: 3, 4, 5 and 7.
+bool IsOutgoingMovementType(int type);
+bool IsProductionMovementType(int type);
+// PnImporto for sale types, PnCosto for the others.
+double GetStockMovementValue(const REC_PNOT2v& movement);
+// "3 Scarico Doc.Diff."; a type without a name gives the number and a blank.
+QString GetMovementTypeShortName(int type);
+// The list item of the rewrite form ("vendita con fattura differita (3)"); empty for 8..11.
+QString GetMovementTypeLongName(int type);
+
+void ClearStockMovement(REC_PNOT2v& movement);
+// 361 zero bytes with the state "N": the header record 0 of each file.
+QByteArray ClearStockMovementDiskRecord();
+
+// Opens the year's file with the slot 60 + year mod 10 taken (for reading when readOnly). A
+// read-only open never creates the file; a write open creates it with its header record when
+// ConfirmCreateMissingFile allows. False with the slot free when the lock or the open fails.
+bool OpenStockLedger(int year, bool readOnly, bool quantityFile);
+// Closes the open file and releases the slot. A close that fails leaves the slot taken.
+bool ChiudiPnot(int year);
+// On the open file: record n (n >= 0), or the next one (n < 0); n = -33 only skips the record.
+// False at the end of the file (a last record cut short counts as the end).
+bool ReadStockMovement(REC_PNOT2v& movement, int n);
+// On the open file: the movement as a new last record, NumPN set to its record number.
+void WriteStockMovementAtEnd(REC_PNOT2v& movement);
+// The record count - 1 of the open file.
+int OpenStockLedgerMovementCount();
+
+// Appends to the file of the movement's own year (PNA). False when it was not written (lock refused,
+// file not opened); the loss is written to the archive error list, the caller tells the user.
+bool AppendStockMovement(REC_PNOT2v& movement, bool quantityFile);
+// Writes over record NumPN of the file of the movement's year (or of year when given) only when
+// NumPN names an existing movement; true when written.
+bool RewriteStockMovement(const REC_PNOT2v& movement, bool quantityFile, int year = 0);
+// Movements of the year's file; 0 without a file, which is not created.
+int CountStockMovements(int year, bool quantityFile);
+void DeleteStockLedgerFile(int year, bool quantityFile);
+
+// A movement of an article's current quantity (PnImporto the quantity before, PnCosto after);
+// nothing for |quantity| <= 9e-7. False when a movement was due and could not be written.
+bool AppendQuantityMovement(int type, int day, int month, int year, double quantity, double before,
+                            double after, const QString& articleCode, const QString& description,
+                            const QString& unit, const QString& documentReference, const QString& causeText,
+                            int category0, int category1, int category2, int category3);
+
+// The causes of the quantity-file types 8..11 given by their callers.
+inline constexpr char16_t kCauseArticleInserted[] = u"Inserisci in Anagrafica";
+inline constexpr char16_t kCauseArticleModified[] = u"Modifica Anagrafica";
+inline constexpr char16_t kCauseQuickModification[] = u"Modifica Rapida dell\u2019Anagrafica";
+inline constexpr char16_t kCauseRecomputed[] = u"Ricalcolo della Q.t\u00e0 dalla P.N. Magazzino";
+
+// A movement of an article's current quantity in the year's quantity file. The three texts are
+// read with the quantity format code (an invalid one counts as 0); the quantity is the quantity
+// text when given, else new minus old; nothing is written for a zero quantity. A movement that
+// cannot be written is reported.
+void AppendQuantityChangeMovement(int type, int day, int month, int year, const QString& quantityText,
+                                  const QString& oldQuantityText, const QString& newQuantityText,
+                                  const QString& articleCode, const QString& description, const QString& unit,
+                                  const QString& documentReference, const QString& causeText);
+
+// The text of the archive error list and of the message for movements that were not written.
+QString DescribeLostStockMovements(const QStringList& articleCodes, const QString& reference, int year,
+                                   bool quantityFile);
+
+}  // namespace zel

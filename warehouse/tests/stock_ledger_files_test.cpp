@@ -1,0 +1,302 @@
+// The yearly stock ledger and quantity files: the record bytes, the text packing, creation with the
+// header record, counting, rewriting, the lock slot and the movements that cannot be written.
+
+#include "core/io_checks.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "testsupport/program_folder_fixture.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QDir>
+
+#include <cstring>
+
+namespace zel {
+namespace {
+
+class StockLedgerFilesTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        SetWaitSecondsHandler([](double) {});
+    }
+    void TearDown() override
+    {
+        SetWaitSecondsHandler(nullptr);
+        test::ProgramFolderTest::TearDown();
+    }
+
+    static REC_PNOT2v movement(int year, const QString& code, double quantity)
+    {
+        REC_PNOT2v m;
+        m.TpMovPN = 3;
+        m.PNG = 12;
+        m.PNM = 5;
+        m.PNA = std::uint16_t(year);
+        m.QTA = quantity;
+        m.CodArt3 = code;
+        return m;
+    }
+};
+
+void putBytes(QByteArray& r, int offset, std::initializer_list<unsigned char> bytes)
+{
+    for (unsigned char b : bytes)
+        r[offset++] = char(b);
+}
+
+TEST_F(StockLedgerFilesTest, RecordMatchesTheByteFixtureAndComesBack)
+{
+    REC_PNOT2v m;
+    m.NumPN = 7;
+    m.TpMovPN = 3;
+    m.PNG = 12;
+    m.PNM = 5;
+    m.PNA = 2026;
+    m.QTA = 2.5;
+    m.PnImporto = -1;
+    m.PnSconto = 10;
+    m.PnCodProd1 = 1;
+    m.PnCodProd2 = 2;
+    m.PnCodProd3 = 3;
+    m.PnCodProd0 = 4;
+    m.PnCodCli1 = 5;
+    m.PnCodCli2 = 6;
+    m.PnCodCli3 = -1;
+    m.PnNuovoCli = true;
+    m.CodArt3 = QStringLiteral("  A1 ");
+    m.Descr3 = QStringLiteral("Caffè ~ 1kg");
+    m.UM = QStringLiteral("pz");
+    m.nBolFat = QStringLiteral("F 12");
+    m.ForCli = QStringLiteral("Rossi\t");
+    m.PnIva = 22;
+
+    QByteArray expected(kStockMovementRecordSize, '\0');
+    putBytes(expected, 0, {7, 0, 0, 0, 3, 0, 12, 0, 5, 0, 0xEA, 0x07});
+    putBytes(expected, 12, {0, 0, 0, 0, 0, 0, 0x04, 0x40});  // 2.5
+    putBytes(expected, 20, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF});  // -1
+    putBytes(expected, 36, {0, 0, 0, 0, 0, 0, 0x24, 0x40});  // 10
+    putBytes(expected, 44, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    putBytes(expected, 72, {1});
+    const QByteArray text = "A1~Caff\xE8   1kg~pz~F 12~Rossi~~~~~";
+    expected[73] = char(text.size());
+    std::memcpy(expected.data() + 74, text.constData(), size_t(text.size()));
+    putBytes(expected, 356, {0, 0, 0xB0, 0x41});  // 22.0f
+    expected[360] = 'N';
+
+    const QByteArray record = StockMovementToDiskRecord(m);
+    EXPECT_EQ(record.toHex(' '), expected.toHex(' '));
+
+    const REC_PNOT2v back = StockMovementFromDiskRecord(expected);
+    EXPECT_EQ(back.NumPN, 7);
+    EXPECT_EQ(back.PNA, 2026);
+    EXPECT_EQ(back.QTA, 2.5);
+    EXPECT_EQ(back.PnImporto, -1);
+    EXPECT_EQ(back.PnSconto, 10);
+    EXPECT_EQ(back.PnCodCli3, -1);
+    EXPECT_TRUE(back.PnNuovoCli);
+    EXPECT_EQ(back.PnIva, 22.0f);
+    const QStringList texts = {back.CodArt3, back.Descr3, back.UM, back.nBolFat, back.ForCli,
+                               back.PnCitta, back.PnProv, back.PnCap, back.PnZona};
+    EXPECT_EQ(texts, (QStringList{"A1", "Caffè   1kg", "pz", "F 12", "Rossi", "", "", "", ""}));
+}
+
+TEST_F(StockLedgerFilesTest, LongTextsAreCutAndNeverShiftIntoTheNextField)
+{
+    REC_PNOT2v m;
+    m.CodArt3 = QString(40, u'a');
+    m.Descr3 = QString(200, u'b');
+    m.UM = QString(20, u'c');
+    m.nBolFat = QString(60, u'd');
+    m.ForCli = QString(60, u'e');
+    m.PnCitta = QStringLiteral("Roma");
+    m.PnProv = QStringLiteral("RM");
+    m.PnCap = QStringLiteral("00100");
+    m.PnZona = QStringLiteral("Z1");
+    const REC_PNOT2v back = StockMovementFromDiskRecord(StockMovementToDiskRecord(m));
+    EXPECT_EQ(back.CodArt3, QString(35, u'a'));
+    EXPECT_EQ(back.Descr3, QString(160, u'b'));
+    EXPECT_EQ(back.UM, QString(12, u'c'));
+    // 35 + 160 + 12 and their three separators leave 45 characters of the reference.
+    EXPECT_EQ(back.nBolFat, QString(45, u'd'));
+    for (const QString& rest : {back.ForCli, back.PnCitta, back.PnProv, back.PnCap, back.PnZona})
+        EXPECT_TRUE(rest.isEmpty()) << rest.toStdString();
+
+    // A damaged record whose texts lack their separators still decodes without running past them.
+    QByteArray damaged = ClearStockMovementDiskRecord();
+    damaged[73] = char(0xFF);
+    std::memset(damaged.data() + 74, 'x', 255);
+    EXPECT_EQ(StockMovementFromDiskRecord(damaged).CodArt3, QString(255, u'x'));
+}
+
+TEST_F(StockLedgerFilesTest, TheFirstWriteOfAYearCreatesTheFileWithItsHeader)
+{
+    EXPECT_EQ(CountStockMovements(2026, false), 0);
+    EXPECT_FALSE(fileExists("Dati/Archivi/PnotaMag_.a26"));
+
+    REC_PNOT2v first = movement(2026, "A1", 3);
+    REC_PNOT2v second = movement(2026, "A2", 4);
+    ASSERT_TRUE(AppendStockMovement(first, false));
+    ASSERT_TRUE(AppendStockMovement(second, false));
+    EXPECT_EQ(first.NumPN, 1);
+    EXPECT_EQ(second.NumPN, 2);
+
+    const QByteArray bytes = readFile("Dati/Archivi/PnotaMag_.a26");
+    ASSERT_EQ(bytes.size(), 3 * kStockMovementRecordSize);
+    QByteArray header(kStockMovementRecordSize, '\0');
+    header[360] = 'N';
+    EXPECT_EQ(bytes.left(kStockMovementRecordSize), header);
+    EXPECT_EQ(CountStockMovements(2026, false), 2);
+    EXPECT_EQ(CountStockMovements(2026, true), 0);
+    EXPECT_FALSE(fileExists("Dati/Archivi/PnotaMag_.q26"));
+
+    // Reading back, by number and in sequence.
+    ASSERT_TRUE(OpenStockLedger(2026, true, false));
+    REC_PNOT2v read;
+    ASSERT_TRUE(ReadStockMovement(read, 2));
+    EXPECT_EQ(read.CodArt3, "A2");
+    EXPECT_EQ(read.QTA, 4);
+    ASSERT_TRUE(ReadStockMovement(read, 0));
+    ASSERT_TRUE(ReadStockMovement(read, -1));
+    EXPECT_EQ(read.NumPN, 1);
+    ASSERT_TRUE(ReadStockMovement(read, -33));
+    EXPECT_EQ(read.NumPN, 1);  // skipped, not decoded
+    EXPECT_FALSE(ReadStockMovement(read, -1));
+    EXPECT_TRUE(ChiudiPnot(2026));
+
+    // A last record cut short is not a movement; the next append takes its place.
+    writeFile("Dati/Archivi/PnotaMag_.a26", bytes + QByteArray(100, 'x'));
+    EXPECT_EQ(CountStockMovements(2026, false), 2);
+    REC_PNOT2v third = movement(2026, "A3", 1);
+    ASSERT_TRUE(AppendStockMovement(third, false));
+    EXPECT_EQ(third.NumPN, 3);
+    EXPECT_EQ(readFile("Dati/Archivi/PnotaMag_.a26").size(), 4 * kStockMovementRecordSize);
+}
+
+TEST_F(StockLedgerFilesTest, RewriteTouchesOnlyAnExistingMovement)
+{
+    REC_PNOT2v m = movement(2025, "A1", 3);
+    ASSERT_TRUE(AppendStockMovement(m, false));
+    const QByteArray before = readFile("Dati/Archivi/PnotaMag_.a25");
+    for (int number : {0, 2, -1}) {
+        REC_PNOT2v other = movement(2025, "X", 9);
+        other.NumPN = number;
+        EXPECT_FALSE(RewriteStockMovement(other, false)) << number;
+        EXPECT_EQ(readFile("Dati/Archivi/PnotaMag_.a25"), before) << number;
+    }
+    m.QTA = 5;
+    ASSERT_TRUE(RewriteStockMovement(m, false));
+    ASSERT_TRUE(OpenStockLedger(2025, true, false));
+    REC_PNOT2v read;
+    ASSERT_TRUE(ReadStockMovement(read, 1));
+    ChiudiPnot(2025);
+    EXPECT_EQ(read.QTA, 5);
+
+    // Another year's file named explicitly.
+    REC_PNOT2v moved = m;
+    moved.PNA = 2026;
+    EXPECT_TRUE(RewriteStockMovement(moved, false, 2025));
+    EXPECT_FALSE(fileExists("Dati/Archivi/PnotaMag_.a26"));
+}
+
+TEST_F(StockLedgerFilesTest, QuantityMovements)
+{
+    EXPECT_TRUE(AppendQuantityMovement(9, 1, 2, 2026, 5e-7, 1, 1, "A1", "", "", "", "", 0, 0, 0, 0));
+    EXPECT_FALSE(fileExists("Dati/Archivi/PnotaMag_.q26"));
+
+    AppendQuantityChangeMovement(9, 1, 2, 2026, QString(), "10", "7,5", "A1", "Vite", "pz", QString(),
+                                 QString::fromUtf16(kCauseArticleModified));
+    AppendQuantityChangeMovement(10, 1, 2, 2026, "2", "1", "9", "A2", "Dado", "pz", QString(),
+                                 QString::fromUtf16(kCauseQuickModification));
+    AppendQuantityChangeMovement(10, 1, 2, 2026, QString(), "abc", "", "A3", "", "", QString(), QString());
+    EXPECT_EQ(CountStockMovements(2026, true), 2);
+    ASSERT_TRUE(OpenStockLedger(2026, true, true));
+    REC_PNOT2v a, b;
+    ASSERT_TRUE(ReadStockMovement(a, 1));
+    ASSERT_TRUE(ReadStockMovement(b, 2));
+    ChiudiPnot(2026);
+    EXPECT_EQ(a.TpMovPN, 9);
+    EXPECT_EQ(a.QTA, -2.5);
+    EXPECT_EQ(a.PnImporto, 10);
+    EXPECT_EQ(a.PnCosto, 7.5);
+    EXPECT_EQ(a.ForCli, "Modifica Anagrafica");
+    EXPECT_EQ(b.QTA, 2);  // the quantity text wins over new - old
+    EXPECT_EQ(b.ForCli, QString::fromUtf8("Modifica Rapida dell’Anagrafica"));
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(StockLedgerFilesTest, TypesNamesAndPredicates)
+{
+    EXPECT_EQ(GetMovementTypeShortName(3), "3 Scarico Doc.Diff.");
+    EXPECT_EQ(GetMovementTypeShortName(9), "9 ");
+    EXPECT_EQ(GetMovementTypeLongName(5), "vendita al dettaglio (5)");
+    const bool outgoing[12] = {false, false, false, true, true, true, false, true, false, false, false, false};
+    for (int type = 0; type < 12; ++type)
+        EXPECT_EQ(IsOutgoingMovementType(type), outgoing[type]) << type;
+    REC_PNOT2v m;
+    m.PnImporto = 1;
+    m.PnCosto = 2;
+    m.TpMovPN = 4;
+    EXPECT_EQ(GetStockMovementValue(m), 1);
+    m.TpMovPN = 6;
+    EXPECT_EQ(GetStockMovementValue(m), 2);
+    EXPECT_EQ(StockLedgerSlot(2016), 66);
+    EXPECT_EQ(StockLedgerSlot(2026), 66);
+}
+
+// Several stations: the year's slot is free after every operation, and a movement that cannot be
+// written is recorded in the archive error list and told once.
+class StockLedgerMultiUserTest : public StockLedgerFilesTest {
+protected:
+    void SetUp() override
+    {
+        StockLedgerFilesTest::SetUp();
+        MultiUserMode = true;
+        StationCount = 3;
+        StationNumber = 1;
+        IsServerStation = true;
+    }
+    std::int32_t slotValue(int slot) const
+    {
+        const QByteArray bytes = readFile("Dati/Archivi/InfoMu.dat");
+        std::int32_t v = 0;
+        std::memcpy(&v, bytes.constData() + 4 * slot, 4);
+        return v;
+    }
+};
+
+TEST_F(StockLedgerMultiUserTest, TheSlotIsFreeAfterEachOperation)
+{
+    ASSERT_TRUE(CreaRecMultiUt());
+    // A new file in a multi-user installation is created only for "file not found".
+    REC_PNOT2v m = movement(2016, "A1", 1);
+    ASSERT_TRUE(AppendStockMovement(m, false));
+    EXPECT_EQ(slotValue(66), 0);
+    EXPECT_EQ(CountStockMovements(2016, false), 1);
+    EXPECT_EQ(slotValue(66), 0);
+    ASSERT_TRUE(OpenStockLedger(2026, false, true));
+    EXPECT_NE(slotValue(66), 0);  // 2026 shares the slot of 2016
+    EXPECT_TRUE(ChiudiPnot(2026));
+    EXPECT_EQ(slotValue(66), 0);
+}
+
+TEST_F(StockLedgerMultiUserTest, AMovementThatCannotBeWrittenIsReported)
+{
+    writeFile("Dati/Archivi/InfoMu.dat", QByteArray(10, '\0'));  // damaged: every lock is refused
+    StationNumber = 2;
+    IsServerStation = false;
+    AppendQuantityChangeMovement(9, 1, 2, 2026, QString(), "1", "4", "A7", "", "", "DDT 5", QString());
+    EXPECT_FALSE(fileExists("Dati/Archivi/PnotaMag_.q26"));
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_TRUE(dialogs().last().request.text.contains("A7"));
+    const QByteArray log = readFile("Altri/Tmp/ErrArch.txt");
+    EXPECT_TRUE(log.contains("A7")) << log.toStdString();
+    EXPECT_TRUE(log.contains("2026"));
+}
+
+}  // namespace
+}  // namespace zel
