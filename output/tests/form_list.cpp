@@ -1,5 +1,6 @@
 // The forms of the output services for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "output/field_option_choosers.h"
 #include "output/grid_export_dialog.h"
 #include "output/grid_print_dialog.h"
 #include "output/print_preview.h"
@@ -34,6 +35,17 @@ const test::FormListing outputForms{
          QImage image(400, 600, QImage::Format_RGB32);
          image.fill(Qt::white);
          form->SetImage(image);
+         form->SetEditCommandVisible(true);
+         return form;
+     }},
+    {QStringLiteral("TFormScTipo"), [] {
+         auto* form = new TFormScTipo;
+         form->Prepare(kOptionDateFormat, 1);
+         return form;
+     }},
+    {QStringLiteral("TFormScAllineam"), [] {
+         auto* form = new TFormScAllineam;
+         form->Prepare(21, 1, false);
          return form;
      }},
 };
