@@ -179,6 +179,13 @@ bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName,
     return true;
 }
 
+bool HasArchiveSearchGroups(int /*archiveNumber*/)
+{
+    // pending: the search-group files come with the groups window; until then no archive offers
+    // the group search.
+    return false;
+}
+
 int OpenSearchGroupsForm(int /*archiveNumber*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
 {
     // pending: the search groups come with the journal's groups.

@@ -45,6 +45,8 @@ extern QString& ReceiptPaymentChosenComment;
 // The search groups of an archive (by its number): the chosen group's number, -1 or -3 when
 // cancelled; the group's text in ChosenSearchGroupText.
 int OpenSearchGroupsForm(int archiveNumber, int a, int b, int c, int d);
+// Whether the archive (by its number) has a search-group file.
+bool HasArchiveSearchGroups(int archiveNumber);
 extern QString& ChosenSearchGroupText;
 // mode 0 print, 1 search, 2 summary, 3 delete, 4 PDF.
 void OpenStatementPrintForm(int mode, RecArchivio* archive);

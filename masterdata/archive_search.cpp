@@ -12,6 +12,7 @@
 #include "core/window_positions.h"
 #include "core/text_utils.h"
 #include "masterdata/quick_group_searches.h"
+#include "masterdata/remembered_searches.h"
 #include "masterdata/search_window.h"
 #include "masterdata/search_window_furniture.h"
 
@@ -63,6 +64,8 @@ bool StartSearch(TFormRicer& form, RecArchivio* archive, bool allowPhotoInsert)
     if (!EnsureArchivesLoaded(archive->TipoArc7))
         return false;
     e.BindArchive(archive);
+    // The first step back shows the latest remembered search of the archive.
+    e.currentMask = StartingSearchMask(archive->DAT.MaskNumPrecRic);
     if (form.HistoryArchive != archive)
         LoadSearchValueHistory(form);
     archive->PElemtr = nullptr;
@@ -153,12 +156,9 @@ bool RunArchiveSearch(RecArchivio* archive, const QString& caption, const QStrin
 
     bool quickConfirmed = false;
     if (quickFirst || (SearchOptionCheckedAndShown(form) && QuickSearchButtonShown(form) && !GroupSearchButtonShown(form))) {
-        quickConfirmed = RunQuickSearch(form);
-        if (!quickConfirmed) {
-            for (int r = 1; r < e.table.rowCount(); ++r)
-                if (e.table.rows[std::size_t(r)].size() > 1)
-                    e.table.rows[std::size_t(r)][1].clear();
-        }
+        quickConfirmed = RunQuickSearch(form, false);
+        if (!quickConfirmed)
+            e.ClearAllMarks();
     }
     if (!quickConfirmed) {
         if (presetField > 0)
@@ -166,7 +166,7 @@ bool RunArchiveSearch(RecArchivio* archive, const QString& caption, const QStrin
         if (SearchOptionCheckedAndShown(form) && GroupSearchButtonShown(form) && singleSelection && !RunGroupSearch(form))
             return false;
         if (bomFirst && BomButtonShown(form) && e.totalCount < kBomFirstLimit)
-            ShowOnlyArticlesWithBom(form);
+            ShowArticlesWithBillOfMaterials(form);
         ShowSearchWindow(form);
     }
 

@@ -1,28 +1,206 @@
 #include "masterdata/quick_group_searches.h"
 
+#include "accounting/journal_forms.h"
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/table_window.h"
+#include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/text_utils.h"
+#include "masterdata/remembered_searches.h"
+#include "masterdata/search_window.h"
+#include "printing/photo_catalogue.h"
+#include "retail/retail_services.h"
 
 namespace zel {
 
-// pending: the quick search window.
-bool RunQuickSearch(TFormRicer&)
+namespace {
+
+ShortcutSearchCalls shortcutSearchCalls;
+
+const StateResetRegistration resetShortcutSearchCalls([] { shortcutSearchCalls = ShortcutSearchCalls(); });
+
+bool IsField(const RecArchivio* archive, int field)
 {
-    return false;
+    return archive && field >= 1 && field <= archive->Arita && field <= kMaxArchiveFields;
 }
 
-// pending: the group search window.
-bool RunGroupSearch(TFormRicer&)
+bool PickQuickSearchMarks(const RecArchivio* archive, QString& marks)
 {
+    if (shortcutSearchCalls.pickQuickSearchMarks)
+        return shortcutSearchCalls.pickQuickSearchMarks(archive, marks);
+    QString result = marks;
+    PickQuickSearchValue(archive, marks, result);
+    if (!TableChoiceConfirmed)
+        return false;
+    marks = result;
     return true;
 }
 
-// pending: the bill-of-materials filter.
-void ShowOnlyArticlesWithBom(TFormRicer&) {}
-
-// pending: the catalogue of the shown elements.
-void ShowSearchCatalogue(TFormRicer&)
+int ChooseSearchGroup(const RecArchivio* archive)
 {
-    ShowNotYetAvailable();
+    if (shortcutSearchCalls.chooseSearchGroup)
+        return shortcutSearchCalls.chooseSearchGroup(archive);
+    // Archive mode with the button that goes on to the search without a group.
+    return OpenSearchGroupsForm(archive->NUMARCH, 0, 1, 0, 1);
+}
+
+bool ArticleHasBillOfMaterials(int internalCode)
+{
+    return shortcutSearchCalls.hasBillOfMaterials ? shortcutSearchCalls.hasBillOfMaterials(internalCode)
+                                                   : HasBillOfMaterials(internalCode);
+}
+
+bool PhotoCataloguePicked(RecArchivio* archive, bool showPrint)
+{
+    return shortcutSearchCalls.showPhotoCatalogue ? shortcutSearchCalls.showPhotoCatalogue(archive, showPrint)
+                                                   : ShowPhotoCatalogue(archive, showPrint);
+}
+
+int CountShown(const RecArchivio* archive)
+{
+    int count = 0;
+    for (const ELEM& element : archive->Elements)
+        count += element.ValidoGrd ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+ShortcutSearchCalls& ShortcutSearchRoutines = shortcutSearchCalls;
+
+bool QuickSearchMatches(const QString& fieldText, const QString& key)
+{
+    const QString field = TrimControlChars(fieldText);
+    for (const QChar c : key)
+        if (field.contains(c))
+            return true;
+    return false;
+}
+
+bool GroupSearchMatches(const QString& fieldText, int group)
+{
+    // The bars keep group 3 from matching 13 or 31.
+    return TrimControlChars(fieldText).contains(QLatin1Char('|') + QString::number(group) + QLatin1Char('|'));
+}
+
+bool ArchiveHasSearchGroups(const RecArchivio* archive)
+{
+    if (!archive)
+        return false;
+    return shortcutSearchCalls.hasSearchGroups ? shortcutSearchCalls.hasSearchGroups(archive)
+                                               : HasArchiveSearchGroups(archive->NUMARCH);
+}
+
+bool RunQuickSearch(TFormRicer& form, bool fromButton)
+{
+    SearchEngine& e = form.Engine;
+    RecArchivio* archive = e.archive;
+    if (!archive || e.confirmed)
+        return false;
+    REC_DATILOC& d = archive->DAT;
+    if (d.GestRicercaRapidaOk && d.ChiediTabRicRapidaOk) {
+        QString marks = d.StrRicercaRapida;
+        if (!PickQuickSearchMarks(archive, marks))
+            return false;
+        d.StrRicercaRapida = marks;
+    }
+
+    const int field = d.iNcRicRapd;
+    auto fieldText = [&](const ELEM& element) {
+        return IsField(archive, field) ? GetElementFieldText(archive, &element, field) : QString();
+    };
+    // Marks of blanks alone are no key: they would find nothing.
+    const QString key = RemoveBlanksTrimmed(d.StrRicercaRapida);
+    for (ELEM& element : archive->Elements) {
+        if (d.GestRicercaRapidaOk && !key.isEmpty())
+            element.ValidoGrd = QuickSearchMatches(fieldText(element), key);
+        else
+            element.ValidoGrd = !d.GestRicercaRapidaOk || IsNotBlank(fieldText(element));
+    }
+    const bool found = CountShown(archive) > 0;
+
+    if (found || fromButton) {
+        e.FillSearchResultTable(true);
+        // A single result may have been confirmed by the refill.
+        if (e.confirmed)
+            return false;
+        if (e.table.rowCount() > 1 && e.table.rows[1].size() > 1)
+            e.table.rows[1][1].clear();
+        e.ToggleAllMarks(1);
+        e.SelectMarkedRows();
+        form.RefreshResultGrid();
+    }
+    if (found && PhotoCataloguePicked(archive, false)) {
+        e.AcceptChoiceMadeElsewhere(fromButton);
+        return true;
+    }
+    if (fromButton) {
+        e.ClearAllMarks();
+        SetAllSelectedFlags(archive->PE(), false);
+        form.RefreshResultGrid();
+        if (!found)
+            ShowWarning(QStringLiteral("Non esistono elementi con il campo \"Ricerca Rapida\" contrassegnato."));
+    }
+    return false;
+}
+
+bool RunGroupSearch(TFormRicer& form)
+{
+    SearchEngine& e = form.Engine;
+    RecArchivio* archive = e.archive;
+    if (!archive || e.confirmed || !IsField(archive, archive->DAT.iNcCatRic))
+        return false;
+    const int group = ChooseSearchGroup(archive);
+    // -1: go on without a group; any other negative code: cancelled.
+    if (group < 0)
+        return group == -1;
+    const int field = archive->DAT.iNcCatRic;
+    for (ELEM& element : archive->Elements)
+        element.ValidoGrd = GroupSearchMatches(GetElementFieldText(archive, &element, field), group);
+    e.FillSearchResultTable(true);
+    if (e.confirmed)
+        return true;
+    RememberSearchResult(form);
+    if (e.shownCount == 1)
+        e.ConfirmMarkedElements();
+    return true;
+}
+
+void ShowArticlesWithBillOfMaterials(TFormRicer& form)
+{
+    SearchEngine& e = form.Engine;
+    RecArchivio* archive = e.archive;
+    if (!archive || e.confirmed)
+        return;
+    if (CountArchiveElements(archive->PE()) >= kBomAskLimit &&
+        !AskYesNo(QStringLiteral("La ricerca potrebbe durare qualche minuto. Continuo")))
+        return;
+    for (ELEM& element : archive->Elements)
+        element.ValidoGrd = ArticleHasBillOfMaterials(element.CodiceInt);
+    e.FillSearchResultTable(false);
+}
+
+void ShowSearchCatalogue(TFormRicer& form)
+{
+    SearchEngine& e = form.Engine;
+    RecArchivio* archive = e.archive;
+    if (!archive || e.confirmed)
+        return;
+    const int start = e.goToTop ? 1 : std::max(1, e.currentRow);
+    const bool markedHere = e.MarkedRowCount() == 0;
+    if (markedHere)
+        e.ToggleAllMarks(start);
+    e.SelectMarkedRows();
+    if (PhotoCataloguePicked(archive, true)) {
+        e.AcceptChoiceMadeElsewhere(true);
+        return;
+    }
+    SetAllSelectedFlags(archive->PE(), false);
+    if (markedHere)
+        e.ToggleAllMarks(start);
+    form.RefreshResultGrid();
 }
 
 }  // namespace zel

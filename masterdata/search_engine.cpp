@@ -667,15 +667,48 @@ void SearchEngine::SyncSelectionFromMarks()
 {
     if (!archive)
         return;
-    archive->PElemtr = nullptr;
     if (MarkedRowCount() == 0 && currentRow >= 1 && currentRow <= int(rowElements.size()) &&
         currentRow < table.rowCount() && table.rows[std::size_t(currentRow)].size() >= 2)
         table.rows[std::size_t(currentRow)][1] = kRowMark.toString();
+    SelectMarkedRows();
+}
+
+void SearchEngine::SelectMarkedRows()
+{
+    if (!archive)
+        return;
+    archive->PElemtr = nullptr;
     SetAllSelectedFlags(archive->PE(), false);
     for (int r = 1; r <= int(rowElements.size()); ++r)
         if (IsRowMarked(r))
             rowElements[std::size_t(r - 1)]->ValidoSel = true;
     archive->PElemtr = FirstSelected(archive);
+}
+
+void SearchEngine::ToggleAllMarks(int fromRow)
+{
+    if (confirmed || fromRow < 1)
+        return;
+    const bool mark = !IsRowMarked(fromRow);
+    for (int r = fromRow; r <= shownCount && r < table.rowCount(); ++r) {
+        QStringList& row = table.rows[std::size_t(r)];
+        if (row.size() > 1)
+            row[1] = mark ? kRowMark.toString() : QString();
+    }
+}
+
+void SearchEngine::ClearAllMarks()
+{
+    for (int r = 1; r < table.rowCount(); ++r)
+        if (table.rows[std::size_t(r)].size() > 1)
+            table.rows[std::size_t(r)][1].clear();
+}
+
+void SearchEngine::AcceptChoiceMadeElsewhere(bool closeWindow)
+{
+    confirmed = true;
+    if (closeWindow)
+        RequestClose();
 }
 
 void SearchEngine::ConfirmMarkedElements()

@@ -64,7 +64,8 @@ inline constexpr int kStockPositive = 1;
 
 enum class SearchComparison { Text, Number, Date };
 
-// One slot of the window: field choice (0 all fields, i the i-th active search field), condition
+// One slot of the window: field choice (0 all fields, i the i-th active search field, -1 none: a
+// loaded configuration named a field the archive no longer has), condition
 // choice (0..13) and the value text as typed.
 struct SearchSlot {
     int fieldChoice = kAllFieldsChoice;
@@ -151,6 +152,8 @@ public:
     SearchResultTable table;
     std::vector<ELEM*> rowElements;  // rowElements[r - 1] is shown in row r
     int currentRow = 0;              // 0 none
+    // The bit of the remembered search shown (masterdata/remembered_searches.h).
+    int currentMask = 0;
 
     // Set by the window. closeWindow ends the modal show; the others let it follow the result.
     std::function<void()> closeWindow;
@@ -188,6 +191,13 @@ public:
     bool ConfirmButtonVisible() const;
     void ToggleRowMark(int row);
     void SyncSelectionFromMarks();
+    // `ValidoSel` of exactly the marked rows' elements; the cursor on the first of them.
+    void SelectMarkedRows();
+    // Rows fromRow to the last shown row take the opposite of fromRow's mark.
+    void ToggleAllMarks(int fromRow);
+    void ClearAllMarks();
+    // The choice was made outside the grid (the photo catalogue): confirmed as it stands.
+    void AcceptChoiceMadeElsewhere(bool closeWindow);
     void ConfirmMarkedElements();
     void ConfirmAllShownElements();
     void ConfirmWholeArchive();

@@ -318,6 +318,12 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     ButtonSelectAll = PlainButton(QStringLiteral("Seleziona"), this);
     ButtonPrevSearch = PlainButton(QStringLiteral("Vis. Ric. precedente"), this);
     ButtonNextSearch = PlainButton(QStringLiteral("Vis. Ric. successiva"), this);
+    ButtonSaveConfiguration = new QToolButton(this);
+    ButtonSaveConfiguration->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ButtonSaveConfiguration->setToolTip(QStringLiteral("Memorizza la configurazione dei parametri utilizzati nella finestra"));
+    ButtonLoadConfiguration = new QToolButton(this);
+    ButtonLoadConfiguration->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ButtonLoadConfiguration->setToolTip(QStringLiteral("Carica una configurazione precedentemente memorizzata"));
     commands->addWidget(ButtonSearchArchive);
     commands->addWidget(ButtonSearchTable);
     commands->addWidget(ButtonShowAll);
@@ -326,6 +332,8 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     commands->addWidget(ButtonPrevSearch);
     commands->addWidget(ButtonNextSearch);
     commands->addStretch(1);
+    commands->addWidget(ButtonSaveConfiguration);
+    commands->addWidget(ButtonLoadConfiguration);
     main->addLayout(commands);
 
     auto* optionButtons = new QHBoxLayout;
@@ -457,6 +465,8 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     item(searchMenu, QStringLiteral("Vis. tutto l'archivio"), QKeySequence(), [this] { ButtonShowAllClick(); });
     MenuPrevSearch = item(searchMenu, QStringLiteral("Vis. Ric. precedente"), QKeySequence(Qt::Key_F6), [this] { ShowPreviousSearch(*this); });
     MenuNextSearch = item(searchMenu, QStringLiteral("Vis. Ric. successiva"), QKeySequence(Qt::Key_F7), [this] { ShowNextSearch(*this); });
+    MenuGroupSearch = item(searchMenu, QStringLiteral("Ricerca per Gruppi"), QKeySequence(Qt::Key_F5),
+                           [this] { RunGroupSearch(*this); });
     searchMenu->addSeparator();
     MenuFieldTable = item(searchMenu, QStringLiteral("Tabella associata al campo"), QKeySequence(),
                           [this] { TableButtonClick(0); });
@@ -522,8 +532,8 @@ void TFormRicer::connectWidgets()
     }
     connect(ButtonSelectAll, &QPushButton::clicked, this, [this] { ButtonSelectAllClick(); });
     connect(ButtonGroups, &QPushButton::clicked, this, [this] { RunGroupSearch(*this); });
-    connect(ButtonQuick, &QPushButton::clicked, this, [this] { RunQuickSearch(*this); });
-    connect(ButtonDBase, &QPushButton::clicked, this, [this] { ShowOnlyArticlesWithBom(*this); });
+    connect(ButtonQuick, &QPushButton::clicked, this, [this] { RunQuickSearch(*this, true); });
+    connect(ButtonDBase, &QPushButton::clicked, this, [this] { ShowArticlesWithBillOfMaterials(*this); });
     connect(ButtonCatalog, &QPushButton::clicked, this, [this] { ShowSearchCatalogue(*this); });
     connect(ButtonChart, &QPushButton::clicked, this, [this] { ShowCurrentBomTree(*this); });
     connect(ButtonInsertPhoto, &QPushButton::clicked, this, [this] { ButtonInsertPhotoClick(); });
@@ -534,6 +544,8 @@ void TFormRicer::connectWidgets()
     connect(CheckShowResults, &QCheckBox::toggled, this, [this] { UpdateSearchPhoto(); });
     connect(ButtonPrevSearch, &QPushButton::clicked, this, [this] { ShowPreviousSearch(*this); });
     connect(ButtonNextSearch, &QPushButton::clicked, this, [this] { ShowNextSearch(*this); });
+    connect(ButtonSaveConfiguration, &QToolButton::clicked, this, [this] { SaveSearchConfiguration(*this); });
+    connect(ButtonLoadConfiguration, &QToolButton::clicked, this, [this] { LoadSearchConfiguration(*this); });
     connect(ButtonFind, &QPushButton::clicked, this, [this] { FindPhraseInResults(true); });
     connect(ButtonFindNext, &QPushButton::clicked, this, [this] { FindPhraseInResults(false); });
     connect(ButtonParameters, &QPushButton::clicked, this, [this] { ShowOptionsPage(true); });
@@ -585,7 +597,8 @@ void TFormRicer::ShowSearchState()
         FieldBox[i]->clear();
         FieldBox[i]->addItems(fields);
         SearchSlot& slot = Engine.conditionSlots[std::size_t(i)];
-        if (slot.fieldChoice < 0 || slot.fieldChoice >= fields.size())
+        // -1 stays: a loaded configuration named a field the archive no longer has.
+        if (slot.fieldChoice < -1 || slot.fieldChoice >= fields.size())
             slot.fieldChoice = kAllFieldsChoice;
         SearchEngine::EnforceAllFieldsRule(slot);
         FieldBox[i]->setCurrentIndex(slot.fieldChoice);
@@ -645,7 +658,7 @@ void TFormRicer::UpdateSlotFurniture(int slot)
 {
     const SearchSlot& s = Engine.conditionSlots[std::size_t(slot)];
     const bool shown = SlotShown(slot);
-    ConditionBox[slot]->setEnabled(s.fieldChoice != kAllFieldsChoice);
+    ConditionBox[slot]->setEnabled(s.fieldChoice > kAllFieldsChoice);
     FieldBox[slot]->setVisible(shown);
     ConditionBox[slot]->setVisible(shown);
     const bool valueShown = shown && ChoiceNeedsValue(s.conditionChoice);
@@ -917,12 +930,7 @@ void TFormRicer::ButtonSelectAllClick()
     if (Engine.confirmed)
         return;
     // All rows take the opposite of row 1's mark.
-    const bool mark = !Engine.IsRowMarked(1);
-    for (int r = 1; r <= Engine.shownCount && r < Engine.table.rowCount(); ++r) {
-        QStringList& row = Engine.table.rows[std::size_t(r)];
-        if (row.size() > 1)
-            row[1] = mark ? kRowMark.toString() : QString();
-    }
+    Engine.ToggleAllMarks(1);
     RefreshResultGrid();
 }
 

@@ -78,6 +78,9 @@ public:
     QPushButton* ButtonInsertPhoto;
     QPushButton* ButtonPrevSearch;
     QPushButton* ButtonNextSearch;
+    // The window's parameters memorised under a name, and loaded again.
+    QToolButton* ButtonSaveConfiguration;
+    QToolButton* ButtonLoadConfiguration;
     QPushButton* ButtonSelectAll;
 
     // Search commands.
@@ -120,6 +123,7 @@ public:
     QAction* MenuConfirmMarked;
     QAction* MenuPrevSearch;
     QAction* MenuNextSearch;
+    QAction* MenuGroupSearch;  // "Ricerca per Gruppi", as "Gruppi"
     QAction* MenuFieldTable;
     QAction* MenuCreateFieldTable;
     QAction* MenuFieldAnalysis;

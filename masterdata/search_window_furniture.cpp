@@ -16,6 +16,7 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/windows1252.h"
+#include "masterdata/quick_group_searches.h"
 #include "masterdata/search_window.h"
 #include "retail/retail_services.h"
 
@@ -225,12 +226,12 @@ void SetSearchCaptions(TFormRicer& form, const QString& caption, bool allowNew)
     form.ResultGrid->setToolTip(TranslateText(QStringLiteral("Doppio clic per selezionare ")) + object);
 }
 
-// pending: "Gruppi" waits for the search-group files of the accounting; until then it stays hidden.
 void SetupSearchOptionButtons(TFormRicer& form)
 {
     const RecArchivio* archive = form.Engine.archive;
     const bool photos = archive && archive->DAT.GestFotoOk;
     form.ButtonGroups->setVisible(GroupSearchButtonShown(form));
+    form.MenuGroupSearch->setVisible(!form.ButtonGroups->isHidden());
     form.ButtonQuick->setVisible(QuickSearchButtonShown(form));
     const bool bom = BomButtonShown(form);
     form.ButtonDBase->setVisible(bom);
@@ -532,10 +533,10 @@ void ShowCurrentBomTree(TFormRicer& form)
     ShowBomTree(e.archive, e.rowElements[std::size_t(e.currentRow - 1)]);
 }
 
-// pending: the search-group files of the accounting.
-bool GroupSearchButtonShown(const TFormRicer&)
+bool GroupSearchButtonShown(const TFormRicer& form)
 {
-    return false;
+    const RecArchivio* archive = form.Engine.archive;
+    return archive && IsFieldIndex(archive, archive->DAT.iNcCatRic) && ArchiveHasSearchGroups(archive);
 }
 
 bool QuickSearchButtonShown(const TFormRicer& form)

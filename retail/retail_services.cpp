@@ -72,6 +72,13 @@ void OpenBomEditor(RecArchivio* /*articles*/, int /*mode*/)
     ShowNotYetAvailable();
 }
 
+bool HasBillOfMaterials(int /*internalCode*/)
+{
+    // pending: the key file of the bills of materials comes with production; until then no article
+    // has one.
+    return false;
+}
+
 void ShowBomTree(RecArchivio* /*articles*/, ELEM* /*element*/)
 {
     // pending: the bill-of-materials tree comes with production.

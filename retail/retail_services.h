@@ -35,6 +35,8 @@ void OpenBomEditor(RecArchivio* articles, int mode);
 void OpenProductionRunForm(RecArchivio* articles, int a, int b);
 void PrintArticlesWithBom(RecArchivio* articles);
 void OpenProductionSheetForm();
+// Whether the article of the internal code has a bill of materials.
+bool HasBillOfMaterials(int internalCode);
 // The window "Albero" with the exploded bill of materials of the article.
 void ShowBomTree(RecArchivio* articles, ELEM* element);
 // 1 retail, 0 product load, 2 load from inventory, 4 move between warehouses, 3 goods unload.

@@ -9,6 +9,7 @@
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_session.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>

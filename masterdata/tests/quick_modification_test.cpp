@@ -17,6 +17,7 @@
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>

@@ -469,18 +469,9 @@ TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable
     form().show();
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    form().ButtonPrevSearch->setEnabled(true);
-    form().ButtonNextSearch->setEnabled(true);
-    form().MenuPrevSearch->setEnabled(true);
-    form().MenuNextSearch->setEnabled(true);
     const QString notYet = QStringLiteral("Funzione non ancora disponibile");
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"Catalogo", [&] { RealClick(form().ButtonCatalog); }},
-        {"Vis. Ric. precedente", [&] { RealClick(form().ButtonPrevSearch); }},
-        {"Vis. Ric. successiva", [&] { RealClick(form().ButtonNextSearch); }},
-        {"F6", [&] { QTest::keyClick(&form(), Qt::Key_F6); }},
-        {"F7", [&] { QTest::keyClick(&form(), Qt::Key_F7); }},
-        {"Analisi dati campo", [&] { form().MenuFieldAnalysis->trigger(); }},
         {"Grafico on a row", [&] {
              engine().currentRow = 2;
              ShowCurrentBomTree(form());

@@ -27,7 +27,8 @@
 #include <QTest>
 
 namespace zel {
-namespace {
+// Named: its field numbers must not meet those of other files in the unity build.
+namespace size_colour_entry_tests {
 
 enum : int { kCode = 1, kDescription = 2, kCategory = 3, kSize = 4, kColour = 5, kPrice = 6 };
 
@@ -332,5 +333,5 @@ TEST_F(SizeColourTest, LongDescriptionsInTheMatrixWarnOnce)
     EXPECT_EQ(dialogs().texts().filter("Codice").size(), 0);
 }
 
-}  // namespace
+}  // namespace size_colour_entry_tests
 }  // namespace zel
