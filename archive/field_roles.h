@@ -18,6 +18,7 @@ struct FieldRole {
         ArticleCode = 1,
         ArticleDescription = 3,
         ArticleUnit = 4,
+        ArticleSalePrice1 = 6,  // "Prezzo 1"; prices 2 to 5 follow as 7 to 10
         ArticleMerchandiseCategory = 16,
         ArticleCurrentQuantity = 22,  // the first of the warehouse quantities
         ArticleSuppliers = 23,

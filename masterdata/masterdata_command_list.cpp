@@ -13,6 +13,7 @@
 #include "core/shared_names.h"
 #include "docflow/document_flow.h"
 #include "masterdata/masterdata_commands.h"
+#include "masterdata/price_list_print.h"
 #include "masterdata/record_editor.h"
 #include "output/output_commands.h"
 #include "printing/print_commands.h"

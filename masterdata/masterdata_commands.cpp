@@ -1,7 +1,6 @@
 #include "masterdata/masterdata_commands.h"
 
 #include "core/global_state.h"
-#include "core/message_dialogs.h"
 
 namespace zel {
 
@@ -24,11 +23,5 @@ StateResetRegistration resetState([] {
     masterDataCommandState = MasterDataCommandState();
 });
 }  // namespace
-
-void ShowPriceListPrint(RecArchivio* /*articles*/)
-{
-    // pending: the price-list print comes with the master data.
-    ShowNotYetAvailable();
-}
 
 }  // namespace zel

@@ -1,6 +1,6 @@
 #pragma once
 
-// Master-data routines the main window calls: quick modification, price-list print, category
+// Master-data routines the main window calls: quick modification, category
 // tables, the structure editor and the table choice.
 
 namespace zel {
@@ -14,7 +14,6 @@ extern bool& SizeColourEntryEnabled;
 
 // mode 0 one search, 1 a series.
 void ShowArchiveQuickModify(RecArchivio* archive, int mode);
-void ShowPriceListPrint(RecArchivio* articles);
 // kind 0..6.
 void ShowCategoryEditor(int kind);
 // mode 1 lengths, 2 delete, 3 add, 4 move fields.

@@ -4,6 +4,8 @@
 #include "masterdata/archive_structure.h"
 #include "masterdata/archive_structure_form.h"
 #include "masterdata/category_editor.h"
+#include "masterdata/column_statistics.h"
+#include "masterdata/price_list_print.h"
 #include "masterdata/company_data_dialog.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/quick_modification_form.h"
@@ -20,6 +22,8 @@
 #include "masterdata/town_list_form.h"
 #include "core/http_client.h"
 #include "testsupport/form_check.h"
+
+#include <QPushButton>
 
 namespace zel {
 namespace {
@@ -38,6 +42,22 @@ RecArchivio* FormListArchive()
 const test::FormListing masterdataForms{
     {QStringLiteral("TFormInser"), [] { return new TFormInser; }},
     {QStringLiteral("TFormRicer"), [] { return new TFormRicer; }},
+    {QStringLiteral("TFormArSomm"), [] {
+         auto* form = new TFormArSomm;
+         form->ShowFigures(QStringLiteral("Analisi dati campo: Prezzo 1"), 2, true, 3, 0, 20, 30);
+         return form;
+     }},
+    {QStringLiteral("TFormStList"), [] {
+         auto* form = new TFormStList(nullptr);
+         form->PrepareList();
+         return form;
+     }},
+    {QStringLiteral("TFormStList more than 1000 articles"), [] {
+         auto* form = new TFormStList(nullptr);
+         form->PrepareList();
+         form->ButtonRefresh->show();
+         return form;
+     }},
     {QStringLiteral("TFormTabOrd"), [] { return new TFormTabOrd; }},
     {QStringLiteral("TFormAggCap"), [] {
          auto* form = new TFormAggCap(true);
