@@ -58,14 +58,6 @@ bool PhotoCataloguePicked(RecArchivio* archive, bool showPrint)
                                                    : ShowPhotoCatalogue(archive, showPrint);
 }
 
-int CountShown(const RecArchivio* archive)
-{
-    int count = 0;
-    for (const ELEM& element : archive->Elements)
-        count += element.ValidoGrd ? 1 : 0;
-    return count;
-}
-
 }  // namespace
 
 ShortcutSearchCalls& ShortcutSearchRoutines = shortcutSearchCalls;
@@ -93,6 +85,39 @@ bool ArchiveHasSearchGroups(const RecArchivio* archive)
                                                : HasArchiveSearchGroups(archive->NUMARCH);
 }
 
+int ShowElementsOfSearchGroup(RecArchivio* archive, int group)
+{
+    if (!archive)
+        return 0;
+    const int field = archive->DAT.iNcCatRic;
+    const bool hasField = IsField(archive, field);
+    int found = 0;
+    for (ELEM& element : archive->Elements) {
+        element.ValidoGrd = hasField && GroupSearchMatches(GetElementFieldText(archive, &element, field), group);
+        found += element.ValidoGrd ? 1 : 0;
+    }
+    return found;
+}
+
+int ShowElementsWithQuickMarks(RecArchivio* archive, const QString& key)
+{
+    if (!archive)
+        return 0;
+    const REC_DATILOC& d = archive->DAT;
+    const int field = d.iNcRicRapd;
+    const bool hasField = IsField(archive, field);
+    int found = 0;
+    for (ELEM& element : archive->Elements) {
+        const QString text = hasField ? GetElementFieldText(archive, &element, field) : QString();
+        if (d.GestRicercaRapidaOk && !key.isEmpty())
+            element.ValidoGrd = QuickSearchMatches(text, key);
+        else
+            element.ValidoGrd = !d.GestRicercaRapidaOk || IsNotBlank(text);
+        found += element.ValidoGrd ? 1 : 0;
+    }
+    return found;
+}
+
 bool RunQuickSearch(TFormRicer& form, bool fromButton)
 {
     SearchEngine& e = form.Engine;
@@ -107,19 +132,8 @@ bool RunQuickSearch(TFormRicer& form, bool fromButton)
         d.StrRicercaRapida = marks;
     }
 
-    const int field = d.iNcRicRapd;
-    auto fieldText = [&](const ELEM& element) {
-        return IsField(archive, field) ? GetElementFieldText(archive, &element, field) : QString();
-    };
     // Marks of blanks alone are no key: they would find nothing.
-    const QString key = RemoveBlanksTrimmed(d.StrRicercaRapida);
-    for (ELEM& element : archive->Elements) {
-        if (d.GestRicercaRapidaOk && !key.isEmpty())
-            element.ValidoGrd = QuickSearchMatches(fieldText(element), key);
-        else
-            element.ValidoGrd = !d.GestRicercaRapidaOk || IsNotBlank(fieldText(element));
-    }
-    const bool found = CountShown(archive) > 0;
+    const bool found = ShowElementsWithQuickMarks(archive, RemoveBlanksTrimmed(d.StrRicercaRapida)) > 0;
 
     if (found || fromButton) {
         e.FillSearchResultTable(true);
@@ -156,9 +170,7 @@ bool RunGroupSearch(TFormRicer& form)
     // -1: go on without a group; any other negative code: cancelled.
     if (group < 0)
         return group == -1;
-    const int field = archive->DAT.iNcCatRic;
-    for (ELEM& element : archive->Elements)
-        element.ValidoGrd = GroupSearchMatches(GetElementFieldText(archive, &element, field), group);
+    ShowElementsOfSearchGroup(archive, group);
     e.FillSearchResultTable(true);
     if (e.confirmed)
         return true;

@@ -37,6 +37,12 @@ bool GroupSearchMatches(const QString& fieldText, int group);
 
 bool ArchiveHasSearchGroups(const RecArchivio* archive);
 
+// `ValidoGrd` of every element: its search-group field holds the group; the count found.
+int ShowElementsOfSearchGroup(RecArchivio* archive, int group);
+// `ValidoGrd` of every element by the archive's quick-search marks (the key already without
+// blanks); the count found.
+int ShowElementsWithQuickMarks(RecArchivio* archive, const QString& key);
+
 // "Rapida" (fromButton) and the quick search before the window opens; true when an element was
 // chosen in the photo catalogue.
 bool RunQuickSearch(TFormRicer& form, bool fromButton);
