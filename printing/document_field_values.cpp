@@ -1,9 +1,11 @@
 #include "printing/document_field_values.h"
 
+#include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/number_parsing.h"
 #include "core/shared_names.h"
+#include "core/text_utils.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -57,6 +59,34 @@ QString DocumentNumberFieldText()
 {
     return FormatDocumentNumberField(GetDocumentNumberText(), CurrentDocumentHeader.REC.DAA, GetCurrentSeriesLetter(),
                                      LayoutModel);
+}
+
+QString HeaderFieldValue(int field)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    QString text;
+    switch (field) {
+    case 1: text = h.DestFattNom1; break;
+    case 2: text = h.DestFattNom2; break;
+    case 3: text = h.DestFattInd; break;
+    case 4: text = h.Cap + QLatin1Char(' ') + h.DestFattCit + QLatin1Char(' ') + h.Prov; break;
+    case 8: text = h.NomeDoc; break;
+    case 9: text = DocumentNumberFieldText(); break;
+    case 10: text = FormatDateText(h.DGG, h.DMM, h.DAA); break;
+    case 11: text = FormatNumber(0, true, h.NumDoc); break;
+    case 12: text = QStringLiteral("1=A,2=E,3=G,4=H,5=M,6=P,7=S,8=T,9=K,0=Z Legge 413/91"); break;
+    case 14: text = QStringLiteral("* * * SEGUE * * *"); break;
+    case 27: text = h.PartitaIva; break;
+    case 28: text = h.CodiceFisc; break;
+    case 32: text = h.Cap; break;
+    case 33: text = h.DestFattCit; break;
+    case 34: text = h.Prov; break;
+    default:
+        // pending: the goods destination, page numbers, instalments, discounts, expenses with their
+        // captions, users, categories and the VAT "per cassa" note come with the document renderer.
+        break;
+    }
+    return TrimControlChars(text).trimmed();
 }
 
 double SecondCurrencyAmount(double amount)

@@ -27,6 +27,9 @@ QString FormatDocumentNumberField(const QString& numberText, int year, const QSt
 // The same for the current document and layout.
 QString DocumentNumberFieldText();
 
+// The text of header field 1..42 of the current document; fields not listed print empty.
+QString HeaderFieldValue(int field);
+
 // Amount in the second currency: by the extra-data answer of ExchangeRateExtraRow (1..33), else
 // euro to lire.
 double SecondCurrencyAmount(double amount);

@@ -38,6 +38,31 @@ TEST_F(DocumentFieldValuesTest, NumberFieldWithItsOptions)
     }
 }
 
+TEST_F(DocumentFieldValuesTest, HeaderFieldsOfTheCurrentDocument)
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.DestFattNom1 = QStringLiteral(" Rossi srl\t");
+    h.Cap = QStringLiteral("20100");
+    h.DestFattCit = QStringLiteral("Milano");
+    h.Prov = QStringLiteral("MI");
+    h.NumDoc = 0;
+    const struct {
+        int field;
+        QString expected;
+    } cases[] = {
+        {1, QStringLiteral("Rossi srl")},
+        {4, QStringLiteral("20100 Milano MI")},
+        {11, QString()},  // blank when zero
+        {12, QStringLiteral("1=A,2=E,3=G,4=H,5=M,6=P,7=S,8=T,9=K,0=Z Legge 413/91")},
+        {14, QStringLiteral("* * * SEGUE * * *")},
+        {33, QStringLiteral("Milano")},
+        {0, QString()},
+        {43, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HeaderFieldValue(c.field), c.expected) << c.field;
+}
+
 TEST_F(DocumentFieldValuesTest, DittoRowsWithinAPage)
 {
     DocumentFieldMemory memory;
