@@ -4,6 +4,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "core/text_utils.h"
+#include "documents/document_records.h"
 
 namespace zel {
 
@@ -48,6 +49,15 @@ ELEM* FindArticle(const QString& text, int mode)
         // documents; until then they find nothing.
         return nullptr;
     }
+}
+
+ELEM* GetRowArticle(ARTC* row)
+{
+    if (!row)
+        return nullptr;
+    if (!row->PArtc3)
+        row->PArtc3 = FindArticle(row->REC.CODART, 1);
+    return row->PArtc3;
 }
 
 }  // namespace zel
