@@ -3,61 +3,378 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/number_parsing.h"
 #include "core/text_utils.h"
+#include "core/wait_window.h"
+#include "core/document_hooks.h"
 #include "documents/document_records.h"
+#include "documents/document_totals.h"
+
+#include <cmath>
+#include <vector>
 
 namespace zel {
 
 namespace {
 
-ELEM* findByRole(const QString& text, int role)
+struct ArticleLookupState {
+    double ArticleCodeQuantityFactor = 1;
+};
+ArticleLookupState articleLookupState;
+StateResetRegistration resetArticleLookup([] { articleLookupState = ArticleLookupState(); });
+
+int fieldOfRole(const RecArchivio* archive, int role)
 {
-    RecArchivio* archive = ArticlesArchive.get();
     if (!archive)
-        return nullptr;
+        return 0;
     const int n = GetPredefinedFieldNumber(archive, role);
-    if (n < 1 || n > archive->Arita || text.size() > archive->DatiCampi[n].LunghCampo)
+    return n >= 1 && n <= archive->Arita ? n : 0;
+}
+
+// The field's stored text in the form it is compared in.
+QString comparableFieldText(const RecArchivio* archive, const ELEM& element, int n)
+{
+    const INF_CAMPI& field = archive->DatiCampi[size_t(n)];
+    QString value = GetElementFieldText(archive, &element, n);
+    if (field.NUMOK == 1 || field.ARRNM == 1)
+        return value;
+    return UpperCaseText(value);
+}
+
+// The key as compared with field n: cut to the field's length and, unless by prefix, padded to it.
+QString keyForField(const RecArchivio* archive, const QString& key, int n, bool prefix)
+{
+    const int width = archive->DatiCampi[size_t(n)].LunghCampo;
+    QString k = key.left(width);
+    if (!prefix)
+        k = k.leftJustified(width, u' ');
+    return k;
+}
+
+bool fieldMatches(const RecArchivio* archive, const ELEM& element, int n, const QString& key, bool prefix)
+{
+    const QString value = comparableFieldText(archive, element, n);
+    if (prefix)
+        return value.left(key.size()) == key;
+    return value == key;
+}
+
+ELEM* findInField(RecArchivio* archive, const QString& key, int n, bool prefix)
+{
+    if (n == 0)
         return nullptr;
+    const QString k = keyForField(archive, key, n, prefix);
     for (ELEM& element : archive->Elements) {
-        QString value = GetElementFieldText(archive, &element, n);
-        while (!value.isEmpty() && value.back() == QLatin1Char(' '))
-            value.chop(1);
-        if (value == text)
+        if (fieldMatches(archive, element, n, k, prefix))
             return &element;
     }
     return nullptr;
 }
 
+// The supplier-code fields: role 14 and its copies every PasCodFornit fields.
+std::vector<int> supplierCodeFields(const RecArchivio* archive)
+{
+    std::vector<int> fields;
+    const int first = fieldOfRole(archive, 14);
+    if (first == 0)
+        return fields;
+    fields.push_back(first);
+    for (int k = 1; k < archive->DAT.NumCodFornit && archive->DAT.PasCodFornit > 0; ++k) {
+        const int n = first + k * archive->DAT.PasCodFornit;
+        if (n > archive->Arita)
+            break;
+        fields.push_back(n);
+    }
+    return fields;
+}
+
+bool isFreeGoodsOrUnpriced(const ARTC& row)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    if (IsZero(r.PRZ) || IsZero(r.QTA1) || IsFreeGoodsRow(r.DSCR))
+        return true;
+    return IsZero(GetDiscountFactor(r.SC1, r.SC2, r.SC_3) * r.PRZ * r.QTA1);
+}
+
+ELEM* rowArticle(ARTC* row, int codeMode)
+{
+    if (!row)
+        return nullptr;
+    if (!row->PArtc3) {
+        row->PArtc3 = FindArticle(row->REC.CODART, codeMode);
+        if (!row->PArtc3)
+            row->PArtc3 = FindArticle(row->REC.DSCR, 4);
+    }
+    return row->PArtc3;
+}
+
 }  // namespace
+
+double& ArticleCodeQuantityFactor = articleLookupState.ArticleCodeQuantityFactor;
 
 ELEM* FindArticle(const QString& text, int mode)
 {
+    RecArchivio* archive = ArticlesArchive.get();
     const QString key = UpperCaseText(text.trimmed());
+    if (!archive || key.isEmpty())
+        return nullptr;
+    std::vector<int> fields;
+    bool prefix = false;
+    switch (mode) {
+    case 1: fields = {fieldOfRole(archive, 1)}; break;
+    case 2: fields = {fieldOfRole(archive, 2)}; break;
+    case 3: fields = {fieldOfRole(archive, 2), fieldOfRole(archive, 1)}; break;
+    case 4: fields = {fieldOfRole(archive, 3)}; prefix = true; break;
+    case 5: fields = {fieldOfRole(archive, 2)}; prefix = true; break;
+    case 6: {
+        fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
+        const std::vector<int> suppliers = supplierCodeFields(archive);
+        fields.insert(fields.end(), suppliers.begin(), suppliers.end());
+        break;
+    }
+    default: return nullptr;
+    }
+    for (int n : fields) {
+        if (ELEM* found = findInField(archive, key, n, prefix))
+            return found;
+    }
+    return nullptr;
+}
+
+bool ArticleCodeExists(const QString& text)
+{
+    return !text.trimmed().isEmpty() && FindArticle(text, 1) != nullptr;
+}
+
+ELEM* FindArticleByCode(const QString& code)
+{
+    ArticleCodeQuantityFactor = 1;
+    RecArchivio* archive = ArticlesArchive.get();
+    if (!archive)
+        return nullptr;
+    QString text = code.trimmed();
+    int skip = 0;
+    if (DuplicateSupplierArticleCodesOn) {
+        while (text.startsWith(u'+')) {
+            text.remove(0, 1);
+            ++skip;
+        }
+    }
+    const QString key = UpperCaseText(text.trimmed());
+    archive->PElemtr = nullptr;
+    for (ELEM& element : archive->Elements)
+        element.ValidoSel = false;
     if (key.isEmpty())
         return nullptr;
-    switch (mode) {
-    case 1:
-        return findByRole(key, 1);
-    case 2:
-        return findByRole(key, 2);
-    case 3:
-        if (ELEM* found = findByRole(key, 2))
-            return found;
-        return findByRole(key, 1);
-    default:
-        // pending: the prefix searches (modes 4, 5) and the supplier codes (mode 6) come with the
-        // documents; until then they find nothing.
-        return nullptr;
+
+    std::vector<int> fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
+    const std::vector<int> suppliers = supplierCodeFields(archive);
+    fields.insert(fields.end(), suppliers.begin(), suppliers.end());
+    ELEM* found = nullptr;
+    for (int n : fields) {
+        if (n == 0 || found)
+            continue;
+        const QString k = keyForField(archive, key, n, false);
+        for (ELEM& element : archive->Elements) {
+            if (!fieldMatches(archive, element, n, k, false))
+                continue;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            found = &element;
+            break;
+        }
     }
+    if (!found) {
+        if (const int n = fieldOfRole(archive, 82)) {
+            found = findInField(archive, key, n, false);
+            if (found) {
+                double pieces = 0;
+                const int piecesField = fieldOfRole(archive, 42);
+                ArticleCodeQuantityFactor =
+                    piecesField && GetElementFieldAsNumber(archive, pieces, found, piecesField) ? pieces : 1;
+            }
+        }
+    }
+    if (found) {
+        archive->PElemtr = found;
+        found->ValidoSel = true;
+    }
+    return found;
 }
 
 ELEM* GetRowArticle(ARTC* row)
 {
+    return rowArticle(row, 1);
+}
+
+ELEM* GetRowArticleByAltCode(ARTC* row)
+{
+    return rowArticle(row, 3);
+}
+
+ELEM* GetRowArticleOrNoStock(ARTC* row)
+{
     if (!row)
         return nullptr;
-    if (!row->PArtc3)
-        row->PArtc3 = FindArticle(row->REC.CODART, 1);
-    return row->PArtc3;
+    if (ELEM* article = GetRowArticle(row))
+        return article;
+    if (isFreeGoodsOrUnpriced(*row))
+        return nullptr;
+    ELEM* noStock = FindArticle(QString::fromLatin1(kNoStockArticleCode), 1);
+    if (noStock && row->REC.CODART.trimmed().isEmpty())
+        row->REC.CODART = QString::fromLatin1(kNoStockArticleCode);
+    return noStock;
+}
+
+QString GetArticleFieldText(const QString& code, int role)
+{
+    const RecArchivio* archive = ArticlesArchive.get();
+    const ELEM* article = FindArticle(code, 1);
+    if (!article)
+        return QString();
+    return GetElementPredefinedValueTrim(archive, article, role);
+}
+
+QString GetArticleDescription(const QString& code)
+{
+    return GetArticleFieldText(code, 3);
+}
+
+QString GetArticleAltCode(const QString& code)
+{
+    return GetArticleFieldText(code, 2);
+}
+
+double GetArticleNumberField(const ELEM* element, int role)
+{
+    const RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, role);
+    double value = 0;
+    if (!element || n == 0 || !GetElementFieldAsNumber(archive, value, element, n))
+        return 0;
+    return value;
+}
+
+bool ArchiveHasField(const RecArchivio* archive, int role)
+{
+    return fieldOfRole(archive, role) != 0;
+}
+
+bool ArticleArchiveHasField(int role)
+{
+    return ArchiveHasField(ArticlesArchive.get(), role);
+}
+
+bool IsConaiByWeight()
+{
+    return ArticleArchiveHasField(53) && DocumentTotalsSettings.SundryExpensesMode == 2;
+}
+
+bool IsConaiExemptionAvailable()
+{
+    return ArticleArchiveHasField(47) && IsConaiByWeight();
+}
+
+// --- Packages ----------------------------------------------------------------------------------------
+
+double ComputePackageCount(const QString& quantityText, const QString& perPackageText)
+{
+    if (quantityText.trimmed().isEmpty() && perPackageText.trimmed().isEmpty())
+        return 0;
+    double q = 0, p = 0;
+    ParseNumber(quantityText, q, QuantityFormatCode);
+    ParseNumber(perPackageText, p, QuantityFormatCode);
+    double n = IsZero(p) ? 0 : std::nearbyint(q / p);
+    if (q - 0.01 > n * p)
+        n += 1;
+    return n;
+}
+
+// --- Committed and ordered stock ----------------------------------------------------------------
+
+bool HasCommittedField()
+{
+    return CommittedIncomingQuantitiesOn && ArticleArchiveHasField(47);
+}
+
+bool HasOrderedField()
+{
+    return CommittedIncomingQuantitiesOn && ArticleArchiveHasField(49);
+}
+
+bool OrderUpdatesCommitted()
+{
+    return (CurrentDocumentKind == 3 && HasCommittedField()) || (CurrentDocumentKind == 7 && HasOrderedField());
+}
+
+int UpdateCommittedQuantities(int role, int sign)
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, role);
+    if (n == 0 || !ApriArchivio(archive, true, false))
+        return 0;
+    ShowWaitMessage(QStringLiteral("Aggiorno Impegnato"));
+    // The file and its lock are released even when a write fails.
+    struct CloseAtEnd {
+        RecArchivio* archive;
+        ~CloseAtEnd()
+        {
+            CHIUDI_ARC_REC(archive);
+            HideWaitWindow();
+        }
+    } closeAtEnd{archive};
+    const int formatCode = archive->DatiCampi[size_t(n)].ARRNM;
+    int count = 0;
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        ELEM* article = GetRowArticle(row);
+        if (!article || IsZero(row->REC.QTA1))
+            continue;
+        double value = 0;
+        if (!GetElementFieldAsNumber(archive, value, article, n))
+            continue;
+        ++count;
+        const double updated = sign * row->REC.QTA1 + value;
+        if (updated == value)
+            continue;
+        QString record = article->STR_ELEM.text();
+        SetArchiveFieldText(archive, record, FormatNumber(formatCode, false, updated), n);
+        UpdateElementRecord(archive, article, record);
+    }
+    return count;
+}
+
+void ChangeCommittedForOrder(int sign)
+{
+    if (CurrentDocumentRows.empty())
+        return;
+    if (CurrentDocumentKind == 3)
+        UpdateCommittedQuantities(47, sign);
+    else if (CurrentDocumentKind == 7)
+        UpdateCommittedQuantities(49, sign);
+}
+
+void IncrementCommittedForOrder()
+{
+    ChangeCommittedForOrder(1);
+}
+
+void DecrementCommittedForOrder()
+{
+    ChangeCommittedForOrder(-1);
+}
+
+int GetEffectivePriceMode(int mode)
+{
+    if (mode == 3 && CurrentDocumentHeader.REC.Listino == -1)
+        return 1;
+    return mode;
 }
 
 }  // namespace zel

@@ -1,20 +1,75 @@
 #pragma once
 
-// Finding an article of the articles archive by one of its codes.
+// Finding articles of the articles archive for document rows: by code, second code, supplier codes,
+// package code or description; a row's article with its cache; packages.
 
 #include <QString>
 
 namespace zel {
 
-struct ELEM;
 struct ARTC;
+struct ELEM;
+struct RecArchivio;
+
+// The code that stands for rows with an amount but no article of their own.
+inline constexpr char kNoStockArticleCode[] = "ART-NO-MAG";
+
+// Pieces per package of the last FindArticleByCode: 1 unless it matched a package code.
+extern double& ArticleCodeQuantityFactor;
 
 // The article whose field equals the text (trimmed, upper-cased; empty finds nothing). Modes: 1 the
-// code (field of role 1), 2 the second code (role 2), 3 the second code, then the code. Null when
-// none matches.
+// code, 2 the second code, 3 the second code then the code, 4 the description by prefix, 5 the
+// second code by prefix, 6 the code, the second code, then every supplier-code field. Prefix modes
+// cut the field to the text's length; the others pad the text to the field's length. Null when none.
 ELEM* FindArticle(const QString& text, int mode);
+bool ArticleCodeExists(const QString& text);
+// The article of a typed code. With duplicate supplier codes each leading "+" skips one match,
+// counted across the code, the second code and the supplier codes; a package code sets
+// ArticleCodeQuantityFactor to its pieces per package. The hit becomes the cursor and the only
+// selected article.
+ELEM* FindArticleByCode(const QString& code);
 
-// The row's article, looked up by its code once and kept in the row (PArtc3); null without one.
+// The row's article: the cached PArtc3, else by code, else by description prefix. The cache is
+// kept when the code changes; whoever edits the code clears it.
 ELEM* GetRowArticle(ARTC* row);
+// The same with the second code before the code.
+ELEM* GetRowArticleByAltCode(ARTC* row);
+// GetRowArticle, else "ART-NO-MAG" for a priced row that is not free goods; that code then goes into
+// a blank row code.
+ELEM* GetRowArticleOrNoStock(ARTC* row);
+
+QString GetArticleFieldText(const QString& code, int role);
+QString GetArticleDescription(const QString& code);
+QString GetArticleAltCode(const QString& code);
+// 0 without an element or when the field does not read as a number.
+double GetArticleNumberField(const ELEM* element, int role);
+
+bool ArchiveHasField(const RecArchivio* archive, int role);
+bool ArticleArchiveHasField(int role);
+bool IsConaiByWeight();
+bool IsConaiExemptionAvailable();
+
+// --- Packages ----------------------------------------------------------------------------------------
+
+// Packages for a quantity: q / p rounded (halves to even), one more when q - 0.01 is beyond them.
+double ComputePackageCount(const QString& quantityText, const QString& perPackageText);
+// --- Committed and ordered stock ----------------------------------------------------------------
+
+// "La quantità impegnata/in arrivo" on and the committed (47) / ordered (49) field assigned.
+bool HasCommittedField();
+bool HasOrderedField();
+// Customer orders move the committed quantity, supplier orders the ordered quantity.
+bool OrderUpdatesCommitted();
+// Adds sign × quantity of each row to its article's field, with the record file open (and its lock
+// held) for the whole loop. Rows without an article, with no quantity or whose field does not read as
+// a number are skipped; the count is of the articles read.
+int UpdateCommittedQuantities(int role, int sign);
+// Customer orders (field 47) and supplier orders (field 49) only.
+void ChangeCommittedForOrder(int sign);
+void IncrementCommittedForOrder();
+void DecrementCommittedForOrder();
+
+// Price mode 3 becomes 1 when the header's price list is -1.
+int GetEffectivePriceMode(int mode);
 
 }  // namespace zel

@@ -1,9 +1,5 @@
 #include "documents/document_totals.h"
 
-#include "archive/archive_model.h"
-#include "archive/field_roles.h"
-#include "archive/field_values.h"
-#include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
@@ -54,29 +50,6 @@ double roundAmount(double x)
 double roundHalfEven(double x)
 {
     return std::nearbyint(x);
-}
-
-bool articleHasField(int role)
-{
-    const RecArchivio* archive = ArticlesArchive.get();
-    return archive && HasPredefinedField(archive, role);
-}
-
-double articleNumber(const ELEM* article, int role)
-{
-    const RecArchivio* archive = ArticlesArchive.get();
-    double value = 0;
-    if (!archive || !article)
-        return 0;
-    const int n = GetPredefinedFieldNumber(archive, role);
-    if (n < 1 || !GetElementFieldAsNumber(archive, value, article, n))
-        return 0;
-    return value;
-}
-
-bool conaiExemptionAvailable()
-{
-    return articleHasField(47) && documentTotalsSettings.SundryExpensesMode == 2 && articleHasField(53);
 }
 
 }  // namespace
@@ -302,7 +275,7 @@ void SetStampDutyOrExpenses(double amount)
 void MigrateLegacyConaiFields()
 {
     Rec_TestFatt2v& h = header();
-    if (IsZero(h.PercContrb3) || !conaiExemptionAvailable() || IsNonZero(h.TotaleContrb))
+    if (IsZero(h.PercContrb3) || !IsConaiExemptionAvailable() || IsNonZero(h.TotaleContrb))
         return;
     h.PercEsenzCONAI = h.PercContrb3;
     h.TotLordoCONAI = h.PercRitAcc;
@@ -317,8 +290,8 @@ void ComputeDocumentTotals(bool lumpSumPass)
     Rec_TestFatt2v& h = header();
     if (h.TpBloccaTot == 1)
         return;
-    const bool rowExpenses = documentTotalsSettings.SundryExpensesMode > 0 && articleHasField(53);
-    const bool weights = articleHasField(48);
+    const bool rowExpenses = documentTotalsSettings.SundryExpensesMode > 0 && ArticleArchiveHasField(53);
+    const bool weights = ArticleArchiveHasField(48);
 
     h.TOTALI_IMP = {};
     h.ALQ_IVA = {};
@@ -365,13 +338,13 @@ void ComputeDocumentTotals(bool lumpSumPass)
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
             const ELEM* article = GetRowArticle(row);
             if (weights) {
-                row->Peso3 = articleNumber(article, 48);
+                row->Peso3 = GetArticleNumberField(article, 48);
                 h.TotalePeso += row->Peso3 * row->REC.QTA1;
             } else {
                 row->Peso3 = 0;
             }
             if (rowExpenses) {
-                row->SpVarie3 = articleNumber(article, 53);
+                row->SpVarie3 = GetArticleNumberField(article, 53);
                 if (documentTotalsSettings.SundryExpensesMode == 1)
                     h.SPEVARIE += row->SpVarie3 * row->REC.QTA1;
                 else if (documentTotalsSettings.SundryExpensesMode == 2)
@@ -381,7 +354,7 @@ void ComputeDocumentTotals(bool lumpSumPass)
     }
 
     MigrateLegacyConaiFields();
-    if (rowExpenses && IsNonZero(h.PercEsenzCONAI) && conaiExemptionAvailable()) {
+    if (rowExpenses && IsNonZero(h.PercEsenzCONAI) && IsConaiExemptionAvailable()) {
         h.TotLordoCONAI = float(h.SPEVARIE);
         if (h.PercEsenzCONAI < 100.01f)
             h.SPEVARIE *= 1 - double(h.PercEsenzCONAI) / 100;

@@ -1,0 +1,229 @@
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/document_hooks.h"
+#include "documents/article_lookup.h"
+#include "documents/document_records.h"
+#include "documents/document_totals.h"
+#include "documents/vat_code_lookup.h"
+#include "core/program_folders.h"
+#include "testsupport/program_folder_fixture.h"
+
+namespace zel {
+namespace {
+
+// Code, barcode, description, two supplier codes, pieces per package, package code, unit weight,
+// sundry expense.
+class ArticleLookupTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        CurrentDocumentKind = 1;
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Barre", 13}, {"Descrizione", 30}, {"Fornit. 1", 10},
+                                                 {"Fornit. 2", 10}, {"Pezzi", 6, 1, 14}, {"Confezione", 10},
+                                                 {"Peso", 8, 1, 14}, {"Spese", 8, 1, 14}, {"IVA", 5, 1, 14}},
+                                                AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio& a = *ArticlesArchive;
+        for (auto [role, field] : {std::pair{1, 1}, {2, 2}, {3, 3}, {14, 4}, {42, 6}, {82, 7}})
+            a.DAT.CorrCampiDef3[size_t(role)] = field;
+        a.DAT.NumCodFornit = 2;
+        a.DAT.PasCodFornit = 1;
+        add(1, {{1, "ABC1"}, {3, "Abete rosso"}});
+        add(2, {{1, "123"}, {3, "Bullone"}});
+        add(3, {{1, "B7"}, {2, "123"}, {3, "Chiodo"}});
+        add(4, {{1, "C9"}, {5, "123"}, {3, "Dado"}, {6, "12"}, {7, "CONF12"}});
+        add(5, {{1, "ART-NO-MAG"}, {3, "Articolo non di magazzino"}});
+    }
+    void TearDown() override
+    {
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ProgramFolderTest::TearDown();
+    }
+
+    void add(int code, std::initializer_list<std::pair<int, QString>> values)
+    {
+        test::AppendTestElement(*ArticlesArchive, code, test::MakeTestRecord(*ArticlesArchive, values));
+    }
+
+    static int CodeOf(const ELEM* element) { return element ? element->CodiceInt : 0; }
+};
+
+TEST_F(ArticleLookupTest, FindArticleModes)
+{
+    struct Case {
+        const char* text;
+        int mode;
+        int found;
+    };
+    for (const Case& c : std::vector<Case>{{"abc1", 1, 1},
+                                           {"ABC", 1, 0},          // the text is padded, not a prefix
+                                           {"abe", 4, 1},          // description by prefix
+                                           {"abete rosso e verde", 4, 0},
+                                           {"12", 5, 3},           // barcode by prefix
+                                           {"123", 3, 3},          // barcode before code
+                                           {"123", 1, 2},
+                                           {"CONF12", 6, 0},
+                                           {"  ", 1, 0},
+                                           {"abc1", 9, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.text << " mode " << c.mode);
+        EXPECT_EQ(CodeOf(FindArticle(QString::fromUtf8(c.text), c.mode)), c.found);
+    }
+    ArticlesArchive->DAT.CorrCampiDef3[1] = 0;
+    add(6, {{5, "XY"}});
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("xy"), 6)), 6);  // the second supplier-code field
+    EXPECT_FALSE(ArticleCodeExists(QStringLiteral("ABC1")));
+    FreeArchiveDescriptor(ArticlesArchive);
+    EXPECT_EQ(FindArticle(QStringLiteral("ABC1"), 1), nullptr);
+    EXPECT_EQ(FindArticleByCode(QStringLiteral("ABC1")), nullptr);
+}
+
+TEST_F(ArticleLookupTest, FindArticleByCodeSkipsMatchesAndReadsPackageCodes)
+{
+    struct Case {
+        const char* code;
+        bool duplicates;
+        int found;
+        double factor;
+    };
+    for (const Case& c : std::vector<Case>{{"123", false, 2, 1},
+                                           {"+123", true, 3, 1},   // code, then barcode
+                                           {"++123", true, 4, 1},  // then the supplier code
+                                           {"+++123", true, 0, 1},
+                                           {"+123", false, 0, 1},
+                                           {"conf12", false, 4, 12}}) {
+        SCOPED_TRACE(c.code);
+        DuplicateSupplierArticleCodesOn = c.duplicates;
+        ArticleCodeQuantityFactor = 5;
+        ELEM* found = FindArticleByCode(QString::fromUtf8(c.code));
+        EXPECT_EQ(CodeOf(found), c.found);
+        EXPECT_EQ(ArticleCodeQuantityFactor, c.factor);
+        EXPECT_EQ(ArticlesArchive->PElemtr, found);
+        int selected = 0;
+        for (const ELEM& e : ArticlesArchive->Elements)
+            selected += e.ValidoSel ? 1 : 0;
+        EXPECT_EQ(selected, found ? 1 : 0);
+    }
+}
+
+TEST_F(ArticleLookupTest, RowArticlesAreCachedAndPricedRowsFallBackToNoStock)
+{
+    ARTC row;
+    row.REC.CODART = QStringLiteral("abc1");
+    EXPECT_EQ(CodeOf(GetRowArticle(&row)), 1);
+    row.REC.CODART = QStringLiteral("B7");
+    EXPECT_EQ(CodeOf(GetRowArticle(&row)), 1);  // the cache stays until the editor clears it
+    row.PArtc3 = nullptr;
+    EXPECT_EQ(CodeOf(GetRowArticle(&row)), 3);
+
+    ARTC byDescription;
+    byDescription.REC.DSCR = QStringLiteral("bullone da 8");
+    EXPECT_EQ(CodeOf(GetRowArticle(&byDescription)), 0);
+    byDescription.REC.DSCR = QStringLiteral("bull");
+    EXPECT_EQ(CodeOf(GetRowArticle(&byDescription)), 2);
+
+    ARTC priced;
+    priced.REC.QTA1 = 2;
+    priced.REC.PRZ = 10;
+    priced.REC.DSCR = QStringLiteral("Manodopera");
+    EXPECT_EQ(CodeOf(GetRowArticleOrNoStock(&priced)), 5);
+    EXPECT_EQ(priced.REC.CODART, QStringLiteral("ART-NO-MAG"));
+
+    ARTC unpriced;
+    unpriced.REC.QTA1 = 2;
+    unpriced.REC.DSCR = QStringLiteral("Manodopera");
+    EXPECT_EQ(GetRowArticleOrNoStock(&unpriced), nullptr);
+    unpriced.REC.PRZ = 10;
+    unpriced.REC.SC1 = 100;
+    EXPECT_EQ(GetRowArticleOrNoStock(&unpriced), nullptr);
+    EXPECT_TRUE(unpriced.REC.CODART.isEmpty());
+
+    EXPECT_EQ(GetArticleDescription(QStringLiteral("c9")), QStringLiteral("Dado"));
+    EXPECT_EQ(GetArticleAltCode(QStringLiteral("B7")), QStringLiteral("123"));
+    EXPECT_EQ(GetArticleDescription(QStringLiteral("none")), QString());
+    EXPECT_EQ(GetArticleNumberField(FindArticle(QStringLiteral("C9"), 1), 42), 12);
+    EXPECT_EQ(GetArticleNumberField(nullptr, 42), 0);
+}
+
+TEST_F(ArticleLookupTest, WeightsAndSundryExpensesPerRowEnterTheTotals)
+{
+    RecArchivio& a = *ArticlesArchive;
+    a.DAT.CorrCampiDef3[48] = 8;
+    a.DAT.CorrCampiDef3[53] = 9;
+    add(7, {{1, "SACCO"}, {8, "2,5"}, {9, "0,1"}});
+    ClearDocumentHeader();
+    CurrentDocumentHeader.REC.TpBloccaTot = 0;
+    CurrentDocumentHeader.REC.IVAVARIE = 22;
+    ARTC row;
+    row.REC.CODART = QStringLiteral("SACCO");
+    row.REC.QTA1 = 4;
+    row.REC.PRZ = 10;
+    row.REC.IVA3 = 22;
+    AppendDetailRow(row);
+    for (auto [mode, expenses] : {std::pair{0, 0.0}, {1, 0.4}, {2, 1.0}}) {
+        SCOPED_TRACE(mode);
+        DocumentTotalsSettings.SundryExpensesMode = mode;
+        CurrentDocumentHeader.REC.SPEVARIE = 0;
+        RecomputeDocumentTotals();
+        EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.TotalePeso, 10);
+        EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.SPEVARIE, expenses);
+        EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_IMPONIBILE, 40 + expenses, 1e-9);
+    }
+}
+
+TEST_F(ArticleLookupTest, PackagesAndPriceModes)
+{
+    struct Case {
+        const char* quantity;
+        const char* perPackage;
+        double packages;
+    };
+    for (const Case& c : std::vector<Case>{{"10", "3", 4}, {"9", "3", 3}, {"9,005", "3", 3}, {"7,5", "3", 3},
+                                           {"", "", 0}, {"12", "12", 1}}) {
+        SCOPED_TRACE(testing::Message() << c.quantity << " / " << c.perPackage);
+        EXPECT_EQ(ComputePackageCount(QString::fromUtf8(c.quantity), QString::fromUtf8(c.perPackage)), c.packages);
+    }
+    CurrentDocumentHeader.REC.Listino = -1;
+    EXPECT_EQ(GetEffectivePriceMode(3), 1);
+    EXPECT_EQ(GetEffectivePriceMode(2), 2);
+    CurrentDocumentHeader.REC.Listino = 2;
+    EXPECT_EQ(GetEffectivePriceMode(3), 3);
+}
+
+TEST_F(ArticleLookupTest, VatCodesFromTheArticlesVatTable)
+{
+    // Without a table nothing is known and nothing can be checked.
+    EXPECT_EQ(GetVatCodeDescription(22), QString());
+    EXPECT_EQ(GetVatCodeRate(122), 22);
+    EXPECT_EQ(GetVatCodeLabel(304), QStringLiteral("4"));
+    EXPECT_TRUE(CheckRowVatCodesInTable());
+
+    ArticlesArchive->DAT.CorrCampiDef3[5] = 10;
+    ArticlesArchive->DatiCampi[10].NFTAB = QStringLiteral("TabIva");
+    writeFile(QStringLiteral("TabIva.tab"), "22\r\nAliquota ordinaria [22]\r\n10\r\nRidotta\r\n310\r\nAgricola [6,4]\r\n");
+    ArchiveRootFolder = path(QString());
+    if (!ArchiveRootFolder.endsWith(u'/'))
+        ArchiveRootFolder += u'/';
+    QString shortText, description;
+    LookupVatCode(shortText, description, 22);
+    EXPECT_EQ(shortText, QStringLiteral("22"));
+    EXPECT_EQ(description, QStringLiteral("Aliquota ordinaria "));
+    EXPECT_EQ(GetVatCodeDescription(10), QStringLiteral("Ridotta"));
+    EXPECT_EQ(GetVatCodeLabel(10), QStringLiteral("10"));
+    EXPECT_EQ(GetVatCodeRate(310), 6.4);
+    EXPECT_EQ(GetVatCodeRate(10), 10);
+
+    ClearDocumentHeader();
+    for (double code : {22.0, 0.0, 10.0})
+        AppendDetailRow([code] { ARTC r; r.REC.IVA3 = code; return r; }());
+    EXPECT_TRUE(CheckRowVatCodesInTable());
+    AppendDetailRow([] { ARTC r; r.REC.IVA3 = 4; return r; }());
+    AppendDetailRow([] { ARTC r; r.REC.IVA3 = 5; return r; }());
+    EXPECT_FALSE(CheckRowVatCodesInTable());
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(
+        QStringLiteral("Valore IVA [4] non presente nella Tabella IVA.\nAggiornare la Tabella tramite l'opzione "
+                       "\"Tabelle > Articoli > Aliquote IVA\"")));
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,98 @@
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/document_hooks.h"
+#include "documents/article_lookup.h"
+#include "documents/document_records.h"
+
+namespace zel {
+namespace {
+
+// Articles with a committed (47) and an ordered (49) quantity, kept in their record file.
+class CommittedStockTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Impegnata", 10, 1, 14}, {"In arrivo", 10, 1, 14}},
+                                                AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        a->DAT.CorrCampiDef3[1] = 1;
+        a->DAT.CorrCampiDef3[47] = 2;
+        a->DAT.CorrCampiDef3[49] = 3;
+        test::WriteRecordFile(a, 3, {});
+        add({{1, "A"}, {2, "2"}, {3, "0"}});
+        add({{1, "B"}, {2, "molti"}});
+        CommittedIncomingQuantitiesOn = true;
+        ClearDocumentHeader();
+        for (const char* code : {"A", "B", "NESSUNO"}) {
+            ARTC row;
+            row.REC.CODART = QString::fromLatin1(code);
+            row.REC.QTA1 = 5;
+            AppendDetailRow(row);
+        }
+    }
+    void TearDown() override
+    {
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static void add(std::initializer_list<std::pair<int, QString>> values)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const QString text = test::MakeTestRecord(*a, values);
+        ELEM element;
+        element.STR_ELEM.set(text);
+        std::int32_t number = NextInternalCode(a);
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(a, text, number);
+        a->Elements.append(element);
+    }
+
+    static double committedOf(const char* code, int role)
+    {
+        return GetArticleNumberField(FindArticle(QString::fromLatin1(code), 1), role);
+    }
+};
+
+TEST_F(CommittedStockTest, OrdersMoveTheCommittedQuantityAndSkipFieldsThatAreNotNumbers)
+{
+    CurrentDocumentKind = 3;
+    EXPECT_TRUE(OrderUpdatesCommitted());
+    EXPECT_EQ(UpdateCommittedQuantities(47, 1), 1);  // B does not read, NESSUNO has no article
+    EXPECT_EQ(committedOf("A", 47), 7);
+    EXPECT_EQ(GetElementFieldValueTrim(ArticlesArchive.get(), FindArticle("B", 1), 2), QStringLiteral("molti"));
+    DecrementCommittedForOrder();
+    DecrementCommittedForOrder();
+    EXPECT_EQ(committedOf("A", 47), -3);
+
+    // Stored: the record file holds the new value.
+    RecArchivio* a = ArticlesArchive.get();
+    ASSERT_TRUE(ApriArchivio(a, true, true));
+    REC_254 record;
+    ReadArchiveRecord(a, FindArticle("A", 1)->NUM_REC, record);
+    ASSERT_TRUE(CHIUDI_ARC_REC(a));
+    double stored = 0;
+    ASSERT_TRUE(GetArchiveFieldAsNumber(a, stored, record.s, 2));
+    EXPECT_EQ(stored, -3);
+
+    CurrentDocumentKind = 7;
+    IncrementCommittedForOrder();
+    EXPECT_EQ(committedOf("A", 49), 5);
+    EXPECT_EQ(committedOf("A", 47), -3);
+
+    CurrentDocumentKind = 1;
+    EXPECT_FALSE(OrderUpdatesCommitted());
+    IncrementCommittedForOrder();
+    EXPECT_EQ(committedOf("A", 49), 5);
+    CommittedIncomingQuantitiesOn = false;
+    CurrentDocumentKind = 3;
+    EXPECT_FALSE(OrderUpdatesCommitted());
+}
+
+}  // namespace
+}  // namespace zel
