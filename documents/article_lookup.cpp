@@ -8,6 +8,7 @@
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
@@ -307,6 +308,30 @@ bool HasCommittedField()
 bool HasOrderedField()
 {
     return CommittedIncomingQuantitiesOn && ArticleArchiveHasField(49);
+}
+
+bool AskKeepCommittedStock(const QString& text)
+{
+    if (AskYesNo(text + QStringLiteral(".  Vuoi continuare a gestire l’impegnato")))
+        return true;
+    CommittedIncomingQuantitiesOn = false;
+    return false;
+}
+
+void CheckCommittedStockFields()
+{
+    // Without the articles archive there are no fields to check.
+    if (!CommittedIncomingQuantitiesOn || !ArticlesArchive)
+        return;
+    const QChar quote(u'"');
+    if (!ArticleArchiveHasField(68)) {
+        AskKeepCommittedStock(QStringLiteral("Attenzione! Non è assegnato il campo ") + quote
+                              + FormatArticleFieldIdAndName(68) + quote);
+    } else if (!ArticleArchiveHasField(47) && !ArticleArchiveHasField(49)) {
+        AskKeepCommittedStock(QStringLiteral("Attenzione! Non sono assegnati correttamente i campi ") + quote
+                              + FormatArticleFieldIdAndName(47) + quote + QStringLiteral(" e ") + quote
+                              + FormatArticleFieldIdAndName(49) + quote);
+    }
 }
 
 bool OrderUpdatesCommitted()

@@ -58,6 +58,10 @@ double ComputePackageCount(const QString& quantityText, const QString& perPackag
 // "La quantità impegnata/in arrivo" on and the committed (47) / ordered (49) field assigned.
 bool HasCommittedField();
 bool HasOrderedField();
+// With the setting on: a question when the available (68) or both the committed and ordered fields
+// are not assigned; No switches the setting off for this run.
+void CheckCommittedStockFields();
+bool AskKeepCommittedStock(const QString& text);
 // Customer orders move the committed quantity, supplier orders the ordered quantity.
 bool OrderUpdatesCommitted();
 // Adds sign × quantity of each row to its article's field, with the record file open (and its lock

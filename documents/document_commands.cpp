@@ -34,22 +34,4 @@ void ShowDdtDeletionDialog(int /*kind*/, int /*mode*/)
     ShowNotYetAvailable();
 }
 
-bool HasCommittedField()
-{
-    // pending: the committed-stock fields are read with the documents.
-    return false;
-}
-
-void CheckCommittedStockFields()
-{
-    // pending: the committed-stock fields are checked with the documents.
-}
-
-bool HasOrderedField()
-{
-    // pending: the committed-stock fields are read with the documents.
-    return false;
-}
-
-
 }  // namespace zel

@@ -13,11 +13,6 @@ void ShowDocumentDeletionDialog(int kind, int mode);
 // mode 0 documents and updates, 1 only the updates.
 void ShowInvoiceDeletionDialog(int kind, int mode);
 void ShowDdtDeletionDialog(int kind, int mode);
-// Committed-stock option on and the article field of role 47 (committed) or 49 (incoming) assigned.
-bool HasCommittedField();
-// After the system settings change: the committed and incoming fields of the articles are checked
-// against the committed-stock option.
-void CheckCommittedStockFields();
-bool HasOrderedField();
+// HasCommittedField, HasOrderedField and CheckCommittedStockFields: documents/article_lookup.h.
 
 }  // namespace zel

@@ -23,6 +23,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "documents/article_lookup.h"
 #include "documents/document_commands.h"
 #include "shell/company_data.h"
 #include "shell/company_list_page.h"

@@ -27,6 +27,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "documents/article_lookup.h"
 #include "documents/document_commands.h"
 #include "shell/company_data.h"
 #include "shell/main_layout.h"

@@ -5,6 +5,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/document_hooks.h"
+#include "core/message_dialogs.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 
@@ -92,6 +93,31 @@ TEST_F(CommittedStockTest, OrdersMoveTheCommittedQuantityAndSkipFieldsThatAreNot
     CommittedIncomingQuantitiesOn = false;
     CurrentDocumentKind = 3;
     EXPECT_FALSE(OrderUpdatesCommitted());
+}
+
+TEST_F(CommittedStockTest, MissingFieldsAskWhetherToKeepCommittedStock)
+{
+    // No available-quantity field: No switches the setting off for the run.
+    dialogs().QueueAnswer(kAnswerNo);
+    CheckCommittedStockFields();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Attenzione! Non è assegnato il campo \"")));
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("\".  Vuoi continuare a gestire l’impegnato")));
+    EXPECT_FALSE(CommittedIncomingQuantitiesOn);
+    CheckCommittedStockFields();
+    EXPECT_EQ(dialogs().shown().size(), 1u);
+
+    // Available field assigned, committed and ordered not: Yes keeps it.
+    CommittedIncomingQuantitiesOn = true;
+    ArticlesArchive->DAT.CorrCampiDef3[68] = 1;
+    ArticlesArchive->DAT.CorrCampiDef3[47] = 0;
+    ArticlesArchive->DAT.CorrCampiDef3[49] = 0;
+    dialogs().QueueAnswer(kAnswerYes);
+    CheckCommittedStockFields();
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Attenzione! Non sono assegnati correttamente i campi \"")));
+    EXPECT_TRUE(CommittedIncomingQuantitiesOn);
+    EXPECT_FALSE(HasCommittedField());
 }
 
 }  // namespace
