@@ -9,14 +9,13 @@
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
+#include "printing/document_parameters.h"
 
 #include <cmath>
 
 namespace zel {
 
 namespace {
-
-DocumentTotalsParameters documentTotalsSettings;
 
 // The sums of one computation that the withholding and the contribution read.
 struct TotalsPassSums {
@@ -26,10 +25,7 @@ struct TotalsPassSums {
 };
 TotalsPassSums passSums;
 
-StateResetRegistration resetDocumentTotals([] {
-    documentTotalsSettings = DocumentTotalsParameters();
-    passSums = TotalsPassSums();
-});
+StateResetRegistration resetDocumentTotals([] { passSums = TotalsPassSums(); });
 
 Rec_TestFatt2v& header()
 {
@@ -53,13 +49,6 @@ double roundHalfEven(double x)
 }
 
 }  // namespace
-
-DocumentTotalsParameters& DocumentTotalsSettings = documentTotalsSettings;
-
-void LoadDocumentTotalsSettings()
-{
-    // pending: read from the kind's parameter file once it carries these settings.
-}
 
 // --- VAT codes -------------------------------------------------------------------------------------------
 
@@ -196,7 +185,7 @@ double GetTotalRoundingCent(int mode, double total, double vat)
 double GetContributionToDeduct()
 {
     const Rec_TestFatt2v& h = header();
-    return documentTotalsSettings.WithholdingEnabled && h.PercContrb3 < 0 ? h.TotaleContrb : 0;
+    return DocumentParameters.WithholdingEnabled && h.PercContrb3 < 0 ? h.TotaleContrb : 0;
 }
 
 void CloseVatBuckets(bool final)
@@ -239,7 +228,7 @@ bool ComputeWithholdingTax()
         withholding = -double(h.PercRitAcc);
     } else {
         double base = h.TOT_IMPONIBILE - passSums.withholdingExcluded;
-        if (!documentTotalsSettings.WithholdingOnNegativeVatCodes)
+        if (!DocumentParameters.WithholdingOnNegativeVatCodes)
             base -= passSums.negativeCodeAmount;
         withholding = double(h.PercRitAcc) * base / 100;
     }
@@ -255,18 +244,18 @@ bool ComputeSocialContribution()
     h.TotaleContrb = roundTotals((h.TOT_IMPONIBILE - passSums.contributionExcluded) * std::fabs(double(h.PercContrb3)) / 100);
     if (h.PercContrb3 > 0) {
         if (h.IvaContrb3 == 0 && h.DAA < 2015)
-            h.IvaContrb3 = float(documentTotalsSettings.ContributionVatRate);
+            h.IvaContrb3 = float(DocumentParameters.ContributionVatRate);
         if (IsNonZero(h.TotaleContrb))
             AddToVatBuckets(false, h.IvaContrb3, 1, 1, h.TotaleContrb);
     }
-    if (documentTotalsSettings.ContributionKind == 1 && IsNonZero(h.TotaleContrb) && h.PercRitAcc > 0)
+    if (DocumentParameters.ContributionKind == 1 && IsNonZero(h.TotaleContrb) && h.PercRitAcc > 0)
         h.TotaleRitAcc += double(h.PercRitAcc) * h.TotaleContrb / 100;
     return true;
 }
 
 void SetStampDutyOrExpenses(double amount)
 {
-    if (documentTotalsSettings.StampDutyOnExpenses)
+    if (DocumentParameters.StampDutyOnExpenses)
         header().SPEVARIE = amount;
     else
         header().SPEBOLLI = amount;
@@ -290,7 +279,7 @@ void ComputeDocumentTotals(bool lumpSumPass)
     Rec_TestFatt2v& h = header();
     if (h.TpBloccaTot == 1)
         return;
-    const bool rowExpenses = documentTotalsSettings.SundryExpensesMode > 0 && ArticleArchiveHasField(53);
+    const bool rowExpenses = DocumentParameters.SundryExpensesMode > 0 && ArticleArchiveHasField(53);
     const bool weights = ArticleArchiveHasField(48);
 
     h.TOTALI_IMP = {};
@@ -345,9 +334,9 @@ void ComputeDocumentTotals(bool lumpSumPass)
             }
             if (rowExpenses) {
                 row->SpVarie3 = GetArticleNumberField(article, 53);
-                if (documentTotalsSettings.SundryExpensesMode == 1)
+                if (DocumentParameters.SundryExpensesMode == 1)
                     h.SPEVARIE += row->SpVarie3 * row->REC.QTA1;
-                else if (documentTotalsSettings.SundryExpensesMode == 2)
+                else if (DocumentParameters.SundryExpensesMode == 2)
                     h.SPEVARIE += row->SpVarie3 * row->REC.QTA1 * row->Peso3;
             }
         }
@@ -384,7 +373,7 @@ void ComputeDocumentTotals(bool lumpSumPass)
         h.TotaleAcconti = 0;
     CloseVatBuckets(false);
 
-    if (documentTotalsSettings.WithholdingEnabled) {
+    if (DocumentParameters.WithholdingEnabled) {
         const bool withheld = ComputeWithholdingTax();
         const bool contributed = ComputeSocialContribution();
         if (withheld || contributed)
@@ -407,7 +396,7 @@ void RecomputeDocumentTotals()
     if (IsNonZero(h.ScontoForf3))
         h.ScontoPerc1 = 0;
 
-    const DocumentTotalsParameters& s = documentTotalsSettings;
+    const DocumentParameterRecord& s = DocumentParameters;
     const bool perMilleOn = s.StampDutyPerMille > 0.01 && s.StampDutyPerMille < 1000;
     if (s.AutomaticStampDuty && (IsNonZero(s.StampDutyExtraExpense) || perMilleOn) && !s.StampDutyKeyPhrase.trimmed().isEmpty()
         && h.RISPOSTE3[0].toUpper().contains(s.StampDutyKeyPhrase.toUpper())) {

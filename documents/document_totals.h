@@ -9,33 +9,8 @@ namespace zel {
 
 struct ARTC;
 
-// The kind's settings the totals read.
-struct DocumentTotalsParameters {
-    // " Calcolare Spese Varie o contributo CONAI nei documenti ": 0 no, 1 on the quantity, 2 CONAI.
-    int SundryExpensesMode = 0;
-    // "Gestire la Ritenuta d'acconto e/o contributi".
-    bool WithholdingEnabled = true;
-    // "calcola ritenuta su cod. iva  < 0".
-    bool WithholdingOnNegativeVatCodes = true;
-    // 1 INPS, 2 Enasarco.
-    int ContributionKind = 0;
-    // VAT code of the contribution for documents before 2015 that have none.
-    double ContributionVatRate = 22;
-    // Automatic stamp duty.
-    bool AutomaticStampDuty = false;
-    double StampDutyPerMille = 0;
-    double StampDutyExtraExpense = 0;
-    QString StampDutyKeyPhrase;
-    bool StampDutyPerInstalment = false;
-    // "spese": the automatic stamp duty is stored as sundry expenses.
-    bool StampDutyOnExpenses = false;
-};
-
-extern DocumentTotalsParameters& DocumentTotalsSettings;
-
-// pending: the kind's parameter file carries these settings; until it is read here the settings
-// keep the values they were given (the defaults above).
-void LoadDocumentTotalsSettings();
+// The kind's settings read here are those of DocumentParameters (printing/document_parameters.h):
+// sundry expenses or CONAI mode, withholding and contribution, automatic stamp duty.
 
 // --- VAT codes -------------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "core/format_codes.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <vector>
@@ -183,23 +184,23 @@ TEST_F(DocumentTotalsTest, WithholdingContributionAndSplitPayment)
     // Codes of the 200 class stay out of the withholding base; negative codes only when asked.
     SetRows({{22, 1, 100}, {222, 1, 100}, {-22, 1, 100}});
     H().PercRitAcc = 10;
-    DocumentTotalsSettings.WithholdingOnNegativeVatCodes = false;
+    DocumentParameters.WithholdingOnNegativeVatCodes = false;
     RecomputeDocumentTotals();
     EXPECT_DOUBLE_EQ(H().TotaleRitAcc, 10);
-    DocumentTotalsSettings.WithholdingOnNegativeVatCodes = true;
+    DocumentParameters.WithholdingOnNegativeVatCodes = true;
     RecomputeDocumentTotals();
     EXPECT_DOUBLE_EQ(H().TotaleRitAcc, 20);
-    DocumentTotalsSettings.WithholdingEnabled = false;
+    DocumentParameters.WithholdingEnabled = false;
     RecomputeDocumentTotals();
     EXPECT_DOUBLE_EQ(H().TotaleRitAcc, 0);
-    DocumentTotalsSettings.WithholdingEnabled = true;
+    DocumentParameters.WithholdingEnabled = true;
 
     // INPS contribution 4 % at 22 %, withheld too.
     SetRows({{22, 1, 1000}});
     H().PercRitAcc = 20;
     H().PercContrb3 = 4;
     H().IvaContrb3 = 22;
-    DocumentTotalsSettings.ContributionKind = 1;
+    DocumentParameters.ContributionKind = 1;
     RecomputeDocumentTotals();
     EXPECT_DOUBLE_EQ(H().TotaleContrb, 40);
     EXPECT_DOUBLE_EQ(H().TOT_IMPONIBILE, 1040);
@@ -274,9 +275,9 @@ TEST_F(DocumentTotalsTest, DiscountsOfRowsAndHeader)
 
 TEST_F(DocumentTotalsTest, AutomaticStampDuty)
 {
-    DocumentTotalsSettings.AutomaticStampDuty = true;
-    DocumentTotalsSettings.StampDutyExtraExpense = 2;
-    DocumentTotalsSettings.StampDutyKeyPhrase = QStringLiteral("riba");
+    DocumentParameters.AutomaticStampDuty = true;
+    DocumentParameters.StampDutyExtraExpense = 2;
+    DocumentParameters.StampDutyKeyPhrase = QStringLiteral("riba");
     SetRows({{22, 1, 100}});
     H().RISPOSTE3[0] = QStringLiteral("Pagamento RiBa 30 gg");
     RecomputeDocumentTotals();
@@ -284,14 +285,14 @@ TEST_F(DocumentTotalsTest, AutomaticStampDuty)
     EXPECT_DOUBLE_EQ(H().TOT_NON_SOGG, 2);
     EXPECT_DOUBLE_EQ(H().TOT_FATTURA, 124);
 
-    DocumentTotalsSettings.StampDutyPerInstalment = true;
+    DocumentParameters.StampDutyPerInstalment = true;
     H().sScadDoc = QStringLiteral("3|x|y");
     RecomputeDocumentTotals();
     EXPECT_DOUBLE_EQ(H().SPEBOLLI, 6);
 
-    DocumentTotalsSettings.StampDutyPerInstalment = false;
-    DocumentTotalsSettings.StampDutyPerMille = 10;
-    DocumentTotalsSettings.StampDutyOnExpenses = true;
+    DocumentParameters.StampDutyPerInstalment = false;
+    DocumentParameters.StampDutyPerMille = 10;
+    DocumentParameters.StampDutyOnExpenses = true;
     H().SPEBOLLI = 0;
     RecomputeDocumentTotals();
     EXPECT_DOUBLE_EQ(H().SPEVARIE, 2 + 1.22);
