@@ -7,14 +7,17 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
+#include "core/dates.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 #include "core/document_hooks.h"
+#include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "printing/document_parameters.h"
 
 #include <cmath>
 #include <vector>
@@ -25,6 +28,10 @@ namespace {
 
 struct ArticleLookupState {
     double ArticleCodeQuantityFactor = 1;
+    bool PromotionalPriceApplied = false;
+    // The rows last warned about, so that each warning shows once per row, price, cost and VAT.
+    QString lastCostWarningKey;
+    QString lastLimitWarningKey;
 };
 ArticleLookupState articleLookupState;
 StateResetRegistration resetArticleLookup([] { articleLookupState = ArticleLookupState(); });
@@ -102,6 +109,17 @@ bool isFreeGoodsOrUnpriced(const ARTC& row)
     return IsZero(GetDiscountFactor(r.SC1, r.SC2, r.SC_3) * r.PRZ * r.QTA1);
 }
 
+// Ticking "do not show again" switches the warnings off for good.
+void warnInconsistentSale(const QString& text)
+{
+    bool showAgain = true;
+    ShowWarningWithOption(text, showAgain);
+    if (!showAgain) {
+        WarnOnInconsistentSale = false;
+        SaveSystemParameters();
+    }
+}
+
 ELEM* rowArticle(ARTC* row, int codeMode)
 {
     if (!row)
@@ -117,6 +135,7 @@ ELEM* rowArticle(ARTC* row, int codeMode)
 }  // namespace
 
 double& ArticleCodeQuantityFactor = articleLookupState.ArticleCodeQuantityFactor;
+bool& PromotionalPriceApplied = articleLookupState.PromotionalPriceApplied;
 
 ELEM* FindArticle(const QString& text, int mode)
 {
@@ -275,7 +294,7 @@ bool ArticleArchiveHasField(int role)
 
 bool IsConaiByWeight()
 {
-    return ArticleArchiveHasField(53) && DocumentTotalsSettings.SundryExpensesMode == 2;
+    return ArticleArchiveHasField(53) && DocumentParameters.SundryExpensesMode == 2;
 }
 
 bool IsConaiExemptionAvailable()
@@ -393,6 +412,94 @@ void IncrementCommittedForOrder()
 void DecrementCommittedForOrder()
 {
     ChangeCommittedForOrder(-1);
+}
+
+// --- Promotions and price checks -------------------------------------------------------------------
+
+void GetPromotionalPrice(const QString& validity, const QString& price, const QString& promotionalPrice,
+                         QString& result)
+{
+    result = price;
+    PromotionalPriceApplied = false;
+    const QString v = validity.trimmed();
+    const qsizetype blank = v.indexOf(u' ');
+    if (v.size() <= 10 || blank < 0)
+        return;
+    const int today = MakeDateKey35(TodayDay, TodayMonth, TodayYear);
+    if (today <= 1000)
+        return;
+    const int from = DateTextToKey35(v.left(blank));
+    const int to = DateTextToKey35(v.mid(blank + 1).trimmed());
+    if (today < from || today > to)
+        return;
+    double promo = 0, normal = 0;
+    ParseNumber(promotionalPrice, promo, SalesPriceFormatCode);
+    ParseNumber(price, normal, SalesPriceFormatCode);
+    if (promo > 0.0000005 && promo < normal) {
+        result = promotionalPrice;
+        PromotionalPriceApplied = true;
+    }
+}
+
+void CheckRowPriceAgainstCost(const QString& label, const QString& priceText, const QString& costText,
+                              QString& markUpText, bool warn, const QString& maximumDiscountText,
+                              const QString& minimumPriceText, const QString& rowDiscountText,
+                              const QString& vatCodeText)
+{
+    markUpText.clear();
+    if (IsPurchaseDocument())
+        return;
+    const int code = GetPriceFormatCode();
+    double price = 0, cost = 0, vatCode = 0;
+    ParseNumber(priceText, price, code);
+    ParseNumber(costText, cost, code);
+    ParseNumber(vatCodeText, vatCode, PercentPlusFormatCode);
+    const QString key = label.trimmed() + u'#' + priceText.trimmed() + u'*' + costText.trimmed() + u'-'
+                        + vatCodeText.trimmed();
+    const QChar quote(u'"');
+    if (IsNonZero(price) && IsNonZero(cost)) {
+        double p = price, c = cost;
+        RemoveVatFromPriceIf(SalesPricesIncludeVat, p, vatCode);
+        RemoveVatFromPriceIf(PurchaseCostsIncludeVat, c, vatCode);
+        markUpText = FormatNumber(PercentMinusFormatCode, true, p / c * 100 - 100).trimmed();
+        if (warn && WarnOnInconsistentSale && p <= c && key != articleLookupState.lastCostWarningKey) {
+            articleLookupState.lastCostWarningKey = key;
+            warnInconsistentSale(quote + label + quote + QStringLiteral(" ha il Prezzo di Vendita ")
+                                 + (p == c ? QStringLiteral("uguale al") : QStringLiteral("minore del"))
+                                 + QStringLiteral(" Costo di Acquisto"));
+        }
+    }
+    if (!warn || !WarnOnInconsistentSale || key == articleLookupState.lastLimitWarningKey)
+        return;
+    double minimum = 0;
+    if (!minimumPriceText.trimmed().isEmpty() && ParseNumber(minimumPriceText, minimum, code) && IsNonZero(minimum)
+        && price < minimum) {
+        articleLookupState.lastLimitWarningKey = key;
+        warnInconsistentSale(quote + label + quote + QStringLiteral(" ha il Prezzo di Vendita minore del ") + quote
+                             + QStringLiteral("Prezzo Minimo") + quote);
+    }
+    if (!maximumDiscountText.trimmed().isEmpty() && !rowDiscountText.trimmed().isEmpty()) {
+        const double maximum = GetDiscountTextFactor(label, maximumDiscountText);
+        if (GetDiscountTextFactor(label, rowDiscountText) < maximum && maximum != 1) {
+            articleLookupState.lastLimitWarningKey = key;
+            warnInconsistentSale(quote + label + quote + QStringLiteral(" ha lo Sconto maggiore dello ") + quote
+                                 + QStringLiteral("Sconto Max") + quote);
+        }
+    }
+}
+
+void WarnDeferredInvoiceUnload()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    if (!WarnOnDeferredInvoicePosting || (CurrentDocumentKind != 1 && CurrentDocumentKind != 5)
+        || (h.TipoDocForn2 != 2 && h.TipoDocForn2 != 10))
+        return;
+    bool showAgain = true;
+    ShowWarningWithOption(QStringLiteral("Scarico la fattura differita N. ") + h.ALFN_FATT2, showAgain);
+    if (!showAgain) {
+        WarnOnDeferredInvoicePosting = false;
+        SaveSystemParameters();
+    }
 }
 
 int GetEffectivePriceMode(int mode)

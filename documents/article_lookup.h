@@ -73,6 +73,24 @@ void ChangeCommittedForOrder(int sign);
 void IncrementCommittedForOrder();
 void DecrementCommittedForOrder();
 
+// --- Promotions and warnings -----------------------------------------------------------------------
+
+// The last GetPromotionalPrice replaced the price.
+extern bool& PromotionalPriceApplied;
+// The promotional price instead of the price when today lies in the validity "dd/mm/yyyy dd/mm/yyyy"
+// and it is above zero and below the price.
+void GetPromotionalPrice(const QString& validity, const QString& price, const QString& promotionalPrice,
+                         QString& result);
+// Sales kinds: the mark-up of price over cost and, with warn, the warnings of a price not above
+// the cost, below the minimum price or with a discount beyond the maximum, each once per distinct
+// row, price, cost and VAT code.
+void CheckRowPriceAgainstCost(const QString& label, const QString& priceText, const QString& costText,
+                              QString& markUpText, bool warn, const QString& maximumDiscountText,
+                              const QString& minimumPriceText, const QString& rowDiscountText,
+                              const QString& vatCodeText);
+// Deferred invoices (subtypes 2 and 10) being posted.
+void WarnDeferredInvoiceUnload();
+
 // Price mode 3 becomes 1 when the header's price list is -1.
 int GetEffectivePriceMode(int mode);
 

@@ -1,9 +1,12 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
 #include "core/document_hooks.h"
+#include "core/message_dialogs.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "printing/document_parameters.h"
 #include "documents/vat_code_lookup.h"
 #include "core/program_folders.h"
 #include "testsupport/program_folder_fixture.h"
@@ -161,7 +164,7 @@ TEST_F(ArticleLookupTest, WeightsAndSundryExpensesPerRowEnterTheTotals)
     AppendDetailRow(row);
     for (auto [mode, expenses] : {std::pair{0, 0.0}, {1, 0.4}, {2, 1.0}}) {
         SCOPED_TRACE(mode);
-        DocumentTotalsSettings.SundryExpensesMode = mode;
+        DocumentParameters.SundryExpensesMode = mode;
         CurrentDocumentHeader.REC.SPEVARIE = 0;
         RecomputeDocumentTotals();
         EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.TotalePeso, 10);
@@ -223,6 +226,100 @@ TEST_F(ArticleLookupTest, VatCodesFromTheArticlesVatTable)
     EXPECT_TRUE(dialogs().last().request.text.contains(
         QStringLiteral("Valore IVA [4] non presente nella Tabella IVA.\nAggiornare la Tabella tramite l'opzione "
                        "\"Tabelle > Articoli > Aliquote IVA\"")));
+}
+
+TEST_F(ArticleLookupTest, PromotionalPrices)
+{
+    TodayDay = 12;
+    TodayMonth = 12;
+    TodayYear = 2026;
+    struct Case {
+        const char* validity;
+        const char* promotion;
+        bool applied;
+    };
+    for (const Case& c : std::vector<Case>{{"01/12/2026 31/12/2026", "8,00", true},
+                                           {"12/12/2026 12/12/2026", "8,00", true},
+                                           {"13/12/2026 31/12/2026", "8,00", false},
+                                           {"01/12/2026 31/12/2026", "10,00", false},
+                                           {"01/12/2026 31/12/2026", "0", false},
+                                           {"01/12/2026", "8,00", false}}) {
+        SCOPED_TRACE(testing::Message() << c.validity << " " << c.promotion);
+        PromotionalPriceApplied = !c.applied;
+        QString price;
+        GetPromotionalPrice(QString::fromUtf8(c.validity), QStringLiteral("10,00"), QString::fromUtf8(c.promotion), price);
+        EXPECT_EQ(price, c.applied ? QString::fromUtf8(c.promotion) : QStringLiteral("10,00"));
+        EXPECT_EQ(PromotionalPriceApplied, c.applied);
+    }
+}
+
+TEST_F(ArticleLookupTest, PriceWarningsShowOncePerDistinctRow)
+{
+    WarnOnInconsistentSale = true;
+    QString markUp;
+    CheckRowPriceAgainstCost("Vite", "10", "12", markUp, true, "", "", "", "22");
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(
+        QStringLiteral("\"Vite\" ha il Prezzo di Vendita minore del Costo di Acquisto")));
+    EXPECT_FALSE(markUp.isEmpty());
+    CheckRowPriceAgainstCost("Vite", "10", "12", markUp, true, "", "", "", "22");
+    EXPECT_EQ(dialogs().shown().size(), 1u);
+    CheckRowPriceAgainstCost("Vite", "12", "12", markUp, true, "", "", "", "22");
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("uguale al Costo di Acquisto")));
+    EXPECT_TRUE(markUp.isEmpty());
+
+    // VAT-inclusive sales prices are compared without their VAT.
+    SalesPricesIncludeVat = true;
+    CheckRowPriceAgainstCost("Dado", "12,2", "10", markUp, true, "", "", "", "22");
+    ASSERT_EQ(dialogs().shown().size(), 3u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("uguale al")));
+    SalesPricesIncludeVat = false;
+
+    CheckRowPriceAgainstCost("Chiodo", "10", "5", markUp, true, "", "12", "", "22");
+    ASSERT_EQ(dialogs().shown().size(), 4u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(
+        QStringLiteral("\"Chiodo\" ha il Prezzo di Vendita minore del \"Prezzo Minimo\"")));
+    CheckRowPriceAgainstCost("Bullone", "10", "5", markUp, true, "20", "", "30", "22");
+    ASSERT_EQ(dialogs().shown().size(), 5u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("\"Bullone\" ha lo Sconto maggiore dello \"Sconto Max\"")));
+    CheckRowPriceAgainstCost("Rondella", "10", "5", markUp, true, "20", "8", "10", "22");
+    CheckRowPriceAgainstCost("Rondella", "10", "5", markUp, false, "", "12", "", "22");
+    EXPECT_EQ(dialogs().shown().size(), 5u);
+
+    // Ticking the option switches the warnings off.
+    dialogs().QueueAnswer(kAnswerYes, true);
+    CheckRowPriceAgainstCost("Perno", "1", "5", markUp, true, "", "", "", "22");
+    EXPECT_FALSE(WarnOnInconsistentSale);
+    CheckRowPriceAgainstCost("Perno", "2", "5", markUp, true, "", "", "", "22");
+    EXPECT_EQ(dialogs().shown().size(), 6u);
+
+    WarnOnInconsistentSale = true;
+    CurrentDocumentKind = 5;
+    CheckRowPriceAgainstCost("Perno", "3", "5", markUp, true, "", "", "", "22");
+    EXPECT_TRUE(markUp.isEmpty());
+    EXPECT_EQ(dialogs().shown().size(), 6u);
+}
+
+TEST_F(ArticleLookupTest, DeferredInvoiceWarning)
+{
+    WarnOnDeferredInvoicePosting = true;
+    ClearDocumentHeader();
+    CurrentDocumentHeader.REC.ALFN_FATT2 = QStringLiteral("15/A");
+    for (int subtype : {3, 11, 2, 10}) {
+        CurrentDocumentHeader.REC.TipoDocForn2 = std::uint8_t(subtype);
+        WarnDeferredInvoiceUnload();
+    }
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Scarico la fattura differita N. 15/A")));
+    CurrentDocumentKind = 2;
+    WarnDeferredInvoiceUnload();
+    EXPECT_EQ(dialogs().shown().size(), 2u);
+    CurrentDocumentKind = 5;
+    dialogs().QueueAnswer(kAnswerYes, true);
+    WarnDeferredInvoiceUnload();
+    EXPECT_EQ(dialogs().shown().size(), 3u);
+    EXPECT_FALSE(WarnOnDeferredInvoicePosting);
 }
 
 }  // namespace
