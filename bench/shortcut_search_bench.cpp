@@ -1,0 +1,98 @@
+// The short-cut searches of the search window on a generated articles archive: the group search
+// ("|3|" in the search-group field) beside a plain byte search (memmem) over the same field's bytes,
+// and the quick search (any of the marks "AB") beside a memchr per mark.
+#include "bench/bench_app.h"
+#include "archive/archive_model.h"
+#include "archive/archive_options.h"
+#include "archive/field_values.h"
+#include "archive/upper_record_text.h"
+#include "bench/bench_archive.h"
+#include "bench/bench_ratio.h"
+#include "core/windows1252.h"
+#include "masterdata/quick_group_searches.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kQuickField = 3;
+constexpr int kGroupField = 4;
+
+zel::ArchiveDescriptor MakeArchive(int elements)
+{
+    zel::bench::OffscreenApp();
+    zel::ArchiveDescriptor archive;
+    zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("BENCH"));
+    zel::bench::LayOutFields(*archive, {{"Codice", 12, 0}, {"Descrizione", 40, 0}, {"Rapida", 5, 0}, {"Gruppi", 20, 0}});
+    archive->DAT.iNcRicRapd = kQuickField;
+    archive->DAT.iNcCatRic = kGroupField;
+    archive->DAT.GestRicercaRapidaOk = true;
+    const char* marks[] = {"A", "B", "C", "D", "AB", "", "CD"};
+    for (int i = 1; i <= elements; ++i) {
+        QString record(zel::kBlankRecordLength, QLatin1Char(' '));
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("A%1").arg(i), 1);
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("Articolo %1").arg(i), 2);
+        zel::SetArchiveFieldText(archive.get(), record, QString::fromLatin1(marks[i % 7]), kQuickField);
+        zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("|%1|%2|").arg(i % 40).arg(i % 7 + 1),
+                                 kGroupField);
+        zel::ELEM element;
+        element.CodiceInt = i;
+        zel::StoreElementTextAsBytes(archive->Elements, *archive->Elements.append(element), record);
+    }
+    return archive;
+}
+
+std::vector<std::string> FieldBytes(const zel::RecArchivio* archive, int field)
+{
+    std::vector<std::string> texts;
+    for (const zel::ELEM& element : archive->Elements)
+        texts.push_back(zel::EncodeWindows1252(zel::GetElementFieldText(archive, &element, field)).toStdString());
+    return texts;
+}
+
+void GroupSearchBesideMemmem(benchmark::State& state)
+{
+    zel::ArchiveDescriptor archive = MakeArchive(int(state.range(0)));
+    const std::vector<std::string> texts = FieldBytes(archive.get(), kGroupField);
+    int found = 0;
+    int floorFound = 0;
+    zel::bench::RunBesideFloor(
+        state, [&] { found = zel::ShowElementsOfSearchGroup(archive.get(), 3); },
+        [&] {
+            floorFound = 0;
+            for (const std::string& text : texts)
+                floorFound += ::memmem(text.data(), text.size(), "|3|", 3) != nullptr;
+            benchmark::DoNotOptimize(floorFound);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    state.counters["found"] = found;
+    state.counters["floor_found"] = floorFound;
+}
+
+void QuickSearchBesideMemchr(benchmark::State& state)
+{
+    zel::ArchiveDescriptor archive = MakeArchive(int(state.range(0)));
+    const std::vector<std::string> texts = FieldBytes(archive.get(), kQuickField);
+    int found = 0;
+    int floorFound = 0;
+    zel::bench::RunBesideFloor(
+        state, [&] { found = zel::ShowElementsWithQuickMarks(archive.get(), QStringLiteral("AB")); },
+        [&] {
+            floorFound = 0;
+            for (const std::string& text : texts)
+                floorFound += std::memchr(text.data(), 'A', text.size()) || std::memchr(text.data(), 'B', text.size());
+            benchmark::DoNotOptimize(floorFound);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    state.counters["found"] = found;
+    state.counters["floor_found"] = floorFound;
+}
+
+}  // namespace
+
+BENCHMARK(GroupSearchBesideMemmem)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickSearchBesideMemchr)->Arg(100000)->Unit(benchmark::kMillisecond);
