@@ -28,6 +28,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     // Until the master data installs its sort dialog the grid stays in its order.
     hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
     hooks.ShowTableRowPicker = [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; };
+    hooks.SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; };
     return hooks;
 }
 

@@ -56,6 +56,11 @@ struct MasterDataServiceHooks {
     std::function<bool(QTableWidget* grid, bool& integrate, const QString& caption, const QString& tableName,
                        int firstColumn, int lastColumn)>
         ShowTableRowPicker;
+    // The archive search over the archive's elements; true when elements were selected (their
+    // ValidoSel set). Default: nothing selected.
+    std::function<bool(RecArchivio* archive, const QString& caption, bool singleSelection, bool allowAll,
+                       bool allowNew, bool allowPhotoInsert, bool bomFirst, bool quickFirst)>
+        SearchArchiveElements;
 };
 
 MasterDataServiceHooks& MasterDataServices();

@@ -196,6 +196,16 @@ void ShowInfoRaw(const QString& text)
     ShowInfoBox(text);
 }
 
+void ShowPlainBox(const QString& text, DomandPicture picture)
+{
+    if (g_domandOpen)
+        return;
+    DomandRequest request = MakeMessageRequest(QString(), text, false, false);
+    request.picture = picture;
+    DomandOpenScope open;
+    CurrentDialogHost().ShowDomand(request);
+}
+
 void ShowInfo(const QString& text)
 {
     ShowInfoBox(T(text));

@@ -89,6 +89,9 @@ void ShowErrorRaw(const QString& text);
 
 // Information boxes: no prefix, no beep, empty caption.
 void ShowInfoRaw(const QString& text);
+// A plain box with one Ok button and the given picture: the text as it is, no translation, no
+// prefix, not listed among the errors (the results of the SMTP send).
+void ShowPlainBox(const QString& text, DomandPicture picture);
 void ShowInfo(const QString& text);
 void ShowInfoWithDetail(const QString& message, const QString& detail);
 void ShowInfoAround(const QString& first, const QString& middle, const QString& last);

@@ -13,7 +13,7 @@ OutputServiceHooks DefaultOutputServices()
     // services.
     hooks.ShowGridPrintDialog = [](GridPrintRequest&) {};
     hooks.ShowTextPrintParameters = [](QTableWidget*, int, int, bool, QString&) { return false; };
-    hooks.ComposeEmailWithBody = [](const QString&, const QString&) { return 0; };
+    hooks.ComposeEmailWithBody = [](const QString&, const QString&) { return false; };
     return hooks;
 }
 

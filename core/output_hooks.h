@@ -39,8 +39,9 @@ struct OutputServiceHooks {
     std::function<bool(QTableWidget* grid, int firstColumn, int lastColumn, bool showNextPrintChoice,
                        QString& mask)>
         ShowTextPrintParameters;
-    // The e-mail composer with a recipient (may be empty) and a body. Default: nothing, 0.
-    std::function<int(const QString& recipient, const QString& body)> ComposeEmailWithBody;
+    // The e-mail composer with a recipient (may be empty) and a body; true after "Invia" or "Salta".
+    // Default: nothing, false.
+    std::function<bool(const QString& recipient, const QString& body)> ComposeEmailWithBody;
 };
 
 OutputServiceHooks& OutputServices();

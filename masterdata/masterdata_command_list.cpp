@@ -151,7 +151,7 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
     Logged(sort, CommandLog::Always, a.sortText, a.sortCode);
     add(Labels, "etichette", "Etichette", Call([arch] { ShowLabelPrinter(arch(), 1, 1, 1, 0, 0, 0); }));
     add(Modules, "moduli", "Moduli", Call([arch] { ShowModulePrinter(arch(), 1, 1); }));
-    add(Email, "email", "Email", Call([arch] { EmailSearchedRecords(arch(), 0); })).guard = CommandGuard::ItemVisible;
+    add(Email, "email", "Email", Call([arch] { EmailSearchedRecords(arch()); })).guard = CommandGuard::ItemVisible;
     add(Letters, "lettere", articles ? "Schede/Documenti" : "Lettere/Documenti",
         Call([arch] { ShowLetterModelList(arch(), 1, 1, 1, 0, 0, 0); }));
     Logged(add(Parameters, "parametri", "Parametri",

@@ -2,6 +2,7 @@
 
 #include "archive/masterdata_hooks.h"
 #include "core/startup_forms.h"
+#include "masterdata/archive_search.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
@@ -18,6 +19,7 @@ void InstallMasterDataServices()
     MasterDataServices().ShowCategoryEditor = ShowCategoryEditor;
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
     MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;
+    MasterDataServices().SearchArchiveElements = SearchArchiveElements;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

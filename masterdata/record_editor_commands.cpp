@@ -668,7 +668,8 @@ void ComposeEditorEmail()
         return;
     const QString to = IsEditorField(s.archive->DAT.iNcEmail) ? GetFieldValue(s.archive->DAT.iNcEmail) : QString();
     WrapEditorCall([&] {
-        ComposeEmail(to, QString(), QString(), s.archive, s.element, {}, 0, CompanyHeaderLines[0], QString());
+        ComposeEmail(to, QString(), QString(), QString(), CompanyHeaderLines[0], QString(), QString(), false, false, false,
+                     s.element, s.archive);
     });
 }
 

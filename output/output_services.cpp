@@ -2,6 +2,7 @@
 
 #include "core/output_hooks.h"
 #include "core/startup_forms.h"
+#include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/output_forms.h"
 
@@ -10,6 +11,7 @@ namespace zel {
 void InstallOutputServices()
 {
     OutputServices().ShowGridPrintDialog = &ShowGridPrintRequest;
+    OutputServices().ComposeEmailWithBody = ComposeEmailWithBody;
     RegisterStartupForm(110, QStringLiteral("TEditorMainForm"), CreateLetterEditor);
 }
 

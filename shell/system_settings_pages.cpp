@@ -371,7 +371,8 @@ void TFormDatSys::buildMorePages()
         layout->addWidget(GroupEInvoiceParameters);
         ButtonMailAccount = new QPushButton(QStringLiteral("Configura parametri account Mail normale (non pec)"));
         connect(ButtonMailAccount, &QPushButton::clicked, this, [] {
-            ComposeEmail(QString(), QString(), QString(), nullptr, nullptr, QStringList(), 1, QString(), QString());
+            ComposeEmail(QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, false, true,
+                         nullptr, nullptr);
         });
         layout->addWidget(ButtonMailAccount, 0, Qt::AlignLeft);
         layout->addStretch();

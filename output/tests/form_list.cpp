@@ -1,5 +1,6 @@
 // The forms of the output services for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "output/email_form.h"
 #include "output/field_option_choosers.h"
 #include "output/grid_export_dialog.h"
 #include "output/grid_print_dialog.h"
@@ -46,6 +47,11 @@ const test::FormListing outputForms{
     {QStringLiteral("TFormScAllineam"), [] {
          auto* form = new TFormScAllineam;
          form->Prepare(21, 1, false);
+         return form;
+     }},
+    {QStringLiteral("TFormEmail"), [] {
+         auto* form = new TFormEmail;
+         form->UpdateEmailModeControls();
          return form;
      }},
 };

@@ -6,10 +6,12 @@
 #include "core/shell_hooks.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
+#include "masterdata/archive_search.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/table_row_picker.h"
+#include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
@@ -50,6 +52,8 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"GetCategoryKindCaption", Holds(MasterDataServices().GetCategoryKindCaption, &GetCategoryKindCaptionInto)},
         {"SortStringGridDialog", Holds(MasterDataServices().SortStringGridDialog, &SortStringGridDialog)},
         {"ShowTableRowPicker", Holds(MasterDataServices().ShowTableRowPicker, &ShowTableRowPicker)},
+        {"SearchArchiveElements", Holds(MasterDataServices().SearchArchiveElements, &SearchArchiveElements)},
+        {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
         {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},

@@ -1,0 +1,618 @@
+#include "output/email_sending.h"
+
+#include "archive/personalisation.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_scrambler.h"
+#include "core/text_utils.h"
+#include "core/wait_window.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace zel {
+
+namespace {
+
+// Lines of zeultima.dat: the send mode stands apart, then the nine SMTP fields, the MAPI variant.
+struct AccountLines {
+    int sendMode;
+    int firstText;     // host, user, password, address, name
+    int firstInteger;  // version, mode, TLS use, port
+    int mapiVariant;
+};
+constexpr AccountLines kAccountLines[2] = {{357, 581, 586, 636}, {623, 624, 629, 637}};
+
+MailProgramRunner& installedRunner()
+{
+    static MailProgramRunner runner;
+    return runner;
+}
+
+StateResetRegistration resetRunner([] { installedRunner() = nullptr; });
+
+int runMailProgram(const QString& program, const QStringList& arguments)
+{
+    if (installedRunner())
+        return installedRunner()(program, arguments);
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return -1;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForStarted())
+        return -1;
+    // Some mail programs keep the tool until their window closes: after a while it counts as
+    // handed over.
+    if (!process.waitForFinished(20000))
+        return 0;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 2;
+}
+
+QString cleanHistoryField(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 32)
+            continue;
+        result += c == QLatin1Char('|') ? QLatin1Char(' ') : c;
+    }
+    return result;
+}
+
+// Percent-encodes the characters that would end or corrupt a mailto value.
+QString mailtoValue(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '%': result += QLatin1String("%25"); break;
+        case '&': result += QLatin1String("%26"); break;
+        case '?': result += QLatin1String("%3F"); break;
+        case '#': result += QLatin1String("%23"); break;
+        default: result += c;
+        }
+    }
+    return result;
+}
+
+QStringList nonBlankLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A header text: plain ASCII as it is, anything else as an RFC 2047 encoded word.
+QByteArray headerText(const QString& text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() > 126 || c.unicode() < 32)
+            ascii = false;
+    if (ascii)
+        return text.toLatin1();
+    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+QStringList recipientAddresses(const QString& field)
+{
+    QStringList result;
+    QString text = field;
+    text.replace(QLatin1Char(';'), QLatin1Char(','));
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString address = ExtractMailUser(part);
+        if (!address.isEmpty())
+            result << address;
+    }
+    return result;
+}
+
+struct CurlList {
+    curl_slist* list = nullptr;
+    void add(const QByteArray& text) { list = curl_slist_append(list, text.constData()); }
+    ~CurlList() { curl_slist_free_all(list); }
+};
+
+// What the exchange with the server has reached, seen in the commands libcurl sends.
+struct SmtpProgress {
+    const std::function<void(const QString&)>* progress = nullptr;
+    bool authenticating = false;
+    bool sending = false;
+};
+
+int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* target)
+{
+    if (type != CURLINFO_HEADER_OUT)
+        return 0;
+    auto* state = static_cast<SmtpProgress*>(target);
+    const QByteArray command = QByteArray(data, qsizetype(size)).toUpper();
+    if (!state->authenticating && command.startsWith("AUTH")) {
+        state->authenticating = true;
+        (*state->progress)(QStringLiteral(" -> Autenticazione"));
+    } else if (!state->sending && command.startsWith("MAIL FROM")) {
+        state->sending = true;
+        (*state->progress)(QStringLiteral(" -> Invio del messaggio"));
+    }
+    return 0;
+}
+
+long tlsVersionOfIndex(int index)
+{
+    switch (index) {
+    case 0:  // SSL 2 and 3 are refused by current OpenSSL: the negotiated default stands in.
+    case 1:
+    case 2: return CURL_SSLVERSION_DEFAULT;
+    case 3: return long(CURL_SSLVERSION_TLSv1_0) | long(CURL_SSLVERSION_MAX_TLSv1_0);
+    case 4: return long(CURL_SSLVERSION_TLSv1_1) | long(CURL_SSLVERSION_MAX_TLSv1_1);
+    default: return long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2);
+    }
+}
+
+}  // namespace
+
+// --- Accounts --------------------------------------------------------------------------------------
+
+EmailAccount LoadEmailAccount(int account)
+{
+    const AccountLines& lines = kAccountLines[account == kCertifiedMailAccount ? 1 : 0];
+    EmailAccount result;
+    result.sendMode = PersonalisationInteger(lines.sendMode);
+    result.smtpHost = PersonalisationText(lines.firstText);
+    result.userName = PersonalisationText(lines.firstText + 1);
+    result.password = PersonalisationText(lines.firstText + 2);
+    result.senderAddress = PersonalisationText(lines.firstText + 3);
+    result.senderName = PersonalisationText(lines.firstText + 4);
+    result.sslVersionIndex = PersonalisationInteger(lines.firstInteger);
+    result.sslModeIndex = PersonalisationInteger(lines.firstInteger + 1);
+    result.useTlsIndex = PersonalisationInteger(lines.firstInteger + 2);
+    result.portIndex = PersonalisationInteger(lines.firstInteger + 3);
+    result.mapiVariant = PersonalisationInteger(lines.mapiVariant);
+    return result;
+}
+
+void StoreEmailAccount(int account, const EmailAccount& values)
+{
+    const AccountLines& lines = kAccountLines[account == kCertifiedMailAccount ? 1 : 0];
+    PersonalisationInteger(lines.sendMode) = values.sendMode;
+    PersonalisationText(lines.firstText) = values.smtpHost;
+    PersonalisationText(lines.firstText + 1) = values.userName;
+    PersonalisationText(lines.firstText + 2) = values.password;
+    PersonalisationText(lines.firstText + 3) = values.senderAddress;
+    PersonalisationText(lines.firstText + 4) = values.senderName;
+    PersonalisationInteger(lines.firstInteger) = values.sslVersionIndex;
+    PersonalisationInteger(lines.firstInteger + 1) = values.sslModeIndex;
+    PersonalisationInteger(lines.firstInteger + 2) = values.useTlsIndex;
+    PersonalisationInteger(lines.firstInteger + 3) = values.portIndex;
+    PersonalisationInteger(lines.mapiVariant) = values.mapiVariant;
+}
+
+int SmtpPortOfIndex(int portIndex)
+{
+    return portIndex == 1 ? 587 : portIndex == 2 ? 25 : 465;
+}
+
+// --- Provider table --------------------------------------------------------------------------------
+
+const std::vector<SmtpProvider>& SmtpProviderTable()
+{
+    static const std::vector<SmtpProvider> table = [] {
+        const auto row = [](std::initializer_list<const char*> domains, const char* host, const char* port,
+                            const char* kind) {
+            SmtpProvider p;
+            for (const char* d : domains)
+                p.domains << QString::fromLatin1(d);
+            p.host = QString::fromLatin1(host);
+            p.port = QString::fromLatin1(port);
+            p.kind = QString::fromLatin1(kind);
+            return p;
+        };
+        return std::vector<SmtpProvider>{
+            row({"gmail.com"}, "smtp.gmail.com", "587", "TLS"),
+            row({"googlemail.com"}, "smtp.gmail.com", "587", "TLS"),
+            row({"outlook.com"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"outlook.it"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"hotmail.com"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"hotmail.it"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"live.com"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"live.it"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"msn.com"}, "smtp-mail.outlook.com", "587", "TLS"),
+            row({"icloud.com"}, "smtp.mail.me.com", "587", "TLS"),
+            row({"me.com"}, "smtp.mail.me.com", "587", "TLS"),
+            row({"gmx.com"}, "mail.gmx.com", "587", "TLS"),
+            row({"gmx.it"}, "mail.gmx.com", "587", "TLS"),
+            row({"mail.com"}, "smtp.mail.com", "587", "TLS"),
+            row({"libero.it"}, "smtp.libero.it", "465", "SSL"),
+            row({"virgilio.it"}, "out.virgilio.it", "465", "SSL"),
+            row({"tim.it"}, "out.virgilio.it", "465", "SSL"),
+            row({"alice.it"}, "out.alice.it", "465", "SSL"),
+            row({"tin.it"}, "mail.tin.it", "465", "SSL"),
+            row({"tiscali.it"}, "smtp.tiscali.it", "465", "SSL"),
+            row({"fastwebnet.it"}, "smtp.fastwebnet.it", "465", "SSL"),
+            row({"yahoo.com"}, "smtp.mail.yahoo.com", "465", "SSL"),
+            row({"yahoo.it"}, "smtp.mail.yahoo.com", "465", "SSL"),
+            row({"aruba.it"}, "smtps.aruba.it", "465", "SSL"),
+            row({"email.it"}, "smtp.email.it", "465", "SSL"),
+            row({"inwind.it"}, "smtp.inwind.it", "465", "SSL"),
+            row({"pec.it", "arubapec.it", "pec.aruba.it", "cert.aruba.it"}, "smtps.pec.aruba.it", "465", "SSL"),
+            row({"aol.com"}, "smtp.aol.com", "587", "SSL"),
+            row({"zoho.com"}, "smtp.zoho.com", "587", "SSL"),
+            row({"teletu.it"}, "smtp.teletu.it", "25", "TLS"),
+            row({"vodafone.it"}, "smtp.vodafone.it", "25", "TLS"),
+        };
+    }();
+    return table;
+}
+
+QStringList SmtpProviderComboDomains()
+{
+    QStringList domains;
+    for (const SmtpProvider& p : SmtpProviderTable())
+        if (p.domains.size() == 1)
+            domains << p.domains.first();
+    domains.sort(Qt::CaseInsensitive);
+    return domains;
+}
+
+QStringList SmtpHostPresets()
+{
+    return {QStringLiteral("smtp.gmail.com"), QStringLiteral("smtp-mail.outlook.com"),
+            QStringLiteral("smtp.libero.it"), QStringLiteral("smtps.aruba.it"), QStringLiteral("smtps.pec.aruba.it")};
+}
+
+QString ExtractMailDomain(const QString& address)
+{
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        return QString();
+    QString domain = address.mid(at + 1, 999);
+    if (domain.endsWith(QLatin1Char('>')))
+        domain.chop(1);
+    return domain;
+}
+
+QString ExtractMailUser(const QString& address)
+{
+    QString text = address.trimmed();
+    const qsizetype open = text.indexOf(QLatin1Char('<'));
+    if (open < 0)
+        return text;
+    text = text.mid(open + 1);
+    const qsizetype close = text.indexOf(QLatin1Char('>'));
+    return close < 0 ? text : text.left(close);
+}
+
+QString SenderNameFromAddress(const QString& address)
+{
+    QString name = LowerCaseText(TrimControlChars(address).trimmed());
+    const qsizetype at = name.indexOf(QLatin1Char('@'));
+    if (at >= 0)
+        name.truncate(at);
+    name.replace(QLatin1Char('.'), QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char(' '));
+    return CapitaliseWords(KeepLettersAndBlanks(name)).trimmed();
+}
+
+int FillSmtpFieldsFromProvider(const QString& chosenDomain, const QString& senderAddress,
+                               SmtpAccountFields& fields)
+{
+    const QString domain = IsBlank(chosenDomain) ? ExtractMailDomain(senderAddress) : chosenDomain;
+    int kind = kSmtpKindSsl;
+    bool found = false;
+    for (const SmtpProvider& p : SmtpProviderTable()) {
+        for (const QString& d : p.domains) {
+            if (d.compare(domain, Qt::CaseInsensitive) != 0)
+                continue;
+            fields.host = p.host;
+            fields.portIndex = p.port == QLatin1String("587") ? 1 : p.port == QLatin1String("25") ? 2 : 0;
+            kind = p.kind == QLatin1String("TLS") ? kSmtpKindTls : kSmtpKindSsl;
+            found = true;
+            break;
+        }
+        if (found)
+            break;
+    }
+    if (!found)
+        fields.host.clear();
+    fields.userName = ExtractMailUser(senderAddress);
+    return kind;
+}
+
+// --- The message -----------------------------------------------------------------------------------
+
+QString BuildMailtoLink(const MailMessage& m)
+{
+    QString link = QStringLiteral("mailto:") + mailtoValue(m.to) + QStringLiteral("?subject=") + mailtoValue(m.subject);
+    if (!IsBlank(m.cc))
+        link += QStringLiteral("&CC=") + mailtoValue(m.cc);
+    if (!IsBlank(m.bcc))
+        link += QStringLiteral("&BCC=") + mailtoValue(m.bcc);
+    const QStringList lines = nonBlankLines(m.body);
+    if (!lines.isEmpty()) {
+        link += QStringLiteral("&Body=");
+        for (const QString& line : lines) {
+            QString clean = RemoveControlChars(TrimControlChars(CollapseDoubleBlanks(line)));
+            clean.replace(QLatin1Char('"'), QLatin1Char('\''));
+            link += mailtoValue(clean) + QStringLiteral("%0A");
+        }
+    }
+    if (!m.attachments.isEmpty()) {
+        link += QStringLiteral("&Attach=") + mailtoValue(m.attachments.first());
+        for (qsizetype i = 1; i < m.attachments.size(); ++i)
+            link += QStringLiteral("%0A") + mailtoValue(m.attachments[i]);
+    }
+    return link;
+}
+
+// --- Hand-off to the mail program -----------------------------------------------------------------
+
+void InstallMailProgramRunner(MailProgramRunner runner)
+{
+    installedRunner() = std::move(runner);
+}
+
+QStringList MailProgramArguments(const MailMessage& m, bool toOnly)
+{
+    QStringList arguments;
+    if (!toOnly && !IsBlank(m.cc))
+        arguments << QStringLiteral("--cc") << m.cc.trimmed();
+    if (!toOnly && !IsBlank(m.bcc))
+        arguments << QStringLiteral("--bcc") << m.bcc.trimmed();
+    if (!IsBlank(m.subject))
+        arguments << QStringLiteral("--subject") << m.subject;
+    arguments << QStringLiteral("--body") << (m.body.isEmpty() ? QStringLiteral("  ") : m.body);
+    for (const QString& file : m.attachments)
+        arguments << QStringLiteral("--attach") << file;
+    // xdg-email takes one address list; the recipients are kept apart by commas.
+    arguments << m.to.trimmed();
+    return arguments;
+}
+
+int HandOffToMailProgram(const MailMessage& m, bool toOnly)
+{
+    for (const QString& file : m.attachments)
+        if (!FileExists(file))
+            return 11;
+    const int exit = runMailProgram(QStringLiteral("xdg-email"), MailProgramArguments(m, toOnly));
+    if (exit < 0)
+        return 26;
+    return exit == 0 ? 0 : 2;
+}
+
+QString MapiErrorText(int code)
+{
+    static const char* const texts[] = {
+        nullptr,
+        "Utente interrotto",
+        "Invio Mancato",
+        "Login Fallito",
+        "Disco Pieno",
+        "Memoria insufficiente",
+        "Accesso negato",
+        nullptr,
+        "Troppe sessioni aperte",
+        "Troppi file",
+        "Troppi destinatari",
+        "Allegato non trovato",
+        "Errore nell'apertura dell'allegato",
+        "Allegato errore di scrittura",
+        "Destinatario Sconosciuto",
+        "BAD RECIPTYPE",
+        "Non vi sono messaggi",
+        "Messaggio non valido",
+        "Testo troppo grande",
+        "Sessione non valida",
+        "Tipo non supportato",
+        "Destinatario ambiguo",
+        "Messaggio in uso",
+        "Rete interrotta",
+        "Campi non validi",
+        "Destinatari non validi",
+        "MAPI non supportato",
+    };
+    if (code > 0 && code <= 26 && texts[code] != nullptr)
+        return QString::fromUtf8(texts[code]);
+    return QString::number(code);
+}
+
+void ShowMapiError(int code)
+{
+    if (code == 0)
+        return;
+    ShowErrorWithDetail(QStringLiteral("Nell'invio dell'email ["), MapiErrorText(code) + QLatin1Char(']'));
+}
+
+// --- SMTP ------------------------------------------------------------------------------------------
+
+SmtpSettings SmtpSettingsOfAccount(const EmailAccount& account)
+{
+    SmtpSettings s;
+    s.host = account.smtpHost.trimmed();
+    s.port = SmtpPortOfIndex(account.portIndex);
+    // A host typed as "name:port" reaches a server on a port outside the three of the list.
+    const qsizetype colon = s.host.lastIndexOf(QLatin1Char(':'));
+    bool numeric = false;
+    const int typedPort = colon > 0 ? s.host.mid(colon + 1).toInt(&numeric) : 0;
+    if (numeric && typedPort > 0 && typedPort < 65536) {
+        s.port = typedPort;
+        s.host.truncate(colon);
+    }
+    s.useTlsIndex = account.useTlsIndex;
+    s.sslVersionIndex = account.sslVersionIndex;
+    s.libraryTlsDefaults = account.portIndex == 1;
+    s.userName = account.userName;
+    s.password = ScrambleText(account.password);
+    s.senderAddress = account.senderAddress.trimmed();
+    s.senderName = account.senderName;
+    return s;
+}
+
+SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& message,
+                            const std::function<void(const QString&)>& progress)
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    SmtpOutcome outcome;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(initialised ? curl_easy_init() : nullptr,
+                                                            curl_easy_cleanup);
+    if (!curl) {
+        outcome.error = QStringLiteral("libcurl non disponibile");
+        return outcome;
+    }
+    CURL* c = curl.get();
+    const bool implicitTls = settings.useTlsIndex == kUseImplicitTls;
+    const QByteArray url = (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+                           settings.host.toUtf8() + ':' + QByteArray::number(settings.port);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    switch (settings.useTlsIndex) {
+    case kUseExplicitTls: curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY)); break;
+    case kUseRequireTls:
+    case kUseImplicitTls: curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)); break;
+    default: curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE)); break;
+    }
+    if (!settings.libraryTlsDefaults)
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, tlsVersionOfIndex(settings.sslVersionIndex));
+    const QByteArray user = settings.userName.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    if (!settings.userName.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
+    const QByteArray from = '<' + settings.senderAddress.toUtf8() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    CurlList recipients;
+    for (const QString* field : {&message.to, &message.cc, &message.bcc})
+        for (const QString& address : recipientAddresses(*field))
+            recipients.add('<' + address.toUtf8() + '>');
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.list);
+
+    // The headers: the Bcc addresses go only into the envelope.
+    CurlList headers;
+    const QByteArray fromHeader = IsBlank(settings.senderName)
+                                      ? settings.senderAddress.toUtf8()
+                                      : headerText(settings.senderName) + " <" + settings.senderAddress.toUtf8() + '>';
+    headers.add("From: " + fromHeader);
+    headers.add("Reply-To: " + settings.senderAddress.toUtf8());
+    headers.add("To: " + message.to.trimmed().toUtf8());
+    if (!message.cc.trimmed().isEmpty())
+        headers.add("Cc: " + message.cc.trimmed().toUtf8());
+    headers.add("Subject: " + headerText(message.subject));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
+
+    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(c), curl_mime_free);
+    const QByteArray text = message.body.toLatin1();
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_data(part, text.constData(), size_t(text.size()));
+    curl_mime_type(part, "text/plain; charset=iso-8859-1");
+    curl_mime_encoder(part, "quoted-printable");
+    for (const QString& line : message.attachments) {
+        if (IsBlank(line))
+            continue;
+        const QString path = FindExistingPath(line.trimmed());
+        if (!QFileInfo(path).isFile())
+            continue;
+        curl_mimepart* file = curl_mime_addpart(mime.get());
+        if (curl_mime_filedata(file, QFile::encodeName(path).constData()) != CURLE_OK)
+            continue;
+        curl_mime_encoder(file, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    SmtpProgress state;
+    const std::function<void(const QString&)> none = [](const QString&) {};
+    state.progress = progress ? &progress : &none;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchCommands);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &state);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 300L);
+
+    (*state.progress)(QStringLiteral(" -> Connessione"));
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_OK) {
+        outcome.stage = SmtpStage::Sent;
+        return outcome;
+    }
+    outcome.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    // Everything before the first envelope command is the connection, the TLS or the login.
+    outcome.stage = state.sending ? SmtpStage::Sending : SmtpStage::ConnectionOrLogin;
+    return outcome;
+}
+
+bool SendEmailBySmtp(const SmtpSettings& settings, const MailMessage& message)
+{
+    const QString status = QStringLiteral("Invio Mail a: ") + message.to;
+    ShowWaitMessage(status);
+    SmtpOutcome outcome;
+    {
+        struct HideWait {
+            ~HideWait() { HideWaitWindow(); }
+        } hide;
+        outcome = SendSmtpMessage(settings, message, [&](const QString& step) { SetWaitText(status + step); });
+    }
+    switch (outcome.stage) {
+    case SmtpStage::Sent:
+        ShowPlainBox(QStringLiteral("Messaggio inviato con successo!"), DomandPicture::Information);
+        break;
+    case SmtpStage::ConnectionOrLogin:
+        ShowPlainBox(QStringLiteral("Errore di connessione o autenticazione: ") + outcome.error, DomandPicture::Warning);
+        break;
+    case SmtpStage::Sending:
+        ShowPlainBox(QStringLiteral("Errore durante l'invio del messaggio: ") + outcome.error, DomandPicture::Warning);
+        break;
+    }
+    return outcome.sent();
+}
+
+// --- History ---------------------------------------------------------------------------------------
+
+QString GetEmailHistoryFileName(bool certified, int year)
+{
+    return BuildFilePath(GetArchiveRootFolder(), (certified ? QStringLiteral("InvioPec_") : QStringLiteral("InvioMail_")) +
+                                                     QString::number(year) + QStringLiteral(".dat"));
+}
+
+QString GetEmailHistoryHeader()
+{
+    return QStringLiteral("Data|A|Oggetto|Allegato|Testo|Cc|Ccn|Tp Invio|");
+}
+
+QString EmailModeTag(int sendMode)
+{
+    switch (sendMode) {
+    case kSendByShell: return QStringLiteral("Shel");
+    case kSendByMapi: return QStringLiteral("MAPI");
+    case kSendBySmtp: return QStringLiteral("SMTP");
+    default: return QStringLiteral("Mail");
+    }
+}
+
+QString BuildEmailHistoryLine(const MailMessage& m, int sendMode)
+{
+    QString line = QStringLiteral("|");
+    for (const QString& field : {m.to, m.subject, m.attachments.join(QLatin1Char('\n')), m.body, m.cc, m.bcc,
+                                 EmailModeTag(sendMode)})
+        line += cleanHistoryField(field) + QLatin1Char('|');
+    return line;
+}
+
+void AppendEmailHistory(bool certified, int year, const MailMessage& message, int sendMode)
+{
+    AppendLineToTextFile(BuildEmailHistoryLine(message, sendMode), GetEmailHistoryFileName(certified, year), true);
+}
+
+}  // namespace zel

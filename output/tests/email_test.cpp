@@ -1,0 +1,463 @@
+#include "output/email_form.h"
+#include "output/email_sending.h"
+#include "output/tests/fake_smtp_server.h"
+
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "archive/workspace.h"
+#include "core/file_io.h"
+#include "core/modal_forms.h"
+#include "core/shell_open.h"
+#include "core/text_scrambler.h"
+#include "printing/email_texts.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+using namespace test;
+
+using EmailTest = ProgramFolderTest;
+
+TEST_F(EmailTest, MailtoLinkKeepsThePlainTextsAndEncodesWhatWouldCutIt)
+{
+    MailMessage m;
+    m.to = QStringLiteral("T");
+    m.cc = QStringLiteral("C");
+    m.bcc = QStringLiteral("  ");
+    m.subject = QStringLiteral("S");
+    m.body = QStringLiteral("L1\nL2\n");
+    m.attachments = {QStringLiteral("P")};
+    EXPECT_EQ(BuildMailtoLink(m), QStringLiteral("mailto:T?subject=S&CC=C&Body=L1%0AL2%0A&Attach=P"));
+
+    m.body = QStringLiteral("Dite \"si\"   grazie\n");
+    m.attachments = {QStringLiteral("/a/P1"), QStringLiteral("/a/P2")};
+    EXPECT_EQ(BuildMailtoLink(m),
+              QStringLiteral("mailto:T?subject=S&CC=C&Body=Dite 'si' grazie%0A&Attach=/a/P1%0A/a/P2"));
+
+    m.subject = QStringLiteral("Prezzi & sconti 10% #1?");
+    m.body.clear();
+    m.attachments.clear();
+    EXPECT_EQ(BuildMailtoLink(m), QStringLiteral("mailto:T?subject=Prezzi %26 sconti 10%25 %231%3F&CC=C"));
+}
+
+TEST_F(EmailTest, HistoryLineRunsMultiLineFieldsTogetherAndFillsTheViewerColumns)
+{
+    MailMessage m;
+    m.to = QStringLiteral("a@b.it");
+    m.subject = QStringLiteral("Ordine|1");
+    m.attachments = {QStringLiteral("/x/one.pdf"), QStringLiteral("/x/two.pdf")};
+    m.body = QStringLiteral("Riga 1\r\nRiga 2");
+    m.bcc = QStringLiteral("z@b.it");
+    const QString line = BuildEmailHistoryLine(m, kSendBySmtp);
+    EXPECT_EQ(line, QStringLiteral("|a@b.it|Ordine 1|/x/one.pdf/x/two.pdf|Riga 1Riga 2||z@b.it|SMTP|"));
+
+    WorkingYear = 2026;
+    AppendEmailHistory(false, 2026, m, kSendBySmtp);
+    const QString path = GetEmailHistoryFileName(false, 2026);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("InvioMail_2026.dat")));
+    EXPECT_TRUE(GetEmailHistoryFileName(true, 2026).endsWith(QStringLiteral("InvioPec_2026.dat")));
+    QFile file(FindExistingPath(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromLatin1(file.readAll()).trimmed();
+    EXPECT_TRUE(stored.endsWith(QStringLiteral(" - ") + line));
+    // The date part with " - " is the first column, then the seven fields: eight columns.
+    EXPECT_EQ(stored.split(QLatin1Char('|')).size() - 1, GetEmailHistoryHeader().split(QLatin1Char('|')).size() - 1);
+}
+
+TEST_F(EmailTest, AccountIsCompletedFromTheSenderAddressThroughTheProviderTable)
+{
+    EXPECT_EQ(SenderNameFromAddress(QStringLiteral(" UFFICIO.VENDITE-NORD2@libero.it ")),
+              QStringLiteral("Ufficio Vendite Nord"));
+
+    int domains = 0;
+    for (const SmtpProvider& p : SmtpProviderTable())
+        domains += int(p.domains.size());
+    EXPECT_EQ(SmtpProviderTable().size(), 31u);
+    EXPECT_EQ(domains, 34);
+    EXPECT_EQ(SmtpProviderComboDomains().size(), 30);
+
+    SmtpAccountFields fields;
+    fields.portIndex = 2;
+    EXPECT_EQ(FillSmtpFieldsFromProvider(QString(), QStringLiteral("Mario <Mario@GMAIL.com>"), fields), kSmtpKindTls);
+    EXPECT_EQ(fields.host, QStringLiteral("smtp.gmail.com"));
+    EXPECT_EQ(fields.portIndex, 1);
+    EXPECT_EQ(fields.userName, QStringLiteral("Mario@GMAIL.com"));
+    // The domain box wins over the address.
+    EXPECT_EQ(FillSmtpFieldsFromProvider(QStringLiteral("libero.it"), QStringLiteral("x@gmail.com"), fields),
+              kSmtpKindSsl);
+    EXPECT_EQ(fields.host, QStringLiteral("smtp.libero.it"));
+    EXPECT_EQ(fields.portIndex, 0);
+
+    // No match: host emptied, port kept, the SSL defaults.
+    TFormEmail form;
+    form.EditAddress->setText(QStringLiteral("UFFICIO.VENDITE-NORD2@nessuno.example"));
+    form.ComboHost->setEditText(QStringLiteral("old.host"));
+    form.ComboPort->setCurrentIndex(2);
+    form.ComboVersion->setCurrentIndex(5);
+    form.CompleteAccountFromAddress();
+    EXPECT_EQ(form.EditName->text(), QStringLiteral("Ufficio Vendite Nord"));
+    EXPECT_TRUE(form.ComboHost->currentText().isEmpty());
+    EXPECT_EQ(form.ComboPort->currentIndex(), 2);
+    EXPECT_EQ(form.ComboVersion->currentIndex(), 1);
+    EXPECT_EQ(form.ComboMode->currentIndex(), 1);
+    EXPECT_EQ(form.ComboUseTls->currentIndex(), kUseImplicitTls);
+}
+
+TEST_F(EmailTest, MapiErrorTextsAndTheirBox)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "Utente interrotto"}, {2, "Invio Mancato"},          {7, "7"},
+        {11, "Allegato non trovato"}, {26, "MAPI non supportato"}, {27, "27"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(MapiErrorText(code), QString::fromUtf8(text)) << code;
+    ShowMapiError(0);
+    EXPECT_TRUE(dialogs().shown().empty());
+    ShowMapiError(7);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("Nell'invio dell'email [7]")));
+}
+
+TEST_F(EmailTest, HandOffStartsTheMailToolWithAnArgumentListAndMapsItsFailures)
+{
+    QString program;
+    QStringList arguments;
+    int exit = 0;
+    InstallMailProgramRunner([&](const QString& p, const QStringList& a) {
+        program = p;
+        arguments = a;
+        return exit;
+    });
+    writeFile(QStringLiteral("doc.pdf"), "x");
+    MailMessage m;
+    m.to = QStringLiteral("a@b.it; rm -rf /");
+    m.cc = QStringLiteral("c@b.it");
+    m.bcc = QStringLiteral("d@b.it");
+    m.subject = QStringLiteral("Oggetto");
+    m.body = QStringLiteral("Testo");
+    m.attachments = {path(QStringLiteral("doc.pdf"))};
+    EXPECT_EQ(HandOffToMailProgram(m, false), 0);
+    EXPECT_EQ(program, QStringLiteral("xdg-email"));
+    EXPECT_EQ(arguments, (QStringList{"--cc", "c@b.it", "--bcc", "d@b.it", "--subject", "Oggetto", "--body", "Testo",
+                                      "--attach", path(QStringLiteral("doc.pdf")), "a@b.it; rm -rf /"}));
+    EXPECT_FALSE(HandOffToMailProgram(m, true) != 0);
+    EXPECT_FALSE(arguments.contains(QStringLiteral("--cc")));
+    EXPECT_FALSE(arguments.contains(QStringLiteral("--bcc")));
+
+    exit = 3;
+    EXPECT_EQ(HandOffToMailProgram(m, false), 2);
+    exit = -1;
+    EXPECT_EQ(HandOffToMailProgram(m, false), 26);
+    m.attachments << path(QStringLiteral("missing.pdf"));
+    EXPECT_EQ(HandOffToMailProgram(m, false), 11);
+}
+
+SmtpSettings LoopbackSettings(const FakeSmtpServer& server)
+{
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.useTlsIndex = kNoTlsSupport;
+    s.userName = QStringLiteral("utente");
+    s.password = QStringLiteral("segreta");
+    s.senderAddress = QStringLiteral("vendite@ditta.it");
+    s.senderName = QStringLiteral("Ufficio Vendite");
+    return s;
+}
+
+TEST_F(EmailTest, SmtpSendsHeadersTextAndAttachmentsWithBccOnlyInTheEnvelope)
+{
+    FakeSmtpServer server;
+    writeFile(QStringLiteral("fattura.pdf"), "%PDF-1.4 contenuto");
+    MailMessage m;
+    m.to = QStringLiteral("cliente@esempio.it");
+    m.cc = QStringLiteral("copia@esempio.it");
+    m.bcc = QStringLiteral("nascosta@esempio.it,altra@esempio.it,");
+    m.subject = QStringLiteral("Invio Fattura");
+    m.body = QStringLiteral("Gentile Cliente,\nè allegata la fattura.");
+    m.attachments = {path(QStringLiteral("fattura.pdf")), path(QStringLiteral("mancante.pdf"))};
+    QStringList steps;
+    const SmtpOutcome outcome =
+        SendSmtpMessage(LoopbackSettings(server), m, [&](const QString& step) { steps << step; });
+    ASSERT_TRUE(outcome.sent()) << outcome.error.toStdString();
+    EXPECT_EQ(steps, (QStringList{" -> Connessione", " -> Autenticazione", " -> Invio del messaggio"}));
+    EXPECT_EQ(server.recipients(), (QList<QByteArray>{"<cliente@esempio.it>", "<copia@esempio.it>",
+                                                      "<nascosta@esempio.it>", "<altra@esempio.it>"}));
+    const QByteArray data = server.data();
+    EXPECT_TRUE(data.contains("From: Ufficio Vendite <vendite@ditta.it>\r\n"));
+    EXPECT_TRUE(data.contains("Reply-To: vendite@ditta.it\r\n"));
+    EXPECT_TRUE(data.contains("To: cliente@esempio.it\r\n"));
+    EXPECT_TRUE(data.contains("Cc: copia@esempio.it\r\n"));
+    EXPECT_TRUE(data.contains("Subject: Invio Fattura\r\n"));
+    EXPECT_FALSE(data.contains("nascosta"));
+    EXPECT_TRUE(data.contains("Content-Type: text/plain; charset=iso-8859-1"));
+    EXPECT_TRUE(data.contains("=E8 allegata"));  // Latin-1, quoted-printable
+    EXPECT_TRUE(data.contains("filename=\"fattura.pdf\""));
+    EXPECT_TRUE(data.contains(QByteArray("%PDF-1.4 contenuto").toBase64()));
+    EXPECT_FALSE(data.contains("mancante"));
+}
+
+TEST_F(EmailTest, SmtpFailuresGoToTheirPlainBoxesAndCountAsNotSent)
+{
+    FakeSmtpServer server;
+    MailMessage m;
+    m.to = QStringLiteral("cliente@esempio.it");
+    m.subject = QStringLiteral("Prova");
+
+    server.refuseLogin = true;
+    EXPECT_FALSE(SendEmailBySmtp(LoopbackSettings(server), m));
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore di connessione o autenticazione: ")));
+    EXPECT_EQ(dialogs().last().request.picture, DomandPicture::Warning);
+
+    server.refuseLogin = false;
+    server.rejectMessage = true;
+    EXPECT_FALSE(SendEmailBySmtp(LoopbackSettings(server), m));
+    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore durante l'invio del messaggio: ")));
+
+    server.rejectMessage = false;
+    EXPECT_TRUE(SendEmailBySmtp(LoopbackSettings(server), m));
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
+    EXPECT_EQ(dialogs().last().request.picture, DomandPicture::Information);
+    EXPECT_TRUE(GetErrorListFileName().isEmpty() || !QFile::exists(GetErrorListFileName()));
+}
+
+// The stored account with SMTP towards the fake server; the port goes through the form's index.
+void StoreLoopbackAccount(int account)
+{
+    EmailAccount a;
+    a.sendMode = kSendBySmtp;
+    a.smtpHost = QStringLiteral("127.0.0.1");
+    a.password = ScrambleText(QStringLiteral("segreta"));
+    a.senderAddress = QStringLiteral("vendite@ditta.it");
+    a.useTlsIndex = kNoTlsSupport;
+    StoreEmailAccount(account, a);
+}
+
+TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
+{
+    StoreLoopbackAccount(kCertifiedMailAccount);
+    EXPECT_EQ(LoadEmailAccount(kCertifiedMailAccount).smtpHost, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(LoadEmailAccount(kMailAccount).smtpHost.isEmpty());
+    FakeSmtpServer server;
+    server.rejectMessage = true;
+    WorkingYear = 2026;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = static_cast<TFormEmail&>(dialog);
+        EXPECT_TRUE(form.SendModes[kSendBySmtp]->isChecked());
+        EXPECT_EQ(form.EditPassword->text(), QStringLiteral("segreta"));
+        // The port field holds an index; the test server's free port is typed into the host.
+        form.ComboHost->setEditText(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
+        QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
+                             QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
+    EXPECT_TRUE(LastMailResult);
+    EXPECT_FALSE(LastMailSent);
+    EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore")));
+    EXPECT_TRUE(QFile::exists(FindExistingPath(GetEmailHistoryFileName(true, 2026))));
+
+    server.rejectMessage = false;
+    EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
+                             QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
+    EXPECT_TRUE(LastMailSent);
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
+
+    // Chiudi: false, no history line.
+    InstallModalFormRunner([](QDialog& dialog) {
+        static_cast<TFormEmail&>(dialog).ButtonClose->click();
+        return dialog.result();
+    });
+    EXPECT_FALSE(ComposeEmailWithBody(QStringLiteral("a@b.it"), QStringLiteral("x")));
+    EXPECT_FALSE(LastMailResult);
+    EXPECT_FALSE(LastMailSent);
+}
+
+TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
+{
+    EmailAccount a;
+    a.sendMode = kSendByShell;
+    StoreEmailAccount(kMailAccount, a);
+    QUrl opened;
+    InstallShellOpenHandler([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    WorkingYear = 2026;
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = static_cast<TFormEmail&>(dialog);
+        form.EditTo->clear();
+        QTest::keyClicks(form.EditTo, QStringLiteral("mario@esempio.it"));
+        form.SendClick();
+        return dialog.result();
+    });
+    EXPECT_TRUE(ComposeEmail(QString(), QString(), QString(), QStringLiteral("A & B"), QStringLiteral("Riga"),
+                             QStringLiteral("/tmp/a.pdf|/tmp/b.pdf"), QString(), true, false, false, nullptr, nullptr));
+    EXPECT_EQ(opened.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(QString::fromUtf8(opened.toEncoded()),
+              QStringLiteral("mailto:mario@esempio.it?subject=A%20%26%20B&Body=Riga%0A&Attach=/tmp/a.pdf%0A/tmp/b.pdf"));
+    EXPECT_TRUE(LastMailSent);
+    const QString history = FindExistingPath(GetEmailHistoryFileName(false, 2026));
+    QFile file(history);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("|Shel|"));
+    file.close();
+    QFile::remove(history);
+
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = static_cast<TFormEmail&>(dialog);
+        EXPECT_TRUE(form.ButtonSkip->isVisible() || !form.isVisible());
+        form.SkipClick();
+        return dialog.result();
+    });
+    EXPECT_TRUE(ComposeEmail(QStringLiteral("x@y.it"), QString(), QString(), QString(), QString(), QString(), QString(),
+                             true, false, false, nullptr, nullptr));
+    EXPECT_FALSE(LastMailSent);
+    EXPECT_FALSE(QFile::exists(FindExistingPath(GetEmailHistoryFileName(false, 2026))));
+}
+
+TEST_F(EmailTest, ParametersOnlyShowsTheAccountPageAndSavingClosesTheForm)
+{
+    bool closed = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = static_cast<TFormEmail&>(dialog);
+        EXPECT_EQ(form.Pages->currentWidget(), form.PageParameters);
+        EXPECT_FALSE(form.Pages->isTabVisible(form.Pages->indexOf(form.PageMail)));
+        EXPECT_TRUE(form.ButtonSend->isHidden());
+        EXPECT_TRUE(form.ButtonPaste->isHidden());
+        EXPECT_TRUE(form.ButtonSaveTexts->isHidden());
+        EXPECT_TRUE(form.CheckAllowChanges->isChecked());
+        form.SendModes[kSendBySmtp]->click();
+        form.EditAddress->setText(QStringLiteral("info@gmail.com"));
+        form.EditPassword->setText(QStringLiteral("pw"));
+        form.ButtonComplete->click();
+        form.ButtonSaveParameters->click();
+        closed = dialog.result() == QDialog::Rejected;
+        return dialog.result();
+    });
+    EXPECT_FALSE(ComposeEmail(QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, false,
+                              true, nullptr, nullptr));
+    EXPECT_TRUE(closed);
+    const EmailAccount a = LoadEmailAccount(kMailAccount);
+    EXPECT_EQ(a.sendMode, kSendBySmtp);
+    EXPECT_EQ(a.smtpHost, QStringLiteral("smtp.gmail.com"));
+    EXPECT_EQ(a.portIndex, 1);
+    EXPECT_EQ(a.password, ScrambleText(QStringLiteral("pw")));
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("I parametri sono stati salvati"));
+    // The file keeps it: a fresh load gives it back.
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(LoadEmailAccount(kMailAccount).smtpHost.isEmpty());
+    LoadPersonalisationFile();
+    EXPECT_EQ(LoadEmailAccount(kMailAccount).smtpHost, QStringLiteral("smtp.gmail.com"));
+}
+
+struct SearchedMailing {
+    ArchiveDescriptor archive = MakeTestArchive({{"Nome", 20}, {"Email", 30}});
+    SearchedMailing(std::initializer_list<std::pair<const char*, const char*>> records)
+    {
+        archive->DAT.CorrCampiDef3[1] = 1;
+        archive->DAT.iNcEmail = 2;
+        int code = 1;
+        for (const auto& [name, mail] : records) {
+            ELEM* e = AppendTestElement(*archive, code++,
+                                        MakeTestRecord(*archive, {{1, QString::fromUtf8(name)}, {2, QString::fromUtf8(mail)}}));
+            e->ValidoSel = true;
+        }
+        MasterDataServices().SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool,
+                                                        bool) { return true; };
+    }
+};
+
+TEST_F(EmailTest, SearchedRecordsGoToToWhenOneAndToBccWhenMore)
+{
+    SalvaDatiEmail(GetMassMailTextsFile(), QStringLiteral("Novità"), QStringLiteral("capo@ditta.it"), QString(),
+                   QString(), false, false, QStringLiteral("Buongiorno"));
+    struct Seen {
+        QString to, cc, bcc, subject, body;
+    } seen;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = static_cast<TFormEmail&>(dialog);
+        seen = {form.EditTo->text(), form.EditCc->text(), form.EditBcc->text(), form.EditSubject->text(),
+                form.EditBody->toPlainText()};
+        return int(QDialog::Rejected);
+    });
+    {
+        SearchedMailing one({{"Alfa", "alfa@x.it"}});
+        EXPECT_FALSE(EmailSearchedRecords(one.archive.get()));
+        EXPECT_EQ(seen.to, QStringLiteral("alfa@x.it,"));
+        EXPECT_TRUE(seen.bcc.isEmpty());
+        EXPECT_EQ(seen.cc, QStringLiteral("capo@ditta.it"));  // whatever its flag
+        EXPECT_EQ(seen.subject, QStringLiteral("Novità"));
+        EXPECT_EQ(seen.body.trimmed(), QStringLiteral("Buongiorno"));
+    }
+    {
+        SearchedMailing two({{"Alfa", "alfa@x.it"}, {"Beta", "beta@x.it"}});
+        EXPECT_FALSE(EmailSearchedRecords(two.archive.get()));
+        EXPECT_TRUE(seen.to.isEmpty());
+        EXPECT_EQ(seen.bcc, QStringLiteral("alfa@x.it,beta@x.it,"));
+    }
+    {
+        SearchedMailing none({{"Alfa", ""}, {"Beta", ""}, {"Gamma", ""}});
+        EXPECT_EQ(CollectSearchedAddresses(none.archive.get()).withoutAddress, QStringLiteral("Alfa -Beta -Gamma"));
+        dialogs().Clear();
+        EXPECT_FALSE(EmailSearchedRecords(none.archive.get()));
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Non vi sono indirizzi email fra ")));
+    }
+}
+
+TEST_F(EmailTest, TextsFileKeepsSubjectCopiesAndBody)
+{
+    const QString file = path(QStringLiteral("testi.Tem"));
+    ASSERT_TRUE(SalvaDatiEmail(file, QStringLiteral("Oggetto"), QStringLiteral("cc@x.it"), QString(),
+                               QStringLiteral("destinatario"), true, false, QStringLiteral("Riga uno\nRiga due")));
+    const QStringList lines = QString::fromLatin1(readFile(QStringLiteral("testi.Tem"))).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"Oggetto", "1", "cc@x.it", "", "", ""}));
+    EXPECT_EQ(lines[65], QString::fromLatin1(kEmailTextsMarker));
+    EXPECT_FALSE(readFile(QStringLiteral("testi.Tem")).contains("destinatario"));
+    QString subject, body;
+    LeggiDatiEmail(file, subject, body);
+    EXPECT_EQ(subject, QStringLiteral("Oggetto"));
+    EXPECT_EQ(body, QStringLiteral("Riga uno\nRiga due"));
+    EXPECT_TRUE(MailTexts.ccOn);
+    EXPECT_FALSE(MailTexts.bccOn);
+
+    LeggiDatiEmail(path(QStringLiteral("manca.dat")), subject, body);
+    EXPECT_TRUE(subject.startsWith(QStringLiteral("Invio ")));
+    EXPECT_TRUE(subject.endsWith(QStringLiteral(" in Pdf")));
+    EXPECT_TRUE(body.startsWith(QStringLiteral("Gentile Cliente,\n")));
+}
+
+TEST_F(EmailTest, AddressesAreTypedIntoTheRecipientBoxes)
+{
+    TFormEmail form;
+    form.show();
+    for (QLineEdit* edit : {form.EditTo, form.EditCc, form.EditBcc}) {
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("a.b-c@d.it,"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), QStringLiteral("a.b-c@d.it"));
+    }
+    EXPECT_EQ(form.Message().to, QStringLiteral("a.b-c@d.it"));
+    EXPECT_EQ(form.Message().bcc, QStringLiteral("a.b-c@d.it"));
+}
+
+}  // namespace
+}  // namespace zel
