@@ -82,7 +82,7 @@ QStringList attachmentLines(const QString& text)
 }  // namespace
 
 bool& LastMailResult = mailResults().result;
-bool& LastMailSent = mailResults().sent;
+bool& LastSendSucceeded = mailResults().sent;
 
 TFormEmail::TFormEmail()
 {
@@ -177,8 +177,11 @@ TFormEmail::TFormEmail()
     }
     CheckAllowChanges = new QCheckBox(QStringLiteral("Consenti la modifica dei Parametri"));
     connect(CheckAllowChanges, &QCheckBox::clicked, this, &TFormEmail::UpdateEmailModeControls);
-    modes->addWidget(CheckAllowChanges);
-    parameters->addWidget(GroupSendMode, 0, 0);
+    // Outside the groups it unlocks, so that it stays usable while they are disabled.
+    auto* modeColumn = new QVBoxLayout;
+    modeColumn->addWidget(GroupSendMode);
+    modeColumn->addWidget(CheckAllowChanges);
+    parameters->addLayout(modeColumn, 0, 0);
 
     GroupAccount = new QGroupBox(QStringLiteral(" Dati account "));
     auto* account = new QGridLayout(GroupAccount);
@@ -360,8 +363,6 @@ void TFormEmail::UpdateEmailModeControls()
     for (QWidget* w : {static_cast<QWidget*>(GroupSendMode), static_cast<QWidget*>(GroupAccount),
                        static_cast<QWidget*>(GroupSmtp), static_cast<QWidget*>(GroupMapi)})
         w->setEnabled(allow);
-    // The check box itself stays usable inside its group.
-    CheckAllowChanges->setEnabled(true);
     for (QRadioButton* r : SendModes)
         r->setEnabled(allow);
     for (QWidget* w : {static_cast<QWidget*>(ButtonSaveParameters), static_cast<QWidget*>(ButtonComplete),
@@ -624,7 +625,7 @@ bool ComposeEmail(const QString& to, const QString& cc, const QString& bcc, cons
     form.Pages->setCurrentWidget(mailPage ? form.PageMail : form.PageParameters);
     ShowFormModal(form);
     LastMailResult = form.formResult;
-    LastMailSent = form.formResult && form.sent;
+    LastSendSucceeded = form.formResult && form.sent;
     return form.formResult;
 }
 

@@ -29,7 +29,7 @@ struct RecArchivio;
 extern bool& LastMailResult;
 // Whether the last ComposeEmail really sent the message by SMTP or handed it to the mail program;
 // anything that records a message as sent reads this one.
-extern bool& LastMailSent;
+extern bool& LastSendSucceeded;
 
 class TFormEmail : public QDialog {
 public:

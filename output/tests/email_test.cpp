@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -270,14 +271,14 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
                              QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
     EXPECT_TRUE(LastMailResult);
-    EXPECT_FALSE(LastMailSent);
+    EXPECT_FALSE(LastSendSucceeded);
     EXPECT_TRUE(dialogs().last().request.text.startsWith(QStringLiteral("Errore")));
     EXPECT_TRUE(QFile::exists(FindExistingPath(GetEmailHistoryFileName(true, 2026))));
 
     server.rejectMessage = false;
     EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
                              QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
-    EXPECT_TRUE(LastMailSent);
+    EXPECT_TRUE(LastSendSucceeded);
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
 
     // Chiudi: false, no history line.
@@ -287,7 +288,7 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     });
     EXPECT_FALSE(ComposeEmailWithBody(QStringLiteral("a@b.it"), QStringLiteral("x")));
     EXPECT_FALSE(LastMailResult);
-    EXPECT_FALSE(LastMailSent);
+    EXPECT_FALSE(LastSendSucceeded);
 }
 
 TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
@@ -313,7 +314,7 @@ TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
     EXPECT_EQ(opened.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(QString::fromUtf8(opened.toEncoded()),
               QStringLiteral("mailto:mario@esempio.it?subject=A%20%26%20B&Body=Riga%0A&Attach=/tmp/a.pdf%0A/tmp/b.pdf"));
-    EXPECT_TRUE(LastMailSent);
+    EXPECT_TRUE(LastSendSucceeded);
     const QString history = FindExistingPath(GetEmailHistoryFileName(false, 2026));
     QFile file(history);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -329,7 +330,7 @@ TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
     });
     EXPECT_TRUE(ComposeEmail(QStringLiteral("x@y.it"), QString(), QString(), QString(), QString(), QString(), QString(),
                              true, false, false, nullptr, nullptr));
-    EXPECT_FALSE(LastMailSent);
+    EXPECT_FALSE(LastSendSucceeded);
     EXPECT_FALSE(QFile::exists(FindExistingPath(GetEmailHistoryFileName(false, 2026))));
 }
 
@@ -456,6 +457,14 @@ TEST_F(EmailTest, AddressesAreTypedIntoTheRecipientBoxes)
         EXPECT_EQ(edit->text(), QStringLiteral("a.b-c@d.it"));
     }
     EXPECT_EQ(form.Message().to, QStringLiteral("a.b-c@d.it"));
+    // "Consenti la modifica dei Parametri" unlocks the account: a real click reaches it while locked.
+    form.Pages->setCurrentWidget(form.PageParameters);
+    form.CheckAllowChanges->setChecked(false);
+    form.UpdateEmailModeControls();
+    EXPECT_FALSE(form.GroupSendMode->isEnabled());
+    QTest::mouseClick(form.CheckAllowChanges, Qt::LeftButton);
+    EXPECT_TRUE(form.CheckAllowChanges->isChecked());
+    EXPECT_TRUE(form.GroupSendMode->isEnabled());
     EXPECT_EQ(form.Message().bcc, QStringLiteral("a.b-c@d.it"));
 }
 
