@@ -14,6 +14,9 @@
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 #include "core/document_hooks.h"
+#include "archive/lookup_tables.h"
+#include "archive/table_window.h"
+#include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
@@ -32,6 +35,7 @@ struct ArticleLookupState {
     // The rows last warned about, so that each warning shows once per row, price, cost and VAT.
     QString lastCostWarningKey;
     QString lastLimitWarningKey;
+    int WeightFormatCode = 13;
 };
 ArticleLookupState articleLookupState;
 StateResetRegistration resetArticleLookup([] { articleLookupState = ArticleLookupState(); });
@@ -136,6 +140,7 @@ ELEM* rowArticle(ARTC* row, int codeMode)
 
 double& ArticleCodeQuantityFactor = articleLookupState.ArticleCodeQuantityFactor;
 bool& PromotionalPriceApplied = articleLookupState.PromotionalPriceApplied;
+int& WeightFormatCode = articleLookupState.WeightFormatCode;
 
 ELEM* FindArticle(const QString& text, int mode)
 {
@@ -229,6 +234,18 @@ ELEM* FindArticleByCode(const QString& code)
     return found;
 }
 
+ELEM* FindArticleByRecordNumber(int recordNumber)
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    if (!archive)
+        return nullptr;
+    for (ELEM& element : archive->Elements) {
+        if (element.CodiceInt == recordNumber)
+            return &element;
+    }
+    return nullptr;
+}
+
 ELEM* GetRowArticle(ARTC* row)
 {
     return rowArticle(row, 1);
@@ -302,6 +319,65 @@ bool IsConaiExemptionAvailable()
     return ArticleArchiveHasField(47) && IsConaiByWeight();
 }
 
+bool SupplierArchiveHasField38()
+{
+    return ArchiveHasField(SuppliersArchive.get(), 38);
+}
+
+void SetWeightDecimals()
+{
+    const RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, 48);
+    WeightFormatCode = n ? archive->DatiCampi[size_t(n)].ARRNM : 13;
+}
+
+QString LookupArticleFieldTable(const QString& code, const QString& categoryText, int role)
+{
+    const RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, role);
+    if (n == 0)
+        return QString();
+    const INF_CAMPI& field = archive->DatiCampi[size_t(n)];
+    QString table = field.NFTAB;
+    if (IsNoTableName(table))
+        return QString();
+    if (SizeColourTablesByCategory && (n == fieldOfRole(archive, 50) || n == fieldOfRole(archive, 51))) {
+        const QString category = categoryText.trimmed();
+        qsizetype digits = 0;
+        while (digits < category.size() && category[digits].isDigit())
+            ++digits;
+        if (digits > 0)
+            table += QString::number(category.left(digits).toLongLong());
+    }
+    QString result;
+    PickValueFromTable(field.NomeCampo, QString(), table, result, -1, true, true, false, code);
+    return result;
+}
+
+void EncodePriceAsLetters(QString& result, double price)
+{
+    // Ten distinct letters, one per digit 0..9.
+    static const char letters[] = "ZBCDFGHLMP";
+    result = FormatNumber(QuantityFormatCode, false, price).trimmed().remove(u'.');
+    for (QChar& c : result) {
+        if (c >= u'0' && c <= u'9')
+            c = QChar::fromLatin1(letters[c.unicode() - u'0']);
+    }
+}
+
+QString GetCostPriceListName(int choice, bool numeric)
+{
+    if (!numeric) {
+        switch (choice) {
+        case 6: return QStringLiteral("Nessuno");
+        case 7: return QStringLiteral("Costo Ultimo");
+        case 8: return QStringLiteral("Per Categorie Merceologiche");
+        default: break;
+        }
+    }
+    return choice == 0 ? QString() : QString::number(choice);
+}
+
 // --- Packages ----------------------------------------------------------------------------------------
 
 double ComputePackageCount(const QString& quantityText, const QString& perPackageText)
@@ -315,6 +391,31 @@ double ComputePackageCount(const QString& quantityText, const QString& perPackag
     if (q - 0.01 > n * p)
         n += 1;
     return n;
+}
+
+void FormatPackageCount(const QString& quantityText, const QString& perPackageText, QString& result)
+{
+    switch (DocumentParameters.PackagesMode) {
+    case 1: result = quantityText; break;
+    case 2:
+    case 4:
+        result = FormatNumber(GetPackagesDecimalsForKind(), false, ComputePackageCount(quantityText, perPackageText));
+        break;
+    default: result = QStringLiteral("1"); break;
+    }
+}
+
+void FormatQuantityFromPackages(const QString& packagesText, const QString& perPackageText,
+                                const QString& defaultText, QString& result)
+{
+    if (packagesText.trimmed().isEmpty() || perPackageText.trimmed().isEmpty()) {
+        result = defaultText;
+        return;
+    }
+    double packages = 0, perPackage = 0;
+    ParseNumber(packagesText, packages, GetPackagesDecimalsForKind());
+    ParseNumber(perPackageText, perPackage, QuantityFormatCode);
+    result = FormatNumber(QuantityFormatCode, false, packages * perPackage);
 }
 
 // --- Committed and ordered stock ----------------------------------------------------------------

@@ -28,6 +28,8 @@ bool ArticleCodeExists(const QString& text);
 // ArticleCodeQuantityFactor to its pieces per package. The hit becomes the cursor and the only
 // selected article.
 ELEM* FindArticleByCode(const QString& code);
+// The article whose internal code is the number; null when none.
+ELEM* FindArticleByRecordNumber(int recordNumber);
 
 // The row's article: the cached PArtc3, else by code, else by description prefix. The cache is
 // kept when the code changes; whoever edits the code clears it.
@@ -48,11 +50,38 @@ bool ArchiveHasField(const RecArchivio* archive, int role);
 bool ArticleArchiveHasField(int role);
 bool IsConaiByWeight();
 bool IsConaiExemptionAvailable();
+// Suppliers carry analysis categories ("Categoria A" assigned in the suppliers archive).
+bool SupplierArchiveHasField38();
+
+// The format code of weights: that of the unit weight field (48), 13 without one. Set by
+// SetWeightDecimals when a document is opened.
+extern int& WeightFormatCode;
+void SetWeightDecimals();
+
+// Lets the user pick a value from the table of the article field of a role, starting at code; the
+// chosen value, empty when the field has no table or nothing was chosen. With "Differenziare le
+// tabelle di taglie e colori in base alla categoria" the size and colour tables are per category:
+// the name gets the category's leading number.
+QString LookupArticleFieldTable(const QString& code, const QString& categoryText, int role);
+
+// The price with the quantity format, without thousands dots, each digit written as a letter (the
+// comma stays): a cost that can be printed where customers read it.
+void EncodePriceAsLetters(QString& result, double price);
+
+// The name of a price-list choice: 6 "Nessuno", 7 "Costo Ultimo", 8 "Per Categorie Merceologiche",
+// else (and always when numeric, as for discount bands) the number, empty for 0.
+QString GetCostPriceListName(int choice, bool numeric);
 
 // --- Packages ----------------------------------------------------------------------------------------
 
 // Packages for a quantity: q / p rounded (halves to even), one more when q - 0.01 is beyond them.
 double ComputePackageCount(const QString& quantityText, const QString& perPackageText);
+// The packages of a row by the kind's packages mode: 1 the quantity, 2 and 4 the computed count, any
+// other mode "1".
+void FormatPackageCount(const QString& quantityText, const QString& perPackageText, QString& result);
+// Packages × pieces per package with the quantity format; the default unless both are given.
+void FormatQuantityFromPackages(const QString& packagesText, const QString& perPackageText,
+                                const QString& defaultText, QString& result);
 // --- Committed and ordered stock ----------------------------------------------------------------
 
 // "La quantità impegnata/in arrivo" on and the committed (47) / ordered (49) field assigned.

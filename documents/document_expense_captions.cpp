@@ -1,5 +1,7 @@
 #include "documents/document_expense_captions.h"
 
+#include "core/format_codes.h"
+
 #include "archive/system_parameters.h"
 #include "core/document_hooks.h"
 #include "core/global_state.h"
@@ -20,6 +22,11 @@ DocumentExpenseCaptionSet& DocumentExpenseCaptions = documentExpenseCaptions;
 bool IsOrderWithDelivered()
 {
     return DeliveredQuantityOn && (CurrentDocumentKind == 3 || CurrentDocumentKind == 7);
+}
+
+int GetPackagesDecimalsForKind()
+{
+    return IsOrderWithDelivered() ? 17 : QuantityFormatCode;
 }
 
 }  // namespace zel

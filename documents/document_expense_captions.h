@@ -23,5 +23,8 @@ extern DocumentExpenseCaptionSet& DocumentExpenseCaptions;
 // Orders (kinds 3 and 7) keep the delivered quantity where other documents keep the number of
 // packages, when the system option of delivered quantities is on.
 bool IsOrderWithDelivered();
+// The format code of the packages column: whole delivered quantities (17) in such orders, else the
+// quantity format.
+int GetPackagesDecimalsForKind();
 
 }  // namespace zel

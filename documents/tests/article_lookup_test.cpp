@@ -9,6 +9,15 @@
 #include "printing/document_parameters.h"
 #include "documents/vat_code_lookup.h"
 #include "core/program_folders.h"
+#include "archive/table_window.h"
+#include "core/format_codes.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "documents/document_expense_captions.h"
+#include "core/grid_helpers.h"
+
+#include <QDir>
+#include <QTableWidget>
 #include "testsupport/program_folder_fixture.h"
 
 namespace zel {
@@ -190,6 +199,139 @@ TEST_F(ArticleLookupTest, PackagesAndPriceModes)
     EXPECT_EQ(GetEffectivePriceMode(2), 2);
     CurrentDocumentHeader.REC.Listino = 2;
     EXPECT_EQ(GetEffectivePriceMode(3), 3);
+}
+
+TEST_F(ArticleLookupTest, RecordNumbersWeightsAndSupplierCategories)
+{
+    EXPECT_EQ(CodeOf(FindArticleByRecordNumber(3)), 3);
+    EXPECT_EQ(FindArticleByRecordNumber(9), nullptr);
+
+    SetWeightDecimals();
+    EXPECT_EQ(WeightFormatCode, 13);
+    ArticlesArchive->DAT.CorrCampiDef3[48] = 8;
+    ArticlesArchive->DatiCampi[8].ARRNM = 15;
+    SetWeightDecimals();
+    EXPECT_EQ(WeightFormatCode, 15);
+
+    EXPECT_FALSE(SupplierArchiveHasField38());
+    SuppliersArchive = test::MakeTestArchive({{"Nome", 20}, {"Categoria A", 5}}, AFornitori7, QStringLiteral("FORNITOR"));
+    EXPECT_FALSE(SupplierArchiveHasField38());
+    SuppliersArchive->DAT.CorrCampiDef3[38] = 2;
+    EXPECT_TRUE(SupplierArchiveHasField38());
+    FreeArchiveDescriptor(SuppliersArchive);
+}
+
+TEST_F(ArticleLookupTest, PriceListNamesAndPricesInLetters)
+{
+    struct Case {
+        int choice;
+        bool numeric;
+        const char* name;
+    };
+    for (const Case& c : std::vector<Case>{{6, false, "Nessuno"}, {7, false, "Costo Ultimo"},
+                                           {8, false, "Per Categorie Merceologiche"}, {3, false, "3"},
+                                           {0, false, ""}, {6, true, "6"}, {0, true, ""}}) {
+        EXPECT_EQ(GetCostPriceListName(c.choice, c.numeric), QString::fromUtf8(c.name)) << c.choice << c.numeric;
+    }
+
+    // Every digit becomes a letter, the thousands dots go, the comma stays.
+    ThousandsSeparatorMode = 0;
+    QString letters;
+    EncodePriceAsLetters(letters, 1234567.89);
+    const QString formatted = FormatNumber(QuantityFormatCode, false, 1234567.89).trimmed();
+    ASSERT_TRUE(formatted.contains(u'.'));
+    EXPECT_EQ(letters.size(), formatted.size() - formatted.count(u'.'));
+    EXPECT_EQ(letters.count(u','), formatted.count(u','));
+    EXPECT_FALSE(letters.contains(u'.'));
+    for (QChar c : letters)
+        EXPECT_TRUE(c == u',' || (c >= u'A' && c <= u'Z')) << letters.toStdString();
+    QString all;
+    EncodePriceAsLetters(all, 1234567890);
+    const QString digits = all.left(10);
+    EXPECT_EQ(QSet<QChar>(digits.begin(), digits.end()).size(), 10) << all.toStdString();
+}
+
+TEST_F(ArticleLookupTest, PackagesOfARowByTheKindsMode)
+{
+    struct Case {
+        int mode;
+        const char* quantity;
+        const char* perPackage;
+        double packages;  // -1: the text "1"; -2: the quantity text
+    };
+    for (const Case& c : std::vector<Case>{{0, "10", "3", -1}, {1, "10", "3", -2}, {2, "10", "3", 4},
+                                           {3, "10", "3", -1}, {4, "9,005", "3", 3}}) {
+        SCOPED_TRACE(c.mode);
+        DocumentParameters.PackagesMode = c.mode;
+        QString result;
+        FormatPackageCount(QString::fromUtf8(c.quantity), QString::fromUtf8(c.perPackage), result);
+        if (c.packages == -1)
+            EXPECT_EQ(result, QStringLiteral("1"));
+        else if (c.packages == -2)
+            EXPECT_EQ(result, QString::fromUtf8(c.quantity));
+        else
+            EXPECT_EQ(result, FormatNumber(GetPackagesDecimalsForKind(), false, c.packages));
+    }
+
+    struct QuantityCase {
+        const char* packages;
+        const char* perPackage;
+        const char* result;  // null: the default
+    };
+    for (const QuantityCase& c : std::vector<QuantityCase>{{"4", "12", "48"}, {"", "12", nullptr},
+                                                           {"4", " ", nullptr}, {"2,5", "4", "10"}}) {
+        QString result;
+        FormatQuantityFromPackages(QString::fromUtf8(c.packages), QString::fromUtf8(c.perPackage),
+                                   QStringLiteral("dflt"), result);
+        double expected = 0;
+        if (c.result)
+            ParseNumber(QString::fromUtf8(c.result), expected, QuantityFormatCode);
+        EXPECT_EQ(result, c.result ? FormatNumber(QuantityFormatCode, false, expected) : QStringLiteral("dflt"))
+            << c.packages << " x " << c.perPackage;
+    }
+}
+
+TEST_F(ArticleLookupTest, FieldTablesAreShownPerCategoryForSizesAndColours)
+{
+    ArchiveRootFolder = DataFolder + QStringLiteral("Archivi/");
+    QDir().mkpath(ArchiveRootFolder);
+    writeFile(QStringLiteral("Dati/Archivi/Taglie.tab"), "S\r\nM\r\n");
+    writeFile(QStringLiteral("Dati/Archivi/Taglie12.tab"), "38\r\n40\r\n");
+    RecArchivio& a = *ArticlesArchive;
+    a.DAT.CorrCampiDef3[50] = 7;
+    a.DatiCampi[7].NFTAB = QStringLiteral("Taglie");
+
+    struct Case {
+        bool byCategory;
+        const char* category;
+        const char* firstValue;
+    };
+    for (const Case& c : std::vector<Case>{{false, "012 Scarpe", "S"}, {true, "012 Scarpe", "38"},
+                                           {true, "Scarpe", "S"}}) {
+        SCOPED_TRACE(c.category);
+        SizeColourTablesByCategory = c.byCategory;
+        QString shownFirst;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto* window = dynamic_cast<TFormTabell*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (!window)
+                return dialog.result();
+            shownFirst = GridCellText(window->StringGrid1_Vis, 1, 0);
+            window->StringGrid1_Vis->setCurrentCell(1, 0);
+            window->BitBtn1Click();
+            return dialog.result();
+        });
+        EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString::fromUtf8(c.category), 50),
+                  QString::fromUtf8(c.firstValue));
+        EXPECT_EQ(shownFirst, QString::fromUtf8(c.firstValue));
+    }
+    // No table: nothing is shown.
+    InstallModalFormRunner([](QDialog& dialog) {
+        ADD_FAILURE() << "shown";
+        return dialog.result();
+    });
+    EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString(), 3), QString());
+    EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString(), 51), QString());
 }
 
 TEST_F(ArticleLookupTest, VatCodesFromTheArticlesVatTable)
