@@ -67,19 +67,7 @@ struct ArticlesFolder {
 const std::vector<char>& ReadWholeFile(const QByteArray& path)
 {
     static std::vector<char> bytes;
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return bytes;
-    bytes.resize(size_t(::lseek(fd, 0, SEEK_END)));
-    ::lseek(fd, 0, SEEK_SET);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    ::close(fd);
+    zel::bench::ReadWholeFile(path.constData(), bytes);
     return bytes;
 }
 

@@ -12,6 +12,10 @@
 
 #include <malloc.h>
 #include <time.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace zel::bench {
 
@@ -39,6 +43,24 @@ inline void KeepFreedMemory()
         return true;
     }();
     (void)kept;
+}
+
+// The floor of reading a file: open, read(2) into the caller's buffer until the end, close.
+inline void ReadWholeFile(const char* path, std::vector<char>& bytes)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return;
+    bytes.resize(size_t(::lseek(fd, 0, SEEK_END)));
+    ::lseek(fd, 0, SEEK_SET);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
 }
 
 template <typename Operation, typename Floor>

@@ -49,23 +49,6 @@ struct ParameterFolder {
     }
 };
 
-void ReadWholeFile(const QByteArray& path, std::vector<char>& bytes)
-{
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return;
-    bytes.resize(size_t(::lseek(fd, 0, SEEK_END)));
-    ::lseek(fd, 0, SEEK_SET);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    ::close(fd);
-}
-
 void ReadDocumentParametersBesideRawRead(benchmark::State& state)
 {
     ParameterFolder folder;
@@ -75,9 +58,9 @@ void ReadDocumentParametersBesideRawRead(benchmark::State& state)
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::ReadDocumentParameterFile(folder.file)); },
         [&] {
-            ReadWholeFile(path, bytes);
+            zel::bench::ReadWholeFile(path.constData(), bytes);
             benchmark::DoNotOptimize(bytes.data());
-            ReadWholeFile(userPath, bytes);
+            zel::bench::ReadWholeFile(userPath.constData(), bytes);
             benchmark::DoNotOptimize(bytes.data());
         });
     state.counters["bytes"] = double(QFile(folder.file).size());

@@ -36,23 +36,6 @@ struct LayoutFolder {
     }
 };
 
-void ReadWholeFile(const QByteArray& path, std::vector<char>& bytes)
-{
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return;
-    bytes.resize(size_t(::lseek(fd, 0, SEEK_END)));
-    ::lseek(fd, 0, SEEK_SET);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    ::close(fd);
-}
-
 void SafeWrite(const QByteArray& path, const std::vector<char>& bytes)
 {
     const QByteArray temporary = path + ".floor.tmp";
@@ -73,7 +56,7 @@ void ReadLayoutBesideRawRead(benchmark::State& state)
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::LoadLayoutFile(folder.file)); },
         [&] {
-            ReadWholeFile(path, bytes);
+            zel::bench::ReadWholeFile(path.constData(), bytes);
             benchmark::DoNotOptimize(bytes.data());
         });
     state.counters["bytes"] = double(QFile(folder.file).size());
@@ -86,7 +69,7 @@ void WriteLayoutBesideRawWrite(benchmark::State& state)
     const QByteArray path = QFile::encodeName(folder.file);
     const QByteArray floorPath = QFile::encodeName(folder.dir.path() + QStringLiteral("/Floor.Pdp"));
     std::vector<char> bytes;
-    ReadWholeFile(path, bytes);
+    zel::bench::ReadWholeFile(path.constData(), bytes);
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::WriteLayoutFile(folder.file)); },
         [&] { SafeWrite(floorPath, bytes); });
