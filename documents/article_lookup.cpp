@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 #include "core/document_hooks.h"
@@ -21,6 +22,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
+#include "retail/retail_services.h"
 
 #include <cmath>
 #include <vector>
@@ -35,6 +37,7 @@ struct ArticleLookupState {
     // The rows last warned about, so that each warning shows once per row, price, cost and VAT.
     QString lastCostWarningKey;
     QString lastLimitWarningKey;
+    QString lastQuantityWarningCode;
     int WeightFormatCode = 13;
 };
 ArticleLookupState articleLookupState;
@@ -589,6 +592,26 @@ void CheckRowPriceAgainstCost(const QString& label, const QString& priceText, co
     }
 }
 
+void WarnQuantityNotAvailable(const QString& code)
+{
+    if (IsProductionModuleOn() || !DocumentParameters.StockCheckWarning
+        || code == articleLookupState.lastQuantityWarningCode)
+        return;
+    articleLookupState.lastQuantityWarningCode = code;
+    bool showAgain = true;
+    ShowWarningWithOption((CommittedIncomingQuantitiesOn ? QStringLiteral("Quantità NON disponibile (")
+                                                         : QStringLiteral("Quantità NON in magazzino ("))
+                              + code + u')',
+                          showAgain);
+    if (showAgain)
+        return;
+    // Only this setting changes: the rest of the file is kept as it is stored.
+    const QString path = GetDocumentParamsFileName(CurrentDocumentKind);
+    ReadDocumentParameterFile(path);
+    DocumentParameters.StockCheckWarning = false;
+    WriteDocumentParameterFile(path);
+}
+
 void WarnDeferredInvoiceUnload()
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -601,6 +624,11 @@ void WarnDeferredInvoiceUnload()
         WarnOnDeferredInvoicePosting = false;
         SaveSystemParameters();
     }
+}
+
+bool IsOrderInProductionMode()
+{
+    return IsProductionModuleOn() && PrintedMeansInProduction && CurrentDocumentKind == 3;
 }
 
 int GetEffectivePriceMode(int mode)

@@ -117,8 +117,15 @@ void CheckRowPriceAgainstCost(const QString& label, const QString& priceText, co
                               QString& markUpText, bool warn, const QString& maximumDiscountText,
                               const QString& minimumPriceText, const QString& rowDiscountText,
                               const QString& vatCodeText);
+// A row's article would go below zero: warned once per code while the production module is off and
+// the kind asks for it; ticking "do not show again" switches the kind's setting off in its file.
+void WarnQuantityNotAvailable(const QString& code);
 // Deferred invoices (subtypes 2 and 10) being posted.
 void WarnDeferredInvoiceUnload();
+
+// A customer order whose printed mark means "in production" (production module on and the
+// production run's setting on): printing it leaves its output flags as they are.
+bool IsOrderInProductionMode();
 
 // Price mode 3 becomes 1 when the header's price list is -1.
 int GetEffectivePriceMode(int mode);

@@ -13,6 +13,7 @@ struct RetailState {
     bool CounterAsksOperator = false;
     std::array<QString, 30> CounterOperatorNames{};
     std::array<bool, 30> CounterOperatorActive{};
+    bool PrintedMeansInProduction = false;
 };
 
 RetailState retailState;
@@ -24,6 +25,7 @@ QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
 bool& CounterAsksOperator = retailState.CounterAsksOperator;
 std::array<QString, 30>& CounterOperatorNames = retailState.CounterOperatorNames;
 std::array<bool, 30>& CounterOperatorActive = retailState.CounterOperatorActive;
+bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;
 
 namespace {
 StateResetRegistration resetRetail([] {

@@ -20,6 +20,10 @@ extern QString& LastPriceTableArticleCode;
 extern bool& CounterAsksOperator;
 extern std::array<QString, 30>& CounterOperatorNames;
 extern std::array<bool, 30>& CounterOperatorActive;
+// The production run's "Utilizzare "Stampato" per indicare "In Produzione"": a printed customer
+// order counts as in production. pending: the production run form sets it and keeps it in the
+// personalisation file; until that form exists it stays off.
+extern bool& PrintedMeansInProduction;
 
 // Chooses the operator slot into ChosenOperatorSlot; true on OK.
 bool ChooseCounterOperator(int mode);

@@ -15,6 +15,9 @@
 #include "core/number_parsing.h"
 #include "documents/document_expense_captions.h"
 #include "core/grid_helpers.h"
+#include "core/shared_names.h"
+#include "documents/document_kinds.h"
+#include "retail/retail_services.h"
 
 #include <QDir>
 #include <QTableWidget>
@@ -441,6 +444,68 @@ TEST_F(ArticleLookupTest, PriceWarningsShowOncePerDistinctRow)
     CheckRowPriceAgainstCost("Perno", "3", "5", markUp, true, "", "", "", "22");
     EXPECT_TRUE(markUp.isEmpty());
     EXPECT_EQ(dialogs().shown().size(), 6u);
+}
+
+TEST_F(ArticleLookupTest, QuantityNotAvailableWarnsOncePerCodeAndCanBeSwitchedOffInTheKindsFile)
+{
+    ArchiveRootFolder = DataFolder + QStringLiteral("Archivi/");
+    QDir().mkpath(ArchiveRootFolder);
+    const QString path = GetDocumentParamsFileName(CurrentDocumentKind);
+    DocumentParameters.StockCheckWarning = true;
+    DocumentParameters.DocumentTitle = QStringLiteral("Fattura di prova");
+    ASSERT_TRUE(WriteDocumentParameterFile(path));
+
+    struct Case {
+        bool production;
+        bool committed;
+        const char* code;
+        const char* warning;  // null: none
+    };
+    for (const Case& c : std::vector<Case>{{true, false, "A1", nullptr},
+                                           {false, false, "A1", "Quantità NON in magazzino (A1)"},
+                                           {false, false, "A1", nullptr},
+                                           {false, true, "B2", "Quantità NON disponibile (B2)"},
+                                           {false, true, "A1", "Quantità NON disponibile (A1)"}}) {
+        SCOPED_TRACE(c.code);
+        ProductionModuleOn = c.production;
+        CommittedIncomingQuantitiesOn = c.committed;
+        const size_t before = dialogs().shown().size();
+        WarnQuantityNotAvailable(QString::fromUtf8(c.code));
+        ASSERT_EQ(dialogs().shown().size(), before + (c.warning ? 1 : 0));
+        if (c.warning)
+            EXPECT_TRUE(dialogs().last().request.text.contains(QString::fromUtf8(c.warning)));
+    }
+    EXPECT_TRUE(DocumentParameters.StockCheckWarning);
+
+    // Ticking the option switches the setting off in the file, keeping the rest.
+    DocumentParameters.DocumentTitle = QStringLiteral("non salvato");
+    dialogs().QueueAnswer(kAnswerYes, true);
+    WarnQuantityNotAvailable(QStringLiteral("C3"));
+    EXPECT_FALSE(DocumentParameters.StockCheckWarning);
+    DocumentParameters.StockCheckWarning = true;
+    ASSERT_TRUE(ReadDocumentParameterFile(path));
+    EXPECT_FALSE(DocumentParameters.StockCheckWarning);
+    EXPECT_EQ(DocumentParameters.DocumentTitle, QStringLiteral("Fattura di prova"));
+    const size_t before = dialogs().shown().size();
+    WarnQuantityNotAvailable(QStringLiteral("D4"));
+    EXPECT_EQ(dialogs().shown().size(), before);
+}
+
+TEST_F(ArticleLookupTest, OnlyCustomerOrdersGoIntoProductionWhenPrinted)
+{
+    struct Case {
+        bool module;
+        bool printedMeansProduction;
+        int kind;
+        bool inProduction;
+    };
+    for (const Case& c : std::vector<Case>{{true, true, 3, true}, {false, true, 3, false}, {true, false, 3, false},
+                                           {true, true, 7, false}, {true, true, 1, false}}) {
+        ProductionModuleOn = c.module;
+        PrintedMeansInProduction = c.printedMeansProduction;
+        CurrentDocumentKind = c.kind;
+        EXPECT_EQ(IsOrderInProductionMode(), c.inProduction) << c.module << c.printedMeansProduction << c.kind;
+    }
 }
 
 TEST_F(ArticleLookupTest, DeferredInvoiceWarning)
