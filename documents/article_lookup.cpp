@@ -16,6 +16,7 @@
 #include "core/wait_window.h"
 #include "core/document_hooks.h"
 #include "archive/lookup_tables.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
@@ -624,6 +625,64 @@ void WarnDeferredInvoiceUnload()
         WarnOnDeferredInvoicePosting = false;
         SaveSystemParameters();
     }
+}
+
+ELEM* FindPartyForDocument(RecArchivio* archive, int partyCode, bool search)
+{
+    if (!archive) {
+        ShowError(QStringLiteral("Archivio inesistente"));
+        return nullptr;
+    }
+    if (archive->Elements.empty()) {
+        ShowError(QStringLiteral("Archivio vuoto"));
+        return nullptr;
+    }
+    ELEM* found = nullptr;
+    for (ELEM& element : archive->Elements) {
+        if (element.CodiceInt == partyCode) {
+            found = &element;
+            break;
+        }
+    }
+    if (found) {
+        archive->PElemtr = found;
+        return found;
+    }
+    if (!search)
+        return nullptr;
+    const QString name = UpperCaseText(CurrentDocumentHeader.REC.DestFattNom1.trimmed());
+    const int nameField = fieldOfRole(archive, 1);
+    if (nameField) {
+        for (ELEM& element : archive->Elements) {
+            if (UpperCaseText(GetElementFieldText(archive, &element, nameField).trimmed()) == name) {
+                found = &element;
+                break;
+            }
+        }
+    }
+    if (!found && partyCode != 9999993) {
+        const QString who = IsSalesDocument() ? QStringLiteral("Destinatario") : QStringLiteral("Mittente");
+        if (AskYesNo(who + QStringLiteral(" (") + CurrentDocumentHeader.REC.DestFattNom1
+                     + QStringLiteral(") non trovato. Ricercare"))) {
+            for (ELEM& element : archive->Elements)
+                element.ValidoSel = false;
+            if (MasterDataServices().SearchArchiveElements(archive, who + QStringLiteral(" del documento"), true,
+                                                           false, false, false, false, false)) {
+                for (ELEM& element : archive->Elements) {
+                    if (element.ValidoSel) {
+                        found = &element;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    if (!found)
+        return nullptr;
+    archive->PElemtr = found;
+    CurrentDocumentHeader.REC.NOMECLIFATT = found->CodiceInt;
+    CurrentDocumentKey.NOMECLIFATT = found->CodiceInt;
+    return found;
 }
 
 bool IsOrderInProductionMode()

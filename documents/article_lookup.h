@@ -127,6 +127,13 @@ void WarnDeferredInvoiceUnload();
 // production run's setting on): printing it leaves its output flags as they are.
 bool IsOrderInProductionMode();
 
+// --- Party of the document ----------------------------------------------------------------------
+
+// Positions the archive's cursor on the party of the code and returns it (null when none). Missing:
+// with search, the party whose name is the header's, else (unless the code stands for a party to be
+// replaced) the user may search the archive; a party found so becomes the document's party.
+ELEM* FindPartyForDocument(RecArchivio* archive, int partyCode, bool search);
+
 // Price mode 3 becomes 1 when the header's price list is -1.
 int GetEffectivePriceMode(int mode);
 

@@ -15,6 +15,7 @@
 #include "core/number_parsing.h"
 #include "documents/document_expense_captions.h"
 #include "core/grid_helpers.h"
+#include "archive/masterdata_hooks.h"
 #include "core/shared_names.h"
 #include "documents/document_kinds.h"
 #include "retail/retail_services.h"
@@ -506,6 +507,64 @@ TEST_F(ArticleLookupTest, OnlyCustomerOrdersGoIntoProductionWhenPrinted)
         CurrentDocumentKind = c.kind;
         EXPECT_EQ(IsOrderInProductionMode(), c.inProduction) << c.module << c.printedMeansProduction << c.kind;
     }
+}
+
+TEST_F(ArticleLookupTest, PartyOfTheDocumentByCodeNameOrSearch)
+{
+    EXPECT_EQ(FindPartyForDocument(nullptr, 1, true), nullptr);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Archivio inesistente")));
+    ArchiveDescriptor customers = test::MakeTestArchive({{"Nome", 20}, {"Citta", 20}});
+    EXPECT_EQ(FindPartyForDocument(customers.get(), 1, true), nullptr);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Archivio vuoto")));
+    customers->DAT.CorrCampiDef3[1] = 1;
+    test::AppendTestElement(*customers, 10, test::MakeTestRecord(*customers, {{1, "Rossi Srl"}}));
+    test::AppendTestElement(*customers, 20, test::MakeTestRecord(*customers, {{1, "Bianchi Spa"}}));
+    int searches = 0;
+    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString& caption, bool, bool, bool,
+                                                     bool, bool, bool) {
+        ++searches;
+        EXPECT_EQ(caption, QStringLiteral("Destinatario del documento"));
+        archive->Elements.last()->ValidoSel = true;
+        return true;
+    };
+    CurrentDocumentKind = 1;
+
+    struct Case {
+        int code;
+        bool search;
+        const char* name;
+        int answer;       // to "... non trovato. Ricercare"; 0 when not asked
+        int found;        // 0 none
+    };
+    for (const Case& c : std::vector<Case>{{20, false, "", 0, 20},
+                                           {30, false, "rossi srl", 0, 0},
+                                           {30, true, " rossi srl ", 0, 10},
+                                           {9999993, true, "Verdi", 0, 0},
+                                           {30, true, "Verdi", kAnswerNo, 0},
+                                           {30, true, "Verdi", kAnswerYes, 20}}) {
+        SCOPED_TRACE(testing::Message() << c.code << c.name);
+        CurrentDocumentHeader.REC.NOMECLIFATT = c.code;
+        CurrentDocumentKey.NOMECLIFATT = c.code;
+        CurrentDocumentHeader.REC.DestFattNom1 = QString::fromUtf8(c.name);
+        customers->PElemtr = nullptr;
+        const size_t before = dialogs().shown().size();
+        const int searchesBefore = searches;
+        if (c.answer)
+            dialogs().QueueAnswer(c.answer);
+        EXPECT_EQ(CodeOf(FindPartyForDocument(customers.get(), c.code, c.search)), c.found);
+        ASSERT_EQ(dialogs().shown().size(), before + (c.answer ? 1 : 0));
+        if (c.answer) {
+            EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Destinatario (Verdi) non trovato. Ricercare"));
+        }
+        EXPECT_EQ(searches, searchesBefore + (c.answer == kAnswerYes ? 1 : 0));
+        EXPECT_EQ(CodeOf(customers->PElemtr), c.found);
+        // A party found other than by its code becomes the document's party.
+        const int party = c.found ? c.found : c.code;
+        EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, party);
+        EXPECT_EQ(CurrentDocumentKey.NOMECLIFATT, party);
+    }
+    FreeArchiveDescriptor(customers);
 }
 
 TEST_F(ArticleLookupTest, DeferredInvoiceWarning)
