@@ -29,6 +29,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.SortStringGridDialog = [](QTableWidget*, const GridSortRequest&) {};
     hooks.ShowTableRowPicker = [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; };
     hooks.SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; };
+    hooks.AddRecordPreset = [](const QString&, int) {};
     return hooks;
 }
 

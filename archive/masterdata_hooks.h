@@ -61,6 +61,9 @@ struct MasterDataServiceHooks {
     std::function<bool(RecArchivio* archive, const QString& caption, bool singleSelection, bool allowAll,
                        bool allowNew, bool allowPhotoInsert, bool bomFirst, bool quickFirst)>
         SearchArchiveElements;
+    // A value for the field of a role of the record the next insertion opens with. Default: the
+    // value is dropped.
+    std::function<void(const QString& value, int role)> AddRecordPreset;
 };
 
 MasterDataServiceHooks& MasterDataServices();

@@ -685,6 +685,50 @@ ELEM* FindPartyForDocument(RecArchivio* archive, int partyCode, bool search)
     return found;
 }
 
+void CopyHeaderToNewParty()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const auto preset = [](const QString& value, int role) { MasterDataServices().AddRecordPreset(value, role); };
+    const bool sales = IsSalesDocument();
+    preset(h.DestFattNom1, 1);
+    preset(h.DestFattNom2, 2);
+    preset(h.DestFattInd, 3);
+    preset(h.DestFattCit, 4);
+    preset(h.Prov, 5);
+    preset(h.Cap, 6);
+    preset(h.Zona, 7);
+    preset(h.PartitaIva, 9);
+    preset(h.CodiceFisc, 10);
+    if (CurrentDocumentKind == 1 && h.FatturaPaOk) {
+        // The electronic-invoice answers, kept as "~" fields, into the customer's fields that exist.
+        const QStringList answers = h.sFattutaPa.split(u'~');
+        const int roles[] = {50, 49, 51, 52, 53};
+        for (int i = 0; i < 5; ++i) {
+            if (ArchiveHasField(CustomersArchive.get(), roles[i]))
+                preset(answers.value(i + 1), roles[i]);
+        }
+        preset(QStringLiteral("S"), 48);
+        preset(h.SplitPaymentOk ? QStringLiteral("S") : QStringLiteral(" "), 55);
+    }
+    if (IsKindWithDestination()) {
+        preset(h.DestMercNom, 25);
+        preset(h.DestMercInd, 26);
+        preset(h.DestMercCit, 27);
+    }
+    if (DocumentParameters.WithholdingEnabled) {
+        preset(FormatNumber(PercentPlusFormatCode, true, h.PercRitAcc).trimmed(), sales ? 43 : 33);
+        preset(FormatNumber(PercentPlusFormatCode, true, h.PercContrb3).trimmed(), sales ? 44 : 34);
+    }
+    if (sales)
+        preset(FormatNumber(PercentPlusFormatCode, true, h.PercEsenzCONAI).trimmed(), 47);
+    preset(QString::number(h.Listino), 21);
+    const int firstCategory = sales ? 22 : 38;
+    preset(QString::number(h.CodCli1), firstCategory);
+    preset(QString::number(h.CodCli2), firstCategory + 1);
+    preset(QString::number(h.CodCli3), firstCategory + 2);
+    preset(QString::number(h.COPASC9), 19);
+}
+
 bool IsOrderInProductionMode()
 {
     return IsProductionModuleOn() && PrintedMeansInProduction && CurrentDocumentKind == 3;

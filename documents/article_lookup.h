@@ -133,6 +133,9 @@ bool IsOrderInProductionMode();
 // with search, the party whose name is the header's, else (unless the code stands for a party to be
 // replaced) the user may search the archive; a party found so becomes the document's party.
 ELEM* FindPartyForDocument(RecArchivio* archive, int partyCode, bool search);
+// Presets the party record about to be inserted with the header's name, address, tax data,
+// categories and terms (the electronic-invoice data too for an electronic sales invoice).
+void CopyHeaderToNewParty();
 
 // Price mode 3 becomes 1 when the header's price list is -1.
 int GetEffectivePriceMode(int mode);

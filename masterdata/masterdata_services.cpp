@@ -6,6 +6,7 @@
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
+#include "masterdata/record_editor.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/search_window.h"
 #include "masterdata/table_row_picker.h"
@@ -20,6 +21,7 @@ void InstallMasterDataServices()
     MasterDataServices().SortStringGridDialog = SortStringGridDialog;
     MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;
     MasterDataServices().SearchArchiveElements = SearchArchiveElements;
+    MasterDataServices().AddRecordPreset = AddRecordPreset;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

@@ -21,6 +21,7 @@
 #include "retail/retail_services.h"
 
 #include <QDir>
+#include <map>
 #include <QTableWidget>
 #include "testsupport/program_folder_fixture.h"
 
@@ -565,6 +566,57 @@ TEST_F(ArticleLookupTest, PartyOfTheDocumentByCodeNameOrSearch)
         EXPECT_EQ(CurrentDocumentKey.NOMECLIFATT, party);
     }
     FreeArchiveDescriptor(customers);
+}
+
+TEST_F(ArticleLookupTest, NewPartyIsPresetFromTheHeader)
+{
+    std::map<int, QString> presets;
+    MasterDataServices().AddRecordPreset = [&](const QString& value, int role) { presets[role] = value; };
+    CustomersArchive = test::MakeTestArchive({{"Nome", 20}, {"Prefisso", 2}, {"EORI", 17}}, AClienti7,
+                                             QStringLiteral("CLIENTI"));
+    CustomersArchive->DAT.CorrCampiDef3[50] = 2;
+    CustomersArchive->DAT.CorrCampiDef3[52] = 3;
+    ClearDocumentHeader();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.DestFattNom1 = QStringLiteral("Rossi Srl");
+    h.PartitaIva = QStringLiteral("01234567897");
+    h.DestMercNom = QStringLiteral("Magazzino Rossi");
+    h.sFattutaPa = QStringLiteral("x~IT~N~Dott.~EORI1~ABC1234");
+    h.FatturaPaOk = true;
+    h.SplitPaymentOk = true;
+    h.CodCli1 = 4;
+    h.Listino = 2;
+    DocumentParameters.WithholdingEnabled = true;
+    h.PercRitAcc = 20;
+
+    struct Case {
+        int kind;
+        std::vector<std::pair<int, const char*>> present;
+        std::vector<int> absent;
+    };
+    const std::vector<Case> cases = {
+        {1, {{1, "Rossi Srl"}, {9, "01234567897"}, {25, "Magazzino Rossi"}, {50, "IT"}, {52, "EORI1"}, {48, "S"},
+             {55, "S"}, {22, "4"}, {21, "2"}},
+         {49, 51, 53, 38}},
+        {5, {{1, "Rossi Srl"}, {38, "4"}, {21, "2"}}, {25, 50, 48, 55, 22, 43, 47}},
+        {4, {{1, "Rossi Srl"}, {22, "4"}, {25, "Magazzino Rossi"}}, {50, 48, 55}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CurrentDocumentKind = c.kind;
+        presets.clear();
+        CopyHeaderToNewParty();
+        for (const auto& [role, value] : c.present)
+            EXPECT_EQ(presets[role], QString::fromUtf8(value)) << role;
+        for (int role : c.absent)
+            EXPECT_EQ(presets.count(role), 0u) << role;
+    }
+    CurrentDocumentKind = 1;
+    presets.clear();
+    CopyHeaderToNewParty();
+    EXPECT_FALSE(presets[43].isEmpty());
+    EXPECT_EQ(presets.count(33), 0u);
+    FreeArchiveDescriptor(CustomersArchive);
 }
 
 TEST_F(ArticleLookupTest, DeferredInvoiceWarning)

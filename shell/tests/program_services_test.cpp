@@ -7,6 +7,7 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "masterdata/archive_search.h"
+#include "masterdata/record_editor.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
@@ -53,6 +54,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"SortStringGridDialog", Holds(MasterDataServices().SortStringGridDialog, &SortStringGridDialog)},
         {"ShowTableRowPicker", Holds(MasterDataServices().ShowTableRowPicker, &ShowTableRowPicker)},
         {"SearchArchiveElements", Holds(MasterDataServices().SearchArchiveElements, &SearchArchiveElements)},
+        {"AddRecordPreset", Holds(MasterDataServices().AddRecordPreset, &AddRecordPreset)},
         {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
