@@ -355,7 +355,8 @@ QString LookupArticleFieldTable(const QString& code, const QString& categoryText
     }
     QString result;
     PickValueFromTable(field.NomeCampo, QString(), table, result, -1, true, true, false, code);
-    return result;
+    // A closed window leaves the code, which is no choice.
+    return TableChoiceConfirmed ? result : QString();
 }
 
 void EncodePriceAsLetters(QString& result, double price)

@@ -330,6 +330,9 @@ TEST_F(ArticleLookupTest, FieldTablesAreShownPerCategoryForSizesAndColours)
                   QString::fromUtf8(c.firstValue));
         EXPECT_EQ(shownFirst, QString::fromUtf8(c.firstValue));
     }
+    // Closing the window chooses nothing.
+    InstallModalFormRunner([](QDialog& dialog) { return dialog.result(); });
+    EXPECT_EQ(LookupArticleFieldTable(QStringLiteral("x"), QString(), 50), QString());
     // No table: nothing is shown.
     InstallModalFormRunner([](QDialog& dialog) {
         ADD_FAILURE() << "shown";
