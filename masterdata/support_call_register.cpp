@@ -153,29 +153,32 @@ bool ReadSupportCallFile(const QString& code, SupportCallLines& lines)
     return ReadLines(GetSupportCallFileName(code), lines);
 }
 
+// The folder made and the lock taken before a register is written; says why when it cannot be.
+bool LockRegisterForWrite(SharedFile& lock, const QString& path)
+{
+    if (!PrepareRegisterFolder(path))
+        return false;
+    if (LockRegister(lock, path))
+        return true;
+    ShowErrorWithDetail(QStringLiteral("Impossibile scrivere il file "), path);
+    return false;
+}
+
 bool WriteSupportCallFile(const QString& code, const SupportCallLines& lines)
 {
     const QString path = GetSupportCallFileName(code);
-    if (!PrepareRegisterFolder(path))
-        return false;
     SharedFile lock(SharedFile::LockOn::Companion);
-    if (!LockRegister(lock, path)) {
-        ShowErrorWithDetail(QStringLiteral("Impossibile scrivere il file "), path);
+    if (!LockRegisterForWrite(lock, path))
         return false;
-    }
     return ReplaceRegister(lock, path, lines);
 }
 
 bool AppendSupportCallToFile(const QString& code, const SupportCallLine& call, SupportCallLines& lines)
 {
     const QString path = GetSupportCallFileName(code);
-    if (!PrepareRegisterFolder(path))
-        return false;
     SharedFile lock(SharedFile::LockOn::Companion);
-    if (!LockRegister(lock, path)) {
-        ShowErrorWithDetail(QStringLiteral("Impossibile scrivere il file "), path);
+    if (!LockRegisterForWrite(lock, path))
         return false;
-    }
     SupportCallLines current;
     ReadLines(path, current);
     // Lines without a date are dropped by the save: the call goes after the last dated one.

@@ -23,6 +23,21 @@ QString Whole(double x)
     return QString::number(qint64(std::nearbyint(x)));
 }
 
+// The "- - - T O T A L I - - -" row of the result list and of the printed statement.
+QStringList TotalsRow(const SupportCallSearchTotals& t)
+{
+    QStringList total(kResultColumnCount, QString());
+    total[kResultDescription] = QString::fromLatin1(kSupportCallTotalRow);
+    total[kResultCalls] = Whole(t.interventions);
+    total[kResultDuration] = Whole(t.duration);
+    total[kResultGiven] = Whole(t.given);
+    total[kResultBought] = Whole(t.bought);
+    total[kResultGratis] = Whole(t.gratis);
+    total[kResultCharged] = Whole(t.charged);
+    total[kResultRemaining] = Whole(t.balance);
+    return total;
+}
+
 double SafeDivide(double a, double b)
 {
     return IsZero(b) ? 0 : a / b;
@@ -168,16 +183,7 @@ SupportCallSearchResult SearchSupportCallLines(const SupportCallLines& lines, co
     }
     const SupportCallSearchTotals& t = result.totals;
     if (criteria.listInTable && (t.interventions > 0 || IsNonZero(t.duration))) {
-        QStringList total(kResultColumnCount, QString());
-        total[kResultDescription] = QString::fromLatin1(kSupportCallTotalRow);
-        total[kResultCalls] = Whole(t.interventions);
-        total[kResultDuration] = Whole(t.duration);
-        total[kResultGiven] = Whole(t.given);
-        total[kResultBought] = Whole(t.bought);
-        total[kResultGratis] = Whole(t.gratis);
-        total[kResultCharged] = Whole(t.charged);
-        total[kResultRemaining] = Whole(t.balance);
-        result.rows.push_back(total);
+        result.rows.push_back(TotalsRow(t));
     }
     ReportNumericError(error, QStringLiteral("Analisi HotLine"));
     return result;
@@ -362,16 +368,7 @@ SupportCallStatement PrepareSupportCallStatement(const std::vector<QStringList>&
     for (int i = 0; i < int(s.rows.size()); ++i)
         s.rows[i][kResultNumber] = QString::number(i + 1);
     s.rows.push_back(QStringList(kResultColumnCount, QString()));
-    QStringList total(kResultColumnCount, QString());
-    total[kResultDescription] = QString::fromLatin1(kSupportCallTotalRow);
-    total[kResultCalls] = Whole(t.interventions);
-    total[kResultDuration] = Whole(t.duration);
-    total[kResultGiven] = Whole(t.given);
-    total[kResultBought] = Whole(t.bought);
-    total[kResultGratis] = Whole(t.gratis);
-    total[kResultCharged] = Whole(t.charged);
-    total[kResultRemaining] = Whole(t.balance);
-    s.rows.push_back(total);
+    s.rows.push_back(TotalsRow(t));
 
     const auto minutesAndHours = [](double x) {
         return Whole(x) + QStringLiteral(" (") + FormatMinutesAsHours(x) + u')';

@@ -331,7 +331,7 @@ void TFormEmail::LoadEmailAccountIntoForm()
     ComboMapi->setCurrentIndex(std::clamp(a.mapiVariant, 0, 4));
 }
 
-void TFormEmail::SaveEmailAccountFromForm()
+EmailAccount TFormEmail::AccountFromForm() const
 {
     EmailAccount a;
     a.sendMode = SendMode();
@@ -345,6 +345,12 @@ void TFormEmail::SaveEmailAccountFromForm()
     a.useTlsIndex = ComboUseTls->currentIndex();
     a.portIndex = ComboPort->currentIndex();
     a.mapiVariant = ComboMapi->currentIndex();
+    return a;
+}
+
+void TFormEmail::SaveEmailAccountFromForm()
+{
+    const EmailAccount a = AccountFromForm();
     StoreEmailAccount(certifiedMode ? kCertifiedMailAccount : kMailAccount, a);
     SavePersonalisationFile();
     ShowInfo(QStringLiteral("I parametri sono stati salvati"));
@@ -463,16 +469,7 @@ bool TFormEmail::SendEmailByChosenMode()
         ok = SendEmailByMapiVariant();
         break;
     case kSendBySmtp: {
-        EmailAccount a;
-        a.smtpHost = ComboHost->currentText();
-        a.userName = EditUser->text();
-        a.password = ScrambleText(EditPassword->text());
-        a.senderAddress = EditAddress->text();
-        a.senderName = EditName->text();
-        a.sslVersionIndex = ComboVersion->currentIndex();
-        a.useTlsIndex = ComboUseTls->currentIndex();
-        a.portIndex = ComboPort->currentIndex();
-        ok = SendEmailBySmtp(SmtpSettingsOfAccount(a), m);
+        ok = SendEmailBySmtp(SmtpSettingsOfAccount(AccountFromForm()), m);
         break;
     }
     default:

@@ -105,6 +105,7 @@ public:
     MailMessage Message() const;
 
     void LoadEmailAccountIntoForm();
+    EmailAccount AccountFromForm() const;
     void SaveEmailAccountFromForm();
     void UpdateEmailModeControls();
     void UpdateAttachmentPreview();
