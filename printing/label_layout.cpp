@@ -1,0 +1,346 @@
+#include "printing/label_layout.h"
+
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
+
+#include <cmath>
+#include <memory>
+
+namespace zel {
+
+namespace {
+
+struct LabelLayoutState {
+    TLabelLayout layout;
+    bool changed = false;
+};
+
+const auto labelLayoutState = std::make_unique<LabelLayoutState>();
+
+const StateResetRegistration resetLabelLayoutState([] { *labelLayoutState = LabelLayoutState(); });
+
+// --- Reading ---------------------------------------------------------------------------------------
+
+// The lines of a layout file in order; lines past the end read as empty lines.
+class LabelLineReader {
+public:
+    explicit LabelLineReader(TextFile& file) : file_(file) {}
+
+    QByteArray raw() { return file_.AtEnd() ? QByteArray() : file_.ReadRawLine(); }
+    QString text() { return TrimAndRemoveControlChars(DecodeWindows1252(raw())); }
+    int integer()
+    {
+        const QByteArray line = raw();
+        int value = 0;
+        if (plainInteger(line, value))
+            return value;
+        const QString decoded = DecodeWindows1252(line);
+        return IsBlank(decoded) ? 0 : ParseIntegerFlag(decoded, numericError);
+    }
+    double real()
+    {
+        const QByteArray line = raw();
+        int value = 0;
+        if (plainInteger(line, value))
+            return value;
+        const QString decoded = DecodeWindows1252(line);
+        return IsBlank(decoded) ? 0 : ParseFloatAllowExponent(decoded, numericError);
+    }
+    // True for a number above 0.
+    bool flag() { return real() > 0; }
+
+    bool numericError = false;
+
+private:
+    // Most lines are empty or a few digits: those need no parser.
+    static bool plainInteger(const QByteArray& line, int& value)
+    {
+        const qsizetype size = line.size();
+        if (size == 0) {
+            value = 0;
+            return true;
+        }
+        qsizetype i = line[0] == '-' ? 1 : 0;
+        if (i == size || size - i > 9)
+            return false;
+        int result = 0;
+        for (; i < size; ++i) {
+            const char c = line[i];
+            if (c < '0' || c > '9')
+                return false;
+            result = result * 10 + (c - '0');
+        }
+        value = line[0] == '-' ? -result : result;
+        return true;
+    }
+
+    TextFile& file_;
+};
+
+// --- Writing ---------------------------------------------------------------------------------------
+
+class LabelLineWriter {
+public:
+    LabelLineWriter() { bytes_.reserve(16 * 1024); }
+
+    void text(const QString& value) { line(EncodeWindows1252(TrimAndRemoveControlChars(value))); }
+    void integer(int value)
+    {
+        if (value != 0)
+            bytes_ += QByteArray::number(value);
+        bytes_ += "\r\n";
+    }
+    void real(double value)
+    {
+        // Whole values below a thousand read the same in every notation.
+        if (std::abs(value) < 1000 && value == std::trunc(value))
+            integer(static_cast<int>(value));
+        else
+            line(EncodeWindows1252(FormatNumber(30, true, value)));
+    }
+    void flag(bool value) { bytes_ += value ? "1\r\n" : "\r\n"; }
+    void line(const QByteArray& bytes)
+    {
+        bytes_ += bytes;
+        bytes_ += "\r\n";
+    }
+    QByteArray take() { return std::move(bytes_); }
+
+private:
+    QByteArray bytes_;
+};
+
+// One traversal of the file's order, shared by the reader and the writer so that the two cannot
+// drift apart: Io has integer(int&), real(double&), flag(bool&) and text(QString&).
+template <typename Io, typename Layout>
+void VisitLabelLayout(Io& io, Layout& m)
+{
+    auto block1 = [&io](auto& item) {
+        io.integer(item.Lung1);
+        io.text(item.Cart1);
+        io.integer(item.Styl1);
+        io.integer(item.Size1);
+        io.integer(item.Colr1);
+        io.real(item.x1);
+        io.real(item.xCodBar);
+        io.real(item.y1);
+        io.real(item.yCodBar);
+    };
+    auto block2 = [&io](auto& item) {
+        io.integer(item.Alln1);
+        io.real(item.hCodBar);
+        io.real(item.sCodBar);
+        io.flag(item.DisCodBarOk);
+        io.flag(item.DisParamOk);
+    };
+    auto block3 = [&io](auto& item) {
+        io.text(item.Prefisso);
+        io.text(item.Suffisso);
+    };
+
+    io.real(m.PageHeight);
+    io.real(m.PageWidth);
+    io.real(m.InitialSpace);
+    io.real(m.LeftSpace);
+    io.integer(m.Columns);
+    io.integer(m.Rows);
+    io.real(m.PitchAcross);
+    io.real(m.PitchDown);
+    for (auto& reserved : m.Reserved)
+        io.real(reserved);
+    io.integer(m.Copies);
+    io.integer(m.CopiesField);
+    io.integer(m.EanField);
+    io.flag(m.PrintEan);
+    io.flag(m.EanFromValue);
+    io.integer(m.CopiesMode);
+    io.text(m.EanValue);
+    io.integer(m.EanLeft);
+    io.integer(m.EanTop);
+    io.integer(m.EanHeight);
+    io.real(m.Module);
+    io.integer(m.ModuleReduction);
+    for (int n = 0; n < kLabelItems; ++n) {
+        block1(m.Fields[n]);
+        block1(m.Constants[n]);
+        io.text(m.ConstantTexts[n]);
+    }
+    for (auto& picture : m.Pictures) {
+        io.integer(picture.X1);
+        io.integer(picture.X2);
+        io.integer(picture.Y1);
+        io.integer(picture.Y2);
+        io.text(picture.FileName);
+        io.flag(picture.Insert);
+    }
+    io.invertedFlag(m.PrintEanDigits);
+    io.integer(m.DefaultAlignmentIndex);
+    for (int j = 0; j < kLabelMargins; ++j) {
+        io.integer(m.ColumnMargins[j]);
+        io.integer(m.RowMargins[j]);
+    }
+    for (int n = 0; n < kLabelItems; ++n) {
+        block1(m.HeaderItems[n]);
+        block1(m.RowItems[n]);
+    }
+    io.flag(m.PrintHeaderNames);
+    io.flag(m.PrintRowNames);
+    io.flag(m.Photo.Insert);
+    io.integer(m.Photo.X1);
+    io.integer(m.Photo.X2);
+    io.integer(m.Photo.Y1);
+    io.integer(m.Photo.Y2);
+    for (int n = kLabelItems; n < kLabelFieldItems; ++n)
+        block1(m.Fields[n]);
+    io.flag(m.StretchPictures);
+    for (int n = 0; n < kLabelItems; ++n) {
+        block2(m.Fields[n]);
+        block2(m.Constants[n]);
+    }
+    for (int n = kLabelItems; n < kLabelFieldItems; ++n)
+        block2(m.Fields[n]);
+    for (int n = 0; n < kLabelItems; ++n) {
+        block2(m.HeaderItems[n]);
+        block2(m.RowItems[n]);
+    }
+    io.integer(m.BarcodeLengthLimit);
+    for (auto& item : m.Constants)
+        block3(item);
+    for (auto& item : m.Fields)
+        block3(item);
+    for (int n = 0; n < kLabelItems; ++n) {
+        block3(m.HeaderItems[n]);
+        block3(m.RowItems[n]);
+    }
+    io.real(m.PrintFactor);
+    io.flag(m.NoPageFeed);
+}
+
+struct ReadIo {
+    LabelLineReader& in;
+    void integer(int& value) { value = in.integer(); }
+    void real(double& value) { value = in.real(); }
+    void flag(bool& value) { value = in.flag(); }
+    void invertedFlag(bool& value) { value = !in.flag(); }
+    void text(QString& value) { value = in.text(); }
+};
+
+struct WriteIo {
+    LabelLineWriter& out;
+    void integer(int value) { out.integer(value); }
+    void real(double value) { out.real(value); }
+    void flag(bool value) { out.flag(value); }
+    void invertedFlag(bool value) { out.flag(!value); }
+    void text(const QString& value) { out.text(value); }
+};
+
+// A single label per sheet needs no margins: they become part of the spaces.
+void FoldSingleLabelMargins(TLabelLayout& m)
+{
+    if (m.Columns != 1 || m.Rows != 1)
+        return;
+    m.LeftSpace += m.ColumnMargins[0];
+    m.InitialSpace += m.RowMargins[0];
+    m.ColumnMargins[0] = 0;
+    m.RowMargins[0] = 0;
+}
+
+}  // namespace
+
+TLabelLayout& LabelLayout = labelLayoutState->layout;
+bool& LabelLayoutChanged = labelLayoutState->changed;
+
+void ResetLabelLayout()
+{
+    LabelLayout = TLabelLayout();
+    LabelLayout.DefaultAlignment = LabelAlignmentOfIndex(LabelLayout.DefaultAlignmentIndex);
+}
+
+LabelTextAlignment LabelAlignmentOfIndex(int index)
+{
+    switch (index) {
+    case 0: return LabelTextAlignment::Left;
+    case 2: return LabelTextAlignment::Right;
+    default: return LabelTextAlignment::Centred;
+    }
+}
+
+QString LabelLayoutFilePath(const QString& name)
+{
+    return BuildFilePathKeepFullName(ArchiveRootFolder, ReplaceExtension(name.trimmed(), QStringLiteral("etc")));
+}
+
+bool ReadLabelLayoutFile(const QString& name)
+{
+    ResetLabelLayout();
+    if (IsBlank(name))
+        return false;
+    const QString path = LabelLayoutFilePath(name);
+    TLabelLayout& m = LabelLayout;
+    bool read = false;
+    bool numericError = false;
+    {
+        TextFile file;
+        const bool opened = file.OpenRead(path);
+        TakeIOResult();
+        if (!opened) {
+            ShowError(QStringLiteral("File parametri ") + path + QStringLiteral(" non trovato"));
+        } else {
+            LabelLineReader in(file);
+            if (in.raw() != kLabelLayoutFileHeader) {
+                ShowError(QStringLiteral("File parametri errato"));
+            } else {
+                ReadIo io{in};
+                VisitLabelLayout(io, m);
+                numericError = in.numericError;
+                read = true;
+            }
+            file.Close();
+            TakeIOResult();
+        }
+    }
+    if (numericError)
+        ReportNumericError(true, path);
+    FoldSingleLabelMargins(m);
+    m.DefaultAlignment = LabelAlignmentOfIndex(m.DefaultAlignmentIndex);
+    return read;
+}
+
+QByteArray LabelLayoutFileBytes(const TLabelLayout& layout)
+{
+    LabelLineWriter out;
+    out.line(kLabelLayoutFileHeader);
+    WriteIo io{out};
+    VisitLabelLayout(io, layout);
+    return out.take();
+}
+
+bool WriteLabelLayoutFile(const QString& name)
+{
+    const QString path = LabelLayoutFilePath(name);
+    const QByteArray bytes = LabelLayoutFileBytes(LabelLayout);
+    bool written = false;
+    try {
+        TextFile file;
+        if (file.OpenRewrite(path)) {
+            file.WriteRaw(bytes);
+            written = file.Close();
+        }
+    } catch (const IoError&) {
+        written = false;
+    }
+    TakeIOResult();
+    // A designed layout that cannot be saved must not go unnoticed.
+    if (!written)
+        ShowErrorWithDetail(QStringLiteral("Impossibile salvare il file parametri etichette "), path);
+    return written;
+}
+
+}  // namespace zel
