@@ -15,10 +15,11 @@ struct DocumentExpenseCaptionSet {
     QString Contribution = QStringLiteral("Contributi");
 };
 
-// pending: SetHeaderExpenseCaptions sets them from the caption lists of the shared personalisation
-// file (HeaderExpenseCaptions) by the side of the current kind; until it exists they keep their
-// initial names.
 extern DocumentExpenseCaptionSet& DocumentExpenseCaptions;
+
+// Reloads the shared personalisation file and sets the five captions from its caption list of the
+// current kind's side ("|"-separated); a blank item takes its default name.
+void SetHeaderExpenseCaptions();
 
 // Orders (kinds 3 and 7) keep the delivered quantity where other documents keep the number of
 // packages, when the system option of delivered quantities is on.

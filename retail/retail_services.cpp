@@ -11,6 +11,7 @@ struct RetailState {
     int ChosenOperatorSlot = 0;
     QString LastPriceTableArticleCode;
     bool CounterAsksOperator = false;
+    bool CounterOperatorIsLoggedUser = false;
     std::array<QString, 30> CounterOperatorNames{};
     std::array<bool, 30> CounterOperatorActive{};
     bool PrintedMeansInProduction = false;
@@ -23,6 +24,7 @@ RetailState retailState;
 int& ChosenOperatorSlot = retailState.ChosenOperatorSlot;
 QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
 bool& CounterAsksOperator = retailState.CounterAsksOperator;
+bool& CounterOperatorIsLoggedUser = retailState.CounterOperatorIsLoggedUser;
 std::array<QString, 30>& CounterOperatorNames = retailState.CounterOperatorNames;
 std::array<bool, 30>& CounterOperatorActive = retailState.CounterOperatorActive;
 bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;

@@ -18,6 +18,9 @@ extern QString& LastPriceTableArticleCode;
 // The counter parameters loaded last: whether they ask the operator at each sale, the 30 operator
 // names and their active flags.
 extern bool& CounterAsksOperator;
+// "Associare agli Utenti registrati con password": the logged user is the operator. pending: the
+// retail parameters form sets it; until then it stays off.
+extern bool& CounterOperatorIsLoggedUser;
 extern std::array<QString, 30>& CounterOperatorNames;
 extern std::array<bool, 30>& CounterOperatorActive;
 // The production run's "Utilizzare "Stampato" per indicare "In Produzione"": a printed customer
