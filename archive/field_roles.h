@@ -16,6 +16,7 @@ struct FieldRole {
     enum : int {
         // Articles
         ArticleCode = 1,
+        ArticleBarcode = 2,
         ArticleDescription = 3,
         ArticleUnit = 4,
         ArticleSalePrice1 = 6,  // "Prezzo 1"; prices 2 to 5 follow as 7 to 10
@@ -28,10 +29,13 @@ struct FieldRole {
         ArticleLastCost = 28,
         ArticleSecondLastCost = 29,
         ArticleThirdLastCost = 30,
+        ArticleUnitWeight = 48,
         ArticleSize = 50,
         ArticleColour = 51,
+        ArticleConai = 53,
         ArticleComposed = 59,
         ArticleCostBeforeDiscount = 60,
+        ArticleShortDescription = 79,
         // Customers and suppliers
         PartyName = 1,
         PartyNameContinuation = 2,

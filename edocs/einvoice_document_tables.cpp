@@ -15,4 +15,11 @@ const StateResetRegistration resetEInvoiceDocumentTables(
 
 EInvoiceDocumentTables& EInvoiceDocumentData = einvoiceDocumentTables;
 
+void UnpackDocumentEInvoiceData(const QString& text)
+{
+    // pending: the e-invoice data form's unpacking of the stored fields and tables; until it exists
+    // the form's data stay as they are.
+    (void)text;
+}
+
 }  // namespace zel

@@ -4,6 +4,7 @@
 // stored e-invoice data fill them: the printing of a document reads its reasons, payment details,
 // progress reports, attachments and related documents from here.
 
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -20,6 +21,28 @@ struct EInvoiceRelatedSection {
 };
 
 struct EInvoiceDocumentTables {
+    // The single fields as the form shows them (a choice as its list entry's text).
+    QString DocumentType;             // "Tipo Documento"
+    QString StampAmount;              // virtual stamp duty amount
+    QString Currency;
+    QString SellerAdministrationRef;  // administration reference of block 1.2.6
+    QString OfficeCode;               // recipient office code
+    QString SendingProgressive;
+    QString FileProgressive;
+    QString SendingNumber;            // blank: the document's data are not in the form yet
+    QString HonorificTitle;
+    QString EoriCode;
+    bool NaturalPerson = false;
+    QString Country;
+    bool PublicAdministration = true;  // "Fattura verso PA", else to private parties
+    QString CertifiedMail;
+    QString PaymentConditions;
+    QString WithholdingType;
+    QString WithholdingPaymentReason;
+    QString PensionFundType;
+    QString ExemptionNature;
+    QString AdministrationReference;  // of the pension fund
+
     EInvoiceTable Reasons;         // "Causale": column 0, rows 1 to 3
     EInvoiceTable PaymentDetails;  // column 1 the payment method code, columns 4 to 7 the details
     QStringList PaymentMethods;    // the form's list of payment methods, code first ("MP05 bonifico")
@@ -35,5 +58,8 @@ struct EInvoiceDocumentTables {
 // pending: the e-invoice data form and `UnpackDocumentEInvoiceData` fill these from the document's
 // stored data; until they exist the tables stay empty.
 extern EInvoiceDocumentTables& EInvoiceDocumentData;
+
+// Fills EInvoiceDocumentData from a document's stored e-invoice data ("$1" then "~"-ended fields).
+void UnpackDocumentEInvoiceData(const QString& text);
 
 }  // namespace zel

@@ -1,0 +1,29 @@
+#include "retail/bill_of_materials.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+namespace {
+
+std::list<ArtcDbase> loadedBom;
+const StateResetRegistration resetLoadedBom([] { loadedBom.clear(); });
+
+}  // namespace
+
+std::list<ArtcDbase>& LoadedBom = loadedBom;
+
+void FreeBomList()
+{
+    loadedBom.clear();
+}
+
+void LoadBomForDocumentRow(const ARTC* row)
+{
+    // pending: the bill-of-materials files (row-bound "dbd" chain, else the article's through the
+    // key file) are not read yet; the loaded list is emptied, as for a row without a bill.
+    (void)row;
+    FreeBomList();
+}
+
+}  // namespace zel
