@@ -1,10 +1,12 @@
 #include "documents/document_editors.h"
 
+#include "documents/header_form.h"
+
 namespace zel {
 
 void CreateDocumentHeaderEditor()
 {
-    // pending: the header editor TFormMfat1 is built with the document editor.
+    HeaderFormInstance();
 }
 
 void CreateDocumentDetailEditor()

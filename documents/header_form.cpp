@@ -1,0 +1,1370 @@
+#include "documents/header_form.h"
+
+#include "archive/archive_model.h"
+#include "archive/code_checks.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/system_parameters.h"
+#include "archive/table_window.h"
+#include "core/dates.h"
+#include "core/form_holder.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/help_viewer.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/text_utils.h"
+#include "core/translation.h"
+#include "core/users_rights.h"
+#include "core/window_colours.h"
+#include "core/window_positions.h"
+#include "documents/article_lookup.h"
+#include "documents/document_expense_captions.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_texts.h"
+#include "documents/document_totals.h"
+#include "documents/header_party.h"
+#include "printing/document_parameters.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+HeaderFormStateSet headerFormState;
+FormHolder<TFormMfat1> headerForm;
+KeptWindowPlacement headerPlacement;
+
+const StateResetRegistration resetHeaderForm([] {
+    headerForm.Reset();
+    headerFormState = HeaderFormStateSet();
+    headerPlacement = KeptWindowPlacement{};
+});
+
+constexpr int kMinimumWidth = 736;
+constexpr int kMinimumHeight = 564;
+// The highlight of fields whose value is added elsewhere (pale yellow, 0x00BBGGRR).
+constexpr int kHighlightColour = 0x80FFFF;
+constexpr int kPlaceholderParty = 9999993;
+
+HeaderFormStateSet& S()
+{
+    return headerFormState;
+}
+
+const Rec_TestFatt2v& H()
+{
+    return CurrentDocumentHeader.REC;
+}
+
+bool isInvoice()
+{
+    return CurrentDocumentKind == 1 || CurrentDocumentKind == 5;
+}
+
+bool isDeliveryNote()
+{
+    return CurrentDocumentKind == 2 || CurrentDocumentKind == 6;
+}
+
+QString cleanText(const QString& text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() >= 32)
+            t += c;
+    }
+    return t.trimmed();
+}
+
+QString percentText(double value)
+{
+    return FormatNumber(PercentPlusFormatCode, true, value);
+}
+
+QString integerText(int value)
+{
+    return value == 0 ? QString() : QString::number(value);
+}
+
+void setColour(QWidget* widget, int windowsColour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base, ColourFromWindowsValue(windowsColour));
+    widget->setPalette(p);
+}
+
+void setTextColour(QWidget* widget, int windowsColour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, ColourFromWindowsValue(windowsColour));
+    p.setColor(QPalette::ButtonText, ColourFromWindowsValue(windowsColour));
+    widget->setPalette(p);
+}
+
+QLineEdit* newEdit(int width = 0)
+{
+    auto* edit = new QLineEdit;
+    if (width > 0)
+        edit->setFixedWidth(width);
+    return edit;
+}
+
+// Parses the text of an amount or percentage; a failure sets the flag and gives 0.
+double parseAmount(const QLineEdit* edit, int code, bool& failed)
+{
+    double value = 0;
+    if (IsBlank(edit->text()))
+        return 0;
+    if (!ParseNumber(edit->text(), value, code)) {
+        failed = true;
+        return 0;
+    }
+    return value;
+}
+
+int parseInteger(const QLineEdit* edit, int lo, int hi, bool& failed)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    double value = text.toDouble(&ok);
+    if (!ok) {
+        double parsed = 0;
+        ok = ParseNumber(text, parsed, PercentPlusFormatCode);
+        value = parsed;
+    }
+    if (!ok) {
+        failed = true;
+        return 0;
+    }
+    return std::clamp(int(std::lround(value)), lo, hi);
+}
+
+// The leading number of a category entry ("12 Nord" -> 12); 0 when none.
+int leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    int i = 0;
+    while (i < t.size() && t.at(i).isDigit() && i < 9)
+        n = n * 10 + t.at(i++).digitValue();
+    return n;
+}
+
+QString categoryEntry(int kind, int n)
+{
+    QString text;
+    if (n != 0 && MasterDataServices().FormatCategoryEntry)
+        MasterDataServices().FormatCategoryEntry(kind, n, 1, text);
+    return IsBlank(text) && n != 0 ? QString::number(n) : text;
+}
+
+QString categoryCaption(int kind)
+{
+    QString text;
+    if (MasterDataServices().GetCategoryKindCaption)
+        MasterDataServices().GetCategoryKindCaption(kind, text);
+    return text;
+}
+
+QString helpPageOfKind()
+{
+    switch (CurrentDocumentKind) {
+    case 1: return QStringLiteral("vendite\\test1_fatture.html");
+    case 2: return QStringLiteral("vendite\\test1_ddt.html");
+    case 3: return QStringLiteral("vendite\\test1_ordini.html");
+    case 4: return QStringLiteral("vendite\\test1_preventivi.html");
+    case 5: return QStringLiteral("acquisti\\test1_fat_ac.html");
+    case 6: return QStringLiteral("acquisti\\test1_ddt_ac.html");
+    default: return QStringLiteral("acquisti\\test1_ord_forn.html");
+    }
+}
+
+}  // namespace
+
+HeaderFormStateSet& HeaderFormState = headerFormState;
+
+TFormMfat1& HeaderFormInstance()
+{
+    return headerForm.Get();
+}
+
+// --- The form ----------------------------------------------------------------------------------------
+
+TFormMfat1::TFormMfat1()
+{
+    setObjectName(QStringLiteral("FormMfat1"));
+    setWindowTitle(QStringLiteral("Dati testata documento"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    build();
+}
+
+void TFormMfat1::build()
+{
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->setSpacing(4);
+    auto* columns = new QHBoxLayout;
+    main->addLayout(columns, 1);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    // Name, number, date.
+    auto* top = new QGridLayout;
+    Edit1_NomeDoc = newEdit();
+    JvXPButton1 = new QPushButton(QStringLiteral("..."));
+    JvXPButton1->setFixedWidth(28);
+    JvXPButton1->setToolTip(QStringLiteral("dei nomi dei documenti"));
+    JvXPButton2 = new QPushButton(QStringLiteral("Def"));
+    JvXPButton2->setFixedWidth(36);
+    JvXPButton2->setToolTip(QStringLiteral("Assegna il nome di default al documento"));
+    Edit2 = newEdit(80);
+    DateTimePicker1 = new QDateEdit;
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateTimePicker1->setCalendarPopup(true);
+    Label1 = new QLabel;
+    top->addWidget(new QLabel(QStringLiteral("Nome doc.")), 0, 0);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(Edit1_NomeDoc, 1);
+    nameRow->addWidget(JvXPButton1);
+    nameRow->addWidget(JvXPButton2);
+    top->addLayout(nameRow, 0, 1, 1, 3);
+    top->addWidget(new QLabel(QStringLiteral("N.")), 1, 0);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(Edit2);
+    numberRow->addWidget(new QLabel(QStringLiteral("data")));
+    numberRow->addWidget(DateTimePicker1);
+    numberRow->addWidget(Label1);
+    numberRow->addStretch();
+    top->addLayout(numberRow, 1, 1, 1, 3);
+    left->addLayout(top);
+
+    // Document type.
+    RadioGroup1 = new QGroupBox(QStringLiteral("Tipo Documento "));
+    RadioGroup1Items = new QButtonGroup(this);
+    auto* radioRow = new QHBoxLayout(RadioGroup1);
+    radioRow->setContentsMargins(4, 2, 4, 2);
+    for (int i = 0; i < 4; ++i) {
+        RadioGroup1Buttons[i] = new QRadioButton;
+        RadioGroup1Items->addButton(RadioGroup1Buttons[i], i);
+        radioRow->addWidget(RadioGroup1Buttons[i]);
+    }
+    Label8 = new QLabel;
+    QFont bold = Label8->font();
+    bold.setBold(true);
+    Label8->setFont(bold);
+    left->addWidget(RadioGroup1);
+    left->addWidget(Label8);
+    auto* boxes = new QHBoxLayout;
+    CheckBox5_NcReso = new QCheckBox(QStringLiteral("Nota credito"));
+    CheckBox_Iva = new QCheckBox(QStringLiteral("IVA per cassa"));
+    CheckBox_FtPa = new QCheckBox(QStringLiteral("Fattura Elettronica"));
+    CheckBox_SpPy = new QCheckBox(QStringLiteral("Split Payment"));
+    for (QCheckBox* b : {CheckBox5_NcReso, CheckBox_Iva, CheckBox_FtPa, CheckBox_SpPy})
+        boxes->addWidget(b);
+    boxes->addStretch();
+    left->addLayout(boxes);
+
+    // Party.
+    GroupBox1 = new QGroupBox;
+    auto* party = new QGridLayout(GroupBox1);
+    party->setContentsMargins(4, 4, 4, 4);
+    party->setVerticalSpacing(2);
+    Edit3 = newEdit();
+    Edit4 = newEdit();
+    Edit5 = newEdit();
+    Edit6 = newEdit(60);
+    Edit21 = newEdit();
+    Edit22 = newEdit(36);
+    Edit23 = newEdit(90);
+    Edit_Piva = newEdit(120);
+    Edit_CF = newEdit(150);
+    party->addWidget(Edit3, 0, 0, 1, 4);
+    party->addWidget(Edit4, 1, 0, 1, 4);
+    party->addWidget(Edit5, 2, 0, 1, 4);
+    party->addWidget(Edit6, 3, 0);
+    party->addWidget(Edit21, 3, 1);
+    party->addWidget(Edit22, 3, 2);
+    party->addWidget(Edit23, 3, 3);
+    auto* taxRow = new QHBoxLayout;
+    taxRow->addWidget(new QLabel(QStringLiteral("P.IVA")));
+    taxRow->addWidget(Edit_Piva);
+    taxRow->addWidget(new QLabel(QStringLiteral("Cod.Fiscale")));
+    taxRow->addWidget(Edit_CF);
+    taxRow->addStretch();
+    party->addLayout(taxRow, 4, 0, 1, 4);
+    auto* partyButtons = new QHBoxLayout;
+    CheckBox_Mod = new QCheckBox;
+    SpeedButton_CbDest = new QPushButton;
+    Button_AggDest = new QPushButton(QStringLiteral("Aggiorna"));
+    Button_Azz = new QPushButton(QStringLiteral("Azzera"));
+    Button1 = new QPushButton(QStringLiteral("Visualizza Anagrafica"));
+    Button_Ctrl = new QPushButton(QStringLiteral("Controlla"));
+    Button_Ctrl->setToolTip(QStringLiteral("Controlla se il documento è già stato inserito"));
+    partyButtons->addWidget(CheckBox_Mod);
+    for (QPushButton* b : {SpeedButton_CbDest, Button_AggDest, Button_Azz, Button1, Button_Ctrl})
+        partyButtons->addWidget(b);
+    partyButtons->addStretch();
+    party->addLayout(partyButtons, 5, 0, 1, 4);
+    left->addWidget(GroupBox1);
+
+    // Goods destination.
+    auto* destination = new QGridLayout;
+    Label5 = new QLabel(QStringLiteral("Destinazione merce"));
+    Edit7 = newEdit();
+    Edit8 = newEdit();
+    Edit9 = newEdit();
+    Button1_dm = new QPushButton(QStringLiteral("Tab."));
+    Button1_dm->setToolTip(QStringLiteral("Visualizza tabella delle Destinazioni Merci del cliente"));
+    Button_RicCli = new QPushButton(QStringLiteral("Ricerca"));
+    Button_RicCli->setToolTip(QStringLiteral("Consente la ricerca del Cliente e riporta i dati nella destinazione merce"));
+    destination->addWidget(Label5, 0, 0);
+    destination->addWidget(Button1_dm, 0, 1);
+    destination->addWidget(Button_RicCli, 0, 2);
+    destination->addWidget(Edit7, 1, 0, 1, 3);
+    destination->addWidget(Edit8, 2, 0, 1, 3);
+    destination->addWidget(Edit9, 3, 0, 1, 3);
+    left->addLayout(destination);
+
+    // Categories.
+    Panel5 = new QWidget;
+    auto* categories = new QGridLayout(Panel5);
+    categories->setContentsMargins(0, 0, 0, 0);
+    categories->addWidget(new QLabel(QStringLiteral("Analisi dei dati:")), 0, 0, 1, 3);
+    Label19 = new QLabel;
+    Label20 = new QLabel;
+    Label21 = new QLabel;
+    ComboBox1 = new QComboBox;
+    ComboBox2 = new QComboBox;
+    ComboBox3 = new QComboBox;
+    int column = 0;
+    for (auto [label, combo] : {std::pair{Label19, ComboBox1}, {Label20, ComboBox2}, {Label21, ComboBox3}}) {
+        combo->setEditable(true);
+        categories->addWidget(label, 1, column);
+        categories->addWidget(combo, 2, column);
+        ++column;
+    }
+    CheckBox4 = new QCheckBox(QStringLiteral("Nuovo"));
+    categories->addWidget(CheckBox4, 2, 3);
+    left->addWidget(Panel5);
+    left->addStretch();
+
+    // Discounts and charges.
+    auto* amounts = new QGridLayout;
+    amounts->setVerticalSpacing(2);
+    Label_sc = new QLabel(QStringLiteral("Attenzione. Gli sconti in % vengono aggiunti a quelli del dettaglio"));
+    Label_sc->setWordWrap(true);
+    Label6_sc = new QLabel(QStringLiteral("Sconti"));
+    Label12_sc = new QLabel(QStringLiteral("Sconti %"));
+    Label22 = new QLabel(QStringLiteral("1°"));
+    Label10 = new QLabel(QStringLiteral("2°"));
+    Label11 = new QLabel(QStringLiteral("3°"));
+    Label9 = new QLabel(QStringLiteral("Aggiuntivo"));
+    Edit13 = newEdit(60);
+    Edit14 = newEdit(50);
+    Edit15 = newEdit(50);
+    Edit30 = newEdit(60);
+    Edit30->setToolTip(QStringLiteral("Sconto Aggiuntivo sul totale documento (Es. Pag. in Contati)"));
+    auto* discounts = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6_sc, Label12_sc, Label22, Edit13, Label10, Edit14, Label11,
+                                                      Edit15, Label9, Edit30})
+        discounts->addWidget(w);
+    discounts->addStretch();
+    amounts->addLayout(discounts, 0, 0, 1, 4);
+    amounts->addWidget(Label_sc, 1, 0, 1, 4);
+    Label12_Trasp = new QLabel;
+    Label14_Spese = new QLabel;
+    Label16_Bolli = new QLabel;
+    Label24_RitAc = new QLabel;
+    Label23_Contr3 = new QLabel;
+    Label23_Esz = new QLabel(QStringLiteral("Esenzione"));
+    Label31 = new QLabel(QStringLiteral("iva"));
+    Label_GestRitAcc = new QLabel(QStringLiteral("<a href=\"#\">Ritenuta d'acconto</a>"));
+    Edit16 = newEdit(90);
+    Edit16->setToolTip(QStringLiteral("Se minore di 0,50 si intende in %"));
+    Edit17 = newEdit(50);
+    Edit18 = newEdit(90);
+    Edit19 = newEdit(50);
+    Edit20 = newEdit(90);
+    Edit28 = newEdit(60);
+    Edit29_Contr = newEdit(60);
+    Edit29_Esz = newEdit(60);
+    Edit31 = newEdit(50);
+    amounts->addWidget(Label12_Trasp, 2, 0);
+    amounts->addWidget(Edit16, 2, 1);
+    amounts->addWidget(new QLabel(QStringLiteral("iva")), 2, 2);
+    amounts->addWidget(Edit17, 2, 3);
+    amounts->addWidget(Label14_Spese, 3, 0);
+    amounts->addWidget(Edit18, 3, 1);
+    amounts->addWidget(new QLabel(QStringLiteral("iva")), 3, 2);
+    amounts->addWidget(Edit19, 3, 3);
+    amounts->addWidget(Label16_Bolli, 4, 0);
+    amounts->addWidget(Edit20, 4, 1);
+    amounts->addWidget(Label23_Esz, 4, 2);
+    amounts->addWidget(Edit29_Esz, 4, 3);
+    amounts->addWidget(Label24_RitAc, 5, 0);
+    amounts->addWidget(Edit28, 5, 1);
+    amounts->addWidget(Label23_Contr3, 6, 0);
+    amounts->addWidget(Label_GestRitAcc, 6, 0);
+    amounts->addWidget(Edit29_Contr, 6, 1);
+    amounts->addWidget(Label31, 6, 2);
+    amounts->addWidget(Edit31, 6, 3);
+    amounts->setColumnStretch(4, 1);
+    right->addLayout(amounts);
+
+    // Payment and phases.
+    auto* payment = new QHBoxLayout;
+    Edit_TpPag = newEdit(110);
+    Edit_ImPag = newEdit(90);
+    Edit_DtPag = newEdit(80);
+    payment->addWidget(new QLabel(QStringLiteral("Pag.")));
+    payment->addWidget(Edit_TpPag);
+    payment->addWidget(Edit_ImPag);
+    payment->addWidget(Edit_DtPag);
+    payment->addStretch();
+    right->addLayout(payment);
+    auto* phases = new QHBoxLayout;
+    Label12a = new QLabel(QStringLiteral("Lav."));
+    Label12b = new QLabel(QStringLiteral("Fase"));
+    Edit32a = newEdit(50);
+    Edit32b = newEdit(50);
+    CheckBox_Fase = new QCheckBox;
+    Label_Fasi = new QLabel;
+    Button_Fasia = new QPushButton(QStringLiteral("..."));
+    Button_Fasib = new QPushButton(QStringLiteral("..."));
+    Button_Fasia->setFixedWidth(28);
+    Button_Fasib->setFixedWidth(28);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label12a, Edit32a, Button_Fasia, Label12b, Edit32b, Button_Fasib,
+                                                      CheckBox_Fase, Label_Fasi})
+        phases->addWidget(w);
+    phases->addStretch();
+    right->addLayout(phases);
+
+    // Status flags.
+    GroupBox_Flags = new QGroupBox;
+    auto* flags = new QGridLayout(GroupBox_Flags);
+    flags->setContentsMargins(4, 2, 4, 2);
+    CheckBox1 = new QCheckBox;
+    CheckBox2 = new QCheckBox;
+    CheckBox3 = new QCheckBox;
+    CheckBox6 = new QCheckBox(QStringLiteral("Modifica"));
+    CheckBox_AggImp = new QCheckBox(QStringLiteral("Aggiorna Impegnato"));
+    Label_c1 = new QLabel;
+    Label_c3 = new QLabel;
+    flags->addWidget(CheckBox1, 0, 0);
+    flags->addWidget(CheckBox2, 0, 1);
+    flags->addWidget(CheckBox3, 0, 2);
+    flags->addWidget(CheckBox6, 1, 0);
+    flags->addWidget(CheckBox_AggImp, 1, 1);
+    flags->addWidget(Label_c1, 1, 2);
+    flags->addWidget(Label_c3, 1, 3);
+    right->addWidget(GroupBox_Flags, 0, Qt::AlignLeft);
+
+    // Extra data.
+    GroupBox_DtAg = new QGroupBox(QStringLiteral(" Dati aggiuntivi del documento "));
+    auto* extra = new QVBoxLayout(GroupBox_DtAg);
+    extra->setContentsMargins(4, 2, 4, 2);
+    StringGrid1 = new QTableWidget(0, 2);
+    StringGrid1->horizontalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setVisible(false);
+    StringGrid1->horizontalHeader()->setStretchLastSection(true);
+    StringGrid1->setMinimumHeight(100);
+    auto* extraButtons = new QHBoxLayout;
+    Label_nr = new QLabel;
+    Button_ModDom = new QPushButton(QStringLiteral("Modifica domande"));
+    Button_AggRisp = new QPushButton(QStringLiteral("Aggiorna risposte"));
+    extraButtons->addWidget(Label_nr);
+    extraButtons->addStretch();
+    extraButtons->addWidget(Button_ModDom);
+    extraButtons->addWidget(Button_AggRisp);
+    extra->addWidget(StringGrid1, 1);
+    extra->addLayout(extraButtons);
+    right->addWidget(GroupBox_DtAg, 1);
+    Label_FatturaPA = new QLabel(QStringLiteral(">>> Documento Elettronico"));
+    CheckBox_DtAg = new QCheckBox(QStringLiteral("Visualizza dati aggiuntivi"));
+    auto* electronic = new QHBoxLayout;
+    electronic->addWidget(Label_FatturaPA);
+    electronic->addWidget(CheckBox_DtAg);
+    electronic->addStretch();
+    right->addLayout(electronic);
+
+    // Bottom row.
+    auto* bottom = new QHBoxLayout;
+    Label18 = new QLabel;
+    Label18->setToolTip(QStringLiteral("Utente che ha inserito il documento"));
+    BitBtn3 = new QPushButton(QStringLiteral("Salva"));
+    BitBtn4 = new QPushButton(QStringLiteral("&Dettaglio"));
+    BitBtn4->setToolTip(QStringLiteral("Passa alla maschera con il dettaglio del documento"));
+    BitBtn1 = new QPushButton(QStringLiteral("Chiudi"));
+    BitBtn5 = new QPushButton(QStringLiteral("Help"));
+    bottom->addWidget(Label18, 1);
+    for (QPushButton* b : {BitBtn3, BitBtn4, BitBtn1, BitBtn5})
+        bottom->addWidget(b);
+    main->addLayout(bottom);
+
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    // Handlers.
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(JvXPButton1, &QPushButton::clicked, this, [this] { JvXPButton1Click(); });
+    connect(JvXPButton2, &QPushButton::clicked, this, [this] { JvXPButton2Click(); });
+    connect(SpeedButton_CbDest, &QPushButton::clicked, this, [] { ChangeDocumentParty(false); });
+    connect(Button_AggDest, &QPushButton::clicked, this, [] { RefreshPartyFromArchive(); });
+    connect(Button1_dm, &QPushButton::clicked, this, [] {
+        if (S().DocumentChangeable)
+            PickDestinationFromTable();
+    });
+    connect(Button_RicCli, &QPushButton::clicked, this, [] { FillDestinationFromCustomerSearch(); });
+    connect(Button_Ctrl, &QPushButton::clicked, this, [] { CheckDuplicateDocument(true); });
+    connect(Button_Azz, &QPushButton::clicked, this, [this] {
+        for (QLineEdit* e : {Edit3, Edit4, Edit5, Edit6, Edit21, Edit22, Edit23, Edit_Piva, Edit_CF, Edit7, Edit8, Edit9})
+            e->clear();
+        ValueChanged();
+    });
+    connect(Button1, &QPushButton::clicked, this, [] {
+        // pending: opening the party's record in the record editor comes with the party routines.
+        ShowNotYetAvailable();
+    });
+    for (QPushButton* b : {Button_Fasia, Button_Fasib, Button_ModDom, Button_AggRisp}) {
+        // pending: the phase tables and the answers' buttons come with the extra data of the header.
+        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    }
+    connect(RadioGroup1Items, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
+    connect(CheckBox5_NcReso, &QCheckBox::clicked, this, [this] { CheckBox5_NcResoClick(); });
+    connect(CheckBox6, &QCheckBox::toggled, this, [this] { CheckBox6Click(); });
+    connect(CheckBox_Mod, &QCheckBox::toggled, this, [this] { UpdateHeaderEnabling(); });
+    connect(CheckBox_DtAg, &QCheckBox::toggled, this, [this] { UpdateExtraDataVisibility(); });
+    for (QCheckBox* b : {CheckBox_Iva, CheckBox_FtPa, CheckBox_SpPy}) {
+        connect(b, &QCheckBox::toggled, this, [this] {
+            if (S().HeaderCaptionsLoaded) {
+                ValueChanged();
+                UpdateDocumentTypeCaptions();
+                UpdateExtraDataVisibility();
+            }
+        });
+    }
+    connect(CheckBox_Fase, &QCheckBox::toggled, this, [this] { ValueChanged(); });
+    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3}) {
+        connect(b, &QCheckBox::clicked, this, [this, b] {
+            // pending: the status-flag dialogs of the header set each bit; until then a cleared box
+            // clears its mask and a ticked one sets its first bit.
+            std::uint8_t* mask = b == CheckBox1 ? &S().HeaderPrintedFlags
+                                 : b == CheckBox2 ? &S().HeaderPostedFlags
+                                                  : nullptr;
+            if (mask)
+                *mask = b->isChecked() ? std::uint8_t(*mask == 0 ? 1 : *mask) : std::uint8_t(0);
+            ValueChanged();
+            UpdateHeaderChangedFlag();
+            UpdateHeaderEnabling();
+        });
+    }
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { DateTimePicker1Change(); });
+    connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    connect(Edit_Piva, &QLineEdit::editingFinished, this, [this] { Edit_PivaExit(); });
+    connect(Edit_CF, &QLineEdit::editingFinished, this, [this] { Edit_CFExit(); });
+    connect(Label_GestRitAcc, &QLabel::linkActivated, this, [this] { Label_GestRitAccClick(); });
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (e->parent() == DateTimePicker1 || e->parentWidget() == DateTimePicker1)
+            continue;
+        connect(e, &QLineEdit::textEdited, this, [this] { ValueChanged(); });
+    }
+    for (QLineEdit* e : {Edit13, Edit14, Edit15, Edit16, Edit17, Edit19, Edit28, Edit29_Contr, Edit29_Esz, Edit30, Edit31})
+        connect(e, &QLineEdit::editingFinished, this,
+                [e] { e->setText(ReformatNumberText(e->text(), PercentPlusFormatCode, true)); });
+    for (QLineEdit* e : {Edit18, Edit20, Edit_ImPag})
+        connect(e, &QLineEdit::editingFinished, this,
+                [e] { e->setText(ReformatNumberText(e->text(), DocumentTotalsFormatCode, true)); });
+    for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3})
+        connect(c, &QComboBox::currentTextChanged, this, [this] { ValueChanged(); });
+    connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) {
+        Label_nr->setText(QStringLiteral("N. ") + QString::number(GetQuestionAtPosition(row + 1)));
+    });
+    connect(StringGrid1, &QTableWidget::cellChanged, this, [this] { ValueChanged(); });
+}
+
+void TFormMfat1::ValueChanged()
+{
+    if (!S().HeaderFormActive || !S().HeaderCaptionsLoaded)
+        return;
+    S().DocumentModified = true;
+    UpdateHeaderFormCaption();
+}
+
+int TFormMfat1::TypeItemCount() const
+{
+    return RadioGroup1Buttons[2]->isHidden() ? 2 : 4;
+}
+
+void TFormMfat1::UpdateDocumentTypeCaptions()
+{
+    const bool creditNote = CheckBox5_NcReso->isChecked();
+    const bool electronic = IsElectronicDocumentChecked();
+    const bool four = TypeItemCount() == 4;
+    if (four) {
+        RadioGroup1Buttons[0]->setText(QStringLiteral("Ordine"));
+        RadioGroup1Buttons[1]->setText(QStringLiteral("Ddt"));
+        RadioGroup1Buttons[2]->setText(creditNote ? QStringLiteral("Differito") : QStringLiteral("Fattura Differita"));
+        RadioGroup1Buttons[3]->setText(creditNote ? QStringLiteral("Immediato") : QStringLiteral("Fattura Immediata"));
+    } else {
+        RadioGroup1Buttons[0]->setText(QStringLiteral("Differito"));
+        RadioGroup1Buttons[1]->setText(QStringLiteral("Immediato"));
+    }
+    const bool groupShown = !RadioGroup1->isHidden();
+    const int chosen = RadioGroup1Items->checkedId();
+    QString text = groupShown && chosen >= 0
+                       ? QStringLiteral("Doc. ") + RadioGroup1Buttons[chosen]->text()
+                       : GetDocumentSubtypeName(H().TipoDocForn2);
+    if (creditNote)
+        text = electronic ? QStringLiteral("> > > Nota di Credito El. < < <") : GetCreditNoteCaption();
+    else if (electronic && isInvoice())
+        text = QStringLiteral("> > > Fattura El. < < <");
+    Label8->setText(text);
+    Label8->setVisible(!(four && groupShown));
+
+    if (isInvoice() && !creditNote) {
+        CheckBox_FtPa->setText(QStringLiteral("Fattura Elettronica"));
+        CheckBox_FtPa->setToolTip(
+            QStringLiteral("Se spuntata indica che il documento è una Fattura Elettronica per PA o B2B o B2C"));
+    } else {
+        CheckBox_FtPa->setText(QStringLiteral("Documento Elettronico"));
+        CheckBox_FtPa->setToolTip(creditNote
+                                      ? QStringLiteral("Se spuntata indica che il documento è un documento Elettronico")
+                                      : QStringLiteral("Se spuntata indica che il documento potrà diventare una Fattura Elettronica"));
+    }
+    if (groupShown) {
+        const int colour = electronic ? 0xFF0000 : creditNote ? 0x800080 : chosen == 0 ? 255 : 0x800000;
+        setTextColour(RadioGroup1, colour);
+        setTextColour(Label8, colour);
+    }
+    // The credit-note box of delivery notes names the returned goods.
+    const bool sales = IsSalesDocument();
+    if (isDeliveryNote()) {
+        CheckBox5_NcReso->setText(creditNote ? (sales ? QStringLiteral("DdT di Reso (Carica la merce)")
+                                                      : QStringLiteral("DdT di Reso (Scarica la merce)"))
+                                             : GetCreditNoteCaption());
+        CheckBox5_NcReso->setToolTip(sales
+                                         ? QStringLiteral("Se spuntata indica che il documento è un DdT di Reso (Carica la merce)")
+                                         : QStringLiteral("Se spuntata indica che il documento è un DdT di Reso (Scarica la merce)"));
+    } else {
+        CheckBox5_NcReso->setText(GetCreditNoteCaption());
+        CheckBox5_NcReso->setToolTip(QStringLiteral("Se spuntata indica che il documento è una Nota di Credito"));
+    }
+}
+
+void TFormMfat1::RadioGroup1Click()
+{
+    UpdateDocumentTypeCaptions();
+    if (CurrentDocumentKind == 5 && !RadioGroup1->isHidden() && RadioGroup1->isEnabled()
+        && !CheckBox5_NcReso->isChecked() && IsBlank(DocumentParameters.DocumentTitle))
+        Edit1_NomeDoc->setText(Label8->text());
+    ValueChanged();
+}
+
+void TFormMfat1::CheckBox5_NcResoClick()
+{
+    if (!S().HeaderCaptionsLoaded)
+        return;
+    Edit1_NomeDoc->setText(CheckBox5_NcReso->isChecked() ? GetCreditNoteCaption() : H().NomeDoc);
+    CurrentDocumentHeader.REC.NotaCreditoOk = CheckBox5_NcReso->isChecked();
+    S().DocumentModified = S().HeaderFormActive || S().DocumentModified;
+    UpdateDocumentColour();
+    UpdateDocumentTypeCaptions();
+    UpdateExtraDataVisibility();
+    UpdateHeaderFormCaption();
+    StringGrid1->viewport()->update();
+}
+
+void TFormMfat1::CheckBox6Click()
+{
+    UpdateHeaderChangedFlag();
+    UpdateHeaderEnabling();
+}
+
+void TFormMfat1::DateTimePicker1Change()
+{
+    const QDate d = DateTimePicker1->date();
+    const bool holiday = d.dayOfWeek() == 7 || IsHolidayDate(d.day(), d.month(), d.year());
+    QPalette p = DateTimePicker1->palette();
+    p.setColor(QPalette::Base, holiday ? ColourFromWindowsValue(255) : palette().color(QPalette::Base));
+    DateTimePicker1->setPalette(p);
+    if (!S().HeaderCaptionsLoaded)
+        return;
+    S().DocumentDateChanged = true;
+    FormatNumberAndDateCaption();
+    ValueChanged();
+    UpdateHeaderFormCaption();
+}
+
+void TFormMfat1::Edit2Exit()
+{
+    FormatNumberAndDateCaption();
+    UpdateDocumentTypeCaptions();
+    UpdateHeaderFormCaption();
+}
+
+void TFormMfat1::Edit_PivaExit()
+{
+    const QString text = Edit_Piva->text().trimmed();
+    if (!text.isEmpty() && !IsValidVatNumber(text))
+        ShowError(QStringLiteral("Partita IVA errata"));
+}
+
+void TFormMfat1::Edit_CFExit()
+{
+    const QString text = Edit_CF->text().trimmed();
+    if (!text.isEmpty() && !IsValidFiscalCode(text) && !IsValidVatNumber(text))
+        ShowError(QStringLiteral("Codice Fiscale errato"));
+}
+
+void TFormMfat1::Label_GestRitAccClick()
+{
+    if (!AskYesNo(QStringLiteral("Confermi la gestione della Ritenuta d\u2019acconto su questo e sui prossimi documenti")))
+        return;
+    const QString file = GetDocumentParamsFileName(CurrentDocumentKind);
+    ReadDocumentParameterFile(file);
+    DocumentParameters.WithholdingEnabled = true;
+    WriteDocumentParameterFile(file);
+    UpdateWithholdingVisibility();
+}
+
+void TFormMfat1::JvXPButton1Click()
+{
+    QString name = Edit1_NomeDoc->text();
+    PickValueFromTable(QStringLiteral("dei nomi dei documenti"), QStringLiteral("Nomi documento"),
+                       GetDocumentNamesTableFile(), name, -1, true, true, false, Edit1_NomeDoc->text());
+    if (name != Edit1_NomeDoc->text()) {
+        Edit1_NomeDoc->setText(name);
+        ValueChanged();
+    }
+}
+
+void TFormMfat1::JvXPButton2Click()
+{
+    Edit1_NomeDoc->setText(DocumentParameters.DocumentTitle);
+    ValueChanged();
+}
+
+void TFormMfat1::UpdateHeaderFormCaption()
+{
+    QString title = Edit1_NomeDoc->text() + QStringLiteral(" ") + S().HeaderNumberCaption + QStringLiteral(" di ")
+                    + H().DestFattNom1;
+    const QString destination = Edit7->text();
+    if (IsKindWithDestination() && CurrentDocumentKind != 7 && !IsBlank(destination)
+        && UpperCaseText(destination.trimmed()) != QStringLiteral("IDEM"))
+        title += QStringLiteral(" (Dest. ") + destination + QStringLiteral(")");
+    S().HeaderTitle = title;
+    QString caption = QStringLiteral("Dati testata ") + title;
+    if (S().DocumentModified)
+        caption += QStringLiteral(" [modific.]");
+    setWindowTitle(TranslateText(caption));
+    BitBtn1->setText(S().DocumentModified ? QStringLiteral("Annulla") : QStringLiteral("Chiudi"));
+}
+
+void TFormMfat1::UpdateHeaderEnabling()
+{
+    const bool changeable = S().DocumentChangeable;
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox_SpPy, CheckBox5_NcReso, CheckBox_FtPa, DateTimePicker1,
+                                                      Panel5, SpeedButton_CbDest, Button_Azz, Button_ModDom, Button1_dm,
+                                                      Button_RicCli, JvXPButton1})
+        w->setEnabled(changeable);
+    CheckBox_Iva->setEnabled(changeable && H().TpIvaPerCassa < 2);
+    Button_AggRisp->setVisible(changeable);
+    StringGrid1->setEditTriggers(changeable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    for (QLineEdit* e : {Edit1_NomeDoc, Edit2, Edit7, Edit8, Edit9, Edit14, Edit15, Edit16, Edit17, Edit18, Edit19,
+                         Edit20, Edit28, Edit29_Contr, Edit29_Esz, Edit30, Edit31, Edit_TpPag, Edit_ImPag, Edit_DtPag})
+        e->setReadOnly(!changeable);
+    CheckBox_Mod->setVisible(changeable || S().InsertingDocuments);
+    CheckBox6->setVisible(DocumentParameters.TransferredEditLock != 2);
+    const bool phases = DocumentParameters.ProcessingPhases;
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit32a, Label12a, Edit32b, Label12b, CheckBox_Fase, Label_Fasi,
+                                                      Button_Fasia, Button_Fasib})
+        w->setVisible(phases);
+    const bool unlocked = CheckBox6->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, CheckBox3, CheckBox_AggImp})
+        w->setEnabled(unlocked);
+    Button_ModDom->setVisible(unlocked);
+    Label_nr->setVisible(unlocked);
+    RadioGroup1->setEnabled(!CheckBox2->isChecked() && changeable && !DocumentParameters.LockDeferredImmediate);
+    // The party group (its buttons act only when the party data may be edited).
+    const bool partyEditable = CheckBox_Mod->isChecked() && changeable;
+    SpeedButton_CbDest->setVisible(partyEditable);
+    Button_AggDest->setVisible(partyEditable);
+    Button_Azz->setVisible(CheckBox_Mod->isChecked());
+    for (QLineEdit* e : {Edit3, Edit4, Edit5, Edit6, Edit21, Edit22, Edit23, Edit_Piva, Edit_CF})
+        e->setReadOnly(!partyEditable);
+}
+
+void TFormMfat1::UpdateExtraDataVisibility()
+{
+    const bool electronic = IsElectronicDocumentChecked();
+    const bool anyQuestion = StringGrid1->rowCount() > 0;
+    const bool shown = anyQuestion
+                       && (UserDocumentParameters.ShowExtraDataInEDocuments || !electronic || CheckBox_DtAg->isChecked());
+    GroupBox_DtAg->setVisible(shown);
+    Label_FatturaPA->setVisible(!shown);
+    CheckBox_DtAg->setVisible(!shown);
+    Label9->setVisible(!electronic);
+    Edit30->setVisible(!electronic);
+    Label_sc->setVisible(AddHeaderDiscountsToRowDiscounts);
+    Label6_sc->setVisible(AddHeaderDiscountsToRowDiscounts);
+    Label12_sc->setVisible(!AddHeaderDiscountsToRowDiscounts);
+    const bool discounts =
+        GetEffectivePriceMode(DocumentParameters.DetailDiscountSource) == 1 || AddHeaderDiscountsToRowDiscounts;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label22, Edit13, Label10, Edit14, Label11, Edit15})
+        w->setVisible(discounts);
+}
+
+void TFormMfat1::UpdateWithholdingVisibility()
+{
+    const bool withholding = DocumentParameters.WithholdingEnabled;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label24_RitAc, Edit28, Label23_Contr3, Edit29_Contr, Edit31, Label31})
+        w->setVisible(withholding);
+    Label_GestRitAcc->setVisible(!withholding);
+    const bool exemption = IsConaiExemptionAvailable();
+    Label23_Esz->setVisible(exemption);
+    Edit29_Esz->setVisible(exemption);
+}
+
+void TFormMfat1::FillAnswersGrid()
+{
+    // pending: the answers grid with its colours, widths, placeholders and locks comes with the extra
+    // data of the header; until then it lists the questions in use and their answers.
+    const bool loaded = S().HeaderCaptionsLoaded;
+    S().HeaderCaptionsLoaded = false;
+    BuildQuestionOrder(false);
+    StringGrid1->setRowCount(QuestionOrder.count);
+    for (int p = 1; p <= QuestionOrder.count; ++p) {
+        const int q = GetQuestionAtPosition(p);
+        auto* question = new QTableWidgetItem(H().DOMANDE3[size_t(q - 1)]);
+        question->setFlags(question->flags() & ~Qt::ItemIsEditable);
+        StringGrid1->setItem(p - 1, 0, question);
+        StringGrid1->setItem(p - 1, 1, new QTableWidgetItem(H().RISPOSTE3[size_t(q - 1)]));
+        const QColor background = p % 2 == 1 ? ColourFromWindowsValue(S().DocumentColour) : QColor(Qt::white);
+        question->setBackground(background);
+        StringGrid1->item(p - 1, 1)->setBackground(background);
+    }
+    StringGrid1->setColumnWidth(0, std::max(60, StringGrid1->viewport()->width() * 30 / 100));
+    S().HeaderCaptionsLoaded = loaded;
+}
+
+void TFormMfat1::StoreAnswersGrid()
+{
+    for (int p = 1; p <= StringGrid1->rowCount(); ++p) {
+        const int q = GetQuestionAtPosition(p);
+        if (q < 1 || q > 33)
+            continue;
+        const QTableWidgetItem* answer = StringGrid1->item(p - 1, 1);
+        CurrentDocumentHeader.REC.RISPOSTE3[size_t(q - 1)] = answer ? cleanText(answer->text()).left(180) : QString();
+    }
+}
+
+void TFormMfat1::closeWithDelta(int delta)
+{
+    S().HeaderExitDelta = delta;
+    FormatNumberAndDateCaption();
+    closingByButton_ = true;
+    done(delta > 0 ? QDialog::Accepted : QDialog::Rejected);
+    closingByButton_ = false;
+}
+
+void TFormMfat1::BitBtn3Click()
+{
+    closeWithDelta(10);
+}
+
+void TFormMfat1::BitBtn4Click()
+{
+    closeWithDelta(2);
+}
+
+void TFormMfat1::BitBtn1Click()
+{
+    closeWithDelta(-10);
+}
+
+void TFormMfat1::BitBtn5Click()
+{
+    OpenHelpPage(helpPageOfKind());
+}
+
+void TFormMfat1::showEvent(QShowEvent* event)
+{
+    setObjectName(QStringLiteral("FormMfat1_") + QString::number(CurrentDocumentKind) + GetCurrentSeriesLetter());
+    headerPlacement.Restore(this);
+    ApplyWindowColours(this);
+    QDialog::showEvent(event);
+}
+
+void TFormMfat1::closeEvent(QCloseEvent* event)
+{
+    // Any other way of closing leaves the document.
+    if (!closingByButton_)
+        S().HeaderExitDelta = -10;
+    headerPlacement.Save(this);
+    QDialog::closeEvent(event);
+}
+
+void TFormMfat1::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    StringGrid1->setColumnWidth(0, std::max(60, StringGrid1->viewport()->width() * 30 / 100));
+}
+
+// --- Routines of the form ----------------------------------------------------------------------------
+
+bool IsElectronicDocumentChecked()
+{
+    const TFormMfat1& f = HeaderFormInstance();
+    const int mode = DocumentParameters.ElectronicFlagInit;
+    return f.CheckBox_FtPa->isChecked() && (!f.CheckBox_FtPa->isHidden() || mode == 1 || mode == 3);
+}
+
+void UpdateDocumentColour()
+{
+    if (H().NotaCreditoOk) {
+        S().DocumentColour = kCreditNoteColour;
+        return;
+    }
+    const QColor c = GetDocumentKindColor();
+    S().DocumentColour = c.red() + 256 * c.green() + 65536 * c.blue();
+}
+
+void FormatNumberAndDateCaption()
+{
+    const TFormMfat1& f = HeaderFormInstance();
+    QString caption = f.Edit2->text().trimmed();
+    const bool digits = !caption.isEmpty() && std::all_of(caption.begin(), caption.end(), [](QChar c) { return c.isDigit(); });
+    if (digits && GetCurrentSeriesIndex() > 0)
+        caption += QStringLiteral("/") + GetCurrentSeriesLetter();
+    const QDate d = f.DateTimePicker1->date();
+    caption += QStringLiteral(" del ") + FormatDateText(d.day(), d.month(), d.year());
+    S().HeaderNumberCaption = caption;
+}
+
+void SetHeaderAmountCaptions()
+{
+    SetHeaderExpenseCaptions();
+    TFormMfat1& f = HeaderFormInstance();
+    const DocumentExpenseCaptionSet& c = DocumentExpenseCaptions;
+    f.Label12_Trasp->setText(c.Transport);
+    f.Label14_Spese->setText(c.SundryExpenses);
+    f.Label16_Bolli->setText(c.StampDuty);
+    f.Label24_RitAc->setText(c.Withholding);
+    f.Label23_Contr3->setText(c.Contribution);
+}
+
+void UpdateHeaderChangedFlag()
+{
+    const TFormMfat1& f = HeaderFormInstance();
+    if (DocumentParameters.TransferredEditLock == 0) {
+        S().DocumentChangeable = true;
+        return;
+    }
+    bool changeable = !f.CheckBox2->isChecked() && !(isDeliveryNote() && f.CheckBox3->isChecked());
+    if (f.CheckBox6->isChecked())
+        changeable = true;
+    S().DocumentChangeable = changeable;
+}
+
+void ResetHeaderForNextDocument(bool setDates)
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.NumDoc = CurrentDocumentNumber;
+    if (setDates) {
+        h.DGG = std::uint16_t(TodayDay);
+        h.DMM = std::uint16_t(TodayMonth);
+        h.DAA = std::uint16_t(TodayYear);
+        h.IncG = h.DGG;
+        h.IncM = h.DMM;
+        h.IncA = h.DAA;
+        h.RgG = std::uint8_t(TodayDay);
+        h.RgM = std::uint8_t(TodayMonth);
+        h.RgA = std::uint16_t(TodayYear);
+        h.CpG = std::uint8_t(TodayDay);
+        h.CpM = std::uint8_t(TodayMonth);
+        h.CpA = std::uint16_t(TodayYear);
+    }
+    if (DocumentParameters.ProposeNumberOnInsert) {
+        h.NUM_FATT = CurrentDocumentNumber;
+        h.ALFN_FATT2 = FormatTwoDigitNumber(CurrentDocumentNumber);
+        if (DocumentParameters.AlphanumericNumbering)
+            h.ALFN_FATT2 += DocumentParameters.NumberSuffix;
+    } else {
+        h.NUM_FATT = 0;
+        h.ALFN_FATT2.clear();
+    }
+    h.StampatoDoc3 = 0;
+    h.TrasfIncass = false;
+    h.ScaricatoMag = 0;
+    h.TipoIncasso.clear();
+    h.ImpIncasso = 0;
+    S().HeaderPrintedFlags = 0;
+    S().HeaderPostedFlags = 0;
+}
+
+void SetHeaderFormCaptions()
+{
+    TFormMfat1& f = HeaderFormInstance();
+    HeaderFormStateSet& s = S();
+    const Rec_TestFatt2v& h = H();
+    s.HeaderCaptionsLoaded = false;
+
+    // 1. Categories and the old CONAI fields.
+    f.Label19->setText(categoryCaption(0));
+    f.Label20->setText(categoryCaption(1));
+    f.Label21->setText(categoryCaption(2));
+    MigrateLegacyConaiFields();
+
+    // 2. Discount styling.
+    QString hint;
+    int colour = kPlatformColour;
+    if (AddHeaderDiscountsToRowDiscounts) {
+        colour = kHighlightColour;
+        hint = QStringLiteral("Attenzione. Lo sconto in % viene aggiunto a quello del dettaglio");
+    } else {
+        switch (DocumentParameters.DetailDiscountSource) {
+        case 1: hint = QStringLiteral("Sconto della testata"); break;
+        case 2: hint = QStringLiteral("Sconto degli articoli"); break;
+        case 3: hint = QStringLiteral("Sconto a fasce"); break;
+        case 4:
+        case 5: hint = QStringLiteral("Sconto sulle quantità"); break;
+        default: break;
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{f.Edit13, f.Edit14, f.Edit15, f.Label22, f.Label10, f.Label11}) {
+        w->setToolTip(hint);
+        if (colour == kPlatformColour)
+            w->setPalette(f.palette());
+        else
+            setColour(w, colour);
+    }
+
+    // 3-6.
+    f.Label1->setText(h.NumDoc == 0 ? QStringLiteral("N. prog. ") : QStringLiteral("N. prog. ") + QString::number(h.NumDoc));
+    const int eMode = DocumentParameters.ElectronicFlagInit;
+    f.CheckBox_FtPa->setVisible(eMode == 0 || eMode == 3);
+    const bool committed = IsDocumentKindInSet(DocumentKindSet::Orders) && OrderUpdatesCommitted();
+    f.CheckBox_AggImp->setVisible(committed);
+    f.CheckBox_AggImp->setChecked(committed);
+    f.CheckBox_Mod->setChecked(IsBlank(h.DestFattNom2) && IsBlank(h.DestFattInd) && IsBlank(h.DestFattCit));
+
+    // 7. The fields.
+    f.Edit1_NomeDoc->setText(h.NomeDoc);
+    f.Edit2->setText(GetDocumentNumberText());
+    {
+        const QDate date(h.DAA, h.DMM, h.DGG);
+        f.DateTimePicker1->setDate(date.isValid() ? date : QDate(TodayYear, TodayMonth, TodayDay));
+        f.DateTimePicker1Change();
+    }
+    f.Edit3->setText(h.DestFattNom1);
+    f.Edit4->setText(h.DestFattNom2);
+    f.Edit5->setText(h.DestFattInd);
+    f.Edit6->setText(h.Cap);
+    f.Edit21->setText(h.DestFattCit);
+    f.Edit22->setText(h.Prov);
+    f.Edit23->setText(h.Zona);
+    f.Edit_Piva->setText(h.PartitaIva);
+    f.Edit_CF->setText(h.CodiceFisc);
+    f.Edit7->setText(DropPipeTextForKind(h.DestMercNom));
+    f.Edit8->setText(DropPipeTextForKind(h.DestMercInd));
+    f.Edit9->setText(h.DestMercCit);
+    int category = 0;
+    for (auto [combo, value] : {std::pair{f.ComboBox1, h.CodCli1}, {f.ComboBox2, h.CodCli2}, {f.ComboBox3, h.CodCli3}}) {
+        combo->clear();
+        combo->setEditText(categoryEntry(category++, value));
+    }
+    f.Edit30->setText(percentText(h.ScontoPercAgg));
+    f.Edit13->setText(percentText(h.ScontoPerc1));
+    f.Edit14->setText(integerText(h.SCONTO2PERC));
+    f.Edit15->setText(integerText(h.SCONTO3PERC));
+    f.Edit16->setText(percentText(h.TrasportoDoc));
+    f.Edit17->setText(percentText(h.IVATRASP));
+    f.Edit18->setText(FormatNumber(DocumentTotalsFormatCode, true, h.SPEVARIE));
+    f.Edit19->setText(percentText(h.IVAVARIE));
+    f.Edit20->setText(FormatNumber(DocumentTotalsFormatCode, true, h.SPEBOLLI));
+    f.Edit28->setText(percentText(h.PercRitAcc));
+    f.Edit29_Contr->setText(percentText(std::fabs(h.PercContrb3)));
+    f.Edit29_Esz->setText(percentText(std::fabs(h.PercEsenzCONAI)));
+    f.Edit31->setText(percentText(h.IvaContrb3));
+    f.Edit32a->setText(integerText(h.TipoLavDoc));
+    f.Edit32b->setText(integerText(h.NumFaseDoc));
+    f.CheckBox_Fase->setChecked(h.FaseDocFineOk);
+    f.Edit_TpPag->setText(h.TipoIncasso);
+    f.Edit_ImPag->setText(FormatNumber(DocumentTotalsFormatCode, true, h.ImpIncasso));
+    f.Edit_DtPag->setText(h.IncA == 0 ? QString() : FormatDateText(h.IncG, h.IncM, h.IncA));
+    {
+        QString user;
+        const QString inserted = h.NumUtenteIns5 ? GetUserName(h.NumUtenteIns5) : QString();
+        const QString modified = h.NumUtenteMod5 ? GetUserName(h.NumUtenteMod5) : QString();
+        if (!IsBlank(inserted))
+            user = QStringLiteral("Ins. da ") + inserted;
+        if (!IsBlank(modified))
+            user += QStringLiteral(" - Mod. da ") + modified;
+        f.Label18->setText(user);
+    }
+    const RecArchivio* partyArchive = IsSalesDocument() ? CustomersArchive.get() : SuppliersArchive.get();
+    if (partyArchive && (partyArchive->DAT.ControllarePivaOk || partyArchive->DAT.ControllareCFisOk))
+        WarnCustomerWithoutTaxId(true);
+    f.FillAnswersGrid();
+    f.Edit18->setEnabled(DocumentParameters.SundryExpensesMode == 0);
+    f.Edit20->setEnabled(true);
+    // pending: the automatic stamp-duty lock and the phase comments come with the extra data.
+
+    // 8. Working flag masks and boxes.
+    s.HeaderPostedFlags = h.ScaricatoMag;
+    s.HeaderPrintedFlags = h.StampatoDoc3;
+    f.CheckBox1->setChecked(s.HeaderPrintedFlags != 0);
+    f.CheckBox2->setChecked(s.HeaderPostedFlags != 0);
+    f.CheckBox3->setChecked(h.TrasfIncass);
+    f.CheckBox6->setChecked(false);
+    f.CheckBox4->setChecked(h.NuovoCli);
+    f.CheckBox_FtPa->setChecked(h.FatturaPaOk);
+    f.CheckBox_SpPy->setChecked(h.SplitPaymentOk);
+
+    // 9. Type group and party captions.
+    const bool invoice = isInvoice();
+    f.RadioGroup1->setVisible(invoice);
+    const bool four = CurrentDocumentKind == 5 && h.TipoDocForn2 <= 3;
+    f.RadioGroup1Buttons[2]->setVisible(four);
+    f.RadioGroup1Buttons[3]->setVisible(four);
+    f.RadioGroup1Items->setExclusive(false);
+    for (QRadioButton* b : f.RadioGroup1Buttons)
+        b->setChecked(false);
+    f.RadioGroup1Items->setExclusive(true);
+    if (invoice) {
+        const int item = four ? std::clamp(int(h.TipoDocForn2), 0, 3) : (h.TipoDocForn2 == 10 ? 0 : 1);
+        f.RadioGroup1Buttons[item]->setChecked(true);
+    }
+    const QString P = IsSalesDocument() ? QStringLiteral("Cliente") : QStringLiteral("Fornitore");
+    const QString R = s.PartyRoleCaption;
+    f.GroupBox1->setTitle(QStringLiteral(" ") + P + QStringLiteral(" "));
+    f.SpeedButton_CbDest->setText(QStringLiteral("Cambio ") + P);
+    f.SpeedButton_CbDest->setToolTip(QStringLiteral("Consente di cambiare il ") + P + QStringLiteral(" ") + R
+                                     + QStringLiteral(" del documento"));
+    f.Button_AggDest->setToolTip(QStringLiteral("Aggiornata i dati del ") + R
+                                 + QStringLiteral(" del documento prelevandoli dall\u2019anagrafica ") + P);
+    f.Button_Azz->setToolTip(QStringLiteral("Azzera i dati relati relativi al ") + P + QStringLiteral(" ") + R
+                             + QStringLiteral(" del documento"));
+    f.Button1->setToolTip(QStringLiteral("Visualizza l'anagrafica del ") + P);
+    f.CheckBox_Mod->setText(QStringLiteral("Modifica dati ") + P);
+    f.CheckBox_Mod->setToolTip(QStringLiteral("Consente di modificare i dati relativi al ") + P);
+
+    // 10-11.
+    SetHeaderAmountCaptions();
+    f.UpdateWithholdingVisibility();
+    f.CheckBox5_NcReso->setChecked(h.NotaCreditoOk);
+    f.CheckBox_Iva->setChecked(h.TpIvaPerCassa != 0);
+    f.CheckBox_Iva->setEnabled(h.TpIvaPerCassa < 2);
+
+    // 12-13. Status flags by kind.
+    f.CheckBox6->setVisible(DocumentParameters.TransferredEditLock != 2);
+    f.CheckBox1->setText(invoice ? QStringLiteral(" Stampata ") : QStringLiteral("Stampato"));
+    f.Label_c1->setText(IsOrderInProductionMode() ? QStringLiteral("In Prod.") : QString());
+    static const char* const flagCaptions[8][2] = {{"", ""},
+                                                   {"Contabilizzata", "Incassata"},
+                                                   {"Scaricato", "Trasferito"},
+                                                   {"Trasferito", "Evaso"},
+                                                   {"Trasferito", "Confermato"},
+                                                   {"Contabilizzata", "Pagata"},
+                                                   {"Caricato", "Trasferito"},
+                                                   {"Trasferito", "Evaso"}};
+    const int kind = CurrentDocumentKind == 30 ? 1 : std::clamp(CurrentDocumentKind, 0, 7);
+    f.CheckBox2->setText(QString::fromUtf8(flagCaptions[kind][0]));
+    f.CheckBox3->setText(QString::fromUtf8(flagCaptions[kind][1]));
+    f.Label_c3->setText(f.CheckBox3->text());
+
+    // 14. Visibility, then the form counts as loaded.
+    f.CheckBox5_NcReso->setVisible(invoice || isDeliveryNote());
+    f.CheckBox_Iva->setVisible(invoice && CashAccountingVat);
+    f.CheckBox_SpPy->setVisible(IsSalesDocument() || CurrentDocumentKind == 5);
+    f.Panel5->setVisible(IsKindWithDestination() || SupplierArchiveHasField38());
+    for (QWidget* w : std::initializer_list<QWidget*>{f.Label5, f.Edit7, f.Edit8, f.Edit9, f.Button1_dm, f.Button_RicCli})
+        w->setVisible(IsKindWithDestination());
+    UpdateDocumentColour();
+    s.HeaderCaptionsLoaded = true;
+    f.UpdateExtraDataVisibility();
+    f.UpdateDocumentTypeCaptions();
+    UpdateHeaderChangedFlag();
+    f.UpdateHeaderEnabling();
+    FormatNumberAndDateCaption();
+    f.UpdateHeaderFormCaption();
+}
+
+void TransferHeaderForm(bool copyIdentity, bool warnYearChange)
+{
+    TFormMfat1& f = HeaderFormInstance();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    bool failed = false;
+
+    // 1. Hidden discounts are stored as 0.
+    f.UpdateExtraDataVisibility();
+    for (QLineEdit* e : {f.Edit30, f.Edit13, f.Edit14, f.Edit15}) {
+        if (e->isHidden())
+            e->clear();
+    }
+
+    // 2. Identity.
+    if (copyIdentity) {
+        h.NumDoc = CurrentDocumentNumber;
+        h.NomeDoc = cleanText(f.Edit1_NomeDoc->text());
+        SetAlphanumericDocumentNumber(cleanText(f.Edit2->text()));
+        h.DestFattNom1 = cleanText(f.Edit3->text());
+        h.DestFattNom2 = cleanText(f.Edit4->text());
+        h.DestFattInd = cleanText(f.Edit5->text());
+        h.Cap = cleanText(f.Edit6->text());
+        h.DestMercNom = cleanText(f.Edit7->text());
+        h.DestMercInd = cleanText(f.Edit8->text());
+        h.DestMercCit = cleanText(f.Edit9->text());
+        h.PartitaIva = cleanText(f.Edit_Piva->text());
+        h.CodiceFisc = cleanText(f.Edit_CF->text());
+        f.StoreAnswersGrid();
+        h.DestFattCit = cleanText(f.Edit21->text());
+        h.Prov = cleanText(f.Edit22->text());
+        h.Zona = cleanText(f.Edit23->text());
+        h.NuovoCli = f.CheckBox4->isChecked();
+        h.CodCli1 = leadingNumber(f.ComboBox1->currentText());
+        h.CodCli2 = leadingNumber(f.ComboBox2->currentText());
+        h.CodCli3 = leadingNumber(f.ComboBox3->currentText());
+    }
+
+    // 3. Payment and date.
+    h.TipoIncasso = cleanText(f.Edit_TpPag->text());
+    h.ImpIncasso = parseAmount(f.Edit_ImPag, DocumentTotalsFormatCode, failed);
+    {
+        int d = 0, m = 0, y = 0;
+        if (!IsBlank(f.Edit_DtPag->text()) && ParseDateText(f.Edit_DtPag->text(), d, m, y)) {
+            h.IncG = std::uint16_t(d);
+            h.IncM = std::uint16_t(m);
+            h.IncA = std::uint16_t(y);
+        }
+    }
+    QDate date = f.DateTimePicker1->date();
+
+    // 4. The date moves into the working year.
+    if (date.year() != CurrentDocumentYear && CurrentDocumentYear > 0) {
+        const QString old = FormatDateText(date.day(), date.month(), date.year());
+        int day = date.day();
+        if (date.month() == 2 && day == 29 && !QDate::isLeapYear(CurrentDocumentYear))
+            day = 28;
+        const QDate moved(CurrentDocumentYear, date.month(), day);
+        if (warnYearChange)
+            ShowInfo(QStringLiteral("Attenzione! Anno diverso (Anno contabile ") + QString::number(CurrentDocumentYear)
+                     + QStringLiteral(" data doc. ") + old + QStringLiteral(") la data del documento viene modificata."));
+        date = moved;
+        const bool loaded = S().HeaderCaptionsLoaded;
+        S().HeaderCaptionsLoaded = false;
+        f.DateTimePicker1->setDate(date);
+        S().HeaderCaptionsLoaded = loaded;
+        // pending: the two date pickers of the detail form take the new date when it exists.
+        FormatNumberAndDateCaption();
+        f.UpdateHeaderFormCaption();
+    }
+    h.DGG = std::uint16_t(date.day());
+    h.DMM = std::uint16_t(date.month());
+    h.DAA = std::uint16_t(date.year());
+
+    // 5. Flags and type.
+    h.ScaricatoMag = S().HeaderPostedFlags;
+    h.StampatoDoc3 = S().HeaderPrintedFlags;
+    h.TrasfIncass = f.CheckBox3->isChecked();
+    h.FatturaPaOk = IsElectronicDocumentChecked();
+    if (!f.CheckBox_SpPy->isHidden())
+        h.SplitPaymentOk = f.CheckBox_SpPy->isChecked();
+    if (!f.CheckBox5_NcReso->isHidden())
+        h.NotaCreditoOk = f.CheckBox5_NcReso->isChecked();
+    if (!f.CheckBox_Iva->isHidden() && h.TpIvaPerCassa < 2)
+        h.TpIvaPerCassa = f.CheckBox_Iva->isChecked() ? 1 : 0;
+    {
+        const int chosen = f.RadioGroup1Items->checkedId();
+        if (f.RadioGroup1->isHidden() || chosen < 0)
+            h.TipoDocForn2 = 11;
+        else
+            h.TipoDocForn2 = std::uint8_t(f.TypeItemCount() == 4 ? chosen : chosen + 10);
+    }
+
+    // 6. Amounts and percentages.
+    h.ScontoPercAgg = parseAmount(f.Edit30, PercentPlusFormatCode, failed);
+    h.ScontoPerc1 = parseAmount(f.Edit13, PercentPlusFormatCode, failed);
+    h.SCONTO2PERC = parseInteger(f.Edit14, -32768, 32767, failed);
+    h.SCONTO3PERC = parseInteger(f.Edit15, -32768, 32767, failed);
+    h.TrasportoDoc = parseAmount(f.Edit16, PercentPlusFormatCode, failed);
+    h.IVATRASP = float(parseAmount(f.Edit17, PercentPlusFormatCode, failed));
+    h.SPEVARIE = parseAmount(f.Edit18, DocumentTotalsFormatCode, failed);
+    h.IVAVARIE = float(parseAmount(f.Edit19, PercentPlusFormatCode, failed));
+    h.SPEBOLLI = parseAmount(f.Edit20, DocumentTotalsFormatCode, failed);
+    if (!f.Edit28->isHidden())
+        h.PercRitAcc = float(parseAmount(f.Edit28, PercentPlusFormatCode, failed));
+    {
+        const double contribution = std::fabs(parseAmount(f.Edit29_Contr, PercentPlusFormatCode, failed));
+        h.PercContrb3 = float(DocumentParameters.ContributionKind == 2 ? -contribution : contribution);
+    }
+    h.PercEsenzCONAI = float(std::fabs(parseAmount(f.Edit29_Esz, PercentPlusFormatCode, failed)));
+    h.IvaContrb3 = float(parseAmount(f.Edit31, PercentPlusFormatCode, failed));
+    h.TipoLavDoc = std::uint16_t(parseInteger(f.Edit32a, 0, 65025, failed));
+    h.NumFaseDoc = std::uint16_t(parseInteger(f.Edit32b, 0, 65025, failed));
+    h.FaseDocFineOk = f.CheckBox_Fase->isChecked();
+
+    // 7. One message for every numeric error.
+    ReportNumericError(failed, QStringLiteral("nella testata doc"));
+
+    // 8.
+    UpdateDocumentColour();
+    if (S().NewPartyChosen && DocumentParameters.DuplicateCheck)
+        CheckDuplicateDocument(false);
+}
+
+void ShowHeaderForm(int& state)
+{
+    TFormMfat1& f = HeaderFormInstance();
+    HeaderFormStateSet& s = S();
+    s.HeaderExitDelta = 0;
+    s.AmountCaptionsCustomised = false;
+    FormatNumberAndDateCaption();
+    f.UpdateDocumentTypeCaptions();
+    s.FlagGroupWidth = s.FlagGroupWidth == 0 ? 180 : std::clamp(s.FlagGroupWidth, 144, 9999);
+    f.GroupBox_Flags->setMinimumWidth(s.FlagGroupWidth);
+    f.Button1->setVisible(s.PartyRecordViewable);
+    s.HeaderFormActive = true;
+    s.DocumentDateChanged = false;
+    f.Label_nr->setText(QStringLiteral("N. ") + QString::number(GetQuestionAtPosition(1)));
+    f.UpdateHeaderFormCaption();
+    if (H().NOMECLIFATT == kPlaceholderParty)
+        ChangeDocumentParty(true);
+    ShowFormModal(f);
+    s.FlagGroupWidth = std::clamp(f.GroupBox_Flags->width(), 144, 9999);
+    // pending: customised amount captions are saved with the extra data of the header.
+    s.HeaderFormActive = false;
+    UpdateHeaderChangedFlag();
+    state += s.HeaderExitDelta;
+}
+
+}  // namespace zel

@@ -1,0 +1,43 @@
+// The forms of the documents for the form check (real clicks reach every button, the window fits
+// the screen). A new form is added here.
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/header_form.h"
+#include "printing/document_parameters.h"
+#include "testsupport/form_check.h"
+
+#include <QCheckBox>
+
+namespace zel {
+namespace {
+
+const test::FormListing documentForms{
+    {QStringLiteral("TFormMfat1"),
+     [] {
+         CurrentDocumentKind = 5;
+         CurrentDocumentYear = 2024;
+         ResetDocumentParameters();
+         DocumentParameters.WithholdingEnabled = false;
+         DocumentParameters.ProcessingPhases = true;
+         ClearDocumentHeader();
+         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+         h.NomeDoc = QStringLiteral("Fattura");
+         h.NUM_FATT = 7;
+         h.DGG = 3;
+         h.DMM = 4;
+         h.DAA = 2024;
+         h.TipoDocForn2 = 2;
+         h.DestFattNom1 = QStringLiteral("Fornitore Rossi");
+         h.DOMANDE3[0] = QStringLiteral("Vettore");
+         HeaderFormState.InsertingDocuments = true;
+         HeaderFormState.PartyRecordViewable = true;
+         SetHeaderFormCaptions();
+         HeaderFormInstance().CheckBox_Mod->setChecked(true);
+         HeaderFormInstance().CheckBox6->setChecked(true);
+         return static_cast<QWidget*>(&HeaderFormInstance());
+     },
+     true},
+};
+
+}  // namespace
+}  // namespace zel
