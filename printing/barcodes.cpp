@@ -1,6 +1,10 @@
 #include "printing/barcodes.h"
 
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
 #include "core/global_state.h"
+#include "printing/layout_model.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -275,6 +279,37 @@ void DrawEanBarcode(QPainter& painter, const LayoutDeviceTransform& transform, c
             painter.drawRect(slot.adjusted(0, 0, -1, -1));
     }
     painter.restore();
+}
+
+RowBarcodePlacement PlaceRowBarcode(const DocumentLayout& layout, double rowY, double offsetX, double offsetY)
+{
+    RowBarcodePlacement p;
+    p.top = rowY - 3 + layout.RowBarcodeAbove + 1 + offsetY;
+    p.height = layout.RowBarcodeHeight > 0 ? layout.RowBarcodeHeight : layout.RowPitch - layout.RowBarcodeAbove;
+    if (layout.RowBarcodeAbove < 1) {
+        p.height -= 0.5;
+        p.top += 0.5;
+    }
+    p.module = layout.RowBarcodeThickness > 0.01 ? layout.RowBarcodeThickness : layout.BarcodeModule;
+    p.left = layout.RowBarcodeX + offsetX;
+    return p;
+}
+
+double DrawArticleEanBarcode(QPainter& painter, const LayoutDeviceTransform& transform, const ELEM* article,
+                             double rowY, double offsetX, double offsetY)
+{
+    const DocumentLayout& layout = LayoutModel;
+    if (!layout.RowBarcode || !article || !ArticlesArchive)
+        return 0;
+    const QString value =
+        GetElementPredefinedText(ArticlesArchive.get(), article, FieldRole::ArticleBarcode).trimmed();
+    const RowBarcodePlacement p = PlaceRowBarcode(layout, rowY, offsetX, offsetY);
+    EanSymbol symbol;
+    if (p.module <= 0 || p.height <= 0 || !BuildEanModuleString(value, symbol))
+        return 0;
+    DrawEanBarcode(painter, transform, value, layout.RowBarcodeDigits, layout.BarcodeReduction, p.module, p.height,
+                   p.top, p.left);
+    return p.height;
 }
 
 }  // namespace zel

@@ -13,6 +13,9 @@ class QPainter;
 
 namespace zel {
 
+struct DocumentLayout;
+struct ELEM;
+
 // Raised by table errors while a print runs; the print entry clears them before and reports them
 // after.
 struct BarcodeErrors {
@@ -71,5 +74,24 @@ void BuildCode128Barcode(QPainter& painter, const LayoutDeviceTransform& transfo
 // Draws the EAN-13 or EAN-8 symbol of value, with the digits below when withDigits.
 void DrawEanBarcode(QPainter& painter, const LayoutDeviceTransform& transform, const QString& value, bool withDigits,
                     int reductionPercent, double module, double height, double top, double left);
+
+// Where the row barcode of a document goes, in layout units: top = rowY - 3 + RowBarcodeAbove + 1,
+// height RowBarcodeHeight (else RowPitch - RowBarcodeAbove), half a unit lower and shorter when
+// RowBarcodeAbove is below 1; module RowBarcodeThickness (else BarcodeModule); left RowBarcodeX; each
+// moved by the copy's offsets.
+struct RowBarcodePlacement {
+    double top = 0;
+    double height = 0;
+    double module = 0;
+    double left = 0;
+};
+RowBarcodePlacement PlaceRowBarcode(const DocumentLayout& layout, double rowY, double offsetX, double offsetY);
+
+// The EAN symbol of the article's barcode (article field 2) on the row at rowY (the renderer's
+// CurrentRowY), with LayoutModel's row barcode settings, when RowBarcode is set. Returns the bar
+// height, to which the renderer raises the row's RowBottom; 0 when nothing was drawn. The
+// renderer clears its font cache afterwards.
+double DrawArticleEanBarcode(QPainter& painter, const LayoutDeviceTransform& transform, const ELEM* article,
+                             double rowY, double offsetX, double offsetY);
 
 }  // namespace zel

@@ -20,6 +20,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
+#include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_document_tables.h"
@@ -81,15 +82,6 @@ QString totalsTextZeroPrinted(double value)
 QString headerDateText(int day, int month, int year)
 {
     return FormatDateText(day, month, year);
-}
-
-// The instalment lists of the header come from the documents' texts.
-QString headerInstalments(bool withAmounts)
-{
-    // pending: FormatHeaderInstalments (1000) and FormatHeaderInstalmentDates (1000) of the
-    // documents' texts; until they exist the instalment lists print empty.
-    (void)withAmounts;
-    return {};
 }
 
 double discountFactor(const Rec_DettFatt2v& r)
@@ -464,7 +456,7 @@ QString HeaderFieldValue(int field)
     case 13:
     case 35: text = QString::number(CurrentFieldMemory.PageNumber); break;
     case 14: text = QStringLiteral("* * * SEGUE * * *"); break;
-    case 15: text = headerInstalments(true); break;
+    case 15: text = FormatHeaderInstalments(1000); break;
     case 16: text = percentText(h.ScontoPercAgg); break;
     case 17: text = percentText(h.ScontoPerc1); break;
     case 18: text = FormatIntegerBlankZero(h.SCONTO2PERC); break;
@@ -502,7 +494,7 @@ QString HeaderFieldValue(int field)
     case 39: text = CategoryText(0, h.CodCli1); break;
     case 40: text = CategoryText(1, h.CodCli2); break;
     case 41: text = CategoryText(2, h.CodCli3); break;
-    case 42: text = headerInstalments(false); break;
+    case 42: text = FormatHeaderInstalmentDates(1000); break;
     default: break;
     }
     return clean(text);

@@ -1,5 +1,7 @@
 #include "printing/barcodes.h"
 
+#include "archive/tests/archive_test_helpers.h"
+#include "printing/layout_model.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QImage>
@@ -221,6 +223,71 @@ TEST_F(BarcodeDrawingTest, UnqualifiedValuesDrawNothing)
     EXPECT_EQ(BarLengths(0, page.width()), std::set<int>{100});
     EXPECT_EQ(BlackRun(50), 100);  // the first bar starts at X(left)
     EXPECT_EQ(BlackRun(49), 0);
+}
+
+TEST_F(BarcodeTest, RowBarcodePlacement)
+{
+    struct Case {
+        double above, height, thickness, module;
+        int pitch;
+        double offsetX, offsetY;
+        RowBarcodePlacement expected;
+    };
+    const Case cases[] = {
+        {2, 6, 0.4, 0.3, 8, 0, 0, {30, 6, 0.4, 20}},
+        // No height of its own: the pitch below the space above; below one unit of space it moves
+        // half a unit down and loses as much; a thickness of 0.01 or less takes the layout's module.
+        {0, 0, 0.005, 0.33, 8, 5, 100, {128.5, 7.5, 0.33, 25}},
+        {0.5, -1, 0.01, 0.2, 10, 0, 0, {29, 9, 0.2, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.above);
+        DocumentLayout layout;
+        layout.RowBarcodeAbove = c.above;
+        layout.RowBarcodeHeight = c.height;
+        layout.RowBarcodeThickness = c.thickness;
+        layout.BarcodeModule = c.module;
+        layout.RowPitch = c.pitch;
+        layout.RowBarcodeX = 20;
+        const RowBarcodePlacement p = PlaceRowBarcode(layout, 30, c.offsetX, c.offsetY);
+        EXPECT_DOUBLE_EQ(p.top, c.expected.top);
+        EXPECT_DOUBLE_EQ(p.height, c.expected.height);
+        EXPECT_DOUBLE_EQ(p.module, c.expected.module);
+        EXPECT_DOUBLE_EQ(p.left, c.expected.left);
+    }
+}
+
+TEST_F(BarcodeDrawingTest, ArticleBarcodeOnADocumentRow)
+{
+    ArticlesArchive = MakeTestArchive({{"Codice", 10}, {"Barre", 13}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    RecArchivio& a = *ArticlesArchive;
+    a.DAT.CorrCampiDef3[1] = 1;
+    a.DAT.CorrCampiDef3[2] = 2;
+    ELEM* good = AppendTestElement(a, 1, MakeTestRecord(a, {{1, "A"}, {2, " 5901234123457"}}));
+    ELEM* shortCode = AppendTestElement(a, 2, MakeTestRecord(a, {{1, "B"}, {2, "123456"}}));
+    LayoutModel.RowBarcodeX = 5;
+    LayoutModel.RowBarcodeAbove = 1;
+    LayoutModel.RowBarcodeHeight = 10;
+    LayoutModel.RowBarcodeThickness = 0.5;
+    {
+        QPainter painter(&page);
+        // Switched off, no article, or a value that is no EAN: nothing.
+        EXPECT_EQ(DrawArticleEanBarcode(painter, transform, good, 3, 0, 0), 0);
+        LayoutModel.RowBarcode = true;
+        EXPECT_EQ(DrawArticleEanBarcode(painter, transform, nullptr, 3, 0, 0), 0);
+        EXPECT_EQ(DrawArticleEanBarcode(painter, transform, shortCode, 3, 0, 0), 0);
+    }
+    EXPECT_EQ(BarLengths(0, page.width()), std::set<int>{});
+    {
+        QPainter painter(&page);
+        EXPECT_EQ(DrawArticleEanBarcode(painter, transform, good, 3, 0, 0), 10);
+    }
+    // Top 3 - 3 + 1 + 1 = 2 units, ten units of bars, from X 5.
+    EXPECT_EQ(BarLengths(50, 50 + 95 * 5), std::set<int>{100});
+    EXPECT_EQ(page.pixelColor(50, 20), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(50, 19), QColor(Qt::white));
+    EXPECT_EQ(BlackRun(49), 0);
+    FreeArchiveDescriptor(ArticlesArchive);
 }
 
 }  // namespace

@@ -406,6 +406,7 @@ TEST_F(DocumentFixtureTest, HeaderFieldsOfAmountsDatesUsersAndPages)
     h.RgA = 2024;
     h.NumUtenteIns5 = 1;
     UserAccounts[1].Name = QStringLiteral("MARIO");
+    h.sScadDoc = QStringLiteral("2|31/01/2024|50,00|29/02/2024|50,00");
     CurrentFieldMemory.PageNumber = 3;
     const struct {
         int field;
@@ -415,6 +416,7 @@ TEST_F(DocumentFixtureTest, HeaderFieldsOfAmountsDatesUsersAndPages)
         {19, ""},             {20, "12,50"}, {22, ""},     {25, "4"},       {26, "20"},
         {29, ""},             {30, "MARIO"}, {31, "3"},    {35, "3"},       {36, "02/03/2024"},
         {37, ""},             {38, ""},      {39, ""},
+        {15, "31/01/2024 - 50,00; 29/02/2024 - 50,00;"},  {42, "31/01/2024 - 29/02/2024"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HeaderFieldValue(c.field), QString::fromUtf8(c.expected)) << c.field;
