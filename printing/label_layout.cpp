@@ -329,7 +329,8 @@ bool WriteLabelLayoutFile(const QString& name)
     bool written = false;
     try {
         TextFile file;
-        if (file.OpenRewrite(path)) {
+        // A blank name would leave a nameless ".etc" file behind.
+        if (!IsBlank(name) && file.OpenRewrite(path)) {
             file.WriteRaw(bytes);
             written = file.Close();
         }

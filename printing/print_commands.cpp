@@ -4,12 +4,6 @@
 
 namespace zel {
 
-void ShowLabelPrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/, int /*f*/)
-{
-    // pending: the label printer comes with document layouts and printing.
-    ShowNotYetAvailable();
-}
-
 void ShowModulePrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/)
 {
     // pending: the module printer comes with document layouts and printing.

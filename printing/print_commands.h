@@ -7,7 +7,9 @@ namespace zel {
 
 struct RecArchivio;
 
-void ShowLabelPrinter(RecArchivio* archive, int a, int b, int c, int d, int e, int f);
+// The label form "Stampa Etichette" (printing/label_form.cpp).
+void ShowLabelPrinter(RecArchivio* archive, int printMode, int askSelection, int checkArchives, int singleElement,
+                      int headerTab, int documentRows);
 void ShowModulePrinter(RecArchivio* archive, int a, int b);
 // mode 0, or 1 for the under-stock articles.
 void PrintArchiveColumnList(RecArchivio* archive, int mode);

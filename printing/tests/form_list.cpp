@@ -1,0 +1,22 @@
+// The forms of the printing subsystem for the form check (real clicks reach every button, the window
+// fits the screen). A new form is added here.
+#include "archive/tests/archive_test_helpers.h"
+#include "printing/label_form.h"
+#include "testsupport/form_check.h"
+
+namespace zel {
+namespace {
+
+const test::FormListing printingForms{
+    {QStringLiteral("TFormStEtic"), [] {
+         // The archive lives for the run: the form check may click through the form at any time.
+         static ArchiveDescriptor archive =
+             test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Prezzo", 10, 1}}, AArticoli78, "ARTICOLI");
+         auto* form = new TFormStEtic;
+         form->Prepare(archive.get(), true, true, true, QString());
+         return form;
+     }},
+};
+
+}  // namespace
+}  // namespace zel
