@@ -11,6 +11,7 @@
 #include "core/windows1252.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace zel {
@@ -28,29 +29,56 @@ const StateResetRegistration resetLabelLayoutState([] { *labelLayoutState = Labe
 
 // --- Reading ---------------------------------------------------------------------------------------
 
-// The lines of a layout file in order; lines past the end read as empty lines.
+// The lines of a layout file in order, over the bytes read whole; lines past the end read as
+// empty lines.
 class LabelLineReader {
 public:
-    explicit LabelLineReader(TextFile& file) : file_(file) {}
+    explicit LabelLineReader(const QByteArray& bytes) : bytes_(bytes) {}
 
-    QByteArray raw() { return file_.AtEnd() ? QByteArray() : file_.ReadRawLine(); }
-    QString text() { return TrimAndRemoveControlChars(DecodeWindows1252(raw())); }
+    QByteArrayView raw()
+    {
+        const qsizetype size = bytes_.size();
+        if (pos_ >= size)
+            return {};
+        const char* data = bytes_.constData();
+        const void* found = std::memchr(data + pos_, '\n', size_t(size - pos_));
+        const qsizetype lf = found ? static_cast<const char*>(found) - data : size;
+        qsizetype end = lf;
+        if (end > pos_ && data[end - 1] == '\r')
+            --end;
+        const QByteArrayView line(data + pos_, end - pos_);
+        pos_ = lf + 1;
+        return line;
+    }
+    QString text()
+    {
+        const QByteArrayView line = raw();
+        if (line.isEmpty())
+            return QString();
+        // Plain ASCII without blanks at the ends is already clean.
+        bool plain = line.front() != ' ' && line.back() != ' ';
+        for (qsizetype i = 0; plain && i < line.size(); ++i)
+            plain = line[i] >= 0x20 && line[i] < 0x7F;
+        if (plain)
+            return QString::fromLatin1(line);
+        return TrimAndRemoveControlChars(DecodeWindows1252(line.toByteArray()));
+    }
     int integer()
     {
-        const QByteArray line = raw();
+        const QByteArrayView line = raw();
         int value = 0;
         if (plainInteger(line, value))
             return value;
-        const QString decoded = DecodeWindows1252(line);
+        const QString decoded = DecodeWindows1252(line.toByteArray());
         return IsBlank(decoded) ? 0 : ParseIntegerFlag(decoded, numericError);
     }
     double real()
     {
-        const QByteArray line = raw();
-        int value = 0;
-        if (plainInteger(line, value))
+        const QByteArrayView line = raw();
+        double value = 0;
+        if (plainDecimal(line, value))
             return value;
-        const QString decoded = DecodeWindows1252(line);
+        const QString decoded = DecodeWindows1252(line.toByteArray());
         return IsBlank(decoded) ? 0 : ParseFloatAllowExponent(decoded, numericError);
     }
     // True for a number above 0.
@@ -60,7 +88,7 @@ public:
 
 private:
     // Most lines are empty or a few digits: those need no parser.
-    static bool plainInteger(const QByteArray& line, int& value)
+    static bool plainInteger(QByteArrayView line, int& value)
     {
         const qsizetype size = line.size();
         if (size == 0) {
@@ -80,8 +108,44 @@ private:
         value = line[0] == '-' ? -result : result;
         return true;
     }
+    // "-ddd,dddd" with at most 15 digits, as the writer leaves most reals: the digits over a power
+    // of ten are exact and their quotient correctly rounded, as the general parser gives it.
+    static bool plainDecimal(QByteArrayView line, double& value)
+    {
+        const qsizetype size = line.size();
+        if (size == 0) {
+            value = 0;
+            return true;
+        }
+        const bool negative = line[0] == '-';
+        qsizetype i = negative ? 1 : 0;
+        long long digits = 0;
+        int count = 0;
+        int decimals = -1;
+        for (; i < size; ++i) {
+            const char c = line[i];
+            if (c == ',' && decimals < 0) {
+                decimals = 0;
+                continue;
+            }
+            if (c < '0' || c > '9' || ++count > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        }
+        if (count == 0 || decimals == 0 || decimals > 15)
+            return false;
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        value = double(digits) / kPowers[decimals < 0 ? 0 : decimals];
+        if (negative)
+            value = -value;
+        return true;
+    }
 
-    TextFile& file_;
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
 };
 
 // --- Writing ---------------------------------------------------------------------------------------
@@ -286,24 +350,26 @@ bool ReadLabelLayoutFile(const QString& name)
     TLabelLayout& m = LabelLayout;
     bool read = false;
     bool numericError = false;
+    QByteArray bytes;
+    bool opened = false;
     {
-        TextFile file;
-        const bool opened = file.OpenRead(path);
+        BinaryFile file;
+        opened = file.OpenRead(path);
         TakeIOResult();
-        if (!opened) {
-            ShowError(QStringLiteral("File parametri ") + path + QStringLiteral(" non trovato"));
+        if (opened)
+            bytes = file.Read(file.Size());
+    }
+    if (!opened) {
+        ShowError(QStringLiteral("File parametri ") + path + QStringLiteral(" non trovato"));
+    } else {
+        LabelLineReader in(bytes);
+        if (in.raw() != QByteArrayView(kLabelLayoutFileHeader)) {
+            ShowError(QStringLiteral("File parametri errato"));
         } else {
-            LabelLineReader in(file);
-            if (in.raw() != kLabelLayoutFileHeader) {
-                ShowError(QStringLiteral("File parametri errato"));
-            } else {
-                ReadIo io{in};
-                VisitLabelLayout(io, m);
-                numericError = in.numericError;
-                read = true;
-            }
-            file.Close();
-            TakeIOResult();
+            ReadIo io{in};
+            VisitLabelLayout(io, m);
+            numericError = in.numericError;
+            read = true;
         }
     }
     if (numericError)

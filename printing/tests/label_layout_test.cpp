@@ -1,6 +1,7 @@
 #include "printing/label_layout.h"
 
 #include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "printing/tests/layout_samples.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -218,6 +219,26 @@ TEST_F(LabelLayoutTest, ReservedRealsOfAnOlderFileAreWrittenBackAsRead)
     EXPECT_FALSE(LabelLayout.PrintEanDigits);
     lines[1759] = "1";
     EXPECT_EQ(written(), lines);
+}
+
+// The reader's quick route for plain decimals must give exactly what the shared parser gives.
+TEST_F(LabelLayoutTest, RealsReadAsTheSharedParserReadsThem)
+{
+    ResetLabelLayout();
+    QStringList lines = written();
+    const char* const texts[] = {"0,3",          "0,1",   "287,5",  "0,33", "12,34567891", "-4,75", "99,125",
+                                 "1 234,5",      ",5",    "5,",     "7",    "1,5E3",       "0,000000000000001",
+                                 "123456789012345678"};
+    for (const char* text : texts) {
+        lines[23] = QString::fromLatin1(text);
+        writeLines(lines);
+        dialogs().Clear();
+        ASSERT_TRUE(ReadLabelLayoutFile(QStringLiteral("AProva")));
+        bool error = false;
+        const double expected = ParseFloatAllowExponent(QString::fromLatin1(text), error);
+        EXPECT_EQ(LabelLayout.Module, expected) << text;
+        EXPECT_EQ(dialogs().texts().isEmpty(), !error) << text;
+    }
 }
 
 TEST_F(LabelLayoutTest, OneLabelSheetFoldsItsFirstMarginsIntoTheSpaces)
