@@ -136,16 +136,17 @@ QString rowFieldText(int field, ARTC* row, bool notFreeGoods)
     case 4: return r.UM3;
     case 5: return warrantyOr(r, FormatNumber(GetPriceFormatCode(), true, RowUnitPrice(*row)));
     case 6: return GetVatCodeLabel(r.IVA3);
-    case 7: {
-        const double value = partial(7, RowUnitPrice(*row) * r.QTA1, r);
-        return notFreeGoods ? FormatNumber(GetAmountFormatCode(), true, value) : QString();
-    }
+    case 7:
+        // A free-goods row prints no amount, so it adds nothing to the partial sum either.
+        if (!notFreeGoods)
+            return {};
+        return FormatNumber(GetAmountFormatCode(), true, partial(7, RowUnitPrice(*row) * r.QTA1, r));
     case 8:
         return warrantyOr(r, FormatNumber(GetPriceFormatCode(), true, RowUnitPrice(*row) * discountFactor(r)));
-    case 9: {
-        const double value = partial(9, RowAmount(*row, false), r);
-        return notFreeGoods ? FormatNumber(GetAmountFormatCode(), true, value) : QString();
-    }
+    case 9:
+        if (!notFreeGoods)
+            return {};
+        return FormatNumber(GetAmountFormatCode(), true, partial(9, RowAmount(*row, false), r));
     case 10: return EncodeQuantityLetters(r.QTA1);
     case 11: return percentText(r.SC1);
     case 12: return FormatIntegerBlankZero(r.SC2);
@@ -642,7 +643,7 @@ double RowUnitPrice(const ARTC& row)
     } else if (included) {
         price /= vatFactor(r);
     }
-    return RoundByFormatCode(GetPriceFormatCode(), false, price);
+    return RoundByFormatCode(GetPriceFormatCode(), true, price);
 }
 
 double RowAmount(const ARTC& row, bool vat)

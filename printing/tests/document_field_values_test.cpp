@@ -261,8 +261,10 @@ TEST_F(DocumentFixtureTest, PartialTotalsAndDittoOverTheRows)
     // Amount before discounts of each row, then the marker row prints their sum.
     EXPECT_EQ(RowFieldValue(7, rows[0], true), QStringLiteral("20,00"));
     EXPECT_EQ(RowFieldValue(7, rows[1], true), QStringLiteral("10,00"));
+    EXPECT_EQ(RowFieldValue(7, rows[3], false), QString());  // free goods: nothing printed or added
     EXPECT_EQ(RowFieldValue(7, rows[2], true), QStringLiteral("30,00"));
     EXPECT_EQ(RowFieldValue(7, rows[3], true), QStringLiteral("12,00"));
+    EXPECT_EQ(RowFieldValue(7, rows[2], true), QStringLiteral("12,00"));
     EXPECT_EQ(RowFieldValue(3, rows[0], true), QStringLiteral("2"));
     EXPECT_EQ(RowFieldValue(3, rows[1], true), QStringLiteral("1"));
     EXPECT_EQ(RowFieldValue(3, rows[2], true), QStringLiteral("3"));
