@@ -1,0 +1,76 @@
+#pragma once
+
+// The element rules of the FatturaPA writer. The XML is built as text lines, not through an XML
+// library: every value is folded to printable ASCII, escaped, trimmed and checked against the
+// (min, max) length of its element, and every problem becomes a line of the run's error list while
+// the run goes on, so that one run reports everything wrong with a document.
+
+#include <QString>
+#include <QStringList>
+
+namespace zel {
+
+// One run of the writer.
+struct FatturaPAWriterState {
+    QStringList xmlLines;
+    QStringList errorLines;
+    int errorCount = 0;
+    // The section of the block opened last; a closing line does not restore the previous one.
+    QString currentSection;
+    bool naturaWritten = false;
+    int lineNumber = 0;
+    double fallbackVatRate = 0;
+    double unitPrice = 0;
+    double lineTotal = 0;
+    double lineDiscount = 0;
+};
+
+void AddXmlLine(FatturaPAWriterState& state, int indent, const QString& text);
+void OpenXmlSection(FatturaPAWriterState& state, int indent, const QString& line, const QString& section);
+// count -> section - message
+void AddXmlError(FatturaPAWriterState& state, const QString& message);
+// Attenzione! -> section - message; not counted.
+void AddXmlWarning(FatturaPAWriterState& state, const QString& message);
+// message -> tag (value) [min...max]
+void AddXmlValueError(FatturaPAWriterState& state, const QString& message, const QString& tag, const QString& value,
+                      int min, int max);
+
+// à a', è é e', ì i, ò o', ù u'; then every character outside 32..126 becomes a blank.
+QString FoldAccentedVowels(const QString& text);
+// "&" first, then "<" and ">".
+QString EscapeXmlText(const QString& text);
+// Cleans the value in place and checks its length (counting the escaped text); an empty value is
+// never checked.
+void CheckXmlValueLength(FatturaPAWriterState& state, const QString& tag, QString& value, int min, int max);
+// The first max characters of a cleaned value, never cutting inside an entity.
+QString CutXmlValue(const QString& value, int max);
+// An empty value is "Dato obbligatorio -> " + tag and an empty element.
+void WriteMandatoryXmlElement(FatturaPAWriterState& state, int indent, const QString& tag, QString value, int min,
+                              int max);
+// Nothing for an empty value.
+void WriteOptionalXmlElement(FatturaPAWriterState& state, int indent, const QString& tag, QString value, int min,
+                             int max);
+
+// FormatNumber without thousands separators, blanks removed and "." as the decimal mark. The codes
+// used: 0 integer, 12 two decimals, 32 two to eight decimals.
+QString FormatFatturaPANumber(int formatCode, bool blankIfZero, double value);
+// Two decimals; a value outside 0..100 is an error showing the text.
+QString CheckXmlPercent(FatturaPAWriterState& state, bool blankIfZero, double value);
+// "yyyy-mm-dd"; empty for a blank or invalid date.
+QString FormatFatturaPADate(const QString& dateText);
+// "yyyy-mm-ddThh:mm:00", with "Z" in version 1.0; empty for a blank date.
+QString FormatXmlDateTime(const QString& dateText, const QString& hourText, const QString& minuteText);
+// 0 and "Valore numerico errato" when the text is not a number.
+double ParseXmlNumber(FatturaPAWriterState& state, const QString& text);
+// The first n characters of a choice item, trimmed: "TD01    fattura" and 4 give "TD01".
+QString XmlChoiceCode(const QString& choiceText, int n);
+// The first value for version 1.0, the second for later versions.
+QString FatturaPAGenerationValue(const QString& version10Value, const QString& laterValue);
+// "Dati Fiscali errati" for an Italian code that is neither a fiscal code nor a VAT number.
+bool IsWrongItalianFiscalData(const QString& country, const QString& code);
+void CheckItalianFiscalData(FatturaPAWriterState& state, const QString& country, const QString& code);
+// Empties the name fields that the kind of party does not use and reports the missing ones.
+void CheckPartyNameFields(FatturaPAWriterState& state, bool naturalPerson, QString& firstName, QString& surname,
+                          QString& companyName, const QString& partyWords);
+
+}  // namespace zel
