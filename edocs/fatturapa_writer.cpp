@@ -6,6 +6,7 @@
 #include "core/message_dialogs.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "documents/document_expense_captions.h"
 #include "documents/document_records.h"
 #include "edocs/einvoice_preparation.h"
 #include "edocs/fatturapa_body_writer.h"
@@ -302,6 +303,8 @@ QString FatturaPANamespace(const QString& version)
 void StartFatturaPARun(FatturaPAWriterState& state, EInvoiceFormData& form, const QString& caption)
 {
     state = FatturaPAWriterState();
+    // The synthetic lines of the header amounts carry these captions.
+    SetHeaderExpenseCaptions();
     state.errorLines << caption << QString() << QString();
     if (EInvoicePreparation.PartyNotFound)
         AddXmlError(state, QStringLiteral("Destinatario documento \"") + CurrentDocumentHeader.REC.DestFattNom1 +
