@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
+#include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -608,7 +609,63 @@ void TFormMfat1::build()
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) {
         Label_nr->setText(QStringLiteral("N. ") + QString::number(GetQuestionAtPosition(row + 1)));
     });
-    connect(StringGrid1, &QTableWidget::cellChanged, this, [this] { ValueChanged(); });
+    connect(StringGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        QTableWidgetItem* cell = StringGrid1->item(row, column);
+        if (S().HeaderCaptionsLoaded && cell && cell->text().size() > 180)
+            cell->setText(TrimValueToMaxLength(cell->text(), 180));
+        ValueChanged();
+    });
+    for (QLineEdit* e : {Edit17, Edit19, Edit31})
+        e->installEventFilter(this);
+    for (QLabel* label : {Label19, Label20, Label21}) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
+}
+
+bool TFormMfat1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QLineEdit* e : {Edit17, Edit19, Edit31}) {
+            if (watched == e) {
+                PickVatCode(e);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QLabel* labels[3] = {Label19, Label20, Label21};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (watched == labels[kind]) {
+                CategoryCaptionClick(kind);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormMfat1::PickVatCode(QLineEdit* edit)
+{
+    if (edit->isReadOnly())
+        return;
+    QString code;
+    PickFieldTableValue(ArticlesArchive.get(), edit->text(), true, code, 5);
+    if (!IsBlank(code) && code != edit->text()) {
+        edit->setText(code.trimmed());
+        ValueChanged();
+    }
+}
+
+void TFormMfat1::CategoryCaptionClick(int kind)
+{
+    if (MasterDataServices().ShowCategoryEditor)
+        MasterDataServices().ShowCategoryEditor(kind);
+    if (MasterDataServices().LoadCategoryTables)
+        MasterDataServices().LoadCategoryTables(false);
+    Label19->setText(categoryCaption(0));
+    Label20->setText(categoryCaption(1));
+    Label21->setText(categoryCaption(2));
 }
 
 void TFormMfat1::ValueChanged()

@@ -124,6 +124,10 @@ public:
     void Label_GestRitAccClick();
     void JvXPButton1Click();
     void JvXPButton2Click();
+    // Double-click on a VAT field: a code from the table of the articles' VAT field.
+    void PickVatCode(QLineEdit* edit);
+    // The category captions open the editor of their category kind (0, 1, 2).
+    void CategoryCaptionClick(int kind);
     void ValueChanged();
     // Loading steps used by the load and by the clicks.
     void UpdateDocumentTypeCaptions();
@@ -137,6 +141,7 @@ public:
     int TypeItemCount() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

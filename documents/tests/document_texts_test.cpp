@@ -3,6 +3,7 @@
 // file name, warnings and the previous document of a party.
 
 #include "archive/archive_model.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -21,6 +22,8 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+
+#include <tuple>
 
 namespace zel {
 namespace {
@@ -405,6 +408,56 @@ TEST_F(DocumentTextsTest, PreviousDocumentOfThePartyAndItsRows)
     EXPECT_EQ(CurrentDocumentNumber, 5);
     EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Nuovo"));
     EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, 20);
+}
+
+TEST_F(DocumentTextsTest, PartyAnswersAndEmail)
+{
+    CustomersArchive = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Email", 30}, {"Agente", 10}}, AClienti7,
+                                             QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    CustomersArchive->DAT.iNcEmail = 2;
+    ELEM* rossi = test::AppendTestElement(
+        *CustomersArchive, 5, test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}, {2, "info@rossi.it"}, {3, "AG1"}}));
+    ELEM* verdi = test::AppendTestElement(*CustomersArchive, 6, test::MakeTestRecord(*CustomersArchive, {{1, "Verdi"}}));
+
+    // Answers whose default holds "[": the linked field, else the default with the element's values.
+    DocumentParameters.ExtraDataDefaultAnswer.fill(QString());
+    DocumentParameters.ExtraDataPartyField.fill(0);
+    DocumentParameters.ExtraDataDefaultAnswer[0] = QStringLiteral("Agente [Agente]");
+    DocumentParameters.ExtraDataPartyField[0] = 3;
+    DocumentParameters.ExtraDataDefaultAnswer[1] = QStringLiteral("Sig. [Ragione Sociale]");
+    DocumentParameters.ExtraDataDefaultAnswer[2] = QStringLiteral("Fisso");
+    CurrentDocumentHeader.REC.RISPOSTE3[2] = QStringLiteral("tenuto");
+    EXPECT_FALSE(FillAnswersFromParty(CustomersArchive.get()));  // no current element
+    CustomersArchive->PElemtr = verdi;
+    EXPECT_TRUE(FillAnswersFromParty(CustomersArchive.get()));
+    EXPECT_EQ(CurrentDocumentHeader.REC.RISPOSTE3[0], QStringLiteral("Agente "));
+    EXPECT_EQ(CurrentDocumentHeader.REC.RISPOSTE3[1], QStringLiteral("Sig. Verdi"));
+    EXPECT_EQ(CurrentDocumentHeader.REC.RISPOSTE3[2], QStringLiteral("tenuto"));
+    CustomersArchive->PElemtr = rossi;
+    FillAnswersFromParty(CustomersArchive.get());
+    EXPECT_EQ(CurrentDocumentHeader.REC.RISPOSTE3[0], QStringLiteral("AG1"));
+
+    // The e-mail of a stored document's party; the goods destination when it holds an address.
+    TodayYear = 2024;
+    for (auto [number, party, destination] :
+         {std::tuple{1, 5, "Magazzino"}, {2, 6, "ordini@verdi.it"}, {3, 6, "Magazzino"}}) {
+        CurrentDocumentNumber = number;
+        ClearDocumentHeader();
+        ClearDocumentKey();
+        FreeDetailRows();
+        CurrentDocumentHeader.REC.NOMECLIFATT = party;
+        CurrentDocumentKey.NOMECLIFATT = party;
+        CurrentDocumentHeader.REC.DestMercNom = QString::fromLatin1(destination);
+        ASSERT_TRUE(SaveCurrentDocument(true));
+    }
+    RecArchivio* archive = nullptr;
+    EXPECT_EQ(GetDocumentPartyEmail(archive, 0, 2024, 0), QString());
+    EXPECT_EQ(GetDocumentPartyEmail(archive, 1, 2024, 0), QStringLiteral("info@rossi.it"));
+    EXPECT_EQ(archive, CustomersArchive.get());
+    EXPECT_EQ(GetDocumentPartyEmail(archive, 2, 2024, 0), QStringLiteral("ordini@verdi.it"));
+    EXPECT_EQ(GetDocumentPartyEmail(archive, 3, 2024, 0), QString());
+    EXPECT_EQ(CurrentDocumentNumber, 3);  // the context stays on that document
 }
 
 TEST_F(DocumentTextsTest, CaptionsAndMaps)

@@ -2,7 +2,9 @@
 // storing it back (type, discounts, contribution, the working year, numeric errors), the change
 // rule and the exit steps.
 
+#include "archive/archive_model.h"
 #include "archive/system_parameters.h"
+#include "archive/table_window.h"
 #include "core/dates.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -14,6 +16,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QButtonGroup>
+#include <QTest>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <functional>
 
@@ -209,6 +213,64 @@ TEST_F(HeaderFormTest, TypeCaptionsForCreditNotesAndElectronicInvoices)
     CurrentDocumentHeader.REC.NotaCreditoOk = true;
     SetHeaderFormCaptions();
     EXPECT_EQ(form().CheckBox5_NcReso->text(), QStringLiteral("DdT di Reso (Carica la merce)"));
+}
+
+TEST_F(HeaderFormTest, ElectronicModesDecideTheFlagAndWhatIsShown)
+{
+    struct Case {
+        int mode;
+        bool stored;
+        bool boxShown;
+    };
+    // 1 "Si   (sempre)" and 2 "No (fisso)" hide the box; only the first counts a ticked flag.
+    for (const Case& c : std::vector<Case>{{0, true, true}, {1, true, false}, {2, false, false}, {3, true, true}}) {
+        open(1);
+        CurrentDocumentHeader.REC.FatturaPaOk = true;
+        CurrentDocumentHeader.REC.DOMANDE3[0] = QStringLiteral("Vettore");
+        DocumentParameters.ElectronicFlagInit = c.mode;
+        UserDocumentParameters.ShowExtraDataInEDocuments = false;
+        SetHeaderFormCaptions();
+        TFormMfat1& f = form();
+        EXPECT_EQ(!f.CheckBox_FtPa->isHidden(), c.boxShown) << c.mode;
+        EXPECT_EQ(IsElectronicDocumentChecked(), c.stored) << c.mode;
+        // An electronic document hides the extra discount and, unless asked, the answers.
+        EXPECT_EQ(f.Edit30->isHidden(), c.stored) << c.mode;
+        EXPECT_EQ(f.GroupBox_DtAg->isHidden(), c.stored) << c.mode;
+        EXPECT_EQ(f.CheckBox_DtAg->isHidden(), !c.stored) << c.mode;
+        TransferHeaderForm(true, false);
+        EXPECT_EQ(CurrentDocumentHeader.REC.FatturaPaOk, c.stored) << c.mode;
+    }
+    show(1, [](TFormMfat1& f) {
+        test::RealClick(f.CheckBox_DtAg);
+        EXPECT_FALSE(f.GroupBox_DtAg->isHidden());
+        f.close();
+    });
+}
+
+TEST_F(HeaderFormTest, DoubleClickOnAVatFieldPicksFromTheArticlesVatTable)
+{
+    writeFile("Dati/Archivi/ArtIva.tab", "22\r\nAliquota ordinaria\r\n10\r\nAliquota ridotta\r\n");
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    ArticlesArchive->Arita = 5;
+    ArticlesArchive->DatiCampi[5].NomeCampo = QStringLiteral("IVA");
+    ArticlesArchive->DatiCampi[5].NFTAB = QStringLiteral("ArtIva");
+    ArticlesArchive->DAT.CorrCampiDef3[5] = 5;
+    SetHeaderFormCaptions();
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* window = dynamic_cast<TFormTabell*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            window->StringGrid1_Vis->setCurrentCell(2, 0);
+            window->BitBtn1Click();
+        }
+        return dialog.result();
+    });
+    form().show();
+    form().Edit19->setText(QStringLiteral("22"));
+    QTest::mouseDClick(form().Edit19, Qt::LeftButton);
+    EXPECT_EQ(form().Edit19->text(), QStringLiteral("10"));
+    form().hide();
+    FreeArchiveDescriptor(ArticlesArchive);
 }
 
 TEST_F(HeaderFormTest, HiddenHeaderDiscountsAreStoredAsZero)
