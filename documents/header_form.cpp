@@ -604,6 +604,8 @@ void TFormMfat1::build()
     for (QLineEdit* e : {Edit18, Edit20, Edit_ImPag})
         connect(e, &QLineEdit::editingFinished, this,
                 [e] { e->setText(ReformatNumberText(e->text(), DocumentTotalsFormatCode, true)); });
+    for (QLineEdit* e : {Edit_TpPag, Edit_ImPag, Edit_DtPag})
+        connect(e, &QLineEdit::editingFinished, this, [this] { UpdateHeaderEnabling(); });
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3})
         connect(c, &QComboBox::currentTextChanged, this, [this] { ValueChanged(); });
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) {
@@ -757,7 +759,7 @@ void TFormMfat1::CheckBox5_NcResoClick()
     UpdateDocumentTypeCaptions();
     UpdateExtraDataVisibility();
     UpdateHeaderFormCaption();
-    StringGrid1->viewport()->update();
+    ColourAnswersGrid();
 }
 
 void TFormMfat1::CheckBox6Click()
@@ -913,8 +915,8 @@ void TFormMfat1::UpdateWithholdingVisibility()
 
 void TFormMfat1::FillAnswersGrid()
 {
-    // pending: the answers grid with its colours, widths, placeholders and locks comes with the extra
-    // data of the header; until then it lists the questions in use and their answers.
+    // pending: the answers' placeholders, tables and locks come with the extra data of the header;
+    // until then the grid lists the questions in use and their answers.
     const bool loaded = S().HeaderCaptionsLoaded;
     S().HeaderCaptionsLoaded = false;
     BuildQuestionOrder(false);
@@ -925,12 +927,39 @@ void TFormMfat1::FillAnswersGrid()
         question->setFlags(question->flags() & ~Qt::ItemIsEditable);
         StringGrid1->setItem(p - 1, 0, question);
         StringGrid1->setItem(p - 1, 1, new QTableWidgetItem(H().RISPOSTE3[size_t(q - 1)]));
-        const QColor background = p % 2 == 1 ? ColourFromWindowsValue(S().DocumentColour) : QColor(Qt::white);
-        question->setBackground(background);
-        StringGrid1->item(p - 1, 1)->setBackground(background);
+    }
+    ColourAnswersGrid();
+    LayoutAnswersGrid();
+    S().HeaderCaptionsLoaded = loaded;
+}
+
+void TFormMfat1::ColourAnswersGrid()
+{
+    const bool loaded = S().HeaderCaptionsLoaded;
+    S().HeaderCaptionsLoaded = false;
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        const int rowColour = row % 2 == 0 ? S().DocumentColour : 0xFFFFFF;
+        if (QTableWidgetItem* question = StringGrid1->item(row, 0)) {
+            question->setBackground(ColourFromWindowsValue(ShiftColourBrightness(rowColour, -12)));
+            question->setForeground(ColourFromWindowsValue(128));
+        }
+        if (QTableWidgetItem* answer = StringGrid1->item(row, 1)) {
+            answer->setBackground(ColourFromWindowsValue(rowColour));
+            answer->setForeground(QColor(Qt::black));
+        }
+    }
+    S().HeaderCaptionsLoaded = loaded;
+}
+
+void TFormMfat1::LayoutAnswersGrid()
+{
+    const int rows = StringGrid1->rowCount();
+    if (rows > 0) {
+        const int height = std::clamp((StringGrid1->height() - 13) / rows, 18, 60);
+        for (int row = 0; row < rows; ++row)
+            StringGrid1->setRowHeight(row, height);
     }
     StringGrid1->setColumnWidth(0, std::max(60, StringGrid1->viewport()->width() * 30 / 100));
-    S().HeaderCaptionsLoaded = loaded;
 }
 
 void TFormMfat1::StoreAnswersGrid()
@@ -993,7 +1022,7 @@ void TFormMfat1::closeEvent(QCloseEvent* event)
 void TFormMfat1::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    StringGrid1->setColumnWidth(0, std::max(60, StringGrid1->viewport()->width() * 30 / 100));
+    LayoutAnswersGrid();
 }
 
 // --- Routines of the form ----------------------------------------------------------------------------
@@ -1267,6 +1296,7 @@ void SetHeaderFormCaptions()
     for (QWidget* w : std::initializer_list<QWidget*>{f.Label5, f.Edit7, f.Edit8, f.Edit9, f.Button1_dm, f.Button_RicCli})
         w->setVisible(IsKindWithDestination());
     UpdateDocumentColour();
+    f.ColourAnswersGrid();
     s.HeaderCaptionsLoaded = true;
     f.UpdateExtraDataVisibility();
     f.UpdateDocumentTypeCaptions();

@@ -136,6 +136,10 @@ public:
     void UpdateExtraDataVisibility();
     void UpdateWithholdingVisibility();
     void FillAnswersGrid();
+    // Even rows (from 0) in DocumentColour, odd rows white; questions in maroon on a darker shade.
+    void ColourAnswersGrid();
+    // Row heights share the grid's height (18..60 each); the questions take 30 % of the width.
+    void LayoutAnswersGrid();
     void StoreAnswersGrid();
     // The item chosen in RadioGroup1 (-1 none) and its item count (2 or 4).
     int TypeItemCount() const;

@@ -209,10 +209,19 @@ TEST_F(HeaderFormTest, TypeCaptionsForCreditNotesAndElectronicInvoices)
     EXPECT_EQ(form().Label8->text(), QStringLiteral("> > > Fattura El. < < <"));
     EXPECT_EQ(form().Label8->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
+    // The answers of a credit note: even rows in its colour (red E2, green CD, blue FC), odd rows white.
     open(2, 0);
     CurrentDocumentHeader.REC.NotaCreditoOk = true;
+    CurrentDocumentHeader.REC.DOMANDE3[0] = QStringLiteral("Vettore");
+    CurrentDocumentHeader.REC.DOMANDE3[1] = QStringLiteral("Porto");
     SetHeaderFormCaptions();
     EXPECT_EQ(form().CheckBox5_NcReso->text(), QStringLiteral("DdT di Reso (Carica la merce)"));
+    const QTableWidget* grid = form().StringGrid1;
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(0xE2, 0xCD, 0xFC));
+    EXPECT_EQ(grid->item(1, 1)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(grid->item(0, 0)->foreground().color(), QColor(128, 0, 0));
+    EXPECT_LT(grid->item(1, 0)->background().color().lightness(), QColor(Qt::white).lightness());
 }
 
 TEST_F(HeaderFormTest, ElectronicModesDecideTheFlagAndWhatIsShown)
