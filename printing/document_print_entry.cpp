@@ -8,6 +8,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
 #include "output/print_preview.h"
 #include "printing/barcodes.h"
@@ -109,8 +110,8 @@ void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toP
         ~KindRestore() { CurrentDocumentKind = kind; }
     } restoreKind{kind};
 
-    // pending: the expense captions and the goods-discount note rows come with the document print
-    // parameters.
+    SetHeaderExpenseCaptions();
+    // pending: the goods-discount note rows come with the print and dispatch parameters.
     LayoutEditorMode = mode;
     if (mode != 0)
         CurrentDocumentKind = 1;

@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
+#include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "output/print_preview.h"
 #include "printing/barcodes.h"
@@ -67,49 +68,16 @@ struct RenderFailure : std::runtime_error {
 };
 
 // --- Field values -----------------------------------------------------------------------------------
-// The texts of the row, totals, e-invoice and extra-data slots.
 
-QString rowFieldValue(int field, ARTC& row, bool notFreeGoods)
+// A row value read for a test or a token is the one the row's own field prints, read from the memory
+// as it was before the row, and it counts neither in the partial totals nor in the ditto rows.
+QString peekRowFieldValue(int field, ARTC& row, bool notFreeGoods, const DocumentFieldMemory& beforeRow)
 {
-    // pending: the full row field table (prices, amounts, discounts, weights, categories, partial
-    // totals, ditto) comes with the row field values; until then the code and the description.
-    (void)notFreeGoods;
-    switch (field) {
-    case 1: return row.REC.CODART.trimmed();
-    case 2:
-    case 31: return TrimControlChars(row.REC.DSCR).trimmed();
-    case 4: return row.REC.UM3.trimmed();
-    default: return QString();
-    }
-}
-
-QString totalsFieldValue(int field)
-{
-    // pending: the totals field table comes with the totals field values.
-    (void)field;
-    return QString();
-}
-
-QString eInvoiceFieldValue(int field)
-{
-    // pending: the e-invoice field table comes with the e-invoice field values.
-    (void)field;
-    return QString();
-}
-
-QString extraDataAnswer(int row)
-{
-    if (row < 1 || row > 33)
-        return QString();
-    return TrimControlChars(CurrentDocumentHeader.REC.RISPOSTE3[row - 1]).trimmed();
-}
-
-QString bomComponentDescription(ARTC& row, int tag)
-{
-    // pending: the bill-of-materials components come with the production files.
-    (void)row;
-    (void)tag;
-    return QString();
+    const DocumentFieldMemory kept = CurrentFieldMemory;
+    CurrentFieldMemory = beforeRow;
+    QString value = RowFieldValue(field, &row, notFreeGoods);
+    CurrentFieldMemory = kept;
+    return value;
 }
 
 // --- Small helpers ----------------------------------------------------------------------------------
@@ -203,6 +171,7 @@ private:
     double lastPhotoY_ = 0;
     double pendingSeparatorY_ = 0;
     int lastTextHeight_ = 0;
+    DocumentFieldMemory rowStartMemory_;
     int printedRows_ = 0;
     int rowsOnPage_ = 0;
     bool multiColumn_ = false;
@@ -214,7 +183,6 @@ private:
     int cacheSize_ = 0;
     int cacheStyle_ = -1;
     int cacheColour_ = -1;
-    DocumentFieldMemory memory_;
 };
 
 int DocumentRender::deltaSize() const
@@ -562,7 +530,7 @@ void DocumentRender::drawSeparator(double y)
 
 void DocumentRender::drawFurniture()
 {
-    memory_.StartPage();
+    CurrentFieldMemory.StartPage();
     for (int slot = 0; slot < kLayoutImageSlots; ++slot)
         if (slot < 3 || !m_.ExtraLastPage)
             drawImageSlot(slot);
@@ -577,7 +545,7 @@ void DocumentRender::drawFurniture()
         const bool barcode = !f.DisCodBarOk && f.hCodBar > 0;
         if (!FieldIsPrintable(f) && !barcode)
             continue;
-        const QString value = n == 13 ? QString::number(pageNumber_) : HeaderFieldValue(n);
+        const QString value = HeaderFieldValue(n);
         if (n == 14 || n == 35) {
             // Their texts print at a page break and with the totals; only the barcode goes here.
             RecParDoc2 barcodeOnly = f;
@@ -593,14 +561,14 @@ void DocumentRender::drawFurniture()
         if (!FieldIsPrintable(f))
             continue;
         const QString question = ExtraDataCaption(n);
-        drawField(f, frames_ ? question : extraDataAnswer(n), question, 1, 0, false);
+        drawField(f, frames_ ? question : ExtraDataAnswer(n), question, 1, 0, false);
     }
 
     if (std::any_of(m_.EInvoiceFields.begin(), m_.EInvoiceFields.end(), FieldIsPrintable))
         for (int n = 1; n <= kLayoutEInvoiceSlots; ++n) {
             const RecParDoc2& f = m_.EInvoiceFields[n - 1];
             if (FieldIsPrintable(f) || (!f.DisCodBarOk && f.hCodBar > 0))
-                drawField(f, eInvoiceFieldValue(n), EInvoiceFieldCatalogue(n), 1, 0, false);
+                drawField(f, EInvoiceFieldValue(n, true), EInvoiceFieldCatalogue(n), 1, 0, false);
         }
 
     for (int n = 1; n <= 210; ++n) {
@@ -612,15 +580,10 @@ void DocumentRender::drawFurniture()
     }
 
     RecArchivio* party = PrintPartyArchive ? PrintPartyArchive : LayoutPartyArchive();
-    const ELEM* partyElement = party ? party->PElemtr : nullptr;
     for (int n = 1; n <= kLayoutPartySlots; ++n) {
         const RecParDoc2& f = m_.PartyFields[n - 1];
-        if (!FieldIsPrintable(f) && (f.DisCodBarOk || f.hCodBar <= 0))
-            continue;
-        // pending: party categories print by the layout's category mode with the category values.
-        const QString value = partyElement ? TrimControlChars(GetElementFieldText(party, partyElement, n)).trimmed()
-                                           : QString();
-        drawField(f, value, ArchiveFieldCaption(party, n), 1, 0, false);
+        if (FieldIsPrintable(f) || (!f.DisCodBarOk && f.hCodBar > 0))
+            drawField(f, PartyFieldValue(n), ArchiveFieldCaption(party, n), 1, 0, false);
     }
 
     currentRowY_ = m_.DetailStartY + 3;
@@ -636,10 +599,10 @@ QString DocumentRender::expandNameTokens(const QString& text, ARTC& row, bool no
         if (!ProductionModuleOn)
             return QString();
         expanded = ExpandLayoutToken(expanded, QStringLiteral("DB"),
-                                     [&](int n) { return bomComponentDescription(row, n); });
+                                     [&](int n) { return BomComponentDescription(&row, n); });
     }
     expanded = ExpandLayoutToken(expanded, QStringLiteral("DT"),
-                                 [&](int n) { return rowFieldValue(n, row, notFreeGoods); });
+                                 [&](int n) { return peekRowFieldValue(n, row, notFreeGoods, rowStartMemory_); });
     return expanded;
 }
 
@@ -739,11 +702,13 @@ bool DocumentRender::drawOneRow(ARTC& row)
 {
     const bool notFreeGoods = !IsFreeGoodsRow(row.REC.DSCR);
     const double rowY = currentRowY_;
+    rowStartMemory_ = CurrentFieldMemory;
 
     if (m_.AnnotationOwnPitch && !m_.SplitLongDescriptions && IsBlank(row.REC.CODART) && !IsBlank(row.REC.DSCR)) {
         bool annotation = true;
         for (int n = 3; n <= kLayoutRowSlots && annotation; ++n)
-            if (n != 31 && FieldIsPrintable(m_.RowFields[n - 1]) && !IsBlank(rowFieldValue(n, row, notFreeGoods)))
+            if (n != 31 && FieldIsPrintable(m_.RowFields[n - 1]) &&
+                !IsBlank(peekRowFieldValue(n, row, notFreeGoods, rowStartMemory_)))
                 annotation = false;
         if (annotation) {
             const RecParDoc2& own = m_.RowFields[30];
@@ -754,7 +719,7 @@ bool DocumentRender::drawOneRow(ARTC& row)
                 field = m_.RowFields[1];
                 field.y1 = field.y2 = 0;
             }
-            drawField(field, rowFieldValue(fieldNumber, row, notFreeGoods), row.REC.DSCR, 1, rowY, true);
+            drawField(field, RowFieldValue(fieldNumber, &row, notFreeGoods), row.REC.DSCR, 1, rowY, true);
             extraRowHeight_ = m_.AnnotationPitch - m_.RowPitch;
             if (separatorDue(row, false))
                 pendingSeparatorY_ = currentRowY_ + m_.AnnotationPitch - 3 + m_.SeparatorSpace + 0.5;
@@ -767,7 +732,8 @@ bool DocumentRender::drawOneRow(ARTC& row)
             continue;
         const RecParDoc2& f = m_.RowFields[n - 1];
         if (FieldIsPrintable(f) || (!f.DisCodBarOk && f.hCodBar > 0))
-            drawField(f, rowFieldValue(n, row, notFreeGoods), LineFieldCatalogue(n), rowDefaultAlignment(n), rowY, true);
+            drawField(f, RowFieldValue(n, &row, notFreeGoods), LineFieldCatalogue(n), rowDefaultAlignment(n), rowY,
+                      true);
     }
     for (int n = 1; n <= kLayoutNameSlots; ++n) {
         const RecParDoc2& f = m_.NameFields[n - 1];
@@ -781,9 +747,7 @@ bool DocumentRender::drawOneRow(ARTC& row)
             const RecParDoc2& f = m_.ArticleFields[n - 1];
             if (!FieldIsPrintable(f) && (f.DisCodBarOk || f.hCodBar <= 0))
                 continue;
-            // pending: article categories print by the layout's category mode with the category values.
-            const QString value =
-                article && articles ? TrimControlChars(GetElementFieldText(articles, article, n)).trimmed() : QString();
+            const QString value = ArticleFieldValue(n, article);
             drawField(f, value, ArchiveFieldCaption(articles, n), 1, rowY, true);
         }
     }
@@ -823,6 +787,7 @@ void DocumentRender::startNewPage()
     if (!surface_.NewPage(landscape))
         throw RenderFailure("new page refused");
     ++pageNumber_;
+    CurrentFieldMemory.PageNumber = pageNumber_;
     if (target_ == RenderTarget::Pdf) {
         painter_.setBrush(brush);
         resetFontCache();
@@ -977,11 +942,11 @@ void DocumentRender::drawTotals()
         if (FieldIsPrintable(f) || (!f.DisCodBarOk && f.hCodBar > 0))
             drawField(f, HeaderFieldValue(n), HeaderFieldCatalogue(n), headerDefaultAlignment(n), 0, false);
     }
-    // pending: the second-currency totals (24, 25) are prepared with the totals field values.
+    CurrentFieldMemory.PrepareSecondCurrencyTotals();
     for (int n = kLayoutTotalsSlots; n >= 1; --n) {
         const RecParDoc2& f = m_.TotalsFields[n - 1];
         if (FieldIsPrintable(f) || (!f.DisCodBarOk && f.hCodBar > 0))
-            drawField(f, totalsFieldValue(n), TotalsFieldCatalogue(n), totalsDefaultAlignment(n), 0, false);
+            drawField(f, TotalsFieldValue(n), TotalsFieldCatalogue(n), totalsDefaultAlignment(n), 0, false);
     }
     const RecParDoc2& pages = m_.HeaderFields[34];
     if (FieldIsPrintable(pages)) {
@@ -1003,7 +968,7 @@ bool DocumentRender::Run()
     printedRows_ = 0;
     articleFields_ = std::any_of(m_.ArticleFields.begin(), m_.ArticleFields.end(), FieldIsPrintable);
     pageNumber_ = 1;
-    // pending: rows marked for deletion for the current kind are removed once the documents mark them.
+    DeleteMarkedRows(false, false);
 
     if (!painter_.begin(surface_.Device())) {
         surface_.Abort();
@@ -1035,7 +1000,8 @@ bool DocumentRender::Run()
             cacheStyle_ = -1;
             cacheColour_ = 0;
             textColour_ = Qt::black;
-            memory_.StartRender();
+            CurrentFieldMemory.StartRender();
+            CurrentFieldMemory.PageNumber = pageNumber_;
             painter_.setPen(Qt::black);
 
             drawFurniture();
@@ -1049,6 +1015,7 @@ bool DocumentRender::Run()
                 if (!surface_.NewPage(target_ == RenderTarget::Pdf && m_.DoubleHorizontal))
                     throw RenderFailure("new page refused");
                 ++pageNumber_;
+                CurrentFieldMemory.PageNumber = pageNumber_;
                 drawImageSlot(3);
             }
         }
@@ -1207,9 +1174,9 @@ QString ExpandLayoutTokens(const QString& text)
     if (!text.contains(QLatin1Char('[')))
         return text;
     QString expanded = ExpandLayoutToken(text, QStringLiteral("TS"), [](int n) { return HeaderFieldValue(n); });
-    expanded = ExpandLayoutToken(expanded, QStringLiteral("TD"), [](int n) { return extraDataAnswer(n); });
-    expanded = ExpandLayoutToken(expanded, QStringLiteral("TT"), [](int n) { return totalsFieldValue(n); });
-    return ExpandLayoutToken(expanded, QStringLiteral("EL"), [](int n) { return eInvoiceFieldValue(n); });
+    expanded = ExpandLayoutToken(expanded, QStringLiteral("TD"), [](int n) { return ExtraDataAnswer(n); });
+    expanded = ExpandLayoutToken(expanded, QStringLiteral("TT"), [](int n) { return TotalsFieldValue(n); });
+    return ExpandLayoutToken(expanded, QStringLiteral("EL"), [](int n) { return EInvoiceFieldValue(n, true); });
 }
 
 }  // namespace zel

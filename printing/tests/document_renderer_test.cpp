@@ -9,6 +9,8 @@
 #include "documents/document_records.h"
 #include "output/print_preview.h"
 #include "printing/barcodes.h"
+#include "printing/document_field_values.h"
+#include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
@@ -149,6 +151,8 @@ TEST_F(DocumentRendererTest, TokensExpandByCodeWithTheirLimits)
 {
     CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Rossi");
     CurrentDocumentHeader.REC.RISPOSTE3[1] = QStringLiteral(" risposta ");
+    CurrentDocumentHeader.REC.TOT_FATTURA = 122;
+    ASSERT_FALSE(TotalsFieldValue(15).isEmpty());
     QString many;
     for (int i = 0; i < 302; ++i)
         many += QStringLiteral("[TS1]");
@@ -163,6 +167,7 @@ TEST_F(DocumentRendererTest, TokensExpandByCodeWithTheirLimits)
         {"[TS0] [TS1]", "[TS0] [TS1]"},
         {"[TSuno] [TS1]", "[TSuno] [TS1]"},
         {"[TS1] [TS0] [TS1]", "Rossi [TS0] [TS1]"},
+        {"[TT15] [TS1]", TotalsFieldValue(15) + " Rossi"},
         {many, QString(301 * 5, QChar()).fill(QLatin1Char('x')).replace("xxxxx", "Rossi") + "[TS1]"},
     };
     for (const auto& c : cases)
@@ -177,10 +182,17 @@ TEST_F(DocumentRendererTest, NameConstantsExpandTheRowAndDropBillOfMaterialsWith
     LayoutModel.NameTexts[0] = QStringLiteral("Codice [DT1]");
     LayoutModel.NameFields[1] = Field(100, 0, 80);
     LayoutModel.NameTexts[1] = QStringLiteral("Componente [DB1]");
+    // A token reads the row without counting it for the ditto rule: the row's own description
+    // field comes first and the token still prints the description.
+    DocumentParameters.OmitRepeatedDescriptions = true;
+    LayoutModel.RowFields[1] = Field(10, 5, 80);
+    LayoutModel.NameFields[2] = Field(100, 5, 80);
+    LayoutModel.NameTexts[2] = QStringLiteral("[DT2]");
     ProductionModuleOn = false;
     RecordingSurface surface;
     ASSERT_TRUE(RenderDocumentPagesOn(surface, RenderTarget::Printer));
     EXPECT_EQ(surface.texts("Codice ART1").size(), 1u);
+    EXPECT_EQ(surface.texts("Riga 1").size(), 2u);
     for (const DrawnItem& item : surface.ofKind(DrawnItem::Text))
         EXPECT_FALSE(item.text.startsWith("Componente"));
 }

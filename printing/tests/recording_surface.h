@@ -144,7 +144,10 @@ private:
 // A surface of the given page size in pixels; NewPage counts pages.
 class RecordingSurface : public RenderSurface {
 public:
-    explicit RecordingSurface(QSize size = QSize(1000, 1400), double dpi = 96) : device_(size), size_(size), dpi_(dpi) {}
+    explicit RecordingSurface(QSize size = QSize(1000, 1400), double dpi = 96)
+        : device_(size), size_(size), dpi_(dpi)
+    {
+    }
     QPaintDevice* Device() override { return &device_; }
     QSizeF PageSize() const override { return size_; }
     double LogicalDpi() const override { return dpi_; }
