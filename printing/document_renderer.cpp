@@ -653,26 +653,11 @@ bool DocumentRender::drawRowPhoto(ARTC& row)
 void DocumentRender::drawRowBarcode(ARTC& row)
 {
     const ELEM* article = GetRowArticle(&row);
-    if (!article || !ArticlesArchive)
-        return;
-    const QString value =
-        TrimControlChars(GetElementPredefinedText(ArticlesArchive.get(), article, FieldRole::ArticleBarcode)).trimmed();
-    double top = currentRowY_ - 3 + m_.RowBarcodeAbove + 1;
-    double height = m_.RowBarcodeHeight > 0 ? m_.RowBarcodeHeight : m_.RowPitch - m_.RowBarcodeAbove;
-    if (m_.RowBarcodeAbove < 1) {
-        height -= 0.5;
-        top += 0.5;
-    }
-    const double module = m_.RowBarcodeThickness > 0.01 ? m_.RowBarcodeThickness : m_.BarcodeModule;
-    auto draw = [&](double dx, double dy) {
-        DrawEanBarcode(painter_, t_, value, m_.RowBarcodeDigits, m_.BarcodeReduction, module, height, top + dy,
-                       m_.RowBarcodeX + dx);
-    };
-    draw(0, 0);
+    double height = DrawArticleEanBarcode(painter_, t_, article, currentRowY_, 0, 0);
     if (m_.DoubleVertical)
-        draw(0, halfHeight_);
+        DrawArticleEanBarcode(painter_, t_, article, currentRowY_, 0, halfHeight_);
     if (m_.DoubleHorizontal)
-        draw(halfWidth_, 0);
+        DrawArticleEanBarcode(painter_, t_, article, currentRowY_, halfWidth_, 0);
     rowBottom_ = std::max(rowBottom_, height);
     painter_.setBrush(Qt::NoBrush);
     resetFontCache();

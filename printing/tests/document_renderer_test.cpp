@@ -4,6 +4,7 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/document_hooks.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "documents/document_records.h"
@@ -243,6 +244,25 @@ TEST_F(DocumentRendererTest, PagesRepeatTheFurnitureAndPrintTheTotalsOnceAtTheEn
     ASSERT_TRUE(RenderDocumentPagesOn(single, RenderTarget::Preview));
     EXPECT_EQ(PreviewPageCountCaption(), "");
     EXPECT_TRUE(single.texts("* * * SEGUE * * *").empty());
+}
+
+TEST_F(DocumentRendererTest, PageSizeQuestionAnsweredNoEndsTheJobWithoutDrawing)
+{
+    SmallLayout();
+    AddRows(2);
+    LayoutModel.RowFields[0] = Field(10, 0, 30);
+    DetectPrintSheetSize = true;
+    dialogs().QueueAnswer(kAnswerNo);
+    RecordingSurface declined;
+    EXPECT_TRUE(RenderDocumentPagesOn(declined, RenderTarget::Printer));
+    EXPECT_EQ(dialogs().last().request.text, "L x H pagina di stampa 1000 x 1400 Effettuo la stampa");
+    EXPECT_TRUE(declined.items().empty());
+    EXPECT_FALSE(declined.aborted);
+
+    dialogs().QueueAnswer(kAnswerYes);
+    RecordingSurface accepted;
+    EXPECT_TRUE(RenderDocumentPagesOn(accepted, RenderTarget::Printer));
+    EXPECT_EQ(accepted.texts("ART2").size(), 1u);
 }
 
 TEST_F(DocumentRendererTest, DetailAreaThatHoldsNoRowEndsWithAnError)
