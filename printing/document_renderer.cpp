@@ -200,6 +200,7 @@ void DocumentRender::resetFontCache()
     cacheSize_ = 0;
     cacheStyle_ = -1;
     cacheColour_ = 0;
+    textColour_ = Qt::black;  // so that the cached colour 0 is what the next text gets
 }
 
 // Sizes are points at the surface's logical resolution, so that a text keeps its size relative
