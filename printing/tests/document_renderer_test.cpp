@@ -422,6 +422,44 @@ TEST_F(DocumentRendererTest, FiguresRunFromTheUpperLeftAndRowBarcodesStayOnThePa
     EXPECT_NE(surface.texts("ART1")[0].rect.top(), surface.texts("ART2")[0].rect.top());
 }
 
+TEST_F(DocumentRendererTest, StripesEverySecondRowSeparatorsUnderRowsAndFramesMode)
+{
+    SmallLayout();
+    LayoutModel.Stripes = true;
+    LayoutModel.StripeX1 = 10;
+    LayoutModel.StripeX2 = 190;
+    RecordingSurface stripes;
+    ASSERT_TRUE(RenderDocumentPagesOn(stripes, RenderTarget::Printer));
+    std::vector<int> tops;
+    for (const DrawnItem& item : stripes.ofKind(DrawnItem::Rect))
+        tops.push_back(int(item.rect.top()));
+    EXPECT_EQ(tops, (std::vector<int>{280, 330, 380, 430}));  // from 55.9, every second pitch of 5
+
+    SmallLayout();
+    LayoutModel.SeparatorLine = true;
+    LayoutModel.SeparatorX1 = 10;
+    LayoutModel.SeparatorX2 = 190;
+    LayoutModel.RowFields[0] = Field(10, 0, 30);
+    AddRows(2);
+    RecordingSurface separators;
+    ASSERT_TRUE(RenderDocumentPagesOn(separators, RenderTarget::Printer));
+    const auto lines = separators.ofKind(DrawnItem::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].line, QLineF(50, 275, 950, 275));
+    EXPECT_EQ(lines[1].line, QLineF(50, 300, 950, 300));
+
+    // Frames mode shows an empty field as "..." and outlines its box.
+    SmallLayout();
+    LayoutModel.HeaderFields[1] = Field(10, 20, 60);
+    ShowFieldFrames = true;
+    RecordingSurface frames;
+    ASSERT_TRUE(RenderDocumentPagesOn(frames, RenderTarget::Printer));
+    ASSERT_EQ(frames.texts("...").size(), 1u);
+    const auto boxes = frames.ofKind(DrawnItem::Rect);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rect.toRect(), frames.texts("...")[0].rect.toRect());
+}
+
 TEST_F(DocumentRendererTest, MissingImageIsReportedAndThePageGoesOn)
 {
     SmallLayout();
