@@ -560,9 +560,12 @@ void TFormStEtic::FillNames()
         SetItemCell(GridTestata, n, kLabelColName, LabelHeaderItemName(n));
         SetItemCell(GridDettaglio, n, kLabelColName, LabelRowItemName(n));
     }
+    // The names are not edited and drawn slightly darker.
     for (QTableWidget* grid : {GridCampi, GridTestata, GridDettaglio})
-        for (int r = 1; r < grid->rowCount(); ++r)
+        for (int r = 1; r < grid->rowCount(); ++r) {
             grid->item(r, kLabelColName)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid->item(r, kLabelColName)->setBackground(QColor(232, 232, 232));
+        }
     for (QTableWidget* grid : {GridCampi, GridCostanti, GridTestata, GridDettaglio})
         for (int r = 1; r < grid->rowCount(); ++r)
             grid->item(r, kLabelColNumber)->setFlags(Qt::ItemIsEnabled);

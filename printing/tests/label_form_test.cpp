@@ -1,9 +1,12 @@
 #include "printing/label_form.h"
 
+#include "archive/file_dialogs.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/radio_group.h"
+#include "output/field_option_choosers.h"
 #include "printing/label_layout.h"
 #include "printing/print_commands.h"
 #include "testsupport/form_check.h"
@@ -301,6 +304,54 @@ TEST_F(LabelFormTest, DimensionsPitchesAndMarginGrids)
     form.StoreLabelForm();
     EXPECT_EQ(LabelLayout.RowMargins[1], 3);
     EXPECT_EQ(LabelLayout.PitchAcross, 50);
+}
+
+TEST_F(LabelFormTest, AlignmentChooserWritesTheActiveRow)
+{
+    TFormStEtic form;
+    open(form, QString(), false, nullptr);
+    form.PageControl1->setCurrentWidget(form.TabCostanti);
+    SetGridCellText(form.GridCostanti, 4, kLabelColAlign, QStringLiteral("1"));
+    clickCell(form.GridCostanti, 4, kLabelColAlign);
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& chooser = dynamic_cast<TFormScAllineam&>(dialog);
+        EXPECT_TRUE(chooser.CheckFieldName->isVisibleTo(&chooser));
+        EXPECT_EQ(chooser.ChosenValue(), 1);
+        chooser.RadioGroupAlignment->setItemIndex(3);
+        chooser.CheckFieldName->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    test::RealClick(form.BitBtnAllinea);
+    EXPECT_EQ(GridCellText(form.GridCostanti, 4, kLabelColAlign), "103");
+}
+
+TEST_F(LabelFormTest, PictureFileTakesBmpAndLosesItsFolderUnlessKept)
+{
+    TFormStEtic form;
+    open(form, QString(), false, nullptr);
+    form.PageControl1->setCurrentWidget(form.TabImmagini);
+    EXPECT_FALSE(form.BitBtnSfoglia[1]->isVisible());
+    test::RealClick(form.CheckInserire[1]);
+    EXPECT_TRUE(form.BitBtnSfoglia[1]->isVisible());
+    QString answer;
+    FileDialogRequest asked;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        asked = request;
+        return answer;
+    });
+    answer = path("Altri/loghi/marchio");
+    test::RealClick(form.BitBtnSfoglia[1]);
+    EXPECT_EQ(asked.title, "File Immagine da inserire");
+    EXPECT_EQ(asked.folder, ArchiveRootFolder);
+    EXPECT_EQ(form.EditFileImmagine[1]->text(), "marchio.bmp");
+    form.CheckRiportaPercorso->setChecked(true);
+    answer = path("Altri/loghi/marchio.png");
+    test::RealClick(form.BitBtnSfoglia[1]);
+    EXPECT_EQ(form.EditFileImmagine[1]->text(), path("Altri/loghi/marchio.png"));
+    InstallFileDialogChooser(nullptr);
+    form.StoreLabelForm();
+    EXPECT_TRUE(LabelLayout.Pictures[1].Insert);
+    EXPECT_EQ(LabelLayout.Pictures[1].FileName, path("Altri/loghi/marchio.png"));
 }
 
 TEST_F(LabelFormTest, EditingButtonsShowOnlyOnItemTabs)
