@@ -1,8 +1,434 @@
 #include "warehouse/stock_posting.h"
 
+#include "archive/archive_model.h"
+#include "archive/article_costs.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/translation.h"
+#include "documents/article_lookup.h"
+#include "documents/document_totals.h"
+#include "printing/document_parameters.h"
+#include "retail/bill_of_materials.h"
+#include "retail/retail_services.h"
 #include "warehouse/stock_ledger_files.h"
 
+#include <algorithm>
+
 namespace zel {
+
+namespace {
+
+constexpr int kMaxPostingDepth = 12;
+constexpr int kMaxPostingCalls = 100;
+constexpr int kDailyAverageFormatCode = 11;
+
+StockPostingBomCalls defaultBomCalls()
+{
+    return {[](int internalCode) { return HasBillOfMaterials(internalCode); },
+            [](const ARTC& row) { LoadBomForDocumentRow(&row); }};
+}
+
+StockPostingBomCalls postingBomCalls = defaultBomCalls();
+
+// One posting at a time: it holds the articles archive open and takes over the one loaded bill.
+bool postingUnderWay = false;
+
+StateResetRegistration resetStockPosting([] {
+    postingBomCalls = defaultBomCalls();
+    postingUnderWay = false;
+});
+
+RecArchivio* articles()
+{
+    return ArticlesArchive.get();
+}
+
+int fieldOfRole(int role)
+{
+    return GetPredefinedFieldNumber(articles(), role);
+}
+
+bool isField(int n)
+{
+    const RecArchivio* a = articles();
+    return a && n >= 1 && n <= a->Arita && n <= kMaxArchiveFields;
+}
+
+QString rowName(const ARTC& row)
+{
+    const QString code = row.REC.CODART.trimmed();
+    return code.isEmpty() ? row.REC.DSCR.trimmed() : code;
+}
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + QStringLiteral("\" ");
+}
+
+// The raw text of one role's field into another's.
+void copyRoleText(int fromRole, int toRole, StockPostingContext& context)
+{
+    const int to = fieldOfRole(toRole);
+    if (!isField(to))
+        return;
+    SetArchiveFieldText(articles(), context.record,
+                        GetArchiveFieldText(articles(), context.record, fieldOfRole(fromRole)), to);
+}
+
+void storeDate(int n, StockPostingContext& context, const QString& suffix = QString())
+{
+    if (!isField(n))
+        return;
+    const StockPostingRequest& q = context.request;
+    QString date;
+    FormatDateForField(articles(), q.day, q.month, date, n, q.year);
+    SetArchiveFieldText(articles(), context.record, date + suffix, n);
+}
+
+// The value flag on for one call when asked, as it was afterwards.
+class ValueFlagScope {
+public:
+    ValueFlagScope(StockPostingContext& context, bool forceOn) : context_(context), saved_(context.request.value)
+    {
+        if (forceOn)
+            context_.request.value = true;
+    }
+    ~ValueFlagScope() { context_.request.value = saved_; }
+    ValueFlagScope(const ValueFlagScope&) = delete;
+    ValueFlagScope& operator=(const ValueFlagScope&) = delete;
+
+private:
+    StockPostingContext& context_;
+    bool saved_;
+};
+
+// A sales delivery note posting its sales: the loads from production and the unloads of the
+// components of an exploded article are valued as the sale is.
+bool forcesValueInExplosion(const StockPostingContext& context)
+{
+    return CurrentDocumentKind == 2 && context.request.movementType == kMovementSaleDeferred;
+}
+
+void loadCostStatistics(StockPostingContext& context, double net, double list)
+{
+    RecArchivio* a = articles();
+    const StockPostingRequest& q = context.request;
+    const int suppliersField = fieldOfRole(FieldRole::ArticleSuppliers);
+    const bool linked = LinkLastCostsToSuppliers && isField(suppliersField);
+    QString first;
+    QString second;
+    QString third;
+    if (linked) {
+        const QStringList parts = GetArchiveFieldText(a, context.record, suppliersField).trimmed().split(u'/');
+        first = parts.value(0);
+        second = parts.value(1);
+        third = parts.value(2);
+    }
+    double lastCost = 0;
+    const QString lastCostText = GetArchiveFieldText(a, context.record, fieldOfRole(FieldRole::ArticleLastCost));
+    if (ParseNumber(lastCostText, lastCost, GetPriceFormatCode()) && net != lastCost) {
+        copyRoleText(FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost, context);
+        copyRoleText(FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost, context);
+        copyRoleText(FieldRole::ArticleSecondLastCostDate, FieldRole::ArticleThirdLastCostDate, context);
+        copyRoleText(FieldRole::ArticleLastSupplyDate, FieldRole::ArticleSecondLastCostDate, context);
+        if (linked) {
+            third = second;
+            second = first;
+        }
+    }
+    if (linked) {
+        first = q.partyName;
+        if (LastSupplierMaxChars > 0) {
+            const int length = a->DatiCampi[size_t(suppliersField)].LunghCampo;
+            first = first.left(std::max((length - 2) / 3, LastSupplierMaxChars)).trimmed();
+        }
+        SetArchiveFieldText(a, context.record, first + u'/' + second + u'/' + third, suppliersField);
+    }
+    StoreRolePrice(FieldRole::ArticleLastCost, net, context);
+    StoreRoleValue(FieldRole::ArticleCostBeforeDiscount, PurchaseCostFormatCode, list, context);
+    const int dateField = fieldOfRole(FieldRole::ArticleLastSupplyDate);
+    if (isField(dateField)) {
+        const bool withReference = a->DatiCampi[size_t(dateField)].LunghCampo > 12;
+        storeDate(dateField, context, withReference ? u'-' + q.documentReference : QString());
+    }
+}
+
+void saleDateStatistics(StockPostingContext& context, double soldQuantity)
+{
+    RecArchivio* a = articles();
+    const StockPostingRequest& q = context.request;
+    const int movementKey = MakeDateKey35(q.day, q.month, q.year);
+    const int lastField = fieldOfRole(FieldRole::ArticleLastSaleDate);
+    const int firstField = fieldOfRole(FieldRole::ArticleFirstSaleDate);
+    if (isField(lastField)) {
+        const QString text = GetArchiveFieldText(a, context.record, lastField);
+        const int key = DateTextToKey35(text);
+        if (IsBlank(text) || key == 0 || key < movementKey)
+            storeDate(lastField, context);
+    }
+    if (isField(firstField) && IsBlank(GetArchiveFieldText(a, context.record, firstField)))
+        storeDate(firstField, context);
+    const int firstKey = DateTextToKey35(GetArchiveFieldText(a, context.record, firstField));
+    const int lastKey = DateTextToKey35(GetArchiveFieldText(a, context.record, lastField));
+    if (firstKey != 0 && lastKey != 0 && lastKey >= firstKey) {
+        const double days = DateKey35ToDate(lastKey) - DateKey35ToDate(firstKey);
+        StoreRoleValue(FieldRole::ArticleDailyAverageSold, kDailyAverageFormatCode,
+                       days == 0 ? 0 : soldQuantity / days, context);
+    }
+}
+
+// A normal posting of the row (after the reversal and the warehouse default).
+void postOneRow(const ARTC& copy, int type, StockPostingContext& context)
+{
+    RecArchivio* a = articles();
+    const StockPostingRequest& q = context.request;
+    context.row = copy;
+    context.movementType = type;
+    Rec_DettFatt2v& r = context.row.REC;
+
+    const bool sale = IsSaleMovementType(type);
+    const double vatFactor = 1 + GetVatCodeRatePart(r.IVA3) / 100;
+    const double discountFactor = GetDiscountFactor(r.SC1, r.SC2, r.SC_3);
+    double net = r.PRZ * discountFactor;
+    double list = r.PRZ;
+    double netWithoutVat = net;
+    if (sale ? SalesPricesIncludeVat : PurchaseCostsIncludeVat) {
+        netWithoutVat = net / vatFactor;
+        list /= vatFactor;
+    }
+
+    ELEM* element = context.row.PArtc3;
+    REC_254 stored;
+    ReadArchiveRecord(a, element->NUM_REC, stored);
+    context.record = stored.s;
+
+    if (IsLoadMovementType(type)) {
+        const double factor = ReadRoleValue(FieldRole::ArticleConversionFactor, context);
+        if (factor != 0) {
+            r.QTA1 *= factor;
+            r.PRZ /= factor;
+            r.CstUlt /= factor;
+            net /= factor;
+            netWithoutVat /= factor;
+            list /= factor;
+        }
+    }
+
+    const double signedQuantity = IsOutgoingMovementType(type) ? -r.QTA1 : r.QTA1;
+    double before = 0;
+    if (q.quantity || IsProductionMovementType(type)) {
+        const int quantityField = fieldOfRole(FieldRole::ArticleCurrentQuantity);
+        const int warehouse = r.CodProd3;
+        if (quantityField > 0 && warehouse > 0 && warehouse <= a->DAT.NumMagazzini && signedQuantity != 0) {
+            const int n = quantityField + warehouse;
+            double value = 0;
+            if (isField(n) && GetArchiveFieldAsNumber(a, value, context.record, n))
+                SetArchiveFieldText(
+                    a, context.record,
+                    FormatNumber(GetArticleFieldRounding(n, QuantityFormatCode), false, value + signedQuantity), n);
+        }
+        const double after = AddToArticleNumericField(
+            FieldRole::ArticleCurrentQuantity, QuantityFormatCode, DocumentParameters.StockCheckWarning,
+            QStringLiteral("ha la Giacenza < 0"), QStringLiteral("ha la quantità attuale errata"), signedQuantity,
+            context);
+        before = after - signedQuantity;
+    }
+
+    if (IsLoadMovementType(type)) {
+        if (q.quantity && !q.reverse && q.statistics) {
+            StoreRoleValue(FieldRole::ArticleLastSupplyQuantity, QuantityFormatCode, r.QTA1, context);
+            if (type <= kMovementLoadImmediate && !LinkLastCostsToSuppliers)
+                UpdatePartyListField(fieldOfRole(FieldRole::ArticleSuppliers), context);
+        }
+        if (q.value && !q.reverse && q.statistics && net != 0)
+            loadCostStatistics(context, net, list);
+        const double loadValue = netWithoutVat * r.QTA1;
+        if (q.value && q.statistics && r.QTA1 != 0) {
+            if (isField(fieldOfRole(FieldRole::ArticleLoadedQuantity))
+                && isField(fieldOfRole(FieldRole::ArticleLoadedValue))) {
+                const double loaded = AddToArticleNumericField(FieldRole::ArticleLoadedQuantity, QuantityFormatCode,
+                                                               false, QString(),
+                                                               QStringLiteral("ha il Carico Qta errato"), r.QTA1, context);
+                const double value = AddToArticleNumericField(FieldRole::ArticleLoadedValue, DocumentTotalsFormatCode,
+                                                              false, QString(),
+                                                              QStringLiteral("ha il Carico Valore errato"), loadValue,
+                                                              context);
+                double average = loaded == 0 ? 0 : value / loaded;
+                if (PurchaseCostsIncludeVat)
+                    average *= vatFactor;
+                StoreRolePrice(FieldRole::ArticleHistoricalAverageCost, average, context);
+            }
+            const double current = ReadRoleValue(FieldRole::ArticleCurrentAverageCost, context);
+            const double divisor = before + r.QTA1;
+            double average = divisor == 0 ? 0 : (before * current + loadValue) / divisor;
+            if (PurchaseCostsIncludeVat)
+                average *= vatFactor;
+            StoreRolePrice(FieldRole::ArticleCurrentAverageCost, average, context);
+        }
+    } else if (sale && q.value && q.statistics && r.QTA1 != 0) {
+        const double saleValue = netWithoutVat * r.QTA1;
+        const double sold = AddToArticleNumericField(FieldRole::ArticleSoldQuantity, QuantityFormatCode, false,
+                                                     QString(), QStringLiteral("ha il Venduto Qta errato"), r.QTA1,
+                                                     context);
+        if (saleValue != 0) {
+            const double value = AddToArticleNumericField(FieldRole::ArticleSoldValue, DocumentTotalsFormatCode, false,
+                                                          QString(), QStringLiteral("ha il Venduto Valore errato"),
+                                                          saleValue, context);
+            double average = sold == 0 ? 0 : value / sold;
+            if (SalesPricesIncludeVat)
+                average *= vatFactor;
+            StoreRolePrice(FieldRole::ArticleAverageSalePrice, average, context);
+        }
+        saleDateStatistics(context, ReadRoleValue(FieldRole::ArticleSoldQuantity, context));
+        UpdatePartyListField(fieldOfRole(FieldRole::ArticleLastCustomers), context);
+    }
+
+    UpdateElementRecord(a, element, context.record);
+
+    if (!q.value)
+        return;
+    REC_PNOT2v m;
+    m.TpMovPN = std::uint16_t(ToDeferredMovementType(type, q.deferred));
+    m.PNG = std::uint16_t(q.day);
+    m.PNM = std::uint16_t(q.month);
+    m.PNA = std::uint16_t(q.year);
+    m.QTA = r.QTA1;
+    m.PnImporto = sale ? netWithoutVat : 0;
+    if (r.CstUlt != 0) {
+        m.PnCosto = r.CstUlt;
+    } else if (sale || IsProductionMovementType(type)) {
+        m.PnCosto = ReadRoleValue(FieldRole::ArticleLastCost, context);
+        if (PurchaseCostsIncludeVat)
+            m.PnCosto /= vatFactor;
+    } else {
+        m.PnCosto = netWithoutVat;
+    }
+    m.PnSconto = (1 - discountFactor) * 100;
+    m.PnIva = float(r.IVA3);
+    m.CodArt3 = r.CODART;
+    m.Descr3 = r.DSCR;
+    m.UM = r.UM3;
+    m.nBolFat = q.documentReference;
+    m.ForCli = q.partyName;
+    m.PnCodProd0 = r.CodProd0;
+    m.PnCodProd1 = r.CodProd1;
+    m.PnCodProd2 = r.CodProd2;
+    m.PnCodProd3 = r.CodProd3;
+    m.PnCodCli1 = q.partyCategory1;
+    m.PnCodCli2 = q.partyCategory2;
+    m.PnCodCli3 = q.partyCategory3;
+    m.PnProv = q.province;
+    m.PnCap = q.postalCode;
+    m.PnZona = q.zone;
+    m.PnCitta = q.city;
+    m.PnNuovoCli = q.newParty;
+    if (!AppendStockMovement(m, false))
+        context.lostLedger << r.CODART.trimmed();
+}
+
+// A composed article posted through its bill: the article loaded from production and taken out as
+// asked, then its components unloaded for production (each possibly exploded in turn).
+void explode(ARTC copy, int type, int depth, StockPostingContext& context)
+{
+    const bool ownBill = HasRowBomRecord(copy.REC.nRecDbase);
+    PostingBomCalls.load(copy);
+    if (ownBill)
+        copy.REC.nRecDbase = 0;
+    // Taken over at once, so that the postings below, which may load bills of their own, leave it
+    // alone.
+    std::list<ArtcDbase> components;
+    components.swap(LoadedBom);
+    if (components.empty()) {
+        postOneRow(copy, type, context);
+        return;
+    }
+    const bool forceValue = forcesValueInExplosion(context);
+    if (type != kMovementProductionUnload) {
+        {
+            ValueFlagScope scope(context, forceValue);
+            PostRowToStock(copy, kMovementProductionLoad, depth, context);
+        }
+        // Just loaded for this quantity, the article is taken out as it is: deciding again would
+        // split and explode once more when the stock was negative before.
+        if (context.callCounter + 1 > kMaxPostingCalls)
+            context.notPosted << rowName(copy);
+        else
+            postOneRow(copy, type, context);
+    }
+    ++depth;
+    double sum = 0;
+    for (ArtcDbase& component : components) {
+        component.Importo = (1 + component.Rec.Sfrido / 100) * component.Rec.Costo * component.Rec.Qta;
+        sum += component.Importo;
+    }
+    const double net = copy.REC.PRZ * GetDiscountFactor(copy.REC.SC1, copy.REC.SC2, copy.REC.SC_3);
+    const double factor = sum == 0 ? 0 : net / sum;
+    for (const ArtcDbase& component : components) {
+        ARTC part;
+        InitDetailRow(part);
+        part.REC = copy.REC;
+        part.REC.CODART = component.Rec.CodArt;
+        part.REC.DSCR = GetArticleDescription(component.Rec.CodArt);
+        part.REC.UM3 = component.Rec.UM3;
+        const double perUnit = (1 + component.Rec.Sfrido / 100) * component.Rec.Qta;
+        part.REC.QTA1 = RoundByFormatCode(QuantityFormatCode, true, copy.REC.QTA1 * perUnit);
+        part.REC.PRZ = perUnit == 0 ? 0 : component.Importo * factor / perUnit;
+        part.PArtc3 = component.PArtc;
+        if (context.request.movementType == kMovementProductionUnload) {
+            PostRowToStock(part, type, depth, context);
+        } else {
+            ValueFlagScope scope(context, forceValue);
+            PostRowToStock(part, kMovementProductionUnload, depth, context);
+        }
+    }
+}
+
+class NestingScope {
+public:
+    explicit NestingScope(StockPostingContext& context) : context_(context) { ++context_.nesting; }
+    ~NestingScope() { --context_.nesting; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+private:
+    StockPostingContext& context_;
+};
+
+void reportPostingLosses(const StockPostingContext& context)
+{
+    const StockPostingRequest& q = context.request;
+    QStringList lines;
+    if (!context.notPosted.isEmpty()) {
+        QStringList names = context.notPosted;
+        names.removeDuplicates();
+        const QString text = QStringLiteral("Movimenti di Magazzino non eseguiti (distinte base oltre il limite dei "
+                                            "livelli o delle esplosioni), articoli: ")
+                             + names.join(QStringLiteral(", "));
+        LogArchiveError(text);
+        lines << text;
+    }
+    if (!context.lostQuantity.isEmpty())
+        lines << DescribeLostStockMovements(context.lostQuantity, q.documentReference, q.year, true);
+    if (!context.lostLedger.isEmpty())
+        lines << DescribeLostStockMovements(context.lostLedger, q.documentReference, q.year, false);
+    if (!lines.isEmpty())
+        ShowError(lines.join(u'\n'));
+}
+
+}  // namespace
+
+StockPostingBomCalls& PostingBomCalls = postingBomCalls;
 
 bool TakesStockOut(int movementType, double quantity)
 {
@@ -35,6 +461,247 @@ QString PutPartyNameFirst(const QString& fieldText, const QString& partyName, in
     if (fieldText.contains(name))
         return fieldText;
     return (name + u'/' + fieldText).left(fieldLength);
+}
+
+bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
+                             int movementType, int day, int month, int year, int partyCategory1,
+                             int partyCategory2, int partyCategory3, const QString& province,
+                             const QString& postalCode, const QString& zone, const QString& city, bool newParty,
+                             bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
+                             bool statisticsFlag)
+{
+    if (postingUnderWay) {
+        // A nested posting would take over the bill and the article record of the one under way.
+        ShowError(QStringLiteral("Movimentazione del Magazzino già in corso: i movimenti di ") + documentReference
+                  + QStringLiteral(" non sono stati registrati"));
+        return false;
+    }
+    RecArchivio* a = articles();
+    if (!a || !ApriArchivio(a, false, false))
+        return false;
+    postingUnderWay = true;
+    struct CloseAtEnd {
+        RecArchivio* archive;
+        ~CloseAtEnd()
+        {
+            CHIUDI_ARC_REC(archive);
+            postingUnderWay = false;
+        }
+    } closeAtEnd{a};
+
+    StockPostingContext context;
+    StockPostingRequest& q = context.request;
+    q.partyName = partyName;
+    q.documentReference = documentReference;
+    q.movementType = movementType;
+    q.day = day;
+    q.month = month;
+    q.year = year;
+    q.partyCategory1 = partyCategory1;
+    q.partyCategory2 = partyCategory2;
+    q.partyCategory3 = partyCategory3;
+    q.province = province;
+    q.postalCode = postalCode;
+    q.zone = zone;
+    q.city = city;
+    q.newParty = newParty;
+    q.quantity = quantityFlag;
+    q.value = valueFlag;
+    q.reverse = reverseFlag;
+    q.deferred = deferredFlag;
+    q.statistics = statisticsFlag;
+
+    if (IsProductionModuleOn() && quantityFlag && IsOutgoingMovementType(movementType)) {
+        // The stock of composed articles is compared with the quantity decimals.
+        const int n = fieldOfRole(FieldRole::ArticleCurrentQuantity);
+        if (isField(n)) {
+            a->DatiCampi[size_t(n)].NUMOK = 1;
+            a->DatiCampi[size_t(n)].ARRNM = QuantityFormatCode;
+        }
+    }
+
+    for (ARTC* row = rows; row; row = row->Pasucc) {
+        if (row->REC.CODART.trimmed().isEmpty() && (row->REC.PRZ == 0 || row->REC.QTA1 == 0))
+            continue;
+        context.type7Row = movementType == kMovementProductionUnload && row->REC.QTA1 < -1e-5;
+        PostRowToStock(*row, movementType, 1, context);
+    }
+    reportPostingLosses(context);
+    return true;
+}
+
+void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext& context)
+{
+    if (depth > kMaxPostingDepth) {
+        context.notPosted << rowName(row);
+        return;
+    }
+    ELEM* article = GetRowArticleOrNoStock(&row);
+    if (!article)
+        return;
+    if (++context.callCounter > kMaxPostingCalls) {
+        context.notPosted << rowName(row);
+        return;
+    }
+    // The reversal negates the rows of the request once: the parts of a split and the components
+    // of an explosion carry the sign already.
+    const bool outermost = context.nesting == 0;
+    NestingScope nesting(context);
+    ARTC copy = row;
+    copy.PArtc3 = article;
+    const StockPostingRequest& q = context.request;
+    if (q.reverse && outermost)
+        copy.REC.QTA1 = -copy.REC.QTA1;
+    if (copy.REC.CodProd3 == 0)
+        copy.REC.CodProd3 = 99;
+
+    if (IsProductionModuleOn() && q.quantity && TakesStockOut(movementType, copy.REC.QTA1)
+        && (PostingBomCalls.hasBill(article->CodiceInt) || HasRowBomRecord(copy.REC.nRecDbase))) {
+        RecArchivio* a = articles();
+        REC_254 stored;
+        ReadArchiveRecord(a, article->NUM_REC, stored);
+        double stock = 0;
+        GetArchiveFieldAsNumber(a, stock, stored.s, fieldOfRole(FieldRole::ArticleCurrentQuantity));
+        stock = RoundByFormatCode(QuantityFormatCode, true, stock);
+        const bool alwaysExplode = (depth == 1 && movementType == kMovementProductionUnload) || context.type7Row;
+        if (stock < copy.REC.QTA1 || alwaysExplode) {
+            // Only a positive stock is taken out as it is: a split at a negative stock would post a
+            // negative sale and explode more than was asked.
+            if (stock > 0 && !alwaysExplode) {
+                const double whole = copy.REC.QTA1;
+                ARTC part = copy;
+                part.REC.QTA1 = RoundByFormatCode(QuantityFormatCode, true, stock);
+                PostRowToStock(part, movementType, depth, context);
+                part.REC.QTA1 = RoundByFormatCode(QuantityFormatCode, true, whole - stock);
+                PostRowToStock(part, movementType, depth, context);
+                return;
+            }
+            explode(copy, movementType, depth, context);
+            return;
+        }
+    }
+    --context.callCounter;
+    postOneRow(copy, movementType, context);
+}
+
+double AddToArticleNumericField(int role, int formatCode, bool warnWhenNegative, const QString& warningText,
+                                const QString& errorText, double delta, StockPostingContext& context)
+{
+    RecArchivio* a = articles();
+    const int n = fieldOfRole(role);
+    if (!isField(n))
+        return 0;
+    const Rec_DettFatt2v& r = context.row.REC;
+    double old = 0;
+    if (!GetArchiveFieldAsNumber(a, old, context.record, n)) {
+        ShowErrorDetailFirst(quoted(r.DSCR), errorText);
+        return 0;
+    }
+    const double updated = old + delta;
+    if (delta == 0)
+        return updated;
+    SetArchiveFieldText(a, context.record, FormatNumber(GetArticleFieldRounding(n, formatCode), false, updated), n);
+    if (warnWhenNegative && RoundByFormatCode(formatCode, true, updated) < 0)
+        ShowWarningRaw(quoted(r.DSCR) + TranslateText(warningText) + QStringLiteral(" (")
+                       + FormatNumber(formatCode, false, updated) + u')');
+    if (role == FieldRole::ArticleCurrentQuantity) {
+        const StockPostingRequest& q = context.request;
+        if (!AppendQuantityMovement(context.movementType, q.day, q.month, q.year, delta, old, updated, r.CODART, r.DSCR,
+                                    r.UM3, q.documentReference, q.partyName, r.CodProd0, r.CodProd1, r.CodProd2,
+                                    r.CodProd3))
+            context.lostQuantity << r.CODART.trimmed();
+    }
+    return updated;
+}
+
+void StoreRoleValue(int role, int formatCode, double value, StockPostingContext& context)
+{
+    const int n = fieldOfRole(role);
+    if (!isField(n))
+        return;
+    SetArchiveFieldText(articles(), context.record, FormatNumber(GetArticleFieldRounding(n, formatCode), false, value), n);
+}
+
+void StoreRolePrice(int role, double value, StockPostingContext& context)
+{
+    StoreRoleValue(role, GetPriceFormatCode(), value, context);
+}
+
+double ReadRoleValue(int role, StockPostingContext& context)
+{
+    const int n = fieldOfRole(role);
+    double value = 0;
+    if (!isField(n) || !GetArchiveFieldAsNumber(articles(), value, context.record, n))
+        return 0;
+    return value;
+}
+
+void UpdatePartyListField(int n, StockPostingContext& context)
+{
+    if (!isField(n))
+        return;
+    RecArchivio* a = articles();
+    const QString text = GetArchiveFieldValue(a, context.record, n);
+    SetArchiveFieldText(a, context.record,
+                        PutPartyNameFirst(text, context.request.partyName, LastSupplierMaxChars,
+                                          a->DatiCampi[size_t(n)].LunghCampo),
+                        n);
+}
+
+namespace {
+
+bool sameArticle(const ARTC& a, const ARTC& b, int prefixLength)
+{
+    const QString first = a.REC.CODART.trimmed();
+    const QString second = b.REC.CODART.trimmed();
+    if (first == second)
+        return true;
+    return prefixLength >= 1 && prefixLength <= 34 && first.left(prefixLength) == second.left(prefixLength);
+}
+
+bool mergesStrictly(const ARTC& a, const ARTC& b)
+{
+    if (b.REC.QTA1 == 0 && b.REC.Ncolli == 0)
+        return true;
+    return a.REC.PRZ == b.REC.PRZ && a.REC.SC1 == b.REC.SC1 && a.REC.SC2 == b.REC.SC2 && a.REC.SC_3 == b.REC.SC_3
+           && a.REC.IVA3 == b.REC.IVA3 && IsFreeGoodsRow(a.REC.DSCR) == IsFreeGoodsRow(b.REC.DSCR);
+}
+
+}  // namespace
+
+void MergeDocumentRowsByArticle(bool strict, bool deleteUncoded, int prefixLength)
+{
+    for (ARTC* row = CurrentDocumentRows.head(); row;) {
+        row->ArtcRaggrOk = false;
+        const bool coded = !row->REC.CODART.trimmed().isEmpty();
+        if (coded && (row->REC.QTA1 != 0 || row->REC.Ncolli != 0)) {
+            for (ARTC* other = row->Pasucc; other;) {
+                ARTC* next = other->Pasucc;
+                if (sameArticle(*row, *other, prefixLength) && (!strict || mergesStrictly(*row, *other))) {
+                    row->ArtcRaggrOk = true;
+                    row->REC.QTA1 += other->REC.QTA1;
+                    row->REC.Ncolli += other->REC.Ncolli;
+                    row->REC.PRZ = other->REC.PRZ;
+                    row->REC.SC1 = other->REC.SC1;
+                    row->REC.SC2 = other->REC.SC2;
+                    row->REC.SC_3 = other->REC.SC_3;
+                    DeleteDetailRow(other);
+                }
+                other = next;
+            }
+        }
+        ARTC* next = row->Pasucc;
+        if (row->REC.QTA1 == 0 && row->REC.Ncolli == 0 && (coded || deleteUncoded || IsBlank(row->REC.DSCR)))
+            DeleteDetailRow(row);
+        row = next;
+    }
+}
+
+void GetRowQuantityAndPackages(const ARTC* row, double& first, double& quantity, double& packages)
+{
+    first = 0;
+    quantity = row ? row->REC.QTA1 : 0;
+    packages = row ? row->REC.Ncolli : 0;
 }
 
 }  // namespace zel

@@ -1,12 +1,17 @@
 #pragma once
 
-// The rules of posting document rows to stock that stand on their own: which movements take goods
-// out, the deferred ledger types, the bill of materials bound to a row, and the "/" lists of party
-// names kept in article fields.
+// Posting document rows to stock: every stock movement of the program goes through
+// PostDocumentRowsToStock, which moves the articles' quantities and statistics, appends the quantity
+// changes and the ledger movements of the year, and explodes composed articles without enough stock
+// through their bills of materials. Also the merging of rows of the same article.
+
+#include "documents/document_records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace zel {
 
@@ -21,5 +26,86 @@ bool HasRowBomRecord(std::int32_t record);
 // maxChars and trimmed, is put first with "/" unless the text already holds it, the whole cut to the
 // field's length so that the oldest names fall off; with maxChars 0 or less the trimmed name alone.
 QString PutPartyNameFirst(const QString& fieldText, const QString& partyName, int maxChars, int fieldLength);
+
+// What one posting was asked to do.
+struct StockPostingRequest {
+    QString partyName;          // ForCli of each movement
+    QString documentReference;  // nBolFat of each movement
+    int movementType = 0;       // 0..7
+    int day = 0, month = 0, year = 0;
+    int partyCategory1 = 0, partyCategory2 = 0, partyCategory3 = 0;
+    QString province, postalCode, zone, city;
+    bool newParty = false;
+    bool quantity = false;    // move the current quantity
+    bool value = false;       // write the ledger movement; with statistics, costs and statistics
+    bool reverse = false;     // every row with its quantity negated
+    bool deferred = false;    // 1 stored as 0, 4 as 3
+    bool statistics = false;  // article statistics and last supply
+};
+
+// The state of one posting: the request, the call counter and, while a row is posted, the row and
+// its article's record that the field routines below work on.
+struct StockPostingContext {
+    StockPostingRequest request;
+    int callCounter = 0;
+    bool type7Row = false;  // the current top-level row is a type-7 row of negative quantity
+    int nesting = 0;        // PostRowToStock calls under way
+    // The row being posted, its movement type and its article's record.
+    ARTC row;
+    int movementType = 0;
+    QString record;
+    // What could not be done, told once at the end.
+    QStringList notPosted;
+    QStringList lostLedger;
+    QStringList lostQuantity;
+};
+
+// The bill-of-materials calls of the posting.
+struct StockPostingBomCalls {
+    std::function<bool(int internalCode)> hasBill;
+    std::function<void(const ARTC& row)> load;  // into LoadedBom
+};
+extern StockPostingBomCalls& PostingBomCalls;
+
+// Posts the rows from `rows` on (walking Pasucc) with one movement type. True when the articles
+// archive opened (the rows were posted); false when it did not, or when a posting is already under
+// way, and then nothing is posted. Movements that could not be written are reported, with a line
+// each in the archive error list.
+bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
+                             int movementType, int day, int month, int year, int partyCategory1,
+                             int partyCategory2, int partyCategory3, const QString& province,
+                             const QString& postalCode, const QString& zone, const QString& city, bool newParty,
+                             bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
+                             bool statisticsFlag);
+// One row, from a copy (only a blank code of a priced row becomes "ART-NO-MAG"): reversal, warehouse
+// 99 for no warehouse, the split or explosion of a composed article without enough stock, or the
+// normal posting. Depths above 12 and calls beyond the 100th of a posting are not posted (and told
+// at the end).
+void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext& context);
+
+// The fields of the context's record, by role of the articles archive.
+// Adds delta to the field of the role and returns the new value (0 without the field, or when it
+// does not hold a number: then the error is the row description and errorText). A role-22 change
+// appends its quantity movement.
+double AddToArticleNumericField(int role, int formatCode, bool warnWhenNegative, const QString& warningText,
+                                const QString& errorText, double delta, StockPostingContext& context);
+// The value written with the field's rounding when the field is numeric, else with formatCode.
+void StoreRoleValue(int role, int formatCode, double value, StockPostingContext& context);
+// The same with the price format of the current document side.
+void StoreRolePrice(int role, double value, StockPostingContext& context);
+// The field's value, 0 when it does not hold a number or the role has no field.
+double ReadRoleValue(int role, StockPostingContext& context);
+// Puts the request's party name into the "/" list of field n (PutPartyNameFirst with "Max
+// caratteri ultimo Fornitore").
+void UpdatePartyListField(int n, StockPostingContext& context);
+
+// Merges rows of the current document that hold the same article (the same code, or the same first
+// prefixLength characters for 1..34): strict merges only rows of equal price, discounts, VAT code and
+// free-goods state, or rows without quantity and packages. Emptied rows are deleted, uncoded ones when
+// deleteUncoded is set or their description is blank.
+void MergeDocumentRowsByArticle(bool strict, bool deleteUncoded, int prefixLength);
+
+// 0, QTA1 and Ncolli of the row; all 0 without a row.
+void GetRowQuantityAndPackages(const ARTC* row, double& first, double& quantity, double& packages);
 
 }  // namespace zel

@@ -1,0 +1,514 @@
+// Posting document rows to stock: article quantities and statistics, the quantity and ledger
+// movements of the year, the bill-of-materials explosion, the limits and the merging of rows.
+
+#include "archive/archive_load.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/document_hooks.h"
+#include "core/format_codes.h"
+#include "core/number_parsing.h"
+#include "core/shared_names.h"
+#include "documents/article_lookup.h"
+#include "documents/document_records.h"
+#include "printing/document_parameters.h"
+#include "retail/bill_of_materials.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_posting.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+// The article fields the posting touches, one per role.
+enum ArticleField : int {
+    fCode = 1, fDescription, fUnit, fQuantity, fWarehouse1, fSuppliers, fLastSupplyDate, fSecondCostDate,
+    fThirdCostDate, fLastSupplyQuantity, fLastCost, fSecondCost, fThirdCost, fHistoricalAverage, fLoadedQuantity,
+    fLoadedValue, fSoldQuantity, fSoldValue, fAverageSalePrice, fDailyAverage, fFirstSale, fLastSale,
+    fCustomers, fCurrentAverage, fListCost, fConversion,
+};
+
+struct Bill {
+    QString code;
+    double quantity;
+    double waste;
+    double cost;
+};
+
+// The posting flags after the movement type.
+struct Flags {
+    bool quantity = true;
+    bool value = true;
+    bool reverse = false;
+    bool deferred = false;
+    bool statistics = true;
+};
+
+class StockPostingTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        const int q = QuantityFormatCode;
+        const int c = PurchaseCostFormatCode;
+        const int t = DocumentTotalsFormatCode;
+        ArticlesArchive = test::MakeTestArchive(
+            {{"Codice", 10}, {"Descrizione", 30}, {"UM", 4}, {"Quantità Attuale", 12, 1, q},
+             {"Magazzino 1", 12, 1, q}, {"Fornitori", 30}, {"Data Ultima Fornitura", 20},
+             {"Data Penultimo Costo", 10}, {"Data Terzultimo Costo", 10}, {"Qta Ultima Fornitura", 12, 1, q},
+             {"Costo Ultimo", 12, 1, c}, {"Costo Penultimo", 12, 1, c}, {"Costo Terzultimo", 12, 1, c},
+             {"Costo Medio Storico", 12, 1, c}, {"Carico Quantità", 12, 1, q}, {"Carico Valore", 12, 1, t},
+             {"Venduto Quantità", 12, 1, q}, {"Venduto Valore", 12, 1, t}, {"Prezzo Medio Vendita", 12, 1, c},
+             {"Venduto medio giornaliero", 12, 1, 11}, {"Data Prima Vendita", 10}, {"Data Ultima Vendita", 10},
+             {"Ultimi Clienti", 30}, {"Costo Medio Attuale", 12, 1, c}, {"Costo senza Sconto", 12, 1, c},
+             {"Fattore di Conversione", 8, 1, q}},
+            AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        const std::pair<int, int> roles[] = {
+            {1, fCode}, {3, fDescription}, {4, fUnit}, {22, fQuantity}, {23, fSuppliers}, {24, fLastSupplyDate},
+            {25, fSecondCostDate}, {26, fThirdCostDate}, {27, fLastSupplyQuantity}, {28, fLastCost},
+            {29, fSecondCost}, {30, fThirdCost}, {31, fHistoricalAverage}, {32, fLoadedQuantity},
+            {33, fLoadedValue}, {34, fSoldQuantity}, {35, fSoldValue}, {36, fAverageSalePrice},
+            {37, fDailyAverage}, {38, fFirstSale}, {39, fLastSale}, {46, fCustomers}, {52, fCurrentAverage},
+            {60, fListCost}, {69, fConversion}};
+        for (const auto& [role, field] : roles)
+            a->DAT.CorrCampiDef3[role] = field;
+        a->DAT.NumMagazzini = 1;
+        int length = 0;
+        for (int n = 1; n <= a->Arita; ++n)
+            length += a->DatiCampi[n].LunghCampo;
+        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        ClearDocumentHeader();
+        CurrentDocumentKind = 1;
+        SalesPricesIncludeVat = false;
+        PurchaseCostsIncludeVat = false;
+        LinkLastCostsToSuppliers = false;
+        LastSupplierMaxChars = 0;
+    }
+    void TearDown() override
+    {
+        FreeDetailRows();
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static void addArticle(const char* code, const char* stock, std::initializer_list<std::pair<int, QString>> more = {})
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        QString text = test::MakeTestRecord(*a, {{fCode, QString::fromUtf8(code)},
+                                                 {fDescription, QStringLiteral("Articolo ") + QString::fromUtf8(code)},
+                                                 {fUnit, QStringLiteral("pz")},
+                                                 {fQuantity, QString::fromUtf8(stock)}});
+        for (const auto& [n, value] : more)
+            SetArchiveFieldText(a, text, value, n);
+        ELEM element;
+        element.STR_ELEM.set(text);
+        std::int32_t number = NextInternalCode(a);
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(a, text, number);
+        a->Elements.append(element);
+    }
+
+    // The field as stored in the record file.
+    static QString storedText(const char* code, int n)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const ELEM* element = FindArticle(QString::fromUtf8(code), 1);
+        EXPECT_NE(element, nullptr);
+        if (!element)
+            return {};
+        EXPECT_TRUE(ApriArchivio(a, true, true));
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        EXPECT_TRUE(CHIUDI_ARC_REC(a));
+        return GetArchiveFieldValue(a, record.s, n);
+    }
+    static double stored(const char* code, int n)
+    {
+        double value = 0;
+        EXPECT_TRUE(ParseNumber(storedText(code, n), value, ArticlesArchive->DatiCampi[n].ARRNM));
+        return value;
+    }
+
+    static ARTC row(const char* code, double quantity, double price, double vat = 22)
+    {
+        ARTC r;
+        InitDetailRow(r);
+        r.REC.CODART = QString::fromUtf8(code);
+        r.REC.DSCR = QStringLiteral("Articolo ") + QString::fromUtf8(code);
+        r.REC.UM3 = QStringLiteral("pz");
+        r.REC.QTA1 = quantity;
+        r.REC.PRZ = price;
+        r.REC.IVA3 = vat;
+        return r;
+    }
+
+    static bool post(int type, Flags f = {}, const QString& party = QStringLiteral("Rossi"))
+    {
+        return PostDocumentRowsToStock(CurrentDocumentRows.head(), party, QStringLiteral("F 7/A"), type, 12, 5, 2026,
+                                       1, 2, 3, QStringLiteral("BO"), QStringLiteral("40100"), QStringLiteral("N"),
+                                       QStringLiteral("Bologna"), false, f.quantity, f.value, f.reverse, f.deferred,
+                                       f.statistics);
+    }
+
+    static std::vector<REC_PNOT2v> movements(bool quantityFile)
+    {
+        std::vector<REC_PNOT2v> list;
+        if (!OpenStockLedger(2026, true, quantityFile))
+            return list;
+        REC_PNOT2v m;
+        for (int n = 1; ReadStockMovement(m, n); ++n)
+            list.push_back(m);
+        ChiudiPnot(2026);
+        return list;
+    }
+
+    // The composed article "KIT" of two "VITE" (no waste, cost 1) and one "DADO" with 50% waste
+    // (cost 2).
+    void installKit()
+    {
+        addArticle("VITE", "100");
+        addArticle("DADO", "100");
+        PostingBomCalls.hasBill = [](int code) { return code == FindArticle(QStringLiteral("KIT"), 1)->CodiceInt; };
+        PostingBomCalls.load = [](const ARTC& r) {
+            FreeBomList();
+            if (r.REC.CODART.trimmed() != QStringLiteral("KIT"))
+                return;
+            for (const Bill& b : {Bill{"VITE", 2, 0, 1}, Bill{"DADO", 1, 50, 2}}) {
+                ArtcDbase node;
+                node.Rec.CodArt = b.code;
+                node.Rec.UM3 = QStringLiteral("pz");
+                node.Rec.Qta = b.quantity;
+                node.Rec.Sfrido = b.waste;
+                node.Rec.Costo = b.cost;
+                node.PArtc = FindArticle(b.code, 1);
+                LoadedBom.push_back(node);
+            }
+        };
+    }
+};
+
+TEST_F(StockPostingTest, PurchaseLoadOfTwoArticlesAndItsReversal)
+{
+    addArticle("A", "");
+    addArticle("B", "3");
+    AppendDetailRow(row("A", 10, 2.5));
+    ARTC discounted = row("B", 4, 100);
+    discounted.REC.SC1 = 10;
+    AppendDetailRow(discounted);
+
+    ASSERT_TRUE(post(kMovementLoadImmediate));
+    EXPECT_EQ(CountStockMovements(2026, false), 2);
+    EXPECT_EQ(CountStockMovements(2026, true), 2);
+    EXPECT_TRUE(QFile::exists(path("Dati/Archivi/PnotaMag_.a26")));
+    EXPECT_EQ(stored("A", fQuantity), 10);
+    EXPECT_EQ(stored("B", fQuantity), 7);
+    EXPECT_EQ(stored("A", fLastCost), 2.5);
+    EXPECT_EQ(stored("B", fLastCost), 90);
+    EXPECT_EQ(stored("B", fListCost), 100);
+    EXPECT_EQ(stored("B", fLastSupplyQuantity), 4);
+    EXPECT_EQ(storedText("B", fSuppliers), QStringLiteral("Rossi"));
+    EXPECT_EQ(storedText("B", fLastSupplyDate), QStringLiteral("12/05/2026-F 7/A"));
+    EXPECT_EQ(stored("B", fLoadedQuantity), 4);
+    EXPECT_EQ(stored("B", fLoadedValue), 360);
+    EXPECT_EQ(stored("B", fHistoricalAverage), 90);
+    // Three in stock at no recorded cost, four loaded at 90.
+    EXPECT_NEAR(stored("B", fCurrentAverage), 360.0 / 7, 0.01);
+
+    const std::vector<REC_PNOT2v> ledger = movements(false);
+    ASSERT_EQ(ledger.size(), 2u);
+    EXPECT_EQ(ledger[1].NumPN, 2);
+    EXPECT_EQ(ledger[1].TpMovPN, kMovementLoadImmediate);
+    EXPECT_EQ(ledger[1].QTA, 4);
+    EXPECT_EQ(ledger[1].PnCosto, 90);
+    EXPECT_EQ(ledger[1].PnImporto, 0);
+    EXPECT_NEAR(ledger[1].PnSconto, 10, 1e-9);
+    EXPECT_EQ(ledger[1].PnIva, 22);
+    EXPECT_EQ(ledger[1].PnCodProd3, 99);
+    EXPECT_EQ(ledger[1].ForCli, QStringLiteral("Rossi"));
+    EXPECT_EQ(ledger[1].nBolFat, QStringLiteral("F 7/A"));
+    EXPECT_EQ(ledger[1].PnCitta, QStringLiteral("Bologna"));
+    EXPECT_EQ(ledger[1].PnCodCli3, 3);
+    const std::vector<REC_PNOT2v> changes = movements(true);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].QTA, 4);
+    EXPECT_EQ(changes[1].PnImporto, 3);  // before
+    EXPECT_EQ(changes[1].PnCosto, 7);    // after
+
+    // The list itself is as it was.
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, 10);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.CodProd3, 0);
+
+    ASSERT_TRUE(post(kMovementLoadImmediate, {.reverse = true, .statistics = false}));
+    EXPECT_EQ(stored("A", fQuantity), 0);
+    EXPECT_EQ(stored("B", fQuantity), 3);
+    EXPECT_EQ(stored("B", fLoadedQuantity), 4);
+    const std::vector<REC_PNOT2v> after = movements(false);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[3].QTA, -4);
+    EXPECT_EQ(movements(true).size(), 4u);
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(StockPostingTest, SalesMoveStatisticsAndTheirReversalOnlyTheStock)
+{
+    addArticle("A", "10", {{fFirstSale, QStringLiteral("02/05/2026")}, {fCustomers, QStringLiteral("Bianchi")}});
+    AppendDetailRow(row("A", 3, 12.2));
+    SalesPricesIncludeVat = true;
+    LastSupplierMaxChars = 10;
+    ASSERT_TRUE(post(kMovementSaleImmediate, {.deferred = true}));
+    EXPECT_EQ(stored("A", fQuantity), 7);
+    EXPECT_EQ(stored("A", fSoldQuantity), 3);
+    EXPECT_EQ(stored("A", fSoldValue), 30);
+    EXPECT_EQ(stored("A", fAverageSalePrice), 12.2);
+    EXPECT_EQ(storedText("A", fLastSale), QStringLiteral("12/05/2026"));
+    EXPECT_EQ(storedText("A", fFirstSale), QStringLiteral("02/05/2026"));
+    EXPECT_NEAR(stored("A", fDailyAverage), 0.3, 1e-9);
+    EXPECT_EQ(storedText("A", fCustomers), QStringLiteral("Rossi/Bianchi"));
+    std::vector<REC_PNOT2v> ledger = movements(false);
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_EQ(ledger[0].TpMovPN, kMovementSaleDeferred);  // a deferred invoice's sale
+    EXPECT_EQ(ledger[0].QTA, 3);
+    EXPECT_NEAR(ledger[0].PnImporto, 10, 1e-9);
+
+    ASSERT_TRUE(post(kMovementSaleImmediate, {.reverse = true, .statistics = false}));
+    EXPECT_EQ(stored("A", fQuantity), 10);
+    EXPECT_EQ(stored("A", fSoldQuantity), 3);
+    ledger = movements(false);
+    ASSERT_EQ(ledger.size(), 2u);
+    EXPECT_EQ(ledger[1].TpMovPN, kMovementSaleImmediate);
+    EXPECT_EQ(ledger[1].QTA, -3);
+    EXPECT_EQ(movements(true).back().QTA, 3);
+}
+
+TEST_F(StockPostingTest, LoadsConvertPackagesAndKeepTheCostHistory)
+{
+    addArticle("A", "1",
+               {{fConversion, QStringLiteral("12")}, {fLastCost, QStringLiteral("4")}, {fSecondCost, QStringLiteral("3")},
+                {fLastSupplyDate, QStringLiteral("01/04/2026")}, {fSuppliers, QStringLiteral("Verdi/Rossi Srl")}});
+    AppendDetailRow(row("A", 2, 60));
+    LastSupplierMaxChars = 5;
+    ASSERT_TRUE(post(kMovementLoadDeferred));
+    EXPECT_EQ(stored("A", fQuantity), 25);
+    EXPECT_EQ(stored("A", fLastCost), 5);
+    EXPECT_EQ(stored("A", fSecondCost), 4);
+    EXPECT_EQ(stored("A", fThirdCost), 3);
+    EXPECT_EQ(storedText("A", fSecondCostDate), QStringLiteral("01/04/2026"));
+    EXPECT_EQ(stored("A", fLastSupplyQuantity), 24);
+    // "Rossi" is in the list already.
+    EXPECT_EQ(storedText("A", fSuppliers), QStringLiteral("Verdi/Rossi Srl"));
+    const std::vector<REC_PNOT2v> ledger = movements(false);
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_EQ(ledger[0].QTA, 24);
+    EXPECT_EQ(ledger[0].PnCosto, 5);
+
+    // Linked suppliers: the new supplier first, the others move back with the costs.
+    FreeDetailRows();
+    AppendDetailRow(row("A", 1, 72));
+    LinkLastCostsToSuppliers = true;
+    LastSupplierMaxChars = 0;
+    ASSERT_TRUE(post(kMovementLoadDeferred, {}, QStringLiteral("Neri")));
+    EXPECT_EQ(stored("A", fLastCost), 6);
+    EXPECT_EQ(storedText("A", fSuppliers), QStringLiteral("Neri/Verdi/Rossi Srl"));
+}
+
+TEST_F(StockPostingTest, CodedRowsWithoutQuantityStillWriteTheirLedgerMovement)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 0, 0));
+    AppendDetailRow(row("", 0, 9));    // no code, no quantity: not posted
+    AppendDetailRow(row("", 2, 0));    // no code, no price: not posted
+    ASSERT_TRUE(post(kMovementSaleManual));
+    EXPECT_EQ(stored("A", fQuantity), 5);
+    ASSERT_EQ(movements(false).size(), 1u);
+    EXPECT_EQ(movements(false)[0].QTA, 0);
+    EXPECT_EQ(CountStockMovements(2026, true), 0);
+}
+
+TEST_F(StockPostingTest, WarehouseQuantityBadFieldsAndNegativeStock)
+{
+    addArticle("A", "1", {{fWarehouse1, QStringLiteral("1")}, {fSoldQuantity, QStringLiteral("molti")}});
+    ARTC r = row("A", 3, 10);
+    r.REC.CodProd3 = 1;
+    AppendDetailRow(r);
+    DocumentParameters.StockCheckWarning = true;
+    ASSERT_TRUE(post(kMovementSaleManual));
+    EXPECT_EQ(stored("A", fQuantity), -2);
+    EXPECT_EQ(stored("A", fWarehouse1), -2);
+    EXPECT_EQ(storedText("A", fSoldQuantity), QStringLiteral("molti"));
+    const QStringList texts = dialogs().texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("\"Articolo A\" ha la Giacenza < 0 (-2")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("\"Articolo A\" ha il Venduto Qta errato")));
+    // The sale itself is in the ledger.
+    EXPECT_EQ(movements(false).size(), 1u);
+}
+
+struct ExplosionCase {
+    const char* name;
+    const char* stock;
+    int type;
+    double quantity;
+    double kitAfter;
+    double screwsAfter;
+    double nutsAfter;
+    std::vector<std::pair<int, double>> ledger;  // type and quantity
+};
+
+TEST_F(StockPostingTest, ComposedArticlesWithoutEnoughStockAreExploded)
+{
+    const ExplosionCase cases[] = {
+        {"stock 4: split", "4", 3, 10, 0, 88, 91, {{3, 4}, {6, 6}, {3, 6}, {7, 12}, {7, 9}}},
+        {"stock 0: all exploded", "0", 3, 10, 0, 80, 85, {{6, 10}, {3, 10}, {7, 20}, {7, 15}}},
+        {"stock 12: taken from stock", "12", 3, 10, 2, 100, 100, {{3, 10}}},
+        {"negative stock: all exploded", "-5", 3, 10, -5, 80, 85, {{6, 10}, {3, 10}, {7, 20}, {7, 15}}},
+        {"top-level unload: components only", "12", 7, 2, 12, 96, 97, {{7, 4}, {7, 3}}},
+    };
+    for (const ExplosionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeArchiveElements(ArticlesArchive.get());
+        test::WriteRecordFile(ArticlesArchive.get(), ArticlesArchive->TP_ARC, {});
+        DeleteStockLedgerFile(2026, false);
+        DeleteStockLedgerFile(2026, true);
+        FreeDetailRows();
+        addArticle("KIT", c.stock);
+        installKit();
+        AppendDetailRow(row("KIT", c.quantity, 10));
+        ASSERT_TRUE(post(c.type, {.statistics = false}));
+        EXPECT_EQ(stored("KIT", fQuantity), c.kitAfter);
+        EXPECT_EQ(stored("VITE", fQuantity), c.screwsAfter);
+        EXPECT_EQ(stored("DADO", fQuantity), c.nutsAfter);
+        std::vector<std::pair<int, double>> ledger;
+        for (const REC_PNOT2v& m : movements(false))
+            ledger.emplace_back(m.TpMovPN, m.QTA);
+        EXPECT_EQ(ledger, c.ledger);
+    }
+    // The components are valued at the composed row's price, shared by their costs (2 × 1 and
+    // 1.5 × 2: 2/5 and 3/5 of 10).
+    const std::vector<REC_PNOT2v> last = movements(false);
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(last[0].CodArt3, QStringLiteral("VITE"));
+    EXPECT_EQ(last[0].Descr3, QStringLiteral("Articolo VITE"));
+}
+
+TEST_F(StockPostingTest, PostingsBeyondTheExplosionLimitAreToldNotLost)
+{
+    addArticle("KIT", "0");
+    installKit();
+    for (int i = 0; i < 101; ++i)
+        AppendDetailRow(row("KIT", 1, 10));
+    ASSERT_TRUE(post(kMovementSaleManual, {.value = false, .statistics = false}));
+    // Ninety-nine rows exploded; the calls of the hundredth and the last row were not posted, and
+    // the error says so.
+    EXPECT_EQ(stored("VITE", fQuantity), 100 - 99 * 2);
+    EXPECT_EQ(stored("KIT", fQuantity), 0);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("non eseguiti")));
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("articoli: KIT, VITE, DADO")));
+}
+
+TEST_F(StockPostingTest, RefusedPostingsPostNothing)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 1));
+    // A posting asked for while another one is under way.
+    PostingBomCalls.hasBill = [](int) {
+        EXPECT_FALSE(post(kMovementSaleManual));
+        return false;
+    };
+    ASSERT_TRUE(post(kMovementSaleManual));
+    EXPECT_EQ(stored("A", fQuantity), 4);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("già in corso")));
+
+    // No articles archive to open.
+    QFile::remove(path("Dati/Archivi/ARTICOLI.A1R"));
+    EXPECT_FALSE(post(kMovementSaleManual));
+    EXPECT_EQ(movements(false).size(), 1u);
+}
+
+TEST_F(StockPostingTest, LostLedgerMovementsAreReportedOnce)
+{
+    addArticle("A", "5");
+    addArticle("B", "5");
+    AppendDetailRow(row("A", 1, 1));
+    AppendDetailRow(row("B", 1, 1));
+    // A folder where the year's ledger file should be: it cannot be opened nor created.
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/PnotaMag_.a26")));
+    ASSERT_TRUE(post(kMovementSaleManual));
+    EXPECT_EQ(stored("A", fQuantity), 4);
+    EXPECT_EQ(stored("B", fQuantity), 4);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    const QString text = dialogs().last().request.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Movimenti di Magazzino non registrati (anno 2026), documento F 7/A, "
+                                             "articoli: A, B")));
+}
+
+TEST_F(StockPostingTest, RowsOfTheSameArticleMerge)
+{
+    struct Case {
+        const char* name;
+        bool strict;
+        int prefix;
+        ARTC second;
+        bool merged;
+    };
+    ARTC otherPrice = row("A1", 2, 6);
+    ARTC otherDiscount = row("A1", 2, 5);
+    otherDiscount.REC.SC2 = 5;
+    ARTC freeGoods = row("A1", 2, 5);
+    freeGoods.REC.DSCR = QStringLiteral("Omaggio");
+    FreeGoodsVatOn = true;
+    const Case cases[] = {
+        {"strict, same price", true, 0, row("A1", 2, 5), true},
+        {"strict, other price", true, 0, otherPrice, false},
+        {"strict, other discount", true, 0, otherDiscount, false},
+        {"strict, other VAT", true, 0, row("A1", 2, 5, 10), false},
+        {"strict, free goods", true, 0, freeGoods, false},
+        {"strict, no quantity", true, 0, row("A1", 0, 9), true},
+        {"not strict, other price", false, 0, otherPrice, true},
+        {"other code", false, 0, row("A2", 2, 5), false},
+        {"same prefix", false, 1, row("A2", 2, 5), true},
+        {"prefix beyond 34", false, 35, row("A2", 2, 5), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeDetailRows();
+        AppendDetailRow(row("A1", 1, 5));
+        AppendDetailRow(c.second);
+        MergeDocumentRowsByArticle(c.strict, false, c.prefix);
+        ASSERT_EQ(CountDetailRows(), c.merged ? 1 : 2);
+        EXPECT_EQ(CurrentDocumentRows.head()->ArtcRaggrOk, c.merged);
+        EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, c.merged ? 1 + c.second.REC.QTA1 : 1);
+        if (c.merged)
+            EXPECT_EQ(CurrentDocumentRows.head()->REC.PRZ, c.second.REC.PRZ);
+    }
+
+    // Emptied rows go: coded ones always, uncoded ones with a blank description or when asked.
+    FreeDetailRows();
+    AppendDetailRow(row("A1", 2, 5));
+    AppendDetailRow(row("A1", -2, 5));
+    ARTC note = row("", 0, 0);
+    note.REC.DSCR = QStringLiteral("Nota");
+    AppendDetailRow(note);
+    note.REC.DSCR.clear();
+    AppendDetailRow(note);
+    MergeDocumentRowsByArticle(true, false, 0);
+    ASSERT_EQ(CountDetailRows(), 1);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.DSCR, QStringLiteral("Nota"));
+    MergeDocumentRowsByArticle(true, true, 0);
+    EXPECT_EQ(CountDetailRows(), 0);
+
+    double first = 1, quantity = 1, packages = 1;
+    GetRowQuantityAndPackages(nullptr, first, quantity, packages);
+    EXPECT_EQ(first + quantity + packages, 0);
+}
+
+}  // namespace
+}  // namespace zel
