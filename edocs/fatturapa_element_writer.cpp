@@ -6,11 +6,28 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 
+#include <algorithm>
+
 namespace zel {
+
+namespace {
+
+// Every line is built in one allocation: a few hundred of them make an invoice.
+QString IndentedLine(int indent, qsizetype length)
+{
+    QString line;
+    line.reserve(indent + length);
+    line.fill(QLatin1Char(' '), indent);
+    return line;
+}
+
+}  // namespace
 
 void AddXmlLine(FatturaPAWriterState& state, int indent, const QString& text)
 {
-    state.xmlLines.append(QString(indent, QLatin1Char(' ')) + text);
+    QString line = IndentedLine(indent, text.size());
+    line.append(text);
+    state.xmlLines.append(std::move(line));
 }
 
 void OpenXmlSection(FatturaPAWriterState& state, int indent, const QString& line, const QString& section)
@@ -41,6 +58,9 @@ void AddXmlValueError(FatturaPAWriterState& state, const QString& message, const
 
 QString FoldAccentedVowels(const QString& text)
 {
+    const auto plain = [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 126; };
+    if (std::all_of(text.begin(), text.end(), plain))
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
@@ -70,10 +90,22 @@ QString FoldAccentedVowels(const QString& text)
 
 QString EscapeXmlText(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    // One pass gives what replacing "&" first, then "<" and ">", gives.
+    const auto special = [](QChar c) { return c == u'&' || c == u'<' || c == u'>'; };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -111,9 +143,11 @@ namespace {
 
 void WriteXmlElementLine(FatturaPAWriterState& state, int indent, const QString& tag, const QString& value, int max)
 {
-    AddXmlLine(state, indent,
-               QLatin1Char('<') + tag + QLatin1Char('>') + CutXmlValue(value, max) + QStringLiteral("</") + tag +
-                   QLatin1Char('>'));
+    const QString content = CutXmlValue(value, max);
+    QString line = IndentedLine(indent, 2 * tag.size() + content.size() + 5);
+    line.append(QLatin1Char('<')).append(tag).append(QLatin1Char('>')).append(content);
+    line.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
+    state.xmlLines.append(std::move(line));
 }
 
 }  // namespace
