@@ -1,44 +1,45 @@
 #include "accounting/journal_accounts.h"
 
-#include "archive/system_parameters.h"
-#include "archive/workspace.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
 #include "core/accounting_hooks.h"
+#include "core/dates.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
-#include "core/io_checks.h"
-#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 
 #include <QComboBox>
 
-#include <optional>
+#include <cmath>
 #include <vector>
 
 namespace zel {
 
-QString ChosenMovementCodeDescription;
+namespace {
+
+JournalActiveState journalActiveState;
+
+}  // namespace
+
+bool& ActiveAccountSingleSheet = journalActiveState.ActiveAccountSingleSheet;
+int& ActiveJournalMonth = journalActiveState.ActiveJournalMonth;
+int& ActiveJournalYear = journalActiveState.ActiveJournalYear;
 
 namespace {
 
-constexpr int kDefaultProgressive = 1000;
+StateResetRegistration resetJournalActiveState([] { journalActiveState = JournalActiveState(); });
 
 struct AccountEntry {
     QString codeLine;
     QString name;
 };
 
-int activeAccount = 0;
-std::optional<int> savedActiveAccount;
-
-StateResetRegistration resetJournalState([] {
-    activeAccount = 0;
-    savedActiveAccount.reset();
-    ChosenMovementCodeDescription.clear();
-});
-
-// Conti.Dat pair by pair, in file order; empty when it cannot be read.
-std::vector<AccountEntry> ReadAccountList()
+// Conti.Dat pair by pair, in file order, up to `wanted` pairs (all when 0); empty when it cannot be
+// read.
+std::vector<AccountEntry> ReadAccountList(int wanted = 0)
 {
     std::vector<AccountEntry> accounts;
     TextFile file;
@@ -46,7 +47,7 @@ std::vector<AccountEntry> ReadAccountList()
     TakeIOResult();
     if (!opened)
         return accounts;
-    while (!file.AtEnd()) {
+    while (!file.AtEnd() && (wanted <= 0 || static_cast<int>(accounts.size()) < wanted)) {
         AccountEntry entry;
         entry.codeLine = file.ReadLine();
         entry.name = file.ReadLine().trimmed();
@@ -57,22 +58,183 @@ std::vector<AccountEntry> ReadAccountList()
     return accounts;
 }
 
-bool IsActiveAccount(const AccountEntry& entry)
+// The combo boxes leave out inactive accounts and places without a name.
+bool IsListedAccount(const AccountEntry& entry)
 {
-    return !entry.name.isEmpty() && !(entry.codeLine.size() >= 2 && entry.codeLine[1].toUpper() == QLatin1Char('N'));
-}
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return !entry.name.isEmpty() && IsAccountActiveFlag(entry.codeLine);
 }
 
 }  // namespace
+
+void SaveActiveAccount(TSaveContoAttivo& record)
+{
+    record.NumContoAttivo2 = ActiveAccountNumber.left(5);
+    record.DesContoAttivo2 = ActiveAccountName;
+    record.TipContoAttivo2 = ActiveAccountType.isEmpty() ? QChar() : ActiveAccountType.at(0);
+    record.Controllo = kSavedAccountCheck;
+    record.MeseAttivo2 = ActiveJournalMonth;
+    record.AnnoAttivo2 = ActiveJournalYear;
+    record.SchedaUnicaOk2 = ActiveAccountSingleSheet;
+}
+
+void RestoreActiveAccount(const TSaveContoAttivo& record)
+{
+    if (record.Controllo != kSavedAccountCheck)
+        return;
+    ActiveAccountNumber = record.NumContoAttivo2;
+    ActiveAccountName = record.DesContoAttivo2;
+    SetActiveAccountType(record.TipContoAttivo2);
+    ActiveJournalMonth = record.MeseAttivo2;
+    ActiveJournalYear = record.AnnoAttivo2;
+    ActiveAccountSingleSheet = record.SchedaUnicaOk2;
+}
+
+// --- Paths -------------------------------------------------------------------------------------------
+
+QString TwoDigitNumber(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QString GetAccountListPath()
 {
     return BuildFilePath(JournalFolder, QStringLiteral("Conti.Dat"));
 }
+
+QString GetMovementCodeFilePath()
+{
+    const QChar type = NormalizeAccountTypeLetter(ActiveAccountType);
+    QString name;
+    if (type == u'C' || type == u'S')
+        name = QStringLiteral("CodCassa.cmv");
+    else if (type == u'B' || type == u'N')
+        name = QStringLiteral("CodBanca.cmv");
+    else
+        name = QStringLiteral("Conto_") + ActiveAccountNumber + QStringLiteral(".cmv");
+    return BuildFilePath(JournalFolder, name);
+}
+
+QString GetJournalSheetPath(int month, int year)
+{
+    if (ActiveAccountSingleSheet)
+        return BuildFilePath(JournalFolder, QStringLiteral("Msc000") + ActiveAccountNumber + QStringLiteral(".Unc"));
+    return BuildFilePath(JournalFolder, QLatin1Char('M') + TwoDigitNumber(month) + QStringLiteral("000")
+                                            + ActiveAccountNumber + QLatin1Char('.') + TwoDigitNumber(year % 100));
+}
+
+QString GetSingleSheetPath(int n)
+{
+    return BuildFilePath(JournalFolder, QStringLiteral("Msc000") + TwoDigitNumber(n) + QStringLiteral(".Unc"));
+}
+
+QString GetMonthlyTotalsPath(const QString& numberText, int year)
+{
+    return BuildFilePath(JournalFolder,
+                         QStringLiteral("SLD000") + numberText + QLatin1Char('.') + TwoDigitNumber(year % 100));
+}
+
+QString GetJournalSummaryPath(int n, int year)
+{
+    return BuildFilePath(JournalFolder,
+                         QStringLiteral("PrNota") + TwoDigitNumber(n) + QLatin1Char('.') + TwoDigitNumber(year % 100));
+}
+
+QString GetJournalSheetTempPath()
+{
+    return BuildFilePath(ExchangeFolder, QStringLiteral("SchedaPn.tmp"));
+}
+
+// --- Accounts ------------------------------------------------------------------------------------------
+
+QString ExtractAccountNumber(const QString& codeLine)
+{
+    const QString trimmed = codeLine.trimmed();
+    return trimmed.size() <= 2 ? trimmed : trimmed.right(2);
+}
+
+QChar NormalizeAccountTypeLetter(const QString& text)
+{
+    const QString upper = text.toUpper();
+    const QChar letter = upper.isEmpty() ? QChar(u'C') : upper.at(0);
+    return QStringLiteral("BCNPRS").contains(letter) ? letter : QChar(u'C');
+}
+
+bool IsAccountActiveFlag(const QString& codeLine)
+{
+    const QString text = codeLine.trimmed().toUpper();
+    return !(text.size() >= 2 && text.at(1) == u'N');
+}
+
+bool IsSingleSheetAccountType(QChar letter)
+{
+    const QChar upper = letter.toUpper();
+    return upper == u'N' || upper == u'R' || upper == u'S';
+}
+
+QString GetAccountNameByNumber(const QString& numberText)
+{
+    bool ok = false;
+    const double value = numberText.trimmed().right(2).trimmed().toDouble(&ok);
+    const int n = ok ? static_cast<int>(std::lround(value)) : 0;
+    if (n <= 0)
+        return numberText;
+    const std::vector<AccountEntry> accounts = ReadAccountList(n);
+    if (static_cast<int>(accounts.size()) < n)
+        return numberText;
+    return accounts[n - 1].name;
+}
+
+QChar GetAccountTypeByNumber(int number)
+{
+    if (number < 1 || number >= 100)
+        return u'C';
+    const std::vector<AccountEntry> accounts = ReadAccountList(number);
+    if (static_cast<int>(accounts.size()) < number)
+        return u'C';
+    return NormalizeAccountTypeLetter(accounts[number - 1].codeLine);
+}
+
+QString FindAccountCodeByName(const QString& name)
+{
+    if (IsBlank(name))
+        return {};
+    for (const AccountEntry& entry : ReadAccountList())
+        if (entry.name == name)
+            return entry.codeLine;
+    return {};
+}
+
+void SetActiveAccountType(QChar letter)
+{
+    ActiveAccountType = letter.isNull() ? QString() : QString(letter);
+    ActiveAccountSingleSheet = IsSingleSheetAccountType(letter);
+}
+
+void SetActiveAccountFromCode(const QString& codeLine, const QString& name)
+{
+    if (IsBlank(codeLine))
+        return;
+    ActiveAccountNumber = ExtractAccountNumber(codeLine);
+    ActiveAccountName = name;
+    SetActiveAccountType(NormalizeAccountTypeLetter(codeLine));
+}
+
+void ActivateAccountByName(const QString& name)
+{
+    SetActiveAccountFromCode(FindAccountCodeByName(name), name);
+}
+
+QString ExtractAccountNameFromText(const QString& text)
+{
+    return text.mid(2).trimmed();
+}
+
+void ActivateAccountFromText(const QString& text)
+{
+    ActivateAccountByName(ExtractAccountNameFromText(text));
+}
+
+// --- Account lists of combo boxes -------------------------------------------------------------------------
 
 void FillAccountComboBox(QComboBox* combo, bool withNumber)
 {
@@ -80,10 +242,10 @@ void FillAccountComboBox(QComboBox* combo, bool withNumber)
         return;
     combo->clear();
     const std::vector<AccountEntry> accounts = ReadAccountList();
-    for (int i = 0; i < static_cast<int>(accounts.size()); ++i) {
-        if (!IsActiveAccount(accounts[i]))
+    for (int i = 0; i < static_cast<int>(accounts.size()) && i < 99; ++i) {
+        if (!IsListedAccount(accounts[i]))
             continue;
-        combo->addItem(withNumber ? TwoDigits(i + 1) + QStringLiteral("  ") + accounts[i].name : accounts[i].name);
+        combo->addItem(withNumber ? TwoDigitNumber(i + 1) + QStringLiteral("  ") + accounts[i].name : accounts[i].name);
     }
 }
 
@@ -120,188 +282,17 @@ bool TrySelectComboBoxItem(const QString& text, QComboBox* combo)
     return found >= 0;
 }
 
-QString GetAccountNameByNumber(const QString& number)
-{
-    bool ok = false;
-    const int n = number.trimmed().toInt(&ok);
-    const std::vector<AccountEntry> accounts = ReadAccountList();
-    if (!ok || n < 1 || n > static_cast<int>(accounts.size()))
-        return {};
-    return accounts[n - 1].name;
-}
+// --- Services ------------------------------------------------------------------------------------------------
 
-QString FindAccountCodeByName(const QString& name)
+void ResetJournalSessionState()
 {
-    for (const AccountEntry& entry : ReadAccountList())
-        if (entry.name == name)
-            return entry.codeLine;
-    return {};
-}
-
-QString ExtractAccountNumber(const QString& codeLine)
-{
-    return codeLine.trimmed().right(2).trimmed();
-}
-
-QChar GetAccountTypeByNumber(int number)
-{
-    const std::vector<AccountEntry> accounts = ReadAccountList();
-    if (number < 1 || number >= 100 || number > static_cast<int>(accounts.size()))
-        return QLatin1Char('C');
-    const QString line = accounts[number - 1].codeLine.toUpper();
-    const QChar letter = line.isEmpty() ? QLatin1Char('C') : line[0];
-    return QStringLiteral("CSBNPR").contains(letter) ? letter : QLatin1Char('C');
-}
-
-void ActivateAccountFromText(const QString& entry)
-{
-    bool ok = false;
-    const int n = ExtractAccountPrefix(entry).toInt(&ok);
-    if (ok && n > 0)
-        activeAccount = n % 100;
-}
-
-void ActivateAccountByName(const QString& name)
-{
-    const QString code = FindAccountCodeByName(name);
-    bool ok = false;
-    const int n = ExtractAccountNumber(code).toInt(&ok);
-    if (!code.isEmpty() && ok && n > 0)
-        activeAccount = n;
-}
-
-int ActiveAccountNumber()
-{
-    return activeAccount;
-}
-
-QString GetMovementCodeFilePath(int account)
-{
-    const QChar type = GetAccountTypeByNumber(account);
-    QString name;
-    if (type == QLatin1Char('C') || type == QLatin1Char('S'))
-        name = QStringLiteral("CodCassa.cmv");
-    else if (type == QLatin1Char('B') || type == QLatin1Char('N'))
-        name = QStringLiteral("CodBanca.cmv");
-    else
-        name = QStringLiteral("Conto_") + TwoDigits(account) + QStringLiteral(".cmv");
-    return BuildFilePath(JournalFolder, name);
-}
-
-QString NormalizeMovementCode(const QString& code, bool pad)
-{
-    QString result = code.trimmed().toUpper();
-    if (result.startsWith(QLatin1Char('+')))
-        result[0] = QLatin1Char('E');
-    else if (result.startsWith(QLatin1Char('-')))
-        result[0] = QLatin1Char('U');
-    if (pad && (result.size() == 2 || result.size() == 3))
-        result.insert(1, QString(5 - result.size(), QLatin1Char('0')));
-    return result;
-}
-
-QString GetMovementCodeDescription(const QString& code)
-{
-    const QString wanted = code.trimmed();
-    if (wanted.isEmpty() || activeAccount < 1)
-        return {};
-    TextFile file;
-    const bool opened = file.OpenRead(FindExistingPath(GetMovementCodeFilePath(activeAccount)));
-    TakeIOResult();
-    if (!opened)
-        return {};
-    QString description;
-    while (!file.AtEnd()) {
-        const QString line = file.ReadLine().left(5).trimmed();
-        const QString text = file.ReadLine().left(250);
-        if (line == wanted) {
-            description = text;
-            break;
-        }
-    }
-    file.Close();
-    TakeIOResult();
-    return description;
-}
-
-QString ChooseMovementCode()
-{
-    // pending: the code picker of the journal; nothing is chosen yet.
-    ChosenMovementCodeDescription.clear();
-    return {};
-}
-
-QString BuildDocumentPostingDefaults()
-{
-    QString text;
-    for (const char* account : {"04", "05", "06"})
-        text += AppendPipeField(QStringLiteral("S")) + AppendPipeField(QStringLiteral("EIF01"))
-                + AppendPipeField(QString::fromLatin1(account));
-    return text;
-}
-
-void LoadNumProgrPNota(bool flag)
-{
-    if (!flag && !MultiUserMode)
-        return;
-    NextJournalProgressive = kDefaultProgressive;
-    NextStatementProgressive = kDefaultProgressive;
-    TextFile file;
-    const bool opened = file.OpenRead(FindExistingPath(BuildFilePath(ArchiveRootFolder, QStringLiteral("NumPrgPN.dat"))));
-    TakeIOResult();
-    if (!opened)
-        return;
-    bool ok1 = false, ok2 = false;
-    const int journal = file.ReadLine().trimmed().toInt(&ok1);
-    const int statement = file.ReadLine().trimmed().toInt(&ok2);
-    file.Close();
-    TakeIOResult();
-    if (ok1)
-        NextJournalProgressive = journal;
-    if (ok2)
-        NextStatementProgressive = statement == 0 ? NextJournalProgressive : statement;
-}
-
-void SaveNumProgrPNota(bool flag)
-{
-    if (!flag && !MultiUserMode)
-        return;
-    TextFile file;
-    if (file.OpenRewrite(BuildFilePath(ArchiveRootFolder, QStringLiteral("NumPrgPN.dat")))) {
-        file.WriteLine(QString::number(NextJournalProgressive));
-        file.WriteLine(QString::number(NextStatementProgressive));
-        file.Close();
-    }
-    if (TakeIOResult() != 0)
-        TraceDebugEvent(QStringLiteral("SaveNumProgrPNota"), 0);
-}
-
-void SaveActiveAccount()
-{
-    savedActiveAccount = activeAccount;
-}
-
-void RestoreActiveAccount()
-{
-    if (savedActiveAccount)
-        activeAccount = *savedActiveAccount;
-    savedActiveAccount.reset();
-}
-
-void WarnMissingCashVatAccounts()
-{
-    if (AutoUpdateReceiptsPaymentsAccount) {
-        if (ReceiptsPaymentsAccount <= 0)
-            ShowWarning(QStringLiteral("Conto \"Incassi / Pagamenti\" non definito"));
-        else if (ReceiptsMovementCode.trimmed().isEmpty() || PaymentsMovementCode.trimmed().isEmpty())
-            ShowWarning(QStringLiteral("Codici movimenti \"Incassi / Pagamenti\" non definiti"));
-    }
-    if (CashAccountingVat) {
-        if (VatAccount <= 0)
-            ShowWarning(QStringLiteral("Conto \"IVA per cassa\" non definito"));
-        else if (PurchaseVatMovementCode.trimmed().isEmpty() || SalesVatMovementCode.trimmed().isEmpty())
-            ShowWarning(QStringLiteral("Codici movimenti \"IVA per cassa\" non definiti"));
-    }
+    // No sheet or code list loaded, today's month, and the single-sheet flag of the account the
+    // personalisation file brought back.
+    FreeJournalSheet();
+    FreeMovementCodeList();
+    ActiveJournalMonth = TodayMonth;
+    ActiveJournalYear = TodayYear;
+    SetActiveAccountType(NormalizeAccountTypeLetter(ActiveAccountType));
 }
 
 void InstallAccountingServices()
@@ -309,6 +300,8 @@ void InstallAccountingServices()
     AccountingServiceHooks& hooks = AccountingServices();
     hooks.LoadNumProgrPNota = LoadNumProgrPNota;
     hooks.SaveNumProgrPNota = SaveNumProgrPNota;
+    hooks.EnsureDocumentPostingDefaults = EnsureDocumentPostingDefaults;
+    hooks.ResetAccountingSessionState = ResetJournalSessionState;
 }
 
 }  // namespace zel

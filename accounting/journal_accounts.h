@@ -1,18 +1,97 @@
 #pragma once
 
-// What the main window and the settings use of the journal: the account list Conti.Dat (two lines
-// an account: a code line of type letter, active flag and position, then the name), the account
-// lists of combo boxes, the active account, the movement codes of an account and the progressive
-// numbers of NumPrgPN.dat.
+// The journal's accounts: the account list Conti.Dat (two lines an account: a code line of type
+// letter, active flag and position, then the name), the paths of every journal file, the active
+// journal account with its saved copy TSaveContoAttivo, and the account lists of combo boxes.
+//
+// The type letter tells the account's movement codes and sheets: C and S use CodCassa.cmv, B and N
+// CodBanca.cmv, P and R the account's own Conto_<nn>.cmv; N, R and S keep every registration in one
+// single sheet and have no monthly totals. The account number of file names and of "NN name" texts
+// is the last two characters of the code line.
 
+#include "archive/personalisation.h"  // ActiveAccountNumber, ActiveAccountName, ActiveAccountType
+
+#include <QChar>
 #include <QString>
 
 class QComboBox;
 
 namespace zel {
 
-// Conti.Dat in the journal folder.
+// The start values of the journal's program-wide state; the state reset takes a fresh one.
+struct JournalActiveState {
+    bool ActiveAccountSingleSheet = false;
+    // Set to today when the workspace opens.
+    int ActiveJournalMonth = 0;
+    int ActiveJournalYear = 0;
+};
+
+// True for the types N, R and S (one sheet for all months).
+extern bool& ActiveAccountSingleSheet;
+// The month (1..12) and 4-digit year being worked on.
+extern int& ActiveJournalMonth;
+extern int& ActiveJournalYear;
+
+// The saved active account. Callers keep one zeroed, save before they change the active account and
+// restore when they are done.
+inline constexpr qint32 kSavedAccountCheck = 72843569;  // 0x04578131
+struct TSaveContoAttivo {
+    QString NumContoAttivo2;
+    QString DesContoAttivo2;
+    QChar TipContoAttivo2;
+    qint32 Controllo = 0;
+    qint32 MeseAttivo2 = 0;
+    qint32 AnnoAttivo2 = 0;
+    bool SchedaUnicaOk2 = false;
+};
+void SaveActiveAccount(TSaveContoAttivo& record);
+// Does nothing for a record that SaveActiveAccount never filled.
+void RestoreActiveAccount(const TSaveContoAttivo& record);
+
+// --- Paths (all in the journal folder unless said) -------------------------------------------------
+
 QString GetAccountListPath();
+// The code file of the active account's type.
+QString GetMovementCodeFilePath();
+// Msc000<nn>.Unc for a single-sheet active account, else M<mm>000<nn>.<yy>.
+QString GetJournalSheetPath(int month, int year);
+QString GetSingleSheetPath(int n);
+// SLD000<numberText>.<yy>.
+QString GetMonthlyTotalsPath(const QString& numberText, int year);
+// PrNota<nn>.<yy>.
+QString GetJournalSummaryPath(int n, int year);
+// SchedaPn.tmp in the exchange folder.
+QString GetJournalSheetTempPath();
+// Two digits with a leading zero; the year files use the year modulo 100.
+QString TwoDigitNumber(int n);
+
+// --- Accounts --------------------------------------------------------------------------------------
+
+// The last two characters of the trimmed code line (the text itself when shorter).
+QString ExtractAccountNumber(const QString& codeLine);
+// B, C, N, P, R or S from the first character of the upper-cased text; anything else is C.
+QChar NormalizeAccountTypeLetter(const QString& text);
+// False only when the second character (trimmed, upper-cased) is "N".
+bool IsAccountActiveFlag(const QString& codeLine);
+bool IsSingleSheetAccountType(QChar letter);
+// The name of account n, n read from the text's last two characters; the text itself when there is
+// no such account.
+QString GetAccountNameByNumber(const QString& numberText);
+// "C" for 100 and over, for an account Conti.Dat does not have, or without Conti.Dat.
+QChar GetAccountTypeByNumber(int number);
+// The code line of the first account whose name equals the name exactly; empty for a blank name.
+QString FindAccountCodeByName(const QString& name);
+
+void SetActiveAccountType(QChar letter);
+// Number, name and type from a code line; a blank code line changes nothing.
+void SetActiveAccountFromCode(const QString& codeLine, const QString& name);
+// An unknown name leaves the active account as it is.
+void ActivateAccountByName(const QString& name);
+// The name part of an "NN name" text: from its third character on, trimmed.
+QString ExtractAccountNameFromText(const QString& text);
+void ActivateAccountFromText(const QString& text);
+
+// --- Account lists of combo boxes --------------------------------------------------------------------
 
 // Fills the list with the active journal accounts of Conti.Dat, each preceded by its two-digit
 // number and two blanks when withNumber is set; a missing Conti.Dat leaves the list empty.
@@ -27,49 +106,10 @@ bool SelectComboItemByAccountPrefix(const QString& prefix, QComboBox* combo);
 // Selects the entry equal to the text (case ignored); false, with no selection, when none is.
 bool TrySelectComboBoxItem(const QString& text, QComboBox* combo);
 
-// The name of account n (given as text); empty when there is none.
-QString GetAccountNameByNumber(const QString& number);
-// The Conti.Dat code line of the account with that name; empty when none.
-QString FindAccountCodeByName(const QString& name);
-// The account number of a code line: its last two characters, trimmed.
-QString ExtractAccountNumber(const QString& codeLine);
-// The type letter of account n: C, S, B, N, P or R; "C" for an unknown account or 100 and over.
-QChar GetAccountTypeByNumber(int number);
+// The workspace opens: the journal's lists emptied, the journal month set to today.
+void ResetJournalSessionState();
 
-// Makes the account of a list entry ("nn  name") the active journal account.
-void ActivateAccountFromText(const QString& entry);
-// Makes the account with that name the active journal account.
-void ActivateAccountByName(const QString& name);
-// The active account's number (0 when none).
-int ActiveAccountNumber();
-
-// The movement-code file of account n: CodCassa.cmv, CodBanca.cmv or Conto_nn.cmv.
-QString GetMovementCodeFilePath(int account);
-// The code trimmed and upper-cased, a leading "+" made "E" and "-" made "U"; with pad a code of 2
-// or 3 characters gets zeros after its letter up to 5 characters.
-QString NormalizeMovementCode(const QString& code, bool pad);
-// The description of a code among the active account's codes; empty when not found.
-QString GetMovementCodeDescription(const QString& code);
-// Lets the user choose a movement code of the active account; empty when nothing was chosen. The
-// description of the chosen code is left in ChosenMovementCodeDescription.
-QString ChooseMovementCode();
-extern QString ChosenMovementCodeDescription;
-
-// The posting text of sales invoices as installed: three rows on, code "EIF01", accounts 04, 05, 06.
-QString BuildDocumentPostingDefaults();
-
-// Reads (and, with SaveNumProgrPNota, writes) the journal and statement progressive numbers of
-// NumPrgPN.dat; both act only with the flag set or in multi-user mode.
-void LoadNumProgrPNota(bool flag);
-void SaveNumProgrPNota(bool flag);
-
-// The active journal account kept aside while a settings dialog may change the accounts, and put back.
-void SaveActiveAccount();
-void RestoreActiveAccount();
-// Warns when the collections or cash-VAT rules are on and their journal accounts or codes are missing.
-void WarnMissingCashVatAccounts();
-
-// Installs the accounting routines above into the hooks of core and archive.
+// Installs the accounting routines into the hooks of core and archive.
 void InstallAccountingServices();
 
 }  // namespace zel

@@ -48,12 +48,6 @@ void OpenMonthlySheetEditor()
     ShowNotYetAvailable();
 }
 
-QString ActiveAccountName()
-{
-    // pending: the active account is kept by the journal.
-    return QString();
-}
-
 void OpenMultiAccountPostingForm()
 {
     // pending: the multi-account posting comes with the journal.

@@ -19,7 +19,6 @@ void ChooseActiveAccount(int mode);
 bool ChooseJournalSheet(int mode);
 // The monthly sheet of JournalSheetMonth and JournalSheetYear.
 void OpenMonthlySheetEditor();
-QString ActiveAccountName();
 void OpenMultiAccountPostingForm();
 void OpenTotalsByCodeForm();
 void OpenJournalSearchForm();

@@ -49,6 +49,10 @@ struct PersonalisationSettings {
     int PurchaseRowDescriptionMaxLength = 0;
     std::array<int, 3> LastBackupDays{};
     QString SavedDocumentPostingDefaults;
+    QString ActiveAccountNumber = QStringLiteral("01");
+    QString ActiveAccountName = QStringLiteral("Cassa");
+    bool SortMovementCodesByDescription = false;
+    QString ActiveAccountType = QStringLiteral("C");
     QString RibaParameterSetName;
     bool RememberLastUser = false;
     std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;
@@ -79,6 +83,10 @@ std::array<QString, 2>& HeaderExpenseCaptions = personalisationSettings.HeaderEx
 int& PurchaseRowDescriptionMaxLength = personalisationSettings.PurchaseRowDescriptionMaxLength;
 std::array<int, 3>& LastBackupDays = personalisationSettings.LastBackupDays;
 QString& SavedDocumentPostingDefaults = personalisationSettings.SavedDocumentPostingDefaults;
+QString& ActiveAccountNumber = personalisationSettings.ActiveAccountNumber;
+QString& ActiveAccountName = personalisationSettings.ActiveAccountName;
+bool& SortMovementCodesByDescription = personalisationSettings.SortMovementCodesByDescription;
+QString& ActiveAccountType = personalisationSettings.ActiveAccountType;
 QString& RibaParameterSetName = personalisationSettings.RibaParameterSetName;
 bool& RememberLastUser = personalisationSettings.RememberLastUser;
 std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames = personalisationSettings.ImportParameterSetNames;
@@ -598,6 +606,14 @@ ParameterTarget personalisationBinding(int line)
         return &LastBackupDays[line - 125];
     if (line == 109)
         return &SavedDocumentPostingDefaults;
+    if (line == 43)
+        return &ActiveAccountNumber;
+    if (line == 44)
+        return &ActiveAccountName;
+    if (line == 45)
+        return &SortMovementCodesByDescription;
+    if (line == kCharacterLine)
+        return &ActiveAccountType;
     if (line == kLoggedUserLine)
         return &LoggedUserName;
     // Settings of the core's shared names: the detail-row import and the batch code.
@@ -891,7 +907,7 @@ void LoadPersonalisationFile(const QString& path)
         bool numericError = false;
         file.readLine();  // the format number is never interpreted
         ReadParameterLines(file, linesBetween(layout, 2, kCharacterLine - 1), numericError);
-        personalisationStore.text[kCharacterLine] = file.readLine().left(1);
+        ActiveAccountType = file.readLine().left(1);
         ReadParameterLines(file, linesBetween(layout, kCharacterLine + 1, kRememberLastUserLine - 1),
                            numericError);
         // A file of an older version that ends before the remember switch forgets the user,
@@ -942,7 +958,7 @@ void SavePersonalisationFile()
     SavedDocumentPostingDefaults = DocumentPostingDefaults;
     WriteIntegerLine(file, kPersonalisationFormatNumber);
     WriteParameterLines(file, linesBetween(layout, 2, kCharacterLine - 1));
-    WriteTextLine(file, personalisationStore.text[kCharacterLine]);
+    WriteTextLine(file, ActiveAccountType);
     WriteParameterLines(file, linesBetween(layout, kCharacterLine + 1, kPersonalisationLineCount));
     file.close();
 }

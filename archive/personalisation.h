@@ -52,6 +52,11 @@ extern int& PurchaseRowDescriptionMaxLength;      // line 73
 // (line 276).
 extern std::array<int, 3>& LastBackupDays;        // lines 125-127, DateKey35 of backup folders 1-3
 extern QString& SavedDocumentPostingDefaults;     // line 109: the posting defaults as last saved
+// The active journal account, kept from one run to the next; the journal reads and changes them.
+extern QString& ActiveAccountNumber;              // line 43: its two-digit number, at most 5 characters
+extern QString& ActiveAccountName;                // line 44
+extern bool& SortMovementCodesByDescription;      // line 45: forced on after reading
+extern QString& ActiveAccountType;                // line 46: the type letter, one character
 extern QString& RibaParameterSetName;             // line 252
 extern bool& RememberLastUser;                    // line 559
 extern std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames;  // lines 592-598

@@ -144,7 +144,9 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
     QString name = requestedName;
     if (PrepareNamedLockName(name))
         return true;
-    if (name.contains(QLatin1Char('\\')) && name.contains(QLatin1Char('.')))
+    // A path built here has "/" between its folders: only its file name counts as well, so that
+    // stations reaching the shared folder by different paths exclude each other.
+    if ((name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/'))) && name.contains(QLatin1Char('.')))
         name = ExtractFileNamePart(name);
     // Compared as the register stores it, cut to its bytes: a longer name, or one with characters
     // the code page lacks, would otherwise never match its own record and exclude nobody.

@@ -45,7 +45,7 @@ void ResetNamedLockFile(const QString& path);
 
 // The one routine that reads and writes the register. State 1 takes the name: false when it is held
 // (by any station, this one included) or the register is unusable. State 0 releases it: false only
-// when the register is unusable. A name with both "\" and "." is a file path: only its file name
+// when the register is unusable. A name with a "\" or "/" and a "." is a file path: only its file name
 // counts. Names are compared and stored in their Windows-1252 form, cut to 98 bytes.
 // A name held by a station that is no longer running is taken over (core/station_alive.h).
 bool TakeOrReleaseNamedLock(const QString& name, int state);

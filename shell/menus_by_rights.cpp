@@ -523,7 +523,7 @@ void ShowActiveAccountName(TForm1& form, const QString& name)
 
 void RefreshActiveAccount(TForm1& form)
 {
-    const QString name = ActiveAccountName();
+    const QString name = ActiveAccountName;
     // No active account yet: the placeholders stay.
     if (!name.isEmpty())
         ShowActiveAccountName(form, name);

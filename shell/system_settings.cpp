@@ -1,6 +1,9 @@
 #include "shell/system_settings.h"
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_posting.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -1304,7 +1307,9 @@ void ShowSystemSettings(bool networkOnly, bool fullTree)
     if (!CheckModuleAccess(17, true, true))
         return;
     TFormDatSys form;
-    SaveActiveAccount();
+    // The pages make other accounts active to show their codes.
+    TSaveContoAttivo savedAccount;
+    SaveActiveAccount(savedAccount);
     form.okFlag = false;
     // Annulla restores the personalisation by reading back what is written here.
     LoadSystemParameters();
@@ -1326,6 +1331,8 @@ void ShowSystemSettings(bool networkOnly, bool fullTree)
     ShowFormModal(form);
     placement.Save(&form);
     form.WriteSearchMemoFile();
+    // Before the personalisation file is written: it keeps the active account.
+    RestoreActiveAccount(savedAccount);
 
     if (form.okFlag) {
         form.StoreSystemSettingsPages();
@@ -1339,7 +1346,7 @@ void ShowSystemSettings(bool networkOnly, bool fullTree)
         LoadPersonalisationFile();
         LoadSystemParameters();
     }
-    RestoreActiveAccount();
+    RestoreActiveAccount(savedAccount);
 }
 
 }  // namespace zel

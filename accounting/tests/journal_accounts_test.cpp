@@ -1,4 +1,8 @@
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "core/dates.h"
 
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
@@ -9,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 
 namespace zel {
 namespace {
@@ -29,22 +34,6 @@ protected:
                                             "CS004\r\n\r\nPS005\r\nSoci\r\nZS006\r\nAltro\r\n");
     }
 };
-
-TEST_F(JournalAccountsTest, MovementCodesAreNormalised)
-{
-    struct Case {
-        const char* typed;
-        bool pad;
-        const char* result;
-    };
-    const Case cases[] = {
-        {"+12", true, "E0012"}, {"-3", true, "U0003"},   {" e1 ", true, "E0001"}, {"E123", true, "E123"}, {"u12", true, "U0012"},
-        {"E1234", true, "E1234"}, {"E", true, "E"},      {"+12", false, "E12"},   {"x0001", false, "X0001"},
-        {"", true, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(NormalizeMovementCode(c.typed, c.pad), c.result) << c.typed;
-}
 
 TEST_F(JournalAccountsTest, AccountListAndLookups)
 {
@@ -72,50 +61,146 @@ TEST_F(JournalAccountsTest, AccountListAndLookups)
     EXPECT_FALSE(TrySelectComboBoxItem("Chiuso", &names));
 
     EXPECT_EQ(GetAccountNameByNumber("5"), "Soci");
-    EXPECT_EQ(GetAccountNameByNumber("9"), "");
+    EXPECT_EQ(GetAccountNameByNumber("05"), "Soci");
+    // No such account: the text comes back.
+    EXPECT_EQ(GetAccountNameByNumber("9"), "9");
+    EXPECT_EQ(GetAccountNameByNumber("0"), "0");
     EXPECT_EQ(FindAccountCodeByName("Soci"), "PS005");
-    EXPECT_EQ(ExtractAccountNumber("PS005"), "05");
+    EXPECT_EQ(FindAccountCodeByName("soci"), "");
+    EXPECT_EQ(FindAccountCodeByName(""), "");
     EXPECT_EQ(ExtractAccountPrefix("05  Soci"), "05");
-    EXPECT_EQ(GetAccountTypeByNumber(2), 'B');
-    EXPECT_EQ(GetAccountTypeByNumber(6), 'C');  // an unknown letter
-    EXPECT_EQ(GetAccountTypeByNumber(40), 'C');
-    EXPECT_TRUE(GetMovementCodeFilePath(2).endsWith("CodBanca.cmv"));
-    EXPECT_TRUE(GetMovementCodeFilePath(5).endsWith("Conto_05.cmv"));
-    EXPECT_TRUE(GetMovementCodeFilePath(1).endsWith("CodCassa.cmv"));
 
     // The description of a code comes from the active account's codes.
     writeFile("Dati/Archivi/Conto_05.cmv", "E0001\r\nApporto soci\r\nU0002\r\nPrelievo\r\n");
+    writeFile("Dati/Archivi/CodCassa.cmv", "E0001\r\nIncasso\r\n");
     ActivateAccountByName("Soci");
-    EXPECT_EQ(GetMovementCodeDescription("U0002"), "Prelievo");
-    SaveActiveAccount();
+    EXPECT_EQ(ActiveAccountNumber, "05");
+    EXPECT_EQ(ActiveAccountType, "P");
+    EXPECT_TRUE(GetMovementCodeFilePath().endsWith("Conto_05.cmv"));
+    EXPECT_EQ(GetMovementCodeDescription("u2"), "Prelievo");
+    TSaveContoAttivo saved;
+    SaveActiveAccount(saved);
+    EXPECT_EQ(saved.Controllo, 72843569);
     ActivateAccountFromText("01  Cassa");
-    EXPECT_EQ(ActiveAccountNumber(), 1);
+    EXPECT_EQ(ActiveAccountNumber, "01");
+    EXPECT_EQ(ActiveAccountName, "Cassa");
     EXPECT_EQ(GetMovementCodeDescription("U0002"), "");
-    RestoreActiveAccount();
-    EXPECT_EQ(ActiveAccountNumber(), 5);
+    EXPECT_EQ(GetMovementCodeDescription("+1"), "Incasso");
+    // An unknown name leaves the active account alone.
+    ActivateAccountFromText("09  Nessuno");
+    EXPECT_EQ(ActiveAccountNumber, "01");
+    RestoreActiveAccount(saved);
+    EXPECT_EQ(ActiveAccountNumber, "05");
+    EXPECT_EQ(ActiveAccountName, "Soci");
+    EXPECT_FALSE(ActiveAccountSingleSheet);
 }
 
-TEST_F(JournalAccountsTest, ProgressiveNumbers)
+TEST_F(JournalAccountsTest, CodeLinesGiveNumberTypeAndFlags)
 {
-    // Forced or in multi-user mode only; a missing file gives 1000 for both.
-    NextJournalProgressive = 7;
-    LoadNumProgrPNota(false);
-    EXPECT_EQ(NextJournalProgressive, 7);
-    LoadNumProgrPNota(true);
-    EXPECT_EQ(NextJournalProgressive, 1000);
-    EXPECT_EQ(NextStatementProgressive, 1000);
+    struct Case {
+        const char* codeLine;
+        const char* number;
+        char type;
+        bool active;
+        bool singleSheet;
+    };
+    const Case cases[] = {
+        {"CS001", "01", 'C', true, false}, {"BN002", "02", 'B', false, false}, {"XS003", "03", 'C', true, false},
+        {"", "", 'C', true, false},        {"ns012", "12", 'N', true, true},   {"RS004", "04", 'R', true, true},
+        {"SS099", "99", 'S', true, true},  {"PS100", "00", 'P', true, false},  {" 7", "7", 'C', true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtractAccountNumber(c.codeLine), c.number) << c.codeLine;
+        const QChar type = NormalizeAccountTypeLetter(c.codeLine);
+        EXPECT_EQ(type, QChar(c.type)) << c.codeLine;
+        EXPECT_EQ(IsAccountActiveFlag(c.codeLine), c.active) << c.codeLine;
+        EXPECT_EQ(IsSingleSheetAccountType(type), c.singleSheet) << c.codeLine;
+    }
 
-    // A second number of 0 reads as the first.
-    writeFile("Dati/Archivi/NumPrgPN.dat", "1500\r\n0\r\n");
-    LoadNumProgrPNota(true);
-    EXPECT_EQ(NextJournalProgressive, 1500);
-    EXPECT_EQ(NextStatementProgressive, 1500);
+    // Types by position in Conti.Dat; an account at 100 or later is "C" and has no address.
+    QByteArray list = "CS001\r\nCassa\r\nBN002\r\nBanca\r\nXS003\r\nAltro\r\n\r\nVuoto\r\nRS005\r\nSoci\r\n";
+    for (int i = 6; i <= 100; ++i)
+        list += "NS" + QByteArray::number(i).rightJustified(3, '0') + "\r\nConto " + QByteArray::number(i) + "\r\n";
+    writeFile("Dati/Archivi/Conti.Dat", list);
+    const std::pair<int, char> types[] = {{1, 'C'}, {2, 'B'}, {3, 'C'}, {4, 'C'}, {5, 'R'}, {99, 'N'}, {100, 'C'}, {0, 'C'}, {-1, 'C'}};
+    for (const auto& [number, type] : types)
+        EXPECT_EQ(GetAccountTypeByNumber(number), QChar(type)) << number;
+    QFile::remove(path("Dati/Archivi/Conti.Dat"));
+    EXPECT_EQ(GetAccountTypeByNumber(2), QChar('C'));  // no Conti.Dat
 
-    NextStatementProgressive = 42;
-    SaveNumProgrPNota(false);
-    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1500\r\n0\r\n");
-    SaveNumProgrPNota(true);
-    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1500\r\n42\r\n");
+    // A code line XS003 makes account 3 one of the cash codes.
+    SetActiveAccountFromCode("XS003", "Altro");
+    EXPECT_EQ(ActiveAccountNumber, "03");
+    EXPECT_TRUE(GetMovementCodeFilePath().endsWith("CodCassa.cmv"));
+    SetActiveAccountFromCode("NS012", "Banca 2");
+    EXPECT_TRUE(GetMovementCodeFilePath().endsWith("CodBanca.cmv"));
+    EXPECT_TRUE(ActiveAccountSingleSheet);
+    EXPECT_TRUE(GetJournalSheetPath(3, 2024).endsWith("/Msc00012.Unc"));
+    // A blank code line changes nothing.
+    SetActiveAccountFromCode(" ", "Altro");
+    EXPECT_EQ(ActiveAccountName, "Banca 2");
+}
+
+TEST_F(JournalAccountsTest, FileNames)
+{
+    ActiveAccountNumber = "07";
+    SetActiveAccountType(u'B');
+    ExchangeFolder = path("Scambio/");
+    EXPECT_TRUE(GetJournalSheetPath(3, 2024).endsWith("/Dati/Archivi/M0300007.24"));
+    EXPECT_TRUE(GetJournalSheetPath(11, 2100).endsWith("/M1100007.00"));
+    EXPECT_TRUE(GetSingleSheetPath(4).endsWith("/Dati/Archivi/Msc00004.Unc"));
+    EXPECT_TRUE(GetMonthlyTotalsPath("07", 2009).endsWith("/Dati/Archivi/SLD00007.09"));
+    EXPECT_TRUE(GetJournalSummaryPath(7, 2024).endsWith("/Dati/Archivi/PrNota07.24"));
+    EXPECT_TRUE(GetAccountListPath().endsWith("/Dati/Archivi/Conti.Dat"));
+    EXPECT_TRUE(GetJournalSheetTempPath().endsWith("/Scambio/SchedaPn.tmp"));
+}
+
+TEST_F(JournalAccountsTest, RestoringANeverSavedRecordChangesNothing)
+{
+    ActiveAccountNumber = "04";
+    ActiveAccountName = "Posta";
+    SetActiveAccountType(u'S');
+    ActiveJournalMonth = 5;
+    ActiveJournalYear = 2025;
+    TSaveContoAttivo zeroed;
+    RestoreActiveAccount(zeroed);
+    EXPECT_EQ(ActiveAccountNumber, "04");
+    EXPECT_EQ(ActiveAccountName, "Posta");
+    EXPECT_EQ(ActiveAccountType, "S");
+    EXPECT_TRUE(ActiveAccountSingleSheet);
+    EXPECT_EQ(ActiveJournalMonth, 5);
+
+    TSaveContoAttivo saved;
+    SaveActiveAccount(saved);
+    EXPECT_EQ(saved.NumContoAttivo2, "04");
+    EXPECT_EQ(saved.TipContoAttivo2, QChar('S'));
+    EXPECT_EQ(saved.MeseAttivo2, 5);
+    EXPECT_EQ(saved.AnnoAttivo2, 2025);
+    EXPECT_TRUE(saved.SchedaUnicaOk2);
+    ActivateAccountFromText("01  Cassa");  // no Conti.Dat: nothing changes
+    ActiveAccountNumber = "01";
+    SetActiveAccountType(u'C');
+    ActiveJournalMonth = 1;
+    RestoreActiveAccount(saved);
+    EXPECT_EQ(ActiveAccountNumber, "04");
+    EXPECT_EQ(ActiveAccountType, "S");
+    EXPECT_TRUE(ActiveAccountSingleSheet);
+    EXPECT_EQ(ActiveJournalMonth, 5);
+}
+
+TEST_F(JournalAccountsTest, OpeningTheWorkspaceSetsTodayAndTheRememberedAccountsSheets)
+{
+    InstallAccountingServices();
+    JournalSheetRows.resize(3);
+    ActiveAccountNumber = "04";
+    ActiveAccountType = "n";  // as the personalisation file brought it back
+    AccountingServices().ResetAccountingSessionState();
+    EXPECT_TRUE(JournalSheetRows.empty());
+    EXPECT_EQ(ActiveAccountType, "N");
+    EXPECT_TRUE(ActiveAccountSingleSheet);
+    EXPECT_EQ(ActiveJournalMonth, TodayMonth);
+    EXPECT_EQ(ActiveJournalYear, TodayYear);
+    RestoreDefaultAccountingServices();
 }
 
 TEST_F(JournalAccountsTest, MissingAccountsAndCodesWarn)

@@ -114,6 +114,9 @@ TEST_F(ResourceRegisterTest, FilePathsCountByTheirFileNameOnly)
     EXPECT_FALSE(NamedLockUnavailable);
     EXPECT_FALSE(TakeNamedLock(QStringLiteral("\\\\srv\\altro\\GSCA0001.DAT")));
     EXPECT_EQ(recordCount(), 1);
+    // A path of this machine, as BuildFilePath makes it, names the same file.
+    EXPECT_FALSE(TakeNamedLock(QStringLiteral("/mnt/server/Dati/Archivi/gsca0001.dat")));
+    EXPECT_EQ(recordCount(), 1);
     // A name with "\" but no "." is a plain name.
     EXPECT_TRUE(TakeNamedLock(QStringLiteral("A\\B")));
     EXPECT_EQ(record(1).Name, "A\\B");

@@ -1,4 +1,6 @@
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_posting.h"
 #include "archive/masterdata_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/document_hooks.h"
@@ -58,6 +60,10 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
+        {"EnsureDocumentPostingDefaults",
+         Holds(AccountingServices().EnsureDocumentPostingDefaults, &EnsureDocumentPostingDefaults)},
+        {"ResetAccountingSessionState",
+         Holds(AccountingServices().ResetAccountingSessionState, &ResetJournalSessionState)},
         {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},
         {"DecodeKeyRecord", Holds(DocumentServices().DecodeKeyRecord, &DescribeDocumentKeyRecord)},
         {"ReadHeaderRecord", Holds(DocumentServices().ReadHeaderRecord, &DescribeDocumentHeaderRecord)},

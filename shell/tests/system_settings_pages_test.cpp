@@ -2,6 +2,9 @@
 #include "shell/system_settings.h"
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_posting.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"

@@ -1,0 +1,28 @@
+#pragma once
+
+// The progressive numbers of NumPrgPN.dat in the archive root folder: two decimal lines, the next
+// journal number (series 1) and the next statement number (series 2), both 1000 by default; a
+// second number 0 reads as the first. The counters are NextJournalProgressive and
+// NextStatementProgressive (core/accounting_hooks.h).
+//
+// A single station keeps them in memory, read when the workspace opens and written when it closes.
+// In multi-user mode every number taken is read from and written back to the shared file, with the
+// file's lock (its companion NumPrgPN.dat.Lck) held from the read to the write, so that two stations
+// never hand out the same number.
+
+#include <QString>
+
+namespace zel {
+
+QString GetNumProgrPNotaPath();
+// Act only when force is set or in multi-user mode. A read failure is traced under
+// "LoadNumProgrPNota" and leaves 1000 and 1000; a write failure under "SaveNumProgrPNota".
+void LoadNumProgrPNota(bool force);
+void SaveNumProgrPNota(bool force);
+// The current number of the journal series (journal) or the statement series, which then goes up
+// by one.
+int TakeNextProgressiveNumber(bool journal);
+// The text when it is not blank, else the next number of the series.
+QString FillProgressiveNumberIfBlank(const QString& text, bool journal);
+
+}  // namespace zel

@@ -1,0 +1,285 @@
+#include "accounting/journal_posting.h"
+
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_sheets.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/resource_register.h"
+#include "core/text_utils.h"
+
+namespace zel {
+
+namespace {
+
+struct JournalPostingState {
+    QString FailedJournalAccounts;
+};
+
+JournalPostingState journalPostingState;
+
+}  // namespace
+
+QString& FailedJournalAccounts = journalPostingState.FailedJournalAccounts;
+
+namespace {
+
+StateResetRegistration resetJournalPosting([] { journalPostingState = JournalPostingState(); });
+
+const QString kTotalsError = QStringLiteral("Nel salvataggio saldi");
+
+// The active account as it was on entry comes back on every way out.
+class ActiveAccountKeeper {
+public:
+    ActiveAccountKeeper() { SaveActiveAccount(saved_); }
+    ~ActiveAccountKeeper() { RestoreActiveAccount(saved_); }
+    ActiveAccountKeeper(const ActiveAccountKeeper&) = delete;
+    ActiveAccountKeeper& operator=(const ActiveAccountKeeper&) = delete;
+
+private:
+    TSaveContoAttivo saved_;
+};
+
+// A named lock released on every way out.
+class HeldNamedLock {
+public:
+    HeldNamedLock() = default;
+    ~HeldNamedLock()
+    {
+        if (held_)
+            ReleaseNamedLock(name_);
+    }
+    HeldNamedLock(const HeldNamedLock&) = delete;
+    HeldNamedLock& operator=(const HeldNamedLock&) = delete;
+
+    bool TakeWithPrompt(const QString& name, const QString& subject)
+    {
+        name_ = name;
+        held_ = TakeNamedLockWithPrompt(name, subject);
+        return held_;
+    }
+    bool TakeArchive(const QString& name, const QString& title)
+    {
+        name_ = name;
+        held_ = TakeArchiveNamedLock(name, title);
+        return held_;
+    }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
+// Makes the account the active one as the sheet and totals routines need it: number and type (so
+// the single-sheet flag) of the account.
+void ActivateAccountNumber(int accountNumber)
+{
+    ActiveAccountNumber = TwoDigitNumber(accountNumber % 100);
+    SetActiveAccountType(GetAccountTypeByNumber(accountNumber));
+}
+
+QString PostingLockSubject(int accountNumber)
+{
+    return QStringLiteral("Il conto ") + TwoDigitNumber(accountNumber) + QStringLiteral(" di Prima Nota");
+}
+
+// Adds the amount to the month's income or expense total of the active account, under the totals
+// file's own lock: the file is shared by the twelve month sheets, each locked on its own.
+void AddToMonthlyTotals(int month, int year, const QString& code, double amount, const QString& lockSubject)
+{
+    if (month < 1 || month > 12)
+        return;
+    HeldNamedLock lock;
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
+    if (!lock.TakeWithPrompt(totalsPath, lockSubject)) {
+        ShowError(kTotalsError);
+        return;
+    }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
+    if (IsIncomeMovementCode(code))
+        MonthlyIncomeTotals[month] += amount;
+    else
+        MonthlyExpenseTotals[month] += amount;
+    SaveMonthlyTotals(ActiveAccountNumber, year);
+}
+
+void AddFailedAccount(const QString& accountText)
+{
+    FailedJournalAccounts += QStringLiteral(" \"") + accountText + QLatin1Char('"');
+}
+
+}  // namespace
+
+bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
+                               const QString& annotation, double amount)
+{
+    if (accountNumber <= 0)
+        return false;
+    if (IsBlank(code + annotation) && IsZero(amount))
+        return false;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(accountNumber);
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    const QString subject = PostingLockSubject(accountNumber);
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(sheetPath, subject))
+        return false;
+    TextFile file;
+    const bool opened = file.OpenAppendOrCreate(FindExistingPath(sheetPath));
+    TakeIOResult();
+    if (!opened)
+        return false;
+    file.WriteLine(QString::number(MakeDateKey35(day, month, year)));
+    file.WriteLine(FormatJournalAmount(amount));
+    file.WriteLine(RemoveControlCharsTrim(annotation));
+    file.WriteLine(RemoveControlCharsTrim(AppendPipeField(code) + QString::number(progressive)));
+    const bool written = file.Close();
+    TakeIOResult();
+    if (!written)
+        return false;
+    if (!ActiveAccountSingleSheet)
+        AddToMonthlyTotals(month, year, code, amount, subject);
+    return true;
+}
+
+void PostJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
+                             const QString& annotation, const QString& accountText, double amount,
+                             bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note)
+{
+    note.clear();
+    if (collectionOrPayment && warnZero && IsZero(amount))
+        ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), accountText, QStringLiteral("\""));
+
+    QString account = accountText;
+    if (accountNumber <= 0) {
+        const QString trimmed = accountText.trimmed();
+        accountNumber = ParseIntegerOrWarn(trimmed.left(3).trimmed());
+        // The name keeps the blank after the number.
+        account = trimmed.mid(2);
+        if (account.isEmpty())
+            account = GetAccountNameByNumber(QString::number(accountNumber));
+    }
+
+    // Taken before the append: a registration that cannot be written still uses its number.
+    const int progressive = TakeNextProgressiveNumber(true);
+    if (!AppendJournalRegistration(day, month, year, accountNumber, progressive, code, annotation, amount))
+        AddFailedAccount(account);
+
+    if (!AutoUpdateReceiptsPaymentsAccount || !collectionOrPayment)
+        return;
+    WarnMissingCashVatAccounts();
+    QString mirrorCode = (income ? ReceiptsMovementCode : PaymentsMovementCode).left(5).trimmed().toUpper();
+    if (mirrorCode.isEmpty())
+        mirrorCode = code;
+    else if (mirrorCode == QLatin1String("CONTO"))
+        mirrorCode = QLatin1Char(income ? 'E' : 'U') + QStringLiteral("%1").arg(accountNumber, 4, 10, QLatin1Char('0'));
+    if (!omitNote)
+        note = QLatin1Char(' ') + QLatin1String(income ? "su" : "da") + QLatin1Char(' ') + account;
+    if (ReceiptsPaymentsAccount > 0
+        && !AppendJournalRegistration(day, month, year, ReceiptsPaymentsAccount, progressive, mirrorCode,
+                                      annotation + note, amount))
+        AddFailedAccount(GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)));
+}
+
+bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
+                               const QString& annotation)
+{
+    if (accountNumber <= 0 || IsBlank(code))
+        return false;
+    ActiveAccountKeeper keeper;
+    // The sheet as the posting chose it: the single sheet for the types N, R and S.
+    ActivateAccountNumber(accountNumber);
+    ActiveAccountName.clear();
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    HeldNamedLock lock;
+    if (!lock.TakeArchive(sheetPath, QStringLiteral("Prima Nota Contabile")))
+        return false;
+
+    LoadJournalSheet(sheetPath, true);
+    const QString wantedCode = code.left(5);
+    const QString wantedText = annotation.left(250);
+    bool removed = false;
+    for (auto row = JournalSheetRows.begin(); row != JournalSheetRows.end(); ++row) {
+        if (row->day == day && row->code == wantedCode && ContainsUpperText(row->annotation, wantedText)) {
+            const QString removedCode = row->code;
+            const double removedAmount = row->amount;
+            JournalSheetRows.erase(row);
+            removed = SaveJournalSheet(sheetPath);
+            // The month's totals follow the sheet.
+            if (removed && !ActiveAccountSingleSheet)
+                AddToMonthlyTotals(month, year, removedCode, -removedAmount, PostingLockSubject(accountNumber));
+            break;
+        }
+    }
+    FreeJournalSheet();
+    return removed;
+}
+
+void RecomputeMonthlyTotals(const QString& numberText, int year)
+{
+    ActiveAccountNumber = numberText;
+    if (ActiveAccountSingleSheet)
+        return;
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(numberText, year),
+                             QStringLiteral("Il conto ") + numberText + QStringLiteral(" di Prima Nota"))) {
+        ShowError(kTotalsError);
+        return;
+    }
+    MonthlyIncomeTotals.fill(0);
+    MonthlyExpenseTotals.fill(0);
+    for (int month = 1; month <= 12; ++month) {
+        LoadJournalSheet(GetJournalSheetPath(month, year), true);
+        for (const RecJournalRow& row : JournalSheetRows) {
+            if (IsIncomeMovementCode(row.code))
+                MonthlyIncomeTotals[month] += row.amount;
+            else
+                MonthlyExpenseTotals[month] += row.amount;
+        }
+    }
+    SaveMonthlyTotals(numberText, year);
+    FreeJournalSheet();
+}
+
+void WarnMissingCashVatAccounts()
+{
+    if (AutoUpdateReceiptsPaymentsAccount) {
+        if (ReceiptsPaymentsAccount <= 0)
+            ShowWarning(QStringLiteral("Conto \"Incassi / Pagamenti\" non definito"));
+        else if (IsBlank(ReceiptsMovementCode) || IsBlank(PaymentsMovementCode))
+            ShowWarning(QStringLiteral("Codici movimenti \"Incassi / Pagamenti\" non definiti"));
+    }
+    if (CashAccountingVat) {
+        if (VatAccount <= 0)
+            ShowWarning(QStringLiteral("Conto \"IVA per cassa\" non definito"));
+        else if (IsBlank(PurchaseVatMovementCode) || IsBlank(SalesVatMovementCode))
+            ShowWarning(QStringLiteral("Codici movimenti \"IVA per cassa\" non definiti"));
+    }
+}
+
+QString BuildDocumentPostingDefaults()
+{
+    QString text;
+    for (const char* account : {"04", "05", "06"})
+        text += AppendPipeField(QStringLiteral("S")) + AppendPipeField(QStringLiteral("EIF01"))
+                + AppendPipeField(QString::fromLatin1(account));
+    return text;
+}
+
+void EnsureDocumentPostingDefaults()
+{
+    const auto blank = [](const QString& text) { return IsBlank(RemoveAllOfChar(text, u'|')); };
+    if (!blank(DocumentPostingDefaults))
+        return;
+    DocumentPostingDefaults = blank(SavedDocumentPostingDefaults) ? BuildDocumentPostingDefaults()
+                                                                  : SavedDocumentPostingDefaults;
+}
+
+}  // namespace zel

@@ -1,0 +1,52 @@
+#pragma once
+
+// Posting into the journal: the one routine through which documents, collections and payments,
+// counter sales, goods loading and multi-account postings append a registration, its removal when
+// an invoice is reversed, the rebuilding of monthly totals, the warnings about the collections and
+// cash-VAT accounts and the posting defaults of the dispatch dialog.
+//
+// A sheet is changed under its named lock (the sheet's file name); its account's totals file
+// SLD000<nn>.<yy>, shared by the twelve month sheets, under a named lock of its own as well.
+
+#include <QString>
+
+namespace zel {
+
+// The accounts whose registration could not be written: a blank, a double quote, the account text
+// and a double quote each. Posting callers empty it before a run and report it after.
+extern QString& FailedJournalAccounts;
+
+// Appends one registration with the next journal progressive number. With accountNumber <= 0 the
+// number is read from the first three characters of accountText ("03 Banca"), whose rest is then
+// the account's text. A collection or payment (collectionOrPayment, income telling which) is
+// mirrored onto the collections/payments account when that is asked for, with the same number; note
+// receives the text added there to the annotation (empty without a mirror or with omitNote).
+void PostJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
+                             const QString& annotation, const QString& accountText, double amount,
+                             bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note);
+
+// True when the registration was written. The active account is kept as it was.
+bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
+                               const QString& annotation, double amount);
+
+// Removes the first registration of that day and code whose annotation contains the given text (an
+// invoice's reference with "(Imp)", "***IVA***" or "(Tot)"), and takes its amount off the month's
+// totals. An empty annotation removes nothing. True when a registration was removed.
+bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
+                               const QString& annotation);
+
+// Rebuilds the totals file of the account (made active under numberText) from its twelve month
+// sheets; nothing for a single-sheet active account. The active account is left as set here.
+void RecomputeMonthlyTotals(const QString& numberText, int year);
+
+// Warns when the collections or cash-VAT rules are on and their journal accounts or codes are missing.
+void WarnMissingCashVatAccounts();
+
+// "S|EIF01|04|S|EIF01|05|S|EIF01|06|": post flag, movement code and account of the taxable amount,
+// the tax and the total.
+QString BuildDocumentPostingDefaults();
+// A stored posting-defaults string that is blank once every "|" is removed takes the personal one,
+// and that failing the built-in one.
+void EnsureDocumentPostingDefaults();
+
+}  // namespace zel

@@ -1,0 +1,316 @@
+#include "accounting/journal_sheets.h"
+
+#include "accounting/journal_accounts.h"
+#include "archive/column_widths_counters.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace zel {
+
+namespace {
+
+constexpr int kAnnotationLength = 250;
+constexpr int kCodeLength = 5;
+
+struct JournalSheetState {
+    std::vector<RecJournalRow> JournalSheetRows;
+    std::array<double, 13> MonthlyIncomeTotals{};
+    std::array<double, 13> MonthlyExpenseTotals{};
+};
+
+JournalSheetState journalSheetState;
+
+}  // namespace
+
+std::vector<RecJournalRow>& JournalSheetRows = journalSheetState.JournalSheetRows;
+std::array<double, 13>& MonthlyIncomeTotals = journalSheetState.MonthlyIncomeTotals;
+std::array<double, 13>& MonthlyExpenseTotals = journalSheetState.MonthlyExpenseTotals;
+
+namespace {
+
+StateResetRegistration resetJournalSheets([] { journalSheetState = JournalSheetState(); });
+
+bool IsBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The lines of a whole file read at once; a lone LF ends a line too, and the end of the data gives
+// empty lines, as a read past the end of a text file does.
+class LineCursor {
+public:
+    LineCursor(const char* data, qsizetype size) : data_(data), end_(data + size), pos_(data) {}
+
+    void Next(const char*& begin, const char*& end)
+    {
+        const char* lf = pos_ < end_ ? static_cast<const char*>(std::memchr(pos_, '\n', std::size_t(end_ - pos_))) : nullptr;
+        begin = pos_;
+        end = lf ? lf : end_;
+        pos_ = lf ? lf + 1 : end_;
+        if (end > begin && end[-1] == '\r')
+            --end;
+    }
+    qsizetype offset() const { return pos_ - data_; }
+
+private:
+    const char* data_;
+    const char* end_;
+    const char* pos_;
+};
+
+void TrimBytes(const char*& begin, const char*& end)
+{
+    while (begin < end && IsBlankByte(*begin))
+        ++begin;
+    while (end > begin && IsBlankByte(end[-1]))
+        --end;
+}
+
+// A whole-line integer; 0 for anything else.
+qint32 ParseIntegerBytes(const char* begin, const char* end)
+{
+    TrimBytes(begin, end);
+    if (begin < end && *begin == '+')
+        ++begin;
+    qint32 value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end ? value : 0;
+}
+
+QByteArray ReadWholeFile(const QString& path, bool& opened)
+{
+    BinaryFile file;
+    opened = file.OpenRead(FindExistingPath(path));
+    TakeIOResult();
+    if (!opened)
+        return {};
+    QByteArray bytes = file.Read(file.Size());
+    file.Close();
+    TakeIOResult();
+    return bytes;
+}
+
+QString SheetCodeLine(const RecJournalRow& row)
+{
+    return RemoveControlCharsTrim(AppendPipeField(row.code) + QString::number(row.progressive));
+}
+
+}  // namespace
+
+// --- The 23-character amount ---------------------------------------------------------------------------
+
+QString FormatJournalAmount(double value)
+{
+    return FormatRealDefaultNotation(value);
+}
+
+double ParseJournalAmount(const char* text, qsizetype size)
+{
+    const char* begin = text;
+    const char* end = text + size;
+    TrimBytes(begin, end);
+    if (begin < end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+double ParseJournalAmount(const QByteArray& text)
+{
+    return ParseJournalAmount(text.constData(), text.size());
+}
+
+// --- Sheets ---------------------------------------------------------------------------------------------
+
+int DayToJournalDateKey(int value)
+{
+    if (value >= 1 && value <= 31)
+        return MakeDateKey35(value, ActiveJournalMonth, ActiveJournalYear);
+    return value;
+}
+
+int LoadJournalSheet(const QString& path, bool clearFirst)
+{
+    if (clearFirst)
+        FreeJournalSheet();
+    bool opened = false;
+    const QByteArray bytes = ReadWholeFile(path, opened);
+    if (!opened)
+        return 0;
+    // Registrations are read until only blanks are left.
+    qsizetype contentEnd = bytes.size();
+    while (contentEnd > 0 && IsBlankByte(bytes.at(contentEnd - 1)))
+        --contentEnd;
+    LineCursor lines(bytes.constData(), bytes.size());
+    int count = 0;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    while (lines.offset() < contentEnd) {
+        RecJournalRow row;
+        lines.Next(begin, end);
+        row.dateKey = DayToJournalDateKey(ParseIntegerBytes(begin, end));
+        lines.Next(begin, end);
+        row.amount = ParseJournalAmount(begin, end - begin);
+        lines.Next(begin, end);
+        row.annotation = FormatBySelectedCase(DecodeWindows1252(begin, std::min<qsizetype>(end - begin, kAnnotationLength)));
+        lines.Next(begin, end);
+        const char* pipe = static_cast<const char*>(std::memchr(begin, '|', std::size_t(end - begin)));
+        const char* codeEnd = pipe ? pipe : end;
+        const char* codeBegin = begin;
+        TrimBytes(codeBegin, codeEnd);
+        row.code = DecodeWindows1252(codeBegin, std::min<qsizetype>(codeEnd - codeBegin, kCodeLength));
+        row.progressive = pipe ? ParseIntegerBytes(pipe + 1, end) : 0;
+        JournalSheetRows.push_back(std::move(row));
+        ++count;
+    }
+    SplitSheetRowDates();
+    return count;
+}
+
+bool SaveJournalSheet(const QString& path)
+{
+    const auto kept = [](const RecJournalRow& row) { return IsNotBlank(row.code) || IsNotBlank(row.annotation); };
+    if (std::none_of(JournalSheetRows.begin(), JournalSheetRows.end(), kept)) {
+        const QString existing = FindExistingPath(path);
+        return !FileExists(existing) || QFile::remove(existing);
+    }
+    TextFile file;
+    if (!file.OpenRewrite(path)) {
+        TakeIOResult();
+        return false;
+    }
+    for (const RecJournalRow& row : JournalSheetRows) {
+        if (!kept(row))
+            continue;
+        file.WriteLine(QString::number(row.dateKey));
+        file.WriteLine(FormatJournalAmount(row.amount));
+        file.WriteLine(RemoveControlCharsTrim(row.annotation).left(kAnnotationLength));
+        file.WriteLine(SheetCodeLine(row));
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+void SortJournalSheetRows()
+{
+    std::stable_sort(JournalSheetRows.begin(), JournalSheetRows.end(), [](const RecJournalRow& a, const RecJournalRow& b) {
+        return a.dateKey != b.dateKey ? a.dateKey < b.dateKey : a.progressive < b.progressive;
+    });
+    SplitSheetRowDates();
+}
+
+void SplitSheetRowDates()
+{
+    for (RecJournalRow& row : JournalSheetRows) {
+        int day = 0, month = 0, year = 0;
+        SplitDateKey35(row.dateKey, day, month, year);
+        row.day = day;
+        row.month = month;
+        row.year = year;
+    }
+}
+
+void FreeJournalSheet()
+{
+    JournalSheetRows.clear();
+}
+
+// --- Monthly totals ---------------------------------------------------------------------------------------
+
+void LoadMonthlyTotals(const QString& numberText, int year)
+{
+    MonthlyIncomeTotals.fill(0);
+    MonthlyExpenseTotals.fill(0);
+    TextFile file;
+    const bool opened = file.OpenRead(FindExistingPath(GetMonthlyTotalsPath(numberText, year)));
+    TakeIOResult();
+    if (!opened)
+        return;
+    for (int month = 1; month <= 12; ++month)
+        MonthlyIncomeTotals[month] = ParseJournalAmount(file.ReadRawLine());
+    for (int month = 1; month <= 12; ++month)
+        MonthlyExpenseTotals[month] = ParseJournalAmount(file.ReadRawLine());
+    file.Close();
+    TakeIOResult();
+}
+
+bool SaveMonthlyTotals(const QString& numberText, int year)
+{
+    TextFile file;
+    bool saved = file.OpenRewrite(GetMonthlyTotalsPath(numberText, year));
+    TakeIOResult();
+    if (saved) {
+        for (int month = 1; month <= 12; ++month)
+            file.WriteLine(FormatJournalAmount(MonthlyIncomeTotals[month]));
+        for (int month = 1; month <= 12; ++month)
+            file.WriteLine(FormatJournalAmount(MonthlyExpenseTotals[month]));
+        saved = file.Close();
+        TakeIOResult();
+    }
+    if (!saved)
+        ShowError(QStringLiteral("Nel salvataggio saldi"));
+    return saved;
+}
+
+double SumMonthlyIncome(int n)
+{
+    double sum = 0;
+    for (int month = 1; month <= std::min(n, 12); ++month)
+        sum += MonthlyIncomeTotals[month];
+    return sum;
+}
+
+double SumMonthlyExpense(int n)
+{
+    double sum = 0;
+    for (int month = 1; month <= std::min(n, 12); ++month)
+        sum += MonthlyExpenseTotals[month];
+    return sum;
+}
+
+// --- Texts ------------------------------------------------------------------------------------------------
+
+QString StripBracketedText(const QString& text)
+{
+    const qsizetype open = text.indexOf(u'[');
+    const qsizetype close = text.indexOf(u']');
+    if (open >= 0 && close > open)
+        return (text.left(open) + text.mid(close + 1)).trimmed();
+    return text.trimmed();
+}
+
+double ReadBracketedAmount(const QString& text)
+{
+    const qsizetype open = text.indexOf(u'[');
+    const qsizetype close = text.indexOf(u']');
+    if (open < 0 || close <= open)
+        return 0;
+    return ParseNumberOrZero(text.mid(open + 1, close - open - 1).trimmed(), AmountFormatCode);
+}
+
+bool ContainsUpperText(const QString& text, const QString& search)
+{
+    const QString wanted = TrimUpperCase(search);
+    return !wanted.isEmpty() && UpperCaseText(text).contains(wanted);
+}
+
+}  // namespace zel

@@ -1,0 +1,322 @@
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/accounting_hooks.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zel {
+namespace {
+
+class JournalPostingTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        JournalFolder = ArchiveRootFolder;
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nBanca Due\r\n"
+                                            "NS004\r\nPosta\r\nCS005\r\nIVA\r\nRS006\r\nSoci\r\n"
+                                            "CS007\r\nVarie\r\nCS008\r\nIncassi\r\nCS009\r\nIncassi/Pagamenti\r\n");
+        AutoUpdateReceiptsPaymentsAccount = false;
+        CashAccountingVat = false;
+        NextJournalProgressive = 1000;
+        ActiveAccountNumber = "01";
+        ActiveAccountName = "Cassa";
+        SetActiveAccountType(u'C');
+        ActiveJournalMonth = 3;
+        ActiveJournalYear = 2024;
+    }
+
+    QByteArray sheet(const char* name) const { return readFile(QStringLiteral("Dati/Archivi/") + name); }
+    bool exists(const char* name) const { return QFile::exists(path(QStringLiteral("Dati/Archivi/") + name)); }
+
+    static QByteArray registration(int key, const char* amount, const QByteArray& annotation, const QByteArray& codeLine)
+    {
+        return QByteArray::number(key) + "\r\n" + amount + "\r\n" + annotation + "\r\n" + codeLine + "\r\n";
+    }
+
+    // Income and expense of a month in SLD000<nn>.24, read through the engine.
+    std::pair<double, double> totals(const QString& account, int month)
+    {
+        LoadMonthlyTotals(account, 2024);
+        return {MonthlyIncomeTotals[month], MonthlyExpenseTotals[month]};
+    }
+
+    void post(int accountNumber, const QString& code, const QString& annotation, const QString& accountText,
+              double amount, bool collection = false, bool income = true, bool omitNote = false)
+    {
+        note.clear();
+        PostJournalRegistration(15, 3, 2024, accountNumber, code, annotation, accountText, amount, collection, income,
+                                omitNote, true, note);
+    }
+
+    static void becomeStation(int number, const QString& name)
+    {
+        StationNumber = number;
+        StationName = name;
+    }
+
+    QString note;
+};
+
+TEST_F(JournalPostingTest, PostingWritesFourLinesAndKeepsTheMonthsTotals)
+{
+    post(2, "E0001", "Fattura 12/A (Tot)", "Banca", 122);
+    post(2, "U0003", "  Bonifico fornitore\t", "Banca", 40.5);
+    post(2, "X0001", "Nota del mese", "Banca", 0);
+    EXPECT_EQ(sheet("M0300002.24"), registration(1012120, " 1.22000000000000E+0002", "Fattura 12/A (Tot)", "E0001|1000")
+                                         + registration(1012120, " 4.05000000000000E+0001", "Bonifico fornitore", "U0003|1001")
+                                         + registration(1012120, " 0.00000000000000E+0000", "Nota del mese", "X0001|1002"));
+    EXPECT_EQ(totals("02", 3), std::make_pair(122.0, 40.5));
+    EXPECT_EQ(SumMonthlyIncome(2), 0);
+    EXPECT_TRUE(FailedJournalAccounts.isEmpty());
+    EXPECT_EQ(NextJournalProgressive, 1003);
+    // The active account is as it was.
+    EXPECT_EQ(ActiveAccountNumber, "01");
+    EXPECT_EQ(ActiveAccountName, "Cassa");
+    EXPECT_FALSE(ActiveAccountSingleSheet);
+
+    // A single-sheet account (types N, R, S) writes its one sheet and keeps no totals.
+    post(4, "E0001", "Vaglia", "Posta", 10);
+    EXPECT_EQ(sheet("Msc00004.Unc"), registration(1012120, " 1.00000000000000E+0001", "Vaglia", "E0001|1003"));
+    EXPECT_FALSE(exists("SLD00004.24"));
+    EXPECT_FALSE(exists("M0300004.24"));
+    EXPECT_EQ(ActiveAccountNumber, "01");
+}
+
+TEST_F(JournalPostingTest, AccountTakenFromTheAccountText)
+{
+    // "03 Banca": account 3, and the text keeps the blank after the number.
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 9;
+    ReceiptsMovementCode = "EIF01";
+    post(0, "E0001", "Incasso", "03 Banca", 50, true, true);
+    EXPECT_EQ(note, " su  Banca");
+    EXPECT_TRUE(exists("M0300003.24"));
+    EXPECT_EQ(sheet("M0300009.24"), registration(1012120, " 5.00000000000000E+0001", "Incasso su  Banca", "EIF01|1000"));
+
+    // "03" alone: the name from Conti.Dat.
+    post(0, "E0001", "Incasso", " 03 ", 20, true, true);
+    EXPECT_EQ(note, " su Banca Due");
+
+    // A prefix that is no number posts nowhere and says so.
+    dialogs().Clear();
+    post(0, "E0001", "Incasso", "AB Banca", 20);
+    EXPECT_TRUE(dialogs().texts().join("|").contains("Valore numerico errato (AB)"));
+    EXPECT_EQ(FailedJournalAccounts, " \" Banca\"");
+    EXPECT_EQ(NextJournalProgressive, 1003);  // the number is used all the same
+}
+
+TEST_F(JournalPostingTest, CollectionsAreMirroredOntoTheCollectionsAccount)
+{
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 9;
+    ReceiptsMovementCode = "conto";
+    PaymentsMovementCode = "u0007 lungo";
+    post(2, "E0001", "Incasso fatt. 5", "Banca", 100, true, true);
+    EXPECT_EQ(note, " su Banca");
+    EXPECT_EQ(sheet("M0300002.24"), registration(1012120, " 1.00000000000000E+0002", "Incasso fatt. 5", "E0001|1000"));
+    EXPECT_EQ(sheet("M0300009.24"),
+              registration(1012120, " 1.00000000000000E+0002", "Incasso fatt. 5 su Banca", "E0002|1000"));
+    EXPECT_EQ(totals("09", 3), std::make_pair(100.0, 0.0));
+
+    // A payment with the omit-note flag: the bare annotation and the payments code cut to five.
+    post(2, "U0001", "Pagamento", "Banca", 30, true, false, true);
+    EXPECT_EQ(note, "");
+    EXPECT_TRUE(sheet("M0300009.24").endsWith(registration(1012120, " 3.00000000000000E+0001", "Pagamento", "U0007|1001")));
+    EXPECT_EQ(totals("09", 3), std::make_pair(100.0, 30.0));
+
+    // A blank code takes the given one; no mirror without the flag or the setting.
+    ReceiptsMovementCode = " ";
+    post(2, "E0004", "Altro", "Banca", 5, true, true);
+    EXPECT_TRUE(sheet("M0300009.24").endsWith(registration(1012120, " 5.00000000000000E+0000", "Altro su Banca", "E0004|1002")));
+    const QByteArray mirrored = sheet("M0300009.24");
+    post(2, "E0004", "Altro", "Banca", 5, false, true);
+    AutoUpdateReceiptsPaymentsAccount = false;
+    post(2, "E0004", "Altro", "Banca", 5, true, true);
+    EXPECT_EQ(sheet("M0300009.24"), mirrored);
+    EXPECT_TRUE(FailedJournalAccounts.isEmpty());
+}
+
+TEST_F(JournalPostingTest, WarningsOfACollectionPosting)
+{
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 0;
+    post(2, "E0001", "Incasso", "Banca", 0, true, true);
+    const QStringList shown = dialogs().texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "Attenzione. Reg. con importo = 0 su\"Banca\"");
+    EXPECT_TRUE(shown[1].contains("Conto \"Incassi / Pagamenti\" non definito"));
+    // No collections account: the mirror is not written, and that is no failure of the posting.
+    EXPECT_TRUE(exists("M0300002.24"));
+    EXPECT_TRUE(FailedJournalAccounts.isEmpty());
+}
+
+TEST_F(JournalPostingTest, WhatCannotBeWrittenIsListed)
+{
+    // Nothing to write: zero with blank code and annotation.
+    post(2, " ", "", "Banca", 0);
+    EXPECT_FALSE(exists("M0300002.24"));
+    EXPECT_EQ(FailedJournalAccounts, " \"Banca\"");
+    EXPECT_EQ(NextJournalProgressive, 1001);
+    EXPECT_FALSE(AppendJournalRegistration(15, 3, 2024, 0, 1, "E0001", "x", 1));
+    EXPECT_FALSE(AppendJournalRegistration(15, 3, 2024, -2, 1, "E0001", "x", 1));
+
+    // A sheet that cannot be created, and a mirror that cannot be written either.
+    FailedJournalAccounts.clear();
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 9;
+    ReceiptsMovementCode = "EIF01";
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/M0300002.24")));  // folders where the sheets should be
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/M0300009.24")));
+    post(2, "E0001", "Incasso", "Banca", 10, true, true);
+    EXPECT_EQ(FailedJournalAccounts, " \"Banca\" \"Incassi/Pagamenti\"");
+}
+
+TEST_F(JournalPostingTest, TotalsFileThatCannotBeWrittenLeavesTheRegistration)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/SLD00002.24")));  // a folder where the file should be
+    EXPECT_TRUE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
+    EXPECT_TRUE(dialogs().texts().join("|").contains("Nel salvataggio saldi"));
+    EXPECT_EQ(sheet("M0300002.24"), registration(1012120, " 1.00000000000000E+0001", "Incasso", "E0001|1000"));
+}
+
+TEST_F(JournalPostingTest, LockedSheetsAndTotalsAreWaitedForOrGivenUp)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    becomeStation(3, "CASSA");
+    // Only the file name of a path counts.
+    ASSERT_TRUE(TakeNamedLock("SLD00002.24"));
+    ASSERT_TRUE(TakeNamedLock("M0300002.24"));
+    becomeStation(1, "SERVER");
+
+    // The sheet is held: giving up writes nothing.
+    dialogs().QueueAnswer(kAnswerNo);
+    post(2, "E0001", "Incasso", "Banca", 10);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().last().request.text, "Il conto 02 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare");
+    EXPECT_FALSE(exists("M0300002.24"));
+    EXPECT_EQ(FailedJournalAccounts, " \"Banca\"");
+    EXPECT_EQ(ActiveAccountNumber, "01");
+
+    // The sheet is let go while asked; the totals stay held and are given up: the registration
+    // stands, the totals are reported.
+    dialogs().Clear();
+    dialogs().QueueScript([this](const DomandRequest&) {
+        becomeStation(3, "CASSA");
+        ReleaseNamedLock("M0300002.24");
+        becomeStation(1, "SERVER");
+        return DomandResult{kAnswerYes, false};
+    });
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_TRUE(AppendJournalRegistration(15, 3, 2024, 2, 1000, "E0001", "Incasso", 10));
+    const QString busy = "Il conto 02 di Prima Nota risulta occupato dalla postazione N° 3 - CASSA. Riprovare";
+    EXPECT_EQ(dialogs().texts(), QStringList({busy, busy, "Errore: Nel salvataggio saldi"}));
+    EXPECT_TRUE(exists("M0300002.24"));
+    EXPECT_FALSE(exists("SLD00002.24"));
+    // Both named locks are free again for this station.
+    EXPECT_TRUE(TakeNamedLock("M0300002.24"));
+    EXPECT_FALSE(TakeNamedLock("SLD00002.24"));
+}
+
+TEST_F(JournalPostingTest, RemovalTakesOffTheFirstMatchAndItsTotal)
+{
+    post(2, "EIF01", "Fattura 7 (Tot) Rossi", "Banca", 100);
+    post(2, "EIF01", "Fattura 7 (Tot) Rossi", "Banca", 100);
+    post(2, "EIF01", "Fattura 8 (Tot)", "Banca", 30);
+    const std::pair<double, double> before = totals("02", 3);
+    EXPECT_EQ(before, std::make_pair(230.0, 0.0));
+
+    struct Case {
+        int day;
+        const char* code;
+        const char* annotation;
+        bool removed;
+    };
+    const Case misses[] = {
+        {15, "EIF01", "", false},            // an empty text removes nothing
+        {15, "EIF01", "   ", false},
+        {14, "EIF01", "fattura 7", false},   // another day
+        {15, "eif01", "fattura 7", false},   // the code exactly
+        {15, "", "fattura 7", false},
+    };
+    for (const Case& c : misses)
+        EXPECT_EQ(RemoveJournalRegistration(c.day, 3, 2024, 2, c.code, c.annotation), c.removed) << c.annotation;
+    EXPECT_FALSE(RemoveJournalRegistration(15, 3, 2024, 0, "EIF01", "fattura 7"));
+
+    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "EIF01", " fattura 7 (TOT) "));
+    LoadJournalSheet(path("Dati/Archivi/M0300002.24"), true);
+    ASSERT_EQ(JournalSheetRows.size(), 2u);
+    EXPECT_EQ(JournalSheetRows[0].progressive, 1001);
+    EXPECT_EQ(totals("02", 3), std::make_pair(130.0, 0.0));
+    EXPECT_EQ(ActiveAccountNumber, "01");
+    EXPECT_EQ(ActiveAccountName, "Cassa");
+
+    // The last two go, and the sheet with them.
+    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "EIF01", "Fattura 7"));
+    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "EIF01", "Fattura 8"));
+    EXPECT_FALSE(exists("M0300002.24"));
+    EXPECT_EQ(totals("02", 3), std::make_pair(0.0, 0.0));
+
+    // A single-sheet account: its one sheet, no totals.
+    post(6, "UPF01", "Fattura 9 (Imp)", "Soci", 12);
+    EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 6, "UPF01", "FATTURA 9 (IMP)"));
+    EXPECT_FALSE(exists("Msc00006.Unc"));
+    EXPECT_FALSE(exists("SLD00006.24"));
+}
+
+TEST_F(JournalPostingTest, TotalsAreRebuiltFromTheSheets)
+{
+    writeFile("Dati/Archivi/M0100002.24", registration(1012035, " 1.00000000000000E+0002", "a", "E0001|1")
+                                               + registration(1012036, " 2.50000000000000E+0001", "b", "U0001|2")
+                                               + registration(1012036, " 5.00000000000000E+0000", "c", "X0001|3"));
+    writeFile("Dati/Archivi/M1200002.24", registration(1012435, " 7.00000000000000E+0000", "d", "e0001|4"));
+    writeFile("Dati/Archivi/SLD00002.24", "garbage");
+    ActivateAccountByName("Banca");
+    RecomputeMonthlyTotals("02", 2024);
+    EXPECT_EQ(totals("02", 1), std::make_pair(100.0, 30.0));
+    EXPECT_EQ(totals("02", 12), std::make_pair(7.0, 0.0));
+    EXPECT_EQ(SumMonthlyIncome(12), 107);
+    EXPECT_EQ(ActiveAccountNumber, "02");
+
+    // Nothing for a single-sheet active account.
+    ActivateAccountByName("Soci");
+    RecomputeMonthlyTotals("06", 2024);
+    EXPECT_FALSE(exists("SLD00006.24"));
+}
+
+TEST_F(JournalPostingTest, PostingDefaults)
+{
+    EXPECT_EQ(BuildDocumentPostingDefaults(), "S|EIF01|04|S|EIF01|05|S|EIF01|06|");
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"N|EIF02|07|N|||N|||", "S|X|01|", "N|EIF02|07|N|||N|||"},
+        {"||| ||", "S|X|01|", "S|X|01|"},
+        {"|||", " | |", "S|EIF01|04|S|EIF01|05|S|EIF01|06|"},
+    };
+    for (const auto& [stored, personal, result] : cases) {
+        DocumentPostingDefaults = stored;
+        SavedDocumentPostingDefaults = personal;
+        EnsureDocumentPostingDefaults();
+        EXPECT_EQ(DocumentPostingDefaults, result) << stored;
+    }
+}
+
+}  // namespace
+}  // namespace zel
