@@ -99,19 +99,33 @@ QString GetMovementCodeDescription(const QString& code)
     return description;
 }
 
+namespace {
+
+// The first character after leading blanks and control characters, upper-cased; totals ask it of
+// every row, so no text is made.
+QChar FirstCodeLetter(const QString& code)
+{
+    for (const QChar c : code)
+        if (c.unicode() > 32)
+            return c.toUpper();
+    return {};
+}
+
+}  // namespace
+
 bool IsIncomeMovementCode(const QString& code)
 {
-    return TrimUpperCase(code).startsWith(u'E');
+    return FirstCodeLetter(code) == u'E';
 }
 
 int GetMovementCodeColour(const QString& code)
 {
     if (!HighlightIncomeExpenseRows)
         return 0;
-    const QString upper = TrimUpperCase(code);
-    if (upper.startsWith(u'E'))
+    const QChar letter = FirstCodeLetter(code);
+    if (letter == u'E')
         return kGreen;
-    if (upper.startsWith(u'U'))
+    if (letter == u'U')
         return kRed;
     return 0;
 }

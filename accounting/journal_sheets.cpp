@@ -160,6 +160,10 @@ int LoadJournalSheet(const QString& path, bool clearFirst)
     while (contentEnd > 0 && IsBlankByte(bytes.at(contentEnd - 1)))
         --contentEnd;
     LineCursor lines(bytes.constData(), bytes.size());
+    // A registration takes some 60 bytes at least; sheets repeat a few codes, which share one text.
+    JournalSheetRows.reserve(JournalSheetRows.size() + std::size_t(contentEnd / 60) + 1);
+    QByteArray lastCodeBytes;
+    QString lastCode;
     int count = 0;
     const char* begin = nullptr;
     const char* end = nullptr;
@@ -176,7 +180,12 @@ int LoadJournalSheet(const QString& path, bool clearFirst)
         const char* codeEnd = pipe ? pipe : end;
         const char* codeBegin = begin;
         TrimBytes(codeBegin, codeEnd);
-        row.code = DecodeWindows1252(codeBegin, std::min<qsizetype>(codeEnd - codeBegin, kCodeLength));
+        const QByteArrayView codeBytes(codeBegin, std::min<qsizetype>(codeEnd - codeBegin, kCodeLength));
+        if (codeBytes != lastCodeBytes) {
+            lastCodeBytes = codeBytes.toByteArray();
+            lastCode = DecodeWindows1252(codeBytes.data(), codeBytes.size());
+        }
+        row.code = lastCode;
         row.progressive = pipe ? ParseIntegerBytes(pipe + 1, end) : 0;
         JournalSheetRows.push_back(std::move(row));
         ++count;
