@@ -4,14 +4,19 @@
 #include "core/dialog_parts.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_totals.h"
 #include "output/print_preview.h"
 #include "printing/barcodes.h"
+#include "printing/document_field_values.h"
+#include "printing/document_parameters.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
@@ -44,8 +49,31 @@ void loadLayout(const QString& name)
     LoadLayoutFile(BuildFilePath(ArchiveRootFolder, name));
 }
 
+const QString kGoodsDiscountValue = QStringLiteral("Sconto merce per un valore di Euro ");
+const QString kGoodsDiscountVat = QStringLiteral("IVA esclusa art. 15 n. 2 D.P.R. 26/10/72 n. 633.");
+
+bool isTextRow(const ARTC* row)
+{
+    const Rec_DettFatt2v& r = row->REC;
+    return IsBlank(r.CODART) && IsZero(r.QTA1) && IsZero(r.PRZ);
+}
+
+// The note rows a previous print of this same document left at its tail: they are replaced, so
+// that printing or previewing twice does not print the note twice.
+void removePreviousGoodsDiscountNote()
+{
+    ARTC* last = CurrentDocumentRows.tail();
+    if (!last || !last->Paprec || !isTextRow(last) || last->REC.DSCR != kGoodsDiscountVat)
+        return;
+    ARTC* value = last->Paprec;
+    if (!isTextRow(value) || !value->REC.DSCR.startsWith(kGoodsDiscountValue))
+        return;
+    DeleteDetailRow(last);
+    DeleteDetailRow(value);
+}
+
 // The PDF is drawn in memory and written whole through the replacement routine, so that a failed
-// run leaves no file and an old one stays as it was.
+// run leaves no file and an old one stays as it was. A PDF not written is marked cancelled.
 void printToPdf()
 {
     QBuffer bytes;
@@ -62,21 +90,21 @@ void printToPdf()
         rendered = RenderDocumentPages();
         SetRenderPdfWriter(nullptr);
     }
-    if (!rendered || PdfCancelled || IsBlank(PdfTargetFileName))
+    if (!rendered)
+        PdfCancelled = true;
+    if (PdfCancelled)
         return;
-    FileReplacement file;
     bool saved = false;
     try {
-        saved = file.Open(PdfTargetFileName);
-        if (saved) {
-            file.Write(bytes.data());
-            saved = file.Commit();
-        }
+        saved = !IsBlank(PdfTargetFileName) && ReplaceFileContents(PdfTargetFileName, bytes.data());
     } catch (const IoError&) {
         saved = false;
     }
-    if (!saved)
+    TakeIOResult();
+    if (!saved) {
+        PdfCancelled = true;
         ShowErrorWithDetail(QStringLiteral("Impossibile creare il file "), PdfTargetFileName);
+    }
 }
 
 }  // namespace
@@ -111,7 +139,6 @@ void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toP
     } restoreKind{kind};
 
     SetHeaderExpenseCaptions();
-    // pending: the goods-discount note rows come with the print and dispatch parameters.
     LayoutEditorMode = mode;
     if (mode != 0)
         CurrentDocumentKind = 1;
@@ -128,6 +155,9 @@ void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toP
     } else {
         loadLayout(layoutName);
     }
+    // The note prices its rows as the layout prints them, so it follows the layout just loaded
+    // rather than whichever one was loaded before. It stays appended when the layout is unusable.
+    AddGoodsDiscountNote();
     if (!sheetValuesUsable()) {
         if (reportErrors)
             ShowErrorWithDetail(QStringLiteral("Parametri foglio non definiti ("), layoutName + QLatin1Char(')'));
@@ -155,6 +185,35 @@ void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toP
         ShowError(QStringLiteral("Nella stampa del codice a barre (num)"));
     else if (BarcodeErrorFlags.symbol)
         ShowError(QStringLiteral("Nella stampa del codice a barre (Code)"));
+}
+
+void InitPrintRow(ARTC& row)
+{
+    InitDetailRow(row);
+    row.REC.IVA3 = 0;
+}
+
+void AppendTextRow(const QString& text)
+{
+    ARTC row;
+    InitPrintRow(row);
+    row.REC.DSCR = text;
+    AppendDetailRow(row);
+}
+
+void AddGoodsDiscountNote()
+{
+    if (!DocumentParameters.HighlightGoodsDiscount)
+        return;
+    removePreviousGoodsDiscountNote();
+    double sum = 0;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+        if (IsZero(row->REC.SC1 - 100))
+            sum += RowUnitPrice(*row) * row->REC.QTA1;
+    if (!IsNonZero(sum))
+        return;
+    AppendTextRow(kGoodsDiscountValue + FormatNumber(GetAmountFormatCode(), false, sum));
+    AppendTextRow(kGoodsDiscountVat);
 }
 
 }  // namespace zel

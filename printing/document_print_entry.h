@@ -8,11 +8,22 @@
 
 namespace zel {
 
+struct ARTC;
+
 // Replaces PreviewPageBitmap with a white page sized from the screen and the loaded layout.
 void PrepareScreenPreview();
 
 // mode: 0 documents, 1 retail counter sale, 2 receipt (the kind is then 1 for the print).
-// PrintCopyCount is read for the printer, PdfTargetFileName for a PDF.
+// PrintCopyCount is read for the printer, PdfTargetFileName for a PDF. A PDF that was not written
+// (render failed or the file could not be replaced) leaves PdfCancelled set.
 void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors);
+
+// With "Evidenziare lo sconto merci nella stampa del dettaglio", the two note rows of the value of
+// the rows given at 100 % discount, appended to the current rows (in memory only, for the print).
+void AddGoodsDiscountNote();
+// A new row with every field cleared and a VAT rate of 0.
+void InitPrintRow(ARTC& row);
+// Appends a row that prints only the text as its description.
+void AppendTextRow(const QString& text);
 
 }  // namespace zel

@@ -56,6 +56,7 @@ struct PrintState {
     int RenderDeviceOffset = 0;
     int PreviewPageCount = 0;
     QPdfWriter* PdfWriter = nullptr;
+    RenderSurface* PrinterSurface = nullptr;
     std::unique_ptr<QPrinter> Printer;
 };
 
@@ -1102,6 +1103,11 @@ void SetRenderPdfWriter(QPdfWriter* writer)
     printState.PdfWriter = writer;
 }
 
+void SetRenderPrinterSurface(RenderSurface* surface)
+{
+    printState.PrinterSurface = surface;
+}
+
 bool RenderDocumentPagesOn(RenderSurface& surface, RenderTarget target)
 {
     DocumentRender render(surface, target);
@@ -1117,6 +1123,8 @@ bool RenderDocumentPages()
         return RenderDocumentPagesOn(surface, RenderTarget::Preview);
     }
     if (PrintToPrinter) {
+        if (printState.PrinterSurface)
+            return RenderDocumentPagesOn(*printState.PrinterSurface, RenderTarget::Printer);
         PrinterRenderSurface surface(DocumentPrinter());
         return RenderDocumentPagesOn(surface, RenderTarget::Printer);
     }

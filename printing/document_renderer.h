@@ -110,6 +110,8 @@ bool RenderDocumentPages();
 // The same onto any surface, as the given target.
 bool RenderDocumentPagesOn(RenderSurface& surface, RenderTarget target);
 void SetRenderPdfWriter(QPdfWriter* writer);
+// The printer target drawn on another surface (tests record it); null goes back to the printer.
+void SetRenderPrinterSurface(RenderSurface* surface);
 
 // "Anteprima di Stampa (Totale Pagine n)" after a preview of 2 or more pages, else empty.
 QString PreviewPageCountCaption();
