@@ -2,6 +2,7 @@
 // shortened and rewritten, damaged chains, the recovery from the mirror copies and the rows files.
 
 #include "archive/archive_model.h"
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/program_folders.h"

@@ -1,0 +1,21 @@
+#include "documents/quantity_summary.h"
+
+namespace zel {
+
+namespace {
+QuantitySummaryTexts summaryTexts;
+}  // namespace
+
+QuantitySummaryTexts& QuantitySummary = summaryTexts;
+
+QString FormatQuantityBreakdown()
+{
+    const QuantitySummaryTexts& q = QuantitySummary;
+    if (q.available.isEmpty())
+        return QString();
+    const QString incoming = q.incoming.startsWith('-') ? q.incoming : "+" + q.incoming;
+    const QString committed = q.committed.startsWith('-') ? q.committed : "-" + q.committed;
+    return " (" + incoming + committed + "=" + q.available + ")";
+}
+
+}  // namespace zel
