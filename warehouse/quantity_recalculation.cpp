@@ -1,0 +1,219 @@
+#include "warehouse/quantity_recalculation.h"
+
+#include "archive/archive_model.h"
+#include "archive/article_costs.h"
+#include "archive/element_list.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/workspace.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/message_dialogs.h"
+#include "core/program_logs.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/wait_window.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace zel {
+
+namespace {
+
+constexpr int kRoleInventoryQuantity = 40;
+constexpr int kRoleInitialQuantity = 21;
+
+bool isField(const RecArchivio* a, int n)
+{
+    return a && n >= 1 && n <= a->Arita && n <= kMaxArchiveFields;
+}
+
+QString errorHead()
+{
+    QString head = GetPrintDatePrefix() + QStringLiteral(">>> Movimenti  Errati <<<\n\n");
+    head += PadRightBlanksCut(QStringLiteral("N. PN"), 5) + u' ' + PadRightBlanksCut(QStringLiteral("  DATA "), 10)
+            + u' ' + PadRightBlanksCut(QStringLiteral("Codice"), 15) + u' '
+            + PadRightBlanksCut(QStringLiteral("Descrizione"), 60) + u' ' + QStringLiteral("T") + u' '
+            + PadLeftBlanksCut(QStringLiteral("Quant."), 7) + u' ' + PadRightBlanksCut(QStringLiteral("DdT/Fat"), 10)
+            + QStringLiteral("  ***ERRORE***\n");
+    head += QString(137, u'_') + u'\n';
+    return head;
+}
+
+QString errorLine(const REC_PNOT2v& m, const QString& reason)
+{
+    return PadRightBlanksCut(QString::number(m.NumPN), 5) + u' '
+           + PadRightBlanksCut(FormatDateText(m.PNG, m.PNM, m.PNA), 10) + u' ' + PadRightBlanksCut(m.CodArt3, 15)
+           + u' ' + PadRightBlanksCut(m.Descr3, 60) + u' ' + PadRightBlanksCut(QString::number(m.TpMovPN), 1) + u' '
+           + PadLeftBlanksCut(FormatNumber(QuantityFormatCode, false, m.QTA), 7) + u' '
+           + PadRightBlanksCut(m.nBolFat, 10) + u' ' + reason + u'\n';
+}
+
+QString targetText(const RecArchivio* a, const QuantityRecalculationSettings& s)
+{
+    switch (s.target) {
+    case 0: return a->DatiCampi[GetPredefinedFieldNumber(a, kRoleInventoryQuantity)].NomeCampo;
+    case 1: return a->DatiCampi[GetPredefinedFieldNumber(a, FieldRole::ArticleCurrentQuantity)].NomeCampo;
+    case 2: return a->DatiCampi[GetPredefinedFieldNumber(a, kRoleInitialQuantity)].NomeCampo;
+    case 3: return QStringLiteral("Q. Att");
+    default: return QStringLiteral("Q. Inv");
+    }
+}
+
+}  // namespace
+
+void GetQuantityRecalculationFields(const QuantityRecalculationSettings& s, int& target, int& second)
+{
+    const RecArchivio* a = ArticlesArchive.get();
+    target = 0;
+    second = 0;
+    if (!a)
+        return;
+    auto role = [a](int id) {
+        const int n = GetPredefinedFieldNumber(a, id);
+        return isField(a, n) ? n : 0;
+    };
+    switch (s.target) {
+    case 0: target = role(kRoleInventoryQuantity); break;
+    case 1: target = role(FieldRole::ArticleCurrentQuantity); break;
+    case 2: target = role(kRoleInitialQuantity); break;
+    case 3:
+    case 4: {
+        const int base = role(s.target == 3 ? FieldRole::ArticleCurrentQuantity : kRoleInventoryQuantity);
+        target = base > 0 && isField(a, base + s.warehouse) ? base + s.warehouse : 0;
+        break;
+    }
+    default: break;
+    }
+    second = s.alsoInitial ? role(kRoleInitialQuantity) : target;
+}
+
+QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculationSettings& s, bool negate)
+{
+    QuantityRecalculationResult result;
+    RecArchivio* a = ArticlesArchive.get();
+    int target = 0;
+    int second = 0;
+    GetQuantityRecalculationFields(s, target, second);
+    if (!a || target == 0 || second == 0) {
+        ShowError(QStringLiteral("Il campo Quantità dell'anagrafica articoli non è definito"));
+        result.outcome = QuantityRecalculationOutcome::NoField;
+        return result;
+    }
+    const int year = s.wholeYear ? s.year : s.cutOffYear;
+    const int cutOff = MakeDateKey35(s.cutOffDay, s.cutOffMonth, s.cutOffYear);
+    if (CountStockMovements(year, false) == 0 && !AskYesNo(QStringLiteral("Movimenti non trovati. Continuo"))) {
+        result.outcome = QuantityRecalculationOutcome::Cancelled;
+        return result;
+    }
+
+    for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc) {
+        if (!e->ValidoSel)
+            continue;
+        e->QtaAtt = e->TotQta = e->TotCst = e->QtaCar = e->ValCar = e->QtaVnd = e->ValVnd = 0;
+        e->DtPrimVd = e->DtUltmVd = 0;
+    }
+
+    // A missing file means no movements, so the zeros are right; a file that exists but cannot be
+    // read (a lock held elsewhere, a damaged file) must not wipe the quantities.
+    QString path;
+    BuildStockLedgerFileName(year, true, path);
+    if (QFile::exists(path)) {
+        if (!OpenStockLedger(year, true, true)) {
+            ShowError(QStringLiteral("Impossibile leggere i movimenti di quantità dell'anno ") + QString::number(year)
+                      + QStringLiteral(": nessun articolo è stato modificato"));
+            result.outcome = QuantityRecalculationOutcome::FileUnreadable;
+            return result;
+        }
+        const int codeField = GetPredefinedFieldNumber(a, FieldRole::ArticleCode);
+        // The first article of a code answers for it, as the code search does.
+        QHash<QString, ELEM*> byCode;
+        for (ELEM* e = a->PE(); codeField > 0 && e != nullptr; e = e->Psucc) {
+            const QString code = TrimUpperCase(GetElementFieldText(a, e, codeField));
+            if (!byCode.contains(code))
+                byCode.insert(code, e);
+        }
+        REC_PNOT2v m;
+        while (ReadStockMovement(m, -1)) {
+            ELEM* e = byCode.value(TrimUpperCase(m.CodArt3));
+            if (!e) {
+                if (s.listErrors && m.NumPN > 0) {
+                    result.errorList += errorLine(m, QStringLiteral("nel codice"));
+                    ++result.listedMovements;
+                }
+                continue;
+            }
+            if (!e->ValidoSel)
+                continue;
+            if (!s.wholeYear && MakeDateKey35(m.PNG, m.PNM, m.PNA) > cutOff)
+                continue;
+            if (s.multipleWarehouses && (s.target == 3 || s.target == 4) && m.PnCodProd3 != s.warehouse)
+                continue;
+            if (s.listErrors) {
+                if (m.PNA != year) {
+                    result.errorList += errorLine(m, QStringLiteral("nella data"));
+                    ++result.listedMovements;
+                } else if (m.QTA == 0) {
+                    result.errorList += errorLine(m, QStringLiteral("nella quantità"));
+                    ++result.listedMovements;
+                }
+            }
+            e->QtaAtt += m.QTA;
+        }
+        ChiudiPnot(year);
+    }
+
+    if (!ApriArchivio(a, true, false)) {
+        result.outcome = QuantityRecalculationOutcome::ArchiveFailed;
+        return result;
+    }
+    for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc) {
+        if (!e->ValidoSel)
+            continue;
+        REC_254 stored;
+        ReadArchiveRecord(a, e->NUM_REC, stored);
+        QString record = stored.s;
+        const double sum = negate ? -e->QtaAtt : e->QtaAtt;
+        SetArchiveFieldText(a, record, FormatNumber(GetArticleFieldRounding(target, QuantityFormatCode), true, sum),
+                            target);
+        if (s.alsoInitial)
+            SetArchiveFieldText(
+                a, record, FormatNumber(GetArticleFieldRounding(second, QuantityFormatCode), true, e->QtaAtt), second);
+        UpdateElementRecord(a, e, record);
+        ++result.updatedArticles;
+    }
+    CHIUDI_ARC_REC(a);
+
+    if (result.listedMovements > 0)
+        result.errorList.prepend(errorHead());
+    else
+        result.errorList.clear();
+
+    const QString span = s.wholeYear ? QStringLiteral(" anno ") + FormatTwoDigitsMod100(year)
+                                     : QStringLiteral(" fino al ")
+                                           + FormatDateText(s.cutOffDay, s.cutOffMonth, s.cutOffYear);
+    LogSessionEventNamed(8, QStringLiteral("CalcQAtt.log"),
+                         QStringLiteral("Calcolo:") + span + QStringLiteral(" utilizzando") + u' ' + u'"'
+                             + targetText(a, s) + u'"' + QStringLiteral(" aggiornati i campi dei ")
+                             + FormatSearchResultCount(a->PE()),
+                         49);
+    return result;
+}
+
+QuantityRecalculationResult RecalculateCurrentQuantitiesUnattended()
+{
+    SetWaitText(QStringLiteral("1/5 - Calcolo la \"Quantità Attuale\" dai suoi Movimenti"));
+    QuantityRecalculationSettings s;
+    s.target = 1;
+    s.year = WorkingYear;
+    s.cutOffYear = WorkingYear;
+    s.wholeYear = true;
+    s.listErrors = false;
+    return RecalculateQuantityField(s, true);
+}
+
+}  // namespace zel

@@ -1,0 +1,239 @@
+// Rebuilding article quantities from the year's quantity movements: the targets, the cut-off date,
+// one warehouse, the negated unattended run, the error list and a quantity file that cannot be read.
+
+#include "archive/archive_load.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "archive/workspace.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/slot_file.h"
+#include "documents/article_lookup.h"
+#include "warehouse/quantity_recalculation.h"
+#include "warehouse/stock_ledger_files.h"
+
+namespace zel {
+namespace {
+
+enum RecalculationField : int { rCode = 1, rDescription, rInitial, rCurrent, rWarehouse1, rWarehouse2, rInventory };
+
+class QuantityRecalculationTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        const int q = QuantityFormatCode;
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Quantità Iniziale", 12, 1, q},
+                                                 {"Quantità Attuale", 12, 1, q}, {"Magazzino 1", 12, 1, q},
+                                                 {"Magazzino 2", 12, 1, q}, {"Quantità Inventario", 12, 1, q}},
+                                                AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        a->DAT.CorrCampiDef3[1] = rCode;
+        a->DAT.CorrCampiDef3[3] = rDescription;
+        a->DAT.CorrCampiDef3[21] = rInitial;
+        a->DAT.CorrCampiDef3[22] = rCurrent;
+        a->DAT.CorrCampiDef3[40] = rInventory;
+        a->DAT.NumMagazzini = 2;
+        int length = 0;
+        for (int n = 1; n <= a->Arita; ++n)
+            length += a->DatiCampi[n].LunghCampo;
+        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        for (const char* code : {"A1", "A2", "A3"})
+            addArticle(code, "99");
+        SetAllSelectedFlags(a->PE(), true);
+    }
+    void TearDown() override
+    {
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static void addArticle(const char* code, const char* stock)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const QString text = test::MakeTestRecord(
+            *a, {{rCode, QString::fromUtf8(code)}, {rDescription, QStringLiteral("Articolo ") + code},
+                 {rInitial, QString::fromUtf8(stock)}, {rCurrent, QString::fromUtf8(stock)},
+                 {rWarehouse2, QString::fromUtf8(stock)}, {rInventory, QString::fromUtf8(stock)}});
+        ELEM element;
+        element.STR_ELEM.set(text);
+        element.CodiceInt = NextInternalCode(a);
+        element.NUM_REC = AppendRecordToArchive(a, text, element.CodiceInt);
+        a->Elements.append(element);
+    }
+
+    static QString stored(const char* code, int n)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const ELEM* element = FindArticle(QString::fromUtf8(code), 1);
+        EXPECT_NE(element, nullptr);
+        if (!element || !ApriArchivio(a, true, true))
+            return QStringLiteral("?");
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        CHIUDI_ARC_REC(a);
+        return GetArchiveFieldValue(a, record.s, n).trimmed();
+    }
+
+    static void move(const char* code, double quantity, int day, int month, int warehouse = 0, int year = 2026,
+                     int fileYear = 2026)
+    {
+        REC_PNOT2v m;
+        m.TpMovPN = 9;
+        m.CodArt3 = QString::fromUtf8(code);
+        m.Descr3 = QStringLiteral("Articolo ") + code;
+        m.PNG = std::uint16_t(day);
+        m.PNM = std::uint16_t(month);
+        m.PNA = std::uint16_t(year);
+        m.QTA = quantity;
+        m.PnCodProd3 = warehouse;
+        ASSERT_TRUE(OpenStockLedger(fileYear, false, true));
+        WriteStockMovementAtEnd(m);
+        ASSERT_TRUE(ChiudiPnot(fileYear));
+    }
+
+    // A ledger movement, so that the year does not count as empty.
+    static void ledgerMovement()
+    {
+        REC_PNOT2v m;
+        m.TpMovPN = 2;
+        m.CodArt3 = QStringLiteral("A1");
+        m.PNG = 1;
+        m.PNM = 1;
+        m.PNA = 2026;
+        m.QTA = 1;
+        ASSERT_TRUE(AppendStockMovement(m, false));
+    }
+
+    static QuantityRecalculationSettings settings(int target)
+    {
+        QuantityRecalculationSettings s;
+        s.target = target;
+        s.year = 2026;
+        s.cutOffYear = 2026;
+        s.multipleWarehouses = true;
+        return s;
+    }
+
+    // Movements of A1: +10 in March, -3 in June, +5 in July; A2: +4 and +2 in warehouse 2.
+    static void smallYear()
+    {
+        ledgerMovement();
+        move("A1", 10, 5, 3);
+        move("A1", -3, 30, 6);
+        move("A1", 5, 1, 7);
+        move("A2", 4, 2, 2, 2);
+        move("A2", 2, 3, 2, 1);
+    }
+};
+
+TEST_F(QuantityRecalculationTest, SumsTheYearIntoTheChosenField)
+{
+    smallYear();
+    const auto r = RecalculateQuantityField(settings(1), false);
+    EXPECT_EQ(r.outcome, QuantityRecalculationOutcome::Done);
+    EXPECT_EQ(r.updatedArticles, 3);
+    EXPECT_EQ(stored("A1", rCurrent), "12");
+    EXPECT_EQ(stored("A2", rCurrent), "6");
+    EXPECT_EQ(stored("A3", rCurrent), "");  // no movements: blank, not "0"
+    EXPECT_EQ(stored("A1", rInventory), "99");
+    EXPECT_TRUE(dialogs().shown().empty());
+    // The writes are no quantity movements of their own.
+    EXPECT_EQ(CountStockMovements(2026, true), 5);
+}
+
+TEST_F(QuantityRecalculationTest, CutOffWarehouseAndSecondTarget)
+{
+    smallYear();
+    auto s = settings(0);
+    s.wholeYear = false;
+    s.cutOffDay = 30;
+    s.cutOffMonth = 6;
+    s.alsoInitial = true;
+    RecalculateQuantityField(s, false);
+    EXPECT_EQ(stored("A1", rInventory), "7");  // July left out
+    EXPECT_EQ(stored("A1", rInitial), "7");
+
+    // Target 3 with warehouse 2: the field two after "Quantità Attuale", only that warehouse's movements.
+    s = settings(3);
+    s.warehouse = 2;
+    RecalculateQuantityField(s, false);
+    EXPECT_EQ(stored("A2", rWarehouse2), "4");
+    EXPECT_EQ(stored("A2", rCurrent), "99");
+    EXPECT_EQ(stored("A1", rWarehouse2), "");
+}
+
+TEST_F(QuantityRecalculationTest, UnattendedRunWritesTheNegatedSumOfTheSelection)
+{
+    smallYear();
+    WorkingYear = 2026;
+    ArticlesArchive->PE()->Psucc->ValidoSel = false;  // A2 left alone
+    RecalculateCurrentQuantitiesUnattended();
+    EXPECT_EQ(stored("A1", rCurrent), "-12");
+    EXPECT_EQ(stored("A2", rCurrent), "99");
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(QuantityRecalculationTest, MissingFieldChangesNothing)
+{
+    smallYear();
+    ArticlesArchive->DAT.CorrCampiDef3[21] = 0;
+    auto s = settings(1);
+    s.alsoInitial = true;
+    EXPECT_EQ(RecalculateQuantityField(s, false).outcome, QuantityRecalculationOutcome::NoField);
+    EXPECT_TRUE(dialogs().last().request.text.contains("Il campo Quantità dell'anagrafica articoli non è definito"));
+    EXPECT_EQ(stored("A1", rCurrent), "99");
+}
+
+TEST_F(QuantityRecalculationTest, EmptyLedgerAsksBeforeGoingOn)
+{
+    move("A1", 10, 5, 3);
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_EQ(RecalculateQuantityField(settings(1), false).outcome, QuantityRecalculationOutcome::Cancelled);
+    EXPECT_TRUE(dialogs().last().request.text.contains("Movimenti non trovati. Continuo"));
+    EXPECT_EQ(stored("A1", rCurrent), "99");
+    dialogs().QueueAnswer(kAnswerYes);
+    EXPECT_EQ(RecalculateQuantityField(settings(1), false).outcome, QuantityRecalculationOutcome::Done);
+    EXPECT_EQ(stored("A1", rCurrent), "10");
+}
+
+TEST_F(QuantityRecalculationTest, ListsUnknownCodesOtherYearsAndZeroQuantities)
+{
+    ledgerMovement();
+    move("ZZ", 1, 5, 3);
+    move("A1", 2, 5, 3, 0, 2025);  // another year in this year's file: listed and still added
+    move("A1", 0, 6, 3);
+    auto s = settings(1);
+    s.listErrors = true;
+    const auto r = RecalculateQuantityField(s, false);
+    EXPECT_EQ(r.listedMovements, 3);
+    const QStringList lines = r.errorList.split(u'\n');
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_TRUE(lines[0].endsWith(">>> Movimenti  Errati <<<"));
+    EXPECT_EQ(lines[3], QString(137, u'_'));
+    EXPECT_TRUE(lines[4].startsWith("1     ")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(" nel codice"));
+    EXPECT_TRUE(lines[5].endsWith(" nella data"));
+    EXPECT_TRUE(lines[6].endsWith(" nella quantità"));
+    EXPECT_EQ(stored("A1", rCurrent), "2");
+}
+
+TEST_F(QuantityRecalculationTest, AQuantityFileThatCannotBeOpenedChangesNoArticle)
+{
+    smallYear();
+    MultiUserMode = true;
+    writeFile("Dati/Archivi/InfoMu.dat", QByteArray(10, '\0'));  // damaged: every lock is refused
+    dialogs().SetDefaultAnswer(kAnswerYes);  // the ledger cannot be counted either: go on
+    const auto r = RecalculateQuantityField(settings(1), false);
+    EXPECT_EQ(r.outcome, QuantityRecalculationOutcome::FileUnreadable);
+    EXPECT_TRUE(dialogs().last().request.text.contains("nessun articolo"));
+    MultiUserMode = false;
+    EXPECT_EQ(stored("A1", rCurrent), "99");
+    EXPECT_EQ(stored("A3", rCurrent), "99");
+}
+
+}  // namespace
+}  // namespace zel
