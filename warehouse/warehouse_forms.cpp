@@ -1,11 +1,16 @@
 #include "warehouse/warehouse_forms.h"
 
+#include "archive/archive_model.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/users_rights.h"
+#include "warehouse/quantity_recalculation.h"
 
 namespace zel {
 
 namespace {
+
+constexpr int kWarehouseModule = 12;
 
 struct WarehouseSettings {
     bool MultipleWarehouses = false;
@@ -33,9 +38,18 @@ void ShowGoodsLoading(int /*mode*/, int /*slot*/)
     ShowNotYetAvailable();
 }
 
-void ShowQuantityRecalculation(int /*a*/, int /*b*/)
+void ShowQuantityRecalculation(int /*preselected*/, int unattended)
 {
-    // pending: the quantity recalculation comes with the warehouse.
+    RecArchivio* articles = ArticlesArchive.get();
+    if (!articles || !CheckModuleAccess(ModuleForArchiveKind(articles->TipoArc7), true, true)
+        || !CheckModuleAccess(kWarehouseModule, true, true))
+        return;
+    if (unattended) {
+        // The realignment rebuilds the current quantities of the selection without the form.
+        RecalculateCurrentQuantitiesUnattended();
+        return;
+    }
+    // pending: the interactive form with the article search comes with the warehouse.
     ShowNotYetAvailable();
 }
 

@@ -15,7 +15,8 @@ extern bool& MultipleWarehouses;
 bool AskRealignmentDate(int& day, int& month, int& year);
 // mode 0 manual load, 1 load from inventory, 2 move between warehouses; slot 0..30.
 void ShowGoodsLoading(int mode, int slot);
-void ShowQuantityRecalculation(int a, int b);
+// preselected skips the article search; unattended runs the realignment's step without the form.
+void ShowQuantityRecalculation(int preselected, int unattended);
 // rewrite 1 / delete 0; the stock ledger 0 / the current-quantity movements 1.
 void ShowStockLedgerRewrite(int rewrite, int quantityFile);
 void ShowStockLedgerSearch(const QString& articleCode, const QString& party, int mode);

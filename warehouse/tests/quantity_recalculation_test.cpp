@@ -14,6 +14,7 @@
 #include "documents/article_lookup.h"
 #include "warehouse/quantity_recalculation.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/warehouse_forms.h"
 
 namespace zel {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(QuantityRecalculationTest, UnattendedRunWritesTheNegatedSumOfTheSelection
     smallYear();
     WorkingYear = 2026;
     ArticlesArchive->PE()->Psucc->ValidoSel = false;  // A2 left alone
-    RecalculateCurrentQuantitiesUnattended();
+    ShowQuantityRecalculation(1, 1);  // the realignment's call
     EXPECT_EQ(stored("A1", rCurrent), "-12");
     EXPECT_EQ(stored("A2", rCurrent), "99");
     EXPECT_TRUE(dialogs().shown().empty());
