@@ -26,6 +26,7 @@
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
+#include "documents/header_extra_data.h"
 #include "documents/header_party.h"
 #include "printing/document_parameters.h"
 
@@ -443,7 +444,8 @@ void TFormMfat1::build()
     Edit_TpPag = newEdit(110);
     Edit_ImPag = newEdit(90);
     Edit_DtPag = newEdit(80);
-    payment->addWidget(new QLabel(QStringLiteral("Pag.")));
+    Label_Pag_Trasf = new QLabel(QStringLiteral("Acconto:"));
+    payment->addWidget(Label_Pag_Trasf);
     payment->addWidget(Edit_TpPag);
     payment->addWidget(Edit_ImPag);
     payment->addWidget(Edit_DtPag);
@@ -476,14 +478,21 @@ void TFormMfat1::build()
     CheckBox6 = new QCheckBox(QStringLiteral("Modifica"));
     CheckBox_AggImp = new QCheckBox(QStringLiteral("Aggiorna Impegnato"));
     Label_c1 = new QLabel;
+    Label_c2 = new QLabel;
     Label_c3 = new QLabel;
+    for (QLabel* label : {Label_c1, Label_c2, Label_c3}) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+    }
     flags->addWidget(CheckBox1, 0, 0);
     flags->addWidget(CheckBox2, 0, 1);
     flags->addWidget(CheckBox3, 0, 2);
     flags->addWidget(CheckBox6, 1, 0);
     flags->addWidget(CheckBox_AggImp, 1, 1);
-    flags->addWidget(Label_c1, 1, 2);
-    flags->addWidget(Label_c3, 1, 3);
+    flags->addWidget(Label_c1, 2, 0);
+    flags->addWidget(Label_c2, 2, 1);
+    flags->addWidget(Label_c3, 2, 2);
     right->addWidget(GroupBox_Flags, 0, Qt::AlignLeft);
 
     // Extra data.
@@ -499,8 +508,13 @@ void TFormMfat1::build()
     Label_nr = new QLabel;
     Button_ModDom = new QPushButton(QStringLiteral("Modifica domande"));
     Button_AggRisp = new QPushButton(QStringLiteral("Aggiorna risposte"));
+    Button_AggRisp->setToolTip(QStringLiteral("Aggiorna i dati aggiuntivi del documento decodificando le chiavi"));
+    Button_Tab = new QPushButton(QStringLiteral("Tabella"));
+    Button_Tab->setToolTip(QStringLiteral("Visualizza tabella associata al dato aggiuntivo attivo"));
+    Button_ModDom->setToolTip(QStringLiteral("Consente di modificare il nome dei campi presenti sulla prima colonna"));
     extraButtons->addWidget(Label_nr);
     extraButtons->addStretch();
+    extraButtons->addWidget(Button_Tab);
     extraButtons->addWidget(Button_ModDom);
     extraButtons->addWidget(Button_AggRisp);
     extra->addWidget(StringGrid1, 1);
@@ -555,9 +569,17 @@ void TFormMfat1::build()
         // pending: opening the party's record in the record editor comes with the party routines.
         ShowNotYetAvailable();
     });
-    for (QPushButton* b : {Button_Fasia, Button_Fasib, Button_ModDom, Button_AggRisp}) {
-        // pending: the phase tables and the answers' buttons come with the extra data of the header.
-        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(Button_Fasia, &QPushButton::clicked, this, [] { PickProductionWorkType(); });
+    connect(Button_Fasib, &QPushButton::clicked, this, [] { PickProductionPhase(); });
+    connect(Button_ModDom, &QPushButton::clicked, this, [] { ToggleQuestionEditing(); });
+    connect(Button_AggRisp, &QPushButton::clicked, this, [] { RefreshAnswersFromParty(); });
+    connect(Button_Tab, &QPushButton::clicked, this, [] { PickAnswerFromTable(); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [](int, int) { PickAnswerFromTable(); });
+    for (QLineEdit* e : {Edit32a, Edit32b}) {
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            e->setText(ReformatIntegerClamped(e->text(), 0, 65025));
+            ShowProductionPhaseComments();
+        });
     }
     connect(RadioGroup1Items, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
     connect(CheckBox5_NcReso, &QCheckBox::clicked, this, [this] { CheckBox5_NcResoClick(); });
@@ -573,21 +595,23 @@ void TFormMfat1::build()
             }
         });
     }
-    connect(CheckBox_Fase, &QCheckBox::toggled, this, [this] { ValueChanged(); });
-    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3}) {
-        connect(b, &QCheckBox::clicked, this, [this, b] {
-            // pending: the status-flag dialogs of the header set each bit; until then a cleared box
-            // clears its mask and a ticked one sets its first bit.
-            std::uint8_t* mask = b == CheckBox1 ? &S().HeaderPrintedFlags
-                                 : b == CheckBox2 ? &S().HeaderPostedFlags
-                                                  : nullptr;
-            if (mask)
-                *mask = b->isChecked() ? std::uint8_t(*mask == 0 ? 1 : *mask) : std::uint8_t(0);
-            ValueChanged();
-            UpdateHeaderChangedFlag();
-            UpdateHeaderEnabling();
-        });
-    }
+    connect(CheckBox_Fase, &QCheckBox::toggled, this, [this] {
+        UpdatePhaseLabel();
+        ValueChanged();
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [] {
+        if (S().HeaderFormActive)
+            ClickStatusFlag(false);
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [] {
+        if (S().HeaderFormActive)
+            ClickStatusFlag(true);
+    });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this] {
+        ValueChanged();
+        if (S().HeaderCaptionsLoaded)
+            UpdateStatusFlagControls();
+    });
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { DateTimePicker1Change(); });
     connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
     connect(Edit_Piva, &QLineEdit::editingFinished, this, [this] { Edit_PivaExit(); });
@@ -612,15 +636,21 @@ void TFormMfat1::build()
         Label_nr->setText(QStringLiteral("N. ") + QString::number(GetQuestionAtPosition(row + 1)));
     });
     connect(StringGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        QTableWidgetItem* cell = StringGrid1->item(row, column);
-        if (S().HeaderCaptionsLoaded && cell && cell->text().size() > 180)
-            cell->setText(TrimValueToMaxLength(cell->text(), 180));
-        ValueChanged();
+        if (!S().HeaderCaptionsLoaded)
+            return;
+        if (column == 1)
+            FinishAnswerEdit(row);
+        else
+            ValueChanged();
     });
     for (QLineEdit* e : {Edit17, Edit19, Edit31})
         e->installEventFilter(this);
-    for (QLabel* label : {Label19, Label20, Label21}) {
+    for (QLabel* label : {Label19, Label20, Label21, Label_c1, Label_c2, Label_c3}) {
         label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
+    for (QLabel* label : {Label12_Trasp, Label14_Spese, Label16_Bolli, Label23_Contr3, Label24_RitAc, Label23_Esz}) {
+        label->setToolTip(QStringLiteral("Doppio clic per personalizzare il dato"));
         label->installEventFilter(this);
     }
 }
@@ -628,6 +658,14 @@ void TFormMfat1::build()
 bool TFormMfat1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
+        const QLabel* captions[] = {Label12_Trasp, Label14_Spese, Label16_Bolli, Label23_Contr3, Label24_RitAc,
+                                    Label23_Esz};
+        for (int i = 0; i < int(std::size(captions)); ++i) {
+            if (watched == captions[i]) {
+                AskAmountCaption(i);
+                return true;
+            }
+        }
         for (QLineEdit* e : {Edit17, Edit19, Edit31}) {
             if (watched == e) {
                 PickVatCode(e);
@@ -640,6 +678,20 @@ bool TFormMfat1::eventFilter(QObject* watched, QEvent* event)
         for (int kind = 0; kind < 3; ++kind) {
             if (watched == labels[kind]) {
                 CategoryCaptionClick(kind);
+                return true;
+            }
+        }
+        if (S().HeaderFormActive) {
+            if (watched == Label_c1 && CheckBox1->isEnabled()) {
+                ClickStatusFlag(false);
+                return true;
+            }
+            if (watched == Label_c2 && CheckBox2->isEnabled()) {
+                ClickStatusFlag(true);
+                return true;
+            }
+            if (watched == Label_c3 && CheckBox3->isEnabled()) {
+                CheckBox3->toggle();
                 return true;
             }
         }
@@ -915,8 +967,6 @@ void TFormMfat1::UpdateWithholdingVisibility()
 
 void TFormMfat1::FillAnswersGrid()
 {
-    // pending: the answers' placeholders, tables and locks come with the extra data of the header;
-    // until then the grid lists the questions in use and their answers.
     const bool loaded = S().HeaderCaptionsLoaded;
     S().HeaderCaptionsLoaded = false;
     BuildQuestionOrder(false);
@@ -927,6 +977,19 @@ void TFormMfat1::FillAnswersGrid()
         question->setFlags(question->flags() & ~Qt::ItemIsEditable);
         StringGrid1->setItem(p - 1, 0, question);
         StringGrid1->setItem(p - 1, 1, new QTableWidgetItem(H().RISPOSTE3[size_t(q - 1)]));
+    }
+    // A field name in square brackets shows the party's value of that field.
+    const RecArchivio* party = DocumentPartyArchive();
+    bool references = false;
+    for (int row = 0; row < StringGrid1->rowCount(); ++row)
+        references = references || StringGrid1->item(row, 1)->text().contains(u'[');
+    if (references && party && party->PElemtr) {
+        const QString record = party->PElemtr->STR_ELEM.text();
+        for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+            QTableWidgetItem* answer = StringGrid1->item(row, 1);
+            if (!answer->text().isEmpty())
+                answer->setText(FillArchiveFieldReferences(answer->text(), party, record));
+        }
     }
     ColourAnswersGrid();
     LayoutAnswersGrid();
@@ -1221,9 +1284,8 @@ void SetHeaderFormCaptions()
     if (partyArchive && (partyArchive->DAT.ControllarePivaOk || partyArchive->DAT.ControllareCFisOk))
         WarnCustomerWithoutTaxId(true);
     f.FillAnswersGrid();
-    f.Edit18->setEnabled(DocumentParameters.SundryExpensesMode == 0);
-    f.Edit20->setEnabled(true);
-    // pending: the automatic stamp-duty lock and the phase comments come with the extra data.
+    UpdateExpenseFieldsLock();
+    ShowProductionPhaseComments();
 
     // 8. Working flag masks and boxes.
     s.HeaderPostedFlags = h.ScaricatoMag;
@@ -1287,6 +1349,7 @@ void SetHeaderFormCaptions()
     f.CheckBox2->setText(QString::fromUtf8(flagCaptions[kind][0]));
     f.CheckBox3->setText(QString::fromUtf8(flagCaptions[kind][1]));
     f.Label_c3->setText(f.CheckBox3->text());
+    UpdateStatusFlagControls();
 
     // 14. Visibility, then the form counts as loaded.
     f.CheckBox5_NcReso->setVisible(invoice || isDeliveryNote());
@@ -1448,7 +1511,7 @@ void ShowHeaderForm(int& state)
         ChangeDocumentParty(true);
     ShowFormModal(f);
     s.FlagGroupWidth = std::clamp(f.GroupBox_Flags->width(), 144, 9999);
-    // pending: customised amount captions are saved with the extra data of the header.
+    SaveAmountCaptionsIfChanged();
     s.HeaderFormActive = false;
     UpdateHeaderChangedFlag();
     state += s.HeaderExitDelta;

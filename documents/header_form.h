@@ -99,12 +99,12 @@ public:
     QGroupBox* GroupBox_Flags = nullptr;
     QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox6 = nullptr,
               *CheckBox_AggImp = nullptr;
-    QLabel *Label_c1 = nullptr, *Label_c3 = nullptr;
+    QLabel *Label_c1 = nullptr, *Label_c2 = nullptr, *Label_c3 = nullptr, *Label_Pag_Trasf = nullptr;
     // Extra data.
     QGroupBox* GroupBox_DtAg = nullptr;
     QTableWidget* StringGrid1 = nullptr;
     QLabel *Label_nr = nullptr, *Label_FatturaPA = nullptr;
-    QPushButton *Button_ModDom = nullptr, *Button_AggRisp = nullptr;
+    QPushButton *Button_ModDom = nullptr, *Button_AggRisp = nullptr, *Button_Tab = nullptr;
     QCheckBox* CheckBox_DtAg = nullptr;
     // Closing.
     QPushButton *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn1 = nullptr, *BitBtn5 = nullptr;
