@@ -649,6 +649,7 @@ void TFormMfat1::build()
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
     }
+    Label5->installEventFilter(this);
     for (QLabel* label : {Label12_Trasp, Label14_Spese, Label16_Bolli, Label23_Contr3, Label24_RitAc, Label23_Esz}) {
         label->setToolTip(QStringLiteral("Doppio clic per personalizzare il dato"));
         label->installEventFilter(this);
@@ -658,6 +659,10 @@ void TFormMfat1::build()
 bool TFormMfat1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == Label5) {
+            TakePartyNameFromEmail();
+            return true;
+        }
         const QLabel* captions[] = {Label12_Trasp, Label14_Spese, Label16_Bolli, Label23_Contr3, Label24_RitAc,
                                     Label23_Esz};
         for (int i = 0; i < int(std::size(captions)); ++i) {

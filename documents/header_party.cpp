@@ -404,6 +404,31 @@ void PickDestinationFromTable()
     f.UpdateHeaderFormCaption();
 }
 
+QString NameFromEmailAddress(const QString& address)
+{
+    QString text = address.trimmed().toLower();
+    const qsizetype at = text.indexOf(u'@');
+    if (at >= 0)
+        text.truncate(at);
+    text.replace(u'.', u' ').replace(u'-', u' ');
+    QString letters;
+    for (const QChar c : text) {
+        if (c.isLetter() || c == u' ')
+            letters += c;
+    }
+    return CapitaliseWords(letters);
+}
+
+void TakePartyNameFromEmail()
+{
+    if (CurrentDocumentKind != 4 || !HeaderFormState.DocumentChangeable)
+        return;
+    TFormMfat1& f = HeaderFormInstance();
+    f.Edit3->setText(NameFromEmailAddress(f.Edit7->text()));
+    if (HeaderFormState.HeaderFormActive)
+        f.ValueChanged();
+}
+
 void CheckDuplicateDocument(bool withMessages)
 {
     ShowWaitMessage(QStringLiteral("Controllo i documenti precedentemente inseriti"));

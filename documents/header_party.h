@@ -45,6 +45,12 @@ void FillDestinationFromCustomerSearch();
 // The destination table's file of the current party ("DestMerceUtente.tab" for supplier orders).
 QString DestinationTableName();
 void PickDestinationFromTable();
+// The name in an e-mail address: the part before "@", "." and "-" as blanks, letters only, each word
+// capitalised ("mario.rossi@x.it" -> "Mario Rossi").
+QString NameFromEmailAddress(const QString& address);
+// Double-click on the destination caption of a quote: the party name from the e-mail address
+// written in the first destination line.
+void TakePartyNameFromEmail();
 // With messages from "Controlla"; without, only a hit is reported (after storing a new party).
 void CheckDuplicateDocument(bool withMessages);
 

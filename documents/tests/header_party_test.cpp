@@ -340,5 +340,23 @@ TEST_F(HeaderPartyTest, DuplicatesInThisAndThePreviousYear)
     }
 }
 
+TEST_F(HeaderPartyTest, NameFromAnEmailAddressOnAQuote)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" Mario.Rossi@example.it", "Mario Rossi"},
+        {"anna-maria.bianchi2@x.com", "Anna Maria Bianchi"},
+        {"info", "Info"},
+    };
+    for (const auto& [address, name] : cases)
+        EXPECT_EQ(NameFromEmailAddress(QString::fromUtf8(address)), QString::fromUtf8(name)) << address;
+
+    open(4, 2024);
+    ASSERT_TRUE(prepare(1));
+    SetHeaderFormCaptions();
+    HeaderFormInstance().Edit7->setText(QStringLiteral("luca.verdi@example.it"));
+    TakePartyNameFromEmail();
+    EXPECT_EQ(HeaderFormInstance().Edit3->text(), QStringLiteral("Luca Verdi"));
+}
+
 }  // namespace
 }  // namespace zel
