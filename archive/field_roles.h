@@ -19,8 +19,13 @@ struct FieldRole {
         ArticleBarcode = 2,
         ArticleDescription = 3,
         ArticleUnit = 4,
+        ArticleVat = 5,
         ArticleSalePrice1 = 6,  // "Prezzo 1"; prices 2 to 5 follow as 7 to 10
         ArticleMerchandiseCategory = 16,
+        ArticleCategoryA = 17,
+        ArticleCategoryB = 18,
+        ArticleCategoryC = 19,  // "Cat. C o Magazzino": the warehouse number of a movement
+        ArticleInitialQuantity = 21,
         ArticleCurrentQuantity = 22,  // the first of the warehouse quantities
         ArticleSuppliers = 23,
         ArticleLastSupplyDate = 24,
@@ -39,6 +44,8 @@ struct FieldRole {
         ArticleDailyAverageSold = 37,
         ArticleFirstSaleDate = 38,
         ArticleLastSaleDate = 39,
+        ArticleInventoryQuantity = 40,  // the first of the warehouse inventory quantities
+        ArticleInventoryAverageCost = 41,
         ArticleLastCustomers = 46,
         ArticleUnitWeight = 48,
         ArticleSize = 50,

@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "core/global_state.h"
+#include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/users_rights.h"
 #include "warehouse/quantity_recalculation.h"
@@ -25,12 +26,6 @@ bool& MultipleWarehouses = warehouseSettings.MultipleWarehouses;
 namespace {
 StateResetRegistration resetState([] { warehouseSettings = WarehouseSettings(); });
 }  // namespace
-
-bool AskRealignmentDate(int& /*day*/, int& /*month*/, int& /*year*/)
-{
-    // pending: the date question comes with the warehouse.
-    return false;
-}
 
 void ShowGoodsLoading(int /*mode*/, int /*slot*/)
 {

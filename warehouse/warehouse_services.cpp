@@ -14,12 +14,6 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
     path = BuildFilePath(ArchiveRootFolder, name);
 }
 
-void ShowInventoryComputation(int /*mode*/, bool /*skipSearch*/, bool /*preset*/, bool /*realign*/)
-{
-    // pending: the inventory computation is built with the warehouse; nothing is computed yet.
-    ShowNotYetAvailable();
-}
-
 void CreateStockLedgerRewriteForm()
 {
     // pending: the rewrite form TFormCanPnM is built with the warehouse.

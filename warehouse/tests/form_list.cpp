@@ -1,0 +1,24 @@
+// The forms of the warehouse for the form check (real clicks reach every button, the window fits
+// the screen). A new form is added here.
+#include "testsupport/form_check.h"
+#include "warehouse/inventory_computation_form.h"
+
+namespace zel {
+namespace {
+
+const test::FormListing warehouseForms{
+    {QStringLiteral("TFormPnMInv"), [] {
+         auto* form = new TFormPnMInv;
+         form->Prepare(false, true);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMInv carry"), [] {
+         auto* form = new TFormPnMInv;
+         form->Prepare(true, true);
+         return form;
+     }},
+    {QStringLiteral("TFormRialMag"), [] { return new TFormRialMag; }},
+};
+
+}  // namespace
+}  // namespace zel
