@@ -148,8 +148,10 @@ TFormPnMInv::TFormPnMInv(QWidget* parent) : QDialog(parent)
     buttonPanel_ = ButtonPanel(this, {BitBtn3, Button_log}, {BitBtn1, BitBtn2});
     layout->addWidget(buttonPanel_);
 
+    ApplyWindowColours(this, buttonPanel_);
     inlineHelp_ = new FormInlineHelp(this, QStringLiteral("FormPnMInv"), RichEdit1, CheckBox27, nullptr);
     inlineHelp_->AddEnlargeTarget(Label50);
+    inlineHelp_->AddEnlargeTarget(RichEdit1);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -213,9 +215,9 @@ void TFormPnMInv::Prepare(bool carry, bool namedItems)
     CheckBox1->setChecked(PersonalisationFlag(kErrorListRememberedLine));
     CheckBox33->setChecked(ArticleSearchInWarehouseMenu);
     inlineHelp_->ApplyDisplaySetting();
-    setHelpNumbers();
     CheckBox_modClick();
     UpdateOptionControls();
+    inlineHelp_->ApplyHints();
 }
 
 void TFormPnMInv::setHelpNumbers()
