@@ -32,6 +32,7 @@
 #include <QPushButton>
 
 namespace zel {
+namespace inventory_computation_test {
 namespace {
 
 // Article fields by number, each playing the role of the same name.
@@ -567,4 +568,5 @@ TEST_F(InventoryComputationTest, OptionControlsFollowModeAndItem)
 }
 
 }  // namespace
+}  // namespace inventory_computation_test
 }  // namespace zel
