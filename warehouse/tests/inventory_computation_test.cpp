@@ -8,6 +8,7 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "archive/workspace.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
@@ -63,6 +64,7 @@ protected:
         TodayDay = 30;
         TodayMonth = 6;
         TodayYear = kYear;
+        WorkingYear = kYear;
         ArticlesArchive = test::MakeTestArchive(
             {{"Codice", 10}, {"Descrizione", 20}, {"UM", 4}, {"IVA", 5, 1, 14}, {"Cat. Merc.", 4}, {"Cat. A", 4},
              {"Cat. B", 4}, {"Cat. C", 4}, {"Qtà Iniziale", 10, 1, 14}, {"Quantità Attuale", 10, 1, 14},
