@@ -5,6 +5,7 @@
 #include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/output_forms.h"
+#include "output/text_print_parameters.h"
 
 namespace zel {
 
@@ -12,6 +13,7 @@ void InstallOutputServices()
 {
     OutputServices().ShowGridPrintDialog = &ShowGridPrintRequest;
     OutputServices().ComposeEmailWithBody = ComposeEmailWithBody;
+    OutputServices().ShowTextPrintParameters = &ShowTextPrintParameters;
     RegisterStartupForm(110, QStringLiteral("TEditorMainForm"), CreateLetterEditor);
 }
 

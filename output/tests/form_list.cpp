@@ -5,6 +5,7 @@
 #include "output/grid_export_dialog.h"
 #include "output/grid_print_dialog.h"
 #include "output/print_preview.h"
+#include "output/text_print_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QImage>
@@ -47,6 +48,12 @@ const test::FormListing outputForms{
     {QStringLiteral("TFormScAllineam"), [] {
          auto* form = new TFormScAllineam;
          form->Prepare(21, 1, false);
+         return form;
+     }},
+    {QStringLiteral("TFormAnStParametri"), [] {
+         auto* form = new TFormAnStParametri;
+         QTableWidget grid(1, 3);
+         form->Prepare(&grid, 0, 2, QString(), true);
          return form;
      }},
     {QStringLiteral("TFormEmail"), [] {

@@ -16,6 +16,7 @@
 #include "masterdata/table_row_picker.h"
 #include "output/email_form.h"
 #include "output/grid_print_dialog.h"
+#include "output/text_print_parameters.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/program_services.h"
@@ -76,6 +77,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"GetLastSeriesIndex", Holds(DocumentServices().GetLastSeriesIndex, &GetLastSeriesIndex)},
         {"GetSeriesCaption", Holds(DocumentServices().GetSeriesCaption, &GetSeriesCaptionInto)},
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
+        {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;
