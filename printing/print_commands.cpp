@@ -1,13 +1,13 @@
 #include "printing/print_commands.h"
 
 #include "core/message_dialogs.h"
+#include "output/module_printer_form.h"
 
 namespace zel {
 
-void ShowModulePrinter(RecArchivio* /*archive*/, int /*a*/, int /*b*/)
+void ShowModulePrinter(RecArchivio* archive, int a, int b)
 {
-    // pending: the module printer comes with document layouts and printing.
-    ShowNotYetAvailable();
+    ShowModulePrinterForm(archive, a != 0, b != 0);
 }
 
 void PrintArchiveColumnList(RecArchivio* /*archive*/, int /*mode*/)

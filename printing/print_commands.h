@@ -10,6 +10,7 @@ struct RecArchivio;
 // The label form "Stampa Etichette" (printing/label_form.cpp).
 void ShowLabelPrinter(RecArchivio* archive, int printMode, int askSelection, int checkArchives, int singleElement,
                       int headerTab, int documentRows);
+// "Stampa Modulo": a 1 print mode (0 design), b 1 asks the elements to print first.
 void ShowModulePrinter(RecArchivio* archive, int a, int b);
 // mode 0, or 1 for the under-stock articles.
 void PrintArchiveColumnList(RecArchivio* archive, int mode);

@@ -4,6 +4,7 @@
 #include "output/field_option_choosers.h"
 #include "output/grid_export_dialog.h"
 #include "output/grid_print_dialog.h"
+#include "output/module_printer_form.h"
 #include "output/print_preview.h"
 #include "output/text_print_parameters.h"
 #include "testsupport/form_check.h"
@@ -54,6 +55,11 @@ const test::FormListing outputForms{
          auto* form = new TFormAnStParametri;
          QTableWidget grid(1, 3);
          form->Prepare(&grid, 0, 2, QString(), true);
+         return form;
+     }},
+    {QStringLiteral("TFormStModu"), [] {
+         auto* form = new TFormStModu;
+         form->Prepare(nullptr, true);
          return form;
      }},
     {QStringLiteral("TFormEmail"), [] {

@@ -1,0 +1,76 @@
+// A pre-printed form is read again and its values computed for every record printed. A layout with
+// every entry in use (templates with two merge tokens, three positions each) is read and merged
+// with a record of twenty fields beside the floor of the same bytes: the bare read(2) of the file.
+#include "archive/archive_model.h"
+#include "bench/bench_ratio.h"
+#include "core/program_folders.h"
+#include "output/module_layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+struct ModuleFolder {
+    QTemporaryDir dir;
+    QString file;
+    zel::ArchiveDescriptor archive;
+    QString record;
+
+    ModuleFolder()
+    {
+        zel::ArchiveRootFolder = dir.path() + QLatin1Char('/');
+        file = zel::ArchiveRootFolder + QStringLiteral("Bonifico.mdl");
+        zel::NewArchiveDescriptor(archive, zel::AClienti7, QStringLiteral("CLIENTI"));
+        archive->Arita = 20;
+        record = QString(400, QLatin1Char(' '));
+        for (int n = 1; n <= 20; ++n) {
+            zel::INF_CAMPI& field = archive->DatiCampi[n];
+            field.NomeCampo = QStringLiteral("Campo %1").arg(n);
+            field.InizioCampo = (n - 1) * 20 + 1;
+            field.LunghCampo = 20;
+            field.NUMOK = n % 5 == 0 ? 1 : 0;
+            field.ARRNM = n % 5 == 0 ? 12 : 0;
+            record.replace(field.InizioCampo - 1, 8, n % 5 == 0 ? QStringLiteral("1234,50 ") : QStringLiteral("Valore %1").arg(n % 10));
+        }
+        zel::ModuleLayoutData m;
+        m.ModuleValues[1] = QStringLiteral("[CAMPO 5]");
+        for (int i = 3; i <= zel::kModuleEntryCount; ++i) {
+            m.ModuleConstants[i] = QStringLiteral("Voce %1").arg(i);
+            m.ModuleValues[i] = QStringLiteral("[campo %1] e [CAMPO %2]").arg(i % 20 + 1).arg((i + 7) % 20 + 1);
+            for (int p = 0; p < 3; ++p)
+                m.ModulePositions[i][p] = {QStringLiteral("Liberation Sans"), 40, 1, 12, 10, 255, 10.5 + p, 20.25 + i};
+        }
+        zel::WriteModuleLayoutPath(file, m);
+    }
+};
+
+void ReadModuleAndComputeValuesBesideRawRead(benchmark::State& state)
+{
+    ModuleFolder folder;
+    const QByteArray path = QFile::encodeName(folder.file);
+    std::vector<char> bytes;
+    zel::ModuleLayoutData layout;
+    zel::ModuleFormValues values;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::ReadModuleLayoutPath(folder.file, layout);
+            zel::ComputeModuleValues(layout, folder.archive.get(), folder.record, values);
+            QString amount;
+            zel::UpdateModuleAmount(layout, values, amount);
+            benchmark::DoNotOptimize(values.values[2].data());
+        },
+        [&] {
+            zel::bench::ReadWholeFile(path.constData(), bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        });
+    state.counters["bytes"] = double(QFile(folder.file).size());
+}
+BENCHMARK(ReadModuleAndComputeValuesBesideRawRead);
+
+}  // namespace
