@@ -332,7 +332,6 @@ void TFormStModu::Prepare(RecArchivio* archive, bool printMode)
     ModuleGroup->setItemIndex(rememberedSlot);
     for (QPushButton* b : {PrintButton, PreviewButton, SetupButton, RefreshButton})
         b->setVisible(printMode);
-    Pages->setTabVisible(3, printMode);
     Pages->setCurrentIndex(0);
     FillModuleFieldGrid(ModuleSlotName(Slot()), false);
     UpdateToolButtons();
@@ -396,6 +395,8 @@ void TFormStModu::LoadLayoutIntoPages()
     BackgroundY1Box->setValue(m.BackgroundY1);
     BackgroundY2Box->setValue(m.BackgroundY2);
     DecimalsGroup->setItemIndex(std::clamp(m.AmountWordsStyle, 0, 3));
+    // The picture of the page is worth editing on only over a background.
+    Pages->setTabVisible(3, printMode_ && m.BackgroundInsert);
     filling_ = false;
 }
 

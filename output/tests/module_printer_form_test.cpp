@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,6 +43,11 @@ protected:
         m.ModulePositions[3][0] = {QString(), 60, 0, 0, 10, 0, 20, 30};
         m.ModulePositions[5][0] = {QString(), 40, 0, 0, 10, 0, 20, 60};
         m.ModuleValues[5] = QStringLiteral("fisso");
+        QImage background(20, 30, QImage::Format_RGB32);
+        background.fill(Qt::yellow);
+        ASSERT_TRUE(background.save(ArchiveRootFolder + QStringLiteral("sfondo.png")));
+        m.BackgroundFile = QStringLiteral("sfondo.png");
+        m.BackgroundInsert = true;
         ASSERT_TRUE(WriteModuleLayoutPath(path(), m));
     }
     void TearDown() override
@@ -81,6 +87,10 @@ TEST_F(ModulePrinterFormTest, OpensOnTheSlotWithTheValuesOfTheCurrentElement)
     EXPECT_EQ(cell(form.ValuesGrid, 1, 1), QStringLiteral("dieci/00"));
     EXPECT_EQ(form.AmountBox->text(), QStringLiteral("10,00"));
     EXPECT_FALSE(form.Changed());
+    EXPECT_TRUE(form.Pages->isTabVisible(3));
+    const QImage page = form.RenderPreviewImage();
+    EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() / 2), QColor(Qt::yellow));
+    EXPECT_TRUE(dialogs().texts().isEmpty());
 }
 
 TEST_F(ModulePrinterFormTest, TypedCellsFollowTheDesignerRules)
