@@ -22,7 +22,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace zel {
 
@@ -70,10 +72,9 @@ public:
         const QByteArray line = raw();
         if (line.isEmpty())
             return 0;
-        bool ok = false;
-        const double plain = line.toDouble(&ok);
-        if (ok && !line.contains(',') && !line.contains('.'))
-            return plain;
+        double value = 0;
+        if (PlainNumber(line, value))
+            return value;
         const QString decoded = DecodeWindows1252(line);
         return IsBlank(decoded) ? 0 : ParseFloatAllowExponent(decoded, numericError);
     }
@@ -90,6 +91,36 @@ public:
     bool numericError = false;
 
 private:
+    // Almost every line is empty, an integer or a number with a decimal comma: those need no parser.
+    static bool PlainNumber(const QByteArray& line, double& value)
+    {
+        char buffer[32];
+        const qsizetype size = line.size();
+        if (size >= qsizetype(sizeof buffer))
+            return false;
+        qsizetype i = line[0] == '-' ? 1 : 0;
+        bool digits = false;
+        bool comma = false;
+        for (qsizetype k = i; k < size; ++k) {
+            const char c = line[k];
+            if (c >= '0' && c <= '9') {
+                digits = true;
+                buffer[k] = c;
+            } else if (c == ',' && !comma && digits) {
+                comma = true;
+                buffer[k] = '.';
+            } else {
+                return false;
+            }
+        }
+        if (!digits || line[size - 1] == ',')
+            return false;
+        if (i == 1)
+            buffer[0] = '-';
+        const auto result = std::from_chars(buffer, buffer + size, value);
+        return result.ec == std::errc() && result.ptr == buffer + size;
+    }
+
     TextFile& file_;
 };
 
@@ -307,6 +338,14 @@ void ComputeModuleValues(const ModuleLayoutData& layout, const RecArchivio* arch
                          ModuleFormValues& out)
 {
     const int first = ModuleAmountIsMerged(layout) ? 1 : 3;
+    // The fields' tokens once for all rows.
+    const int fields = archive ? archive->Arita : 0;
+    std::vector<QString> names(static_cast<size_t>(fields) + 1);
+    std::vector<QString> keys(static_cast<size_t>(fields) + 1);
+    for (int n = 1; n <= fields; ++n) {
+        names[size_t(n)] = UpperCaseText(archive->DatiCampi[n].NomeCampo);
+        keys[size_t(n)] = BracketText(names[size_t(n)]);
+    }
     for (int row = first; row <= kModuleEntryCount; ++row) {
         const QString& pattern = layout.ModuleValues[row];
         if (!pattern.contains(QLatin1Char('['))) {
@@ -314,11 +353,10 @@ void ComputeModuleValues(const ModuleLayoutData& layout, const RecArchivio* arch
             continue;
         }
         QString text = ExpandGeneralPlaceholders(pattern, QString(), QString());
-        const int fields = archive ? archive->Arita : 0;
         for (int n = 1; n <= fields && text.contains(QLatin1Char('[')); ++n) {
             const INF_CAMPI& field = archive->DatiCampi[n];
-            const QString name = UpperCaseText(field.NomeCampo);
-            if (!text.contains(BracketText(name), Qt::CaseInsensitive))
+            const QString& name = names[size_t(n)];
+            if (keys[size_t(n)].isEmpty() || !text.contains(keys[size_t(n)], Qt::CaseInsensitive))
                 continue;
             QString value = TrimControlChars(GetArchiveFieldValue(archive, record, n));
             value.remove(QLatin1Char('%'));
