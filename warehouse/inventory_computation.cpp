@@ -576,45 +576,6 @@ bool CarryStockBalances(const InventoryRunOptions& o, bool quantityFile)
     return closed;
 }
 
-void RecalculateCurrentQuantityFromMovements(int year)
-{
-    RecArchivio* archive = ArticlesArchive.get();
-    if (!archive)
-        return;
-    const int quantityField = fieldOf(archive, FieldRole::ArticleCurrentQuantity);
-    if (quantityField == 0) {
-        ShowError(QStringLiteral("Il campo Quantità dell'anagrafica articoli non è definito"));
-        return;
-    }
-    WaitCursor hourglass;
-    const std::vector<ELEM*> selected = selectedArticles(archive);
-    for (ELEM* element : selected)
-        clearAccumulators(*element);
-    if (OpenStockLedger(year, true, true)) {
-        LedgerOpen ledger{year};
-        const QHash<QString, ELEM*> byCode = articlesByCode(archive);
-        REC_PNOT2v m;
-        for (bool more = ReadStockMovement(m, 1); more; more = ReadStockMovement(m, -1)) {
-            ELEM* article = byCode.value(m.CodArt3.trimmed().toUpper(), nullptr);
-            if (article && article->ValidoSel)
-                article->QtaAtt += m.QTA;
-        }
-        ledger.close();
-    }
-    if (!ApriArchivio(archive, true, false))
-        return;
-    struct ArchiveOpen {
-        RecArchivio* archive;
-        ~ArchiveOpen() { CHIUDI_ARC_REC(archive); }
-    } open{archive};
-    for (ELEM* element : selected) {
-        REC_254 record;
-        ReadElementRecord(archive, element, record);
-        writeNumber(archive, record.s, quantityField, -element->QtaAtt);
-        UpdateElementRecord(archive, element, record.s);
-    }
-}
-
 void RunRealignmentSteps()
 {
     if (!ArticlesArchive)

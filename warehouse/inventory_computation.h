@@ -66,8 +66,5 @@ bool ComputeInventoryFromLedger(const InventoryRunOptions& options, bool negate)
 bool CarryStockBalances(const InventoryRunOptions& options, bool quantityFile);
 // Steps 2 to 5 of the realignment on the whole article archive, dated today (the realignment date).
 void RunRealignmentSteps();
-// The realignment's first step: the negated total of each selected article's quantity-change
-// movements of the year into its current quantity.
-void RecalculateCurrentQuantityFromMovements(int year);
 
 }  // namespace zel

@@ -209,8 +209,10 @@ QuantityRecalculationResult RecalculateCurrentQuantitiesUnattended()
     SetWaitText(QStringLiteral("1/5 - Calcolo la \"Quantità Attuale\" dai suoi Movimenti"));
     QuantityRecalculationSettings s;
     s.target = 1;
-    s.year = WorkingYear;
-    s.cutOffYear = WorkingYear;
+    // The realignment sets today's date to the chosen date, so its year is the one to rebuild
+    // (the working year can be another one, and steps 2 to 5 use today's year too).
+    s.year = TodayYear;
+    s.cutOffYear = TodayYear;
     s.wholeYear = true;
     s.listErrors = false;
     return RecalculateQuantityField(s, true);

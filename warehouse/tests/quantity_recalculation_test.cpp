@@ -170,9 +170,14 @@ TEST_F(QuantityRecalculationTest, CutOffWarehouseAndSecondTarget)
 TEST_F(QuantityRecalculationTest, UnattendedRunWritesTheNegatedSumOfTheSelection)
 {
     smallYear();
-    WorkingYear = 2026;
+    // The realignment dates the run by today's year, whatever the working year is.
+    const int savedToday = TodayYear, savedWorking = WorkingYear;
+    TodayYear = 2026;
+    WorkingYear = 2025;
     ArticlesArchive->PE()->Psucc->ValidoSel = false;  // A2 left alone
     ShowQuantityRecalculation(1, 1);  // the realignment's call
+    TodayYear = savedToday;
+    WorkingYear = savedWorking;
     EXPECT_EQ(stored("A1", rCurrent), "-12");
     EXPECT_EQ(stored("A2", rCurrent), "99");
     EXPECT_TRUE(dialogs().shown().empty());
