@@ -9,6 +9,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
+#include "printing/layout_line_writer.h"
 
 #include <cmath>
 #include <cstring>
@@ -150,37 +151,6 @@ private:
 
 // --- Writing ---------------------------------------------------------------------------------------
 
-class LabelLineWriter {
-public:
-    LabelLineWriter() { bytes_.reserve(16 * 1024); }
-
-    void text(const QString& value) { line(EncodeWindows1252(TrimAndRemoveControlChars(value))); }
-    void integer(int value)
-    {
-        if (value != 0)
-            bytes_ += QByteArray::number(value);
-        bytes_ += "\r\n";
-    }
-    void real(double value)
-    {
-        // Whole values below a thousand read the same in every notation.
-        if (std::abs(value) < 1000 && value == std::trunc(value))
-            integer(static_cast<int>(value));
-        else
-            line(EncodeWindows1252(FormatNumber(30, true, value)));
-    }
-    void flag(bool value) { bytes_ += value ? "1\r\n" : "\r\n"; }
-    void line(const QByteArray& bytes)
-    {
-        bytes_ += bytes;
-        bytes_ += "\r\n";
-    }
-    QByteArray take() { return std::move(bytes_); }
-
-private:
-    QByteArray bytes_;
-};
-
 // One traversal of the file's order, shared by the reader and the writer so that the two cannot
 // drift apart: Io has integer(int&), real(double&), flag(bool&) and text(QString&).
 template <typename Io, typename Layout>
@@ -297,7 +267,7 @@ struct ReadIo {
 };
 
 struct WriteIo {
-    LabelLineWriter& out;
+    LayoutLineWriter& out;
     void integer(int value) { out.integer(value); }
     void real(double value) { out.real(value); }
     void flag(bool value) { out.flag(value); }
@@ -381,7 +351,7 @@ bool ReadLabelLayoutFile(const QString& name)
 
 QByteArray LabelLayoutFileBytes(const TLabelLayout& layout)
 {
-    LabelLineWriter out;
+    LayoutLineWriter out(16 * 1024);
     out.line(kLabelLayoutFileHeader);
     WriteIo io{out};
     VisitLabelLayout(io, layout);

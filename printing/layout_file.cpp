@@ -8,6 +8,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
+#include "printing/layout_line_writer.h"
 #include "printing/layout_model.h"
 
 #include <array>
@@ -548,37 +549,6 @@ void ApplyPrivacyRule(DocumentLayout& m)
 }
 
 // --- Writing ---------------------------------------------------------------------------------------
-
-class LayoutLineWriter {
-public:
-    LayoutLineWriter() { bytes_.reserve(64 * 1024); }
-
-    void text(const QString& value) { line(EncodeWindows1252(TrimAndRemoveControlChars(value))); }
-    void integer(int value)
-    {
-        if (value != 0)
-            bytes_ += QByteArray::number(value);
-        bytes_ += "\r\n";
-    }
-    void real(double value)
-    {
-        if (std::abs(value) < 1000 && value == std::trunc(value))
-            integer(static_cast<int>(value));
-        else
-            line(EncodeWindows1252(FormatNumber(30, true, value)));
-    }
-    void flag(bool value) { bytes_ += value ? "1\r\n" : "\r\n"; }
-    void invertedFlag(bool value) { flag(!value); }
-    void line(const QByteArray& bytes)
-    {
-        bytes_ += bytes;
-        bytes_ += "\r\n";
-    }
-    const QByteArray& bytes() const { return bytes_; }
-
-private:
-    QByteArray bytes_;
-};
 
 int FieldFlags(const RecParDoc2& field)
 {
