@@ -6,6 +6,7 @@
 #include "core/text_utils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <limits>
@@ -518,6 +519,61 @@ QString RemoveAmpersands(const QString& text)
     QString result = text;
     result.remove(QLatin1Char('&'));
     return result;
+}
+
+bool ParsePlainIntegerLine(QByteArrayView line, int& value)
+{
+    const qsizetype size = line.size();
+    if (size == 0) {
+        value = 0;
+        return true;
+    }
+    qsizetype i = line[0] == '-' ? 1 : 0;
+    if (i == size || size - i > 9)
+        return false;
+    int result = 0;
+    for (; i < size; ++i) {
+        const char c = line[i];
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+    }
+    value = line[0] == '-' ? -result : result;
+    return true;
+}
+
+bool ParsePlainDecimalLine(QByteArrayView line, double& value)
+{
+    const qsizetype size = line.size();
+    if (size == 0) {
+        value = 0;
+        return true;
+    }
+    char buffer[32];
+    if (size >= qsizetype(sizeof buffer))
+        return false;
+    const qsizetype first = line[0] == '-' ? 1 : 0;
+    bool digits = false;
+    bool comma = false;
+    for (qsizetype k = first; k < size; ++k) {
+        const char c = line[k];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            buffer[k] = c;
+        } else if (c == ',' && !comma && digits) {
+            comma = true;
+            buffer[k] = '.';
+        } else {
+            return false;
+        }
+    }
+    if (!digits || line[size - 1] == ',')
+        return false;
+    if (first == 1)
+        buffer[0] = '-';
+    // from_chars rounds correctly, as the general reader does.
+    const auto result = std::from_chars(buffer, buffer + size, value);
+    return result.ec == std::errc() && result.ptr == buffer + size;
 }
 
 }  // namespace zel

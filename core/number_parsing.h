@@ -6,6 +6,7 @@
 // The wrappers differ only in what they do with a failure: return 0, set the caller's error flag
 // (only ever set, never cleared, so a whole form is checked once), or show an error at once.
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace zel {
@@ -65,5 +66,11 @@ QString NormaliseNumberText(const QString& text, int code);
 // "&&" for the first "&", so a caption shows the character instead of an accelerator.
 QString DoubleFirstAmpersand(const QString& text);
 QString RemoveAmpersands(const QString& text);
+
+// Quick path for the lines of the parameter files the program writes itself: an empty line reads
+// as 0, "-123" as an integer, "-123,45" (decimal comma, no thousands separator) as a real. False for
+// anything else, which the general reader must read; what is read equals what it would give.
+bool ParsePlainIntegerLine(QByteArrayView line, int& value);
+bool ParsePlainDecimalLine(QByteArrayView line, double& value);
 
 }  // namespace zel

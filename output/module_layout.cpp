@@ -22,7 +22,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -73,7 +72,7 @@ public:
         if (line.isEmpty())
             return 0;
         double value = 0;
-        if (PlainNumber(line, value))
+        if (ParsePlainDecimalLine(line, value))
             return value;
         const QString decoded = DecodeWindows1252(line);
         return IsBlank(decoded) ? 0 : ParseFloatAllowExponent(decoded, numericError);
@@ -91,36 +90,6 @@ public:
     bool numericError = false;
 
 private:
-    // Almost every line is empty, an integer or a number with a decimal comma: those need no parser.
-    static bool PlainNumber(const QByteArray& line, double& value)
-    {
-        char buffer[32];
-        const qsizetype size = line.size();
-        if (size >= qsizetype(sizeof buffer))
-            return false;
-        qsizetype i = line[0] == '-' ? 1 : 0;
-        bool digits = false;
-        bool comma = false;
-        for (qsizetype k = i; k < size; ++k) {
-            const char c = line[k];
-            if (c >= '0' && c <= '9') {
-                digits = true;
-                buffer[k] = c;
-            } else if (c == ',' && !comma && digits) {
-                comma = true;
-                buffer[k] = '.';
-            } else {
-                return false;
-            }
-        }
-        if (!digits || line[size - 1] == ',')
-            return false;
-        if (i == 1)
-            buffer[0] = '-';
-        const auto result = std::from_chars(buffer, buffer + size, value);
-        return result.ec == std::errc() && result.ptr == buffer + size;
-    }
-
     TextFile& file_;
 };
 

@@ -68,7 +68,7 @@ public:
     {
         const QByteArrayView line = raw();
         int value = 0;
-        if (plainInteger(line, value))
+        if (ParsePlainIntegerLine(line, value))
             return value;
         const QString decoded = DecodeWindows1252(line.toByteArray());
         return IsBlank(decoded) ? 0 : ParseIntegerFlag(decoded, numericError);
@@ -77,7 +77,7 @@ public:
     {
         const QByteArrayView line = raw();
         double value = 0;
-        if (plainDecimal(line, value))
+        if (ParsePlainDecimalLine(line, value))
             return value;
         const QString decoded = DecodeWindows1252(line.toByteArray());
         return IsBlank(decoded) ? 0 : ParseFloatAllowExponent(decoded, numericError);
@@ -88,63 +88,6 @@ public:
     bool numericError = false;
 
 private:
-    // Most lines are empty or a few digits: those need no parser.
-    static bool plainInteger(QByteArrayView line, int& value)
-    {
-        const qsizetype size = line.size();
-        if (size == 0) {
-            value = 0;
-            return true;
-        }
-        qsizetype i = line[0] == '-' ? 1 : 0;
-        if (i == size || size - i > 9)
-            return false;
-        int result = 0;
-        for (; i < size; ++i) {
-            const char c = line[i];
-            if (c < '0' || c > '9')
-                return false;
-            result = result * 10 + (c - '0');
-        }
-        value = line[0] == '-' ? -result : result;
-        return true;
-    }
-    // "-ddd,dddd" with at most 15 digits, as the writer leaves most reals: the digits over a power
-    // of ten are exact and their quotient correctly rounded, as the general parser gives it.
-    static bool plainDecimal(QByteArrayView line, double& value)
-    {
-        const qsizetype size = line.size();
-        if (size == 0) {
-            value = 0;
-            return true;
-        }
-        const bool negative = line[0] == '-';
-        qsizetype i = negative ? 1 : 0;
-        long long digits = 0;
-        int count = 0;
-        int decimals = -1;
-        for (; i < size; ++i) {
-            const char c = line[i];
-            if (c == ',' && decimals < 0) {
-                decimals = 0;
-                continue;
-            }
-            if (c < '0' || c > '9' || ++count > 15)
-                return false;
-            digits = digits * 10 + (c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        }
-        if (count == 0 || decimals == 0 || decimals > 15)
-            return false;
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        value = double(digits) / kPowers[decimals < 0 ? 0 : decimals];
-        if (negative)
-            value = -value;
-        return true;
-    }
-
     const QByteArray& bytes_;
     qsizetype pos_ = 0;
 };

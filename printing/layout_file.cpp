@@ -49,7 +49,7 @@ public:
     {
         const QByteArray line = raw();
         int value = 0;
-        if (PlainInteger(line, value))
+        if (ParsePlainIntegerLine(line, value))
             return value;
         const QString decoded = DecodeWindows1252(line);
         return IsBlank(decoded) ? 0 : ParseIntegerFlag(decoded, numericError);
@@ -58,7 +58,7 @@ public:
     {
         const QByteArray line = raw();
         int value = 0;
-        if (PlainInteger(line, value))
+        if (ParsePlainIntegerLine(line, value))
             return value;
         const QString decoded = DecodeWindows1252(line);
         return IsBlank(decoded) ? 0 : ParseFloatAllowExponent(decoded, numericError);
@@ -70,28 +70,6 @@ public:
     bool numericError = false;
 
 private:
-    // Most lines are empty or a few digits: those need no parser.
-    static bool PlainInteger(const QByteArray& line, int& value)
-    {
-        const qsizetype size = line.size();
-        if (size == 0) {
-            value = 0;
-            return true;
-        }
-        qsizetype i = line[0] == '-' ? 1 : 0;
-        if (i == size || size - i > 9)
-            return false;
-        int result = 0;
-        for (; i < size; ++i) {
-            const char c = line[i];
-            if (c < '0' || c > '9')
-                return false;
-            result = result * 10 + (c - '0');
-        }
-        value = line[0] == '-' ? -result : result;
-        return true;
-    }
-
     TextFile& file_;
 };
 

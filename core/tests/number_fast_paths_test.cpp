@@ -3,6 +3,7 @@
 // must give the same text, the same value (to the bit) and the same verdict.
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
+#include "core/shared_names.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,40 @@ TEST_F(NumberFastPathsTest, ParseNumberReadsWhatTheGeneralRouteReads)
                         << text.toStdString() << " mode " << mode << " code " << code << ": " << quick << " " << general;
                 }
             }
+        }
+    }
+}
+
+// The parameter-file readers take the line quick path first; whatever it accepts must read as the
+// general reader reads it, and what it refuses goes to the general reader.
+TEST_F(NumberFastPathsTest, ParameterLineQuickPathReadsWhatTheGeneralReaderReads)
+{
+    struct Case {
+        const char* line;
+        bool integerTaken;
+        bool decimalTaken;
+    };
+    const Case cases[] = {
+        {"", true, true},           {"0", true, true},          {"-17", true, true},
+        {"123456789", true, true},  {"1234567890", false, true}, {"12,5", false, true},
+        {"-0,1", false, true},      {"3,14159265358979", false, true}, {"12,", false, false},
+        {",5", false, false},       {"1.234,5", false, false},  {"-", false, false},
+        {"1e3", false, false},      {" 12", false, false},      {"1,2,3", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int integer = -1;
+        double real = -1;
+        EXPECT_EQ(ParsePlainIntegerLine(QByteArrayView(c.line), integer), c.integerTaken);
+        EXPECT_EQ(ParsePlainDecimalLine(QByteArrayView(c.line), real), c.decimalTaken);
+        bool error = false;
+        const double general = *c.line ? ParseFloatAllowExponent(QString::fromLatin1(c.line), error) : 0.0;
+        if (c.integerTaken) {
+            EXPECT_EQ(double(integer), general);
+        }
+        if (c.decimalTaken) {
+            EXPECT_EQ(real, general);  // to the bit
+            EXPECT_FALSE(error);
         }
     }
 }
