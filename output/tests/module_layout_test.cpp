@@ -18,6 +18,12 @@ namespace {
 
 class ModuleLayoutTest : public test::ProgramFolderTest {
 protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        // The layouts live in the archive folder: this test's own, never the working directory.
+        ArchiveRootFolder = base();
+    }
     static QByteArray ReadBytes(const QString& path)
     {
         QFile file(path);

@@ -27,6 +27,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         SetPersonalisationDefaults();
+        ArchiveRootFolder = base();  // the layouts are this test's own, not shared through the working directory
         archive_ = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Saldo", 12, 1, 12}});
         for (int code = 1; code <= 2; ++code) {
             ELEM* element = test::AppendTestElement(
