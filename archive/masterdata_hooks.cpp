@@ -30,6 +30,9 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.ShowTableRowPicker = [](QTableWidget*, bool&, const QString&, const QString&, int, int) { return false; };
     hooks.SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool, bool) { return false; };
     hooks.AddRecordPreset = [](const QString&, int) {};
+    hooks.OpenRecordEditorForElement = [](RecArchivio*, ELEM*, int, int, bool) { return false; };
+    hooks.LookupPostalTown = [](const QString&, bool, TownChoice&) { return false; };
+    hooks.GetCategoryTablesVersion = [] { return 0; };
     return hooks;
 }
 

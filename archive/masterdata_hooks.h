@@ -35,6 +35,14 @@ struct GridSortRequest {
     int PreselectedColumn = 0;
 };
 
+// A town chosen in the postal-code list.
+struct TownChoice {
+    QString Town;
+    QString Province;
+    QString PostalCode;
+    QString Region;
+};
+
 struct MasterDataServiceHooks {
     // Reads the category file of the archive folder (a set flag counts the load). Default: empties
     // the seven kinds.
@@ -64,6 +72,16 @@ struct MasterDataServiceHooks {
     // A value for the field of a role of the record the next insertion opens with. Default: the
     // value is dropped.
     std::function<void(const QString& value, int role)> AddRecordPreset;
+    // The record editor on one element (mode 0 modify, 1 view, 2 delete); true when it saved.
+    // Default: nothing opens.
+    std::function<bool(RecArchivio* archive, ELEM* element, int mode, int statementFlag, bool allowStatement)>
+        OpenRecordEditorForElement;
+    // Looks a town up in the postal-code list, showing the list when the town is not found without
+    // doubt (always with the flag); true when a town was chosen. Default: no town is found.
+    std::function<bool(const QString& query, bool alwaysShowList, TownChoice& chosen)> LookupPostalTown;
+    // The category tables' change counter, raised on every counted load and every edit; forms
+    // refill their category lists when it moved. Default: 0.
+    std::function<int()> GetCategoryTablesVersion;
 };
 
 MasterDataServiceHooks& MasterDataServices();

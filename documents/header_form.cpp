@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
 #include "archive/field_values.h"
+#include "archive/grid_fillers.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -39,10 +40,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -367,6 +370,7 @@ void TFormMfat1::build()
     int column = 0;
     for (auto [label, combo] : {std::pair{Label19, ComboBox1}, {Label20, ComboBox2}, {Label21, ComboBox3}}) {
         combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         categories->addWidget(label, 1, column);
         categories->addWidget(combo, 2, column);
         ++column;
@@ -565,10 +569,8 @@ void TFormMfat1::build()
             e->clear();
         ValueChanged();
     });
-    connect(Button1, &QPushButton::clicked, this, [] {
-        // pending: opening the party's record in the record editor comes with the party routines.
-        ShowNotYetAvailable();
-    });
+    connect(Button1, &QPushButton::clicked, this, [] { ShowPartyRecord(); });
+    connect(Edit21, &QLineEdit::editingFinished, this, [] { LookupPartyTown(); });
     connect(Button_Fasia, &QPushButton::clicked, this, [] { PickProductionWorkType(); });
     connect(Button_Fasib, &QPushButton::clicked, this, [] { PickProductionPhase(); });
     connect(Button_ModDom, &QPushButton::clicked, this, [] { ToggleQuestionEditing(); });
@@ -630,8 +632,13 @@ void TFormMfat1::build()
                 [e] { e->setText(ReformatNumberText(e->text(), DocumentTotalsFormatCode, true)); });
     for (QLineEdit* e : {Edit_TpPag, Edit_ImPag, Edit_DtPag})
         connect(e, &QLineEdit::editingFinished, this, [this] { UpdateHeaderEnabling(); });
-    for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3})
+    int kind = 0;
+    for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) {
         connect(c, &QComboBox::currentTextChanged, this, [this] { ValueChanged(); });
+        connect(c, &QComboBox::activated, this, [this, kind] { NormaliseCategoryText(kind); });
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, kind] { NormaliseCategoryText(kind); });
+        ++kind;
+    }
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) {
         Label_nr->setText(QStringLiteral("N. ") + QString::number(GetQuestionAtPosition(row + 1)));
     });
@@ -643,6 +650,13 @@ void TFormMfat1::build()
         else
             ValueChanged();
     });
+    // Enter ends an answer and goes on to the next row, typing or not.
+    connect(StringGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache)
+                    MoveToNextAnswerRow();
+            });
+    StringGrid1->installEventFilter(this);
     for (QLineEdit* e : {Edit17, Edit19, Edit31})
         e->installEventFilter(this);
     for (QLabel* label : {Label19, Label20, Label21, Label_c1, Label_c2, Label_c3}) {
@@ -658,6 +672,14 @@ void TFormMfat1::build()
 
 bool TFormMfat1::eventFilter(QObject* watched, QEvent* event)
 {
+    // An editor's Enter reaches the grid too; the grid acts only on its own.
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress && StringGrid1->hasFocus()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            MoveToNextAnswerRow();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == Label5) {
             TakePartyNameFromEmail();
@@ -704,6 +726,13 @@ bool TFormMfat1::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TFormMfat1::MoveToNextAnswerRow()
+{
+    const int row = StringGrid1->currentRow();
+    if (row >= 0 && row + 1 < StringGrid1->rowCount())
+        StringGrid1->setCurrentCell(row + 1, std::max(StringGrid1->currentColumn(), 0));
+}
+
 void TFormMfat1::PickVatCode(QLineEdit* edit)
 {
     if (edit->isReadOnly())
@@ -722,9 +751,36 @@ void TFormMfat1::CategoryCaptionClick(int kind)
         MasterDataServices().ShowCategoryEditor(kind);
     if (MasterDataServices().LoadCategoryTables)
         MasterDataServices().LoadCategoryTables(false);
-    Label19->setText(categoryCaption(0));
-    Label20->setText(categoryCaption(1));
-    Label21->setText(categoryCaption(2));
+    RefreshCategoryCombos();
+}
+
+void TFormMfat1::RefreshCategoryCombos()
+{
+    const int version = MasterDataServices().GetCategoryTablesVersion();
+    if (version == S().SeenCategoryTablesVersion)
+        return;
+    S().SeenCategoryTablesVersion = version;
+    QLabel* labels[] = {Label19, Label20, Label21};
+    QComboBox* combos[] = {ComboBox1, ComboBox2, ComboBox3};
+    for (int kind = 0; kind < 3; ++kind) {
+        const QSignalBlocker block(combos[kind]);
+        const QString shown = combos[kind]->currentText();
+        labels[kind]->setText(categoryCaption(kind));
+        labels[kind]->setVisible(FillComboWithCategoryEntries(combos[kind], kind, 1, true, false));
+        combos[kind]->setEditText(shown);
+    }
+}
+
+void TFormMfat1::NormaliseCategoryText(int kind)
+{
+    QComboBox* combos[] = {ComboBox1, ComboBox2, ComboBox3};
+    QComboBox* combo = combos[kind];
+    const int n = leadingNumber(combo->currentText());
+    QString text;
+    if (n != 0 && MasterDataServices().FormatCategoryEntry)
+        MasterDataServices().FormatCategoryEntry(kind, n, 1, text);
+    if (!IsBlank(text) && text != combo->currentText())
+        combo->setEditText(text);
 }
 
 void TFormMfat1::ValueChanged()
@@ -1193,9 +1249,7 @@ void SetHeaderFormCaptions()
     s.HeaderCaptionsLoaded = false;
 
     // 1. Categories and the old CONAI fields.
-    f.Label19->setText(categoryCaption(0));
-    f.Label20->setText(categoryCaption(1));
-    f.Label21->setText(categoryCaption(2));
+    f.RefreshCategoryCombos();
     MigrateLegacyConaiFields();
 
     // 2. Discount styling.
@@ -1252,10 +1306,8 @@ void SetHeaderFormCaptions()
     f.Edit8->setText(DropPipeTextForKind(h.DestMercInd));
     f.Edit9->setText(h.DestMercCit);
     int category = 0;
-    for (auto [combo, value] : {std::pair{f.ComboBox1, h.CodCli1}, {f.ComboBox2, h.CodCli2}, {f.ComboBox3, h.CodCli3}}) {
-        combo->clear();
+    for (auto [combo, value] : {std::pair{f.ComboBox1, h.CodCli1}, {f.ComboBox2, h.CodCli2}, {f.ComboBox3, h.CodCli3}})
         combo->setEditText(categoryEntry(category++, value));
-    }
     f.Edit30->setText(percentText(h.ScontoPercAgg));
     f.Edit13->setText(percentText(h.ScontoPerc1));
     f.Edit14->setText(integerText(h.SCONTO2PERC));

@@ -45,6 +45,8 @@ struct HeaderFormStateSet {
     bool PartyRecordViewable = false;
     bool InsertingDocuments = false;
     bool AmountCaptionsCustomised = false;
+    // The category tables' change counter the category lists were last filled for.
+    int SeenCategoryTablesVersion = -1;
 };
 extern HeaderFormStateSet& HeaderFormState;
 
@@ -128,6 +130,11 @@ public:
     void PickVatCode(QLineEdit* edit);
     // The category captions open the editor of their category kind (0, 1, 2).
     void CategoryCaptionClick(int kind);
+    // Captions and lists of the three party categories, again only when the tables changed; the
+    // texts shown stay.
+    void RefreshCategoryCombos();
+    // A category text rebuilt from its leading number ("3" -> "3 Nord") when that names an entry.
+    void NormaliseCategoryText(int kind);
     void ValueChanged();
     // Loading steps used by the load and by the clicks.
     void UpdateDocumentTypeCaptions();
@@ -141,6 +148,8 @@ public:
     // Row heights share the grid's height (18..60 each); the questions take 30 % of the width.
     void LayoutAnswersGrid();
     void StoreAnswersGrid();
+    // Enter in the answers grid: the same column of the next row (the last row stays).
+    void MoveToNextAnswerRow();
     // The item chosen in RadioGroup1 (-1 none) and its item count (2 or 4).
     int TypeItemCount() const;
 

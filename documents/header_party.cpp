@@ -25,6 +25,7 @@
 #include "documents/header_form.h"
 #include "printing/document_parameters.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -425,6 +426,32 @@ void TakePartyNameFromEmail()
         return;
     TFormMfat1& f = HeaderFormInstance();
     f.Edit3->setText(NameFromEmailAddress(f.Edit7->text()));
+    if (HeaderFormState.HeaderFormActive)
+        f.ValueChanged();
+}
+
+void ShowPartyRecord()
+{
+    RecArchivio* archive = DocumentPartyArchive();
+    if (!archive || H().NOMECLIFATT <= 0)
+        return;
+    ELEM* element = elementOfCode(archive, H().NOMECLIFATT);
+    if (element)
+        MasterDataServices().OpenRecordEditorForElement(archive, element, 1, 0, false);
+}
+
+void LookupPartyTown()
+{
+    TFormMfat1& f = HeaderFormInstance();
+    if (!f.CheckBox_Mod->isChecked())
+        return;
+    TownChoice town;
+    if (!MasterDataServices().LookupPostalTown(f.Edit21->text(), false, town))
+        return;
+    f.Edit21->setText(town.Town);
+    f.Edit6->setText(town.PostalCode);
+    f.Edit22->setText(town.Province);
+    f.Edit23->setText(town.Region);
     if (HeaderFormState.HeaderFormActive)
         f.ValueChanged();
 }

@@ -51,6 +51,11 @@ QString NameFromEmailAddress(const QString& address);
 // Double-click on the destination caption of a quote: the party name from the e-mail address
 // written in the first destination line.
 void TakePartyNameFromEmail();
+// "Visualizza Anagrafica": the party's record in the record editor, to be viewed.
+void ShowPartyRecord();
+// Leaving the town while "Modifica dati ..." is ticked: the town chosen in the postal-code list
+// fills town, postal code, province and region.
+void LookupPartyTown();
 // With messages from "Controlla"; without, only a hit is reported (after storing a new party).
 void CheckDuplicateDocument(bool withMessages);
 

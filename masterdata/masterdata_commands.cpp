@@ -18,6 +18,11 @@ MasterDataCommandState masterDataCommandState;
 int& CategoryTablesVersion = masterDataCommandState.CategoryTablesVersion;
 bool& SizeColourEntryEnabled = masterDataCommandState.SizeColourEntryEnabled;
 
+int GetCategoryTablesVersion()
+{
+    return CategoryTablesVersion;
+}
+
 namespace {
 StateResetRegistration resetState([] {
     masterDataCommandState = MasterDataCommandState();

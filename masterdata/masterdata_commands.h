@@ -9,6 +9,7 @@ struct RecArchivio;
 
 // Changed whenever a category caption changes.
 extern int& CategoryTablesVersion;
+int GetCategoryTablesVersion();
 // Sizes and colours are entered by grid.
 extern bool& SizeColourEntryEnabled;
 

@@ -10,6 +10,7 @@
 #include "masterdata/record_editor_session.h"
 #include "masterdata/search_window.h"
 #include "masterdata/table_row_picker.h"
+#include "masterdata/town_lookup.h"
 #include "masterdata/size_colour_entry.h"
 
 namespace zel {
@@ -22,6 +23,9 @@ void InstallMasterDataServices()
     MasterDataServices().ShowTableRowPicker = ShowTableRowPicker;
     MasterDataServices().SearchArchiveElements = SearchArchiveElements;
     MasterDataServices().AddRecordPreset = AddRecordPreset;
+    MasterDataServices().OpenRecordEditorForElement = OpenRecordEditorForElement;
+    MasterDataServices().LookupPostalTown = LookupPostalTown;
+    MasterDataServices().GetCategoryTablesVersion = GetCategoryTablesVersion;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

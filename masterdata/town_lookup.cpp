@@ -255,4 +255,15 @@ bool ShowTownLookup(const QString& query, bool postalCodes, bool alwaysShowList)
     return ShowTownListWindow(postalCodes);
 }
 
+bool LookupPostalTown(const QString& query, bool alwaysShowList, TownChoice& chosen)
+{
+    if (!ShowTownLookup(query, true, alwaysShowList))
+        return false;
+    chosen.Town = TownLookupTown;
+    chosen.Province = TownLookupProvince;
+    chosen.PostalCode = TownLookupCode;
+    chosen.Region = TownLookupRegion;
+    return true;
+}
+
 }  // namespace zel

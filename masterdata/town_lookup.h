@@ -8,6 +8,8 @@
 // deleted), a length byte and 50 Windows-1252 characters (name 1-40, province 41-42, code 43-47,
 // "N" at 48, blanks). The records are sorted by name, which the lookup's binary search relies on.
 
+#include "archive/masterdata_hooks.h"
+
 #include <QString>
 
 #include <vector>
@@ -24,6 +26,9 @@ extern QString& TownLookupRegion;
 // window when the town is not found without doubt, or always with alwaysShowList. True when the
 // four results describe the chosen town.
 bool ShowTownLookup(const QString& query, bool postalCodes, bool alwaysShowList);
+// The postal-code lookup for the other subsystems: the chosen town with its province, postal code
+// and region.
+bool LookupPostalTown(const QString& query, bool alwaysShowList, TownChoice& chosen);
 
 // --- The files -----------------------------------------------------------------------------------
 

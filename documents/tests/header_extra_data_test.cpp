@@ -2,6 +2,7 @@
 // from a table over several rows, the stamp-duty lock by the first answer, the length limit of an
 // answer typed in the grid and the posted flag of a delivery note.
 
+#include "archive/masterdata_hooks.h"
 #include "archive/table_window.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -18,6 +19,7 @@
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -212,6 +214,75 @@ TEST_F(HeaderExtraDataTest, DeliveryNotePostedFlagTogglesWithoutDialog)
     EXPECT_EQ(HeaderFormState.HeaderPostedFlags, 0);
     EXPECT_FALSE(form().CheckBox2->isChecked());
     EXPECT_TRUE(dialogs().shown().empty());
+    HeaderFormState.HeaderFormActive = false;
+}
+
+TEST_F(HeaderExtraDataTest, EnterGoesToTheNextAnswerRow)
+{
+    SetHeaderFormCaptions();
+    form().show();
+    QTableWidget* grid = form().StringGrid1;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    test::RealKeyClick(grid, Qt::Key_F2);
+    test::RealKeyClicks(QApplication::focusWidget(), QStringLiteral("Esente"));
+    test::RealKeyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(answer(0), QStringLiteral("Esente"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    // Without typing too, and the last row stays.
+    test::RealKeyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentRow(), 2);
+    test::RealKeyClick(grid, Qt::Key_Enter);
+    test::RealKeyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_TRUE(form().isVisible());
+}
+
+// The category lists are filled again only when the tables' change counter moved; the texts shown
+// stay, and a typed number takes its entry's name.
+TEST_F(HeaderExtraDataTest, CategoryListsFollowTheTablesChangeCounter)
+{
+    int version = 5;
+    MasterDataServices().GetCategoryTablesVersion = [&version] { return version; };
+    MasterDataServices().FormatCategoryEntry = [](int kind, int n, int, QString& out) {
+        out = CategoryNames[size_t(kind)][size_t(n)].isEmpty()
+                  ? QString()
+                  : QString::number(n) + QStringLiteral(" ") + CategoryNames[size_t(kind)][size_t(n)];
+    };
+    MasterDataServices().GetCategoryKindCaption = [](int kind, QString& out) {
+        out = QStringLiteral("Zona ") + QString::number(kind);
+    };
+    CategoryNames[0][3] = QStringLiteral("Nord");
+    CategoryNames[0][4] = QStringLiteral("Sud");
+    CurrentDocumentHeader.REC.CodCli1 = 4;
+    SetHeaderFormCaptions();
+    TFormMfat1& f = form();
+    EXPECT_EQ(f.ComboBox1->count(), 2);
+    EXPECT_FALSE(f.ComboBox1->isHidden());
+    EXPECT_TRUE(f.ComboBox2->isHidden());  // no entries
+    EXPECT_TRUE(f.Label20->isHidden());
+    EXPECT_EQ(f.Label19->text(), QStringLiteral("Zona 0"));
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("4 Sud"));
+
+    CategoryNames[0][5] = QStringLiteral("Isole");
+    SetHeaderFormCaptions();
+    EXPECT_EQ(f.ComboBox1->count(), 2);  // the counter did not move
+    ++version;
+    SetHeaderFormCaptions();
+    EXPECT_EQ(f.ComboBox1->count(), 3);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("4 Sud"));
+
+    f.show();
+    HeaderFormState.HeaderFormActive = true;
+    f.ComboBox1->setFocus();
+    f.ComboBox1->lineEdit()->selectAll();
+    test::RealKeyClicks(f.ComboBox1, QStringLiteral("3"));
+    test::RealKeyClick(f.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("3 Nord"));
+    EXPECT_TRUE(HeaderFormState.DocumentModified);
+    TransferHeaderForm(true, false);
+    EXPECT_EQ(CurrentDocumentHeader.REC.CodCli1, 3);
     HeaderFormState.HeaderFormActive = false;
 }
 

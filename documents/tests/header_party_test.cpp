@@ -16,11 +16,14 @@
 #include "documents/header_form.h"
 #include "documents/header_party.h"
 #include "printing/document_parameters.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace zel {
 namespace {
@@ -356,6 +359,50 @@ TEST_F(HeaderPartyTest, NameFromAnEmailAddressOnAQuote)
     HeaderFormInstance().Edit7->setText(QStringLiteral("luca.verdi@example.it"));
     TakePartyNameFromEmail();
     EXPECT_EQ(HeaderFormInstance().Edit3->text(), QStringLiteral("Luca Verdi"));
+}
+
+// "Visualizza Anagrafica" views the party's record; leaving the town while the party may be
+// changed takes the town chosen in the postal-code list.
+TEST_F(HeaderPartyTest, PartyRecordAndTownLookupFromTheForm)
+{
+    std::vector<std::pair<int, int>> opened;  // element code, mode
+    MasterDataServices().OpenRecordEditorForElement = [&](RecArchivio* archive, ELEM* element, int mode, int, bool) {
+        EXPECT_EQ(archive, CustomersArchive.get());
+        opened.emplace_back(element->CodiceInt, mode);
+        return false;
+    };
+    QStringList queries;
+    MasterDataServices().LookupPostalTown = [&](const QString& query, bool alwaysShowList, TownChoice& town) {
+        EXPECT_FALSE(alwaysShowList);
+        queries.append(query);
+        town = {QStringLiteral("PINEROLO"), QStringLiteral("TO"), QStringLiteral("10064"), QStringLiteral("Piemonte")};
+        return true;
+    };
+    ASSERT_TRUE(prepare(2));
+    HeaderFormState.PartyRecordViewable = true;
+    SetHeaderFormCaptions();
+    TFormMfat1& f = HeaderFormInstance();
+    f.show();
+    f.Button1->setVisible(true);
+    test::RealClick(f.Button1);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{2, 1}}));
+
+    // Not open for changes: leaving the town looks nothing up.
+    f.CheckBox_Mod->setChecked(false);
+    f.Edit21->setFocus();
+    test::RealKeyClick(f.Edit21, Qt::Key_Tab);
+    EXPECT_TRUE(queries.isEmpty());
+
+    f.CheckBox_Mod->setChecked(true);
+    f.Edit21->setFocus();
+    f.Edit21->setText(QStringLiteral("pinerolo"));
+    test::RealKeyClick(f.Edit21, Qt::Key_Tab);
+    EXPECT_EQ(queries, QStringList{QStringLiteral("pinerolo")});
+    EXPECT_EQ(f.Edit21->text(), QStringLiteral("PINEROLO"));
+    EXPECT_EQ(f.Edit6->text(), QStringLiteral("10064"));
+    EXPECT_EQ(f.Edit22->text(), QStringLiteral("TO"));
+    EXPECT_EQ(f.Edit23->text(), QStringLiteral("Piemonte"));
+    f.hide();
 }
 
 }  // namespace

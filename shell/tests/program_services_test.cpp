@@ -14,6 +14,7 @@
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/table_row_picker.h"
+#include "masterdata/town_lookup.h"
 #include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/text_print_parameters.h"
@@ -58,6 +59,10 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ShowTableRowPicker", Holds(MasterDataServices().ShowTableRowPicker, &ShowTableRowPicker)},
         {"SearchArchiveElements", Holds(MasterDataServices().SearchArchiveElements, &SearchArchiveElements)},
         {"AddRecordPreset", Holds(MasterDataServices().AddRecordPreset, &AddRecordPreset)},
+        {"OpenRecordEditorForElement",
+         Holds(MasterDataServices().OpenRecordEditorForElement, &OpenRecordEditorForElement)},
+        {"LookupPostalTown", Holds(MasterDataServices().LookupPostalTown, &LookupPostalTown)},
+        {"GetCategoryTablesVersion", Holds(MasterDataServices().GetCategoryTablesVersion, &GetCategoryTablesVersion)},
         {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},
