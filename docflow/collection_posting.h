@@ -1,0 +1,111 @@
+#pragma once
+
+// Posting the collection of sales invoices ("Incasso") or the payment of purchase invoices
+// ("Pagamento"): the amount entered in the collection form is spread over the listed documents,
+// each header gets its collection fields, and the journal, the agents' commissions, the party's
+// statement and the withholding-tax due date are posted. The side follows the current document
+// kind: kind 1 collects, every other kind pays.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zel {
+
+struct RecArchivio;
+struct ELEM;
+
+// Statement detail of a multiple collection.
+inline constexpr int kStatementDetailTotal = 0;        // "l’importo totale"
+inline constexpr int kStatementDetailPerDocument = 1;  // "l’importo di ogni documento"
+
+// What the collection form hands over. Each option comes with whether its control is shown: a hidden
+// option counts as unchecked and a hidden statement detail as the total.
+struct CollectionPostingInput {
+    // One document: its number; several: "number/year/series" references separated by "-".
+    QString reference;
+    int day = 0, month = 0, year = 0;  // collection date
+    QString amountText;                // "Importo Incassato" / "Importo Pagato"
+    bool fullPayment = true;           // "a Saldo" (else "in Acconto")
+    QString typeText;                  // "Incassato con:" / "Pagato con:"
+    QString documentNumberField;       // "N. fatt."
+    QString documentLabelCaption;      // "N. doc. ..."
+    QString documentDateText;          // the document date of one document; empty for several
+    QString partyLabel;                // "Cl: name" / "For: name"
+    QString account1Name, account1Code, account1AmountText;
+    bool account2Checked = false;  // "Conto 2°"
+    QString account2Name, account2Code, account2AmountText;
+    bool account2AmountShown = false;
+    QStringList account2AmountList;  // the values of account 2's amount box
+    bool updateJournal = false;      // "Aggiorna prima nota"
+    bool updateStatement = false;    // "Aggiorna estratto conto"
+    bool updateCommission = false;   // "Aggiorna provvigione Agente"
+    bool commissionShown = false;
+    bool grouping = false;           // "Raggruppare in un'unica registrazione ..."
+    int statementDetail = kStatementDetailTotal;
+    bool statementArrow = false;     // StatementArrowOption
+    bool multiple = false;
+    bool differentParties = false;   // "Incasso relativo a clienti diversi"
+    bool editMode = false;
+    bool cancelRequest = false;      // "Cancella Incasso" / "Cancella Pagamento"
+    QString lastTypeText;            // the last type chosen in the form
+
+    bool IsGroupingShown() const { return multiple && (updateJournal || updateStatement); }
+    bool IsGroupingEffective() const { return IsGroupingShown() && grouping; }
+    bool IsStatementDetailShown() const { return multiple && updateStatement && !IsGroupingEffective(); }
+    int EffectiveStatementDetail() const
+    {
+        return IsStatementDetailShown() ? statementDetail : kStatementDetailTotal;
+    }
+    bool IsArrowEffective() const { return updateStatement && statementArrow; }
+    bool IsCommissionEffective() const { return updateCommission && commissionShown; }
+};
+
+// The routines the posting calls, replaceable by tests; the defaults are the program's own.
+struct CollectionPostingServices {
+    std::function<bool()> ReadCurrentDocument;
+    std::function<bool()> ReadDocumentWithRecovery;
+    std::function<bool()> IsDocumentOwnerSilent;
+    std::function<bool()> SaveDocumentHeaderAndKey;
+    std::function<void(int day, int month, int year, int accountNumber, const QString& code, const QString& annotation,
+                       const QString& accountText, double amount, bool collectionOrPayment, bool income,
+                       bool omitNote, bool warnZero, QString& note)>
+        PostJournalRegistration;
+    std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
+                       const QString& description, const QString& reference, double dare, double avere,
+                       int documentNumber, int book)>
+        PostStatementOperation;
+    std::function<void(int book, int day, int month, int year, const QString& description, const QString& type,
+                       double amount, bool paid, const QString& paymentDate)>
+        AppendDueDate;
+    std::function<void(bool agent, int day, int month, const QString& prefix, const QString& reference,
+                       const QString& suffix, int year, double factor)>
+        PostAgentCommission;
+};
+CollectionPostingServices& CollectionPosting();
+void RestoreDefaultCollectionPosting();
+
+// The amounts typed for account 2, offered again by the next collection form.
+extern QStringList& RememberedAccount2Amounts;
+
+// Posts the documents of the input and logs the operation.
+void RunCollectionPosting(const CollectionPostingInput& input);
+
+// What one document call carries from one document of the list to the next.
+struct CollectionPostingRun {
+    double remaining = 0;    // amount still to spread
+    double distributed = 0;  // per-document statement amounts posted so far
+    QString documentDateText;
+};
+
+// Posts one document of the current kind, year and series.
+void PostDocumentCollection(const CollectionPostingInput& input, CollectionPostingRun& run, int number,
+                            bool postJournal, bool separateLines, bool isLast);
+
+// "-1T" .. "-4T" from the month of a date text; empty when it does not read as a date.
+QString QuarterTagOfDate(const QString& dateText);
+// "  (" + trimmed type + ") ", empty for a blank type.
+QString CollectionTypeSuffix(const QString& typeText);
+
+}  // namespace zel
