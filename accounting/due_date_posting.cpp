@@ -2,8 +2,8 @@
 
 namespace zel {
 
-void AppendDueDate(int book, int day, int month, int year, const QString& description, const QString& type,
-                   double amount, bool paid, const QString& paymentDate)
+bool AppendDueDate(int book, int day, int month, int year, const QString& description, const QString& type,
+                   double amount, bool paid, int paymentDate)
 {
     // pending: the due-date books are not built yet; nothing is written.
     Q_UNUSED(book);
@@ -15,6 +15,7 @@ void AppendDueDate(int book, int day, int month, int year, const QString& descri
     Q_UNUSED(amount);
     Q_UNUSED(paid);
     Q_UNUSED(paymentDate);
+    return false;
 }
 
 }  // namespace zel

@@ -3,7 +3,7 @@
 #include "accounting/due_date_posting.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
-#include "accounting/statement_posting.h"
+#include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/element_field_updates.h"
 #include "archive/element_list.h"
@@ -323,7 +323,7 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
                                  + QStringLiteral(" del ") + dateText + u' ' + GetEuroCurrencyName() + u' '
                                  + FormatTotal(docPaid) + u' ' + state;
             services.AppendDueDate(withholdingBook, 15, month, year, text, QStringLiteral("RA.") + reference,
-                                   h.TotaleRitAcc, false, QString());
+                                   h.TotaleRitAcc, false, 0);
         }
 
         if (separateLines && isLast && !input.differentParties) {

@@ -76,8 +76,8 @@ struct CollectionPostingServices {
                        const QString& description, const QString& reference, double dare, double avere,
                        int documentNumber, int book)>
         PostStatementOperation;
-    std::function<void(int book, int day, int month, int year, const QString& description, const QString& type,
-                       double amount, bool paid, const QString& paymentDate)>
+    std::function<bool(int book, int day, int month, int year, const QString& description, const QString& type,
+                       double amount, bool paid, int paymentDate)>
         AppendDueDate;
     std::function<void(bool agent, int day, int month, const QString& prefix, const QString& reference,
                        const QString& suffix, int year, double factor)>

@@ -93,8 +93,9 @@ protected:
             return true;
         };
         s.AppendDueDate = [this](int book, int day, int month, int year, const QString& description,
-                                 const QString& type, double amount, bool, const QString&) {
+                                 const QString& type, double amount, bool, int) {
             dueDates.push_back({book, day, month, year, description, type, amount});
+            return true;
         };
         s.PostAgentCommission = [this](bool agent, int, int, const QString&, const QString&, const QString&, int,
                                        double factor) { commissions.emplace_back(agent, factor); };

@@ -1,4 +1,4 @@
-#include "accounting/statement_posting.h"
+#include "accounting/statement_operations.h"
 
 #include "core/message_dialogs.h"
 
