@@ -23,6 +23,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/header_form.h"
+#include "documents/party_code_dialog.h"
 #include "printing/document_parameters.h"
 
 #include <QCheckBox>
@@ -276,8 +277,10 @@ bool PrepareDocumentHeader(RecArchivio* archive, bool& newPartyChosen, bool exis
             if (chosen)
                 archive->PElemtr = chosen;
         }
-        // pending: the party code dialog (SearchPartyByCode) comes with the party chooser; until
-        // then the archive search is shown straight away.
+        // The code dialog when the kind asks for it; no party found there opens the search.
+        if (!chosen && DocumentParameters.SearchPartyByCode
+            && ChooseCustomerForNewDocument(archive, PartySession.DuplicatePreviousDocument))
+            chosen = archive->PElemtr;
         if (!chosen)
             chosen = searchOneElement(archive, HeaderFormState.PartyRoleCaption + QStringLiteral(" documento"));
         if (!chosen)

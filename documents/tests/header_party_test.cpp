@@ -15,7 +15,9 @@
 #include "documents/document_records.h"
 #include "documents/header_form.h"
 #include "documents/header_party.h"
+#include "documents/party_code_dialog.h"
 #include "printing/document_parameters.h"
+#include "core/radio_group.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -31,7 +33,7 @@ namespace {
 // Party fields and the roles they play; purchase categories and the journal code sit beside them.
 enum PartyField {
     kName = 1, kAddress, kTown, kProvince, kPostalCode, kVatNumber, kFiscalCode, kTerms, kDiscount, kPriceList,
-    kCategoryA, kDestination, kElectronic, kAgent, kPurchaseCategoryA
+    kCategoryA, kDestination, kElectronic, kAgent, kPurchaseCategoryA, kCode
 };
 
 class HeaderPartyTest : public test::ProgramFolderTest {
@@ -68,13 +70,13 @@ protected:
         ArchiveDescriptor a = test::MakeTestArchive(
             {{"Ragione Sociale", 20}, {"Indirizzo", 20}, {"Citta", 15}, {"Provincia", 2}, {"CAP", 5},
              {"Partita IVA", 11}, {"Codice Fiscale", 16}, {"Codice Scadenze", 5}, {"Sconto", 10}, {"Listino", 3},
-             {"Categoria A", 3}, {"Dest. Merce 1", 20}, {"Fatt. Elett.", 2}, {"Agente", 10}, {"Cat. Acquisti", 3}},
+             {"Categoria A", 3}, {"Dest. Merce 1", 20}, {"Fatt. Elett.", 2}, {"Agente", 10}, {"Cat. Acquisti", 3}, {"Codice", 6}},
             kind, name);
         a->NUMARCH = kind == AClienti7 ? 1 : 2;
         const std::pair<int, int> roles[] = {{1, kName}, {3, kAddress}, {4, kTown}, {5, kProvince}, {6, kPostalCode},
                                              {9, kVatNumber}, {10, kFiscalCode}, {19, kTerms}, {20, kDiscount},
                                              {21, kPriceList}, {22, kCategoryA}, {25, kDestination},
-                                             {48, kElectronic}, {38, kPurchaseCategoryA}};
+                                             {48, kElectronic}, {38, kPurchaseCategoryA}, {8, kCode}};
         for (const auto& [role, field] : roles)
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::AppendTestElement(*a, 1, test::MakeTestRecord(*a, {{kName, "Rossi Srl"}, {kAddress, "Via Roma 1"},
@@ -84,11 +86,11 @@ protected:
                                                                 {kPriceList, "3"}, {kCategoryA, "4"},
                                                                 {kDestination, "Magazzino Rossi"},
                                                                 {kElectronic, "Si"}, {kAgent, "Bianchi"},
-                                                                {kPurchaseCategoryA, "7"}}));
+                                                                {kPurchaseCategoryA, "7"}, {kCode, "101"}}));
         test::AppendTestElement(*a, 2, test::MakeTestRecord(*a, {{kName, "Verdi Spa"}, {kAddress, "Corso Po 2"},
                                                                 {kTown, "Milano"}, {kTerms, "trenta"},
                                                                 {kPriceList, "x"}, {kElectronic, "No"},
-                                                                {kAgent, "Neri"}}));
+                                                                {kAgent, "Neri"}, {kCode, "102"}}));
         return a;
     }
 
@@ -403,6 +405,56 @@ TEST_F(HeaderPartyTest, PartyRecordAndTownLookupFromTheForm)
     EXPECT_EQ(f.Edit22->text(), QStringLiteral("TO"));
     EXPECT_EQ(f.Edit23->text(), QStringLiteral("Piemonte"));
     f.hide();
+}
+
+// With the kind's "search by code" the code dialog comes first; a code without party, a code that is
+// not a number or a cancel fall back to the archive search, and the duplicate request follows "Si".
+TEST_F(HeaderPartyTest, PartyByItsCodeBeforeTheSearch)
+{
+    struct Case {
+        const char* code;
+        int duplicateAnswer;  // -1 cancels
+        int searchAnswer;
+        int party;
+        bool searched;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"102", 0, 1, 2, false, false},
+        {"101", 1, 2, 1, false, true},
+        {"999", 1, 2, 2, true, true},   // not found: the search chooses, the request stays
+        {"abc", 0, 2, 2, true, false},  // reported, then the search
+        {"101", -1, 2, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        open(1, 2024, [](DocumentParameterRecord& p) { p.SearchPartyByCode = true; });
+        PartySession.DuplicatePreviousDocument = false;
+        searchCaptions.clear();
+        dialogs().Clear();
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto& f = static_cast<TFormScCodInt&>(dialog);
+            f.show();
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Scelta del Cliente destinatario del documento"));
+            if (c.duplicateAnswer < 0) {
+                f.BitBtn2Click();
+                return dialog.result();
+            }
+            f.RadioGroup1->setItemIndex(c.duplicateAnswer);
+            f.Edit1->setFocus();
+            test::RealKeyClicks(f.Edit1, QString::fromUtf8(c.code));
+            test::RealKeyClick(f.Edit1, Qt::Key_Return);  // Enter confirms
+            return dialog.result();
+        });
+        ASSERT_TRUE(prepare(c.searchAnswer));
+        EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, c.party);
+        EXPECT_EQ(!searchCaptions.isEmpty(), c.searched);
+        EXPECT_EQ(PartySession.DuplicatePreviousDocument, c.duplicate);
+        if (QString::fromUtf8(c.code) == QStringLiteral("abc")) {
+            ASSERT_FALSE(dialogs().shown().empty());
+            EXPECT_TRUE(dialogs().shown().front().request.text.contains(QStringLiteral("Valore numerico errato (abc)")));
+        }
+    }
 }
 
 }  // namespace
