@@ -9,6 +9,7 @@
 #include "core/text_input_form.h"
 #include "docflow/document_flow.h"
 #include "documents/document_commands.h"
+#include "documents/series_dialog.h"
 #include "edocs/einvoice_commands.h"
 #include "printing/print_commands.h"
 

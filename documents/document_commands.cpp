@@ -4,12 +4,6 @@
 
 namespace zel {
 
-bool ChooseDocumentSeries(int /*kind*/, int /*mode*/, int /*mode2*/)
-{
-    // pending: the series choice comes with the documents; the current series stands.
-    return true;
-}
-
 void OpenDocumentEditor(int /*kind*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*newFlag*/, int /*e*/, int /*f*/, int /*g*/, int /*modifyFlag*/)
 {
     // pending: the document editor comes with the documents.

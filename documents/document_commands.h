@@ -1,11 +1,10 @@
 #pragma once
 
-// The document commands of the main window: series choice, the document editor, the deletion
-// dialogs and the committed-stock fields.
+// The document commands of the main window: the document editor, the deletion dialogs and the
+// committed-stock fields; the series choice is in documents/series_dialog.h.
 
 namespace zel {
 
-bool ChooseDocumentSeries(int kind, int mode, int mode2);
 // newFlag 1 a new document, modifyFlag 1 modifies one; returns when the editor closes.
 void OpenDocumentEditor(int kind, int a, int b, int c, int d, int newFlag, int e, int f, int g, int modifyFlag);
 // mode 0 delete documents, 1 or 2 "Aggiorna Dati ...", 3 "Controllo dei Documenti".

@@ -3,6 +3,10 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/header_form.h"
+#include "documents/number_dialog.h"
+#include "documents/party_code_dialog.h"
+#include "documents/save_as_dialog.h"
+#include "documents/series_dialog.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -37,6 +41,32 @@ const test::FormListing documentForms{
          return static_cast<QWidget*>(&HeaderFormInstance());
      },
      true},
+    {QStringLiteral("TFormNumFat"),
+     [] {
+         CurrentDocumentKind = 1;
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormNumFat(false, true, 0);
+         form->FillNumberDialog(false, false);
+         form->CheckBox_Mod->setChecked(true);
+         form->UpdateNumberDialogState();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormScCodInt"), [] { return static_cast<QWidget*>(new TFormScCodInt); }},
+    {QStringLiteral("TFormBolFat"),
+     [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormBolFat(true);
+         form->FillSeriesForm();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormExpDoc"),
+     [] {
+         CurrentDocumentKind = 1;
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormExpDoc;
+         form->FillSaveAsForm();
+         return static_cast<QWidget*>(form);
+     }},
 };
 
 }  // namespace
