@@ -1,7 +1,7 @@
 #include "printing/printing_services.h"
 
 #include "core/startup_forms.h"
-#include "printing/layout_parameters.h"
+#include "printing/layout_editor_form.h"
 
 namespace zel {
 

@@ -2,6 +2,8 @@
 // fits the screen). A new form is added here.
 #include "archive/tests/archive_test_helpers.h"
 #include "printing/label_form.h"
+#include "printing/layout_editor_form.h"
+#include "printing/layout_model_list_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -14,6 +16,19 @@ const test::FormListing printingForms{
              test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Prezzo", 10, 1}}, AArticoli78, "ARTICOLI");
          auto* form = new TFormStEtic;
          form->Prepare(archive.get(), true, true, true, QString());
+         return form;
+     }},
+    {QStringLiteral("TFormModPdP"),
+     [] {
+         TFormModPdP& form = LayoutEditorForm();
+         form.FillLayoutEditorPages();
+         form.UpdateLayoutEditorButtons(3, 1, 6);
+         return static_cast<QWidget*>(&form);
+     },
+     true},
+    {QStringLiteral("TFormLeggiPdp"), [] {
+         auto* form = new TFormLeggiPdp;
+         form->Prepare(QStringLiteral("Fattura"), false);
          return form;
      }},
 };
