@@ -612,8 +612,7 @@ QTableWidget* TFormModPdP::NewGrid(QWidget* page, int grid)
     } else {
         SetupFieldGridColumns(grid, QString::fromLatin1(SpecOf(grid).vertical));
     }
-    for (int r = 1; r < table->rowCount(); ++r)
-        SetGridCellText(table, r, 0, IntegerText(r));
+    // The rows get their numbers and captions when the pages are filled.
     for (int c = 0; c < table->columnCount(); ++c)
         table->item(0, c)->setFlags(Qt::ItemIsEnabled);
     connect(table, &QTableWidget::cellClicked, this, [this, grid](int r, int c) { GridCellClick(grid, r, c); });
@@ -1504,6 +1503,7 @@ void TFormModPdP::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     RestoreLayoutEditorPlacement();
     ApplyWindowColours(this);
+    AutoSizeEditorGrids();
     ShowConstantsHelp();
     ShowNamesHelp();
 }
@@ -1524,6 +1524,14 @@ bool TFormModPdP::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == LabelAltezzaFoglio) {
             SnapA4Height();
+            return true;
+        }
+        if (watched == HelpCostanti || watched == HelpCostanti->viewport()) {
+            ShowConstantsHelp();
+            return true;
+        }
+        if (watched == HelpNomi || watched == HelpNomi->viewport()) {
+            ShowNamesHelp();
             return true;
         }
         if (watched == PanelColoreSeparatore || watched == PanelColoreRighe) {
