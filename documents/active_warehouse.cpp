@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/grid_fillers.h"
+#include "core/global_state.h"
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@ namespace zel {
 
 namespace {
 ActiveWarehouseState activeWarehouse;
+StateResetRegistration resetActiveWarehouse([] { activeWarehouse = ActiveWarehouseState(); });
 
 int warehouseCount()
 {

@@ -1,9 +1,12 @@
 #include "documents/quantity_summary.h"
 
+#include "core/global_state.h"
+
 namespace zel {
 
 namespace {
 QuantitySummaryTexts summaryTexts;
+StateResetRegistration resetSummary([] { summaryTexts = QuantitySummaryTexts(); });
 }  // namespace
 
 QuantitySummaryTexts& QuantitySummary = summaryTexts;

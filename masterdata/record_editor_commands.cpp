@@ -24,9 +24,11 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
-#include "documents/article_party_views.h"
 #include "documents/destination_table.h"
 #include "documents/lot_dialog.h"
+#include "documents/quantity_summary.h"
+#include "documents/quantity_summary_form.h"
+#include "documents/supplier_journal_dialog.h"
 #include "masterdata/category_tables.h"
 #include "core/radio_group.h"
 #include "masterdata/fiscal_code.h"
@@ -719,11 +721,11 @@ void ShowEditorAvailableQuantity()
 {
     if (session().archive == nullptr)
         return;
-    QuantitySummaryValues.current = roleValue(22);
-    QuantitySummaryValues.available = roleValue(49);
-    QuantitySummaryValues.committed = roleValue(47);
-    QuantitySummaryValues.incoming = roleValue(68);
-    QuantitySummaryValues.description = roleValue(kRoleDescription);
+    QuantitySummary.stock = roleValue(22);
+    QuantitySummary.incoming = roleValue(49);
+    QuantitySummary.committed = roleValue(47);
+    QuantitySummary.available = roleValue(68);
+    QuantitySummary.description = roleValue(kRoleDescription);
     WrapEditorCall([] { ShowQuantitySummary(); });
 }
 

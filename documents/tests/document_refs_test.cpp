@@ -1,3 +1,4 @@
+#include "archive/personalisation.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "documents/document_files.h"

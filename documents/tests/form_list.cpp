@@ -1,5 +1,8 @@
 // The forms of the documents for the form check (real clicks reach every button, the window fits
 // the screen). A new form is added here.
+#include "accounting/journal_posting_frame.h"
+#include "documents/active_warehouse_form.h"
+#include "documents/document_analysis_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/header_form.h"
@@ -7,10 +10,14 @@
 #include "documents/party_code_dialog.h"
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
+#include "documents/quantity_summary.h"
+#include "documents/quantity_summary_form.h"
+#include "documents/supplier_journal_dialog.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 namespace zel {
 namespace {
@@ -65,6 +72,43 @@ const test::FormListing documentForms{
          CurrentDocumentYear = 2024;
          auto* form = new TFormExpDoc;
          form->FillSaveAsForm();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormRp_Qta"),
+     [] {
+         QuantitySummary = {"1.250", "300", "-40", "1.510", "Vite autofilettante"};
+         auto* form = new TFormRp_Qta;
+         form->FillQuantities();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormMagDef"),
+     [] {
+         auto* form = new TFormMagDef;
+         form->FillFromActiveWarehouse();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormAnlDtt"),
+     [] {
+         FreeDetailRows();
+         ARTC row;
+         row.REC.CODART = QStringLiteral("VITE");
+         row.REC.DSCR = QStringLiteral("Vite autofilettante");
+         row.REC.QTA1 = 12;
+         row.REC.PRZ = 1.5;
+         row.REC.CstUlt = 0.9;
+         AppendDetailRow(row);
+         auto* form = new TFormAnlDtt(QStringLiteral("Analisi Fattura"), true);
+         form->Compute();
+         FreeDetailRows();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormRegPnot"),
+     [] {
+         auto* form = new TFormRegPnot;
+         form->StaticText1->setText(QStringLiteral(" Fornitore: Rossi"));
+         form->FrameDatPnco1->InizioFrameDatPnco(QString(), QString(), true, false);
+         form->FrameDatPnco1->CheckBoxModifica->setChecked(true);
+         form->FrameDatPnco1->CheckBoxModificaClick();
          return static_cast<QWidget*>(form);
      }},
 };

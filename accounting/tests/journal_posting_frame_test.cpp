@@ -1,0 +1,102 @@
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting_frame.h"
+
+#include "archive/system_parameters.h"
+#include "core/program_folders.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zel {
+namespace {
+
+class JournalPostingFrameTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        JournalFolder = ArchiveRootFolder;
+    }
+    // Accounts 01 .. count, all active.
+    void writeAccounts(int count)
+    {
+        QByteArray list;
+        for (int i = 1; i <= count; ++i)
+            list += "CS" + QByteArray::number(i).rightJustified(3, '0') + "\r\nConto " + QByteArray::number(i) + "\r\n";
+        writeFile("Dati/Archivi/Conti.Dat", list);
+    }
+};
+
+TEST_F(JournalPostingFrameTest, DefaultsByFamilyAndUnknownAccounts)
+{
+    writeAccounts(9);
+    TFrameDatPnco frame;
+    frame.InizioFrameDatPnco(QString(), QString(), true, true);  // retail is tested first
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(frame.CheckBox[i]->isChecked()) << i;
+    EXPECT_EQ(frame.ComboBox[3]->currentText(), "09  Conto 9");
+    EXPECT_EQ(frame.ComposePostingSettings(), kRetailPostingDefault);
+
+    frame.InizioFrameDatPnco(QString(), QStringLiteral("N|02|UPF09|S|03||S|01|X|N|||"), true, false);
+    EXPECT_EQ(frame.ComposePostingSettings(), "N|02|UPF09|S|03||S|01|X|N|||");  // the saved default wins
+    frame.InizioFrameDatPnco(QString(), QString(), true, false);
+    EXPECT_EQ(frame.ComposePostingSettings(), kPurchasePostingDefault);
+    EXPECT_FALSE(frame.ComboBox[2]->isHidden());
+    EXPECT_TRUE(frame.ComboBox[3]->isHidden());  // "Pagamento" not ticked: no account shown
+
+    writeAccounts(5);
+    frame.InizioFrameDatPnco(QStringLiteral("S|12|EIF01|||||||N|||"), QString(), false, false);
+    EXPECT_EQ(frame.ComboBox[0]->currentIndex(), -1);
+    // An empty flag reads as "S".
+    EXPECT_EQ(frame.ComposePostingSettings(), "S||EIF01|S|||S|||N|||");
+}
+
+TEST_F(JournalPostingFrameTest, ModifyButtonsAndDefaults)
+{
+    writeAccounts(7);
+    TFrameDatPnco frame;
+    frame.InizioFrameDatPnco(QStringLiteral("S|01|EIF01|S|02|EIF01|S|03|EIF01|N|||"), QString(), false, false);
+    frame.show();
+    EXPECT_FALSE(frame.GroupBox4->isEnabled());
+    EXPECT_FALSE(frame.ButtonAzzera->isVisible());
+    test::RealClick(frame.CheckBoxModifica);
+    EXPECT_TRUE(frame.GroupBox4->isEnabled());
+    EXPECT_TRUE(frame.ButtonAzzera->isVisible());
+
+    // Typing a short code: it is zero-filled when the field is left.
+    frame.Edit[0]->setFocus();
+    frame.Edit[0]->clear();
+    test::RealKeyClicks(frame.Edit[0], QStringLiteral("u12"));
+    test::RealKeyClick(frame.Edit[0], Qt::Key_Return);
+    EXPECT_EQ(frame.Edit[0]->text(), "U0012");
+
+    test::RealClick(frame.ButtonSalvaDefault);
+    QString kept = QStringLiteral("old");
+    QString result;
+    frame.FineFrameDatPnco(kept, result);
+    EXPECT_EQ(result, "S|01|U0012|S|02|EIF01|S|03|EIF01|N|||");
+    EXPECT_EQ(kept, result);
+
+    dialogs().QueueAnswer(kAnswerNo);
+    test::RealClick(frame.ButtonAzzera);
+    EXPECT_EQ(frame.ComposePostingSettings(), result);
+    dialogs().QueueAnswer(kAnswerYes);
+    test::RealClick(frame.ButtonAzzera);
+    EXPECT_EQ(frame.ComposePostingSettings(), kClearedPostingSettings);
+    test::RealClick(frame.ButtonLeggiDefault);
+    EXPECT_EQ(frame.ComposePostingSettings(), result);
+    test::RealClick(frame.ButtonInizializza);
+    EXPECT_EQ(frame.ComposePostingSettings(), kSalesPostingDefault);
+}
+
+}  // namespace
+}  // namespace zel
