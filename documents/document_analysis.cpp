@@ -6,6 +6,8 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +63,7 @@ int ComputeDocumentAnalysis(DocumentAnalysisGrid& grid, const DocumentAnalysisOp
 
     const bool pricesWithVat = SidePricesIncludeVat(options.sales);
     std::vector<AnalysisRow> rows;  // rows[i] is grid row i + 1
+    QHash<QString, qsizetype> firstRowOfCode;  // grouping: the row each code went to first
     double grossTotal = 0, amountTotal = 0, costTotal = 0, marginTotal = 0, quantityTotal = 0;
 
     for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
@@ -88,8 +91,9 @@ int ComputeDocumentAnalysis(DocumentAnalysisGrid& grid, const DocumentAnalysisOp
         const double markUp = quotient == 0 ? 0 : quotient * 100 - 100;
 
         if (options.groupByArticle) {
-            auto same = std::find_if(rows.begin(), rows.end(), [&](const AnalysisRow& a) { return a.code == r.CODART; });
-            if (same != rows.end()) {
+            const auto found = firstRowOfCode.constFind(r.CODART);
+            if (found != firstRowOfCode.cend()) {
+                const auto same = rows.begin() + *found;
                 same->quantity += r.QTA1;
                 same->amount += amount;
                 same->totalCost += totalCost;
@@ -106,6 +110,8 @@ int ComputeDocumentAnalysis(DocumentAnalysisGrid& grid, const DocumentAnalysisOp
             }
         }
 
+        if (options.groupByArticle)
+            firstRowOfCode.insert(r.CODART, static_cast<qsizetype>(rows.size()));
         rows.push_back({r.CODART, r.QTA1, amount, totalCost});
         const int index = static_cast<int>(rows.size());
         if (index > grid.rowCount() - 10)
