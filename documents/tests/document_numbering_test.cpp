@@ -1,3 +1,4 @@
+#include "archive/personalisation.h"
 // Numbers of a series: the next number, the number file that never goes down, the numbers another
 // station stored meanwhile, the gap check, the duplicate search, the number texts, the two locks
 // (the archive slot and the document's named lock) with two stations as two processes, and the
