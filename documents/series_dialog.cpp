@@ -9,6 +9,7 @@
 #include "documents/document_kinds.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,10 +65,7 @@ TFormBolFat::TFormBolFat(bool renamingAllowed) : RenamingAllowed(renamingAllowed
         names->addWidget(Edits[size_t(i)], i % 6, i / 6);
         // Choosing a name makes its series the marked one.
         connect(Edits[size_t(i)], &QLineEdit::textEdited, this, [this, i] { RadioGroup1_Mod->setItemIndex(i); });
-        connect(Edits[size_t(i)], &QLineEdit::selectionChanged, this, [this, i] {
-            if (Edits[size_t(i)]->hasFocus())
-                RadioGroup1_Mod->setItemIndex(i);
-        });
+        Edits[size_t(i)]->installEventFilter(this);
     }
     editLayout->addLayout(names, 2, 0, 1, 2);
     RadioGroup1_Mod = new RadioGroupBox(QStringLiteral(" Bollettario "));
@@ -115,6 +113,17 @@ TFormBolFat::TFormBolFat(bool renamingAllowed) : RenamingAllowed(renamingAllowed
             SeriesButtonClick(index);
     });
     ApplyWindowColours(this);
+}
+
+bool TFormBolFat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 12; ++i) {
+            if (watched == Edits[size_t(i)])
+                RadioGroup1_Mod->setItemIndex(i);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormBolFat::FillSeriesForm()

@@ -53,6 +53,10 @@ public:
     void BitBtn2Click();
     void Button1_ModClick();
     void SeriesButtonClick(int index);
+
+protected:
+    // A click in a name marks its series.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Picks the series of the kind; with one series and not forced, series A without asking. True when

@@ -89,6 +89,9 @@ TEST_F(SeriesDialogTest, SavingTheNamesWritesZeuMultiAndIsNoChoice)
         EXPECT_TRUE(f.Button1_Mod->isHidden());
         EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("Salva"));
         EXPECT_EQ(f.SpinEdit1->value(), 3);
+        EXPECT_EQ(f.RadioGroup1_Mod->itemIndex(), 2);  // the default series
+        test::RealClick(f.Edits[1]);
+        EXPECT_EQ(f.RadioGroup1_Mod->itemIndex(), 1);
         f.Edits[0]->setText(QStringLiteral("Vendite"));
         f.SpinEdit1->setValue(1);
         EXPECT_TRUE(f.Edits[1]->isHidden());
