@@ -21,7 +21,11 @@
 #include "documents/document_records.h"
 #include "output/field_option_choosers.h"
 #include "printing/label_layout.h"
+#include "printing/label_printer.h"
 #include "printing/print_commands.h"
+#include "archive/archive_load.h"
+#include "core/file_io.h"
+#include "core/users_rights.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -281,6 +285,43 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
         layout->addWidget(copies);
         CheckBloccaSalto = new QCheckBox(QStringLiteral("Blocca il salto pagina della stampante"), TabStampa);
         layout->addWidget(CheckBloccaSalto);
+        auto* used = new QHBoxLayout;
+        CheckPrimoFoglio = new QCheckBox(QStringLiteral("Primo foglio etichette utilizzato in parte"), TabStampa);
+        EditUsate = NewNumberEdit(TabStampa);
+        EditUsate->setToolTip(QStringLiteral("Numero di etichette già utilizzate"));
+        used->addWidget(CheckPrimoFoglio);
+        used->addWidget(EditUsate);
+        used->addStretch(1);
+        layout->addLayout(used);
+        auto* highlight = new QGroupBox(QStringLiteral(" Evidenziare: "), TabStampa);
+        auto* highlightRow = new QHBoxLayout(highlight);
+        CheckSpazioDati = new QCheckBox(QStringLiteral("Lo spazio dei dati"), highlight);
+        CheckTaglio = new QCheckBox(QStringLiteral("Il taglio delle etichette"), highlight);
+        CheckTaglio->setChecked(true);
+        CheckDimensione = new QCheckBox(QStringLiteral("Dimensione utile pagina"), highlight);
+        CheckDimensione->setChecked(true);
+        CheckAncheStampa = new QCheckBox(QStringLiteral("anche in stampa"), highlight);
+        for (QCheckBox* box : {CheckSpazioDati, CheckTaglio, CheckDimensione, CheckAncheStampa})
+            highlightRow->addWidget(box);
+        layout->addWidget(highlight);
+        auto* pause = new QHBoxLayout;
+        CheckPausa = new QCheckBox(QStringLiteral("Pausa inserimento fogli:  ogni"), TabStampa);
+        EditPausa = NewNumberEdit(TabStampa);
+        EditPausa->setText(QStringLiteral("10"));
+        pause->addWidget(CheckPausa);
+        pause->addWidget(EditPausa);
+        pause->addWidget(new QLabel(QStringLiteral("fogli"), TabStampa));
+        pause->addStretch(1);
+        layout->addLayout(pause);
+        CheckTronca = new QCheckBox(QStringLiteral("Tronca i dati che non rientrano nel loro spazio"), TabStampa);
+        layout->addWidget(CheckTronca);
+        auto* configurations = new QHBoxLayout;
+        BitBtnSalvaConf = NewButton(QStringLiteral("Salva impostazioni"), TabStampa);
+        BitBtnCaricaConf = NewButton(QStringLiteral("Carica impostazioni"), TabStampa);
+        configurations->addWidget(BitBtnSalvaConf);
+        configurations->addWidget(BitBtnCaricaConf);
+        configurations->addStretch(1);
+        layout->addLayout(configurations);
         layout->addStretch(1);
     }
     PageControl1->addTab(TabStampa, QStringLiteral("Stampa"));
@@ -464,6 +505,9 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
     connect(BitBtnCarattere, &QPushButton::clicked, this, [this] { BitBtnCaratterClick(); });
     connect(BitBtnCancRiga, &QPushButton::clicked, this, [this] { BitBtnCancRigaClick(); });
     connect(BitBtnStampa, &QPushButton::clicked, this, [this] { BitBtnStampaClick(); });
+    connect(BitBtnSalvaConf, &QPushButton::clicked, this, [this] { BitBtnSalvaConfClick(); });
+    connect(BitBtnCaricaConf, &QPushButton::clicked, this, [this] { BitBtnCaricaConfClick(); });
+    connect(CheckPrimoFoglio, &QCheckBox::toggled, this, [this] { UpdatePrintOptionControls(); });
     connect(BitBtnSalva, &QPushButton::clicked, this, [this] { BitBtnSalvaClick(); });
     connect(BitBtnHelp, &QPushButton::clicked, this, [this] { BitBtnHelpClick(); });
     connect(BitBtnAnteprima, &QPushButton::clicked, this, [this] { BitBtnAnteprimaClick(); });
@@ -547,6 +591,7 @@ void TFormStEtic::Prepare(RecArchivio* archive, bool printMode, bool documentRow
     FillCopiesFieldList();
     EditNomeFile->setText(layoutName);
     EditLabelLayoutGrid(layoutName);
+    UpdatePrintOptionControls();
     PageControl1->setCurrentWidget(TabStampa);
 }
 
@@ -744,7 +789,8 @@ void TFormStEtic::StoreLabelForm()
     m.CopiesMode = RadioColli->isChecked() ? 3 : RadioQuantita->isChecked() ? 2 : RadioCampo->isChecked() ? 1 : 0;
     m.Copies = IntegerOf(EditNCopie->text());
     // The number at the start of the chosen entry.
-    m.CopiesField = ParseIntegerOrZero(ComboCampoCopie->currentText().left(2));
+    // The number runs to the first blank, so that fields 100 to 240 are named whole.
+    m.CopiesField = ParseIntegerOrZero(ComboCampoCopie->currentText().section(u' ', 0, 0));
     m.NoPageFeed = CheckBloccaSalto->isChecked();
 
     m.PrintEan = CheckStampaEan->isChecked();
@@ -819,15 +865,146 @@ void TFormStEtic::BitBtnChiudiClick()
 void TFormStEtic::BitBtnStampaClick()
 {
     StoreLabelForm();
-    // pending: printing the labels on the sheets comes with the label printer.
-    ShowNotYetAvailable();
+    PrintLabels(false, {archive_, documentRows_, singleElement_}, CollectPrintOptions());
+    if (CheckBoxChiudi->isChecked())
+        accept();
 }
 
 void TFormStEtic::BitBtnAnteprimaClick()
 {
     StoreLabelForm();
-    // pending: the preview of the label sheet comes with the label printer.
-    ShowNotYetAvailable();
+    PrintLabels(true, {archive_, documentRows_, singleElement_}, CollectPrintOptions());
+}
+
+LabelPrintOptions TFormStEtic::CollectPrintOptions() const
+{
+    LabelPrintOptions o;
+    o.FirstSheetPartlyUsed = CheckPrimoFoglio->isChecked();
+    o.UsedLabels = ParseIntegerOrZero(EditUsate->text());
+    o.ShowDataBoxes = CheckSpazioDati->isChecked();
+    o.ShowCutLines = CheckTaglio->isChecked();
+    o.ShowPageSize = CheckDimensione->isChecked();
+    o.AlsoOnPrinter = CheckAncheStampa->isChecked();
+    o.PauseSheets = CheckPausa->isChecked();
+    o.PauseEvery = ParseIntegerOrZero(EditPausa->text());
+    o.TruncateTexts = CheckTronca->isChecked();
+    o.NoPageFeed = CheckBloccaSalto->isChecked();
+    o.CopiesMode = LabelLayout.CopiesMode;
+    o.ExactCopies = ParseIntegerOrZero(EditNCopie->text());
+    o.CopiesField = LabelLayout.CopiesField;
+    return o;
+}
+
+namespace {
+
+const QString kPrintSettingsEnd = QStringLiteral("ScNfilVx9Ukj");
+const QString kPrintSettingsKey = QStringLiteral("~18");
+
+}  // namespace
+
+bool TFormStEtic::SaveLabelPrintSettings(const QString& path)
+{
+    if (IsBlank(path))
+        return false;
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QString(); };
+    auto number = [](int n) { return n == 0 ? QString() : QString::number(n); };
+    QStringList lines{EditNomeFile->text(),
+                      flag(CheckPrimoFoglio->isChecked()),
+                      flag(CheckSpazioDati->isChecked()),
+                      flag(CheckTaglio->isChecked()),
+                      flag(CheckDimensione->isChecked()),
+                      flag(CheckPausa->isChecked()),
+                      flag(CheckAncheStampa->isChecked()),
+                      flag(CheckBoxChiudi->isChecked()),
+                      number(ComboCampoCopie->currentIndex() < 0 ? 0 : ComboCampoCopie->currentIndex()),
+                      flag(RadioEsattamente->isChecked()),
+                      flag(RadioCampo->isChecked()),
+                      flag(RadioQuantita->isChecked()),
+                      flag(RadioColli->isChecked()),
+                      number(ParseIntegerOrZero(EditNCopie->text())),
+                      number(ParseIntegerOrZero(EditUsate->text())),
+                      number(ParseIntegerOrZero(EditPausa->text())),
+                      flag(CheckTronca->isChecked()),
+                      flag(CheckBloccaSalto->isChecked())};
+    for (int i = 0; i < 10; ++i)
+        lines << QString();
+    lines << kPrintSettingsEnd;
+    TextFile file;
+    bool written = file.OpenRewrite(path);
+    if (written) {
+        for (const QString& line : lines)
+            file.WriteLine(line);
+        written = file.Close();
+    }
+    TakeIOResult();
+    if (!written)
+        ShowErrorAround(QStringLiteral("Impossibile scrivere il file \""), path, QStringLiteral("\""));
+    return written;
+}
+
+void TFormStEtic::LoadLabelPrintSettings(const QString& path)
+{
+    if (IsBlank(path))
+        return;
+    TextFile file;
+    if (!file.OpenRead(path)) {
+        TakeIOResult();
+        return;
+    }
+    QStringList lines;
+    while (!file.AtEnd())
+        lines << file.ReadLine();
+    file.Close();
+    auto line = [&lines](int i) { return lines.value(i); };
+    auto flag = [&line](int i) { return line(i) == QLatin1String("1"); };
+    bool error = false;
+    auto number = [&line, &error](int i) { return ParseIntegerFlag(line(i).trimmed(), error); };
+    EditNomeFile->setText(line(0));
+    EditLabelLayoutGrid(line(0));
+    CheckPrimoFoglio->setChecked(flag(1));
+    CheckSpazioDati->setChecked(flag(2));
+    CheckTaglio->setChecked(flag(3));
+    CheckDimensione->setChecked(flag(4));
+    CheckPausa->setChecked(flag(5));
+    CheckAncheStampa->setChecked(flag(6));
+    CheckBoxChiudi->setChecked(flag(7));
+    const int index = number(8);
+    if (ComboCampoCopie->count() > 0)
+        ComboCampoCopie->setCurrentIndex(std::clamp(index, 0, ComboCampoCopie->count() - 1));
+    RadioEsattamente->setChecked(flag(9));
+    RadioCampo->setChecked(flag(10));
+    RadioQuantita->setChecked(flag(11));
+    RadioColli->setChecked(flag(12));
+    EditNCopie->setText(QString::number(number(13)));
+    EditUsate->setText(QString::number(number(14)));
+    EditPausa->setText(QString::number(number(15)));
+    CheckTronca->setChecked(flag(16));
+    CheckBloccaSalto->setChecked(flag(17));
+    ReportNumericError(error, path);
+    UpdateCopiesControls();
+    UpdatePrintOptionControls();
+}
+
+void TFormStEtic::BitBtnSalvaConfClick()
+{
+    ConfigurationRequest request;
+    request.extension = kPrintSettingsKey;
+    request.saveMode = true;
+    if (ShowConfigurationDialog(request))
+        SaveLabelPrintSettings(ChosenConfigurationPath);
+}
+
+void TFormStEtic::BitBtnCaricaConfClick()
+{
+    ConfigurationRequest request;
+    request.extension = kPrintSettingsKey;
+    if (ShowConfigurationDialog(request))
+        LoadLabelPrintSettings(ChosenConfigurationPath);
+}
+
+void TFormStEtic::UpdatePrintOptionControls()
+{
+    EditUsate->setVisible(CheckPrimoFoglio->isChecked());
 }
 
 void TFormStEtic::BitBtnImportaClick()
@@ -1218,12 +1395,29 @@ void ShowLabelPrinter(RecArchivio* archive, int printMode, int askSelection, int
 {
     if (!archive)
         return;
-    // pending: the module access, the archive check, the selection of the elements to print and the
-    // restore of the selected-list start come with the label printer.
-    (void)askSelection;
-    (void)checkArchives;
-    (void)singleElement;
+    // The selected-list start is the archive's own: it is given back when the form closes.
+    struct CursorKeeper {
+        RecArchivio* archive;
+        ELEM* kept;
+        ~CursorKeeper() { archive->PElemtr = kept; }
+    } keeper{archive, archive->PElemtr};
     LabelLayoutChanged = printMode == 0;
+    if (!CheckModuleAccess(ModuleForArchiveKind(archive->TipoArc7), false, true))
+        return;
+    if (checkArchives && !EnsureArchivesLoaded(archive->TipoArc7))
+        return;
+    if (askSelection && printMode) {
+        if (!MasterDataServices().SearchArchiveElements(archive, GetElementNamePlural(archive) +
+                                                                     QStringLiteral(" da stampare"),
+                                                        false, true, false, false, false, false))
+            return;
+    }
+    if (!printMode) {
+        // Design only: every element, so that the preview shows the first ones.
+        for (ELEM* e = archive->PE(); e; e = e->Psucc)
+            e->ValidoSel = true;
+        archive->PElemtr = archive->PE();
+    }
 
     // The remembered layout, else the first of the archive's kind in the archive folder.
     QString name = documentRows ? archive->DAT.NomeFEtichetteDoc : archive->DAT.NomeFEtichetteArc;
@@ -1233,6 +1427,7 @@ void ShowLabelPrinter(RecArchivio* archive, int printMode, int askSelection, int
     }
     TFormStEtic form;
     form.Prepare(archive, printMode != 0, documentRows != 0, headerTab != 0, name);
+    form.SetSingleElement(singleElement != 0);
     ShowFormModal(form);
 }
 

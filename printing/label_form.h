@@ -25,6 +25,7 @@ class QTableWidget;
 namespace zel {
 
 class GradientWidget;
+struct LabelPrintOptions;
 struct RecArchivio;
 
 // The columns of the four item grids.
@@ -102,6 +103,15 @@ public:
     void SfogliaClick(int picture);
     void UpdatePictureGroups();
     void UpdateCopiesControls();
+    void UpdatePrintOptionControls();
+    // The options of tab "Stampa" for a run.
+    LabelPrintOptions CollectPrintOptions() const;
+    // The print settings file: the layout name, the options and the copies choice, 10 empty lines
+    // and the end marker. Loading puts the name in the file box and loads that layout first.
+    bool SaveLabelPrintSettings(const QString& path);
+    void LoadLabelPrintSettings(const QString& path);
+    void BitBtnSalvaConfClick();
+    void BitBtnCaricaConfClick();
 
     // The grid of the item tab shown, null on the other tabs.
     QTableWidget* CurrentItemGrid() const;
@@ -143,6 +153,17 @@ public:
     QRadioButton* RadioQuantita;
     QRadioButton* RadioColli;
     QCheckBox* CheckBloccaSalto;
+    QCheckBox* CheckPrimoFoglio;
+    QLineEdit* EditUsate;
+    QCheckBox* CheckSpazioDati;
+    QCheckBox* CheckTaglio;
+    QCheckBox* CheckDimensione;
+    QCheckBox* CheckAncheStampa;
+    QCheckBox* CheckPausa;
+    QLineEdit* EditPausa;
+    QCheckBox* CheckTronca;
+    QPushButton* BitBtnSalvaConf;
+    QPushButton* BitBtnCaricaConf;
 
     QTableWidget* GridCampi;
     QTableWidget* GridCostanti;
@@ -212,6 +233,12 @@ private:
     RecArchivio* archive_ = nullptr;
     bool printMode_ = false;
     bool documentRows_ = false;
+    bool singleElement_ = false;
+
+public:
+    void SetSingleElement(bool single) { singleElement_ = single; }
+
+private:
     QTableWidget* activeGrid_ = nullptr;
     int activeRow_ = 0;
     int activeColumn_ = 0;
