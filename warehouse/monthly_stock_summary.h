@@ -1,0 +1,103 @@
+#pragma once
+
+// The computation of the monthly stock summary: for every searched article one column per month
+// with the quantity or the amount moved, read from the stock ledger of one or more years, with a
+// row total, the "Totali" and "Media mensile" rows, the removal of empty rows and the grouping by an
+// extra article field. The data grid is plain texts; its window projects it.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace zel {
+
+struct RecArchivio;
+struct REC_PNOT2v;
+
+inline constexpr int kSummaryColumns = 18;
+inline constexpr int kSummaryFirstMonthColumn = 3;
+inline constexpr int kSummaryTotalColumn = 15;
+inline constexpr int kSummaryExtraColumn = 16;
+inline constexpr int kSummaryCommentColumn = 17;
+
+// Row 0 holds the headings, rows 1..articles the articles, then an empty row, "Totali" and
+// "Media mensile".
+struct StockSummaryGrid {
+    std::vector<std::array<QString, kSummaryColumns>> cells;
+    int articles = 0;
+    // The grid grows to the row's index + 30 when a row beyond it is needed.
+    std::array<QString, kSummaryColumns>& row(int r);
+    const QString& at(int r, int c) const { return cells[size_t(r)][size_t(c)]; }
+    int rowCount() const { return int(cells.size()); }
+};
+
+// How a filter text P matches a movement's text V.
+struct SummaryTextMatch {
+    bool partial = false;    // "parziale": V cut to the length of P first
+    bool contained = true;   // "contenuto": P occurs in V
+    bool list = false;       // "ric. lista": V occurs in P
+    bool different = false;  // "diverso": the result inverted
+};
+bool SummaryTextMatches(const QString& pattern, QString value, const SummaryTextMatch& match);
+
+struct MonthlySummaryOptions {
+    bool amounts = false;      // "Importi", else "Quantità"
+    bool vatIncluded = false;  // "Visualizza gli importi IVA compresa"
+    bool sales = true;         // "Vendite", else "Acquisti"
+    bool excludeOpening = true;  // "Escludi i Saldi", which counts with "Acquisti" only
+    // The movement-type boxes by type 0..7; a type beyond them always passes.
+    std::array<bool, 8> types{false, false, false, true, true, true, false, false};
+    // Name, city, province and zone filters: on and their texts.
+    std::array<bool, 4> filterOn{};
+    std::array<QString, 4> filterText;
+    SummaryTextMatch match;
+    int firstDate = 0;  // date keys, inclusive; 0: from the start
+    int lastDate = 0;
+    int firstYear = 0;
+    int lastYear = 0;
+    bool errorList = false;
+};
+
+// The side chosen: its three document types on, the other side's off; the production boxes
+// keep their state.
+void SetSummarySide(MonthlySummaryOptions& options, bool sales);
+
+// The articles row by row: the selected elements in list order, those with "No Inventario" = "1"
+// deselected and skipped; with an extra field its trimmed value (or "-") in column 16.
+void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int extraField);
+
+// Whether a movement passes the type boxes and the text filters.
+bool SummaryMovementPasses(const REC_PNOT2v& movement, const MonthlySummaryOptions& options);
+
+// Finds the row of a movement's article: the first row whose code is it exactly.
+class SummaryRowIndex {
+public:
+    explicit SummaryRowIndex(const StockSummaryGrid& grid, int codeColumn = 1);
+    int rowOf(const QString& code) const { return rows_.value(code, 0); }
+
+private:
+    QHash<QString, int> rows_;
+};
+
+// Adds one movement of the year being read; with the error list, the report gets its line.
+void AddMovementToSummary(StockSummaryGrid& grid, const SummaryRowIndex& index, const REC_PNOT2v& movement,
+                          int year, const MonthlySummaryOptions& options, QStringList& report);
+// The month columns emptied, the ledgers of the years read, the totals written. False, with
+// "Prima nota non trovata", when the years hold no movement.
+bool ComputeMonthlyStockSummary(StockSummaryGrid& grid, const MonthlySummaryOptions& options, QStringList& report);
+// Row totals, "Totali" and "Media mensile" with the format code.
+void WriteStockSummaryTotals(StockSummaryGrid& grid, int format);
+// Articles whose total is empty lose their description, rows with a code and no description go,
+// the rest are renumbered.
+void RemoveEmptyStockSummaryRows(StockSummaryGrid& grid);
+// Later rows with the same extra-field value are added into the first; the extra field and its
+// comment become code and description. False when a cell was not a number.
+bool GroupStockSummaryRows(StockSummaryGrid& grid, int format);
+
+// The month headings "Gen" .. "Dic".
+QString SummaryMonthHeading(int month);
+
+}  // namespace zel
