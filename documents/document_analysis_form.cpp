@@ -259,16 +259,16 @@ void TFormAnlDtt::FormClose()
 
 void TFormAnlDtt::FormResize()
 {
-    // Code and description take what the nine number columns leave.
+    // Code, unit and description take what the eight number columns leave, the description the most.
     const int width = StringGrid1->viewport()->width();
     const int number = std::max(50, width / 16);
-    const int rest = std::max(120, width - 9 * number);
-    StringGrid1->setColumnWidth(0, rest * 2 / 7);
-    StringGrid1->setColumnWidth(1, rest * 4 / 7);
-    StringGrid1->setColumnWidth(2, std::max(30, rest - rest * 2 / 7 - rest * 4 / 7));
+    const int code = std::max(60, width / 9);
+    const int unit = std::max(30, width / 28);
+    StringGrid1->setColumnWidth(0, code);
+    StringGrid1->setColumnWidth(2, unit);
     for (int c = 3; c < kAnalysisColumns; ++c)
         StringGrid1->setColumnWidth(c, number);
-    StringGrid1->setColumnWidth(2, std::min(StringGrid1->columnWidth(2), number));
+    StringGrid1->setColumnWidth(1, std::max(100, width - code - unit - 8 * number - 2));
 }
 
 void TFormAnlDtt::showEvent(QShowEvent* event)
