@@ -26,6 +26,8 @@
 #include "archive/archive_load.h"
 #include "core/file_io.h"
 #include "core/users_rights.h"
+#include "documents/article_lookup.h"
+#include "archive/field_values.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -495,6 +497,30 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
     PageControl1->addTab(TabTestata, QStringLiteral("Testata doc."));
     PageControl1->addTab(TabDettaglio, QStringLiteral("Dettaglio doc."));
 
+    // "N. Copie": the copies and notes of each document row.
+    TabCopie = new QWidget;
+    {
+        auto* layout = new QVBoxLayout(TabCopie);
+        LabelRegolaCopie = new QLabel(TabCopie);
+        layout->addWidget(LabelRegolaCopie);
+        auto* bar = new QHBoxLayout;
+        CheckModificaCopie = new QCheckBox(QStringLiteral("Modifica N. copie e/o Note"), TabCopie);
+        BitBtnRicalcola = NewButton(QStringLiteral("Ricalcola N. copie"), TabCopie);
+        BitBtnRicalcola->hide();
+        bar->addWidget(CheckModificaCopie);
+        bar->addWidget(BitBtnRicalcola);
+        bar->addStretch(1);
+        layout->addLayout(bar);
+        GridCopie = new QTableWidget(2, 6, TabCopie);
+        GridCopie->horizontalHeader()->hide();
+        GridCopie->verticalHeader()->hide();
+        GridCopie->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        layout->addWidget(GridCopie, 1);
+        connect(CheckModificaCopie, &QCheckBox::toggled, this, [this] { CheckModificaCopieClick(); });
+        connect(BitBtnRicalcola, &QPushButton::clicked, this, [this] { FillCopiesGrid(); });
+    }
+    PageControl1->addTab(TabCopie, QStringLiteral("N. Copie"));
+
     auto* main = new QVBoxLayout(this);
     main->addWidget(PanelComandi);
     main->addWidget(PageControl1, 1);
@@ -583,6 +609,7 @@ void TFormStEtic::Prepare(RecArchivio* archive, bool printMode, bool documentRow
     CheckBoxChiudi->setVisible(printMode);
     PageControl1->setTabVisible(PageControl1->indexOf(TabDettaglio), documentRows);
     PageControl1->setTabVisible(PageControl1->indexOf(TabTestata), documentRows && headerTab);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabCopie), documentRows);
     RadioQuantita->setVisible(documentRows);
     RadioColli->setVisible(documentRows);
     LabelFileEtic->setText(QStringLiteral(" File parametri etichette ") + GetArchiveTitleCapitalised(archive) +
@@ -892,6 +919,15 @@ LabelPrintOptions TFormStEtic::CollectPrintOptions() const
     o.CopiesMode = LabelLayout.CopiesMode;
     o.ExactCopies = ParseIntegerOrZero(EditNCopie->text());
     o.CopiesField = LabelLayout.CopiesField;
+    o.EditedCopies = documentRows_ && CheckModificaCopie->isChecked();
+    if (o.EditedCopies)
+        for (int r = 1; r < GridCopie->rowCount(); ++r) {
+            LabelCopiesRow row;
+            row.copies = ParseIntegerOrZero(GridCellText(GridCopie, r, 2));
+            for (int k = 0; k < 3; ++k)
+                row.notes[std::size_t(k)] = GridCellText(GridCopie, r, 3 + k).trimmed();
+            o.CopiesRows.push_back(row);
+        }
     return o;
 }
 
@@ -1000,6 +1036,63 @@ void TFormStEtic::BitBtnCaricaConfClick()
     request.extension = kPrintSettingsKey;
     if (ShowConfigurationDialog(request))
         LoadLabelPrintSettings(ChosenConfigurationPath);
+}
+
+void TFormStEtic::FillCopiesGrid()
+{
+    const TLabelLayout& m = LabelLayout;
+    int documentRows = 0;
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+        ++documentRows;
+    GridCopie->setRowCount(std::max(documentRows + 1, 2));
+    const QStringList headings{QStringLiteral("Cod. ") + GetArticleNameSingular(), QStringLiteral("Descrizione"),
+                               QStringLiteral("N."), QStringLiteral("Note-1"), QStringLiteral("Note-2"),
+                               QStringLiteral("Note-3")};
+    for (int c = 0; c < headings.size(); ++c)
+        SetGridCellText(GridCopie, 0, c, headings[c]);
+    int line = 0;
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        const ELEM* article = GetRowArticle(row);
+        if (!article)
+            continue;
+        ++line;
+        int copies = ParseIntegerOrZero(EditNCopie->text());
+        if (m.CopiesMode == 3)
+            copies = RoundLabelCopies(row->REC.Ncolli);
+        else if (m.CopiesMode == 2)
+            copies = RoundLabelCopies(row->REC.QTA1);
+        else if (m.CopiesMode == 1)
+            copies = ParseIntegerOrZero(GetElementFieldText(archive_, article, m.CopiesField).trimmed());
+        SetGridCellText(GridCopie, line, 0, row->REC.CODART);
+        SetGridCellText(GridCopie, line, 1, row->REC.DSCR);
+        SetGridCellText(GridCopie, line, 2, QString::number(copies));
+    }
+    UpdateCopiesRuleCaption();
+}
+
+void TFormStEtic::UpdateCopiesRuleCaption()
+{
+    const TLabelLayout& m = LabelLayout;
+    QString caption;
+    switch (m.CopiesMode) {
+    case 3: caption = QStringLiteral("N. copie etichette pari al \"N. colli\" del documento"); break;
+    case 2: caption = QStringLiteral("N. copie etichette pari alla \"Quantità\" del documento"); break;
+    case 1:
+        caption = QStringLiteral("N. copie etichette pari al valore del campo \"") + ComboCampoCopie->currentText() +
+                  u'"';
+        break;
+    default: caption = QStringLiteral("N. copie etichette erattamente pari a ") + EditNCopie->text(); break;
+    }
+    LabelRegolaCopie->setText(caption);
+}
+
+void TFormStEtic::CheckModificaCopieClick()
+{
+    const bool edit = CheckModificaCopie->isChecked();
+    GridCopie->setEditTriggers(edit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    BitBtnRicalcola->setVisible(edit);
+    if (!edit)
+        FillCopiesGrid();
 }
 
 void TFormStEtic::UpdatePrintOptionControls()
@@ -1148,6 +1241,10 @@ QTableWidget* TFormStEtic::CurrentItemGrid() const
 
 void TFormStEtic::PageControlChange()
 {
+    if (PageControl1->currentWidget() == TabCopie) {
+        StoreLabelForm();
+        FillCopiesGrid();
+    }
     const bool itemTab = CurrentItemGrid() != nullptr;
     for (QPushButton* button : {BitBtnAllinea, BitBtnCarattere, BitBtnCancRiga, BitBtnCopia, BitBtnIncolla})
         button->setVisible(itemTab);

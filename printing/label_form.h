@@ -104,6 +104,11 @@ public:
     void UpdatePictureGroups();
     void UpdateCopiesControls();
     void UpdatePrintOptionControls();
+    // "N. Copie": one line per document row with an article (code, description, copies by the
+    // copies rule); the notes stay as typed.
+    void FillCopiesGrid();
+    void UpdateCopiesRuleCaption();
+    void CheckModificaCopieClick();
     // The options of tab "Stampa" for a run.
     LabelPrintOptions CollectPrintOptions() const;
     // The print settings file: the layout name, the options and the copies choice, 10 empty lines
@@ -163,6 +168,11 @@ public:
     QLineEdit* EditPausa;
     QCheckBox* CheckTronca;
     QPushButton* BitBtnSalvaConf;
+    QWidget* TabCopie;
+    QLabel* LabelRegolaCopie;
+    QCheckBox* CheckModificaCopie;
+    QPushButton* BitBtnRicalcola;
+    QTableWidget* GridCopie;
     QPushButton* BitBtnCaricaConf;
 
     QTableWidget* GridCampi;

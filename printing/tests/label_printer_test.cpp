@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/grid_helpers.h"
+#include "documents/document_records.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "output/print_preview.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -273,6 +275,66 @@ TEST_F(LabelPrinterTest, PrintSettingsFileRoundTrip)
     EXPECT_EQ(other.ComboCampoCopie->currentIndex(), 2);
     EXPECT_TRUE(other.CheckTronca->isChecked());
     EXPECT_FALSE(other.CheckBloccaSalto->isChecked());
+}
+
+TEST_F(LabelPrinterTest, DocumentRowsPrintByQuantityOrTheCopiesGrid)
+{
+    RecArchivio& articles = *archive_;
+    articles.DAT.CorrCampiDef3[1] = 1;
+    ArticlesArchive = std::move(archive_);
+    for (auto [code, quantity] : {std::pair{"A1", 2.5}, {"A2", 0.0}, {"A3", 3.0}}) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC.CODART = QString::fromLatin1(code);
+        row.REC.QTA1 = quantity;
+        AppendDetailRow(row);
+    }
+    ARTC note;
+    InitDetailRow(note);
+    note.REC.DSCR = QStringLiteral("Consegna al mattino");
+    AppendDetailRow(note);
+
+    LabelPrintOptions options;
+    options.CopiesMode = 2;
+    test::RecordingSurface surface;
+    RenderLabelSheets(surface, true, {ArticlesArchive.get(), true, false}, options);
+    EXPECT_EQ(surface.texts("A1").size(), 2u);
+    EXPECT_EQ(surface.texts("A2").size(), 0u);
+    EXPECT_EQ(surface.texts("A3").size(), 3u);
+
+    // The copies grid in edit mode: its counts and notes, row by row.
+    TFormStEtic form;
+    form.Prepare(ArticlesArchive.get(), true, true, false, QString());
+    form.RadioQuantita->setChecked(true);
+    form.show();
+    form.PageControl1->setCurrentWidget(form.TabCopie);
+    EXPECT_EQ(GridCellText(form.GridCopie, 0, 3), "Note-1");
+    EXPECT_EQ(GridCellText(form.GridCopie, 1, 0), "A1");
+    EXPECT_EQ(GridCellText(form.GridCopie, 1, 2), "2");
+    EXPECT_EQ(GridCellText(form.GridCopie, 3, 2), "3");
+    EXPECT_EQ(form.LabelRegolaCopie->text(), "N. copie etichette pari alla \"Quantità\" del documento");
+    test::RealClick(form.CheckModificaCopie);
+    EXPECT_TRUE(form.BitBtnRicalcola->isVisible());
+    SetGridCellText(form.GridCopie, 2, 2, QStringLiteral("1"));
+    SetGridCellText(form.GridCopie, 2, 4, QStringLiteral("Scaffale B"));
+    SetGridCellText(form.GridCopie, 3, 2, QString());
+    SetGridCellText(form.GridCampi, 1, kLabelColLung, QStringLiteral("30"));
+    SetGridCellText(form.GridCampi, 1, kLabelColX, QStringLiteral("2"));
+    SetGridCellText(form.GridCampi, 1, kLabelColY, QStringLiteral("5"));
+    SetGridCellText(form.GridCostanti, 1, kLabelColName, QStringLiteral("note-2"));
+    SetGridCellText(form.GridCostanti, 1, kLabelColLung, QStringLiteral("30"));
+    SetGridCellText(form.GridCostanti, 1, kLabelColX, QStringLiteral("2"));
+    SetGridCellText(form.GridCostanti, 1, kLabelColY, QStringLiteral("20"));
+    form.StoreLabelForm();
+    const LabelPrintOptions edited = form.CollectPrintOptions();
+    ASSERT_TRUE(edited.EditedCopies);
+    test::RecordingSurface gridSurface;
+    RenderLabelSheets(gridSurface, true, {ArticlesArchive.get(), true, false}, edited);
+    EXPECT_EQ(gridSurface.texts("A1").size(), 2u);
+    EXPECT_EQ(gridSurface.texts("A2").size(), 1u);
+    EXPECT_EQ(gridSurface.texts("A3").size(), 0u);
+    EXPECT_EQ(gridSurface.texts("Scaffale B").size(), 1u);
+    FreeDetailRows();
 }
 
 }  // namespace
