@@ -2,6 +2,7 @@
 
 #include "core/document_hooks.h"
 #include "core/startup_forms.h"
+#include "documents/detail_columns.h"
 #include "documents/document_editors.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
@@ -38,6 +39,7 @@ void InstallDocumentServices()
     hooks.GetLastSeriesIndex = GetLastSeriesIndex;
     hooks.GetSeriesCaption = GetSeriesCaptionInto;
     hooks.GetCurrentDocumentCreator = GetCurrentDocumentCreator;
+    hooks.ResetDetailColumnOrder = ResetDetailColumnOrder;
     RegisterStartupForm(30, QStringLiteral("TFormMfat1"), CreateDocumentHeaderEditor);
     RegisterStartupForm(50, QStringLiteral("TFormMfat3"), CreateDocumentDetailEditor);
 }

@@ -15,6 +15,8 @@ struct RetailState {
     std::array<QString, 30> CounterOperatorNames{};
     std::array<bool, 30> CounterOperatorActive{};
     bool PrintedMeansInProduction = false;
+    bool CounterColumnOrderOn = false;
+    QString CounterColumnOrder;
 };
 
 RetailState retailState;
@@ -28,6 +30,8 @@ bool& CounterOperatorIsLoggedUser = retailState.CounterOperatorIsLoggedUser;
 std::array<QString, 30>& CounterOperatorNames = retailState.CounterOperatorNames;
 std::array<bool, 30>& CounterOperatorActive = retailState.CounterOperatorActive;
 bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;
+bool& CounterColumnOrderOn = retailState.CounterColumnOrderOn;
+QString& CounterColumnOrder = retailState.CounterColumnOrder;
 
 namespace {
 StateResetRegistration resetRetail([] {

@@ -27,6 +27,11 @@ extern std::array<bool, 30>& CounterOperatorActive;
 // order counts as in production. pending: the production run form sets it and keeps it in the
 // personalisation file; until that form exists it stays off.
 extern bool& PrintedMeansInProduction;
+// The counter parameters' custom column order of the counter and goods-loading grids: the switch and
+// the order text of column letters. pending: LoadCounterParameters reads them from the counter
+// parameter file; until the counter exists the order stays off.
+extern bool& CounterColumnOrderOn;
+extern QString& CounterColumnOrder;
 
 // Chooses the operator slot into ChosenOperatorSlot; true on OK.
 bool ChooseCounterOperator(int mode);

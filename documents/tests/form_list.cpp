@@ -13,6 +13,7 @@
 #include "documents/quantity_summary.h"
 #include "documents/quantity_summary_form.h"
 #include "documents/supplier_journal_dialog.h"
+#include "documents/refresh_fields_dialog.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -109,6 +110,13 @@ const test::FormListing documentForms{
          form->FrameDatPnco1->InizioFrameDatPnco(QString(), QString(), true, false);
          form->FrameDatPnco1->CheckBoxModifica->setChecked(true);
          form->FrameDatPnco1->CheckBoxModificaClick();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormpAggDet"),
+     [] {
+         auto* form = new TFormpAggDet;
+         form->FillFieldList(QStringLiteral("Descrizione|Prezzo|IVA|"));
+         form->ApplyFieldChoice(QString());
          return static_cast<QWidget*>(form);
      }},
 };

@@ -6,6 +6,7 @@
 #include "core/document_hooks.h"
 #include "core/output_hooks.h"
 #include "core/shell_hooks.h"
+#include "documents/detail_columns.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "masterdata/archive_search.h"
@@ -81,6 +82,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"HasSingleSeries", Holds(DocumentServices().HasSingleSeries, &HasSingleSeries)},
         {"GetLastSeriesIndex", Holds(DocumentServices().GetLastSeriesIndex, &GetLastSeriesIndex)},
         {"GetSeriesCaption", Holds(DocumentServices().GetSeriesCaption, &GetSeriesCaptionInto)},
+        {"ResetDetailColumnOrder", Holds(DocumentServices().ResetDetailColumnOrder, &ResetDetailColumnOrder)},
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
         {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
     };

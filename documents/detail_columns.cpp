@@ -1,0 +1,64 @@
+#include "documents/detail_columns.h"
+
+#include "core/global_state.h"
+#include "core/shared_names.h"
+#include "retail/retail_services.h"
+
+#include <QString>
+
+namespace zel {
+
+namespace {
+
+struct DetailColumnState {
+    std::array<int, kDetailColumnCount> positions = [] {
+        std::array<int, kDetailColumnCount> p{};
+        for (int n = 0; n < kDetailColumnCount; ++n)
+            p[n] = n + 1;
+        return p;
+    }();
+    int count = kDetailColumnCount;
+    int counterCount = 0;
+};
+
+DetailColumnState columnState;
+
+StateResetRegistration resetColumns([] { columnState = DetailColumnState(); });
+
+}  // namespace
+
+std::array<int, kDetailColumnCount>& DetailColumnPositions = columnState.positions;
+int& DetailColumnCount = columnState.count;
+int& CounterGridColumnCount = columnState.counterCount;
+
+int DetailColumnPosition(int letter)
+{
+    if (letter < 1 || letter > kDetailColumnCount)
+        return letter;
+    return DetailColumnPositions[letter - 1];
+}
+
+void ResetDetailColumnOrder()
+{
+    for (int n = 1; n <= kDetailColumnCount; ++n)
+        DetailColumnPositions[n - 1] = GetDocumentColumnPosition(n, n, kDetailColumnCount);
+    DetailColumnCount = kDetailColumnCount;
+}
+
+void AssignRetailColumns(std::array<int, kRetailColumnCount>& positions, int highest)
+{
+    for (int n = 1; n <= kRetailColumnCount; ++n)
+        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CounterColumnOrderOn, CounterColumnOrder);
+    CounterGridColumnCount = kRetailColumnCount;
+}
+
+void AssignGoodsLoadColumns(std::array<int, kGoodsLoadColumnCount>& positions, int highest)
+{
+    QString order = CounterColumnOrder;
+    order.remove(QLatin1Char('N'));
+    for (int n = 1; n <= kGoodsLoadColumnCount; ++n)
+        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CounterColumnOrderOn, order);
+    CounterGridColumnCount = kGoodsLoadColumnCount;
+}
+
+}  // namespace zel
