@@ -55,6 +55,7 @@ struct FieldRole {
         ArticleComposed = 59,
         ArticleCostBeforeDiscount = 60,
         ArticleConversionFactor = 69,
+        ArticleQuantityPriceTable = 72,
         ArticleShortDescription = 79,
         // Customers and suppliers
         PartyName = 1,
@@ -68,6 +69,11 @@ struct FieldRole {
         PartyFiscalCode = 10,
         PartyPaymentTerms = 19,
         CustomerActive = 28,  // "Attivo S/N"
+        CustomerDocumentVat = 46,  // "IVA sui documenti"
+        CustomerInfo = 62,
+        SupplierJournalCode = 22,  // "Cod. Prima Nota"
+        SupplierDocumentVat = 36,  // "IVA sui documenti"
+        SupplierInfo = 47,
     };
 };
 

@@ -778,4 +778,18 @@ void SaveSharedSystemParameters()
     file.close();
 }
 
+namespace {
+
+struct ReservedCommandSettings {
+    bool ReservedCommandsEnabled = false;
+};
+
+ReservedCommandSettings reservedCommandSettings;
+
+const StateResetRegistration resetReservedCommands([] { reservedCommandSettings = ReservedCommandSettings(); });
+
+}  // namespace
+
+bool& ReservedCommandsEnabled = reservedCommandSettings.ReservedCommandsEnabled;
+
 }  // namespace zel

@@ -139,6 +139,9 @@ extern bool& EInvoicePreservationOption;
 extern bool& UsePreviousFolderPicker;
 
 // --- Set by the defaults and the load, stored in no line of zeSys.dat ----------------------
+// "Attiva tutti i comandi riservati del programma": memory only, off at every start; the shell's
+// settings switch it, the shell, the master data and the document editors read it.
+extern bool& ReservedCommandsEnabled;
 extern int& TableCellIndent;  // 3 - TableCellLeftMargin
 // The journal posting defaults of documents: a "|" list of nine fields (groups "Imponibile",
 // "Imposta", "Totale": use flag "S"/"N", movement code, account). Shared through zeSysMul.dat and

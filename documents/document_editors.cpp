@@ -1,5 +1,6 @@
 #include "documents/document_editors.h"
 
+#include "documents/detail_form.h"
 #include "documents/header_form.h"
 
 namespace zel {
@@ -11,7 +12,7 @@ void CreateDocumentHeaderEditor()
 
 void CreateDocumentDetailEditor()
 {
-    // pending: the detail editor TFormMfat3 is built with the document editor.
+    DetailFormInstance();
 }
 
 }  // namespace zel

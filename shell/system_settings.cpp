@@ -67,20 +67,6 @@ namespace zel {
 
 namespace {
 
-struct ReservedCommandSettings {
-    bool ReservedCommandsEnabled = false;
-};
-
-ReservedCommandSettings reservedCommandSettings;
-
-}  // namespace
-
-bool& ReservedCommandsEnabled = reservedCommandSettings.ReservedCommandsEnabled;
-
-namespace {
-
-StateResetRegistration resetState([] { reservedCommandSettings = ReservedCommandSettings(); });
-
 const QString kFormName = QStringLiteral("FormDatSys");
 
 struct PageInfo {

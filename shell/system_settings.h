@@ -4,6 +4,9 @@
 // on the right, a help panel above the buttons. The settings live in the globals of the parameter
 // files; the dialog copies them into its controls and back.
 
+// ReservedCommandsEnabled is kept with the system parameters.
+#include "archive/system_parameters.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -31,9 +34,6 @@ class QTreeWidgetItem;
 namespace zel {
 
 class FormInlineHelp;
-
-// "Attiva tutti i comandi riservati del programma": memory only, off at every start.
-extern bool& ReservedCommandsEnabled;
 
 // "Dati di Sistema": network only ("Multiutenza" and "Cartelle"), the full tree, or (neither) the
 // fiscal printer page alone. Needs the user's right 17.

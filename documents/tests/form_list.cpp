@@ -5,6 +5,7 @@
 #include "documents/document_analysis_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
+#include "documents/detail_form.h"
 #include "documents/header_form.h"
 #include "documents/number_dialog.h"
 #include "documents/party_code_dialog.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTabWidget>
 
 namespace zel {
 namespace {
@@ -112,6 +114,22 @@ const test::FormListing documentForms{
          form->FrameDatPnco1->CheckBoxModificaClick();
          return static_cast<QWidget*>(form);
      }},
+    {QStringLiteral("TFormMfat3"),
+     [] {
+         CurrentDocumentKind = 5;
+         CurrentDocumentYear = 2024;
+         ResetDocumentParameters();
+         DocumentParameters.PostStockOnPrint = true;
+         ClearDocumentHeader();
+         CurrentDocumentHeader.REC.TipoDocForn2 = 2;
+         PrepareDetailFormForKind();
+         SetDetailDatesAndPostingBoxes();
+         DetailFormState.DocumentTitle = QStringLiteral("Fattura Fornitore N. 7");
+         UpdateDetailFormTitle();
+         DetailFormInstance().PageControl1->setCurrentIndex(kPageVari);
+         return static_cast<QWidget*>(&DetailFormInstance());
+     },
+     true},
     {QStringLiteral("TFormpAggDet"),
      [] {
          auto* form = new TFormpAggDet;

@@ -1,0 +1,634 @@
+#include "documents/detail_form.h"
+
+#include "core/form_holder.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "core/window_colours.h"
+#include "core/window_positions.h"
+#include "documents/detail_columns.h"
+#include "documents/document_kinds.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+DetailFormStateSet detailFormState;
+FormHolder<TFormMfat3> detailForm;
+KeptWindowPlacement detailPlacement;
+
+const StateResetRegistration resetDetailForm([] {
+    detailForm.Reset();
+    detailFormState = DetailFormStateSet();
+    detailPlacement = KeptWindowPlacement{};
+});
+
+// Commands whose routines come with the editor's commands.
+void pendingCommand()
+{
+    // pending: the detail editor's commands and event bindings are built with the editing session.
+    ShowNotYetAvailable();
+}
+
+QAction* addItem(QMenu* menu, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    QObject::connect(action, &QAction::triggered, menu, [] { pendingCommand(); });
+    return action;
+}
+
+QToolButton* addTool(QToolBar* bar, const QString& caption)
+{
+    auto* button = new QToolButton;
+    button->setText(caption);
+    bar->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, bar, [] { pendingCommand(); });
+    return button;
+}
+
+QPushButton* addButton(QLayout* layout, const QString& caption)
+{
+    auto* button = new QPushButton(caption);
+    layout->addWidget(button);
+    return button;
+}
+
+QLabel* valueLabel()
+{
+    auto* label = new QLabel;
+    label->setMinimumWidth(80);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace
+
+DetailFormStateSet& DetailFormState = detailFormState;
+
+TFormMfat3& DetailFormInstance()
+{
+    return detailForm.Get();
+}
+
+TFormMfat3::TFormMfat3()
+{
+    setObjectName(QStringLiteral("FormMfat3"));
+    setWindowTitle(QStringLiteral("Dati dettaglio documento"));
+    build();
+    DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
+    DetailFormState.NormalFontSize = JvSg->font().pointSize();
+}
+
+void TFormMfat3::build()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(3);
+    buildMenus();
+    layout->setMenuBar(MainMenu1);
+
+    ToolBar1 = new QToolBar;
+    ToolButton_Dettaglio = addTool(ToolBar1, QStringLiteral("Dettaglio"));
+    ToolButton_Anag = addTool(ToolBar1, QStringLiteral("Anag"));
+    ToolButton_Costi = addTool(ToolBar1, QStringLiteral("Costi"));
+    ToolButton_Analisi = addTool(ToolBar1, QStringLiteral("Analisi"));
+    ToolButton_Rapida = addTool(ToolBar1, QStringLiteral("Rapida"));
+    ToolButton_Altro = addTool(ToolBar1, QStringLiteral("Altro"));
+    ToolButton_Import = addTool(ToolBar1, QStringLiteral("Importa"));
+    ToolButton_Sblocca = addTool(ToolBar1, QStringLiteral("Sblocca"));
+    ToolButton_Dettaglio->setToolTip(QStringLiteral("Passa a Vendita al Dettaglio"));
+    ToolButton_Sblocca->setToolTip(QStringLiteral("Sblocca il documento"));
+    layout->addWidget(ToolBar1);
+
+    JvSg = new QTableWidget(2, kDetailGridColumns);
+    JvSg->horizontalHeader()->hide();
+    JvSg->verticalHeader()->hide();
+    JvSg->setMinimumHeight(200);
+    layout->addWidget(JvSg, 3);
+
+    PageControl1 = new QTabWidget;
+    buildPages();
+    layout->addWidget(PageControl1, 2);
+
+    Panel_Bottoni = new GradientWidget;
+    auto* bottom = new QHBoxLayout(Panel_Bottoni);
+    bottom->setContentsMargins(6, 4, 6, 4);
+    BitBtn1 = addButton(bottom, QStringLiteral("Annulla"));
+    BitBtn3 = addButton(bottom, QStringLiteral("Salva"));
+    BitBtn4 = addButton(bottom, QStringLiteral("Stampa"));
+    BitBtn5 = addButton(bottom, QStringLiteral("Dati Testata"));
+    JvXPButton_Contab = addButton(bottom, QStringLiteral("Contabilizza doc. (M/E/P/S)"));
+    JvXPButton6 = addButton(bottom, QStringLiteral("Matricole"));
+    Button_SoloMag = addButton(bottom, QStringLiteral("Magazzino"));
+    Button_CpIniz = addButton(bottom, QStringLiteral("Carica"));
+    Button_FtPa = addButton(bottom, QStringLiteral("Fat.Elettronica"));
+    bottom->addStretch(1);
+    layout->addWidget(Panel_Bottoni);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(Button_FtPa, &QPushButton::clicked, this, [this] { Button_FtPaClick(); });
+    connect(JvXPButton6, &QPushButton::clicked, this, [] { RunSerialNumbersProgram(1); });
+    for (QPushButton* b : {JvXPButton_Contab, Button_SoloMag, Button_CpIniz})
+        connect(b, &QPushButton::clicked, this, [] { pendingCommand(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+
+    setMinimumSize(760, 560);
+    resize(1000, 720);
+}
+
+void TFormMfat3::buildMenus()
+{
+    MainMenu1 = new QMenuBar(this);
+    Documento1 = MainMenu1->addMenu(QStringLiteral("&Documento"));
+    SalvacomeNuovoDoc1 = addItem(Documento1, QStringLiteral("Salva come Nuovo Doc."));
+    SalvasualtroBollettario1 = addItem(Documento1, QStringLiteral("Salva su altro Bollettario"));
+    Esporta1 = addItem(Documento1, QStringLiteral("Salva su altro tipo ..."));
+    Documento1->addSeparator();
+    ContabilizzaDocumento1 = addItem(Documento1, QStringLiteral("Contabilizza Documento"));
+    SbloccaDocumento1 = addItem(Documento1, QStringLiteral("Sblocca il documento"));
+    PassaVenditaDettaglio1 = addItem(Documento1, QStringLiteral("Passa a Vendita al Dettaglio"));
+    StoricoDettaglio1 = addItem(Documento1, QStringLiteral("Storico del Dettaglio Documento"));
+    LogDocumenti1 = addItem(Documento1, QStringLiteral("Log Documenti"));
+
+    Modifica1 = MainMenu1->addMenu(QStringLiteral("&Modifica"));
+    IncollaDa1 = addItem(Modifica1, QStringLiteral("Incolla da"));
+    ImportaDati1 = addItem(Modifica1, QStringLiteral("Importa Dati"));
+    DatiAggiuntivi1 = addItem(Modifica1, QStringLiteral("&Dati Aggiuntivi"));
+    DatiPrimaNota1 = addItem(Modifica1, QStringLiteral("Dati ... Prima Nota Contabile"));
+    CalcolaQtaTotale1 = addItem(Modifica1, QStringLiteral("Calcola Quantità Totale"));
+    SceltaListino1 = addItem(Modifica1, QStringLiteral("Scelta Listino"));
+    DescrLunga1 = addItem(Modifica1, QStringLiteral("Digita descrizione lunga"));
+    AssegnaTotale1 = addItem(Modifica1, QStringLiteral("Assegna il totale uguale a ..."));
+    AzzeraTutto1 = addItem(Modifica1, QStringLiteral("Azzera tutto"));
+    CancellaRiga1 = addItem(Modifica1, QStringLiteral("Cancella riga"));
+
+    Articoli1 = MainMenu1->addMenu(QStringLiteral("Articoli"));
+    Ricerca1 = addItem(Articoli1, QStringLiteral("&Ricerca"));
+    RicercaRapida1 = addItem(Articoli1, QStringLiteral("Ricerca Rapida"));
+    CreaInserisci1 = addItem(Articoli1, QStringLiteral("&Crea e inserisci"));
+    NuovoLotto1 = addItem(Articoli1, QStringLiteral("Nuovo + Lotto di Produzione"));
+    ListaArticoliPers1 = addItem(Articoli1, QStringLiteral("Lista Articoli Personalizzabile"));
+    ElencoArticoliPred1 = addItem(Articoli1, QStringLiteral("Elenco Articoli Predefiniti"));
+    CaricaArticoli1 = addItem(Articoli1, QStringLiteral("Carica Articoli"));
+    AnagraficaArticolo1 = addItem(Articoli1, QStringLiteral("Anagrafica Articolo"));
+    VisualizzaArticolo1 = addItem(Articoli1, QStringLiteral("Visualizza Articolo"));
+    FotoArticolo1 = addItem(Articoli1, QStringLiteral("Foto Articolo"));
+    ArticoloDuplicato1 = addItem(Articoli1, QStringLiteral("Articolo Duplicato"));
+    RaggruppaArticoli1 = addItem(Articoli1, QStringLiteral("Raggruppa Articoli"));
+    RicercaSottoscorta1 = addItem(Articoli1, QStringLiteral("Ricerca Articoli Sottoscorta"));
+    AggiornaCostoUltimo1 = addItem(Articoli1, QStringLiteral("Aggiorna Costo Ultimo in Anagrafica"));
+    DescrLunga2 = addItem(Articoli1, QStringLiteral("Digita descrizione lunga"));
+    CancellaRiga2 = addItem(Articoli1, QStringLiteral("Cancella riga"));
+    Articoli1->addSeparator();
+    for (QAction*& item : CategoryItems)
+        item = addItem(Articoli1, QString());
+    Articoli1->addSeparator();
+    AnalisiCosti1 = addItem(Articoli1, QStringLiteral("Analisi dei Costi"));
+    AnalisiPNotaMag1 = addItem(Articoli1, QStringLiteral("&Analisi P. Nota Magazzino"));
+
+    Aggiorna1 = MainMenu1->addMenu(QStringLiteral("Aggiorna ..."));
+    DatiDettaglio1 = addItem(Aggiorna1, QStringLiteral("Dati del dettaglio"));
+    PrezziQuantita1 = addItem(Aggiorna1, QStringLiteral("Prezzi x Quantità"));
+    AggiornaColonnaCosto1 = addItem(Aggiorna1, QStringLiteral("Colonna Costo"));
+    AggiornaListinoPersonale1 = addItem(Aggiorna1, QStringLiteral("Aggiorna Listino Personale"));
+
+    Altro1 = MainMenu1->addMenu(QStringLiteral("Altro"));
+    AnagraficaParte1 = addItem(Altro1, QStringLiteral("Anagrafica Cliente"));
+    ListinoPersonaleParte1 = addItem(Altro1, QStringLiteral("Listino Personale Cliente"));
+    ListinoPersonaleCliente1 = ListinoPersonaleParte1;
+    TabellaPrezziQuantita1 = addItem(Altro1, QStringLiteral("Tabella Prezzi x Quantità"));
+    ApriAltroArchivio1 = addItem(Altro1, QStringLiteral("Apri altro Archivio"));
+    RicercaAltroArchivio1 = addItem(Altro1, QStringLiteral("Ricerca su altro Archivio"));
+    ProduzioneManuale1 = addItem(Altro1, QStringLiteral("Produzione Manuale"));
+    ProduzioneAutomatica1 = addItem(Altro1, QStringLiteral("Produzione Automatica"));
+
+    MultiMagazzino1 = MainMenu1->addMenu(QStringLiteral("Multi-Magazzino"));
+    SceltaMagazzini1 = addItem(MultiMagazzino1, QStringLiteral("Scelta Magazzini"));
+
+    Matricole1 = MainMenu1->addMenu(QStringLiteral("Matricole"));
+    CaricaScarica1 = Matricole1->addAction(QStringLiteral("Carica/Scarica"));
+    RicercaMatricole1 = Matricole1->addAction(QStringLiteral("Ricerca"));
+    ApriProgramma1 = Matricole1->addAction(QStringLiteral("Apri Programma"));
+    connect(CaricaScarica1, &QAction::triggered, this, [] { RunSerialNumbersProgram(1); });
+    connect(RicercaMatricole1, &QAction::triggered, this, [] { RunSerialNumbersProgram(3); });
+    connect(ApriProgramma1, &QAction::triggered, this, [] { RunSerialNumbersProgram(4); });
+}
+
+void TFormMfat3::buildPages()
+{
+    const QStringList captions = {QStringLiteral("Totali"),     QStringLiteral("Info"),
+                                  QStringLiteral("Vari"),       QStringLiteral("Riepilogo"),
+                                  QStringLiteral("Prima Nota"), QStringLiteral("Scadenze"),
+                                  QStringLiteral("Parametri"),  QStringLiteral("Touch-screen"),
+                                  QStringLiteral("Tastiera")};
+    for (int i = 0; i < int(TabSheets.size()); ++i) {
+        TabSheets[i] = new QWidget;
+        PageControl1->addTab(TabSheets[i], captions[i]);
+    }
+
+    // Totali.
+    {
+        auto* page = new QHBoxLayout(TabSheets[kPageTotali]);
+        auto* values = new QGridLayout;
+        auto row = [&](int r, int c, QLabel*& caption, QLabel*& value, const QString& text) {
+            caption = new QLabel(text);
+            value = valueLabel();
+            values->addWidget(caption, r, c);
+            values->addWidget(value, r, c + 1);
+        };
+        row(0, 0, Label_Giac, Label_GiacV, QStringLiteral("Giacenza"));
+        row(1, 0, Label_Restano, Label_RestanoV, QStringLiteral("Restano"));
+        row(2, 0, Label_ScMin, Label_ScMinV, QStringLiteral("Scorta Minima"));
+        row(0, 2, Label_Prezzo, Label_PrezzoV, QStringLiteral("Prezzo di vendita"));
+        row(1, 2, Label_PrzSc, Label_PrzScV, QStringLiteral("Prezzo scontato"));
+        row(0, 4, Label_Imp, Label_ImpV, QStringLiteral("Imponibile"));
+        row(1, 4, Label_Iva, Label_IvaV, QStringLiteral("IVA"));
+        row(2, 4, Label_Tot, Label_TotV, QStringLiteral("Totale"));
+        Label_Mag = new QLabel(QStringLiteral("Mag."));
+        values->addWidget(Label_Mag, 3, 0);
+        for (int i = 0; i < 3; ++i) {
+            WarehouseLabels[i] = new QLabel;
+            values->addWidget(WarehouseLabels[i], 3, 1 + i);
+        }
+        Label_Info1 = new QLabel;
+        Label_Info2 = new QLabel;
+        values->addWidget(Label_Info1, 4, 0, 1, 6);
+        values->addWidget(Label_Info2, 5, 0, 1, 6);
+        auto* options = new QHBoxLayout;
+        CheckBox_Nasc = new QCheckBox(QStringLiteral("Nascondi dati"));
+        CheckBox_Foto = new QCheckBox(QStringLiteral("Foto"));
+        CheckBox_Colori = new QCheckBox(QStringLiteral("Colori"));
+        CheckBox_Sottosc = new QCheckBox(QStringLiteral("Sottoscorta"));
+        CheckBox_IvaAuto = new QCheckBox(QStringLiteral("IVA"));
+        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Foto, CheckBox_Colori, CheckBox_Sottosc, CheckBox_IvaAuto})
+            options->addWidget(b);
+        options->addStretch(1);
+        values->addLayout(options, 6, 0, 1, 6);
+        values->setRowStretch(7, 1);
+        page->addLayout(values, 1);
+
+        GroupBox_Analisi = new QGroupBox(QStringLiteral(" Per l'analisi dei dati "));
+        auto* analysis = new QGridLayout(GroupBox_Analisi);
+        for (int i = 0; i < 4; ++i) {
+            CategoryLabels[i] = new QLabel;
+            CategoryCombos[i] = new QComboBox;
+            analysis->addWidget(CategoryLabels[i], i, 0);
+            analysis->addWidget(CategoryCombos[i], i, 1);
+        }
+        Button_Azzera = new QPushButton(QStringLiteral("Azzera"));
+        analysis->addWidget(Button_Azzera, 4, 1);
+        page->addWidget(GroupBox_Analisi);
+        PhotoFrame = new QLabel;
+        PhotoFrame->setFrameShape(QFrame::Box);
+        page->addWidget(PhotoFrame);
+
+        connect(CheckBox_Foto, &QCheckBox::clicked, this, [] { ApplyPhotoOption(true); });
+        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc, CheckBox_IvaAuto})
+            connect(b, &QCheckBox::clicked, this, [] { pendingCommand(); });
+        connect(Button_Azzera, &QPushButton::clicked, this, [] { pendingCommand(); });
+    }
+
+    // Info.
+    {
+        auto* page = new QGridLayout(TabSheets[kPageInfo]);
+        Label_Listini = new QLabel;
+        Label_Costi = new QLabel;
+        Label_Fornitori = new QLabel;
+        Label_InfoNota = new QLabel;
+        Button_Listino = new QPushButton(QStringLiteral("Listino applicato"));
+        page->addWidget(Label_Listini, 0, 0);
+        page->addWidget(Label_Costi, 1, 0);
+        page->addWidget(Label_Fornitori, 2, 0);
+        page->addWidget(Label_InfoNota, 3, 0);
+        page->addWidget(Button_Listino, 0, 1);
+        page->setRowStretch(4, 1);
+        connect(Button_Listino, &QPushButton::clicked, this, [] { pendingCommand(); });
+    }
+
+    // Vari.
+    {
+        auto* page = new QHBoxLayout(TabSheets[kPageVari]);
+        GroupBox_Totali = new QGroupBox(QStringLiteral(" Totali "));
+        auto* totals = new QGridLayout(GroupBox_Totali);
+        Edit5_imp = new QLineEdit;
+        Edit6_iva = new QLineEdit;
+        Edit7_tot = new QLineEdit;
+        totals->addWidget(new QLabel(QStringLiteral("Imp.")), 0, 0);
+        totals->addWidget(Edit5_imp, 0, 1);
+        totals->addWidget(new QLabel(QStringLiteral("IVA")), 1, 0);
+        totals->addWidget(Edit6_iva, 1, 1);
+        totals->addWidget(new QLabel(QStringLiteral("Tot.")), 2, 0);
+        totals->addWidget(Edit7_tot, 2, 1);
+        CheckBox_BlcTot = new QCheckBox(QStringLiteral("Blocca i Totali"));
+        CheckBox_Cent = new QCheckBox(QStringLiteral("+0.01 su IVA"));
+        totals->addWidget(CheckBox_BlcTot, 3, 0, 1, 2);
+        totals->addWidget(CheckBox_Cent, 4, 0, 1, 2);
+        Grid_ArrIva = new QTableWidget(5, 2);
+        Grid_ArrIva->horizontalHeader()->hide();
+        Grid_ArrIva->verticalHeader()->hide();
+        Grid_ArrIva->setMaximumHeight(110);
+        totals->addWidget(Grid_ArrIva, 5, 0, 1, 2);
+        page->addWidget(GroupBox_Totali);
+        connect(CheckBox_BlcTot, &QCheckBox::clicked, this, [] { pendingCommand(); });
+        connect(CheckBox_Cent, &QCheckBox::clicked, this, [] { pendingCommand(); });
+
+        GroupBox_Altri = new QGroupBox(QStringLiteral(" Altri ... "));
+        auto* other = new QGridLayout(GroupBox_Altri);
+        Label_Contab = new QLabel(QStringLiteral("Durante la contabilizzazione aggiornare:"));
+        CheckBox_Mag = new QCheckBox(QStringLiteral("Magazzino"));
+        CheckBox_EstC = new QCheckBox(QStringLiteral("Estratto Conto"));
+        CheckBox_Pnota = new QCheckBox(QStringLiteral("Prima nota contabile"));
+        CheckBox_Scad = new QCheckBox(QStringLiteral("Scadenze"));
+        CheckBox_ConfContab = new QCheckBox(QStringLiteral("Chiedi conferma prima della contabilizzazione"));
+        other->addWidget(Label_Contab, 0, 0, 1, 4);
+        other->addWidget(CheckBox_Mag, 1, 0);
+        other->addWidget(CheckBox_EstC, 1, 1);
+        other->addWidget(CheckBox_Pnota, 1, 2);
+        other->addWidget(CheckBox_Scad, 1, 3);
+        other->addWidget(CheckBox_ConfContab, 2, 0, 1, 4);
+        Label_Pagato = new QLabel;
+        Label_Il = new QLabel(QStringLiteral(" il "));
+        DateTimePicker_Pag = new QDateEdit;
+        DateTimePicker_Pag->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        other->addWidget(Label_Pagato, 3, 0, 1, 2);
+        other->addWidget(Label_Il, 3, 2);
+        other->addWidget(DateTimePicker_Pag, 3, 3);
+        SpinEdit_Pos = new QSpinBox;
+        SpinEdit_Pos->setRange(1, 100);
+        Button_Collega = new QPushButton(QStringLiteral("Collega"));
+        Button_Scollega = new QPushButton(QStringLiteral("Scollega"));
+        Button_VisFile = new QPushButton(QStringLiteral("Visualizza"));
+        Button_DocPdf = new QPushButton(QStringLiteral("Doc.PDF"));
+        Label_FileColl = new QLabel(QStringLiteral("File Collegato al Documento"));
+        Label_PdfPrec = new QLabel(QStringLiteral("Pdf Creato in Precedenza"));
+        Label_DocColl = new QLabel;
+        other->addWidget(SpinEdit_Pos, 4, 0);
+        other->addWidget(Button_Collega, 4, 1);
+        other->addWidget(Button_Scollega, 4, 2);
+        other->addWidget(Button_VisFile, 4, 3);
+        other->addWidget(Label_FileColl, 5, 0, 1, 2);
+        other->addWidget(Button_DocPdf, 5, 3);
+        other->addWidget(Label_PdfPrec, 5, 2);
+        other->addWidget(Label_DocColl, 6, 0, 1, 4);
+        other->setRowStretch(7, 1);
+        page->addWidget(GroupBox_Altri, 1);
+        for (QCheckBox* b : {CheckBox_Mag, CheckBox_EstC, CheckBox_Pnota, CheckBox_Scad})
+            connect(b, &QCheckBox::clicked, this, [this] { CheckBox_MagClick(); });
+        connect(CheckBox_ConfContab, &QCheckBox::clicked, this, [] { pendingCommand(); });
+        connect(SpinEdit_Pos, &QSpinBox::valueChanged, this, [] { UpdateLinkedFileButtons(); });
+        connect(Button_Collega, &QPushButton::clicked, this, [] { AttachLinkedFile(); });
+        connect(Button_Scollega, &QPushButton::clicked, this, [] { DeleteLinkedFile(); });
+        connect(Button_VisFile, &QPushButton::clicked, this,
+                [this] { OpenFileWithShell(BuildLinkedFilePath(SpinEdit_Pos->value())); });
+        connect(Button_DocPdf, &QPushButton::clicked, this, [] { OpenFileWithShell(BuildDocumentPdfPath()); });
+
+        GroupBox_Date = new QGroupBox(QStringLiteral(" Date "));
+        auto* dates = new QGridLayout(GroupBox_Date);
+        Label_Data1 = new QLabel(QStringLiteral("Data di Registrazione"));
+        Label_DataComp = new QLabel(QStringLiteral("Data di Competenza"));
+        DateTimePicker1 = new QDateEdit;
+        DateTimePicker2 = new QDateEdit;
+        for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
+            d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        Button_Data1 = new QPushButton(QStringLiteral("="));
+        Button_Data2 = new QPushButton(QStringLiteral("="));
+        Button_Data1->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
+        Button_Data2->setToolTip(QStringLiteral("Rendi uguale alla data del documento"));
+        dates->addWidget(Label_Data1, 0, 0, 1, 2);
+        dates->addWidget(DateTimePicker1, 1, 0);
+        dates->addWidget(Button_Data1, 1, 1);
+        dates->addWidget(Label_DataComp, 2, 0, 1, 2);
+        dates->addWidget(DateTimePicker2, 3, 0);
+        dates->addWidget(Button_Data2, 3, 1);
+        dates->setRowStretch(4, 1);
+        page->addWidget(GroupBox_Date);
+        for (QPushButton* b : {Button_Data1, Button_Data2})
+            connect(b, &QPushButton::clicked, this, [] { pendingCommand(); });
+    }
+
+    // Riepilogo.
+    {
+        auto* page = new QVBoxLayout(TabSheets[kPageRiepilogo]);
+        Grid_Riep = new QTableWidget(1, 6);
+        Grid_Riep->horizontalHeader()->hide();
+        Grid_Riep->verticalHeader()->hide();
+        page->addWidget(Grid_Riep);
+    }
+
+    // Prima Nota.
+    {
+        auto* page = new QVBoxLayout(TabSheets[kPagePrimaNota]);
+        Panel_PrimaNota = new QWidget;
+        new QVBoxLayout(Panel_PrimaNota);
+        page->addWidget(Panel_PrimaNota);
+    }
+
+    // Scadenze.
+    {
+        auto* page = new QGridLayout(TabSheets[kPageScadenze]);
+        JvSg_scad = new QTableWidget(2, 4);
+        JvSg_scad->horizontalHeader()->hide();
+        JvSg_scad->verticalHeader()->hide();
+        Edit1 = new QLineEdit;
+        Edit1->setMaximumWidth(80);
+        ComboBox_CalcScad = new QComboBox;
+        ComboBox_CalcScad->addItems({QStringLiteral("automatico"), QStringLiteral("manuale")});
+        Button_CalcScad = new QPushButton(QStringLiteral("Calcola"));
+        CheckBox_IvaPrimaRata = new QCheckBox(QStringLiteral("Inserire tutta l’imposta sulla prima rata"));
+        GroupBox_ImpScad = new QGroupBox(QStringLiteral(" Importi scadenze "));
+        auto* amounts = new QVBoxLayout(GroupBox_ImpScad);
+        amounts->addWidget(JvSg_scad);
+        Label_Registro = new QLabel;
+        page->addWidget(new QLabel(QStringLiteral("Pagamento")), 0, 0);
+        page->addWidget(Edit1, 0, 1);
+        page->addWidget(ComboBox_CalcScad, 0, 2);
+        page->addWidget(Button_CalcScad, 0, 3);
+        page->addWidget(Label_Registro, 0, 4);
+        page->addWidget(GroupBox_ImpScad, 1, 0, 1, 5);
+        page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 5);
+        connect(ComboBox_CalcScad, &QComboBox::currentIndexChanged, this, [](int index) {
+            DetailFormState.InstalmentsManual = index == 1;
+            UpdateOptionalCommands();
+        });
+        connect(Edit1, &QLineEdit::editingFinished, this, [] { UpdateOptionalCommands(); });
+        connect(Button_CalcScad, &QPushButton::clicked, this, [] { pendingCommand(); });
+        connect(CheckBox_IvaPrimaRata, &QCheckBox::clicked, this, [] { pendingCommand(); });
+    }
+
+    // Parametri.
+    {
+        auto* page = new QHBoxLayout(TabSheets[kPageParametri]);
+        auto* options = new QGridLayout;
+        CheckBox_ParteCodice = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice prodotto"));
+        CheckBox_SostQta = new QCheckBox(QStringLiteral("Nella sostituzione aggiorna Q.tà e Sc%"));
+        CheckBox_ParteDescr = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "));
+        CheckBox_InsNvo = new QCheckBox(QStringLiteral("Inserisci un nuovo Articolo se il codice digitato non esiste"));
+        Label_Riporta = new QLabel(QStringLiteral("Riporta in insererimento sul ..."));
+        RadioButton_Codice = new QRadioButton(QStringLiteral("codice"));
+        RadioButton_Barre = new QRadioButton(QStringLiteral("a barre"));
+        RadioButton_Codice->setChecked(true);
+        CheckBox_Maiusc = new QCheckBox(QStringLiteral("Trasforma in maiuscolo codice e descrizione digitata"));
+        CheckBox_SoloGiac = new QCheckBox(QStringLiteral("Ricerca solo i prodotti con quantità > 0"));
+        CheckBox_ModImp = new QCheckBox(QStringLiteral("Quando si modifica l'importo ricalcolare ... "));
+        RadioButton_Sconto = new QRadioButton(QStringLiteral("lo Sconto"));
+        RadioButton_Prezzo = new QRadioButton(QStringLiteral("il Prezzo"));
+        RadioButton_Sconto->setChecked(true);
+        CheckBox_CalTot = new QCheckBox(QStringLiteral("Calcola il totale complessivo che si avrà nella stampa"));
+        auto* insertGroup = new QWidget;
+        auto* insertRow = new QHBoxLayout(insertGroup);
+        insertRow->setContentsMargins(20, 0, 0, 0);
+        insertRow->addWidget(Label_Riporta);
+        insertRow->addWidget(RadioButton_Codice);
+        insertRow->addWidget(RadioButton_Barre);
+        auto* amountGroup = new QWidget;
+        auto* amountRow = new QHBoxLayout(amountGroup);
+        amountRow->setContentsMargins(20, 0, 0, 0);
+        amountRow->addWidget(RadioButton_Sconto);
+        amountRow->addWidget(RadioButton_Prezzo);
+        int r = 0;
+        for (QWidget* w : {static_cast<QWidget*>(CheckBox_ParteCodice), static_cast<QWidget*>(CheckBox_SostQta),
+                           static_cast<QWidget*>(CheckBox_ParteDescr), static_cast<QWidget*>(CheckBox_InsNvo),
+                           insertGroup, static_cast<QWidget*>(CheckBox_Maiusc),
+                           static_cast<QWidget*>(CheckBox_SoloGiac), static_cast<QWidget*>(CheckBox_ModImp),
+                           amountGroup, static_cast<QWidget*>(CheckBox_CalTot)})
+            options->addWidget(w, r++, 0);
+        options->setRowStretch(r, 1);
+        page->addLayout(options);
+        RichEdit_Help = new QTextEdit;
+        RichEdit_Help->setReadOnly(true);
+        page->addWidget(RichEdit_Help, 1);
+        for (QCheckBox* b : {CheckBox_InsNvo, CheckBox_ModImp, CheckBox_CalTot})
+            connect(b, &QCheckBox::clicked, this, [] { UpdateOptionDependentControls(); });
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+                 CheckBox_ParteCodice, CheckBox_SostQta, CheckBox_ParteDescr, CheckBox_Maiusc, CheckBox_SoloGiac,
+                 RadioButton_Codice, RadioButton_Barre, RadioButton_Sconto, RadioButton_Prezzo})
+            connect(b, &QAbstractButton::toggled, this, [] {});
+    }
+
+    buildKeypad(TabSheets[kPageTouch]);
+    new QVBoxLayout(TabSheets[kPageTastiera]);
+}
+
+void TFormMfat3::buildKeypad(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel_Keypad = new QWidget;
+    Panel_Keypad->setMinimumHeight(100);
+    layout->addWidget(Panel_Keypad);
+    auto key = [&](const QString& caption) {
+        auto* b = new QPushButton(caption, Panel_Keypad);
+        connect(b, &QPushButton::clicked, this, [] { pendingCommand(); });
+        return b;
+    };
+    Key_Ricerca = key(QStringLiteral("Ricerca"));
+    for (int i = 0; i < 10; ++i)
+        DigitKeys[i] = key(QString::number(i));
+    Key_Data = key(QString());
+    Key_Data->setToolTip(QStringLiteral("Data, ora e dati aggiuntivi"));
+    Key_Virgola = key(QStringLiteral(","));
+    Key_Canc = key(QStringLiteral("<-"));
+    Key_Azzera = key(QStringLiteral("C"));
+    const QStringList operators = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")};
+    for (int i = 0; i < 4; ++i)
+        OperatorKeys[i] = key(operators[i]);
+    Key_Invio = key(QStringLiteral("Invio"));
+    Key_Stampa = key(QStringLiteral("Stampa"));
+}
+
+void TFormMfat3::CloseDetailFormWithCode(int code)
+{
+    DetailFormState.ExitCode = code;
+    SetTouchGridStyle(false);
+    detailPlacement.Save(this);
+    done(code == -10 ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void TFormMfat3::BitBtn1Click()
+{
+    CloseDetailFormWithCode(-10);
+}
+
+void TFormMfat3::BitBtn3Click()
+{
+    CloseDetailFormWithCode(10);
+}
+
+void TFormMfat3::BitBtn4Click()
+{
+    CloseDetailFormWithCode(30);
+}
+
+void TFormMfat3::BitBtn5Click()
+{
+    CloseDetailFormWithCode(-2);
+}
+
+void TFormMfat3::Button_FtPaClick()
+{
+    CloseDetailFormWithCode(1);
+}
+
+void TFormMfat3::CheckBox_MagClick()
+{
+    UpdatePostingButton();
+}
+
+void TFormMfat3::PageControl1Change()
+{
+    SetTouchGridStyle(PageControl1->currentIndex() == kPageTouch);
+    if (PageControl1->currentIndex() == kPageTouch)
+        LayoutTouchKeypad();
+}
+
+void TFormMfat3::closeEvent(QCloseEvent* event)
+{
+    // Closing the window leaves the document.
+    if (DetailFormState.ExitCode == 0)
+        DetailFormState.ExitCode = -10;
+    SetTouchGridStyle(false);
+    detailPlacement.Save(this);
+    QDialog::closeEvent(event);
+}
+
+void TFormMfat3::showEvent(QShowEvent* event)
+{
+    detailPlacement.Restore(this);
+    ApplyWindowColours(this, Panel_Bottoni);
+    QDialog::showEvent(event);
+}
+
+void TFormMfat3::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutTotalsPage();
+    LayoutTouchKeypad();
+}
+
+}  // namespace zel
