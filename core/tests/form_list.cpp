@@ -19,6 +19,7 @@
 #include "core/about_box.h"
 #include "core/text_preview.h"
 #include "core/wait_window.h"
+#include "core/xml_view_form.h"
 #include "testsupport/form_check.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ const test::FormListing coreForms{
     {QStringLiteral("TFormAnteprimaSt"), [] { return new TFormAnteprimaSt; }},
     {QStringLiteral("TFormAnteprimaSt3"), [] { return new TFormAnteprimaSt3; }},
     {QStringLiteral("TFormMessaggio"), [] { return new TFormMessaggio; }},
+    {QStringLiteral("TFormVsXml3"), [] { return new TFormVsXml3; }},
 };
 
 }  // namespace

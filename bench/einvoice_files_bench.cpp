@@ -1,0 +1,106 @@
+// The files of the e-invoice archive: a record with a full notification table of 998 rows is read
+// whenever its form or the viewer opens it, and a signed invoice of 2 MB is unwrapped whenever it is
+// shown. Each runs beside its floor: one plain read of the same file.
+#include "bench/bench_ratio.h"
+#include "core/einvoice_files.h"
+#include "core/einvoice_record.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <openssl/cms.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray SignContent(const QByteArray& content)
+{
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Prova"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    BIO* in = BIO_new_mem_buf(content.constData(), static_cast<int>(content.size()));
+    CMS_ContentInfo* cms = CMS_sign(cert, key, nullptr, in, CMS_BINARY);
+    BIO* out = BIO_new(BIO_s_mem());
+    i2d_CMS_bio(out, cms);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    QByteArray der(data, static_cast<int>(size));
+    BIO_free(out);
+    BIO_free(in);
+    CMS_ContentInfo_free(cms);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return der;
+}
+
+void LoadFullRecordBesideRawRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/FT-2024-A-12-ROSSI-01012024-01234567890--.cdx");
+    zel::IssuedEInvoiceRecord record = zel::EmptyIssuedEInvoiceRecord();
+    record.Notifications.resize(zel::kMaxNotificationRows);
+    for (int i = 0; i < zel::kMaxNotificationRows; ++i)
+        record.Notifications[size_t(i)] = {QString::number(i + 1), QStringLiteral("07/03/2024"), QStringLiteral("3"),
+                                           QStringLiteral("IT01234567890_%1_RC_001.xml").arg(i),
+                                           QStringLiteral("consegnata al destinatario")};
+    zel::SaveIssuedEInvoiceRecord(path, record);
+    const QByteArray nativePath = QFile::encodeName(path);
+    std::vector<char> bytes;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] { benchmark::DoNotOptimize(zel::LoadIssuedEInvoiceRecord(path).Notifications.size()); },
+        [&] {
+            zel::bench::ReadWholeFile(nativePath.constData(), bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        },
+        zel::kMaxNotificationRows);
+}
+BENCHMARK(LoadFullRecordBesideRawRead)->Unit(benchmark::kMicrosecond);
+
+void ExtractSignedInvoiceBesideRawRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QByteArray invoice = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica>\n";
+    while (invoice.size() < 2 * 1024 * 1024)
+        invoice += "<DettaglioLinee><Descrizione>Caff\xc3\xa8 tostato in grani</Descrizione></DettaglioLinee>\n";
+    invoice += "</p:FatturaElettronica>\n";
+    const QString source = dir.path() + QStringLiteral("/fattura.xml.p7m");
+    const QString target = dir.path() + QStringLiteral("/Temp.xml");
+    QFile file(source);
+    file.open(QIODevice::WriteOnly);
+    file.write(SignContent(invoice));
+    file.close();
+    const QByteArray nativePath = QFile::encodeName(source);
+    const QByteArray floorTarget = QFile::encodeName(dir.path() + QStringLiteral("/Floor.xml"));
+    std::vector<char> bytes;
+    // The floor reads the signed file and writes as many bytes as the invoice has.
+    zel::bench::RunBesideFloor(
+        state, [&] { zel::ExtractIssuedInvoiceXml(source, target); },
+        [&] {
+            zel::bench::ReadWholeFile(nativePath.constData(), bytes);
+            const int fd = ::open(floorTarget.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                benchmark::DoNotOptimize(::write(fd, bytes.data(), size_t(invoice.size())));
+                ::close(fd);
+            }
+        });
+}
+BENCHMARK(ExtractSignedInvoiceBesideRawRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace

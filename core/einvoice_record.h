@@ -1,0 +1,75 @@
+#pragma once
+
+// The archive record of an issued electronic invoice: a text file ".cdx" in the year folder of the
+// e-invoice archive telling which of the five phases (emission, signature, transmission, exchange
+// system notifications, time stamp) the invoice has passed, with its notification table. The main
+// program and the viewer program read and write the same file, so nothing here reads the current
+// document.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace zel {
+
+inline constexpr char kIssuedRecordVersion[] = "$cFe#1";
+inline constexpr char kRecordMarker[] = "ScNfilVx9Ukj";
+// Rows below the title row of a record's notification table: at least 5, at most 998.
+inline constexpr int kNotificationSpareRows = 5;
+inline constexpr int kMaxNotificationRows = 998;
+
+// One row of the notification table: "N.", "Data", "Esito" (the notification kind as a decimal
+// index), "File", "Annotazioni".
+using SdiNotificationRow = std::array<QString, 5>;
+
+struct IssuedEInvoiceRecord {
+    bool EmissionDone = false;
+    QString Number;
+    QString Date;
+    QString XmlFileName;
+    bool SignatureDone = false;
+    QString SignedFileName;
+    QString SignatureDate;
+    bool TransmissionDone = false;
+    QString TransmissionDate;
+    int Channel = 0;
+    bool NotificationsDone = false;
+    bool PreservationDone = false;
+    QString TimeStampFileName;
+    QString TimeStampDate;
+    // The rows below the title row, each numbered in its first cell.
+    std::vector<SdiNotificationRow> Notifications;
+};
+
+// The five values of a document that, with kind prefix, year and series letter, name its record.
+struct EInvoiceRecordKey {
+    QString numberText;
+    QString partyName;
+    QString dateDigits;  // ddmmyyyy
+    QString vatNumber;
+    QString fiscalCode;
+};
+
+// The channel texts (index 0..7) and the notification kind texts (index 0..11).
+QString TransmissionChannelText(int index);
+QString SdiNotificationKindText(int kind);
+
+// An empty record: flags off, texts empty, channel 0, five numbered empty rows.
+IssuedEInvoiceRecord EmptyIssuedEInvoiceRecord();
+
+// "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx": eight parts, each with "-" turned into a
+// blank and only file-name characters kept, each followed by "-".
+QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QString& seriesLetter,
+                                const EInvoiceRecordKey& key);
+
+// Writes the record whole (temporary file, then rename); a blank path writes nothing. A failure is
+// traced under "SalvaIn" and the previous file stays; false then.
+bool SaveIssuedEInvoiceRecord(const QString& path, const IssuedEInvoiceRecord& record);
+// Reads a record; a blank path or a file that cannot be opened gives the empty record. A wrong first
+// line is reported and the values are read all the same; a channel or count that is no number reads
+// as 0 and is reported once with the path.
+IssuedEInvoiceRecord LoadIssuedEInvoiceRecord(const QString& path);
+
+}  // namespace zel

@@ -1,0 +1,98 @@
+#include "edocs/einvoice_archive.h"
+
+#include "archive/parameter_files.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/einvoice_files.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+
+#include <QDir>
+
+namespace zel {
+
+namespace {
+
+struct EInvoiceArchiveState {
+    QString EInvoiceYearFolderField;
+};
+
+EInvoiceArchiveState einvoiceArchiveState;
+StateResetRegistration resetEInvoiceArchive([] { einvoiceArchiveState = EInvoiceArchiveState(); });
+
+const QString kCompleteMark = QStringLiteral("AT_v1.1.xsl");
+
+void CopyFromHelp(const QString& name, const QString& source)
+{
+    CopyFileOverwrite(GetHelpFolderFile(source), BuildFilePath(EInvoiceYearFolder, name));
+    TakeIOResult();
+}
+
+void CopyViewerFiles()
+{
+    // The viewer program as the build installs it: the Linux executable when there is no ".exe".
+    const QString viewer = QStringLiteral("Visualizza.exe");
+    if (FileExists(GetHelpFolderFile(viewer)))
+        CopyFromHelp(viewer, viewer);
+    else
+        CopyFromHelp(QStringLiteral("Visualizza"), QStringLiteral("Visualizza"));
+    CopyFromHelp(QStringLiteral("libeay32.dll"), QStringLiteral("libeay32.dll"));
+    CopyFromHelp(InvoiceStylesheetName(FatturaPAGenerationText()), InvoiceStylesheetName(FatturaPAGenerationText()));
+    if (TodayYear == 2015)
+        CopyFromHelp(InvoiceStylesheetName(QStringLiteral("0")), InvoiceStylesheetName(QStringLiteral("0")));
+    // Kind 6 shares the stylesheet of kind 5; the last one marks the folder as complete.
+    for (int kind : {1, 2, 3, 4, 5, 7, 8, 9, 10})
+        CopyFromHelp(SdiNotificationStylesheet(kind), SdiNotificationStylesheet(kind));
+}
+
+}  // namespace
+
+QString& EInvoiceYearFolderField = einvoiceArchiveState.EInvoiceYearFolderField;
+
+EInvoiceRecordKey BuildEInvoiceRecordKey()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    EInvoiceRecordKey key;
+    key.numberText = GetDocumentNumberText();
+    key.partyName = TrimAndRemoveControlChars(h.DestFattNom1 + u' ' + h.DestFattNom2);
+    key.dateDigits = FormatTwoDigitsPositive(h.DGG) + FormatTwoDigitsPositive(h.DMM) + FormatTwoDigitsPositive(h.DAA);
+    key.vatNumber = h.PartitaIva;
+    key.fiscalCode = h.CodiceFisc;
+    return key;
+}
+
+QString IssuedEInvoiceRecordFileName()
+{
+    return BuildFilePath(EInvoiceYearFolder, BuildEInvoiceRecordName(GetDocumentKindPrefix(), CurrentDocumentYear,
+                                                                      GetCurrentSeriesLetter(),
+                                                                      BuildEInvoiceRecordKey()));
+}
+
+void PrepareEInvoiceYearFolder()
+{
+    EInvoiceYearFolder = JoinSubfolderName(XmlFolder, QStringLiteral("Anno_") + QString::number(CurrentDocumentYear));
+    const QString folder = NativePath(EInvoiceYearFolder);
+    bool fill = false;
+    if (!DirectoryExists(folder) && QDir().mkdir(folder))
+        fill = true;
+    else if (DirectoryExists(folder) && !FileExists(BuildFilePath(EInvoiceYearFolder, kCompleteMark)))
+        fill = true;
+    if (fill)
+        CopyViewerFiles();
+    if (EnsureFolderExists(EInvoiceYearFolder)) {
+        EInvoiceYearFolderField = EInvoiceYearFolder;
+    } else {
+        ShowErrorWithDetail(QStringLiteral("Nella creazione della cartella "), EInvoiceYearFolder);
+        EInvoiceYearFolderField = QStringLiteral("> > > Errore < < < ") + EInvoiceYearFolder;
+    }
+}
+
+}  // namespace zel
