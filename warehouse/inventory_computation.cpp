@@ -108,25 +108,10 @@ int integerOrFlag(const RecArchivio* archive, const QString& record, int role, b
     return text.isEmpty() ? 0 : ParseIntegerFlag(text, errorFlag);
 }
 
-// The history that the run's "Storico" shows, beside the session log.
-void appendHistoryLine(const QString& historyName, const QString& text)
-{
-    QString entry = FormatSystemDateTime(CurrentDateTime()) + QStringLiteral(" -> ");
-    const QString actor = GetStationDisplayName();
-    if (IsNotBlank(actor))
-        entry += QStringLiteral(" - [") + actor + QStringLiteral("] ");
-    TextFile file;
-    if (file.OpenAppendOrCreate(BuildFilePath(ArchiveRootFolder, historyName))) {
-        file.WriteLine(entry + text);
-        file.Close();
-    }
-    TakeIOResult();
-}
-
 void logRun(const QString& historyName, const QString& text, int code)
 {
     LogSessionEventNamed(kSessionLogAreaWarehouse, historyName, text, code);
-    appendHistoryLine(historyName, text);
+    AppendWarehouseHistoryLine(historyName, text);
 }
 
 QString quoted(const QString& text)
@@ -233,6 +218,20 @@ std::vector<ELEM*> selectedArticles(RecArchivio* archive)
 }
 
 }  // namespace
+
+void AppendWarehouseHistoryLine(const QString& historyName, const QString& text)
+{
+    QString entry = FormatSystemDateTime(CurrentDateTime()) + QStringLiteral(" -> ");
+    const QString actor = GetStationDisplayName();
+    if (IsNotBlank(actor))
+        entry += QStringLiteral(" - [") + actor + QStringLiteral("] ");
+    TextFile file;
+    if (file.OpenAppendOrCreate(BuildFilePath(ArchiveRootFolder, historyName))) {
+        file.WriteLine(entry + text);
+        file.Close();
+    }
+    TakeIOResult();
+}
 
 QStringList InventoryErrorReportHead()
 {

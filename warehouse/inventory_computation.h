@@ -46,6 +46,9 @@ inline constexpr char16_t kInventoryHistoryFile[] = u"CalcQInv.log";
 inline constexpr char16_t kCarryHistoryFile[] = u"SaldiMag.log";
 inline constexpr char16_t kInventoryErrorFile[] = u"ErrPnMInv.tmp";
 
+// One line (date and time, station, text) of the history that a run's "Storico" shows.
+void AppendWarehouseHistoryLine(const QString& historyName, const QString& text);
+
 // The head of the report of bad ledger rows: rule, title, empty line, column heading, rule.
 QStringList InventoryErrorReportHead();
 // One report line: the movement's columns and the fault ("nel codice", "nella quantità", ...).

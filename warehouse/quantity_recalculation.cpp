@@ -6,14 +6,21 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/record_file.h"
+#include "archive/structure_file.h"
 #include "archive/workspace.h"
+#include "core/clock.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
+#include "core/file_io.h"
+#include "core/program_folders.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "core/text_file_window.h"
 #include "core/wait_window.h"
+#include "warehouse/inventory_computation.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/warehouse_services.h"
 
@@ -64,6 +71,40 @@ QString targetText(const RecArchivio* a, const QuantityRecalculationSettings& s)
     }
 }
 
+// Saved in the temporary folder for the text window, then deleted.
+void showErrorList(const QString& list)
+{
+    const QString path = BuildFilePath(TempFolder, QString::fromUtf16(kInventoryErrorFile));
+    QStringList lines = list.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (WriteTextFileLines(path, lines))
+        ShowTextFileWindow(QStringLiteral("Errori nei Movimenti"), path, false, true, false, true);
+    DeleteFileIfExists(path);
+}
+
+// "Qtà Inventario 2026" or "Qtà Inventario al 30/06/2026"; the structure is saved only when a name changed.
+void renameFields(RecArchivio* a, const QuantityRecalculationSettings& s, int year)
+{
+    const QString suffix = s.wholeYear
+                               ? QString::number(year)
+                               : QStringLiteral("al ") + FormatSystemDate(QDate(s.cutOffYear, s.cutOffMonth, s.cutOffDay));
+    bool changed = false;
+    const std::pair<int, QString> renames[] = {
+        {kRoleInventoryQuantity, QStringLiteral("Qtà Inventario ")},
+        {s.alsoInitial ? kRoleInitialQuantity : 0, QStringLiteral("Qtà Iniziale ")},
+    };
+    for (const auto& [role, name] : renames) {
+        const int n = role == 0 ? 0 : GetPredefinedFieldNumber(a, role);
+        if (!isField(a, n) || a->DatiCampi[n].NomeCampo == name + suffix)
+            continue;
+        RenameArchiveField(a, n, name + suffix);
+        changed = true;
+    }
+    if (changed)
+        SaveArchiveStructure(a, false, false);
+}
+
 }  // namespace
 
 void GetQuantityRecalculationFields(const QuantityRecalculationSettings& s, int& target, int& second)
@@ -106,10 +147,30 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
     }
     const int year = s.wholeYear ? s.year : s.cutOffYear;
     const int cutOff = MakeDateKey35(s.cutOffDay, s.cutOffMonth, s.cutOffYear);
-    if (CountStockMovements(year, false) == 0 && !AskYesNo(QStringLiteral("Movimenti non trovati. Continuo"))) {
+    const QString unreadable = QStringLiteral("Impossibile leggere i movimenti dell'anno ") + QString::number(year)
+                               + QStringLiteral(": nessun articolo è stato modificato");
+    // A ledger that exists but cannot be opened shares the year's lock with the quantity file: the
+    // run cannot read either, which is no reason to ask about missing movements.
+    int ledgerCount = 0;
+    if (!TryCountStockMovements(year, false, ledgerCount)) {
+        ShowError(unreadable);
+        result.outcome = QuantityRecalculationOutcome::FileUnreadable;
+        return result;
+    }
+    if (ledgerCount == 0 && !AskYesNo(QStringLiteral("Movimenti non trovati. Continuo"))) {
         result.outcome = QuantityRecalculationOutcome::Cancelled;
         return result;
     }
+    WaitCursor hourglass;
+    int selectedCount = 0;
+    for (const ELEM* e = a->PE(); e != nullptr; e = e->Psucc)
+        selectedCount += e->ValidoSel ? 1 : 0;
+    const auto step = [&s] {
+        if (s.interactive && s.stepProgress)
+            s.stepProgress();
+    };
+    if (s.interactive && s.startProgress)
+        s.startProgress(ledgerCount + selectedCount);
 
     for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc) {
         if (!e->ValidoSel)
@@ -124,8 +185,7 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
     BuildStockLedgerFileName(year, true, path);
     if (QFile::exists(path)) {
         if (!OpenStockLedger(year, true, true)) {
-            ShowError(QStringLiteral("Impossibile leggere i movimenti di quantità dell'anno ") + QString::number(year)
-                      + QStringLiteral(": nessun articolo è stato modificato"));
+            ShowError(unreadable);
             result.outcome = QuantityRecalculationOutcome::FileUnreadable;
             return result;
         }
@@ -139,6 +199,7 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
         }
         REC_PNOT2v m;
         while (ReadStockMovement(m, -1)) {
+            step();
             ELEM* e = byCode.value(TrimUpperCase(m.CodArt3));
             if (!e) {
                 if (s.listErrors && m.NumPN > 0) {
@@ -185,22 +246,29 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
                 a, record, FormatNumber(GetArticleFieldRounding(second, QuantityFormatCode), true, e->QtaAtt), second);
         UpdateElementRecord(a, e, record);
         ++result.updatedArticles;
+        step();
     }
     CHIUDI_ARC_REC(a);
 
-    if (result.listedMovements > 0)
+    if (result.listedMovements > 0) {
         result.errorList.prepend(errorHead());
-    else
+        showErrorList(result.errorList);
+    } else {
         result.errorList.clear();
+    }
 
     const QString span = s.wholeYear ? QStringLiteral(" anno ") + FormatTwoDigitsMod100(year)
                                      : QStringLiteral(" fino al ")
                                            + FormatDateText(s.cutOffDay, s.cutOffMonth, s.cutOffYear);
-    LogSessionEventNamed(8, QStringLiteral("CalcQAtt.log"),
-                         QStringLiteral("Calcolo:") + span + QStringLiteral(" utilizzando") + u' ' + u'"'
-                             + targetText(a, s) + u'"' + QStringLiteral(" aggiornati i campi dei ")
-                             + FormatSearchResultCount(a->PE()),
-                         49);
+    const QString entry = QStringLiteral("Calcolo:") + span + QStringLiteral(" utilizzando") + u' ' + u'"'
+                          + (s.itemText.isEmpty() ? targetText(a, s) : s.itemText) + u'"'
+                          + QStringLiteral(" aggiornati i campi dei ") + FormatSearchResultCount(a->PE());
+    LogSessionEventNamed(8, QString::fromUtf16(kQuantityRecalculationHistoryFile), entry, 49);
+    AppendWarehouseHistoryLine(QString::fromUtf16(kQuantityRecalculationHistoryFile), entry);
+    if (s.renameFields && s.target == 0)
+        renameFields(a, s, year);
+    if (s.interactive)
+        ShowInfo(QStringLiteral("Aggiornamento terminato"));
     return result;
 }
 

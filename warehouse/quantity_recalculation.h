@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zel {
 
 struct QuantityRecalculationSettings {
@@ -20,13 +22,20 @@ struct QuantityRecalculationSettings {
     bool alsoInitial = false;   // write the sum also into "Quantità Iniziale"
     bool listErrors = false;
     bool multipleWarehouses = false;
+    // Interactive runs: the error list shown in "Errori nei Movimenti", the fields renamed with the
+    // year or date when asked, and "Aggiornamento terminato" at the end.
+    bool interactive = false;
+    bool renameFields = false;
+    QString itemText;  // the chosen item as the form shows it, for the log; empty: the field's name
+    std::function<void(int maximum)> startProgress;
+    std::function<void()> stepProgress;
 };
 
 enum class QuantityRecalculationOutcome {
     Done,
     NoField,         // the target field is not defined; nothing changed
     Cancelled,       // "Movimenti non trovati" answered no
-    FileUnreadable,  // the quantity file exists but could not be opened; nothing changed
+    FileUnreadable,  // the year's files exist but could not be opened (lock refused, damaged); nothing changed
     ArchiveFailed,   // the articles archive could not be opened
 };
 
@@ -42,8 +51,12 @@ void GetQuantityRecalculationFields(const QuantityRecalculationSettings& setting
 
 // The computation on the selected articles of the articles archive; with negate the target
 // receives the sum with its sign changed (the second target never). Asks "Movimenti non trovati.
-// Continuo" when the year's ledger counts no movements; logs the run in the history "CalcQAtt.log".
+// Continuo" when the year's ledger counts no movements (a ledger that exists but cannot be opened
+// stops the run instead); logs the run in the history "CalcQAtt.log".
 QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculationSettings& settings, bool negate);
+
+// The history of the runs, in the archive folder.
+inline constexpr char16_t kQuantityRecalculationHistoryFile[] = u"CalcQAtt.log";
 
 // The realignment's step: "Quantità Attuale" of the selected articles := minus the sum of the
 // working year's movements, without form, progress or message.

@@ -10,6 +10,7 @@
 #include "core/slot_file.h"
 #include "warehouse/warehouse_services.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -273,6 +274,21 @@ int CountStockMovements(int year, bool quantityFile)
     const int count = std::max(0, OpenStockLedgerMovementCount());
     ChiudiPnot(year);
     return count;
+}
+
+bool TryCountStockMovements(int year, bool quantityFile, int& count)
+{
+    count = 0;
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    if (!QFile::exists(path))
+        return true;
+    if (!OpenStockLedger(year, true, quantityFile))
+        return false;
+    LedgerScope scope;
+    count = std::max(0, OpenStockLedgerMovementCount());
+    ChiudiPnot(year);
+    return true;
 }
 
 void DeleteStockLedgerFile(int year, bool quantityFile)

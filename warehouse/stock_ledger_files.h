@@ -63,6 +63,8 @@ bool AppendStockMovement(REC_PNOT2v& movement, bool quantityFile);
 bool RewriteStockMovement(const REC_PNOT2v& movement, bool quantityFile, int year = 0);
 // Movements of the year's file; 0 without a file, which is not created.
 int CountStockMovements(int year, bool quantityFile);
+// The same, telling a missing file (true, 0) from one that exists but cannot be opened (false).
+bool TryCountStockMovements(int year, bool quantityFile, int& count);
 void DeleteStockLedgerFile(int year, bool quantityFile);
 
 // A movement of an article's current quantity (PnImporto the quantity before, PnCosto after);

@@ -5,13 +5,10 @@
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/users_rights.h"
-#include "warehouse/quantity_recalculation.h"
 
 namespace zel {
 
 namespace {
-
-constexpr int kWarehouseModule = 12;
 
 struct WarehouseSettings {
     bool MultipleWarehouses = false;
@@ -30,21 +27,6 @@ StateResetRegistration resetState([] { warehouseSettings = WarehouseSettings(); 
 void ShowGoodsLoading(int /*mode*/, int /*slot*/)
 {
     // pending: the goods loading comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
-void ShowQuantityRecalculation(int /*preselected*/, int unattended)
-{
-    RecArchivio* articles = ArticlesArchive.get();
-    if (!articles || !CheckModuleAccess(ModuleForArchiveKind(articles->TipoArc7), true, true)
-        || !CheckModuleAccess(kWarehouseModule, true, true))
-        return;
-    if (unattended) {
-        // The realignment rebuilds the current quantities of the selection without the form.
-        RecalculateCurrentQuantitiesUnattended();
-        return;
-    }
-    // pending: the interactive form with the article search comes with the warehouse.
     ShowNotYetAvailable();
 }
 

@@ -2,6 +2,7 @@
 // the screen). A new form is added here.
 #include "testsupport/form_check.h"
 #include "warehouse/inventory_computation_form.h"
+#include "warehouse/quantity_recalculation_form.h"
 
 namespace zel {
 namespace {
@@ -18,6 +19,7 @@ const test::FormListing warehouseForms{
          return form;
      }},
     {QStringLiteral("TFormRialMag"), [] { return new TFormRialMag; }},
+    {QStringLiteral("TFormPnMqIv"), [] { return new TFormPnMqIv; }},
 };
 
 }  // namespace

@@ -10,9 +10,22 @@
 #include "archive/workspace.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/radio_group.h"
 #include "core/slot_file.h"
 #include "documents/article_lookup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include "testsupport/form_check.h"
+#include "warehouse/inventory_computation.h"
 #include "warehouse/quantity_recalculation.h"
+#include "warehouse/quantity_recalculation_form.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/warehouse_forms.h"
 
@@ -214,8 +227,22 @@ TEST_F(QuantityRecalculationTest, ListsUnknownCodesOtherYearsAndZeroQuantities)
     move("A1", 0, 6, 3);
     auto s = settings(1);
     s.listErrors = true;
+    QString shownTitle;
+    QStringList shownLines;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        shownTitle = dialog.windowTitle();
+        QFile file(BuildFilePath(TempFolder, QString::fromUtf16(kInventoryErrorFile)));
+        if (file.open(QIODevice::ReadOnly))
+            shownLines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        return int(QDialog::Rejected);
+    });
     const auto r = RecalculateQuantityField(s, false);
     EXPECT_EQ(r.listedMovements, 3);
+    // Saved for the text window, shown, then deleted.
+    EXPECT_EQ(shownTitle, QStringLiteral("Errori nei Movimenti"));
+    ASSERT_GE(shownLines.size(), 7);
+    EXPECT_TRUE(shownLines[6].endsWith(QStringLiteral(" nella quantità")));
+    EXPECT_FALSE(QFile::exists(BuildFilePath(TempFolder, QString::fromUtf16(kInventoryErrorFile))));
     const QStringList lines = r.errorList.split(u'\n');
     ASSERT_GE(lines.size(), 7);
     EXPECT_TRUE(lines[0].endsWith(">>> Movimenti  Errati <<<"));
@@ -232,13 +259,96 @@ TEST_F(QuantityRecalculationTest, AQuantityFileThatCannotBeOpenedChangesNoArticl
     smallYear();
     MultiUserMode = true;
     writeFile("Dati/Archivi/InfoMu.dat", QByteArray(10, '\0'));  // damaged: every lock is refused
-    dialogs().SetDefaultAnswer(kAnswerYes);  // the ledger cannot be counted either: go on
+    dialogs().SetDefaultAnswer(kAnswerYes);
     const auto r = RecalculateQuantityField(settings(1), false);
     EXPECT_EQ(r.outcome, QuantityRecalculationOutcome::FileUnreadable);
     EXPECT_TRUE(dialogs().last().request.text.contains("nessun articolo"));
+    // The ledger could not be counted for the same lock: that is not "no movements".
+    for (const auto& shown : dialogs().shown())
+        EXPECT_FALSE(shown.request.text.contains("Movimenti non trovati")) << shown.request.text.toStdString();
     MultiUserMode = false;
     EXPECT_EQ(stored("A1", rCurrent), "99");
     EXPECT_EQ(stored("A3", rCurrent), "99");
+}
+
+// The form: which items ask first, the count caption, the log and the history, the renaming.
+TEST_F(QuantityRecalculationTest, TheFormAsksOnlyForTheCurrentQuantityItems)
+{
+    smallYear();
+    struct Case {
+        int item;
+        bool asks;  // and is answered no
+        int field;
+        const char* result;
+    };
+    // Item 4 names the field after "Quantità Inventario", which this archive lacks.
+    const Case cases[] = {{0, false, rInventory, "12"}, {1, true, rCurrent, "99"}, {2, false, rInitial, "12"},
+                          {3, true, rWarehouse1, ""}, {4, false, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs().Clear();
+        bool accepted = false;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<TFormPnMqIv*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->show();
+            EXPECT_EQ(form->Label1->text(), QStringLiteral("Calcola la quantità dei 3 articoli ricercati"));
+            test::RealClick(form->CheckBox_mod, QPoint(6, form->CheckBox_mod->height() / 2));
+            form->RadioGroup1->setItemIndex(c.item);
+            form->UpdateOptionControls();
+            EXPECT_EQ(form->ComboBox_mmAtt->isVisible(), c.item == 3);
+            EXPECT_EQ(form->CheckBox3->isVisible(), c.item >= 3);
+            test::RealClick(form->BitBtn1);
+            accepted = form->result() == QDialog::Accepted;
+            return form->result();
+        });
+        if (c.asks)
+            dialogs().QueueAnswer(kAnswerNo);
+        ShowQuantityRecalculation(1, 0);
+        const bool asked = !dialogs().shown().empty()
+                           && dialogs().shown().front().request.text
+                                  == QStringLiteral("Attenzione. Confermi il ricalcolo della Quantità Attuale?");
+        EXPECT_EQ(asked, c.asks);
+        // Refused: nothing written and the form stays open; else "Aggiornamento terminato".
+        EXPECT_EQ(accepted, !c.asks);
+        if (c.field == 0) {
+            EXPECT_TRUE(dialogs().last().request.text.contains(
+                QStringLiteral("Il campo Quantità dell'anagrafica articoli non è definito")));
+            continue;
+        }
+        EXPECT_EQ(stored("A1", c.field), c.result);
+        if (!c.asks)
+            EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Aggiornamento terminato"));
+    }
+}
+
+TEST_F(QuantityRecalculationTest, TheFormRenamesTheFieldsWithTheYearAndLogsTheRun)
+{
+    smallYear();
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormPnMqIv*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        form->SpinEdit1->setValue(2026);
+        test::RealClick(form->CheckBox_mod, QPoint(6, form->CheckBox_mod->height() / 2));
+        form->RadioGroup1->setItemIndex(0);
+        form->UpdateOptionControls();
+        form->CheckBox4->setChecked(true);
+        form->CheckBox5->setChecked(true);
+        test::RealClick(form->BitBtn1);
+        return form->result();
+    });
+    ShowQuantityRecalculation(1, 0);
+    RecArchivio* a = ArticlesArchive.get();
+    EXPECT_EQ(a->DatiCampi[rInventory].NomeCampo, QStringLiteral("Qtà Inventario 2026"));
+    EXPECT_EQ(a->DatiCampi[rInitial].NomeCampo, QStringLiteral("Qtà Iniziale 2026"));
+    EXPECT_EQ(stored("A1", rInventory), "12");
+    EXPECT_EQ(stored("A1", rInitial), "12");
+    QFile log(path("Dati/Archivi/CalcQAtt.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("Calcolo: anno 26 utilizzando \"Quantit")));
 }
 
 }  // namespace
