@@ -33,6 +33,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.OpenRecordEditorForElement = [](RecArchivio*, ELEM*, int, int, bool) { return false; };
     hooks.LookupPostalTown = [](const QString&, bool, TownChoice&) { return false; };
     hooks.GetCategoryTablesVersion = [] { return 0; };
+    hooks.PickArchiveFieldValue = [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; };
     return hooks;
 }
 

@@ -82,6 +82,10 @@ struct MasterDataServiceHooks {
     // The category tables' change counter, raised on every counted load and every edit; forms
     // refill their category lists when it moved. Default: 0.
     std::function<int()> GetCategoryTablesVersion;
+    // The archive search started from a text; result receives the chosen element's field of the
+    // role, the text itself when none was chosen. Default: the text.
+    std::function<void(int role, RecArchivio* archive, const QString& text, bool allowNew, QString& result)>
+        PickArchiveFieldValue;
 };
 
 MasterDataServiceHooks& MasterDataServices();

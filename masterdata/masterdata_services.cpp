@@ -26,6 +26,7 @@ void InstallMasterDataServices()
     MasterDataServices().OpenRecordEditorForElement = OpenRecordEditorForElement;
     MasterDataServices().LookupPostalTown = LookupPostalTown;
     MasterDataServices().GetCategoryTablesVersion = GetCategoryTablesVersion;
+    MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

@@ -42,12 +42,6 @@ void ShowStockLedgerSearch(const QString& /*articleCode*/, const QString& /*part
     ShowNotYetAvailable();
 }
 
-void ShowStockLedgerViewer()
-{
-    // pending: the stock-ledger viewer comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowQuantityMovements()
 {
     // pending: the quantity movements come with the warehouse.

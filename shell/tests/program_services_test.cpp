@@ -64,6 +64,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
          Holds(MasterDataServices().OpenRecordEditorForElement, &OpenRecordEditorForElement)},
         {"LookupPostalTown", Holds(MasterDataServices().LookupPostalTown, &LookupPostalTown)},
         {"GetCategoryTablesVersion", Holds(MasterDataServices().GetCategoryTablesVersion, &GetCategoryTablesVersion)},
+        {"PickArchiveFieldValue", Holds(MasterDataServices().PickArchiveFieldValue, &PickArchiveFieldValue)},
         {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},

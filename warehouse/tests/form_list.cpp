@@ -3,6 +3,10 @@
 #include "testsupport/form_check.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/quantity_recalculation_form.h"
+#include "warehouse/stock_ledger_viewer.h"
+#include "warehouse/stock_movement_editors.h"
+
+#include <QCheckBox>
 
 namespace zel {
 namespace {
@@ -20,6 +24,20 @@ const test::FormListing warehouseForms{
      }},
     {QStringLiteral("TFormRialMag"), [] { return new TFormRialMag; }},
     {QStringLiteral("TFormPnMqIv"), [] { return new TFormPnMqIv; }},
+    {QStringLiteral("TFormPnMmod"), [] { return new TFormPnMmod; }},
+    {QStringLiteral("TFormPnMqmd"), [] { return new TFormPnMqmd; }},
+    {QStringLiteral("TFormPnotaM"), [] {
+         auto* form = new TFormPnotaM;
+         form->Prepare(2026);
+         return form;
+     }},
+    {QStringLiteral("TFormPnotaM editing"), [] {
+         auto* form = new TFormPnotaM;
+         form->Prepare(2026);
+         form->CheckBox1->setChecked(true);
+         form->CheckBox1Click();
+         return form;
+     }},
 };
 
 }  // namespace
