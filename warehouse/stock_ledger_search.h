@@ -1,0 +1,128 @@
+#pragma once
+
+// The search over the yearly stock ledgers of a period: the movements that pass the type, amount,
+// balance, number and text filters become rows of the 30-column result, optionally merged into
+// groups by one column, closed by a totals row, with a running quantity; the totals by movement
+// type, the profit and the averages of the "Totali" page.
+
+#include "warehouse/stock_ledger_records.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace zel {
+
+inline constexpr int kLedgerSearchColumns = 30;
+inline constexpr char kLedgerTotalsRowText[] = "- - - T O T A L I - - -";
+
+// One of the three text filters.
+struct LedgerTextFilter {
+    bool on = false;
+    int column = 2;
+    QString text;
+    bool startsWith = false;
+    bool contains = true;
+    bool negate = false;
+};
+
+struct LedgerSearchOptions {
+    QDate from;
+    QDate to;
+    std::array<bool, 8> types{true, true, true, true, true, true, true, true};
+    // Types 6 and 7 follow the "tutti" boxes while their own boxes are hidden.
+    bool productionLoadHidden = false;
+    bool productionUnloadHidden = false;
+    bool allLoads = true;
+    bool allSales = true;
+    bool onlyNonZero = false;      // "Solo importi <> 0"
+    bool excludeBalances = false;  // "Escludi i Saldi"
+    bool vatIncluded = false;      // "IVA compresa"
+    bool byNumber = false;
+    int numberFrom = 1, numberTo = 99999999;
+    std::array<LedgerTextFilter, 3> filters;
+    bool grouping = false;
+    int groupColumn = 2;
+    bool separateTypes = true;     // "Separa i movimenti"
+    bool listGrouped = false;      // "Elenca dati raggruppati"
+    bool spanOfFoundOnly = true;   // "Considera l'intervallo relativo alle sole registrazioni ricercate"
+};
+
+struct LedgerSearchTotals {
+    std::array<double, 8> QtyByType{};
+    std::array<double, 8> AmountByType{};
+    double Profit = 0;
+    double SaleDiscountSum = 0;
+    int SaleCount = 0;
+    double PurchaseDiscountSum = 0;
+    int PurchaseCount = 0;
+
+    // One movement; the type is clamped into 0..7.
+    void Accumulate(int type, double quantity, double unitPrice, double unitCost, double discount);
+};
+
+// The span of the counted movements: the period's first day with the end key, and its last day
+// with key 0, until movements move them.
+struct LedgerSpan {
+    QDate earliest, latest;
+    int earliestKey = 0, latestKey = 0;
+};
+
+// The texts of the "Totali" page.
+struct LedgerTotalsTexts {
+    std::array<QString, 6> quantities;  // types 0..5, blank zero
+    std::array<QString, 6> amounts;
+    QString loadQuantity, saleQuantity, quantityDifference;
+    QString loadAmount, saleAmount, amountDifference;
+    bool productionLoadShown = false, productionUnloadShown = false;
+    QString productionLoadQuantity, productionUnloadQuantity;
+    QString productionLoadBracket, productionUnloadBracket;
+    QString profitBracket;
+    QString profitLine;         // Label37
+    QString averageProfitLine;  // Label41
+    bool spanBoxShown = false;  // CheckBox29
+    QString discountLine;       // Label53
+    QString markUpLine;         // Label54
+};
+
+struct LedgerSearchResult {
+    std::vector<QStringList> rows;  // 30 cells each, the totals row last when present
+    int count = 0;                  // rows found, the totals row not counted
+    bool totalsRowPresent = false;
+    LedgerSearchTotals totals;
+    LedgerSpan span;
+    bool badRange = false;          // the end date precedes the start date
+};
+
+// The filter's test: with startsWith the value is cut to the filter's untrimmed length; then the
+// trimmed upper-case filter is looked for in the upper-case value (contains) or compared; negate
+// reverses the result.
+bool MatchFilterText(const QString& filter, const QString& value, bool startsWith, bool negate, bool contains);
+// The text of a movement's column that the filters and the grouping compare.
+QString GetMovementColumnText(const REC_PNOT2v& movement, int column, bool vatIncluded);
+// The grid row of a movement; column 5 shows the given quantity.
+QStringList LedgerSearchRow(const REC_PNOT2v& movement, double quantity, bool vatIncluded);
+// The count text: "Trovate n reg.", "Trovata una sola registrazione.", "Nessuna registrazione trovata".
+QString LedgerSearchCountText(int count);
+// "01 Codice" .. "28 Progr.Q.tà"; an entry back to its column (two digits + 1), with
+// "Valore numerico errato (...)" and column 1 when it does not start with two digits.
+QString LedgerColumnEntry(int column);
+int LedgerColumnOfEntry(const QString& entry);
+QStringList LedgerSearchTitles();
+
+// Reads the ledgers of every year of the period (a missing or locked one is skipped), "Intervallo
+// errato" when the end precedes the start.
+LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& options);
+// Column 29 of the rows: the sum of column 5, outgoing types subtracted.
+void FillProgressiveQuantityColumn(std::vector<QStringList>& rows);
+LedgerTotalsTexts ShowLedgerTotals(const LedgerSearchTotals& totals, const LedgerSpan& span);
+
+// The default period: back by the setting's months (6 below 1) from today's month, to 31 December.
+void SetDefaultLedgerPeriod(QDate& from, QDate& to);
+// The period combo's items 1..22 on the year of "from" (months, quarters, year, days around today).
+void ApplyLedgerPeriodChoice(int item, QDate& from, QDate& to);
+
+}  // namespace zel
