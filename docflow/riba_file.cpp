@@ -1,0 +1,300 @@
+#include "docflow/riba_file.h"
+
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/text_utils.h"
+#include "core/translation.h"
+#include "core/wait_window.h"
+#include "core/windows1252.h"
+
+namespace zel {
+namespace {
+
+constexpr int kRecordWidth = 120;
+
+QString Cell(const QStringList& row, int column)
+{
+    return column < row.size() ? row.at(column) : QString();
+}
+
+// A blank date stays blank, so that the mandatory check sees it.
+QString SixDigitDate(const QString& text)
+{
+    return IsBlank(text) ? QString() : DateTextToDdMmYy(text);
+}
+
+}  // namespace
+
+RibaTotals RenumberRibaRows(std::vector<QStringList>& rows)
+{
+    RibaTotals totals;
+    for (QStringList& row : rows) {
+        while (row.size() < kRibaDetailColumnCount)
+            row.append(QString());
+        if (IsBlank(row[kRibaAmountCents])) {
+            row[kRibaProgressive].clear();
+            continue;
+        }
+        ++totals.count;
+        row[kRibaProgressive] = QString::number(totals.count);
+        totals.amountCents += ParseIntegerOrZero(row[kRibaAmountCents]);
+    }
+    totals.recordCount = totals.count * 7 + 2;
+    return totals;
+}
+
+RibaTotals PrepareRibaTotals(RibaFileInput& input)
+{
+    RibaTotals totals = RenumberRibaRows(input.detailRows);
+    totals.creationDdMmYy = SixDigitDate(input.creationDate);
+    totals.mediumName = input.mediumName;
+    return totals;
+}
+
+RibaRecordBuilder::RibaRecordBuilder(bool excludeMandatoryChecks, bool excludeNumericChecks)
+    : excludeMandatory_(excludeMandatoryChecks), excludeNumeric_(excludeNumericChecks)
+{
+}
+
+void RibaRecordBuilder::BeginRibaRecord(const QString& type)
+{
+    line_.fill(QLatin1Char(' '), kRecordWidth);
+    type_ = type;
+    next_ = 1;
+}
+
+void RibaRecordBuilder::WriteRibaField(int start, int end, const QString& value, const QString& name, bool numeric,
+                                       bool mandatory)
+{
+    if (end < start || start != next_)
+        ShowErrorRaw(value + QStringLiteral(" // [") + type_ + QStringLiteral("] // ") + name);
+    // A faulty layout is still written where it fits in the line.
+    if (start < 1 || end < start || end > kRecordWidth) {
+        next_ = end + 1;
+        return;
+    }
+    const int width = end - start + 1;
+    if (mandatory && !excludeMandatory_ && IsBlank(value))
+        ShowErrorRaw(name + TranslateText(QStringLiteral(" campo obbligatorio [")) + type_ + QStringLiteral("]"));
+    QString field;
+    if (numeric) {
+        if (!excludeNumeric_ && !IsAllDigits(value))
+            ShowErrorRaw(QStringLiteral("(") + value + TranslateText(QStringLiteral(") sul campo numerico ")) + name
+                         + QStringLiteral(" [") + type_ + QStringLiteral("]"));
+        field = PadLeftZerosCut(value, width);
+    } else {
+        field = PadRightBlanksCut(value, width);
+    }
+    line_.replace(start - 1, width, field);
+    next_ = end + 1;
+}
+
+RibaFileWriter::RibaFileWriter(RibaFileInput& input, bool showProgress)
+    : input_(input),
+      totals_(PrepareRibaTotals(input)),
+      record_(input.excludeMandatoryChecks, input.excludeNumericChecks),
+      showProgress_(showProgress)
+{
+    text_.reserve((totals_.recordCount) * (kRecordWidth + 2));
+}
+
+void RibaFileWriter::Finish()
+{
+    text_ += record_.line();
+    text_ += QStringLiteral("\r\n");
+}
+
+void RibaFileWriter::WriteHeaderPart(const QString& type)
+{
+    auto bank = [this](int row) { return row < input_.bankValues.size() ? input_.bankValues.at(row) : QString(); };
+    record_.BeginRibaRecord(type);
+    record_.WriteRibaField(1, 1, {}, {}, false, false);
+    record_.WriteRibaField(2, 3, type, QStringLiteral("tipo record"), false, true);
+    record_.WriteRibaField(4, 8, bank(1), QStringLiteral("Mittente"), false, true);
+    record_.WriteRibaField(9, 13, bank(2), QStringLiteral("Ricevente"), true, true);
+    record_.WriteRibaField(14, 19, totals_.creationDdMmYy, QStringLiteral("data creazione"), true, true);
+    record_.WriteRibaField(20, 39, totals_.mediumName, QStringLiteral("Nome supporto"), false, true);
+    record_.WriteRibaField(40, 45, bank(3), {}, false, false);
+}
+
+void RibaFileWriter::WriteRibaRecordIB()
+{
+    const QString bank4 = 4 < input_.bankValues.size() ? input_.bankValues.at(4) : QString();
+    WriteHeaderPart(QStringLiteral("IB"));
+    record_.WriteRibaField(46, 104, {}, {}, false, false);
+    record_.WriteRibaField(105, 111, bank4, {}, false, false);
+    record_.WriteRibaField(112, 113, {}, {}, false, false);
+    record_.WriteRibaField(114, 114, QStringLiteral("E"), QStringLiteral("codice divisa"), false, true);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecordEF()
+{
+    WriteHeaderPart(QStringLiteral("EF"));
+    record_.WriteRibaField(46, 52, QString::number(totals_.count), QStringLiteral("Numero totale di RiBa"), true, true);
+    record_.WriteRibaField(53, 67, QString::number(totals_.amountCents), QStringLiteral("Tot. importi"), true, true);
+    record_.WriteRibaField(68, 82, QStringLiteral("0"), QStringLiteral("Tot. importi positivi"), true, true);
+    record_.WriteRibaField(83, 89, QString::number(totals_.recordCount), QStringLiteral("Numero record"), true, true);
+    record_.WriteRibaField(90, 113, {}, {}, false, false);
+    record_.WriteRibaField(114, 114, QStringLiteral("E"), QStringLiteral("codice divisa"), false, true);
+    Finish();
+}
+
+void RibaFileWriter::BeginReceiptRecord(const QString& type, const QStringList& row)
+{
+    record_.BeginRibaRecord(type);
+    record_.WriteRibaField(1, 1, {}, {}, false, false);
+    record_.WriteRibaField(2, 3, type, QStringLiteral("tipo record"), false, true);
+    record_.WriteRibaField(4, 10, Cell(row, kRibaProgressive), QStringLiteral("numero progressivo"), true, true);
+}
+
+void RibaFileWriter::WriteRibaRecord14(const QStringList& row)
+{
+    auto bank = [this](int r) { return r < input_.bankValues.size() ? input_.bankValues.at(r) : QString(); };
+    BeginReceiptRecord(QStringLiteral("14"), row);
+    record_.WriteRibaField(11, 22, {}, {}, false, false);
+    record_.WriteRibaField(23, 28, SixDigitDate(Cell(row, kRibaPaymentDate)), QStringLiteral("data pagamento"), true,
+                           true);
+    record_.WriteRibaField(29, 33, QStringLiteral("30000"), QStringLiteral("causale"), true, true);
+    record_.WriteRibaField(34, 46, Cell(row, kRibaAmountCents), QStringLiteral("importo"), true, true);
+    record_.WriteRibaField(47, 47, QStringLiteral("-"), QStringLiteral("Segno"), false, true);
+    record_.WriteRibaField(48, 52, bank(5), QStringLiteral("ABI Banca Ricevente"), true, true);
+    record_.WriteRibaField(53, 57, bank(6), QStringLiteral("CAB Banca Ricevente"), true, true);
+    record_.WriteRibaField(58, 69, bank(7), {}, false, false);
+    record_.WriteRibaField(70, 74, Cell(row, kRibaAbi), QStringLiteral("Codice ABI"), true, true);
+    record_.WriteRibaField(75, 79, Cell(row, kRibaCab), QStringLiteral("//CAB Domiciliataria"), true, false);
+    record_.WriteRibaField(80, 91, {}, {}, false, false);
+    record_.WriteRibaField(92, 96, bank(8), {}, false, false);
+    record_.WriteRibaField(97, 97, QStringLiteral("4"), QStringLiteral("tipo codice"), true, false);
+    record_.WriteRibaField(98, 113, Cell(row, kRibaCustomerCode), {}, false, false);
+    record_.WriteRibaField(114, 114, Cell(row, kRibaDebtorType), {}, false, false);
+    record_.WriteRibaField(115, 119, {}, {}, false, false);
+    record_.WriteRibaField(120, 120, QStringLiteral("E"), QStringLiteral("codice divisa"), false, true);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecord20(const QStringList& row)
+{
+    const QString creditor = 14 < input_.bankValues.size() ? input_.bankValues.at(14) : QString();
+    BeginReceiptRecord(QStringLiteral("20"), row);
+    record_.WriteRibaField(11, 34, creditor.mid(0, 24), QStringLiteral("Descrizione del creditore"), false, true);
+    record_.WriteRibaField(35, 58, creditor.mid(24, 24), {}, false, false);
+    record_.WriteRibaField(59, 82, creditor.mid(48, 24), {}, false, false);
+    record_.WriteRibaField(83, 106, creditor.mid(72, 24), {}, false, false);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecord30(const QStringList& row)
+{
+    const QString debtor = Cell(row, kRibaDebtorName);
+    BeginReceiptRecord(QStringLiteral("30"), row);
+    record_.WriteRibaField(11, 40, debtor.mid(0, 30), QStringLiteral("Descrizione del debitore"), false, true);
+    record_.WriteRibaField(41, 70, debtor.mid(30, 30), {}, false, false);
+    record_.WriteRibaField(71, 86, Cell(row, kRibaFiscalCode), QStringLiteral("Codifica fiscale"), false, true);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecord40(const QStringList& row)
+{
+    BeginReceiptRecord(QStringLiteral("40"), row);
+    record_.WriteRibaField(11, 40, Cell(row, kRibaAddress), QStringLiteral("indirizzo"), false, true);
+    record_.WriteRibaField(41, 45, Cell(row, kRibaPostalCode), QStringLiteral("CAP"), true, true);
+    record_.WriteRibaField(46, 70, Cell(row, kRibaTown), QStringLiteral("comune"), false, true);
+    record_.WriteRibaField(71, 120, Cell(row, kRibaDebtorBank), {}, false, false);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecord50(const QStringList& row)
+{
+    const QString references = Cell(row, kRibaReferences);
+    const QString creditorCode = 9 < input_.bankValues.size() ? input_.bankValues.at(9) : QString();
+    BeginReceiptRecord(QStringLiteral("50"), row);
+    record_.WriteRibaField(11, 50, references.mid(0, 40), QStringLiteral("riferimenti al debito"), false, true);
+    record_.WriteRibaField(51, 90, references.mid(40, 40), {}, false, false);
+    record_.WriteRibaField(91, 100, {}, {}, false, false);
+    record_.WriteRibaField(101, 116, creditorCode, QStringLiteral("Codifica fiscale del creditore"), false, true);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecord51(const QStringList& row)
+{
+    auto bank = [this](int r) { return r < input_.bankValues.size() ? input_.bankValues.at(r) : QString(); };
+    BeginReceiptRecord(QStringLiteral("51"), row);
+    record_.WriteRibaField(11, 20, Cell(row, kRibaReceiptNumber), QStringLiteral("numero ricevuta"), true, true);
+    record_.WriteRibaField(21, 40, bank(10), QStringLiteral("Denominazione creditore"), false, true);
+    record_.WriteRibaField(41, 55, bank(11), {}, false, false);
+    record_.WriteRibaField(56, 65, bank(12), QStringLiteral("Numero autorizzazione"), true, false);
+    record_.WriteRibaField(66, 71, SixDigitDate(bank(13)), QStringLiteral("Data autorizzazione"), true, false);
+    Finish();
+}
+
+void RibaFileWriter::WriteRibaRecord70(const QStringList& row)
+{
+    BeginReceiptRecord(QStringLiteral("70"), row);
+    record_.WriteRibaField(11, 88, {}, {}, false, false);
+    record_.WriteRibaField(89, 100, Cell(row, 15), {}, false, false);
+    record_.WriteRibaField(101, 101, Cell(row, 16), QStringLiteral("tipo documento"), true, false);
+    record_.WriteRibaField(102, 102, Cell(row, 17), QStringLiteral("flag richiesta esito"), true, false);
+    record_.WriteRibaField(103, 103, Cell(row, 18), QStringLiteral("flag stampa avviso"), true, false);
+    record_.WriteRibaField(104, 120, Cell(row, 19), {}, false, false);
+    Finish();
+}
+
+void RibaFileWriter::WriteAll()
+{
+    if (showProgress_)
+        SetWaitText(QStringLiteral("Stampa Record IB"));
+    WriteRibaRecordIB();
+    for (const QStringList& row : input_.detailRows) {
+        if (IsBlank(Cell(row, kRibaAmountCents)))
+            continue;
+        if (showProgress_)
+            SetWaitText(QStringLiteral("Stampa Record di ") + Cell(row, kRibaDebtorName));
+        WriteRibaRecord14(row);
+        WriteRibaRecord20(row);
+        WriteRibaRecord30(row);
+        WriteRibaRecord40(row);
+        WriteRibaRecord50(row);
+        WriteRibaRecord51(row);
+        WriteRibaRecord70(row);
+    }
+    if (showProgress_)
+        SetWaitText(QStringLiteral("Stampa Record EF"));
+    WriteRibaRecordEF();
+}
+
+QByteArray RibaFileWriter::bytes() const
+{
+    return EncodeWindows1252(text_);
+}
+
+QByteArray BuildRibaFileBytes(RibaFileInput& input)
+{
+    RibaFileWriter writer(input);
+    writer.WriteAll();
+    return writer.bytes();
+}
+
+bool WriteRibaBankFile(const QString& fileName, RibaFileInput& input)
+{
+    const QString path = AddExtensionIfMissing(fileName, QStringLiteral("txt"));
+    ShowWaitWindow(QStringLiteral("Creo File RiBa"), false);
+    RibaFileWriter writer(input, true);
+    writer.WriteAll();
+    const bool written = ReplaceFileContents(path, writer.bytes());
+    const bool ok = CheckWriteIOResult(QStringLiteral("CreaFileRiBa")) && written;
+    HideWaitWindow();
+    if (!ok) {
+        ShowErrorWithDetail(QStringLiteral("Impossibile creare il file "), path);
+        return false;
+    }
+    ShowInfo(QStringLiteral("Creazione file per la Banca terminata"));
+    return true;
+}
+
+}  // namespace zel

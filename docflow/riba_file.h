@@ -1,0 +1,123 @@
+#pragma once
+
+// The bank RiBa file: the receipts prepared in the RiBa form become fixed-width records of 120
+// characters in the interbank "Ricevute Bancarie" layout: a header "IB", seven records per receipt
+// ("14", "20", "30", "40", "50", "51", "70") and a trailer "EF".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zel {
+
+// Detail columns of a receipt row (the RiBa form's detail grid).
+enum RibaDetailColumn {
+    kRibaProgressive = 0,
+    kRibaPaymentDate = 1,
+    kRibaAmountCents = 2,
+    kRibaReferences = 3,
+    kRibaCustomerCode = 4,
+    kRibaDebtorName = 5,
+    kRibaFiscalCode = 6,
+    kRibaAddress = 7,
+    kRibaPostalCode = 8,
+    kRibaTown = 9,
+    kRibaDebtorBank = 10,
+    kRibaAbi = 11,
+    kRibaCab = 12,
+    kRibaDebtorType = 13,
+    kRibaReceiptNumber = 14,
+    kRibaDetailColumnCount = 20,
+};
+
+// Rows of the bank-data grid that the file uses are 1..14.
+inline constexpr int kRibaBankRowCount = 15;
+
+// What the file is made of: the bank-data values (row k at index k), the receipt rows, the form's
+// date ("dd/mm/yyyy") and "Nome supporto", and the two exclusions of checks.
+struct RibaFileInput {
+    QStringList bankValues;
+    std::vector<QStringList> detailRows;
+    QString creationDate;
+    QString mediumName;
+    bool excludeMandatoryChecks = false;
+    bool excludeNumericChecks = false;
+};
+
+// The values of the header and trailer.
+struct RibaTotals {
+    int count = 0;             // rows with an amount
+    qint64 amountCents = 0;    // their amounts added as integers
+    QString creationDdMmYy;
+    QString mediumName;
+    int recordCount = 2;       // count × 7 + 2
+};
+
+// Numbers the rows with an amount 1..n in column 0 (the others get an empty column 0) and totals
+// their amounts in cents.
+RibaTotals RenumberRibaRows(std::vector<QStringList>& rows);
+// Renumbers and fills the header and trailer values.
+RibaTotals PrepareRibaTotals(RibaFileInput& input);
+
+// One record of 120 characters. Fields are written in ascending positions; a field that does not
+// follow the previous one is reported as a layout fault but still written.
+class RibaRecordBuilder {
+public:
+    RibaRecordBuilder(bool excludeMandatoryChecks, bool excludeNumericChecks);
+    void BeginRibaRecord(const QString& type);
+    // Positions are 1-based and inclusive.
+    void WriteRibaField(int start, int end, const QString& value, const QString& name, bool numeric, bool mandatory);
+    const QString& line() const { return line_; }
+
+private:
+    bool excludeMandatory_;
+    bool excludeNumeric_;
+    QString type_;
+    QString line_;
+    int next_ = 1;
+};
+
+// Writes the records of the file one after the other; every line ends with CR LF.
+class RibaFileWriter {
+public:
+    explicit RibaFileWriter(RibaFileInput& input, bool showProgress = false);
+    const RibaTotals& totals() const { return totals_; }
+
+    void WriteRibaRecordIB();
+    void WriteRibaRecord14(const QStringList& row);
+    void WriteRibaRecord20(const QStringList& row);
+    void WriteRibaRecord30(const QStringList& row);
+    void WriteRibaRecord40(const QStringList& row);
+    void WriteRibaRecord50(const QStringList& row);
+    void WriteRibaRecord51(const QStringList& row);
+    void WriteRibaRecord70(const QStringList& row);
+    void WriteRibaRecordEF();
+
+    // Every record: "IB", the seven records of each row with an amount, "EF".
+    void WriteAll();
+    // The file's bytes (Windows-1252).
+    QByteArray bytes() const;
+
+private:
+    void BeginReceiptRecord(const QString& type, const QStringList& row);
+    void WriteHeaderPart(const QString& type);
+    void Finish();
+
+    RibaFileInput& input_;
+    RibaTotals totals_;
+    RibaRecordBuilder record_;
+    QString text_;
+    bool showProgress_;
+};
+
+// The whole file text of the input (renumbering its rows); field errors are shown as messages.
+QByteArray BuildRibaFileBytes(RibaFileInput& input);
+
+// Writes the bank file named (the extension "txt" added when it has none), replacing an existing
+// one whole, with the wait window showing the progress. A file that cannot be written is reported
+// naming it, and false returned. At the end "Creazione file per la Banca terminata" is shown.
+bool WriteRibaBankFile(const QString& fileName, RibaFileInput& input);
+
+}  // namespace zel
