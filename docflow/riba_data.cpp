@@ -1,6 +1,7 @@
 #include "docflow/riba_data.h"
 
 #include "core/clock.h"
+#include "core/format_codes.h"
 #include "core/file_io.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -9,6 +10,8 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "docflow/riba_file.h"
+
+#include <cmath>
 
 namespace zel {
 namespace {
@@ -143,6 +146,58 @@ void MergeRibaRows(std::vector<QStringList>& rows)
             for (QString& cell : later)
                 cell.clear();
         }
+    }
+}
+
+QString RibaDebtorType(const QString& name)
+{
+    return name.toUpper().startsWith(QLatin1String("BANCA ")) ? QStringLiteral("B") : QStringLiteral(" ");
+}
+
+QString RibaReceiptNumber(int documentNumber, int year, int instalment)
+{
+    return QString::number(documentNumber) + FormatTwoDigitsMod100(year)
+           + QStringLiteral("%1").arg(instalment, 2, 10, QLatin1Char('0'));
+}
+
+void AddRibaInstalmentRows(const RibaDocumentData& document, const RibaDebtorData& debtor,
+                           std::vector<QStringList>& detailRows, std::vector<QStringList>& summaryRows)
+{
+    const QStringList fields = document.instalments.split(QLatin1Char('|'));
+    const int count = ParseIntegerOrZero(fields.value(0).trimmed());
+    const QString references = document.kindName + QStringLiteral(" N.") + document.numberText
+                               + QStringLiteral(" del ") + document.date;
+    for (int k = 1; k <= count; ++k) {
+        const int at = 2 * k - 1;
+        if (at >= fields.size())
+            break;
+        const QString date = fields.value(at);
+        double value = ParseNumberOrZero(fields.value(at + 1), DocumentTotalsFormatCode);
+        QString amount = fields.value(at + 1);
+        if (document.creditNote) {
+            value = -value;
+            amount = FormatNumber(DocumentTotalsFormatCode, false, value);
+        }
+        QStringList detail(kRibaDetailColumnCount);
+        detail[kRibaPaymentDate] = date;
+        detail[kRibaAmountCents] = QString::number(std::llround(value * 100));
+        detail[kRibaReferences] = references;
+        detail[kRibaCustomerCode] = debtor.code;
+        detail[kRibaDebtorName] = debtor.name;
+        detail[kRibaFiscalCode] = IsBlank(document.fiscalCode) ? document.vatNumber : document.fiscalCode;
+        detail[kRibaAddress] = debtor.address;
+        detail[kRibaPostalCode] = debtor.postalCode;
+        detail[kRibaTown] = debtor.town;
+        detail[kRibaDebtorBank] = debtor.bank;
+        detail[kRibaAbi] = debtor.abi;
+        detail[kRibaCab] = debtor.cab;
+        detail[kRibaDebtorType] = RibaDebtorType(debtor.name);
+        detail[kRibaReceiptNumber] = RibaReceiptNumber(document.number, document.year, k);
+        detailRows.push_back(detail);
+        summaryRows.push_back(QStringList{QString::number(summaryRows.size() + 1), date, amount, references,
+                                          debtor.name, debtor.address, debtor.postalCode, debtor.town,
+                                          document.vatNumber, document.fiscalCode, debtor.bank, debtor.abi, debtor.cab,
+                                          document.numberText, document.date, debtor.code});
     }
 }
 

@@ -61,4 +61,31 @@ QString PlainRibaBankFileName(const QString& name);
 // blank, the later row cleared. The rows are not renumbered here.
 void MergeRibaRows(std::vector<QStringList>& rows);
 
+// What a receipt row takes from a sales document and its customer.
+struct RibaDocumentData {
+    int number = 0;
+    QString numberText;  // as the document shows it
+    int year = 0;
+    QString date;
+    QString kindName;     // "Fattura", ...
+    QString instalments;  // "|"-separated: the count, then a date and an amount per instalment
+    bool creditNote = false;
+    QString fiscalCode;
+    QString vatNumber;
+};
+
+struct RibaDebtorData {
+    QString abi, cab, bank, code, address, postalCode, town, name;
+};
+
+// "B" when the name begins with "BANCA ", else a blank.
+QString RibaDebtorType(const QString& name);
+// The document number, the two-digit year and the instalment with two digits at least.
+QString RibaReceiptNumber(int documentNumber, int year, int instalment);
+
+// One detail row (the amount in cents, negative for a credit note) and one summary row of 16
+// columns per instalment of the document, appended.
+void AddRibaInstalmentRows(const RibaDocumentData& document, const RibaDebtorData& debtor,
+                           std::vector<QStringList>& detailRows, std::vector<QStringList>& summaryRows);
+
 }  // namespace zel

@@ -12,10 +12,22 @@
 #include "core/wait_window.h"
 #include "core/windows1252.h"
 
+#include <algorithm>
+
 namespace zel {
 namespace {
 
 constexpr int kRecordWidth = 120;
+
+bool IsBlankChar(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+bool IsDigitChar(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 QString Cell(const QStringList& row, int column)
 {
@@ -68,29 +80,41 @@ void RibaRecordBuilder::BeginRibaRecord(const QString& type)
     next_ = 1;
 }
 
-void RibaRecordBuilder::WriteRibaField(int start, int end, const QString& value, const QString& name, bool numeric,
+void RibaRecordBuilder::WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric,
                                        bool mandatory)
 {
     if (end < start || start != next_)
-        ShowErrorRaw(value + QStringLiteral(" // [") + type_ + QStringLiteral("] // ") + name);
+        ShowErrorRaw(value.toString() + QStringLiteral(" // [") + type_ + QStringLiteral("] // ") + name);
     // A faulty layout is still written where it fits in the line.
     if (start < 1 || end < start || end > kRecordWidth) {
         next_ = end + 1;
         return;
     }
     const int width = end - start + 1;
-    if (mandatory && !excludeMandatory_ && IsBlank(value))
+    // Written in place: a file holds thousands of these fields.
+    qsizetype first = 0;
+    qsizetype last = value.size();
+    while (first < last && IsBlankChar(value[first]))
+        ++first;
+    while (last > first && IsBlankChar(value[last - 1]))
+        --last;
+    if (mandatory && !excludeMandatory_ && first == last)
         ShowErrorRaw(name + TranslateText(QStringLiteral(" campo obbligatorio [")) + type_ + QStringLiteral("]"));
-    QString field;
+    QChar* out = line_.data() + (start - 1);
     if (numeric) {
-        if (!excludeNumeric_ && !IsAllDigits(value))
-            ShowErrorRaw(QStringLiteral("(") + value + TranslateText(QStringLiteral(") sul campo numerico ")) + name
-                         + QStringLiteral(" [") + type_ + QStringLiteral("]"));
-        field = PadLeftZerosCut(value, width);
+        if (!excludeNumeric_ && !std::all_of(value.begin(), value.end(), [](QChar c) { return IsDigitChar(c); }))
+            ShowErrorRaw(QStringLiteral("(") + value.toString() + TranslateText(QStringLiteral(") sul campo numerico "))
+                         + name + QStringLiteral(" [") + type_ + QStringLiteral("]"));
+        // Zeros on the left up to the width, then cut keeping the leftmost characters.
+        const qsizetype zeros = std::max<qsizetype>(0, width - value.size());
+        std::fill(out, out + zeros, QLatin1Char('0'));
+        std::copy(value.begin(), value.begin() + (width - zeros), out + zeros);
     } else {
-        field = PadRightBlanksCut(value, width);
+        // Trimmed, blanks on the right, cut.
+        const qsizetype kept = std::min<qsizetype>(last - first, width);
+        std::copy(value.begin() + first, value.begin() + first + kept, out);
+        std::fill(out + kept, out + width, QLatin1Char(' '));
     }
-    line_.replace(start - 1, width, field);
     next_ = end + 1;
 }
 
@@ -182,10 +206,10 @@ void RibaFileWriter::WriteRibaRecord20(const QStringList& row)
 {
     const QString creditor = 14 < input_.bankValues.size() ? input_.bankValues.at(14) : QString();
     BeginReceiptRecord(QStringLiteral("20"), row);
-    record_.WriteRibaField(11, 34, creditor.mid(0, 24), QStringLiteral("Descrizione del creditore"), false, true);
-    record_.WriteRibaField(35, 58, creditor.mid(24, 24), {}, false, false);
-    record_.WriteRibaField(59, 82, creditor.mid(48, 24), {}, false, false);
-    record_.WriteRibaField(83, 106, creditor.mid(72, 24), {}, false, false);
+    record_.WriteRibaField(11, 34, QStringView(creditor).mid(0, 24), QStringLiteral("Descrizione del creditore"), false, true);
+    record_.WriteRibaField(35, 58, QStringView(creditor).mid(24, 24), {}, false, false);
+    record_.WriteRibaField(59, 82, QStringView(creditor).mid(48, 24), {}, false, false);
+    record_.WriteRibaField(83, 106, QStringView(creditor).mid(72, 24), {}, false, false);
     Finish();
 }
 
@@ -193,8 +217,8 @@ void RibaFileWriter::WriteRibaRecord30(const QStringList& row)
 {
     const QString debtor = Cell(row, kRibaDebtorName);
     BeginReceiptRecord(QStringLiteral("30"), row);
-    record_.WriteRibaField(11, 40, debtor.mid(0, 30), QStringLiteral("Descrizione del debitore"), false, true);
-    record_.WriteRibaField(41, 70, debtor.mid(30, 30), {}, false, false);
+    record_.WriteRibaField(11, 40, QStringView(debtor).mid(0, 30), QStringLiteral("Descrizione del debitore"), false, true);
+    record_.WriteRibaField(41, 70, QStringView(debtor).mid(30, 30), {}, false, false);
     record_.WriteRibaField(71, 86, Cell(row, kRibaFiscalCode), QStringLiteral("Codifica fiscale"), false, true);
     Finish();
 }
@@ -214,8 +238,8 @@ void RibaFileWriter::WriteRibaRecord50(const QStringList& row)
     const QString references = Cell(row, kRibaReferences);
     const QString creditorCode = 9 < input_.bankValues.size() ? input_.bankValues.at(9) : QString();
     BeginReceiptRecord(QStringLiteral("50"), row);
-    record_.WriteRibaField(11, 50, references.mid(0, 40), QStringLiteral("riferimenti al debito"), false, true);
-    record_.WriteRibaField(51, 90, references.mid(40, 40), {}, false, false);
+    record_.WriteRibaField(11, 50, QStringView(references).mid(0, 40), QStringLiteral("riferimenti al debito"), false, true);
+    record_.WriteRibaField(51, 90, QStringView(references).mid(40, 40), {}, false, false);
     record_.WriteRibaField(91, 100, {}, {}, false, false);
     record_.WriteRibaField(101, 116, creditorCode, QStringLiteral("Codifica fiscale del creditore"), false, true);
     Finish();

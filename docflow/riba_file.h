@@ -68,7 +68,7 @@ public:
     RibaRecordBuilder(bool excludeMandatoryChecks, bool excludeNumericChecks);
     void BeginRibaRecord(const QString& type);
     // Positions are 1-based and inclusive.
-    void WriteRibaField(int start, int end, const QString& value, const QString& name, bool numeric, bool mandatory);
+    void WriteRibaField(int start, int end, QStringView value, const QString& name, bool numeric, bool mandatory);
     const QString& line() const { return line_; }
 
 private:

@@ -122,5 +122,49 @@ TEST_F(RibaDataTest, MergeJoinsReceiptsOfOneDebtorAndDate)
     EXPECT_EQ(rows[2][kRibaProgressive], QStringLiteral("3"));
 }
 
+TEST_F(RibaDataTest, EveryInstalmentBecomesOneReceiptRow)
+{
+    RibaDocumentData invoice;
+    invoice.number = 12;
+    invoice.numberText = QStringLiteral("12/A");
+    invoice.year = 2026;
+    invoice.date = QStringLiteral("01/03/2026");
+    invoice.kindName = QStringLiteral("Fattura");
+    invoice.instalments = QStringLiteral("3|31/03/2026|1.000,00|30/04/2026|1.000,00|31/05/2026|234,50");
+    invoice.vatNumber = QStringLiteral("01234567890");
+    RibaDebtorData debtor;
+    debtor.name = QStringLiteral("Banca di Prova spa");
+    debtor.code = QStringLiteral("C7");
+    std::vector<QStringList> detail, summary;
+    AddRibaInstalmentRows(invoice, debtor, detail, summary);
+    ASSERT_EQ(detail.size(), 3u);
+    ASSERT_EQ(summary.size(), 3u);
+    const QStringList numbers{QStringLiteral("122601"), QStringLiteral("122602"), QStringLiteral("122603")};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(detail[k][kRibaReceiptNumber], numbers[k]);
+        EXPECT_EQ(detail[k][kRibaReferences], QStringLiteral("Fattura N.12/A del 01/03/2026"));
+        EXPECT_EQ(detail[k][kRibaFiscalCode], QStringLiteral("01234567890"));  // no fiscal code: the VAT number
+        EXPECT_EQ(detail[k][kRibaDebtorType], QStringLiteral("B"));
+        EXPECT_EQ(summary[k].size(), 16);
+        EXPECT_EQ(summary[k][0], QString::number(k + 1));
+    }
+    EXPECT_EQ(detail[0][kRibaAmountCents], QStringLiteral("100000"));
+    EXPECT_EQ(detail[2][kRibaAmountCents], QStringLiteral("23450"));
+    EXPECT_EQ(detail[2][kRibaPaymentDate], QStringLiteral("31/05/2026"));
+
+    RibaDocumentData creditNote = invoice;
+    creditNote.creditNote = true;
+    creditNote.instalments = QStringLiteral("1|31/03/2026|50,25");
+    creditNote.fiscalCode = QStringLiteral("RSSMRA80A01F205X");
+    debtor.name = QStringLiteral("ROSSI MARIO");
+    detail.clear();
+    AddRibaInstalmentRows(creditNote, debtor, detail, summary);
+    ASSERT_EQ(detail.size(), 1u);
+    EXPECT_EQ(detail[0][kRibaAmountCents], QStringLiteral("-5025"));
+    EXPECT_EQ(detail[0][kRibaFiscalCode], QStringLiteral("RSSMRA80A01F205X"));
+    EXPECT_EQ(detail[0][kRibaDebtorType], QStringLiteral(" "));
+    EXPECT_TRUE(summary.back()[2].startsWith(QLatin1Char('-'))) << summary.back()[2].toStdString();
+}
+
 }  // namespace
 }  // namespace zel
