@@ -124,7 +124,17 @@ RibaFileWriter::RibaFileWriter(RibaFileInput& input, bool showProgress)
       record_(input.excludeMandatoryChecks, input.excludeNumericChecks),
       showProgress_(showProgress)
 {
+    authorisationDate_ = SixDigitDate(13 < input.bankValues.size() ? input.bankValues.at(13) : QString());
     text_.reserve((totals_.recordCount) * (kRecordWidth + 2));
+}
+
+// Reading a date is slow beside the rest of a record, and receipts share few payment dates.
+const QString& RibaFileWriter::PaymentDate(const QString& text)
+{
+    auto found = paymentDates_.find(text);
+    if (found == paymentDates_.end())
+        found = paymentDates_.insert(text, SixDigitDate(text));
+    return *found;
 }
 
 void RibaFileWriter::Finish()
@@ -182,7 +192,7 @@ void RibaFileWriter::WriteRibaRecord14(const QStringList& row)
     auto bank = [this](int r) { return r < input_.bankValues.size() ? input_.bankValues.at(r) : QString(); };
     BeginReceiptRecord(QStringLiteral("14"), row);
     record_.WriteRibaField(11, 22, {}, {}, false, false);
-    record_.WriteRibaField(23, 28, SixDigitDate(Cell(row, kRibaPaymentDate)), QStringLiteral("data pagamento"), true,
+    record_.WriteRibaField(23, 28, PaymentDate(Cell(row, kRibaPaymentDate)), QStringLiteral("data pagamento"), true,
                            true);
     record_.WriteRibaField(29, 33, QStringLiteral("30000"), QStringLiteral("causale"), true, true);
     record_.WriteRibaField(34, 46, Cell(row, kRibaAmountCents), QStringLiteral("importo"), true, true);
@@ -253,7 +263,7 @@ void RibaFileWriter::WriteRibaRecord51(const QStringList& row)
     record_.WriteRibaField(21, 40, bank(10), QStringLiteral("Denominazione creditore"), false, true);
     record_.WriteRibaField(41, 55, bank(11), {}, false, false);
     record_.WriteRibaField(56, 65, bank(12), QStringLiteral("Numero autorizzazione"), true, false);
-    record_.WriteRibaField(66, 71, SixDigitDate(bank(13)), QStringLiteral("Data autorizzazione"), true, false);
+    record_.WriteRibaField(66, 71, authorisationDate_, QStringLiteral("Data autorizzazione"), true, false);
     Finish();
 }
 

@@ -5,6 +5,7 @@
 // ("14", "20", "30", "40", "50", "51", "70") and a trailer "EF".
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -104,12 +105,15 @@ private:
     void BeginReceiptRecord(const QString& type, const QStringList& row);
     void WriteHeaderPart(const QString& type);
     void Finish();
+    const QString& PaymentDate(const QString& text);
 
     RibaFileInput& input_;
     RibaTotals totals_;
     RibaRecordBuilder record_;
     QString text_;
     bool showProgress_;
+    QString authorisationDate_;
+    QHash<QString, QString> paymentDates_;
 };
 
 // The whole file text of the input (renumbering its rows); field errors are shown as messages.
