@@ -1,21 +1,182 @@
 #include "accounting/due_date_posting.h"
 
+#include "accounting/due_date_books.h"
+#include "accounting/held_named_lock.h"
+#include "accounting/journal_sheets.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/number_parsing.h"
+#include "core/text_utils.h"
+
+#include <QFileInfo>
+
 namespace zel {
+
+namespace {
+
+const QString kLockSubject = QStringLiteral("Scadenze");
+
+QString BookPath(int book)
+{
+    return GetDueDateBookPath(FormatIntFourDigits(ClampInt(book, 1, 9999)));
+}
+
+QString DocumentBookPath(bool customerBook, int book)
+{
+    return customerBook ? GetDueDateBookPath(QStringLiteral("0001")) : BookPath(book);
+}
+
+// Opens the book for appending, creating it with the format line when it is missing (or empty). A
+// book that exists but cannot be opened is not recreated: that would lose its due dates.
+bool OpenBookForAppend(const QString& path, TextFile& file)
+{
+    const QString existing = FindExistingPath(path);
+    if (FileExists(existing) && QFileInfo(existing).size() > 0) {
+        const bool opened = file.OpenAppend(existing);
+        TakeIOResult();
+        return opened;
+    }
+    const bool created = file.OpenAppendOrCreate(existing);
+    TakeIOResult();
+    if (created)
+        file.WriteLine(QStringLiteral("311"));
+    return created;
+}
+
+void WriteDueDate(TextFile& file, int day, int month, int year, double amount, const QString& description,
+                  const QString& type, bool paid, int paymentDate, const QString& notes)
+{
+    file.WriteLine(QString::number(day));
+    file.WriteLine(QString::number(month));
+    file.WriteLine(QString::number(year));
+    file.WriteLine(FormatJournalAmount(amount));
+    file.WriteLine(RemoveControlCharsTrim(description));
+    file.WriteLine(RemoveControlCharsTrim(type));
+    file.WriteLine(paid ? QStringLiteral("P") : QStringLiteral(" "));
+    file.WriteLine(QString::number(paymentDate));
+    file.WriteLine(RemoveControlCharsTrim(notes));
+}
+
+QString DocumentDueDateType(const QString& documentNumber, bool customerBook, int instalment, int count)
+{
+    if (RiBaDataInCustomerDueDates && customerBook)
+        return instalment == count ? QStringLiteral("SALDO") : QStringLiteral("ACC.");
+    return (customerBook ? QStringLiteral("E.") : QStringLiteral("R.")) + documentNumber;
+}
+
+void WriteDocumentInstalment(TextFile& file, const QString& party, const QString& documentNumber,
+                             const QString& suffix, const QString& notes, double amount, int documentDay,
+                             int documentMonth, int documentYear, int dueDay, int dueMonth, int dueYear,
+                             bool customerBook, bool paid, int instalment, int count, int paymentDate)
+{
+    const QString reference = QString::number(instalment) + u'/' + QString::number(count)
+                              + FormatDueDateDocumentRef(documentNumber, documentDay, documentMonth, documentYear);
+    const QString description = DueDateNameFirst ? party + QStringLiteral(" - ") + reference + suffix
+                                                 : reference + u' ' + party + suffix;
+    WriteDueDate(file, dueDay, dueMonth, ExpandTwoDigitYear(dueYear), amount, description,
+                 DocumentDueDateType(documentNumber, customerBook, instalment, count), paid, paymentDate, notes);
+}
+
+bool CloseBook(TextFile& file)
+{
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+}  // namespace
+
+QString FormatDueDateDocumentRef(const QString& documentNumber, int day, int month, int year)
+{
+    return QStringLiteral(" F ") + documentNumber + QStringLiteral(" del ") + FormatDateText(day, month, year);
+}
 
 bool AppendDueDate(int book, int day, int month, int year, const QString& description, const QString& type,
                    double amount, bool paid, int paymentDate)
 {
-    // pending: the due-date books are not built yet; nothing is written.
-    Q_UNUSED(book);
-    Q_UNUSED(day);
-    Q_UNUSED(month);
-    Q_UNUSED(year);
-    Q_UNUSED(description);
-    Q_UNUSED(type);
-    Q_UNUSED(amount);
-    Q_UNUSED(paid);
-    Q_UNUSED(paymentDate);
-    return false;
+    const QString path = BookPath(book);
+    HeldNamedLock lock;
+    if (!lock.TakeArchive(path, kLockSubject))
+        return false;
+    TextFile file;
+    if (!OpenBookForAppend(path, file))
+        return false;
+    WriteDueDate(file, day, month, year, amount, description, type, paid, paymentDate, QString());
+    return CloseBook(file);
+}
+
+bool PostDocumentDueDates(const QString& instalments, const QString& party, const QString& documentNumber,
+                          const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
+                          int documentMonth, int documentYear, bool customerBook, bool paid, int book,
+                          int paymentDate)
+{
+    const QString partyText = party.trimmed();
+    QString list = instalments;
+    const int count = ParseIntegerOrZero(TakePipeField(list));
+    if (count < 1)
+        return true;
+    const QString path = DocumentBookPath(customerBook, book);
+    HeldNamedLock lock;
+    if (!lock.TakeArchive(path, kLockSubject))
+        return false;
+    TextFile file;
+    if (!OpenBookForAppend(path, file))
+        return false;
+    for (int i = 1; i <= count; ++i) {
+        const QString dateText = TakePipeField(list);
+        const double amount = ParseNumberOrZero(TakePipeField(list), DueDateAmountFormatCode) * factor;
+        int day = 0, month = 0, year = 0;
+        if (!ParseDateText(dateText, day, month, year))
+            continue;
+        WriteDocumentInstalment(file, partyText, documentNumber, descriptionSuffix, notes, amount, documentDay,
+                                documentMonth, documentYear, day, month, year, customerBook, paid, i, count,
+                                paymentDate);
+    }
+    return CloseBook(file);
+}
+
+bool AppendDocumentInstalment(const QString& party, const QString& documentNumber, const QString& descriptionSuffix,
+                              const QString& notes, double amount, int documentDay, int documentMonth,
+                              int documentYear, int dueDay, int dueMonth, int dueYear, bool customerBook, bool paid,
+                              int book, int instalment, int instalmentCount, int paymentDate)
+{
+    const QString path = DocumentBookPath(customerBook, book);
+    HeldNamedLock lock;
+    if (!lock.TakeArchive(path, kLockSubject))
+        return false;
+    TextFile file;
+    if (!OpenBookForAppend(path, file))
+        return false;
+    WriteDocumentInstalment(file, party.trimmed(), documentNumber, descriptionSuffix, notes, amount, documentDay,
+                            documentMonth, documentYear, dueDay, dueMonth, dueYear, customerBook, paid, instalment,
+                            instalmentCount, paymentDate);
+    return CloseBook(file);
+}
+
+bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
+                            int documentYear, int book)
+{
+    const QString wantedParty = TrimUpperCase(party);
+    if (wantedParty.isEmpty())
+        return false;
+    const QString wantedReference = TrimUpperCase(FormatDueDateDocumentRef(documentNumber, documentDay, documentMonth,
+                                                                           documentYear));
+    CurrentDueDateBookNumber = FormatIntFourDigits(ClampInt(book, 1, 9999));
+    // The same lock as the appending routines: a due date posted meanwhile by another station is
+    // not lost by this rewrite.
+    HeldNamedLock lock;
+    if (!lock.TakeArchive(GetDueDateBookPath(CurrentDueDateBookNumber), kLockSubject))
+        return false;
+    LoadDueDateBook();
+    const auto before = DueDateList.size();
+    std::erase_if(DueDateList, [&](const RecGSCA& r) {
+        return ContainsUpperText(r.Annotz, wantedParty) && ContainsUpperText(r.Annotz, wantedReference);
+    });
+    const bool removed = DueDateList.size() != before && SaveDueDateBook();
+    FreeDueDateList();
+    return removed;
 }
 
 }  // namespace zel

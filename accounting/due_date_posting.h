@@ -1,17 +1,42 @@
 #pragma once
 
-// Appending one due date to a due-date book.
+// Due dates appended to a book by documents, the batch print-and-post loop and collections, and the
+// removal of a document's due dates when its postings are reversed. Each works under the named lock
+// whose name is the book file's path (subject "Scadenze"); a refused lock writes nothing.
 
 #include <QString>
 
 namespace zel {
 
-// Appends one due date to the book file "GSCA" + the four-digit book (1..9999) + ".DAT" of the
-// archive folder, created when missing, under the book's named lock: day, month, year, amount,
-// description, type, "P" when paid else a blank, the payment date and an empty notes line. A
-// refused lock or a file that cannot be opened or created writes nothing. False when nothing was
-// written.
+// " F " + document number + " del " + the date.
+QString FormatDueDateDocumentRef(const QString& documentNumber, int day, int month, int year);
+
+// One due date appended to the book (clamped to 1..9999), the file created with "311" when missing.
+// False when nothing was written.
 bool AppendDueDate(int book, int day, int month, int year, const QString& description, const QString& type,
                    double amount, bool paid, int paymentDate);
+
+// Every instalment of a document: instalments is the count and then a date and an amount for each,
+// every one a pipe field ("2|15/02/2024|500,00|15/03/2024|500,00|"). Amounts are multiplied by factor
+// (-1 for credit notes). The customers' book GSCA0001.DAT with customerBook, else the given book. An
+// instalment whose date cannot be read is skipped but keeps its number. True when done or when there
+// is nothing to post; false when the lock was refused or the book could not be written.
+bool PostDocumentDueDates(const QString& instalments, const QString& party, const QString& documentNumber,
+                          const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
+                          int documentMonth, int documentYear, bool customerBook, bool paid, int book,
+                          int paymentDate);
+
+// One instalment of a document, numbered and counted by the caller, its amount written as given.
+// False when nothing was written.
+bool AppendDocumentInstalment(const QString& party, const QString& documentNumber, const QString& descriptionSuffix,
+                              const QString& notes, double amount, int documentDay, int documentMonth,
+                              int documentYear, int dueDay, int dueMonth, int dueYear, bool customerBook, bool paid,
+                              int book, int instalment, int instalmentCount, int paymentDate);
+
+// Removes from the book, paid or not, every due date whose description holds the party and the
+// document's " F <n> del <date>", both compared in upper case; an empty party matches nothing. The
+// book is left unloaded. True when due dates were removed and the book written.
+bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
+                            int documentYear, int book);
 
 }  // namespace zel

@@ -295,13 +295,4 @@ void ResetJournalSessionState()
     SetActiveAccountType(NormalizeAccountTypeLetter(ActiveAccountType));
 }
 
-void InstallAccountingServices()
-{
-    AccountingServiceHooks& hooks = AccountingServices();
-    hooks.LoadNumProgrPNota = LoadNumProgrPNota;
-    hooks.SaveNumProgrPNota = SaveNumProgrPNota;
-    hooks.EnsureDocumentPostingDefaults = EnsureDocumentPostingDefaults;
-    hooks.ResetAccountingSessionState = ResetJournalSessionState;
-}
-
 }  // namespace zel

@@ -109,7 +109,4 @@ bool TrySelectComboBoxItem(const QString& text, QComboBox* combo);
 // The workspace opens: the journal's lists emptied, the journal month set to today.
 void ResetJournalSessionState();
 
-// Installs the accounting routines into the hooks of core and archive.
-void InstallAccountingServices();
-
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include "accounting/journal_posting.h"
 
+#include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
@@ -45,36 +46,6 @@ public:
 
 private:
     TSaveContoAttivo saved_;
-};
-
-// A named lock released on every way out.
-class HeldNamedLock {
-public:
-    HeldNamedLock() = default;
-    ~HeldNamedLock()
-    {
-        if (held_)
-            ReleaseNamedLock(name_);
-    }
-    HeldNamedLock(const HeldNamedLock&) = delete;
-    HeldNamedLock& operator=(const HeldNamedLock&) = delete;
-
-    bool TakeWithPrompt(const QString& name, const QString& subject)
-    {
-        name_ = name;
-        held_ = TakeNamedLockWithPrompt(name, subject);
-        return held_;
-    }
-    bool TakeArchive(const QString& name, const QString& title)
-    {
-        name_ = name;
-        held_ = TakeArchiveNamedLock(name, title);
-        return held_;
-    }
-
-private:
-    QString name_;
-    bool held_ = false;
 };
 
 // Makes the account the active one as the sheet and totals routines need it: number and type (so

@@ -1,6 +1,7 @@
 #include "accounting/journal_sheets.h"
 
 #include "accounting/journal_accounts.h"
+#include "accounting/text_lines.h"
 #include "archive/column_widths_counters.h"
 #include "core/dates.h"
 #include "core/file_io.h"
@@ -44,66 +45,6 @@ std::array<double, 13>& MonthlyExpenseTotals = journalSheetState.MonthlyExpenseT
 namespace {
 
 StateResetRegistration resetJournalSheets([] { journalSheetState = JournalSheetState(); });
-
-bool IsBlankByte(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-// The lines of a whole file read at once; a lone LF ends a line too, and the end of the data gives
-// empty lines, as a read past the end of a text file does.
-class LineCursor {
-public:
-    LineCursor(const char* data, qsizetype size) : data_(data), end_(data + size), pos_(data) {}
-
-    void Next(const char*& begin, const char*& end)
-    {
-        const char* lf = pos_ < end_ ? static_cast<const char*>(std::memchr(pos_, '\n', std::size_t(end_ - pos_))) : nullptr;
-        begin = pos_;
-        end = lf ? lf : end_;
-        pos_ = lf ? lf + 1 : end_;
-        if (end > begin && end[-1] == '\r')
-            --end;
-    }
-    qsizetype offset() const { return pos_ - data_; }
-
-private:
-    const char* data_;
-    const char* end_;
-    const char* pos_;
-};
-
-void TrimBytes(const char*& begin, const char*& end)
-{
-    while (begin < end && IsBlankByte(*begin))
-        ++begin;
-    while (end > begin && IsBlankByte(end[-1]))
-        --end;
-}
-
-// A whole-line integer; 0 for anything else.
-qint32 ParseIntegerBytes(const char* begin, const char* end)
-{
-    TrimBytes(begin, end);
-    if (begin < end && *begin == '+')
-        ++begin;
-    qint32 value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end ? value : 0;
-}
-
-QByteArray ReadWholeFile(const QString& path, bool& opened)
-{
-    BinaryFile file;
-    opened = file.OpenRead(FindExistingPath(path));
-    TakeIOResult();
-    if (!opened)
-        return {};
-    QByteArray bytes = file.Read(file.Size());
-    file.Close();
-    TakeIOResult();
-    return bytes;
-}
 
 QString SheetCodeLine(const RecJournalRow& row)
 {
@@ -152,7 +93,7 @@ int LoadJournalSheet(const QString& path, bool clearFirst)
     if (clearFirst)
         FreeJournalSheet();
     bool opened = false;
-    const QByteArray bytes = ReadWholeFile(path, opened);
+    const QByteArray bytes = ReadWholeTextFile(path, opened);
     if (!opened)
         return 0;
     // Registrations are read until only blanks are left.

@@ -1,6 +1,6 @@
 #include "shell/program_services.h"
 
-#include "accounting/journal_accounts.h"
+#include "accounting/accounting_services.h"
 #include "archive/base_forms.h"
 #include "core/shell_hooks.h"
 #include "documents/document_services.h"

@@ -1,3 +1,4 @@
+#include "accounting/accounting_services.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_posting.h"

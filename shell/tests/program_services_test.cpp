@@ -1,3 +1,4 @@
+#include "accounting/accounting_services.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
@@ -71,7 +72,9 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"EnsureDocumentPostingDefaults",
          Holds(AccountingServices().EnsureDocumentPostingDefaults, &EnsureDocumentPostingDefaults)},
         {"ResetAccountingSessionState",
-         Holds(AccountingServices().ResetAccountingSessionState, &ResetJournalSessionState)},
+         Holds(AccountingServices().ResetAccountingSessionState, &ResetAccountingSessionState)},
+        {"DescribePaymentTermsCode",
+         Holds(AccountingServices().DescribePaymentTermsCode, &DescribePaymentTermsCodeText)},
         {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},
         {"DecodeKeyRecord", Holds(DocumentServices().DecodeKeyRecord, &DescribeDocumentKeyRecord)},
         {"ReadHeaderRecord", Holds(DocumentServices().ReadHeaderRecord, &DescribeDocumentHeaderRecord)},

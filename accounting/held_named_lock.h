@@ -1,0 +1,42 @@
+#pragma once
+
+// A named lock of the register (core/resource_register.h) released on every way out.
+
+#include "core/resource_register.h"
+
+#include <QString>
+
+namespace zel {
+
+class HeldNamedLock {
+public:
+    HeldNamedLock() = default;
+    ~HeldNamedLock()
+    {
+        if (held_)
+            ReleaseNamedLock(name_);
+    }
+    HeldNamedLock(const HeldNamedLock&) = delete;
+    HeldNamedLock& operator=(const HeldNamedLock&) = delete;
+
+    // Asking to retry while another station holds it.
+    bool TakeWithPrompt(const QString& name, const QString& subject)
+    {
+        name_ = name;
+        held_ = TakeNamedLockWithPrompt(name, subject);
+        return held_;
+    }
+    // The subject "L'Archivio " + title.
+    bool TakeArchive(const QString& name, const QString& title)
+    {
+        name_ = name;
+        held_ = TakeArchiveNamedLock(name, title);
+        return held_;
+    }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
+}  // namespace zel
