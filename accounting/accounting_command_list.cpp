@@ -2,6 +2,7 @@
 
 #include "accounting/due_date_books.h"
 #include "accounting/journal_forms.h"
+#include "accounting/statement_operations.h"
 #include "analyses/analysis_forms.h"
 #include "archive/archive_model.h"
 #include "core/dates.h"

@@ -5,6 +5,7 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/payment_terms.h"
+#include "accounting/statement_archive.h"
 #include "core/accounting_hooks.h"
 #include "core/number_parsing.h"
 
@@ -15,6 +16,7 @@ void ResetAccountingSessionState()
     ResetJournalSessionState();
     FreeDueDateList();
     FreeDueDateBookCodes();
+    FreeStatementOperations();
 }
 
 void DescribePaymentTermsCodeText(int day, int month, int year, QString& text, double total, int maxLength,
@@ -37,6 +39,7 @@ void InstallAccountingServices()
     hooks.EnsureDocumentPostingDefaults = EnsureDocumentPostingDefaults;
     hooks.ResetAccountingSessionState = ResetAccountingSessionState;
     hooks.DescribePaymentTermsCode = DescribePaymentTermsCodeText;
+    hooks.LoadStatementKeys = LoadStatementKeys;
 }
 
 }  // namespace zel

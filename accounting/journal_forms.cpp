@@ -139,12 +139,6 @@ void UpdateStatementDataOfParties(RecArchivio* /*archive*/)
     ShowNotYetAvailable();
 }
 
-void RewriteStatementArchive(RecArchivio* /*archive*/)
-{
-    // pending: the statement rewrite comes with the statements.
-    ShowNotYetAvailable();
-}
-
 bool HasStatementDataField(RecArchivio* /*archive*/)
 {
     // pending: the statement-data field is known to the statements.

@@ -50,7 +50,6 @@ extern QString& ChosenSearchGroupText;
 // mode 0 print, 1 search, 2 summary, 3 delete, 4 PDF.
 void OpenStatementPrintForm(int mode, RecArchivio* archive);
 void UpdateStatementDataOfParties(RecArchivio* archive);
-void RewriteStatementArchive(RecArchivio* archive);
 bool HasStatementDataField(RecArchivio* archive);
 
 }  // namespace zel

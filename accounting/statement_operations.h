@@ -1,21 +1,47 @@
 #pragma once
 
-// Posting one operation into a party's account statement.
+// What the other subsystems do with the account statements: documents, collections, payments and
+// agent commissions post an operation, an invoice reversal removes its operation; the open-item
+// merge of the editor and the runs; the statement fields of the master data; the rewrite command.
 
 #include <QString>
 
 namespace zel {
 
-struct RecArchivio;
 struct ELEM;
+struct RecArchivio;
+struct RecStatementOperation;
 
-// Adds one operation to the party's statement under the party's named lock, numbered with the next
-// statement progressive: description cut to 72 characters, a reference longer than 15 characters
-// split into the description; with a document number of 0 or less the number is read from the
-// reference, the document year is the operation's year and the book 0. False after "Aggiornamento
-// E/C" when the party is missing, and when the lock is refused or the write fails.
+// Loads the party's statement, adds the operation and saves; true when it was written. A statement
+// that could not be loaded (other than a missing file) is left as it is: nothing is posted.
+bool AddStatementOperation(RecArchivio* archive, ELEM* party, const RecStatementOperation& operation);
+// One operation with the next progressive number of the statement series, under the party's named
+// lock; false when it was not posted (callers log that it must be repeated).
 bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                             const QString& description, const QString& reference, double dare, double avere,
                             int documentNumber, int book);
+// Removes the first operation matching by description, date and reference, or by document number,
+// year and series; true when one was removed and the statement written.
+bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
+                              const QString& description, const QString& reference, int documentNumber, int book);
+
+// Fills the open amounts of the loaded list and adds together those of one document (year, number,
+// series) in its first operation.
+void MergeStatementOperationsByDocument();
+// A positive number between "[" and a later "]"; else the first 8 digits of the text; 0 for none.
+int ParseDocumentNumberFromReference(const QString& text);
+// A reference over 15 characters keeps its part up to the last "-" within the first 16 (or its
+// first 15 characters); the tail goes in front of the description when there is room.
+void SplitLongDocumentReference(QString& description, QString& reference);
+
+// The statement fields of the party's record for the period of "Aggiorna anagrafica dagli estratti
+// conto" (nothing when off), from the loaded list.
+void UpdatePartyStatementSummary(RecArchivio* archive, ELEM* party);
+// The same for given DateKey35 bounds: the previous period from..to, the current one from.
+void UpdatePartyStatementFields(RecArchivio* archive, ELEM* party, int previousStart, int previousEnd,
+                                int currentStart);
+
+// "Riscrivi/Ottimizza": keys of vanished parties deleted, the archive compacted and linked again.
+void RewriteStatementArchive(RecArchivio* archive);
 
 }  // namespace zel

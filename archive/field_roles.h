@@ -67,6 +67,14 @@ struct FieldRole {
         PartyRegion = 7,
         PartyVatNumber = 9,
         PartyFiscalCode = 10,
+        // The statement fields ("Dati E/C"), kept by the account statements.
+        PartyPreviousTurnover = 11,   // "Fatturato Precedente"
+        PartyCurrentTurnover = 12,    // "Fatturato Attuale"
+        PartyTurnoverIncrease = 13,   // "Incremento Fatturato"
+        PartyCurrentBalance = 14,     // "Saldo Attuale"
+        PartyTotalTurnover = 15,      // "Fatturato Complessivo"
+        PartyLastSupplyDate = 16,     // "Data Ultima Fornitura"
+        PartyLastSupplyAmount = 17,   // "Importo Ultima Fornitura"
         PartyPaymentTerms = 19,
         CustomerActive = 28,  // "Attivo S/N"
         CustomerDocumentVat = 46,  // "IVA sui documenti"
@@ -74,6 +82,8 @@ struct FieldRole {
         SupplierJournalCode = 22,  // "Cod. Prima Nota"
         SupplierDocumentVat = 36,  // "IVA sui documenti"
         SupplierInfo = 47,
+        SupplierAverageTurnover = 31,  // "Fatturato Medio" of the suppliers archive
+        CustomerAverageTurnover = 41,  // "Fatturato Medio" of any other party archive
     };
 };
 

@@ -26,12 +26,12 @@ AccountingServiceHooks DefaultAccountingServices()
     AccountingServiceHooks hooks;
     hooks.LoadNumProgrPNota = [](bool) {};
     hooks.SaveNumProgrPNota = [](bool) {};
-    // pending: the journal, the statements and the due dates install these with accounting.
+    // Accounting installs the real ones (InstallAccountingServices).
     hooks.ResetAccountingSessionState = [] {};
     hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
     hooks.EnsureDocumentPostingDefaults = [] {};
     hooks.SetCurrentJournalAccount = [](const QString&, const QString&) {};
-    // pending: the statement keys come with the account statements; every party stays unlinked.
+    // Without the statements every party stays unlinked.
     hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
         if (!archive)
             return;

@@ -2,6 +2,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
+#include "accounting/statement_archive.h"
 #include "archive/masterdata_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/document_hooks.h"
@@ -75,6 +76,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
          Holds(AccountingServices().ResetAccountingSessionState, &ResetAccountingSessionState)},
         {"DescribePaymentTermsCode",
          Holds(AccountingServices().DescribePaymentTermsCode, &DescribePaymentTermsCodeText)},
+        {"LoadStatementKeys", Holds(AccountingServices().LoadStatementKeys, &LoadStatementKeys)},
         {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},
         {"DecodeKeyRecord", Holds(DocumentServices().DecodeKeyRecord, &DescribeDocumentKeyRecord)},
         {"ReadHeaderRecord", Holds(DocumentServices().ReadHeaderRecord, &DescribeDocumentHeaderRecord)},

@@ -1,0 +1,679 @@
+#include "accounting/statement_archive.h"
+
+#include "accounting/statement_operations.h"
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/shared_file.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "core/windows1252.h"
+
+#include <QHash>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zel {
+
+namespace {
+
+struct StatementState {
+    std::vector<RecStatementOperation> StatementOperations;
+};
+
+StatementState statementState;
+
+}  // namespace
+
+std::vector<RecStatementOperation>& StatementOperations = statementState.StatementOperations;
+
+namespace {
+
+StateResetRegistration resetStatements([] { statementState = StatementState(); });
+
+const QString kOperationsLabel = QStringLiteral("Archivio Estratti Conto");
+const QString kKeysLabel = QStringLiteral("Archivio Key Estratti Conto");
+constexpr int kOpenAttempts = 6;
+constexpr qint64 kNextOffset = 142;
+constexpr qint64 kPartyOffset = 146;
+constexpr qint64 kStatusOffset = 150;
+constexpr qint64 kKeyFirstOffset = 4;
+constexpr qint64 kKeyStatusOffset = 8;
+
+template <typename T>
+void Put(char* at, T value)
+{
+    qToLittleEndian(value, at);
+}
+
+template <typename T>
+T Get(const char* at)
+{
+    return qFromLittleEndian<T>(at);
+}
+
+void PutText(char* at, const QString& text, int width)
+{
+    const QByteArray bytes = EncodeWindows1252(text).left(width);
+    at[0] = char(quint8(bytes.size()));
+    std::memcpy(at + 1, bytes.constData(), std::size_t(bytes.size()));
+    std::memset(at + 1 + bytes.size(), 0, std::size_t(width - bytes.size()));
+}
+
+QString GetText(const char* at, int width)
+{
+    const int length = std::min<int>(quint8(at[0]), width);
+    return DecodeWindows1252(at + 1, length);
+}
+
+// The archive's lock slot, released on every way out: with the "changed" notification once a write
+// has opened its file.
+class StatementSlot {
+public:
+    StatementSlot(const RecArchivio* archive, bool forReading)
+        : slot_(GetStatementLockSlot(archive)), held_(LockMultiUserSlot(slot_, forReading) == 0)
+    {
+    }
+    ~StatementSlot() { Release(false); }
+    StatementSlot(const StatementSlot&) = delete;
+    StatementSlot& operator=(const StatementSlot&) = delete;
+
+    bool held() const { return held_; }
+    void NotifyOnRelease() { notify_ = true; }
+    void Release(bool clearOwnFlag)
+    {
+        if (!held_)
+            return;
+        held_ = false;
+        UnlockMultiUserSlot(slot_, notify_, clearOwnFlag);
+    }
+
+private:
+    int slot_;
+    bool held_;
+    bool notify_ = false;
+};
+
+QString ArchivePath(const RecArchivio* archive, const char* extension)
+{
+    return GetStatementFilePath(archive->NUMARCH, QLatin1String(extension));
+}
+
+// Opens an existing file, trying `attempts` times (waiting 0.15 x (k + 1) s after the k-th failure
+// when asked); with a label, a missing file may then be created (ConfirmCreateMissingFile, silent).
+bool OpenStatementFile(SharedFile& file, const QString& path, int attempts, bool wait, const QString& createLabel)
+{
+    int code = 0;
+    for (int k = 1; k <= attempts; ++k) {
+        const bool opened = file.OpenReadWrite(FindExistingPath(path));
+        code = TakeIOResult();
+        if (opened)
+            return true;
+        if (wait)
+            WaitSeconds(0.15 * (k + 1));
+    }
+    if (createLabel.isEmpty() || !ConfirmCreateMissingFile(code, path, createLabel, true))
+        return false;
+    const bool created = file.CreateNew(path);
+    TakeIOResult();
+    return created;
+}
+
+qint64 RecordCount(SharedFile& file, int size)
+{
+    return file.file().Size() / size;
+}
+
+bool IsRecordOf(qint64 record, qint64 count)
+{
+    return record >= 0 && record < count;
+}
+
+// One whole record, or false at a short read.
+bool ReadRecordAt(SharedFile& file, qint64 record, int size, char* bytes)
+{
+    file.file().Seek(record * size);
+    return file.file().ReadSome(bytes, size) == size;
+}
+
+void WriteBytesAt(SharedFile& file, qint64 position, const void* bytes, qint64 size)
+{
+    file.file().Seek(position);
+    file.file().Write(bytes, size);
+}
+
+void WriteInt32At(SharedFile& file, qint64 position, qint32 value)
+{
+    char bytes[4];
+    Put(bytes, value);
+    WriteBytesAt(file, position, bytes, 4);
+}
+
+void LogChainError(const RecArchivio* archive, const ELEM* party, const QString& what)
+{
+    LogArchiveError(QStringLiteral("Estratti Conto ") + archive->NOME_ARCH7 + QStringLiteral(" [")
+                    + QString::number(party ? party->CodiceInt : 0) + QStringLiteral("]: ") + what);
+}
+
+enum class FirstRecordRead { Found, Failed };
+
+// The first record of the party's chain, telling a key that could not be read from no key.
+FirstRecordRead ReadFirstRecord(RecArchivio* archive, ELEM* party, qint32& first)
+{
+    first = kStatementNone;
+    if (!party || party->NREC_FILE1 == kStatementNone || party->NREC_FILE1 < 0)
+        return FirstRecordRead::Found;
+    StatementSlot slot(archive, true);
+    if (!slot.held())
+        return FirstRecordRead::Failed;
+    SharedFile file;
+    const QString path = ArchivePath(archive, "KEY");
+    if (!OpenStatementFile(file, path, 1, false, QString()))
+        return FileExists(FindExistingPath(path)) ? FirstRecordRead::Failed : FirstRecordRead::Found;
+    char bytes[kStatementKeySize];
+    if (IsRecordOf(party->NREC_FILE1, RecordCount(file, kStatementKeySize))
+        && ReadRecordAt(file, party->NREC_FILE1, kStatementKeySize, bytes)) {
+        first = Get<qint32>(bytes + kKeyFirstOffset);
+        if (first < 0)
+            first = kStatementNone;
+    }
+    file.Close();
+    TakeIOResult();
+    return FirstRecordRead::Found;
+}
+
+void AskWrongParty(RecArchivio* archive, ELEM* party, const RecStatementOperation& operation, qint32 recordParty,
+                   bool& asked, bool& keep)
+{
+    const QString text = QStringLiteral("Dati errati di: ")
+                         + GetElementPredefinedValueTrim(archive, party, FieldRole::PartyName) + QStringLiteral(" [")
+                         + FormatIntegerBlankZero(party->CodiceInt) + QStringLiteral("]") + QStringLiteral("\r\n")
+                         + QStringLiteral("Operazione: ") + QStringLiteral("[") + FormatIntegerBlankZero(recordParty)
+                         + QStringLiteral("] ") + FormatDateText(operation.Day, operation.Month, operation.Year)
+                         + u' ' + operation.Reference + u' ' + operation.Description + u' '
+                         + FormatNumber(StatementAmountFormatCode, false, operation.Dare) + QStringLiteral("-D  ")
+                         + FormatNumber(StatementAmountFormatCode, false, operation.Avere) + QStringLiteral("-A")
+                         + QStringLiteral("\r\n") + QStringLiteral("Confermi lettura");
+    if (!asked) {
+        asked = true;
+        keep = AskYesNo(text);
+    } else {
+        keep = true;
+    }
+    LogArchiveError(keep ? text + QStringLiteral(" *** Caricato ***") : text);
+}
+
+}  // namespace
+
+// --- Records ----------------------------------------------------------------------------------------------
+
+void EncodeStatementBlock(const RecStatementOperation& o, char* b)
+{
+    Put<quint16>(b + 0, o.Day);
+    Put<quint16>(b + 2, o.Month);
+    Put<quint16>(b + 4, o.Year);
+    PutText(b + 6, o.Description, kStatementDescriptionLength);
+    PutText(b + 79, o.Reference, kStatementReferenceLength);
+    Put<double>(b + 95, o.Avere);
+    Put<double>(b + 103, o.Dare);
+    Put<qint32>(b + 111, o.DocumentNumber);
+    Put<quint16>(b + 115, o.DocumentYear);
+    b[117] = char(o.Book);
+    Put<qint32>(b + 118, o.ProgressiveNumber);
+}
+
+void DecodeStatementBlock(const char* b, RecStatementOperation& o)
+{
+    o.Day = Get<quint16>(b + 0);
+    o.Month = Get<quint16>(b + 2);
+    o.Year = Get<quint16>(b + 4);
+    o.Description = GetText(b + 6, kStatementDescriptionLength);
+    o.Reference = GetText(b + 79, kStatementReferenceLength);
+    o.Avere = Get<double>(b + 95);
+    o.Dare = Get<double>(b + 103);
+    o.DocumentNumber = Get<qint32>(b + 111);
+    o.DocumentYear = Get<quint16>(b + 115);
+    o.Book = quint8(b[117]);
+    o.ProgressiveNumber = Get<qint32>(b + 118);
+}
+
+QByteArray EncodeStatementRecord(const RecStatementOperation& operation, qint32 nextRecord, qint32 partyCode,
+                                 char status)
+{
+    QByteArray bytes(kStatementRecordSize, '\0');
+    EncodeStatementBlock(operation, bytes.data());
+    Put<qint32>(bytes.data() + kNextOffset, nextRecord);
+    Put<qint32>(bytes.data() + kPartyOffset, partyCode);
+    bytes[kStatusOffset] = status;
+    return bytes;
+}
+
+QByteArray EncodeStatementKey(const RecStatementKey& key)
+{
+    QByteArray bytes(kStatementKeySize, '\0');
+    Put<qint32>(bytes.data(), key.PartyCode);
+    Put<qint32>(bytes.data() + kKeyFirstOffset, key.FirstRecord);
+    bytes[kKeyStatusOffset] = key.Status;
+    return bytes;
+}
+
+// --- Files and settings -----------------------------------------------------------------------------------
+
+QString GetStatementFilePath(int archiveNumber, const QString& extension)
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("EstCon") + QString::number(archiveNumber) + u'.' + extension);
+}
+
+int GetStatementLockSlot(const RecArchivio* archive)
+{
+    return archive && archive->TipoArc7 == AClienti7 ? kSlotCustomerStatements : kSlotSupplierStatements;
+}
+
+int GetStatementSign()
+{
+    return StatementBalanceCreditMinusDebit ? 1 : -1;
+}
+
+// --- Keys ---------------------------------------------------------------------------------------------------
+
+bool ShouldCompactStatementKeys(int keys, int deleted)
+{
+    return deleted > 300 && keys < 5 * qint64(deleted);
+}
+
+void LoadStatementKeys(RecArchivio* archive, bool compact, bool markMissing)
+{
+    if (!archive)
+        return;
+    StatementSlot slot(archive, !markMissing);
+    if (!slot.held())
+        return;
+    SharedFile file;
+    const QString path = ArchivePath(archive, "KEY");
+    const bool opened = OpenStatementFile(file, path, 1, false, QString());
+    // A key file that exists but is busy leaves the links as they were: unlinked parties would get a
+    // second key and lose their statement at the next posting.
+    if (!opened && FileExists(FindExistingPath(path)))
+        return;
+    // The first element of each code, found at once: the lists hold tens of thousands of parties.
+    QHash<qint32, ELEM*> elements;
+    for (ELEM* e = archive->PE(); e; e = e->Psucc) {
+        e->NREC_FILE1 = kStatementNone;
+        if (!elements.contains(e->CodiceInt))
+            elements.insert(e->CodiceInt, e);
+    }
+
+    int keys = 0;
+    int deleted = 0;
+    if (opened) {
+        const qint64 count = RecordCount(file, kStatementKeySize);
+        file.file().Seek(0);
+        QByteArray bytes(count * kStatementKeySize, '\0');
+        const qint64 read = file.file().ReadSome(bytes.data(), bytes.size());
+        keys = int(read / kStatementKeySize);
+        for (int i = 0; i < keys; ++i) {
+            const char* key = bytes.constData() + qint64(i) * kStatementKeySize;
+            if (key[kKeyStatusOffset] == 'A') {
+                ++deleted;
+                continue;
+            }
+            ELEM* element = elements.value(Get<qint32>(key), nullptr);
+            if (element) {
+                element->NREC_FILE1 = i;
+            } else if (markMissing) {
+                const char status = 'A';
+                WriteBytesAt(file, qint64(i) * kStatementKeySize + kKeyStatusOffset, &status, 1);
+                ++deleted;
+            }
+        }
+        file.Close();
+        TakeIOResult();
+    }
+    slot.Release(true);
+    TestAndClearSlotChanged(GetStatementLockSlot(archive));
+    if (compact && ShouldCompactStatementKeys(keys, deleted))
+        CompactStatementArchive(archive);
+}
+
+qint32 ReadStatementFirstRecord(RecArchivio* archive, ELEM* party)
+{
+    qint32 first = kStatementNone;
+    ReadFirstRecord(archive, party, first);
+    return first;
+}
+
+bool WriteStatementKeyRecord(RecArchivio* archive, ELEM* party, qint32 firstRecord)
+{
+    if (!archive || !party)
+        return false;
+    const bool hasKey = party->NREC_FILE1 != kStatementNone && party->NREC_FILE1 >= 0;
+    if (!hasKey && firstRecord == kStatementNone)
+        return true;
+    StatementSlot slot(archive, false);
+    if (!slot.held())
+        return false;
+    SharedFile file;
+    if (!OpenStatementFile(file, ArchivePath(archive, "KEY"), kOpenAttempts, false, kKeysLabel))
+        return false;
+    slot.NotifyOnRelease();
+    const qint64 count = RecordCount(file, kStatementKeySize);
+    if (hasKey && IsRecordOf(party->NREC_FILE1, count)) {
+        WriteInt32At(file, qint64(party->NREC_FILE1) * kStatementKeySize + kKeyFirstOffset, firstRecord);
+    } else {
+        const QByteArray key = EncodeStatementKey({party->CodiceInt, firstRecord, 'N'});
+        WriteBytesAt(file, count * kStatementKeySize, key.constData(), key.size());
+        party->NREC_FILE1 = qint32(count);
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+// --- Chains -------------------------------------------------------------------------------------------------
+
+bool LoadPartyStatement(RecArchivio* archive, ELEM* party)
+{
+    return LoadPartyStatementChecked(archive, party) == StatementLoadResult::Loaded;
+}
+
+StatementLoadResult LoadPartyStatementChecked(RecArchivio* archive, ELEM* party)
+{
+    FreeStatementOperations();
+    if (!archive || !party)
+        return StatementLoadResult::Failed;
+    qint32 current = kStatementNone;
+    if (ReadFirstRecord(archive, party, current) == FirstRecordRead::Failed)
+        return StatementLoadResult::Failed;
+    StatementSlot slot(archive, true);
+    if (!slot.held())
+        return StatementLoadResult::Failed;
+    const QString path = ArchivePath(archive, "ARC");
+    SharedFile file;
+    if (!OpenStatementFile(file, path, kOpenAttempts, true, QString()))
+        return FileExists(FindExistingPath(path)) ? StatementLoadResult::Failed : StatementLoadResult::MissingFile;
+    archive->DAT.CreatoEC_Ok = true;
+
+    const qint64 count = RecordCount(file, kStatementRecordSize);
+    qint32 previous = kStatementNone;
+    qint64 steps = 0;
+    bool asked = false;
+    char bytes[kStatementRecordSize];
+    while (IsRecordOf(current, count) && current != previous) {
+        // A chain looping through several records would never end.
+        if (++steps > count) {
+            LogChainError(archive, party, QStringLiteral("catena circolare"));
+            break;
+        }
+        if (!ReadRecordAt(file, current, kStatementRecordSize, bytes))
+            break;
+        RecStatementOperation operation;
+        DecodeStatementBlock(bytes, operation);
+        bool keep = true;
+        const qint32 recordParty = Get<qint32>(bytes + kPartyOffset);
+        if (ReservedCommandsEnabled && recordParty != party->CodiceInt)
+            AskWrongParty(archive, party, operation, recordParty, asked, keep);
+        if (keep) {
+            operation.Description = FormatBySelectedCase(operation.Description).left(kStatementDescriptionLength);
+            StatementOperations.push_back(std::move(operation));
+        }
+        previous = current;
+        current = Get<qint32>(bytes + kNextOffset);
+    }
+    file.Close();
+    TakeIOResult();
+    slot.Release(false);
+    SortStatementOperations();
+    FillLegacyStatementDocumentNumbers();
+    return StatementLoadResult::Loaded;
+}
+
+bool SavePartyStatement(RecArchivio* archive, ELEM* party)
+{
+    if (!archive || !party)
+        return false;
+    DropEmptyStatementOperations();
+    SortStatementOperations();
+    UpdatePartyStatementSummary(archive, party);
+
+    qint32 old = kStatementNone;
+    if (ReadFirstRecord(archive, party, old) == FirstRecordRead::Failed)
+        return false;
+    if (StatementOperations.empty()) {
+        // The chain is freed only once the key no longer points into it.
+        return WriteStatementKeyRecord(archive, party, kStatementNone) && MarkStatementChainDeleted(archive, old);
+    }
+
+    StatementSlot slot(archive, false);
+    if (!slot.held())
+        return false;
+    SharedFile file;
+    if (!OpenStatementFile(file, ArchivePath(archive, "ARC"), kOpenAttempts, true, kOperationsLabel))
+        return false;
+    archive->DAT.CreatoEC_Ok = true;
+    slot.NotifyOnRelease();
+
+    qint64 count = RecordCount(file, kStatementRecordSize);
+    // Records of the old chain taken in this save: a chain looping back into them ends there.
+    std::vector<bool> used(std::size_t(count), false);
+    qint32 newFirst = kStatementNone;
+    qint32 rest = kStatementNone;
+    qint64 previous = -1;
+    char bytes[kStatementRecordSize];
+    for (std::size_t i = 0; i < StatementOperations.size(); ++i) {
+        RecStatementOperation& operation = StatementOperations[i];
+        const QString reference = operation.Reference.trimmed();
+        if (operation.DocumentNumber == 0 && KeepDigitsOnly(reference) == reference)
+            operation.DocumentNumber = reference.isEmpty() ? 0 : reference.left(9).toInt();
+        if (operation.DocumentYear == 0)
+            operation.DocumentYear = operation.Year;
+        const bool last = i + 1 == StatementOperations.size();
+        if (IsRecordOf(old, count) && !used[std::size_t(old)] && ReadRecordAt(file, old, kStatementRecordSize, bytes)) {
+            used[std::size_t(old)] = true;
+            qint32 next = Get<qint32>(bytes + kNextOffset);
+            if (last) {
+                rest = next;
+                next = kStatementNone;
+            }
+            // A record that already holds the operation is not written again.
+            const QByteArray record = EncodeStatementRecord(operation, next, party->CodiceInt, 'N');
+            if (std::memcmp(record.constData(), bytes, kStatementRecordSize) != 0)
+                WriteBytesAt(file, qint64(old) * kStatementRecordSize, record.constData(), record.size());
+            previous = old;
+            old = next;
+        } else {
+            old = kStatementNone;
+            const QByteArray record = EncodeStatementRecord(operation, kStatementNone, party->CodiceInt, 'N');
+            WriteBytesAt(file, count * kStatementRecordSize, record.constData(), record.size());
+            if (previous >= 0)
+                WriteInt32At(file, previous * kStatementRecordSize + kNextOffset, qint32(count));
+            else
+                newFirst = qint32(count);
+            previous = count;
+            ++count;
+        }
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    slot.Release(false);
+    if (!closed)
+        return false;
+    bool saved = true;
+    if (newFirst != kStatementNone)
+        saved = WriteStatementKeyRecord(archive, party, newFirst);
+    // Whatever of the old chain was not taken again; a rest looping back into the new chain stays.
+    if (IsRecordOf(rest, qint64(used.size())) && !used[std::size_t(rest)])
+        saved = MarkStatementChainDeleted(archive, rest) && saved;
+    return saved;
+}
+
+bool MarkStatementChainDeleted(RecArchivio* archive, qint32 firstRecord)
+{
+    if (!archive)
+        return false;
+    if (firstRecord == kStatementNone || firstRecord < 0)
+        return true;
+    StatementSlot slot(archive, false);
+    if (!slot.held())
+        return false;
+    SharedFile file;
+    if (!OpenStatementFile(file, ArchivePath(archive, "ARC"), 1, false, QString()))
+        return false;
+    slot.NotifyOnRelease();
+    const qint64 count = RecordCount(file, kStatementRecordSize);
+    qint32 current = firstRecord;
+    char bytes[kStatementRecordSize];
+    // Each record visited gets none as its next: the walk ends even on a looping chain.
+    while (IsRecordOf(current, count) && ReadRecordAt(file, current, kStatementRecordSize, bytes)) {
+        const qint32 next = Get<qint32>(bytes + kNextOffset);
+        std::memset(bytes + kStatementBlockSize, 0, kNextOffset - kStatementBlockSize);
+        Put<qint32>(bytes + kNextOffset, kStatementNone);
+        bytes[kStatusOffset] = 'A';
+        WriteBytesAt(file, qint64(current) * kStatementRecordSize, bytes, kStatementRecordSize);
+        current = next;
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+bool CompactStatementArchive(RecArchivio* archive)
+{
+    if (!archive)
+        return false;
+    StatementSlot slot(archive, false);
+    if (!slot.held())
+        return false;
+    const QString keyPath = FindExistingPath(ArchivePath(archive, "KEY"));
+    const QString arcPath = FindExistingPath(ArchivePath(archive, "ARC"));
+    // Both files read whole under their locks; the new ones are put in place whole, the old ones kept
+    // as copies first, so the archive is usable whatever step fails.
+    QByteArray oldKeys, oldRecords;
+    {
+        SharedFile keys, records;
+        if (!OpenStatementFile(keys, keyPath, 1, false, QString())
+            || !OpenStatementFile(records, arcPath, 1, false, QString()))
+            return false;
+        keys.file().Seek(0);
+        oldKeys = keys.file().Read(RecordCount(keys, kStatementKeySize) * kStatementKeySize);
+        records.file().Seek(0);
+        oldRecords = records.file().Read(RecordCount(records, kStatementRecordSize) * kStatementRecordSize);
+        keys.Close();
+        records.Close();
+        TakeIOResult();
+    }
+    slot.NotifyOnRelease();
+    const qint64 keyCount = oldKeys.size() / kStatementKeySize;
+    const qint64 recordCount = oldRecords.size() / kStatementRecordSize;
+
+    QByteArray newKeys, newRecords;
+    newRecords.reserve(oldRecords.size());
+    std::vector<std::pair<ELEM*, qint32>> links;
+    std::vector<bool> visited(std::size_t(recordCount), false);
+    for (ELEM* e = archive->PE(); e; e = e->Psucc) {
+        qint32 link = kStatementNone;
+        if (IsRecordOf(e->NREC_FILE1, keyCount)) {
+            const char* key = oldKeys.constData() + qint64(e->NREC_FILE1) * kStatementKeySize;
+            const qint32 first = Get<qint32>(key + kKeyFirstOffset);
+            if (key[kKeyStatusOffset] != 'A' && first >= 0 && first != kStatementNone) {
+                QByteArray copy(key, kStatementKeySize);
+                Put<qint32>(copy.data() + kKeyFirstOffset, qint32(newRecords.size() / kStatementRecordSize));
+                link = qint32(newKeys.size() / kStatementKeySize);
+                newKeys += copy;
+                qint32 current = first;
+                while (IsRecordOf(current, recordCount) && !visited[std::size_t(current)]) {
+                    visited[std::size_t(current)] = true;
+                    QByteArray record(oldRecords.constData() + qint64(current) * kStatementRecordSize,
+                                      kStatementRecordSize);
+                    const qint32 next = Get<qint32>(record.constData() + kNextOffset);
+                    const bool goesOn = IsRecordOf(next, recordCount) && !visited[std::size_t(next)];
+                    if (!goesOn && next != kStatementNone && IsRecordOf(next, recordCount))
+                        LogChainError(archive, e, QStringLiteral("catena circolare"));
+                    const qint32 newCount = qint32(newRecords.size() / kStatementRecordSize);
+                    Put<qint32>(record.data() + kNextOffset, goesOn ? newCount + 1 : kStatementNone);
+                    std::memset(record.data() + kStatementBlockSize, 0, kNextOffset - kStatementBlockSize);
+                    newRecords += record;
+                    current = goesOn ? next : kStatementNone;
+                }
+            }
+        }
+        links.emplace_back(e, link);
+    }
+
+    const QString savedKeys = GetStatementFilePath(archive->NUMARCH, QStringLiteral("SVK"));
+    const QString savedRecords = GetStatementFilePath(archive->NUMARCH, QStringLiteral("SVA"));
+    bool done = ReplaceFileContents(savedKeys, oldKeys) && ReplaceFileContents(savedRecords, oldRecords)
+                && ReplaceFileContents(arcPath, newRecords);
+    TakeIOResult();
+    if (done && !ReplaceFileContents(keyPath, newKeys)) {
+        // The keys could not follow: the operations go back to what the old keys point into.
+        ReplaceFileContents(arcPath, oldRecords);
+        done = false;
+    }
+    TakeIOResult();
+    if (!done) {
+        LogArchiveError(QStringLiteral("Estratti Conto ") + archive->NOME_ARCH7
+                        + QStringLiteral(": compattazione non eseguita"));
+        return false;
+    }
+    for (const auto& [element, link] : links)
+        element->NREC_FILE1 = link;
+    return true;
+}
+
+// --- The loaded list ---------------------------------------------------------------------------------------
+
+int CountStatementOperations()
+{
+    return int(StatementOperations.size());
+}
+
+void FreeStatementOperations()
+{
+    StatementOperations.clear();
+}
+
+void ComputeStatementDateKeys()
+{
+    for (RecStatementOperation& o : StatementOperations)
+        o.DateKey = MakeDateKey31(o.Day, o.Month, o.Year);
+}
+
+void SortStatementOperations()
+{
+    ComputeStatementDateKeys();
+    std::stable_sort(StatementOperations.begin(), StatementOperations.end(),
+                     [](const RecStatementOperation& a, const RecStatementOperation& b) {
+                         return a.DateKey != b.DateKey ? a.DateKey < b.DateKey
+                                                       : a.ProgressiveNumber < b.ProgressiveNumber;
+                     });
+}
+
+void DropEmptyStatementOperations()
+{
+    std::erase_if(StatementOperations, [](const RecStatementOperation& o) { return o.Description.isEmpty(); });
+}
+
+void FillLegacyStatementDocumentNumbers()
+{
+    for (RecStatementOperation& o : StatementOperations) {
+        if (o.DocumentNumber <= 0 && o.ProgressiveNumber <= 0 && o.Year <= 2005) {
+            o.DocumentNumber = ParseDocumentNumberFromReference(o.Reference);
+            o.DocumentYear = o.Year;
+            o.Book = 0;
+            o.ProgressiveNumber = 0;
+        }
+    }
+}
+
+}  // namespace zel

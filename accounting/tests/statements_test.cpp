@@ -1,0 +1,515 @@
+#include "accounting/statement_archive.h"
+#include "accounting/statement_operations.h"
+#include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/accounting_hooks.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/resource_register.h"
+#include "core/shared_file.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/station_alive.h"
+#include "testsupport/child_process.h"
+
+#include <QDir>
+#include <QtEndian>
+
+namespace zel {
+namespace {
+
+// Fields of the test customers archive: name, then the statement fields.
+enum : int { fName = 1, fPrevious, fCurrent, fIncrease, fBalance, fTotal, fLastDate, fLastAmount, fAverage };
+
+void MakeCustomers(int partyCount)
+{
+    CustomersArchive = test::MakeTestArchive({{"Ragione Sociale", 20},
+                                              {"Fatturato Precedente", 12},
+                                              {"Fatturato Attuale", 12},
+                                              {"Incremento Fatturato", 8},
+                                              {"Saldo Attuale", 12},
+                                              {"Fatturato Complessivo", 12},
+                                              {"Data Ultima Fornitura", 20},
+                                              {"Importo Ultima Fornitura", 12},
+                                              {"Fatturato Medio", 12}},
+                                             AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    for (int i = 1; i <= partyCount; ++i)
+        test::AppendTestElement(*CustomersArchive, i * 7, test::MakeTestRecord(*CustomersArchive, {{fName, QStringLiteral("Cliente %1").arg(i)}}));
+}
+
+ELEM* Party(int code)
+{
+    for (ELEM* e = CustomersArchive->PE(); e; e = e->Psucc)
+        if (e->CodiceInt == code)
+            return e;
+    return nullptr;
+}
+
+RecStatementOperation Operation(int day, int month, int year, const QString& description, double dare = 0,
+                                double avere = 0, int progressive = 0)
+{
+    RecStatementOperation o;
+    o.Day = quint16(day);
+    o.Month = quint16(month);
+    o.Year = quint16(year);
+    o.Description = description;
+    o.Dare = dare;
+    o.Avere = avere;
+    o.ProgressiveNumber = progressive;
+    return o;
+}
+
+struct StoredRecord {
+    qint32 next;
+    qint32 party;
+    char status;
+    QString description;
+};
+
+class StatementsTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        ArchiveRootFolder = path("Dati/Archivi/");
+        UpdateMasterDataFromStatements = 0;
+        TodayDay = 10;
+        TodayMonth = 3;
+        TodayYear = 2025;
+        MakeCustomers(3);
+        LoadStatementKeys(CustomersArchive.get(), false, false);
+    }
+    void TearDown() override
+    {
+        FreeArchiveDescriptor(CustomersArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    QByteArray keys() const { return readFile("Dati/Archivi/EstCon1.KEY"); }
+    QByteArray records() const { return readFile("Dati/Archivi/EstCon1.ARC"); }
+    std::vector<StoredRecord> stored() const
+    {
+        std::vector<StoredRecord> list;
+        const QByteArray bytes = records();
+        for (qsizetype at = 0; at + kStatementRecordSize <= bytes.size(); at += kStatementRecordSize) {
+            const char* r = bytes.constData() + at;
+            list.push_back({qFromLittleEndian<qint32>(r + 142), qFromLittleEndian<qint32>(r + 146), r[150],
+                            QString::fromLatin1(r + 7, quint8(r[6]))});
+        }
+        return list;
+    }
+    // The statement of the party saved with one operation per description, a day apart.
+    static void saveStatement(int code, const QStringList& descriptions)
+    {
+        FreeStatementOperations();
+        int day = 1;
+        for (const QString& d : descriptions)
+            StatementOperations.push_back(Operation(day++, 1, 2025, d));
+        ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), Party(code)));
+    }
+    static QStringList loaded(int code)
+    {
+        EXPECT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(code)));
+        QStringList list;
+        for (const RecStatementOperation& o : StatementOperations)
+            list << o.Description;
+        return list;
+    }
+};
+
+TEST_F(StatementsTest, APostedOperationIsWrittenByteForByte)
+{
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    NextStatementProgressive = 1000;
+    ASSERT_TRUE(PostStatementOperation(CustomersArchive.get(), Party(7), 15, 3, 2024, 2024, "Fattura", "12/A", 1220.5,
+                                       0, 12, 0));
+    EXPECT_EQ(keys(), QByteArray::fromHex("07000000" "00000000") + "N");
+    QByteArray expected = QByteArray::fromHex("0f00" "0300" "e807");
+    expected += char(7) + QByteArray("Fattura") + QByteArray(65, '\0');
+    expected += char(4) + QByteArray("12/A") + QByteArray(11, '\0');
+    expected += QByteArray::fromHex("0000000000000000" "0000000000129340" "0c000000" "e807" "00" "e8030000");
+    expected += QByteArray(20, '\0') + QByteArray::fromHex("ffe0f505" "07000000") + "N";
+    EXPECT_EQ(records(), expected);
+    EXPECT_EQ(Party(7)->NREC_FILE1, 0);
+    EXPECT_EQ(NextStatementProgressive, 1001);
+
+    // A file written by hand: "Incasso" of 20/03/2024, Avere 200, a second key for code 14.
+    QByteArray record = QByteArray::fromHex("1400" "0300" "e807") + char(7) + QByteArray("Incasso") + QByteArray(65, 'x');
+    record += char(3) + QByteArray("R/1") + QByteArray(12, 'y');
+    record += QByteArray::fromHex("0000000000006940" "0000000000000000" "00000000" "0000" "00" "e9030000");
+    record += QByteArray(20, '\0') + QByteArray::fromHex("ffe0f505" "0e000000") + "N";
+    writeFile("Dati/Archivi/EstCon1.ARC", records() + record);
+    writeFile("Dati/Archivi/EstCon1.KEY", keys() + QByteArray::fromHex("0e000000" "01000000") + "N");
+    LoadStatementKeys(CustomersArchive.get(), false, false);
+    EXPECT_EQ(Party(14)->NREC_FILE1, 1);
+    ASSERT_TRUE(LoadPartyStatement(CustomersArchive.get(), Party(14)));
+    ASSERT_EQ(StatementOperations.size(), 1u);
+    const RecStatementOperation& o = StatementOperations[0];
+    EXPECT_EQ(o.Description, "Incasso");
+    EXPECT_EQ(o.Reference, "R/1");
+    EXPECT_EQ(o.Avere, 200);
+    EXPECT_EQ(o.Dare, 0);
+    EXPECT_EQ(o.ProgressiveNumber, 1001);
+    EXPECT_EQ(o.DocumentYear, 0);
+}
+
+TEST_F(StatementsTest, ChainsReuseTheirRecordsAppendAndFreeTheRest)
+{
+    saveStatement(7, {"a1", "a2", "a3", "a4", "a5"});
+    saveStatement(14, {"b1", "b2"});
+    EXPECT_EQ(keys(), QByteArray::fromHex("07000000" "00000000") + "N" + QByteArray::fromHex("0e000000" "05000000") + "N");
+
+    // 5 -> 3: the first three records reused, the last two freed; the key unchanged.
+    saveStatement(7, {"c1", "c2", "c3"});
+    // 2 -> 4: both reused, two appended after the second.
+    saveStatement(14, {"d1", "d2", "d3", "d4"});
+    const std::vector<StoredRecord> r = stored();
+    ASSERT_EQ(r.size(), 9u);
+    const std::tuple<qint32, char, const char*> expected[] = {
+        {1, 'N', "c1"}, {2, 'N', "c2"}, {kStatementNone, 'N', "c3"}, {kStatementNone, 'A', "a4"},
+        {kStatementNone, 'A', "a5"}, {6, 'N', "d1"}, {7, 'N', "d2"}, {8, 'N', "d3"}, {kStatementNone, 'N', "d4"}};
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].next, std::get<0>(expected[i])) << i;
+        EXPECT_EQ(r[i].status, std::get<1>(expected[i])) << i;
+        EXPECT_EQ(r[i].description, std::get<2>(expected[i])) << i;
+    }
+    EXPECT_EQ(loaded(14), QStringList({"d1", "d2", "d3", "d4"}));
+
+    // Emptied: the key stays with no first record and the chain is freed.
+    saveStatement(7, {});
+    EXPECT_EQ(keys().left(9), QByteArray::fromHex("07000000" "ffe0f505") + "N");
+    EXPECT_EQ(stored()[0].status, 'A');
+    EXPECT_TRUE(loaded(7).isEmpty());
+    // A party without key and an empty statement: nothing is written.
+    const QByteArray before = keys();
+    saveStatement(21, {});
+    EXPECT_EQ(keys(), before);
+    EXPECT_EQ(Party(21)->NREC_FILE1, kStatementNone);
+    // Saved again, the emptied party gets its chain appended and its key back.
+    saveStatement(7, {"e1"});
+    EXPECT_EQ(keys().left(9), QByteArray::fromHex("07000000" "09000000") + "N");
+    EXPECT_EQ(loaded(7), QStringList({"e1"}));
+}
+
+TEST_F(StatementsTest, BrokenChainsEndAndAreNeverWrittenPast)
+{
+    saveStatement(7, {"a1", "a2", "a3"});
+    QByteArray bytes = records();
+    // Record 1 points to itself: the load stops there.
+    qToLittleEndian<qint32>(1, bytes.data() + kStatementRecordSize + 142);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes);
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2"}));
+    // Record 2 points back to record 0: a long loop, walked once; saving does not run into it.
+    qToLittleEndian<qint32>(2, bytes.data() + kStatementRecordSize + 142);
+    qToLittleEndian<qint32>(0, bytes.data() + 2 * kStatementRecordSize + 142);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes);
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a3"}));
+    saveStatement(7, {"b1", "b2", "b3", "b4"});
+    EXPECT_EQ(stored().size(), 4u);
+    EXPECT_EQ(loaded(7), QStringList({"b1", "b2", "b3", "b4"}));
+    // A next record beyond the file and a cut record end the chain; a key beyond the key file is no key.
+    bytes = records();
+    qToLittleEndian<qint32>(77, bytes.data() + 142);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes.left(3 * kStatementRecordSize + 10));
+    EXPECT_EQ(loaded(7), QStringList({"b1"}));
+    Party(7)->NREC_FILE1 = 40;
+    EXPECT_EQ(ReadStatementFirstRecord(CustomersArchive.get(), Party(7)), kStatementNone);
+    // A length byte above the field is cut to it.
+    bytes = records();
+    bytes[6] = char(200);
+    writeFile("Dati/Archivi/EstCon1.ARC", bytes);
+    LoadStatementKeys(CustomersArchive.get(), false, false);
+    EXPECT_EQ(loaded(7).value(0).size(), 72);
+}
+
+TEST_F(StatementsTest, SortingLegacyNumbersAndReferences)
+{
+    StatementOperations = {Operation(5, 1, 2025, "c", 0, 0, 30), Operation(5, 1, 2025, "a", 0, 0, 10),
+                           Operation(4, 1, 2025, "z", 0, 0, 99), Operation(5, 1, 2025, "b", 0, 0, 10)};
+    SortStatementOperations();
+    QStringList order;
+    for (const RecStatementOperation& o : StatementOperations)
+        order << o.Description;
+    EXPECT_EQ(order, QStringList({"z", "a", "b", "c"}));
+
+    StatementOperations = {Operation(1, 2, 2005, "old"), Operation(1, 2, 2006, "new"), Operation(1, 2, 2005, "numbered", 0, 0, 5)};
+    for (RecStatementOperation& o : StatementOperations)
+        o.Reference = "Fatt. [123]";
+    FillLegacyStatementDocumentNumbers();
+    EXPECT_EQ(StatementOperations[0].DocumentNumber, 123);
+    EXPECT_EQ(StatementOperations[0].DocumentYear, 2005);
+    EXPECT_EQ(StatementOperations[1].DocumentNumber, 0);
+    EXPECT_EQ(StatementOperations[2].DocumentNumber, 0);
+
+    const std::pair<const char*, int> numbers[] = {{"Fatt. [123] del", 123}, {"[0] 45/A", 45},
+                                                   {"A-2024/000012345", 20240000}, {"", 0}, {"abc", 0}, {"[x] 7", 7}};
+    for (const auto& [text, number] : numbers)
+        EXPECT_EQ(ParseDocumentNumberFromReference(text), number) << text;
+
+    struct Split {
+        QString description, reference, newDescription, newReference;
+    };
+    const QString long65(65, u'd');
+    const Split splits[] = {
+        {"Fattura", "12345678901234567890", "67890 Fattura", "123456789012345"},
+        {"Fattura", "AB-CDEFGHIJKLMNOPQ", "CDEFGHIJKLMNOPQ Fattura", "AB-"},
+        {long65, "0123456789ABCDEFGHIJKLMNO", long65, "0123456789ABCDE"},
+        {QString(55, u'd'), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "FGHIJKLMNOPQRSTU... " + QString(55, u'd'),
+         "0123456789ABCDE"},
+        {"Breve", "ABC", "Breve", "ABC"},
+    };
+    for (const Split& s : splits) {
+        QString description = s.description, reference = s.reference;
+        SplitLongDocumentReference(description, reference);
+        EXPECT_EQ(reference, s.newReference) << s.reference.toStdString();
+        EXPECT_EQ(description, s.newDescription) << s.reference.toStdString();
+    }
+}
+
+TEST_F(StatementsTest, CompactionThresholdsAndCopies)
+{
+    const std::tuple<int, int, bool> cases[] = {
+        {1000, 301, true}, {1000, 300, false}, {1600, 320, false}, {1600, 321, true}, {0, 0, false}};
+    for (const auto& [keyCount, deleted, compact] : cases)
+        EXPECT_EQ(ShouldCompactStatementKeys(keyCount, deleted), compact) << keyCount << "/" << deleted;
+
+    saveStatement(7, {"a1", "a2", "a3"});
+    saveStatement(14, {"b1", "b2"});
+    saveStatement(7, {"a1"});
+    saveStatement(21, {"c1"});
+    // A key of a vanished party.
+    writeFile("Dati/Archivi/EstCon1.KEY", keys() + QByteArray::fromHex("63000000" "00000000") + "N");
+    const QByteArray oldKeys = keys();
+    const QByteArray oldRecords = records();
+    LoadStatementKeys(CustomersArchive.get(), false, true);
+    EXPECT_EQ(keys().right(1), "A");
+    ASSERT_TRUE(CompactStatementArchive(CustomersArchive.get()));
+    EXPECT_EQ(readFile("Dati/Archivi/EstCon1.SVA"), oldRecords);
+    EXPECT_EQ(readFile("Dati/Archivi/EstCon1.SVK").left(oldKeys.size() - 1), oldKeys.left(oldKeys.size() - 1));
+    EXPECT_EQ(keys(), QByteArray::fromHex("07000000" "00000000") + "N" + QByteArray::fromHex("0e000000" "01000000")
+                          + "N" + QByteArray::fromHex("15000000" "03000000") + "N");
+    const std::vector<StoredRecord> r = stored();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].next, kStatementNone);
+    EXPECT_EQ(r[1].next, 2);
+    EXPECT_EQ(r[2].next, kStatementNone);
+    EXPECT_EQ(r[3].description, "c1");
+    EXPECT_EQ(Party(21)->NREC_FILE1, 2);
+    EXPECT_EQ(loaded(14), QStringList({"b1", "b2"}));
+
+    // The rewrite command asks first, then marks, compacts and links again.
+    dialogs().QueueAnswer(kAnswerYes);
+    RewriteStatementArchive(CustomersArchive.get());
+    EXPECT_EQ(dialogs().texts(), QStringList({"ATTENZIONE! Confermi riscrittura archivio?", "Riscrittura ultimata"}));
+    EXPECT_EQ(loaded(21), QStringList({"c1"}));
+}
+
+TEST_F(StatementsTest, FailedLoadsAndSavesPostNothing)
+{
+    saveStatement(7, {"a1", "a2", "a3"});
+    const QByteArray before = records();
+    // The operations file is held elsewhere: six attempts, then nothing is posted over the chain.
+    {
+        SharedFile busy;
+        ASSERT_TRUE(busy.OpenReadWrite(path("Dati/Archivi/EstCon1.ARC")));
+        std::vector<double> waits;
+        SetWaitSecondsHandler([&](double s) { waits.push_back(s); });
+        EXPECT_FALSE(PostStatementOperation(CustomersArchive.get(), Party(7), 1, 2, 2025, 2025, "Nuova", "", 1, 0, 0, 0));
+        EXPECT_EQ(waits.size(), 6u);
+        EXPECT_DOUBLE_EQ(waits.front(), 0.30);
+        EXPECT_DOUBLE_EQ(waits.back(), 1.05);
+        SetWaitSecondsHandler([](double) {});
+    }
+    EXPECT_EQ(records(), before);
+    // The key file is held: the operation cannot be linked, and the posting says so.
+    {
+        SharedFile busy;
+        ASSERT_TRUE(busy.OpenReadWrite(path("Dati/Archivi/EstCon1.KEY")));
+        EXPECT_FALSE(PostStatementOperation(CustomersArchive.get(), Party(14), 1, 2, 2025, 2025, "Nuova", "", 1, 0, 0, 0));
+    }
+    EXPECT_EQ(loaded(7), QStringList({"a1", "a2", "a3"}));
+    EXPECT_TRUE(loaded(14).isEmpty());
+    EXPECT_FALSE(PostStatementOperation(CustomersArchive.get(), nullptr, 1, 2, 2025, 2025, "x", "", 1, 0, 0, 0));
+    EXPECT_EQ(dialogs().texts().last(), "Errore: Aggiornamento E/C");
+}
+
+TEST_F(StatementsTest, AnEmptyArchiveIsCreatedOnlyWhenConfirmed)
+{
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(PostStatementOperation(CustomersArchive.get(), Party(7), 1, 2, 2025, 2025, "Fattura", "1", 10, 0, 0, 0));
+    EXPECT_FALSE(fileExists("Dati/Archivi/EstCon1.ARC"));
+    dialogs().QueueAnswer(kAnswerYes);
+    EXPECT_TRUE(PostStatementOperation(CustomersArchive.get(), Party(7), 1, 2, 2025, 2025, "Fattura", "1", 10, 0, 0, 0));
+    EXPECT_EQ(dialogs().texts(), QStringList({"Archivio E/C Vuoto, Lo creo", "Archivio E/C Vuoto, Lo creo"}));
+    EXPECT_TRUE(CustomersArchive->DAT.CreatoEC_Ok);
+    // Later postings ask nothing; a blank description is "-"; the reversal finds it by document.
+    EXPECT_TRUE(PostStatementOperation(CustomersArchive.get(), Party(7), 2, 2, 2025, 2025, " ", "2", 0, 5, 2, 1));
+    EXPECT_EQ(loaded(7), QStringList({"Fattura", "-"}));
+    EXPECT_EQ(StatementOperations[0].DocumentNumber, 1);
+    EXPECT_TRUE(RemoveStatementOperation(CustomersArchive.get(), Party(7), 9, 9, 2025, 2025, "altro", "", 2, 1));
+    EXPECT_TRUE(RemoveStatementOperation(CustomersArchive.get(), Party(7), 1, 2, 2025, 2025, "FATTURA", "1", 0, 0));
+    EXPECT_FALSE(RemoveStatementOperation(CustomersArchive.get(), Party(7), 1, 2, 2025, 2025, "FATTURA", "1", 0, 0));
+    EXPECT_TRUE(loaded(7).isEmpty());
+    EXPECT_EQ(dialogs().texts().size(), 2);
+}
+
+TEST_F(StatementsTest, MergeAddsTheOpenAmountsOfOneDocument)
+{
+    StatementOperations = {Operation(1, 1, 2025, "Fattura", 100), Operation(2, 1, 2025, "Incasso", 0, 60),
+                           Operation(3, 1, 2025, "Altra", 50)};
+    StatementOperations[0].Reference = "12";
+    StatementOperations[1].DocumentNumber = 12;
+    StatementOperations[2].DocumentNumber = 13;
+    MergeStatementOperationsByDocument();
+    EXPECT_EQ(StatementOperations[0].OpenDare, 100);
+    EXPECT_EQ(StatementOperations[0].OpenAvere, 60);
+    EXPECT_EQ(StatementOperations[1].OpenAvere, 0);
+    EXPECT_EQ(StatementOperations[2].OpenDare, 50);
+    EXPECT_EQ(StatementOperations[0].DocumentYear, 2025);
+}
+
+TEST_F(StatementsTest, MasterDataFieldsFollowTheStatement)
+{
+    RecArchivio* a = CustomersArchive.get();
+    const std::pair<int, int> roles[] = {{1, fName},      {11, fPrevious}, {12, fCurrent},  {13, fIncrease}, {14, fBalance},
+                                         {15, fTotal},    {16, fLastDate}, {17, fLastAmount}, {41, fAverage}};
+    for (const auto& [role, field] : roles)
+        a->DAT.CorrCampiDef3[role] = field;
+    int length = 0;
+    for (int n = 1; n <= a->Arita; ++n)
+        length += a->DatiCampi[n].LunghCampo;
+    std::vector<test::RecordSpec> rows;
+    for (ELEM* e = a->PE(); e; e = e->Psucc)
+        rows.push_back({e->CodiceInt, e->STR_ELEM.text()});
+    test::WriteRecordFile(a, GetRecordClassOfLength(length), rows);
+
+    const auto field = [a](int n) {
+        EXPECT_TRUE(ApriArchivio(a, true, true));
+        REC_254 record;
+        ReadArchiveRecord(a, Party(7)->NUM_REC, record);
+        CHIUDI_ARC_REC(a);
+        return GetArchiveFieldValue(a, record.s, n).trimmed();
+    };
+    StatementOperations = {Operation(5, 3, 2024, "Fattura 1", 100), Operation(20, 3, 2024, "Fattura 2", 50),
+                           Operation(2, 1, 2025, "Fattura 3", 30), Operation(3, 1, 2025, "Incasso", 0, 40)};
+    StatementOperations[2].Reference = "F3";
+    struct Case {
+        int setting;
+        const char *previous, *current, *increase, *balance, *total, *lastDate, *lastAmount, *average;
+    };
+    const Case cases[] = {
+        {1, "100,00", "30,00", "-70", "-140,00", "180,00", "02/01/2025-F3", "30,00", "177,57"},
+        {2, "150,00", "30,00", "-80", "-140,00", "180,00", "02/01/2025-F3", "30,00", "177,57"},
+    };
+    for (const Case& c : cases) {
+        UpdateMasterDataFromStatements = c.setting;
+        UpdatePartyStatementSummary(a, Party(7));
+        EXPECT_EQ(field(fPrevious), c.previous) << c.setting;
+        EXPECT_EQ(field(fCurrent), c.current) << c.setting;
+        EXPECT_EQ(field(fIncrease), c.increase) << c.setting;
+        EXPECT_EQ(field(fBalance), c.balance) << c.setting;
+        EXPECT_EQ(field(fTotal), c.total) << c.setting;
+        EXPECT_EQ(field(fLastDate), c.lastDate) << c.setting;
+        EXPECT_EQ(field(fLastAmount), c.lastAmount) << c.setting;
+        EXPECT_EQ(field(fAverage), c.average) << c.setting;
+    }
+    EXPECT_EQ(field(fName), "Cliente 1");
+
+    // Nothing before this year: no increase; all in the last two months: the total is the average.
+    UpdateMasterDataFromStatements = 1;
+    StatementOperations = {Operation(10, 1, 2025, "Fattura", 60), Operation(20, 2, 2025, "Fattura", 40)};
+    UpdatePartyStatementSummary(a, Party(7));
+    EXPECT_EQ(field(fPrevious), "");
+    EXPECT_EQ(field(fIncrease), "");
+    EXPECT_EQ(field(fAverage), "100,00");
+    // Off: nothing written.
+    UpdateMasterDataFromStatements = 0;
+    StatementOperations.clear();
+    UpdatePartyStatementSummary(a, Party(7));
+    EXPECT_EQ(field(fAverage), "100,00");
+    // The balance takes the sign of the setting.
+    UpdateMasterDataFromStatements = 2;
+    StatementBalanceCreditMinusDebit = false;
+    EXPECT_EQ(GetStatementSign(), -1);
+    StatementOperations = {Operation(10, 1, 2025, "Fattura", 60)};
+    UpdatePartyStatementSummary(a, Party(7));
+    EXPECT_EQ(field(fBalance), "60,00");
+    EXPECT_EQ(field(fTotal), "60,00");
+}
+
+// --- Two stations posting to one party ---------------------------------------------------------------
+
+constexpr int kPostsPerStation = 15;
+
+void BecomeStatementStation(const QString& base, int station)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerYes);
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    SetWaitSecondsHandler([](double) {});
+    MakeCustomers(1);
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+}
+
+int PostFromStation(int station, const QString& prefix)
+{
+    for (int i = 0; i < kPostsPerStation; ++i)
+        if (!PostStatementOperation(CustomersArchive.get(), Party(7), 1 + i, 2, 2025, 2025,
+                                    prefix + QString::number(i), "", 1, 0, 0, 0))
+            return 2;
+    (void)station;
+    return 0;
+}
+
+int StatementPostingStation(const QStringList& arguments)
+{
+    BecomeStatementStation(arguments.value(0), 2);
+    if (!TakeStationAliveLock())
+        return 3;
+    test::ChildReport(QStringLiteral("ready"));
+    const int result = PostFromStation(2, QStringLiteral("B"));
+    FreeArchiveDescriptor(CustomersArchive);
+    return result;
+}
+
+test::ChildRoutineRegistration g_statementPosting("statement-posting-station", StatementPostingStation);
+
+TEST_F(StatementsTest, TwoStationsPostingToOnePartyKeepBothOperations)
+{
+    BecomeStatementStation(base(), 1);
+    ASSERT_TRUE(CreaRecMultiUt());
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    ASSERT_TRUE(TakeStationAliveLock());
+    test::ChildProcess other;
+    ASSERT_TRUE(other.Start("statement-posting-station", {base()}));
+    ASSERT_TRUE(other.WaitForReports(1, 60000));
+    EXPECT_EQ(PostFromStation(1, QStringLiteral("A")), 0);
+    EXPECT_EQ(other.Wait(120000), 0);
+    LoadStatementKeys(CustomersArchive.get(), false, false);
+    QStringList descriptions = loaded(7);
+    descriptions.sort();
+    QStringList expected;
+    for (const char* prefix : {"A", "B"})
+        for (int i = 0; i < kPostsPerStation; ++i)
+            expected << QString::fromLatin1(prefix) + QString::number(i);
+    expected.sort();
+    EXPECT_EQ(descriptions, expected);
+    MultiUserMode = false;
+}
+
+}  // namespace
+}  // namespace zel

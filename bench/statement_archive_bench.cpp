@@ -1,0 +1,161 @@
+// The account statements: the keys are linked to the parties at every start and before every
+// posting, a party's statement is read along its chain whenever it is shown or changed, and every
+// posting loads, changes and writes it back. Each runs beside its floor: one plain read of the bytes
+// it needs (the key file; the party's records).
+#include "accounting/statement_archive.h"
+#include "accounting/statement_operations.h"
+#include "archive/archive_model.h"
+#include "bench/bench_ratio.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kParties = 20000;
+constexpr int kOperations = 200;
+
+struct StatementArchive {
+    QTemporaryDir dir;
+    zel::ArchiveDescriptor archive;
+
+    StatementArchive()
+    {
+        zel::ArchiveRootFolder = dir.path() + QLatin1Char('/');
+        zel::NewArchiveDescriptor(archive, zel::AClienti7, QStringLiteral("CLIENTI"));
+        archive->NUMARCH = 1;
+        archive->DAT.CreatoEC_Ok = true;
+        zel::UpdateMasterDataFromStatements = 0;
+        // Every party one operation, in reverse order so the element search meets the keys scattered.
+        for (int i = 0; i < kParties; ++i) {
+            zel::ELEM element;
+            element.CodiceInt = kParties - i;
+            element.NUM_REC = i;
+            element.NREC_FILE1 = zel::kStatementNone;
+            archive->Elements.append(element);
+        }
+        QByteArray keys, records;
+        for (int code = 1; code <= kParties; ++code) {
+            zel::RecStatementOperation operation;
+            operation.Day = 1;
+            operation.Month = 1;
+            operation.Year = 2025;
+            operation.Description = QStringLiteral("Saldo iniziale");
+            operation.Dare = code;
+            keys += zel::EncodeStatementKey({code, code - 1, 'N'});
+            records += zel::EncodeStatementRecord(operation, zel::kStatementNone, code, 'N');
+        }
+        QFile keyFile(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
+        keyFile.open(QIODevice::WriteOnly);
+        keyFile.write(keys);
+        QFile arcFile(zel::GetStatementFilePath(1, QStringLiteral("ARC")));
+        arcFile.open(QIODevice::WriteOnly);
+        arcFile.write(records);
+    }
+    zel::ELEM* party(int code)
+    {
+        for (zel::ELEM* e = archive->PE(); e; e = e->Psucc)
+            if (e->CodiceInt == code)
+                return e;
+        return nullptr;
+    }
+};
+
+// Reads count bytes at an offset: the least a chain read can cost.
+void ReadBytesAt(const char* path, off_t offset, std::vector<char>& bytes)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return;
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), offset);
+    benchmark::DoNotOptimize(n);
+    ::close(fd);
+}
+
+void LinkStatementKeysBesideRawRead(benchmark::State& state)
+{
+    StatementArchive s;
+    const QByteArray keyPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
+    std::vector<char> bytes;
+    zel::bench::RunBesideFloor(
+        state, [&] { zel::LoadStatementKeys(s.archive.get(), false, false); },
+        [&] {
+            zel::bench::ReadWholeFile(keyPath.constData(), bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        },
+        kParties, zel::bench::TimeUnit::Nanoseconds);
+}
+BENCHMARK(LinkStatementKeysBesideRawRead)->Unit(benchmark::kMillisecond);
+
+// A party's statement of 200 operations grown by postings among those of other parties.
+void LoadStatementBesideRawRead(benchmark::State& state)
+{
+    StatementArchive s;
+    zel::LoadStatementKeys(s.archive.get(), false, false);
+    zel::ELEM* party = s.party(7);
+    for (int i = 1; i < kOperations; ++i) {
+        zel::PostStatementOperation(s.archive.get(), party, 1 + i % 28, 1 + i % 12, 2025, 2025,
+                                    QStringLiteral("Fattura %1 del 2025").arg(i), QString::number(i), 100 + i, 0, i, 0);
+        zel::PostStatementOperation(s.archive.get(), s.party(9), 1, 1, 2025, 2025, QStringLiteral("Altro"), QString(),
+                                    1, 0, 0, 0);
+    }
+    const QByteArray arcPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("ARC")));
+    std::vector<char> bytes(std::size_t(kOperations) * zel::kStatementRecordSize);
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::LoadPartyStatement(s.archive.get(), party);
+            benchmark::DoNotOptimize(zel::StatementOperations.data());
+        },
+        [&] {
+            ReadBytesAt(arcPath.constData(), off_t(kParties) * zel::kStatementRecordSize, bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        },
+        kOperations, zel::bench::TimeUnit::Nanoseconds);
+    zel::FreeStatementOperations();
+}
+BENCHMARK(LoadStatementBesideRawRead)->Unit(benchmark::kMillisecond);
+
+// Posting one operation to a party of 50 operations and reversing it again: keys linked, the
+// statement loaded, written back and freed, twice.
+void PostAndReverseBesideRawRead(benchmark::State& state)
+{
+    StatementArchive s;
+    zel::LoadStatementKeys(s.archive.get(), false, false);
+    zel::ELEM* party = s.party(7);
+    for (int i = 1; i < 50; ++i)
+        zel::PostStatementOperation(s.archive.get(), party, 1 + i % 28, 1, 2025, 2025,
+                                    QStringLiteral("Fattura %1").arg(i), QString::number(i), 100, 0, i, 0);
+    const QByteArray keyPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
+    const QByteArray arcPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("ARC")));
+    std::vector<char> keys;
+    std::vector<char> bytes(std::size_t(50) * zel::kStatementRecordSize);
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::PostStatementOperation(s.archive.get(), party, 31, 12, 2025, 2025, QStringLiteral("Incasso"),
+                                        QStringLiteral("999"), 0, 10, 999, 0);
+            zel::RemoveStatementOperation(s.archive.get(), party, 31, 12, 2025, 2025, QStringLiteral("Incasso"),
+                                          QStringLiteral("999"), 999, 0);
+        },
+        [&] {
+            for (int twice = 0; twice < 2; ++twice) {
+                zel::bench::ReadWholeFile(keyPath.constData(), keys);
+                ReadBytesAt(arcPath.constData(), off_t(kParties) * zel::kStatementRecordSize, bytes);
+            }
+            benchmark::DoNotOptimize(bytes.data());
+        },
+        1, zel::bench::TimeUnit::Nanoseconds);
+}
+BENCHMARK(PostAndReverseBesideRawRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
