@@ -30,12 +30,6 @@ void ShowGoodsLoading(int /*mode*/, int /*slot*/)
     ShowNotYetAvailable();
 }
 
-void ShowStockLedgerRewrite(int /*rewrite*/, int /*quantityFile*/)
-{
-    // pending: the rewrite form comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowStockLedgerSearch(const QString& /*articleCode*/, const QString& /*party*/, int /*mode*/)
 {
     // pending: the stock-ledger search comes with the warehouse.

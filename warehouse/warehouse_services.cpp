@@ -14,11 +14,6 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
     path = BuildFilePath(ArchiveRootFolder, name);
 }
 
-void CreateStockLedgerRewriteForm()
-{
-    // pending: the rewrite form TFormCanPnM is built with the warehouse.
-}
-
 void InstallWarehouseServices()
 {
     RegisterStartupForm(90, QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm);

@@ -3,6 +3,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/quantity_recalculation_form.h"
+#include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
 
@@ -36,6 +37,12 @@ const test::FormListing warehouseForms{
          form->Prepare(2026);
          form->CheckBox1->setChecked(true);
          form->CheckBox1Click();
+         return form;
+     }},
+    {QStringLiteral("TFormCanPnM"), [] { return new TFormCanPnM; }},
+    {QStringLiteral("TFormCanPnM delete"), [] {
+         auto* form = new TFormCanPnM;
+         form->Prepare(false, true);
          return form;
      }},
 };
