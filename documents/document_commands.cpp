@@ -10,12 +10,6 @@ void OpenDocumentEditor(int /*kind*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/
     ShowNotYetAvailable();
 }
 
-void ShowDocumentDeletionDialog(int /*kind*/, int /*mode*/)
-{
-    // pending: the deletion form comes with the documents.
-    ShowNotYetAvailable();
-}
-
 void ShowInvoiceDeletionDialog(int /*kind*/, int /*mode*/)
 {
     // pending: the invoice deletion comes with the documents.

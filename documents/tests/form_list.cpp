@@ -3,6 +3,7 @@
 #include "accounting/journal_posting_frame.h"
 #include "documents/active_warehouse_form.h"
 #include "documents/document_analysis_form.h"
+#include "documents/document_deletion_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/detail_form.h"
@@ -26,6 +27,21 @@ namespace zel {
 namespace {
 
 const test::FormListing documentForms{
+    {QStringLiteral("TFormCancDc"), [] {
+         CurrentDocumentKind = 1;
+         CurrentDocumentYear = 2024;
+         return new TFormCancDc(1, 0);
+     }},
+    {QStringLiteral("TFormCancDc check"), [] {
+         CurrentDocumentKind = 3;
+         CurrentDocumentYear = 2024;
+         return new TFormCancDc(3, 3);
+     }},
+    {QStringLiteral("TFormCancDc update"), [] {
+         CurrentDocumentKind = 2;
+         CurrentDocumentYear = 2024;
+         return new TFormCancDc(2, 2);
+     }},
     {QStringLiteral("TFormMfat1"),
      [] {
          CurrentDocumentKind = 5;

@@ -1,0 +1,359 @@
+#include "documents/document_deletion.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/dialog_parts.h"
+#include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/record_bytes.h"
+#include "core/shared_file.h"
+#include "core/text_file_window.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/wait_window.h"
+#include "documents/article_lookup.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_locks.h"
+#include "documents/document_log.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
+#include "printing/document_parameters.h"
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+constexpr int kOpenTries = 6;
+constexpr int kDetailStateOffset = 8;
+constexpr int kDocumentsLogArea = 2;
+constexpr int kDeletedLogEvent = 28;
+
+bool openShared(SharedFile& file, const QString& path)
+{
+    return OpenSharedFileWithRetries(file, path, kOpenTries, QString());
+}
+
+void closeShared(SharedFile& file)
+{
+    if (file.isOpen())
+        file.Close();
+    TakeIOResult();
+}
+
+QString numberList(const QList<int>& numbers)
+{
+    QString text;
+    for (int n : numbers)
+        text += u' ' + QString::number(n);
+    return text;
+}
+
+int integerOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+// Marks the row chain from its first record; a chain that runs in a circle stops once every
+// record was visited.
+void markRowChain(BinaryFile& rows, std::int32_t record)
+{
+    const qint64 count = rows.Size() / DocumentDetailRecordSize;
+    qint64 steps = 0;
+    while (record >= 0 && record < count && steps++ <= count) {
+        rows.Seek(qint64(record) * DocumentDetailRecordSize);
+        QByteArray head = rows.Read(kDetailStateOffset + 1);
+        const std::int32_t next = GetRecordI32(head, 0);
+        rows.Seek(qint64(record) * DocumentDetailRecordSize + kDetailStateOffset);
+        rows.Write("A", 1);
+        record = next;
+    }
+}
+
+}  // namespace
+
+DocumentMarkResult MarkDocumentsDeleted(bool mirror, int first, int last)
+{
+    DocumentMarkResult result;
+    SharedFile keys;
+    if (!openShared(keys, BuildDocumentFileName(QStringLiteral("KEY"), mirror)))
+        return result;
+    const qint64 keyCount = keys.file().Size() / DocumentKeyRecordSize;
+    const int n = int(keyCount) - 1;
+    if (n < first) {
+        closeShared(keys);
+        return result;
+    }
+    last = std::min(last, n);
+    SharedFile headers;
+    if (!openShared(headers, BuildDocumentFileName(QStringLiteral("TST"), mirror))) {
+        closeShared(keys);
+        return result;
+    }
+    SharedFile rows;
+    if (!openShared(rows, BuildDocumentFileName(QStringLiteral("DTT"), mirror))) {
+        closeShared(headers);
+        closeShared(keys);
+        HideWaitWindow();
+        ShowInfo(QStringLiteral("Attenzione! Archivio dettaglio documento non trovato, cancellazione annullata."));
+        return result;
+    }
+    result.opened = true;
+    const qint64 headerCount = headers.file().Size() / DocumentHeaderRecordSize;
+    const FileRec_TestFatt2v keptHeader = CurrentDocumentHeader;
+    for (int r = std::max(first, 1); r <= last; ++r) {
+        keys.file().Seek(qint64(r) * DocumentKeyRecordSize);
+        FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(keys.file().Read(DocumentKeyRecordSize));
+        bool allowed = true;
+        if (key.NUMRECTEST >= 0 && key.NUMRECTEST < headerCount) {
+            headers.file().Seek(qint64(key.NUMRECTEST) * DocumentHeaderRecordSize);
+            CurrentDocumentHeader = DecodeHeaderFileRecord(headers.file().Read(DocumentHeaderRecordSize));
+            allowed = IsDocumentOwnerSilent();
+            if (allowed) {
+                FileRec_TestFatt2v cleared;
+                ClearDocumentHeader(cleared);
+                cleared.Stato2 = 'A';
+                headers.file().Seek(qint64(key.NUMRECTEST) * DocumentHeaderRecordSize);
+                headers.file().Write(EncodeHeaderFileRecord(cleared));
+                SetWaitText(QStringLiteral("Cancello il documento N. ") + QString::number(r));
+                result.deleted.append(r);
+            } else if (key.STATO1 != 'A' && key.NOMECLIFATT >= 0) {
+                result.skipped.append(r);
+            }
+        }
+        if (!allowed)
+            continue;
+        markRowChain(rows.file(), key.NUMRECDETT3);
+        ClearDocumentKey(key);
+        key.STATO1 = 'A';
+        keys.file().Seek(qint64(r) * DocumentKeyRecordSize);
+        keys.file().Write(EncodeKeyRecord(key));
+    }
+    CurrentDocumentHeader = keptHeader;
+    closeShared(rows);
+    closeShared(headers);
+    closeShared(keys);
+    return result;
+}
+
+QList<int> DeleteDocumentRange(int first, int last)
+{
+    if (last < first)
+        return {};
+    FreeDetailRows();
+    ShowWaitWindow(first == last ? QStringLiteral("Cancello il Documento") : QStringLiteral("Cancello i Documenti"), false);
+    if (OrderUpdatesCommitted()) {
+        for (int number = first; number <= last; ++number) {
+            CurrentDocumentNumber = number;
+            if (!ReadDocumentWithRecovery())
+                continue;
+            const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            if (IsDocumentStored() && !h.TrasfIncass && h.ScaricatoMag == 0 && !CurrentDocumentRows.empty()
+                && IsDocumentOwnerSilent())
+                DecrementCommittedForOrder();
+        }
+    }
+    // Both sets of files change: other stations must neither read nor write them meanwhile.
+    if (LockDocumentArchiveForWrite() != 0) {
+        HideWaitWindow();
+        return {};
+    }
+    FreeDetailRows();
+    DocumentMarkResult main;
+    DocumentMarkResult mirror;
+    try {
+        main = MarkDocumentsDeleted(false, first, last);
+        SetWaitText(QStringLiteral("Cancello ..."));
+        if (main.opened)
+            mirror = MarkDocumentsDeleted(true, first, last);
+    } catch (...) {
+        UnlockDocumentArchive();
+        HideWaitWindow();
+        throw;
+    }
+    UnlockDocumentArchive();
+    HideWaitWindow();
+
+    // The final numbers go back to the series, but never below a document that stays.
+    const int keptNumber = CurrentDocumentNumber;
+    if (main.opened && GetNextDocumentNumber() && CurrentDocumentNumber == last + 1 && CurrentDocumentNumber > 1) {
+        const int highestKept =
+            main.skipped.isEmpty() ? first - 1 : *std::max_element(main.skipped.begin(), main.skipped.end());
+        CurrentDocumentNumber = highestKept;
+        WriteLastDocumentNumber();
+    }
+    CurrentDocumentNumber = keptNumber;
+
+    const QList<int>& deleted = mirror.opened ? mirror.deleted : main.deleted;
+    if (deleted.isEmpty()) {
+        ShowInfo(QStringLiteral("Nessun documento cancellato"));
+        return deleted;
+    }
+    const QString text = (deleted.size() == 1 ? QStringLiteral("Cancellato Documento N.") : QStringLiteral("Cancellati Documenti:"))
+                         + numberList(deleted);
+    ShowInfo(text);
+    CurrentDocumentNumber = deleted.constLast();
+    LogSessionEvent(kDocumentsLogArea,
+                    text + QStringLiteral(" (") + GetDocumentKindTitle() + QStringLiteral(") ") + FormatDocumentLinkTag(),
+                    kDeletedLogEvent);
+    CurrentDocumentNumber = keptNumber;
+    return deleted;
+}
+
+bool DeleteDocumentsOfYear()
+{
+    if (!AskYesNo(QStringLiteral("Confermi la cancellazione di tutti i documenti relativi all'anno ")
+                  + QString::number(CurrentDocumentYear) + FormatSeriesCaption()))
+        return false;
+    // Another station must not be reading or writing the files while they go.
+    if (LockDocumentArchiveForWrite() != 0)
+        return false;
+    for (const char* extension : {"TST", "KEY", "DTT", "DSV", "NID", "DAT"})
+        DeleteFileIfExists(BuildDocumentFileName(QString::fromLatin1(extension), false));
+    for (const char* extension : {"TST", "KEY", "DTT", "NID", "DAT"})
+        DeleteFileIfExists(BuildDocumentFileName(QString::fromLatin1(extension), true));
+    UnlockDocumentArchive();
+    return true;
+}
+
+DocumentCheckOptions DefaultDocumentChecks(int kind)
+{
+    DocumentCheckOptions checks;
+    checks.taxIds = kind == 1 || kind == 2;
+    checks.numbers = kind >= 1 && kind <= 3;
+    checks.dates = (kind >= 1 && kind <= 4) || kind == 7;
+    return checks;
+}
+
+int CheckDocumentsOfKind(int first, int last, const DocumentCheckOptions& checks)
+{
+    WaitCursor hourglass;
+    DeleteFileIfExists(GetArchiveErrorFileName());
+    QStringList ticked;
+    if (checks.taxIds)
+        ticked.append(QStringLiteral("Partita IVA"));
+    if (checks.numbers)
+        ticked.append(QStringLiteral("N. doc."));
+    if (checks.dates)
+        ticked.append(QStringLiteral("Data doc."));
+    LogArchiveError(CurrentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(" - Controllo ")
+                    + GetDocumentKindTitle() + QStringLiteral(" anno ") + FormatTwoDigitsPositive(CurrentDocumentYear)
+                    + QStringLiteral(" bollettario ") + GetCurrentSeriesLetter() + QStringLiteral(" (")
+                    + ticked.join(QStringLiteral(" - ")) + u')');
+    const QString word = SelectByDocumentKind(QStringLiteral("Preventivo"), QStringLiteral("Ordine"), QStringLiteral("DdT"),
+                                              QStringLiteral("Fattura"), QStringLiteral("DdT"), QStringLiteral("Ordine"),
+                                              QStringLiteral("Fattura"));
+    int errors = 0;
+    const auto error = [&errors](const QString& text) {
+        LogArchiveError(text);
+        ++errors;
+    };
+    int previousKey = 0;
+    QString previousDate;
+    for (int i = first; i <= last; ++i) {
+        CurrentDocumentNumber = i;
+        if (!ReadCurrentDocument() || !IsDocumentStored() || !IsDocumentOwnerSilent())
+            continue;
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const QString number = QString::number(i);
+        if (h.NOMECLIFATT < 0) {
+            error(QStringLiteral("Il documento N. ") + number + QStringLiteral(" è inesistente"));
+            continue;
+        }
+        if (checks.taxIds && IsBlank(h.PartitaIva) && IsBlank(h.CodiceFisc))
+            error(QStringLiteral("Il Cliente ") + h.DestFattNom1.trimmed()
+                  + QStringLiteral(" è senza Partita IVA e Codice Fiscale nel doc. ") + number);
+        if (checks.numbers && i != h.NUM_FATT)
+            error(QStringLiteral("Il documento N. ") + number + QStringLiteral(" ha il numero ") + word
+                  + QStringLiteral(" non corrispondente (N. ") + word + QStringLiteral(" = ") + QString::number(h.NUM_FATT)
+                  + u')');
+        if (checks.dates) {
+            const int key = MakeDateKey35(h.DGG, h.DMM, h.DAA);
+            const QString date = FormatDateText(h.DGG, h.DMM, h.DAA);
+            if (key < previousKey)
+                error(QStringLiteral("Il documento N. ") + number + QStringLiteral(" ha la data non in successione (doc. ")
+                      + QString::number(i - 1) + u' ' + previousDate + QStringLiteral("   doc. ") + number + u' ' + date
+                      + u')');
+            previousKey = key;
+            previousDate = date;
+        }
+    }
+    if (errors == 0) {
+        ShowInfo(QStringLiteral("Fine controllo documenti. Nessun errore trovato."));
+        return 0;
+    }
+    LogArchiveError(errors == 1 ? QStringLiteral("Trovato un solo errore")
+                                : QStringLiteral("Trovati ") + QString::number(errors) + QStringLiteral(" errori"));
+    ShowTextFileWindow(QStringLiteral("Controllo documenti, elenco errori trovati."), GetArchiveErrorFileName(), false,
+                       false, false, true);
+    return errors;
+}
+
+int UpdateDocumentsData(int first, int last, bool questions)
+{
+    LoadCurrentDocumentParameters();
+    WaitCursor hourglass;
+    const bool sales = IsSalesDocument();
+    RecArchivio* parties = sales ? CustomersArchive.get() : SuppliersArchive.get();
+    RecArchivio* articles = ArticlesArchive.get();
+    int count = 0;
+    for (int i = first; i <= last; ++i) {
+        CurrentDocumentNumber = i;
+        if (!ReadDocumentWithRecovery() || !IsDocumentStored() || !IsDocumentOwnerSilent())
+            continue;
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        if (questions) {
+            for (int q = 0; q < kExtraDataCount; ++q)
+                h.DOMANDE3[q] = DocumentParameters.ExtraDataQuestion[q];
+            BuildQuestionOrder(false);
+        } else {
+            const ELEM* party = parties && !parties->Elements.empty()
+                                    ? FindPartyForDocument(parties, CurrentDocumentKey.NOMECLIFATT, false)
+                                    : nullptr;
+            if (!party)
+                continue;
+            const auto value = [&](int role) { return GetElementPredefinedValue(parties, party, role); };
+            const int firstCategory = sales ? 22 : 38;
+            h.CodCli1 = integerOf(value(firstCategory));
+            h.CodCli2 = integerOf(value(firstCategory + 1));
+            h.CodCli3 = integerOf(value(firstCategory + 2));
+            const QString total = value(15);
+            h.NuovoCli = IsBlank(total) || total == value(12);
+            for (ARTC* row = CurrentDocumentRows.head(); row && articles; row = row->Pasucc) {
+                const ELEM* article = GetRowArticle(row);
+                if (!article)
+                    continue;
+                const auto category = [&](int role) {
+                    return integerOf(GetElementPredefinedValue(articles, article, role));
+                };
+                row->REC.CodProd0 = category(16);
+                row->REC.CodProd1 = category(17);
+                row->REC.CodProd2 = category(18);
+                row->REC.CodProd3 = category(19);
+            }
+        }
+        if (SaveCurrentDocument(false))
+            ++count;
+    }
+    FreeDetailRows();
+    if (count == 0)
+        ShowWarning(QStringLiteral("Nessun documento trovato"));
+    else
+        ShowInfo(QStringLiteral("Fine Aggiornamento dati. Aggiornati N. ") + QString::number(count) + QStringLiteral(" doc."));
+    return count;
+}
+
+}  // namespace zel

@@ -1,0 +1,49 @@
+#pragma once
+
+// Deleting stored documents of the current kind, year and series (one, a range or the whole year),
+// checking a range for missing parties and tax ids, numbering and date order, and updating stored
+// documents with the current master data or header questions.
+
+#include <QString>
+#include <QStringList>
+
+namespace zel {
+
+// What one set of files (main or mirror) gave.
+struct DocumentMarkResult {
+    bool opened = false;          // the key, header and row files were open
+    QList<int> deleted;           // numbers marked deleted
+    QList<int> skipped;           // stored numbers the user may not change
+};
+
+// Marks the documents first..last deleted in the main or the mirror files: header cleared with its
+// state 'A', every row of its chain 'A', key cleared with its state 'A'. Documents the user may not
+// change are skipped. The caller holds the archive lock.
+DocumentMarkResult MarkDocumentsDeleted(bool mirror, int first, int last);
+
+// Deletes first..last of the current kind, year and series, releasing the committed stock of
+// orders first, and gives the final numbers back to the series; tells the user what was deleted.
+// The list of deleted numbers.
+QList<int> DeleteDocumentRange(int first, int last);
+
+// Asks, then deletes every document file of the current kind, year and series. True when deleted.
+bool DeleteDocumentsOfYear();
+
+// Checks of a range.
+struct DocumentCheckOptions {
+    bool taxIds = false;      // "La presenza della P. IVA o del Codice Fiscale"
+    bool numbers = false;     // "Corrispondenza fra Numero Documento e Progressivo"
+    bool dates = false;       // "La continuità della Data del Documento"
+};
+// The ticks a kind starts with.
+DocumentCheckOptions DefaultDocumentChecks(int kind);
+// Writes the error list "ErrArch.txt" (its first line names the run) and returns the errors found;
+// the user is told at the end and shown the list when there are errors.
+int CheckDocumentsOfKind(int first, int last, const DocumentCheckOptions& checks);
+
+// Rewrites the stored documents first..last with the kind's header questions (questions) or with
+// the current categories of their parties and articles; returns how many were saved and tells the
+// user.
+int UpdateDocumentsData(int first, int last, bool questions);
+
+}  // namespace zel
