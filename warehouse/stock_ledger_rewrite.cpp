@@ -45,11 +45,43 @@ private:
     int slot_;
 };
 
+constexpr int kStockMovementTextOffset = 73;
+
 int leadingInteger(const QString& text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+// Field index (from 0) of the record's "~" list as the record decoding gives it (ends cut of blanks
+// and control characters), without copying.
+QStringView tildeField(QStringView text, int index)
+{
+    for (int i = 0; i < index; ++i) {
+        const qsizetype at = text.indexOf(u'~');
+        if (at < 0)
+            return {};
+        text = text.mid(at + 1);
+    }
+    const qsizetype at = text.indexOf(u'~');
+    if (at >= 0)
+        text = text.left(at);
+    while (!text.isEmpty() && text.front().unicode() <= 32)
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back().unicode() <= 32)
+        text.chop(1);
+    return text;
+}
+
+double sortKey(int dateKey, QStringView reference, double& bound)
+{
+    bool ok = false;
+    const int value = reference.trimmed().left(9).trimmed().toInt(&ok);
+    const double n = std::abs(double(ok ? value : 0));
+    if (n > bound)
+        bound = n + 1;
+    return bound == 0 ? dateKey : dateKey + n / bound;
 }
 
 QString roleText(const RecArchivio* archive, const ELEM* element, int role)
@@ -185,11 +217,7 @@ bool StockMovementMatches(const REC_PNOT2v& m, const StockLedgerRewriteOptions& 
 
 double StockMovementSortKey(const REC_PNOT2v& m, double& bound)
 {
-    const double n = std::abs(double(leadingInteger(m.nBolFat.trimmed().left(9))));
-    if (n > bound)
-        bound = n + 1;
-    const double key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
-    return bound == 0 ? key : key + n / bound;
+    return sortKey(MakeDateKey31(m.PNG, m.PNM, m.PNA), m.nBolFat, bound);
 }
 
 StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, const StockLedgerRewriteOptions& options,
@@ -237,15 +265,27 @@ StockLedgerRewriteResult RewriteStockLedgerFile(int year, bool quantityFile, con
     nodes.reserve(size_t(std::max(0, records - 1)));
     double bound = 0;
     for (int r = records - 1; r >= 1; --r) {
-        const REC_PNOT2v m = StockMovementFromDiskRecord(
-            QByteArray::fromRawData(old.constData() + qsizetype(r) * kStockMovementRecordSize, kStockMovementRecordSize));
-        if (m.CodArt3.trimmed().isEmpty())
-            continue;
-        if (options.dropMatching && StockMovementMatches(m, options, documentMode, upperParty)) {
-            ++result.dropped;
-            continue;
+        const QByteArray record =
+            QByteArray::fromRawData(old.constData() + qsizetype(r) * kStockMovementRecordSize, kStockMovementRecordSize);
+        double key = 0;
+        if (options.dropMatching) {
+            const REC_PNOT2v m = StockMovementFromDiskRecord(record);
+            if (m.CodArt3.trimmed().isEmpty())
+                continue;
+            if (StockMovementMatches(m, options, documentMode, upperParty)) {
+                ++result.dropped;
+                continue;
+            }
+            key = StockMovementSortKey(m, bound);
+        } else {
+            // Only the code, the date and the reference decide: the rest is not decoded.
+            const QString text = GetRecordText(record, kStockMovementTextOffset, kStockMovementTextCapacity);
+            if (tildeField(text, 0).trimmed().isEmpty())
+                continue;
+            const int dateKey = MakeDateKey31(GetRecordU16(record, 6), GetRecordU16(record, 8), GetRecordU16(record, 10));
+            key = sortKey(dateKey, tildeField(text, 3), bound);
         }
-        nodes.push_back({StockMovementSortKey(m, bound), r});
+        nodes.push_back({key, r});
         if (progress && !documentMode && (r & 1023) == 0)
             progress(2 * (records - r), total);
     }
