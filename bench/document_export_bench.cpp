@@ -1,0 +1,120 @@
+// Exporting documents for outside programs: the XML export of a 500-row document and the fixed
+// 7000-character accounting records of 200 invoices, each beside its floor: one plain write of the
+// bytes it produced.
+#include "bench/bench_app.h"
+#include "bench/bench_ratio.h"
+#include "core/document_hooks.h"
+#include "core/message_dialogs.h"
+#include "documents/accounting_export.h"
+#include "documents/document_records.h"
+#include "documents/easyfatt_xml_export.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 500;
+constexpr int kInvoices = 200;
+
+class OkHost : public zel::DialogHost {
+public:
+    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
+    void Beep() override {}
+};
+
+void WriteBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+void MakeDocument(int number, int rows)
+{
+    zel::CurrentDocumentKind = 1;
+    zel::CurrentDocumentNumber = number;
+    zel::ClearDocumentHeader();
+    zel::FreeDetailRows();
+    zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
+    h.NUM_FATT = number;
+    h.ALFN_FATT2 = QString::number(number);
+    h.DGG = 3;
+    h.DMM = 4;
+    h.DAA = 2024;
+    h.DestFattNom1 = QStringLiteral("Ferramenta Rossi S.r.l.");
+    h.DestFattInd = QStringLiteral("Via Roma 12");
+    h.DestFattCit = QStringLiteral("Milano");
+    h.PartitaIva = QStringLiteral("01234567890");
+    h.TOTALI_IMP[0] = 1000;
+    h.ALQ_IVA[0] = 22;
+    h.TOT_IMPONIBILE = 1000;
+    h.TOT_IMPOSTA = 220;
+    h.TOT_FATTURA = 1220;
+    for (int r = 0; r < rows; ++r) {
+        zel::ARTC row;
+        zel::InitDetailRow(row);
+        row.REC.CODART = QStringLiteral("ART%1").arg(r);
+        row.REC.DSCR = QStringLiteral("Vite autofilettante però zincata %1").arg(r);
+        row.REC.QTA1 = 1 + r % 7;
+        row.REC.PRZ = 2.5 + r % 11;
+        row.REC.IVA3 = 22;
+        zel::AppendDetailRow(std::move(row));
+    }
+}
+
+void XmlExportBesideWrite(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    zel::InstallDialogHost(std::make_unique<OkHost>());
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/doc.xml");
+    const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.xml"));
+    MakeDocument(1, kRows);
+    zel::ExportDocumentToEasyfattXml(nullptr, path, 0);
+    QFile written(path);
+    written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = written.readAll();
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::ExportDocumentToEasyfattXml(nullptr, path, 0)); },
+        [&] { WriteBytes(floorPath, bytes); }, kRows);
+}
+BENCHMARK(XmlExportBesideWrite)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void FixedRecordsBesideWrite(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    zel::InstallDialogHost(std::make_unique<OkHost>());
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/TRAF2000.txt");
+    const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.txt"));
+    MakeDocument(1, 0);
+    QByteArray bytes;
+    for (int i = 0; i < kInvoices; ++i)
+        bytes += zel::BuildAccountingMainRecord(nullptr).toLatin1() + "\r\n";
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            for (int i = 0; i < kInvoices; ++i)
+                zel::ExportDocumentToAccountingFixed(nullptr, path, i > 0);
+        },
+        [&] { WriteBytes(floorPath, bytes); }, kInvoices);
+}
+BENCHMARK(FixedRecordsBesideWrite)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
