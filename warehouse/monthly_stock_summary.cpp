@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
+#include "archive/lookup_tables.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
@@ -74,6 +75,24 @@ bool SummaryTextMatches(const QString& pattern, QString value, const SummaryText
     return match.different ? !result : result;
 }
 
+bool LoadExtraFieldTable(const RecArchivio* articles, int field)
+{
+    if (!articles || field < 1 || field > articles->Arita)
+        return false;
+    const QString table = articles->DatiCampi[size_t(field)].NFTAB;
+    if (IsNoTableName(table))
+        return false;
+    LoadLookupTable(GetLookupTablePath(table, false), true);
+    return true;
+}
+
+QString ExtraFieldComment(const QString& value)
+{
+    QString comment;
+    LookupTableComment(QString(), value, QString(), comment);
+    return comment.trimmed().isEmpty() ? QStringLiteral("-") : comment;
+}
+
 void SetSummarySide(MonthlySummaryOptions& o, bool sales)
 {
     o.sales = sales;
@@ -106,6 +125,7 @@ void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int ex
     }
     if (!articles)
         return;
+    const bool table = extraField && LoadExtraFieldTable(articles, extraField);
     for (ELEM& element : articles->Elements) {
         if (!element.ValidoSel)
             continue;
@@ -120,8 +140,7 @@ void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int ex
         if (extraField) {
             const QString value = GetElementFieldValueTrim(articles, &element, extraField);
             cells[kSummaryExtraColumn] = value.isEmpty() ? QStringLiteral("-") : value;
-            // pending: the comment of the value's lookup table comes with the field tables' reader here.
-            cells[kSummaryCommentColumn] = QStringLiteral("-");
+            cells[kSummaryCommentColumn] = table ? ExtraFieldComment(value) : QStringLiteral("-");
         }
     }
 }

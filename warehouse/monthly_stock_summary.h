@@ -69,6 +69,11 @@ void SetSummarySide(MonthlySummaryOptions& options, bool sales);
 // deselected and skipped; with an extra field its trimmed value (or "-") in column 16.
 void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int extraField);
 
+// The extra field's lookup table loaded, when the field has one; false when it has none.
+bool LoadExtraFieldTable(const RecArchivio* articles, int field);
+// The comment of a value in the loaded table, "-" when blank.
+QString ExtraFieldComment(const QString& value);
+
 // Whether a movement passes the type boxes and the text filters.
 bool SummaryMovementPasses(const REC_PNOT2v& movement, const MonthlySummaryOptions& options);
 

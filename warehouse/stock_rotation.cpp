@@ -17,12 +17,15 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "warehouse/inventory_computation.h"
+#include "warehouse/monthly_stock_summary.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zel {
 
@@ -263,6 +266,7 @@ void BuildStockRotationRows(StockRotationGrid& grid, RecArchivio* articles, int 
     }
     if (!articles)
         return;
+    const bool table = extraField && LoadExtraFieldTable(articles, extraField);
     for (ELEM& element : articles->Elements) {
         if (!element.ValidoSel)
             continue;
@@ -279,8 +283,7 @@ void BuildStockRotationRows(StockRotationGrid& grid, RecArchivio* articles, int 
         if (extraField) {
             const QString value = GetElementFieldValueTrim(articles, &element, extraField);
             cells[rcExtra] = value.isEmpty() ? QStringLiteral("-") : value;
-            // pending: the comment of the value's lookup table comes with the field tables' reader here.
-            cells[rcComment] = QStringLiteral("-");
+            cells[rcComment] = table ? ExtraFieldComment(value) : QStringLiteral("-");
         }
     }
 }
@@ -428,6 +431,65 @@ RotationOutcome RunStockRotation(StockRotationGrid& grid, const StockRotationOpt
     if (outcome != RotationOutcome::OutOfOrder || year <= 0 || !rewriteYear || !rewriteYear(year))
         return outcome;
     return ComputeStockRotation(grid, options, report, year);
+}
+
+bool GroupStockRotationRows(StockRotationGrid& grid)
+{
+    static constexpr int kAdditive[] = {rcLoaded, rcSold, rcStock, rcInventory, rcLoadedValue, rcSoldValue, rcMargin};
+    bool numericError = false;
+    const int n = grid.articles;
+    for (int i = 1; i <= n; ++i) {
+        const QString key = grid.at(i, rcExtra);
+        if (key.isEmpty())
+            continue;
+        for (int j = i + 1; j <= n; ++j) {
+            if (grid.at(j, rcExtra) != key)
+                continue;
+            auto& into = grid.cells[size_t(i)];
+            auto& from = grid.cells[size_t(j)];
+            for (int c : kAdditive)
+                into[size_t(c)] = AddNumberTextsChecked(into[size_t(c)], from[size_t(c)], columnCode(c), numericError);
+            from.fill(QString());
+        }
+    }
+    const auto emptyOthers = [](std::array<QString, kRotationColumns>& cells) {
+        for (int c = rcValueRotation; c <= rcAverageStock; ++c)
+            if (std::find(std::begin(kAdditive), std::end(kAdditive), c) == std::end(kAdditive))
+                cells[size_t(c)].clear();
+    };
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        auto& cells = grid.cells[size_t(r)];
+        if (r == 0 || (r > n && r <= n + 5))
+            emptyOthers(cells);
+        if (cells[rcExtra].isEmpty())
+            continue;
+        emptyOthers(cells);
+        cells[rcCode] = cells[rcExtra];
+        cells[rcDescription] = cells[rcComment];
+        cells[rcExtra].clear();
+        cells[rcComment].clear();
+    }
+    std::vector<std::array<QString, kRotationColumns>> rows{grid.cells[0]};
+    std::vector<ELEM*> elements{nullptr};
+    int kept = 0;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        const auto& cells = grid.cells[size_t(r)];
+        if (r <= n && cells[rcCode].isEmpty() && cells[rcDescription].isEmpty())
+            continue;
+        rows.push_back(cells);
+        // A grouped row stands for several articles: none is written back from it.
+        elements.push_back(nullptr);
+        if (r <= n)
+            rows.back()[rcNumber] = QString::number(++kept);
+    }
+    rows.resize(grid.cells.size());
+    elements.resize(grid.cells.size(), nullptr);
+    grid.cells = std::move(rows);
+    grid.rowElements = std::move(elements);
+    grid.articles = kept;
+    if (numericError)
+        ShowError(QStringLiteral("Dati numerici errati"));
+    return !numericError;
 }
 
 void RemoveStockRotationRows(StockRotationGrid& grid, const RotationRowRemoval& removal)

@@ -71,6 +71,11 @@ RotationOutcome RunStockRotation(StockRotationGrid& grid, const StockRotationOpt
 // average is the higher, empty when both are zero.
 QString FormatRotationForecast(double forecast, double average);
 
+// Later rows with the same extra-field value are added into the first in the additive columns (6,
+// 7, 8, 10 to 13); every other result column is emptied, in the heading too; the extra field and its
+// comment become code and description. False when a cell was not a number.
+bool GroupStockRotationRows(StockRotationGrid& grid);
+
 // "nulle": no load and no sale; the other two: no load, no sale.
 struct RotationRowRemoval {
     bool empty = true;

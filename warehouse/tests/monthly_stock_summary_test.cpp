@@ -205,9 +205,13 @@ TEST_F(MonthlyStockSummaryTest, AveragesGroupingAndTheFirstRowOfACode)
     for (const char* code : codes)
         sales.push_back({code, 4, 15, 1, 1, 3, 6});
     post(sales);
+    ArticlesArchive->DatiCampi[4].NFTAB = QStringLiteral("Reparto");
+    writeFile("Dati/Archivi/Reparto.tab", "FERRO\r\nMinuteria in ferro\r\n");
     MonthlySummaryOptions o = wholeYear();
     StockSummaryGrid grid = compute(o, 4);
     EXPECT_EQ(grid.articles, 9);
+    EXPECT_EQ(grid.at(1, kSummaryCommentColumn), "Minuteria in ferro");
+    EXPECT_EQ(grid.at(5, kSummaryCommentColumn), "-");
     EXPECT_EQ(grid.at(9, kSummaryTotalColumn), "");  // a second row of a code gets nothing
     EXPECT_EQ(grid.at(11, 8), quantity(120));
     EXPECT_EQ(grid.at(12, 8), quantity(120.0 / 9));
@@ -222,6 +226,7 @@ TEST_F(MonthlyStockSummaryTest, AveragesGroupingAndTheFirstRowOfACode)
     ASSERT_TRUE(GroupStockSummaryRows(grid, QuantityFormatCode));
     EXPECT_EQ(grid.at(0, 1), "Reparto");
     EXPECT_EQ(grid.at(1, 1), "FERRO");
+    EXPECT_EQ(grid.at(1, 2), "Minuteria in ferro");
     EXPECT_EQ(grid.at(1, 8), quantity(60));
     EXPECT_EQ(grid.at(1, kSummaryTotalColumn), quantity(60));
     EXPECT_EQ(grid.at(2, 1), "-");

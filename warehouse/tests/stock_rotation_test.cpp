@@ -150,6 +150,38 @@ TEST_F(StockRotationTest, SalesAreWeightedByTheirDayAndFiltered)
     EXPECT_EQ(grid.at(1, rcSold), quantity(2));
 }
 
+TEST_F(StockRotationTest, GroupingSumsOnlyTheAdditiveColumns)
+{
+    FreeArchiveDescriptor(ArticlesArchive);
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 20}, {"Reparto", 6}}, AArticoli78,
+                                            QStringLiteral("ARTICOLI"));
+    RecArchivio& a = *ArticlesArchive;
+    a.DAT.CorrCampiDef3[1] = 1;
+    a.DAT.CorrCampiDef3[3] = 2;
+    for (const char* code : {"A", "B", "C"})
+        test::AppendTestElement(a, int(a.Elements.size()) + 1,
+                                test::MakeTestRecord(a, {{1, code}, {2, code}, {3, code[0] == 'C' ? "" : "FERRO"}}))
+            ->ValidoSel = true;
+    post({{"A", 1, 10, 1, 1}, {"B", 1, 5, 1, 1}, {"B", 4, 2, 3, 3}, {"C", 1, 1, 1, 1}});
+    StockRotationGrid grid;
+    BuildStockRotationRows(grid, &a, 3);
+    QStringList report;
+    int year = 0;
+    ASSERT_EQ(ComputeStockRotation(grid, wholeYear(), report, year), RotationOutcome::Computed);
+    ASSERT_TRUE(GroupStockRotationRows(grid));
+    EXPECT_EQ(grid.articles, 2);
+    EXPECT_EQ(grid.at(0, 1), "Reparto");
+    EXPECT_EQ(grid.at(0, rcAverageStock), "");  // the chooser loses the emptied columns
+    EXPECT_EQ(grid.at(1, 1), "FERRO");
+    EXPECT_EQ(grid.at(1, rcLoaded), quantity(15));
+    EXPECT_EQ(grid.at(1, rcStock), quantity(13));
+    EXPECT_EQ(grid.at(1, rcAverageCost), "");
+    EXPECT_EQ(grid.at(1, rcDays), "");
+    EXPECT_EQ(grid.at(2, 1), "-");
+    EXPECT_EQ(grid.at(4, rcDescription), "Totali");
+    EXPECT_EQ(grid.at(5, rcQuantityRotation), "");
+}
+
 TEST_F(StockRotationTest, ForecastTexts)
 {
     EXPECT_EQ(FormatRotationForecast(12, 15), "(-) 12 / 15");
