@@ -493,11 +493,16 @@ bool LoadRichTextFile(const QString& path, QTextDocument* document)
 
 bool SaveRichTextFile(const QString& path, const QTextDocument* document)
 {
-    QFile file(FindExistingPath(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a temporary file: a failed write leaves the previous letter whole.
+    FileReplacement replacement;
+    if (!replacement.Open(path))
         return false;
-    const QByteArray data = WriteDocumentAsRtf(document);
-    return file.write(data) == data.size() && file.flush();
+    try {
+        replacement.Write(WriteDocumentAsRtf(document));
+    } catch (const IoError&) {
+        return false;
+    }
+    return replacement.Commit();
 }
 
 }  // namespace zel

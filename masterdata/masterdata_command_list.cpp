@@ -153,7 +153,7 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
     add(Modules, "moduli", "Moduli", Call([arch] { ShowModulePrinter(arch(), 1, 1); }));
     add(Email, "email", "Email", Call([arch] { EmailSearchedRecords(arch()); })).guard = CommandGuard::ItemVisible;
     add(Letters, "lettere", articles ? "Schede/Documenti" : "Lettere/Documenti",
-        Call([arch] { ShowLetterModelList(arch(), 1, 1, 1, 0, 0, 0); }));
+        Call([arch] { ShowLetterModelList(arch(), true, true, false, false, true); }));
     Logged(add(Parameters, "parametri", "Parametri",
                [arch, articles](TForm1& form, int) {
                    if (ShowArchiveParameters(arch()) && articles)

@@ -687,7 +687,7 @@ void OpenEditorWordFile()
 void ShowEditorLetters()
 {
     if (RecArchivio* archive = session().archive)
-        WrapEditorCall([&] { ShowLetterModelList(archive, 1, 0, 0, 0, 0, 1); });
+        WrapEditorCall([&] { ShowLetterModelList(archive, true, false, true, false, false); });
 }
 
 void ShowEditorLabels()

@@ -1,5 +1,10 @@
 #include "output/email_form.h"
 
+#include "archive/element_list.h"
+#include "output/letter_editor_form.h"
+#include "output/letter_model_list_form.h"
+#include "output/output_commands.h"
+
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
@@ -288,8 +293,6 @@ TFormEmail::TFormEmail()
     connect(ButtonSaveTexts, &QPushButton::clicked, this, &TFormEmail::SaveTextsClick);
     connect(ButtonDefault, &QPushButton::clicked, this, &TFormEmail::DefaultClick);
     connect(ButtonPaste, &QPushButton::clicked, this, &TFormEmail::PasteClick);
-    // pending: "Modelli" opens the letter-model list once it can choose an e-mail text.
-    ButtonModels->setVisible(false);
     SpinYear->setValue(WorkingYear);
     resize(820, 640);
 }
@@ -559,7 +562,14 @@ void TFormEmail::PreviewClick()
 
 void TFormEmail::ModelsClick()
 {
-    // pending: the letter-model list chooses the e-mail text once it is built.
+    if (archive == nullptr)
+        return;
+    SetAllSelectedFlags(archive->PE(), false);
+    archive->PElemtr = element;
+    SelectCursorElement(archive);
+    ShowLetterModelList(archive, true, false, true, true, false);
+    if (LetterChosenForEmail)
+        EditBody->setPlainText(LetterEditorPlainText());
 }
 
 void TFormEmail::showEvent(QShowEvent* event)

@@ -12,7 +12,10 @@ namespace zel {
 struct ELEM;
 struct RecArchivio;
 
-void ShowLetterModelList(RecArchivio* archive, int a, int b, int c, int d, int e, int f);
-void OpenLetterEditorOnFile(const QString& text);
+// The letter-model list "Lettere/Documenti" of an archive (letter_model_list_form.cpp).
+void ShowLetterModelList(RecArchivio* archive, bool printMode, bool askSearch, bool singleRecord, bool emailTextMode,
+                         bool checkArchivesLoaded);
+// "Word Interno" on no file, with the e-mail address of the record it was opened from (letter_editor_form.cpp).
+void OpenLetterEditorOnFile(const QString& emailRecipient);
 
 }  // namespace zel

@@ -264,7 +264,7 @@ TFormSysArc::TFormSysArc(RecArchivio* edited, QWidget* parent)
             options.NomeFEtichetteArc = EditEtichette->text();
         });
         connect(ButtonModuli, &QPushButton::clicked, this, [this] { ShowModulePrinter(archive, 0, 0); });
-        connect(ButtonLettere, &QPushButton::clicked, this, [this] { ShowLetterModelList(archive, 0, 0, 0, 0, 0, 0); });
+        connect(ButtonLettere, &QPushButton::clicked, this, [this] { ShowLetterModelList(archive, false, false, false, false, false); });
     }
     // 21.
     {

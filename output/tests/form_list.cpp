@@ -3,6 +3,9 @@
 #include "output/email_form.h"
 #include "output/field_option_choosers.h"
 #include "output/grid_export_dialog.h"
+#include "output/letter_editor_form.h"
+#include "output/letter_model_list_form.h"
+#include "output/letter_questions_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/module_printer_form.h"
 #include "output/print_preview.h"
@@ -67,6 +70,17 @@ const test::FormListing outputForms{
          form->UpdateEmailModeControls();
          return form;
      }},
+    {QStringLiteral("TEditorMainForm"), [] {
+         auto* form = new TEditorMainForm;
+         form->PrepareOpening(true);
+         return form;
+     }},
+    {QStringLiteral("TFormWriDomande"), [] {
+         auto* form = new TFormWriDomande;
+         form->LoadQuestions();
+         return form;
+     }},
+    {QStringLiteral("TFormWriteDoc"), [] { return new TFormWriteDoc(nullptr, true, false, true); }},
 };
 
 }  // namespace

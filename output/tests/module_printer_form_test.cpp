@@ -8,6 +8,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
