@@ -21,6 +21,7 @@ struct FieldRole {
         ArticleUnit = 4,
         ArticleVat = 5,
         ArticleSalePrice1 = 6,  // "Prezzo 1"; prices 2 to 5 follow as 7 to 10
+        ArticleMarkup = 15,     // "Ricarico %"
         ArticleMerchandiseCategory = 16,
         ArticleCategoryA = 17,
         ArticleCategoryB = 18,

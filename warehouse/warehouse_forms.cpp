@@ -54,12 +54,6 @@ void ShowStockRotation()
     ShowNotYetAvailable();
 }
 
-void ShowListPriceComputation()
-{
-    // pending: the list-price computation comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowSalesAverageUpdate(int /*mode*/)
 {
     // pending: the sales-average update comes with the warehouse.

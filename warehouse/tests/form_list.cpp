@@ -2,6 +2,7 @@
 // the screen). A new form is added here.
 #include "testsupport/form_check.h"
 #include "warehouse/inventory_computation_form.h"
+#include "warehouse/list_price_computation_form.h"
 #include "warehouse/quantity_recalculation_form.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_ledger_viewer.h"
@@ -43,6 +44,11 @@ const test::FormListing warehouseForms{
     {QStringLiteral("TFormCanPnM delete"), [] {
          auto* form = new TFormCanPnM;
          form->Prepare(false, true);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMLis"), [] {
+         auto* form = new TFormPnMLis;
+         form->Prepare(nullptr);
          return form;
      }},
 };

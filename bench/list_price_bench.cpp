@@ -1,0 +1,126 @@
+// "Prezzo di Listino" reads every selected article, computes one price and rewrites its record.
+// 10,000 articles run beside their floor: one plain read of the record file, the base field parsed
+// with from_chars, the price written with to_chars into the read bytes and the file written back.
+#include "archive/archive_load.h"
+#include "archive/archive_model.h"
+#include "archive/record_file.h"
+#include "archive/structure_file.h"
+#include "archive/system_parameters.h"
+#include "bench/bench_app.h"
+#include "bench/bench_ratio.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "warehouse/list_price_computation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kArticles = 10000;
+constexpr int kWidths[] = {16, 30, 6, 12, 12};
+
+class OkHost : public zel::DialogHost {
+public:
+    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
+    void Beep() override {}
+};
+
+QString ArticleText(int n)
+{
+    return QStringLiteral("ART%1").arg(n, 8, 10, QLatin1Char('0')).leftJustified(kWidths[0]) +
+           QStringLiteral("Articolo %1").arg(n).leftJustified(kWidths[1]) + QStringLiteral("22").leftJustified(kWidths[2]) +
+           QString::number(5 + n % 97).leftJustified(kWidths[3]) + QString(kWidths[4], u' ');
+}
+
+struct ArticleFolder {
+    QTemporaryDir dir;
+    zel::ArchiveDescriptor articles;
+    QByteArray recordPath;
+    int costStart = 0;
+
+    ArticleFolder()
+    {
+        zel::DataFolder = dir.path() + QLatin1Char('/');
+        zel::ArchiveRootFolder = zel::DataFolder;
+        zel::SysFolder = zel::DataFolder;
+        zel::TempFolder = zel::DataFolder;
+        zel::TINF_CAMPI fields{};
+        const char* names[] = {"Codice", "Descrizione", "IVA", "Costo Ultimo", "Prezzo 1"};
+        const int codes[] = {0, 0, 14, 12, 12};
+        int start = 1;
+        for (int n = 1; n <= 5; ++n) {
+            fields[n].NomeCampo = QString::fromUtf8(names[n - 1]);
+            fields[n].InizioCampo = start;
+            fields[n].LunghCampo = kWidths[n - 1];
+            fields[n].NUMOK = n > 2 ? 1 : 0;
+            fields[n].ARRNM = codes[n - 1];
+            if (n == 4)
+                costStart = start - 1;
+            start += kWidths[n - 1];
+        }
+        const int recordClass = zel::GetRecordClassOfLength(start - 1);
+        zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 5, recordClass, fields, 2);
+        zel::NewArchiveDescriptor(articles, zel::AArticoli78, QStringLiteral("ARTICOLI"));
+        articles->TP_ARC = recordClass;
+        zel::CreateArchiveFile(articles.get(), QStringLiteral("ARTICOLI"), recordClass, false);
+        for (std::int32_t n = 1; n <= kArticles; ++n) {
+            std::int32_t number = n;
+            zel::AppendArchiveRecord(articles.get(), ArticleText(n), number, false);
+        }
+        zel::CHIUDI_ARC_REC(articles.get());
+        zel::LoadArchive(articles.get(), QStringLiteral("ARTICOLI"), false, false);
+        articles->DAT.CorrCampiDef3 = {};
+        articles->DAT.CorrCampiDef3[1] = 1;
+        articles->DAT.CorrCampiDef3[3] = 2;
+        articles->DAT.CorrCampiDef3[5] = 3;
+        articles->DAT.CorrCampiDef3[28] = 4;
+        articles->DAT.CorrCampiDef3[6] = 5;
+        for (zel::ELEM& element : articles->Elements)
+            element.ValidoSel = true;
+        recordPath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
+    }
+};
+
+void ListPriceBesideRecordRewrite(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    zel::InstallDialogHost(std::make_unique<OkHost>());
+    ArticleFolder folder;
+    zel::SalesPricesIncludeVat = true;
+    zel::ListPriceRun run;
+    run.baseItem = 0;
+    run.method = zel::ListPriceMethod::TypedMarkup;
+    run.markupText = QStringLiteral("50");
+    run.targetItem = 0;
+    const size_t recordSize = size_t(zel::RecordSizeOfClass(folder.articles->TP_ARC));
+    std::vector<char> bytes;
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::ComputeListPrices(folder.articles.get(), run)); },
+        [&] {
+            zel::bench::ReadWholeFile(folder.recordPath.constData(), bytes);
+            for (size_t at = recordSize; at + recordSize <= bytes.size(); at += recordSize) {
+                char* field = bytes.data() + at + folder.costStart;
+                double cost = 0;
+                std::from_chars(field, field + kWidths[3], cost);
+                char* price = field + kWidths[3];
+                std::memset(price, ' ', kWidths[4]);
+                std::to_chars(price, price + kWidths[4], cost * 1.5 * 1.22, std::chars_format::fixed, 2);
+            }
+            QFile out(QString::fromLocal8Bit(folder.recordPath));
+            if (out.open(QIODevice::ReadWrite))
+                out.write(bytes.data(), qint64(bytes.size()));
+        },
+        kArticles, zel::bench::TimeUnit::Nanoseconds);
+    zel::FreeArchiveDescriptor(folder.articles);
+}
+BENCHMARK(ListPriceBesideRecordRewrite)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,198 @@
+// "Prezzo di Listino": list prices computed from costs or other prices of the selected articles.
+
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/clock.h"
+#include "core/format_codes.h"
+#include "core/modal_forms.h"
+#include "core/radio_group.h"
+#include "testsupport/form_check.h"
+#include "warehouse/list_price_computation.h"
+#include "warehouse/list_price_computation_form.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zel {
+namespace list_price_test {
+namespace {
+
+enum Field : int { fCode = 1, fVat, fMarkup, fLastCost, fPrice1, fPrice2 };
+constexpr int kPriceCode = 12;
+
+class ListPriceTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"IVA", 5, 1, 14}, {"Ricarico %", 8, 1, 14},
+                                                 {"Costo Ultimo", 10, 1, kPriceCode}, {"Prezzo 1", 10, 1, kPriceCode},
+                                                 {"Prezzo 2", 10, 1, kPriceCode}},
+                                                AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        for (auto [role, field] : {std::pair{1, fCode}, {5, fVat}, {15, fMarkup}, {28, fLastCost}, {6, fPrice1},
+                                   {7, fPrice2}})
+            a->DAT.CorrCampiDef3[size_t(role)] = field;
+        int length = 0;
+        for (int n = 1; n <= a->Arita; ++n)
+            length += a->DatiCampi[n].LunghCampo;
+        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        SalesPricesIncludeVat = false;
+        PurchaseCostsIncludeVat = false;
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+    static ELEM* add(std::initializer_list<std::pair<int, QString>> values, bool selected = true)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const QString text = test::MakeTestRecord(*a, values);
+        ELEM element;
+        element.STR_ELEM.set(text);
+        std::int32_t number = NextInternalCode(a);
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(a, text, number);
+        element.ValidoSel = selected;
+        return a->Elements.append(element);
+    }
+    // The field as stored in the record file.
+    static QString stored(const ELEM* element, int field)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        REC_254 record;
+        EXPECT_TRUE(ApriArchivio(a, true, true));
+        ReadElementRecord(a, element, record);
+        CHIUDI_ARC_REC(a);
+        return GetArchiveFieldValue(a, record.s, field);
+    }
+    static QString price(double x) { return FormatNumber(kPriceCode, true, x); }
+    bool shownText(const QString& text) const
+    {
+        for (const auto& shown : dialogs().shown())
+            if (shown.request.text.contains(text))
+                return true;
+        return false;
+    }
+    static ListPriceRun run(int base, ListPriceMethod method, const QString& typed, int target = 0)
+    {
+        ListPriceRun r;
+        r.baseItem = base;
+        r.method = method;
+        r.markupText = r.divisorText = r.multiplierText = typed;
+        r.targetItem = target;
+        return r;
+    }
+};
+
+TEST_F(ListPriceTest, TypedMarkupWithSalePricesIncludingVatGivesTheWorkedExample)
+{
+    SalesPricesIncludeVat = true;
+    ELEM* e = add({{fCode, "A1"}, {fVat, "22"}, {fLastCost, "10"}});
+    ELEM* other = add({{fCode, "A2"}, {fVat, "22"}, {fLastCost, "10"}}, false);
+    EXPECT_EQ(ComputeListPrices(ArticlesArchive.get(), run(0, ListPriceMethod::TypedMarkup, QStringLiteral("50"))),
+              ListPriceOutcome::Done);
+    EXPECT_EQ(stored(e, fPrice1), price(18.30));
+    EXPECT_TRUE(stored(other, fPrice1).isEmpty());
+    EXPECT_TRUE(shownText(QStringLiteral("Aggiornamento Prezzi terminato")));
+    EXPECT_FALSE(shownText(QStringLiteral("Dati numerici errati")));
+}
+
+TEST_F(ListPriceTest, FieldMarkupSkipsZeroAndMinusHundredAndAnUnreadableMarkup)
+{
+    ELEM* plus = add({{fCode, "A1"}, {fMarkup, "20"}, {fLastCost, "10"}, {fPrice1, "5"}});
+    ELEM* zero = add({{fCode, "A2"}, {fMarkup, "0"}, {fLastCost, "10"}, {fPrice1, "5"}});
+    ELEM* minus = add({{fCode, "A3"}, {fMarkup, "-100"}, {fLastCost, "10"}, {fPrice1, "5"}});
+    ELEM* bad = add({{fCode, "A4"}, {fMarkup, "abc"}, {fLastCost, "10"}, {fPrice1, "5"}});
+    ComputeListPrices(ArticlesArchive.get(), run(0, ListPriceMethod::FieldMarkup, QString()));
+    EXPECT_EQ(stored(plus, fPrice1), price(12));
+    for (const ELEM* kept : {zero, minus, bad})
+        EXPECT_EQ(stored(kept, fPrice1), QStringLiteral("5"));
+    EXPECT_TRUE(shownText(QStringLiteral("Dati numerici errati")));
+}
+
+TEST_F(ListPriceTest, APriceTimesOneWithPricesIncludingVatIsCopied)
+{
+    SalesPricesIncludeVat = true;
+    ELEM* e = add({{fCode, "A1"}, {fVat, "22"}, {fPrice2, "12,20"}});
+    ComputeListPrices(ArticlesArchive.get(), run(7, ListPriceMethod::Multiplier, QStringLiteral("1")));
+    EXPECT_EQ(stored(e, fPrice1), price(12.20));
+}
+
+TEST_F(ListPriceTest, WithoutAVatFieldEveryArticleCountsAsVatZeroAndTheRunReportsIt)
+{
+    ArticlesArchive->DAT.CorrCampiDef3[5] = 0;
+    ELEM* e = add({{fCode, "A1"}, {fLastCost, "10"}});
+    PurchaseCostsIncludeVat = true;
+    ComputeListPrices(ArticlesArchive.get(), run(0, ListPriceMethod::Multiplier, QStringLiteral("2")));
+    EXPECT_EQ(stored(e, fPrice1), price(20));
+    EXPECT_TRUE(shownText(QStringLiteral("Dati numerici errati")));
+    // With both settings off the VAT field is never read.
+    PurchaseCostsIncludeVat = false;
+    dialogs().Clear();
+    ComputeListPrices(ArticlesArchive.get(), run(0, ListPriceMethod::Multiplier, QStringLiteral("3")));
+    EXPECT_EQ(stored(e, fPrice1), price(30));
+    EXPECT_FALSE(shownText(QStringLiteral("Dati numerici errati")));
+}
+
+TEST_F(ListPriceTest, NothingIsWrittenForAnUnusableTypedValueOrAnUndefinedField)
+{
+    ELEM* e = add({{fCode, "A1"}, {fLastCost, "10"}, {fPrice1, "5"}});
+    const struct {
+        ListPriceRun run;
+        ListPriceOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {run(0, ListPriceMethod::Divisor, QStringLiteral("abc")), ListPriceOutcome::BadTypedValue, "Dati numerici errati"},
+        {run(0, ListPriceMethod::Divisor, QStringLiteral("0")), ListPriceOutcome::BadTypedValue, "Dati numerici errati"},
+        {run(0, ListPriceMethod::Multiplier, QStringLiteral("due")), ListPriceOutcome::BadTypedValue, "Dati numerici errati"},
+        {run(1, ListPriceMethod::Multiplier, QStringLiteral("2")), ListPriceOutcome::UndefinedField, "Campo archivio non definito"},
+        {run(0, ListPriceMethod::Multiplier, QStringLiteral("2"), 4), ListPriceOutcome::UndefinedField, "Campo archivio non definito"},
+    };
+    PinClock(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
+    for (const auto& c : cases) {
+        AdvancePinnedClock(10000);  // the same error again is shown, not taken for a repeat
+        dialogs().Clear();
+        EXPECT_EQ(ComputeListPrices(ArticlesArchive.get(), c.run), c.outcome) << c.message;
+        EXPECT_TRUE(shownText(QString::fromUtf8(c.message))) << c.message;
+        EXPECT_FALSE(shownText(QStringLiteral("Aggiornamento Prezzi terminato")));
+        EXPECT_EQ(stored(e, fPrice1), QStringLiteral("5"));
+    }
+    UnpinClock();
+    // Without a chosen item a group counts as its last one ("Prezzo 5", unassigned here).
+    EXPECT_EQ(ListPriceBaseRole(-1), 10);
+    EXPECT_EQ(ListPriceTargetRole(-1), 10);
+}
+
+TEST_F(ListPriceTest, TheDialogNamesItsItemsAfterTheFieldsAndCalcolareRunsAndCloses)
+{
+    ELEM* e = add({{fCode, "A1"}, {fLastCost, "10"}});
+    TFormPnMLis form;
+    form.Prepare(ArticlesArchive.get());
+    form.show();
+    EXPECT_EQ(form.LabelTop->text(), QStringLiteral("Calcola un solo prezzo di listino"));
+    EXPECT_EQ(form.GroupBase->items().at(0), QStringLiteral("Costo Ultimo"));
+    EXPECT_EQ(form.GroupBase->items().at(1), QStringLiteral("-"));
+    EXPECT_EQ(form.GroupTarget->items().at(1), QStringLiteral("Prezzo 2"));
+    test::RealClick(form.GroupMethod->buttons()->button(3));
+    EXPECT_TRUE(form.EditMultiplier->isVisible());
+    EXPECT_FALSE(form.EditMarkup->isVisible());
+    form.EditMultiplier->setFocus();
+    test::RealKeyClicks(form.EditMultiplier, QStringLiteral("3"));
+    test::RealClick(form.ButtonCalcolare);
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(stored(e, fPrice1), price(30));
+}
+
+}  // namespace
+}  // namespace list_price_test
+}  // namespace zel
