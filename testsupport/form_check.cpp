@@ -166,11 +166,16 @@ QStringList ButtonFaults(QWidget* form, QAbstractButton* button)
         faults << name + QStringLiteral(": the form has no window");
         return faults;
     }
+    // An auto-repeating button (a tab bar's scroll arrow) repeats its click while held; on a busy
+    // machine the repeat can scroll it to the end and disable it before the release arrives.
+    const bool repeats = button->autoRepeat();
+    button->setAutoRepeat(false);
     ClickCatcher catcher;
     button->installEventFilter(&catcher);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
     button->removeEventFilter(&catcher);
+    button->setAutoRepeat(repeats);
     if (button->isDown())
         button->setDown(false);
     if (!catcher.pressed || !catcher.released)
