@@ -1,6 +1,14 @@
 #pragma once
 // Generated archives for the benchmarks: fields laid out one after the other in the record.
+#include "archive/archive_load.h"
 #include "archive/archive_model.h"
+#include "archive/record_file.h"
+#include "archive/structure_file.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
 
 #include <initializer_list>
 
@@ -26,6 +34,41 @@ inline void LayOutFields(RecArchivio& archive, std::initializer_list<BenchField>
         field.ARRNM = spec.code;
         start += spec.length;
     }
+}
+
+// Writes the structure and the record file of the articles archive "ARTICOLI" with the given
+// fields and count records, loads it into articles and selects every element. Returns the first
+// free record position after the fields.
+inline int CreateArticlesArchive(ArchiveDescriptor& articles, std::initializer_list<BenchField> specs, int count,
+                                 const std::function<QString(int)>& recordText)
+{
+    TINF_CAMPI fields{};
+    int n = 0;
+    int start = 1;
+    for (const BenchField& spec : specs) {
+        INF_CAMPI& field = fields[++n];
+        field.NomeCampo = QString::fromUtf8(spec.name);
+        field.InizioCampo = start;
+        field.LunghCampo = spec.length;
+        field.NUMOK = spec.kind;
+        field.ARRNM = spec.code;
+        start += spec.length;
+    }
+    const int recordClass = GetRecordClassOfLength(start - 1);
+    SAVE_A1K(QStringLiteral("ARTICOLI"), n, recordClass, fields, 2);
+    NewArchiveDescriptor(articles, AArticoli78, QStringLiteral("ARTICOLI"));
+    articles->TP_ARC = recordClass;
+    CreateArchiveFile(articles.get(), QStringLiteral("ARTICOLI"), recordClass, false);
+    for (std::int32_t record = 1; record <= count; ++record) {
+        std::int32_t number = record;
+        AppendArchiveRecord(articles.get(), recordText(record), number, false);
+    }
+    CHIUDI_ARC_REC(articles.get());
+    LoadArchive(articles.get(), QStringLiteral("ARTICOLI"), false, false);
+    articles->DAT.CorrCampiDef3 = {};
+    for (ELEM& element : articles->Elements)
+        element.ValidoSel = true;
+    return start;
 }
 
 }  // namespace zel::bench

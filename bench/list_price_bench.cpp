@@ -1,12 +1,10 @@
 // "Prezzo di Listino" reads every selected article, computes one price and rewrites its record.
 // 10,000 articles run beside their floor: one plain read of the record file, the base field parsed
 // with from_chars, the price written with to_chars into the read bytes and the file written back.
-#include "archive/archive_load.h"
 #include "archive/archive_model.h"
-#include "archive/record_file.h"
-#include "archive/structure_file.h"
 #include "archive/system_parameters.h"
 #include "bench/bench_app.h"
+#include "bench/bench_archive.h"
 #include "bench/bench_ratio.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -52,39 +50,15 @@ struct ArticleFolder {
         zel::ArchiveRootFolder = zel::DataFolder;
         zel::SysFolder = zel::DataFolder;
         zel::TempFolder = zel::DataFolder;
-        zel::TINF_CAMPI fields{};
-        const char* names[] = {"Codice", "Descrizione", "IVA", "Costo Ultimo", "Prezzo 1"};
-        const int codes[] = {0, 0, 14, 12, 12};
-        int start = 1;
-        for (int n = 1; n <= 5; ++n) {
-            fields[n].NomeCampo = QString::fromUtf8(names[n - 1]);
-            fields[n].InizioCampo = start;
-            fields[n].LunghCampo = kWidths[n - 1];
-            fields[n].NUMOK = n > 2 ? 1 : 0;
-            fields[n].ARRNM = codes[n - 1];
-            if (n == 4)
-                costStart = start - 1;
-            start += kWidths[n - 1];
-        }
-        const int recordClass = zel::GetRecordClassOfLength(start - 1);
-        zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 5, recordClass, fields, 2);
-        zel::NewArchiveDescriptor(articles, zel::AArticoli78, QStringLiteral("ARTICOLI"));
-        articles->TP_ARC = recordClass;
-        zel::CreateArchiveFile(articles.get(), QStringLiteral("ARTICOLI"), recordClass, false);
-        for (std::int32_t n = 1; n <= kArticles; ++n) {
-            std::int32_t number = n;
-            zel::AppendArchiveRecord(articles.get(), ArticleText(n), number, false);
-        }
-        zel::CHIUDI_ARC_REC(articles.get());
-        zel::LoadArchive(articles.get(), QStringLiteral("ARTICOLI"), false, false);
-        articles->DAT.CorrCampiDef3 = {};
+        zel::bench::CreateArticlesArchive(articles,
+            {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"IVA", kWidths[2], 1, 14}, {"Costo Ultimo", kWidths[3], 1, 12}, {"Prezzo 1", kWidths[4], 1, 12}},
+            kArticles, ArticleText);
+        costStart = kWidths[0] + kWidths[1] + kWidths[2];
         articles->DAT.CorrCampiDef3[1] = 1;
         articles->DAT.CorrCampiDef3[3] = 2;
         articles->DAT.CorrCampiDef3[5] = 3;
         articles->DAT.CorrCampiDef3[28] = 4;
         articles->DAT.CorrCampiDef3[6] = 5;
-        for (zel::ELEM& element : articles->Elements)
-            element.ValidoSel = true;
         recordPath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
     }
 };

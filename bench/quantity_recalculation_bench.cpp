@@ -1,11 +1,9 @@
 // The quantity recalculation reads the year's quantity-change file once, sums every movement into
 // its article and writes the chosen quantity field of every article. A file of 200,000 movements
 // over 10,000 articles runs beside its floor: one plain read of the quantity file.
-#include "archive/archive_load.h"
 #include "archive/archive_model.h"
-#include "archive/record_file.h"
-#include "archive/structure_file.h"
 #include "bench/bench_app.h"
+#include "bench/bench_archive.h"
 #include "bench/bench_ratio.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -57,36 +55,13 @@ struct LedgerFolder {
         zel::ArchiveRootFolder = zel::DataFolder;
         zel::SysFolder = zel::DataFolder;
         zel::TempFolder = zel::DataFolder;
-        zel::TINF_CAMPI fields{};
-        const char* names[] = {"Codice", "Descrizione", "Quantità Inventario", "Costo Medio Inventario"};
-        const int codes[] = {0, 0, 14, 12};
-        int start = 1;
-        for (int n = 1; n <= 4; ++n) {
-            fields[n].NomeCampo = QString::fromUtf8(names[n - 1]);
-            fields[n].InizioCampo = start;
-            fields[n].LunghCampo = kWidths[n - 1];
-            fields[n].NUMOK = n > 2 ? 1 : 0;
-            fields[n].ARRNM = codes[n - 1];
-            start += kWidths[n - 1];
-        }
-        const int recordClass = zel::GetRecordClassOfLength(start - 1);
-        zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 4, recordClass, fields, 2);
-        zel::NewArchiveDescriptor(articles, zel::AArticoli78, QStringLiteral("ARTICOLI"));
-        articles->TP_ARC = recordClass;
-        zel::CreateArchiveFile(articles.get(), QStringLiteral("ARTICOLI"), recordClass, false);
-        for (std::int32_t n = 1; n <= kArticles; ++n) {
-            std::int32_t number = n;
-            zel::AppendArchiveRecord(articles.get(), ArticleText(n), number, false);
-        }
-        zel::CHIUDI_ARC_REC(articles.get());
-        zel::LoadArchive(articles.get(), QStringLiteral("ARTICOLI"), false, false);
-        articles->DAT.CorrCampiDef3 = {};
+        zel::bench::CreateArticlesArchive(articles,
+            {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"Quantità Inventario", kWidths[2], 1, 14}, {"Costo Medio Inventario", kWidths[3], 1, 12}},
+            kArticles, ArticleText);
         articles->DAT.CorrCampiDef3[1] = 1;
         articles->DAT.CorrCampiDef3[3] = 2;
         articles->DAT.CorrCampiDef3[40] = 3;
         articles->DAT.CorrCampiDef3[41] = 4;
-        for (zel::ELEM& element : articles->Elements)
-            element.ValidoSel = true;
 
         QString ledger;
         zel::BuildStockLedgerFileName(kYear, false, ledger);
