@@ -1,5 +1,6 @@
 #include "documents/detail_form.h"
 
+#include "accounting/journal_posting_frame.h"
 #include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -7,6 +8,7 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/detail_columns.h"
+#include "documents/detail_grid.h"
 #include "documents/document_kinds.h"
 
 #include <QAction>
@@ -127,6 +129,9 @@ void TFormMfat3::build()
     JvSg->horizontalHeader()->hide();
     JvSg->verticalHeader()->hide();
     JvSg->setMinimumHeight(200);
+    JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(JvSg, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(JvSg->viewport()->mapToGlobal(at)); });
     layout->addWidget(JvSg, 3);
 
     PageControl1 = new QTabWidget;
@@ -178,6 +183,8 @@ void TFormMfat3::buildMenus()
 
     Modifica1 = MainMenu1->addMenu(QStringLiteral("&Modifica"));
     IncollaDa1 = addItem(Modifica1, QStringLiteral("Incolla da"));
+    Incolladaappunti1 = Modifica1->addAction(QStringLiteral("Incolla da appunti - Sostituendo"));
+    Incollaedaggiungidaappunti1 = Modifica1->addAction(QStringLiteral("Incolla da appunti - Aggiungendo"));
     ImportaDati1 = addItem(Modifica1, QStringLiteral("Importa Dati"));
     DatiAggiuntivi1 = addItem(Modifica1, QStringLiteral("&Dati Aggiuntivi"));
     DatiPrimaNota1 = addItem(Modifica1, QStringLiteral("Dati ... Prima Nota Contabile"));
@@ -235,6 +242,15 @@ void TFormMfat3::buildMenus()
     CaricaScarica1 = Matricole1->addAction(QStringLiteral("Carica/Scarica"));
     RicercaMatricole1 = Matricole1->addAction(QStringLiteral("Ricerca"));
     ApriProgramma1 = Matricole1->addAction(QStringLiteral("Apri Programma"));
+    // The grid's pop-up menu.
+    PopupMenu1 = new QMenu(this);
+    Incolladaappunti2 = PopupMenu1->addAction(QStringLiteral("Incolla da appunti - Sostituendo"));
+    Incollaedaggiungidaappunti2 = PopupMenu1->addAction(QStringLiteral("Incolla da appunti - Aggiungendo"));
+    for (QAction* a : {Incolladaappunti1, Incolladaappunti2})
+        connect(a, &QAction::triggered, this, [this] { Incolladaappunti1Click(); });
+    for (QAction* a : {Incollaedaggiungidaappunti1, Incollaedaggiungidaappunti2})
+        connect(a, &QAction::triggered, this, [this] { Incollaedaggiungidaappunti1Click(); });
+
     connect(CaricaScarica1, &QAction::triggered, this, [] { RunSerialNumbersProgram(1); });
     connect(RicercaMatricole1, &QAction::triggered, this, [] { RunSerialNumbersProgram(3); });
     connect(ApriProgramma1, &QAction::triggered, this, [] { RunSerialNumbersProgram(4); });
@@ -445,8 +461,12 @@ void TFormMfat3::buildPages()
     {
         auto* page = new QVBoxLayout(TabSheets[kPagePrimaNota]);
         Panel_PrimaNota = new QWidget;
-        new QVBoxLayout(Panel_PrimaNota);
+        auto* frame = new QVBoxLayout(Panel_PrimaNota);
+        frame->setContentsMargins(0, 0, 0, 0);
+        FrameDatPnco1 = new TFrameDatPnco;
+        frame->addWidget(FrameDatPnco1);
         page->addWidget(Panel_PrimaNota);
+        page->addStretch(1);
     }
 
     // Scadenze.
@@ -464,14 +484,23 @@ void TFormMfat3::buildPages()
         GroupBox_ImpScad = new QGroupBox(QStringLiteral(" Importi scadenze "));
         auto* amounts = new QVBoxLayout(GroupBox_ImpScad);
         amounts->addWidget(JvSg_scad);
+        Label_Scadenzario = new QLabel(QStringLiteral("Scadenzario"));
         Label_Registro = new QLabel;
+        SpinEdit5 = new QSpinBox;
+        SpinEdit5->setRange(1, 9999);
+        SpinEdit5->setValue(2);
+        SpinEdit5->hide();
         page->addWidget(new QLabel(QStringLiteral("Pagamento")), 0, 0);
         page->addWidget(Edit1, 0, 1);
         page->addWidget(ComboBox_CalcScad, 0, 2);
         page->addWidget(Button_CalcScad, 0, 3);
-        page->addWidget(Label_Registro, 0, 4);
-        page->addWidget(GroupBox_ImpScad, 1, 0, 1, 5);
-        page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 5);
+        page->addWidget(Label_Scadenzario, 0, 4);
+        page->addWidget(Label_Registro, 0, 5);
+        page->addWidget(SpinEdit5, 0, 6);
+        page->setColumnStretch(5, 1);
+        page->addWidget(GroupBox_ImpScad, 1, 0, 1, 7);
+        page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 7);
+        connect(SpinEdit5, &QSpinBox::valueChanged, this, [this] { SpinEdit5Change(); });
         connect(ComboBox_CalcScad, &QComboBox::currentIndexChanged, this, [](int index) {
             DetailFormState.InstalmentsManual = index == 1;
             UpdateOptionalCommands();
@@ -532,7 +561,58 @@ void TFormMfat3::buildPages()
     }
 
     buildKeypad(TabSheets[kPageTouch]);
-    new QVBoxLayout(TabSheets[kPageTastiera]);
+    buildKeyboard(TabSheets[kPageTastiera]);
+}
+
+void TFormMfat3::buildKeyboard(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    Panel_Tastiera = new QWidget;
+    auto* rows = new QVBoxLayout(Panel_Tastiera);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    layout->addWidget(Panel_Tastiera);
+    layout->addStretch(1);
+    auto key = [this](QHBoxLayout* row, const QString& caption, const QString& typed) {
+        auto* b = new QPushButton(caption);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);  // the grid keeps the focus while the keys type into it
+        b->setMinimumWidth(28);
+        row->addWidget(b);
+        if (!typed.isEmpty())
+            connect(b, &QPushButton::clicked, this, [typed] { TouchKeyInput(typed); });
+        return b;
+    };
+    const char* const lines[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        for (QChar c : QString::fromLatin1(lines[i])) {
+            const QString t(c);
+            KeyboardKeys.push_back(key(row, t, t));
+        }
+        if (i == 0)
+            KeyboardBackspace = key(row, QStringLiteral("<-"), QString());
+        if (i == 2)
+            KeyboardKeys.push_back(key(row, QStringLiteral(","), QStringLiteral(",")));
+        if (i == 3) {
+            for (const char* p : {".", "-", "/", "*"})
+                KeyboardKeys.push_back(key(row, QString::fromLatin1(p), QString::fromLatin1(p)));
+        }
+        rows->addLayout(row);
+    }
+    auto* last = new QHBoxLayout;
+    last->setSpacing(2);
+    KeyboardSpace = key(last, QStringLiteral("Spazio"), QStringLiteral(" "));
+    KeyboardClear = key(last, QStringLiteral("C"), QString());
+    KeyboardSpace->setMinimumWidth(240);
+    KeyboardClear->setToolTip(QStringLiteral("Cancella il dato nella cella attiva"));
+    KeyboardBackspace->setToolTip(QStringLiteral("Cancella l’ultimo carattere"));
+    rows->addLayout(last);
+    connect(KeyboardBackspace, &QPushButton::clicked, this, [] { TouchKeyBackspace(); });
+    connect(KeyboardClear, &QPushButton::clicked, this, [] { TouchKeyClear(); });
 }
 
 void TFormMfat3::buildKeypad(QWidget* page)
@@ -602,9 +682,30 @@ void TFormMfat3::CheckBox_MagClick()
 
 void TFormMfat3::PageControl1Change()
 {
-    SetTouchGridStyle(PageControl1->currentIndex() == kPageTouch);
-    if (PageControl1->currentIndex() == kPageTouch)
+    const int page = PageControl1->currentIndex();
+    const bool touch = page == kPageTouch || page == kPageTastiera;
+    SetTouchGridStyle(touch);
+    if (touch)
         LayoutTouchKeypad();
+    if (page == kPagePrimaNota) {
+        SetDetailDatesAndPostingBoxes();
+        FrameDatPnco1->AbilitaCompPnota();
+    }
+}
+
+void TFormMfat3::Incolladaappunti1Click()
+{
+    PasteDetailRowsFromClipboard(false);
+}
+
+void TFormMfat3::Incollaedaggiungidaappunti1Click()
+{
+    PasteDetailRowsFromClipboard(true);
+}
+
+void TFormMfat3::SpinEdit5Change()
+{
+    ShowDueDateBookName();
 }
 
 void TFormMfat3::closeEvent(QCloseEvent* event)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -35,6 +36,7 @@ class QWidget;
 namespace zel {
 
 class GradientWidget;
+class TFrameDatPnco;
 
 // The columns of the detail grid: 0 row number, 1..20 the lettered columns at their positions,
 // 21 "Selez.", 22 the hidden marker, 23 the checked bill-of-materials code.
@@ -116,6 +118,10 @@ public:
             *RaggruppaArticoli1 = nullptr, *CalcolaQtaTotale1 = nullptr, *SceltaListino1 = nullptr,
             *DescrLunga1 = nullptr, *DescrLunga2 = nullptr, *AssegnaTotale1 = nullptr, *AzzeraTutto1 = nullptr,
             *CancellaRiga1 = nullptr, *CancellaRiga2 = nullptr;
+    // The four clipboard pastes: main menu and the grid's pop-up menu, replacing and appending.
+    QAction *Incolladaappunti1 = nullptr, *Incollaedaggiungidaappunti1 = nullptr, *Incolladaappunti2 = nullptr,
+            *Incollaedaggiungidaappunti2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
     QAction *ListaArticoliPers1 = nullptr, *ElencoArticoliPred1 = nullptr, *CaricaArticoli1 = nullptr,
             *AnagraficaArticolo1 = nullptr, *FotoArticolo1 = nullptr, *AnagraficaParte1 = nullptr,
             *ListinoPersonaleParte1 = nullptr, *RicercaSottoscorta1 = nullptr, *ArticoloDuplicato1 = nullptr,
@@ -184,6 +190,7 @@ public:
 
     // Prima Nota: the journal frame is hosted here.
     QWidget* Panel_PrimaNota = nullptr;
+    TFrameDatPnco* FrameDatPnco1 = nullptr;
 
     // Scadenze.
     QTableWidget* JvSg_scad = nullptr;
@@ -192,7 +199,9 @@ public:
     QLineEdit* Edit1 = nullptr;  // payment code
     QCheckBox* CheckBox_IvaPrimaRata = nullptr;
     QGroupBox* GroupBox_ImpScad = nullptr;
-    QLabel* Label_Registro = nullptr;
+    QLabel* Label_Scadenzario = nullptr;  // "Scadenzario"
+    QLabel* Label_Registro = nullptr;     // the due-date book's name beside it
+    QSpinBox* SpinEdit5 = nullptr;        // the due-date book, hidden
 
     // Parametri.
     QCheckBox *CheckBox_ParteCodice = nullptr, *CheckBox_SostQta = nullptr, *CheckBox_ParteDescr = nullptr,
@@ -210,6 +219,11 @@ public:
     std::array<QPushButton*, 10> DigitKeys{};
     std::array<QPushButton*, 4> OperatorKeys{};
 
+    // Tastiera: the on-screen keyboard, typing into the current cell.
+    QWidget* Panel_Tastiera = nullptr;
+    std::vector<QPushButton*> KeyboardKeys;
+    QPushButton *KeyboardSpace = nullptr, *KeyboardBackspace = nullptr, *KeyboardClear = nullptr;
+
     // Bottom buttons.
     GradientWidget* Panel_Bottoni = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr,
@@ -225,6 +239,9 @@ public:
     void CloseDetailFormWithCode(int code);
     void CheckBox_MagClick();
     void PageControl1Change();
+    void Incolladaappunti1Click();            // "Incolla da appunti - Sostituendo"
+    void Incollaedaggiungidaappunti1Click();  // "Incolla da appunti - Aggiungendo"
+    void SpinEdit5Change();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -236,6 +253,7 @@ private:
     void buildMenus();
     void buildPages();
     void buildKeypad(QWidget* page);
+    void buildKeyboard(QWidget* page);
 };
 
 // The one detail form; made on first use.
@@ -258,6 +276,22 @@ void LoadPostingChecks();
 void UpdatePaidDateControls();
 void SetPaidLabel(bool paid);
 bool IsPaidDateEditable();
+
+// --- The journal frame and the due-date book -------------------------------------------------------------
+
+// False only when "Prima nota contabile" is ticked, a ticked line ("Pagamento" only when paid) lacks
+// its account or code and the user does not want to go on.
+bool CheckJournalAccountsDefined();
+// The frame from the header's sRegPnotaDoc with the shared posting default.
+void LoadJournalRegistrationData();
+// While the Prima Nota page is shown: the frame read back into sRegPnotaDoc (when "Prima nota
+// contabile" is ticked) and, with updateParty, into the supplier's blank "Cod. Prima Nota".
+void StoreJournalRegistrationData(bool updateParty);
+// The name of the book of SpinEdit5 beside "Scadenzario", while the instalments box is shown.
+void ShowDueDateBookName();
+// The clipboard's tab-separated lines into the lettered columns: replacing the rows, or after the
+// last used row.
+void PasteDetailRowsFromClipboard(bool append);
 
 // --- Party, options and optional commands ---------------------------------------------------------------
 

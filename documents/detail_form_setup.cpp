@@ -3,6 +3,7 @@
 
 #include "documents/detail_form.h"
 
+#include "accounting/journal_posting_frame.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
@@ -269,7 +270,8 @@ void ApplyEditPermission()
     for (QAction* a : {f.IncollaDa1, f.ImportaDati1, f.DatiAggiuntivi1, f.DatiPrimaNota1, f.RaggruppaArticoli1,
                        f.CalcolaQtaTotale1, f.SceltaListino1, f.DescrLunga1, f.DescrLunga2, f.AggiornaColonnaCosto1,
                        f.AssegnaTotale1, f.AzzeraTutto1, f.CancellaRiga1, f.CancellaRiga2, f.NuovoLotto1, f.Ricerca1,
-                       f.CreaInserisci1, f.RicercaAltroArchivio1, f.RicercaRapida1})
+                       f.CreaInserisci1, f.RicercaAltroArchivio1, f.RicercaRapida1, f.Incolladaappunti1,
+                       f.Incollaedaggiungidaappunti1, f.Incolladaappunti2, f.Incollaedaggiungidaappunti2})
         a->setEnabled(on);
     for (QWidget* w : {static_cast<QWidget*>(f.Key_Ricerca), static_cast<QWidget*>(f.Button_CpIniz),
                        static_cast<QWidget*>(f.Button_Data1), static_cast<QWidget*>(f.Button_Data2),
@@ -335,9 +337,12 @@ void SetDetailDatesAndPostingBoxes()
             b->setEnabled(open);
         setShown(f.CheckBox_ConfContab, shown(f.Label_Contab) && f.CheckBox_Mag->isEnabled());
         if (shown(f.CheckBox_Pnota)) {
-            // pending: the journal frame's amounts box follows "Prima nota contabile" once the frame is
-            // hosted; its "Pagamento" line is hidden and unticked here.
-            f.Panel_PrimaNota->setEnabled(f.CheckBox_Mag->isEnabled());
+            TFrameDatPnco& frame = *f.FrameDatPnco1;
+            frame.GroupBox4->setVisible(f.CheckBox_Pnota->isChecked());
+            frame.GroupBox4->setEnabled(f.CheckBox_Mag->isEnabled());
+            frame.CheckBox[3]->setVisible(false);
+            frame.CheckBox[3]->setChecked(false);
+            frame.AbilitaCompPnota();
         }
         if (k == 2) {
             f.GroupBox_Totali->setTitle(QStringLiteral(" Importi "));
@@ -390,8 +395,8 @@ void UpdatePostingPage()
         setShown(b, k == 5);
     setShown(f.CheckBox_ConfContab, shown(f.Label_Contab) && f.CheckBox_Mag->isEnabled());
     f.PageControl1->setTabVisible(kPagePrimaNota, k == 5 && f.CheckBox_Pnota->isChecked());
-    // pending: the journal frame's "Modifica" box (shown only with edit permission) and the due-date
-    // book's name beside the instalments come with the journal frame and the due-date books.
+    f.FrameDatPnco1->VisModifica(S().EditPermission);
+    ShowDueDateBookName();
 }
 
 void LoadPostingChecks()
@@ -402,6 +407,7 @@ void LoadPostingChecks()
     f.CheckBox_Pnota->setChecked(DocumentParameters.PostJournalOnPrint);
     f.CheckBox_EstC->setChecked(DocumentParameters.PostStatementOnPrint);
     S().DueDateRegister = GetDueDateRegisterNumber(IsSalesDocument());
+    f.SpinEdit5->setValue(std::clamp(S().DueDateRegister, 1, 9999));
 }
 
 void SetPaidLabel(bool paid)

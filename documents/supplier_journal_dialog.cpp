@@ -3,6 +3,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting_frame.h"
 #include "archive/archive_model.h"
+#include "archive/personalisation.h"
 #include "core/global_state.h"
 #include "core/modal_forms.h"
 #include "core/window_colours.h"
@@ -23,6 +24,11 @@ StateResetRegistration resetState([] { supplierJournalState = SupplierJournalSta
 }  // namespace
 
 SupplierJournalState& SupplierJournal = supplierJournalState;
+
+QString& DocumentJournalDefaultText()
+{
+    return PersonalisationText(113);
+}
 QString& ChosenJournalEntryText = supplierJournalState.ChosenJournalEntryText;
 
 TFormRegPnot::TFormRegPnot(QWidget* parent) : QDialog(parent)
@@ -89,14 +95,14 @@ bool ShowSupplierJournalEntries(RecArchivio* archive, const QString& entryText, 
         form.StaticText1->setVisible(!party.trimmed().isEmpty());
         TFrameDatPnco& frame = *form.FrameDatPnco1;
         frame.CheckBoxModifica->setChecked(SupplierJournal.ModifyTicked);
-        frame.InizioFrameDatPnco(entryText, SupplierJournal.DocumentJournalDefault, true, false);
+        frame.InizioFrameDatPnco(entryText, DocumentJournalDefaultText(), true, false);
         // Purchase invoices post no payment line.
         frame.CheckBox[3]->setChecked(false);
         frame.CheckBox[3]->setVisible(false);
         frame.AbilitaCompPnota();
         ShowFormModal(form);
         SupplierJournal.ModifyTicked = frame.CheckBoxModifica->isChecked();
-        frame.FineFrameDatPnco(SupplierJournal.DocumentJournalDefault, ChosenJournalEntryText);
+        frame.FineFrameDatPnco(DocumentJournalDefaultText(), ChosenJournalEntryText);
         saved = form.Saved();
     }
     RestoreActiveAccount(savedAccount);

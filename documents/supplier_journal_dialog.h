@@ -22,11 +22,13 @@ struct SupplierJournalState {
     QString ChosenJournalEntryText;
     // The frame's "Modifica" box, remembered between openings.
     bool ModifyTicked = false;
-    // The posting default that the documents and the purchase registrations share.
-    QString DocumentJournalDefault;
 };
 extern SupplierJournalState& SupplierJournal;
 extern QString& ChosenJournalEntryText;
+
+// The posting default that the detail editor and this dialog share (kept in the personalisation
+// file, so that "Salva in default" outlives the run).
+QString& DocumentJournalDefaultText();
 
 class TFormRegPnot : public QDialog {
     Q_OBJECT
