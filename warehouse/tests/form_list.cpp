@@ -7,6 +7,7 @@
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
+#include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
 
@@ -51,6 +52,7 @@ const test::FormListing warehouseForms{
          form->Prepare(nullptr);
          return form;
      }},
+    {QStringLiteral("TFormMagazz"), [] { return new TFormMagazz; }},
 };
 
 }  // namespace
