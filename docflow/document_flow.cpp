@@ -35,12 +35,6 @@ void OpenArticleSummary(int /*kind*/)
     ShowNotYetAvailable();
 }
 
-void OpenDocumentSummary(int /*kind*/, int /*mode*/)
-{
-    // pending: the document summary comes with the document flow.
-    ShowNotYetAvailable();
-}
-
 void OpenDocumentTransferForm(int /*code*/)
 {
     // pending: the transfer form comes with the document flow.

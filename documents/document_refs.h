@@ -19,6 +19,7 @@ struct RecDocumentRef {
     std::int32_t FirstRowRecord = 0;
     std::uint8_t CreditNote = 0;
     std::uint8_t Sales = 0;
+    std::uint8_t Selected = 0;  // set by the summary when the document passed its row filters
 };
 
 // Nodes are added at the front.

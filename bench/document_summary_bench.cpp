@@ -1,0 +1,131 @@
+// The document summary reads every header of the chosen year, fills a row per invoice and totals
+// the rows by month and by done/open. A year of 5,000 sales invoices is summed beside its floor:
+// one plain read of the header file and a sum of one amount per 5,126-byte record.
+#include "archive/archive_model.h"
+#include "bench/bench_ratio.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/program_folders.h"
+#include "docflow/document_summary.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "printing/document_parameters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kDocuments = 5000;
+
+struct InvoiceYear {
+    QTemporaryDir dir;
+    QString headerFile;
+
+    InvoiceYear()
+    {
+        zel::DataFolder = dir.path() + QLatin1Char('/');
+        zel::ArchiveRootFolder = zel::DataFolder;
+        zel::SysFolder = zel::DataFolder;
+        zel::TempFolder = zel::DataFolder;
+        zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
+        zel::CustomersArchive->NUMARCH = 1;
+        zel::CurrentDocumentKind = 1;
+        zel::CurrentDocumentYear = 2024;
+        zel::SetCurrentSeriesIndex(0);
+        zel::ResetDocumentParameters();
+        zel::DocumentParameters.WithholdingEnabled = false;
+        QByteArray keys, headers;
+        zel::FILEKEY_TESTFATT2f empty;
+        zel::ClearDocumentKey(empty);
+        keys += zel::EncodeKeyRecord(empty);
+        for (int n = 1; n <= kDocuments; ++n) {
+            zel::FileRec_TestFatt2v header;
+            zel::ClearDocumentHeader(header);
+            header.NumDoc = n;
+            header.Stato2 = 'N';
+            zel::Rec_TestFatt2v& h = header.REC;
+            h.NumDoc = h.NUM_FATT = n;
+            h.NOMECLIFATT = n % 700;
+            h.DGG = std::uint16_t(1 + n % 28);
+            h.DMM = std::uint16_t(1 + n % 12);
+            h.DAA = 2024;
+            h.ALQ_IVA = {22, 10, 0, 0};
+            h.TOTALI_IMP = {100.0 + n, 20, 0, 0};
+            h.TOT_IMPONIBILE = 120.0 + n;
+            h.TOT_IMPOSTA = 0.22 * (100.0 + n) + 2;
+            h.TOT_FATTURA = h.TOT_IMPONIBILE + h.TOT_IMPOSTA;
+            h.TrasfIncass = n % 3 == 0;
+            h.TipoIncasso = n % 3 == 0 ? QStringLiteral("Bonifico") : QString();
+            h.ImpIncasso = n % 3 == 0 ? h.TOT_FATTURA : 0;
+            h.TotalePeso = 3.5;
+            h.NomeDoc = QStringLiteral("Fattura");
+            h.DestFattNom1 = QStringLiteral("Ferramenta Rossi %1 S.r.l.").arg(n % 700);
+            h.DestFattInd = QStringLiteral("Via Garibaldi %1").arg(n % 90);
+            h.DestFattCit = QStringLiteral("Bologna");
+            h.Prov = QStringLiteral("BO");
+            h.Cap = QStringLiteral("40121");
+            h.PartitaIva = QStringLiteral("0123456789%1").arg(n % 10);
+            headers += zel::EncodeHeaderFileRecord(header);
+            zel::FILEKEY_TESTFATT2f key;
+            zel::ClearDocumentKey(key);
+            key.NumDocu = n;
+            key.STATO1 = 'N';
+            key.NOMECLIFATT = h.NOMECLIFATT;
+            key.DataDoc = zel::MakeDateKey31(h.DGG, h.DMM, h.DAA);
+            key.NUMRECTEST = n - 1;
+            keys += zel::EncodeKeyRecord(key);
+        }
+        const auto write = [](const QString& name, const QByteArray& bytes) {
+            QFile f(name);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+        };
+        write(zel::BuildDocumentFileName(QStringLiteral("KEY"), false), keys);
+        headerFile = zel::BuildDocumentFileName(QStringLiteral("TST"), false);
+        write(headerFile, headers);
+    }
+};
+
+void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
+{
+    InvoiceYear year;
+    zel::DocumentSummary summary;
+    summary.Kind = 1;
+    summary.Mode = 1;
+    summary.Selection.FirstYear = summary.Selection.LastYear = 2024;
+    summary.Selection.Series = QStringLiteral("A");
+    zel::DocumentRefFilter filter;
+    filter.FirstYear = filter.LastYear = 2024;
+    zel::CollectDocumentRefs(summary.Documents, filter, summary.Selection.Series, true);
+    summary.Layout = zel::BuildSummaryColumns(zel::CurrentSummaryColumnFlags(1, 1, false));
+    const QByteArray path = year.headerFile.toLocal8Bit();
+    std::vector<char> bytes;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::LoadSummaryRows(summary);
+            const zel::SummaryTotals totals = zel::ComputeSummaryTotals(summary, false);
+            benchmark::DoNotOptimize(totals.Open.Total);
+        },
+        [&] {
+            zel::bench::ReadWholeFile(path.constData(), bytes);
+            double total = 0;
+            for (size_t at = 0; at + zel::DocumentHeaderRecordSize <= bytes.size(); at += zel::DocumentHeaderRecordSize) {
+                double x = 0;
+                std::memcpy(&x, bytes.data() + at + 100, sizeof x);
+                total += x;
+            }
+            benchmark::DoNotOptimize(total);
+        },
+        kDocuments);
+}
+BENCHMARK(SummaryOfAYearBesideReadAndSum)->Unit(benchmark::kMillisecond);
+
+}  // namespace

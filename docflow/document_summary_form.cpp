@@ -1,0 +1,511 @@
+#include "docflow/document_summary_form.h"
+
+#include "archive/archive_load.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/einvoice_files.h"
+#include "core/format_codes.h"
+#include "archive/workspace.h"
+#include "core/global_state.h"
+#include "core/grid_columns.h"
+#include "core/grid_helpers.h"
+#include "core/help_viewer.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/text_input_form.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/window_positions.h"
+#include "docflow/document_flow.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
+#include "documents/detail_rows_view.h"
+#include "printing/document_parameters.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+// What the summary remembers from one opening to the next during the run.
+struct SummaryFormSettings {
+    bool AutoWidth = true;
+    bool Reverse = false;
+    KeptWindowPlacement placement;
+};
+SummaryFormSettings summaryFormSettings;
+StateResetRegistration resetState([] { summaryFormSettings = SummaryFormSettings(); });
+
+class SummaryCellDelegate : public QStyledItemDelegate {
+public:
+    explicit SummaryCellDelegate(TFormRiepil* form) : QStyledItemDelegate(form), form_(form) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() == 0) {
+            option->font.setBold(true);
+            return;
+        }
+        const bool right = IsSummaryNumericColumn(form_->Summary().Layout, index.column());
+        option->displayAlignment = Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft);
+        option->palette.setColor(QPalette::Text, form_->CellTextColour(index.row(), index.column()));
+    }
+
+private:
+    TFormRiepil* form_;
+};
+
+QTableWidget* MakeGrid(QWidget* parent, int rows, int columns)
+{
+    auto* grid = new QTableWidget(rows, columns, parent);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridFixedCells(grid, 1, 1);
+    return grid;
+}
+
+QPushButton* MakeButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(parent), summary_(summary)
+{
+    setObjectName(QStringLiteral("FormRiepil"));
+    setWindowTitle(SummarySelectionCaption(summary.Mode, summary.Selection.Series.trimmed().size() == 1));
+
+    PageControl1 = new QTabWidget(this);
+    auto* documents = new QWidget(PageControl1);
+    JvSg = MakeGrid(documents, 101, summary_.Layout.ColumnCount);
+    JvSg->setItemDelegate(new SummaryCellDelegate(this));
+    LabelTot = new QLabel(QStringLiteral("Totali: "), documents);
+    LabelTot->setCursor(Qt::PointingHandCursor);
+    LabelTot->installEventFilter(this);
+    auto* documentsLayout = new QVBoxLayout(documents);
+    documentsLayout->addWidget(JvSg, 1);
+    documentsLayout->addWidget(LabelTot);
+
+    auto* totals = new QWidget(PageControl1);
+    LabelDoneCaption = new QLabel(totals);
+    LabelOpenCaption = new QLabel(totals);
+    LabelDone = new QLabel(totals);
+    LabelOpen = new QLabel(totals);
+    LabelAll = new QLabel(totals);
+    LabelAdvances = new QLabel(totals);
+    LabelWeight = new QLabel(totals);
+    LabelConai = new QLabel(totals);
+    LabelExempt = new QLabel(totals);
+    LabelNet = new QLabel(totals);
+    ComboDivisi = new QComboBox(totals);
+    ComboDivisi->addItems({QStringLiteral("mese"), QStringLiteral("trimestre"), QStringLiteral("semestre")});
+    ComboValori = new QComboBox(totals);
+    ComboValori->addItems({QStringLiteral("parziali"), QStringLiteral("cumulativi"), QStringLiteral("medi")});
+    JvSg3 = MakeGrid(totals, 4, 13);
+    auto* totalsGrid = new QGridLayout;
+    totalsGrid->addWidget(LabelDoneCaption, 0, 0);
+    totalsGrid->addWidget(LabelDone, 0, 1);
+    totalsGrid->addWidget(LabelOpenCaption, 1, 0);
+    totalsGrid->addWidget(LabelOpen, 1, 1);
+    totalsGrid->addWidget(new QLabel(QStringLiteral("Totale"), totals), 2, 0);
+    totalsGrid->addWidget(LabelAll, 2, 1);
+    totalsGrid->addWidget(LabelAdvances, 3, 1);
+    totalsGrid->setColumnStretch(1, 1);
+    auto* analysisChoice = new QHBoxLayout;
+    analysisChoice->addWidget(new QLabel(QStringLiteral("divisi per ..."), totals));
+    analysisChoice->addWidget(ComboDivisi);
+    analysisChoice->addWidget(new QLabel(QStringLiteral("valori"), totals));
+    analysisChoice->addWidget(ComboValori);
+    analysisChoice->addStretch(1);
+    auto* totalsLayout = new QVBoxLayout(totals);
+    totalsLayout->addLayout(totalsGrid);
+    totalsLayout->addWidget(LabelWeight);
+    totalsLayout->addWidget(LabelConai);
+    totalsLayout->addWidget(LabelExempt);
+    totalsLayout->addWidget(LabelNet);
+    totalsLayout->addLayout(analysisChoice);
+    totalsLayout->addWidget(JvSg3, 1);
+
+    auto* parameters = new QWidget(PageControl1);
+    CheckAutoWidth = new QCheckBox(QStringLiteral("Modifica larghezza colonne in modo automatico"), parameters);
+    CheckReverse = new QCheckBox(QStringLiteral("Ordine inverso dei documenti"), parameters);
+    auto* parametersLayout = new QVBoxLayout(parameters);
+    parametersLayout->addWidget(CheckAutoWidth);
+    parametersLayout->addWidget(CheckReverse);
+    parametersLayout->addStretch(1);
+
+    if (summary_.Mode != 2) {
+        PageControl1->addTab(documents, QStringLiteral("Documenti"));
+        PageControl1->addTab(totals, QStringLiteral("Totali"));
+    }
+    if (summary_.Mode != 2 && summary_.Mode != 3)
+        PageControl1->addTab(parameters, QStringLiteral("Parametri / Calcola"));
+
+    PageControl2 = new QTabWidget(this);
+    JvSg2 = MakeGrid(PageControl2, 2, kDetailRowsViewColumns);
+    PageControl2->addTab(JvSg2, QStringLiteral("Dettaglio"));
+    PageControl2->setMinimumHeight(150);
+
+    Button_Ord = MakeButton(QStringLiteral("Ordina"), this);
+    Button_Inv = MakeButton(QStringLiteral("Inverti"), this);
+    Button_trov = MakeButton(QStringLiteral("Trova"), this);
+    Button_succ = MakeButton(QStringLiteral("Successivo"), this);
+    Button_succ->setEnabled(false);
+    Button_OptCol = MakeButton(QStringLiteral("Colonne"), this);
+    Button_OptCol->setToolTip(
+        QStringLiteral("Consente di ottimizzare la larghezza delle colonne in base al loro contenuto"));
+    Button_Help = MakeButton(QStringLiteral("?"), this);
+    BitBtnClose = MakeButton(QStringLiteral("Chiudi"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1, 3);
+    layout->addWidget(PageControl2, 1);
+    layout->addLayout(buttons);
+    resize(1000, 640);
+
+    const bool forcedWidth = summary_.Mode == 3 || summary_.Mode == 6;
+    CheckAutoWidth->setChecked(forcedWidth || summaryFormSettings.AutoWidth);
+    CheckReverse->setChecked(summaryFormSettings.Reverse);
+
+    connect(Button_Ord, &QPushButton::clicked, this, &TFormRiepil::Button_OrdClick);
+    connect(Button_Inv, &QPushButton::clicked, this, &TFormRiepil::Button_InvClick);
+    connect(Button_trov, &QPushButton::clicked, this, &TFormRiepil::Button_trovClick);
+    connect(Button_succ, &QPushButton::clicked, this, &TFormRiepil::Button_succClick);
+    connect(Button_OptCol, &QPushButton::clicked, this, &TFormRiepil::Button_OptColClick);
+    connect(Button_Help, &QPushButton::clicked, this, &TFormRiepil::Button_HelpClick);
+    connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ComboDivisi, &QComboBox::currentIndexChanged, this, &TFormRiepil::RadioGroupAnalysisClick);
+    connect(ComboValori, &QComboBox::currentIndexChanged, this, &TFormRiepil::RadioGroupAnalysisClick);
+    connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous)
+            RefreshSummaryRowState();
+    });
+}
+
+QString TFormRiepil::ColumnWidthName(bool detail) const
+{
+    return QStringLiteral("FormRiepil") + GetDocumentFileStem() + (detail ? QStringLiteral("_Dett") : QString());
+}
+
+void TFormRiepil::LoadRows()
+{
+    LoadSummaryRows(summary_);
+    ApplyConaiRowFilter(summary_);
+    if (summary_.Mode != 2 && CheckReverse->isChecked()) {
+        const int last = FindLastSummaryRow(summary_);
+        for (int a = 1, b = last; a < b; ++a, --b)
+            for (int c = 1; c < summary_.Grid.Columns; ++c)
+                std::swap(summary_.Grid.at(a, c), summary_.Grid.at(b, c));
+    }
+    ShowRows();
+    if (summary_.Files.Missing > 0 && EInvoicePreservationOption) {
+        const int n = summary_.Files.Missing;
+        ShowWarningRaw(n == 1 ? QStringLiteral("Vi è un Documento Elettronico non presente nella cartella: ")
+                                    + EInvoiceYearFolder
+                              : QStringLiteral("Vi sono ") + QString::number(n)
+                                    + QStringLiteral(" Documenti Elettronici non presenti nella cartella: ")
+                                    + EInvoiceYearFolder);
+    }
+}
+
+void TFormRiepil::ShowRows()
+{
+    const SummaryGrid& g = summary_.Grid;
+    JvSg->setUpdatesEnabled(false);
+    JvSg->clearContents();
+    JvSg->setRowCount(g.Rows);
+    JvSg->setColumnCount(g.Columns);
+    for (int r = 0; r < g.Rows; ++r)
+        for (int c = 0; c < g.Columns; ++c)
+            if (!g.at(r, c).isEmpty())
+                JvSg->setItem(r, c, new QTableWidgetItem(g.at(r, c)));
+    JvSg->setUpdatesEnabled(true);
+    ComputeTotals();
+    if (g.Rows > 1)
+        JvSg->setCurrentCell(1, 1);
+    RefreshSummaryRowState();
+}
+
+void TFormRiepil::TakeRowsFromGrid()
+{
+    SummaryGrid& g = summary_.Grid;
+    for (int r = 1; r < g.Rows && r < JvSg->rowCount(); ++r)
+        for (int c = 1; c < g.Columns; ++c) {
+            const QTableWidgetItem* item = JvSg->item(r, c);
+            g.at(r, c) = item ? item->text() : QString();
+        }
+}
+
+void TFormRiepil::ComputeTotals()
+{
+    totals_ = ComputeSummaryTotals(summary_);
+    lastRow_ = FindLastSummaryRow(summary_);
+    const int progressive = summary_.Layout.at(SummaryRole::Progressive);
+    if (progressive > 0)
+        for (int r = 1; r < summary_.Grid.Rows && r < JvSg->rowCount(); ++r)
+            SetGridCellText(JvSg, r, progressive, summary_.Grid.at(r, progressive));
+    ShowTotals();
+    ShowAnalysis();
+}
+
+void TFormRiepil::ShowTotals()
+{
+    const SummaryTotalsTexts x = FormatSummaryTotals(summary_, totals_);
+    const auto line = [](const std::array<QString, 3>& v) {
+        return QStringLiteral("Imponibile %1   Imposta %2   Totale %3").arg(v[0], v[1], v[2]);
+    };
+    LabelDoneCaption->setText(x.DoneCaption);
+    LabelOpenCaption->setText(x.OpenCaption);
+    LabelDone->setText(line(x.Done));
+    LabelOpen->setText(line(x.Open));
+    LabelAll->setText(line(x.All));
+    LabelAdvances->setVisible(summary_.Layout.Collection);
+    LabelAdvances->setText(QStringLiteral("Acconti ") + x.Advances);
+    LabelWeight->setText(x.WeightLine);
+    LabelConai->setText(x.ConaiLine);
+    LabelExempt->setText(x.ExemptLine);
+    LabelNet->setText(x.NetLine);
+    LabelTot->setText(x.StatusLine);
+    QPalette palette = LabelTot->palette();
+    palette.setColor(QPalette::WindowText, x.StatusRed ? QColor(Qt::red) : QColor(Qt::blue));
+    LabelTot->setPalette(palette);
+}
+
+void TFormRiepil::ShowAnalysis()
+{
+    const SummaryAnalysis a = BuildSummaryAnalysis(totals_, ComboDivisi->currentIndex(), ComboValori->currentIndex());
+    JvSg3->clearContents();
+    JvSg3->setColumnCount(int(a.Titles.size()) + 1);
+    static const char* const rows[] = {"Imponibile", "Imposta", "Tot. Doc."};
+    for (int c = 0; c < a.Titles.size(); ++c)
+        SetGridCellText(JvSg3, 0, c + 1, a.Titles[c]);
+    for (int v = 0; v < 3; ++v) {
+        SetGridCellText(JvSg3, v + 1, 0, QString::fromLatin1(rows[v]));
+        for (size_t p = 0; p < a.Values[size_t(v)].size(); ++p)
+            SetGridCellText(JvSg3, v + 1, int(p) + 1,
+                            FormatNumber(DocumentTotalsFormatCode, true, a.Values[size_t(v)][p]));
+    }
+}
+
+void TFormRiepil::RadioGroupAnalysisClick()
+{
+    ShowAnalysis();
+}
+
+QColor TFormRiepil::CellTextColour(int row, int column) const
+{
+    if (row < 1 || row >= summary_.Grid.Rows || row > lastRow_)
+        return Qt::black;
+    if (IsSummaryRowOpen(summary_, row))
+        return Qt::red;
+    if (column == summary_.Layout.at(SummaryRole::Date))
+        return QColor(0x00, 0x00, 0x80);  // navy
+    if (column == summary_.Layout.at(SummaryRole::Total))
+        return QColor(0x80, 0x00, 0x00);  // maroon
+    return Qt::black;
+}
+
+void TFormRiepil::RefreshSummaryRowState()
+{
+    const int row = JvSg->currentRow();
+    const SummaryGrid& g = summary_.Grid;
+    const SummaryLayout& l = summary_.Layout;
+    bool shown = false;
+    if (row >= 1 && row <= lastRow_) {
+        const int number = g.cell(row, l, SummaryRole::Doc).toInt();
+        int day = 0, month = 0, year = 0;
+        if (number > 0 && ParseDateText(g.cell(row, l, SummaryRole::Date), day, month, year)) {
+            SetCurrentSeriesByLetter(g.cell(row, l, SummaryRole::Series));
+            CurrentDocumentYear = year;
+            CurrentDocumentNumber = number;
+            QString error;
+            if (ReadCurrentDocument() && IsDocumentStored() && IsDocumentOwnerSilent()) {
+                ReadDocumentDetail(true, true, false, false, error);
+                shown = true;
+            }
+        }
+    }
+    if (!shown)
+        FreeDetailRows();
+    const int rows = FillDetailRowsView(JvSg2);
+    PageControl2->setTabText(0, QStringLiteral("Dettaglio - ") + QString::number(rows)
+                                    + ChooseTextIfOne(QStringLiteral(" riga"), QStringLiteral(" righe"), rows));
+}
+
+void TFormRiepil::Button_OrdClick()
+{
+    if (lastRow_ < 1)
+        return;
+    GridSortRequest request;
+    request.Caption = QStringLiteral("Ordina ") + windowTitle();
+    request.FirstRow = 1;
+    request.LastRow = lastRow_;
+    const int column = std::max(1, JvSg->currentColumn());
+    request.PreselectedColumn = column;
+    request.NumericMode = IsSummaryNumericColumn(summary_.Layout, column) ? 1 : 0;
+    request.DateMode = IsSummaryDateColumn(summary_.Layout, column) ? 1 : 0;
+    MasterDataServices().SortStringGridDialog(JvSg, request);
+    TakeRowsFromGrid();
+    ComputeTotals();
+    JvSg->viewport()->update();
+}
+
+void TFormRiepil::Button_InvClick()
+{
+    ReverseGridRowOrder(JvSg, lastRow_);
+    TakeRowsFromGrid();
+    ComputeTotals();
+}
+
+void TFormRiepil::Button_trovClick()
+{
+    Button_succ->setEnabled(FindPhraseInJvGrid(true, JvSg, 1, lastRow_));
+}
+
+void TFormRiepil::Button_succClick()
+{
+    Button_succ->setEnabled(FindPhraseInJvGrid(false, JvSg, 1, lastRow_));
+}
+
+void TFormRiepil::SizeColumns(bool forced)
+{
+    if (!forced && !CheckAutoWidth->isChecked())
+        return;
+    AutoSizeGridColumnsDefault(JvSg, 0, JvSg->columnCount() - 1, 0, std::max(lastRow_, 1), -1, false);
+    AutoSizeGridColumnsDefault(JvSg2, 0, JvSg2->columnCount() - 1, 0, JvSg2->rowCount() - 1, -1, false);
+    AutoSizeGridColumnsDefault(JvSg3, 0, JvSg3->columnCount() - 1, 0, JvSg3->rowCount() - 1, -1, false);
+}
+
+void TFormRiepil::Button_OptColClick()
+{
+    SizeColumns(true);
+}
+
+void TFormRiepil::Button_HelpClick()
+{
+    OpenHelpPage(SummaryHelpPage(summary_.Kind, summary_.Mode));
+}
+
+void TFormRiepil::LabelTotClick()
+{
+    PageControl1->setCurrentIndex(1);
+}
+
+void TFormRiepil::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!placementKept_) {
+        placementKept_ = true;
+        summaryFormSettings.placement.Restore(this);
+        if (CheckAutoWidth->isChecked()
+            || !(LoadJvGridColumnWidths(JvSg, ColumnWidthName(false))
+                 && LoadJvGridColumnWidths(JvSg2, ColumnWidthName(true))))
+            SizeColumns(true);
+    }
+}
+
+void TFormRiepil::done(int result)
+{
+    summaryFormSettings.placement.Save(this);
+    if (!CheckAutoWidth->isChecked()) {
+        SaveColJvSg(JvSg, ColumnWidthName(false));
+        SaveColJvSg(JvSg2, ColumnWidthName(true));
+    } else if (summary_.Mode != 3 && summary_.Mode != 6) {
+        summaryFormSettings.AutoWidth = true;
+    }
+    if (summary_.Mode != 3 && summary_.Mode != 6)
+        summaryFormSettings.AutoWidth = CheckAutoWidth->isChecked();
+    summaryFormSettings.Reverse = CheckReverse->isChecked();
+    QDialog::done(result);
+}
+
+bool TFormRiepil::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LabelTot && event->type() == QEvent::MouseButtonRelease)
+        LabelTotClick();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowDocumentSummaryForm(DocumentSummary& summary)
+{
+    LoadCurrentDocumentParameters();
+    summary.Layout = BuildSummaryColumns(CurrentSummaryColumnFlags(summary.Kind, summary.Mode, summary.Selection.Vat));
+    TFormRiepil form(summary);
+    form.LoadRows();
+    ShowFormModal(form);
+    FreeDetailRows();
+}
+
+void OpenDocumentSummary(int kind, int mode)
+{
+    CurrentDocumentYear = WorkingYear;
+    CurrentDocumentKind = kind;
+    const int module = mode == 0 ? 8 : ModuleForDocumentType(kind);
+    if (!CheckModuleAccess(module, false, true))
+        return;
+    RecDocContext context;
+    SaveDocumentContext(context);
+    if (!EnsureArchivesLoaded(AArtCliFor7)) {
+        RestoreDocumentContext(context);
+        return;
+    }
+    DocumentSummary summary;
+    summary.Kind = kind;
+    summary.Mode = mode;
+    for (;;) {
+        if (!ChooseSummaryDocuments(mode, summary.Selection))
+            break;
+        const SummarySelection& s = summary.Selection;
+        DocumentRefFilter filter;
+        filter.FirstYear = s.FirstYear;
+        filter.LastYear = s.LastYear;
+        filter.LowestNumber = s.FromNumber;
+        filter.HighestNumber = s.ToNumber;
+        filter.FirstDate = s.FromDate;
+        filter.LastDate = s.ToDate;
+        filter.Printed = s.Printed;
+        filter.Collected = s.FirstStatus;
+        filter.Posted = s.SecondStatus;
+        CollectDocumentRefs(summary.Documents, filter, s.Series, true);
+        summary.AnyDocumentFound = false;
+        if (s.Detail || s.Margin) {
+            OpenDetailSummary(s);
+        } else if (s.Category) {
+            OpenCategorySummary(s);
+        } else {
+            ShowDocumentSummaryForm(summary);
+        }
+        if (summary.AnyDocumentFound || IsBlank(s.SearchText))
+            break;
+    }
+    FreeDocumentRefs(summary.Documents);
+    RestoreDocumentContext(context);
+}
+
+}  // namespace zel

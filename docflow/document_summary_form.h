@@ -1,0 +1,96 @@
+#pragma once
+
+// TFormRiepil, the document summary: the chosen documents of a kind with their totals, the analysis
+// by period and the rows of the current document; and its entry OpenDocumentSummary.
+
+#include "docflow/document_summary.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace zel {
+
+class TFormRiepil : public QDialog {
+    Q_OBJECT
+public:
+    // The summary stays the caller's; the form shows and changes its rows.
+    explicit TFormRiepil(DocumentSummary& summary, QWidget* parent = nullptr);
+
+    DocumentSummary& Summary() { return summary_; }
+    const SummaryTotals& Totals() const { return totals_; }
+
+    // Reads the rows again and shows them with their totals.
+    void LoadRows();
+    // Copies the rows into the grid and recomputes the totals.
+    void ShowRows();
+    void ComputeTotals();
+    void RefreshSummaryRowState();
+    // The text and background colours of a data cell.
+    QColor CellTextColour(int row, int column) const;
+
+    void Button_OrdClick();  // "Ordina"
+    void Button_InvClick();  // "Inverti"
+    void Button_trovClick();
+    void Button_succClick();
+    void Button_OptColClick();
+    void Button_HelpClick();
+    void RadioGroupAnalysisClick();
+    void LabelTotClick();
+
+    QTabWidget* PageControl1 = nullptr;
+    QTableWidget* JvSg = nullptr;
+    QLabel* LabelTot = nullptr;
+    QTableWidget* JvSg3 = nullptr;
+    QComboBox* ComboDivisi = nullptr;  // "divisi per ..."
+    QComboBox* ComboValori = nullptr;  // "valori"
+    QLabel* LabelDoneCaption = nullptr;
+    QLabel* LabelOpenCaption = nullptr;
+    QLabel* LabelDone = nullptr;
+    QLabel* LabelOpen = nullptr;
+    QLabel* LabelAll = nullptr;
+    QLabel* LabelAdvances = nullptr;
+    QLabel* LabelWeight = nullptr;
+    QLabel* LabelConai = nullptr;
+    QLabel* LabelExempt = nullptr;
+    QLabel* LabelNet = nullptr;
+    QCheckBox* CheckAutoWidth = nullptr;  // "Modifica larghezza colonne in modo automatico"
+    QCheckBox* CheckReverse = nullptr;    // "Ordine inverso dei documenti"
+    QTabWidget* PageControl2 = nullptr;
+    QTableWidget* JvSg2 = nullptr;  // "Dettaglio"
+    QPushButton* Button_Ord = nullptr;
+    QPushButton* Button_Inv = nullptr;
+    QPushButton* Button_trov = nullptr;
+    QPushButton* Button_succ = nullptr;
+    QPushButton* Button_OptCol = nullptr;
+    QPushButton* Button_Help = nullptr;
+    QPushButton* BitBtnClose = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Copies the grid's rows back after the grid itself reordered them.
+    void TakeRowsFromGrid();
+    void ShowTotals();
+    void ShowAnalysis();
+    void SizeColumns(bool forced);
+    QString ColumnWidthName(bool detail) const;
+
+    DocumentSummary& summary_;
+    SummaryTotals totals_;
+    int lastRow_ = 0;
+    bool placementKept_ = false;
+};
+
+// The summary for the current kind over the chosen years; the summary is loaded and shown modally.
+void ShowDocumentSummaryForm(DocumentSummary& summary);
+
+}  // namespace zel

@@ -1,0 +1,61 @@
+#include "docflow/summary_selection.h"
+
+#include "core/document_hooks.h"
+#include "core/message_dialogs.h"
+#include "docflow/document_flow.h"
+#include "documents/document_kinds.h"
+
+namespace zel {
+
+bool ChooseSummaryDocuments(int /*mode*/, SummarySelection& selection)
+{
+    // pending: the form "Dati Riepilogo" comes with the document flow; until then every stored
+    // document of the current year and book is chosen, without filters.
+    selection = SummarySelection();
+    selection.FirstYear = CurrentDocumentYear;
+    selection.LastYear = CurrentDocumentYear;
+    selection.Series = GetCurrentSeriesLetter();
+    return true;
+}
+
+QString SummarySelectionCaption(int mode, bool singleSeries)
+{
+    const bool purchase = IsPurchaseDocument();
+    QString title;
+    switch (mode) {
+    case 0:
+        title = QStringLiteral("Riepilogo ") + GetCurrentDocumentKindGroupName()
+                + (purchase ? QStringLiteral(" da pagare") : QStringLiteral(" da incassare"));
+        break;
+    case 2:
+        title = purchase ? QStringLiteral("Registro Acquisti") : QStringLiteral("Registro Vendite");
+        break;
+    case 3:
+        title = EInvoiceSummaryKind == 1   ? QStringLiteral("Documenti in formato Elettronico da Firmare digitalmente")
+                : EInvoiceSummaryKind == 2 ? QStringLiteral("Documenti in formato Elettronico da inviare tramite PEC")
+                                           : QStringLiteral("Documenti in formato Elettronico da archiviare");
+        break;
+    case 4:
+        title = purchase ? QStringLiteral("Calcola Quantità in Arrivo") : QStringLiteral("Calcola Quantità Impegnata");
+        break;
+    case 6: title = QStringLiteral("Contabilizza Fatture Elettroniche"); break;
+    default: title = QStringLiteral("Riepilogo ") + GetDocumentKindTitle(); break;
+    }
+    if (singleSeries && !title.isEmpty())
+        title += FormatSeriesCaption();
+    return title;
+}
+
+void OpenDetailSummary(const SummarySelection& /*selection*/)
+{
+    // pending: the detail summary of the chosen documents comes with the document flow.
+    ShowNotYetAvailable();
+}
+
+void OpenCategorySummary(const SummarySelection& /*selection*/)
+{
+    // pending: the category summary of the chosen documents comes with the document flow.
+    ShowNotYetAvailable();
+}
+
+}  // namespace zel

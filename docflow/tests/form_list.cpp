@@ -1,0 +1,33 @@
+// The forms of the document flow for the form check (real clicks reach every button, the window
+// fits the screen). A new form is added here.
+#include "docflow/document_summary_form.h"
+#include "testsupport/form_check.h"
+
+#include <memory>
+
+namespace zel {
+namespace {
+
+DocumentSummary& ListedSummary()
+{
+    static DocumentSummary summary;
+    return summary;
+}
+
+const test::FormListing docflowForms{
+    {QStringLiteral("TFormRiepil"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         SummaryColumnFlags f;
+         f.Conai = true;
+         f.ConaiExemption = true;
+         s.Layout = BuildSummaryColumns(f);
+         PrepareSummaryGrid(s);
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         return form;
+     }},
+};
+
+}  // namespace
+}  // namespace zel
