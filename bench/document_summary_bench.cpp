@@ -126,6 +126,6 @@ void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
         },
         kDocuments);
 }
-BENCHMARK(SummaryOfAYearBesideReadAndSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummaryOfAYearBesideReadAndSum)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
