@@ -1,6 +1,7 @@
 #include "accounting/accounting_command_list.h"
 
 #include "accounting/due_date_books.h"
+#include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
 #include "accounting/statement_operations.h"
 #include "analyses/analysis_forms.h"
@@ -59,7 +60,7 @@ void RegisterAccountingCommands(CommandRegistry& r)
     RegisterStatementCommands(r, MasterArchive::Suppliers);
 
     using enum AccountingCommand;
-    r.Add(Cmd(ChooseAccount), "pn.scegli", "&Scegli Conto", Call([] { ChooseActiveAccount(1); }),
+    r.Add(Cmd(ChooseAccount), "pn.scegli", "&Scegli Conto", Call([] { ChooseActiveAccount(true); }),
           CommandRefresh::AccountAndMonths);
     r.Add(Cmd(PreviousMonth), "pn.meseprec", "Mese prec", Call([] { OpenMonthSheet(true); }));
     r.Add(Cmd(CurrentMonth), "pn.meseatt", "Mese att", Call([] { OpenMonthSheet(false); }));
@@ -71,7 +72,7 @@ void RegisterAccountingCommands(CommandRegistry& r)
     r.Add(Cmd(AccountTotals), "pn.totali", "&Totali Conti", Call([] { OpenAccountTotalsForm(); }));
     r.Add(Cmd(YearSummary), "pn.riepilogo", "&Riepilogo", Call([] { OpenJournalYearSummaryForm(); }));
     r.Add(Cmd(VatRegisters), "pn.iva", "Registri e Liquidazione IVA", Call([] { OpenVatRegistersForm(); }));
-    r.Add(Cmd(MovementCodes), "pn.codici", "Codici Mo&vimento", Call([] { OpenMovementCodesOrGroups(1); }));
+    r.Add(Cmd(MovementCodes), "pn.codici", "Codici Mo&vimento", Call([] { OpenMovementCodesOrGroups(true); }));
     r.Add(Cmd(EditRange), "pn.modificada", "Modifica da .. a", Call([] { OpenQuickEditRegistrationsForm(0); }));
     r.Add(Cmd(DeleteRange), "pn.cancella", "Cancella", Call([] { OpenQuickEditRegistrationsForm(2); }));
 

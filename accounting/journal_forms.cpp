@@ -1,5 +1,8 @@
 #include "accounting/journal_forms.h"
 
+#include "accounting/movement_codes_form.h"
+#include "accounting/search_groups_form.h"
+#include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
@@ -29,18 +32,6 @@ StateResetRegistration resetState([] {
     journalFormState = JournalFormState();
 });
 }  // namespace
-
-void ChooseActiveAccount(int /*mode*/)
-{
-    // pending: the account choice comes with the journal.
-    ShowNotYetAvailable();
-}
-
-bool ChooseJournalSheet(int /*mode*/)
-{
-    // pending: the sheet choice comes with the journal.
-    return false;
-}
 
 void OpenMonthlySheetEditor()
 {
@@ -90,10 +81,13 @@ void OpenVatRegistersForm()
     ShowNotYetAvailable();
 }
 
-void OpenMovementCodesOrGroups(int /*mode*/)
+bool OpenMovementCodesOrGroups(bool allowAccountChange)
 {
-    // pending: the movement codes come with the journal.
-    ShowNotYetAvailable();
+    if (MovementCodesView == 1) {
+        OpenSearchGroupsForm(0, 0, 0, 1, 0);
+        return GroupTreeSaved;
+    }
+    return OpenMovementCodesForm(allowAccountChange);
 }
 
 bool OpenAccountListEditor()
@@ -167,18 +161,5 @@ bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName,
     return true;
 }
 
-bool HasArchiveSearchGroups(int /*archiveNumber*/)
-{
-    // pending: the search-group files come with the groups window; until then no archive offers
-    // the group search.
-    return false;
-}
-
-int OpenSearchGroupsForm(int /*archiveNumber*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
-{
-    // pending: the search groups come with the journal's groups.
-    ShowNotYetAvailable();
-    return -3;
-}
 
 }  // namespace zel

@@ -14,9 +14,6 @@ extern int& JournalSheetMonth;
 // Its year.
 extern int& JournalSheetYear;
 
-void ChooseActiveAccount(int mode);
-// True when a sheet was chosen.
-bool ChooseJournalSheet(int mode);
 // The monthly sheet of JournalSheetMonth and JournalSheetYear.
 void OpenMonthlySheetEditor();
 void OpenMultiAccountPostingForm();
@@ -26,7 +23,8 @@ void OpenMonthlyBalancesForm();
 void OpenAccountTotalsForm();
 void OpenJournalYearSummaryForm();
 void OpenVatRegistersForm();
-void OpenMovementCodesOrGroups(int mode);
+// The code table, or in the tree mode the group tree for editing; true when it was saved.
+bool OpenMovementCodesOrGroups(bool allowAccountChange);
 // True when the list changed.
 bool OpenAccountListEditor();
 // mode 0 modify, 2 delete.
@@ -41,9 +39,11 @@ void OpenStatementEditorForParty(RecArchivio* archive, ELEM* element, int a, int
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
                              QString& result, int mode, bool flag, bool customers);
 extern QString& ReceiptPaymentChosenComment;
-// The search groups of an archive (by its number): the chosen group's number, -1 or -3 when
-// cancelled; the group's text in ChosenSearchGroupText.
-int OpenSearchGroupsForm(int archiveNumber, int a, int b, int c, int d);
+// "Gruppi per la Ricerca": the movement-code groups of the active account, or with archiveMode the
+// search groups of the archive kind. The chosen node's index (-1 when none is selected), -1 after
+// the skip button, -3 when closed or saved without a choice; the chosen mask in ChosenGroupMask
+// (and for archives in ChosenSearchGroupText).
+int OpenSearchGroupsForm(int archiveKind, int associate, int showSkip, int editOnly, int archiveMode);
 // Whether the archive (by its number) has a search-group file.
 bool HasArchiveSearchGroups(int archiveNumber);
 extern QString& ChosenSearchGroupText;

@@ -182,9 +182,9 @@ QString ResolveTypedMovementCode(const QString& typed)
 
 QString ChooseMovementCode()
 {
-    // pending: the code picker of the journal; nothing is chosen yet.
-    ChosenMovementCodeDescription.clear();
-    return {};
+    QString code;
+    ChooseMovementCode(true, true, false, code);
+    return code;
 }
 
 }  // namespace zel

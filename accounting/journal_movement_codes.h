@@ -55,7 +55,13 @@ QString FindLoadedCodeByDescription(const QString& description, bool income);
 QString ResolveTypedMovementCode(const QString& typed);
 
 // Lets the user choose a movement code of the active account; empty when nothing was chosen. The
-// description of the chosen code is left in ChosenMovementCodeDescription.
+// description of the chosen code is left in ChosenMovementCodeDescription. Through the group tree
+// in the tree mode, else through the picker; with maskMode a chosen group gives a search pattern
+// (E1***) instead of a code.
+void ChooseMovementCode(bool allowInsert, bool allowGroups, bool maskMode, QString& code);
+// Through the group tree when groups are in use; else, with fallBack, through the picker.
+void ChooseMovementCodeByGroup(bool allowInsert, bool fallBack, bool maskMode, QString& code);
+// Insertion and groups allowed, no mask.
 QString ChooseMovementCode();
 extern QString& ChosenMovementCodeDescription;
 

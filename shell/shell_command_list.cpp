@@ -2,6 +2,7 @@
 
 #include "shell/main_commands.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
 #include "archive/field_correspondence_editor.h"
 #include "archive/field_definition_editor.h"
@@ -65,7 +66,7 @@ namespace {
 
 void OpenJournalMonthSheet(TForm1& form, bool /*unused*/)
 {
-    if (!ChooseJournalSheet(1))
+    if (!ChooseJournalSheet(QString(), true))
         return;
     RefreshActiveAccount(form);
     OpenMonthlySheetEditor();

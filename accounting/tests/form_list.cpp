@@ -1,0 +1,35 @@
+// The forms of the journal for the form check (real clicks reach every button, the window fits the
+// screen). A new form is added here.
+#include "accounting/journal_choosers.h"
+#include "accounting/movement_codes_form.h"
+#include "accounting/search_groups_form.h"
+#include "accounting/standard_registrations_form.h"
+#include "archive/system_parameters.h"
+#include "testsupport/form_check.h"
+
+namespace zel {
+namespace {
+
+const test::FormListing journalForms{
+    {QStringLiteral("TFormpCodMov"), [] { return new TFormpCodMov(true); }},
+    {QStringLiteral("TFormpScCmov"), [] {
+         MovementCodesView = 2;
+         return new TFormpScCmov(true, true);
+     }},
+    {QStringLiteral("TFormpScCont"), [] { return new TFormpScCont(true); }},
+    {QStringLiteral("TFormpScSche"), [] { return new TFormpScSche(QString(), true); }},
+    {QStringLiteral("TFormRicCat"), [] {
+         MovementCodesView = 2;
+         ReservedCommandsEnabled = true;
+         return new TFormRicCat(0, false, true, true, false);
+     }},
+    {QStringLiteral("TFormRicCat archive"), [] { return new TFormRicCat(3, true, true, false, true); }},
+    {QStringLiteral("TFormTabSch"), [] {
+         auto* form = new TFormTabSch(QStringLiteral("Tabella Registrazioni"), QStringLiteral("Tab_CodCassa.tab"));
+         form->ButtonModificaClick();
+         return form;
+     }},
+};
+
+}  // namespace
+}  // namespace zel
