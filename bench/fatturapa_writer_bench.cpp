@@ -1,24 +1,59 @@
 // Every electronic invoice is written by the FatturaPA writer, often a whole month's deferred
-// invoices in a row. The header and general data of an invoice with twenty delivery-note references,
-// a purchase order, transport and three reasons are written and joined into the file's bytes, beside
-// the floor: appending the same lines, already built, into one buffer with their CR LF.
+// invoices in a row, some of them with thousands of rows. Two runs, each writing its file: the header
+// and general data of an invoice with twenty delivery-note references, a purchase order, transport
+// and three reasons; and a large invoice of 3,000 rows at two VAT rates and a Natura code with its
+// expense lines, summaries and payments. The floor of each is joining the same lines, already built,
+// into the file's bytes with their CR LF and writing them as a whole-file save in the same folder.
+#include "archive/archive_model.h"
 #include "bench/bench_ratio.h"
 #include "core/company_sender_data.h"
 #include "core/dates.h"
+#include "core/file_io.h"
+#include "core/program_folders.h"
 #include "documents/document_records.h"
+#include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_writer.h"
 #include "printing/document_parameters.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <string>
 #include <vector>
 
 namespace {
 
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void SetFolders()
+{
+    const QString base = Folder().path() + "/";
+    zel::DataFolder = base;
+    zel::ArchiveRootFolder = base;
+    zel::XmlFolder = base + "Xml/";
+    QDir().mkpath(zel::XmlFolder);
+    // The VAT table that gives each code its Natura.
+    QFile table(base + "TabIva.tab");
+    if (table.open(QIODevice::WriteOnly))
+        table.write("22\r\nAliquota ordinaria\r\n10\r\nRidotta\r\n-11\r\nN1 escluse ex art. 15\r\n"
+                    "-16\r\nN3.5 dichiarazione d'intento\r\n");
+    zel::ArticlesArchive = std::make_unique<zel::RecArchivio>();
+    zel::ArticlesArchive->Arita = 1;
+    zel::ArticlesArchive->DAT.CorrCampiDef3[5] = 1;
+    zel::ArticlesArchive->DatiCampi[1].NFTAB = "TabIva";
+}
+
 void SetInvoice(zel::EInvoiceFormData& form)
 {
+    SetFolders();
     zel::FatturaPAFormatGeneration = 2;
     zel::CompanySenderData.values = {
         {"IdTrasmittente/IdPaese", "IT"},
@@ -36,6 +71,7 @@ void SetInvoice(zel::EInvoiceFormData& form)
         {"CedentePrestatore/Contatti/Email", "info@rossi.it"},
     };
     zel::DocumentParameters.AlphanumericNumbering = true;
+    zel::FreeDetailRows();
     zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
     h = zel::Rec_TestFatt2v();
     h.DGG = 31;
@@ -74,45 +110,92 @@ void SetInvoice(zel::EInvoiceFormData& form)
     form.Ed_21910 = "31/03/2026";
 }
 
-std::string FileBytes(const zel::FatturaPAWriterState& state)
+void AddRows(zel::EInvoiceFormData& form, int count)
 {
-    return state.xmlLines.join(QStringLiteral("\r\n")).toUtf8().toStdString();
+    zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
+    const double codes[] = {22, 10, -16};
+    for (int i = 0; i < count; ++i) {
+        zel::ARTC row;
+        zel::InitDetailRow(row);
+        row.REC.CODART = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
+        row.REC.DSCR = QStringLiteral("Articolo di ferramenta numero %1 con descrizione lunga, finitura zincata").arg(i);
+        row.REC.UM3 = "PZ";
+        row.REC.QTA1 = 1 + i % 17;
+        row.REC.PRZ = 3.25 + (i % 50) * 1.5;
+        row.REC.IVA3 = codes[i % 3];
+        row.REC.SC1 = i % 4 == 0 ? 10 : 0;
+        if (i % 10 == 0)
+            row.Note_FE = "Lotto: L" + QString::number(i);
+        zel::AppendDetailRow(row);
+    }
+    h.ALQ_IVA = {22, 10, -16, 0};
+    h.TOTALI_IMP = {100000, 50000, 40000, 0};
+    h.TotTrasportoDoc = 120;
+    h.IVATRASP = 22;
+    h.SPEBOLLI = 2;
+    form.CheckBox_CodArt5 = true;
+    form.CheckBox_24 = true;
+    form.StringGrid_242 = {zel::PaymentTableCaptions()};
+    for (int i = 1; i <= 3; ++i) {
+        QStringList row(zel::kPaymentTableColumns);
+        row[0] = QString::number(i);
+        row[1] = "MP05";
+        row[4] = QStringLiteral("30/0%1/2026").arg(3 + i);
+        row[5] = "63333,33";
+        row[6] = "Banca Intesa";
+        row[7] = "IT60 X054 2811 1010 0000 0123 456";
+        form.StringGrid_242.push_back(row);
+    }
 }
 
-void WriteInvoiceBesideAppendingItsLines(benchmark::State& state)
+void RunInvoice(benchmark::State& state, int rows)
 {
     zel::EInvoiceFormData form;
     zel::FatturaPAWriterState writer;
     SetInvoice(form);
+    if (rows > 0)
+        AddRows(form, rows);
     zel::WriteFatturaPAXml(writer, form, QStringLiteral("Fattura 128/A"));
     if (writer.errorCount != 0) {
-        state.SkipWithError("the sample invoice has errors");
+        state.SkipWithError(writer.errorLines.join('\n').toStdString().c_str());
         return;
     }
     std::vector<std::string> lines;
     for (const QString& line : writer.xmlLines)
         lines.push_back(line.toStdString());
-    const size_t size = FileBytes(writer).size();
+    const size_t size = zel::FatturaPAFileBytes(writer).size();
+    const QString floorFile = zel::XmlFolder + "floor.xml";
     zel::bench::RunBesideFloor(
         state,
         [&] {
             // A run leaves the form and the company data as the next run needs them.
             zel::WriteFatturaPAXml(writer, form, QStringLiteral("Fattura 128/A"));
-            std::string bytes = FileBytes(writer);
-            benchmark::DoNotOptimize(bytes.data());
+            benchmark::DoNotOptimize(writer.xmlLines.size());
         },
         [&] {
-            std::string bytes;
-            bytes.reserve(size);
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    bytes.append("\r\n", 2);
-                bytes.append(lines[i]);
+            QByteArray bytes;
+            bytes.reserve(qsizetype(size));
+            for (const std::string& line : lines) {
+                bytes.append(line.data(), qsizetype(line.size()));
+                bytes.append("\r\n", 2);
             }
+            zel::ReplaceFileContents(floorFile, bytes);
             benchmark::DoNotOptimize(bytes.data());
         });
     state.counters["lines"] = double(lines.size());
+    state.counters["bytes"] = double(size);
+}
+
+void WriteInvoiceBesideAppendingItsLines(benchmark::State& state)
+{
+    RunInvoice(state, 0);
 }
 BENCHMARK(WriteInvoiceBesideAppendingItsLines);
+
+void WriteLargeInvoiceBesideAppendingItsLines(benchmark::State& state)
+{
+    RunInvoice(state, 3000);
+}
+BENCHMARK(WriteLargeInvoiceBesideAppendingItsLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,8 @@ const QStringList& DocumentTypeChoices()
         "TD26    cessione di beni ammortizzabili e per passaggi interni (ex art.36 DPR 633/72)",
         "TD27    fattura per autoconsumo o per cessioni gratuite senza rivalsa",
         "TD28    acquisti da San Marino con IVA (fattura cartacea)",
+        // In force since 2025.
+        "TD29    comunicazione per omessa o irregolare fatturazione",
     };
     return items;
 }
@@ -218,6 +220,48 @@ QString NaturaChoiceCode(const QString& item)
     if (blank >= 0)
         code.truncate(blank);
     return code;
+}
+
+QString ReadNaturaCode(const QString& text, QString* rest)
+{
+    const QString trimmed = text.trimmed();
+    const auto digit = [&](qsizetype i, char low, char high) {
+        return i < trimmed.size() && trimmed.at(i) >= QLatin1Char(low) && trimmed.at(i) <= QLatin1Char(high);
+    };
+    QString code;
+    if (trimmed.startsWith(QLatin1Char('N')) && digit(1, '1', '7')) {
+        code = trimmed.left(2);
+        if (trimmed.size() > 2 && trimmed.at(2) == QLatin1Char('.') && digit(3, '0', '9'))
+            code = trimmed.left(4);
+    }
+    if (rest)
+        *rest = code.isEmpty() ? QString() : trimmed.mid(code.size()).trimmed();
+    return code;
+}
+
+bool IsKnownNaturaCode(const QString& code)
+{
+    if (code.isEmpty())
+        return false;
+    for (const QString& item : NaturaChoices()) {
+        if (NaturaChoiceCode(item) == code)
+            return true;
+    }
+    return false;
+}
+
+int FindChoiceByCode(const QStringList& items, const QString& code)
+{
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty())
+        return -1;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString& item = items.at(i);
+        // The code is the item's first word: "N2" must not find "N2.1".
+        if (item.startsWith(wanted) && (item.size() == wanted.size() || item.at(wanted.size()).isSpace()))
+            return i;
+    }
+    return -1;
 }
 
 bool IsRetiredNaturaCode(const QString& code)

@@ -9,7 +9,8 @@
 
 namespace zel {
 
-// "Tipo Documento" (`Cb_TipDoc4`): TD01..TD06 and TD20 first, then the types in force since 2021.
+// "Tipo Documento" (`Cb_TipDoc4`): TD01..TD06 and TD20 first, then the types in force since 2021
+// (TD16..TD28) and TD29 of 2025.
 const QStringList& DocumentTypeChoices();
 // "Divisa" (`Cbt_Divisa4`, editable).
 const QStringList& CurrencyChoices();
@@ -37,6 +38,14 @@ QString ChoiceItem(const QStringList& items, int index);
 // The Natura code of a choice item: the leading code with its sub-code ("N2.1", "N4"); empty for
 // "nessuna esenzione".
 QString NaturaChoiceCode(const QString& item);
+// The Natura code a text starts with: "N" and a digit 1..7, with its sub-code when a dot and a digit
+// follow ("N3.5 dichiarazione d'intento" gives "N3.5"); empty when the text starts otherwise. rest
+// gets the text after the code, trimmed.
+QString ReadNaturaCode(const QString& text, QString* rest = nullptr);
+// A code of the Natura list: the leading codes N1..N7 (the old N2, N3 and N6 too) and the sub-codes.
+bool IsKnownNaturaCode(const QString& code);
+// The index of the item whose first word is the code ("TD24", "N3.5", "MP05"); -1 when none.
+int FindChoiceByCode(const QStringList& items, const QString& code);
 // True for N2, N3 and N6 without a sub-code, which the exchange system no longer accepts for
 // documents dated from 1 January 2021.
 bool IsRetiredNaturaCode(const QString& code);

@@ -16,6 +16,7 @@ struct EInvoiceFormData {
     bool RadioButton_UPA6 = true;  // "Fattura verso PA"; off: "Fattura verso Privati B2B e B2C"
     QString Ed_CodUf1;             // office code / recipient code
     QString Ed_NumInvio1;          // sending progressive
+    int SpinEdit_Inv = 0;          // "Invio": the sending number the file progressive is built from
     QString Ed_ProgrFile1;         // file progressive
     QString Ed_IT6 = QStringLiteral("IT");
     bool CheckBox_Fis6 = false;
@@ -77,6 +78,8 @@ struct EInvoiceFormData {
     QString Cbt_TipCod5;
     int Cb_EsigIva5 = 0;
     QString Ed_Rif_22115;
+    // Line discounts as percentage blocks instead of one amount (a creator setting).
+    bool CheckBox5_Parm = false;
 
     // Attachments.
     bool CheckBox_25 = false;
@@ -89,5 +92,20 @@ struct EInvoiceFormData {
     bool CheckBox_15Fis = false;
     int RadioGroup_16 = 0;  // 0 "Cedente/Prestatore", 1 "Committente", 2 "Terzo Intermediario"
 };
+
+// The column counts of the tables and their caption rows.
+inline constexpr int kReferenceTableColumns = 7;  // StringGrid_212 .. StringGrid_216
+inline constexpr int kPaymentTableColumns = 22;   // StringGrid_242
+inline constexpr int kAttachmentTableColumns = 5;  // StringGrid_25
+inline constexpr int kDdtTableColumns = 3;         // StringGrid_218
+QStringList ReferenceTableCaptions();
+QStringList PaymentTableCaptions();
+QStringList AttachmentTableCaptions();
+QStringList DdtTableCaptions();
+QStringList SalTableCaptions();
+QStringList ReasonTableCaptions();
+
+// The cell of a table; empty outside it.
+QString EInvoiceTableCell(const EInvoiceTable& table, int row, int column);
 
 }  // namespace zel

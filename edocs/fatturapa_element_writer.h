@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 namespace zel {
 
 // One run of the writer.
@@ -23,6 +25,8 @@ struct FatturaPAWriterState {
     double unitPrice = 0;
     double lineTotal = 0;
     double lineDiscount = 0;
+    // The VAT table's descriptions read in this run: every line and summary asks for one.
+    std::map<double, QString> vatDescriptions;
 };
 
 void AddXmlLine(FatturaPAWriterState& state, int indent, const QString& text);

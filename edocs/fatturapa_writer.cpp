@@ -8,6 +8,9 @@
 #include "core/text_utils.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_records.h"
+#include "core/file_io.h"
+#include "core/io_checks.h"
+#include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_preparation.h"
 #include "edocs/fatturapa_body_writer.h"
 #include "edocs/fatturapa_general_data_writer.h"
@@ -351,13 +354,44 @@ void WriteFatturaPAHeader(FatturaPAWriterState& state, EInvoiceFormData& form)
     AddXmlLine(state, 2, QStringLiteral("</FatturaElettronicaHeader>"));
 }
 
-void FinishFatturaPARun(FatturaPAWriterState& state)
+QByteArray FatturaPAFileBytes(const FatturaPAWriterState& state)
+{
+    qsizetype size = 0;
+    for (const QString& line : state.xmlLines)
+        size += line.size() + 2;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QString& line : state.xmlLines) {
+        // Every value was folded to 32..126, so the text is ASCII and UTF-8 as declared; a line
+        // that is not (none the writer makes) is converted.
+        for (const QChar c : line) {
+            if (c.unicode() >= 128) {
+                QByteArray slow;
+                for (const QString& l : state.xmlLines)
+                    slow += l.toUtf8() + "\r\n";
+                return slow;
+            }
+            *out++ = char(c.unicode());
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return bytes;
+}
+
+void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& form)
 {
     AddXmlLine(state, 2, QStringLiteral("</FatturaElettronicaBody>"));
     AddXmlLine(state, 0, QStringLiteral("</p:FatturaElettronica>"));
-    // pending: the lines are saved (CR LF) to the file that FatturaPAFileName names, replacing it, and
-    // the creator form refreshes its line viewer, file display and buttons; both come with the file
-    // naming and the creator form.
+    const QString path = FatturaPAFileName(form);
+    if (!ReplaceFileContents(path, FatturaPAFileBytes(state))) {
+        CheckWriteIOResult(QStringLiteral("WriteFatturaPAXml"));
+        state.currentSection.clear();
+        AddXmlError(state, QStringLiteral("Il file ") + path + QStringLiteral(" non esiste: non è stato possibile "
+                                                                               "scriverlo"));
+        ShowError(QStringLiteral("Impossibile scrivere il file ") + path);
+    }
+    // pending: the creator form refreshes its line viewer, file display and buttons.
     if (state.errorCount < 1) {
         state.errorLines << QString()
                          << QStringLiteral("Nessun errore riscontrato nella creazione del formato elettronico del "
@@ -374,7 +408,7 @@ void WriteFatturaPAXml(FatturaPAWriterState& state, EInvoiceFormData& form, cons
     WriteFatturaPAHeader(state, form);
     WriteFatturaPAGeneralData(state, form);
     WriteFatturaPABodyData(state, form);
-    FinishFatturaPARun(state);
+    FinishFatturaPARun(state, form);
 }
 
 }  // namespace zel

@@ -13,14 +13,17 @@ namespace zel {
 
 // The whole run. The caption of the creator form heads the error list, which is how a kept list is
 // recognised as the one of this document. The form's "Progressivo file" is written back without
-// blanks; the company's unused name fields are emptied in memory.
+// blanks; the company's unused name fields are emptied in memory. The file (FatturaPAFileName) is
+// written whatever the errors; a file that cannot be written is reported and listed as an error.
 void WriteFatturaPAXml(FatturaPAWriterState& state, EInvoiceFormData& form, const QString& caption);
 
 // The parts of a run, in their order.
 void StartFatturaPARun(FatturaPAWriterState& state, EInvoiceFormData& form, const QString& caption);
 void WriteFatturaPARoot(FatturaPAWriterState& state, const EInvoiceFormData& form);
 void WriteFatturaPAHeader(FatturaPAWriterState& state, EInvoiceFormData& form);
-void FinishFatturaPARun(FatturaPAWriterState& state);
+void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& form);
+// The file's bytes: every line ended by CR LF.
+QByteArray FatturaPAFileBytes(const FatturaPAWriterState& state);
 
 // The namespaces of the root element.
 inline constexpr char kXmlSignatureNamespace[] = "http://www.w3.org/2000/09/xmldsig#";

@@ -192,9 +192,9 @@ TEST_F(FatturaPAElementWriterTest, ChoiceCodesIncludeTheCurrentDocumentTypesAndN
     QStringList codes;
     for (const QString& item : DocumentTypeChoices())
         codes << XmlChoiceCode(item, 4);
-    for (int n : {1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28})
+    for (int n : {1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})
         EXPECT_EQ(codes.count(QStringLiteral("TD%1").arg(n, 2, 10, QLatin1Char('0'))), 1) << n;
-    EXPECT_EQ(codes.size(), 19);
+    EXPECT_EQ(codes.size(), 20);
 
     // Indexes stored before the sub-codes still read as their codes.
     const QStringList old = {"", "N1", "N2", "N3", "N4", "N5", "N6", "N7"};

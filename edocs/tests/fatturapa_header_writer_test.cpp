@@ -12,7 +12,8 @@
 namespace zel {
 namespace {
 
-// The whole text of a simple invoice to a private customer: header and general data.
+// The whole text of a simple invoice to a private customer: header and general data (the document
+// has no rows).
 const char kSampleInvoiceFpr12[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <?xml-stylesheet type="text/xsl" href="fatturapa_v1.2.xsl"?>
 <p:FatturaElettronica versione="FPR12"
@@ -82,6 +83,8 @@ xsi:schemaLocation="http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.
         <Causale>Fornitura materiale edile</Causale>
       </DatiGeneraliDocumento>
     </DatiGenerali>
+    <DatiBeniServizi>
+    </DatiBeniServizi>
   </FatturaElettronicaBody>
 </p:FatturaElettronica>)";
 

@@ -17,6 +17,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ostream>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zel::test {
 
