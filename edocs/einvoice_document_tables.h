@@ -55,11 +55,12 @@ struct EInvoiceDocumentTables {
     std::array<EInvoiceRelatedSection, 5> RelatedDocuments;
 };
 
-// pending: the e-invoice data form and `UnpackDocumentEInvoiceData` fill these from the document's
-// stored data; until they exist the tables stay empty.
 extern EInvoiceDocumentTables& EInvoiceDocumentData;
 
+struct EInvoiceFormData;
 // Fills EInvoiceDocumentData from a document's stored e-invoice data ("$1" then "~"-ended fields).
 void UnpackDocumentEInvoiceData(const QString& text);
+// The printable texts of the form's fields.
+void FillEInvoiceDocumentData(const EInvoiceFormData& form);
 
 }  // namespace zel
