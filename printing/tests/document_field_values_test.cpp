@@ -508,6 +508,8 @@ TEST_F(DocumentFixtureTest, ElectronicInvoiceFields)
     CompanySenderData.values[QStringLiteral("RappresentanteFiscale/Anagrafica/Denominazione")] = QStringLiteral("Rapp");
     EInvoiceDocumentData.Currency = QStringLiteral("EUR");
     EInvoiceDocumentData.Reasons = {{QStringLiteral("Causale")}, {QStringLiteral(" Prima ")}};
+    // The data are in already: the document's stored string is not unpacked over them.
+    EInvoiceDocumentData.SendingNumber = QStringLiteral("0");
     const struct {
         int field;
         const char* expected;
