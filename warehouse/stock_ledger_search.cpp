@@ -98,6 +98,30 @@ void LedgerSearchTotals::Accumulate(int type, double quantity, double unitPrice,
     }
 }
 
+void LedgerSearchTotals::Remove(int type, double quantity, double unitPrice, double unitCost, double discount)
+{
+    const int t = std::clamp(type, 0, 7);
+    QtyByType[t] -= quantity;
+    if (IsSaleMovementType(t)) {
+        const double amount = quantity * unitPrice;
+        AmountByType[t] -= amount;
+        Profit -= amount - quantity * unitCost;
+        if (amount > 0.00005) {
+            --SaleCount;
+            SaleDiscountSum -= discount;
+        }
+    } else if (t <= 2) {
+        const double cost = quantity * unitCost;
+        AmountByType[t] -= cost;
+        if (cost > 0.00005) {
+            --PurchaseCount;
+            PurchaseDiscountSum -= discount;
+        }
+    } else {
+        AmountByType[t] -= quantity * unitCost;
+    }
+}
+
 bool MatchFilterText(const QString& filter, const QString& value, bool startsWith, bool negate, bool contains)
 {
     QString v = startsWith ? value.left(filter.size()) : value;

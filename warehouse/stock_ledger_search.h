@@ -62,6 +62,8 @@ struct LedgerSearchTotals {
 
     // One movement; the type is clamped into 0..7.
     void Accumulate(int type, double quantity, double unitPrice, double unitCost, double discount);
+    // Takes one movement back out, its discount and count included.
+    void Remove(int type, double quantity, double unitPrice, double unitCost, double discount);
 };
 
 // The span of the counted movements: the period's first day with the end key, and its last day

@@ -30,12 +30,6 @@ void ShowGoodsLoading(int /*mode*/, int /*slot*/)
     ShowNotYetAvailable();
 }
 
-void ShowStockLedgerSearch(const QString& /*articleCode*/, const QString& /*party*/, int /*mode*/)
-{
-    // pending: the stock-ledger search comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowQuantityMovements()
 {
     // pending: the quantity movements come with the warehouse.

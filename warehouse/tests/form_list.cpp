@@ -5,11 +5,13 @@
 #include "warehouse/list_price_computation_form.h"
 #include "warehouse/quantity_recalculation_form.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
+#include "warehouse/stock_ledger_search_form.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
 #include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 
 namespace zel {
 namespace {
@@ -39,6 +41,23 @@ const test::FormListing warehouseForms{
          form->Prepare(2026);
          form->CheckBox1->setChecked(true);
          form->CheckBox1Click();
+         return form;
+     }},
+    {QStringLiteral("TFormPnMric"), [] {
+         auto* form = new TFormPnMric;
+         form->PrepareLedgerSearchForm(QStringLiteral("A1"), QStringLiteral("ROSSI"), true);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMric totals"), [] {
+         auto* form = new TFormPnMric;
+         form->PrepareLedgerSearchForm(QString(), QString(), false);
+         form->PageControl1->setCurrentWidget(form->TabTotali);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMric print"), [] {
+         auto* form = new TFormPnMric;
+         form->PrepareLedgerSearchForm(QString(), QString(), false);
+         form->PageControl1->setCurrentWidget(form->TabStampa);
          return form;
      }},
     {QStringLiteral("TFormCanPnM"), [] { return new TFormCanPnM; }},
