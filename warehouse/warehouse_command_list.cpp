@@ -55,7 +55,7 @@ void RegisterWarehouseCommands(CommandRegistry& r)
     r.Add(Cmd(Charts), "mag.grafici", "&Grafici", Call([] { OpenStockLedgerAnalysisForm(); })).right =
         CommandRight::Shown;
     r.Add(Cmd(UnderStock), "mag.sottoscorta", "Controlla gli Articoli Sottoscorta", Call([] { OpenUnderStockSummary(); }));
-    r.Add(Cmd(QuantityView), "qta.visualizza", "Visualizza / Ricerca", Call([] { ShowQuantityMovements(); }));
+    r.Add(Cmd(QuantityView), "qta.visualizza", "Visualizza / Ricerca", Call([] { ShowQuantityMovements(QString(), QString(), false); }));
     r.Add(Cmd(QuantityRecalculation), "qta.ricalcola", "Ricalcola Quantità ...",
           Call([] { ShowQuantityRecalculation(0, 0); }));
     r.Add(Cmd(QuantityRewrite), "qta.riscrivi", "Riscrivi Movimenti", Call([] { ShowStockLedgerRewrite(1, 1); }));

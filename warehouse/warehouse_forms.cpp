@@ -30,12 +30,6 @@ void ShowGoodsLoading(int /*mode*/, int /*slot*/)
     ShowNotYetAvailable();
 }
 
-void ShowQuantityMovements()
-{
-    // pending: the quantity movements come with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowStockValuation(int /*mode*/)
 {
     // pending: the stock valuation comes with the warehouse.

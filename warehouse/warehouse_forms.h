@@ -21,7 +21,8 @@ void ShowQuantityRecalculation(int preselected, int unattended);
 void ShowStockLedgerRewrite(int rewrite, int quantityFile);
 void ShowStockLedgerSearch(const QString& articleCode, const QString& party, int mode);
 void ShowStockLedgerViewer();
-void ShowQuantityMovements();
+// The quantity movements viewer, preset on an article and a party with the default period.
+void ShowQuantityMovements(const QString& articleCode, const QString& party, bool defaultPeriod);
 // 0 manual, 1 automatic.
 void ShowStockValuation(int mode);
 void ShowStockRotation();

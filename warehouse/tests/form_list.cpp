@@ -3,6 +3,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/list_price_computation_form.h"
+#include "warehouse/quantity_movements_form.h"
 #include "warehouse/quantity_recalculation_form.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_ledger_search_form.h"
@@ -57,6 +58,23 @@ const test::FormListing warehouseForms{
     {QStringLiteral("TFormPnMric print"), [] {
          auto* form = new TFormPnMric;
          form->PrepareLedgerSearchForm(QString(), QString(), false);
+         form->PageControl1->setCurrentWidget(form->TabStampa);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMqta"), [] {
+         auto* form = new TFormPnMqta;
+         form->PrepareQuantityViewerForm(QStringLiteral("A1"), QString(), true);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMqta totals"), [] {
+         auto* form = new TFormPnMqta;
+         form->PrepareQuantityViewerForm(QString(), QString(), false);
+         form->PageControl1->setCurrentWidget(form->TabTotali);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMqta print"), [] {
+         auto* form = new TFormPnMqta;
+         form->PrepareQuantityViewerForm(QString(), QString(), false);
          form->PageControl1->setCurrentWidget(form->TabStampa);
          return form;
      }},

@@ -1,0 +1,307 @@
+#include "warehouse/quantity_movements_search.h"
+
+#include "archive/masterdata_hooks.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "warehouse/stock_ledger_files.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kArticleCategoryKinds[4] = {6, 3, 4, 5};
+constexpr int kCountFormatCode = 1;
+
+QString categoryCell(int kind, int number)
+{
+    if (number == 0)
+        return {};
+    const QString name = number >= 1 && number <= kCategoryNameCount ? CategoryNames[kind][number].trimmed() : QString();
+    return name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name;
+}
+
+QString changeText(double change)
+{
+    const QString text = FormatNumber(QuantityFormatCode, true, change);
+    return !text.isEmpty() && !text.contains(u'-') ? u'+' + text : text;
+}
+
+QString leadingDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && t[n].isDigit())
+        ++n;
+    return t.left(n);
+}
+
+// The key a row shows in the grouping column: the category number, not its name.
+QString rowKey(const QStringList& row, int column)
+{
+    return column >= 13 && column <= 16 ? leadingDigits(row[column]) : row[column].toUpper();
+}
+
+QString dateText(const QDate& d)
+{
+    return FormatDateText(d.day(), d.month(), d.year());
+}
+
+}  // namespace
+
+void QuantityTotals::Accumulate(int cause, double change)
+{
+    const int c = std::clamp(cause, 0, kQuantityCauses - 1);
+    QtyByCause[c] += change;
+    if (c >= 3 && c <= 5)
+        UnloadedQty -= change;
+}
+
+bool MatchQuantityFilterText(const QString& filter, const QString& value, bool startsWith, bool negate,
+                             bool contains)
+{
+    const QString v = (startsWith ? value.left(filter.size()) : value).toUpper();
+    const bool found = contains ? v.contains(filter) : filter == v;
+    return negate ? !found : found;
+}
+
+QString GetQuantityColumnText(const REC_PNOT2v& m, int column)
+{
+    switch (column) {
+    case 2: return m.CodArt3.trimmed();
+    case 3: return m.Descr3.trimmed();
+    case 4: return FormatIntegerBlankZero(m.TpMovPN);
+    case 5: return FormatNumber(QuantityFormatCode, true, m.QTA);
+    case 6: return m.UM;
+    case 7: return m.nBolFat;
+    case 8: return m.ForCli;
+    case 9: return FormatNumber(QuantityFormatCode, false, m.PnImporto);
+    case 10: return changeText(m.QTA);
+    case 11: return FormatNumber(QuantityFormatCode, false, m.PnCosto);
+    case 13: return FormatIntegerBlankZero(m.PnCodProd0);
+    case 14: return FormatIntegerBlankZero(m.PnCodProd1);
+    case 15: return FormatIntegerBlankZero(m.PnCodProd2);
+    case 16: return FormatIntegerBlankZero(m.PnCodProd3);
+    default: return {};
+    }
+}
+
+QStringList QuantitySearchRow(const REC_PNOT2v& m)
+{
+    QStringList row;
+    row.reserve(kQuantitySearchColumns);
+    row << FormatIntegerBlankZero(m.NumPN) << FormatDateText(m.PNG, m.PNM, m.PNA) << m.CodArt3.trimmed()
+        << m.Descr3.trimmed() << GetQuantityMovementCauseName(m.TpMovPN) << FormatNumber(QuantityFormatCode, true, m.QTA)
+        << m.UM << m.nBolFat << m.ForCli << FormatNumber(QuantityFormatCode, false, m.PnImporto) << changeText(m.QTA)
+        << FormatNumber(QuantityFormatCode, false, m.PnCosto) << QString();
+    const int categories[4] = {m.PnCodProd0, m.PnCodProd1, m.PnCodProd2, m.PnCodProd3};
+    for (int i = 0; i < 4; ++i)
+        row << categoryCell(kArticleCategoryKinds[i], categories[i]);
+    return row;
+}
+
+QStringList QuantitySearchTitles()
+{
+    QStringList titles{QStringLiteral("N."),          QStringLiteral("Data"),        QStringLiteral("Codice"),
+                       QStringLiteral("Descrizione"), QStringLiteral("Mov"),         QStringLiteral("Quantità"),
+                       QStringLiteral("UM"),          QStringLiteral("N.doc."),      QStringLiteral("Cliente o Fornitore"),
+                       QStringLiteral("Da quantità"), QStringLiteral("+/- q.tà"),    QStringLiteral("A quantità"),
+                       QStringLiteral("Progr.Q.tà")};
+    for (int kind : kArticleCategoryKinds) {
+        QString caption;
+        MasterDataServices().GetCategoryKindCaption(kind, caption);
+        titles << caption;
+    }
+    return titles;
+}
+
+QString QuantitySearchCountText(int count)
+{
+    if (count > 1)
+        return QStringLiteral("Trovati ") + FormatNumber(kCountFormatCode, false, count) + QStringLiteral(" mov.");
+    if (count == 1)
+        return QStringLiteral("Trovato un solo movimento");
+    return QStringLiteral("Nessun movimento trovato");
+}
+
+QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
+{
+    QuantitySearchResult result;
+    std::vector<QStringList>& rows = result.rows;
+    LedgerSpan& span = result.span;
+    const int startKey = MakeDateKey31(o.from.day(), o.from.month(), o.from.year());
+    const int endKey = MakeDateKey31(o.to.day(), o.to.month(), o.to.year());
+    span.earliest = o.from;
+    span.earliestKey = endKey;
+    span.latest = o.to;
+    span.latestKey = 0;
+    if (endKey < startKey) {
+        ShowError(QStringLiteral("Intervallo errato"));
+        result.badRange = true;
+    }
+    const int k = std::clamp(o.groupColumn, 1, kQuantitySearchColumns - 1);
+
+    const auto updateSpan = [&](const REC_PNOT2v& m) {
+        const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
+        if (key < startKey || key > endKey)
+            return;
+        if (key < span.earliestKey) {
+            span.earliest = QDate(m.PNA, m.PNM, m.PNG);
+            span.earliestKey = key;
+        }
+        if (key > span.latestKey) {
+            span.latest = QDate(m.PNA, m.PNM, m.PNG);
+            span.latestKey = key;
+        }
+    };
+    const auto matches = [&](const REC_PNOT2v& m) {
+        if (!o.spanOfFoundOnly)
+            updateSpan(m);
+        if (m.TpMovPN < kQuantityCauses && !o.causes[m.TpMovPN])
+            return false;
+        if (o.excludeBalances && m.PNG == 1 && m.PNM == 1 && m.PNA > o.from.year()
+            && m.nBolFat == QStringLiteral("DA_INV"))
+            return false;
+        const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
+        if (key < startKey || key > endKey)
+            return false;
+        if (o.byNumber && (m.NumPN < o.numberFrom || m.NumPN > o.numberTo))
+            return false;
+        for (const LedgerTextFilter& f : o.filters)
+            if (f.on && !MatchQuantityFilterText(f.text, GetQuantityColumnText(m, f.column), f.startsWith, f.negate,
+                                                 f.contains))
+                return false;
+        if (o.spanOfFoundOnly)
+            updateSpan(m);
+        return true;
+    };
+
+    const auto process = [&](const REC_PNOT2v& m) {
+        QStringList* group = nullptr;
+        if (o.grouping) {
+            const QString cause = GetQuantityMovementCauseName(m.TpMovPN);
+            const QString key = k == 4 ? cause.toUpper() : GetQuantityColumnText(m, k).toUpper();
+            for (QStringList& row : rows) {
+                if (rowKey(row, k) == key && (!o.separateTypes || row[4] == cause)) {
+                    group = &row;
+                    break;
+                }
+            }
+        }
+        // The changes are signed already (an unload is negative): they enter a group as they are.
+        if (group) {
+            QStringList& row = *group;
+            row[5] = FormatNumber(QuantityFormatCode, true, ParseNumberOrZero(row[5].trimmed(), QuantityFormatCode) + m.QTA);
+            row[9].clear();
+            row[10].clear();
+            row[11].clear();
+            for (int column = 1; column < kQuantitySearchColumns; ++column) {
+                if (column == k || column == 4 || column == 5)
+                    continue;
+                QString& cell = row[column];
+                if (!o.listGrouped)
+                    cell = QStringLiteral("*");
+                else if (!cell.trimmed().isEmpty() && !cell.endsWith(u'*'))
+                    cell = cell.trimmed() + u'*';
+            }
+        } else {
+            rows.push_back(QuantitySearchRow(m));
+        }
+        result.totals.Accumulate(m.TpMovPN, m.QTA);
+    };
+
+    for (int year = o.from.year(); year <= o.to.year(); ++year) {
+        if (!OpenStockLedger(year, true, true))
+            continue;
+        // Record 0 is the header; the rest is read in one pass.
+        REC_PNOT2v m;
+        for (bool read = ReadStockMovement(m, 1); read; read = ReadStockMovement(m, -1))
+            if (matches(m))
+                process(m);
+        ChiudiPnot(year);
+    }
+
+    double sum = 0;
+    for (QStringList& row : rows) {
+        sum += ParseNumberOrZero(row[5].trimmed(), QuantityFormatCode);
+        row[12] = FormatNumber(QuantityFormatCode, false, sum);
+    }
+    return result;
+}
+
+QuantityTotalsTexts ShowQuantityTotals(const QuantityTotals& t, const LedgerSpan& span)
+{
+    QuantityTotalsTexts x;
+    const auto q = [](double value) { return FormatNumber(QuantityFormatCode, false, value); };
+    for (int i = 0; i < 6; ++i)
+        x.quantities[i] = q(t.QtyByCause[i]);
+    for (int i = 0; i < 4; ++i)
+        x.changes[i] = q(t.QtyByCause[8 + i]);
+    const double loads = t.QtyByCause[0] + t.QtyByCause[1] + t.QtyByCause[2];
+    const double sales = t.QtyByCause[3] + t.QtyByCause[4] + t.QtyByCause[5];
+    const double changes = t.QtyByCause[8] + t.QtyByCause[9] + t.QtyByCause[10] + t.QtyByCause[11];
+    x.loads = q(loads);
+    x.sales = q(sales);
+    x.articleChanges = q(changes);
+    x.net = q(loads + sales + t.QtyByCause[7] + t.QtyByCause[6] + changes);
+    x.productionLoadShown = IsNonZero(t.QtyByCause[6]);
+    x.productionUnloadShown = IsNonZero(t.QtyByCause[7]);
+    x.productionLoad = q(t.QtyByCause[6]);
+    x.productionUnload = q(t.QtyByCause[7]);
+    if (!IsNonZero(t.UnloadedQty)) {
+        x.averageLine = QStringLiteral("Quantità Media Scaricata = 0");
+        return x;
+    }
+    const int days = CountDaysBetween(span.earliest.day(), span.earliest.month(), span.earliest.year(),
+                                      span.latest.day(), span.latest.month(), span.latest.year())
+                     + 1;
+    const auto average = [&](double value) {
+        return FormatNumber(DocumentTotalsFormatCode, false, DivideOrZero(days, value));
+    };
+    x.averageLine = QStringLiteral("Quantità Media Scaricata:      giornaliera ") + average(t.UnloadedQty)
+                    + QStringLiteral("      settimanale ") + average(t.UnloadedQty * 7) + QStringLiteral("      mensile ")
+                    + average(t.UnloadedQty * 30);
+    x.periodLine = QStringLiteral("Nel periodo ") + dateText(span.earliest) + u'-' + dateText(span.latest)
+                   + QStringLiteral(" in ") + FormatNumber(kCountFormatCode, false, days) + QStringLiteral(" gg");
+    x.spanBoxShown = true;
+    return x;
+}
+
+QStringList QuantityTotalsPrintLines(const QuantityTotalsTexts& t, bool totals, bool average, int w1, int w2)
+{
+    QStringList lines;
+    if (!totals && !average)
+        return lines;
+    const auto right = [](const QString& text, int width) { return PadLeftBlanksCut(text.trimmed(), width); };
+    const auto row = [&](const QStringList& cells, int width) {
+        QString line;
+        for (const QString& cell : cells)
+            line += right(cell, width);
+        return line;
+    };
+    lines << QStringLiteral(" ") << QStringLiteral("Totali: ");
+    if (totals) {
+        lines << row({QStringLiteral("DdT"), QStringLiteral("Fatture Immediate"), QStringLiteral("Manuale"),
+                      QStringLiteral("DdT"), QStringLiteral("Fatture Immediate"), QStringLiteral("Vend. al Dettaglio")},
+                     w1);
+        lines << row(QStringList(t.quantities.begin(), t.quantities.end()), w1);
+        lines << QStringLiteral(" ");
+        lines << row({QStringLiteral("Inserimento"), QStringLiteral("Modifica"), QStringLiteral("Modifica Rapida"),
+                      QStringLiteral("Ricalcolo in P.N.Mag.")},
+                     w2);
+        lines << row(QStringList(t.changes.begin(), t.changes.end()), w2);
+        lines << QStringLiteral(" ");
+        lines << row({QStringLiteral("Carico"), QStringLiteral("Vendita"), QStringLiteral("Modifiche"),
+                      QStringLiteral("Sommano")},
+                     w2);
+        lines << row({t.loads, t.sales, t.articleChanges, t.net}, w2);
+    }
+    if (average)
+        lines << QStringLiteral(" ") << t.averageLine << t.periodLine;
+    return lines;
+}
+
+}  // namespace zel
