@@ -437,7 +437,7 @@ void TFormPnMqta::buildTotalsPage()
 
     auto* analysisGroup = new QGroupBox(QStringLiteral(" Analisi dei risultati  "));
     auto* analysis = new QVBoxLayout(analysisGroup);
-    analysis->setSpacing(1);
+    analysis->setSpacing(4);
     Label37 = new QLabel;
     Label41 = new QLabel;
     CheckBox29 = new QCheckBox(QStringLiteral("Considera l’intervallo relativo alle sole registrazioni ricercate"));
