@@ -4,6 +4,7 @@
 #include "accounting/journal_forms.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/movement_code_groups.h"
+#include "accounting/search_groups_form.h"
 #include "archive/file_dialogs.h"
 #include "archive/system_parameters.h"
 #include "core/grid_helpers.h"
@@ -131,6 +132,8 @@ TFormpCodMov::TFormpCodMov(bool allowAccountChange, QWidget* parent) : QDialog(p
     ButtonSuccU = Button(QStringLiteral(">"), this, QStringLiteral("Continua la ricerca nelle uscite"));
     ButtonSuccE->setEnabled(false);
     ButtonSuccU->setEnabled(false);
+    ToolButtonGruppi = Button(QStringLiteral("Gruppi"), this, QStringLiteral("Scelta del raggruppamento dei codici movimento"));
+    ToolButtonGruppi->setVisible(MovementCodesView == 2);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("  Conto : "), this));
@@ -145,7 +148,7 @@ TFormpCodMov::TFormpCodMov(bool allowAccountChange, QWidget* parent) : QDialog(p
     tools->addStretch(1);
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Ricerca:"), this));
-    for (QWidget* w : {ButtonCercaE, ButtonSuccE, ButtonCercaU, ButtonSuccU})
+    for (QWidget* w : {ButtonCercaE, ButtonSuccE, ButtonCercaU, ButtonSuccU, ToolButtonGruppi})
         search->addWidget(w);
     search->addStretch(1);
     search->addWidget(BitBtnHelp);
@@ -171,6 +174,7 @@ TFormpCodMov::TFormpCodMov(bool allowAccountChange, QWidget* parent) : QDialog(p
     connect(ButtonSuccE, &QPushButton::clicked, this, [this] { ButtonCercaClick(true, true); });
     connect(ButtonSuccU, &QPushButton::clicked, this, [this] { ButtonCercaClick(false, true); });
     connect(ComboBoxConto, &QComboBox::currentIndexChanged, this, &TFormpCodMov::ComboBoxContoChange);
+    connect(ToolButtonGruppi, &QPushButton::clicked, this, &TFormpCodMov::ToolButtonGruppiClick);
     for (QTableWidget* grid : {StringGrid1, StringGrid2}) {
         HandleCellEditorKeysAfterCommit(grid, [this, grid](int key) { KeyEnter(grid, key); });
         connect(grid, &QTableWidget::itemChanged, this, [this] {
@@ -397,6 +401,26 @@ void TFormpCodMov::ButtonCercaClick(bool income, bool next)
     QTableWidget* grid = income ? StringGrid1 : StringGrid2;
     const bool found = FindPhraseInGrid(!next, grid, 1, grid->rowCount() - 1);
     (income ? ButtonSuccE : ButtonSuccU)->setEnabled(found);
+}
+
+void TFormpCodMov::ToolButtonGruppiClick()
+{
+    QTableWidget* grid = StringGrid2->hasFocus() ? StringGrid2 : StringGrid1;
+    const int row = std::max(1, grid->currentRow());
+    OpenSearchGroupsForm(0, 0, 0, 0, 0);
+    if (GroupTreeSaved && CodesWrittenFromGroups) {
+        // The groups rewrote the code file: it is what the grids show now.
+        LoadGrids(LoadMovementCodeTable(GetMovementCodeFilePath()));
+        modified_ = false;
+        return;
+    }
+    if (ChosenGroupMask.isEmpty())
+        return;
+    SetGridCellText(grid, row, 0, NormalizeMovementCodeMask(ChosenGroupMask));
+    std::vector<QString> all = CodesOf(StringGrid1);
+    const std::vector<QString> expense = CodesOf(StringGrid2);
+    all.insert(all.end(), expense.begin(), expense.end());
+    WarnDuplicateMovementCode(GridCellText(grid, row, 0), all);
 }
 
 bool OpenMovementCodesForm(bool allowAccountChange)

@@ -36,6 +36,8 @@ public:
     void ButtonStampaClick();
     void SortCodeGrid(bool byCode);
     void ButtonCercaClick(bool income, bool next);
+    // "Scelta del raggruppamento dei codici movimento" (both ways of keeping codes).
+    void ToolButtonGruppiClick();
 
     QComboBox* ComboBoxConto = nullptr;
     QTableWidget* StringGrid1 = nullptr;  // income
@@ -54,6 +56,7 @@ public:
     QPushButton* ButtonCercaU = nullptr;  // "nelle uscite"
     QPushButton* ButtonSuccE = nullptr;
     QPushButton* ButtonSuccU = nullptr;
+    QPushButton* ToolButtonGruppi = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,8 @@
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/manual_document_form.h"
+#include "core/text_utils.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
@@ -14,6 +16,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -31,6 +35,7 @@ struct GroupsFormSettings {
     bool ExpandCodes = true;
     bool ExpandArchives = true;
     bool GroupTreeSaved = false;
+    bool CodesWrittenFromGroups = false;
 };
 GroupsFormSettings groupsFormSettings;
 StateResetRegistration resetState([] { groupsFormSettings = GroupsFormSettings(); });
@@ -70,6 +75,7 @@ void TakeNodes(const QTreeWidgetItem* item, GroupNode& node)
 }  // namespace
 
 bool& GroupTreeSaved = groupsFormSettings.GroupTreeSaved;
+bool& CodesWrittenFromGroups = groupsFormSettings.CodesWrittenFromGroups;
 
 TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool editOnly, bool archiveMode, QWidget* parent)
     : QDialog(parent), archiveKind_(archiveKind), associate_(associate), editOnly_(editOnly), archiveMode_(archiveMode)
@@ -90,7 +96,10 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
     ButtonSottogr = Button(QStringLiteral("Sottogr."), insert);
     ButtonRinomina = Button(QStringLiteral("Rinomina"), insert);
     ButtonCancella = Button(QStringLiteral("Cancella"), insert);
+    LabelNome = new QLabel(insert);
+    LabelNome->installEventFilter(this);
     auto* insertLayout = new QHBoxLayout(insert);
+    insertLayout->addWidget(LabelNome);
     insertLayout->addWidget(EditNome, 1);
     for (QPushButton* b : {ButtonGruppo, ButtonSottogr, ButtonRinomina, ButtonCancella})
         insertLayout->addWidget(b);
@@ -118,6 +127,7 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
                          editOnly ? QStringLiteral("Salva le variazioni effettuate ed esce")
                                   : QStringLiteral("Salva le variazioni effettuate ed esce senza selezionare alcun gruppo"));
     ButtonAnnulla = Button(QStringLiteral("Annulla"), this);
+    ButtonStampa = Button(QStringLiteral("Stampa"), this);
     ButtonSeleziona->setVisible(!editOnly);
     CheckBoxModifica->setVisible(!editOnly);
     CheckBoxModifica->setChecked(editOnly);
@@ -128,6 +138,7 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
     top->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonSkip);
+    buttons->addWidget(ButtonStampa);
     buttons->addStretch(1);
     buttons->addWidget(ButtonAnnulla);
     buttons->addWidget(ButtonSalva);
@@ -151,6 +162,10 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
     connect(ButtonImporta, &QPushButton::clicked, this, &TFormRicCat::ButtonImportaClick);
     connect(ButtonRiassegna, &QPushButton::clicked, this, &TFormRicCat::ButtonRiassegnaClick);
     connect(CheckBoxModifica, &QCheckBox::toggled, this, &TFormRicCat::CheckBoxModificaClick);
+    connect(ButtonStampa, &QPushButton::clicked, this, &TFormRicCat::ButtonStampaClick);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        LabelNome->setText(item ? ShortenWithEllipsis(item->text(0), 21) : QString());
+    });
     connect(CheckBoxEspandi, &QCheckBox::toggled, this, [this](bool on) {
         on ? TreeView1->expandAll() : TreeView1->collapseAll();
         (archiveMode_ ? groupsFormSettings.ExpandArchives : groupsFormSettings.ExpandCodes) = on;
@@ -166,6 +181,7 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
 
     ChosenGroupMask.clear();
     GroupTreeSaved = false;
+    CodesWrittenFromGroups = false;
     ShowTree(archiveMode ? ReadGroupFile(GroupFilePath()) : LoadMovementCodeGroups());
     ApplyEditMode();
 }
@@ -234,6 +250,7 @@ bool TFormRicCat::Save()
         saved = WriteGroupFile(GroupFilePath(), tree);
     } else {
         saved = SaveMovementCodeGroups(tree, CheckBoxEsporta->isChecked());
+        CodesWrittenFromGroups = saved && (MovementCodesView == 1 || CheckBoxEsporta->isChecked());
         ShowTree(ReadGroupFile(GroupFilePath()));
     }
     if (saved)
@@ -381,6 +398,40 @@ void TFormRicCat::ButtonRiassegnaClick()
     clear(tree.root);
     AssignAllGroupIndexes(tree);
     ShowTree(tree);
+}
+
+void TFormRicCat::LabelNomeDblClick()
+{
+    if (QTreeWidgetItem* item = TreeView1->currentItem())
+        EditNome->setText(item->text(0));
+}
+
+bool TFormRicCat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LabelNome && event->type() == QEvent::MouseButtonDblClick)
+        LabelNomeDblClick();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormRicCat::ButtonStampaClick()
+{
+    const QString memo = BuildFilePath(TempFolder, QStringLiteral("memo.tmp"));
+    TextFile file;
+    bool written = file.OpenRewrite(memo);
+    if (written) {
+        file.WriteLine(windowTitle());
+        std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item, int depth) {
+            for (int i = 0; i < item->childCount(); ++i) {
+                file.WriteLine(QString(depth + 1, u'\t') + item->child(i)->text(0));
+                walk(item->child(i), depth + 1);
+            }
+        };
+        walk(TreeView1->invisibleRootItem(), 0);
+        written = file.Close();
+    }
+    TakeIOResult();
+    if (written)
+        ShowRtfDocumentWindow(windowTitle(), memo, true, false, false);
 }
 
 int OpenSearchGroupsForm(int archiveKind, int associate, int showSkip, int editOnly, int archiveMode)

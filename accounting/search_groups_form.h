@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -15,8 +16,9 @@ class QTreeWidgetItem;
 
 namespace zel {
 
-// Set when the last groups form saved its tree.
+// Set when the last groups form saved its tree, and when that save rewrote the code file.
 extern bool& GroupTreeSaved;
+extern bool& CodesWrittenFromGroups;
 
 class TFormRicCat : public QDialog {
     Q_OBJECT
@@ -43,12 +45,17 @@ public:
     void ButtonImportaClick();
     void ButtonRiassegnaClick();
     void CheckBoxModificaClick();
+    void ButtonStampaClick();
+    // A double click on the selected node's name puts it into the name field.
+    void LabelNomeDblClick();
 
     QTreeWidget* TreeView1 = nullptr;
     QCheckBox* CheckBoxModifica = nullptr;  // "Modifica Gruppi"
     QCheckBox* CheckBoxEspandi = nullptr;   // "Espandi"
     QCheckBox* CheckBoxEsporta = nullptr;   // "Esporta nella tabella codici"
     QLineEdit* EditNome = nullptr;
+    QLabel* LabelNome = nullptr;  // the selected node's name, shortened to 21
+    QPushButton* ButtonStampa = nullptr;
     QPushButton* ButtonGruppo = nullptr;
     QPushButton* ButtonSottogr = nullptr;
     QPushButton* ButtonRinomina = nullptr;
@@ -59,6 +66,9 @@ public:
     QPushButton* ButtonSkip = nullptr;
     QPushButton* ButtonSalva = nullptr;
     QPushButton* ButtonAnnulla = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Save();

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -268,12 +269,25 @@ TEST_F(MovementCodesTest, GroupsFormChoosesAMaskAndThePickerTurnsItIntoACode)
     EXPECT_EQ(code, "E1B**");
     EXPECT_TRUE(ChosenMovementCodeDescription.isEmpty());
 
+    // Both ways: the code table takes the chosen group's code into its current row.
+    MovementCodesView = 2;
+    TFormpCodMov table(false);
+    ASSERT_TRUE(table.ToolButtonGruppi->isVisibleTo(&table));
+    table.StringGrid1->setCurrentCell(2, 0);
+    table.ToolButtonGruppiClick();
+    EXPECT_EQ(GridCellText(table.StringGrid1, 2, 0), "E1B01");
+    EXPECT_TRUE(dialogs().shown().back().request.text.contains("Codice \"E1B01\" duplicato"));
+
     // Archive groups: a new node takes the highest index + 1 and the mask lists the indexes.
     writeFile("Dati/Archivi/CatRc7.dat", "4|Fornitori esteri\r\n\t9|Europa\r\n");
     EXPECT_TRUE(HasArchiveSearchGroups(7));
     TFormRicCat form(7, false, true, false, true);
     form.CheckBoxModifica->setChecked(true);
     form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(0));
+    EXPECT_EQ(form.LabelNome->text(), "Fornitori esteri");
+    form.LabelNomeDblClick();
+    EXPECT_EQ(form.EditNome->text(), "Fornitori esteri");
+    form.EditNome->clear();
     form.ButtonSottogrClick();
     QTreeWidgetItem* added = form.TreeView1->currentItem();
     EXPECT_EQ(added->data(0, Qt::UserRole).toInt(), 10);
