@@ -6,6 +6,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -357,6 +358,13 @@ void RewriteAllDueDateBooks()
 void ChooseDueDateBook(bool /*view*/, bool /*remove*/, int /*filter*/)
 {
     // pending: the book chooser and the due-date editor form; no list is shown yet.
+}
+
+bool OpenDueDatesForm(int /*mode*/, int /*filter*/, const QString& /*helpPage*/)
+{
+    // pending: the due-date editor form shows the loaded book.
+    ShowNotYetAvailable();
+    return false;
 }
 
 }  // namespace zel

@@ -36,6 +36,8 @@ inline constexpr int kDueDateFilterComing = 5;
 
 // The due-date book choice and list: view (else modify), delete for deletion, the filter above.
 void ChooseDueDateBook(bool view, bool remove, int filter);
+// Shows the loaded book's due dates (mode 1 view) with a help page; true when something changed.
+bool OpenDueDatesForm(int mode, int filter, const QString& helpPage);
 
 // One due date.
 struct RecGSCA {

@@ -16,12 +16,6 @@ void PrintArchiveColumnList(RecArchivio* /*archive*/, int /*mode*/)
     ShowNotYetAvailable();
 }
 
-void OpenDocumentDispatch(int /*kind*/, int /*mode*/)
-{
-    // pending: the print and dispatch dialog comes with document layouts and printing.
-    ShowNotYetAvailable();
-}
-
 void ShowDocumentParameters(int /*kind*/)
 {
     // pending: the document parameters form comes with document layouts and printing.

@@ -1,6 +1,7 @@
 // The forms of the printing subsystem for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "archive/tests/archive_test_helpers.h"
+#include "printing/document_dispatch_dialog.h"
 #include "printing/label_form.h"
 #include "printing/layout_editor_form.h"
 #include "printing/layout_model_list_form.h"
@@ -26,6 +27,13 @@ const test::FormListing printingForms{
          return static_cast<QWidget*>(&form);
      },
      true},
+    {QStringLiteral("TFormFattSt"), [] {
+         // Print mode on a sales invoice: every page and posting box shows.
+         CurrentDocumentKind = 1;
+         auto* form = new TFormFattSt(1, 1);
+         form->PrepareDispatchDialog();
+         return form;
+     }},
     {QStringLiteral("TFormLeggiPdp"), [] {
          auto* form = new TFormLeggiPdp;
          form->Prepare(QStringLiteral("Fattura"), false);
