@@ -1,13 +1,21 @@
 // Exporting documents for outside programs: the XML export of a 500-row document and the fixed
 // 7000-character accounting records of 200 invoices, each beside its floor: one plain write of the
-// bytes it produced.
+// bytes it produced; and the dialog's export of a range of 200 stored invoices, each read from its
+// files, beside the plain read of those files and the write of the records produced.
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
+#include "archive/archive_model.h"
 #include "core/document_hooks.h"
+#include "core/program_folders.h"
 #include "core/message_dialogs.h"
 #include "documents/accounting_export.h"
 #include "documents/document_records.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_storage.h"
 #include "documents/easyfatt_xml_export.h"
+#include "printing/document_export_range.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,5 +124,64 @@ void FixedRecordsBesideWrite(benchmark::State& state)
         [&] { WriteBytes(floorPath, bytes); }, kInvoices);
 }
 BENCHMARK(FixedRecordsBesideWrite)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+QByteArray ReadBytes(const QString& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+void RangeExportBesideReadWrite(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    zel::InstallDialogHost(std::make_unique<OkHost>());
+    QTemporaryDir dir;
+    zel::DataFolder = dir.path() + QLatin1Char('/');
+    zel::ArchiveRootFolder = zel::DataFolder;
+    zel::SysFolder = zel::DataFolder;
+    zel::TempFolder = zel::DataFolder;
+    zel::ExchangeFolder = zel::DataFolder;
+    zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
+    zel::CustomersArchive->NUMARCH = 1;
+    zel::CurrentDocumentYear = 2024;
+    zel::SetCurrentSeriesIndex(0);
+    for (int n = 1; n <= kInvoices; ++n) {
+        MakeDocument(n, 10);
+        zel::CurrentDocumentHeader.REC.NOMECLIFATT = 12;
+        zel::ClearDocumentKey();
+        zel::CurrentDocumentKey.NOMECLIFATT = 12;
+        zel::SaveCurrentDocument(true);
+    }
+    zel::WriteLastDocumentNumber();
+    zel::ExportRangeRequest request;
+    request.item = 2;
+    request.first = 1;
+    request.last = kInvoices;
+    request.single = false;
+    const QString traf = zel::DataFolder + QStringLiteral("TRAF2000.txt");
+    zel::ExportDocumentRange(request);
+    const QByteArray records = ReadBytes(traf);
+    QStringList stored;
+    for (const char* extension : {"KEY", "TST", "DTT"})
+        stored.append(zel::BuildDocumentFileName(QString::fromLatin1(extension), false));
+    const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.txt"));
+    zel::bench::RunBesideFloor(
+        state, [&] { benchmark::DoNotOptimize(zel::ExportDocumentRange(request)); },
+        [&] {
+            for (const QString& path : stored)
+                benchmark::DoNotOptimize(ReadBytes(path));
+            WriteBytes(floorPath, records);
+        },
+        kInvoices);
+}
+BENCHMARK(RangeExportBesideReadWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

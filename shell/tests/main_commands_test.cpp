@@ -353,7 +353,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
     for (CommandId id : {Cmd(DocumentCommand::New, DocumentKind::Invoices), Cmd(WarehouseCommand::ManualInventory),
-                         Cmd(DocumentCommand::Print, DocumentKind::DeliveryNotes)}) {
+                         Cmd(ArchiveCommand::Print, MasterArchive::Customers)}) {
         dialogs().Clear();
         RunMainCommand(*form, id);
         EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();
