@@ -23,6 +23,10 @@ bool MatchesPeriodFilter(const TFormFattSt& form);
 // Reads one document of a run; valid when stored with a party.
 bool ReadDispatchDocument(int number);
 
+// Posts each qualifying document of the range to the ticked ledgers (stock, statement, due dates,
+// journal) and, unless UpdateOnly, prints it with the layout; stockOnly posts stock alone and saves
+// nothing.
+void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly);
 void PrintWithSelectedModule(TFormFattSt& form, bool stockOnly);
 void PrintExtraModule(TFormFattSt& form, int module);
 void PrintOneDispatchedDocument(TFormFattSt& form, const QString& layoutName, bool withFilconad);

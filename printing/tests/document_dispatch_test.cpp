@@ -210,8 +210,9 @@ TEST_F(DocumentDispatchTest, EachModeSetsUpItsButtonsPagesAndRange)
             // Opened on the last document with its party.
             EXPECT_EQ(f.SpinEdit4->value(), 1);
             EXPECT_EQ(f.Label17->text(), "Rossi && Figli");
-            if (c.mode == 5 && c.stock)
+            if (c.mode == 5 && c.stock) {
                 EXPECT_TRUE(f.CheckBox1_Mag->isChecked());
+            }
         });
         EXPECT_EQ(shows, 1);
     }
@@ -452,6 +453,42 @@ TEST_F(DocumentDispatchTest, EsportaExportsTheChosenDocumentFromTheDialog)
     });
     EXPECT_TRUE(fileExists("Dati/Scambio/TRAF2000.txt"));
     EXPECT_TRUE(dialogs().last().request.text.contains("Il documento 1 è stato esportato"));
+}
+
+TEST_F(DocumentDispatchTest, ContabilizzaPostsTheInvoiceToTheTickedLedgers)
+{
+    JournalFolder = ArchiveRootFolder;
+    writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                        "CS004\r\nClienti\r\nCS005\r\nIVA\r\n");
+    ActiveJournalMonth = 4;
+    ActiveJournalYear = 2024;
+    saveDocument(1, 1);
+    CurrentDocumentHeader.REC.sScadDoc = QStringLiteral("2|15/05/2024|61,00|15/06/2024|61,00|");
+    ASSERT_TRUE(SaveDocumentHeaderAndKey());
+    DocumentPostingDefaults = QStringLiteral("S|EIF01|04|S|EIF01|05|N|||");
+    open(1, 1, 5, [&](TFormFattSt& f) {
+        // Mode 5 ticks every area; the stock is left out here.
+        EXPECT_TRUE(f.CheckBox4_Sca->isChecked());
+        EXPECT_TRUE(f.CheckBox5_Pno->isChecked());
+        f.CheckBox13->setChecked(true);
+        f.CheckBox1_Mag->setChecked(false);
+        f.CheckBox2_Eco->setChecked(false);
+        f.show();
+        test::RealClick(f.BitBtn6b);
+        EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    });
+    CurrentDocumentKind = 1;
+    CurrentDocumentNumber = 1;
+    ASSERT_TRUE(ReadCurrentDocument());
+    EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 4 + 8) << dialogs().texts().join(u'\n').toStdString();
+    EXPECT_EQ(CurrentDocumentHeader.REC.sRegPnotaDoc, "S|EIF01|04|S|EIF01|05|N|||");
+    CurrentDueDateBookNumber = QStringLiteral("0001");
+    LoadDueDateBook();
+    ASSERT_EQ(DueDateList.size(), 2u);
+    EXPECT_DOUBLE_EQ(DueDateList[0].IMPORTO, 61);
+    // The taxable amount on account 04 and the tax on account 05, in April's sheets.
+    EXPECT_TRUE(readFile("Dati/Archivi/M0400004.24").contains("(Imp)"));
+    EXPECT_TRUE(readFile("Dati/Archivi/M0400005.24").contains("***IVA***"));
 }
 
 }  // namespace
