@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -132,6 +133,7 @@ void TFormMfat3::build()
     JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(JvSg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(JvSg->viewport()->mapToGlobal(at)); });
+    JvSg->setItemDelegate(CreateDetailGridDelegate(JvSg));
     layout->addWidget(JvSg, 3);
 
     PageControl1 = new QTabWidget;

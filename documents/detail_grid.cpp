@@ -22,14 +22,18 @@ namespace zel {
 
 namespace {
 
-struct DetailGridState {
+struct GridLocalState {
     bool fewRows = true;
     bool cellChanged = false;
 };
 
-DetailGridState gridState;
+GridLocalState gridState;
+DetailGridStateSet detailGridState;
 
-const StateResetRegistration resetGrid([] { gridState = DetailGridState(); });
+const StateResetRegistration resetGrid([] {
+    gridState = GridLocalState();
+    detailGridState = DetailGridStateSet();
+});
 
 // Windows colour values.
 constexpr int kNavy = 0x800000;
@@ -60,6 +64,8 @@ void setCell(int row, int letter, const QString& text)
 
 }  // namespace
 
+DetailGridStateSet& DetailGridState = detailGridState;
+
 QString ProtectCostText(const QString& text)
 {
     return CanSeePurchaseCosts() ? text : ScrambleUserFileLine(text);
@@ -69,10 +75,12 @@ int CountDetailGridRows()
 {
     QTableWidget* g = grid();
     for (int row = g->rowCount() - 1; row >= 1; --row) {
-        if (!IsBlank(cell(row, 1) + cell(row, 2)))
+        if (!IsBlank(cell(row, 1) + cell(row, 2))) {
+            UpdateRowCommands(row);
             return row;
+        }
     }
-    // pending: the commands enabled by the used rows come with the editor's commands.
+    UpdateRowCommands(0);
     return 0;
 }
 

@@ -6,7 +6,26 @@
 
 #include <QString>
 
+class QStyledItemDelegate;
+class QTableWidget;
+
 namespace zel {
+
+struct Rec_DettFatt2v;
+
+// The working state of the grid while the detail form is open.
+struct DetailGridStateSet {
+    bool TotalsOutOfDate = false;  // set by RecomputeRowAmount, cleared by the form's refresh
+    int TypingColumn = 0;          // the column up to which Enter advances; 0 none
+    QString RowWarehouseList;      // the warehouses chosen per row, "|"-separated
+    bool OneCentApplied = false;   // the assign-total command added the cent to the VAT
+    // Colours of the row markers (Windows values). pending: the system settings form does not keep
+    // them yet; these are its defaults.
+    int UnderMinimumStockColour = 0x80FFFF;
+    int NegativeStockColour = 0x8080FF;
+    int MissingArticleColour = 0xC0C0C0;
+};
+extern DetailGridStateSet& DetailGridState;
 
 // The text unchanged for a user who may see purchase costs, else scrambled; its own inverse, so the
 // cost cell is written and read through it.
@@ -24,6 +43,44 @@ void RenumberDetailRows(bool all);
 // Blanks columns 1..23 of every data row.
 void ClearDetailGrid();
 
+// --- Rows and the row list ------------------------------------------------------------------------------
+
+// One grid row into a row record by the column table; bad numbers set the flag. The cost cell is
+// read through ProtectCostText.
+void ReadDetailGridRow(int row, Rec_DettFatt2v& record, bool& failed);
+// A row record into grid row `row` (amount, markers and column 0 untouched).
+void WriteDetailGridRow(int row, const Rec_DettFatt2v& record);
+// The row list of the current document into the grid from row 1, each amount computed and stored
+// in the row; then the stock markers when the document has at most 100 rows.
+void FillDetailGridFromRows();
+// Rebuilds the current document's row list from the grid (all used rows, blank ones in between
+// included, or only the "Selez." rows when asked and any exists), with the dates, payment code and
+// totals lock of the form.
+void ReadRowsFromGrid(bool onlySelected);
+void ReadGridAndRoundings();
+void UpperCaseRowCodeAndDescription(int row);
+
+// Amount (and, on purchase documents, cost) of a row from quantity, price and discount; nothing
+// without edit permission.
+void RecomputeRowAmount(int row);
+void RecomputeAllRowAmounts();
+// The format code of the grid's current column.
+int GetCurrentColumnFormatCode();
+// Enables the commands that need rows or an editable document with rows.
+void UpdateRowCommands(int usedRows);
+
+// --- Colours and markers --------------------------------------------------------------------------------
+
+// The marker of column 22: blank, "1" under minimum stock, "2" negative stock, "3" unknown article,
+// or the article's colour number.
+void SetRowStockMarker(int row);
+QString ComputeRowStockMarker(int row);
+// Background of a cell (Windows value) by the last search hit, the current row, the marker and the
+// row's parity.
+int GetDetailGridCellColor(int currentRow, int column, int row);
+// The delegate that draws the grid cells with those colours and alignments.
+QStyledItemDelegate* CreateDetailGridDelegate(QTableWidget* grid);
+
 // Windows colour values (0x00BBGGRR) of the text of a column.
 int GetDetailGridFontColor(int column);
 // Price, quantity, discount, amount, VAT and cost.
@@ -39,6 +96,12 @@ void TouchKeyClear();
 // Column O of the first row of each code receives the total quantity of that code's rows, the
 // other rows' O is blanked (codes compared exactly).
 void TotalQuantitiesByArticle(bool markModified);
+// Negates every non-zero quantity and recomputes the rows.
+void InvertQuantities();
+// Expands the placeholders of descriptions and extra columns (production module only).
+void ExpandLotPlaceholders();
+// Each used row takes the next field of DetailGridState.RowWarehouseList into column M.
+void ApplyRowWarehouses();
 // Warns of the first pair of rows with the same code, or tells that there is none.
 void CheckDuplicateArticles();
 // The amount of the nearest row above whose unit is not "%" and whose amount is not blank: its

@@ -56,6 +56,40 @@ void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/,
     ShowNotYetAvailable();
 }
 
+double OpenArticlePriceTable(int /*table*/, const QString& /*description*/, int /*mode*/, double /*width*/,
+                             double /*height*/, double /*quantity*/, bool& found)
+{
+    // pending: the price tables TabPrz<n>.tbp are read and edited with the price lists; until then
+    // no table gives a price.
+    found = false;
+    return 0;
+}
+
+int GetCategoryPriceListNumber(int /*customerCode*/, int /*category*/)
+{
+    // pending: the category price lists of the customers come with the price lists; until then none
+    // applies.
+    return 6;
+}
+
+QString GetCustomPriceText(const QString& /*articleCode*/, const QString& defaultText)
+{
+    // pending: the personal price lists come with the price lists; until then no article has an entry.
+    return defaultText;
+}
+
+QString GetCustomDiscountText(const QString& /*articleCode*/, const QString& defaultText)
+{
+    // pending: as GetCustomPriceText.
+    return defaultText;
+}
+
+QString DescribeCustomPrice(const QString& /*articleCode*/)
+{
+    // pending: as GetCustomPriceText.
+    return QString();
+}
+
 void OpenCategoryPriceListForm(int /*customerCode*/, const QString& /*name*/)
 {
     // pending: the price lists by category come with the price lists.

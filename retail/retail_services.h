@@ -38,6 +38,18 @@ bool ChooseCounterOperator(int mode);
 // 1 retail, 0 loading: the counter parameters of the mode, among them the operator slots.
 void LoadCounterParameters(int mode);
 void OpenArticlePriceTable(const QString& articleCode, int a, int b, int c, int d);
+// Mode 2 looks the price of the quantity up in price table `table` without showing anything and
+// sets found when the table gives one; 0 and found off otherwise.
+double OpenArticlePriceTable(int table, const QString& description, int mode, double width, double height,
+                             double quantity, bool& found);
+// The price list (1..5, 7) the customer's category price lists assign to the merchandise category;
+// 6 when none applies.
+int GetCategoryPriceListNumber(int customerCode, int category);
+// The price and the discounts "a+b+c" of the article in the document customer's personal price list,
+// else the default; its description (price, date and discounts), empty without an entry.
+QString GetCustomPriceText(const QString& articleCode, const QString& defaultText);
+QString GetCustomDiscountText(const QString& articleCode, const QString& defaultText);
+QString DescribeCustomPrice(const QString& articleCode);
 // The customer's price lists by merchandise category.
 void OpenCategoryPriceListForm(int customerCode, const QString& name);
 void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
