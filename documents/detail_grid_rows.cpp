@@ -234,8 +234,8 @@ void ReadRowsFromGrid(bool onlySelected)
     }
 
     h.COPASC9 = ParseIntegerOrZero(f.Edit1->text());
-    // pending: the journal frame's registration data and the instalments text are stored here once
-    // the journal frame and the instalment grid are built.
+    StoreJournalRegistrationData(false);
+    // pending: sScadDoc takes the instalments text here once the instalment grid is built.
 
     if (f.CheckBox_BlcTot->isChecked())
         h.TpBloccaTot = 1;
