@@ -7,6 +7,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/detail_columns.h"
@@ -22,8 +23,10 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
