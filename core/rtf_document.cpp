@@ -3,13 +3,19 @@
 #include "core/file_io.h"
 #include "core/windows1252.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -20,12 +26,17 @@ namespace {
 // Groups nested deeper than this are read as text only, so hostile input cannot exhaust memory.
 constexpr int kMaxGroupDepth = 1000;
 
-enum class Destination { Text, Skip, FontTable, ColourTable };
+enum class Destination { Text, Skip, FontTable, ColourTable, Picture };
 
 struct CharState {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
+    bool protect = false;
+    bool hidden = false;
+    int vertical = 0;  // 1 superscript, 2 subscript
+    int background = 0;
     int halfPoints = 24;
     int font = -1;
     int colour = 0;
@@ -72,6 +83,9 @@ public:
 private:
     void EndGroup()
     {
+        if (state_.destination == Destination::Picture
+            && (stack_.empty() || stack_.back().destination != Destination::Picture))
+            EndPicture();
         if (state_.destination == Destination::FontTable && !fontBytes_.isEmpty())
             EndFontName();
         // A closing brace without its opening one is ignored.
@@ -166,7 +180,28 @@ private:
         } else if (word == "colortbl") {
             FlushText();
             state_.destination = Destination::ColourTable;
-        } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "header" || word == "footer"
+        } else if (word == "pict") {
+            FlushText();
+            if (state_.destination == Destination::Text) {
+                state_.destination = Destination::Picture;
+                pictureHex_.clear();
+                pictureWidth_ = pictureHeight_ = 0;
+            } else {
+                state_.destination = Destination::Skip;
+            }
+        } else if (word == "shppict") {
+            // The picture group Word writes beside the old-style one; what follows \* is taken after all.
+            if (!stack_.empty() && stack_.back().destination == Destination::Text)
+                state_.destination = Destination::Text;
+        } else if (word == "nonshppict") {
+            FlushText();
+            state_.destination = Destination::Skip;
+        } else if (state_.destination == Destination::Picture) {
+            if (word == "picwgoal" && hasParam)
+                pictureWidth_ = param;
+            else if (word == "pichgoal" && hasParam)
+                pictureHeight_ = param;
+        } else if (word == "stylesheet" || word == "info" || word == "header" || word == "footer"
                    || word == "headerl" || word == "headerr" || word == "footerl" || word == "footerr"
                    || word == "object" || word == "listtable" || word == "listoverridetable" || word == "generator"
                    || word == "xmlnstbl" || word == "rsidtbl" || word == "themedata" || word == "datastore"
@@ -195,6 +230,23 @@ private:
         } else if (word == "pard") {
             FlushText();
             alignment_ = Qt::AlignLeft;
+            paragraph_ = ParagraphState();
+            ApplyBlock();
+        } else if (word == "li" || word == "ri" || word == "fi" || word == "sb" || word == "sa" || word == "sl") {
+            FlushText();
+            const int twips = hasParam ? param : 0;
+            if (word == "li")
+                paragraph_.left = twips;
+            else if (word == "ri")
+                paragraph_.right = twips;
+            else if (word == "fi")
+                paragraph_.first = twips;
+            else if (word == "sb")
+                paragraph_.before = twips;
+            else if (word == "sa")
+                paragraph_.after = twips;
+            else
+                paragraph_.line = twips;
             ApplyBlock();
         } else if (word == "line") {
             AddChar(QChar::LineSeparator);
@@ -220,6 +272,16 @@ private:
             Change([&] { state_.italic = on; });
         } else if (word == "ul") {
             Change([&] { state_.underline = on; });
+        } else if (word == "strike") {
+            Change([&] { state_.strike = on; });
+        } else if (word == "protect") {
+            Change([&] { state_.protect = on; });
+        } else if (word == "v") {
+            Change([&] { state_.hidden = on; });
+        } else if (word == "super" || word == "sub" || word == "nosupersub") {
+            Change([&] { state_.vertical = word == "super" ? 1 : word == "sub" ? 2 : 0; });
+        } else if ((word == "highlight" || word == "cb" || word == "chcbpat") && hasParam) {
+            Change([&] { state_.background = param; });
         } else if (word == "ulnone") {
             Change([&] { state_.underline = false; });
         } else if (word == "fs" && hasParam) {
@@ -280,6 +342,11 @@ private:
     {
         if (state_.destination == Destination::Skip)
             return;
+        if (state_.destination == Destination::Picture) {
+            if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F'))
+                pictureHex_ += byte;
+            return;
+        }
         if (state_.destination == Destination::FontTable) {
             if (byte == ';')
                 EndFontName();
@@ -336,14 +403,54 @@ private:
             format.setFontFamilies({font->second});
         if (state_.colour > 0 && state_.colour < static_cast<int>(colours_.size()))
             format.setForeground(colours_[state_.colour]);
+        if (state_.background > 0 && state_.background < static_cast<int>(colours_.size()))
+            format.setBackground(colours_[state_.background]);
+        if (state_.strike)
+            format.setFontStrikeOut(true);
+        if (state_.vertical != 0)
+            format.setVerticalAlignment(state_.vertical == 1 ? QTextCharFormat::AlignSuperScript
+                                                             : QTextCharFormat::AlignSubScript);
+        if (state_.protect)
+            format.setProperty(kProtectedTextProperty, true);
+        if (state_.hidden)
+            format.setProperty(kHiddenTextProperty, true);
         cursor_.insertText(pending_, format);
         pending_.clear();
+    }
+
+    // A PNG or JPEG picture (others are not readable here and are left out).
+    void EndPicture()
+    {
+        const QImage image = QImage::fromData(QByteArray::fromHex(pictureHex_));
+        pictureHex_.clear();
+        if (image.isNull())
+            return;
+        QTextDocument* document = cursor_.document();
+        const QString name = QStringLiteral("rtf-picture-%1").arg(++pictures_);
+        document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat format;
+        format.setName(name);
+        if (pictureWidth_ > 0 && pictureHeight_ > 0) {
+            format.setWidth(pictureWidth_ / 15.0);
+            format.setHeight(pictureHeight_ / 15.0);
+        }
+        cursor_.insertImage(format);
     }
 
     void ApplyBlock()
     {
         QTextBlockFormat block = cursor_.blockFormat();
         block.setAlignment(alignment_);
+        // Twips to the document's pixels (15 twips each).
+        block.setLeftMargin(paragraph_.left / 15.0);
+        block.setRightMargin(paragraph_.right / 15.0);
+        block.setTextIndent(paragraph_.first / 15.0);
+        block.setTopMargin(paragraph_.before / 15.0);
+        block.setBottomMargin(paragraph_.after / 15.0);
+        if (paragraph_.line > 0)
+            block.setLineHeight(paragraph_.line / 15.0, QTextBlockFormat::MinimumHeight);
+        else
+            block.setLineHeight(0, QTextBlockFormat::SingleHeight);
         cursor_.setBlockFormat(block);
     }
 
@@ -357,6 +464,19 @@ private:
     QByteArray pendingBytes_;
     QString pending_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
+    struct ParagraphState {
+        int left = 0;
+        int right = 0;
+        int first = 0;
+        int before = 0;
+        int after = 0;
+        int line = 0;  // at least this height when positive
+    };
+    ParagraphState paragraph_;
+    QByteArray pictureHex_;
+    int pictureWidth_ = 0;  // twips
+    int pictureHeight_ = 0;
+    int pictures_ = 0;
     std::map<int, QString> fonts_;
     int tableFont_ = -1;
     QByteArray fontBytes_;
@@ -394,6 +514,32 @@ QByteArray EscapeRtfText(const QString& text)
         }
     }
     return out;
+}
+
+// A picture of the document as a PNG picture group; empty when its image is not there.
+QByteArray PictureRtf(const QTextDocument* document, const QTextImageFormat& format)
+{
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QImage image;
+    if (resource.canConvert<QImage>())
+        image = resource.value<QImage>();
+    else if (resource.typeId() == QMetaType::QByteArray)
+        image = QImage::fromData(resource.toByteArray());
+    if (image.isNull())
+        return QByteArray();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const double width = format.width() > 0 ? format.width() : image.width();
+    const double height = format.height() > 0 ? format.height() : image.height();
+    QByteArray out = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich"
+                     + QByteArray::number(image.height()) + "\\picwgoal" + QByteArray::number(qRound(width * 15))
+                     + "\\pichgoal" + QByteArray::number(qRound(height * 15)) + "\r\n";
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        out += hex.mid(i, 128) + "\r\n";
+    return out + '}';
 }
 
 }  // namespace
@@ -442,12 +588,30 @@ QByteArray WriteDocumentAsRtf(const QTextDocument* document)
             body += "\\qr";
         else if (alignment & Qt::AlignJustify)
             body += "\\qj";
+        const QTextBlockFormat paragraph = block.blockFormat();
+        auto twips = [&](const char* word, qreal pixels) {
+            const long long value = std::llround(pixels * 15);
+            if (value != 0)
+                body += word + QByteArray::number(std::clamp<long long>(value, -1000000000LL, 1000000000LL));
+        };
+        twips("\\li", paragraph.leftMargin());
+        twips("\\ri", paragraph.rightMargin());
+        twips("\\fi", paragraph.textIndent());
+        twips("\\sb", paragraph.topMargin());
+        twips("\\sa", paragraph.bottomMargin());
+        if (paragraph.lineHeightType() == QTextBlockFormat::MinimumHeight && paragraph.lineHeight() > 0)
+            twips("\\sl", paragraph.lineHeight());
         body += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                for (qsizetype i = 0; i < fragment.text().size(); ++i)
+                    body += PictureRtf(document, format.toImageFormat());
+                continue;
+            }
             const QStringList families = format.fontFamilies().toStringList();
             const int f = families.isEmpty() ? 0 : fontIndex(families.first());
             const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 12.0;
@@ -460,6 +624,18 @@ QByteArray WriteDocumentAsRtf(const QTextDocument* document)
                 body += "\\ul";
             if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
                 body += "\\cf" + QByteArray::number(colourIndex(format.foreground().color()));
+            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+                body += "\\highlight" + QByteArray::number(colourIndex(format.background().color()));
+            if (format.fontStrikeOut())
+                body += "\\strike";
+            if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                body += "\\super";
+            else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                body += "\\sub";
+            if (format.boolProperty(kProtectedTextProperty))
+                body += "\\protect";
+            if (format.boolProperty(kHiddenTextProperty))
+                body += "\\v";
             body += ' ' + EscapeRtfText(fragment.text()) + '}';
         }
         if (block.next().isValid())

@@ -2,16 +2,23 @@
 
 // Rich-text (.rtf) files for the program's pages and editors. Qt reads no RTF, so this is a small
 // reader and writer of the subset those files use: paragraphs and line breaks, bold, italic,
-// underline, font size and name, the colour table, alignment, \'hh escapes in Windows-1252 and \uN.
-// Other destinations (pictures, style sheets, document information) are skipped. The reader never
+// underline, strike-out, superscript and subscript, font size and name, the colour table with text and
+// background colours, alignment, indents and spacing, protected and hidden text, PNG and JPEG pictures
+// (written as PNG), \'hh escapes in Windows-1252 and \uN. Other destinations (other picture kinds,
+// style sheets, document information) are skipped. The reader never
 // fails: malformed input gives the plain text it can recover.
 
 #include <QByteArray>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 
 namespace zel {
+
+// Character properties with no Qt counterpart, kept as bools in the character format.
+constexpr int kProtectedTextProperty = QTextFormat::UserProperty + 101;
+constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 102;
 
 // True when the bytes start as an RTF file ("{\rtf").
 bool IsRtfData(const QByteArray& data);

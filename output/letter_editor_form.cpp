@@ -16,6 +16,7 @@
 #include "core/translation.h"
 #include "output/email_form.h"
 #include "output/letter_merge.h"
+#include "output/letter_paragraph_form.h"
 #include "output/output_forms.h"
 
 #include <QAction>
@@ -41,10 +42,28 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
+#include <QKeyEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace zel {
+
+const std::vector<LetterColourEntry>& LetterColourEntries()
+{
+    static const std::vector<LetterColourEntry> entries = {
+        {QStringLiteral("Black"), QColor(0, 0, 0)},         {QStringLiteral("Maroon"), QColor(128, 0, 0)},
+        {QStringLiteral("Green"), QColor(0, 128, 0)},       {QStringLiteral("Olive"), QColor(128, 128, 0)},
+        {QStringLiteral("Navy"), QColor(0, 0, 128)},        {QStringLiteral("Purple"), QColor(128, 0, 128)},
+        {QStringLiteral("Teal"), QColor(0, 128, 128)},      {QStringLiteral("Gray"), QColor(128, 128, 128)},
+        {QStringLiteral("Silver"), QColor(192, 192, 192)},  {QStringLiteral("Red"), QColor(255, 0, 0)},
+        {QStringLiteral("Lime"), QColor(0, 255, 0)},        {QStringLiteral("Yellow"), QColor(255, 255, 0)},
+        {QStringLiteral("Blue"), QColor(0, 0, 255)},        {QStringLiteral("Fuchsia"), QColor(255, 0, 255)},
+        {QStringLiteral("Aqua"), QColor(0, 255, 255)},      {QStringLiteral("White"), QColor(255, 255, 255)},
+        {QStringLiteral("Automatic"), QColor()},
+    };
+    return entries;
+}
 
 namespace {
 
@@ -118,10 +137,18 @@ TEditorMainForm::TEditorMainForm()
     QAction* redo = edit->addAction(QStringLiteral("&Ripristina"), Editor, &QTextEdit::redo);
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Taglia"), Editor, &QTextEdit::cut)->setShortcut(QKeySequence::Cut);
+    edit->addAction(QStringLiteral("Taglia"), this, [this] {
+            if (!ChangesProtectedText(Editor->textCursor(), Qt::Key_Delete))
+                Editor->cut();
+        })->setShortcut(QKeySequence::Cut);
     edit->addAction(QStringLiteral("&Copia"), Editor, &QTextEdit::copy)->setShortcut(QKeySequence::Copy);
-    edit->addAction(QStringLiteral("&Incolla"), Editor, &QTextEdit::paste)->setShortcut(QKeySequence::Paste);
+    edit->addAction(QStringLiteral("&Incolla"), this, [this] {
+            if (!ChangesProtectedText(Editor->textCursor(), 0))
+                Editor->paste();
+        })->setShortcut(QKeySequence::Paste);
     edit->addAction(QStringLiteral("Incolla &Speciale..."), this, [this] {
+        if (ChangesProtectedText(Editor->textCursor(), 0))
+            return;
         // Plain text or formatted text: the formatted paste is the ordinary one.
         QStringList choices{QStringLiteral("Testo"), QStringLiteral("Testo formattato")};
         QString answer;
@@ -153,6 +180,12 @@ TEditorMainForm::TEditorMainForm()
     insert->addAction(QStringLiteral("&Immagine..."), this, [this] { InsertPictureClick(); });
     QMenu* format = MainMenu->addMenu(QStringLiteral("F&ormato"));
     format->addAction(QStringLiteral("Caratteri..."), this, [this] { FontClick(); });
+    format->addAction(QStringLiteral("Paragrafo..."), this, [this] { ParagraphClick(); });
+    format->addSeparator();
+    ProtectedItem = format->addAction(QStringLiteral("Pr&otetto"), this, [this] { ToggleTextProperty(kProtectedTextProperty); });
+    HiddenItem = format->addAction(QStringLiteral("Nascosto"), this, [this] { ToggleTextProperty(kHiddenTextProperty); });
+    for (QAction* item : {ProtectedItem, HiddenItem})
+        item->setCheckable(true);
 
     QMenu* data = MainMenu->addMenu(QStringLiteral("&Dati"));
     InsertDataItem = data->addAction(QStringLiteral("I&nserisci Chiavi"), this, [this] { InsertDataClick(); });
@@ -205,11 +238,20 @@ TEditorMainForm::TEditorMainForm()
         const Qt::Alignment a = alignment;
         ToolBar->addAction(QString::fromUtf8(caption), this, [this, a] { Editor->setAlignment(a); });
     }
-    ToolBar->addAction(QStringLiteral("Colore"), this, [this] {
-        QColorDialog dialog(Editor->textColor(), this);
-        if (ShowFormModal(dialog) == QDialog::Accepted)
-            Editor->setTextColor(dialog.selectedColor());
-    });
+    TextColourMenu = new QMenu(this);
+    BackColourMenu = new QMenu(this);
+    for (const LetterColourEntry& entry : LetterColourEntries()) {
+        const QColor colour = entry.colour;
+        TextColourMenu->addAction(entry.name, this, [this, colour] { SetSelectionColour(colour, false); });
+        BackColourMenu->addAction(entry.name, this, [this, colour] { SetSelectionColour(colour, true); });
+    }
+    for (auto [caption, menu] : {std::pair{"Colore", TextColourMenu}, std::pair{"Sfondo", BackColourMenu}}) {
+        auto* button = new QToolButton(ToolBar);
+        button->setText(QString::fromUtf8(caption));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        ToolBar->addWidget(button);
+    }
     ToolBar->addSeparator();
     ToolBar->addAction(InsertDataItem);
     layout->addWidget(ToolBar);
@@ -221,6 +263,11 @@ TEditorMainForm::TEditorMainForm()
     status->addWidget(StatusModified);
     layout->addWidget(status);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateStatus(); });
+    connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& f) {
+        ProtectedItem->setChecked(f.boolProperty(kProtectedTextProperty));
+        HiddenItem->setChecked(f.boolProperty(kHiddenTextProperty));
+    });
+    Editor->installEventFilter(this);
     connect(Editor->document(), &QTextDocument::modificationChanged, this, [this] { UpdateStatus(); });
     resize(900, 680);
 }
@@ -583,6 +630,99 @@ void TEditorMainForm::FontClick()
     QFontDialog dialog(Editor->currentFont(), this);
     if (ShowFormModal(dialog) == QDialog::Accepted)
         Editor->setCurrentFont(dialog.selectedFont());
+}
+
+void TEditorMainForm::ParagraphClick()
+{
+    if (ShowParagraphForm(Editor))
+        Editor->document()->setModified(true);
+}
+
+void TEditorMainForm::ToggleTextProperty(int property)
+{
+    const bool on = !Editor->currentCharFormat().boolProperty(property);
+    QTextCharFormat f;
+    f.setProperty(property, on);
+    QTextCursor cursor = Editor->textCursor();
+    // Marking text protected is allowed; the guard below only stops changes to its characters.
+    cursor.mergeCharFormat(f);
+    Editor->mergeCurrentCharFormat(f);
+    Editor->document()->setModified(true);
+}
+
+void TEditorMainForm::SetSelectionColour(const QColor& colour, bool background)
+{
+    QTextCharFormat f;
+    if (background)
+        f.setBackground(colour.isValid() ? QBrush(colour) : QBrush(Qt::NoBrush));
+    else
+        f.setForeground(colour.isValid() ? QBrush(colour) : QBrush(Qt::NoBrush));
+    QTextCursor cursor = Editor->textCursor();
+    if (!colour.isValid()) {
+        // "Automatic": the colour property removed, not set to a colour.
+        const int property = background ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush;
+        auto clear = [property](QTextCursor& c) {
+            if (!c.hasSelection()) return;
+            const int end = c.selectionEnd();
+            for (int pos = c.selectionStart(); pos < end; ++pos) {
+                QTextCursor one(c.document());
+                one.setPosition(pos);
+                one.setPosition(pos + 1, QTextCursor::KeepAnchor);
+                QTextCharFormat format = one.charFormat();
+                format.clearProperty(property);
+                one.setCharFormat(format);
+            }
+        };
+        clear(cursor);
+        QTextCharFormat current = Editor->currentCharFormat();
+        current.clearProperty(property);
+        Editor->setCurrentCharFormat(current);
+    } else {
+        cursor.mergeCharFormat(f);
+        Editor->mergeCurrentCharFormat(f);
+    }
+    Editor->document()->setModified(true);
+}
+
+bool TEditorMainForm::ChangesProtectedText(const QTextCursor& cursor, int key) const
+{
+    const QTextDocument* document = Editor->document();
+    auto isProtected = [document](int pos) {
+        if (pos < 0 || pos >= document->characterCount() - 1)
+            return false;
+        QTextCursor one(const_cast<QTextDocument*>(document));
+        one.setPosition(pos);
+        one.setPosition(pos + 1, QTextCursor::KeepAnchor);
+        return one.charFormat().boolProperty(kProtectedTextProperty);
+    };
+    if (cursor.hasSelection()) {
+        for (int pos = cursor.selectionStart(); pos < cursor.selectionEnd(); ++pos)
+            if (isProtected(pos))
+                return true;
+        return false;
+    }
+    const int pos = cursor.position();
+    if (key == Qt::Key_Backspace)
+        return isProtected(pos - 1);
+    if (key == Qt::Key_Delete)
+        return isProtected(pos);
+    return isProtected(pos - 1) && isProtected(pos);
+}
+
+bool TEditorMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool edits = key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste)
+                           || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+                           || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                           || (!key->text().isEmpty() && key->text().at(0).isPrint()
+                               && !(key->modifiers() & Qt::ControlModifier));
+        // Protected text changes only through loading and clearing, never by typing.
+        if (edits && ChangesProtectedText(Editor->textCursor(), key->key()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEditorMainForm::UpdateStatus()

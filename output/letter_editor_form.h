@@ -5,7 +5,9 @@
 
 #include "core/window_positions.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QString>
 
 #include <vector>
 
@@ -13,10 +15,19 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QTextCursor;
 class QTextEdit;
 class QToolBar;
 
 namespace zel {
+
+// An entry of the text and background colour menus: the sixteen basic colours, then "Automatic"
+// (an invalid colour: the property is removed).
+struct LetterColourEntry {
+    QString name;
+    QColor colour;
+};
+const std::vector<LetterColourEntry>& LetterColourEntries();
 
 class TEditorMainForm : public QDialog {
 public:
@@ -49,6 +60,10 @@ public:
     QAction* ReplaceKeysItem = nullptr;
     QAction* ShowQuestionsItem = nullptr;
     QAction* KeysMenuItem = nullptr;
+    QAction* ProtectedItem = nullptr;
+    QAction* HiddenItem = nullptr;
+    QMenu* TextColourMenu = nullptr;
+    QMenu* BackColourMenu = nullptr;
     QMenu* KeysMenu = nullptr;
     // Every key item with its code.
     std::vector<std::pair<QAction*, int>> KeyItems;
@@ -84,6 +99,13 @@ public:
     void ReplaceClick();
     void InsertPictureClick();
     void FontClick();
+    void ParagraphClick();
+    // Switches the protected or hidden property of the selection (and of the typing format).
+    void ToggleTextProperty(int property);
+    // Text or background colour of the selection; an invalid colour removes it.
+    void SetSelectionColour(const QColor& colour, bool background);
+    // Whether the key (or a paste/cut) at the cursor would change protected text.
+    bool ChangesProtectedText(const QTextCursor& cursor, int key) const;
 
     void UpdateStatus();
     void UpdateTitle();
@@ -94,6 +116,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

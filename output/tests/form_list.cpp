@@ -5,6 +5,7 @@
 #include "output/grid_export_dialog.h"
 #include "output/letter_editor_form.h"
 #include "output/letter_model_list_form.h"
+#include "output/letter_paragraph_form.h"
 #include "output/letter_questions_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/module_printer_form.h"
@@ -80,6 +81,7 @@ const test::FormListing outputForms{
          form->LoadQuestions();
          return form;
      }},
+    {QStringLiteral("TParagraphFormatForm"), [] { return new TParagraphFormatForm; }},
     {QStringLiteral("TFormWriteDoc"), [] { return new TFormWriteDoc(nullptr, true, false, true); }},
 };
 
