@@ -17,6 +17,7 @@
 #include "output/email_form.h"
 #include "output/letter_merge.h"
 #include "output/letter_paragraph_form.h"
+#include "output/letter_ruler.h"
 #include "output/output_forms.h"
 
 #include <QAction>
@@ -255,6 +256,8 @@ TEditorMainForm::TEditorMainForm()
     ToolBar->addSeparator();
     ToolBar->addAction(InsertDataItem);
     layout->addWidget(ToolBar);
+    Ruler = new TLetterRuler(Editor, this);
+    layout->addWidget(Ruler);
     layout->addWidget(Editor, 1);
     auto* status = new QStatusBar(this);
     StatusLine = new QLabel(status);

@@ -21,6 +21,8 @@ class QToolBar;
 
 namespace zel {
 
+class TLetterRuler;
+
 // An entry of the text and background colour menus: the sixteen basic colours, then "Automatic"
 // (an invalid colour: the property is removed).
 struct LetterColourEntry {
@@ -35,6 +37,7 @@ public:
 
     QMenuBar* MainMenu = nullptr;
     QToolBar* ToolBar = nullptr;
+    TLetterRuler* Ruler = nullptr;
     QTextEdit* Editor = nullptr;
     QLabel* StatusLine = nullptr;
     QLabel* StatusModified = nullptr;

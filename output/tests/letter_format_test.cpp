@@ -1,6 +1,7 @@
 #include "output/letter_editor_form.h"
 #include "output/letter_merge.h"
 #include "output/letter_paragraph_form.h"
+#include "output/letter_ruler.h"
 
 #include "core/modal_forms.h"
 #include "core/rtf_document.h"
@@ -222,6 +223,48 @@ TEST_F(LetterFormatTest, ProtectedAndHiddenTextSurviveSavingAndProtectedTextRefu
     at(16);
     RealKeyClick(editor->Editor, Qt::Key_Delete);
     EXPECT_EQ(editor->Editor->toPlainText(), QStringLiteral("AGentile cliente saluti"));
+    editor->hide();
+}
+
+TEST_F(LetterFormatTest, TheRulerShowsTheIndentsAndDraggingMovesThemOnTheSelectedParagraphs)
+{
+    editor->resize(900, 600);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->Editor->setPlainText(QStringLiteral("uno\ndue"));
+    TLetterRuler* ruler = editor->Ruler;
+    auto drag = [&](int fromX, int y, int toX) {
+        QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(fromX, y));
+        QTest::mouseMove(ruler, QPoint((fromX + toX) / 2, y));
+        QTest::mouseMove(ruler, QPoint(toX, y));
+        QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(toX, y));
+    };
+    const int bottom = ruler->height() - 3;
+    const int left = ruler->MarkerX(TLetterRuler::Marker::Left);
+    const int right = ruler->MarkerX(TLetterRuler::Marker::Right);
+    ASSERT_GT(right, left + 200);
+
+    drag(left, bottom, left + 30);
+    drag(right, bottom, right - 40);
+    drag(ruler->MarkerX(TLetterRuler::Marker::First), 2, left + 50);
+    const QTextBlockFormat first = editor->Editor->document()->findBlockByNumber(0).blockFormat();
+    EXPECT_EQ(first.leftMargin(), 30);
+    EXPECT_EQ(first.rightMargin(), 40);
+    EXPECT_EQ(first.textIndent(), 20);  // from the left indent
+    EXPECT_EQ(editor->Editor->document()->findBlockByNumber(1).blockFormat().leftMargin(), 0);
+    EXPECT_EQ(ruler->MarkerX(TLetterRuler::Marker::Left), left + 30);
+
+    // A press away from the markers moves nothing; the right indent stops at the line's edge.
+    drag(left + 100, bottom, left + 150);
+    drag(right - 40, bottom, right + 80);
+    const QTextBlockFormat after = editor->Editor->document()->findBlockByNumber(0).blockFormat();
+    EXPECT_EQ(after.leftMargin(), 30);
+    EXPECT_EQ(after.rightMargin(), 0);
+
+    // Another paragraph shows its own indents.
+    QTextCursor cursor(editor->Editor->document()->findBlockByNumber(1));
+    editor->Editor->setTextCursor(cursor);
+    EXPECT_EQ(ruler->MarkerX(TLetterRuler::Marker::Left), left);
     editor->hide();
 }
 
