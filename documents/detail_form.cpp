@@ -180,8 +180,10 @@ void TFormMfat3::buildMenus()
     ContabilizzaDocumento1 = addItem(Documento1, QStringLiteral("Contabilizza Documento"));
     SbloccaDocumento1 = addItem(Documento1, QStringLiteral("Sblocca il documento"));
     PassaVenditaDettaglio1 = addItem(Documento1, QStringLiteral("Passa a Vendita al Dettaglio"));
-    StoricoDettaglio1 = addItem(Documento1, QStringLiteral("Storico del Dettaglio Documento"));
-    LogDocumenti1 = addItem(Documento1, QStringLiteral("Log Documenti"));
+    StoricoDettaglio1 = Documento1->addAction(QStringLiteral("Storico del Dettaglio Documento"));
+    LogDocumenti1 = Documento1->addAction(QStringLiteral("Log Documenti"));
+    connect(StoricoDettaglio1, &QAction::triggered, this, [] { LogOrShowDocumentHistory(false); });
+    connect(LogDocumenti1, &QAction::triggered, this, [] { LogOrShowDocumentHistory(true); });
 
     Modifica1 = MainMenu1->addMenu(QStringLiteral("&Modifica"));
     IncollaDa1 = addItem(Modifica1, QStringLiteral("Incolla da"));

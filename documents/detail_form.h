@@ -289,6 +289,10 @@ void LoadJournalRegistrationData();
 void StoreJournalRegistrationData(bool updateParty);
 // The name of the book of SpinEdit5 beside "Scadenzario", while the instalments box is shown.
 void ShowDueDateBookName();
+// With "Attiva tutti i comandi riservati del programma" and the administrator confirmed once a
+// run: the sales log on the document ("Log Documenti"), or the rows' history, whose copied rows
+// mark the document modified.
+void LogOrShowDocumentHistory(bool log);
 // The clipboard's tab-separated lines into the lettered columns: replacing the rows, or after the
 // last used row.
 void PasteDetailRowsFromClipboard(bool append);

@@ -22,6 +22,7 @@
 #include "documents/document_texts.h"
 #include "documents/header_form.h"
 #include "documents/header_party.h"
+#include "documents/status_flags_dialog.h"
 #include "printing/document_parameters.h"
 
 #include <QCheckBox>
@@ -177,13 +178,14 @@ void ClickStatusFlag(bool posted)
 {
     HeaderFormStateSet& s = HeaderFormState;
     std::uint8_t& mask = posted ? s.HeaderPostedFlags : s.HeaderPrintedFlags;
-    // pending: the status-flags dialog sets each bit; until then a delivery note's posted flag
-    // toggles between 0 and 1 and the other masks stay as they are.
-    if (posted && (CurrentDocumentKind == 2 || CurrentDocumentKind == 6))
-        mask = mask == 0 ? 1 : 0;
-    if (!posted || (CurrentDocumentKind != 2 && CurrentDocumentKind != 6))
-        ShowNotYetAvailable();
-    markModified();
+    const std::uint8_t before = mask;
+    // The form's activity guard is off while the dialog is up.
+    const bool active = s.HeaderFormActive;
+    s.HeaderFormActive = false;
+    ShowDocumentUpdatesDialog(mask, posted, posted ? FormatTransferText(false) : QString());
+    s.HeaderFormActive = active;
+    if (mask != before)
+        markModified();
     UpdateStatusFlagControls();
 }
 

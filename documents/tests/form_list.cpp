@@ -2,18 +2,24 @@
 // the screen). A new form is added here.
 #include "accounting/journal_posting_frame.h"
 #include "documents/active_warehouse_form.h"
+#include "documents/column_insert_dialog.h"
+#include "documents/destination_table.h"
 #include "documents/document_analysis_form.h"
 #include "documents/document_deletion_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/detail_form.h"
 #include "documents/header_form.h"
+#include "documents/lot_dialog.h"
 #include "documents/number_dialog.h"
 #include "documents/party_code_dialog.h"
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
 #include "documents/quantity_summary.h"
 #include "documents/quantity_summary_form.h"
+#include "documents/row_history.h"
+#include "documents/status_flags_dialog.h"
+#include "documents/under_stock_rule.h"
 #include "documents/supplier_journal_dialog.h"
 #include "documents/refresh_fields_dialog.h"
 #include "printing/document_parameters.h"
@@ -146,6 +152,46 @@ const test::FormListing documentForms{
          return static_cast<QWidget*>(&DetailFormInstance());
      },
      true},
+    {QStringLiteral("TFormScaric"),
+     [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormScaric;
+         form->FillFromMask(5, true, QString());
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormTab_D_M"),
+     [] {
+         auto* form = new TFormTab_D_M;
+         form->Button1Click();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormInsCol"),
+     [] {
+         auto* form = new TFormInsCol(QStringLiteral("Codice"), true);
+         form->SetPart(3);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormLeggiLotto"),
+     [] {
+         auto* form = new TFormLeggiLotto(3, QStringLiteral("Lotto"), QStringLiteral("VER"));
+         form->CheckBox1->setChecked(true);
+         form->RebuildLotName();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormDttSto"),
+     [] {
+         CurrentDocumentKind = 1;
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormDttSto(7, true);
+         form->ReadHistory();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormQtaSsc"),
+     [] {
+         auto* form = new TFormQtaSsc(3);
+         form->LoadSettings(QStringLiteral("0|1|5|2|S|S|"));
+         return static_cast<QWidget*>(form);
+     }},
     {QStringLiteral("TFormpAggDet"),
      [] {
          auto* form = new TFormpAggDet;

@@ -18,6 +18,8 @@
 #include "core/output_hooks.h"
 #include "core/text_input_form.h"
 #include "core/shared_names.h"
+#include "documents/destination_table.h"
+#include "documents/lot_dialog.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_events.h"
@@ -239,7 +241,15 @@ TEST_F(EditorCommandsTest, ADestinationFillsTheDestinationFieldsAndTheCustomersT
     writeTable("Dm_7_2.tab", table);
     open(CustomersArchive.get(), kEditorModify, customer);
     SetCurrentFieldRow(RowOfField(kCmdDestAddress));
-    PickTableRow(1);
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* window = dynamic_cast<TFormTab_D_M*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->StringGrid1->setCurrentCell(1, 0);
+        window->BitBtn1Click();
+        return dialog.result();
+    });
     ShowFieldTable(false, false);
     EXPECT_EQ(GetFieldValue(kCmdDestName), "Magazzino");
     EXPECT_EQ(GetFieldValue(kCmdDestAddress), "Via Roma 1");
@@ -381,12 +391,12 @@ TEST_F(EditorCommandsTest, ANewBatchKeepsTheCodeUpToItsPlusAndEmptiesTheOldFigur
     ELEM* article = addElement(other.get(), {{1, "ABC+OLD"}, {2, "Vernice"}, {3, "12"}, {4, "OLD"}});
     open(other.get(), kEditorModify, article);
     InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormLeggiStr*>(&dialog);
+        auto* form = dynamic_cast<TFormLeggiLotto*>(&dialog);
         EXPECT_NE(form, nullptr);
         if (!form)
             return 0;
         form->show();
-        form->LabeledEdit1->setText("NEW");
+        form->LabeledEdit1_Nome->setText("NEW");
         test::RealClick(form->BitBtn1);
         return form->result();
     });
