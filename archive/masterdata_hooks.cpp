@@ -34,6 +34,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.LookupPostalTown = [](const QString&, bool, TownChoice&) { return false; };
     hooks.GetCategoryTablesVersion = [] { return 0; };
     hooks.PickArchiveFieldValue = [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; };
+    hooks.ChooseArchiveField = [](RecArchivio*) { return 0; };
     return hooks;
 }
 

@@ -86,6 +86,9 @@ struct MasterDataServiceHooks {
     // role, the text itself when none was chosen. Default: the text.
     std::function<void(int role, RecArchivio* archive, const QString& text, bool allowNew, QString& result)>
         PickArchiveFieldValue;
+    // The structure editor in its choose-a-field mode: the number of the chosen field, 0 when none
+    // was chosen. Default: none.
+    std::function<int(RecArchivio* archive)> ChooseArchiveField;
 };
 
 MasterDataServiceHooks& MasterDataServices();

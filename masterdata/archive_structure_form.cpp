@@ -459,6 +459,14 @@ void ShowArchiveStructureEditor(RecArchivio* archive, int mode)
         ShowWarning(QStringLiteral("Attenzione. E' consigliabile riavviare il programma sui client"));
 }
 
+int ChooseArchiveField(RecArchivio* archive)
+{
+    ShowArchiveStructureEditor(archive, kStructureChoose);
+    bool ok = false;
+    const int field = ChosenFieldNumberText.toInt(&ok);
+    return archive && ok && field >= 1 && field <= archive->Arita ? field : 0;
+}
+
 void ChooseFieldAndEditTable(RecArchivio* archive)
 {
     ShowArchiveStructureEditor(archive, kStructureChoose);

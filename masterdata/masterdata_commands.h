@@ -20,5 +20,7 @@ void ShowCategoryEditor(int kind);
 // mode 1 lengths, 2 delete, 3 add, 4 move fields.
 void ShowArchiveStructureEditor(RecArchivio* archive, int mode);
 void ChooseFieldAndEditTable(RecArchivio* archive);
+// The structure editor's choose-a-field mode: the chosen field's number, 0 when none was chosen.
+int ChooseArchiveField(RecArchivio* archive);
 
 }  // namespace zel

@@ -27,6 +27,7 @@ void InstallMasterDataServices()
     MasterDataServices().LookupPostalTown = LookupPostalTown;
     MasterDataServices().GetCategoryTablesVersion = GetCategoryTablesVersion;
     MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
+    MasterDataServices().ChooseArchiveField = ChooseArchiveField;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

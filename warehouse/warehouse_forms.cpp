@@ -36,12 +36,6 @@ void ShowStockValuation(int /*mode*/)
     ShowNotYetAvailable();
 }
 
-void ShowStockRotation()
-{
-    // pending: the stock rotation comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowSalesAverageUpdate(int /*mode*/)
 {
     // pending: the sales-average update comes with the warehouse.
@@ -57,12 +51,6 @@ void ShowCustomPriceListRebuild()
 void ShowProductionCostUpdate(RecArchivio* /*articles*/)
 {
     // pending: the production-cost update comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
-void ShowMonthlyStockSummary()
-{
-    // pending: the monthly stock summary comes with the warehouse.
     ShowNotYetAvailable();
 }
 

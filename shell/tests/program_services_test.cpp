@@ -67,6 +67,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"LookupPostalTown", Holds(MasterDataServices().LookupPostalTown, &LookupPostalTown)},
         {"GetCategoryTablesVersion", Holds(MasterDataServices().GetCategoryTablesVersion, &GetCategoryTablesVersion)},
         {"PickArchiveFieldValue", Holds(MasterDataServices().PickArchiveFieldValue, &PickArchiveFieldValue)},
+        {"ChooseArchiveField", Holds(MasterDataServices().ChooseArchiveField, &ChooseArchiveField)},
         {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},

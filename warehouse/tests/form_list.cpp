@@ -3,15 +3,19 @@
 #include "testsupport/form_check.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/list_price_computation_form.h"
+#include "warehouse/monthly_stock_summary_form.h"
 #include "warehouse/quantity_movements_form.h"
 #include "warehouse/quantity_recalculation_form.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_ledger_search_form.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
+#include "warehouse/stock_rotation_form.h"
 #include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace zel {
@@ -90,6 +94,25 @@ const test::FormListing warehouseForms{
          return form;
      }},
     {QStringLiteral("TFormMagazz"), [] { return new TFormMagazz; }},
+    {QStringLiteral("TFormPnMAnl"), [] {
+         auto* form = new TFormPnMAnl;
+         form->Prepare(nullptr);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMAnl Acquisti"), [] {
+         auto* form = new TFormPnMAnl;
+         form->Prepare(nullptr);
+         form->RadioButton2a->setChecked(true);
+         form->SideClick();
+         form->ButtonRaggruppa->show();
+         return form;
+     }},
+    {QStringLiteral("TFormPnMRot"), [] {
+         auto* form = new TFormPnMRot;
+         form->Prepare(nullptr);
+         form->ButtonRaggruppa->show();
+         return form;
+     }},
 };
 
 }  // namespace
