@@ -18,6 +18,22 @@ void FreeBomList()
     loadedBom.clear();
 }
 
+void LoadArticleBom(int internalCode, bool report)
+{
+    // pending: the bill-of-materials files are not read yet; the loaded list is emptied, as for an
+    // article without a bill.
+    (void)internalCode;
+    (void)report;
+    FreeBomList();
+}
+
+bool SaveArticleBom(int internalCode)
+{
+    // pending: the bill-of-materials files are not written yet; nothing is saved.
+    (void)internalCode;
+    return false;
+}
+
 void LoadBomForDocumentRow(const ARTC* row)
 {
     // pending: the bill-of-materials files (row-bound "dbd" chain, else the article's through the

@@ -36,6 +36,11 @@ struct ArtcDbase {
 extern std::list<ArtcDbase>& LoadedBom;
 
 void FreeBomList();
+// The article's bill of materials (by the article's internal code) into the loaded list; with the
+// report flag a damaged key record is reported.
+void LoadArticleBom(int internalCode, bool report);
+// The loaded list saved as the article's bill of materials; false when it was not written.
+bool SaveArticleBom(int internalCode);
 // The bill bound to the row, else its article's, replacing the loaded one.
 void LoadBomForDocumentRow(const ARTC* row);
 

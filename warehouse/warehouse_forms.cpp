@@ -36,22 +36,4 @@ void ShowStockValuation(int /*mode*/)
     ShowNotYetAvailable();
 }
 
-void ShowSalesAverageUpdate(int /*mode*/)
-{
-    // pending: the sales-average update comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
-void ShowCustomPriceListRebuild()
-{
-    // pending: the custom price-list rebuild comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
-void ShowProductionCostUpdate(RecArchivio* /*articles*/)
-{
-    // pending: the production-cost update comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

@@ -1,11 +1,14 @@
 // The forms of the warehouse for the form check (real clicks reach every button, the window fits
 // the screen). A new form is added here.
 #include "testsupport/form_check.h"
+#include "warehouse/custom_price_list_form.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/list_price_computation_form.h"
 #include "warehouse/monthly_stock_summary_form.h"
+#include "warehouse/production_cost_form.h"
 #include "warehouse/quantity_movements_form.h"
 #include "warehouse/quantity_recalculation_form.h"
+#include "warehouse/sales_average_form.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_ledger_search_form.h"
 #include "warehouse/stock_ledger_viewer.h"
@@ -105,6 +108,33 @@ const test::FormListing warehouseForms{
          form->RadioButton2a->setChecked(true);
          form->SideClick();
          form->ButtonRaggruppa->show();
+         return form;
+     }},
+    {QStringLiteral("TFormPnMAgg media"), [] {
+         auto* form = new TFormPnMAgg(kSalesAverage);
+         form->Prepare(nullptr);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMAgg scorta"), [] {
+         auto* form = new TFormPnMAgg(kMinimumStock);
+         form->Prepare(nullptr);
+         return form;
+     }},
+    {QStringLiteral("TFormPnMAgg quantita"), [] {
+         auto* form = new TFormPnMAgg(kInitialQuantity);
+         form->Prepare(nullptr);
+         form->RadioButton4->setChecked(true);
+         form->ChoiceClick();
+         return form;
+     }},
+    {QStringLiteral("TFormPrCost"), [] {
+         auto* form = new TFormPrCost;
+         form->PrepareProductionCostDialog(nullptr);
+         return form;
+     }},
+    {QStringLiteral("TFormRsLiPe"), [] {
+         auto* form = new TFormRsLiPe;
+         form->PrepareCustomPriceListRebuildDialog();
          return form;
      }},
     {QStringLiteral("TFormPnMRot"), [] {

@@ -11,12 +11,14 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
+#include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QWidget>

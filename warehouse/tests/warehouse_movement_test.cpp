@@ -13,6 +13,7 @@
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "documents/article_lookup.h"
