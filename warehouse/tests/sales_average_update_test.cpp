@@ -14,6 +14,7 @@
 #include "warehouse/sales_average_update.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
