@@ -1,5 +1,7 @@
 #include "edocs/einvoice_forms.h"
 
+#include "edocs/received_einvoice_form.h"
+
 namespace zel {
 
 void CreateEInvoiceSendingForm()
@@ -9,7 +11,7 @@ void CreateEInvoiceSendingForm()
 
 void CreateEInvoicePurchaseForm()
 {
-    // pending: TFormAcqXml is built with the electronic documents.
+    ReceivedEInvoiceFormInstance();
 }
 
 void CreateEInvoiceDocumentForm()

@@ -8,10 +8,4 @@ QString BuildIssuedEInvoicePhaseSummary()
     return {};
 }
 
-QString BuildReceivedEInvoicePhaseSummary()
-{
-    // pending: the received e-invoice archive record gives its phases and file names; none yet.
-    return {};
-}
-
 }  // namespace zel

@@ -8,6 +8,7 @@
 namespace zel {
 
 QString BuildIssuedEInvoicePhaseSummary();
+// Of the received record (edocs/received_einvoice_archive.cpp): "1-2-3|" + "|" + file name + "|".
 QString BuildReceivedEInvoicePhaseSummary();
 
 }  // namespace zel

@@ -1,0 +1,337 @@
+#include "edocs/received_einvoice_form.h"
+
+#include "archive/file_dialogs.h"
+#include "core/date_interest_calculators.h"
+#include "core/einvoice_files.h"
+#include "core/file_io.h"
+#include "core/form_holder.h"
+#include "core/global_state.h"
+#include "core/help_viewer.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/text_utils.h"
+#include "edocs/einvoice_archive.h"
+#include "edocs/received_einvoice_archive.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+FormHolder<TFormAcqXml> receivedForm;
+StateResetRegistration resetReceivedForm([] { receivedForm.Reset(); });
+
+QCheckBox* PhaseBox(const QString& caption)
+{
+    auto* box = new QCheckBox(caption);
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    return box;
+}
+
+QLineEdit* ReadOnlyEdit()
+{
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(true);
+    return edit;
+}
+
+void AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, QWidget* a = nullptr,
+            QWidget* b = nullptr)
+{
+    grid->addWidget(new QLabel(caption), row, 0);
+    grid->addWidget(field, row, 1);
+    if (a)
+        grid->addWidget(a, row, 2);
+    if (b)
+        grid->addWidget(b, row, 3);
+}
+
+}  // namespace
+
+TFormAcqXml::TFormAcqXml()
+{
+    setObjectName(QStringLiteral("FormAcqXml"));
+    setWindowTitle(QStringLiteral("Dati relativi all’emissione e archiviazione del documento"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* buttons = new QHBoxLayout;
+    Button_Salva = new QPushButton(QStringLiteral("Salva"));
+    Button_Chiudi = new QPushButton(QStringLiteral("Chiudi"));
+    Button_Cartella = new QPushButton(QStringLiteral("Cartella"));
+    Button_Help = new QPushButton(QStringLiteral("Help"));
+    for (QPushButton* button : {Button_Salva, Button_Chiudi, Button_Cartella, Button_Help})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    auto* inner = new QWidget;
+    auto* phases = new QVBoxLayout(inner);
+
+    CheckBox_Fase1 = PhaseBox(QStringLiteral("Fase 1 - Registrazione documento di Acquisto Elettronico"));
+    Panel_Fase1 = new QFrame;
+    auto* grid1 = new QGridLayout(Panel_Fase1);
+    Ed_Protocollo = ReadOnlyEdit();
+    Ed_NumDoc = ReadOnlyEdit();
+    Ed_DataDoc = ReadOnlyEdit();
+    Ed_Fornitore = ReadOnlyEdit();
+    Button_Aggiorna = new QPushButton(QStringLiteral("Aggiorna"));
+    Button_Aggiorna->setToolTip(QStringLiteral("Aggiorna i dati relativi al documento se questi sono stati variati"));
+    AddRow(grid1, 0, QStringLiteral("Protocollo"), Ed_Protocollo, Button_Aggiorna);
+    AddRow(grid1, 1, QStringLiteral("Numero doc."), Ed_NumDoc);
+    AddRow(grid1, 2, QStringLiteral("Data"), Ed_DataDoc);
+    AddRow(grid1, 3, QStringLiteral("Fornitore"), Ed_Fornitore);
+    phases->addWidget(CheckBox_Fase1);
+    phases->addWidget(Panel_Fase1);
+
+    CheckBox_Fase2 = PhaseBox(QStringLiteral("Fase 2 - Acquisizione del documento Elettronico"));
+    Panel_Fase2 = new QFrame;
+    auto* grid2 = new QGridLayout(Panel_Fase2);
+    Ed_File2 = ReadOnlyEdit();
+    Button_Sel2 = new QPushButton(QStringLiteral("..."));
+    Button_Sel2->setToolTip(QStringLiteral("Consente di selezionare il file"));
+    Button_Vis2 = new QPushButton(QStringLiteral("Visualizza"));
+    CheckBox_Xml = new QCheckBox(QStringLiteral("file XML"));
+    AddRow(grid2, 0, QStringLiteral("File documento Elettronico di acquisto"), Ed_File2, Button_Sel2, Button_Vis2);
+    grid2->addWidget(CheckBox_Xml, 1, 1);
+    phases->addWidget(CheckBox_Fase2);
+    phases->addWidget(Panel_Fase2);
+
+    Panel_Conservazione = new QFrame;
+    auto* preservation = new QVBoxLayout(Panel_Conservazione);
+    preservation->setContentsMargins(0, 0, 0, 0);
+    CheckBox_Fase3 = PhaseBox(QStringLiteral("Fase 3 - Validazione temporale dei documenti  (conservazione)"));
+    Panel_Fase3 = new QFrame;
+    auto* grid3 = new QGridLayout(Panel_Fase3);
+    Ed_File3 = ReadOnlyEdit();
+    Button_Sel3 = new QPushButton(QStringLiteral("..."));
+    Button_Sel3->setToolTip(QStringLiteral("Consente di selezionare il file"));
+    Button_Vis3 = new QPushButton(QStringLiteral("Visualizza"));
+    Ed_Data3 = new QLineEdit;
+    Button_Data3 = new QPushButton(QStringLiteral("..."));
+    Button_Copia = new QPushButton(QStringLiteral("Copia"));
+    Button_Copia->setToolTip(
+        QStringLiteral("Copia i dati della \"Validazione temporale dei documenti\" negli appunti"));
+    Button_Incolla = new QPushButton(QStringLiteral("Incolla"));
+    Button_Incolla->setToolTip(QStringLiteral(
+        "Incolla i dati della Validazione temporale dei documenti precedentemente copiati negli appunti"));
+    AddRow(grid3, 0, QStringLiteral("File contenente la validazione temporale"), Ed_File3, Button_Sel3, Button_Vis3);
+    AddRow(grid3, 1, QStringLiteral("Validato in data"), Ed_Data3, Button_Data3);
+    grid3->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
+    grid3->addWidget(Button_Incolla, 2, 2);
+    preservation->addWidget(CheckBox_Fase3);
+    preservation->addWidget(Panel_Fase3);
+    phases->addWidget(Panel_Conservazione);
+
+    auto* folderBox =
+        new QGroupBox(QStringLiteral("Cartella attiva per l’archiviazione dei Dati relativi alla Conservazione dei "
+                                     "Documenti"));
+    auto* folderLayout = new QHBoxLayout(folderBox);
+    Ed_Cartella = ReadOnlyEdit();
+    folderLayout->addWidget(Ed_Cartella);
+    phases->addWidget(folderBox);
+    phases->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(inner);
+    layout->addWidget(scroll);
+    resize(760, 560);
+
+    connect(Button_Salva, &QPushButton::clicked, this, [this] { Button_SalvaClick(); });
+    connect(Button_Chiudi, &QPushButton::clicked, this, [this] { Button_ChiudiClick(); });
+    connect(Button_Cartella, &QPushButton::clicked, this, [this] { Button_CartellaClick(); });
+    connect(Button_Help, &QPushButton::clicked, this, [this] { Button_HelpClick(); });
+    connect(Button_Aggiorna, &QPushButton::clicked, this, [this] { Button_AggiornaClick(); });
+    connect(Button_Sel2, &QPushButton::clicked, this, [this] { Button_Sel2Click(); });
+    connect(Button_Vis2, &QPushButton::clicked, this, [this] { Button_Vis2Click(); });
+    connect(Button_Sel3, &QPushButton::clicked, this, [this] { Button_Sel3Click(); });
+    connect(Button_Vis3, &QPushButton::clicked, this, [this] { Button_Vis3Click(); });
+    connect(Button_Data3, &QPushButton::clicked, this, [this] { Button_Data3Click(); });
+    connect(Button_Copia, &QPushButton::clicked, this, [this] { Button_CopiaClick(); });
+    connect(Button_Incolla, &QPushButton::clicked, this, [this] { Button_IncollaClick(); });
+    for (QCheckBox* box : {CheckBox_Fase1, CheckBox_Fase2, CheckBox_Fase3})
+        connect(box, &QCheckBox::toggled, this, [this] { ArrangePhases(); });
+    for (QLineEdit* edit : {Ed_File3, Ed_Data3})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCopyPasteButtons(); });
+}
+
+void TFormAcqXml::ShowRecord()
+{
+    const ReceivedEInvoiceRecord& r = ReceivedEInvoiceArchive.Record;
+    CheckBox_Fase1->setChecked(r.RegistrationDone);
+    Ed_Protocollo->setText(r.Protocol);
+    Ed_NumDoc->setText(r.Number);
+    Ed_DataDoc->setText(r.Date);
+    Ed_Fornitore->setText(r.Supplier);
+    CheckBox_Fase2->setChecked(r.AcquisitionDone);
+    Ed_File2->setText(r.DocumentFileName);
+    CheckBox_Xml->setChecked(r.IsXml);
+    CheckBox_Fase3->setChecked(r.PreservationDone);
+    Ed_File3->setText(r.TimeStampFileName);
+    Ed_Data3->setText(r.TimeStampDate);
+    Ed_Cartella->setText(EInvoiceYearFolderField);
+    ArrangePhases();
+    UpdateCopyPasteButtons();
+}
+
+void TFormAcqXml::ReadRecord()
+{
+    ReceivedEInvoiceRecord& r = ReceivedEInvoiceArchive.Record;
+    r.RegistrationDone = CheckBox_Fase1->isChecked();
+    r.Protocol = Ed_Protocollo->text();
+    r.Number = Ed_NumDoc->text();
+    r.Date = Ed_DataDoc->text();
+    r.Supplier = Ed_Fornitore->text();
+    r.AcquisitionDone = CheckBox_Fase2->isChecked();
+    r.DocumentFileName = Ed_File2->text();
+    r.IsXml = CheckBox_Xml->isChecked();
+    r.PreservationDone = CheckBox_Fase3->isChecked();
+    r.TimeStampFileName = Ed_File3->text();
+    r.TimeStampDate = Ed_Data3->text();
+}
+
+QString TFormAcqXml::Snapshot() const
+{
+    QString text;
+    for (const QCheckBox* box : {CheckBox_Fase1, CheckBox_Fase2, CheckBox_Xml, CheckBox_Fase3})
+        text += AppendTildeFieldDefault(box->isChecked() ? QStringLiteral("1") : QString());
+    for (const QLineEdit* edit : {Ed_Protocollo, Ed_NumDoc, Ed_DataDoc, Ed_Fornitore, Ed_File2, Ed_File3, Ed_Data3})
+        text += AppendTildeFieldDefault(edit->text());
+    return text;
+}
+
+void TFormAcqXml::ArrangePhases()
+{
+    Panel_Fase1->setVisible(CheckBox_Fase1->isChecked());
+    Panel_Fase2->setVisible(CheckBox_Fase2->isChecked());
+    Panel_Conservazione->setVisible(ReceivedEInvoiceArchive.PreservationVisible);
+    Panel_Fase3->setVisible(CheckBox_Fase3->isChecked());
+}
+
+void TFormAcqXml::UpdateCopyPasteButtons()
+{
+    const ReceivedEInvoiceArchiveState& s = ReceivedEInvoiceArchive;
+    Button_Copia->setVisible(!IsBlank(Ed_File3->text()) && !IsBlank(Ed_Data3->text()));
+    Button_Incolla->setVisible(!IsBlank(s.KeptTimeStampFileName) && !IsBlank(s.KeptTimeStampDate));
+}
+
+void TFormAcqXml::Button_SalvaClick()
+{
+    Saved = true;
+    close();
+}
+
+void TFormAcqXml::Button_ChiudiClick()
+{
+    close();
+}
+
+void TFormAcqXml::Button_CartellaClick()
+{
+    ExploreFolder(EInvoiceYearFolder);
+}
+
+void TFormAcqXml::Button_HelpClick()
+{
+    OpenHelpPage(QStringLiteral("vendite\\archiviazione_fatture_pa.html"));
+}
+
+void TFormAcqXml::Button_AggiornaClick()
+{
+    ReadRecord();
+    FillReceivedPhase1FromDocument();
+    ShowRecord();
+}
+
+void TFormAcqXml::Button_Sel2Click()
+{
+    ReadRecord();
+    if (PickReceivedDocumentFile())
+        ShowRecord();
+}
+
+void TFormAcqXml::Button_Vis2Click()
+{
+    ReadRecord();
+    ViewReceivedDocumentFile();
+}
+
+void TFormAcqXml::Button_Sel3Click()
+{
+    ReadRecord();
+    if (PickReceivedTimeStampFile(XmlFolder))
+        ShowRecord();
+}
+
+void TFormAcqXml::Button_Vis3Click()
+{
+    const QString name = Ed_File3->text().trimmed();
+    if (!name.isEmpty() && FileExists(BuildFilePath(EInvoiceYearFolder, name)))
+        ShellOpenFile(BuildFilePath(EInvoiceYearFolder, name));
+}
+
+void TFormAcqXml::Button_Data3Click()
+{
+    Ed_Data3->setText(ShowDateCalculator(Ed_Data3->text(), false, true));
+}
+
+void TFormAcqXml::Button_CopiaClick()
+{
+    ReceivedEInvoiceArchive.KeptTimeStampDate = Ed_Data3->text();
+    ReceivedEInvoiceArchive.KeptTimeStampFileName = Ed_File3->text();
+    UpdateCopyPasteButtons();
+}
+
+void TFormAcqXml::Button_IncollaClick()
+{
+    Ed_Data3->setText(ReceivedEInvoiceArchive.KeptTimeStampDate);
+    Ed_File3->setText(ReceivedEInvoiceArchive.KeptTimeStampFileName);
+}
+
+void TFormAcqXml::closeEvent(QCloseEvent* event)
+{
+    if (!Saved && Snapshot() != OpeningSnapshot) {
+        const int answer = AskSaveChanges();
+        if (answer == kAnswerCancel) {
+            event->ignore();
+            return;
+        }
+        Saved = answer == kAnswerYes;
+    }
+    QDialog::closeEvent(event);
+}
+
+TFormAcqXml& ReceivedEInvoiceFormInstance()
+{
+    return receivedForm.Get();
+}
+
+bool EditReceivedEInvoiceArchiveRecord()
+{
+    TFormAcqXml& form = ReceivedEInvoiceFormInstance();
+    form.Saved = false;
+    PrepareReceivedEInvoiceRecord();
+    form.ShowRecord();
+    form.OpeningSnapshot = form.Snapshot();
+    ShowFormModal(form);
+    form.ReadRecord();
+    if (form.Saved)
+        SaveReceivedEInvoiceArchiveRecord();
+    return form.Saved;
+}
+
+}  // namespace zel
