@@ -17,6 +17,8 @@ struct RetailState {
     bool PrintedMeansInProduction = false;
     bool CounterColumnOrderOn = false;
     QString CounterColumnOrder;
+    int CounterTypingColumn = 6;
+    int CounterPriceType = 7;
 };
 
 RetailState retailState;
@@ -32,6 +34,8 @@ std::array<bool, 30>& CounterOperatorActive = retailState.CounterOperatorActive;
 bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;
 bool& CounterColumnOrderOn = retailState.CounterColumnOrderOn;
 QString& CounterColumnOrder = retailState.CounterColumnOrder;
+int& CounterTypingColumn = retailState.CounterTypingColumn;
+int& CounterPriceType = retailState.CounterPriceType;
 
 namespace {
 StateResetRegistration resetRetail([] {

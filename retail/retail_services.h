@@ -32,6 +32,11 @@ extern bool& PrintedMeansInProduction;
 // parameter file; until the counter exists the order stays off.
 extern bool& CounterColumnOrderOn;
 extern QString& CounterColumnOrder;
+// The counter parameters' typing column (Enter advances up to it; 0 none) and price type (1..5 the
+// lists, 6 none, 7 "Costo Ultimo"), at the goods-loading defaults. pending: LoadCounterParameters
+// reads them from the counter parameter file.
+extern int& CounterTypingColumn;
+extern int& CounterPriceType;
 
 // Chooses the operator slot into ChosenOperatorSlot; true on OK.
 bool ChooseCounterOperator(int mode);

@@ -24,12 +24,6 @@ namespace {
 StateResetRegistration resetState([] { warehouseSettings = WarehouseSettings(); });
 }  // namespace
 
-void ShowGoodsLoading(int /*mode*/, int /*slot*/)
-{
-    // pending: the goods loading comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 void ShowStockValuation(int /*mode*/)
 {
     // pending: the stock valuation comes with the warehouse.

@@ -2,6 +2,7 @@
 // the screen). A new form is added here.
 #include "testsupport/form_check.h"
 #include "warehouse/custom_price_list_form.h"
+#include "warehouse/goods_loading_form.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/list_price_computation_form.h"
 #include "warehouse/monthly_stock_summary_form.h"
@@ -141,6 +142,16 @@ const test::FormListing warehouseForms{
          auto* form = new TFormPnMRot;
          form->Prepare(nullptr);
          form->ButtonRaggruppa->show();
+         return form;
+     }},
+    {QStringLiteral("TFormCarPro"), [] {
+         auto* form = new TFormCarPro;
+         form->Prepare(0, 0);
+         return form;
+     }},
+    {QStringLiteral("TFormCarPro move"), [] {
+         auto* form = new TFormCarPro;
+         form->Prepare(2, 0);
          return form;
      }},
 };

@@ -1,0 +1,250 @@
+#pragma once
+
+// TFormCarPro "Carico Prodotti": the goods loading form of the three modes (manual load of purchased
+// goods, load from an inventory count, move between warehouses). The operator types or picks the
+// rows in the grid JvSg; the form keeps its store in CurrentDocumentRows, rebuilt from the grid
+// before every operation that needs rows.
+
+#include "accounting/journal_accounts.h"
+#include "documents/detail_columns.h"
+#include "warehouse/goods_loading_rows.h"
+
+#include <QDialog>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace zel {
+
+class GradientWidget;
+class RadioGroupBox;
+class TFrameDatPnco;
+
+// The grid's fixed columns beside the lettered ones.
+inline constexpr int kGoodsCopyColumn = 13;
+inline constexpr int kGoodsStateColumn = 14;
+inline constexpr int kGoodsGridColumns = 15;
+// Column 14's state of a row whose code is not in the article archive.
+inline constexpr char kGoodsMissingArticleState[] = "3";
+// A Windows colour value: the background of a row whose article is missing.
+inline constexpr int kMissingArticleRowColour = 0xC0FFFF;
+
+// The letters of the lettered columns (1 = A ... 12 = L).
+enum GoodsLetter : int {
+    kGoodsCode = 1,
+    kGoodsDescription,
+    kGoodsQuantity,
+    kGoodsDiscount,
+    kGoodsCost,
+    kGoodsAmount,
+    kGoodsVat,
+    kGoodsUnit,
+    kGoodsCategory0,  // kind 6, CodProd0
+    kGoodsCategory1,  // kind 3, CodProd1
+    kGoodsCategory2,  // kind 4, CodProd2
+    kGoodsCategory3,  // kind 5, CodProd3 (category C or the warehouse)
+};
+
+// What the form keeps between openings within the run.
+struct GoodsLoadingSettings {
+    bool PartCodeSearch = true;         // "Consenti la ricerca con parte del codice articolo"
+    bool PartDescriptionSearch = true;  // "Consenti la ricerca con parte della descrizione"
+    bool ReplaceUpdatesQuantity = false;
+    bool InsertMissingArticle = true;
+    bool PresetOnCode = true;
+    bool PresetArticle = false;
+    bool PresetBarcode = false;
+    int AmountEditMode = kAmountEditsNothing;
+    bool JournalPostings = true;
+    bool PrintSupplier = true;
+    bool FixedMoveCost = true;
+    QString FixedMoveCostText = QStringLiteral("0,01");
+    int ActiveWarehouseCode = 0;
+    int RememberedPage = 0;
+    std::array<int, 3> Numbers{1, 1, 0};  // load, inventory load, move
+    QString SupplierName = QStringLiteral("Carico Manuale");
+    QString Town, Province, PostalCode, Zone;
+    std::array<std::array<int, 3>, 2> Categories{{{1, 1, 1}, {1, 1, 1}}};
+    bool NewSupplier = true;
+    QString PostingSettings;  // the goods-loading journal posting settings and their saved default
+    QString PostingDefault;
+};
+extern GoodsLoadingSettings& GoodsLoading;
+
+class TFormCarPro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormCarPro(QWidget* parent = nullptr);
+    ~TFormCarPro() override;
+
+    // Steps of the opening after the rights and archives: mode, slot, columns, the mode's set-up, the
+    // grid and the resumed suspension. The slot is clamped to 0..30.
+    void Prepare(int loadingMode, int slot);
+    void ApplyGoodsLoadingMode();
+    // Stores the remembered options after the form closed.
+    void SaveGoodsLoadingSettings();
+
+    // Grid column of letter 1..12.
+    int GoodsColumn(int letter) const { return positions_[size_t(letter - 1)]; }
+    // Letter 1..12 of a grid column, 0 for the fixed ones.
+    int GoodsLetterOf(int column) const;
+    bool IsGoodsRowUsed(int row) const;
+    // The last used row; enables the commands by it.
+    int CountGoodsRows();
+    void ComputeGoodsRowAmount(int row);
+    GoodsTotals ComputeGoodsTotals();
+    void CommitGoodsCell(int column, int row);
+    void FillGoodsGridFromRows();
+    // Rebuilds CurrentDocumentRows from the used rows (only the rows marked in "Copia" when asked and
+    // any is marked).
+    void BuildRowsFromGoodsGrid(bool markedOnly);
+    void SetGoodsColumnWidths(bool defaults);
+    void WriteGoodsHeaders();
+    // The amount-edit mode of the options.
+    int AmountEditMode() const;
+    void SetAmountEditMode(int editMode);
+    // The drawing colours of a data cell, Windows colour values.
+    void GoodsCellColours(int row, int column, int& text, int& background) const;
+    // The totals and the panel's row (the article part of the panel comes with the article lookup).
+    void RefreshGoodsPanel();
+    // The caption of "Digita fino a ..." from the current column's header.
+    void PreparePopupMenu();
+
+    // Handlers.
+    void JvSgClick(int row, int column);
+    void JvSgKeyEnter(bool tab);
+    void DigitaFinoAClick();
+    void SpostaClick();
+    void SceltaMagazziniClick();
+    void SospendiClick();
+    void EsciClick();
+    void CancellaRigaClick();
+    void AzzeraTuttoClick();
+    void DefaultLarghColonneClick();
+    void SalvaLarghColonneClick();
+    void ImportoCheckClick();
+    void NuovoArticoloCheckClick();
+    // The close query: true when the form may close.
+    bool ConfirmGoodsLoadingExit();
+    // Closing (Esc, the window's close, "Esci", "Sospendi") runs the close query first.
+    void reject() override;
+
+    // Form state of one opening.
+    int mode = 0;
+    int operatorSlot = 0;
+    int counterMode = 0;
+    int typingColumn = 0;
+    int priceType = 7;
+    int panelRow = -1;
+    bool active = false;
+    bool suspend = false;
+    bool closing = false;
+    GoodsTotals totals;
+    int rememberedColumn = -1, rememberedRow = -1;
+    QString rememberedText;
+    bool trackingSuspended = false;
+    TSaveContoAttivo savedAccount;
+
+    QMenuBar* MainMenu = nullptr;
+    QTableWidget* JvSg = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* DigitaFinoA = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    // "Totali"
+    QLabel* LabelTotali = nullptr;
+    // "Info"
+    QLabel* LabelInfo = nullptr;
+    // "Dati"
+    QGroupBox* GroupBoxDati = nullptr;
+    QLabel* LabelNumero = nullptr;
+    QLineEdit* EditNumero = nullptr;
+    QLineEdit* EditData = nullptr;
+    QLabel* LabelNome = nullptr;
+    QLineEdit* EditNome = nullptr;
+    QLineEdit* EditCitta = nullptr;
+    QLineEdit* EditProv = nullptr;
+    QLineEdit* EditCap = nullptr;
+    QLineEdit* EditZona = nullptr;
+    QCheckBox* CheckBoxNuovo = nullptr;
+    QCheckBox* CheckBoxPagata = nullptr;  // "Fornitura pagata"
+    QLineEdit* EditDataPag = nullptr;
+    QLineEdit* EditImp = nullptr;
+    QLineEdit* EditIva = nullptr;
+    QLineEdit* EditTot = nullptr;
+    // "Vari"
+    QGroupBox* GroupBoxCategorie = nullptr;  // " Servono solo per la Prima Nota Mag."
+    std::array<QLineEdit*, 3> EditCategoria{};
+    QGroupBox* GroupBoxCosto = nullptr;  // " Utilizzare ... "
+    QCheckBox* CheckBoxCosto = nullptr;  // "il costo pari a"
+    QLineEdit* EditCosto = nullptr;
+    // "Prima Nota"
+    TFrameDatPnco* FrameDatPnco1 = nullptr;
+    // "Parametri"
+    QCheckBox* CheckBoxParteCodice = nullptr;
+    QCheckBox* CheckBoxParteDescrizione = nullptr;
+    QCheckBox* CheckBoxSostituzione = nullptr;
+    QCheckBox* CheckBoxNuovoArticolo = nullptr;
+    QCheckBox* CheckBoxRiporta = nullptr;
+    QCheckBox* CheckBoxArticolo = nullptr;
+    QCheckBox* CheckBoxBarre = nullptr;
+    QCheckBox* CheckBoxImporto = nullptr;
+    RadioGroupBox* RadioGroupImporto = nullptr;
+    QCheckBox* CheckBoxQuantita = nullptr;
+    QCheckBox* CheckBoxPrimaNota = nullptr;
+    QCheckBox* CheckBoxStampaFornitore = nullptr;
+    QLabel* LabelMag = nullptr;  // the active warehouse
+
+    // Buttons.
+    QPushButton* BtnAggiorna = nullptr;
+    QPushButton* BtnAggEsci = nullptr;
+    QPushButton* BtnSposta = nullptr;
+    QPushButton* BtnSceltaMagazzini = nullptr;
+    QPushButton* BtnLotto = nullptr;
+    QPushButton* BtnSospendi = nullptr;
+    QPushButton* BtnStampa = nullptr;
+    QPushButton* BtnEtc = nullptr;
+    QPushButton* BtnTot = nullptr;
+    QPushButton* BtnCopia = nullptr;
+    QPushButton* BtnCancella = nullptr;
+    QPushButton* BtnAzzera = nullptr;
+    QPushButton* BtnEsci = nullptr;
+    GradientWidget* Panel1 = nullptr;
+
+    // The menu items the opening and the row count show, hide or enable, by caption.
+    QAction* MenuItem(const QString& caption) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildPages();
+    void fillDefaultPostingFields();
+    void markMissingArticles();
+    void resumeSuspendedLoading();
+    void moveAfterEnter(int row, int column);
+    void ensureRowCount(int rows);
+
+    std::array<int, kGoodsLoadColumnCount> positions_{};
+    std::array<int, kGoodsGridColumns> letterAt_{};
+    std::vector<QAction*> actions_;
+    // "Totali": Imponibile, Imposta, Totale, Esente, Sconto.
+    std::array<QLabel*, 5> totalCaptions_{};
+    std::array<QLabel*, 5> totalValues_{};
+};
+
+}  // namespace zel

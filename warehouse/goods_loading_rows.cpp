@@ -1,0 +1,50 @@
+#include "warehouse/goods_loading_rows.h"
+
+#include "core/format_codes.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+
+namespace zel {
+
+QString GoodsDiscountFromAmount(double amount, double quantity, double cost)
+{
+    const double divisor = quantity * cost;
+    const double ratio = divisor == 0 ? 0 : amount / divisor;
+    if (ratio == 0)
+        return {};
+    return FormatNumber(PercentPlusFormatCode, false, (1 - ratio) * 100).trimmed();
+}
+
+double GoodsCostFromAmount(double amount, double quantity, double discountFactor)
+{
+    const double divisor = quantity * discountFactor;
+    return divisor == 0 ? 0 : amount / divisor;
+}
+
+void AddGoodsRowToTotals(GoodsTotals& totals, double cost, double quantity, double discountFactor, double vatCode,
+                         bool costsIncludeVat)
+{
+    const double rate = ClampPercentBelow100(vatCode);
+    const double net = ApplyPercentIfFlag(costsIncludeVat, cost * quantity, rate);
+    totals.discount += (1 - discountFactor) * net;
+    const double discounted = discountFactor * net;
+    if (discounted == 0)
+        return;
+    if (vatCode != 0) {
+        totals.taxable += discounted;
+        totals.vat += discounted * rate / 100;
+    } else {
+        totals.exempt += discounted;
+    }
+}
+
+QString GetSuspendedLoadingPath(int mode, int slot)
+{
+    static const char* const names[] = {"AppUscCp", "AppUscIv", "AppUscSp"};
+    QString name = QString::fromLatin1(names[mode == 1 ? 1 : mode == 2 ? 2 : 0]);
+    if (slot > 0)
+        name += QString::number(slot).rightJustified(2, u'0');
+    return JoinTempFolder(name + QStringLiteral(".tmp"));
+}
+
+}  // namespace zel

@@ -1,0 +1,420 @@
+// The goods loading form: its modes, the row grid (commits, "+", the amount typed back, Enter, the
+// totals and the enabling), the suspension and its resumption, and the move between warehouses.
+
+#include "archive/archive_load.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/format_codes.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "documents/article_lookup.h"
+#include "documents/detail_columns.h"
+#include "documents/document_records.h"
+#include "retail/retail_services.h"
+#include "testsupport/form_check.h"
+#include "warehouse/goods_loading_form.h"
+#include "warehouse/goods_loading_rows.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/warehouse_movement.h"
+#include "warehouse/warehouse_movement_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace zel {
+namespace {
+
+TEST(GoodsLoadingRowsTest, AmountTypedBackTotalsAndSuspensionNames)
+{
+    PercentPlusFormatCode = 14;
+    EXPECT_EQ(GoodsDiscountFromAmount(80, 2, 50), "20");
+    EXPECT_EQ(GoodsDiscountFromAmount(80, 0, 50), "");  // q x cost = 0 clears the discount
+    EXPECT_EQ(GoodsDiscountFromAmount(0, 2, 50), "");
+    EXPECT_DOUBLE_EQ(GoodsCostFromAmount(90, 2, 0.9), 50);
+    EXPECT_DOUBLE_EQ(GoodsCostFromAmount(90, 0, 0.9), 0);
+
+    struct Case {
+        double cost, quantity, factor, vat;
+        bool withVat;
+        GoodsTotals expected;
+    };
+    const Case cases[] = {
+        {10, 2, 1, 22, false, {20, 4.4, 0, 0}},
+        {10, 2, 1, 0, false, {0, 0, 20, 0}},          // code 0 is exempt
+        {10, 2, 1, 104, false, {20, 0.8, 0, 0}},      // 104 counts as 4
+        {122, 1, 1, 22, true, {100, 22, 0, 0}},       // costs with VAT
+        {10, 2, 0.5, 22, false, {10, 2.2, 0, 10}},    // half the net is discount
+        {10, 2, 0, 22, false, {0, 0, 0, 20}},         // a full discount adds nothing but the discount
+    };
+    for (const Case& c : cases) {
+        GoodsTotals t;
+        AddGoodsRowToTotals(t, c.cost, c.quantity, c.factor, c.vat, c.withVat);
+        EXPECT_NEAR(t.taxable, c.expected.taxable, 1e-9) << c.cost << " " << c.vat;
+        EXPECT_NEAR(t.vat, c.expected.vat, 1e-9) << c.cost << " " << c.vat;
+        EXPECT_NEAR(t.exempt, c.expected.exempt, 1e-9) << c.cost << " " << c.vat;
+        EXPECT_NEAR(t.discount, c.expected.discount, 1e-9) << c.cost << " " << c.vat;
+    }
+
+    EXPECT_TRUE(GetSuspendedLoadingPath(0, 3).endsWith("AppUscCp03.tmp"));
+    EXPECT_TRUE(GetSuspendedLoadingPath(1, 12).endsWith("AppUscIv12.tmp"));
+    EXPECT_TRUE(GetSuspendedLoadingPath(1, 0).endsWith("AppUscIv.tmp"));
+    EXPECT_TRUE(GetSuspendedLoadingPath(2, 0).endsWith("AppUscSp.tmp"));
+}
+
+enum GoodsArticleField : int { gCode = 1, gDescription, gQuantity, gCentral, gNorth, gLastCost };
+
+class GoodsLoadingFormTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        const int q = QuantityFormatCode;
+        ArticlesArchive = test::MakeTestArchive(
+            {{"Codice", 10}, {"Descrizione", 30}, {"Quantità Attuale", 12, 1, q}, {"Magazzino Centrale", 12, 1, q},
+             {"Magazzino Nord", 12, 1, q}, {"Costo Ultimo", 12, 1, PurchaseCostFormatCode}},
+            AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        a->DAT.CorrCampiDef3[1] = gCode;
+        a->DAT.CorrCampiDef3[3] = gDescription;
+        a->DAT.CorrCampiDef3[22] = gQuantity;
+        a->DAT.CorrCampiDef3[28] = gLastCost;
+        a->DAT.NumMagazzini = 2;
+        int length = 0;
+        for (int n = 1; n <= a->Arita; ++n)
+            length += a->DatiCampi[n].LunghCampo;
+        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        HighlightActiveRow = false;
+        PurchaseCostsIncludeVat = false;
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        FreeDetailRows();
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static void addArticle(const char* code, const char* central, const char* north)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        QString text = test::MakeTestRecord(*a, {{gCode, QString::fromUtf8(code)},
+                                                 {gDescription, QStringLiteral("Articolo ") + QString::fromUtf8(code)},
+                                                 {gQuantity, QString::number(ParseNumberOrZero(QString::fromUtf8(central), 0) + ParseNumberOrZero(QString::fromUtf8(north), 0))},
+                                                 {gCentral, QString::fromUtf8(central)},
+                                                 {gNorth, QString::fromUtf8(north)},
+                                                 {gLastCost, QStringLiteral("2")}});
+        ELEM element;
+        element.STR_ELEM.set(text);
+        std::int32_t number = NextInternalCode(a);
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(a, text, number);
+        a->Elements.append(element);
+    }
+
+    static double stored(const char* code, int n)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const ELEM* element = FindArticle(QString::fromUtf8(code), 1);
+        if (!element || !ApriArchivio(a, true, true))
+            return -1;
+        REC_254 record;
+        ReadArchiveRecord(a, element->NUM_REC, record);
+        CHIUDI_ARC_REC(a);
+        return ParseNumberOrZero(GetArchiveFieldValue(a, record.s, n), QuantityFormatCode);
+    }
+
+    // A shown form of the mode with the grid's letters by the test's names.
+    static std::unique_ptr<TFormCarPro> open(int mode, int slot = 0)
+    {
+        auto form = std::make_unique<TFormCarPro>();
+        form->Prepare(mode, slot);
+        form->show();
+        return form;
+    }
+    static void set(TFormCarPro& form, int row, int letter, const QString& text)
+    {
+        SetGridCellText(form.JvSg, row, form.GoodsColumn(letter), text);
+    }
+    static QString cell(TFormCarPro& form, int row, int letter)
+    {
+        return GridCellText(form.JvSg, row, form.GoodsColumn(letter));
+    }
+    // Types the text into the cell with real keys and presses Enter.
+    static void type(TFormCarPro& form, int row, int letter, const QString& text)
+    {
+        form.JvSg->setCurrentCell(row, form.GoodsColumn(letter));
+        form.JvSg->setFocus();
+        test::RealKeyClicks(form.JvSg, text);
+        test::RealKeyClick(form.JvSg, Qt::Key_Return);
+    }
+};
+
+TEST_F(GoodsLoadingFormTest, TheThreeModesSetUpTheirTitlesLabelsAndCommands)
+{
+    CounterOperatorNames[2] = "Mario";
+    struct Case {
+        int mode;
+        int slot;
+        const char* title;
+        const char* number;
+        const char* name;
+        const char* reference;
+        bool move;
+    };
+    for (const Case& c : {Case{0, 0, "Carico Prodotti", "Carico N.", "Nome", "Carico Manuale", false},
+                          Case{1, 0, "Carico da Inventario", "Inv N.", "Rif.", "da Inventario", false},
+                          Case{2, 0, "Sposta Merce fra Magazzini", "Sp. N.", "Rif.", "Sposta Merce fra Magazzini", true},
+                          Case{0, 3, "Carico Prodotti Utente: Mario", "Carico N.", "Nome", "Carico Prodotti Utente: Mario", false}}) {
+        auto form = open(c.mode, c.slot);
+        EXPECT_EQ(form->windowTitle(), c.title);
+        EXPECT_EQ(form->LabelNumero->text(), c.number);
+        EXPECT_EQ(form->LabelNome->text(), c.name);
+        EXPECT_EQ(form->EditNome->text(), c.reference);
+        EXPECT_EQ(!form->BtnSposta->isHidden(), c.move);
+        EXPECT_EQ(!form->BtnAggiorna->isHidden(), !c.move);
+        EXPECT_EQ(!form->BtnSceltaMagazzini->isHidden(), !c.move);
+        EXPECT_EQ(!form->GroupBoxCosto->isHidden(), c.move);
+        EXPECT_EQ(!form->CheckBoxPrimaNota->isHidden(), c.mode == 0);
+        EXPECT_EQ(form->JvSg->rowCount(), 201);
+        EXPECT_EQ(form->EditNumero->text(), c.mode == 2 ? "" : "1");
+        // No row: the row commands are off.
+        EXPECT_FALSE(form->BtnSospendi->isEnabled());
+        EXPECT_FALSE(form->MenuItem("Azzera tutto")->isEnabled());
+        form->hide();
+    }
+}
+
+TEST_F(GoodsLoadingFormTest, ColumnsFollowTheCustomOrderWithoutItsN)
+{
+    CounterColumnOrderOn = true;
+    CounterColumnOrder = "BNACDEFGHIJKL";
+    CounterTypingColumn = 3;
+    auto form = open(0);
+    EXPECT_EQ(form->GoodsColumn(kGoodsDescription), 1);
+    EXPECT_EQ(form->GoodsColumn(kGoodsCode), 2);
+    EXPECT_EQ(form->GoodsColumn(kGoodsQuantity), 3);
+    EXPECT_EQ(GridCellText(form->JvSg, 0, 1), "Descrizione");
+    EXPECT_EQ(GridCellText(form->JvSg, 0, 3), "*Quantità");  // the typing column
+    EXPECT_EQ(GridCellText(form->JvSg, 0, kGoodsCopyColumn), "Copia");
+    form->JvSg->setCurrentCell(1, form->GoodsColumn(kGoodsCost));
+    form->PreparePopupMenu();
+    EXPECT_EQ(form->DigitaFinoA->text(), "Digita fino a \"Costo acqu\"");
+    form->DigitaFinoA->trigger();
+    EXPECT_EQ(form->typingColumn, form->GoodsColumn(kGoodsCost));
+    EXPECT_EQ(GridCellText(form->JvSg, 0, 3), "Quantità");
+    EXPECT_EQ(GridCellText(form->JvSg, 0, form->GoodsColumn(kGoodsCost)), "*Costo acqu");
+    EXPECT_EQ(CounterTypingColumn, 3);  // the parameters keep theirs
+}
+
+TEST_F(GoodsLoadingFormTest, TypedCellsAreCommittedWithThePlusRuleAndEnterAdvances)
+{
+    CounterTypingColumn = 1;
+    auto form = open(0);
+    // "+" in row 1 stays; in row 5 it copies row 4.
+    type(*form, 1, kGoodsUnit, "+");
+    EXPECT_EQ(cell(*form, 1, kGoodsUnit), "+");
+    EXPECT_EQ(form->JvSg->currentRow(), 2);  // typing column 1: the next row's first column
+    EXPECT_EQ(form->JvSg->currentColumn(), 1);
+    set(*form, 4, kGoodsUnit, "KG");
+    type(*form, 5, kGoodsUnit, "+");
+    EXPECT_EQ(cell(*form, 5, kGoodsUnit), "KG");
+    type(*form, 6, kGoodsUnit, "pz ");
+    EXPECT_EQ(cell(*form, 6, kGoodsUnit), "PZ");
+
+    // Quantity and cost are formatted and give the amount.
+    form->typingColumn = kGoodsCost;
+    set(*form, 3, kGoodsDescription, "Viti");
+    type(*form, 3, kGoodsQuantity, "2");
+    EXPECT_EQ(form->JvSg->currentRow(), 3);
+    EXPECT_EQ(form->JvSg->currentColumn(), form->GoodsColumn(kGoodsQuantity) + 1);
+    type(*form, 3, kGoodsCost, "12,5");
+    EXPECT_EQ(form->JvSg->currentRow(), 4);  // the typing column ends the row
+    EXPECT_EQ(cell(*form, 3, kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, 12.5));
+    EXPECT_EQ(cell(*form, 3, kGoodsAmount), FormatNumber(AmountFormatCode, false, 25));
+    type(*form, 3, kGoodsDiscount, "10+10");
+    EXPECT_EQ(cell(*form, 3, kGoodsAmount), FormatNumber(AmountFormatCode, false, 20.25));
+    type(*form, 3, kGoodsVat, "22");
+    EXPECT_EQ(form->EditImp->text(), FormatNumber(DocumentTotalsFormatCode, false, 20.25));
+    EXPECT_TRUE(form->BtnSospendi->isEnabled());
+
+    // A number that cannot be read stays as typed with its message.
+    type(*form, 3, kGoodsQuantity, "due");
+    EXPECT_EQ(cell(*form, 3, kGoodsQuantity), "due");
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains("Valore numerico errato (due)"));
+
+    // With a typing column of 0 Enter only commits.
+    form->typingColumn = 0;
+    type(*form, 8, kGoodsQuantity, "1");
+    EXPECT_EQ(form->JvSg->currentRow(), 8);
+}
+
+TEST_F(GoodsLoadingFormTest, TheAmountTypedBackChangesTheDiscountOrTheCost)
+{
+    auto form = open(0);
+    set(*form, 1, kGoodsDescription, "Viti");
+    set(*form, 1, kGoodsQuantity, "2");
+    set(*form, 1, kGoodsCost, "50");
+    form->SetAmountEditMode(kAmountEditsDiscount);
+    type(*form, 1, kGoodsAmount, "80");
+    EXPECT_EQ(cell(*form, 1, kGoodsDiscount), "20");
+    EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 80));
+
+    form->SetAmountEditMode(kAmountEditsCost);
+    type(*form, 1, kGoodsAmount, "160");
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, 100));
+
+    // With "lo Sconto" and no quantity the discount is cleared.
+    form->SetAmountEditMode(kAmountEditsDiscount);
+    set(*form, 1, kGoodsQuantity, "");
+    type(*form, 1, kGoodsAmount, "30");
+    EXPECT_EQ(cell(*form, 1, kGoodsDiscount), "");
+}
+
+TEST_F(GoodsLoadingFormTest, TotalsCountOnlyUsedRowsUpToTheLast)
+{
+    auto form = open(0);
+    set(*form, 7, kGoodsDescription, "Viti");
+    set(*form, 7, kGoodsQuantity, "1");
+    set(*form, 7, kGoodsCost, "122");
+    set(*form, 7, kGoodsVat, "22");
+    set(*form, 3, kGoodsQuantity, "5");  // no code, no description: not a row
+    set(*form, 3, kGoodsCost, "5");
+    EXPECT_EQ(form->CountGoodsRows(), 7);
+    PurchaseCostsIncludeVat = true;
+    GoodsTotals t = form->ComputeGoodsTotals();
+    EXPECT_NEAR(t.taxable, 100, 1e-9);
+    EXPECT_NEAR(t.vat, 22, 1e-9);
+    set(*form, 8, kGoodsCode, "X");
+    set(*form, 8, kGoodsQuantity, "1");
+    set(*form, 8, kGoodsCost, "10");
+    set(*form, 8, kGoodsVat, "0");
+    t = form->ComputeGoodsTotals();
+    EXPECT_NEAR(t.exempt, 10, 1e-9);
+    EXPECT_NEAR(t.total(), 132, 1e-9);
+    set(*form, 8, kGoodsCost, "dieci");
+    dialogs().Clear();
+    form->ComputeGoodsTotals();
+    EXPECT_EQ(dialogs().shown().size(), 1u);  // one "Dati numerici errati"
+}
+
+TEST_F(GoodsLoadingFormTest, AClickCommitsTheCellLastSelectedWhenItChanged)
+{
+    auto form = open(0);
+    set(*form, 2, kGoodsDescription, "Viti");
+    form->JvSgClick(2, form->GoodsColumn(kGoodsVat));
+    set(*form, 2, kGoodsVat, "4");  // typed without Enter
+    form->JvSgClick(5, 1);
+    EXPECT_EQ(cell(*form, 2, kGoodsVat), FormatNumber(PercentPlusFormatCode, false, 4));
+    EXPECT_EQ(form->rememberedRow, 5);
+}
+
+TEST_F(GoodsLoadingFormTest, SuspendingKeepsTheMarkedRowsAndTheNextOpeningResumesThem)
+{
+    addArticle("A", "5", "0");
+    const QString path = GetSuspendedLoadingPath(1, 12);
+    {
+        auto form = open(1, 12);
+        set(*form, 1, kGoodsCode, "A");
+        set(*form, 1, kGoodsDescription, "Articolo A");
+        set(*form, 1, kGoodsQuantity, "2");
+        set(*form, 1, kGoodsCost, "3");
+        set(*form, 2, kGoodsCode, "NUOVO");
+        set(*form, 2, kGoodsDescription, "Da creare");
+        SetGridCellText(form->JvSg, 2, kGoodsCopyColumn, "x");
+        SetGridCellText(form->JvSg, 1, kGoodsCopyColumn, "x");
+        set(*form, 3, kGoodsDescription, "Non marcato");
+        form->CountGoodsRows();
+        test::RealClick(form->BtnSospendi);
+        EXPECT_FALSE(form->isVisible());
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    {
+        auto form = open(1, 12);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(form->CountGoodsRows(), 2);
+        EXPECT_EQ(cell(*form, 1, kGoodsCode), "A");
+        EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 6));
+        EXPECT_EQ(GridCellText(form->JvSg, 2, 0), "New");
+        EXPECT_EQ(GridCellText(form->JvSg, 2, kGoodsStateColumn), "3");
+        int text = 0, background = 0;
+        form->GoodsCellColours(2, form->GoodsColumn(kGoodsCode), text, background);
+        EXPECT_EQ(background, kMissingArticleRowColour);
+        form->GoodsCellColours(1, form->GoodsColumn(kGoodsCode), text, background);
+        EXPECT_EQ(background, 0xFFFFFF);
+        // Closing without suspending asks; no keeps the form.
+        dialogs().QueueAnswer(kAnswerNo);
+        form->EsciClick();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(dialogs().last().request.text.contains("Confermi uscita senza aggiornare"));
+        // Suspending an empty grid deletes the file.
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("x");
+        stale.close();
+        dialogs().QueueAnswer(kAnswerYes);
+        form->AzzeraTuttoClick();
+        form->SospendiClick();
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(GoodsLoadingFormTest, SpostaMovesTheRowsAndClosesTheMoveForm)
+{
+    addArticle("A", "5", "1");
+    auto form = open(2);
+    EXPECT_FALSE(form->BtnSposta->isEnabled());
+    set(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsDescription, "Articolo A");
+    set(*form, 1, kGoodsQuantity, "3");
+    set(*form, 1, kGoodsCategory3, "1");
+    form->CountGoodsRows();
+    EXPECT_TRUE(form->BtnSposta->isEnabled());
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& magazz = dynamic_cast<TFormMagazz&>(dialog);
+        EXPECT_EQ(GridCellText(magazz.StringGrid1, 1, 7), "1-Mag. Centrale");  // from the row's warehouse
+        SetGridCellText(magazz.StringGrid1, 1, 8, "2");
+        magazz.CheckAllRows();
+        magazz.BitBtnOkClick();
+        return magazz.result();
+    });
+    dialogs().QueueAnswer(kAnswerYes);
+    test::RealClick(form->BtnSposta);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(stored("A", gCentral), 2);
+    EXPECT_EQ(stored("A", gNorth), 4);
+    EXPECT_EQ(stored("A", gQuantity), 6);
+}
+
+TEST_F(GoodsLoadingFormTest, TheWarehouseChoiceGoesIntoTheUsedRows)
+{
+    addArticle("A", "5", "1");
+    auto form = open(0);
+    set(*form, 2, kGoodsCode, "A");
+    set(*form, 2, kGoodsDescription, "Articolo A");
+    set(*form, 2, kGoodsQuantity, "1");
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& magazz = dynamic_cast<TFormMagazz&>(dialog);
+        SetGridCellText(magazz.StringGrid1, 1, 7, "2");
+        magazz.BitBtnOkClick();
+        return magazz.result();
+    });
+    form->SceltaMagazziniClick();
+    EXPECT_EQ(cell(*form, 1, kGoodsCategory3), "");
+    EXPECT_EQ(cell(*form, 2, kGoodsCategory3), "2");
+}
+
+}  // namespace
+}  // namespace zel
