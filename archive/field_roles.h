@@ -47,6 +47,7 @@ struct FieldRole {
         ArticleLastSaleDate = 39,
         ArticleInventoryQuantity = 40,  // the first of the warehouse inventory quantities
         ArticleInventoryAverageCost = 41,
+        ArticlePiecesPerPackage = 42,  // "Pezzi x Confezione"
         ArticleLastCustomers = 46,
         ArticleUnitWeight = 48,
         ArticleSize = 50,
@@ -55,9 +56,12 @@ struct FieldRole {
         ArticleConai = 53,
         ArticleComposed = 59,
         ArticleCostBeforeDiscount = 60,
+        ArticlePurchaseDiscounts = 61,  // "Sconti sugli Acquisti"
+        ArticleDefaultQuantity = 62,    // "Q.tà di default"
         ArticleConversionFactor = 69,
         ArticleQuantityPriceTable = 72,
         ArticleShortDescription = 79,
+        ArticlePackageCode = 82,  // "Codice Confezione"
         // Customers and suppliers
         PartyName = 1,
         PartyNameContinuation = 2,

@@ -19,6 +19,8 @@ struct RetailState {
     QString CounterColumnOrder;
     int CounterTypingColumn = 6;
     int CounterPriceType = 7;
+    int CounterDiscountKind = 0;
+    std::array<double, 3> CounterFixedDiscounts{};
 };
 
 RetailState retailState;
@@ -36,6 +38,8 @@ bool& CounterColumnOrderOn = retailState.CounterColumnOrderOn;
 QString& CounterColumnOrder = retailState.CounterColumnOrder;
 int& CounterTypingColumn = retailState.CounterTypingColumn;
 int& CounterPriceType = retailState.CounterPriceType;
+int& CounterDiscountKind = retailState.CounterDiscountKind;
+std::array<double, 3>& CounterFixedDiscounts = retailState.CounterFixedDiscounts;
 
 namespace {
 StateResetRegistration resetRetail([] {

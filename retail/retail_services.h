@@ -37,6 +37,10 @@ extern QString& CounterColumnOrder;
 // reads them from the counter parameter file.
 extern int& CounterTypingColumn;
 extern int& CounterPriceType;
+// The discount kind (1 the three fixed discounts, 2 the article's, 3 bands by price list, 4 quantity
+// bands, other none) and the three fixed discounts. pending: LoadCounterParameters reads them.
+extern int& CounterDiscountKind;
+extern std::array<double, 3>& CounterFixedDiscounts;
 
 // Chooses the operator slot into ChosenOperatorSlot; true on OK.
 bool ChooseCounterOperator(int mode);

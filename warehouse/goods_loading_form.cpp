@@ -269,6 +269,7 @@ void TFormCarPro::buildMenus()
     add(edit, QStringLiteral("Crea tutti in Successione"), pending);
     add(edit, QStringLiteral("Crea tutti in Modo Automatico"), pending);
     add(edit, QStringLiteral("Aggiorna i Dati del dettaglio"), pending);
+    add(edit, QStringLiteral("Trova Articolo Duplicato"), [this] { TrovaArticoloDuplicatoClick(); });
     add(edit, QStringLiteral("Catalogo Foto"), pending);
     edit->addSeparator();
     add(edit, QStringLiteral("Default Largh. Colonne"), [this] { DefaultLarghColonneClick(); });
@@ -724,14 +725,16 @@ void TFormCarPro::CommitGoodsCell(int column, int row)
     };
     switch (letter) {
     case kGoodsCode:
-        // pending: the typed code is looked up and placed with the article lookup of the goods loading.
+        if (GridCellText(JvSg, row, GoodsColumn(kGoodsDescription)).trimmed().isEmpty())
+            LookUpTypedCode(row);
         break;
     case kGoodsDescription:
         // pending: the search by part of the description comes with the article lookup.
         break;
     case kGoodsQuantity:
-        // pending: with discount kind 4 the quantity bands come with the article lookup.
         reformat(QuantityFormatCode);
+        if (CounterDiscountKind == 4)
+            ApplyQuantityBands(row);
         break;
     case kGoodsCost:
         reformat(PurchaseCostFormatCode);

@@ -30,6 +30,7 @@ namespace zel {
 class GradientWidget;
 class RadioGroupBox;
 class TFrameDatPnco;
+struct ELEM;
 
 // The grid's fixed columns beside the lettered ones.
 inline constexpr int kGoodsCopyColumn = 13;
@@ -121,6 +122,20 @@ public:
     // The caption of "Digita fino a ..." from the current column's header.
     void PreparePopupMenu();
 
+    // Article lookup.
+    // The typed code of the row: its article placed, or nothing.
+    void LookUpTypedCode(int row);
+    // Every article selected in the archive, from the row on.
+    void PutSelectedArticlesIntoRows(int row);
+    // Writes one article into the row; returns the row after it and its extra description lines.
+    int PutArticleIntoGoodsRow(const ELEM* article, int row, bool& blankCode);
+    QString GetProposedPurchasePrice(const ELEM* article, bool withConversionFactor) const;
+    QString GetProposedDiscountText(const ELEM* article) const;
+    QString GetDefaultQuantityText(const ELEM* article) const;
+    // Discount kind 4: the discount of the quantity's band.
+    void ApplyQuantityBands(int row);
+    void TrovaArticoloDuplicatoClick();
+
     // Handlers.
     void JvSgClick(int row, int column);
     void JvSgKeyEnter(bool tab);
@@ -155,6 +170,8 @@ public:
     QString rememberedText;
     bool trackingSuspended = false;
     TSaveContoAttivo savedAccount;
+    // The "|" list of the codes placed by the last search.
+    QString placedCodes;
 
     QMenuBar* MainMenu = nullptr;
     QTableWidget* JvSg = nullptr;

@@ -73,7 +73,10 @@ TEST(GoodsLoadingRowsTest, AmountTypedBackTotalsAndSuspensionNames)
     EXPECT_TRUE(GetSuspendedLoadingPath(2, 0).endsWith("AppUscSp.tmp"));
 }
 
-enum GoodsArticleField : int { gCode = 1, gDescription, gQuantity, gCentral, gNorth, gLastCost };
+enum GoodsArticleField : int {
+    gCode = 1, gDescription, gDescription2, gDescription3, gQuantity, gCentral, gNorth, gLastCost, gUnit, gVat, gPrice1,
+    gPrice2, gPieces, gPurchaseDiscounts,
+};
 
 class GoodsLoadingFormTest : public test::ArchiveFolderTest {
 protected:
@@ -82,14 +85,20 @@ protected:
         test::ArchiveFolderTest::SetUp();
         const int q = QuantityFormatCode;
         ArticlesArchive = test::MakeTestArchive(
-            {{"Codice", 10}, {"Descrizione", 30}, {"Quantità Attuale", 12, 1, q}, {"Magazzino Centrale", 12, 1, q},
-             {"Magazzino Nord", 12, 1, q}, {"Costo Ultimo", 12, 1, PurchaseCostFormatCode}},
+            {{"Codice", 10}, {"Descrizione", 30}, {"Descrizione 2", 30}, {"Descrizione 3", 30},
+             {"Quantità Attuale", 12, 1, q}, {"Magazzino Centrale", 12, 1, q}, {"Magazzino Nord", 12, 1, q},
+             {"Costo Ultimo", 12, 1, PurchaseCostFormatCode}, {"UM", 4}, {"IVA", 6}, {"Prezzo 1", 12}, {"Prezzo 2", 12},
+             {"Pezzi x Confezione", 20}, {"Sconti sugli Acquisti", 20}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         a->DAT.CorrCampiDef3[1] = gCode;
         a->DAT.CorrCampiDef3[3] = gDescription;
         a->DAT.CorrCampiDef3[22] = gQuantity;
         a->DAT.CorrCampiDef3[28] = gLastCost;
+        const std::pair<int, int> roles[] = {{4, gUnit}, {5, gVat}, {6, gPrice1}, {7, gPrice2}, {42, gPieces},
+                                             {61, gPurchaseDiscounts}};
+        for (const auto& [role, field] : roles)
+            a->DAT.CorrCampiDef3[role] = field;
         a->DAT.NumMagazzini = 2;
         int length = 0;
         for (int n = 1; n <= a->Arita; ++n)
@@ -106,7 +115,8 @@ protected:
         test::ArchiveFolderTest::TearDown();
     }
 
-    static void addArticle(const char* code, const char* central, const char* north)
+    static void addArticle(const char* code, const char* central, const char* north,
+                           std::initializer_list<std::pair<int, QString>> more = {})
     {
         RecArchivio* a = ArticlesArchive.get();
         QString text = test::MakeTestRecord(*a, {{gCode, QString::fromUtf8(code)},
@@ -114,7 +124,11 @@ protected:
                                                  {gQuantity, QString::number(ParseNumberOrZero(QString::fromUtf8(central), 0) + ParseNumberOrZero(QString::fromUtf8(north), 0))},
                                                  {gCentral, QString::fromUtf8(central)},
                                                  {gNorth, QString::fromUtf8(north)},
-                                                 {gLastCost, QStringLiteral("2")}});
+                                                 {gLastCost, QStringLiteral("2")},
+                                                 {gUnit, QStringLiteral("pz")},
+                                                 {gVat, QStringLiteral("22")}});
+        for (const auto& [n, value] : more)
+            SetArchiveFieldText(a, text, value, n);
         ELEM element;
         element.STR_ELEM.set(text);
         std::int32_t number = NextInternalCode(a);
@@ -414,6 +428,102 @@ TEST_F(GoodsLoadingFormTest, TheWarehouseChoiceGoesIntoTheUsedRows)
     form->SceltaMagazziniClick();
     EXPECT_EQ(cell(*form, 1, kGoodsCategory3), "");
     EXPECT_EQ(cell(*form, 2, kGoodsCategory3), "2");
+}
+
+TEST_F(GoodsLoadingFormTest, ATypedCodePlacesItsArticleAndARowWithoutUpdateKeepsItsData)
+{
+    addArticle("A", "5", "0");
+    auto form = open(0);
+    type(*form, 1, kGoodsCode, "a");
+    EXPECT_EQ(cell(*form, 1, kGoodsCode), "A");
+    EXPECT_EQ(cell(*form, 1, kGoodsDescription), "Articolo A");
+    EXPECT_EQ(cell(*form, 1, kGoodsQuantity), FormatNumber(QuantityFormatCode, false, 1));
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), "2");  // "Costo Ultimo" for price type 7
+    EXPECT_EQ(cell(*form, 1, kGoodsVat), "22");
+    EXPECT_EQ(cell(*form, 1, kGoodsUnit), "pz");
+    EXPECT_EQ(cell(*form, 1, kGoodsCategory3), "1");  // the active warehouse
+    EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 2));
+
+    // Placed again over a row that has its description, with the option off: nothing else changes.
+    set(*form, 1, kGoodsQuantity, "5");
+    set(*form, 1, kGoodsDiscount, "3");
+    set(*form, 1, kGoodsCost, "9");
+    set(*form, 1, kGoodsVat, "10");
+    set(*form, 1, kGoodsUnit, "kg");
+    set(*form, 1, kGoodsCategory0, "4");
+    form->LookUpTypedCode(1);
+    for (const auto& [letter, text] : {std::pair<int, const char*>{kGoodsQuantity, "5"}, {kGoodsDiscount, "3"},
+                                       {kGoodsCost, "9"}, {kGoodsVat, "10"}, {kGoodsUnit, "kg"}, {kGoodsCategory0, "4"}})
+        EXPECT_EQ(cell(*form, 1, letter), text) << letter;
+    form->CheckBoxSostituzione->setChecked(true);
+    form->LookUpTypedCode(1);
+    EXPECT_EQ(cell(*form, 1, kGoodsQuantity), FormatNumber(QuantityFormatCode, false, 1));
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), "2");
+}
+
+TEST_F(GoodsLoadingFormTest, ExtraDescriptionLinesFillTheFollowingEmptyRows)
+{
+    ArticlesArchive->DAT.NumDescrDoc = 3;
+    addArticle("B", "1", "0", {{gDescription2, "Riga due"}, {gDescription3, "Riga tre"}});
+    auto form = open(0);
+    ASSERT_NE(FindArticleByCode("B"), nullptr);
+    form->PutSelectedArticlesIntoRows(1);
+    EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Riga due");
+    EXPECT_EQ(cell(*form, 3, kGoodsDescription), "Riga tre");
+    EXPECT_EQ(cell(*form, 2, kGoodsCode), "");
+    EXPECT_EQ(form->JvSg->currentRow(), 1);  // the last row that received an article
+
+    set(*form, 6, kGoodsDescription, "Occupata");
+    FindArticleByCode("B");
+    form->PutSelectedArticlesIntoRows(5);
+    EXPECT_EQ(cell(*form, 5, kGoodsCode), "B");
+    EXPECT_EQ(cell(*form, 6, kGoodsDescription), "Occupata");
+    EXPECT_EQ(cell(*form, 7, kGoodsDescription), "");
+}
+
+TEST_F(GoodsLoadingFormTest, ProposedPricesDiscountsAndQuantityBands)
+{
+    addArticle("C", "1", "0",
+               {{gPrice1, "7"}, {gPrice2, "8"}, {gPieces, "10 20 50"}, {gPurchaseDiscounts, "-2 12"}});
+    CounterDiscountKind = 3;
+    CounterPriceType = 1;
+    auto form = open(0);
+    const ELEM* article = FindArticle("C", 1);
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(form->GetProposedPurchasePrice(article, true), "8");  // entry -2: "Prezzo 2"
+    EXPECT_EQ(form->GetProposedDiscountText(article), "");
+    form->priceType = 2;
+    EXPECT_EQ(form->GetProposedPurchasePrice(article, true), "7");  // entry 12: "Prezzo 1"
+    EXPECT_EQ(form->GetProposedDiscountText(article), "12");
+    CounterDiscountKind = 2;
+    EXPECT_EQ(form->GetProposedDiscountText(article), "-2 12");
+    EXPECT_EQ(form->GetProposedPurchasePrice(article, true), "8");
+    CounterDiscountKind = 1;
+    CounterFixedDiscounts = {10, 5, 0};
+    EXPECT_EQ(form->GetProposedDiscountText(article), "10+5");
+
+    // Quantity bands: thresholds 10/20/50 with discounts 5/10/15.
+    addArticle("D", "1", "0", {{gPieces, "10 20 50"}, {gPurchaseDiscounts, "5 10 15"}});
+    CounterDiscountKind = 4;
+    set(*form, 1, kGoodsCode, "D");
+    set(*form, 1, kGoodsDescription, "Articolo D");
+    for (const auto& [quantity, discount] : {std::pair<const char*, const char*>{"25", "15"}, {"60", "15"},
+                                             {"15", "10"}, {"5", "5"}}) {
+        type(*form, 1, kGoodsQuantity, quantity);
+        EXPECT_EQ(cell(*form, 1, kGoodsDiscount), discount) << quantity;
+    }
+}
+
+TEST_F(GoodsLoadingFormTest, TheDuplicateSearchNamesTheRepeatedCode)
+{
+    auto form = open(0);
+    set(*form, 1, kGoodsCode, "A");
+    set(*form, 2, kGoodsCode, "B");
+    form->TrovaArticoloDuplicatoClick();
+    EXPECT_TRUE(dialogs().last().request.text.contains("Nessun Articolo Duplicato"));
+    set(*form, 4, kGoodsCode, "B");
+    form->TrovaArticoloDuplicatoClick();
+    EXPECT_TRUE(dialogs().last().request.text.contains("Articolo (B) duplicato"));
 }
 
 }  // namespace
