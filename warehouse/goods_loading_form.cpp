@@ -325,6 +325,7 @@ QWidget* TFormCarPro::buildPages()
     LabelMag = new QLabel(totals);
     totalsLayout->addWidget(LabelMag, 0, 2);
     totalsLayout->setColumnStretch(3, 1);
+    totalsLayout->setRowStretch(5, 1);
     LabelTotali = totalValues_[2];
     PageControl1->addTab(totals, QStringLiteral("Totali"));
 
@@ -530,7 +531,7 @@ void TFormCarPro::ApplyGoodsLoadingMode()
     MainMenu->findChild<QAction*>(QStringLiteral("Multi-Magazzino"))->setVisible(true);
     MenuItem(QStringLiteral("Scelta Magazzini da Caricare"))->setVisible(mode != 2);
     SetActiveWarehouseCode(GoodsLoading.ActiveWarehouseCode);
-    LabelMag->setText(QStringLiteral("Mag. ") + GetActiveWarehouseCaption());
+    LabelMag->setText(WarehouseCount() >= 1 ? GetActiveWarehouseCaption() : QString());
     const bool moving = mode == 2;
     BtnSposta->setVisible(moving);
     BtnLotto->setVisible(!moving && IsProductionModuleOn());
@@ -1187,6 +1188,9 @@ void TFormCarPro::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     ApplyWindowColours(this, Panel1);
     ApplyGridStyle(JvSg);
+    // The default widths need the grid's real width, known once the form is laid out.
+    if (!QFile::exists(GetGridColumnWidthFileName(QString::fromLatin1(kFormName))))
+        SetGoodsColumnWidths(true);
     rememberedColumn = -1;
     rememberedRow = -1;
     active = true;

@@ -15,6 +15,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
 #include "retail/retail_services.h"
+#include "warehouse/warehouse_movement.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -173,7 +174,8 @@ int TFormCarPro::PutArticleIntoGoodsRow(const ELEM* article, int row, bool& blan
         set(row, kGoodsCategory0, roleCategoryText(article, FieldRole::ArticleMerchandiseCategory, 6));
         set(row, kGoodsCategory1, roleCategoryText(article, FieldRole::ArticleCategoryA, 3));
         set(row, kGoodsCategory2, roleCategoryText(article, FieldRole::ArticleCategoryB, 4));
-        if (ActiveWarehouse.on) {
+        // Without warehouses in the archive the column keeps the article's category C.
+        if (ActiveWarehouse.on && WarehouseCount() >= 1) {
             const int number = ActiveWarehouse.index + 1;
             QString name;
             MasterDataServices().FormatCategoryEntry(5, number, 2, name);
