@@ -8,6 +8,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/workspace.h"
+#include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
