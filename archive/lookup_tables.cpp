@@ -243,8 +243,14 @@ bool SaveLookupTable()
         file.WriteLine(TrimAndRemoveControlChars(comment));
         written = true;
     }
-    file.Close();
+    // The new table is put in place only on closing: a failed close leaves the old file and must not
+    // be reported as saved.
+    const bool closed = file.Close();
     TakeIOResult();
+    if (!closed) {
+        ShowErrorAround(QStringLiteral("Impossibile salvare la tabella \""), CurrentTableFile, QStringLiteral("\""));
+        return false;
+    }
     if (!written)
         DeleteFileIfExists(CurrentTableFile);
     return true;
