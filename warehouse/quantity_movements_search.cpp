@@ -134,32 +134,16 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
     LedgerSpan& span = result.span;
     const int startKey = MakeDateKey31(o.from.day(), o.from.month(), o.from.year());
     const int endKey = MakeDateKey31(o.to.day(), o.to.month(), o.to.year());
-    span.earliest = o.from;
-    span.earliestKey = endKey;
-    span.latest = o.to;
-    span.latestKey = 0;
+    span.Reset(o.from, o.to, endKey);
     if (endKey < startKey) {
         ShowError(QStringLiteral("Intervallo errato"));
         result.badRange = true;
     }
     const int k = std::clamp(o.groupColumn, 1, kQuantitySearchColumns - 1);
 
-    const auto updateSpan = [&](const REC_PNOT2v& m) {
-        const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
-        if (key < startKey || key > endKey)
-            return;
-        if (key < span.earliestKey) {
-            span.earliest = QDate(m.PNA, m.PNM, m.PNG);
-            span.earliestKey = key;
-        }
-        if (key > span.latestKey) {
-            span.latest = QDate(m.PNA, m.PNM, m.PNG);
-            span.latestKey = key;
-        }
-    };
     const auto matches = [&](const REC_PNOT2v& m) {
         if (!o.spanOfFoundOnly)
-            updateSpan(m);
+            span.Include(m, startKey, endKey);
         if (m.TpMovPN < kQuantityCauses && !o.causes[m.TpMovPN])
             return false;
         if (o.excludeBalances && m.PNG == 1 && m.PNM == 1 && m.PNA > o.from.year()
@@ -175,7 +159,7 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
                                                  f.contains))
                 return false;
         if (o.spanOfFoundOnly)
-            updateSpan(m);
+            span.Include(m, startKey, endKey);
         return true;
     };
 

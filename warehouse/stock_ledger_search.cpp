@@ -247,6 +247,29 @@ int LedgerColumnOfEntry(const QString& entry)
     return digits.toInt() + 1;
 }
 
+void LedgerSpan::Reset(const QDate& from, const QDate& to, int endKey)
+{
+    earliest = from;
+    earliestKey = endKey;
+    latest = to;
+    latestKey = 0;
+}
+
+void LedgerSpan::Include(const REC_PNOT2v& m, int startKey, int endKey)
+{
+    const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
+    if (key < startKey || key > endKey)
+        return;
+    if (key < earliestKey) {
+        earliest = QDate(m.PNA, m.PNM, m.PNG);
+        earliestKey = key;
+    }
+    if (key > latestKey) {
+        latest = QDate(m.PNA, m.PNM, m.PNG);
+        latestKey = key;
+    }
+}
+
 LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
 {
     LedgerSearchResult result;
@@ -254,10 +277,7 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
     LedgerSpan& span = result.span;
     const int startKey = MakeDateKey31(o.from.day(), o.from.month(), o.from.year());
     const int endKey = MakeDateKey31(o.to.day(), o.to.month(), o.to.year());
-    span.earliest = o.from;
-    span.earliestKey = endKey;
-    span.latest = o.to;
-    span.latestKey = 0;
+    span.Reset(o.from, o.to, endKey);
     if (endKey < startKey) {
         ShowError(QStringLiteral("Intervallo errato"));
         result.badRange = true;
@@ -267,22 +287,9 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
         f.text = TrimUpperCase(f.text);
     const int k = std::clamp(o.groupColumn, 1, kLedgerSearchColumns - 1);
 
-    const auto updateSpan = [&](const REC_PNOT2v& m) {
-        const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
-        if (key < startKey || key > endKey)
-            return;
-        if (key < span.earliestKey) {
-            span.earliest = QDate(m.PNA, m.PNM, m.PNG);
-            span.earliestKey = key;
-        }
-        if (key > span.latestKey) {
-            span.latest = QDate(m.PNA, m.PNM, m.PNG);
-            span.latestKey = key;
-        }
-    };
     const auto matches = [&](const REC_PNOT2v& m) {
         if (!o.spanOfFoundOnly)
-            updateSpan(m);
+            span.Include(m, startKey, endKey);
         const int t = m.TpMovPN;
         if (t <= 5 && !o.types[t])
             return false;
@@ -305,7 +312,7 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
                                          f.contains))
                 return false;
         if (o.spanOfFoundOnly)
-            updateSpan(m);
+            span.Include(m, startKey, endKey);
         return true;
     };
 

@@ -71,6 +71,11 @@ struct LedgerSearchTotals {
 struct LedgerSpan {
     QDate earliest, latest;
     int earliestKey = 0, latestKey = 0;
+
+    // Starts over on the period from..to, whose last day has the date key endKey.
+    void Reset(const QDate& from, const QDate& to, int endKey);
+    // Moves the span out to the movement's day when its key lies in startKey..endKey.
+    void Include(const REC_PNOT2v& movement, int startKey, int endKey);
 };
 
 // The texts of the "Totali" page.
