@@ -85,15 +85,6 @@ int categoryKindOfLetter(int letter)
     }
 }
 
-QString leadingDigits(const QString& text)
-{
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && t.at(n).isDigit())
-        ++n;
-    return t.left(n);
-}
-
 // The number, "-" and the name of entry n of a kind; the number alone without a name; empty for 0.
 QString categoryText(int kind, int n)
 {
@@ -774,7 +765,7 @@ void TFormCarPro::CommitGoodsCell(int column, int row)
     case kGoodsCategory2:
     case kGoodsCategory3:
         if (!cell.isEmpty())
-            SetGridCellText(JvSg, row, column, categoryText(categoryKindOfLetter(letter), leadingDigits(cell).toInt()));
+            SetGridCellText(JvSg, row, column, categoryText(categoryKindOfLetter(letter), LeadingDigits(cell.trimmed()).toInt()));
         break;
     default:
         break;
@@ -901,7 +892,7 @@ void TFormCarPro::BuildRowsFromGoodsGrid(bool markedOnly)
         d.IVA3 = ParseNumberFlag(cell(kGoodsVat), PercentPlusFormatCode, numericError);
         d.UM3 = cell(kGoodsUnit);
         const auto category = [&](int letter) {
-            const QString digits = leadingDigits(cell(letter));
+            const QString digits = LeadingDigits(cell(letter).trimmed());
             return digits.isEmpty() ? 0 : ParseIntegerFlag(digits, numericError);
         };
         d.CodProd0 = category(kGoodsCategory0);

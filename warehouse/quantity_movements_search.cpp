@@ -30,19 +30,10 @@ QString changeText(double change)
     return !text.isEmpty() && !text.contains(u'-') ? u'+' + text : text;
 }
 
-QString leadingDigits(const QString& text)
-{
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && t[n].isDigit())
-        ++n;
-    return t.left(n);
-}
-
 // The key a row shows in the grouping column: the category number, not its name.
 QString rowKey(const QStringList& row, int column)
 {
-    return column >= 13 && column <= 16 ? leadingDigits(row[column]) : row[column].toUpper();
+    return column >= 13 && column <= 16 ? LeadingDigits(row[column].trimmed()) : row[column].toUpper();
 }
 
 QString dateText(const QDate& d)

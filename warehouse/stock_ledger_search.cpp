@@ -47,15 +47,6 @@ int categoryOf(const REC_PNOT2v& m, int column)
     }
 }
 
-QString leadingDigits(const QString& text)
-{
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && t[n].isDigit())
-        ++n;
-    return t.left(n);
-}
-
 double cellNumber(const QString& text, int code)
 {
     return ParseNumberOrZero(text.trimmed(), code);
@@ -64,7 +55,7 @@ double cellNumber(const QString& text, int code)
 // The key a row shows in the grouping column: the category number, not its name.
 QString rowKey(const QStringList& row, int column)
 {
-    return column >= 12 && column <= 18 ? leadingDigits(row[column]) : row[column].toUpper();
+    return column >= 12 && column <= 18 ? LeadingDigits(row[column].trimmed()) : row[column].toUpper();
 }
 
 QString dateText(const QDate& d)
