@@ -777,16 +777,12 @@ LedgerSearchOptions TFormPnMric::Options() const
 
 QString TFormPnMric::Cell(int row, int column) const
 {
-    const QTableWidgetItem* item = JvSg->item(row, column);
-    return item ? item->text() : QString();
+    return GridCellText(JvSg, row, column);
 }
 
 void TFormPnMric::setCell(int row, int column, const QString& text)
 {
-    if (QTableWidgetItem* item = JvSg->item(row, column))
-        item->setText(text);
-    else if (!text.isEmpty())
-        JvSg->setItem(row, column, new QTableWidgetItem(text));
+    SetGridCellText(JvSg, row, column, text);
 }
 
 void TFormPnMric::writeRow(int row, const QStringList& cells)
