@@ -168,9 +168,9 @@ bool WriteOptionFile(const QString& path, const QString& tag, const OptionWriter
     if (!CheckWriteIOResult(tag) || !opened)
         return false;
     file.WriteRaw(writer.bytes());
-    file.Close();
-    TakeIOResult();
-    return true;
+    // The new file replaces the old one only when closing works: a failed close is a failed save.
+    const bool closed = file.Close();
+    return CheckWriteIOResult(tag) && closed;
 }
 
 bool UsesLocalFieldActivation()

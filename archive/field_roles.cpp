@@ -391,6 +391,7 @@ void SaveNomeCampiDef(const RecArchivio* archive)
     for (int id = 1; id <= kPredefinedRoleSlots; ++id)
         file.WriteLine(TrimAndRemoveControlChars(archive->NomeCampiDef3[id]));
     file.Close();
+    CheckWriteIOResult(QStringLiteral("SaveNomeCampiDef"));
 }
 
 int FindFieldOfPredefinedName(const RecArchivio* archive, int roleId)

@@ -300,7 +300,7 @@ void Scegli_CbInTab(const QComboBox* combo, const QString& initialValue, QString
                 file.WriteLine(QString());
             }
             file.Close();
-            TakeIOResult();
+            CheckWriteIOResult(QStringLiteral("Scegli_CbInTab"));
         }
     }
     ShowTablePicker(QStringLiteral("Dati Aggiuntivi Documento Elettronico"), QString(), table, result, -1, true, true,

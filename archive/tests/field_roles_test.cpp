@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
+#include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "testsupport/program_folder_fixture.h"
@@ -361,5 +362,16 @@ TEST_F(FieldRolesTest, SpecialColumnsFollowTheFamily)
     EXPECT_EQ(customers->DAT.iNcAttivo, 0);
 }
 
+TEST_F(FieldRolesTest, NameFileThatCannotBePutInPlaceIsTraced)
+{
+    TraceEnabled = true;
+    ArchiveDescriptor customers = makeArchive(AClienti7, "CLIENTI", {"Nome"});
+    SetDefaultPredefinedFieldNames(customers.get());
+    QDir().mkpath(path("Dati/Archivi/CLIENTI.NCD/x"));  // a folder where the file should be
+    SaveNomeCampiDef(customers.get());
+    EXPECT_TRUE(QString::fromLatin1(readFile("Dati/Sys/ErrDebug.dat")).contains("SaveNomeCampiDef"));
+}
+
 }  // namespace
+
 }  // namespace zel
