@@ -29,25 +29,11 @@ void ShowDocumentImport(int /*kind*/, const QString& /*fileName*/, int /*mode*/)
     ShowNotYetAvailable();
 }
 
-void OpenEInvoiceWorkflow(int /*mode*/)
-{
-    // pending: the workflow form and its signature and PEC parameters come with the electronic documents.
-    ShowNotYetAvailable();
-}
-
 void EditCurrentDocumentEInvoiceData(int& /*state*/)
 {
     // pending: the e-invoice data form comes with the electronic documents; until then the header's
     // data stay as they are and the state is unchanged.
     ShowNotYetAvailable();
-}
-
-bool SendEInvoiceByPecAndMarkDocument()
-{
-    // pending: the internal certified-mail sending comes with the electronic documents; nothing is
-    // sent or marked.
-    ShowNotYetAvailable();
-    return false;
 }
 
 void ShowPreservationBatch(int /*kind*/)

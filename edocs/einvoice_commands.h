@@ -14,9 +14,9 @@ extern int& InvoiceExportFormat;
 void ShowDocumentImport(int kind, const QString& fileName, int mode);
 // 1 sales, 5 purchases.
 void ShowPreservationBatch(int kind);
-// The electronic-invoice workflow form in a phase mode: 6 the digital signature parameters, 7 the
-// certified-mail (PEC) sending parameters.
-void OpenEInvoiceWorkflow(int mode);
+// The electronic-invoice workflow form in a mode (edocs/einvoice_workflow.h): 6 the digital
+// signature parameters, 7 the certified-mail (PEC) sending parameters.
+bool OpenEInvoiceWorkflow(int mode);
 // The electronic-document data form of the document being edited: reads and writes the header's
 // e-invoice data; may add its exit code to the editing state.
 void EditCurrentDocumentEInvoiceData(int& state);

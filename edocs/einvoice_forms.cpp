@@ -1,12 +1,13 @@
 #include "edocs/einvoice_forms.h"
 
+#include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_form.h"
 
 namespace zel {
 
 void CreateEInvoiceSendingForm()
 {
-    // pending: TFormConXml is built with the electronic documents.
+    IssuedEInvoiceFormInstance();
 }
 
 void CreateEInvoicePurchaseForm()

@@ -1,8 +1,13 @@
 // The forms of the electronic documents for the form check (real clicks reach every button, the
 // window fits the screen). A new form is added here.
+#include "edocs/einvoice_workflow.h"
+#include "edocs/issued_einvoice_archive.h"
+#include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_archive.h"
 #include "edocs/received_einvoice_form.h"
 #include "testsupport/form_check.h"
+
+#include <QCheckBox>
 
 namespace zel {
 namespace {
@@ -19,6 +24,37 @@ const test::FormListing edocsForms{
          ReceivedEInvoiceArchive.KeptTimeStampDate = QStringLiteral("05/02/2026");
          ReceivedEInvoiceArchive.KeptTimeStampFileName = QStringLiteral("altra.tsr");
          form->ShowRecord();
+         return form;
+     }},
+    {QStringLiteral("TFormConXml"), [] {
+         auto* form = new TFormConXml;
+         IssuedEInvoiceArchiveState& s = IssuedEInvoiceArchive;
+         s.SignatureEnabled = true;
+         s.PreservationVisible = true;
+         for (bool* done : {&s.Record.EmissionDone, &s.Record.SignatureDone, &s.Record.TransmissionDone,
+                            &s.Record.NotificationsDone, &s.Record.PreservationDone})
+             *done = true;
+         s.Record.TimeStampFileName = QStringLiteral("marca.tsr");
+         s.Record.TimeStampDate = QStringLiteral("06/02/2026");
+         s.KeptTimeStampDate = QStringLiteral("05/02/2026");
+         s.KeptTimeStampFileName = QStringLiteral("altra.tsr");
+         form->ShowRecord();
+         return form;
+     }},
+    // The document modes show the action and filing buttons; editing on shows the choices.
+    {QStringLiteral("TFormF23Xml"), [] {
+         auto* form = new TFormF23Xml(3);
+         form->ShowSettings(EInvoiceWorkflowSettings());
+         form->SignatureActionRan = true;
+         form->ShowSignaturePage();
+         return form;
+     }},
+    {QStringLiteral("TFormF23Xml PEC"), [] {
+         auto* form = new TFormF23Xml(2);
+         form->ShowSettings(EInvoiceWorkflowSettings());
+         form->PecActionRan = true;
+         form->CheckBox_Modifica->setChecked(true);
+         form->ShowPecPage();
          return form;
      }},
 };

@@ -1,0 +1,287 @@
+#include "edocs/issued_einvoice_archive.h"
+
+#include "archive/file_dialogs.h"
+#include "archive/parameter_files.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/einvoice_files.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "edocs/einvoice_archive.h"
+
+namespace zel {
+
+namespace {
+
+IssuedEInvoiceArchiveState archiveState;
+bool createViewableCopy = false;
+StateResetRegistration resetArchiveState([] {
+    archiveState = IssuedEInvoiceArchiveState();
+    createViewableCopy = false;
+});
+
+// Copies a file into a folder under its own name; the bare name. A failed copy keeps the name in
+// the record all the same, but is shown: the user must not think the file archived.
+QString CopyIntoFolder(const QString& source, const QString& folder)
+{
+    const QString name = ExtractFileNamePart(source);
+    const QString target = BuildFilePath(folder, name);
+    if (NativePath(source) != NativePath(target) && !CopyFileOverwrite(source, target)) {
+        TakeIOResult();
+        ShowErrorWithDetail(QStringLiteral("Impossibile copiare il file nella cartella di archiviazione"),
+                            source + QStringLiteral(" -> ") + target);
+    }
+    return name;
+}
+
+bool PickIntoYearFolder(const QString& title, const QString& initialName, const QString& folder,
+                        const QString& filter, const QString& extension, QString& name)
+{
+    if (!PickFileToOpen(title, initialName, folder, filter, extension))
+        return false;
+    WaitSeconds(1);
+    name = CopyIntoFolder(ChosenFilePath, EInvoiceYearFolder);
+    return true;
+}
+
+QString StartFolderOfDocument()
+{
+    return CurrentDocumentHeader.REC.FatturaPaOk ? XmlFolder : DocPdfFolder;
+}
+
+QString XmlBaseName()
+{
+    return ExtractBaseName(archiveState.Record.XmlFileName.trimmed());
+}
+
+QString YearFolderPath(const QString& name)
+{
+    return IsBlank(name) ? QString() : BuildFilePath(EInvoiceYearFolder, name.trimmed());
+}
+
+}  // namespace
+
+IssuedEInvoiceArchiveState& IssuedEInvoiceArchive = archiveState;
+bool& CreateViewableEInvoiceCopy = createViewableCopy;
+
+void FillIssuedPhase1FromDocument()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    archiveState.Record.Number = GetDocumentNumberText();
+    archiveState.Record.Date = FormatDateText(h.DGG, h.DMM, h.DAA);
+    archiveState.Phase1Caption = QStringLiteral("Fase 1 - Emissione del documento ") +
+                                 (h.FatturaPaOk ? QStringLiteral("digitale (Xml)") : QString()) +
+                                 QStringLiteral(" N.") + GetDocumentNumberText() + FormatSeriesSuffix() +
+                                 QStringLiteral(" Anno ") + QString::number(CurrentDocumentYear) +
+                                 QStringLiteral(" di ") + BuildEInvoiceRecordKey().partyName;
+}
+
+QString PrepareIssuedEInvoiceRecord()
+{
+    PrepareEInvoiceYearFolder();
+    FillIssuedPhase1FromDocument();
+    archiveState.RecordPath = IssuedEInvoiceRecordFileName();
+    // Loading starts from an empty record: a new one has no number and date until phase 1 is filed.
+    archiveState.Record = LoadIssuedEInvoiceRecord(archiveState.RecordPath);
+    IssuedEInvoiceRecord& r = archiveState.Record;
+    archiveState.SignatureEnabled = EInvoiceSignatureOption;
+    if (EInvoiceSignatureOption) {
+        archiveState.XmlFileLabel = kFieldXmlBeforeSignature;
+        archiveState.Phase2Caption = QStringLiteral("Fase 2 - Firma digitale del documento");
+    } else {
+        archiveState.XmlFileLabel = kFieldXml;
+        archiveState.Phase2Caption = QStringLiteral("Fase 2 - Firma digitale del documento (non attivo)");
+        if (IsBlank(r.SignedFileName)) {
+            r.SignatureDone = true;
+            r.SignedFileName = r.XmlFileName;
+            r.SignatureDate = r.Date;
+        }
+    }
+    archiveState.Phase3Caption = EInvoicePecOption
+                                     ? QStringLiteral("Fase 3 - Trasmissione del documento al SdI (Sistema di Interscambio)")
+                                     : QStringLiteral("Fase 3 - Trasmissione del documento");
+    archiveState.PreservationVisible = EInvoicePreservationOption;
+    archiveState.TransmissionVisible = true;
+    return archiveState.RecordPath;
+}
+
+bool SaveIssuedEInvoiceArchiveRecord()
+{
+    return SaveIssuedEInvoiceRecord(archiveState.RecordPath, archiveState.Record);
+}
+
+QString BuildIssuedEInvoicePhaseSummary()
+{
+    // A listing of many documents only reads their records: no year folder is made for it.
+    EInvoiceYearFolder = JoinSubfolderName(XmlFolder, QStringLiteral("Anno_") + QString::number(CurrentDocumentYear));
+    const IssuedEInvoiceRecord r = LoadIssuedEInvoiceRecord(IssuedEInvoiceRecordFileName());
+    QStringList phases;
+    const bool done[] = {r.EmissionDone, r.SignatureDone, r.TransmissionDone, r.NotificationsDone,
+                         r.PreservationDone};
+    for (int i = 0; i < 5; ++i)
+        if (done[i])
+            phases << QString::number(i + 1);
+    return AppendPipeField(phases.join(QLatin1Char('-'))) + AppendPipeField(r.XmlFileName) +
+           AppendPipeField(r.SignedFileName);
+}
+
+bool PickIssuedXmlFile()
+{
+    const QString extension = CurrentDocumentHeader.REC.FatturaPaOk ? QStringLiteral("Xml") : QStringLiteral("Pdf");
+    QString name;
+    if (!PickIntoYearFolder(archiveState.XmlFileLabel.isEmpty() ? kFieldXml : archiveState.XmlFileLabel,
+                            archiveState.Record.XmlFileName, StartFolderOfDocument(),
+                            QStringLiteral("File  |*.") + extension, extension, name))
+        return false;
+    archiveState.Record.XmlFileName = name;
+    return true;
+}
+
+bool PickIssuedSignedFile()
+{
+    const QString b = XmlBaseName();
+    QString filter;
+    if (IsNotBlank(b))
+        filter = QStringLiteral("FatturaPA.p7m|") + b + QStringLiteral("*.p7m|FatturaPA.*|") + b + QStringLiteral("*.*|");
+    filter += QStringLiteral("File p7m|*.p7m|Tutti *.*|*.*|File Xml|*.xml|File pdf|*.pdf");
+    QString name;
+    if (!PickIntoYearFolder(kFieldSigned, archiveState.Record.SignedFileName, StartFolderOfDocument(), filter,
+                            QString(), name))
+        return false;
+    archiveState.Record.SignedFileName = name;
+    return true;
+}
+
+bool PickIssuedNotificationFile(const QString& initialName, QString& name, int& kind)
+{
+    const QString b = XmlBaseName();
+    QString filter;
+    if (IsNotBlank(b))
+        filter = QStringLiteral("FatturaPA.Xml|") + b + QStringLiteral("*.Xml|FatturaPA.*|") + b + QStringLiteral("*.*|");
+    filter += QStringLiteral("File Xml|*.xml|Tutti *.*|*.*|File p7m|*.p7m|File pdf|*.pdf");
+    if (!PickIntoYearFolder(QStringLiteral("File Notifica"), initialName, XmlFolder, filter, QString(), name))
+        return false;
+    kind = DetectSdiNotificationKind(name);
+    return true;
+}
+
+bool PickIssuedTimeStampFile(const QString& startFolder)
+{
+    QString name;
+    if (!PickIntoYearFolder(kFieldTimeStamp, archiveState.Record.TimeStampFileName, startFolder,
+                            QStringLiteral("Tutti *.*|*.*|File Xml|*.xml|File p7m|*.p7m|File pdf|*.pdf"), QString(),
+                            name))
+        return false;
+    archiveState.Record.TimeStampFileName = name;
+    return true;
+}
+
+bool RecordIssuedEInvoiceCreated(const QString& xmlPath, const QString& htmlPrefix, bool privateInvoice)
+{
+    PrepareIssuedEInvoiceRecord();
+    const QString name = CopyIntoFolder(xmlPath, EInvoiceYearFolder);
+    const QString copied = BuildFilePath(EInvoiceYearFolder, name);
+    if (CreateViewableEInvoiceCopy)
+        CopyIntoFolder(BuildViewerHtmlName(xmlPath, htmlPrefix), EInvoiceYearFolder);
+    IssuedEInvoiceRecord& r = archiveState.Record;
+    r.EmissionDone = true;
+    FillIssuedPhase1FromDocument();
+    r.XmlFileName = name;
+    // Nothing to sign: the invoice itself is the file that is sent and preserved.
+    if (privateInvoice || !EInvoiceSignatureOption)
+        r.SignedFileName = r.XmlFileName;
+    const bool saved = SaveIssuedEInvoiceArchiveRecord();
+    if (DuplicateEInvoicesToExchange) {
+        CopyIntoFolder(copied, ExchangeFolder);
+        if (CreateViewableEInvoiceCopy)
+            CopyIntoFolder(BuildViewerHtmlName(copied, htmlPrefix), ExchangeFolder);
+    }
+    return saved;
+}
+
+bool RecordImportedIssuedEInvoice(const QString& xmlPath, const QString& signedPath)
+{
+    PrepareIssuedEInvoiceRecord();
+    IssuedEInvoiceRecord& r = archiveState.Record;
+    r.XmlFileName = CopyIntoFolder(xmlPath, EInvoiceYearFolder);
+    r.EmissionDone = true;
+    FillIssuedPhase1FromDocument();
+    r.SignedFileName = CopyIntoFolder(signedPath, EInvoiceYearFolder);
+    r.SignatureDone = true;
+    r.SignatureDate = r.Date;
+    return SaveIssuedEInvoiceArchiveRecord();
+}
+
+IssuedEInvoiceFiles GetIssuedXmlFileForSignature()
+{
+    IssuedEInvoiceFiles files;
+    files.recordPath = PrepareIssuedEInvoiceRecord();
+    files.xmlPath = YearFolderPath(archiveState.Record.XmlFileName);
+    return files;
+}
+
+IssuedEInvoiceFiles GetIssuedEInvoiceFiles()
+{
+    IssuedEInvoiceFiles files;
+    files.recordPath = PrepareIssuedEInvoiceRecord();
+    files.xmlPath = YearFolderPath(archiveState.Record.XmlFileName);
+    files.signedPath = YearFolderPath(archiveState.Record.SignedFileName);
+    return files;
+}
+
+bool RecordIssuedSignedFile(const QString& recordPath)
+{
+    IssuedEInvoiceRecord& r = archiveState.Record;
+    r.SignatureDone = true;
+    r.SignatureDate = GetWorkDateText();
+    if (!PickIssuedSignedFile())
+        return false;
+    archiveState.RecordPath = recordPath;
+    SaveIssuedEInvoiceRecord(recordPath, r);
+    return true;
+}
+
+bool RecordIssuedTransmission()
+{
+    PrepareIssuedEInvoiceRecord();
+    IssuedEInvoiceRecord& r = archiveState.Record;
+    r.TransmissionDone = true;
+    r.TransmissionDate = GetWorkDateText();
+    r.Channel = 0;
+    return SaveIssuedEInvoiceArchiveRecord();
+}
+
+bool RecordIssuedTimeStamp(const QString& recordPath, const QString& fileName)
+{
+    archiveState.RecordPath = recordPath;
+    IssuedEInvoiceRecord& r = archiveState.Record;
+    r = LoadIssuedEInvoiceRecord(recordPath);
+    r.PreservationDone = true;
+    r.TimeStampDate = GetWorkDateText();
+    r.TimeStampFileName = fileName;
+    return SaveIssuedEInvoiceRecord(recordPath, r);
+}
+
+IssuedPreservationFiles GetIssuedRecordFilesForPreservation()
+{
+    IssuedPreservationFiles files;
+    files.recordPath = PrepareIssuedEInvoiceRecord();
+    const IssuedEInvoiceRecord& r = archiveState.Record;
+    files.hasSigned = r.SignatureDone && IsNotBlank(r.SignedFileName);
+    if (files.hasSigned)
+        files.signedPath = YearFolderPath(r.SignedFileName);
+    files.xmlFileName = r.XmlFileName;
+    files.preserved = r.PreservationDone;
+    return files;
+}
+
+}  // namespace zel

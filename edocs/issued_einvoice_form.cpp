@@ -1,0 +1,669 @@
+#include "edocs/issued_einvoice_form.h"
+
+#include "archive/file_dialogs.h"
+#include "archive/table_window.h"
+#include "core/date_interest_calculators.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/einvoice_files.h"
+#include "core/file_io.h"
+#include "core/form_holder.h"
+#include "core/global_state.h"
+#include "core/grid_columns.h"
+#include "core/help_viewer.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/text_utils.h"
+#include "documents/document_records.h"
+#include "edocs/einvoice_archive.h"
+#include "edocs/issued_einvoice_archive.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+FormHolder<TFormConXml> issuedForm;
+StateResetRegistration resetIssuedForm([] { issuedForm.Reset(); });
+
+constexpr int kNotificationColumns = 5;
+constexpr int kLastNotificationKind = 11;
+
+QCheckBox* PhaseBox(const QString& caption)
+{
+    auto* box = new QCheckBox(caption);
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    return box;
+}
+
+QLineEdit* ReadOnlyEdit()
+{
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QPushButton* SmallButton(const QString& caption, const QString& hint = QString())
+{
+    auto* button = new QPushButton(caption);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    return button;
+}
+
+QLabel* AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, QWidget* a = nullptr,
+               QWidget* b = nullptr, QWidget* c = nullptr)
+{
+    auto* label = new QLabel(caption);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    int column = 2;
+    for (QWidget* w : {a, b, c})
+        if (w)
+            grid->addWidget(w, row, column++);
+    return label;
+}
+
+QString CellText(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void SetCellText(QTableWidget* grid, int row, int column, const QString& text)
+{
+    if (QTableWidgetItem* item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+}  // namespace
+
+TFormConXml::TFormConXml()
+{
+    setObjectName(QStringLiteral("FormConXml"));
+    setWindowTitle(QStringLiteral("Dati relativi all’emissione e archiviazione del documento"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* buttons = new QHBoxLayout;
+    Button_Salva = new QPushButton(QStringLiteral("Salva"));
+    Button_Chiudi = new QPushButton(QStringLiteral("Chiudi"));
+    Button_Cartella = new QPushButton(QStringLiteral("Cartella"));
+    Button_Help = new QPushButton(QStringLiteral("Help"));
+    for (QPushButton* button : {Button_Salva, Button_Chiudi, Button_Cartella, Button_Help})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    auto* inner = new QWidget;
+    auto* phases = new QVBoxLayout(inner);
+
+    // Phase 1.
+    CheckBox_Fase1 = PhaseBox(QStringLiteral("Fase 1 - Emissione del documento Elettronico"));
+    Panel_Fase1 = new QFrame;
+    auto* grid1 = new QGridLayout(Panel_Fase1);
+    Ed_Numero = ReadOnlyEdit();
+    Ed_Data = ReadOnlyEdit();
+    Ed_FileXml = ReadOnlyEdit();
+    Button_Aggiorna = SmallButton(QStringLiteral("Aggiorna"),
+                                  QStringLiteral("Aggiorna i dati relativi a numero e data documento se questi sono "
+                                                 "stati variati"));
+    Button_SelXml = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_VisXml = SmallButton(QStringLiteral("Visualizza"));
+    AddRow(grid1, 0, QStringLiteral("Numero"), Ed_Numero, Button_Aggiorna);
+    AddRow(grid1, 1, QStringLiteral("Data"), Ed_Data);
+    Label_FileXml = AddRow(grid1, 2, kFieldXmlBeforeSignature, Ed_FileXml, Button_SelXml, Button_VisXml);
+    phases->addWidget(CheckBox_Fase1);
+    phases->addWidget(Panel_Fase1);
+
+    // Phase 2.
+    Panel_Firma = new QFrame;
+    auto* signature = new QVBoxLayout(Panel_Firma);
+    signature->setContentsMargins(0, 0, 0, 0);
+    CheckBox_Fase2 = PhaseBox(QStringLiteral("Fase 2 - Firma digitale del documento"));
+    Panel_Fase2 = new QFrame;
+    auto* grid2 = new QGridLayout(Panel_Fase2);
+    Ed_FileFirmato = ReadOnlyEdit();
+    Button_SelFirmato = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_VisFirmato = SmallButton(QStringLiteral("Visualizza"));
+    Ed_DataFirma = new QLineEdit;
+    Button_DataFirma = SmallButton(QStringLiteral("..."));
+    Button_DataFirmaDoc =
+        SmallButton(QStringLiteral("= Data doc."), QStringLiteral("Assegna alla data della firma quella del documento"));
+    AddRow(grid2, 0, kFieldSigned, Ed_FileFirmato, Button_SelFirmato, Button_VisFirmato);
+    AddRow(grid2, 1, QStringLiteral("Firmato in data"), Ed_DataFirma, Button_DataFirma, Button_DataFirmaDoc);
+    signature->addWidget(CheckBox_Fase2);
+    signature->addWidget(Panel_Fase2);
+    phases->addWidget(Panel_Firma);
+
+    // Phases 3 and 4, for electronic invoices only.
+    Panel_Trasmissione = new QFrame;
+    auto* transmission = new QVBoxLayout(Panel_Trasmissione);
+    transmission->setContentsMargins(0, 0, 0, 0);
+    CheckBox_Fase3 = PhaseBox(QStringLiteral("Fase 3 - Trasmissione del documento al SdI (Sistema di Interscambio)"));
+    Panel_Fase3 = new QFrame;
+    auto* grid3 = new QGridLayout(Panel_Fase3);
+    Ed_DataTrasm = new QLineEdit;
+    Button_DataTrasm = SmallButton(QStringLiteral("..."));
+    Button_DataTrasmDoc = SmallButton(QStringLiteral("= Data doc."),
+                                      QStringLiteral("Assegna alla data della di trasmissione quella del documento"));
+    ComboBox_Canale = new QComboBox;
+    for (int i = 0; i < 8; ++i)
+        ComboBox_Canale->addItem(TransmissionChannelText(i));
+    AddRow(grid3, 0, QStringLiteral("Trasmesso in data"), Ed_DataTrasm, Button_DataTrasm, Button_DataTrasmDoc);
+    AddRow(grid3, 1, QStringLiteral("Canale di trasmissione utilizzato per l’invio del file"), ComboBox_Canale);
+    transmission->addWidget(CheckBox_Fase3);
+    transmission->addWidget(Panel_Fase3);
+
+    CheckBox_Fase4 = PhaseBox(QStringLiteral("Fase 4 - Registrazione delle Notifiche ricevute"));
+    Panel_Fase4 = new QFrame;
+    auto* notifications = new QVBoxLayout(Panel_Fase4);
+    auto* tableButtons = new QHBoxLayout;
+    Button_AddRow = SmallButton(QStringLiteral("+"), QStringLiteral("Aggiunge nuove righe nella tabella sottostante"));
+    Button_ClearRow = SmallButton(QStringLiteral("Cancella"), QStringLiteral("Cancella il contenuto della riga attiva"));
+    Button_FitColumns = SmallButton(QStringLiteral("Adatta"),
+                                    QStringLiteral("Adatta la larghezza delle colonne al contenuto delle stesse nella "
+                                                   "tabella sottostante"));
+    for (QPushButton* button : {Button_AddRow, Button_ClearRow, Button_FitColumns})
+        tableButtons->addWidget(button);
+    tableButtons->addStretch();
+    notifications->addLayout(tableButtons);
+    Grid_Notifiche = new QTableWidget(0, kNotificationColumns);
+    Grid_Notifiche->setHorizontalHeaderLabels(
+        {QStringLiteral("N."), QStringLiteral("Data"), QStringLiteral("Esito"), QStringLiteral("File"),
+         QStringLiteral("Annotazioni")});
+    Grid_Notifiche->verticalHeader()->hide();
+    Grid_Notifiche->setMinimumHeight(110);
+    notifications->addWidget(Grid_Notifiche);
+    auto* rowGrid = new QGridLayout;
+    Ed_NotNumero = ReadOnlyEdit();
+    Ed_NotData = new QLineEdit;
+    Button_NotData = SmallButton(QStringLiteral("..."));
+    Ed_NotFile = ReadOnlyEdit();
+    Button_NotSel = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_NotVis = SmallButton(QStringLiteral("Visualizza"), QStringLiteral("Visualizza il contenuto del file"));
+    ComboBox_NotTipo = new QComboBox;
+    for (int kind = 0; kind <= kLastNotificationKind; ++kind)
+        ComboBox_NotTipo->addItem(SdiNotificationKindText(kind));
+    ComboBox_NotTipo->hide();  // the kind comes from the file name
+    Ed_NotAnnotazioni = new QLineEdit;
+    Ed_NotAnnotazioni->installEventFilter(this);
+    AddRow(rowGrid, 0, QStringLiteral("N."), Ed_NotNumero);
+    AddRow(rowGrid, 1, QStringLiteral("Data Notifica"), Ed_NotData, Button_NotData);
+    Label_NotFile = AddRow(rowGrid, 2, QStringLiteral("File Notifica ..."), Ed_NotFile, Button_NotSel, Button_NotVis);
+    AddRow(rowGrid, 3, QStringLiteral("Annotazioni"), Ed_NotAnnotazioni);
+    rowGrid->addWidget(ComboBox_NotTipo, 4, 1);
+    notifications->addLayout(rowGrid);
+    transmission->addWidget(CheckBox_Fase4);
+    transmission->addWidget(Panel_Fase4);
+    phases->addWidget(Panel_Trasmissione);
+
+    // Phase 5.
+    Panel_Conservazione = new QFrame;
+    auto* preservation = new QVBoxLayout(Panel_Conservazione);
+    preservation->setContentsMargins(0, 0, 0, 0);
+    CheckBox_Fase5 = PhaseBox(QStringLiteral("Fase 5 - Validazione temporale dei documenti (conservazione)"));
+    Panel_Fase5 = new QFrame;
+    auto* grid5 = new QGridLayout(Panel_Fase5);
+    Ed_FileMarca = ReadOnlyEdit();
+    Button_SelMarca = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_VisMarca = SmallButton(QStringLiteral("Visualizza"));
+    Ed_DataMarca = new QLineEdit;
+    Button_DataMarca = SmallButton(QStringLiteral("..."));
+    Button_Copia = SmallButton(QStringLiteral("Copia"),
+                               QStringLiteral("Copia i dati della \"Validazione temporale dei documenti\" negli appunti"));
+    Button_Incolla = SmallButton(QStringLiteral("Incolla"),
+                                 QStringLiteral("Incolla i dati della Validazione temporale dei documenti "
+                                                "precedentemente copiati negli appunti"));
+    AddRow(grid5, 0, kFieldTimeStamp, Ed_FileMarca, Button_SelMarca, Button_VisMarca);
+    AddRow(grid5, 1, QStringLiteral("Validato in data"), Ed_DataMarca, Button_DataMarca);
+    grid5->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
+    grid5->addWidget(Button_Incolla, 2, 2);
+    preservation->addWidget(CheckBox_Fase5);
+    preservation->addWidget(Panel_Fase5);
+    phases->addWidget(Panel_Conservazione);
+
+    auto* folderBox =
+        new QGroupBox(QStringLiteral("Cartella attiva per l’archiviazione dei Dati relativi alla Conservazione dei "
+                                     "Documenti"));
+    auto* folderLayout = new QHBoxLayout(folderBox);
+    Ed_Cartella = ReadOnlyEdit();
+    folderLayout->addWidget(Ed_Cartella);
+    phases->addWidget(folderBox);
+    phases->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(inner);
+    layout->addWidget(scroll);
+    resize(800, 700);
+
+    const auto on = [this](QPushButton* button, void (TFormConXml::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    on(Button_Salva, &TFormConXml::Button_SalvaClick);
+    on(Button_Chiudi, &TFormConXml::Button_ChiudiClick);
+    on(Button_Cartella, &TFormConXml::Button_CartellaClick);
+    on(Button_Help, &TFormConXml::Button_HelpClick);
+    on(Button_Aggiorna, &TFormConXml::Button_AggiornaClick);
+    on(Button_SelXml, &TFormConXml::Button_SelXmlClick);
+    on(Button_VisXml, &TFormConXml::Button_VisXmlClick);
+    on(Button_SelFirmato, &TFormConXml::Button_SelFirmatoClick);
+    on(Button_VisFirmato, &TFormConXml::Button_VisFirmatoClick);
+    on(Button_DataFirma, &TFormConXml::Button_DataFirmaClick);
+    on(Button_DataFirmaDoc, &TFormConXml::Button_DataFirmaDocClick);
+    on(Button_DataTrasm, &TFormConXml::Button_DataTrasmClick);
+    on(Button_DataTrasmDoc, &TFormConXml::Button_DataTrasmDocClick);
+    on(Button_AddRow, &TFormConXml::Button_AddRowClick);
+    on(Button_ClearRow, &TFormConXml::Button_ClearRowClick);
+    on(Button_FitColumns, &TFormConXml::Button_FitColumnsClick);
+    on(Button_NotData, &TFormConXml::Button_NotDataClick);
+    on(Button_NotSel, &TFormConXml::Button_NotSelClick);
+    on(Button_NotVis, &TFormConXml::Button_NotVisClick);
+    on(Button_SelMarca, &TFormConXml::Button_SelMarcaClick);
+    on(Button_VisMarca, &TFormConXml::Button_VisMarcaClick);
+    on(Button_DataMarca, &TFormConXml::Button_DataMarcaClick);
+    on(Button_Copia, &TFormConXml::Button_CopiaClick);
+    on(Button_Incolla, &TFormConXml::Button_IncollaClick);
+    for (QCheckBox* box : {CheckBox_Fase1, CheckBox_Fase2, CheckBox_Fase3, CheckBox_Fase4, CheckBox_Fase5})
+        connect(box, &QCheckBox::toggled, this, [this] { ArrangePhases(); });
+    for (QLineEdit* edit : {Ed_FileMarca, Ed_DataMarca})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCopyPasteButtons(); });
+    for (QLineEdit* edit : {Ed_DataFirma, Ed_DataTrasm, Ed_DataMarca})
+        connect(edit, &QLineEdit::editingFinished, this, [edit] { edit->setText(NormaliseDateText(edit->text())); });
+    connect(Grid_Notifiche, &QTableWidget::cellClicked, this, [this](int row, int) { LoadNotificationRow(row + 1); });
+    connect(Ed_NotData, &QLineEdit::editingFinished, this, [this] {
+        Ed_NotData->setText(NormaliseDateText(Ed_NotData->text()));
+        StoreNotificationRow();
+    });
+    connect(Ed_NotAnnotazioni, &QLineEdit::editingFinished, this, [this] { StoreNotificationRow(); });
+    connect(ComboBox_NotTipo, &QComboBox::activated, this, [this](int kind) {
+        SetNotificationKind(kind);
+        StoreNotificationRow();
+    });
+    connect(ComboBox_Canale, &QComboBox::activated, this, [this] { StoreNotificationRow(); });
+}
+
+void TFormConXml::ShowRecord()
+{
+    showing_ = true;
+    const IssuedEInvoiceArchiveState& s = IssuedEInvoiceArchive;
+    const IssuedEInvoiceRecord& r = s.Record;
+    CheckBox_Fase1->setText(s.Phase1Caption.isEmpty() ? QStringLiteral("Fase 1 - Emissione del documento Elettronico")
+                                                      : s.Phase1Caption);
+    Label_FileXml->setText(s.XmlFileLabel.isEmpty() ? kFieldXmlBeforeSignature : s.XmlFileLabel);
+    if (!s.Phase2Caption.isEmpty())
+        CheckBox_Fase2->setText(s.Phase2Caption);
+    if (!s.Phase3Caption.isEmpty())
+        CheckBox_Fase3->setText(s.Phase3Caption);
+    CheckBox_Fase2->setEnabled(s.SignatureEnabled);
+    Panel_Fase2->setEnabled(s.SignatureEnabled);
+
+    CheckBox_Fase1->setChecked(r.EmissionDone);
+    Ed_Numero->setText(r.Number);
+    Ed_Data->setText(r.Date);
+    Ed_FileXml->setText(r.XmlFileName);
+    CheckBox_Fase2->setChecked(r.SignatureDone);
+    Ed_FileFirmato->setText(r.SignedFileName);
+    Ed_DataFirma->setText(r.SignatureDate);
+    CheckBox_Fase3->setChecked(r.TransmissionDone);
+    Ed_DataTrasm->setText(r.TransmissionDate);
+    ComboBox_Canale->setCurrentIndex(std::clamp(r.Channel, 0, ComboBox_Canale->count() - 1));
+    CheckBox_Fase4->setChecked(r.NotificationsDone);
+    Grid_Notifiche->setRowCount(static_cast<int>(r.Notifications.size()));
+    for (int row = 0; row < Grid_Notifiche->rowCount(); ++row)
+        for (int column = 0; column < kNotificationColumns; ++column)
+            SetCellText(Grid_Notifiche, row, column, r.Notifications[std::size_t(row)][std::size_t(column)]);
+    CheckBox_Fase5->setChecked(r.PreservationDone);
+    Ed_FileMarca->setText(r.TimeStampFileName);
+    Ed_DataMarca->setText(r.TimeStampDate);
+    Ed_Cartella->setText(EInvoiceYearFolderField);
+    showing_ = false;
+    ArrangePhases();
+    UpdateCopyPasteButtons();
+    Button_FitColumnsClick();
+    LoadNotificationRow(1);
+}
+
+void TFormConXml::ReadRecord()
+{
+    IssuedEInvoiceRecord& r = IssuedEInvoiceArchive.Record;
+    r.EmissionDone = CheckBox_Fase1->isChecked();
+    r.Number = Ed_Numero->text();
+    r.Date = Ed_Data->text();
+    r.XmlFileName = Ed_FileXml->text();
+    r.SignatureDone = CheckBox_Fase2->isChecked();
+    r.SignedFileName = Ed_FileFirmato->text();
+    r.SignatureDate = Ed_DataFirma->text();
+    r.TransmissionDone = CheckBox_Fase3->isChecked();
+    r.TransmissionDate = Ed_DataTrasm->text();
+    r.Channel = ComboBox_Canale->currentIndex();
+    r.NotificationsDone = CheckBox_Fase4->isChecked();
+    r.Notifications.assign(std::size_t(Grid_Notifiche->rowCount()), SdiNotificationRow{});
+    for (int row = 0; row < Grid_Notifiche->rowCount(); ++row)
+        for (int column = 0; column < kNotificationColumns; ++column)
+            r.Notifications[std::size_t(row)][std::size_t(column)] = CellText(Grid_Notifiche, row, column);
+    r.PreservationDone = CheckBox_Fase5->isChecked();
+    r.TimeStampFileName = Ed_FileMarca->text();
+    r.TimeStampDate = Ed_DataMarca->text();
+}
+
+QString TFormConXml::Snapshot() const
+{
+    QString text;
+    for (const QCheckBox* box : {CheckBox_Fase1, CheckBox_Fase2, CheckBox_Fase3, CheckBox_Fase4, CheckBox_Fase5})
+        text += AppendTildeFieldDefault(box->isChecked() ? QStringLiteral("1") : QString());
+    for (const QLineEdit* edit :
+         {Ed_Numero, Ed_Data, Ed_FileXml, Ed_FileFirmato, Ed_DataFirma, Ed_DataTrasm, Ed_FileMarca, Ed_DataMarca})
+        text += AppendTildeFieldDefault(edit->text());
+    text += AppendTildeFieldDefault(QString::number(ComboBox_Canale->currentIndex()));
+    // The numbers and the empty rows at the end are left out: adding a row changes nothing saved.
+    int rows = Grid_Notifiche->rowCount();
+    const auto blankRow = [this](int row) {
+        for (int column = 1; column < kNotificationColumns; ++column)
+            if (!IsBlank(CellText(Grid_Notifiche, row, column)))
+                return false;
+        return true;
+    };
+    while (rows > 0 && blankRow(rows - 1))
+        --rows;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 1; column < kNotificationColumns; ++column)
+            text += AppendTildeFieldDefault(CellText(Grid_Notifiche, row, column));
+    return text;
+}
+
+void TFormConXml::ArrangePhases()
+{
+    const IssuedEInvoiceArchiveState& s = IssuedEInvoiceArchive;
+    Panel_Fase1->setVisible(CheckBox_Fase1->isChecked());
+    Panel_Fase2->setVisible(CheckBox_Fase2->isChecked());
+    Panel_Trasmissione->setVisible(s.TransmissionVisible);
+    Panel_Fase3->setVisible(CheckBox_Fase3->isChecked());
+    Panel_Fase4->setVisible(CheckBox_Fase4->isChecked());
+    Panel_Conservazione->setVisible(s.PreservationVisible);
+    Panel_Fase5->setVisible(CheckBox_Fase5->isChecked());
+}
+
+void TFormConXml::UpdateCopyPasteButtons()
+{
+    const IssuedEInvoiceArchiveState& s = IssuedEInvoiceArchive;
+    Button_Copia->setVisible(!IsBlank(Ed_FileMarca->text()) && !IsBlank(Ed_DataMarca->text()));
+    Button_Incolla->setVisible(!IsBlank(s.KeptTimeStampFileName) && !IsBlank(s.KeptTimeStampDate));
+}
+
+void TFormConXml::SetNotificationKind(int kind)
+{
+    kind = std::clamp(kind, 0, kLastNotificationKind);
+    ComboBox_NotTipo->setCurrentIndex(kind);
+    if (kind >= 1 && kind <= 10)
+        Label_NotFile->setText(QStringLiteral("File \"") + SdiNotificationKindText(kind) + u'"');
+    else
+        Label_NotFile->setText(QStringLiteral("File Notifica ..."));
+}
+
+void TFormConXml::LoadNotificationRow(int row)
+{
+    if (row < 1 || row > Grid_Notifiche->rowCount())
+        return;
+    CurrentRow = row;
+    const int r = row - 1;
+    Grid_Notifiche->setCurrentCell(r, Grid_Notifiche->currentColumn() < 0 ? 0 : Grid_Notifiche->currentColumn());
+    Ed_NotNumero->setText(CellText(Grid_Notifiche, r, 0));
+    Ed_NotData->setText(CellText(Grid_Notifiche, r, 1));
+    const QString kindText = CellText(Grid_Notifiche, r, 2).trimmed();
+    SetNotificationKind(kindText.isEmpty() ? 0 : ParseIntegerOrWarn(kindText));
+    Ed_NotFile->setText(CellText(Grid_Notifiche, r, 3));
+    Ed_NotAnnotazioni->setText(CellText(Grid_Notifiche, r, 4));
+}
+
+void TFormConXml::StoreNotificationRow()
+{
+    if (showing_ || CurrentRow < 1 || CurrentRow > Grid_Notifiche->rowCount())
+        return;
+    const int r = CurrentRow - 1;
+    SetCellText(Grid_Notifiche, r, 1, Ed_NotData->text());
+    SetCellText(Grid_Notifiche, r, 2, QString::number(ComboBox_NotTipo->currentIndex()));
+    SetCellText(Grid_Notifiche, r, 3, Ed_NotFile->text());
+    SetCellText(Grid_Notifiche, r, 4, Ed_NotAnnotazioni->text());
+    Button_FitColumnsClick();
+}
+
+void TFormConXml::Button_SalvaClick()
+{
+    Saved = true;
+    close();
+}
+
+void TFormConXml::Button_ChiudiClick()
+{
+    close();
+}
+
+void TFormConXml::Button_CartellaClick()
+{
+    ExploreFolder(EInvoiceYearFolder);
+}
+
+void TFormConXml::Button_HelpClick()
+{
+    OpenHelpPage(QStringLiteral("vendite\\archiviazione_fatture_pa.html"));
+}
+
+void TFormConXml::Button_AggiornaClick()
+{
+    ReadRecord();
+    FillIssuedPhase1FromDocument();
+    CheckBox_Fase1->setText(IssuedEInvoiceArchive.Phase1Caption);
+    Ed_Numero->setText(IssuedEInvoiceArchive.Record.Number);
+    Ed_Data->setText(IssuedEInvoiceArchive.Record.Date);
+}
+
+void TFormConXml::Button_SelXmlClick()
+{
+    ReadRecord();
+    if (PickIssuedXmlFile())
+        Ed_FileXml->setText(IssuedEInvoiceArchive.Record.XmlFileName);
+}
+
+void TFormConXml::Button_VisXmlClick()
+{
+    const QString name = Ed_FileXml->text().trimmed();
+    if (name.isEmpty())
+        return;
+    if (CurrentDocumentHeader.REC.FatturaPaOk)
+        ViewXmlWithVersionStylesheet(BuildFilePath(EInvoiceYearFolder, name));
+    else
+        OpenYearFolderFile(name);
+}
+
+void TFormConXml::Button_SelFirmatoClick()
+{
+    ReadRecord();
+    if (PickIssuedSignedFile())
+        Ed_FileFirmato->setText(IssuedEInvoiceArchive.Record.SignedFileName);
+}
+
+void TFormConXml::Button_VisFirmatoClick()
+{
+    const QString name = Ed_FileFirmato->text().trimmed();
+    if (!name.isEmpty())
+        ViewEInvoiceFile(BuildFilePath(EInvoiceYearFolder, name));
+}
+
+void TFormConXml::Button_DataFirmaClick()
+{
+    Ed_DataFirma->setText(ShowDateCalculator(Ed_DataFirma->text(), false, true));
+}
+
+void TFormConXml::Button_DataFirmaDocClick()
+{
+    Ed_DataFirma->setText(Ed_Data->text());
+}
+
+void TFormConXml::Button_DataTrasmClick()
+{
+    Ed_DataTrasm->setText(ShowDateCalculator(Ed_DataTrasm->text(), false, true));
+}
+
+void TFormConXml::Button_DataTrasmDocClick()
+{
+    Ed_DataTrasm->setText(Ed_Data->text());
+}
+
+void TFormConXml::Button_AddRowClick()
+{
+    const int rows = Grid_Notifiche->rowCount();
+    if (rows >= kMaxNotificationRows)
+        return;
+    Grid_Notifiche->setRowCount(rows + 1);
+    for (int row = 0; row <= rows; ++row)
+        SetCellText(Grid_Notifiche, row, 0, QString::number(row + 1));
+}
+
+void TFormConXml::Button_ClearRowClick()
+{
+    if (CurrentRow < 1 || CurrentRow > Grid_Notifiche->rowCount())
+        return;
+    for (int column = 0; column < kNotificationColumns; ++column)
+        SetCellText(Grid_Notifiche, CurrentRow - 1, column, QString());
+    LoadNotificationRow(CurrentRow);
+}
+
+void TFormConXml::Button_FitColumnsClick()
+{
+    AutoSizeGridColumnsDefault(Grid_Notifiche, 0, kNotificationColumns - 1, 0, Grid_Notifiche->rowCount() - 1, -1,
+                               false);
+}
+
+void TFormConXml::Button_NotDataClick()
+{
+    Ed_NotData->setText(ShowDateCalculator(Ed_NotData->text(), false, true));
+    StoreNotificationRow();
+}
+
+void TFormConXml::Button_NotSelClick()
+{
+    ReadRecord();
+    QString name;
+    int kind = 0;
+    if (!PickIssuedNotificationFile(Ed_NotFile->text(), name, kind))
+        return;
+    Ed_NotFile->setText(name);
+    SetNotificationKind(kind);
+    StoreNotificationRow();
+}
+
+void TFormConXml::Button_NotVisClick()
+{
+    const QString name = Ed_NotFile->text().trimmed();
+    if (!name.isEmpty())
+        ViewSdiNotificationFile(name, ComboBox_NotTipo->currentIndex());
+}
+
+void TFormConXml::Ed_NotAnnotazioniDblClick()
+{
+    QString result;
+    PickValueFromTable(QStringLiteral("Annotazioni"), QString(), QStringLiteral("Tab405.tab"), result, -1, true, true,
+                       false, Ed_NotAnnotazioni->text());
+    if (!IsBlank(result)) {
+        Ed_NotAnnotazioni->setText(result.trimmed());
+        StoreNotificationRow();
+    }
+}
+
+void TFormConXml::Button_SelMarcaClick()
+{
+    ReadRecord();
+    if (PickIssuedTimeStampFile(XmlFolder))
+        Ed_FileMarca->setText(IssuedEInvoiceArchive.Record.TimeStampFileName);
+}
+
+void TFormConXml::Button_VisMarcaClick()
+{
+    OpenYearFolderFile(Ed_FileMarca->text().trimmed());
+}
+
+void TFormConXml::Button_DataMarcaClick()
+{
+    Ed_DataMarca->setText(ShowDateCalculator(Ed_DataMarca->text(), false, true));
+}
+
+void TFormConXml::Button_CopiaClick()
+{
+    IssuedEInvoiceArchive.KeptTimeStampDate = Ed_DataMarca->text();
+    IssuedEInvoiceArchive.KeptTimeStampFileName = Ed_FileMarca->text();
+    UpdateCopyPasteButtons();
+}
+
+void TFormConXml::Button_IncollaClick()
+{
+    Ed_DataMarca->setText(IssuedEInvoiceArchive.KeptTimeStampDate);
+    Ed_FileMarca->setText(IssuedEInvoiceArchive.KeptTimeStampFileName);
+}
+
+bool TFormConXml::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Ed_NotAnnotazioni && event->type() == QEvent::MouseButtonDblClick) {
+        Ed_NotAnnotazioniDblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormConXml::closeEvent(QCloseEvent* event)
+{
+    if (!Saved && Snapshot() != OpeningSnapshot) {
+        const int answer = AskSaveChanges();
+        if (answer == kAnswerCancel) {
+            event->ignore();
+            return;
+        }
+        Saved = answer == kAnswerYes;
+    }
+    QDialog::closeEvent(event);
+}
+
+TFormConXml& IssuedEInvoiceFormInstance()
+{
+    return issuedForm.Get();
+}
+
+bool EditIssuedEInvoiceArchiveRecord()
+{
+    TFormConXml& form = IssuedEInvoiceFormInstance();
+    form.Saved = false;
+    PrepareIssuedEInvoiceRecord();
+    // Hidden, phases 3 and 4 keep what was filed: a save must not erase the notifications.
+    IssuedEInvoiceArchive.TransmissionVisible = CurrentDocumentHeader.REC.FatturaPaOk;
+    form.ShowRecord();
+    form.OpeningSnapshot = form.Snapshot();
+    ShowFormModal(form);
+    form.ReadRecord();
+    if (form.Saved)
+        SaveIssuedEInvoiceArchiveRecord();
+    return form.Saved;
+}
+
+}  // namespace zel
