@@ -9,6 +9,7 @@
 #include "core/window_positions.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_grid.h"
+#include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
 
 #include <QAction>
@@ -296,10 +297,16 @@ void TFormMfat3::buildPages()
             WarehouseLabels[i] = new QLabel;
             values->addWidget(WarehouseLabels[i], 3, 1 + i);
         }
+        row(0, 6, Label_Esente, Label_EsenteV, QStringLiteral("Esente"));
+        row(1, 6, Label_Sconto, Label_ScontoV, QStringLiteral("Sconto"));
+        Label_RitAcc = new QLabel;
+        values->addWidget(Label_RitAcc, 2, 6, 1, 2);
+        Label_PesoQta = new QLabel;
+        values->addWidget(Label_PesoQta, 3, 4, 1, 4);
         Label_Info1 = new QLabel;
         Label_Info2 = new QLabel;
-        values->addWidget(Label_Info1, 4, 0, 1, 6);
-        values->addWidget(Label_Info2, 5, 0, 1, 6);
+        values->addWidget(Label_Info1, 4, 0, 1, 8);
+        values->addWidget(Label_Info2, 5, 0, 1, 8);
         auto* options = new QHBoxLayout;
         CheckBox_Nasc = new QCheckBox(QStringLiteral("Nascondi dati"));
         CheckBox_Foto = new QCheckBox(QStringLiteral("Foto"));
@@ -309,8 +316,12 @@ void TFormMfat3::buildPages()
         for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Foto, CheckBox_Colori, CheckBox_Sottosc, CheckBox_IvaAuto})
             options->addWidget(b);
         options->addStretch(1);
-        values->addLayout(options, 6, 0, 1, 6);
-        values->setRowStretch(7, 1);
+        values->addLayout(options, 6, 0, 1, 8);
+        Label_Equaz = new QLabel;
+        Label_Fido = new QLabel;
+        values->addWidget(Label_Equaz, 7, 0, 1, 8);
+        values->addWidget(Label_Fido, 8, 0, 1, 8);
+        values->setRowStretch(9, 1);
         page->addLayout(values, 1);
 
         GroupBox_Analisi = new QGroupBox(QStringLiteral(" Per l'analisi dei dati "));
@@ -369,14 +380,31 @@ void TFormMfat3::buildPages()
         CheckBox_Cent = new QCheckBox(QStringLiteral("+0.01 su IVA"));
         totals->addWidget(CheckBox_BlcTot, 3, 0, 1, 2);
         totals->addWidget(CheckBox_Cent, 4, 0, 1, 2);
-        Grid_ArrIva = new QTableWidget(5, 2);
-        Grid_ArrIva->horizontalHeader()->hide();
-        Grid_ArrIva->verticalHeader()->hide();
-        Grid_ArrIva->setMaximumHeight(110);
-        totals->addWidget(Grid_ArrIva, 5, 0, 1, 2);
         page->addWidget(GroupBox_Totali);
         connect(CheckBox_BlcTot, &QCheckBox::clicked, this, [] { pendingCommand(); });
         connect(CheckBox_Cent, &QCheckBox::clicked, this, [] { pendingCommand(); });
+
+        auto* roundings = new QGroupBox(QStringLiteral(" Arrotondamento sui diversi imponibili "));
+        auto* roundingLayout = new QGridLayout(roundings);
+        JvSg_Arrot = new QTableWidget(3, 5);
+        JvSg_Arrot->horizontalHeader()->hide();
+        JvSg_Arrot->verticalHeader()->hide();
+        JvSg_Arrot->setMaximumHeight(84);
+        JvSg_Arrot->setColumnWidth(0, 72);
+        for (int c = 1; c < 5; ++c)
+            JvSg_Arrot->setColumnWidth(c, 64);
+        roundingLayout->addWidget(JvSg_Arrot, 0, 0, 1, 2);
+        Label_ArrtoTot = new QLabel(QStringLiteral("sul totale documento"));
+        Edit_ArrtoTot = new QLineEdit;
+        Edit_ArrtoTot->setMaximumWidth(90);
+        roundingLayout->addWidget(Label_ArrtoTot, 1, 0);
+        roundingLayout->addWidget(Edit_ArrtoTot, 1, 1);
+        page->addWidget(roundings);
+        connect(Edit_ArrtoTot, &QLineEdit::editingFinished, this, [] { ApplyVatRoundings(); });
+        connect(JvSg_Arrot, &QTableWidget::cellChanged, this, [this](int row, int) {
+            if (row == 2 && JvSg_Arrot->isVisible())
+                ApplyVatRoundings();
+        });
 
         GroupBox_Altri = new QGroupBox(QStringLiteral(" Altri ... "));
         auto* other = new QGridLayout(GroupBox_Altri);
@@ -454,11 +482,27 @@ void TFormMfat3::buildPages()
 
     // Riepilogo.
     {
-        auto* page = new QVBoxLayout(TabSheets[kPageRiepilogo]);
-        Grid_Riep = new QTableWidget(1, 6);
-        Grid_Riep->horizontalHeader()->hide();
-        Grid_Riep->verticalHeader()->hide();
-        page->addWidget(Grid_Riep);
+        auto* page = new QGridLayout(TabSheets[kPageRiepilogo]);
+        const char* const captions[kSummaryItemCount] = {
+            "Imponibile", "Contributi", "Sommano", "IVA", "Esente", "Totale doc.", "Ritenuta d’acconto",
+            "Da Pagare", "Trasporto", "Spese Varie", "Bolli", "Lordo", "Sconto", "Netto", "Merce"};
+        // Three blocks of five amounts side by side, the VAT rows in a fourth.
+        for (int i = 0; i < kSummaryItemCount; ++i) {
+            SummaryCaptions[i] = new QLabel(QString::fromUtf8(captions[i]));
+            SummaryValues[i] = valueLabel();
+            page->addWidget(SummaryCaptions[i], i % 5, 2 * (i / 5));
+            page->addWidget(SummaryValues[i], i % 5, 2 * (i / 5) + 1);
+        }
+        page->addWidget(new QLabel(QStringLiteral("IVA %")), 0, 6);
+        page->addWidget(new QLabel(QStringLiteral("Imponibile")), 0, 7);
+        page->addWidget(new QLabel(QStringLiteral("Imposta")), 0, 8);
+        for (int b = 0; b < 4; ++b) {
+            for (int c = 0; c < 3; ++c) {
+                SummaryVatRows[b][c] = c == 0 ? new QLabel : valueLabel();
+                page->addWidget(SummaryVatRows[b][c], b + 1, 6 + c);
+            }
+        }
+        page->setRowStretch(5, 1);
     }
 
     // Prima Nota.
@@ -503,15 +547,29 @@ void TFormMfat3::buildPages()
         page->addWidget(SpinEdit5, 0, 6);
         page->setColumnStretch(5, 1);
         page->addWidget(GroupBox_ImpScad, 1, 0, 1, 7);
-        page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 7);
+        page->addWidget(CheckBox_IvaPrimaRata, 2, 0, 1, 4);
+        CheckBox_BloccaScad = new QCheckBox(QStringLiteral("Blocca il ricalcolo delle scadenze"));
+        page->addWidget(CheckBox_BloccaScad, 2, 4, 1, 3);
+        Label_EquazScad = new QLabel;
+        page->addWidget(Label_EquazScad, 3, 0, 1, 7);
+        JvSg_scad->setRowCount(kInstalmentGridRows);
+        SetGridCellText(JvSg_scad, 0, 0, QStringLiteral("Rata"));
+        SetGridCellText(JvSg_scad, 0, 2, QStringLiteral("Data"));
+        SetGridCellText(JvSg_scad, 0, 3, QStringLiteral("Importo"));
         connect(SpinEdit5, &QSpinBox::valueChanged, this, [this] { SpinEdit5Change(); });
         connect(ComboBox_CalcScad, &QComboBox::currentIndexChanged, this, [](int index) {
             DetailFormState.InstalmentsManual = index == 1;
             UpdateOptionalCommands();
+            ComputeInstalments(true, false);
         });
-        connect(Edit1, &QLineEdit::editingFinished, this, [] { UpdateOptionalCommands(); });
-        connect(Button_CalcScad, &QPushButton::clicked, this, [] { pendingCommand(); });
-        connect(CheckBox_IvaPrimaRata, &QCheckBox::clicked, this, [] { pendingCommand(); });
+        connect(Edit1, &QLineEdit::editingFinished, this, [] {
+            UpdateOptionalCommands();
+            UpdateFirstInstalmentVatOption();
+            ComputeInstalments(true, false);
+        });
+        connect(Button_CalcScad, &QPushButton::clicked, this, [] { ComputeInstalments(true, true); });
+        connect(CheckBox_IvaPrimaRata, &QCheckBox::clicked, this, [] { ComputeInstalments(false, false); });
+        connect(CheckBox_BloccaScad, &QCheckBox::clicked, this, [] { ComputeInstalments(true, false); });
     }
 
     // Parametri.

@@ -58,6 +58,26 @@ enum DetailPage {
     kPageTastiera,
 };
 
+// The amounts of the Riepilogo page, in their order on the page.
+enum SummaryItem {
+    kSummaryTaxable = 0,   // "Imponibile"
+    kSummaryContribution,  // "Contributi"
+    kSummarySubtotal,      // "Sommano"
+    kSummaryVat,           // "IVA"
+    kSummaryExempt,        // "Esente"
+    kSummaryTotal,         // "Totale doc."
+    kSummaryWithholding,   // "Ritenuta d’acconto"
+    kSummaryToPay,         // "Da Pagare"
+    kSummaryTransport,     // "Trasporto"
+    kSummaryExpenses,      // "Spese Varie"
+    kSummaryStampDuty,     // "Bolli"
+    kSummaryGross,         // "Lordo"
+    kSummaryDiscount,      // "Sconto"
+    kSummaryNet,           // "Netto"
+    kSummaryGoods,         // "Merce"
+    kSummaryItemCount
+};
+
 // The state of the detail form; one set, because the form is one.
 struct DetailFormStateSet {
     bool EditPermission = true;         // the document may be changed
@@ -152,6 +172,10 @@ public:
            *Label_PrzSc = nullptr, *Label_PrzScV = nullptr, *Label_Imp = nullptr, *Label_ImpV = nullptr,
            *Label_Iva = nullptr, *Label_IvaV = nullptr, *Label_Tot = nullptr, *Label_TotV = nullptr,
            *Label_Info1 = nullptr, *Label_Info2 = nullptr, *Label_Mag = nullptr;
+    // The document totals beside the article values, the withholding, weight and quantity line, the
+    // equation and the party's credit line.
+    QLabel *Label_Esente = nullptr, *Label_EsenteV = nullptr, *Label_Sconto = nullptr, *Label_ScontoV = nullptr,
+           *Label_RitAcc = nullptr, *Label_PesoQta = nullptr, *Label_Equaz = nullptr, *Label_Fido = nullptr;
     std::array<QLabel*, 3> WarehouseLabels{};
     QCheckBox *CheckBox_Nasc = nullptr, *CheckBox_Foto = nullptr, *CheckBox_Colori = nullptr,
               *CheckBox_Sottosc = nullptr, *CheckBox_IvaAuto = nullptr;
@@ -169,7 +193,10 @@ public:
     QGroupBox* GroupBox_Totali = nullptr;
     QLineEdit *Edit5_imp = nullptr, *Edit6_iva = nullptr, *Edit7_tot = nullptr;
     QCheckBox *CheckBox_BlcTot = nullptr, *CheckBox_Cent = nullptr;
-    QTableWidget* Grid_ArrIva = nullptr;
+    // The VAT roundings: row 0 the bucket's VAT, 1 its taxable amount, 2 its rounding.
+    QTableWidget* JvSg_Arrot = nullptr;
+    QLabel* Label_ArrtoTot = nullptr;
+    QLineEdit* Edit_ArrtoTot = nullptr;
     QGroupBox* GroupBox_Altri = nullptr;
     QLabel* Label_Contab = nullptr;
     QCheckBox *CheckBox_Mag = nullptr, *CheckBox_EstC = nullptr, *CheckBox_Pnota = nullptr, *CheckBox_Scad = nullptr,
@@ -185,8 +212,10 @@ public:
     QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     QPushButton *Button_Data1 = nullptr, *Button_Data2 = nullptr;
 
-    // Riepilogo.
-    QTableWidget* Grid_Riep = nullptr;
+    // Riepilogo: a caption and a value label per amount, and the four VAT rows (rate, taxable, tax).
+    std::array<QLabel*, kSummaryItemCount> SummaryCaptions{};
+    std::array<QLabel*, kSummaryItemCount> SummaryValues{};
+    std::array<std::array<QLabel*, 3>, 4> SummaryVatRows{};
 
     // Prima Nota: the journal frame is hosted here.
     QWidget* Panel_PrimaNota = nullptr;
@@ -198,6 +227,8 @@ public:
     QPushButton* Button_CalcScad = nullptr;
     QLineEdit* Edit1 = nullptr;  // payment code
     QCheckBox* CheckBox_IvaPrimaRata = nullptr;
+    QCheckBox* CheckBox_BloccaScad = nullptr;  // "Blocca il ricalcolo delle scadenze"
+    QLabel* Label_EquazScad = nullptr;         // the document total as an equation
     QGroupBox* GroupBox_ImpScad = nullptr;
     QLabel* Label_Scadenzario = nullptr;  // "Scadenzario"
     QLabel* Label_Registro = nullptr;     // the due-date book's name beside it

@@ -6,6 +6,7 @@
 #include "core/log_viewer.h"
 #include "core/login.h"
 #include "core/program_logs.h"
+#include "documents/detail_totals.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
 #include "documents/document_kinds.h"
@@ -45,7 +46,7 @@ void LogOrShowDocumentHistory(bool log)
         return;
     RenumberDetailRows(true);
     SetDocumentModified(true);
-    // pending: the form's refresh of the totals (RefreshDetailForm) comes with the editor's refresh.
+    RefreshDetailForm(true);
 }
 
 }  // namespace zel

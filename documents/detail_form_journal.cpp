@@ -10,6 +10,7 @@
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
+#include "documents/detail_totals.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
 #include "documents/document_kinds.h"
@@ -91,7 +92,7 @@ void PasteDetailRowsFromClipboard(bool append)
     PasteClipboardIntoStringGrid(f.JvSg, append, 1, -1);
     RenumberDetailRows(true);
     SetDocumentModified(true);
-    // pending: the refresh of the totals (RefreshDetailForm) comes with the editor's refresh.
+    RefreshDetailForm(true);
 }
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 // The detail form's set-up for the document's kind and side, its edit state, dates and posting
 // options, party information, options and layout.
 
+#include "documents/detail_totals.h"
 #include "documents/detail_form.h"
 
 #include "accounting/journal_posting_frame.h"
@@ -227,7 +228,8 @@ void PrepareDetailFormForKind()
     f.PrezziQuantita1->setVisible(quantityPrices);
     f.TabellaPrezziQuantita1->setVisible(quantityPrices);
 
-    // 14. pending: the option of the first instalment's VAT comes with the instalments.
+    // 14.
+    UpdateFirstInstalmentVatOption();
     UpdatePostingPage();
     UpdateOptionalCommands();
 }
@@ -577,7 +579,7 @@ void SetDetailGridColumnWidths(bool defaultsOnly)
     }
     f.PageControl1->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { min-width: %1px; }").arg(std::max((f.width() - 21) / 9, 81) - 24));
-    // pending: the instalments grid's widths come with the instalments.
+    SetInstalmentsGridWidths();
     LayoutTotalsPage();
 }
 
@@ -610,9 +612,8 @@ void ApplyPhotoOption(bool refresh)
     const bool photo = f.CheckBox_Foto->isChecked();
     setShown(f.GroupBox_Analisi, IsSalesDocument() && !(photo && f.width() <= 890));
     setShown(f.PhotoFrame, photo);
-    if (refresh && photo) {
-        // pending: the form's refresh without totals comes with the editor's refresh.
-    }
+    if (refresh && photo)
+        RefreshDetailForm(false);
     LayoutTotalsPage();
 }
 

@@ -2,6 +2,7 @@
 // the filling from and reading back into the row list, the row amounts, the markers and colours of
 // the cells and the row commands that recompute rows.
 
+#include "documents/detail_totals.h"
 #include "documents/detail_grid.h"
 
 #include "archive/archive_model.h"
@@ -235,7 +236,8 @@ void ReadRowsFromGrid(bool onlySelected)
 
     h.COPASC9 = ParseIntegerOrZero(f.Edit1->text());
     StoreJournalRegistrationData(false);
-    // pending: sScadDoc takes the instalments text here once the instalment grid is built.
+    h.sScadDoc = FormatInstalmentsText();
+    h.BloccaScadOk = f.CheckBox_BloccaScad->isChecked();
 
     if (f.CheckBox_BlcTot->isChecked())
         h.TpBloccaTot = 1;
@@ -254,7 +256,7 @@ void ReadRowsFromGrid(bool onlySelected)
 void ReadGridAndRoundings()
 {
     ReadRowsFromGrid(false);
-    // pending: the VAT rounding grid is read here once the instalments page is built.
+    ReadVatRoundingGrid();
 }
 
 // --- Amounts -----------------------------------------------------------------------------------------
@@ -292,7 +294,7 @@ void RecomputeAllRowAmounts()
     const int n = CountDetailGridRows();
     for (int row = 1; row <= n; ++row)
         RecomputeRowAmount(row);
-    // pending: the form's refresh with the totals follows once it is built.
+    RefreshDetailForm(true);
 }
 
 int GetCurrentColumnFormatCode()
@@ -465,7 +467,7 @@ void InvertQuantities()
         ShowError(QStringLiteral("Non vi sono quantità da invertire"));
         return;
     }
-    // pending: the grid totals are refreshed here once the form's refresh is built.
+    RefreshDetailForm(true);
     ShowInfo(changed == 1 ? QStringLiteral("Una quantità invertita")
                           : FormatNumber(1, false, changed).trimmed() + QStringLiteral(" quantità invertite"));
 }

@@ -1,6 +1,7 @@
 // Prices, discounts and default quantities of rows from their articles, repricing and refreshing
 // rows from the articles archive.
 
+#include "documents/detail_totals.h"
 #include "documents/detail_prices.h"
 
 #include "archive/archive_model.h"
@@ -330,7 +331,7 @@ void RepriceAllRows()
         if (!IsBlank(cell(row, kCode)))
             RepriceRow(row);
     }
-    // pending: the form's refresh with the totals follows once it is built.
+    RefreshDetailForm(true);
 }
 
 void RefreshRowsFromArticles()
@@ -391,7 +392,7 @@ void RefreshRowsFromArticles()
         }
         RecomputeRowAmount(row);
     }
-    // pending: the form's refresh with the totals follows once it is built.
+    RefreshDetailForm(true);
 }
 
 bool WarnRowArticleMissing(bool showMessage)
