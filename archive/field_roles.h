@@ -82,6 +82,8 @@ struct FieldRole {
         PartyLastSupplyAmount = 17,   // "Importo Ultima Fornitura"
         PartyPaymentTerms = 19,
         CustomerActive = 28,  // "Attivo S/N"
+        CustomerBankAbi = 34,  // "Codice ABI"
+        CustomerBankCab = 35,  // "Codice CAB"
         CustomerDocumentVat = 46,  // "IVA sui documenti"
         CustomerInfo = 62,
         SupplierJournalCode = 22,  // "Cod. Prima Nota"

@@ -36,6 +36,14 @@ void EditCurrentDocumentEInvoiceData(int& /*state*/)
     ShowNotYetAvailable();
 }
 
+bool ShowEInvoiceCreator(int /*mode*/)
+{
+    // pending: the creation form of the electronic invoice comes with the electronic documents;
+    // nothing is created.
+    ShowNotYetAvailable();
+    return false;
+}
+
 void ShowPreservationBatch(int /*kind*/)
 {
     // pending: the preservation batch comes with the electronic documents.

@@ -20,6 +20,9 @@ bool OpenEInvoiceWorkflow(int mode);
 // The electronic-document data form of the document being edited: reads and writes the header's
 // e-invoice data; may add its exit code to the editing state.
 void EditCurrentDocumentEInvoiceData(int& state);
+// The electronic-invoice creation form on the current document; in mode 1 (export) true when the
+// XML file was created.
+bool ShowEInvoiceCreator(int mode);
 // Sends the saved document by certified mail and, when sent, marks and saves it; true when sent.
 bool SendEInvoiceByPecAndMarkDocument();
 // The public checking page of the national exchange system that the setting names.

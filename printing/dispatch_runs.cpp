@@ -5,7 +5,13 @@
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/file_dialogs.h"
 #include "core/accounting_hooks.h"
+#include "core/global_state.h"
+#include "core/program_folders.h"
+#include "core/warehouse_hooks.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
@@ -26,16 +32,26 @@
 #include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
+#include "printing/layout_editor_form.h"
+#include "printing/layout_model.h"
+#include "edocs/einvoice_commands.h"
+#include "edocs/filconad_export.h"
+#include "output/email_form.h"
+#include "output/print_preview.h"
+#include "retail/custom_price_lists.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <array>
 
 namespace zel {
 
@@ -66,14 +82,106 @@ bool MatchesPeriodFilter(const TFormFattSt& form)
     return DateMatchesPeriod(form.ComboBox_Per->currentIndex(), h.DGG, h.DMM, h.DAA);
 }
 
+namespace {
+
+DispatchRunServices DefaultDispatchServices()
+{
+    DispatchRunServices s;
+    s.PrintDocumentWithLayout = PrintDocumentWithLayout;
+    s.PostStatementOperation = PostStatementOperation;
+    s.PostDocumentDueDates = PostDocumentDueDates;
+    s.PostJournalRegistration = [](int day, int month, int year, const QString& code, const QString& description,
+                                   const QString& accountText, double amount) {
+        QString note;
+        PostJournalRegistration(day, month, year, 0, code, description, accountText, amount, false, false, true, false,
+                                note);
+    };
+    s.ComposeEmail = [](const QString& to, const QString& attachments, const QString& textsFile, bool showSkip,
+                        ELEM* party, RecArchivio* archive) {
+        DispatchMailOutcome outcome;
+        outcome.goOn = ComposeEmail(to, QString(), QString(), QString(), QString(), attachments, textsFile, showSkip,
+                                    false, false, party, archive);
+        outcome.sent = outcome.goOn && LastSendSucceeded;
+        return outcome;
+    };
+    s.ShowPreview = [] {
+        ShowPrintPreviewImage(true, PreviewPageCountCaption(), RenderScaleX, RenderScaleY, LayoutModel.LeftSpace,
+                              LayoutModel.TopSpace, RenderDeviceOffset);
+    };
+    s.EditLayoutModel = [](const QString& name, int x, int y, bool locked) {
+        return EditLayoutModel(name, QStringLiteral("Pdp"), 0, x, y, locked);
+    };
+    s.ShowEInvoiceCreator = ShowEInvoiceCreator;
+    s.SendEInvoiceByPecAndMarkDocument = SendEInvoiceByPecAndMarkDocument;
+    s.ExportDocumentToFilconad = ExportDocumentToFilconad;
+    return s;
+}
+
+DispatchRunServices& dispatchServices()
+{
+    static DispatchRunServices services = DefaultDispatchServices();
+    return services;
+}
+
+StateResetRegistration resetDispatchServices([] { RestoreDefaultDispatchServices(); });
+
+}  // namespace
+
+DispatchRunServices& DispatchServices()
+{
+    return dispatchServices();
+}
+
+void RestoreDefaultDispatchServices()
+{
+    dispatchServices() = DefaultDispatchServices();
+}
+
 bool ReadDispatchDocument(int number)
 {
     CurrentDocumentNumber = number;
     if (!ReadDocumentWithRecovery())
         return false;
-    // pending: the customer's personal price list is updated from the document once price lists
-    // can be rebuilt from a document.
-    return CurrentDocumentKey.STATO1 == 'N' && CurrentDocumentKey.NOMECLIFATT > 0;
+    if (CurrentDocumentKey.STATO1 != 'N' || CurrentDocumentKey.NOMECLIFATT <= 0)
+        return false;
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const bool sales = IsSalesDocument();
+    RecArchivio* archive = sales ? CustomersArchive.get() : SuppliersArchive.get();
+    ELEM* party = archive && !archive->Elements.empty() ? FindPartyForDocument(archive, h.NOMECLIFATT, false)
+                                                        : nullptr;
+    if (sales && party && DocumentParameters.PriceListUpdateOnPrintOnly && DocumentParameters.PersonalPriceListUpdate != 0
+        && !h.NotaCreditoOk)
+        UpdateCustomPriceListFromDocument(party->CodiceInt, h.DGG, h.DMM, h.DAA);
+    return true;
+}
+
+QString PartyBankText()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    RecArchivio* archive = CustomersArchive.get();
+    if (h.NOMECLIFATT <= 0 || !archive || archive->Elements.empty())
+        return {};
+    const ELEM* party = FindPartyForDocument(archive, h.NOMECLIFATT, true);
+    if (!party)
+        return {};
+    QString text;
+    const QString abi = GetElementPredefinedValue(archive, party, FieldRole::CustomerBankAbi).trimmed();
+    const QString cab = GetElementPredefinedValue(archive, party, FieldRole::CustomerBankCab).trimmed();
+    if (!abi.isEmpty())
+        text += QStringLiteral(" - ABI ") + abi;
+    if (!cab.isEmpty())
+        text += QStringLiteral(" CAB ") + cab;
+    return text;
+}
+
+void ReportPostingFailure(const QString& area, bool succeeded)
+{
+    if (succeeded)
+        return;
+    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + area + QStringLiteral(" [ ND=") + FormatInteger(CurrentDocumentNumber)
+              + FormatSeriesSuffix() + u'/' + QString::number(CurrentDocumentYear) + QStringLiteral(" - ")
+              + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + QStringLiteral("] Esegui successivamente l'aggiornamento"));
+    LogDocumentOperation(QStringLiteral("§§§ Errore nell'aggiornamento ") + area);
 }
 
 namespace {
@@ -89,22 +197,11 @@ bool checked(const QCheckBox* box)
     return !box->isHidden() && box->isChecked();
 }
 
-void ReportPostingFailure(const QString& area, bool succeeded)
-{
-    if (succeeded)
-        return;
-    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + area + QStringLiteral(" [ ND=") + FormatInteger(CurrentDocumentNumber)
-              + FormatSeriesSuffix() + u'/' + QString::number(CurrentDocumentYear) + QStringLiteral(" - ")
-              + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + QStringLiteral("] Esegui successivamente l'aggiornamento"));
-    LogDocumentOperation(QStringLiteral("§§§ Errore nell'aggiornamento ") + area);
-}
-
 void PostJournalLine(const TFormFattSt& form, int line, int day, int month, int year, double amount,
-                     const QString& annotation)
+                     const QString& description)
 {
-    QString note;
-    PostJournalRegistration(day, month, year, 0, form.EditLine[std::size_t(line)]->text(), annotation,
-                            form.ComboBoxLine[std::size_t(line)]->currentText(), amount, false, false, true, false, note);
+    DispatchServices().PostJournalRegistration(day, month, year, form.EditLine[std::size_t(line)]->text(), description,
+                                               form.ComboBoxLine[std::size_t(line)]->currentText(), amount);
 }
 
 void PostCurrentDocumentToJournal(const TFormFattSt& form, double sign)
@@ -129,6 +226,35 @@ void PostCurrentDocumentToJournal(const TFormFattSt& form, double sign)
         PostJournalLine(form, 2, day, month, year, total, reference + QStringLiteral("(Tot)") + suffix);
 }
 
+// The due-date address and identity texts: the Ri.Ba. data when the setting asks, else the
+// configured extra-data answer.
+void DueDateTexts(QString& address, QString& identity)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    if (RiBaDataInCustomerDueDates) {
+        address = QStringLiteral(" - ") + h.DestFattInd + QStringLiteral(" - ") + h.Cap + u' ' + h.DestFattCit + u' '
+                  + h.Prov;
+        identity.clear();
+        if (!IsBlank(h.PartitaIva))
+            identity += QStringLiteral("P.IVA ") + h.PartitaIva;
+        if (!IsBlank(h.CodiceFisc))
+            identity += QStringLiteral(" C.F. ") + h.CodiceFisc;
+        identity += PartyBankText();
+        return;
+    }
+    address.clear();
+    const int datum = DueDateNotesExtraDataNumber;
+    identity = datum >= 1 && datum <= 33 ? h.RISPOSTE3[std::size_t(datum - 1)] : QString();
+}
+
+// A pause between posted documents that keeps the windows painted.
+void PauseBetweenDocuments()
+{
+    QCoreApplication::processEvents();
+    WaitSeconds(0.6);
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, bool skipPrintDialog, bool stockOnly)
@@ -149,10 +275,10 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     }
     const int kind = form.kind();
     const int movementType = StockMovementType(kind);
+    const QString verb = DispatchState.UpdateVerb ? QStringLiteral("Aggiorno") : QStringLiteral("Stampo");
     const DispatchRange range = GetDispatchRange(form);
     if (range.empty())
         return;
-    const QString verb = DispatchState.UpdateVerb ? QStringLiteral("Aggiorno") : QStringLiteral("Stampo");
     const bool many = !form.RadioButton3->isChecked();
     if (many)
         ShowWaitMessageWithSuffixAndProgress(verb + QStringLiteral(" documenti da "),
@@ -160,6 +286,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     else
         ShowWaitMessage(verb + QStringLiteral(" documento ") + FormatInteger(range.first));
     const int step = std::clamp((range.last - range.first + 1) / 30, 1, 5);
+    DispatchRunServices& services = DispatchServices();
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
         if (!ReadDispatchDocument(number) || !MatchesPeriodFilter(form) || !IsDocumentOwnerSilent())
@@ -177,22 +304,22 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             && !AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1.trimmed() + u'"',
                                QStringLiteral(" già scaricato. Confermi nuovo scarico")))
             doUpdates = false;
+        const bool ledgers = doUpdates && movementType == 4 && !stockOnly;
         bool stockDone = false;
         if (doUpdates && movementType != 0 && (stockBox || stockOnly)) {
             const bool deliveryOrNotType10 = kind == 2 || h.TipoDocForn2 != 10;
             const bool byParameters = kind == 1 ? (!DocumentParameters.StockOnlyImmediateInvoices || h.TipoDocForn2 == 3
                                                    || h.TipoDocForn2 == 11)
                                                 : DocumentParameters.StockDdtAsInvoice;
-            (void)deliveryOrNotType10;
-            (void)byParameters;
             WarnDeferredInvoiceUnload();
-            // pending: the rows reach the stock ledger (PostDocumentRowsToStock of the warehouse) once
-            // the printing library links the warehouse; until then stock is reported as not posted.
-            stockDone = false;
+            stockDone = WarehouseServices().PostDocumentRowsToStock(
+                CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM,
+                h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
+                deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
             ReportPostingFailure(QStringLiteral("del Magazzino"), stockDone);
         }
         bool statementDone = false;
-        if (doUpdates && movementType == 4 && statementBox && !stockOnly) {
+        if (ledgers && statementBox) {
             QString description = !h.NomeDoc.trimmed().isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc.trimmed()
                                   : h.NotaCreditoOk           ? QStringLiteral("Ns Nota di Credito")
                                                               : QStringLiteral("Ns Fattura");
@@ -204,33 +331,42 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             const double collected = h.TrasfIncass ? h.TOT_FATTURA - h.ImpIncasso : 0;
             const double first = h.NotaCreditoOk ? collected : h.TOT_FATTURA;
             const double second = h.NotaCreditoOk ? h.TOT_FATTURA : collected;
-            ELEM* party = CustomersArchive ? FindPartyForDocument(CustomersArchive.get(), h.NOMECLIFATT, false) : nullptr;
-            statementDone = party && PostStatementOperation(CustomersArchive.get(), party, h.DGG, h.DMM, h.DAA, h.DAA,
-                                                            description, GetDocumentNumberText(), first, second,
-                                                            CurrentDocumentNumber, GetCurrentSeriesIndex());
+            RecArchivio* customers = CustomersArchive.get();
+            ELEM* party = customers && !customers->Elements.empty()
+                              ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
+                              : nullptr;
+            statementDone = party && services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA,
+                                                                     description, GetDocumentNumberText(), first, second,
+                                                                     CurrentDocumentNumber, GetCurrentSeriesIndex());
             ReportPostingFailure(QStringLiteral("dell'Estratto Conto"), statementDone);
         }
         const double sign = h.NotaCreditoOk ? -1 : 1;
         bool dueDatesDone = false;
-        if (doUpdates && movementType == 4 && dueDatesBox && !stockOnly) {
+        if (ledgers && dueDatesBox) {
             const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
-            // pending: the Ri.Ba. address and identity texts and the description datum of the
-            // system settings join when those settings exist.
-            dueDatesDone = PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, FormatDocumentNumberWithSeries(), QString(),
-                                                QString(), sign, h.DGG, h.DMM, h.DAA, true, h.TrasfIncass, 1, paidDate);
+            QString address, identity;
+            DueDateTexts(address, identity);
+            dueDatesDone = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, FormatDocumentNumberWithSeries(),
+                                                         address, identity, sign, h.DGG, h.DMM, h.DAA, true,
+                                                         h.TrasfIncass, 1, paidDate);
             ReportPostingFailure(QStringLiteral("delle Scadenze"), dueDatesDone);
         }
-        if (doUpdates && movementType == 4 && journalBox && !stockOnly) {
+        // Each document is judged by the accounts its own registrations could not use, so that one
+        // failure does not leave every later document of the run unmarked.
+        bool journalDone = false;
+        if (ledgers && journalBox) {
+            const qsizetype before = FailedJournalAccounts.size();
             PostCurrentDocumentToJournal(form, sign);
-            ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
-                                 FailedJournalAccounts.isEmpty());
+            const QString failed = FailedJournalAccounts.mid(before);
+            journalDone = failed.isEmpty();
+            ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + failed + u']', journalDone);
         }
         if (doUpdates) {
             // A posted area stays posted; the bits above the four areas are kept as they are.
             const int before = h.ScaricatoMag;
             const int posted = (before & ~15) | KeepOrSetBit(stockBox && stockDone, before, 1)
                                | KeepOrSetBit(statementBox && statementDone, before, 2)
-                               | KeepOrSetBit(journalBox && FailedJournalAccounts.isEmpty(), before, 3)
+                               | KeepOrSetBit(journalBox && journalDone, before, 3)
                                | KeepOrSetBit(dueDatesBox && dueDatesDone, before, 4);
             h.ScaricatoMag = std::uint8_t(posted);
             if (journalBox)
@@ -240,7 +376,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                 if (number % step == 0)
                     UpdateWaitProgress(verb + QStringLiteral(" documento ") + FormatInteger(number),
                                        number - range.first + 1, range.last - range.first + 1);
-                WaitSeconds(0.6);
+                PauseBetweenDocuments();
             }
             LogDocumentOperation(stockOnly ? QStringLiteral("Scarico da st solo il Magazzino")
                                            : QStringLiteral("Scarico da st"));
@@ -250,7 +386,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         if (changed && !stockOnly)
             SaveDocumentHeaderAndKey();
         if (printing)
-            PrintDocumentWithLayout(layoutName, false, false, 0, true);
+            services.PrintDocumentWithLayout(layoutName, false, false, 0, true);
     }
     HideWaitWindow();
     ReportPostedJournalEntries(firstProgressive);
@@ -271,40 +407,200 @@ void PrintExtraModule(TFormFattSt& form, int module)
         PrintAndPostDocumentRange(form, form.ResolveModuleLayoutName(module, false), true, false);
 }
 
-// pending: the preview, PDF, e-mail, electronic-invoice, certified-mail and FILCONAD runs of the
-// dialog's buttons come with their runs.
-
-void PrintOneDispatchedDocument(TFormFattSt& /*form*/, const QString& /*layoutName*/, bool /*withFilconad*/)
+void PostRangeAfterDispatch(TFormFattSt& form)
 {
-    ShowNotYetAvailable();
+    if (form.BitBtn6->isHidden())
+        return;
+    DispatchState.UpdateVerb = true;
+    if (!form.CheckJournalAccounts())
+        return;
+    DispatchState.UpdateOnly = true;
+    PrintWithSelectedModule(form, false);
+    DispatchState.UpdateOnly = false;
 }
 
-void PdfCopyWhenAsked(TFormFattSt& /*form*/)
+void PrintOneDispatchedDocument(TFormFattSt& form, const QString& layoutName, bool withFilconad)
 {
+    DispatchRunServices& services = DispatchServices();
+    ThickPreviewLines = false;
+    services.PrintDocumentWithLayout(layoutName, true, false, 0, true);
+    const int number = CurrentDocumentNumber;
+    PreviewImageFileName = GetDocumentSubtypeName(CurrentDocumentHeader.REC.TipoDocForn2) + u' '
+                           + (number >= 0 && number < 10 ? u'0' + QString::number(number) : FormatInteger(number))
+                           + u'-' + FormatTwoDigitsMod100(form.SpinEdit5->value());
+    services.ShowPreview();
+    if (PreviewEditRequested)
+        services.EditLayoutModel(form.ResolveModuleLayoutName(form.SelectedModuleNumber(), false), PreviewPointX,
+                                 PreviewPointY, DocumentParameters.LockExtraData);
+    if (withFilconad)
+        services.ExportDocumentToFilconad(BuildFilconadDocumentTag(form));
+    form.CheckBox7->setChecked(ShowFieldFrames);
 }
 
-void CreatePdfForRange(TFormFattSt& /*form*/)
+PdfRunResult CreatePdfForDocumentRange(TFormFattSt& form, int module, int target, int marking, int titleModule)
 {
-    ShowNotYetAvailable();
+    PdfRunResult result;
+    DispatchState.CreatedFiles.clear();
+    const DispatchRange range = GetDispatchRange(form);
+    if (range.empty())
+        return result;
+    for (int number = range.first; number <= range.last; ++number) {
+        if (!ReadDispatchDocument(number) || !MatchesPeriodFilter(form) || !IsDocumentOwnerSilent()
+            || CurrentDocumentHeader.REC.NOMECLIFATT <= 0)
+            continue;
+        const QString title = BuildDocumentPdfTitle(titleModule) + QStringLiteral(".pdf");
+        QString path;
+        if (target == 0) {
+            AskPdfFileName(BuildDocumentPdfTitle(titleModule), path);
+        } else {
+            const QString folder = target == 1 && marking != 0 ? ResolveFolderOrDataFolder(DocPdfFolder)
+                                                               : GetExchangeFolder();
+            EnsureFolderExists(folder);
+            path = BuildFilePath(folder, title);
+        }
+        if (IsBlank(path)) {
+            result.cancelled = true;
+            return result;
+        }
+        CreatedFilePath = path;
+        PdfTargetFileName = path;
+        // The print entry clears it once it writes the PDF; an unusable layout leaves it set.
+        PdfCancelled = true;
+        DispatchServices().PrintDocumentWithLayout(form.ResolveModuleLayoutName(module, false), false, true, 0, true);
+        if (PdfCancelled || !FileExists(path))
+            continue;
+        result.files[number] = path;
+        if (target == 2)
+            DispatchState.CreatedFiles += path + u'|';
+        if (target == 0)
+            OfferToShowCreatedFile(QStringLiteral("File ") + path + QStringLiteral(" creato"));
+        // The e-mail mark waits for the message itself (the mail run sets it once sent).
+        if (marking == 0) {
+            bool changed = false;
+            MarkDocumentOutput(2, changed);
+            if (changed)
+                SaveDocumentHeaderAndKey();
+        }
+    }
+    return result;
 }
 
-void MailDocumentRange(TFormFattSt& /*form*/)
+void PdfCopyWhenAsked(TFormFattSt& form)
 {
-    ShowNotYetAvailable();
+    if (checked(form.CheckBox14))
+        CreatePdfForDocumentRange(form, 0, 1, 1, 0);
 }
 
-void CreateEInvoicesForRange(TFormFattSt& /*form*/)
+void CreatePdfForRange(TFormFattSt& form)
 {
-    ShowNotYetAvailable();
+    form.StoreDispatchChoices();
+    const bool many = !form.RadioButton3->isChecked();
+    const int target = many ? 1 : 0;
+    const PdfRunResult main = CreatePdfForDocumentRange(form, 0, target, 0, 0);
+    QString last = main.files.empty() ? QString() : main.files.rbegin()->second;
+    PdfCopyWhenAsked(form);
+    for (int m = 1; m <= 6; ++m) {
+        if (!checked(form.CheckBox_St[std::size_t(m - 1)]))
+            continue;
+        const PdfRunResult extra = CreatePdfForDocumentRange(form, m, target, 0, m);
+        if (!extra.files.empty())
+            last = extra.files.rbegin()->second;
+    }
+    PostRangeAfterDispatch(form);
+    if (many && !last.isEmpty())
+        ShowInfo(QStringLiteral("I documenti in PDF sono stati creati nella cartella ") + ExtractFolderPart(last));
 }
 
-void RunPecSendForDocumentRange(TFormFattSt& /*form*/)
+void MailDocumentRange(TFormFattSt& form)
 {
-    ShowNotYetAvailable();
+    const DispatchRange range = GetDispatchRange(form);
+    if (range.empty())
+        return;
+    form.StoreDispatchChoices();
+    const PdfRunResult main = CreatePdfForDocumentRange(form, 0, 2, 2, 0);
+    std::array<std::map<int, QString>, 6> extras;
+    for (int m = 1; m <= 6; ++m)
+        if (checked(form.CheckBox_St[std::size_t(m - 1)]))
+            extras[std::size_t(m - 1)] = CreatePdfForDocumentRange(form, m, 2, 2, m).files;
+    const int year = CurrentDocumentYear;
+    const int series = GetCurrentSeriesIndex();
+    for (int number = range.first; number <= range.last; ++number) {
+        const auto file = main.files.find(number);
+        if (file == main.files.end())
+            continue;
+        RecArchivio* archive = nullptr;
+        const QString address = GetDocumentPartyEmail(archive, number, year, series);
+        ELEM* party = archive && !archive->Elements.empty()
+                          ? FindPartyForDocument(archive, CurrentDocumentHeader.REC.NOMECLIFATT, false)
+                          : nullptr;
+        QString attachments = file->second;
+        for (const std::map<int, QString>& extra : extras) {
+            const auto more = extra.find(number);
+            if (more != extra.end())
+                attachments += u'|' + more->second;
+        }
+        const DispatchMailOutcome outcome = DispatchServices().ComposeEmail(
+            address, attachments, GetDocumentMailSettingsFile(), number != range.last, party, archive);
+        // A document counts as mailed only once its message went out or was handed over.
+        if (outcome.sent) {
+            CurrentDocumentNumber = number;
+            if (ReadCurrentDocument()) {
+                bool changed = false;
+                MarkDocumentOutput(3, changed);
+                if (changed)
+                    SaveDocumentHeaderAndKey();
+            }
+        }
+        if (!outcome.goOn)
+            break;
+    }
+    PostRangeAfterDispatch(form);
+}
+
+void CreateEInvoicesForRange(TFormFattSt& form)
+{
+    const DispatchRange range = GetDispatchRange(form);
+    if (range.empty())
+        return;
+    QStringList created;
+    for (int number = range.first; number <= range.last; ++number) {
+        CurrentDocumentNumber = number;
+        if (!ReadDocumentWithRecovery() || !IsDocumentOwnerSilent())
+            continue;
+        if (DispatchServices().ShowEInvoiceCreator(1))
+            created << QString::number(number);
+    }
+    if (created.isEmpty())
+        return;
+    if (range.first == range.last)
+        ShowInfo(QStringLiteral("Il documento ") + created.front() + QStringLiteral(" è stato esportato in formato Xml"));
+    else
+        ShowInfo(QStringLiteral("I documenti [") + created.join(u' ') + QStringLiteral("] sono stati esportati in formato Xml"));
+}
+
+void RunPecSendForDocumentRange(TFormFattSt& form)
+{
+    const DispatchRange range = GetDispatchRange(form);
+    if (range.empty())
+        return;
+    for (int number = range.first; number <= range.last; ++number) {
+        CurrentDocumentNumber = number;
+        if (!ReadCurrentDocument() || !IsDocumentOwnerSilent())
+            continue;
+        DispatchServices().SendEInvoiceByPecAndMarkDocument();
+    }
+}
+
+QString BuildFilconadDocumentTag(const TFormFattSt& form)
+{
+    const int kind = form.kind();
+    return QString::number(form.SpinEdit5->value()) + (kind == 2 || kind == 6 ? QStringLiteral(" DdT ") : QStringLiteral(" Fatt "))
+           + QString::number(CurrentDocumentNumber).rightJustified(4, u' ') + GetCurrentSeriesLetter();
 }
 
 void CreateFilconadForDocument(TFormFattSt& /*form*/)
 {
+    // pending: the FILCONAD page with its parameters and commands comes with the export formats.
     ShowNotYetAvailable();
 }
 

@@ -1,6 +1,8 @@
 #include "warehouse/warehouse_services.h"
 
 #include "core/startup_forms.h"
+#include "core/warehouse_hooks.h"
+#include "warehouse/stock_posting.h"
 
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
@@ -17,6 +19,7 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
 void InstallWarehouseServices()
 {
     RegisterStartupForm(90, QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm);
+    WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
 }
 
 }  // namespace zel

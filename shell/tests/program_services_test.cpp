@@ -8,6 +8,7 @@
 #include "core/document_hooks.h"
 #include "core/output_hooks.h"
 #include "core/shell_hooks.h"
+#include "core/warehouse_hooks.h"
 #include "documents/detail_columns.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
@@ -26,6 +27,7 @@
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
+#include "warehouse/stock_posting.h"
 
 #include <functional>
 
@@ -92,6 +94,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ResetDetailColumnOrder", Holds(DocumentServices().ResetDetailColumnOrder, &ResetDetailColumnOrder)},
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
         {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
+        {"PostDocumentRowsToStock", Holds(WarehouseServices().PostDocumentRowsToStock, &PostDocumentRowsToStock)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;

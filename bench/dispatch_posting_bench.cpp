@@ -1,0 +1,164 @@
+// The posting run of the print and dispatch dialog ("Contabilizza") over 200 stored invoices: each
+// read from its files with recovery, checked, posted through the ledgers' routines (here instant),
+// marked and saved; beside its floor: one plain read of the document files and one write of the
+// header and key bytes the run saves.
+#include "bench/bench_app.h"
+#include "bench/bench_ratio.h"
+#include "archive/archive_model.h"
+#include "core/document_hooks.h"
+#include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "core/warehouse_hooks.h"
+#include "documents/document_files.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "printing/dispatch_runs.h"
+#include "printing/document_dispatch.h"
+#include "printing/document_dispatch_dialog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kInvoices = 200;
+
+class OkHost : public zel::DialogHost {
+public:
+    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
+    void Beep() override {}
+};
+
+QByteArray ReadBytes(const QString& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+void WriteBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+void SaveInvoice(int number)
+{
+    zel::CurrentDocumentKind = 1;
+    zel::CurrentDocumentNumber = number;
+    zel::ClearDocumentHeader();
+    zel::ClearDocumentKey();
+    zel::FreeDetailRows();
+    zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
+    h.NUM_FATT = number;
+    h.ALFN_FATT2 = QString::number(number);
+    h.DGG = 3;
+    h.DMM = 4;
+    h.DAA = 2024;
+    h.TipoDocForn2 = 3;
+    h.NOMECLIFATT = 1;
+    h.DestFattNom1 = QStringLiteral("Ferramenta Rossi S.r.l.");
+    h.TOT_IMPONIBILE = 1000;
+    h.TOT_IMPOSTA = 220;
+    h.TOT_FATTURA = 1220;
+    h.sScadDoc = QStringLiteral("1|03/05/2024|1220,00|");
+    for (int r = 0; r < 10; ++r) {
+        zel::ARTC row;
+        zel::InitDetailRow(row);
+        row.REC.CODART = QStringLiteral("ART%1").arg(r);
+        row.REC.QTA1 = 1 + r % 7;
+        row.REC.PRZ = 2.5 + r % 11;
+        row.REC.IVA3 = 22;
+        zel::AppendDetailRow(std::move(row));
+    }
+    zel::CurrentDocumentKey.NOMECLIFATT = 1;
+    zel::SaveCurrentDocument(true);
+}
+
+void PostingRunBesideReadWrite(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::SetWaitSecondsHandler([](double) {});
+    QTemporaryDir dir;
+    zel::DataFolder = dir.path() + QLatin1Char('/');
+    zel::ArchiveRootFolder = zel::DataFolder;
+    zel::SysFolder = zel::DataFolder;
+    zel::TempFolder = zel::DataFolder;
+    zel::JournalFolder = zel::DataFolder;
+    zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
+    zel::CustomersArchive->NUMARCH = 1;
+    zel::CurrentDocumentYear = 2024;
+    zel::SetCurrentSeriesIndex(0);
+    for (int n = 1; n <= kInvoices; ++n)
+        SaveInvoice(n);
+    zel::WriteLastDocumentNumber();
+
+    // The ledgers' own work is measured by their benchmarks; here they answer at once.
+    zel::WarehouseServices().PostDocumentRowsToStock = [](zel::ARTC*, const QString&, const QString&, int, int, int,
+                                                          int, int, int, int, const QString&, const QString&,
+                                                          const QString&, const QString&, bool, bool, bool, bool,
+                                                          bool, bool) { return true; };
+    zel::DispatchRunServices& services = zel::DispatchServices();
+    services.PostDocumentDueDates = [](const QString&, const QString&, const QString&, const QString&, const QString&,
+                                       double, int, int, int, bool, bool, int, int) { return true; };
+    services.PostJournalRegistration = [](int, int, int, const QString&, const QString&, const QString&, double) {};
+    services.PostStatementOperation = [](zel::RecArchivio*, zel::ELEM*, int, int, int, int, const QString&,
+                                         const QString&, double, double, int, int) { return true; };
+
+    zel::CurrentDocumentKind = 1;
+    zel::TFormFattSt form(1, 5);
+    form.PrepareDispatchDialog();
+    form.OpenOnDocument(0);
+    form.RadioButton4->setChecked(true);
+    form.ChooseDocumentRange();
+    form.SpinEdit1->setValue(1);
+    form.SpinEdit2->setValue(kInvoices);
+    form.CheckBox1_Mag->setChecked(true);
+    form.CheckBox4_Sca->setChecked(true);
+    zel::DispatchState.UpdateOnly = true;
+
+    QStringList stored;
+    for (const char* extension : {"KEY", "TST", "DTT"})
+        stored.append(zel::BuildDocumentFileName(QString::fromLatin1(extension), false));
+    const QByteArray saved(kInvoices * (zel::DocumentHeaderRecordSize + zel::DocumentKeyRecordSize), 'x');
+    const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.bin"));
+    zel::bench::RunBesideFloor(
+        state, [&] { zel::PrintAndPostDocumentRange(form, QString(), true, false); },
+        [&] {
+            for (const QString& path : stored)
+                benchmark::DoNotOptimize(ReadBytes(path));
+            WriteBytes(floorPath, saved);
+        },
+        kInvoices);
+    zel::DispatchState.UpdateOnly = false;
+}
+BENCHMARK(PostingRunBesideReadWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "core/warehouse_hooks.h"
+
+#include "core/global_state.h"
+
+namespace zel {
+
+namespace {
+
+WarehouseServiceHooks DefaultWarehouseServices()
+{
+    WarehouseServiceHooks hooks;
+    hooks.PostDocumentRowsToStock = [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int,
+                                       const QString&, const QString&, const QString&, const QString&, bool, bool,
+                                       bool, bool, bool, bool) { return false; };
+    return hooks;
+}
+
+WarehouseServiceHooks& warehouseServices()
+{
+    static WarehouseServiceHooks hooks = DefaultWarehouseServices();
+    return hooks;
+}
+
+StateResetRegistration resetWarehouseHooks([] { RestoreDefaultWarehouseServices(); });
+
+}  // namespace
+
+WarehouseServiceHooks& WarehouseServices()
+{
+    return warehouseServices();
+}
+
+void RestoreDefaultWarehouseServices()
+{
+    warehouseServices() = DefaultWarehouseServices();
+}
+
+}  // namespace zel

@@ -1,0 +1,28 @@
+#pragma once
+
+// The services of the warehouse that the subsystems below it call (documents and printing do not
+// link the warehouse). See core/shell_hooks.h for how hooks are installed.
+
+#include <QString>
+
+#include <functional>
+
+namespace zel {
+
+struct ARTC;
+
+struct WarehouseServiceHooks {
+    // Posts the document rows from `rows` on to the article quantities and the stock ledger with one
+    // movement type; true when done. Default: nothing is posted, false.
+    std::function<bool(ARTC* rows, const QString& partyName, const QString& documentReference, int movementType,
+                       int day, int month, int year, int partyCategory1, int partyCategory2, int partyCategory3,
+                       const QString& province, const QString& postalCode, const QString& zone, const QString& city,
+                       bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
+                       bool statisticsFlag)>
+        PostDocumentRowsToStock;
+};
+
+WarehouseServiceHooks& WarehouseServices();
+void RestoreDefaultWarehouseServices();
+
+}  // namespace zel

@@ -1,0 +1,603 @@
+// The runs of the print and dispatch dialog over a small range of documents: what each posting is
+// handed, the posted and output marks left on the documents, the printer dialog's cancel, the
+// period filter, the PDF files and folders, the e-mail, preview, e-invoice and certified-mail runs.
+
+#include "accounting/journal_posting.h"
+#include "archive/archive_load.h"
+#include "archive/file_dialogs.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/workspace.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "core/users_rights.h"
+#include "core/warehouse_hooks.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_services.h"
+#include "documents/document_storage.h"
+#include "output/print_preview.h"
+#include "printing/dispatch_runs.h"
+#include "printing/document_dispatch.h"
+#include "printing/document_dispatch_dialog.h"
+#include "printing/document_parameters.h"
+#include "printing/layout_file.h"
+#include "printing/layout_model.h"
+#include "testsupport/form_check.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace zel::dispatch_runs_test {
+namespace {
+
+// What the fakes of the other subsystems were handed.
+struct StockCall {
+    int number;
+    int movementType;
+    bool quantityFlag, valueFlag, reverse, deferred, statistics;
+};
+struct StatementCall {
+    int number;
+    double dare, avere;
+};
+struct DueDateCall {
+    int number;
+    double sign;
+    QString address, identity;
+};
+struct JournalCall {
+    int number;
+    QString description;
+    double amount;
+};
+
+class DispatchRunsTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        const std::vector<test::FieldSpec> fields{{"Codice", 1, 10}, {"Descrizione", 11, 30}};
+        for (const char* name : {"ARTICOLI", "CLIENTI", "FORNITOR", "CONTATTI"}) {
+            writeStructure(QString::fromLatin1(name), fields, 3, 2);
+            writeRecords(QString::fromLatin1(name), 2, {{1, "uno"}});
+        }
+        NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+        NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+        NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
+        UserArchiveName = QStringLiteral("CONTATTI");
+        ASSERT_TRUE(EnsureArchivesLoaded(AArtCliFor7));
+        ExchangeFolder = path("Dati/Scambio/");
+        DocPdfFolder = path("Dati/DocPdf/");
+        ASSERT_TRUE(QDir().mkpath(ExchangeFolder));
+        JournalFolder = ArchiveRootFolder;
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                            "CS004\r\nClienti\r\nCS005\r\nIVA\r\n");
+        InstallDocumentServices();
+        TodayDay = 10;
+        TodayMonth = 5;
+        TodayYear = 2024;
+        WorkingYear = 2024;
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+        DocumentPostingDefaults = QStringLiteral("S|EIF01|04|S|EIF01|05|S|EIF01|04|");
+        installFakes();
+        SetWaitSecondsHandler([](double) {});
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        InstallFileDialogChooser(nullptr);
+        SetWaitSecondsHandler(nullptr);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    void installFakes()
+    {
+        WarehouseServices().PostDocumentRowsToStock =
+            [this](ARTC* rows, const QString&, const QString&, int type, int, int, int, int, int, int, const QString&,
+                   const QString&, const QString&, const QString&, bool, bool quantity, bool value, bool reverse,
+                   bool deferred, bool statistics) {
+                EXPECT_NE(rows, nullptr);
+                stock.push_back({CurrentDocumentNumber, type, quantity, value, reverse, deferred, statistics});
+                return true;
+            };
+        DispatchRunServices& s = DispatchServices();
+        s.PrintDocumentWithLayout = [this, real = s.PrintDocumentWithLayout](const QString& layout, bool preview,
+                                                                             bool pdf, int mode, bool report) {
+            if (pdf) {
+                real(layout, preview, pdf, mode, report);
+                return;
+            }
+            if (preview)
+                return;
+            printed.push_back(CurrentDocumentNumber);
+            printedLayouts.push_back(layout);
+        };
+        s.PostStatementOperation = [this](RecArchivio*, ELEM* party, int, int, int, int, const QString&, const QString&,
+                                          double dare, double avere, int number, int) {
+            EXPECT_NE(party, nullptr);
+            statement.push_back({number, dare, avere});
+            return true;
+        };
+        s.PostDocumentDueDates = [this](const QString&, const QString&, const QString&, const QString& address,
+                                        const QString& identity, double sign, int, int, int, bool customers, bool, int book,
+                                        int) {
+            EXPECT_TRUE(customers);
+            EXPECT_EQ(book, 1);
+            dueDates.push_back({CurrentDocumentNumber, sign, address, identity});
+            return true;
+        };
+        s.PostJournalRegistration = [this](int, int, int, const QString&, const QString& description,
+                                           const QString& account, double amount) {
+            journal.push_back({CurrentDocumentNumber, description, amount});
+            if (CurrentDocumentNumber == failingJournalDocument && account.startsWith(QStringLiteral("05")))
+                FailedJournalAccounts += QStringLiteral(" \"") + account + u'"';
+        };
+    }
+
+    // Invoice n of 100 + 22 % VAT of a customer, dated the n-th of April.
+    void saveDocument(int kind, int number, const std::function<void(Rec_TestFatt2v&)>& adjust = {})
+    {
+        CurrentDocumentKind = kind;
+        CurrentDocumentYear = 2024;
+        CurrentDocumentNumber = number;
+        ClearDocumentHeader();
+        ClearDocumentKey();
+        FreeDetailRows();
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.DestFattNom1 = QStringLiteral("Rossi & Figli");
+        h.DestMercNom = QStringLiteral("rossi@example.it");
+        h.NOMECLIFATT = 1;
+        h.NUM_FATT = number;
+        h.ALFN_FATT2 = QString::number(number);
+        h.DGG = std::uint16_t(number);
+        h.DMM = 4;
+        h.DAA = 2024;
+        h.TipoDocForn2 = kind == 1 ? 3 : 1;
+        h.TOTALI_IMP[0] = 100;
+        h.ALQ_IVA[0] = 22;
+        h.TOT_IMPONIBILE = 100;
+        h.TOT_IMPOSTA = 22;
+        h.TOT_FATTURA = 122;
+        if (adjust)
+            adjust(h);
+        ARTC row;
+        InitDetailRow(row);
+        row.REC.CODART = QStringLiteral("A");
+        row.REC.QTA1 = 1;
+        row.REC.PRZ = 100;
+        row.REC.IVA3 = 22;
+        AppendDetailRow(std::move(row));
+        CurrentDocumentKey.NOMECLIFATT = h.NOMECLIFATT;
+        ASSERT_TRUE(SaveCurrentDocument(true));
+        ASSERT_TRUE(WriteLastDocumentNumber());
+    }
+
+    Rec_TestFatt2v stored(int kind, int number)
+    {
+        CurrentDocumentKind = kind;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+        CurrentDocumentNumber = number;
+        EXPECT_TRUE(ReadCurrentDocument());
+        return CurrentDocumentHeader.REC;
+    }
+
+    // Two usable layouts for modules 1 and 2, module 1 the default, and every posting ticked.
+    void writeModules(int kind)
+    {
+        for (const char* name : {"Mod1", "Mod2"}) {
+            ResetLayoutModel();
+            DocumentLayout& m = LayoutModel;
+            m.SheetWidth = 210;
+            m.SheetHeight = 297;
+            m.DetailStartY = 50;
+            m.DetailEndY = 100;
+            m.RowPitch = 5;
+            m.RowFields[1].x1 = 45;
+            m.RowFields[1].Lung1 = 100;
+            m.RowFields[1].Size1 = 10;
+            ASSERT_TRUE(WriteLayoutFile(LayoutFilePath(QString::fromLatin1(name), QStringLiteral("Pdp"))));
+        }
+        ResetLayoutModel();
+        CurrentDocumentKind = kind;
+        DocumentParameters = DocumentParameterRecord();
+        DocumentParameters.PrintModuleName[0] = QStringLiteral("Mod1");
+        DocumentParameters.PrintModuleName[1] = QStringLiteral("Mod2");
+        DocumentParameters.DefaultPrintModule = 1;
+        DocumentParameters.PostStockOnPrint = true;
+        DocumentParameters.PostStatementOnPrint = true;
+        DocumentParameters.PostDueDatesOnPrint = true;
+        DocumentParameters.PostJournalOnPrint = true;
+        ASSERT_TRUE(WriteDocumentParameterFile(GetDocumentParamsFileName(kind)));
+    }
+
+    // Opens the dialog; the runner acts on the shown form and answers the printer dialog.
+    void open(int kind, int number, int mode, const std::function<void(TFormFattSt&)>& act)
+    {
+        InstallModalFormRunner([&](QDialog& dialog) {
+            if (qobject_cast<QPrintDialog*>(&dialog)) {
+                ++printerDialogs;
+                return printerAccepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            }
+            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
+                form->show();
+                act(*form);
+                form->hide();
+            }
+            return int(QDialog::Rejected);
+        });
+        ShowDocumentDispatchDialog(kind, number, mode);
+    }
+
+    static void chooseRange(TFormFattSt& f, int first, int last)
+    {
+        test::RealClick(f.RadioButton4);
+        f.SpinEdit1->setValue(first);
+        f.SpinEdit2->setValue(last);
+    }
+
+    QStringList filesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    std::vector<StockCall> stock;
+    std::vector<StatementCall> statement;
+    std::vector<DueDateCall> dueDates;
+    std::vector<JournalCall> journal;
+    std::vector<int> printed;
+    QStringList printedLayouts;
+    int failingJournalDocument = 0;
+    int printerDialogs = 0;
+    bool printerAccepted = true;
+};
+
+// Invoice 1 loses its journal on an account, 2 is a credit note and 3 a split-payment invoice: each
+// gets what it is owed, and one document's journal failure does not unmark the next ones.
+TEST_F(DispatchRunsTest, StampaPostsEachInvoiceOfTheRangeAndMarksWhatWasDone)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    saveDocument(1, 2, [](Rec_TestFatt2v& h) { h.NotaCreditoOk = true; });
+    saveDocument(1, 3, [](Rec_TestFatt2v& h) { h.SplitPaymentOk = true; });
+    failingJournalDocument = 1;
+    open(1, 3, 1, [&](TFormFattSt& f) {
+        chooseRange(f, 1, 3);
+        test::RealClick(f.BitBtn1_St);
+    });
+    EXPECT_EQ(printerDialogs, 1);
+    EXPECT_EQ(printed, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(printedLayouts.value(0), "Mod1.Pdp");
+    ASSERT_EQ(stock.size(), 3u);
+    for (const StockCall& c : stock) {
+        EXPECT_EQ(c.movementType, 4);
+        EXPECT_TRUE(c.quantityFlag && c.valueFlag && c.statistics);
+        EXPECT_EQ(c.reverse, c.number == 2);
+        EXPECT_FALSE(c.deferred);
+    }
+    ASSERT_EQ(statement.size(), 3u);
+    EXPECT_DOUBLE_EQ(statement[0].dare, 122);
+    EXPECT_DOUBLE_EQ(statement[1].dare, 0);  // a credit note swaps the amounts
+    EXPECT_DOUBLE_EQ(statement[1].avere, 122);
+    ASSERT_EQ(dueDates.size(), 3u);
+    EXPECT_EQ(dueDates[1].sign, -1);
+    EXPECT_EQ(dueDates[2].sign, 1);
+
+    std::map<int, std::vector<JournalCall>> byDocument;
+    for (const JournalCall& c : journal)
+        byDocument[c.number].push_back(c);
+    ASSERT_EQ(byDocument[2].size(), 3u);
+    EXPECT_DOUBLE_EQ(byDocument[2][0].amount, -100);
+    EXPECT_DOUBLE_EQ(byDocument[2][1].amount, -22);
+    EXPECT_DOUBLE_EQ(byDocument[2][2].amount, -122);
+    // Split payment: the taxable line takes the total, the two VAT registrations cancel.
+    const std::vector<JournalCall>& split = byDocument[3];
+    ASSERT_EQ(split.size(), 4u);
+    EXPECT_DOUBLE_EQ(split[0].amount, 122);
+    EXPECT_TRUE(split[0].description.endsWith("(Imp) [Split Payment]"));
+    EXPECT_DOUBLE_EQ(split[1].amount + split[2].amount, 0);
+    EXPECT_TRUE(split[1].description.endsWith("***IVA*** [Split Payment]"));
+    EXPECT_TRUE(split[2].description.startsWith("Split Payment -> "));
+
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 1 + 2 + 8);
+    EXPECT_EQ(int(stored(1, 2).ScaricatoMag), 15);
+    EXPECT_EQ(int(stored(1, 3).ScaricatoMag), 15);
+    EXPECT_EQ(int(stored(1, 3).StampatoDoc3), 1);
+    const QStringList failures = dialogs().texts().filter("§§§");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("Nell'aggiornamento della Prima Nota [conti: \"05  IVA\"] [ ND=1/2024 - Rossi & Figli] "
+                                     "Esegui successivamente l'aggiornamento"))
+        << failures[0].toStdString();
+}
+
+TEST_F(DispatchRunsTest, ADeliveryNotePostsStockAloneAndAFailedStockLeavesItsBitUnset)
+{
+    writeModules(2);
+    saveDocument(2, 1);
+    saveDocument(2, 2);
+    WarehouseServices().PostDocumentRowsToStock = [this](ARTC*, const QString&, const QString&, int type, int, int, int,
+                                                         int, int, int, const QString&, const QString&, const QString&,
+                                                         const QString&, bool, bool, bool, bool, bool, bool) {
+        stock.push_back({CurrentDocumentNumber, type, false, false, false, false, false});
+        return CurrentDocumentNumber == 1;
+    };
+    open(2, 2, 1, [&](TFormFattSt& f) {
+        chooseRange(f, 1, 2);
+        test::RealClick(f.BitBtn1_St);
+    });
+    ASSERT_EQ(stock.size(), 2u);
+    EXPECT_EQ(stock[0].movementType, 3);
+    EXPECT_TRUE(statement.empty() && dueDates.empty() && journal.empty());
+    EXPECT_EQ(int(stored(2, 1).ScaricatoMag), 1);
+    EXPECT_EQ(int(stored(2, 2).ScaricatoMag), 0);
+    EXPECT_EQ(int(stored(2, 2).StampatoDoc3), 1);
+    EXPECT_TRUE(dialogs().texts().join(u'\n').contains("§§§ Nell'aggiornamento del Magazzino [ ND=2/2024"));
+}
+
+TEST_F(DispatchRunsTest, APostedDocumentAsksBeforePostingAgainAndTheStockOnlyRunNeitherAsksNorSaves)
+{
+    writeModules(1);
+    saveDocument(1, 1, [](Rec_TestFatt2v& h) { h.ScaricatoMag = 1; });
+    ReservedCommandsEnabled = true;
+    open(1, 1, 1, [&](TFormFattSt& f) {
+        // The dialog unchecks the posted stock; tick it again to be asked.
+        f.CheckBox13->setChecked(true);
+        f.CheckBox1_Mag->setChecked(true);
+        dialogs().QueueAnswer(kAnswerNo);
+        test::RealClick(f.BitBtn1_St);
+    });
+    EXPECT_TRUE(dialogs().texts().join(u'\n').contains("\"Rossi & Figli\""));
+    EXPECT_TRUE(stock.empty() && statement.empty());
+    EXPECT_EQ(printed, std::vector<int>{1});
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 1);
+    EXPECT_EQ(int(stored(1, 1).StampatoDoc3), 1);
+
+    dialogs().Clear();
+    open(1, 1, 1, [&](TFormFattSt& f) {
+        // Stock only: no question, the document is not saved.
+        ASSERT_FALSE(f.Button_SoloMag->isHidden());
+        test::RealClick(f.Button_SoloMag);
+    });
+    EXPECT_TRUE(dialogs().shown().empty());
+    ASSERT_EQ(stock.size(), 1u);
+    EXPECT_TRUE(statement.empty() && journal.empty());
+    EXPECT_EQ(printed, std::vector<int>{1});
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 1);
+}
+
+TEST_F(DispatchRunsTest, ACancelledPrinterDialogTurnsTheRunIntoPostingOnlyWhenConfirmed)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    printerAccepted = false;
+    open(1, 1, 1, [&](TFormFattSt& f) {
+        dialogs().QueueAnswer(kAnswerYes);
+        test::RealClick(f.BitBtn1_St);
+    });
+    EXPECT_TRUE(dialogs().texts().join(u'\n').contains("Confermi solo aggiornamento"));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(stock.size(), 1u);
+    EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 15);
+    EXPECT_EQ(int(stored(1, 1).StampatoDoc3), 0);
+
+    // Without any update box the cancel ends the run at once.
+    saveDocument(1, 2);
+    stock.clear();
+    dialogs().Clear();
+    open(1, 2, 1, [&](TFormFattSt& f) {
+        f.CheckBox13->setChecked(true);
+        for (QCheckBox* box : {f.CheckBox1_Mag, f.CheckBox2_Eco, f.CheckBox4_Sca, f.CheckBox5_Pno})
+            box->setChecked(false);
+        test::RealClick(f.BitBtn1_St);
+    });
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_TRUE(stock.empty());
+    EXPECT_EQ(int(stored(1, 2).StampatoDoc3), 0);
+}
+
+TEST_F(DispatchRunsTest, ThePeriodChoosesTheDocumentsAndAnEmptyRangeTouchesNothing)
+{
+    struct Case {
+        int item;
+        int day, month, year;
+        bool in;
+    };
+    // Today is 10 May 2024.
+    const Case cases[] = {
+        {4, 1, 4, 2024, true},   {4, 1, 5, 2024, false},  {14, 30, 6, 2024, true}, {14, 1, 7, 2024, false},
+        {17, 1, 12, 2024, true}, {18, 8, 5, 2024, true},  {19, 8, 5, 2024, false}, {20, 10, 5, 2024, true},
+        {22, 12, 5, 2024, true}, {22, 12, 5, 2023, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateMatchesPeriod(c.item, c.day, c.month, c.year), c.in) << c.item << ' ' << c.day << '/' << c.month;
+
+    writeModules(1);
+    saveDocument(1, 1);
+    saveDocument(1, 2, [](Rec_TestFatt2v& h) { h.DMM = 5; });
+    open(1, 2, 1, [&](TFormFattSt& f) {
+        // May: the whole year's numbers, only the second document.
+        test::RealClick(f.RadioButton4);
+        f.ComboBox_Per->setCurrentIndex(5);
+        const DispatchRange range = GetDispatchRange(f);
+        EXPECT_EQ(range.first, 1);
+        EXPECT_EQ(range.last, 2);
+        test::RealClick(f.BitBtn1_St);
+        EXPECT_EQ(printed, std::vector<int>{2});
+        // A range that ends before it starts does nothing at all.
+        printed.clear();
+        f.ComboBox_Per->setCurrentIndex(0);
+        f.SpinEdit1->setValue(2);
+        f.SpinEdit2->setValue(1);
+        dialogs().Clear();
+        PrintAndPostDocumentRange(f, QStringLiteral("Mod1.Pdp"), true, false);
+        EXPECT_TRUE(printed.empty());
+        EXPECT_TRUE(dialogs().shown().empty());
+    });
+    EXPECT_EQ(int(stored(1, 1).StampatoDoc3), 0);
+}
+
+TEST_F(DispatchRunsTest, PdfRunsWriteOneFilePerDocumentWhereTheTargetSays)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    saveDocument(1, 2);
+    // A single document: the name is asked.
+    std::vector<QString> proposed;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        proposed.push_back(request.fileName);
+        return path("Dati/Scelto");
+    });
+    AfterPdfCreation = 3;
+    open(1, 1, 6, [&](TFormFattSt& f) { test::RealClick(f.BitBtn_Pdf); });
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_TRUE(fileExists("Dati/Scelto.pdf"));
+    EXPECT_TRUE(readFile("Dati/Scelto.pdf").startsWith("%PDF"));
+    EXPECT_EQ(int(stored(1, 1).StampatoDoc3), 2);
+
+    // A range: the exchange folder, module 2 as an extra with "-m2" in its names, and the copy of
+    // "Crea anche il PDF" in the document-PDF folder without a mark.
+    dialogs().Clear();
+    open(1, 2, 1, [&](TFormFattSt& f) {
+        chooseRange(f, 1, 2);
+        f.CheckBox14->setChecked(true);
+        f.PageControl1->setCurrentWidget(f.TabSheet_Mod);
+        f.CheckBox_St[1]->setChecked(true);
+        f.PageControl1->setCurrentWidget(f.TabSheet_Doc);
+        f.CheckBox13->setChecked(true);
+        for (QCheckBox* box : {f.CheckBox1_Mag, f.CheckBox2_Eco, f.CheckBox4_Sca, f.CheckBox5_Pno})
+            box->setChecked(false);
+        test::RealClick(f.BitBtn_Pdf);
+    });
+    const QStringList exchange = filesIn(ExchangeFolder);
+    ASSERT_EQ(exchange.size(), 4) << exchange.join(u'\n').toStdString();
+    EXPECT_EQ(exchange.filter("-m2").size(), 2);
+    EXPECT_EQ(filesIn(DocPdfFolder).size(), 2);
+    EXPECT_TRUE(dialogs().last().request.text.contains("I documenti in PDF sono stati creati nella cartella "));
+    EXPECT_TRUE(stock.empty());
+    EXPECT_EQ(int(stored(1, 2).StampatoDoc3), 2);
+
+    // Cancelling the save dialog ends the run with nothing made.
+    InstallFileDialogChooser([](const FileDialogRequest&) -> std::optional<QString> { return std::nullopt; });
+    saveDocument(1, 3);
+    open(1, 3, 6, [&](TFormFattSt& f) { test::RealClick(f.BitBtn_Pdf); });
+    EXPECT_EQ(int(stored(1, 3).StampatoDoc3), 0);
+}
+
+// The second document is held by another user: the first and third are mailed with their PDF files,
+// and the third, skipped, is not marked as mailed.
+TEST_F(DispatchRunsTest, EmailHandsOneMessagePerDocumentAndMarksOnlyTheSentOnes)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    saveDocument(1, 2);
+    saveDocument(1, 3);
+    LoggedUserName = QStringLiteral("ROSSI");
+    CurrentUserNumber = 2;
+    UserAccounts[2].PartialAccess = QStringLiteral("DOC");
+    DocumentServices().GetCurrentDocumentCreator = [] { return CurrentDocumentNumber == 2 ? 7 : 2; };
+    struct Mail {
+        int number;
+        QString to;
+        QStringList attachments;
+        bool showSkip;
+    };
+    std::vector<Mail> mails;
+    DispatchServices().ComposeEmail = [&](const QString& to, const QString& attachments, const QString& texts,
+                                          bool showSkip, ELEM*, RecArchivio* archive) {
+        EXPECT_TRUE(texts.contains("DatiEmail"));
+        EXPECT_EQ(archive, CustomersArchive.get());
+        mails.push_back({CurrentDocumentNumber, to, attachments.split(u'|'), showSkip});
+        DispatchMailOutcome outcome;
+        outcome.goOn = true;
+        outcome.sent = mails.size() == 1;  // the second message is skipped
+        return outcome;
+    };
+    open(1, 3, 7, [&](TFormFattSt& f) {
+        AccessControlOn = true;  // once the dialog is open: the second document is another user's
+        chooseRange(f, 1, 3);
+        f.PageControl1->setCurrentWidget(f.TabSheet_Mod);
+        f.CheckBox_St[1]->setChecked(true);
+        test::RealClick(f.Button_Email);
+    });
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[0].number, 1);
+    EXPECT_EQ(mails[1].number, 3);
+    EXPECT_EQ(mails[0].to, "rossi@example.it");
+    EXPECT_TRUE(mails[0].showSkip);
+    EXPECT_FALSE(mails[1].showSkip);
+    ASSERT_EQ(mails[0].attachments.size(), 2);
+    for (const QString& file : mails[0].attachments)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(mails[0].attachments[1].contains("-m2"));
+    EXPECT_EQ(filesIn(ExchangeFolder).size(), 4);
+    AccessControlOn = false;
+    EXPECT_EQ(int(stored(1, 1).StampatoDoc3), 4);
+    EXPECT_EQ(int(stored(1, 2).StampatoDoc3), 0);
+    EXPECT_EQ(int(stored(1, 3).StampatoDoc3), 0);
+}
+
+TEST_F(DispatchRunsTest, ThePreviewNamesItsImageAndOpensTheEditorAtTheClickedPoint)
+{
+    writeModules(1);
+    saveDocument(1, 7);
+    QString editedLayout;
+    int x = 0, y = 0;
+    DispatchServices().ShowPreview = [] {
+        PreviewEditRequested = true;
+        PreviewPointX = 40;
+        PreviewPointY = 60;
+    };
+    DispatchServices().EditLayoutModel = [&](const QString& name, int px, int py, bool) {
+        editedLayout = name;
+        x = px;
+        y = py;
+        return true;
+    };
+    open(1, 7, 1, [&](TFormFattSt& f) { test::RealClick(f.BitBtn_Anteprima); });
+    EXPECT_EQ(PreviewImageFileName, GetDocumentSubtypeName(3) + " 07-24");
+    EXPECT_EQ(editedLayout, "Mod1.Pdp");
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 60);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(DispatchRunsTest, TheElectronicInvoiceAndCertifiedMailRunsHandEachDocumentOver)
+{
+    saveDocument(1, 1, [](Rec_TestFatt2v& h) { h.FatturaPaOk = true; });
+    std::vector<int> created, sent;
+    DispatchServices().ShowEInvoiceCreator = [&](int mode) {
+        EXPECT_EQ(mode, 1);
+        created.push_back(CurrentDocumentNumber);
+        return true;
+    };
+    DispatchServices().SendEInvoiceByPecAndMarkDocument = [&] {
+        sent.push_back(CurrentDocumentNumber);
+        return true;
+    };
+    open(1, 1, 3, [&](TFormFattSt& f) {
+        ASSERT_TRUE(f.Button_Elct->isEnabled());
+        test::RealClick(f.Button_Elct);
+    });
+    EXPECT_EQ(created, std::vector<int>{1});
+    EXPECT_EQ(dialogs().last().request.text, "Il documento 1 è stato esportato in formato Xml");
+    // Mode 4 sends at once, without the form.
+    ShowDocumentDispatchDialog(1, 1, 4);
+    EXPECT_EQ(sent, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace zel::dispatch_runs_test
