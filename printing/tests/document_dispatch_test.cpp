@@ -116,9 +116,12 @@ protected:
     int open(int kind, int number, int mode, const std::function<void(TFormFattSt&)>& act)
     {
         int shows = 0;
+        // Only the dispatch dialog counts; the forms its runs open are closed at once.
         InstallModalFormRunner([&](QDialog& dialog) {
-            ++shows;
-            act(static_cast<TFormFattSt&>(dialog));
+            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
+                ++shows;
+                act(*form);
+            }
             return int(QDialog::Rejected);
         });
         ShowDocumentDispatchDialog(kind, number, mode);
