@@ -24,10 +24,4 @@ namespace {
 StateResetRegistration resetState([] { warehouseSettings = WarehouseSettings(); });
 }  // namespace
 
-void ShowStockValuation(int /*mode*/)
-{
-    // pending: the stock valuation comes with the warehouse.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

@@ -15,6 +15,7 @@
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
 #include "warehouse/stock_rotation_form.h"
+#include "warehouse/stock_valuation_form.h"
 #include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
@@ -37,6 +38,11 @@ const test::FormListing warehouseForms{
          return form;
      }},
     {QStringLiteral("TFormRialMag"), [] { return new TFormRialMag; }},
+    {QStringLiteral("TFormValMag"), [] {
+         auto* form = new TFormValMag;
+         form->Prepare(false);
+         return form;
+     }},
     {QStringLiteral("TFormPnMqIv"), [] { return new TFormPnMqIv; }},
     {QStringLiteral("TFormPnMmod"), [] { return new TFormPnMmod; }},
     {QStringLiteral("TFormPnMqmd"), [] { return new TFormPnMqmd; }},
