@@ -352,7 +352,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
-    for (CommandId id : {Cmd(DocumentCommand::New, DocumentKind::Invoices), Cmd(WarehouseCommand::ManualInventory),
+    for (CommandId id : {Cmd(DocumentCommand::New, DocumentKind::Invoices), Cmd(WarehouseCommand::UnderStock),
                          Cmd(ArchiveCommand::Print, MasterArchive::Customers)}) {
         dialogs().Clear();
         RunMainCommand(*form, id);
