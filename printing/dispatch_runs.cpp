@@ -32,6 +32,7 @@
 #include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
+#include "printing/filconad_settings.h"
 #include "printing/layout_editor_form.h"
 #include "printing/layout_model.h"
 #include "edocs/einvoice_commands.h"
@@ -114,6 +115,11 @@ DispatchRunServices DefaultDispatchServices()
     s.ShowEInvoiceCreator = ShowEInvoiceCreator;
     s.SendEInvoiceByPecAndMarkDocument = SendEInvoiceByPecAndMarkDocument;
     s.ExportDocumentToFilconad = ExportDocumentToFilconad;
+    // pending: the Euritmo sender data and the custom FILCONAD record layouts come with the
+    // exchange formats.
+    s.EditEuritmoSenderData = [] { ShowNotYetAvailable(); };
+    s.ShowFilconadCustomLayoutList = [](int, int) { ShowNotYetAvailable(); };
+    s.ChooseFilconadCustomLayout = [] { return QString(); };
     return s;
 }
 
@@ -598,10 +604,21 @@ QString BuildFilconadDocumentTag(const TFormFattSt& form)
            + QString::number(CurrentDocumentNumber).rightJustified(4, u' ') + GetCurrentSeriesLetter();
 }
 
-void CreateFilconadForDocument(TFormFattSt& /*form*/)
+void CreateFilconadForDocument(TFormFattSt& form)
 {
-    // pending: the FILCONAD page with its parameters and commands comes with the export formats.
-    ShowNotYetAvailable();
+    if (!FilconadSettings.PerDocumentCodes && IsBlank(FilconadSettings.SupplierCode) && form.FilconadPageVisible()) {
+        form.PageControl1->setCurrentWidget(form.TabSheet_Fil);
+        form.CheckBox_ModFil->setChecked(true);
+        form.UpdateFilconadEditControls();
+        ShowWarning(QStringLiteral("Inserire prima il Codice Fornitore dato dalla GDO e salvare i parametri"));
+        return;
+    }
+    DispatchState.FilconadAfterPreview = true;
+    form.BitBtn_AnteprimaClick();
+    DispatchState.FilconadAfterPreview = false;
+    PdfCopyWhenAsked(form);
+    form.Button_Fil3->hide();
+    form.ShowFilconadParameters();
 }
 
 }  // namespace zel

@@ -53,6 +53,10 @@ struct DispatchRunServices {
     std::function<bool(int mode)> ShowEInvoiceCreator;
     std::function<bool()> SendEInvoiceByPecAndMarkDocument;
     std::function<void(const QString& documentTag)> ExportDocumentToFilconad;
+    std::function<void()> EditEuritmoSenderData;
+    std::function<void(int kind, int series)> ShowFilconadCustomLayoutList;
+    // The custom FILCONAD record layouts, "|"-separated.
+    std::function<QString()> ChooseFilconadCustomLayout;
 };
 DispatchRunServices& DispatchServices();
 void RestoreDefaultDispatchServices();

@@ -29,6 +29,7 @@
 #include "printing/document_field_values.h"
 #include "printing/document_parameters.h"
 #include "printing/document_renderer.h"
+#include "printing/filconad_settings.h"
 #include "printing/layout_extra_data.h"
 #include "printing/layout_editor_form.h"
 #include "printing/layout_file.h"
@@ -121,6 +122,11 @@ TFormFattSt::TFormFattSt(int kind, int mode, QWidget* parent)
     PageControl1->addTab(TabSheet_Mod, QStringLiteral("Modulo"));
     PageControl1->addTab(TabSheet_Pn, QStringLiteral("Prima Nota"));
     PageControl1->addTab(TabSheet_Ant, QStringLiteral("Anticipo Fatture"));
+    buildExportPages();
+    buildFilconadPage();
+    PageControl1->addTab(TabSheet_Exp, QStringLiteral("Dati Esporta"));
+    PageControl1->addTab(TabSheet_Dtv, QStringLiteral("Dati Esporta"));
+    PageControl1->addTab(TabSheet_Fil, QStringLiteral("Filconad/EDI"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -309,7 +315,7 @@ void TFormFattSt::connectHandlers()
     connect(Button_ApriPdf, &QPushButton::clicked, this, [this] { Button_ApriPdfClick(); });
     connect(Button_Fil2, &QPushButton::clicked, this, [this] { Button_FilconadClick(); });
     connect(Button_Fil1, &QPushButton::clicked, this, [this] { Button_FilconadClick(); });
-    connect(Button_EmailFil2, &QPushButton::clicked, this, [this] { Button_FilconadClick(); });
+    connect(Button_EmailFil2, &QPushButton::clicked, this, [this] { MailFilconadFile(); });
     connect(Button_Elct, &QPushButton::clicked, this, [this] { Button_ElctClick(); });
     connect(Button_pec, &QPushButton::clicked, this, [this] { Button_pecClick(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
@@ -362,6 +368,7 @@ void TFormFattSt::PrepareDispatchDialog()
     DispatchState.EventsOn = false;
     DispatchState.SeriesReloadOn = false;
     DispatchState.UpdateOnly = false;
+    DispatchState.ExportParametersLoaded = false;
     FillJournalAccountLists();
     DispatchState.ParametersFile = GetDocumentParamsFileName(kind_);
     LoadDispatchDefaults();
@@ -425,6 +432,8 @@ void TFormFattSt::OpenOnDocument(int number)
     if (mode_ == 5 && shown(CheckBox1_Mag) && !CheckBox1_Mag->isChecked())
         ToggleUpdateChoices();
     ChooseDocumentRange();
+    if (FilconadPageVisible())
+        FillFilconadPage();
 }
 
 void TFormFattSt::SetupDispatchDialogForMode()
@@ -509,12 +518,14 @@ void TFormFattSt::ChooseDocumentRange()
     Button_pec->setEnabled(single);
     BitBtn_Anteprima->setVisible(single);
 
-    const QWidget* reference = DocumentParameters.StockDdtAsInvoice ? static_cast<QWidget*>(CheckBox1_Mag)
-                                                                     : static_cast<QWidget*>(CheckBox2_Eco);
+    const QWidget* reference = FilconadSettings.InDdtPrint ? static_cast<QWidget*>(CheckBox1_Mag)
+                                                            : static_cast<QWidget*>(CheckBox2_Eco);
     const bool filconad = mode_ == 1 && single && shown(reference);
     Button_Fil1->setVisible(filconad);
     Button_EmailFil2->setVisible(filconad);
     Button_Fil2->setVisible(mode_ == 2);
+    Button_Fil3->setVisible(!shown(Button_Fil2));
+    setPageVisible(TabSheet_Fil, shown(Button_Fil1) || shown(Button_Fil2));
     BitBtn1_St->setVisible(mode_ == 1);
 
     RadioGroup_EDI->setVisible(mode_ == 0);
@@ -532,6 +543,7 @@ void TFormFattSt::ChooseDocumentRange()
     Label_Da->setVisible(shown(SpinEdit1));
     Label_A->setText(shown(SpinEdit1) ? QStringLiteral("a numero") : QStringLiteral("fino al numero"));
     Label_Per->setText(PeriodLabelText(period));
+    UpdateExportPages();
     UpdateAdvanceTab();
     (void)events;
     DispatchState.EventsOn = true;
@@ -927,6 +939,11 @@ void TFormFattSt::Button_EsportaClick()
     LoadDispatchDefaults();
     ExportRangeRequest request;
     request.item = SelectedExportFormat();
+    if (request.item == 2 || request.item == 7) {
+        if (!DispatchState.ExportParametersLoaded)
+            ReadExportParameters();
+        ExtractExportParameters(ExportTablesFromPages());
+    }
     request.first = range.first;
     request.last = range.last;
     request.single = RadioButton3->isChecked();
@@ -973,7 +990,8 @@ void TFormFattSt::Button_ApriPdfClick()
 
 void TFormFattSt::BitBtn5Click()
 {
-    const QString page = DispatchState.HelpPage;
+    const QString page = PageControl1->currentWidget() == TabSheet_Fil ? QStringLiteral("filconad.html")
+                                                                       : DispatchState.HelpPage;
     if (!page.isEmpty())
         OpenHelpPage(page);
 }
@@ -1002,6 +1020,17 @@ void TFormFattSt::PageChanged()
         ShowJournalLineDescriptions();
     else if (page == TabSheet_Ant)
         ShowAdvanceTab();
+    else if ((page == TabSheet_Exp || page == TabSheet_Dtv) && !DispatchState.ExportParametersLoaded)
+        ReadExportParameters();
+    else if (page == TabSheet_Fil) {
+        UpdateFilconadEditControls();
+        ShowFilconadParameters();
+    }
+}
+
+bool TFormFattSt::FilconadPageVisible() const
+{
+    return pageVisible(TabSheet_Fil);
 }
 
 int TFormFattSt::SelectedExportFormat() const

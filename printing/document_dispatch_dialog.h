@@ -6,6 +6,7 @@
 // advance. The runs it starts live in dispatch_runs.h and document_export_range.h.
 
 #include "printing/document_dispatch.h"
+#include "printing/export_parameters.h"
 
 #include <QDialog>
 
@@ -92,6 +93,29 @@ public:
     // --- Export --------------------------------------------------------------------------------------
     // 0..7 of the selected export item; 0 when none or the list is hidden.
     int SelectedExportFormat() const;
+    // The "Dati Esporta" pages: the kind's export parameters file into the grids and back.
+    void ReadExportParameters();
+    void ShowExportTables(const ExportParameterTables& tables);
+    ExportParameterTables ExportTablesFromPages() const;
+    void SaveExportParametersClick();
+    void ShowDatevCaptions();
+    void ResolveDatevAnswers();
+    // Enter or Tab in the Datev grid.
+    void DatevCellCommitted();
+    // The first page for "Txt (TeamSystem)", the second for "Txt (Datev)".
+    void UpdateExportPages();
+
+    // --- FILCONAD page -------------------------------------------------------------------------------
+    void FillFilconadPage();
+    void FilconadRecordTypeNames();
+    void UpdateFilconadEditControls();
+    void ShowFilconadParameters();
+    void SaveFilconadParameters();
+    void ResetFilconadFile();
+    void MailFilconadFile();
+    // The current document's FILCONAD file.
+    QString FilconadFilePath() const;
+    bool FilconadPageVisible() const;
 
     // --- Handlers ------------------------------------------------------------------------------------
     void BitBtn1_StClick();
@@ -218,11 +242,53 @@ public:
     QPushButton* JvXPButton1 = nullptr;
     QPushButton* JvXPButton2 = nullptr;
 
+    // "Dati Esporta" (TeamSystem) and "Dati Esporta" (Datev).
+    QWidget* TabSheet_Exp = nullptr;
+    QWidget* TabSheet_Dtv = nullptr;
+    QLineEdit* Edit_CodDitta = nullptr;
+    QTableWidget* JvSg_Iva = nullptr;
+    QGroupBox* GroupBox_Boll = nullptr;
+    QTableWidget* JvSg_Boll = nullptr;
+    QTableWidget* JvSg_Cod = nullptr;
+    QTableWidget* JvSg_DtExp = nullptr;
+    QPushButton* BitBtn8 = nullptr;
+    QPushButton* BitBtn13 = nullptr;
+    QPushButton* BitBtn14 = nullptr;
+    QPushButton* BitBtn_InzCod = nullptr;
+
+    // "Filconad/EDI".
+    QWidget* TabSheet_Fil = nullptr;
+    QCheckBox* CheckBox_ModFil = nullptr;
+    QGroupBox* GroupBox_Fil = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLabel* Label_Tipo = nullptr;
+    QLabel* Label_Cartella = nullptr;
+    QLineEdit* Edit_DirFil = nullptr;
+    QPushButton* JvXPButton9 = nullptr;
+    QPushButton* BitBtn_DirServer = nullptr;
+    QCheckBox* CheckBox_FilUnico = nullptr;
+    QCheckBox* CheckBox_FilTxt = nullptr;
+    QCheckBox* CheckBox_FilDdt = nullptr;
+    QCheckBox* CheckBox_PiuCodici = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn12 = nullptr;
+    QLabel* Label_FilFile = nullptr;
+    QPushButton* BitBtn9 = nullptr;
+    QPushButton* BitBtn10 = nullptr;
+    QPushButton* Button_EmailFil1 = nullptr;
+    QPushButton* BitBtn11 = nullptr;
+    QPushButton* Button_Fil3 = nullptr;
+
 private:
     QWidget* buildDocumentPage();
     QWidget* buildModulePage();
     QWidget* buildJournalPage();
     QWidget* buildAdvancePage();
+    QWidget* buildExportPages();
+    QWidget* buildFilconadPage();
     void connectHandlers();
     void connectJournalAndAdvance();
     void setPageVisible(QWidget* page, bool visible);

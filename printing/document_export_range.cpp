@@ -1,6 +1,7 @@
 #include "printing/document_export_range.h"
 
 #include "archive/archive_model.h"
+#include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -10,6 +11,8 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/easyfatt_xml_export.h"
+#include "edocs/own_exchange_file.h"
+#include "printing/accounting_export.h"
 #include "printing/document_dispatch.h"
 
 namespace zel {
@@ -27,19 +30,50 @@ void ReportUnwritten(const QString& path)
 
 }  // namespace
 
+namespace {
+
+ExportWriterServices DefaultExportWriters()
+{
+    ExportWriterServices w;
+    w.ExportDocumentOwnFormat = ExportDocumentOwnFormat;
+    w.ExportDocumentToEasyfattXml = ExportDocumentToEasyfattXml;
+    w.ExportDocumentToAccountingFixed = ExportDocumentToAccountingFixed;
+    w.ExportInvoiceToAccounting = ExportInvoiceToAccounting;
+    w.ExportDocumentEuritmo = [](bool, int) {
+        // pending: the Euritmo EDI messages come with the exchange formats; the run stops here.
+        ShowNotYetAvailable();
+        return false;
+    };
+    w.ExportDocumentToAccounting = ExportDocumentToAccounting;
+    return w;
+}
+
+ExportWriterServices& exportWriters()
+{
+    static ExportWriterServices writers = DefaultExportWriters();
+    return writers;
+}
+
+StateResetRegistration resetExportWriters([] { RestoreDefaultExportWriters(); });
+
+}  // namespace
+
+ExportWriterServices& ExportWriters()
+{
+    return exportWriters();
+}
+
+void RestoreDefaultExportWriters()
+{
+    exportWriters() = DefaultExportWriters();
+}
+
 int ExportDocumentRange(const ExportRangeRequest& request)
 {
     if (request.last < request.first)
         return 0;
     const int item = request.item;
-    if (item == OwnFormat || item == Magix || (item >= EdiFirst && item <= EdiLast)) {
-        // pending: the program's own exchange format, the Magix accounting export and the Euritmo
-        // EDI messages come with their writers.
-        ShowNotYetAvailable();
-        return 0;
-    }
-    // pending: items 2 and 7 take the settings of the "Dati Esporta" pages (the kind's ExpTmSy_ file)
-    // once those pages exist; until then AccountingExportSettings as they stand.
+    ExportWriterServices& writers = ExportWriters();
     RecArchivio* partyArchive = IsPurchaseDocumentKind(CurrentDocumentKind) ? SuppliersArchive.get()
                                                                             : CustomersArchive.get();
     StartAccountingExportRun();
@@ -48,11 +82,19 @@ int ExportDocumentRange(const ExportRangeRequest& request)
     int phase = 0;
     int count = 0;
     int exported = 0;
-    for (int number = request.first; number <= request.last; ++number) {
+    bool goOn = true;
+    const auto rangeFileName = [&](const QString& extension) {
+        return (request.single ? BuildDocumentPdfTitle(0)
+                               : BuildPeriodTitle(QString::number(request.first), QString::number(request.last),
+                                                  request.periodItem))
+               + extension;
+    };
+    for (int number = request.first; number <= request.last && goOn; ++number) {
         CurrentDocumentNumber = number;
         if (!ReadDocumentWithRecovery() || CurrentDocumentKey.STATO1 != 'N')
             continue;
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        // A document without a party (code 0) is exported too.
         if (h.NOMECLIFATT < 0)
             continue;
         if (request.periodOn && !DateMatchesPeriod(request.periodItem, h.DGG, h.DMM, h.DAA))
@@ -65,44 +107,59 @@ int ExportDocumentRange(const ExportRangeRequest& request)
         bool written = false;
         QString path;
         switch (item) {
+        case OwnFormat:
+            path = BuildFilePath(folder, BuildDocumentPdfTitle(0) + u'.' + GetEdiDocumentTag());
+            written = writers.ExportDocumentOwnFormat(partyArchive, path);
+            // The writer reports its own failure.
+            path.clear();
+            break;
         case EasyfattXml:
             if (request.single || first)
-                fileName = (request.single ? BuildDocumentPdfTitle(0)
-                                           : BuildPeriodTitle(QString::number(request.first),
-                                                              QString::number(request.last), request.periodItem))
-                           + QStringLiteral(".xml");
+                fileName = rangeFileName(QStringLiteral(".xml"));
             path = BuildFilePath(folder, fileName);
-            written = ExportDocumentToEasyfattXml(partyArchive, path, request.single ? 0 : phase);
+            written = writers.ExportDocumentToEasyfattXml(partyArchive, path, request.single ? 0 : phase);
             break;
         case TeamSystem:
             path = BuildFilePath(folder, QStringLiteral("TRAF2000.txt"));
-            written = ExportDocumentToAccountingFixed(partyArchive, path, phase > 1);
+            written = writers.ExportDocumentToAccountingFixed(partyArchive, path, phase > 1);
             break;
+        case Magix:
+            // The accounting dialog writes its own two files; an export counts among the numbers.
+            written = writers.ExportInvoiceToAccounting(partyArchive);
+            if (written) {
+                AppendExportedNumberRange(false);
+                ++exported;
+            }
+            continue;
         case Datev:
             if (request.single || first)
-                fileName = (request.single ? BuildDocumentPdfTitle(0)
-                                           : BuildPeriodTitle(QString::number(request.first),
-                                                              QString::number(request.last), request.periodItem))
-                           + QStringLiteral(".txt");
+                fileName = rangeFileName(QStringLiteral(".txt"));
             path = BuildFilePath(folder, fileName);
             ++count;
-            written = ExportDocumentToAccounting(partyArchive, path,
-                                                 BuildFilePath(folder, QStringLiteral("Anagraf_") + fileName), count,
-                                                 phase > 1);
+            written = writers.ExportDocumentToAccounting(partyArchive, path,
+                                                         BuildFilePath(folder, QStringLiteral("Anagraf_") + fileName),
+                                                         count, phase > 1);
             break;
-        default: break;
+        default:
+            if (item >= EdiFirst && item <= EdiLast) {
+                goOn = writers.ExportDocumentEuritmo(request.silent, item - EdiFirst);
+                if (goOn)
+                    ++exported;
+                continue;
+            }
+            break;
         }
         if (written)
             ++exported;
-        else
+        else if (!path.isEmpty())
             ReportUnwritten(path);
     }
     if (item == EasyfattXml && !request.single && phase > 0) {
         const QString path = BuildFilePath(folder, fileName);
-        if (!ExportDocumentToEasyfattXml(partyArchive, path, 3))
+        if (!writers.ExportDocumentToEasyfattXml(partyArchive, path, 3))
             ReportUnwritten(path);
     }
-    if (!AccountingExportRun.ExportedNumbers.isEmpty()) {
+    if (goOn && !AccountingExportRun.ExportedNumbers.isEmpty()) {
         AppendExportedNumberRange(true);
         const QString& numbers = AccountingExportRun.ExportedNumbers;
         if (request.single)

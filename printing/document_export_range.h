@@ -5,7 +5,27 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zel {
+
+struct RecArchivio;
+
+// The writers of the export items, in one place so that a test can record what each is handed.
+struct ExportWriterServices {
+    std::function<bool(RecArchivio* partyArchive, const QString& path)> ExportDocumentOwnFormat;
+    // phase 0 single, 1 first of a range, 2 further, 3 closes the range file.
+    std::function<bool(RecArchivio* partyArchive, const QString& path, int phase)> ExportDocumentToEasyfattXml;
+    std::function<bool(RecArchivio* partyArchive, const QString& path, bool append)> ExportDocumentToAccountingFixed;
+    std::function<bool(RecArchivio* partyArchive)> ExportInvoiceToAccounting;
+    // false stops a range.
+    std::function<bool(bool silent, int message)> ExportDocumentEuritmo;
+    std::function<bool(RecArchivio* partyArchive, const QString& documentPath, const QString& partyPath, int count,
+                       bool append)>
+        ExportDocumentToAccounting;
+};
+ExportWriterServices& ExportWriters();
+void RestoreDefaultExportWriters();
 
 struct ExportRangeRequest {
     int item = 0;  // 0..7 as the export list

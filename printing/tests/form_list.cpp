@@ -1,6 +1,7 @@
 // The forms of the printing subsystem for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "archive/tests/archive_test_helpers.h"
+#include "printing/accounting_export_form.h"
 #include "printing/document_dispatch_dialog.h"
 #include "printing/label_form.h"
 #include "printing/layout_editor_form.h"
@@ -34,6 +35,7 @@ const test::FormListing printingForms{
          form->PrepareDispatchDialog();
          return form;
      }},
+    {QStringLiteral("TFormContab"), [] { return new TFormContab(AccountingSide(true)); }},
     {QStringLiteral("TFormLeggiPdp"), [] {
          auto* form = new TFormLeggiPdp;
          form->Prepare(QStringLiteral("Fattura"), false);
