@@ -1,6 +1,7 @@
 // The forms of the electronic documents for the form check (real clicks reach every button, the
 // window fits the screen). A new form is added here.
 #include "edocs/einvoice_workflow.h"
+#include "edocs/euritmo_export_form.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_archive.h"
@@ -13,6 +14,15 @@ namespace zel {
 namespace {
 
 const test::FormListing edocsForms{
+    {QStringLiteral("TFormExpEDI"), [] {
+         auto* form = new TFormExpEDI;
+         form->LoadEuritmoSettings();
+         form->PrepareMode(0);
+         form->CheckBox1->setChecked(true);
+         form->CheckBox2->setChecked(true);
+         form->SetEuritmoSenderEditing();
+         return form;
+     }},
     {QStringLiteral("TFormAcqXml"), [] {
          auto* form = new TFormAcqXml;
          ReceivedEInvoiceArchive.PreservationVisible = true;
