@@ -1,6 +1,7 @@
 #include "accounting/accounting_command_list.h"
 
 #include "accounting/due_date_books.h"
+#include "accounting/journal_accounts.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
 #include "accounting/statement_operations.h"
@@ -24,6 +25,8 @@ void OpenMonthSheet(bool previous)
             --JournalSheetYear;
         }
     }
+    ActiveJournalMonth = JournalSheetMonth;
+    ActiveJournalYear = JournalSheetYear;
     OpenMonthlySheetEditor();
 }
 

@@ -33,12 +33,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenMonthlySheetEditor()
-{
-    // pending: the monthly sheet comes with the journal.
-    ShowNotYetAvailable();
-}
-
 void OpenMultiAccountPostingForm()
 {
     // pending: the multi-account posting comes with the journal.

@@ -9,13 +9,16 @@ namespace zel {
 struct ELEM;
 struct RecArchivio;
 
-// The month of the journal sheet the main window opens.
+// The month of the journal sheet the main window opens (made the active month before the editor
+// opens).
 extern int& JournalSheetMonth;
 // Its year.
 extern int& JournalSheetYear;
 
-// The monthly sheet of JournalSheetMonth and JournalSheetYear.
-void OpenMonthlySheetEditor();
+// The sheet editor on the active account, month and year; true when the sheet was saved on leaving
+// ("OK", " Ok " or "Si" to the close question). The active account, month and year are the caller's
+// again afterwards, except after an access refusal.
+bool OpenMonthlySheetEditor();
 void OpenMultiAccountPostingForm();
 void OpenTotalsByCodeForm();
 void OpenJournalSearchForm();

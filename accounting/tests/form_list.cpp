@@ -1,6 +1,7 @@
 // The forms of the journal for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
 #include "accounting/journal_choosers.h"
+#include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
@@ -15,6 +16,11 @@ const test::FormListing journalForms{
     {QStringLiteral("TFormpScCmov"), [] {
          MovementCodesView = 2;
          return new TFormpScCmov(true, true);
+     }},
+    {QStringLiteral("TFormpScheda"), [] {
+         auto* form = new TFormpScheda;
+         form->LoadSheetIntoEditor(false);
+         return form;
      }},
     {QStringLiteral("TFormpScCont"), [] { return new TFormpScCont(true); }},
     {QStringLiteral("TFormpScSche"), [] { return new TFormpScSche(QString(), true); }},

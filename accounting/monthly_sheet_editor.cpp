@@ -1,0 +1,1512 @@
+#include "accounting/monthly_sheet_editor.h"
+
+#include "accounting/held_named_lock.h"
+#include "accounting/journal_choosers.h"
+#include "accounting/journal_forms.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/movement_code_groups.h"
+#include "accounting/sheet_printing.h"
+#include "accounting/sheet_transfers.h"
+#include "accounting/standard_registrations.h"
+#include "accounting/standard_registrations_form.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/calculator.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/help_viewer.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/program_logs.h"
+#include "core/shared_names.h"
+#include "core/text_input_form.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/window_colours.h"
+#include "core/window_positions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zel {
+
+// --- Preferences ---------------------------------------------------------------------------------
+
+namespace {
+
+// Their lines in the personalisation file.
+constexpr int kHighlightRowsLine = 57;
+constexpr int kCopyDescriptionLine = 112;
+constexpr int kLockEditingLine = 114;
+constexpr int kTabularPrintLine = 120;
+constexpr int kPrintTotalsLine = 142;
+constexpr int kReceiptSenderLine = 146;
+constexpr int kReceiptBlankLinesLine = 147;
+constexpr int kReceiptMinimumLinesLine = 148;
+constexpr int kReceiptCopiesLine = 149;
+constexpr int kProgressiveColumnLine = 189;
+constexpr int kSkipAnnotationLine = 231;
+constexpr int kAnnotationPrefixLine = 250;
+
+constexpr int kJournalLogArea = 5;
+constexpr int kSheetSavedEvent = 52;
+constexpr int kJournalModule = 13;
+
+struct SheetEditorState {
+    KeptWindowPlacement placement;
+};
+SheetEditorState sheetEditorState;
+StateResetRegistration resetState([] { sheetEditorState = SheetEditorState(); });
+
+}  // namespace
+
+bool& CopyCodeDescriptionToAnnotation() { return PersonalisationFlag(kCopyDescriptionLine); }
+bool& LockSheetEditing() { return PersonalisationFlag(kLockEditingLine); }
+bool& PrintSheetTotals() { return PersonalisationFlag(kPrintTotalsLine); }
+bool& TabularSheetPrint() { return PersonalisationFlag(kTabularPrintLine); }
+bool& ShowProgressiveColumn() { return PersonalisationFlag(kProgressiveColumnLine); }
+bool& SkipAnnotationEntry() { return PersonalisationFlag(kSkipAnnotationLine); }
+bool& ReceiptPrintSender() { return PersonalisationFlag(kReceiptSenderLine); }
+int& ReceiptBlankLines() { return PersonalisationInteger(kReceiptBlankLinesLine); }
+int& ReceiptCopies() { return PersonalisationInteger(kReceiptCopiesLine); }
+int& ReceiptMinimumLines() { return PersonalisationInteger(kReceiptMinimumLinesLine); }
+QString& AnnotationPrefix() { return PersonalisationText(kAnnotationPrefixLine); }
+
+void LoadSheetHighlightSetting()
+{
+    HighlightIncomeExpenseRows = PersonalisationFlag(kHighlightRowsLine);
+}
+
+void StoreSheetHighlightSetting()
+{
+    PersonalisationFlag(kHighlightRowsLine) = HighlightIncomeExpenseRows;
+}
+
+// --- Rules without a window --------------------------------------------------------------------------
+
+QString NormalizeSheetDayText(const QString& text, bool& dayError)
+{
+    if (IsBlank(text))
+        return {};
+    bool numeric = false;
+    const int day = text.trimmed().toInt(&numeric);
+    if (!numeric || day >= 32) {
+        dayError = true;
+        return text;
+    }
+    return FormatTwoDigitsPositive(day <= 0 ? TodayDay : day);
+}
+
+int SheetRowDateKey(const QString& dateText, bool singleSheet, int month, int year, bool& dateError,
+                    bool& numericError)
+{
+    if (IsBlank(dateText))
+        return singleSheet ? 0 : MakeDateKey35(0, month, year);
+    if (singleSheet) {
+        int d = 0, m = 0, y = 0;
+        if (!ParseDateText(dateText, d, m, y)) {
+            dateError = true;
+            return 0;
+        }
+        return MakeDateKey35(d, m, y);
+    }
+    const int day = ParseIntegerFlag(dateText, numericError);
+    if (day < 0 || day > 31) {
+        dateError = true;
+        return 0;
+    }
+    return MakeDateKey35(day, month, year);
+}
+
+// --- The grid's look and typing --------------------------------------------------------------------
+
+class SheetCellDelegate : public QStyledItemDelegate {
+public:
+    explicit SheetCellDelegate(TFormpScheda* form) : QStyledItemDelegate(form), form_(form) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() == 0) {
+            option->font.setBold(true);
+            return;
+        }
+        if (index.column() >= kSheetIncomeColumn)
+            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+        option->palette.setColor(QPalette::Text, form_->CellTextColour(index.row(), index.column()));
+        option->backgroundBrush = form_->CellBackground(index.row(), index.column());
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // Typing into a cell makes it count as edited even when its text ends up the same.
+        if (index.row() == form_->rememberedRow_ && index.column() == form_->rememberedColumn_)
+            form_->rememberedTyped_ = true;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                form_->GridKeyEnter(key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TFormpScheda* form_;
+};
+
+namespace {
+
+QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QCheckBox* Check(const QString& text, QWidget* parent)
+{
+    return new QCheckBox(text, parent);
+}
+
+QSpinBox* Spin(int low, int high, QWidget* parent)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(low, high);
+    return spin;
+}
+
+void SelectComboText(QComboBox* combo, const QString& text)
+{
+    combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text));
+}
+
+}  // namespace
+
+// --- The window -------------------------------------------------------------------------------------------
+
+TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormpScheda"));
+    setWindowTitle(QStringLiteral("Scheda Mensile"));
+    blocUser_ = HasEditLockOnCustomers();
+
+    MenuBar = new QMenuBar(this);
+    StringGrid1 = new QTableWidget(kSheetSpareRows + 1, kSheetColumnCount, this);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetGridFixedCells(StringGrid1, 1, 0);
+    StringGrid1->setItemDelegate(new SheetCellDelegate(this));
+    StringGrid1->installEventFilter(this);
+    ApplyGridStyle(StringGrid1);
+
+    ToolButtonOk = Button(QStringLiteral(" Ok "), this, QStringLiteral("Esce e salva"));
+    ToolButtonSalva = Button(QStringLiteral("Salva"), this, QStringLiteral("Salva i dati e continua"));
+    ToolButtonApri = Button(QStringLiteral(" Apri "), this, QStringLiteral("Consente di aprire una scheda qualsiasi"));
+    ToolButtonStampa = Button(QStringLiteral("Stampa"), this, QStringLiteral("Stampa il contenuto della scheda visualizzata"));
+    ToolButtonCopia = Button(QStringLiteral("Copia"), this,
+                             QStringLiteral("Copia negli appunti tutte le registrazioni della scheda"));
+    ToolButtonRiga = Button(QStringLiteral("Riga"), this, QStringLiteral("Copia negli appunti la sola riga attiva"));
+    ToolButtonIncolla = Button(QStringLiteral("Incolla"), this,
+                               QStringLiteral("Incolla dagli appunti le registrazioni precedentemente salvate"));
+    ToolButtonGruppi = Button(QStringLiteral("Codici"), this, QStringLiteral("Consente di selezionare i codici movimento"));
+    ButtonCerca = Button(QStringLiteral("Cerca"), this, QStringLiteral("Consente la ricerca di una frase all'interno della tabella"));
+    ButtonContinua = Button(QStringLiteral("Continua"), this,
+                            QStringLiteral("Continua la ricerca della frase all'interno della tabella"));
+    ButtonContinua->setEnabled(false);
+    ButtonOrdina = Button(QStringLiteral("Ordina"), this);
+    ButtonCalcol = Button(QStringLiteral("Calcol."), this);
+    ButtonHelp = Button(QStringLiteral("Help"), this);
+
+    ButtonTab = Button(QStringLiteral("Tab."), this, QStringLiteral("Tabella delle Registrazioni Standard"));
+    ButtonCancella = Button(QStringLiteral("Cancella"), this, QStringLiteral("Cancella la Riga attiva"));
+    ButtonDuplica = Button(QStringLiteral("Duplica riga"), this, QStringLiteral("Duplica la Riga attiva"));
+    ButtonSu = Button(QStringLiteral("Su"), this, QStringLiteral("Sposta la riga attuale nella posizione precedente"));
+    ButtonGiu = Button(QStringLiteral("Giù"), this, QStringLiteral("Sposta la riga attuale nella posizione successiva"));
+    SpinMoveRows = Spin(1, 99999, this);
+    SpinMoveRows->setToolTip(QStringLiteral("Numero di righe da spostare (precedenti)"));
+    SpinMoveRows->setValue(1);
+
+    LabelUscite = new QLabel(QStringLiteral("Codici uscite"), this);
+    LabelEntrate = new QLabel(QStringLiteral("Codici entrate"), this);
+    for (QLabel* label : {LabelUscite, LabelEntrate}) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
+    ComboUscite = new QComboBox(this);
+    ComboEntrate = new QComboBox(this);
+    ButtonScelta = Button(QStringLiteral("Scelta"), this);
+    ButtonGruppi = Button(QStringLiteral("Gruppi"), this, QStringLiteral("Consente di selezionare i codici movimento"));
+    ButtonCodici = Button(QStringLiteral("Codici"), this, QStringLiteral("Inserisci/modifica codici movimento"));
+    ButtonRiporta = Button(QStringLiteral("Riporta"), this);
+    ComboPrefix = new QComboBox(this);
+    ComboPrefix->setEditable(true);
+    ComboPrefix->addItems({"!", "#", "$", "%", "&", "*", "+", "-", "--->", "-->", "->", "/", "<", "=", "?", "@", "^", "~"});
+    ButtonPrefixInsert = Button(QStringLiteral("Ins."), this, QStringLiteral("Inserisce nella riga attiva il prefisso riportato a lato"));
+    ButtonPrefixRemove = Button(QStringLiteral("Canc."), this, QStringLiteral("Cancella il prefisso dalla riga attiva"));
+
+    PageControl = new QTabWidget(this);
+    auto* totalsPage = new QWidget(PageControl);
+    auto* totals = new QGridLayout;
+    const QStringList headings{QStringLiteral("del mese"), QStringLiteral("mesi precedenti"), QStringLiteral("totale")};
+    const QStringList rowNames{QStringLiteral("Entrate"), QStringLiteral("Uscite"), QStringLiteral("Saldo")};
+    for (int c = 0; c < 3; ++c) {
+        LabelHeadings[size_t(c)] = new QLabel(headings[c], totalsPage);
+        LabelHeadings[size_t(c)]->setAlignment(Qt::AlignRight);
+        totals->addWidget(LabelHeadings[size_t(c)], 0, c + 1);
+    }
+    auto* rule = new QFrame(totalsPage);
+    rule->setFrameShape(QFrame::HLine);
+    TotalsRule = rule;
+    totals->addWidget(rule, 1, 1, 1, 3);
+    for (int r = 0; r < 3; ++r) {
+        totals->addWidget(new QLabel(rowNames[r], totalsPage), r + 2, 0);
+        for (int c = 0; c < 3; ++c) {
+            auto* value = new QLabel(totalsPage);
+            value->setAlignment(Qt::AlignRight);
+            value->setMinimumWidth(110);
+            LabelTotals[size_t(r)][size_t(c)] = value;
+            totals->addWidget(value, r + 2, c + 1);
+        }
+    }
+    LabelPosition = new QLabel(totalsPage);
+    CheckSum = Check(QStringLiteral("Somma importi riga attiva"), totalsPage);
+    EditSum = new QLineEdit(totalsPage);
+    EditSum->setAlignment(Qt::AlignRight);
+    ButtonSumClear = Button(QStringLiteral("Azzera"), totalsPage, QStringLiteral("Ripulisce casella somma"));
+    auto* sum = new QHBoxLayout;
+    sum->addWidget(CheckSum);
+    sum->addWidget(EditSum, 1);
+    sum->addWidget(ButtonSumClear);
+    auto* totalsLayout = new QVBoxLayout(totalsPage);
+    totalsLayout->addLayout(totals);
+    totalsLayout->addWidget(LabelPosition);
+    totalsLayout->addLayout(sum);
+    totalsLayout->addStretch(1);
+    PageControl->addTab(totalsPage, QStringLiteral("  Totali    "));
+
+    auto* preferences = new QWidget(PageControl);
+    CheckCopyDescription = Check(QStringLiteral("Riporta nelle annotazioni le descr. dei codici"), preferences);
+    CheckLock = Check(QStringLiteral("Blocca modifica accidentale della P. Nota"), preferences);
+    CheckPrintTotals = Check(QStringLiteral("Stampa i totali nella stampa della P. Nota"), preferences);
+    CheckTabular = Check(QStringLiteral("Stampa Tabellare"), preferences);
+    CheckProgressive = Check(QStringLiteral("Visualizzare colonna numero progressivo"), preferences);
+    CheckHighlight = Check(QStringLiteral("Evidenziare le righe entrate / uscite"), preferences);
+    CheckSkipAnnotation = Check(QStringLiteral("Saltare la digitazione dell'Annotazione"), preferences);
+    CheckAppendClipboard = Check(QStringLiteral("Aggiungi senza cancellare gli appunti precedenti"), preferences);
+    CheckAppendClipboard->setToolTip(QStringLiteral("Consente di aggiungere senza cancellare gli appunti"));
+    auto* receipt = new QGroupBox(QStringLiteral(" Nella stampa della ricevuta ... "), preferences);
+    CheckReceiptSender = Check(QStringLiteral("stampare mittente"), receipt);
+    SpinReceiptBlankLines = Spin(0, 99, receipt);
+    SpinReceiptCopies = Spin(0, 99, receipt);
+    SpinReceiptMinimumLines = Spin(0, 999, receipt);
+    SpinReceiptRows = Spin(0, 9999, receipt);
+    MemoReceiptNote = new QPlainTextEdit(receipt);
+    MemoReceiptNote->setMaximumHeight(44);
+    ButtonReceipt = Button(QStringLiteral("Ricevuta"), receipt, QStringLiteral("Stampa una ricevuta relativa alla riga corrente"));
+    auto* receiptLayout = new QGridLayout(receipt);
+    receiptLayout->addWidget(CheckReceiptSender, 0, 0);
+    receiptLayout->addWidget(ButtonReceipt, 0, 1);
+    receiptLayout->addWidget(new QLabel(QStringLiteral("righe vuote iniziali"), receipt), 1, 0);
+    receiptLayout->addWidget(SpinReceiptBlankLines, 1, 1);
+    receiptLayout->addWidget(new QLabel(QStringLiteral("numero di copie"), receipt), 2, 0);
+    receiptLayout->addWidget(SpinReceiptCopies, 2, 1);
+    receiptLayout->addWidget(new QLabel(QStringLiteral("lunghezza minima della ricevuta"), receipt), 3, 0);
+    receiptLayout->addWidget(SpinReceiptMinimumLines, 3, 1);
+    receiptLayout->addWidget(new QLabel(QStringLiteral("n. di registrazioni da stampare"), receipt), 4, 0);
+    receiptLayout->addWidget(SpinReceiptRows, 4, 1);
+    receiptLayout->addWidget(new QLabel(QStringLiteral("Note"), receipt), 5, 0);
+    receiptLayout->addWidget(MemoReceiptNote, 5, 1);
+    auto* preferencesLayout = new QGridLayout(preferences);
+    const std::initializer_list<QCheckBox*> checks{CheckCopyDescription, CheckLock,      CheckPrintTotals,
+                                                   CheckTabular,         CheckProgressive, CheckHighlight,
+                                                   CheckSkipAnnotation,  CheckAppendClipboard};
+    int line = 0;
+    for (QCheckBox* check : checks)
+        preferencesLayout->addWidget(check, line++, 0);
+    preferencesLayout->addWidget(receipt, 0, 1, line, 1);
+    PageControl->addTab(preferences, QStringLiteral("Preferenze"));
+
+    PageConverti = new QWidget(PageControl);
+    ButtonToEuro = Button(QStringLiteral("Converte gli importi in Euro"), PageConverti);
+    ButtonToLire = Button(QStringLiteral("Converte gli importi in Lire"), PageConverti);
+    auto* convertLayout = new QVBoxLayout(PageConverti);
+    convertLayout->addWidget(ButtonToEuro);
+    convertLayout->addWidget(ButtonToLire);
+    convertLayout->addStretch(1);
+    PageControl->addTab(PageConverti, QStringLiteral("Converti"));
+
+    ButtonCarryBalance = Button(QStringLiteral("Riporta il Saldo di dicembre nell’anno prossimo"), this);
+    BitBtnOk = Button(QStringLiteral("OK"), this);
+    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
+
+    // Menus.
+    QMenu* rows = MenuBar->addMenu(QStringLiteral("Righe"));
+    rows->addAction(QStringLiteral("Cancella la Riga attiva"), this, &TFormpScheda::ButtonCancellaClick);
+    rows->addAction(QStringLiteral("Cancella Tutte le righe"), this, &TFormpScheda::ClearAllRowsClick);
+    rows->addAction(QStringLiteral("Duplica la Riga attiva"), this, &TFormpScheda::ButtonDuplicaClick);
+    rows->addAction(QStringLiteral("Ordina per …"), this, &TFormpScheda::ButtonOrdinaClick);
+    rows->addAction(QStringLiteral("Scegli Codice Movimento"), this, &TFormpScheda::ButtonSceltaClick);
+    rows->addAction(QStringLiteral("Tabella delle Registrazioni Standard"), this, &TFormpScheda::ButtonTabClick);
+    QMenu* clipboard = MenuBar->addMenu(QStringLiteral("Appunti"));
+    // The menu entries set the append option for one operation only.
+    auto toClipboard = [this](bool currentRowOnly, bool append) {
+        const bool kept = CheckAppendClipboard->isChecked();
+        CheckAppendClipboard->setChecked(append);
+        SaveSheetFromEditor(true, currentRowOnly);
+        CheckAppendClipboard->setChecked(kept);
+    };
+    clipboard->addAction(QStringLiteral("Copia la Riga attiva in Appunti"), this, [toClipboard] { toClipboard(true, false); });
+    clipboard->addAction(QStringLiteral("Aggiungi la Riga attiva in Appunti"), this, [toClipboard] { toClipboard(true, true); });
+    clipboard->addAction(QStringLiteral("Copia Tutte le righe in Appunti"), this, [toClipboard] { toClipboard(false, false); });
+    clipboard->addAction(QStringLiteral("Aggiungi Tutte le righe in Appunti"), this, [toClipboard] { toClipboard(false, true); });
+    clipboard->addAction(QStringLiteral("Incolla da Appunti"), this, [this] { LoadSheetIntoEditor(true); });
+    QMenu* transfer = MenuBar->addMenu(QStringLiteral("Trasferisci"));
+    transfer->addAction(QStringLiteral("Sposta Riga attiva su …"), this, [this] { MoveOrCopySheetRows(*this, true, true); });
+    transfer->addAction(QStringLiteral("Copia Riga attiva su …"), this, [this] { MoveOrCopySheetRows(*this, false, true); });
+    transfer->addAction(QStringLiteral("Sposta Tutte le righe su ..."), this, [this] { MoveOrCopySheetRows(*this, true, false); });
+    transfer->addAction(QStringLiteral("Copia Tutte le righe su …"), this, [this] { MoveOrCopySheetRows(*this, false, false); });
+
+    // Layout.
+    auto* toolbar = new QHBoxLayout;
+    for (QPushButton* b : {ToolButtonOk, ToolButtonSalva, ToolButtonApri, ToolButtonStampa, ToolButtonCopia, ToolButtonRiga,
+                           ToolButtonIncolla, ToolButtonGruppi, ButtonCerca, ButtonContinua, ButtonOrdina, ButtonCalcol})
+        toolbar->addWidget(b);
+    toolbar->addStretch(1);
+    toolbar->addWidget(ButtonHelp);
+    auto* rowTools = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonTab, ButtonCancella, ButtonDuplica, ButtonSu, ButtonGiu, SpinMoveRows})
+        rowTools->addWidget(w);
+    rowTools->addStretch(1);
+    rowTools->addWidget(ButtonCarryBalance);
+    auto* codes = new QGridLayout;
+    codes->addWidget(LabelUscite, 0, 0);
+    codes->addWidget(ComboUscite, 0, 1, 1, 3);
+    codes->addWidget(LabelEntrate, 1, 0);
+    codes->addWidget(ComboEntrate, 1, 1, 1, 3);
+    codes->addWidget(ButtonScelta, 2, 0);
+    codes->addWidget(ButtonGruppi, 2, 1);
+    codes->addWidget(ButtonCodici, 2, 2);
+    codes->addWidget(ButtonRiporta, 2, 3);
+    codes->addWidget(ComboPrefix, 3, 0, 1, 2);
+    codes->addWidget(ButtonPrefixInsert, 3, 2);
+    codes->addWidget(ButtonPrefixRemove, 3, 3);
+    codes->setColumnStretch(1, 1);
+    auto* okButtons = new QHBoxLayout;
+    okButtons->addStretch(1);
+    okButtons->addWidget(BitBtnAnnulla);
+    okButtons->addWidget(BitBtnOk);
+    auto* left = new QVBoxLayout;
+    left->addLayout(codes);
+    left->addStretch(1);
+    left->addLayout(okButtons);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(left, 2);
+    bottom->addWidget(PageControl, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(MenuBar);
+    layout->addLayout(toolbar);
+    layout->addWidget(StringGrid1, 1);
+    layout->addLayout(rowTools);
+    layout->addLayout(bottom);
+    resize(1100, 720);
+
+    // Wiring.
+    connect(ToolButtonOk, &QPushButton::clicked, this, &TFormpScheda::ToolButtonOkClick);
+    connect(ToolButtonSalva, &QPushButton::clicked, this, &TFormpScheda::ToolButtonSalvaClick);
+    connect(ToolButtonApri, &QPushButton::clicked, this, &TFormpScheda::ToolButtonApriClick);
+    connect(ToolButtonStampa, &QPushButton::clicked, this, [this] {
+        ShowSheetTotals(LastUsedRow());
+        PrintSheet(*this);
+        ShowPosition();
+    });
+    connect(ToolButtonCopia, &QPushButton::clicked, this, [this] { SaveSheetFromEditor(true, false); });
+    connect(ToolButtonRiga, &QPushButton::clicked, this, [this] { SaveSheetFromEditor(true, true); });
+    connect(ToolButtonIncolla, &QPushButton::clicked, this, [this] { LoadSheetIntoEditor(true); });
+    connect(ToolButtonGruppi, &QPushButton::clicked, this, &TFormpScheda::ButtonGruppiClick);
+    connect(ButtonGruppi, &QPushButton::clicked, this, &TFormpScheda::ButtonGruppiClick);
+    connect(ButtonCerca, &QPushButton::clicked, this, &TFormpScheda::ButtonCercaClick);
+    connect(ButtonContinua, &QPushButton::clicked, this, &TFormpScheda::ButtonContinuaClick);
+    connect(ButtonOrdina, &QPushButton::clicked, this, &TFormpScheda::ButtonOrdinaClick);
+    connect(ButtonCalcol, &QPushButton::clicked, this, &TFormpScheda::ButtonCalcolClick);
+    connect(ButtonHelp, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("prima_nota\\scheda.html")); });
+    connect(ButtonTab, &QPushButton::clicked, this, &TFormpScheda::ButtonTabClick);
+    connect(ButtonCancella, &QPushButton::clicked, this, &TFormpScheda::ButtonCancellaClick);
+    connect(ButtonDuplica, &QPushButton::clicked, this, &TFormpScheda::ButtonDuplicaClick);
+    connect(ButtonSu, &QPushButton::clicked, this, [this] { MoveRowsClick(false); });
+    connect(ButtonGiu, &QPushButton::clicked, this, [this] { MoveRowsClick(true); });
+    connect(ButtonScelta, &QPushButton::clicked, this, &TFormpScheda::ButtonSceltaClick);
+    connect(ButtonCodici, &QPushButton::clicked, this, &TFormpScheda::ButtonCodiciClick);
+    connect(ButtonRiporta, &QPushButton::clicked, this, &TFormpScheda::ButtonRiportaClick);
+    connect(ComboEntrate, &QComboBox::activated, this, [this] { ComboCodeChosen(true); });
+    connect(ComboUscite, &QComboBox::activated, this, [this] { ComboCodeChosen(false); });
+    connect(ComboPrefix, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        ButtonPrefixInsert->setEnabled(!text.isEmpty());
+        ButtonPrefixRemove->setEnabled(!text.isEmpty());
+    });
+    connect(ButtonPrefixInsert, &QPushButton::clicked, this, &TFormpScheda::ButtonPrefixInsertClick);
+    connect(ButtonPrefixRemove, &QPushButton::clicked, this, &TFormpScheda::ButtonPrefixRemoveClick);
+    connect(ButtonSumClear, &QPushButton::clicked, this, &TFormpScheda::ButtonSumClearClick);
+    connect(ButtonToEuro, &QPushButton::clicked, this, [this] { ConvertAmounts(true); });
+    connect(ButtonToLire, &QPushButton::clicked, this, [this] { ConvertAmounts(false); });
+    connect(ButtonCarryBalance, &QPushButton::clicked, this, [this] { CarryYearBalanceForward(*this); });
+    connect(ButtonReceipt, &QPushButton::clicked, this, [this] { PrintSheetReceipt(*this); });
+    connect(CheckLock, &QCheckBox::clicked, this, &TFormpScheda::CheckLockClick);
+    connect(CheckProgressive, &QCheckBox::clicked, this, &TFormpScheda::CheckProgressiveClick);
+    connect(CheckHighlight, &QCheckBox::clicked, this, &TFormpScheda::CheckHighlightClick);
+    connect(BitBtnOk, &QPushButton::clicked, this, &TFormpScheda::BitBtnOkClick);
+    connect(BitBtnAnnulla, &QPushButton::clicked, this, &TFormpScheda::reject);
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { GridCurrentCellChanged(row, column); });
+    connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { GridCellClicked(); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (ToolButtonGruppi->isVisible())
+            ButtonGruppiClick();
+    });
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling_ && item->row() == rememberedRow_ && item->column() == rememberedColumn_)
+            rememberedTyped_ = true;
+    });
+}
+
+QString TFormpScheda::RowText(int row, int column) const
+{
+    return GridCellText(StringGrid1, row, column);
+}
+
+void TFormpScheda::SetRowText(int row, int column, const QString& text)
+{
+    const bool wasFilling = filling_;
+    filling_ = true;
+    SetGridCellText(StringGrid1, row, column, text);
+    filling_ = wasFilling;
+}
+
+int TFormpScheda::LastUsedRow() const
+{
+    return LastUsedStringGridRow(StringGrid1, kSheetDateColumn, kSheetCodeColumn);
+}
+
+bool TFormpScheda::IsRowLocked() const
+{
+    return blocUser_ && StringGrid1->currentRow() <= loadedRows_;
+}
+
+// --- Loading ------------------------------------------------------------------------------------------------
+
+void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
+{
+    if (fromClipboard) {
+        PasteSheetRowsFromClipboard(*this);
+        return;
+    }
+    saved_ = false;
+    conversions_ = 0;
+    PageControl->setTabVisible(PageControl->indexOf(PageConverti), ShowCurrencyConversionCommands);
+    PageControl->setCurrentIndex(0);
+    StringGrid1->setFocus();
+
+    filling_ = true;
+    const bool single = ActiveAccountSingleSheet;
+    const QStringList titles{single ? QStringLiteral("data") : QStringLiteral("gg"), QStringLiteral("Codice"),
+                             QStringLiteral("Annotazione"), QStringLiteral("Entrate"), QStringLiteral("Uscite"),
+                             QStringLiteral("N.Progressivo")};
+    for (int c = 0; c < kSheetColumnCount; ++c)
+        SetGridCellText(StringGrid1, 0, c, titles[c]);
+    CheckCopyDescription->setChecked(CopyCodeDescriptionToAnnotation());
+    CheckLock->setChecked(LockSheetEditing());
+    CheckPrintTotals->setChecked(PrintSheetTotals());
+    CheckTabular->setChecked(TabularSheetPrint());
+    CheckProgressive->setChecked(ShowProgressiveColumn());
+    LoadSheetHighlightSetting();
+    CheckHighlight->setChecked(HighlightIncomeExpenseRows);
+    CheckSkipAnnotation->setChecked(SkipAnnotationEntry());
+    CheckReceiptSender->setChecked(ReceiptPrintSender());
+    SpinReceiptBlankLines->setValue(ReceiptBlankLines());
+    SpinReceiptCopies->setValue(ReceiptCopies());
+    SpinReceiptMinimumLines->setValue(ReceiptMinimumLines());
+    SpinReceiptRows->setValue(0);
+    ComboPrefix->setEditText(AnnotationPrefix());
+    if (single) {
+        setWindowTitle(QStringLiteral("Scheda - ") + ActiveAccountName);
+    } else {
+        setWindowTitle(QStringLiteral("Scheda di ") + MonthFullName(ActiveJournalMonth) + u' '
+                       + QString::number(ActiveJournalYear) + QStringLiteral(" - ") + ActiveAccountName);
+    }
+    for (QLabel* heading : LabelHeadings)
+        heading->setVisible(!single);
+    TotalsRule->setVisible(!single);
+    for (auto& row : LabelTotals) {
+        row[1]->setVisible(!single);
+        row[2]->setVisible(!single);
+    }
+    ToolButtonApri->setEnabled(!single);
+
+    FillCodeCombos();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LoadJournalSheet(GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear), true);
+    if (!single) {
+        LoadMonthlyTotals(ActiveAccountNumber, ActiveJournalYear);
+        previousIncome_ = SumMonthlyIncome(ActiveJournalMonth - 1);
+        previousExpense_ = SumMonthlyExpense(ActiveJournalMonth - 1);
+    } else {
+        previousIncome_ = 0;
+        previousExpense_ = 0;
+    }
+    SortJournalSheetRows();
+    const int loaded = int(JournalSheetRows.size());
+    StringGrid1->setRowCount(loaded > kSheetRowsBeforeGrowth ? loaded + kSheetSpareRows : kSheetSpareRows + 1);
+    for (int r = 1; r < StringGrid1->rowCount(); ++r) {
+        if (r > loaded) {
+            for (int c = 0; c < kSheetColumnCount; ++c)
+                SetGridCellText(StringGrid1, r, c, QString());
+            continue;
+        }
+        const RecJournalRow& row = JournalSheetRows[size_t(r - 1)];
+        const QString amount = FormatNumber(JournalAmountFormatCode, true, row.amount);
+        SetGridCellText(StringGrid1, r, kSheetDateColumn,
+                        single && row.month > 0 ? FormatDateText(row.day, row.month, row.year)
+                                                : FormatTwoDigitsPositive(row.day));
+        SetGridCellText(StringGrid1, r, kSheetCodeColumn, row.code);
+        SetGridCellText(StringGrid1, r, kSheetAnnotationColumn, row.annotation);
+        SetGridCellText(StringGrid1, r, kSheetIncomeColumn, amount);
+        SetGridCellText(StringGrid1, r, kSheetExpenseColumn, amount);
+        SetGridCellText(StringGrid1, r, kSheetProgressiveColumn, row.progressive ? QString::number(row.progressive) : QString());
+        PlaceAmountByCode(r);
+    }
+    FreeJournalSheet();
+    if (loaded > 0) {
+        StringGrid1->setCurrentCell(loaded + 1, kSheetDateColumn);
+        loadedRows_ = loaded;
+    } else {
+        StringGrid1->setCurrentCell(1, kSheetDateColumn);
+    }
+    filling_ = false;
+    ShowSheetTotals(loaded);
+    SyncCodeCombos();
+    QApplication::restoreOverrideCursor();
+    ApplySheetEditLock();
+    modified_ = false;
+    ButtonPrefixInsert->setEnabled(!ComboPrefix->currentText().isEmpty());
+    ButtonPrefixRemove->setEnabled(!ComboPrefix->currentText().isEmpty());
+    ShowPosition();
+    ResetGridSearchPosition();
+    hitRow_ = hitColumn_ = -1;
+    RememberCurrentCell();
+    LayoutColumns();
+}
+
+void TFormpScheda::FillCodeCombos()
+{
+    LoadMovementCodeList(GetMovementCodeFilePath(), true);
+    QStringList income, expense;
+    for (const RecMovementCode& entry : MovementCodeList)
+        (IsIncomeMovementCode(entry.code) ? income : expense).append(entry.description);
+    income.sort(Qt::CaseInsensitive);
+    expense.sort(Qt::CaseInsensitive);
+    ComboEntrate->clear();
+    ComboEntrate->addItems(income);
+    ComboUscite->clear();
+    ComboUscite->addItems(expense);
+    ComboEntrate->setCurrentIndex(-1);
+    ComboUscite->setCurrentIndex(-1);
+}
+
+// --- Totals ---------------------------------------------------------------------------------------------------
+
+void TFormpScheda::ShowSheetTotals(int lastRow)
+{
+    bool error = false;
+    double income = 0;
+    double expense = 0;
+    for (int r = 1; r <= std::min(lastRow, StringGrid1->rowCount() - 1); ++r) {
+        income += ParseNumberFlag(RowText(r, kSheetIncomeColumn), JournalAmountFormatCode, error);
+        expense += ParseNumberFlag(RowText(r, kSheetExpenseColumn), JournalAmountFormatCode, error);
+    }
+    if (error)
+        ShowError(QStringLiteral("Importo errato"));
+    const int code = JournalAmountFormatCode;
+    income = RoundByFormatCode(code, false, income);
+    expense = RoundByFormatCode(code, false, expense);
+    double previousIncome = RoundByFormatCode(code, false, previousIncome_);
+    double previousExpense = RoundByFormatCode(code, false, previousExpense_);
+    const std::array<std::array<double, 3>, 3> values{{
+        {income, previousIncome, income + previousIncome},
+        {expense, previousExpense, expense + previousExpense},
+        {income - expense, previousIncome - previousExpense, income + previousIncome - expense - previousExpense},
+    }};
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            LabelTotals[r][c]->setText(FormatNumber(code, true, values[r][c]));
+}
+
+void TFormpScheda::ShowPosition()
+{
+    LabelPosition->setText(QStringLiteral("Posizione ") + QString::number(std::max(0, StringGrid1->currentRow())) + u'/'
+                           + QString::number(StringGrid1->rowCount()));
+}
+
+// --- Cell rules ------------------------------------------------------------------------------------------------
+
+void TFormpScheda::PlaceAmountByCode(int row)
+{
+    if (row < 1 || row >= StringGrid1->rowCount())
+        return;
+    const QString code = RowText(row, kSheetCodeColumn).trimmed();
+    const QString income = RowText(row, kSheetIncomeColumn);
+    const QString amount = IsNotBlank(income) ? income : RowText(row, kSheetExpenseColumn);
+    if (IsIncomeMovementCode(code)) {
+        SetRowText(row, kSheetIncomeColumn, amount);
+        SetRowText(row, kSheetExpenseColumn, QString());
+    } else if (code.startsWith(u'X', Qt::CaseInsensitive)) {
+        SetRowText(row, kSheetIncomeColumn, QString());
+        SetRowText(row, kSheetExpenseColumn, QString());
+    } else {
+        SetRowText(row, kSheetIncomeColumn, QString());
+        SetRowText(row, kSheetExpenseColumn, amount);
+    }
+}
+
+void TFormpScheda::CommitSheetCell(int column, int row)
+{
+    if (row < 1 || row >= StringGrid1->rowCount() || column < 0 || column >= kSheetColumnCount)
+        return;
+    if (LockSheetEditing() || (blocUser_ && row <= loadedRows_))
+        return;
+    QString text = RowText(row, column);
+    if (row > 1 && text == QStringLiteral("+"))
+        text = RowText(row - 1, column);
+    else
+        text = RemoveControlCharsTrim(text);
+    SetRowText(row, column, text);
+
+    if (column == kSheetCodeColumn && text == QStringLiteral("*")) {
+        SetRowText(row, column, QString());
+        QString code;
+        ChooseMovementCodeByGroup(false, true, false, code);
+        if (code.isEmpty()) {
+            LoadMovementCodeList(GetMovementCodeFilePath(), true);
+            return;
+        }
+        FillCodeCombos();
+        PutCodeInRow(row, code);
+        StringGrid1->setCurrentCell(row, kSheetAnnotationColumn);
+        return;
+    }
+    if (column == kSheetDateColumn && IsNotBlank(text)) {
+        if (ActiveAccountSingleSheet) {
+            SetRowText(row, column, NormaliseDateTextOrWarn(text));
+        } else {
+            bool dayError = false;
+            const QString day = NormalizeSheetDayText(text, dayError);
+            if (dayError)
+                ShowError(QStringLiteral("Giorno errato"));
+            SetRowText(row, column, day);
+        }
+    }
+    if (column == kSheetCodeColumn) {
+        QString code = text;
+        if (IsBlank(code) && row > 1)
+            code = RowText(row - 1, kSheetCodeColumn);
+        if (IsNotBlank(code))
+            code = NormalizeMovementCode(ResolveTypedMovementCode(code), true);
+        SetRowText(row, column, code);
+    }
+    if (IsNotBlank(RowText(row, kSheetCodeColumn)) || IsNotBlank(RowText(row, kSheetAnnotationColumn)))
+        SetRowText(row, kSheetProgressiveColumn, FillProgressiveNumberIfBlank(RowText(row, kSheetProgressiveColumn), true));
+    if (column == kSheetIncomeColumn || column == kSheetExpenseColumn)
+        SetRowText(row, column, ReformatNumberOrWarn(RowText(row, column), JournalAmountFormatCode));
+    if (column == kSheetCodeColumn || column == kSheetIncomeColumn || column == kSheetExpenseColumn)
+        PlaceAmountByCode(row);
+    if (column == kSheetCodeColumn && row == StringGrid1->currentRow())
+        SyncCodeCombos();
+    modified_ = true;
+}
+
+void TFormpScheda::SyncCodeCombos()
+{
+    const int row = StringGrid1->currentRow();
+    if (row < 1)
+        return;
+    const QString code = RowText(row, kSheetCodeColumn).trimmed();
+    const QString description = code.isEmpty() ? QString() : GetLoadedCodeDescription(code);
+    if (CheckCopyDescription->isChecked() && IsNotBlank(description) && IsBlank(RowText(row, kSheetAnnotationColumn)))
+        SetRowText(row, kSheetAnnotationColumn, StripBracketedText(description));
+    const bool income = IsIncomeMovementCode(code);
+    QComboBox* own = income ? ComboEntrate : ComboUscite;
+    QComboBox* other = income ? ComboUscite : ComboEntrate;
+    other->setCurrentIndex(-1);
+    SelectComboText(own, description);
+    const double bracketed = ReadBracketedAmount(description);
+    const int column = income ? kSheetIncomeColumn : kSheetExpenseColumn;
+    if (bracketed != 0 && IsBlank(RowText(row, column))) {
+        SetRowText(row, column, FormatNumber(JournalAmountFormatCode, true, bracketed));
+        modified_ = true;
+    }
+}
+
+void TFormpScheda::PutCodeInRow(int row, const QString& code)
+{
+    if (row < 1)
+        return;
+    SetRowText(row, kSheetCodeColumn, code);
+    SyncCodeCombos();
+    PlaceAmountByCode(row);
+    modified_ = true;
+    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    StringGrid1->setFocus();
+}
+
+void TFormpScheda::ComboCodeChosen(bool income)
+{
+    QComboBox* combo = income ? ComboEntrate : ComboUscite;
+    const QString code = FindLoadedCodeByDescription(combo->currentText(), income);
+    if (!code.isEmpty())
+        PutCodeInRow(StringGrid1->currentRow(), code);
+}
+
+void TFormpScheda::CodeChosenFromChooser(const QString& code)
+{
+    if (code.isEmpty()) {
+        LoadMovementCodeList(GetMovementCodeFilePath(), true);
+        return;
+    }
+    FillCodeCombos();
+    const int row = StringGrid1->currentRow();
+    PutCodeInRow(row, code);
+    if (row >= 1)
+        StringGrid1->setCurrentCell(row, kSheetAnnotationColumn);
+}
+
+void TFormpScheda::ButtonSceltaClick()
+{
+    QString code;
+    ChooseMovementCode(false, true, false, code);
+    CodeChosenFromChooser(code);
+}
+
+void TFormpScheda::ButtonGruppiClick()
+{
+    QString code;
+    ChooseMovementCodeByGroup(false, true, false, code);
+    CodeChosenFromChooser(code);
+}
+
+void TFormpScheda::ButtonCodiciClick()
+{
+    OpenMovementCodesOrGroups(false);
+    FillCodeCombos();
+    SyncCodeCombos();
+}
+
+void TFormpScheda::ButtonRiportaClick()
+{
+    const int row = StringGrid1->currentRow();
+    if (row < 1)
+        return;
+    const QString text = RowText(row, kSheetAnnotationColumn) + QStringLiteral("   ") + ComboUscite->currentText()
+                         + StripBracketedText(ComboEntrate->currentText());
+    SetRowText(row, kSheetAnnotationColumn, text.trimmed());
+    modified_ = true;
+}
+
+void TFormpScheda::ButtonPrefixInsertClick()
+{
+    const int row = StringGrid1->currentRow();
+    const QString prefix = ComboPrefix->currentText();
+    if (row >= 1 && !prefix.isEmpty()) {
+        SetRowText(row, kSheetAnnotationColumn, prefix + u' ' + RowText(row, kSheetAnnotationColumn));
+        modified_ = true;
+    }
+    StringGrid1->setFocus();
+}
+
+void TFormpScheda::ButtonPrefixRemoveClick()
+{
+    const int row = StringGrid1->currentRow();
+    const QString prefix = ComboPrefix->currentText();
+    const QString annotation = RowText(row, kSheetAnnotationColumn);
+    if (row >= 1 && !prefix.isEmpty() && annotation.startsWith(prefix)) {
+        SetRowText(row, kSheetAnnotationColumn, annotation.mid(prefix.size()).trimmed());
+        modified_ = true;
+    }
+    StringGrid1->setFocus();
+}
+
+// --- Typing and moving about -----------------------------------------------------------------------------
+
+void TFormpScheda::RememberCurrentCell()
+{
+    rememberedRow_ = StringGrid1->currentRow();
+    rememberedColumn_ = StringGrid1->currentColumn();
+    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    rememberedTyped_ = false;
+}
+
+void TFormpScheda::CommitRememberedCell()
+{
+    if (rememberedRow_ < 1 || rememberedColumn_ < 0 || rememberedRow_ >= StringGrid1->rowCount())
+        return;
+    if (!rememberedTyped_ && RowText(rememberedRow_, rememberedColumn_) == rememberedText_)
+        return;
+    const int row = rememberedRow_;
+    const int column = rememberedColumn_;
+    rememberedTyped_ = false;
+    rememberedText_ = RowText(row, column);
+    CommitSheetCell(column, row);
+    if (rememberedRow_ == row && rememberedColumn_ == column)
+        rememberedText_ = RowText(row, column);
+}
+
+void TFormpScheda::GridCurrentCellChanged(int row, int column)
+{
+    if (filling_)
+        return;
+    const int previousRow = rememberedRow_;
+    CommitRememberedCell();
+    RememberCurrentCell();
+    if (row != previousRow)
+        RefreshRowState();
+    (void)column;
+}
+
+void TFormpScheda::RefreshRowState()
+{
+    const int row = StringGrid1->currentRow();
+    if (row >= 1) {
+        ShowSheetTotals(row);
+        if (!IsRowLocked() && !LockSheetEditing()
+            && (IsNotBlank(RowText(row, kSheetCodeColumn)) || IsNotBlank(RowText(row, kSheetAnnotationColumn)))
+            && IsBlank(RowText(row, kSheetProgressiveColumn)))
+            SetRowText(row, kSheetProgressiveColumn, FillProgressiveNumberIfBlank(QString(), true));
+        SyncCodeCombos();
+        rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    }
+    if (blocUser_)
+        ApplySheetEditLock();
+    ShowPosition();
+    ButtonSu->setEnabled(row > 1);
+    ButtonGiu->setEnabled(row >= 1 && row < StringGrid1->rowCount() - 1);
+    StringGrid1->viewport()->update();
+}
+
+void TFormpScheda::GridCellClicked()
+{
+    if (CheckSum->isChecked()) {
+        const int row = StringGrid1->currentRow();
+        double sum = ParseNumberOrZero(EditSum->text(), JournalAmountFormatCode);
+        sum += ParseNumberOrWarn(RowText(row, kSheetIncomeColumn), JournalAmountFormatCode)
+               - ParseNumberOrWarn(RowText(row, kSheetExpenseColumn), JournalAmountFormatCode);
+        EditSum->setText(FormatNumber(JournalAmountFormatCode, false, sum));
+    }
+    if (blocUser_)
+        ApplySheetEditLock();
+}
+
+void TFormpScheda::ButtonSumClearClick()
+{
+    EditSum->clear();
+}
+
+void TFormpScheda::GridKeyEnter(int key)
+{
+    const int row = StringGrid1->currentRow();
+    const int column = StringGrid1->currentColumn();
+    CommitRememberedCell();
+    // A chooser opened by the typed code has placed the cursor itself.
+    if (row < 1 || column < 0 || row != StringGrid1->currentRow() || column != StringGrid1->currentColumn())
+        return;
+    if (key == Qt::Key_Tab) {
+        if (column + 1 < kSheetColumnCount)
+            StringGrid1->setCurrentCell(row, column + 1);
+        return;
+    }
+    const bool income = IsIncomeMovementCode(RowText(row, kSheetCodeColumn).trimmed());
+    const int amountColumn = income ? kSheetIncomeColumn : kSheetExpenseColumn;
+    int next = -1;
+    switch (column) {
+    case kSheetDateColumn: next = kSheetCodeColumn; break;
+    case kSheetCodeColumn: next = SkipAnnotationEntry() ? amountColumn : kSheetAnnotationColumn; break;
+    case kSheetAnnotationColumn: next = amountColumn; break;
+    default: break;
+    }
+    if (next >= 0) {
+        StringGrid1->setCurrentCell(row, next);
+        return;
+    }
+    if (row + 1 < StringGrid1->rowCount())
+        StringGrid1->setCurrentCell(row + 1, kSheetDateColumn);
+}
+
+bool TFormpScheda::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StringGrid1) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                GridKeyEnter(key);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // The cell's own editor taking the focus is no leaving of the grid.
+            QWidget* focus = QApplication::focusWidget();
+            if (!(focus && StringGrid1->isAncestorOf(focus)))
+                CommitRememberedCell();
+        }
+    } else if ((watched == LabelUscite || watched == LabelEntrate) && event->type() == QEvent::MouseButtonRelease) {
+        ButtonSceltaClick();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- Row commands ------------------------------------------------------------------------------------------
+
+void TFormpScheda::ButtonCancellaClick()
+{
+    const int row = StringGrid1->currentRow();
+    if (row < 1)
+        return;
+    for (int c = 0; c < kSheetColumnCount; ++c)
+        SetRowText(row, c, QString());
+    modified_ = true;
+    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    ShowSheetTotals(row);
+    ShowPosition();
+}
+
+void TFormpScheda::ClearAllRowsClick()
+{
+    if (!AskYesNo(QStringLiteral("Confermi la cancellazione di tutte le righe")))
+        return;
+    const int last = LastUsedRow();
+    for (int r = 1; r <= last; ++r)
+        for (int c = 0; c < kSheetColumnCount; ++c)
+            SetRowText(r, c, QString());
+    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    ShowSheetTotals(StringGrid1->currentRow());
+}
+
+void TFormpScheda::EnsureSpareLastRow()
+{
+    // A row that is moved down needs a free last row; the grid grows by the usual step.
+    const int last = StringGrid1->rowCount() - 1;
+    if (!IsStringGridRowEmpty(StringGrid1, last, 0, kSheetColumnCount - 1) || StringGrid1->currentRow() >= last)
+        StringGrid1->setRowCount(StringGrid1->rowCount() + kSheetSpareRows);
+}
+
+void TFormpScheda::ButtonDuplicaClick()
+{
+    CommitRememberedCell();
+    const int row = StringGrid1->currentRow();
+    if (row < 1 || LockSheetEditing() || IsRowLocked())
+        return;
+    EnsureSpareLastRow();
+    filling_ = true;
+    StringGrid1->removeRow(StringGrid1->rowCount() - 1);
+    StringGrid1->insertRow(row + 1);
+    for (int c = 0; c < kSheetColumnCount; ++c)
+        SetGridCellText(StringGrid1, row + 1, c, RowText(row, c));
+    SetGridCellText(StringGrid1, row + 1, kSheetProgressiveColumn, FillProgressiveNumberIfBlank(QString(), true));
+    filling_ = false;
+    RememberCurrentCell();
+    modified_ = true;
+    ShowPosition();
+}
+
+void TFormpScheda::RenumberAfterMove(bool up)
+{
+    const int last = LastUsedRow();
+    for (int r = 1; r <= last; ++r)
+        SetRowText(r, kSheetProgressiveColumn, QString::number(r));
+    if (up)
+        for (int r = last + 1; r < StringGrid1->rowCount(); ++r)
+            SetRowText(r, kSheetProgressiveColumn, QString());
+}
+
+void TFormpScheda::MoveRowsClick(bool down)
+{
+    CommitRememberedCell();
+    const int current = StringGrid1->currentRow();
+    if (current < 1)
+        return;
+    const int first = std::max(1, current - SpinMoveRows->value() + 1);
+    const int lastGridRow = StringGrid1->rowCount() - 1;
+    filling_ = true;
+    if (down) {
+        for (int r = current; r >= first; --r)
+            if (r + 1 <= lastGridRow)
+                SwapGridRows(StringGrid1, r, r + 1);
+    } else {
+        for (int r = first; r <= current; ++r)
+            if (r - 1 >= 1)
+                SwapGridRows(StringGrid1, r, r - 1);
+    }
+    filling_ = false;
+    RenumberAfterMove(!down);
+    modified_ = true;
+    const int target = down ? std::min(current + 1, lastGridRow) : std::max(1, current - 1);
+    StringGrid1->setCurrentCell(target, std::max(0, StringGrid1->currentColumn()));
+    RememberCurrentCell();
+    RefreshRowState();
+}
+
+void TFormpScheda::ButtonOrdinaClick()
+{
+    const int last = LastUsedRow();
+    if (last < 1)
+        return;
+    CommitRememberedCell();
+    GridSortRequest request;
+    request.Caption = QStringLiteral("Ordina ") + windowTitle();
+    request.FirstRow = 1;
+    request.LastRow = last;
+    request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
+    request.NumericMode = request.PreselectedColumn > kSheetAnnotationColumn ? 1 : 0;
+    MasterDataServices().SortStringGridDialog(StringGrid1, request);
+    RememberCurrentCell();
+    StringGrid1->viewport()->update();
+}
+
+void TFormpScheda::ButtonCercaClick()
+{
+    CommitRememberedCell();
+    const bool found = FindPhraseInJvGrid(true, StringGrid1, 1, std::max(1, LastUsedRow()));
+    ButtonContinua->setEnabled(found);
+    if (found) {
+        hitRow_ = StringGrid1->currentRow();
+        hitColumn_ = StringGrid1->currentColumn();
+    }
+    StringGrid1->viewport()->update();
+}
+
+void TFormpScheda::ButtonContinuaClick()
+{
+    CommitRememberedCell();
+    const bool found = FindPhraseInJvGrid(false, StringGrid1, 1, std::max(1, LastUsedRow()));
+    if (found) {
+        hitRow_ = StringGrid1->currentRow();
+        hitColumn_ = StringGrid1->currentColumn();
+    }
+    StringGrid1->viewport()->update();
+}
+
+void TFormpScheda::ButtonCalcolClick()
+{
+    CommitRememberedCell();
+    const int row = StringGrid1->currentRow();
+    const int column = StringGrid1->currentColumn();
+    if (row < 1 || column < 0 || LockSheetEditing() || IsRowLocked()) {
+        ShowCalculator(QString(), false);
+        return;
+    }
+    const QString cell = RowText(row, column);
+    if (column == kSheetCodeColumn || column == kSheetAnnotationColumn) {
+        const QString result = ShowCalculator(QString(), true);
+        if (result.isEmpty())
+            return;
+        SetRowText(row, column, (cell + u' ' + result).trimmed());
+    } else {
+        const QString result = ShowCalculator(cell, true);
+        if (result == cell)
+            return;
+        SetRowText(row, column, result);
+    }
+    CommitSheetCell(column, row);
+    RememberCurrentCell();
+    ShowSheetTotals(row);
+}
+
+void TFormpScheda::ButtonTabClick()
+{
+    CommitRememberedCell();
+    const int row = StringGrid1->currentRow();
+    if (row < 1 || LockSheetEditing() || IsRowLocked())
+        return;
+    QString handed;
+    for (int c : {kSheetAnnotationColumn, kSheetDateColumn, kSheetCodeColumn, kSheetIncomeColumn, kSheetExpenseColumn})
+        handed += AppendPipeField(RowText(row, c));
+    handed = TrimAndRemoveControlChars(handed);
+    const QString entry = OpenStandardRegistrationsTable(QStringLiteral("Tabella relativa al conto: ") + ActiveAccountName,
+                                                         GetStandardRegistrationsTableName(), handed);
+    if (entry == handed)
+        return;
+    const QStringList fields = entry.split(u'|');
+    auto field = [&fields](int i) { return i < fields.size() ? fields[i] : QString(); };
+    SetRowText(row, kSheetAnnotationColumn, field(0));
+    if (IsNotBlank(field(1))) {
+        if (ActiveAccountSingleSheet) {
+            SetRowText(row, kSheetDateColumn, NormaliseDateTextOrWarn(field(1)));
+        } else {
+            bool dayError = false;
+            const QString day = NormalizeSheetDayText(field(1), dayError);
+            if (dayError)
+                ShowError(QStringLiteral("Giorno errato"));
+            SetRowText(row, kSheetDateColumn, day);
+        }
+    }
+    SetRowText(row, kSheetCodeColumn, field(2));
+    SetRowText(row, kSheetIncomeColumn, ReformatNumberOrWarn(field(3), JournalAmountFormatCode));
+    SetRowText(row, kSheetExpenseColumn, ReformatNumberOrWarn(field(4), JournalAmountFormatCode));
+    SetRowText(row, kSheetProgressiveColumn, FillProgressiveNumberIfBlank(QString(), true));
+    if (IsNotBlank(RowText(row, kSheetIncomeColumn)) || IsNotBlank(RowText(row, kSheetExpenseColumn))) {
+        PlaceAmountByCode(row);
+        if (row + 1 < StringGrid1->rowCount())
+            StringGrid1->setCurrentCell(row + 1, kSheetDateColumn);
+    } else if (IsBlank(RowText(row, kSheetAnnotationColumn))) {
+        StringGrid1->setCurrentCell(row, kSheetAnnotationColumn);
+    } else {
+        StringGrid1->setCurrentCell(row, IsIncomeMovementCode(field(2).trimmed()) ? kSheetIncomeColumn : kSheetExpenseColumn);
+    }
+    RememberCurrentCell();
+    ShowSheetTotals(StringGrid1->currentRow());
+    ShowPosition();
+    modified_ = true;
+}
+
+void TFormpScheda::ConvertAmounts(bool toEuro)
+{
+    CommitRememberedCell();
+    bool error = false;
+    const int last = LastUsedRow();
+    auto convert = [toEuro](double value) { return toEuro ? ConvertLireToEuro(value) : ConvertEuroToLire(value); };
+    for (int r = 1; r <= last; ++r)
+        for (int c : {kSheetIncomeColumn, kSheetExpenseColumn}) {
+            const QString text = RowText(r, c);
+            if (IsBlank(text))
+                continue;
+            const double value = ParseNumberFlag(text, JournalAmountFormatCode, error);
+            SetRowText(r, c, FormatNumber(JournalAmountFormatCode, true, convert(value)));
+        }
+    previousIncome_ = convert(previousIncome_);
+    previousExpense_ = convert(previousExpense_);
+    ShowSheetTotals(last);
+    ReportNumericError(error, QString());
+    conversions_ += toEuro ? 1 : -1;
+    RememberCurrentCell();
+}
+
+// --- Lock, preferences, layout ----------------------------------------------------------------------------
+
+void TFormpScheda::ApplySheetEditLock()
+{
+    const bool locked = LockSheetEditing() || IsRowLocked();
+    StringGrid1->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                              | QAbstractItemView::DoubleClicked);
+    StringGrid1->setSelectionBehavior(locked ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboUscite, ComboEntrate, ButtonCancella, ButtonRiporta, ButtonDuplica,
+                                                      ButtonTab})
+        w->setEnabled(!locked);
+    ToolButtonOk->setEnabled(!LockSheetEditing());
+    BitBtnOk->setEnabled(!LockSheetEditing());
+}
+
+void TFormpScheda::CheckLockClick()
+{
+    LockSheetEditing() = CheckLock->isChecked();
+    ApplySheetEditLock();
+}
+
+void TFormpScheda::CheckProgressiveClick()
+{
+    ShowProgressiveColumn() = CheckProgressive->isChecked();
+    LayoutColumns();
+}
+
+void TFormpScheda::CheckHighlightClick()
+{
+    HighlightIncomeExpenseRows = CheckHighlight->isChecked();
+    StringGrid1->viewport()->update();
+}
+
+void TFormpScheda::StorePreferences()
+{
+    CopyCodeDescriptionToAnnotation() = CheckCopyDescription->isChecked();
+    LockSheetEditing() = CheckLock->isChecked();
+    PrintSheetTotals() = CheckPrintTotals->isChecked();
+    TabularSheetPrint() = CheckTabular->isChecked();
+    ShowProgressiveColumn() = CheckProgressive->isChecked();
+    HighlightIncomeExpenseRows = CheckHighlight->isChecked();
+    StoreSheetHighlightSetting();
+    SkipAnnotationEntry() = CheckSkipAnnotation->isChecked();
+    ReceiptPrintSender() = CheckReceiptSender->isChecked();
+    ReceiptBlankLines() = SpinReceiptBlankLines->value();
+    ReceiptCopies() = SpinReceiptCopies->value();
+    ReceiptMinimumLines() = SpinReceiptMinimumLines->value();
+    AnnotationPrefix() = ComboPrefix->currentText();
+}
+
+void TFormpScheda::LayoutColumns()
+{
+    const int width = StringGrid1->viewport()->width();
+    const bool progressive = CheckProgressive->isChecked();
+    const int date = int(width * (ActiveAccountSingleSheet ? 0.10 : 0.03)) + (ActiveAccountSingleSheet ? 0 : 8);
+    const int code = int(width * 0.07);
+    const int amount = int(width * 0.15);
+    const int progressiveWidth = progressive ? int(width * 0.075) : 0;
+    const int annotation = std::max(40, width - date - code - 2 * amount - progressiveWidth);
+    StringGrid1->setColumnWidth(kSheetDateColumn, date);
+    StringGrid1->setColumnWidth(kSheetCodeColumn, code);
+    StringGrid1->setColumnWidth(kSheetAnnotationColumn, annotation);
+    StringGrid1->setColumnWidth(kSheetIncomeColumn, amount);
+    StringGrid1->setColumnWidth(kSheetExpenseColumn, amount);
+    // Without the progressive column it lies beyond the visible edge.
+    StringGrid1->setColumnWidth(kSheetProgressiveColumn, progressive ? progressiveWidth : code);
+}
+
+QColor TFormpScheda::CellTextColour(int row, int column) const
+{
+    if (column == kSheetIncomeColumn)
+        return QColor(0, 128, 0);
+    if (column == kSheetExpenseColumn)
+        return QColor(255, 0, 0);
+    return ColourFromWindowsValue(GetMovementCodeColour(RowText(row, kSheetCodeColumn).trimmed()));
+}
+
+QColor TFormpScheda::CellBackground(int row, int column) const
+{
+    int colour = CommonGridCellColour(row, column, StringGrid1->currentRow(), hitRow_, hitColumn_);
+    if (row != hitRow_) {
+        if (column == kSheetDateColumn)
+            colour = ShiftColourBrightness(colour, -12);
+        else if (column == kSheetIncomeColumn || column == kSheetExpenseColumn)
+            colour = ShiftColourBrightness(colour, -6);
+    }
+    return ColourFromWindowsValue(colour);
+}
+
+void TFormpScheda::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!placementKept_) {
+        placementKept_ = true;
+        sheetEditorState.placement.Restore(this);
+    }
+    LayoutColumns();
+}
+
+void TFormpScheda::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutColumns();
+}
+
+// --- Saving and closing ------------------------------------------------------------------------------------
+
+bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
+{
+    if (toClipboard) {
+        SaveSheetRowsToClipboard(*this, currentRowOnly, CheckAppendClipboard->isChecked());
+        return true;
+    }
+    CommitRememberedCell();
+    const bool single = ActiveAccountSingleSheet;
+    const int month = ActiveJournalMonth;
+    const int year = ActiveJournalYear;
+    bool dateError = false;
+    bool numericError = false;
+    double income = 0;
+    double expense = 0;
+    std::vector<RecJournalRow> rows;
+    const int last = LastUsedRow();
+    for (int r = 1; r <= last; ++r) {
+        const QString code = RowText(r, kSheetCodeColumn).trimmed();
+        const QString annotation = RowText(r, kSheetAnnotationColumn);
+        if (IsBlank(code + annotation))
+            continue;
+        RecJournalRow row;
+        row.dateKey = SheetRowDateKey(RowText(r, kSheetDateColumn), single, month, year, dateError, numericError);
+        if (IsIncomeMovementCode(code)) {
+            row.amount = ParseNumberFlag(RowText(r, kSheetIncomeColumn), JournalAmountFormatCode, numericError);
+            income += row.amount;
+        } else {
+            row.amount = ParseNumberFlag(RowText(r, kSheetExpenseColumn), JournalAmountFormatCode, numericError);
+            expense += row.amount;
+        }
+        row.annotation = TrimAndRemoveControlChars(annotation);
+        row.code = code;
+        row.progressive = ParseIntegerOrZero(RowText(r, kSheetProgressiveColumn));
+        rows.push_back(std::move(row));
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    JournalSheetRows = std::move(rows);
+    const bool written = SaveJournalSheet(GetJournalSheetPath(month, year));
+    FreeJournalSheet();
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+        ShowError(QStringLiteral("Nel salvataggio scheda"));
+        return false;
+    }
+    if (dateError)
+        ShowError(QStringLiteral("data errata"));
+    ReportNumericError(numericError, QString());
+    if (!single) {
+        LoadMonthlyTotals(ActiveAccountNumber, year);
+        if (month >= 1 && month <= 12) {
+            MonthlyIncomeTotals[size_t(month)] = income;
+            MonthlyExpenseTotals[size_t(month)] = expense;
+        }
+        SaveMonthlyTotals(ActiveAccountNumber, year);
+    }
+    LogSessionEvent(kJournalLogArea, QStringLiteral("Mod. ") + windowTitle(), kSheetSavedEvent);
+    modified_ = false;
+    return true;
+}
+
+void TFormpScheda::ToolButtonSalvaClick()
+{
+    SaveSheetFromEditor(false, false);
+    StringGrid1->setFocus();
+}
+
+void TFormpScheda::ToolButtonOkClick()
+{
+    // The flag tells the caller the sheet was saved: a save that failed does not set it.
+    if (SaveSheetFromEditor(false, false))
+        saved_ = true;
+    reject();
+}
+
+void TFormpScheda::BitBtnOkClick()
+{
+    if (conversions_ == 0 || AskYesNo(QStringLiteral("C'è stata una conversione Euro-Lire, vuoi lo stesso salvare"))) {
+        if (SaveSheetFromEditor(false, false))
+            saved_ = true;
+    }
+    reject();
+}
+
+bool TFormpScheda::CloseQuery()
+{
+    CommitRememberedCell();
+    if (!modified_ || LockSheetEditing())
+        return true;
+    switch (AskSaveChanges()) {
+    case kAnswerYes:
+        if (!SaveSheetFromEditor(false, false))
+            return false;
+        saved_ = true;
+        return true;
+    case kAnswerNo: return true;
+    default: return false;
+    }
+}
+
+void TFormpScheda::CloseWithoutQuestion()
+{
+    closing_ = true;
+    sheetEditorState.placement.Save(this);
+    QDialog::reject();
+}
+
+void TFormpScheda::ToolButtonApriClick()
+{
+    if (ActiveAccountSingleSheet || !CloseQuery())
+        return;
+    if (!ChooseJournalSheet(QString(), true))
+        return;
+    anotherSheet_ = true;
+    CloseWithoutQuestion();
+}
+
+void TFormpScheda::reject()
+{
+    if (closing_ || CloseQuery())
+        CloseWithoutQuestion();
+}
+
+void TFormpScheda::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || CloseQuery()) {
+        closing_ = true;
+        sheetEditorState.placement.Save(this);
+        event->accept();
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+// --- Opening --------------------------------------------------------------------------------------------------
+
+bool OpenMonthlySheetEditor()
+{
+    TSaveContoAttivo local;
+    SaveActiveAccount(local);
+    SaveActiveAccount(SheetTransferTarget);
+    bool saved = false;
+    bool another = true;
+    while (another) {
+        another = false;
+        const QString account = QStringLiteral("P") + TwoDigitNumber(ActiveAccountNumber.trimmed().toInt());
+        if (!CheckJournalAccountAccess(kJournalModule, true, true, account))
+            return false;
+        TFormpScheda form;
+        {
+            HeldNamedLock lock;
+            if (lock.TakeArchive(GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear),
+                                 QStringLiteral("Prima Nota Contabile"))) {
+                form.LoadSheetIntoEditor(false);
+                const bool groups = IsMovementCodeGroupsInUse();
+                form.ToolButtonGruppi->setVisible(groups);
+                form.ButtonGruppi->setVisible(groups);
+                const bool table = MovementCodesView == 0 || MovementCodesView == 2;
+                form.ButtonScelta->setVisible(table);
+                form.ButtonCodici->setVisible(table);
+                form.ButtonCarryBalance->setVisible(!ActiveAccountSingleSheet && ActiveJournalMonth == 12);
+                form.ApplySheetEditLock();
+                ShowFormModal(form);
+                saved = saved || form.SavedFlag();
+                another = form.AnotherSheetRequested();
+                form.StorePreferences();
+            }
+        }
+        FreeMovementCodeList();
+    }
+    RestoreActiveAccount(local);
+    return saved;
+}
+
+}  // namespace zel
