@@ -1,0 +1,85 @@
+// The sheet editor fills its grid from the whole sheet and totals it each time it opens, and the
+// totals are summed again over the rows above the cursor on every move. A month of 3,000
+// registrations is loaded into the editor and totalled beside its floor: one plain read of the
+// same file and std::from_chars over its amount lines.
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/monthly_sheet_editor.h"
+#include "archive/personalisation.h"
+#include "bench/bench_app.h"
+#include "bench/bench_ratio.h"
+#include "core/dates.h"
+#include "core/program_folders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kRegistrations = 3000;
+
+void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
+{
+    zel::bench::OffscreenApp();
+    QTemporaryDir dir;
+    zel::DataFolder = dir.path() + QLatin1Char('/');
+    zel::ArchiveRootFolder = zel::DataFolder;
+    zel::JournalFolder = zel::DataFolder;
+    zel::SetPersonalisationDefaults();
+    zel::ActiveAccountNumber = QStringLiteral("01");
+    zel::SetActiveAccountType(u'C');
+    zel::ActiveJournalMonth = 3;
+    zel::ActiveJournalYear = 2024;
+    zel::JournalSheetRows.clear();
+    for (int i = 0; i < kRegistrations; ++i) {
+        zel::RecJournalRow row;
+        row.dateKey = zel::MakeDateKey35(1 + i % 28, 3, 2024);
+        row.amount = 0.01 * ((i * 7919) % 1000000);
+        row.annotation = QStringLiteral("Fattura %1/A del 12/03/2024 - Ferramenta Rossi S.r.l.").arg(i);
+        row.code = i % 3 == 0 ? QStringLiteral("U0002") : QStringLiteral("E0001");
+        row.progressive = 1000 + i;
+        zel::JournalSheetRows.push_back(row);
+    }
+    const QString path = zel::GetJournalSheetPath(3, 2024);
+    zel::SaveJournalSheet(path);
+    zel::FreeJournalSheet();
+    const QByteArray nativePath = QFile::encodeName(path);
+    std::vector<char> bytes;
+    zel::TFormpScheda form;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            form.LoadSheetIntoEditor(false);
+            form.ShowSheetTotals(form.LastUsedRow());
+            benchmark::DoNotOptimize(form.StringGrid1->rowCount());
+        },
+        [&] {
+            zel::bench::ReadWholeFile(nativePath.constData(), bytes);
+            // Every second line of four is an amount.
+            double total = 0;
+            const char* p = bytes.data();
+            const char* end = p + bytes.size();
+            for (int line = 0; p < end; ++line) {
+                const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+                if (!eol)
+                    eol = end;
+                if (line % 4 == 1) {
+                    double value = 0;
+                    std::from_chars(p + 1, eol - 1, value);
+                    total += value;
+                }
+                p = eol + 1;
+            }
+            benchmark::DoNotOptimize(total);
+        },
+        kRegistrations, zel::bench::TimeUnit::Nanoseconds);
+}
+BENCHMARK(LoadAndTotalSheetEditorBesideRawRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
