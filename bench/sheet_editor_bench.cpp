@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <charconv>
