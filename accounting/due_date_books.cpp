@@ -360,11 +360,4 @@ void ChooseDueDateBook(bool /*view*/, bool /*remove*/, int /*filter*/)
     // pending: the book chooser and the due-date editor form; no list is shown yet.
 }
 
-bool OpenDueDatesForm(int /*mode*/, int /*filter*/, const QString& /*helpPage*/)
-{
-    // pending: the due-date editor form shows the loaded book.
-    ShowNotYetAvailable();
-    return false;
-}
-
 }  // namespace zel

@@ -36,8 +36,10 @@ inline constexpr int kDueDateFilterComing = 5;
 
 // The due-date book choice and list: view (else modify), delete for deletion, the filter above.
 void ChooseDueDateBook(bool view, bool remove, int filter);
-// Shows the loaded book's due dates (mode 1 view) with a help page; true when something changed.
-bool OpenDueDatesForm(int mode, int filter, const QString& helpPage);
+// Shows the loaded book's due dates, editable or read-only, with a help page (due_dates_form.cpp). In
+// edit mode true when the book was saved; in the reminders (reminder set) true for "Avanti", false
+// when the window was closed.
+bool OpenDueDatesForm(bool edit, bool reminder, const QString& helpPage);
 
 // One due date.
 struct RecGSCA {

@@ -109,12 +109,6 @@ void OpenDueDateBookCodesForm()
     ShowNotYetAvailable();
 }
 
-void OpenPartyStatementEditor(RecArchivio* /*archive*/)
-{
-    // pending: the statement editor comes with the statements.
-    ShowNotYetAvailable();
-}
-
 void OpenStatementPrintForm(int /*mode*/, RecArchivio* /*archive*/)
 {
     // pending: the statement print comes with the statements.
@@ -131,13 +125,6 @@ bool HasStatementDataField(RecArchivio* /*archive*/)
 {
     // pending: the statement-data field is known to the statements.
     return false;
-}
-
-void OpenStatementEditorForParty(RecArchivio* /*archive*/, ELEM* /*element*/, int /*a*/, int /*statementFlag*/,
-                                 int /*b*/)
-{
-    // pending: the statement editor comes with the statements.
-    ShowNotYetAvailable();
 }
 
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,

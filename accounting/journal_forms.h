@@ -34,9 +34,12 @@ bool OpenAccountListEditor();
 void OpenQuickEditRegistrationsForm(int mode);
 void OpenDueDateSummaryForm();
 void OpenDueDateBookCodesForm();
+// The statements of the parties chosen in an archive search, one after the other (statement_editor.cpp).
 void OpenPartyStatementEditor(RecArchivio* archive);
-// The account statement of one customer or supplier.
-void OpenStatementEditorForParty(RecArchivio* archive, ELEM* element, int a, int statementFlag, int b);
+// The account statement of one customer or supplier (statement_editor.cpp); editable under the
+// party's named lock, read-only when the lock is refused.
+void OpenStatementEditorForParty(RecArchivio* archive, ELEM* element, bool editable, bool documentButtons,
+                                 bool partyButton);
 // The collection and payment types table: true when a row was chosen (its description in result,
 // its comment in ReceiptPaymentChosenComment).
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,

@@ -714,7 +714,7 @@ void ShowEditorStatement()
     RecordEditorSession& s = session();
     if (s.archive == nullptr)
         return;
-    WrapEditorCall([&] { OpenStatementEditorForParty(s.archive, s.element, 0, s.statementFlag, 0); });
+    WrapEditorCall([&] { OpenStatementEditorForParty(s.archive, s.element, true, true, false); });
 }
 
 void ShowEditorAvailableQuantity()

@@ -1,10 +1,12 @@
 // The forms of the journal for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
+#include "accounting/due_dates_form.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
+#include "accounting/statement_editor.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -16,6 +18,22 @@ const test::FormListing journalForms{
     {QStringLiteral("TFormpScCmov"), [] {
          MovementCodesView = 2;
          return new TFormpScCmov(true, true);
+     }},
+    {QStringLiteral("TFormScaden"), [] {
+         ReservedCommandsEnabled = true;
+         return new TFormScaden(true, false, QString());
+     }},
+    {QStringLiteral("TFormScaden reminder"), [] { return new TFormScaden(false, true, QString()); }},
+    {QStringLiteral("TFormEstCon"), [] {
+         auto* form = new TFormEstCon(nullptr, nullptr, true, true);
+         form->FillGrid();
+         return form;
+     }},
+    {QStringLiteral("TFormEstCon read-only"), [] {
+         auto* form = new TFormEstCon(nullptr, nullptr, false, true);
+         form->SetFollowingParty(true);
+         form->FillGrid();
+         return form;
      }},
     {QStringLiteral("TFormpScheda"), [] {
          auto* form = new TFormpScheda;

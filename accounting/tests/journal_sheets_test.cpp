@@ -2,6 +2,7 @@
 #include "accounting/journal_sheets.h"
 
 #include "archive/system_parameters.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -1,0 +1,1167 @@
+#include "accounting/statement_editor.h"
+
+#include "accounting/held_named_lock.h"
+#include "accounting/journal_forms.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/statement_archive.h"
+#include "accounting/statement_operations.h"
+#include "archive/archive_model.h"
+#include "archive/archive_options.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
+#include "archive/table_window.h"
+#include "core/calculator.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/help_viewer.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/program_logs.h"
+#include "core/shared_names.h"
+#include "core/text_input_form.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/window_colours.h"
+#include "core/window_positions.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+constexpr int kStatementLogArea = 3;
+constexpr int kStatementSavedEvent = 31;
+// Print settings in the personalisation file.
+constexpr int kPrintTypeLine = 38;  // 0 "Testo -> Word", 1 "Tabellare"
+constexpr int kSenderLine = 129;
+constexpr int kRecipientLine = 131;
+constexpr int kRecipientColumnLine = 133;
+constexpr int kBlankLinesLine = 171;
+constexpr int kOnlyYearLine = 257;
+constexpr int kAllDocumentsLine = 382;
+constexpr int kHighlightRowsLine = 57;
+
+struct StatementEditorState {
+    KeptWindowPlacement placement;
+};
+StatementEditorState statementEditorState;
+StateResetRegistration resetState([] { statementEditorState = StatementEditorState(); });
+
+QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QTableWidget* MakeGrid(QWidget* parent, int rows, int columns)
+{
+    auto* grid = new QTableWidget(rows, columns, parent);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridFixedCells(grid, 1, 0);
+    ApplyGridStyle(grid);
+    return grid;
+}
+
+bool IsSuppliers(const RecArchivio* archive)
+{
+    return archive && archive->TipoArc7 == AFornitori7;
+}
+
+}  // namespace
+
+// --- Rules without a window ----------------------------------------------------------------------------
+
+StatementRowCells StatementOperationCells(const RecStatementOperation& operation)
+{
+    StatementRowCells cells;
+    cells[kStatementDateColumn] = FormatDateText(operation.Day, operation.Month, operation.Year);
+    cells[kStatementReferenceColumn] = operation.Reference;
+    cells[kStatementDescriptionColumn] = operation.Description;
+    cells[kStatementDareColumn] = FormatNumber(StatementAmountFormatCode, true, operation.Dare);
+    cells[kStatementAvereColumn] = FormatNumber(StatementAmountFormatCode, true, operation.Avere);
+    cells[kStatementNumberColumn] = operation.DocumentNumber ? FormatInteger(operation.DocumentNumber) : QString();
+    cells[kStatementYearColumn] = operation.DocumentYear ? FormatTwoDigitsPositive(operation.DocumentYear) : QString();
+    cells[kStatementBookColumn] = QString(SeriesLetterFromIndex(operation.Book));
+    cells[kStatementProgressiveColumn] = FormatNumber(0, true, operation.ProgressiveNumber);
+    return cells;
+}
+
+RecStatementOperation StatementOperationFromCells(const StatementRowCells& cells, bool& error)
+{
+    RecStatementOperation operation;
+    if (IsNotBlank(cells[kStatementDateColumn])) {
+        int d = 0, m = 0, y = 0;
+        if (ParseDateText(cells[kStatementDateColumn], d, m, y)) {
+            operation.Day = quint16(d);
+            operation.Month = quint16(m);
+            operation.Year = quint16(y);
+        } else {
+            error = true;
+        }
+    }
+    operation.Reference = cells[kStatementReferenceColumn].trimmed().left(kStatementReferenceLength);
+    operation.Description = cells[kStatementDescriptionColumn].trimmed().left(kStatementDescriptionLength);
+    operation.Avere = ParseNumberFlag(cells[kStatementAvereColumn], StatementAmountFormatCode, error);
+    operation.Dare = ParseNumberFlag(cells[kStatementDareColumn], StatementAmountFormatCode, error);
+    operation.DocumentNumber = ParseIntegerFlag(cells[kStatementNumberColumn], error);
+    operation.DocumentYear = quint16(std::clamp(ParseIntegerFlag(cells[kStatementYearColumn], error), 0, 65535));
+    operation.ProgressiveNumber = ParseIntegerFlag(cells[kStatementProgressiveColumn], error);
+    operation.Book = quint8(std::max(0, SeriesIndexFromLetter(cells[kStatementBookColumn])));
+    return operation;
+}
+
+std::pair<int, int> FindDuplicateStatementRows(const QTableWidget* grid, int lastRow,
+                                               const std::array<bool, kStatementColumnCount>& columns)
+{
+    std::vector<int> compared;
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        if (columns[size_t(c)])
+            compared.push_back(c);
+    for (int i = 1; i <= lastRow; ++i)
+        for (int j = i + 1; j <= lastRow; ++j) {
+            bool same = true;
+            for (int c : compared)
+                if (GridCellText(grid, i, c) != GridCellText(grid, j, c)) {
+                    same = false;
+                    break;
+                }
+            if (same)
+                return {i, j};
+        }
+    return {-1, -1};
+}
+
+StatementRowDocument StatementDocumentOfRow(const StatementRowCells& cells)
+{
+    StatementRowDocument document;
+    document.number = ParseIntegerOrZero(cells[kStatementNumberColumn]);
+    if (document.number > 0) {
+        document.year = ParseIntegerOrZero(cells[kStatementYearColumn]);
+        document.book = std::max(0, SeriesIndexFromLetter(cells[kStatementBookColumn]));
+    } else {
+        document.number = ParseIntegerOrZero(cells[kStatementReferenceColumn]);
+        document.year = YearOfDateText(cells[kStatementDateColumn]);
+        document.book = 0;
+    }
+    return document;
+}
+
+QString StatementClipboardPath()
+{
+    return GetExchangeFolderFile(QStringLiteral("AppEstC.tmp"));
+}
+
+// --- The grid's look and typing --------------------------------------------------------------------------
+
+class StatementCellDelegate : public QStyledItemDelegate {
+public:
+    explicit StatementCellDelegate(TFormEstCon* form) : QStyledItemDelegate(form), form_(form) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() == 0) {
+            option->font.setBold(true);
+            return;
+        }
+        const int column = index.column();
+        if (column == kStatementDareColumn || column == kStatementAvereColumn || column == kStatementBalanceColumn
+            || column == kStatementNumberColumn || column == kStatementProgressiveColumn)
+            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+        option->palette.setColor(QPalette::Text, form_->CellTextColour(index.row(), column));
+        option->backgroundBrush = form_->CellBackground(index.row(), column);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.row() == form_->rememberedRow_ && index.column() == form_->rememberedColumn_)
+            form_->rememberedTyped_ = true;
+        if (form_->editable_)
+            form_->modified_ = true;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                form_->GridKeyEnter(key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TFormEstCon* form_;
+};
+
+// --- The window ---------------------------------------------------------------------------------------------
+
+TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool documentButtons, QWidget* parent)
+    : QDialog(parent), archive_(archive), party_(party), editable_(editable)
+{
+    setObjectName(QStringLiteral("FormEstCon"));
+    setWindowTitle(QStringLiteral("Estratto Conto"));
+
+    PageControl1 = new QTabWidget(this);
+    auto* complete = new QWidget(PageControl1);
+    JvSg = MakeGrid(complete, kStatementSpareRows + 1, kStatementColumnCount);
+    JvSg->setItemDelegate(new StatementCellDelegate(this));
+    JvSg->installEventFilter(this);
+    const QStringList titles{QStringLiteral("Data"),
+                             QStringLiteral("N.Doc."),
+                             DueDatesInStatements ? QStringLiteral("Operazione   [Scadenze]") : QStringLiteral("Operazione"),
+                             QStringLiteral("Dare"),
+                             QStringLiteral("Avere"),
+                             QStringLiteral("Saldo"),
+                             QStringLiteral("Rif."),
+                             QStringLiteral("Anno"),
+                             QStringLiteral("Boll."),
+                             QStringLiteral("N. Prog.")};
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        SetGridCellText(JvSg, 0, c, titles[c]);
+    auto* completeLayout = new QVBoxLayout(complete);
+    completeLayout->setContentsMargins(0, 0, 0, 0);
+    completeLayout->addWidget(JvSg);
+    PageControl1->addTab(complete, QStringLiteral("Completo"));
+
+    auto* details = new QWidget(PageControl1);
+    JvSg3 = MakeGrid(details, 2, 8);
+    CheckTutti = new QCheckBox(QStringLiteral("Tutti"), details);
+    CheckSolo = new QCheckBox(QStringLiteral("solo ..."), details);
+    ButtonRivisualizza = Button(QStringLiteral("Rivisualizza"), details);
+    auto* detailTools = new QHBoxLayout;
+    detailTools->addWidget(CheckTutti);
+    detailTools->addWidget(CheckSolo);
+    detailTools->addWidget(ButtonRivisualizza);
+    detailTools->addStretch(1);
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->addLayout(detailTools);
+    detailsLayout->addWidget(JvSg3);
+    PageControl1->addTab(details, QStringLiteral("Dettagli Doc."));
+
+    auto* check = new QWidget(PageControl1);
+    const std::pair<int, const char*> checkColumns[] = {{0, "Data"},  {1, "N.Documento"}, {2, "Operazione"},
+                                                        {3, "Dare"},  {4, "Avere"},       {6, "Riferimento"},
+                                                        {7, "Anno"},  {8, "Bollettario"}};
+    auto* checkBoxes = new QHBoxLayout;
+    for (const auto& [column, caption] : checkColumns) {
+        CheckColumns[size_t(column)] = new QCheckBox(QString::fromUtf8(caption), check);
+        checkBoxes->addWidget(CheckColumns[size_t(column)]);
+    }
+    ButtonDefault = Button(QStringLiteral("Default"), check);
+    ButtonControllo = Button(QStringLiteral("Controllo"), check);
+    checkBoxes->addWidget(ButtonDefault);
+    checkBoxes->addWidget(ButtonControllo);
+    checkBoxes->addStretch(1);
+    JvSg_Dp = MakeGrid(check, 3, kStatementColumnCount);
+    JvSg_Dp->setVisible(false);
+    auto* checkLayout = new QVBoxLayout(check);
+    checkLayout->addLayout(checkBoxes);
+    checkLayout->addWidget(JvSg_Dp);
+    checkLayout->addStretch(1);
+    PageControl1->addTab(check, QStringLiteral("Controllo"));
+
+    auto* print = new QWidget(PageControl1);
+    auto* printType = new QGroupBox(QStringLiteral(" Tipo di Stampa "), print);
+    RadioTesto = new QRadioButton(QStringLiteral("Testo -> Word"), printType);
+    RadioTabellare = new QRadioButton(QStringLiteral("Tabellare"), printType);
+    auto* printTypeLayout = new QVBoxLayout(printType);
+    printTypeLayout->addWidget(RadioTesto);
+    printTypeLayout->addWidget(RadioTabellare);
+    CheckDestinatario = new QCheckBox(QStringLiteral("Destinatario alla colonna:"), print);
+    SpinColonna = new QSpinBox(print);
+    SpinColonna->setRange(0, 200);
+    CheckMittente = new QCheckBox(QStringLiteral("Mittente"), print);
+    SpinRigheVuote = new QSpinBox(print);
+    SpinRigheVuote->setRange(0, 99);
+    CheckCampoAgg = new QCheckBox(QStringLiteral("Campo aggiuntivo"), print);
+    ComboCampoAgg = new QComboBox(print);
+    ButtonStampa = Button(QStringLiteral("Stampa"), print);
+    auto* printLayout = new QGridLayout(print);
+    printLayout->addWidget(printType, 0, 0, 3, 1);
+    printLayout->addWidget(CheckDestinatario, 0, 1);
+    printLayout->addWidget(SpinColonna, 0, 2);
+    printLayout->addWidget(CheckMittente, 1, 1);
+    printLayout->addWidget(new QLabel(QStringLiteral("Righe vuote iniziali"), print), 2, 1);
+    printLayout->addWidget(SpinRigheVuote, 2, 2);
+    printLayout->addWidget(CheckCampoAgg, 3, 1);
+    printLayout->addWidget(ComboCampoAgg, 3, 2);
+    printLayout->addWidget(ButtonStampa, 0, 3);
+    printLayout->setColumnStretch(4, 1);
+    PageControl1->addTab(print, QStringLiteral("Stampa"));
+
+    BitBtn1 = Button(editable_ ? QStringLiteral("&Salva") : QStringLiteral("Fine"), this);
+    BitBtn2 = Button(editable_ ? QStringLiteral("Annulla") : QStringLiteral("Esci"), this);
+    BitBtn2->setVisible(editable_);
+    ButtonCancellaRiga = Button(QStringLiteral("Cancella riga"), this);
+    ButtonSu = Button(QStringLiteral("Su"), this, QStringLiteral("Sposta la riga attuale nella posizione precedente"));
+    ButtonGiu = Button(QStringLiteral("Giù"), this, QStringLiteral("Sposta la riga attuale nella posizione successiva"));
+    SpinRighe = new QSpinBox(this);
+    SpinRighe->setRange(1, 99999);
+    SpinRighe->setToolTip(QStringLiteral("Numero di righe da spostare (precedenti)"));
+    ButtonAzzera = Button(QStringLiteral("Azzera"), this, QStringLiteral("Cancella tutte le righe dell’Estratto Conto"));
+    ButtonCopia = Button(QStringLiteral("Copia"), this, QStringLiteral("Copia l'intero estratto conto sugli appunti"));
+    ButtonIncolla = Button(QStringLiteral("Incolla"), this, QStringLiteral("Incolla dagli appunti"));
+    ButtonTabella = Button(QStringLiteral("Tabella"), this, QStringLiteral("Richiama la tabella delle descrizioni"));
+    ButtonOrdina = Button(QStringLiteral("Ordina"), this);
+    ButtonTrova = Button(QStringLiteral("Trova"), this);
+    ButtonSucc = Button(QStringLiteral("Succ."), this);
+    ButtonSucc->setEnabled(false);
+    ButtonCalc = Button(QStringLiteral("Calc."), this);
+    ButtonVisDoc = Button(QStringLiteral("Visualizza doc."), this);
+    const QString singular = archive_ ? GetElementNameSingular(archive_) : QString();
+    ButtonParty = Button(singular, this, QStringLiteral("Visualizza i dati del ") + singular);
+    ButtonParty->setVisible(false);
+    ButtonHelp = Button(QStringLiteral("Help"), this);
+    CheckEvidenzia = new QCheckBox(QStringLiteral("Evidenzia righe"), this);
+    CheckEvidenzia->setToolTip(QStringLiteral("Indica se evidenziare le righe dare / avere"));
+    ButtonVisDoc->setVisible(documentButtons);
+
+    LabelDare = new QLabel(this);
+    LabelAvere = new QLabel(this);
+    LabelSaldo = new QLabel(this);
+    LabelParziali = new QLabel(this);
+    LabelParDare = new QLabel(this);
+    LabelParAvere = new QLabel(this);
+    LabelParSaldo = new QLabel(this);
+    LabelPosizione = new QLabel(this);
+    auto* totals = new QGridLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Dare"), this), 0, 1, Qt::AlignRight);
+    totals->addWidget(new QLabel(QStringLiteral("Avere"), this), 0, 2, Qt::AlignRight);
+    totals->addWidget(new QLabel(QStringLiteral("Saldo"), this), 0, 3, Qt::AlignRight);
+    totals->addWidget(new QLabel(QStringLiteral("Totali"), this), 1, 0);
+    totals->addWidget(LabelParziali, 2, 0);
+    int c = 1;
+    for (QLabel* label : {LabelDare, LabelAvere, LabelSaldo}) {
+        label->setAlignment(Qt::AlignRight);
+        label->setMinimumWidth(110);
+        totals->addWidget(label, 1, c++);
+    }
+    c = 1;
+    for (QLabel* label : {LabelParDare, LabelParAvere, LabelParSaldo}) {
+        label->setAlignment(Qt::AlignRight);
+        totals->addWidget(label, 2, c++);
+    }
+    totals->addWidget(LabelPosizione, 1, 4);
+
+    auto* tools = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonCancellaRiga, ButtonSu, ButtonGiu, SpinRighe, ButtonAzzera,
+                                                      ButtonCopia, ButtonIncolla, ButtonTabella, ButtonOrdina, ButtonTrova,
+                                                      ButtonSucc, ButtonCalc, ButtonVisDoc, ButtonParty, CheckEvidenzia})
+        tools->addWidget(w);
+    tools->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(totals);
+    bottom->addStretch(1);
+    bottom->addWidget(ButtonHelp);
+    bottom->addWidget(BitBtn2);
+    bottom->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(bottom);
+    resize(1150, 680);
+
+    if (!editable_) {
+        ButtonCancellaRiga->setVisible(false);
+        ButtonAzzera->setVisible(false);
+        ButtonIncolla->setVisible(false);
+        ButtonTabella->setVisible(false);
+        ButtonSu->setVisible(false);
+        ButtonGiu->setVisible(false);
+        SpinRighe->setVisible(false);
+    }
+    JvSg->setEditTriggers(editable_ ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::DoubleClicked
+                                    : QAbstractItemView::NoEditTriggers);
+
+    // Settings.
+    RadioTabellare->setChecked(PersonalisationInteger(kPrintTypeLine) != 0);
+    RadioTesto->setChecked(PersonalisationInteger(kPrintTypeLine) == 0);
+    CheckDestinatario->setChecked(PersonalisationFlag(kRecipientLine));
+    SpinColonna->setValue(PersonalisationInteger(kRecipientColumnLine));
+    CheckMittente->setChecked(PersonalisationFlag(kSenderLine));
+    SpinRigheVuote->setValue(PersonalisationInteger(kBlankLinesLine));
+    CheckSolo->setChecked(PersonalisationFlag(kOnlyYearLine));
+    CheckTutti->setChecked(PersonalisationFlag(kAllDocumentsLine));
+    HighlightIncomeExpenseRows = PersonalisationFlag(kHighlightRowsLine);
+    CheckEvidenzia->setChecked(HighlightIncomeExpenseRows);
+    if (archive_) {
+        for (int f = 1; f <= archive_->Arita; ++f)
+            ComboCampoAgg->addItem(archive_->DatiCampi[size_t(f)].NomeCampo);
+        extraFieldKept_ = archive_->DAT.CampoAggiuntivoStEstC;
+        extraFieldOnKept_ = archive_->DAT.StCampoAggEstContOk;
+        ComboCampoAgg->setCurrentText(extraFieldKept_);
+        CheckCampoAgg->setChecked(extraFieldOnKept_);
+    }
+    ButtonDefaultClick();
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormEstCon::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormEstCon::reject);
+    connect(ButtonCancellaRiga, &QPushButton::clicked, this, &TFormEstCon::ButtonCancellaRigaClick);
+    connect(ButtonSu, &QPushButton::clicked, this, [this] { MoveRowsClick(false); });
+    connect(ButtonGiu, &QPushButton::clicked, this, [this] { MoveRowsClick(true); });
+    connect(ButtonAzzera, &QPushButton::clicked, this, &TFormEstCon::ButtonAzzeraClick);
+    connect(ButtonCopia, &QPushButton::clicked, this, &TFormEstCon::ButtonCopiaClick);
+    connect(ButtonIncolla, &QPushButton::clicked, this, &TFormEstCon::ButtonIncollaClick);
+    connect(ButtonTabella, &QPushButton::clicked, this, &TFormEstCon::ButtonTabellaClick);
+    connect(ButtonOrdina, &QPushButton::clicked, this, &TFormEstCon::ButtonOrdinaClick);
+    connect(ButtonTrova, &QPushButton::clicked, this, &TFormEstCon::ButtonTrovaClick);
+    connect(ButtonSucc, &QPushButton::clicked, this, &TFormEstCon::ButtonSuccClick);
+    connect(ButtonCalc, &QPushButton::clicked, this, [] { ShowCalculator(QString(), false); });
+    connect(ButtonVisDoc, &QPushButton::clicked, this, &TFormEstCon::ButtonVisDocClick);
+    connect(ButtonParty, &QPushButton::clicked, this, &TFormEstCon::ButtonPartyClick);
+    connect(ButtonControllo, &QPushButton::clicked, this, &TFormEstCon::ButtonControlloClick);
+    connect(ButtonDefault, &QPushButton::clicked, this, &TFormEstCon::ButtonDefaultClick);
+    connect(ButtonRivisualizza, &QPushButton::clicked, this, &TFormEstCon::ShowDocumentRows);
+    connect(ButtonStampa, &QPushButton::clicked, this, [] {
+        // pending: the statement print comes with the year view and the statement printing.
+    });
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] {
+        OpenHelpPage(IsSuppliers(archive_) ? QStringLiteral("estratti_conto\\modifica_ec_fornitori.html")
+                                           : QStringLiteral("estratti_conto\\modifica_ec_clienti.html"));
+    });
+    connect(CheckEvidenzia, &QCheckBox::clicked, this, [this] {
+        HighlightIncomeExpenseRows = CheckEvidenzia->isChecked();
+        JvSg->viewport()->update();
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this, details](int) {
+        if (PageControl1->currentWidget() == details)
+            ShowDocumentRows();
+    });
+    connect(JvSg, &QTableWidget::currentCellChanged, this, [this] { CurrentCellChanged(); });
+    connect(JvSg, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+        if (editable_ && column == kStatementDescriptionColumn)
+            ButtonTabellaClick();
+    });
+    connect(JvSg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling_ && item->row() == rememberedRow_ && item->column() == rememberedColumn_)
+            rememberedTyped_ = true;
+    });
+}
+
+void TFormEstCon::SetFollowingParty(bool following)
+{
+    if (editable_)
+        return;
+    BitBtn1->setText(following ? QStringLiteral("Avanti") : QStringLiteral("Fine"));
+    BitBtn2->setVisible(following);
+}
+
+QString TFormEstCon::Cell(int row, int column) const
+{
+    return GridCellText(JvSg, row, column);
+}
+
+void TFormEstCon::SetCell(int row, int column, const QString& text)
+{
+    const bool was = filling_;
+    filling_ = true;
+    SetGridCellText(JvSg, row, column, text);
+    filling_ = was;
+}
+
+int TFormEstCon::LastUsedRow() const
+{
+    return LastUsedStringGridRow(JvSg, kStatementDescriptionColumn, kStatementDescriptionColumn);
+}
+
+// --- Filling and reading back --------------------------------------------------------------------------------
+
+void TFormEstCon::FillGrid()
+{
+    filling_ = true;
+    setWindowTitle((IsSuppliers(archive_) ? QStringLiteral("Estratto Conto Fornitore")
+                                          : QStringLiteral("Estratto Conto Cliente"))
+                   + QStringLiteral(" : ") + (archive_ && party_ ? GetPartyNameAndCity(archive_, party_) : QString()));
+    const int count = int(StatementOperations.size());
+    loadedCount_ = count;
+    JvSg->clearContents();
+    JvSg->setRowCount(count + kStatementSpareRows + 1);
+    const QStringList titles{QStringLiteral("Data"),
+                             QStringLiteral("N.Doc."),
+                             DueDatesInStatements ? QStringLiteral("Operazione   [Scadenze]") : QStringLiteral("Operazione"),
+                             QStringLiteral("Dare"),
+                             QStringLiteral("Avere"),
+                             QStringLiteral("Saldo"),
+                             QStringLiteral("Rif."),
+                             QStringLiteral("Anno"),
+                             QStringLiteral("Boll."),
+                             QStringLiteral("N. Prog.")};
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        SetGridCellText(JvSg, 0, c, titles[c]);
+    for (int r = 0; r < count; ++r) {
+        const StatementRowCells cells = StatementOperationCells(StatementOperations[size_t(r)]);
+        for (int c = 0; c < kStatementColumnCount; ++c)
+            if (!cells[size_t(c)].isEmpty())
+                SetGridCellText(JvSg, r + 1, c, cells[size_t(c)]);
+    }
+    if (editable_) {
+        const int last = LastUsedRow();
+        for (int r = 1; r <= last; ++r)
+            if (IsNotBlank(Cell(r, kStatementDescriptionColumn)) && IsBlank(Cell(r, kStatementProgressiveColumn)))
+                SetGridCellText(JvSg, r, kStatementProgressiveColumn, QString::number(r));
+    }
+    JvSg->setCurrentCell(std::min(count + 1, JvSg->rowCount() - 1), kStatementDateColumn);
+    filling_ = false;
+    RememberCurrentCell();
+    ComputeBalances();
+    UpdateButtons();
+}
+
+void TFormEstCon::ReadGridBack()
+{
+    CommitRememberedCell();
+    FreeStatementOperations();
+    bool error = false;
+    const int last = LastUsedRow();
+    for (int r = 1; r <= last; ++r) {
+        StatementRowCells cells;
+        for (int c = 0; c < kStatementColumnCount; ++c)
+            cells[size_t(c)] = Cell(r, c);
+        StatementOperations.push_back(StatementOperationFromCells(cells, error));
+    }
+    ReportNumericError(error, QStringLiteral("E/C"));
+}
+
+bool TFormEstCon::SaveStatement()
+{
+    ReadGridBack();
+    // The save drops the blank rows: count what stays.
+    const auto kept = std::count_if(StatementOperations.begin(), StatementOperations.end(),
+                                    [](const RecStatementOperation& o) { return IsNotBlank(o.Description); });
+    if (!SavePartyStatement(archive_, party_)) {
+        ShowError(QStringLiteral("Nel salvataggio dell'estratto conto"));
+        return false;
+    }
+    modified_ = false;
+    LogSessionEvent(kStatementLogArea,
+                    QStringLiteral("Mod. [da ") + QString::number(loadedCount_) + QStringLiteral(" a ") + QString::number(kept)
+                        + QStringLiteral("] ") + windowTitle(),
+                    kStatementSavedEvent);
+    return true;
+}
+
+// --- Balances ------------------------------------------------------------------------------------------------
+
+void TFormEstCon::ComputeBalances()
+{
+    const int last = LastUsedRow();
+    const int sign = GetStatementSign();
+    const int current = JvSg->currentRow();
+    const int code = StatementAmountFormatCode;
+    double dare = 0;
+    double avere = 0;
+    double partialDare = 0;
+    double partialAvere = 0;
+    const bool was = filling_;
+    filling_ = true;
+    for (int r = 1; r <= last; ++r) {
+        const QString d = Cell(r, kStatementDareColumn);
+        const QString a = Cell(r, kStatementAvereColumn);
+        dare += ParseNumberOrZero(d, code);
+        avere += ParseNumberOrZero(a, code);
+        const double balance = (avere - dare) * sign;
+        SetGridCellText(JvSg, r, kStatementBalanceColumn,
+                        FormatNumber(code, IsBlank(d) && IsBlank(a), balance));
+        if (r == current) {
+            partialDare = dare;
+            partialAvere = avere;
+        }
+    }
+    for (int r = last + 1; r < JvSg->rowCount(); ++r)
+        if (!Cell(r, kStatementBalanceColumn).isEmpty())
+            SetGridCellText(JvSg, r, kStatementBalanceColumn, QString());
+    filling_ = was;
+    LabelDare->setText(FormatNumber(code, false, dare));
+    LabelAvere->setText(FormatNumber(code, false, avere));
+    LabelSaldo->setText(FormatNumber(code, false, (avere - dare) * sign));
+    if (current >= 1 && current < last) {
+        LabelParziali->setText(QStringLiteral("Parziali"));
+        LabelParDare->setText(FormatNumber(code, true, partialDare));
+        LabelParAvere->setText(FormatNumber(code, true, partialAvere));
+        LabelParSaldo->setText(FormatNumber(code, true, (partialAvere - partialDare) * sign));
+    } else {
+        for (QLabel* label : {LabelParziali, LabelParDare, LabelParAvere, LabelParSaldo})
+            label->clear();
+    }
+    LabelPosizione->setText(QString::number(std::max(0, current)) + u'/' + QString::number(JvSg->rowCount()));
+}
+
+// --- Cells ----------------------------------------------------------------------------------------------------
+
+void TFormEstCon::CommitStatementCell(int column, int row)
+{
+    if (!editable_ || row < 1 || row >= JvSg->rowCount())
+        return;
+    QString text = Cell(row, column);
+    if (row > 1 && text == QStringLiteral("+"))
+        text = Cell(row - 1, column);
+    else
+        text = RemoveControlCharsTrim(text);
+    switch (column) {
+    case kStatementDateColumn:
+        if (IsNotBlank(text))
+            text = NormaliseDateTextOrWarn(text);
+        break;
+    case kStatementDareColumn:
+    case kStatementAvereColumn: text = ReformatNumberOrWarn(text, StatementAmountFormatCode); break;
+    case kStatementNumberColumn:
+    case kStatementYearColumn:
+    case kStatementProgressiveColumn: text = ReformatNumberOrWarn(text, 0); break;
+    case kStatementBookColumn:
+        if (IsNotBlank(text))
+            text = QString(NormalizeSeriesLetter(text));
+        break;
+    default: break;
+    }
+    SetCell(row, column, text);
+    if (column > kStatementReferenceColumn && IsNotBlank(Cell(row, kStatementDescriptionColumn))
+        && IsBlank(Cell(row, kStatementProgressiveColumn)))
+        SetCell(row, kStatementProgressiveColumn, QString::number(TakeNextProgressiveNumber(false)));
+    modified_ = true;
+    if (column >= kStatementDareColumn && column <= kStatementBalanceColumn)
+        ComputeBalances();
+    UpdateButtons();
+}
+
+void TFormEstCon::RememberCurrentCell()
+{
+    rememberedRow_ = JvSg->currentRow();
+    rememberedColumn_ = JvSg->currentColumn();
+    rememberedText_ = Cell(rememberedRow_, rememberedColumn_);
+    rememberedTyped_ = false;
+}
+
+void TFormEstCon::CommitRememberedCell()
+{
+    if (rememberedRow_ < 1 || rememberedColumn_ < 0 || rememberedRow_ >= JvSg->rowCount())
+        return;
+    if (!rememberedTyped_ && Cell(rememberedRow_, rememberedColumn_) == rememberedText_)
+        return;
+    rememberedTyped_ = false;
+    CommitStatementCell(rememberedColumn_, rememberedRow_);
+    rememberedText_ = Cell(rememberedRow_, rememberedColumn_);
+}
+
+void TFormEstCon::CurrentCellChanged()
+{
+    if (filling_)
+        return;
+    const int previousRow = rememberedRow_;
+    CommitRememberedCell();
+    RememberCurrentCell();
+    if (JvSg->currentRow() != previousRow) {
+        ComputeBalances();
+        if (PageControl1->currentIndex() == 1)
+            ShowDocumentRows();
+    }
+    UpdateButtons();
+    JvSg->viewport()->update();
+}
+
+void TFormEstCon::GridKeyEnter(int key)
+{
+    CommitRememberedCell();
+    const int row = JvSg->currentRow();
+    const int column = JvSg->currentColumn();
+    if (row < 1 || column < 0)
+        return;
+    if (key != Qt::Key_Tab && column >= kStatementAvereColumn) {
+        if (row + 1 < JvSg->rowCount())
+            JvSg->setCurrentCell(row + 1, kStatementDateColumn);
+        ComputeBalances();
+        return;
+    }
+    if (column + 1 < kStatementColumnCount)
+        JvSg->setCurrentCell(row, column + 1);
+}
+
+bool TFormEstCon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == JvSg) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                GridKeyEnter(key);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!(focus && JvSg->isAncestorOf(focus)))
+                CommitRememberedCell();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormEstCon::UpdateButtons()
+{
+    const int row = JvSg->currentRow();
+    ButtonSu->setEnabled(row > 1);
+    ButtonGiu->setEnabled(row >= 1 && row < JvSg->rowCount() - 1);
+    ButtonVisDoc->setEnabled(row >= 1 && IsNotBlank(Cell(row, kStatementDateColumn))
+                             && ParseIntegerOrZero(Cell(row, kStatementNumberColumn)) > 0);
+}
+
+QColor TFormEstCon::CellTextColour(int row, int column) const
+{
+    if (column == kStatementDareColumn)
+        return QColor(255, 0, 0);
+    if (column == kStatementAvereColumn)
+        return QColor(0, 128, 0);
+    if (column == kStatementBalanceColumn)
+        return ColourFromWindowsValue(ColorForSignedValueText(Cell(row, column)));
+    if (HighlightIncomeExpenseRows) {
+        const bool dare = IsNotBlank(Cell(row, kStatementDareColumn));
+        const bool avere = IsNotBlank(Cell(row, kStatementAvereColumn));
+        if (dare && !avere)
+            return QColor(255, 0, 0);
+        if (avere && !dare)
+            return QColor(0, 128, 0);
+    }
+    return QColor(Qt::black);
+}
+
+QColor TFormEstCon::CellBackground(int row, int column) const
+{
+    return ColourFromWindowsValue(CommonGridCellColour(row, column, JvSg->currentRow(), hitRow_, hitColumn_));
+}
+
+void TFormEstCon::LayoutColumns()
+{
+    const int width = JvSg->viewport()->width();
+    const int date = int(width * 0.09);
+    const int reference = int(width * 0.06);
+    const int amount = int(width * 0.12);
+    const int small = std::max(30, int(width * 0.05));
+    JvSg->setColumnWidth(kStatementDateColumn, date);
+    JvSg->setColumnWidth(kStatementReferenceColumn, reference);
+    for (int c : {kStatementDareColumn, kStatementAvereColumn, kStatementBalanceColumn})
+        JvSg->setColumnWidth(c, amount);
+    for (int c : {kStatementNumberColumn, kStatementYearColumn, kStatementBookColumn, kStatementProgressiveColumn})
+        JvSg->setColumnWidth(c, small);
+    JvSg->setColumnWidth(kStatementDescriptionColumn, std::max(60, width - date - reference - 3 * amount - 4 * small));
+}
+
+// --- Row tools --------------------------------------------------------------------------------------------------
+
+void TFormEstCon::ButtonCancellaRigaClick()
+{
+    const int row = JvSg->currentRow();
+    if (!editable_ || row < 1)
+        return;
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        SetCell(row, c, QString());
+    modified_ = true;
+    RememberCurrentCell();
+    ComputeBalances();
+}
+
+void TFormEstCon::MoveRowsClick(bool down)
+{
+    CommitRememberedCell();
+    const int current = JvSg->currentRow();
+    if (current < 1)
+        return;
+    const int first = std::max(1, current - SpinRighe->value() + 1);
+    const int lastGridRow = JvSg->rowCount() - 1;
+    filling_ = true;
+    if (down) {
+        for (int r = current; r >= first; --r)
+            if (r + 1 <= lastGridRow)
+                SwapGridRows(JvSg, r, r + 1);
+    } else {
+        for (int r = first; r <= current; ++r)
+            if (r - 1 >= 1)
+                SwapGridRows(JvSg, r, r - 1);
+    }
+    filling_ = false;
+    if (editable_) {
+        const int last = LastUsedRow();
+        for (int r = 1; r <= last; ++r)
+            SetCell(r, kStatementProgressiveColumn, QString::number(r));
+        if (!down)
+            for (int r = last + 1; r < JvSg->rowCount(); ++r)
+                SetCell(r, kStatementProgressiveColumn, QString());
+        modified_ = true;
+    }
+    const int target = down ? std::min(current + 1, lastGridRow) : std::max(1, current - 1);
+    filling_ = true;
+    JvSg->setCurrentCell(target, std::max(0, JvSg->currentColumn()));
+    filling_ = false;
+    RememberCurrentCell();
+    ComputeBalances();
+    UpdateButtons();
+}
+
+void TFormEstCon::ButtonAzzeraClick()
+{
+    if (!editable_ || !AskYesNo(QStringLiteral("Confermi la cancellazione di tutte le righe dell'Estratto Conto")))
+        return;
+    filling_ = true;
+    for (int r = 1; r < JvSg->rowCount(); ++r)
+        for (int c = 0; c < kStatementColumnCount; ++c)
+            if (!Cell(r, c).isEmpty())
+                SetGridCellText(JvSg, r, c, QString());
+    JvSg->setCurrentCell(1, kStatementDateColumn);
+    filling_ = false;
+    modified_ = true;
+    RememberCurrentCell();
+    ComputeBalances();
+}
+
+void TFormEstCon::ButtonCopiaClick()
+{
+    CommitRememberedCell();
+    TextFile file;
+    bool written = file.OpenRewrite(StatementClipboardPath());
+    if (written) {
+        const int last = LastUsedRow();
+        for (int r = 1; r <= last; ++r)
+            for (int c = 0; c < kStatementColumnCount; ++c)
+                file.WriteLine(TrimAndRemoveControlChars(Cell(r, c)));
+        written = file.Close();
+    }
+    CheckWriteIOResult(QStringLiteral("SalvaInAppuntiEC"));
+}
+
+void TFormEstCon::ButtonIncollaClick()
+{
+    if (!editable_)
+        return;
+    CommitRememberedCell();
+    TextFile file;
+    const bool opened = file.OpenRead(FindExistingPath(StatementClipboardPath()));
+    if (!CheckReadIOResult(QStringLiteral("CaricaDaAppuntiEC")) || !opened)
+        return;
+    filling_ = true;
+    int row = LastUsedRow();
+    while (!file.AtEnd()) {
+        ++row;
+        if (row >= JvSg->rowCount() - 10)
+            JvSg->setRowCount(row + 101);
+        for (int c = 0; c < kStatementColumnCount && !file.AtEnd(); ++c)
+            SetGridCellText(JvSg, row, c, file.ReadLine());
+    }
+    file.Close();
+    filling_ = false;
+    CheckReadIOResult(QStringLiteral("CaricaDaAppuntiEC"));
+    modified_ = true;
+    RememberCurrentCell();
+    ComputeBalances();
+}
+
+void TFormEstCon::ButtonTabellaClick()
+{
+    CommitRememberedCell();
+    const int row = JvSg->currentRow();
+    if (!editable_ || row < 1)
+        return;
+    const QString current = Cell(row, kStatementDescriptionColumn);
+    QString chosen;
+    PickValueFromTable(QStringLiteral("delle descrizioni"), QStringLiteral("Descrizione"), QStringLiteral("DescEC.tab"),
+                       chosen, -1, true, true, false, current);
+    if (chosen.isEmpty() || chosen == current)
+        return;
+    SetCell(row, kStatementDescriptionColumn, chosen);
+    modified_ = true;
+    RememberCurrentCell();
+}
+
+void TFormEstCon::ButtonOrdinaClick()
+{
+    CommitRememberedCell();
+    const int last = LastUsedRow();
+    if (last < 1)
+        return;
+    GridSortRequest request;
+    request.Caption = QStringLiteral("Ordina ") + windowTitle();
+    request.FirstRow = 1;
+    request.LastRow = last;
+    request.PreselectedColumn = std::max(0, JvSg->currentColumn());
+    MasterDataServices().SortStringGridDialog(JvSg, request);
+    if (editable_)
+        modified_ = true;
+    RememberCurrentCell();
+    ComputeBalances();
+}
+
+void TFormEstCon::ButtonTrovaClick()
+{
+    CommitRememberedCell();
+    const bool found = FindPhraseInJvGrid(true, JvSg, 1, std::max(1, LastUsedRow()));
+    ButtonSucc->setEnabled(found);
+    if (found) {
+        hitRow_ = JvSg->currentRow();
+        hitColumn_ = JvSg->currentColumn();
+    }
+}
+
+void TFormEstCon::ButtonSuccClick()
+{
+    CommitRememberedCell();
+    if (FindPhraseInJvGrid(false, JvSg, 1, std::max(1, LastUsedRow()))) {
+        hitRow_ = JvSg->currentRow();
+        hitColumn_ = JvSg->currentColumn();
+    }
+}
+
+void TFormEstCon::ButtonDefaultClick()
+{
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        if (CheckColumns[size_t(c)])
+            CheckColumns[size_t(c)]->setChecked(c != kStatementDescriptionColumn);
+}
+
+void TFormEstCon::ButtonControlloClick()
+{
+    CommitRememberedCell();
+    std::array<bool, kStatementColumnCount> columns{};
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        columns[size_t(c)] = CheckColumns[size_t(c)] && CheckColumns[size_t(c)]->isChecked();
+    const auto [first, second] = FindDuplicateStatementRows(JvSg, LastUsedRow(), columns);
+    if (first < 0) {
+        JvSg_Dp->setVisible(false);
+        ShowInfo(QStringLiteral("Non vi sono registrazioni duplicate"));
+        return;
+    }
+    for (int c = 0; c < kStatementColumnCount; ++c) {
+        SetGridCellText(JvSg_Dp, 0, c, Cell(0, c));
+        SetGridCellText(JvSg_Dp, 1, c, Cell(first, c));
+        SetGridCellText(JvSg_Dp, 2, c, Cell(second, c));
+    }
+    JvSg_Dp->setVisible(true);
+}
+
+void TFormEstCon::ShowDocumentRows()
+{
+    // pending: the rows of the row's document fill the grid once the documents' read-only row grid
+    // is there; until then the grid stays empty.
+    JvSg3->clearContents();
+    JvSg3->setRowCount(2);
+}
+
+void TFormEstCon::ButtonVisDocClick()
+{
+    // pending: the document opens read-only once the documents' editing session is there.
+    ShowNotYetAvailable();
+}
+
+void TFormEstCon::ButtonPartyClick()
+{
+    if (archive_ && party_)
+        MasterDataServices().OpenRecordEditorForElement(archive_, party_, 0, 0, false);
+}
+
+// --- Closing ----------------------------------------------------------------------------------------------------
+
+void TFormEstCon::StorePrintSettings()
+{
+    PersonalisationInteger(kPrintTypeLine) = RadioTabellare->isChecked() ? 1 : 0;
+    PersonalisationFlag(kRecipientLine) = CheckDestinatario->isChecked();
+    PersonalisationInteger(kRecipientColumnLine) = SpinColonna->value();
+    PersonalisationFlag(kSenderLine) = CheckMittente->isChecked();
+    PersonalisationInteger(kBlankLinesLine) = SpinRigheVuote->value();
+    PersonalisationFlag(kOnlyYearLine) = CheckSolo->isChecked();
+    PersonalisationFlag(kAllDocumentsLine) = CheckTutti->isChecked();
+    PersonalisationFlag(kHighlightRowsLine) = CheckEvidenzia->isChecked();
+    HighlightIncomeExpenseRows = CheckEvidenzia->isChecked();
+    // The extra field is kept with the archive's options, written only when it changed.
+    if (archive_ && (ComboCampoAgg->currentText() != extraFieldKept_ || CheckCampoAgg->isChecked() != extraFieldOnKept_)) {
+        archive_->DAT.CampoAggiuntivoStEstC = ComboCampoAgg->currentText();
+        archive_->DAT.StCampoAggEstContOk = CheckCampoAgg->isChecked();
+        SaveArchiveOptions(archive_);
+        extraFieldKept_ = ComboCampoAgg->currentText();
+        extraFieldOnKept_ = CheckCampoAgg->isChecked();
+    }
+}
+
+void TFormEstCon::CloseNow(int code)
+{
+    closed_ = true;
+    statementEditorState.placement.Save(this);
+    QDialog::done(code);
+}
+
+void TFormEstCon::BitBtn1Click()
+{
+    CommitRememberedCell();
+    // The statement is written while the window is open, so one that cannot be written keeps it.
+    if (editable_
+        && (conversions_ == 0 || AskYesNo(QStringLiteral("C'è stata una conversione Euro-Lire, vuoi salvare lo stesso")))
+        && !SaveStatement())
+        return;
+    saved_ = true;
+    CloseNow(QDialog::Accepted);
+}
+
+bool TFormEstCon::CloseQuery()
+{
+    CommitRememberedCell();
+    if (!editable_ || !modified_)
+        return true;
+    switch (AskSaveChanges()) {
+    case kAnswerYes:
+        // A statement that cannot be written keeps the window and its grid.
+        if (!SaveStatement())
+            return false;
+        return true;
+    case kAnswerNo: return true;
+    default: return false;
+    }
+}
+
+void TFormEstCon::reject()
+{
+    if (closed_ || CloseQuery())
+        CloseNow(QDialog::Rejected);
+}
+
+void TFormEstCon::closeEvent(QCloseEvent* event)
+{
+    if (closed_ || CloseQuery()) {
+        closed_ = true;
+        statementEditorState.placement.Save(this);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TFormEstCon::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!placementKept_) {
+        placementKept_ = true;
+        statementEditorState.placement.Restore(this);
+    }
+    LayoutColumns();
+}
+
+void TFormEstCon::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutColumns();
+}
+
+// --- Entries -------------------------------------------------------------------------------------------------------
+
+bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool documentButtons, bool following,
+                         bool partyButton)
+{
+    RecParamDocAus context;
+    SaveDocumentContextWithData(context);
+    CurrentDocumentKind = IsSuppliers(archive) ? 5 : 1;
+    bool saved = false;
+    {
+        TFormEstCon form(archive, party, editable, documentButtons);
+        form.SetFollowingParty(following);
+        form.ButtonParty->setVisible(partyButton);
+        form.FillGrid();
+        ShowFormModal(form);
+        form.StorePrintSettings();
+        saved = form.Saved();
+    }
+    RestoreDocumentContextWithData(context);
+    return saved;
+}
+
+namespace {
+
+bool CheckStatementAccess(RecArchivio* archive, bool modification)
+{
+    return archive && CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), modification, true);
+}
+
+QString PartyStatementLockName(const RecArchivio* archive, const ELEM* party)
+{
+    return FormatPartyKey(QStringLiteral("RecEsC"), archive->TipoArc7, party->CodiceInt);
+}
+
+}  // namespace
+
+void OpenPartyStatementEditor(RecArchivio* archive)
+{
+    if (!CheckStatementAccess(archive, true))
+        return;
+    if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive),
+                                                    false, true, false, false, false, false))
+        return;
+    LoadStatementKeys(archive, false, false);
+    std::vector<ELEM*> chosen;
+    for (ELEM* e = archive->PE(); e; e = e->Psucc)
+        if (e->ValidoSel)
+            chosen.push_back(e);
+    for (ELEM* party : chosen) {
+        HeldNamedLock lock;
+        // A party held by another station is skipped.
+        if (!lock.TakeArchive(PartyStatementLockName(archive, party), QStringLiteral("Estratti Conto")))
+            continue;
+        if (LoadPartyStatementChecked(archive, party) == StatementLoadResult::Failed)
+            continue;
+        if (!FillStatementEditor(archive, party, true, true))
+            break;
+    }
+}
+
+void OpenStatementEditorForParty(RecArchivio* archive, ELEM* element, bool editable, bool documentButtons,
+                                 bool partyButton)
+{
+    if (!element || !CheckStatementAccess(archive, editable))
+        return;
+    // Editing holds the party's lock as the menu does, so a posting from another station is not
+    // overwritten by the save; without it the statement opens read-only.
+    HeldNamedLock lock;
+    if (editable && !lock.TakeArchive(PartyStatementLockName(archive, element), QStringLiteral("Estratti Conto")))
+        editable = false;
+    LoadStatementKeys(archive, false, false);
+    const StatementLoadResult loaded = LoadPartyStatementChecked(archive, element);
+    // A statement that could not be read is never saved over.
+    if (loaded == StatementLoadResult::Failed)
+        editable = false;
+    FillStatementEditor(archive, element, editable, documentButtons, false, partyButton);
+}
+
+}  // namespace zel
