@@ -646,7 +646,17 @@ void TFormScaden::ButtonContinuaClick()
 
 void TFormScaden::ButtonOttimizzaClick()
 {
+    // Fitted to the contents, never narrower than the default layout; the description takes the rest.
+    const int width = StringGrid1->viewport()->width();
+    const double fractions[kDueColumnCount] = {0.05, 0.10, 0.33, 0.12, 0.10, 0.04, 0.10, 0.16};
     StringGrid1->resizeColumnsToContents();
+    int used = 0;
+    for (int c = 0; c < kDueColumnCount; ++c) {
+        StringGrid1->setColumnWidth(c, std::max(StringGrid1->columnWidth(c), int(width * fractions[c])));
+        used += StringGrid1->columnWidth(c);
+    }
+    if (used < width)
+        StringGrid1->setColumnWidth(kDueDescriptionColumn, StringGrid1->columnWidth(kDueDescriptionColumn) + width - used);
 }
 
 // --- Saving and closing ----------------------------------------------------------------------------------
@@ -681,6 +691,8 @@ bool TFormScaden::SaveEditedDueDates()
 void TFormScaden::CloseNow(int code)
 {
     closed_ = true;
+    if (edit_ && !CheckColonne->isChecked())
+        SaveColJvSg(StringGrid1, objectName());
     dueDatesFormState.placement.Save(this);
     PersonalisationFlag(kAutoWidthLine) = CheckColonne->isChecked();
     QDialog::done(code);
@@ -736,7 +748,7 @@ void TFormScaden::showEvent(QShowEvent* event)
     if (!placementKept_) {
         placementKept_ = true;
         dueDatesFormState.placement.Restore(this);
-        if (CheckColonne->isChecked())
+        if (CheckColonne->isChecked() || !LoadJvGridColumnWidths(StringGrid1, objectName()))
             ButtonOttimizzaClick();
     }
 }

@@ -449,7 +449,8 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     layout->addLayout(toolbar);
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(rowTools);
-    layout->addLayout(bottom);
+    layout->addLayout(bottom, 0);
+    PageControl->setMaximumHeight(250);
     resize(1100, 720);
 
     // Wiring.
@@ -636,6 +637,13 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
     hitRow_ = hitColumn_ = -1;
     RememberCurrentCell();
     LayoutColumns();
+    const bool groups = IsMovementCodeGroupsInUse();
+    ToolButtonGruppi->setVisible(groups);
+    ButtonGruppi->setVisible(groups);
+    const bool table = MovementCodesView == 0 || MovementCodesView == 2;
+    ButtonScelta->setVisible(table);
+    ButtonCodici->setVisible(table);
+    ButtonCarryBalance->setVisible(!single && ActiveJournalMonth == 12);
 }
 
 void TFormpScheda::FillCodeCombos()
@@ -1489,14 +1497,6 @@ bool OpenMonthlySheetEditor()
             if (lock.TakeArchive(GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear),
                                  QStringLiteral("Prima Nota Contabile"))) {
                 form.LoadSheetIntoEditor(false);
-                const bool groups = IsMovementCodeGroupsInUse();
-                form.ToolButtonGruppi->setVisible(groups);
-                form.ButtonGruppi->setVisible(groups);
-                const bool table = MovementCodesView == 0 || MovementCodesView == 2;
-                form.ButtonScelta->setVisible(table);
-                form.ButtonCodici->setVisible(table);
-                form.ButtonCarryBalance->setVisible(!ActiveAccountSingleSheet && ActiveJournalMonth == 12);
-                form.ApplySheetEditLock();
                 ShowFormModal(form);
                 saved = saved || form.SavedFlag();
                 another = form.AnotherSheetRequested();
