@@ -31,7 +31,10 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
+#include "documents/detail_rows_view.h"
 #include "documents/document_kinds.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
 #include "documents/document_records.h"
 
 #include <QApplication>
@@ -266,7 +269,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     PageControl1->addTab(complete, QStringLiteral("Completo"));
 
     auto* details = new QWidget(PageControl1);
-    JvSg3 = MakeGrid(details, 2, 8);
+    JvSg3 = MakeGrid(details, 2, kDetailRowsViewColumns);
     CheckTutti = new QCheckBox(QStringLiteral("Tutti"), details);
     CheckSolo = new QCheckBox(QStringLiteral("solo ..."), details);
     ButtonRivisualizza = Button(QStringLiteral("Rivisualizza"), details);
@@ -455,6 +458,8 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     connect(ButtonControllo, &QPushButton::clicked, this, &TFormEstCon::ButtonControlloClick);
     connect(ButtonDefault, &QPushButton::clicked, this, &TFormEstCon::ButtonDefaultClick);
     connect(ButtonRivisualizza, &QPushButton::clicked, this, &TFormEstCon::ShowDocumentRows);
+    connect(CheckTutti, &QCheckBox::clicked, this, &TFormEstCon::ShowDocumentRows);
+    connect(CheckSolo, &QCheckBox::clicked, this, &TFormEstCon::ShowDocumentRows);
     connect(ButtonStampa, &QPushButton::clicked, this, [] {
         // pending: the statement print comes with the year view and the statement printing.
     });
@@ -977,10 +982,52 @@ void TFormEstCon::ButtonControlloClick()
 
 void TFormEstCon::ShowDocumentRows()
 {
-    // pending: the rows of the row's document fill the grid once the documents' read-only row grid
-    // is there; until then the grid stays empty.
-    JvSg3->clearContents();
-    JvSg3->setRowCount(2);
+    // Reads one document of this party into the current rows (appended with keep); false when it
+    // is not there, not this party's or not to be seen by the user.
+    auto readDocument = [this](const StatementRowDocument& document, bool keep) {
+        if (document.number <= 0 || document.year <= 0 || !party_)
+            return false;
+        SetCurrentSeriesIndex(document.book);
+        CurrentDocumentYear = document.year < 100 ? 2000 + document.year : document.year;
+        CurrentDocumentNumber = document.number;
+        if (!ReadCurrentDocument() || !IsDocumentStored() || !IsDocumentOwnerSilent()
+            || CurrentDocumentHeader.REC.NOMECLIFATT != party_->CodiceInt)
+            return false;
+        QString error;
+        ReadDocumentDetail(!keep, true, false, false, error);
+        return true;
+    };
+    const int year = YearOfDateText(Cell(std::max(1, JvSg->currentRow()), kStatementDateColumn));
+    CheckSolo->setText(QStringLiteral("solo il ") + QString::number(year));
+    FreeDetailRows();
+    if (CheckTutti->isChecked()) {
+        // Every document of the statement once, by book and number and then year.
+        std::vector<std::pair<qint64, int>> seen;
+        const int last = LastUsedRow();
+        for (int r = 1; r <= last; ++r) {
+            StatementRowCells cells;
+            for (int c = 0; c < kStatementColumnCount; ++c)
+                cells[size_t(c)] = Cell(r, c);
+            const StatementRowDocument document = StatementDocumentOfRow(cells);
+            const std::pair<qint64, int> key{qint64(document.book) * 10000000 + document.number, document.year};
+            if (document.number <= 0 || std::find(seen.begin(), seen.end(), key) != seen.end())
+                continue;
+            seen.push_back(key);
+            if (CheckSolo->isChecked() && document.year != year && document.year + 2000 != year)
+                continue;
+            readDocument(document, true);
+        }
+    } else {
+        const int row = JvSg->currentRow();
+        if (row >= 1) {
+            StatementRowCells cells;
+            for (int c = 0; c < kStatementColumnCount; ++c)
+                cells[size_t(c)] = Cell(row, c);
+            if (!readDocument(StatementDocumentOfRow(cells), false))
+                FreeDetailRows();
+        }
+    }
+    FillDetailRowsView(JvSg3);
 }
 
 void TFormEstCon::ButtonVisDocClick()
@@ -1104,6 +1151,7 @@ bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool 
         form.StorePrintSettings();
         saved = form.Saved();
     }
+    FreeDetailRows();
     RestoreDocumentContextWithData(context);
     return saved;
 }
