@@ -2,6 +2,7 @@
 #include "accounting/statement_archive.h"
 #include "accounting/statement_editor.h"
 #include "archive/archive_model.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -330,6 +331,33 @@ TEST_F(StatementEditorTest, EditingFromTheMasterDataHoldsThePartyLock)
     EXPECT_TRUE(TakeNamedLock(lockName));  // released afterwards
 
     MultiUserMode = false;
+}
+
+TEST_F(StatementEditorTest, TheMenuWalksTheChosenPartiesUntilOneIsNotSaved)
+{
+    MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString& caption, bool, bool, bool, bool,
+                                                    bool, bool) {
+        EXPECT_EQ(caption, "Estratto conto " + GetElementNamePlural(archive));
+        for (ELEM* e = archive->PE(); e; e = e->Psucc)
+            e->ValidoSel = true;
+        return true;
+    };
+    for (const bool saveFirst : {true, false}) {
+        QStringList shown;
+        InstallModalFormRunner([&shown, saveFirst](QDialog& dialog) {
+            auto& form = dynamic_cast<TFormEstCon&>(dialog);
+            shown << QString::number(form.LoadedCount());
+            EXPECT_TRUE(form.Editable());
+            if (saveFirst && shown.size() == 1)
+                form.BitBtn1Click();
+            else
+                form.reject();
+            return dialog.result();
+        });
+        OpenPartyStatementEditor(CustomersArchive.get());
+        // Party 7 has four operations, party 14 none.
+        EXPECT_EQ(shown, saveFirst ? QStringList({"4", "0"}) : QStringList({"4"}));
+    }
 }
 
 }  // namespace
