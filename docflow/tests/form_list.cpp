@@ -1,6 +1,7 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "docflow/document_summary_form.h"
+#include "docflow/riba_form.h"
 #include "testsupport/form_check.h"
 
 #include <memory>
@@ -25,6 +26,11 @@ const test::FormListing docflowForms{
          PrepareSummaryGrid(s);
          auto* form = new TFormRiepil(s);
          form->ShowRows();
+         return form;
+     }},
+    {QStringLiteral("TFormRiba"), [] {
+         auto* form = new TFormRiba(QString());
+         form->Prepare();
          return form;
      }},
 };

@@ -1,0 +1,280 @@
+// The RiBa form: receipt rows of stored invoices, cell checks through real typing, merging and
+// clearing through real clicks, the sort of the summary, the bank data file kept across openings,
+// and the history of the runs.
+
+#include "docflow/riba_form.h"
+
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "docflow/riba_file.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "printing/document_parameters.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <functional>
+
+namespace zel {
+namespace {
+
+// A field table: the heading row, then one row per field of (type, length, O/F, N/A, name).
+QByteArray SpecTable(const std::vector<QStringList>& fields)
+{
+    QByteArray text = "Tabella\r\n" + QByteArray::number(qsizetype(fields.size() + 1)) + "\r\n7\r\n";
+    for (const char* heading : {"0", "Rec", "Lung", "O/F", "N/A", "Nome", "Descrizione"})
+        text += QByteArray(heading) + "\r\n";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        text += QByteArray::number(qsizetype(i + 1)) + "\r\n";
+        for (const QString& cell : fields[i])
+            text += cell.toLatin1() + "\r\n";
+        text += "descrizione " + fields[i].at(4).toLatin1() + "\r\n";
+    }
+    return text;
+}
+
+class RibaFormTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ArchiveRootFolder = path("Dati/");
+        ResetDocumentParameters();
+        DocumentParameters.AlphanumericNumbering = false;
+        writeFile("Dati/Sys/RiBaDati.txt",
+                  SpecTable({{"IB", "5", "O", "N", "ABI assuntrice"}, {"IB", "20", "F", "A", "Ragione sociale"}}));
+        std::vector<QStringList> detail;
+        for (int c = 0; c < kRibaDetailColumnCount; ++c)
+            detail.push_back({QStringLiteral("14"), c == kRibaReferences ? QStringLiteral("12") : QStringLiteral("40"),
+                              c == kRibaReferences ? QStringLiteral("O") : QStringLiteral("F"),
+                              c == kRibaAmountCents ? QStringLiteral("N") : QStringLiteral("A"),
+                              QStringLiteral("colonna ") + QString::number(c)});
+        writeFile("Dati/Sys/RiBaDett.txt", SpecTable(detail));
+    }
+
+    // Headers of the sales invoices 1..count of a year, series A; each made by the function.
+    void store(int year, int count, const std::function<void(Rec_TestFatt2v&, int)>& make)
+    {
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = year;
+        SetCurrentSeriesIndex(0);
+        QByteArray keys, headers;
+        FILEKEY_TESTFATT2f empty;
+        ClearDocumentKey(empty);
+        keys += EncodeKeyRecord(empty);
+        for (int n = 1; n <= count; ++n) {
+            FileRec_TestFatt2v header;
+            ClearDocumentHeader(header);
+            header.NumDoc = n;
+            header.Stato2 = 'N';
+            header.REC.NumDoc = n;
+            header.REC.NUM_FATT = n;
+            header.REC.DGG = 10;
+            header.REC.DMM = 1;
+            header.REC.DAA = year;
+            header.REC.NomeDoc = QStringLiteral("Fattura");
+            make(header.REC, n);
+            FILEKEY_TESTFATT2f key;
+            ClearDocumentKey(key);
+            key.NumDocu = n;
+            key.STATO1 = 'N';
+            key.DataDoc = MakeDateKey31(header.REC.DGG, header.REC.DMM, header.REC.DAA);
+            key.NUMRECTEST = n - 1;
+            keys += EncodeKeyRecord(key);
+            headers += EncodeHeaderFileRecord(header);
+        }
+        writeAt(BuildDocumentFileName("KEY", false), keys);
+        writeAt(BuildDocumentFileName("TST", false), headers);
+    }
+
+    void writeAt(const QString& name, const QByteArray& bytes) { writeFile(name.mid(base().size()), bytes); }
+
+    static QString cell(QTableWidget* grid, int row, int column)
+    {
+        const QTableWidgetItem* item = grid->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    static QStringList receipt(const char* date, const char* cents, const char* customer, const char* reference)
+    {
+        QStringList r(kRibaDetailColumnCount);
+        r[kRibaPaymentDate] = QString::fromLatin1(date);
+        r[kRibaAmountCents] = QString::fromLatin1(cents);
+        r[kRibaCustomerCode] = QString::fromLatin1(customer);
+        r[kRibaDebtorName] = QStringLiteral("ROSSI ") + QString::fromLatin1(customer);
+        r[kRibaFiscalCode] = QStringLiteral("01234567890");
+        r[kRibaReferences] = QString::fromLatin1(reference);
+        return r;
+    }
+};
+
+TEST_F(RibaFormTest, InstalmentsOfTheListedInvoicesBecomeReceiptRows)
+{
+    store(2026, 2, [](Rec_TestFatt2v& h, int n) {
+        h.NotaCreditoOk = n == 2;
+        h.CodiceFisc = QStringLiteral("RSSMRA80A01H501U");
+        h.sScadDoc = n == 1 ? QStringLiteral("3|31/03/2026|100,00|30/04/2026|100,00|31/05/2026|34,50")
+                            : QStringLiteral("1|31/03/2026|20,00");
+    });
+    TFormRiba form(QStringLiteral("1/2026/A-2/2026/A"));
+    form.Prepare();
+    EXPECT_EQ(form.GridDett->rowCount(), 101);
+    EXPECT_EQ(form.GridDett->horizontalHeaderItem(kRibaReferences)->text(), QStringLiteral("colonna 3"));
+    EXPECT_EQ(cell(form.GridDett, 0, kRibaReceiptNumber), QStringLiteral("12601"));
+    EXPECT_EQ(cell(form.GridDett, 1, kRibaReceiptNumber), QStringLiteral("12602"));
+    EXPECT_EQ(cell(form.GridDett, 2, kRibaReceiptNumber), QStringLiteral("12603"));
+    EXPECT_EQ(cell(form.GridDett, 2, kRibaAmountCents), QStringLiteral("3450"));
+    EXPECT_EQ(cell(form.GridDett, 3, kRibaAmountCents), QStringLiteral("-2000"));
+    EXPECT_EQ(cell(form.GridDett, 3, kRibaFiscalCode), QStringLiteral("RSSMRA80A01H501U"));
+    EXPECT_TRUE(cell(form.GridDett, 0, kRibaReferences).startsWith(QStringLiteral("Fattura N.1")));
+    EXPECT_EQ(cell(form.GridDett, 3, kRibaProgressive), QStringLiteral("4"));
+    EXPECT_EQ(cell(form.GridRiep, 3, 2).left(1), QStringLiteral("-"));
+    EXPECT_TRUE(form.LabelTot->text().endsWith(QStringLiteral("   su 4 RiBa"))) << form.LabelTot->text().toStdString();
+
+    // A number that is no document is reported, and nothing is added.
+    std::vector<QStringList> detail, summary;
+    AddDocumentRibaRows(0, detail, summary);
+    EXPECT_TRUE(detail.empty());
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Numero documento errato 0"));
+}
+
+TEST_F(RibaFormTest, TypedCellsAreCheckedAgainstTheirFieldAndPlusCopiesTheCellAbove)
+{
+    TFormRiba form{QString()};
+    form.Prepare();
+    form.SetDetailRows({receipt("31/03/2026", "1000", "C1", "Fatt. 1"), receipt("31/03/2026", "500", "C2", "")});
+    form.PageControl1->setCurrentIndex(kRibaPageDetail);
+    form.show();
+    QTableWidget* grid = form.GridDett;
+    const auto type = [&](int row, int column, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        test::RealKeyClicks(grid, text);
+        test::RealKeyClick(grid, Qt::Key_Return);
+    };
+
+    type(1, kRibaReferences, QStringLiteral("+"));
+    EXPECT_EQ(cell(grid, 1, kRibaReferences), QStringLiteral("Fatt. 1"));
+    type(0, kRibaReferences, QStringLiteral("+"));
+    EXPECT_EQ(cell(grid, 0, kRibaReferences), QStringLiteral("+"));
+
+    const std::size_t before = dialogs().shown().size();
+    type(1, kRibaReferences, QStringLiteral("Fattura numero 12"));
+    EXPECT_EQ(cell(grid, 1, kRibaReferences), QStringLiteral("Fattura nume"));
+    ASSERT_GT(dialogs().shown().size(), before);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Lunghezza errata [descrizione colonna 3]")));
+    EXPECT_TRUE(form.LabelField->text().contains(QStringLiteral("12 car., Obbligatorio, Alfanumerico")));
+    EXPECT_TRUE(form.LabelField->text().endsWith(QStringLiteral(" [Rec. 14]")));
+
+    type(0, kRibaAmountCents, QStringLiteral("2.500"));
+    EXPECT_EQ(cell(grid, 0, kRibaAmountCents), QStringLiteral("2500"));
+    EXPECT_TRUE(form.LabelTot->text().endsWith(QStringLiteral("   su 2 RiBa")));
+    type(0, kRibaAmountCents, QStringLiteral("x1"));
+    EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Numero \"x1\" errato"));
+
+    // Bank data: only the value column, checked against its row of the table.
+    form.PageControl1->setCurrentIndex(kRibaPageBank);
+    form.GridBanca->setFocus();
+    form.GridBanca->setCurrentCell(1, 1);
+    test::RealKeyClicks(form.GridBanca, QStringLiteral("0306900"));
+    test::RealKeyClick(form.GridBanca, Qt::Key_Return);
+    EXPECT_EQ(cell(form.GridBanca, 1, 1), QStringLiteral("03069"));
+    EXPECT_EQ(cell(form.GridBanca, 1, 0), QStringLiteral("ABI assuntrice"));
+}
+
+TEST_F(RibaFormTest, AccorpaAndCancellaThroughRealClicks)
+{
+    TFormRiba form{QString()};
+    form.Prepare();
+    form.SetDetailRows({receipt("31/03/2026", "10000", "C1", "Fattura N.1"), receipt("31/03/2026", "5050", "C2", "Fattura N.2"),
+                        receipt("31/03/2026", "2525", "C1", "Fattura N.3")});
+    form.PageControl1->setCurrentIndex(kRibaPageDetail);
+    form.show();
+    EXPECT_FALSE(form.ButtonOrdina->isVisible());
+    test::RealClick(form.ButtonAccorpa);
+    EXPECT_EQ(cell(form.GridDett, 0, kRibaAmountCents), QStringLiteral("12525"));
+    EXPECT_EQ(cell(form.GridDett, 0, kRibaReferences), QStringLiteral("Fattura N.1 Fattura N.3"));
+    EXPECT_TRUE(cell(form.GridDett, 2, kRibaAmountCents).isEmpty());
+    EXPECT_TRUE(form.LabelTot->text().endsWith(QStringLiteral("   su 2 RiBa")));
+
+    form.GridDett->setCurrentCell(1, 3);
+    test::RealClick(form.ButtonCancella);
+    EXPECT_TRUE(cell(form.GridDett, 1, kRibaReferences).isEmpty());
+    EXPECT_TRUE(form.LabelTot->text().endsWith(QStringLiteral("   su 1 RiBa")));
+}
+
+TEST_F(RibaFormTest, OrdinaSortsTheSummaryByDateAndDebtor)
+{
+    TFormRiba form{QString()};
+    form.Prepare();
+    const auto row = [](const char* number, const char* date, const char* debtor) {
+        QStringList r(kRibaSummaryColumnCount);
+        r[0] = QString::fromLatin1(number);
+        r[1] = QString::fromLatin1(date);
+        r[3] = QStringLiteral("rif ") + QString::fromLatin1(debtor);
+        r[4] = QString::fromLatin1(debtor);
+        return r;
+    };
+    form.SetSummaryRows({row("1", "30/04/2026", "BIANCHI"), row("2", "31/03/2026", "VERDI"),
+                         row("3", "31/03/2026", "BIANCHI")});
+    form.PageControl1->setCurrentIndex(kRibaPageSummary);
+    form.show();
+    test::RealClick(form.ButtonOrdina);
+    EXPECT_EQ(cell(form.GridRiep, 0, 1), QStringLiteral("31/03/2026"));
+    EXPECT_EQ(cell(form.GridRiep, 0, 4), QStringLiteral("BIANCHI"));
+    EXPECT_EQ(cell(form.GridRiep, 1, 4), QStringLiteral("VERDI"));
+    EXPECT_EQ(cell(form.GridRiep, 2, 1), QStringLiteral("30/04/2026"));
+    EXPECT_EQ(cell(form.GridRiep, 2, 0), QStringLiteral("3"));
+    EXPECT_FALSE(form.ButtonOrdina->isEnabled());
+}
+
+TEST_F(RibaFormTest, BankDataAreKeptAcrossOpeningsAndTheCreatedFileIsLogged)
+{
+    const QString bankFile = path("Altri/riba");
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormRiba&>(dialog);
+        form.EditDrb->setText(QStringLiteral("Banca Uno"));
+        form.EditFileBanca->setText(bankFile);
+        form.CheckObbligatori->setChecked(true);
+        form.CheckNumerici->setChecked(true);
+        form.GridBanca->item(2, 1)->setText(QStringLiteral("DITTA SRL"));
+        form.SetDetailRows({receipt("31/03/2026", "1000", "C1", "Fattura N.1")});
+        form.ButtonCreaClick();
+        return int(QDialog::Rejected);
+    });
+    OpenRibaForm(QStringLiteral("1/2026/A"));
+    QFile written(bankFile + QStringLiteral(".txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("\r\n"), 9);
+    QFile history(path("Dati/StRiBa.log"));
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(history.readAll().contains("Creato il file delle Ri.Ba. per i documenti (1/2026/A) bollettario A"));
+
+    QString shownBank, shownFile;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormRiba&>(dialog);
+        shownBank = form.GridBanca->item(2, 1)->text();
+        shownFile = form.EditFileBanca->text();
+        EXPECT_EQ(form.EditDrb->text(), QStringLiteral("Banca Uno"));
+        return int(QDialog::Rejected);
+    });
+    OpenRibaForm(QString());
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shownBank, QStringLiteral("DITTA SRL"));
+    EXPECT_EQ(shownFile, bankFile);
+}
+
+}  // namespace
+}  // namespace zel
