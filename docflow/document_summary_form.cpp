@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -166,6 +167,40 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     JvSg2 = MakeGrid(PageControl2, 2, kDetailRowsViewColumns);
     PageControl2->addTab(JvSg2, QStringLiteral("Dettaglio"));
     PageControl2->setMinimumHeight(150);
+    // Bank receipts are prepared from the sales invoices while collections are registered.
+    if (summary_.Kind == 1 && summary_.Mode == 0) {
+        auto* riba = new QWidget(PageControl2);
+        auto* ribaLayout = new QGridLayout(riba);
+        EditRibaList = new QLineEdit(riba);
+        EditRibaList->setReadOnly(true);
+        LabelRibaAmount = new QLabel(riba);
+        Button_RibaAdd = MakeButton(QStringLiteral("Aggiungi"), riba);
+        Button_RibaRemove = MakeButton(QStringLiteral("Togli"), riba);
+        Button_RibaClear = MakeButton(QStringLiteral("Azzera"), riba);
+        Button_RibaCreate = MakeButton(QStringLiteral("Crea Ricevute Bancarie"), riba);
+        ribaLayout->addWidget(EditRibaList, 0, 0, 1, 4);
+        ribaLayout->addWidget(LabelRibaAmount, 0, 4);
+        ribaLayout->addWidget(Button_RibaAdd, 1, 0);
+        ribaLayout->addWidget(Button_RibaRemove, 1, 1);
+        ribaLayout->addWidget(Button_RibaClear, 1, 2);
+        ribaLayout->addWidget(Button_RibaCreate, 1, 3);
+        ribaLayout->setRowStretch(2, 1);
+        PageControl2->addTab(riba, QStringLiteral("Ricevute Bancarie"));
+        connect(Button_RibaAdd, &QPushButton::clicked, this, [this] {
+            AddToRibaList(ribaList_, summary_, JvSg->currentRow());
+            ShowRibaList();
+        });
+        connect(Button_RibaRemove, &QPushButton::clicked, this, [this] {
+            RemoveFromRibaList(ribaList_, summary_, JvSg->currentRow());
+            ShowRibaList();
+        });
+        connect(Button_RibaClear, &QPushButton::clicked, this, [this] {
+            ribaList_ = SummaryRibaList();
+            ShowRibaList();
+        });
+        connect(Button_RibaCreate, &QPushButton::clicked, this, &TFormRiepil::Button_RibaCreateClick);
+        ShowRibaList();
+    }
 
     Button_Ord = MakeButton(QStringLiteral("Ordina"), this);
     Button_Inv = MakeButton(QStringLiteral("Inverti"), this);
@@ -329,6 +364,21 @@ QColor TFormRiepil::CellTextColour(int row, int column) const
     if (column == summary_.Layout.at(SummaryRole::Total))
         return QColor(0x80, 0x00, 0x00);  // maroon
     return Qt::black;
+}
+
+void TFormRiepil::ShowRibaList()
+{
+    EditRibaList->setText(ribaList_.References);
+    LabelRibaAmount->setText(FormatNumber(DocumentTotalsFormatCode, false, ribaList_.Amount));
+    const bool listed = !IsBlank(ribaList_.References);
+    Button_RibaRemove->setVisible(listed);
+    Button_RibaClear->setVisible(listed);
+}
+
+void TFormRiepil::Button_RibaCreateClick()
+{
+    CreateRibaFromList(ribaList_, summary_, JvSg->currentRow());
+    ShowRibaList();
 }
 
 void TFormRiepil::RefreshSummaryRowState()

@@ -4,12 +4,14 @@
 // by period and the rows of the current document; and its entry OpenDocumentSummary.
 
 #include "docflow/document_summary.h"
+#include "docflow/summary_riba_list.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -42,6 +44,10 @@ public:
     void Button_HelpClick();
     void RadioGroupAnalysisClick();
     void LabelTotClick();
+    // "Crea Ricevute Bancarie": the RiBa form for the listed invoices (the current one when none).
+    void Button_RibaCreateClick();
+    void ShowRibaList();
+    const SummaryRibaList& RibaList() const { return ribaList_; }
 
     QTabWidget* PageControl1 = nullptr;
     QTableWidget* JvSg = nullptr;
@@ -70,6 +76,13 @@ public:
     QPushButton* Button_OptCol = nullptr;
     QPushButton* Button_Help = nullptr;
     QPushButton* BitBtnClose = nullptr;
+    // Tab "Ricevute Bancarie" (sales invoices while collections are registered).
+    QLineEdit* EditRibaList = nullptr;
+    QLabel* LabelRibaAmount = nullptr;
+    QPushButton* Button_RibaAdd = nullptr;
+    QPushButton* Button_RibaRemove = nullptr;
+    QPushButton* Button_RibaClear = nullptr;
+    QPushButton* Button_RibaCreate = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,6 +90,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SummaryRibaList ribaList_;
     // Copies the grid's rows back after the grid itself reordered them.
     void TakeRowsFromGrid();
     void ShowTotals();

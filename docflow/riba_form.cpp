@@ -426,7 +426,7 @@ void TFormRiba::SortRibaSummaryByDate()
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (int r = 0; r + 1 < int(rows.size()); ++r)
-            if (CompareCellValues(false, true, rows[r].at(1), rows[r + 1].at(1))) {
+            if (CompareCellValues(false, true, rows[r + 1].at(1), rows[r].at(1))) {
                 for (int c = 1; c < rows[r].size(); ++c)
                     std::swap(rows[r][c], rows[r + 1][c]);
                 swapped = true;
