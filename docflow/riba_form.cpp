@@ -5,6 +5,8 @@
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/window_positions.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -44,17 +46,14 @@
 namespace zel {
 namespace {
 
-// Kept between openings of the form while the program runs.
-QString& RememberedBankDataName()
-{
-    static QString name = QStringLiteral("Banca");
-    return name;
-}
-bool& RememberedDetailPageActive()
-{
-    static bool active = false;
-    return active;
-}
+// What the form remembers from one opening to the next during the run.
+struct RibaFormSettings {
+    QString bankDataName = QStringLiteral("Banca");
+    bool detailPageActive = false;
+    KeptWindowPlacement placement;
+};
+RibaFormSettings ribaFormSettings;
+StateResetRegistration resetRibaFormSettings([] { ribaFormSettings = RibaFormSettings(); });
 
 QString Cell(const QTableWidget* grid, int row, int column)
 {
@@ -103,6 +102,7 @@ QPushButton* AddButton(QHBoxLayout* row, const QString& caption)
 
 TFormRiba::TFormRiba(const QString& documentList, QWidget* parent) : QDialog(parent), documentList_(documentList)
 {
+    setObjectName(QStringLiteral("FormRiba"));
     setWindowTitle(QStringLiteral("Ricevute Bancarie"));
     resize(1100, 680);
     auto* layout = new QVBoxLayout(this);
@@ -213,7 +213,7 @@ TFormRiba::TFormRiba(const QString& documentList, QWidget* parent) : QDialog(par
         QStringLiteral("Banca"), QStringLiteral("ABI"), QStringLiteral("CAB"), QStringLiteral("N. Fattura"),
         QStringLiteral("Data Fattura"), QStringLiteral("Codice")};
     GridRiep->setHorizontalHeaderLabels(summaryHeadings);
-    PageControl1->setCurrentIndex(RememberedDetailPageActive() ? kRibaPageDetail : kRibaPageSummary);
+    PageControl1->setCurrentIndex(ribaFormSettings.detailPageActive ? kRibaPageDetail : kRibaPageSummary);
     UpdateButtons();
 }
 
@@ -223,7 +223,7 @@ void TFormRiba::Prepare()
     EditData->setText(FormatSystemDate(CurrentDate()));
     bankSpec_ = LoadRibaSpecTable(JoinSysFolder(QStringLiteral("RiBaDati.txt")));
     detailSpec_ = LoadRibaSpecTable(JoinSysFolder(QStringLiteral("RiBaDett.txt")));
-    EditDrb->setText(RememberedBankDataName());
+    EditDrb->setText(ribaFormSettings.bankDataName);
     GridBanca->setRowCount(int(bankSpec_.rows.size()));
     for (int r = 0; r < int(bankSpec_.rows.size()); ++r) {
         SetCell(GridBanca, r, 0, SpecCell(bankSpec_.rows[r], kRibaSpecName));
@@ -257,13 +257,15 @@ void TFormRiba::Prepare()
         RenumberRibaRows();
     created_ = printed_ = false;
     UpdateButtons();
+    ribaFormSettings.placement.Restore(this);
 }
 
 void TFormRiba::Finish()
 {
+    ribaFormSettings.placement.Save(this);
     SaveRibaBankFile(RibaBankFilePath(EditDrb->text()), BankSettings());
-    RememberedBankDataName() = PlainRibaBankFileName(EditDrb->text());
-    RememberedDetailPageActive() = PageControl1->currentIndex() == kRibaPageDetail;
+    ribaFormSettings.bankDataName = PlainRibaBankFileName(EditDrb->text());
+    ribaFormSettings.detailPageActive = PageControl1->currentIndex() == kRibaPageDetail;
 }
 
 std::vector<QStringList> TFormRiba::DetailRows() const
