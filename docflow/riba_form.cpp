@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -90,6 +91,26 @@ QString SpecCell(const QStringList& row, int column)
 {
     return column < row.size() ? row.at(column) : QString();
 }
+
+// The amount in red and right-aligned, the debtor in navy, column 10 slightly darker.
+class RibaCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == kRibaAmountCents) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        } else if (index.column() == kRibaDebtorName) {
+            option->palette.setColor(QPalette::Text, QColor(0, 0, 0x80));
+        } else if (index.column() == kRibaDebtorBank) {
+            option->backgroundBrush = option->palette.color(QPalette::Base).darker(108);
+        }
+    }
+};
 
 QPushButton* AddButton(QHBoxLayout* row, const QString& caption)
 {
@@ -165,6 +186,10 @@ TFormRiba::TFormRiba(const QString& documentList, QWidget* parent) : QDialog(par
                 [this, grid](int row, int column) { LabelField->setText(RibaFieldHelp(grid, row, column)); });
     }
     GridRiep->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (QTableWidget* grid : {GridDett, GridRiep}) {
+        grid->setItemDelegate(new RibaCellDelegate(grid));
+        grid->setAlternatingRowColors(true);
+    }
 
     LabelField = new QLabel;
     LabelField->setWordWrap(true);
