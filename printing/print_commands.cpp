@@ -1,6 +1,13 @@
 #include "printing/print_commands.h"
 
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/role_accessors.h"
 #include "core/message_dialogs.h"
+#include "core/users_rights.h"
+#include "printing/column_list.h"
+#include "printing/column_list_form.h"
 #include "output/module_printer_form.h"
 
 namespace zel {
@@ -10,10 +17,17 @@ void ShowModulePrinter(RecArchivio* archive, int a, int b)
     ShowModulePrinterForm(archive, a != 0, b != 0);
 }
 
-void PrintArchiveColumnList(RecArchivio* /*archive*/, int /*mode*/)
+void PrintArchiveColumnList(RecArchivio* archive, int mode)
 {
-    // pending: the column list comes with document layouts and printing.
-    ShowNotYetAvailable();
+    if (!archive || !CheckModuleAccess(ModuleForArchiveKind(archive->TipoArc7), false, true))
+        return;
+    if (!MasterDataServices().SearchArchiveElements(archive, GetElementNamePlural(archive) + QStringLiteral(" da stampare"),
+                                                    false, true, false, false, false, false)
+        || CountSelectedElements(archive->PE()) == 0)
+        return;
+    if (!SelectUnderStockArticles(archive, mode == 1))
+        return;
+    ShowColumnListPrinter(archive, mode);
 }
 
 void ShowDocumentParameters(int /*kind*/)

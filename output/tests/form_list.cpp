@@ -1,5 +1,6 @@
 // The forms of the output services for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "output/chart_windows.h"
 #include "output/email_form.h"
 #include "output/field_option_choosers.h"
 #include "output/grid_export_dialog.h"
@@ -20,6 +21,14 @@ namespace zel {
 namespace {
 
 const test::FormListing outputForms{
+    {QStringLiteral("TFormGbar"), [] { return new TFormGbar; }},
+    {QStringLiteral("TFormGcir"), [] { return new TFormGcir; }},
+    {QStringLiteral("TFormGlin"), [] { return new TFormGlin; }},
+    {QStringLiteral("TFormGorz"), [] { return new TFormGorz; }},
+    {QStringLiteral("TFormGvol"), [] { return new TFormGvol; }},
+    {QStringLiteral("TFormGpun"), [] { return new TFormGpun; }},
+    {QStringLiteral("TFormGtot"), [] { return new TFormGtot; }},
+    {QStringLiteral("TFormGtli"), [] { return new TFormGtli; }},
     {QStringLiteral("TFormExpTot"), [] {
          auto* form = new TFormExpTot;
          QTableWidget grid(3, 2);

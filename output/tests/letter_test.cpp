@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QGroupBox>
 #include <QTextDocument>
 #include <QTextEdit>
 

@@ -353,7 +353,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
     for (CommandId id : {Cmd(DocumentCommand::New, DocumentKind::Invoices), Cmd(WarehouseCommand::UnderStock),
-                         Cmd(ArchiveCommand::Print, MasterArchive::Customers)}) {
+                         Cmd(DocumentCommand::Articles, DocumentKind::Invoices)}) {
         dialogs().Clear();
         RunMainCommand(*form, id);
         EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();
