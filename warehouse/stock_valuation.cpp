@@ -35,10 +35,9 @@ const QString& partialMark()
     return mark;
 }
 
-bool excludedFromInventory(const RecArchivio* articles, const ELEM* element)
+bool excludedFromInventory(const RecArchivio* articles, const ELEM* element, int noInventoryField)
 {
-    const int field = GetPredefinedFieldNumber(articles, kNoInventoryRole);
-    return field != 0 && GetElementFieldValueTrim(articles, element, field) == QStringLiteral("1");
+    return noInventoryField != 0 && GetElementFieldValueTrim(articles, element, noInventoryField) == QStringLiteral("1");
 }
 
 double readNumber(const RecArchivio* articles, const ELEM* element, int field, int code, bool& errorFlag)
@@ -128,10 +127,11 @@ int CountValuationArticles(RecArchivio* articles, const StockValuationOptions& o
     const int quantityField = ValuationQuantityField(articles, options);
     const int basisField = ValuationBasisField(articles, options.basisItem);
     const int basisCode = ValuationBasisFormatCode(options.basisItem);
+    const int noInventoryField = GetPredefinedFieldNumber(articles, kNoInventoryRole);
     int kept = 0;
     for (ELEM& element : articles->Elements) {
         element.ValidoGrd = false;
-        if (!element.ValidoSel || excludedFromInventory(articles, &element))
+        if (!element.ValidoSel || excludedFromInventory(articles, &element, noInventoryField))
             continue;
         const ArticleValues v =
             readValues(articles, &element, quantityField, basisField, basisCode, options.withoutAmounts);
