@@ -775,7 +775,7 @@ void TFormStAnag::ModuliClick()
 
 void TFormStAnag::EtichetteClick()
 {
-    ShowLabelPrinter(archive_, 1, 0, 1, 0, 0, 0);
+    ShowLabelPrinter(archive_, 1, 0, 0, 0, 0, 0);
 }
 
 void TFormStAnag::LettereClick()
