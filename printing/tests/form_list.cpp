@@ -2,6 +2,7 @@
 // fits the screen). A new form is added here.
 #include "archive/tests/archive_test_helpers.h"
 #include "printing/accounting_export_form.h"
+#include "core/document_hooks.h"
 #include "printing/column_list_form.h"
 #include "printing/document_dispatch_dialog.h"
 #include "printing/label_form.h"
