@@ -470,8 +470,16 @@ TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     const QString notYet = QStringLiteral("Funzione non ancora disponibile");
+    // "Catalogo" opens the photo catalogue on the found elements.
+    QString opened;
+    InstallModalFormRunner([&opened](QDialog& dialog) {
+        opened = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    RealClick(form().ButtonCatalog);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(opened, QStringLiteral("Elenco ricercato"));
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Catalogo", [&] { RealClick(form().ButtonCatalog); }},
         {"Grafico on a row", [&] {
              engine().currentRow = 2;
              ShowCurrentBomTree(form());

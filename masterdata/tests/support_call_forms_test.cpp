@@ -341,7 +341,14 @@ TEST_F(SupportCallFormTest, ChartGridTypingLeavesARowOutOfTheChart)
     test::RealKeyClick(form.ChartGrid, Qt::Key_Return);
     EXPECT_EQ(GridCellText(form.ChartGrid, 1, 3), "No");
 
-    form.ChartClick(0);  // the chart window itself is not built yet
+    QString chart;
+    InstallModalFormRunner([&chart](QDialog& dialog) {
+        chart = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    form.ChartClick(0);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(chart, QStringLiteral("Grafico a barre"));
     EXPECT_EQ(readFile("Altri/Tmp/DGrafico.Tmp"), QByteArray("Assistenza\r\nGen.2024\r\n10\r\nMar.2024\r\n30\r\n"));
 
     form.ModeGroup->setItemIndex(kChartMovingMean);
