@@ -86,6 +86,17 @@ struct FieldRole {
         CustomerBankCab = 35,  // "Codice CAB"
         CustomerDocumentVat = 46,  // "IVA sui documenti"
         CustomerInfo = 62,
+        // The e-invoice data of a customer.
+        CustomerNaturalPerson = 49,     // "Persona Fisica (S/N)"
+        CustomerCountryPrefix = 50,     // "Prefisso fiscale paese (IT)"
+        CustomerHonorificTitle = 51,    // "Titolo Onorifico"
+        CustomerEoriCode = 52,          // "Numero codice EORI"
+        CustomerOfficeCode = 53,        // "Codice Ufficio o SdI"
+        CustomerPrivateOrEntity = 57,   // "Privato o Ente (P/E)"
+        CustomerCertifiedMail = 58,     // "PEC"
+        SupplierNaturalPerson = 41,     // "Persona Fisica (S/N)"
+        SupplierOfficeCode = 48,        // "Codice Ufficio o SdI"
+        SupplierCertifiedMail = 49,     // "PEC"
         SupplierJournalCode = 22,  // "Cod. Prima Nota"
         SupplierDocumentVat = 36,  // "IVA sui documenti"
         SupplierInfo = 47,
