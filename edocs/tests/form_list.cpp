@@ -1,5 +1,7 @@
 // The forms of the electronic documents for the form check (real clicks reach every button, the
 // window fits the screen). A new form is added here.
+#include "edocs/einvoice_data_page.h"
+#include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_workflow.h"
 #include "edocs/euritmo_export_form.h"
 #include "edocs/issued_einvoice_archive.h"
@@ -58,6 +60,18 @@ const test::FormListing edocsForms{
          form->SignatureActionRan = true;
          form->ShowSignaturePage();
          return form;
+     }},
+    // Every group of the data page shown.
+    {QStringLiteral("TEInvoiceDataPage"), [] {
+         EInvoiceFormData data;
+         UnpackDocumentEInvoiceData(PackDocumentEInvoiceData(data), data);
+         for (bool* on : {&data.CheckBox_212, &data.CheckBox_217, &data.CheckBox_218, &data.CheckBox_219,
+                          &data.CheckBox_2191, &data.CheckBox_24, &data.CheckBox_25, &data.CheckBox_151})
+             *on = true;
+         auto* page = new TEInvoiceDataPage;
+         page->ShowData(data);
+         page->CheckBox_Parm->setChecked(true);
+         return page;
      }},
     {QStringLiteral("TFormF23Xml PEC"), [] {
          auto* form = new TFormF23Xml(2);
