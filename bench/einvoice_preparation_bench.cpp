@@ -35,6 +35,7 @@ std::vector<zel::ARTC> SampleRows()
     for (int i = 0; i < 5000; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
+        row.REC.IVA3 = 0;  // reference and note rows carry no VAT
         if (i % 50 == 0) {
             row.REC.DSCR = QStringLiteral("DDT N. %1 del %2/03/2026").arg(300 + i / 50).arg(1 + i / 200, 2, 10, QLatin1Char('0'));
         } else if (i % 5 == 0) {
