@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/einvoice_files.h"
+#include "core/file_io.h"
 #include "core/modal_forms.h"
 #include "core/shell_open.h"
 #include "core/program_folders.h"
