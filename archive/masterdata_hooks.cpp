@@ -35,6 +35,14 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.GetCategoryTablesVersion = [] { return 0; };
     hooks.PickArchiveFieldValue = [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; };
     hooks.ChooseArchiveField = [](RecArchivio*) { return 0; };
+    hooks.SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
+    hooks.OpenRecordEditorForInsert = [](RecArchivio*, bool, bool, ELEM*, bool, bool) {};
+    hooks.AddRecordPresetAt = [](const QString&, int, int) {};
+    hooks.ClearRecordPresets = [] {};
+    hooks.ShowElementNotes = [](const QString&, const QString&, const QString&, QString&, bool, bool, int,
+                                RecArchivio*) {};
+    hooks.ShowArticlePhotoByCode = [](const QString&) { return false; };
+    hooks.OpenRecordEditorForSearched = [](RecArchivio*, int) {};
     return hooks;
 }
 

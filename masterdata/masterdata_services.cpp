@@ -4,6 +4,8 @@
 #include "core/startup_forms.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/category_tables.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/element_photos.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/record_editor.h"
@@ -28,6 +30,13 @@ void InstallMasterDataServices()
     MasterDataServices().GetCategoryTablesVersion = GetCategoryTablesVersion;
     MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
     MasterDataServices().ChooseArchiveField = ChooseArchiveField;
+    MasterDataServices().SearchArchiveForText = SearchArchiveForText;
+    MasterDataServices().OpenRecordEditorForInsert = OpenRecordEditorForInsert;
+    MasterDataServices().AddRecordPresetAt = AddRecordPresetAt;
+    MasterDataServices().ClearRecordPresets = ClearRecordPresets;
+    MasterDataServices().ShowElementNotes = ShowElementNotes;
+    MasterDataServices().ShowArticlePhotoByCode = ShowArticlePhotoByCode;
+    MasterDataServices().OpenRecordEditorForSearched = OpenRecordEditorForSearched;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);
     RegisterStartupForm(70, QStringLiteral("TFormInsMis"), [] { SizeColourForm(); });

@@ -135,6 +135,14 @@ void ShowBomTree(RecArchivio* /*articles*/, ELEM* /*element*/)
     ShowNotYetAvailable();
 }
 
+bool ChoosePriceListToApply(bool& updateRows, int& /*choice*/, bool /*bandMode*/, bool /*customersSide*/)
+{
+    // pending: the price-list chooser comes with the price lists; until then nothing is chosen.
+    updateRows = false;
+    ShowNotYetAvailable();
+    return false;
+}
+
 void OpenProductionRunForm(RecArchivio* /*articles*/, int /*a*/, int /*b*/)
 {
     // pending: the production run comes with production.

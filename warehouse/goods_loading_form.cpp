@@ -5,6 +5,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -168,13 +169,14 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     JvSg->horizontalHeader()->hide();
     JvSg->verticalHeader()->hide();
     JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
-    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                          | QAbstractItemView::EditKeyPressed);
+    // A double click searches or picks from a table before it edits (JvSgDblClick).
+    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     JvSg->setItemDelegate(new GoodsGridDelegate(this));
     SetGridFixedCells(JvSg, 1, 1);
     JvSg->installEventFilter(this);
     JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(JvSg, &QTableWidget::cellClicked, this, &TFormCarPro::JvSgClick);
+    connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormCarPro::JvSgDblClick);
     connect(JvSg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PreparePopupMenu();
         PopupMenu1->popup(JvSg->viewport()->mapToGlobal(pos));
@@ -218,6 +220,7 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MainMenu);
+    layout->addWidget(buildArticleButtons());
     layout->addWidget(JvSg, 3);
     layout->addWidget(buildPages(), 2);
     layout->addWidget(Panel1);
@@ -225,6 +228,41 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
 }
 
 TFormCarPro::~TFormCarPro() = default;
+
+QWidget* TFormCarPro::buildArticleButtons()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    BtnRicerca = newButton(QStringLiteral("Ricerca"), bar);
+    BtnRapida = newButton(QStringLiteral("Rapida"), bar);
+    BtnAltro = newButton(QStringLiteral("Altro"), bar);
+    BtnNuovo = newButton(QStringLiteral("Nuovo"), bar);
+    BtnModifica = newButton(QStringLiteral("Modifica"), bar);
+    BtnCrea = newButton(QStringLiteral("Crea \"\""), bar);
+    BtnTab = newButton(QStringLiteral("Tab"), bar);
+    BtnCalc = newButton(QStringLiteral("Calc"), bar);
+    BtnAnalisi = newButton(QStringLiteral("Analisi"), bar);
+    connect(BtnRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
+    connect(BtnRapida, &QPushButton::clicked, this, [this] { RicercaClick(true); });
+    connect(BtnAltro, &QPushButton::clicked, this, &TFormCarPro::RicercaAltroArchivioClick);
+    connect(BtnNuovo, &QPushButton::clicked, this, [this] {
+        if (ArticlesArchive) {
+            MasterDataServices().ClearRecordPresets();
+            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+        }
+        RefreshGoodsRowInfo();
+    });
+    connect(BtnModifica, &QPushButton::clicked, this, &TFormCarPro::ModificaArticoliClick);
+    connect(BtnCrea, &QPushButton::clicked, this, [this] { CreateArticleFromGoodsRow(JvSg->currentRow(), false); });
+    connect(BtnTab, &QPushButton::clicked, this, &TFormCarPro::TabDescrizioniClick);
+    connect(BtnCalc, &QPushButton::clicked, this, &TFormCarPro::CalcClick);
+    connect(BtnAnalisi, &QPushButton::clicked, this, &TFormCarPro::AnalisiClick);
+    for (QPushButton* b : {BtnRicerca, BtnRapida, BtnAltro, BtnNuovo, BtnModifica, BtnCrea, BtnTab, BtnCalc, BtnAnalisi})
+        row->addWidget(b);
+    row->addStretch(1);
+    return bar;
+}
 
 void TFormCarPro::buildMenus()
 {
@@ -236,8 +274,7 @@ void TFormCarPro::buildMenus()
         actions_.push_back(action);
         return action;
     };
-    // pending: these commands come with the article lookup, the postings and the tools of the goods
-    // loading.
+    // pending: these commands come with the postings and the tools of the goods loading.
     const auto pending = [] { ShowNotYetAvailable(); };
 
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
@@ -257,11 +294,12 @@ void TFormCarPro::buildMenus()
     add(edit, QStringLiteral("Inverti Quantità"), pending);
     QAction* deleteRow = add(edit, QStringLiteral("Cancella riga"), [this] { CancellaRigaClick(); });
     add(edit, QStringLiteral("Azzera tutto"), [this] { AzzeraTuttoClick(); });
-    add(edit, QStringLiteral("Crea tutti in Successione"), pending);
-    add(edit, QStringLiteral("Crea tutti in Modo Automatico"), pending);
-    add(edit, QStringLiteral("Aggiorna i Dati del dettaglio"), pending);
+    add(edit, QStringLiteral("Crea tutti in Successione"), [this] { MarkAndCreateNewArticles(false, true); });
+    add(edit, QStringLiteral("Crea tutti in Modo Automatico"), [this] { MarkAndCreateNewArticles(true, true); });
+    add(edit, QStringLiteral("Aggiorna i Dati del dettaglio"), [this] { AggiornaDatiDettaglioClick(); });
     add(edit, QStringLiteral("Trova Articolo Duplicato"), [this] { TrovaArticoloDuplicatoClick(); });
-    add(edit, QStringLiteral("Catalogo Foto"), pending);
+    add(edit, QStringLiteral("Catalogo Foto"), [this] { CatalogoFotoClick(); });
+    add(edit, QStringLiteral("Scelta Listino"), [this] { SceltaListinoClick(); });
     edit->addSeparator();
     add(edit, QStringLiteral("Default Largh. Colonne"), [this] { DefaultLarghColonneClick(); });
     add(edit, QStringLiteral("Salva Largh. Colonne"), [this] { SalvaLarghColonneClick(); });
@@ -275,13 +313,33 @@ void TFormCarPro::buildMenus()
     QMenu* production = MainMenu->addMenu(QStringLiteral("Produzione"));
     add(production, QStringLiteral("Produzione Manuale"), pending);
     add(production, QStringLiteral("Produzione Automatica"), pending);
-    add(production, QStringLiteral("Grafico Esplosione D.B."), pending);
+    add(production, QStringLiteral("Grafico Esplosione D.B."), [this] { GraficoEsplosioneClick(); });
     add(production, QStringLiteral("Nuovo + Lotto di Produzione"), pending);
 
     QMenu* archives = MainMenu->addMenu(QStringLiteral("Archivi"));
-    add(archives, QStringLiteral("Ricerca Rapida"), pending);
-    add(archives, QStringLiteral("Apri altro Archivio"), pending);
-    add(archives, QStringLiteral("Ricerca su altro Archivio"), pending);
+    add(archives, QStringLiteral("Ricerca Rapida"), [this] { RicercaClick(true); });
+    add(archives, QStringLiteral("Apri altro Archivio"), [] { OpenUserArchive(); });
+    add(archives, QStringLiteral("Ricerca su altro Archivio"), [this] { RicercaAltroArchivioClick(); });
+
+    QMenu* article = MainMenu->addMenu(QStringLiteral("Articoli"));
+    add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
+    add(article, QStringLiteral("Crea e inserisci"), [this] { InsertNewArticleForCode(QString()); });
+    add(article, QStringLiteral("Crea con Dati riga"), [this] { CreateArticleFromGoodsRow(JvSg->currentRow(), false); });
+    add(article, QStringLiteral("Tabella delle Descrizioni"), [this] { TabDescrizioniClick(); });
+    add(article, QStringLiteral("Calcolatrice"), [this] { CalcClick(); });
+    article->addSeparator();
+    add(article, QStringLiteral("Visualizza Articolo"), [this] { VisualizzaArticoloClick(); });
+    add(article, QStringLiteral("Visualizza Anagrafica"), [this] { VisualizzaArticoloClick(); });
+    add(article, QStringLiteral("Vis./Mod. Anagrafica"), [this] { VisualizzaArticoloClick(); });
+    add(article, QStringLiteral("Visualizza Foto"), [this] { VisualizzaFotoClick(); });
+    add(article, QStringLiteral("Visualizza Quantità Disponibile"), [this] { QuantitaDisponibileClick(); });
+    add(article, QStringLiteral("Analisi P. Nota"), [this] { AnalisiClick(); });
+    QMenu* categories = article->addMenu(QStringLiteral("Categorie"));
+    const int kinds[4] = {6, 3, 4, 5};
+    const char* const items[4] = {"Tipo Artc", "Cod Artc 1", "Cod Artc 2", "Cod Artc 3"};
+    for (int i = 0; i < 4; ++i)
+        add(categories, QString::fromUtf8(items[i]), [this, kind = kinds[i]] { CategoryCaptionClick(kind); })
+            ->setObjectName(QString::fromUtf8(items[i]));
 
     DigitaFinoA = add(PopupMenu1, QStringLiteral("Digita fino a ..."), [this] { DigitaFinoAClick(); });
     PopupMenu1->addAction(copyAll);
@@ -315,7 +373,13 @@ QWidget* TFormCarPro::buildPages()
     }
     LabelMag = new QLabel(totals);
     totalsLayout->addWidget(LabelMag, 0, 2);
-    totalsLayout->setColumnStretch(3, 1);
+    LabelGiacTot = new QLabel(QStringLiteral("Qtà in Mag."), totals);
+    LabelGiacTotV = new QLabel(totals);
+    totalsLayout->addWidget(LabelGiacTot, 1, 2);
+    totalsLayout->addWidget(LabelGiacTotV, 1, 3);
+    buildCategoryGroup(totals);
+    totalsLayout->addWidget(GroupBoxAnalisi, 2, 2, 3, 2);
+    totalsLayout->setColumnStretch(4, 1);
     totalsLayout->setRowStretch(5, 1);
     LabelTotali = totalValues_[2];
     PageControl1->addTab(totals, QStringLiteral("Totali"));
@@ -324,7 +388,9 @@ QWidget* TFormCarPro::buildPages()
     auto* infoLayout = new QVBoxLayout(info);
     LabelInfo = new QLabel(info);
     infoLayout->addWidget(LabelInfo);
-    infoLayout->addStretch(1);
+    auto* article = new QWidget(info);
+    buildInfoPage(article);
+    infoLayout->addWidget(article, 1);
     PageControl1->addTab(info, QStringLiteral("Info"));
 
     auto* data = new QWidget;
@@ -466,9 +532,10 @@ void TFormCarPro::Prepare(int loadingMode, int slot)
     SetGoodsColumnWidths(false);
     typingColumn = CounterTypingColumn;
     ApplyGoodsLoadingMode();
+    ApplyInfoLabelColours();
     FillGoodsGridFromRows();
     resumeSuspendedLoading();
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
     PageControl1->setCurrentIndex(std::clamp(GoodsLoading.RememberedPage, 0, 4));
     CheckBoxPagata->setChecked(false);
     EditDataPag->setVisible(false);
@@ -538,8 +605,13 @@ void TFormCarPro::ApplyGoodsLoadingMode()
     const bool custom = IsCustomArchivesOn();
     MenuItem(QStringLiteral("Apri altro Archivio"))->setVisible(custom);
     MenuItem(QStringLiteral("Ricerca su altro Archivio"))->setVisible(custom);
-    MenuItem(QStringLiteral("Ricerca Rapida"))
-        ->setVisible(ArticlesArchive && ArticlesArchive->DAT.GestRicercaRapidaOk);
+    const bool quick = ArticlesArchive && ArticlesArchive->DAT.GestRicercaRapidaOk;
+    MenuItem(QStringLiteral("Ricerca Rapida"))->setVisible(quick);
+    BtnRapida->setVisible(quick);
+    BtnAltro->setVisible(custom);
+    const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
+    MenuItem(QStringLiteral("Visualizza Foto"))->setVisible(photos);
+    MenuItem(QStringLiteral("Catalogo Foto"))->setVisible(photos);
 
     // The journal postings belong to the manual load; the current-quantity option to the inventory
     // load.
@@ -721,7 +793,7 @@ void TFormCarPro::CommitGoodsCell(int column, int row)
             LookUpTypedCode(row);
         break;
     case kGoodsDescription:
-        // pending: the search by part of the description comes with the article lookup.
+        LookUpTypedDescription(row);
         break;
     case kGoodsQuantity:
         reformat(QuantityFormatCode);
@@ -941,32 +1013,6 @@ void TFormCarPro::resumeSuspendedLoading()
     CurrentDocumentRows.clear();
 }
 
-void TFormCarPro::RefreshGoodsPanel()
-{
-    const GoodsTotals t = ComputeGoodsTotals();
-    const int code = DocumentTotalsFormatCode;
-    const QString taxable = FormatNumber(code, false, t.taxable);
-    const QString vat = FormatNumber(code, false, t.vat);
-    const QString total = FormatNumber(code, false, t.total());
-    totalValues_[0]->setText(taxable);
-    totalValues_[1]->setText(vat);
-    totalValues_[2]->setText(total);
-    totalValues_[3]->setText(FormatNumber(code, false, t.exempt));
-    totalValues_[4]->setText(FormatNumber(code, false, t.discount));
-    for (int i : {3, 4}) {
-        const bool shown = (i == 3 ? t.exempt : t.discount) != 0;
-        totalCaptions_[size_t(i)]->setVisible(shown);
-        totalValues_[size_t(i)]->setVisible(shown);
-    }
-    LabelInfo->setText(QStringLiteral("Totale: ") + FormatSumEquation(taxable, vat, total));
-    EditImp->setText(taxable);
-    EditIva->setText(vat);
-    EditTot->setText(total);
-    // pending: the current row's article (stock, prices, costs, warnings) comes with the article
-    // lookup of the goods loading.
-    panelRow = JvSg->currentRow();
-}
-
 void TFormCarPro::PreparePopupMenu()
 {
     const int column = JvSg->currentColumn();
@@ -995,7 +1041,7 @@ void TFormCarPro::JvSgClick(int row, int column)
     rememberedColumn = column;
     rememberedRow = row;
     rememberedText = GridCellText(JvSg, row, column);
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
     JvSg->viewport()->update();
 }
 
@@ -1008,7 +1054,7 @@ void TFormCarPro::JvSgKeyEnter(bool tab)
     CommitGoodsCell(column, row);
     rememberedColumn = -1;
     rememberedRow = -1;
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
     if (tab) {
         if (column + 1 < kGoodsGridColumns)
             JvSg->setCurrentCell(row, column + 1);
@@ -1047,7 +1093,7 @@ void TFormCarPro::SpostaClick()
         reject();
         return;
     }
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
 }
 
 void TFormCarPro::SceltaMagazziniClick()
@@ -1069,7 +1115,7 @@ void TFormCarPro::SceltaMagazziniClick()
     for (int row = 1; row <= last && next < list.size(); ++row)
         if (IsGoodsRowUsed(row))
             SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), categoryText(5, list.at(next++).toInt()));
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
 }
 
 void TFormCarPro::SospendiClick()
@@ -1091,7 +1137,7 @@ void TFormCarPro::CancellaRigaClick()
         return;
     for (int column = 1; column < kGoodsGridColumns; ++column)
         SetGridCellText(JvSg, row, column, QString());
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
 }
 
 void TFormCarPro::AzzeraTuttoClick()
@@ -1103,7 +1149,7 @@ void TFormCarPro::AzzeraTuttoClick()
         for (int column = 1; column < kGoodsGridColumns; ++column)
             SetGridCellText(JvSg, row, column, QString());
     }
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
     JvSg->setCurrentCell(1, 1);
 }
 

@@ -16,6 +16,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -117,8 +118,12 @@ public:
     void SetAmountEditMode(int editMode);
     // The drawing colours of a data cell, Windows colour values.
     void GoodsCellColours(int row, int column, int& text, int& background) const;
-    // The totals and the panel's row (the article part of the panel comes with the article lookup).
-    void RefreshGoodsPanel();
+    // The totals and the panel of the current row's article, with its warnings.
+    void RefreshGoodsRowInfo();
+    // The row the panel shows: the row above when the cursor is on the empty code of a row beyond 1.
+    int GoodsPanelRow() const;
+    // The caption and value labels take the colours of their article fields (once per opening).
+    void ApplyInfoLabelColours();
     // The caption of "Digita fino a ..." from the current column's header.
     void PreparePopupMenu();
 
@@ -135,6 +140,40 @@ public:
     // Discount kind 4: the discount of the quantity's band.
     void ApplyQuantityBands(int row);
     void TrovaArticoloDuplicatoClick();
+    // The typed description of a row without code searched in the articles.
+    void LookUpTypedDescription(int row);
+    // "Ricerca" (quick: "Rapida"): the chosen articles placed from the current row on.
+    void RicercaClick(bool quick);
+    // "Ricerca su altro Archivio": one search in the user archive, its articles placed.
+    void RicercaAltroArchivioClick();
+    // The record editor inserting an article, preset with the typed code (none for "Crea e inserisci");
+    // a new article is placed in the current row.
+    void InsertNewArticleForCode(const QString& code);
+    // An article made of the row's data; silent: the editor does not show itself.
+    void CreateArticleFromGoodsRow(int row, bool silent);
+    // Marks the rows whose code is not in the archive with "New" and, when asked, creates them.
+    void MarkAndCreateNewArticles(bool silent, bool ask);
+    // "Aggiorna i Dati del dettaglio": the chosen cells of every used row rewritten from the articles.
+    void AggiornaDatiDettaglioClick();
+    // "Scelta Listino" / "Listino applicato".
+    void SceltaListinoClick();
+    // A category combo box of " Analisi Vendite " (0..3) wrote its entry into the row.
+    void CategoryComboChanged(int index);
+    // The category editor of a kind, the captions rebuilt when the tables changed.
+    void CategoryCaptionClick(int kind);
+    // Double click on a cell: searches on an empty row, table picks on VAT, unit and categories.
+    void JvSgDblClick(int row, int column);
+    // Double click on the label of price 1..5: the row's cost becomes that price.
+    void PriceLabelDblClick(int n);
+    void VisualizzaArticoloClick();
+    void VisualizzaFotoClick();
+    void CatalogoFotoClick();
+    void GraficoEsplosioneClick();
+    void QuantitaDisponibileClick();
+    void AnalisiClick();
+    void TabDescrizioniClick();
+    void CalcClick();
+    void ModificaArticoliClick();
 
     // Handlers.
     void JvSgClick(int row, int column);
@@ -172,6 +211,14 @@ public:
     TSaveContoAttivo savedAccount;
     // The "|" list of the codes placed by the last search.
     QString placedCodes;
+    // The panel's article (null when the shown row has none), the row last warned for a cost
+    // increase and the code whose note was last shown.
+    ELEM* currentArticle = nullptr;
+    int warnedRow = -1;
+    QString alertedCode;
+    int categoryVersion = -1;
+    // The "S"/"N" choice of "Aggiorna i Dati del dettaglio".
+    QString refreshChoice;
 
     QMenuBar* MainMenu = nullptr;
     QTableWidget* JvSg = nullptr;
@@ -222,6 +269,61 @@ public:
     QCheckBox* CheckBoxStampaFornitore = nullptr;
     QLabel* LabelMag = nullptr;  // the active warehouse
 
+    // The article panel ("Totali" and "Info").
+    QLabel* LabelGiacTot = nullptr;     // "Qtà in Mag." of "Totali"
+    QLabel* LabelGiacTotV = nullptr;
+    QLabel* LabelPrezzo = nullptr;      // "Costo Ultimo" / "Prezzo Listino"
+    QLabel* LabelPrezzoV = nullptr;
+    QLabel* LabelScontato = nullptr;
+    QLabel* LabelScontatoV = nullptr;
+    QLabel* LabelGiac = nullptr;        // "Qtà in Mag."
+    QLabel* LabelGiacV = nullptr;
+    QLabel* LabelScMinV = nullptr;
+    std::array<QLabel*, 5> LabelPrezzi{};  // "Prezzo 1".."Prezzo 5"
+    QLabel* LabelScontoConsV = nullptr;
+    QLabel* LabelScontoEffV = nullptr;
+    QLabel* LabelListino = nullptr;
+    QPushButton* BtnListino = nullptr;  // "Listino applicato" / "Fascia sconto appl."
+    QLabel* LabelPrezzoMedioV = nullptr;
+    std::array<QLabel*, 3> LabelCosti{};      // last, last but one, last but two
+    std::array<QLabel*, 3> LabelDateCosti{};
+    QLabel* LabelCostoMedioV = nullptr;
+    QLabel* LabelRicaricoV = nullptr;
+    QLabel* LabelCuIva = nullptr;       // "C.u. + IVA"
+    QLabel* LabelCuIvaV = nullptr;
+    QLabel* LabelIvaPrezzi = nullptr;   // "IVA compresa" / "IVA esclusa"
+    QLabel* LabelIvaCosti = nullptr;    // "Costi IVA compresa" / "Costi IVA esclusa"
+    QLabel* LabelCostoIva = nullptr;
+    QLabel* LabelCostoIvaV = nullptr;
+    QLabel* LabelImportoIva = nullptr;
+    QLabel* LabelImportoIvaV = nullptr;
+    QLabel* LabelFornitoriV = nullptr;
+    std::array<QLabel*, 2> LabelInfoRighe{};
+    QLabel* LabelMagazzini = nullptr;   // "(" q1 "/" q2 ... ")"
+    // The labels coloured by their article fields: caption labels darkened, value labels with their
+    // own default colour.
+    struct LabelColour {
+        QLabel* label;
+        int role;
+        int defaultColour;
+        bool caption;
+    };
+    std::vector<LabelColour> labelColours;
+    // " Analisi Vendite ": kinds 6, 3, 4, 5.
+    QGroupBox* GroupBoxAnalisi = nullptr;
+    std::array<QLabel*, 4> LabelCategorie{};
+    std::array<QComboBox*, 4> ComboCategorie{};
+    // The article buttons.
+    QPushButton* BtnRicerca = nullptr;
+    QPushButton* BtnRapida = nullptr;
+    QPushButton* BtnAltro = nullptr;
+    QPushButton* BtnNuovo = nullptr;
+    QPushButton* BtnModifica = nullptr;
+    QPushButton* BtnCrea = nullptr;     // "Crea" + the row's code
+    QPushButton* BtnTab = nullptr;
+    QPushButton* BtnCalc = nullptr;
+    QPushButton* BtnAnalisi = nullptr;
+
     // Buttons.
     QPushButton* BtnAggiorna = nullptr;
     QPushButton* BtnAggEsci = nullptr;
@@ -255,6 +357,15 @@ private:
     void resumeSuspendedLoading();
     void moveAfterEnter(int row, int column);
     void ensureRowCount(int rows);
+    QWidget* buildArticleButtons();
+    void buildInfoPage(QWidget* page);
+    void buildCategoryGroup(QWidget* page);
+    void syncCategoryCombos(int row);
+    void rebuildCategoryCaptions();
+    void warnCostIncrease(int row);
+    void alertArticleNote();
+    void fillArticleLabels(int row);
+    void updateCreateCaption(int row);
 
     std::array<int, kGoodsLoadColumnCount> positions_{};
     std::array<int, kGoodsGridColumns> letterAt_{};

@@ -6,7 +6,12 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/code_checks.h"
+#include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
+#include "archive/table_window.h"
+#include "core/calculator.h"
+#include "core/text_utils.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -14,10 +19,16 @@
 #include "documents/active_warehouse.h"
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
+#include "documents/refresh_fields_dialog.h"
+#include "printing/photo_catalogue.h"
+#include "warehouse/warehouse_forms.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_movement.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -220,7 +231,7 @@ void TFormCarPro::PutSelectedArticlesIntoRows(int row)
     }
     if (lastPlaced >= 1)
         JvSg->setCurrentCell(std::min(lastPlaced, JvSg->rowCount() - 1), JvSg->currentColumn() < 1 ? 1 : JvSg->currentColumn());
-    RefreshGoodsPanel();
+    RefreshGoodsRowInfo();
     if (blankCode)
         ShowWarning(QStringLiteral("Articolo senza codice. Non verranno effettuate le movimentazioni di magazzino per "
                                    "questo articolo."));
@@ -236,8 +247,396 @@ void TFormCarPro::LookUpTypedCode(int row)
         PutSelectedArticlesIntoRows(row);
         return;
     }
-    // pending: the search by part of the code and the insertion of a new article come with the
-    // archive search and the record editor's insertion for the goods loading.
+    if (CheckBoxParteCodice->isChecked() && articles()) {
+        if (MasterDataServices().SearchArchiveForText(articles(), code, true, false)) {
+            PutSelectedArticlesIntoRows(row);
+            return;
+        }
+        // Articles were offered and none was taken: the user cancelled.
+        for (const ELEM& element : articles()->Elements)
+            if (element.ValidoGrd)
+                return;
+    }
+    if (CheckBoxNuovoArticolo->isChecked())
+        InsertNewArticleForCode(code);
+}
+
+void TFormCarPro::LookUpTypedDescription(int row)
+{
+    const QString text = GridCellText(JvSg, row, GoodsColumn(kGoodsDescription)).trimmed();
+    if (!CheckBoxParteDescrizione->isChecked() || text.isEmpty() || !articles()
+        || !GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed().isEmpty())
+        return;
+    if (MasterDataServices().SearchArchiveForText(articles(), text, false, false))
+        PutSelectedArticlesIntoRows(row);
+}
+
+void TFormCarPro::RicercaClick(bool quick)
+{
+    if (!articles())
+        return;
+    const int row = std::max(JvSg->currentRow(), 1);
+    if (!MasterDataServices().SearchArchiveElements(articles(), QStringLiteral("Articolo da inserire"), false, false,
+                                                    true, false, false, quick))
+        return;
+    PutSelectedArticlesIntoRows(row);
+    if (quick && JvSg->currentRow() + 1 < JvSg->rowCount())
+        JvSg->setCurrentCell(JvSg->currentRow() + 1, JvSg->currentColumn());
+}
+
+void TFormCarPro::RicercaAltroArchivioClick()
+{
+    if (!ContactsArchive && !OpenUserArchive())
+        return;
+    if (!ContactsArchive || !articles())
+        return;
+    const int row = std::max(JvSg->currentRow(), 1);
+    const QString caption = QStringLiteral("Articolo da importare dall'archivio ") + UserArchiveName;
+    placedCodes.clear();
+    // The user archive stands in for the articles during the one search and placing.
+    std::swap(ArticlesArchive, ContactsArchive);
+    const bool chosen =
+        MasterDataServices().SearchArchiveElements(articles(), caption, false, false, false, false, false, false);
+    if (chosen)
+        PutSelectedArticlesIntoRows(row);
+    std::swap(ArticlesArchive, ContactsArchive);
+    if (!chosen)
+        return;
+    QString duplicates;
+    for (const QString& code : placedCodes.split(u'|', Qt::SkipEmptyParts))
+        if (FindArticle(code, 1))
+            duplicates += u'"' + code + QStringLiteral("\"  ");
+    if (!duplicates.isEmpty())
+        ShowInfoWithDetail(QStringLiteral("Attenzione. Codice Articolo duplicato: "), duplicates);
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::InsertNewArticleForCode(const QString& code)
+{
+    RecArchivio* a = articles();
+    if (!a)
+        return;
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.ClearRecordPresets();
+    if (!code.isEmpty() && CheckBoxRiporta->isChecked()) {
+        const bool onCode = CheckBoxArticolo->isChecked();
+        const bool onBarcode = CheckBoxBarre->isChecked();
+        if (onCode)
+            m.AddRecordPreset(code, FieldRole::ArticleCode);
+        if (onBarcode)
+            m.AddRecordPreset(code, FieldRole::ArticleBarcode);
+        if (!onCode && !onBarcode)
+            m.AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
+    }
+    const ELEM* lastBefore = a->Elements.last();
+    const std::size_t countBefore = a->Elements.size();
+    const int row = std::max(JvSg->currentRow(), 1);
+    m.OpenRecordEditorForInsert(a, true, false, nullptr, false, false);
+    m.ClearRecordPresets();
+    ELEM* last = a->Elements.last();
+    if (!last || (last == lastBefore && a->Elements.size() == countBefore))
+        return;
+    for (ELEM& element : a->Elements)
+        element.ValidoSel = false;
+    last->ValidoSel = true;
+    a->PElemtr = last;
+    ArticleCodeQuantityFactor = 1;
+    PutSelectedArticlesIntoRows(row);
+}
+
+void TFormCarPro::CreateArticleFromGoodsRow(int row, bool silent)
+{
+    RecArchivio* a = articles();
+    if (!a || row < 1)
+        return;
+    const auto cell = [&](int r, int letter) { return GridCellText(JvSg, r, GoodsColumn(letter)).trimmed(); };
+    const QString code = cell(row, kGoodsCode);
+    if (!code.isEmpty() && FindArticle(code, 1)
+        && !AskYesNo(QStringLiteral("Codice articolo \"") + code + QStringLiteral("\" esistente. Confermi creazione.")))
+        return;
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.ClearRecordPresets();
+    m.AddRecordPreset(code, FieldRole::ArticleCode);
+    m.AddRecordPreset(cell(row, kGoodsDescription), FieldRole::ArticleDescription);
+    const int extra = a->DAT.NumDescrDoc - 1;
+    for (int offset = 1; offset <= extra && row + offset < JvSg->rowCount(); ++offset) {
+        const int next = row + offset;
+        if (!cell(next, kGoodsCode).isEmpty() || cell(next, kGoodsDescription).isEmpty())
+            break;
+        m.AddRecordPresetAt(cell(next, kGoodsDescription), FieldRole::ArticleDescription, offset);
+    }
+    m.AddRecordPreset(cell(row, kGoodsDiscount), FieldRole::ArticlePurchaseDiscounts);
+    int costRole = FieldRole::ArticleSalePrice1;
+    if (CounterDiscountKind != 3) {
+        if (priceType >= 1 && priceType <= 5)
+            costRole = FieldRole::ArticleSalePrice1 + priceType - 1;
+        else if (priceType == 7)
+            costRole = FieldRole::ArticleLastCost;
+    }
+    m.AddRecordPreset(cell(row, kGoodsCost), costRole);
+    m.AddRecordPreset(cell(row, kGoodsVat), FieldRole::ArticleVat);
+    m.AddRecordPreset(cell(row, kGoodsUnit), FieldRole::ArticleUnit);
+    const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
+                                  FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
+    for (int i = 0; i < 4; ++i)
+        m.AddRecordPreset(LeadingDigits(cell(row, kGoodsCategory0 + i)), categoryRoles[i]);
+    m.OpenRecordEditorForInsert(a, true, false, nullptr, silent, false);
+    m.ClearRecordPresets();
+}
+
+void TFormCarPro::MarkAndCreateNewArticles(bool silent, bool ask)
+{
+    const int last = CountGoodsRows();
+    std::vector<int> created;
+    for (int row = 1; row <= last; ++row) {
+        const QString code = GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+        const bool missing = IsGoodsRowUsed(row) && !code.isEmpty() && !FindArticle(code, 1);
+        SetGridCellText(JvSg, row, 0, missing ? QStringLiteral("New") : QString::number(row));
+        if (missing)
+            created.push_back(row);
+    }
+    if (!created.empty()) {
+        const int wanted = JvSg->fontMetrics().horizontalAdvance(QStringLiteral("New")) + 15;
+        JvSg->setColumnWidth(0, std::clamp(wanted, JvSg->columnWidth(0), std::max(JvSg->columnWidth(0), 300)));
+    }
+    if (!ask || created.empty())
+        return;
+    if (!AskYesNo(QStringLiteral("Confermi la creazione di ") + QString::number(created.size())
+                  + QStringLiteral(" art.")))
+        return;
+    for (int row : created) {
+        SetGridCellText(JvSg, row, 0, QString::number(row));
+        CreateArticleFromGoodsRow(row, silent);
+    }
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::updateCreateCaption(int row)
+{
+    QAction* item = MenuItem(QStringLiteral("Crea con Dati riga"));
+    const QString code = row < 1 ? QString() : GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+    BtnCrea->setText(QStringLiteral("Crea \"") + code + u'"');
+    const bool enabled = row >= 1 && IsGoodsRowUsed(row);
+    BtnCrea->setEnabled(enabled);
+    if (item)
+        item->setEnabled(enabled);
+}
+
+void TFormCarPro::AggiornaDatiDettaglioClick()
+{
+    const int last = CountGoodsRows();
+    if (last < 1)
+        return;
+    QStringList fields = {QStringLiteral("Descrizione Articolo"), QStringLiteral("Quantità di default"),
+                          QStringLiteral("Prezzo"),  QStringLiteral("Sconti"),
+                          QStringLiteral("Aliquota IVA"), QStringLiteral("Unità di Misura")};
+    for (int letter = kGoodsCategory0; letter <= kGoodsCategory3; ++letter) {
+        QString header = GridCellText(JvSg, 0, GoodsColumn(letter));
+        if (header.startsWith(u'*'))
+            header.remove(0, 1);
+        fields << header;
+    }
+    if (!ShowRefreshDetailFieldsDialog(fields.join(u'|') + u'|', refreshChoice))
+        return;
+    const auto chosen = [this](int i) { return refreshChoice.isEmpty() || refreshChoice.mid(i, 1) == QStringLiteral("S"); };
+    const auto set = [this](int r, int letter, const QString& text) { SetGridCellText(JvSg, r, GoodsColumn(letter), text); };
+    const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
+                                  FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
+    const int kinds[4] = {6, 3, 4, 5};
+    for (int row = 1; row <= last; ++row) {
+        const QString code = GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+        const ELEM* article = code.isEmpty() ? nullptr : FindArticle(code, 1);
+        if (!article)
+            continue;
+        if (chosen(0))
+            set(row, kGoodsDescription, roleText(article, FieldRole::ArticleDescription));
+        if (chosen(1))
+            set(row, kGoodsQuantity, GetDefaultQuantityText(article));
+        if (chosen(2))
+            set(row, kGoodsCost, GetProposedPurchasePrice(article, true));
+        if (chosen(3))
+            set(row, kGoodsDiscount, GetProposedDiscountText(article));
+        if (chosen(4))
+            set(row, kGoodsVat, roleText(article, FieldRole::ArticleVat));
+        if (chosen(5))
+            set(row, kGoodsUnit, roleText(article, FieldRole::ArticleUnit));
+        for (int i = 0; i < 4; ++i)
+            if (chosen(6 + i))
+                set(row, kGoodsCategory0 + i, roleCategoryText(article, categoryRoles[i], kinds[i]));
+        ComputeGoodsRowAmount(row);
+    }
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::SceltaListinoClick()
+{
+    const bool bands = CounterDiscountKind == 3;
+    bool update = !bands && CountGoodsRows() >= 1;
+    int choice = priceType;
+    const bool confirmed = ChoosePriceListToApply(update, choice, bands, false);
+    if (confirmed)
+        priceType = choice;
+    LabelListino->setText(GetCostPriceListName(priceType, bands));
+    bool changed = false;
+    if (confirmed && update && priceType != 6) {
+        const int last = CountGoodsRows();
+        for (int row = 1; row <= last; ++row) {
+            const QString code = GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+            const ELEM* article = code.isEmpty() ? nullptr : FindArticle(code, 1);
+            if (!article)
+                continue;
+            SetGridCellText(JvSg, row, GoodsColumn(kGoodsCost), GetProposedPurchasePrice(article, true));
+            ComputeGoodsRowAmount(row);
+            changed = true;
+        }
+    }
+    if (confirmed)
+        WriteGoodsHeaders();
+    if (confirmed || changed)
+        RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::JvSgDblClick(int row, int column)
+{
+    if (row < 1 || column < 1)
+        return;
+    const int letter = GoodsLetterOf(column);
+    if (GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed().isEmpty()) {
+        RicercaClick(MenuItem(QStringLiteral("Ricerca Rapida"))->isVisible());
+        return;
+    }
+    int fieldRole = 0;
+    switch (letter) {
+    case kGoodsVat:
+        fieldRole = FieldRole::ArticleVat;
+        break;
+    case kGoodsUnit:
+        fieldRole = FieldRole::ArticleUnit;
+        break;
+    case kGoodsCategory0:
+        fieldRole = FieldRole::ArticleMerchandiseCategory;
+        break;
+    case kGoodsCategory1:
+        fieldRole = FieldRole::ArticleCategoryA;
+        break;
+    case kGoodsCategory2:
+        fieldRole = FieldRole::ArticleCategoryB;
+        break;
+    case kGoodsCategory3:
+        fieldRole = FieldRole::ArticleCategoryC;
+        break;
+    default:
+        if (QTableWidgetItem* item = JvSg->item(row, column))
+            JvSg->editItem(item);
+        return;
+    }
+    const QString value = LookupArticleFieldTable(GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed(),
+                                                  GridCellText(JvSg, row, GoodsColumn(kGoodsCategory0)), fieldRole);
+    if (value.isEmpty())
+        return;
+    SetGridCellText(JvSg, row, column, value);
+    CommitGoodsCell(column, row);
+    if (letter == kGoodsVat)
+        RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::VisualizzaArticoloClick()
+{
+    const int row = JvSg->currentRow();
+    if (!currentArticle || !articles())
+        return;
+    const bool saved = MasterDataServices().OpenRecordEditorForElement(articles(), currentArticle, 0, 0, false);
+    const QString code = row < 1 ? QString() : GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+    if (saved && !code.isEmpty() && FindArticle(code, 1)) {
+        for (ELEM& element : articles()->Elements)
+            element.ValidoSel = false;
+        currentArticle->ValidoSel = true;
+        ArticleCodeQuantityFactor = 1;
+        PutSelectedArticlesIntoRows(row);
+        return;
+    }
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::VisualizzaFotoClick()
+{
+    const int row = JvSg->currentRow();
+    if (row >= 1)
+        MasterDataServices().ShowArticlePhotoByCode(GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed());
+}
+
+void TFormCarPro::CatalogoFotoClick()
+{
+    if (!articles())
+        return;
+    for (ELEM& element : articles()->Elements)
+        element.ValidoSel = false;
+    ELEM* first = nullptr;
+    const int last = CountGoodsRows();
+    for (int row = 1; row <= last; ++row) {
+        const QString code = GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+        if (ELEM* article = code.isEmpty() ? nullptr : FindArticle(code, 1)) {
+            article->ValidoSel = true;
+            if (!first)
+                first = article;
+        }
+    }
+    if (!first)
+        return;
+    articles()->PElemtr = first;
+    ShowPhotoCatalogue(articles(), false);
+}
+
+void TFormCarPro::GraficoEsplosioneClick()
+{
+    if (currentArticle)
+        ShowBomTree(articles(), currentArticle);
+}
+
+void TFormCarPro::AnalisiClick()
+{
+    const int row = JvSg->currentRow();
+    const QString code = row < 1 ? QString() : GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed();
+    ShowStockLedgerSearch(code, EditNome->text(), 0);
+}
+
+void TFormCarPro::TabDescrizioniClick()
+{
+    const int row = JvSg->currentRow();
+    if (row < 1)
+        return;
+    QString result;
+    PickValueFromTable(QStringLiteral("delle descrizioni"), QStringLiteral("Descrizione"), QStringLiteral("DescDoc.tab"),
+                       result, 0, true, true, false, QString());
+    if (!result.isEmpty())
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsDescription), result);
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::CalcClick()
+{
+    const int row = JvSg->currentRow();
+    const int column = JvSg->currentColumn();
+    if (row < 1 || column < 1)
+        return;
+    const QString text = GridCellText(JvSg, row, column);
+    // Before the quantity the result is added to the text; from the quantity on it replaces the formula.
+    if (column < GoodsColumn(kGoodsQuantity)) {
+        const QString result = ShowCalculator(QString(), true);
+        if (!result.isEmpty())
+            SetGridCellText(JvSg, row, column, text + u' ' + result);
+    } else {
+        SetGridCellText(JvSg, row, column, ShowCalculator(text, true));
+        CommitGoodsCell(column, row);
+    }
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::ModificaArticoliClick()
+{
+    if (articles())
+        MasterDataServices().OpenRecordEditorForSearched(articles(), 0);
+    RefreshGoodsRowInfo();
 }
 
 void TFormCarPro::ApplyQuantityBands(int row)

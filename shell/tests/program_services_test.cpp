@@ -15,6 +15,8 @@
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/category_tables.h"
+#include "masterdata/element_notes.h"
+#include "masterdata/element_photos.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/table_row_picker.h"
@@ -70,6 +72,15 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"GetCategoryTablesVersion", Holds(MasterDataServices().GetCategoryTablesVersion, &GetCategoryTablesVersion)},
         {"PickArchiveFieldValue", Holds(MasterDataServices().PickArchiveFieldValue, &PickArchiveFieldValue)},
         {"ChooseArchiveField", Holds(MasterDataServices().ChooseArchiveField, &ChooseArchiveField)},
+        {"SearchArchiveForText", Holds(MasterDataServices().SearchArchiveForText, &SearchArchiveForText)},
+        {"OpenRecordEditorForInsert",
+         Holds(MasterDataServices().OpenRecordEditorForInsert, &OpenRecordEditorForInsert)},
+        {"AddRecordPresetAt", Holds(MasterDataServices().AddRecordPresetAt, &AddRecordPresetAt)},
+        {"ClearRecordPresets", Holds(MasterDataServices().ClearRecordPresets, &ClearRecordPresets)},
+        {"ShowElementNotes", Holds(MasterDataServices().ShowElementNotes, &ShowElementNotes)},
+        {"ShowArticlePhotoByCode", Holds(MasterDataServices().ShowArticlePhotoByCode, &ShowArticlePhotoByCode)},
+        {"OpenRecordEditorForSearched",
+         Holds(MasterDataServices().OpenRecordEditorForSearched, &OpenRecordEditorForSearched)},
         {"ComposeEmailWithBody", Holds(OutputServices().ComposeEmailWithBody, &ComposeEmailWithBody)},
         {"LoadNumProgrPNota", Holds(AccountingServices().LoadNumProgrPNota, &LoadNumProgrPNota)},
         {"SaveNumProgrPNota", Holds(AccountingServices().SaveNumProgrPNota, &SaveNumProgrPNota)},

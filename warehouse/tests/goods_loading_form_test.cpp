@@ -10,12 +10,14 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "archive/masterdata_hooks.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "documents/article_lookup.h"
 #include "documents/detail_columns.h"
 #include "documents/document_records.h"
+#include "documents/refresh_fields_dialog.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "warehouse/goods_loading_form.h"
@@ -32,6 +34,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <map>
 
 namespace zel {
 namespace {
@@ -524,6 +528,229 @@ TEST_F(GoodsLoadingFormTest, TheDuplicateSearchNamesTheRepeatedCode)
     set(*form, 4, kGoodsCode, "B");
     form->TrovaArticoloDuplicatoClick();
     EXPECT_TRUE(dialogs().last().request.text.contains("Articolo (B) duplicato"));
+}
+
+// Record-editor and search hooks that record what the goods loading asks of the master data.
+struct MasterDataFakes {
+    std::map<std::pair<int, int>, QString> presets;  // (role, offset) -> value
+    std::map<std::pair<int, int>, QString> inserted;  // the presets of the last insertion
+    std::vector<bool> inserts;                       // the silent flag of each insertion
+    QString searchedText;
+    std::function<bool()> search = [] { return false; };
+    std::function<void()> insert = [] {};
+
+    void install()
+    {
+        MasterDataServiceHooks& m = MasterDataServices();
+        m.ClearRecordPresets = [this] { presets.clear(); };
+        m.AddRecordPreset = [this](const QString& value, int role) { presets[{role, 0}] = value; };
+        m.AddRecordPresetAt = [this](const QString& value, int role, int offset) { presets[{role, offset}] = value; };
+        m.OpenRecordEditorForInsert = [this](RecArchivio*, bool, bool, ELEM*, bool silent, bool) {
+            inserts.push_back(silent);
+            inserted = presets;
+            insert();
+        };
+        m.SearchArchiveForText = [this](RecArchivio*, const QString& text, bool, bool) {
+            searchedText = text;
+            return search();
+        };
+    }
+};
+
+TEST_F(GoodsLoadingFormTest, ATypedCodeNotFoundIsSearchedByPartOrInsertedAsANewArticle)
+{
+    addArticle("ABC1", "1", "0");
+    MasterDataFakes fakes;
+    fakes.install();
+    auto form = open(0);
+    const auto choose = [](const char* code, bool offered) {
+        for (ELEM& e : ArticlesArchive->Elements) {
+            e.ValidoSel = false;
+            e.ValidoGrd = offered;
+        }
+        if (code)
+            FindArticle(code, 1)->ValidoSel = true;
+        return code != nullptr;
+    };
+
+    // A part of the code: the chosen article goes into the row.
+    fakes.search = [&] { return choose("ABC1", true); };
+    type(*form, 1, kGoodsCode, "BC");
+    EXPECT_EQ(fakes.searchedText, "BC");
+    EXPECT_EQ(cell(*form, 1, kGoodsCode), "ABC1");
+    EXPECT_TRUE(fakes.inserts.empty());
+
+    // Articles offered and none taken: nothing is created.
+    fakes.search = [&] { return choose(nullptr, true); };
+    type(*form, 2, kGoodsCode, "AB");
+    EXPECT_TRUE(fakes.inserts.empty());
+    EXPECT_EQ(cell(*form, 2, kGoodsDescription), "");
+
+    // Nothing found: the record editor inserts the article with the code preset, an EAN on the
+    // barcode unless a box says where, and the new article is placed.
+    fakes.search = [&] { return choose(nullptr, false); };
+    fakes.insert = [] { addArticle("96385074", "0", "0"); };
+    struct Case {
+        bool onCode, onBarcode;
+        std::vector<int> roles;
+    };
+    const Case cases[] = {{false, false, {2}}, {true, false, {1}}, {true, true, {1, 2}}};
+    int row = 3;
+    for (const Case& c : cases) {
+        form->CheckBoxArticolo->setChecked(c.onCode);
+        form->CheckBoxBarre->setChecked(c.onBarcode);
+        fakes.inserts.clear();
+        std::vector<int> roles;
+        fakes.insert = [&] {
+            for (const auto& [key, value] : fakes.presets)
+                if (value == "96385074")
+                    roles.push_back(key.first);
+            if (!FindArticle("96385074", 1))
+                addArticle("96385074", "0", "0");
+        };
+        form->InsertNewArticleForCode("96385074");
+        EXPECT_EQ(roles, c.roles) << c.onCode << c.onBarcode;
+        ++row;
+    }
+    // A typed code that no search finds is inserted and placed in its row.
+    ArticlesArchive->Elements.remove(FindArticle("96385074", 1));
+    fakes.insert = [] { addArticle("96385074", "0", "0"); };
+    fakes.inserts.clear();
+    type(*form, 7, kGoodsCode, "96385074");
+    ASSERT_EQ(fakes.inserts.size(), 1u);
+    EXPECT_EQ(cell(*form, 7, kGoodsDescription), "Articolo 96385074");
+}
+
+TEST_F(GoodsLoadingFormTest, ArticlesAreCreatedFromTheRowDataAndMarkedNew)
+{
+    addArticle("A", "1", "0");
+    ArticlesArchive->DAT.NumDescrDoc = 2;
+    MasterDataFakes fakes;
+    fakes.install();
+    auto form = open(0);
+    form->priceType = 2;
+    set(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsDescription, "Articolo A");
+    set(*form, 3, kGoodsCode, "N1");
+    set(*form, 3, kGoodsDescription, "Nuovo uno");
+    set(*form, 3, kGoodsDiscount, "5");
+    set(*form, 3, kGoodsCost, "4");
+    set(*form, 3, kGoodsVat, "22");
+    set(*form, 3, kGoodsUnit, "PZ");
+    set(*form, 3, kGoodsCategory0, "3-Ferramenta");
+    set(*form, 4, kGoodsDescription, "seconda riga");
+    set(*form, 5, kGoodsCode, "N2");
+    set(*form, 5, kGoodsDescription, "Nuovo due");
+
+    // An existing code asks first.
+    dialogs().QueueAnswer(kAnswerNo);
+    form->CreateArticleFromGoodsRow(1, false);
+    EXPECT_EQ(dialogs().last().request.text, "Codice articolo \"A\" esistente. Confermi creazione.");
+    EXPECT_TRUE(fakes.inserts.empty());
+
+    form->CreateArticleFromGoodsRow(3, false);
+    ASSERT_EQ(fakes.inserts, std::vector<bool>{false});
+    const std::map<std::pair<int, int>, QString> expected = {
+        {{1, 0}, "N1"}, {{3, 0}, "Nuovo uno"}, {{3, 1}, "seconda riga"}, {{61, 0}, "5"},
+        {{7, 0}, "4"},  // price type 2: "Prezzo 2"
+        {{5, 0}, "22"}, {{4, 0}, "PZ"}, {{16, 0}, "3"}, {{17, 0}, ""}, {{18, 0}, ""}, {{19, 0}, ""}};
+    EXPECT_EQ(fakes.inserted, expected);
+
+    // "Crea tutti in Modo Automatico": the two missing codes marked and created silently.
+    fakes.inserts.clear();
+    dialogs().QueueAnswer(kAnswerYes);
+    std::vector<QString> marks;
+    fakes.insert = [&] { marks.push_back(GridCellText(form->JvSg, 5, 0)); };
+    form->RefreshGoodsRowInfo();
+    form->MenuItem("Crea tutti in Modo Automatico")->trigger();
+    EXPECT_EQ(dialogs().last().request.text, "Confermi la creazione di 2 art.");
+    EXPECT_EQ(fakes.inserts, (std::vector<bool>{true, true}));
+    EXPECT_EQ(marks, (std::vector<QString>{"New", "5"}));  // each row gets its number back first
+    EXPECT_EQ(GridCellText(form->JvSg, 1, 0), "1");
+}
+
+TEST_F(GoodsLoadingFormTest, ThePanelShowsTheRowArticleAndWarnsOnceForACostIncrease)
+{
+    addArticle("A", "5", "0", {{gPrice1, "7"}, {gPrice2, "8"}});
+    addArticle("Z", "1", "0", {{gLastCost, "0"}});
+    PurchaseCostIncreaseAlertPercent = 10;
+    auto form = open(0);
+    type(*form, 1, kGoodsCode, "A");
+    EXPECT_EQ(form->LabelPrezzo->text(), "Costo Ultimo");
+    EXPECT_EQ(form->LabelPrezzoV->text(), "2");
+    EXPECT_EQ(form->LabelGiacV->text(), "5");
+    EXPECT_EQ(form->LabelGiacTotV->text(), "5");
+    EXPECT_EQ(form->LabelScMinV->text(), "0");  // no field: "0" for a found article
+    EXPECT_EQ(form->LabelPrezzi[1]->text(), "8");
+    EXPECT_EQ(form->LabelCosti[0]->text(), "2");
+    EXPECT_EQ(form->LabelMagazzini->text(), "(5/0)");
+
+    // A double click on "Prezzo 2" makes it the cost, and the cost is now 4 times the last one.
+    const std::size_t before = dialogs().shown().size();
+    dialogs().QueueAnswer(kAnswerYes);
+    form->JvSg->setCurrentCell(1, form->GoodsColumn(kGoodsQuantity));
+    form->PageControl1->setCurrentIndex(1);
+    test::RealDoubleClick(form->LabelPrezzi[1]);
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), "8");
+    ASSERT_EQ(dialogs().shown().size(), before + 1);
+    EXPECT_EQ(dialogs().last().request.text,
+              "Attenzione: L'articolo \"Articolo A\" ha subito un aumento del Costo di Acquisto maggiore del 10%");
+    form->RefreshGoodsRowInfo();  // the same row does not warn again
+    EXPECT_EQ(dialogs().shown().size(), before + 1);
+
+    // A last cost of 0 never warns; "do not show again" writes 0 into the system parameters.
+    set(*form, 2, kGoodsCode, "Z");
+    set(*form, 2, kGoodsDescription, "Articolo Z");
+    set(*form, 2, kGoodsCost, "100");
+    form->JvSg->setCurrentCell(2, form->GoodsColumn(kGoodsCost));
+    form->RefreshGoodsRowInfo();
+    EXPECT_EQ(dialogs().shown().size(), before + 1);
+    set(*form, 3, kGoodsCode, "A");
+    set(*form, 3, kGoodsDescription, "Articolo A");
+    set(*form, 3, kGoodsCost, "100");
+    form->JvSg->setCurrentCell(3, form->GoodsColumn(kGoodsCost));
+    dialogs().QueueAnswer(kAnswerYes, true);
+    form->RefreshGoodsRowInfo();
+    EXPECT_EQ(dialogs().shown().size(), before + 2);
+    PurchaseCostIncreaseAlertPercent = 5;
+    LoadSystemParameters();
+    EXPECT_EQ(PurchaseCostIncreaseAlertPercent, 0);
+}
+
+TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshByChoice)
+{
+    addArticle("A", "1", "0", {{gPrice1, "7"}});
+    bool quick = true;
+    QString caption;
+    MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& c, bool, bool, bool, bool, bool,
+                                                     bool quickFirst) {
+        caption = c;
+        quick = quickFirst;
+        FindArticleByCode("A");
+        return true;
+    };
+    auto form = open(0);
+    const QRect rect = form->JvSg->visualRect(form->JvSg->model()->index(2, form->GoodsColumn(kGoodsDescription)));
+    form->JvSg->setCurrentCell(2, form->GoodsColumn(kGoodsDescription));
+    test::RealDoubleClick(form->JvSg->viewport(), rect.center());
+    EXPECT_EQ(caption, "Articolo da inserire");
+    EXPECT_FALSE(quick);
+    EXPECT_EQ(cell(*form, 2, kGoodsCode), "A");
+
+    // "Aggiorna i Dati del dettaglio" with only "Prezzo" chosen rewrites only the cost.
+    set(*form, 2, kGoodsDescription, "Mia descrizione");
+    set(*form, 2, kGoodsCost, "1");
+    form->priceType = 1;
+    form->refreshChoice = "NNSNNNNNNN";
+    InstallModalFormRunner([](QDialog& dialog) {
+        dialog.show();
+        test::RealClick(static_cast<TFormpAggDet&>(dialog).BitBtn_Aggiorna);
+        dialog.hide();
+        return dialog.result();
+    });
+    form->MenuItem("Aggiorna i Dati del dettaglio")->trigger();
+    EXPECT_EQ(cell(*form, 2, kGoodsCost), "7");
+    EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Mia descrizione");
 }
 
 }  // namespace
