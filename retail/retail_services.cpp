@@ -2,6 +2,7 @@
 
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/program_folders.h"
 
 namespace zel {
 
@@ -143,7 +144,12 @@ bool ChoosePriceListToApply(bool& updateRows, int& /*choice*/, bool /*bandMode*/
     return false;
 }
 
-void OpenProductionRunForm(RecArchivio* /*articles*/, int /*a*/, int /*b*/)
+QString GetProductionTempListPath()
+{
+    return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
+}
+
+void OpenProductionRunForm(RecArchivio* /*articles*/, int /*loadList*/, int /*automatic*/, const QString& /*description*/)
 {
     // pending: the production run comes with production.
     ShowNotYetAvailable();

@@ -65,7 +65,11 @@ void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
 void PrintCustomersWithPersonalPriceList(RecArchivio* customers);
 // 0 insert, 1 modify.
 void OpenBomEditor(RecArchivio* articles, int mode);
-void OpenProductionRunForm(RecArchivio* articles, int a, int b);
+// The production run; loadList: the rows of the production list file, automatic: posted at once,
+// description: the movements' description.
+void OpenProductionRunForm(RecArchivio* articles, int loadList, int automatic, const QString& description = {});
+// The production exchange list "NfDisLav.tmp" in the temporary folder.
+QString GetProductionTempListPath();
 void PrintArticlesWithBom(RecArchivio* articles);
 void OpenProductionSheetForm();
 // Whether the article of the internal code has a bill of materials.

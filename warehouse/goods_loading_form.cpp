@@ -22,6 +22,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "documents/active_warehouse.h"
+#include "documents/active_warehouse_form.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -199,10 +200,13 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     BtnCancella = newButton(QStringLiteral("Cancella"), this);
     BtnAzzera = newButton(QStringLiteral("Azzera"), this);
     BtnEsci = newButton(QStringLiteral("Esci"), this);
-    // pending: posting, lots, printing, labels, the target total and the row lists come with the
-    // goods loading's postings and tools.
-    for (QPushButton* b : {BtnAggiorna, BtnAggEsci, BtnLotto, BtnStampa, BtnEtc, BtnTot, BtnCopia})
+    // pending: lots, printing, labels and the target total come with the goods loading's tools.
+    connect(BtnLotto, &QPushButton::clicked, this, &TFormCarPro::LottoClick);
+    for (QPushButton* b : {BtnStampa, BtnEtc, BtnTot})
         connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnAggiorna, &QPushButton::clicked, this, [this] { AggiornaClick(false); });
+    connect(BtnAggEsci, &QPushButton::clicked, this, [this] { AggiornaClick(true); });
+    connect(BtnCopia, &QPushButton::clicked, this, [this] { SaveRowsToListClick(false); });
     connect(BtnSposta, &QPushButton::clicked, this, &TFormCarPro::SpostaClick);
     connect(BtnSceltaMagazzini, &QPushButton::clicked, this, &TFormCarPro::SceltaMagazziniClick);
     connect(BtnSospendi, &QPushButton::clicked, this, &TFormCarPro::SospendiClick);
@@ -278,20 +282,21 @@ void TFormCarPro::buildMenus()
     const auto pending = [] { ShowNotYetAvailable(); };
 
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
-    QAction* copyAll = add(file, QStringLiteral("Copia tutte le righe su"), pending);
-    QAction* appendAll = add(file, QStringLiteral("Aggiungi tutte le righe su"), pending);
+    QAction* copyAll = add(file, QStringLiteral("Copia tutte le righe su"), [this] { SaveRowsToListClick(false); });
+    QAction* appendAll = add(file, QStringLiteral("Aggiungi tutte le righe su"), [this] { SaveRowsToListClick(true); });
+    add(file, QStringLiteral("Incolla da"), [this] { PasteListClick(); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
     add(file, QStringLiteral("Stampa"), pending);
     add(file, QStringLiteral("Stampa Etichette"), pending);
-    add(file, QStringLiteral("Aggiorna Magazzino"), pending);
-    add(file, QStringLiteral("Aggiorna ed Esci"), pending);
+    add(file, QStringLiteral("Aggiorna Magazzino"), [this] { AggiornaClick(false); });
+    add(file, QStringLiteral("Aggiorna ed Esci"), [this] { AggiornaClick(true); });
     file->addSeparator();
     add(file, QStringLiteral("Esci"), [this] { EsciClick(); });
 
     QMenu* edit = MainMenu->addMenu(QStringLiteral("Modifica"));
     add(edit, QStringLiteral("Assegna il totale uguale a ..."), pending);
     QAction* columnEdit = add(edit, QStringLiteral("Modifica dati colonna"), pending);
-    add(edit, QStringLiteral("Inverti Quantità"), pending);
+    add(edit, QStringLiteral("Inverti Quantità"), [this] { InvertGoodsQuantities(); });
     QAction* deleteRow = add(edit, QStringLiteral("Cancella riga"), [this] { CancellaRigaClick(); });
     add(edit, QStringLiteral("Azzera tutto"), [this] { AzzeraTuttoClick(); });
     add(edit, QStringLiteral("Crea tutti in Successione"), [this] { MarkAndCreateNewArticles(false, true); });
@@ -308,13 +313,16 @@ void TFormCarPro::buildMenus()
     warehouses->menuAction()->setObjectName(QStringLiteral("Multi-Magazzino"));
     add(warehouses, QStringLiteral("Scelta Magazzini da Caricare"), [this] { SceltaMagazziniClick(); });
     add(warehouses, QStringLiteral("Sposta Merce fra Magazzini"), [this] { SpostaClick(); });
-    add(warehouses, QStringLiteral("Scelta Magazzino Attivo"), pending);
+    add(warehouses, QStringLiteral("Scelta Magazzino Attivo"), [this] {
+        if (ShowActiveWarehouseDialog())
+            LabelMag->setText(GetActiveWarehouseCaption());
+    });
 
     QMenu* production = MainMenu->addMenu(QStringLiteral("Produzione"));
-    add(production, QStringLiteral("Produzione Manuale"), pending);
-    add(production, QStringLiteral("Produzione Automatica"), pending);
+    add(production, QStringLiteral("Produzione Manuale"), [this] { ProduzioneClick(false); });
+    add(production, QStringLiteral("Produzione Automatica"), [this] { ProduzioneClick(true); });
     add(production, QStringLiteral("Grafico Esplosione D.B."), [this] { GraficoEsplosioneClick(); });
-    add(production, QStringLiteral("Nuovo + Lotto di Produzione"), pending);
+    add(production, QStringLiteral("Nuovo + Lotto di Produzione"), [this] { LottoClick(); });
 
     QMenu* archives = MainMenu->addMenu(QStringLiteral("Archivi"));
     add(archives, QStringLiteral("Ricerca Rapida"), [this] { RicercaClick(true); });
@@ -436,6 +444,9 @@ QWidget* TFormCarPro::buildPages()
     grid->addWidget(new QLabel(QStringLiteral("tot."), GroupBoxDati), 2, 8);
     grid->addWidget(EditTot, 2, 9);
     dataLayout->addWidget(GroupBoxDati);
+    BtnMemorizza = newButton(QStringLiteral("Memorizza dati default"), data);
+    connect(BtnMemorizza, &QPushButton::clicked, this, &TFormCarPro::StoreGoodsLoadingDefaults);
+    dataLayout->addWidget(BtnMemorizza, 0, Qt::AlignLeft);
     dataLayout->addStretch(1);
     connect(CheckBoxPagata, &QCheckBox::toggled, EditDataPag, &QWidget::setVisible);
     PageControl1->addTab(data, QStringLiteral("Dati"));
@@ -459,6 +470,14 @@ QWidget* TFormCarPro::buildPages()
     cost->addWidget(EditCosto);
     variousLayout->addWidget(GroupBoxCategorie);
     variousLayout->addWidget(GroupBoxCosto);
+    BtnLire = newButton(QStringLiteral("Converte gli importi in Lire"), various);
+    BtnEuro = newButton(QStringLiteral("Converte gli importi in Euro"), various);
+    connect(BtnLire, &QPushButton::clicked, this, [this] { ConvertGoodsCosts(true); });
+    connect(BtnEuro, &QPushButton::clicked, this, [this] { ConvertGoodsCosts(false); });
+    auto* conversion = new QVBoxLayout;
+    conversion->addWidget(BtnLire);
+    conversion->addWidget(BtnEuro);
+    variousLayout->addLayout(conversion);
     variousLayout->addStretch(1);
     PageControl1->addTab(various, QStringLiteral("Vari"));
 
@@ -591,6 +610,10 @@ void TFormCarPro::ApplyGoodsLoadingMode()
     SetActiveWarehouseCode(GoodsLoading.ActiveWarehouseCode);
     LabelMag->setText(WarehouseCount() >= 1 ? GetActiveWarehouseCaption() : QString());
     const bool moving = mode == 2;
+    BtnMemorizza->setVisible(mode == 0);
+    // The system settings hold no euro-conversion switch: the lire of old loads are not offered.
+    BtnLire->setVisible(false);
+    BtnEuro->setVisible(false);
     BtnSposta->setVisible(moving);
     BtnLotto->setVisible(!moving && IsProductionModuleOn());
     BtnSceltaMagazzini->setVisible(mode == 0 || mode == 1);
@@ -1135,6 +1158,7 @@ void TFormCarPro::CancellaRigaClick()
     const int row = JvSg->currentRow();
     if (row < 1)
         return;
+    alertedCode.clear();
     for (int column = 1; column < kGoodsGridColumns; ++column)
         SetGridCellText(JvSg, row, column, QString());
     RefreshGoodsRowInfo();
@@ -1230,6 +1254,7 @@ void TFormCarPro::showEvent(QShowEvent* event)
         SetGoodsColumnWidths(true);
     rememberedColumn = -1;
     rememberedRow = -1;
+    warnedRow = -1;
     active = true;
 }
 

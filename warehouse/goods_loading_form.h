@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -83,6 +84,23 @@ struct GoodsLoadingSettings {
     QString PostingDefault;
 };
 extern GoodsLoadingSettings& GoodsLoading;
+
+struct ARTC;
+
+// The stock and journal calls of a goods loading posting (tests put fakes in).
+struct GoodsPostingCallSet {
+    std::function<bool(ARTC* rows, const QString& partyName, const QString& documentReference, int movementType,
+                       int day, int month, int year, int partyCategory1, int partyCategory2, int partyCategory3,
+                       const QString& province, const QString& postalCode, const QString& zone, const QString& city,
+                       bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
+                       bool statisticsFlag)>
+        stock;
+    std::function<void(int day, int month, int year, int accountNumber, const QString& code, const QString& annotation,
+                       const QString& accountText, double amount, bool collectionOrPayment, bool income, bool omitNote,
+                       bool warnZero, QString& note)>
+        journal;
+};
+extern GoodsPostingCallSet& GoodsPostingCalls;
 
 class TFormCarPro : public QDialog {
     Q_OBJECT
@@ -174,6 +192,33 @@ public:
     void TabDescrizioniClick();
     void CalcClick();
     void ModificaArticoliClick();
+    // "Nuovo + Lotto di Produzione" / "Lotto": the article a production batch appended is placed.
+    void LottoClick();
+
+    // Posting.
+    // The number text, with the station and "/" before it in multi-user mode and "/U" and the
+    // two-digit operator after it.
+    QString BuildGoodsLoadReference() const;
+    // True when the journal postings are off or their ticked lines have accounts and codes, else
+    // the user's answer.
+    bool CheckGoodsJournalAccounts();
+    void ReportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber);
+    // Posts the rows to stock and, for a manual load, to the journal; true when the load was posted
+    // (the form is then empty with the next number).
+    bool PostGoodsLoading();
+    // "Aggiorna" / "Agg.Esci".
+    void AggiornaClick(bool andExit);
+    // "Produzione Manuale" / "Produzione Automatica": the rows handed to the production run.
+    void ProduzioneClick(bool automatic);
+    void InvertGoodsQuantities();
+    // "Converte gli importi in Lire" / "... in Euro".
+    void ConvertGoodsCosts(bool toLire);
+    // "Memorizza dati default".
+    void StoreGoodsLoadingDefaults();
+    // "Copia tutte le righe su" / "Aggiungi tutte le righe su".
+    void SaveRowsToListClick(bool append);
+    // "Incolla da".
+    void PasteListClick();
 
     // Handlers.
     void JvSgClick(int row, int column);
@@ -217,6 +262,8 @@ public:
     int warnedRow = -1;
     QString alertedCode;
     int categoryVersion = -1;
+    // Conversions to lire count -1, to euro +1: a load is posted without asking only at 0.
+    int lireBalance = 0;
     // The "S"/"N" choice of "Aggiorna i Dati del dettaglio".
     QString refreshChoice;
 
@@ -323,6 +370,9 @@ public:
     QPushButton* BtnTab = nullptr;
     QPushButton* BtnCalc = nullptr;
     QPushButton* BtnAnalisi = nullptr;
+    QPushButton* BtnLire = nullptr;   // "Converte gli importi in Lire"
+    QPushButton* BtnEuro = nullptr;   // "Converte gli importi in Euro"
+    QPushButton* BtnMemorizza = nullptr;  // "Memorizza dati default"
 
     // Buttons.
     QPushButton* BtnAggiorna = nullptr;

@@ -632,6 +632,27 @@ void TFormCarPro::CalcClick()
     RefreshGoodsRowInfo();
 }
 
+void TFormCarPro::LottoClick()
+{
+    RecArchivio* a = articles();
+    if (!a)
+        return;
+    const ELEM* lastBefore = a->Elements.last();
+    const std::size_t countBefore = a->Elements.size();
+    const int row = std::max(JvSg->currentRow(), 1);
+    MasterDataServices().OpenRecordEditorForSearched(a, 3);
+    ELEM* last = a->Elements.last();
+    if (!last || (last == lastBefore && a->Elements.size() == countBefore)) {
+        RefreshGoodsRowInfo();
+        return;
+    }
+    for (ELEM& element : a->Elements)
+        element.ValidoSel = false;
+    last->ValidoSel = true;
+    ArticleCodeQuantityFactor = 1;
+    PutSelectedArticlesIntoRows(row);
+}
+
 void TFormCarPro::ModificaArticoliClick()
 {
     if (articles())

@@ -11,7 +11,11 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "archive/masterdata_hooks.h"
+#include "core/file_io.h"
+#include "core/io_checks.h"
 #include "core/modal_forms.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "documents/article_lookup.h"
@@ -19,6 +23,7 @@
 #include "documents/document_records.h"
 #include "documents/refresh_fields_dialog.h"
 #include "retail/retail_services.h"
+#include "accounting/journal_posting_frame.h"
 #include "testsupport/form_check.h"
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/goods_loading_rows.h"
@@ -28,6 +33,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -751,6 +757,197 @@ TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshBy
     form->MenuItem("Aggiorna i Dati del dettaglio")->trigger();
     EXPECT_EQ(cell(*form, 2, kGoodsCost), "7");
     EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Mia descrizione");
+}
+
+// The journal registrations a posting asks for.
+struct JournalCall {
+    int day, month, year;
+    QString code, annotation, account;
+    double amount;
+    bool payment;
+};
+
+class GoodsPostingTest : public GoodsLoadingFormTest {
+protected:
+    std::vector<JournalCall> journal;
+    void SetUp() override
+    {
+        GoodsLoadingFormTest::SetUp();
+        GoodsPostingCalls.journal = [this](int d, int m, int y, int, const QString& code, const QString& annotation,
+                                           const QString& account, double amount, bool payment, bool, bool, bool,
+                                           QString&) { journal.push_back({d, m, y, code, annotation, account, amount, payment}); };
+    }
+    // A manual load with its three journal lines and the payment line set up.
+    std::unique_ptr<TFormCarPro> openLoad()
+    {
+        auto form = open(0);
+        for (int i = 0; i < 4; ++i) {
+            form->FrameDatPnco1->CheckBox[size_t(i)]->setChecked(true);
+            form->FrameDatPnco1->ComboBox[size_t(i)]->addItem(QStringLiteral("03 Banca"));
+            form->FrameDatPnco1->ComboBox[size_t(i)]->setCurrentIndex(form->FrameDatPnco1->ComboBox[size_t(i)]->count() - 1);
+            form->FrameDatPnco1->Edit[size_t(i)]->setText(QStringLiteral("ACQ"));
+        }
+        form->EditData->setText("10/03/2026");
+        form->EditDataPag->setText("20/03/2026");
+        return form;
+    }
+};
+
+TEST_F(GoodsPostingTest, TheReferenceTakesTheStationAndTheOperator)
+{
+    struct Case {
+        bool multiUser;
+        int station, slot, mode;
+        const char* number;
+        const char* reference;
+        const char* posted;
+    };
+    const Case cases[] = {{true, 2, 0, 1, "7", "2/7", "I-2/7"},
+                          {true, 2, 3, 0, "15", "2/15/U03", "C-2/15/U03"},
+                          {false, 2, 0, 0, "4", "4", "C-4"},
+                          {false, 1, 0, 0, "", "", ""}};
+    addArticle("A", "1", "0");
+    for (const Case& c : cases) {
+        MultiUserMode = c.multiUser;
+        StationNumber = c.station;
+        auto form = open(c.mode, c.slot);
+        form->EditNumero->setText(c.number);
+        EXPECT_EQ(form->BuildGoodsLoadReference(), c.reference);
+        QString posted = "none";
+        GoodsPostingCalls.stock = [&](ARTC*, const QString&, const QString& reference, int, int, int, int, int, int, int,
+                                      const QString&, const QString&, const QString&, const QString&, bool, bool, bool,
+                                      bool, bool, bool) {
+            posted = reference;
+            return true;
+        };
+        set(*form, 1, kGoodsCode, "A");
+        form->PostGoodsLoading();
+        EXPECT_EQ(posted, c.posted);
+        form->EsciClick();
+    }
+}
+
+TEST_F(GoodsPostingTest, APaidManualLoadRaisesStockAndPostsFourJournalLines)
+{
+    addArticle("A", "5", "0");
+    addArticle("B", "1", "0");
+    for (bool paid : {false, true}) {
+        journal.clear();
+        const double before = stored("A", gQuantity);
+        auto form = openLoad();
+        form->EditNumero->setText("xx");  // not a number: counts as 0
+        type(*form, 1, kGoodsCode, "A");
+        type(*form, 2, kGoodsCode, "B");
+        set(*form, 1, kGoodsQuantity, "3");
+        set(*form, 1, kGoodsCopyColumn, "x");  // marks do not restrict a posting
+        form->RefreshGoodsRowInfo();
+        form->CheckBoxPagata->setChecked(paid);
+        test::RealClick(form->BtnAggiorna);
+        EXPECT_EQ(stored("A", gQuantity), before + 3);
+        ASSERT_EQ(journal.size(), paid ? 4u : 3u);
+        const char* const suffixes[] = {"(Imp)", "***IVA***", "(Tot)", "(Pag)"};
+        for (std::size_t i = 0; i < journal.size(); ++i) {
+            EXPECT_EQ(journal[i].annotation, QStringLiteral("Carico xx Carico Manuale ") + suffixes[i]);
+            EXPECT_EQ(journal[i].account, "03 Banca");
+        }
+        EXPECT_DOUBLE_EQ(journal[0].amount, 8);  // 3 x 2 + 1 x 2
+        EXPECT_DOUBLE_EQ(journal[2].amount, 9.76);
+        if (paid) {
+            EXPECT_EQ(journal[3].day, 20);
+            EXPECT_DOUBLE_EQ(journal[3].amount, 9.76);
+            EXPECT_TRUE(journal[3].payment);
+        }
+        EXPECT_EQ(form->CountGoodsRows(), 0);
+        EXPECT_EQ(form->EditNumero->text(), "1");
+        EXPECT_EQ(GoodsLoading.Numbers[0], 1);
+        form->EsciClick();
+    }
+}
+
+TEST_F(GoodsPostingTest, AFailedStockPostingKeepsTheLoadAndPostsNoJournal)
+{
+    addArticle("A", "5", "0");
+    auto form = openLoad();
+    form->EditNumero->setText("4");
+    type(*form, 1, kGoodsCode, "A");
+    GoodsPostingCalls.stock = [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int, const QString&,
+                                 const QString&, const QString&, const QString&, bool, bool, bool, bool, bool,
+                                 bool) { return false; };
+    EXPECT_FALSE(form->PostGoodsLoading());
+    EXPECT_EQ(dialogs().last().request.text,
+              "Errore: §§§ Nell'aggiornamento del Magazzino [Carico: Carico Manuale N=4] Esegui successivamente l'aggiornamento");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(cell(*form, 1, kGoodsCode), "A");
+    EXPECT_EQ(form->EditNumero->text(), "4");
+    EXPECT_EQ(GoodsLoading.Numbers[0], 1);
+}
+
+TEST_F(GoodsPostingTest, ConditionsBeforeAnythingIsWritten)
+{
+    addArticle("A", "5", "0");
+    bool stocked = false;
+    GoodsPostingCalls.stock = [&](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int,
+                                  const QString&, const QString&, const QString&, const QString&, bool, bool, bool,
+                                  bool, bool, bool) { return stocked = true; };
+    auto form = openLoad();
+
+    // No used row: nothing written, nothing shown.
+    const std::size_t shown = dialogs().shown().size();
+    EXPECT_FALSE(form->PostGoodsLoading());
+    EXPECT_EQ(dialogs().shown().size(), shown);
+    EXPECT_FALSE(stocked);
+
+    // The euro-lire balance: two conversions to lire and one back ask; one each way does not.
+    type(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsCost, "2,5");
+    form->ConvertGoodsCosts(true);
+    form->ConvertGoodsCosts(true);
+    form->ConvertGoodsCosts(false);
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(form->PostGoodsLoading());
+    EXPECT_EQ(dialogs().last().request.text, "C'è stata una conversione Euro-Lire, confermi Aggiornamento");
+    EXPECT_FALSE(stocked);
+    form->ConvertGoodsCosts(false);
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, 2.5));
+    // A missing journal account asks before anything.
+    form->FrameDatPnco1->Edit[1]->clear();
+    dialogs().QueueAnswer(kAnswerNo);
+    form->AggiornaClick(false);
+    EXPECT_EQ(dialogs().last().request.text, "Conti Prima Nota non definiti. Continuo");
+    EXPECT_FALSE(stocked);
+    dialogs().QueueAnswer(kAnswerYes);
+    form->AggiornaClick(false);
+    EXPECT_TRUE(stocked);
+    EXPECT_EQ(journal.size(), 3u);
+    form->EsciClick();
+}
+
+TEST_F(GoodsPostingTest, InvertingQuantitiesAndTheProductionList)
+{
+    addArticle("A", "5", "0");
+    auto form = openLoad();
+    form->InvertGoodsQuantities();
+    EXPECT_EQ(dialogs().last().request.text, "Errore: Non vi sono quantità da invertire");
+    type(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsQuantity, "4");
+    type(*form, 3, kGoodsCode, "A");
+    form->InvertGoodsQuantities();
+    EXPECT_EQ(dialogs().last().request.text, "2 quantità invertite");
+    EXPECT_EQ(cell(*form, 1, kGoodsQuantity), FormatNumber(QuantityFormatCode, false, -4));
+
+    ProductionModuleOn = true;
+    form->EditNumero->setText("9");
+    form->ProduzioneClick(false);
+    TextFile file;
+    ASSERT_TRUE(file.OpenRead(GetProductionTempListPath()));
+    QStringList lines;
+    while (!file.AtEnd())
+        lines << file.ReadLine();
+    file.Close();
+    ASSERT_EQ(lines.size(), 32);
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"A", "Articolo A", "4", "pz", "9/2026"}));
+    EXPECT_EQ(lines.at(16), "A");
+    form->EsciClick();
 }
 
 }  // namespace

@@ -1,0 +1,337 @@
+// What the goods loading writes: the load posted to stock and, for a manual load, to the journal;
+// the reference of the load, the journal accounts check, the report of a failed posting, the
+// production list handed to the production run, and the tools over the rows (inverting quantities,
+// the lire/euro conversion of costs, the article lists and the stored defaults).
+#include "warehouse/goods_loading_form.h"
+
+#include "accounting/journal_posting.h"
+#include "accounting/journal_posting_frame.h"
+#include "archive/archive_model.h"
+#include "archive/file_dialogs.h"
+#include "archive/system_parameters.h"
+#include "core/accounting_hooks.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/grid_helpers.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_logs.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/vat_code_lookup.h"
+#include "retail/retail_services.h"
+#include "warehouse/stock_posting.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace zel {
+
+namespace {
+
+constexpr double kLirePerEuro = 1936.27;
+// Session-log area and events of the goods loading.
+constexpr int kGoodsLogArea = kLogAreaSales;
+constexpr int kGoodsPostedEvent = 51;
+constexpr int kGoodsFailedEvent = 50;
+
+GoodsPostingCallSet defaultGoodsPostingCalls()
+{
+    GoodsPostingCallSet calls;
+    calls.stock = PostDocumentRowsToStock;
+    calls.journal = PostJournalRegistration;
+    return calls;
+}
+
+GoodsPostingCallSet goodsPostingCalls = defaultGoodsPostingCalls();
+StateResetRegistration resetGoodsPostingCalls([] { goodsPostingCalls = defaultGoodsPostingCalls(); });
+
+bool shownAndChecked(const QCheckBox* box)
+{
+    return !box->isHidden() && box->isChecked();
+}
+
+}  // namespace
+
+GoodsPostingCallSet& GoodsPostingCalls = goodsPostingCalls;
+
+QString TFormCarPro::BuildGoodsLoadReference() const
+{
+    QString reference = EditNumero->text().trimmed();
+    if (reference.isEmpty())
+        return {};
+    if (MultiUserMode)
+        reference = QString::number(StationNumber) + u'/' + reference;
+    if (operatorSlot > 0)
+        reference += QStringLiteral("/U") + QString::number(operatorSlot).rightJustified(2, u'0');
+    return reference;
+}
+
+bool TFormCarPro::CheckGoodsJournalAccounts()
+{
+    if (!shownAndChecked(CheckBoxPrimaNota))
+        return true;
+    // "Pagamento" is not examined: it is posted only for a paid supply.
+    for (int line = 0; line < 3; ++line) {
+        if (!FrameDatPnco1->CheckBox[size_t(line)]->isChecked())
+            continue;
+        if (FrameDatPnco1->ComboBox[size_t(line)]->currentText().trimmed().isEmpty()
+            || FrameDatPnco1->Edit[size_t(line)]->text().trimmed().isEmpty())
+            return AskYesNo(QStringLiteral("Conti Prima Nota non definiti. Continuo"));
+    }
+    return true;
+}
+
+void TFormCarPro::ReportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber)
+{
+    if (ok)
+        return;
+    const QString text = area + QStringLiteral(" [Carico: ") + EditNome->text() + QStringLiteral(" N=") + EditNumero->text()
+                         + u']';
+    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + text + QStringLiteral(" Esegui successivamente l'aggiornamento"));
+    LogSessionEvent(kGoodsLogArea,
+                    QStringLiteral("§§§ Errore nell'aggiornamento ") + text + FormatPostedJournalRange(firstJournalNumber),
+                    kGoodsFailedEvent);
+}
+
+bool TFormCarPro::PostGoodsLoading()
+{
+    // 1. The rows.
+    FailedJournalAccounts.clear();
+    BuildRowsFromGoodsGrid(false);
+    panelRow = -1;
+
+    // 2. The conditions.
+    if (!CurrentDocumentRows.head() || mode == 2) {
+        CurrentDocumentRows.clear();
+        return false;
+    }
+    if (lireBalance != 0 && !AskYesNo(QStringLiteral("C'è stata una conversione Euro-Lire, confermi Aggiornamento"))) {
+        CurrentDocumentRows.clear();
+        return false;
+    }
+    if (!CheckRowVatCodesInTable() && !AskYesNo(QStringLiteral("Confermi ugualmente il carico dei prodotti"))) {
+        CurrentDocumentRows.clear();
+        return false;
+    }
+
+    // 3. The journal's first number, the date and the reference.
+    const int firstJournalNumber = NextJournalProgressive;
+    int day = 0, month = 0, year = 0;
+    ParseDateText(EditData->text(), day, month, year);
+    const QString plainReference = BuildGoodsLoadReference();
+    QString reference = plainReference;
+    if (!reference.isEmpty())
+        reference = (mode == 0 ? QStringLiteral("C-") : QStringLiteral("I-")) + reference;
+
+    // 4. Stock. A failed posting wrote nothing: the rows and the number stay for a later "Aggiorna",
+    // and no journal registration is made for goods that were not loaded.
+    const auto category = [this](int i) { return ParseIntegerOrZero(EditCategoria[size_t(i)]->text()); };
+    const bool quantity = mode != 1 || CheckBoxQuantita->isChecked();
+    const bool stocked = GoodsPostingCalls.stock(CurrentDocumentRows.head(), EditNome->text(), reference, 2, day, month,
+                                                 year, category(0), category(1), category(2), EditProv->text(),
+                                                 EditCap->text(), EditZona->text(), EditCitta->text(),
+                                                 CheckBoxNuovo->isChecked(), quantity, true, false, false, true);
+    if (!stocked) {
+        CurrentDocumentRows.clear();
+        ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
+        return false;
+    }
+
+    // 5. The amounts.
+    bool numericError = false;
+    const double taxable = ParseNumberFlag(EditImp->text(), DocumentTotalsFormatCode, numericError);
+    const double vat = ParseNumberFlag(EditIva->text(), DocumentTotalsFormatCode, numericError);
+    const double total = ParseNumberFlag(EditTot->text(), DocumentTotalsFormatCode, numericError);
+    ReportNumericError(numericError, QString());
+
+    // 6. The journal.
+    if (mode == 0 && shownAndChecked(CheckBoxPrimaNota)) {
+        const QString base = QStringLiteral("Carico ") + plainReference + u' ' + EditNome->text() + u' ';
+        int payDay = 0, payMonth = 0, payYear = 0;
+        ParseDateText(EditDataPag->text(), payDay, payMonth, payYear);
+        struct Line {
+            const char* suffix;
+            double amount;
+            bool payment;
+        };
+        const Line lines[] = {{"(Imp)", taxable, false}, {"***IVA***", vat, false}, {"(Tot)", total, false},
+                              {"(Pag)", total, true}};
+        for (int i = 0; i < 4; ++i) {
+            const Line& l = lines[i];
+            if (!FrameDatPnco1->CheckBox[size_t(i)]->isChecked() || (l.payment && !CheckBoxPagata->isChecked()))
+                continue;
+            QString note;
+            GoodsPostingCalls.journal(l.payment ? payDay : day, l.payment ? payMonth : month, l.payment ? payYear : year, 0,
+                                      FrameDatPnco1->Edit[size_t(i)]->text().trimmed(), base + QString::fromLatin1(l.suffix),
+                                      FrameDatPnco1->ComboBox[size_t(i)]->currentText(), l.amount, l.payment, false,
+                                      false, l.payment, note);
+        }
+        ReportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
+                                  FailedJournalAccounts.isEmpty(), firstJournalNumber);
+    }
+
+    // 7. The log.
+    LogSessionEvent(kGoodsLogArea,
+                    windowTitle() + QStringLiteral(" n.") + plainReference + QStringLiteral(" \"") + EditNome->text()
+                        + u'"' + FormatPostedJournalRange(firstJournalNumber),
+                    kGoodsPostedEvent);
+
+    // 8. The next number.
+    const int next = ParseIntegerOrZero(EditNumero->text().trimmed()) + 1;
+    GoodsLoading.Numbers[size_t(mode)] = next;
+
+    // 9. An empty form with its defaults, and the journal registrations made.
+    CurrentDocumentRows.clear();
+    FillGoodsGridFromRows();
+    EditNumero->setText(QString::number(next));
+    alertedCode.clear();
+    warnedRow = -1;
+    RefreshGoodsRowInfo();
+    JvSg->setCurrentCell(1, 1);
+    ReportPostedJournalEntries(firstJournalNumber);
+    return true;
+}
+
+void TFormCarPro::AggiornaClick(bool andExit)
+{
+    if (!CheckGoodsJournalAccounts())
+        return;
+    PostGoodsLoading();
+    if (andExit)
+        reject();
+}
+
+void TFormCarPro::ProduzioneClick(bool automatic)
+{
+    const int last = CountGoodsRows();
+    if (last < 1 || !IsProductionModuleOn())
+        return;
+    TextFile file;
+    if (!file.OpenRewrite(GetProductionTempListPath()))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int day = 0, month = 0, year = 0;
+    ParseDateText(EditData->text(), day, month, year);
+    const QString number = EditNumero->text() + u'/' + FormatYearForDates(year);
+    const auto cell = [this](int row, int letter) { return GridCellText(JvSg, row, GoodsColumn(letter)); };
+    for (int row = 1; row <= last; ++row) {
+        if (!IsGoodsRowUsed(row))
+            continue;
+        const QString lines[16] = {cell(row, kGoodsCode), cell(row, kGoodsDescription),
+                                   ToggleMinusSign(cell(row, kGoodsQuantity).trimmed()), cell(row, kGoodsUnit), number,
+                                   {}, {}, {}, {}, {}, {},
+                                   cell(row, kGoodsCategory0), cell(row, kGoodsCategory1), cell(row, kGoodsCategory2),
+                                   cell(row, kGoodsCategory3), {}};
+        for (const QString& line : lines)
+            file.WriteLine(TrimControlChars(line).trimmed());
+    }
+    const bool written = file.Close();
+    QGuiApplication::restoreOverrideCursor();
+    if (!written)
+        return;
+    OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0,
+                          QStringLiteral("Carico ") + BuildGoodsLoadReference() + u' ' + EditNome->text() + u' ');
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::InvertGoodsQuantities()
+{
+    const int last = CountGoodsRows();
+    int inverted = 0;
+    bool numericError = false;
+    for (int row = 1; row <= last; ++row) {
+        if (!IsGoodsRowUsed(row))
+            continue;
+        const QString text = GridCellText(JvSg, row, GoodsColumn(kGoodsQuantity));
+        const double quantity = ParseNumberFlag(text, QuantityFormatCode, numericError);
+        if (quantity == 0)
+            continue;
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsQuantity), FormatNumber(QuantityFormatCode, false, -quantity));
+        ComputeGoodsRowAmount(row);
+        ++inverted;
+    }
+    ReportNumericError(numericError, QString());
+    RefreshGoodsRowInfo();
+    if (inverted == 0)
+        ShowError(QStringLiteral("Non vi sono quantità da invertire"));
+    else if (inverted == 1)
+        ShowInfo(QStringLiteral("Una quantità invertita"));
+    else
+        ShowInfo(QString::number(inverted) + QStringLiteral(" quantità invertite"));
+}
+
+void TFormCarPro::ConvertGoodsCosts(bool toLire)
+{
+    const int last = CountGoodsRows();
+    bool numericError = false;
+    for (int row = 1; row <= last; ++row) {
+        const QString text = GridCellText(JvSg, row, GoodsColumn(kGoodsCost));
+        if (text.trimmed().isEmpty())
+            continue;
+        const double cost = ParseNumberFlag(text, PurchaseCostFormatCode, numericError);
+        const double converted = toLire ? cost * kLirePerEuro : ConvertLireToEuro(cost);
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, converted));
+        ComputeGoodsRowAmount(row);
+    }
+    lireBalance += toLire ? -1 : 1;
+    ReportNumericError(numericError, QString());
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::StoreGoodsLoadingDefaults()
+{
+    GoodsLoadingSettings& s = GoodsLoading;
+    s.SupplierName = EditNome->text();
+    s.Town = EditCitta->text();
+    s.Province = EditProv->text();
+    s.PostalCode = EditCap->text();
+    s.Zone = EditZona->text();
+    s.Numbers[0] = ParseIntegerOrZero(EditNumero->text().trimmed());
+    for (int i = 0; i < 3; ++i)
+        s.Categories[0][size_t(i)] = ParseIntegerOrZero(EditCategoria[size_t(i)]->text().trimmed());
+    s.NewSupplier = CheckBoxNuovo->isChecked();
+}
+
+void TFormCarPro::SaveRowsToListClick(bool append)
+{
+    if (CountGoodsRows() < 1)
+        return;
+    if (!PickFileWithDialog(QStringLiteral("Salvare su..."), QString(), QString(), append, true, QString(), QString(),
+                            QStringLiteral("Lista Articoli|*.Laa"), QStringLiteral("Laa"), GetExportFolder()))
+        return;
+    BuildRowsFromGoodsGrid(true);
+    DetachRowBomLinks(DuplicateBillOfMaterials);
+    SaveRowsToFile(ChosenFilePath, append);
+    CurrentDocumentRows.clear();
+}
+
+void TFormCarPro::PasteListClick()
+{
+    if (!PickFileWithDialog(QStringLiteral("Incollare da..."), QString(), QString(), false, false, QString(), QString(),
+                            QStringLiteral("Lista Articoli|*.Laa"), QStringLiteral("Laa"), GetExportFolder()))
+        return;
+    BuildRowsFromGoodsGrid(false);
+    LoadRowsFromFile(ChosenFilePath);
+    FillGoodsGridFromRows();
+    const int last = CountGoodsRows();
+    for (int row = 1; row <= last; ++row)
+        if (IsGoodsRowUsed(row))
+            ComputeGoodsRowAmount(row);
+    CurrentDocumentRows.clear();
+    RefreshGoodsRowInfo();
+}
+
+}  // namespace zel
