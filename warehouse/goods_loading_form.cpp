@@ -202,8 +202,9 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     BtnEsci = newButton(QStringLiteral("Esci"), this);
     // pending: lots, printing, labels and the target total come with the goods loading's tools.
     connect(BtnLotto, &QPushButton::clicked, this, &TFormCarPro::LottoClick);
-    for (QPushButton* b : {BtnStampa, BtnEtc, BtnTot})
-        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnTot, &QPushButton::clicked, this, &TFormCarPro::AssignGoodsTotal);
+    connect(BtnStampa, &QPushButton::clicked, this, &TFormCarPro::PrintGoodsRows);
+    connect(BtnEtc, &QPushButton::clicked, this, &TFormCarPro::StampaEtichetteClick);
     connect(BtnAggiorna, &QPushButton::clicked, this, [this] { AggiornaClick(false); });
     connect(BtnAggEsci, &QPushButton::clicked, this, [this] { AggiornaClick(true); });
     connect(BtnCopia, &QPushButton::clicked, this, [this] { SaveRowsToListClick(false); });
@@ -286,16 +287,16 @@ void TFormCarPro::buildMenus()
     QAction* appendAll = add(file, QStringLiteral("Aggiungi tutte le righe su"), [this] { SaveRowsToListClick(true); });
     add(file, QStringLiteral("Incolla da"), [this] { PasteListClick(); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
-    add(file, QStringLiteral("Stampa"), pending);
-    add(file, QStringLiteral("Stampa Etichette"), pending);
+    add(file, QStringLiteral("Stampa"), [this] { PrintGoodsRows(); });
+    add(file, QStringLiteral("Stampa Etichette"), [this] { StampaEtichetteClick(); });
     add(file, QStringLiteral("Aggiorna Magazzino"), [this] { AggiornaClick(false); });
     add(file, QStringLiteral("Aggiorna ed Esci"), [this] { AggiornaClick(true); });
     file->addSeparator();
     add(file, QStringLiteral("Esci"), [this] { EsciClick(); });
 
     QMenu* edit = MainMenu->addMenu(QStringLiteral("Modifica"));
-    add(edit, QStringLiteral("Assegna il totale uguale a ..."), pending);
-    QAction* columnEdit = add(edit, QStringLiteral("Modifica dati colonna"), pending);
+    add(edit, QStringLiteral("Assegna il totale uguale a ..."), [this] { AssignGoodsTotal(); });
+    QAction* columnEdit = add(edit, QStringLiteral("Modifica dati colonna"), [this] { ModificaDatiColonnaClick(); });
     add(edit, QStringLiteral("Inverti Quantità"), [this] { InvertGoodsQuantities(); });
     QAction* deleteRow = add(edit, QStringLiteral("Cancella riga"), [this] { CancellaRigaClick(); });
     add(edit, QStringLiteral("Azzera tutto"), [this] { AzzeraTuttoClick(); });

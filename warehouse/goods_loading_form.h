@@ -77,6 +77,7 @@ struct GoodsLoadingSettings {
     int RememberedPage = 0;
     std::array<int, 3> Numbers{1, 1, 0};  // load, inventory load, move
     QString SupplierName = QStringLiteral("Carico Manuale");
+    QString PrintMask;  // the printed columns, S/N each
     QString Town, Province, PostalCode, Zone;
     std::array<std::array<int, 3>, 2> Categories{{{1, 1, 1}, {1, 1, 1}}};
     bool NewSupplier = true;
@@ -87,7 +88,8 @@ extern GoodsLoadingSettings& GoodsLoading;
 
 struct ARTC;
 
-// The stock and journal calls of a goods loading posting (tests put fakes in).
+// The stock and journal calls of a goods loading posting and the target-total dialog (tests put
+// fakes in).
 struct GoodsPostingCallSet {
     std::function<bool(ARTC* rows, const QString& partyName, const QString& documentReference, int movementType,
                        int day, int month, int year, int partyCategory1, int partyCategory2, int partyCategory3,
@@ -99,6 +101,9 @@ struct GoodsPostingCallSet {
                        const QString& accountText, double amount, bool collectionOrPayment, bool income, bool omitNote,
                        bool warnZero, QString& note)>
         journal;
+    std::function<bool(const QString& caption, const QString& amountLabel, double& amount, bool vatCentRounding,
+                       bool manyRows, bool cursorRowMayChange, bool& changePrices, bool& cursorRowOnly)>
+        targetTotal;
 };
 extern GoodsPostingCallSet& GoodsPostingCalls;
 
@@ -219,6 +224,16 @@ public:
     void SaveRowsToListClick(bool append);
     // "Incolla da".
     void PasteListClick();
+    // "Assegna il totale uguale a ..." / "Tot": the row amounts moved until the total is the target.
+    void AssignGoodsTotal();
+    // A row whose total can change: a quantity and a discount blank or below 100.
+    bool IsGoodsRowAdjustable(int row) const;
+    // "Stampa": the rows in the text preview.
+    void PrintGoodsRows();
+    // "Stampa Etichette" / "Etc": the label printer on the rows.
+    void StampaEtichetteClick();
+    // "Modifica dati colonna": the quick column editor on the current column.
+    void ModificaDatiColonnaClick();
 
     // Handlers.
     void JvSgClick(int row, int column);

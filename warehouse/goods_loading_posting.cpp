@@ -13,6 +13,9 @@
 #include "core/dates.h"
 #include "core/global_state.h"
 #include "core/file_io.h"
+#include "core/text_preview.h"
+#include "archive/quick_column_edit.h"
+#include "printing/print_commands.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
@@ -24,6 +27,7 @@
 #include "core/text_utils.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "documents/target_total_dialog.h"
 #include "documents/vat_code_lookup.h"
 #include "retail/retail_services.h"
 #include "warehouse/stock_posting.h"
@@ -35,7 +39,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -52,6 +59,7 @@ GoodsPostingCallSet defaultGoodsPostingCalls()
     GoodsPostingCallSet calls;
     calls.stock = PostDocumentRowsToStock;
     calls.journal = PostJournalRegistration;
+    calls.targetTotal = ShowTargetTotalDialog;
     return calls;
 }
 
@@ -331,6 +339,152 @@ void TFormCarPro::PasteListClick()
         if (IsGoodsRowUsed(row))
             ComputeGoodsRowAmount(row);
     CurrentDocumentRows.clear();
+    RefreshGoodsRowInfo();
+}
+
+bool TFormCarPro::IsGoodsRowAdjustable(int row) const
+{
+    if (row < 1 || GridCellText(JvSg, row, GoodsColumn(kGoodsQuantity)).trimmed().isEmpty())
+        return false;
+    const QString discount = GridCellText(JvSg, row, GoodsColumn(kGoodsDiscount)).trimmed();
+    return discount.isEmpty() || ParseNumberOrZero(discount, PercentPlusFormatCode) < 100;
+}
+
+void TFormCarPro::AssignGoodsTotal()
+{
+    const int last = CountGoodsRows();
+    if (last < 1)
+        return;
+    ComputeGoodsTotals();
+    const double start = totals.total();
+    int used = 0;
+    for (int row = 1; row <= last; ++row)
+        used += IsGoodsRowUsed(row) ? 1 : 0;
+    double target = start;
+    bool changePrices = true;
+    bool currentOnly = false;
+    const int current = JvSg->currentRow();
+    if (!GoodsPostingCalls.targetTotal(QStringLiteral("Assegna Totale"), QStringLiteral("Importo Totale"), target, false,
+                                       used > 1, IsGoodsRowAdjustable(current), changePrices, currentOnly))
+        return;
+    // Totals are compared as they show.
+    const auto difference = [&] { return target - ComputeGoodsTotals().total(); };
+    const auto reached = [&](double d) {
+        return FormatNumber(DocumentTotalsFormatCode, false, d).trimmed().remove(u'-')
+               == FormatNumber(DocumentTotalsFormatCode, false, 0).trimmed();
+    };
+    double d = target - start;
+    if (reached(d))
+        return;
+    const int savedMode = AmountEditMode();
+    SetAmountEditMode(changePrices ? kAmountEditsCost : kAmountEditsDiscount);
+    const int amountColumn = GoodsColumn(kGoodsAmount);
+    const auto amountOf = [&](int row) { return ParseNumberOrZero(GridCellText(JvSg, row, amountColumn), AmountFormatCode); };
+    // A new amount, the cost or the discount made from it.
+    const auto setAmount = [&](int row, double amount) {
+        SetGridCellText(JvSg, row, amountColumn, FormatNumber(AmountFormatCode, false, amount));
+        CommitGoodsCell(amountColumn, row);
+    };
+    int startRow = current;
+    if (!currentOnly) {
+        startRow = 1;
+        double highest = 0;
+        for (int row = 1; row <= last; ++row) {
+            const double cost = ParseNumberOrZero(GridCellText(JvSg, row, GoodsColumn(kGoodsCost)), PurchaseCostFormatCode);
+            if (IsGoodsRowAdjustable(row) && cost > highest) {
+                highest = cost;
+                startRow = row;
+            }
+        }
+        for (int row = 1; row <= last; ++row)
+            if (IsGoodsRowUsed(row) && IsGoodsRowAdjustable(row))
+                setAmount(row, amountOf(row) + (start == 0 ? 0 : amountOf(row) / start * d));
+        d = difference();
+    }
+    const auto pushInto = [&](int row, int tries) {
+        if (!IsGoodsRowAdjustable(row))
+            return;
+        for (int i = 0; i < tries && !reached(d); ++i) {
+            setAmount(row, amountOf(row) + d);
+            d = difference();
+        }
+    };
+    pushInto(startRow, 9);
+    if (!currentOnly && used > 1) {
+        for (int k = std::clamp(used, 3, 15); k > 0 && !reached(d); --k)
+            pushInto(std::clamp(int(QRandomGenerator::global()->bounded(last)), 1, last), 3);
+    }
+    SetAmountEditMode(savedMode);
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::PrintGoodsRows()
+{
+    const int last = CountGoodsRows();
+    if (last < 1)
+        return;
+    CopyGridToPreviewGrid(JvSg);
+    GridLeftAlignedColumns left;
+    for (int letter : {int(kGoodsCode), int(kGoodsDescription), int(kGoodsUnit)})
+        left.set(size_t(GoodsColumn(letter)));
+    QString& mask = GoodsLoading.PrintMask;
+    // The text print settings hold no copies, top lines or lines per page: one copy, as it comes.
+    do {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ClearTextPreview();
+        AddTextPreviewLine(windowTitle());
+        AddTextPreviewLine(QString());
+        AddTextPreviewLine(LabelNumero->text() + u' ' + BuildGoodsLoadReference() + QStringLiteral(" del ") + EditData->text());
+        AddTextPreviewLine(QString());
+        if (CheckBoxStampaFornitore->isChecked()) {
+            AddTextPreviewLine(QStringLiteral("Rif.: ") + EditNome->text());
+            AddTextPreviewLine(QString(6, u' ') + EditCap->text() + u' ' + EditCitta->text() + u' ' + EditProv->text());
+            AddTextPreviewLine(QStringLiteral(" "));
+            AddTextPreviewLine(QStringLiteral(" "));
+        }
+        GridTextLayout layout;
+        FillGridTextPreview(layout, TextGridFromTable(PreviewGrid()), 1, kGoodsLoadColumnCount, mask, left, 0, last, 0);
+        layout.AddTextPreviewUnderline();
+        for (const QString& line : layout.lines)
+            AddTextPreviewLine(line);
+        AddTextPreviewLine(QStringLiteral(" "));
+        AddTextPreviewLine(QStringLiteral("Totale: ") + FormatNumber(DocumentTotalsFormatCode, false, totals.total()));
+        QGuiApplication::restoreOverrideCursor();
+    } while (!ShowTextPreviewDialog(PreviewGrid(), 1, kGoodsLoadColumnCount, true, mask));
+}
+
+void TFormCarPro::StampaEtichetteClick()
+{
+    if (CountGoodsRows() < 1)
+        return;
+    ClearDocumentHeader();
+    BuildRowsFromGoodsGrid(false);
+    ShowLabelPrinter(ArticlesArchive.get(), 1, 0, 0, 0, 0, 1);
+    CurrentDocumentRows.clear();
+}
+
+void TFormCarPro::ModificaDatiColonnaClick()
+{
+    const int column = JvSg->currentColumn();
+    const int letter = GoodsLetterOf(column);
+    if (letter < 1)
+        return;
+    int code = 1;
+    if (letter == kGoodsQuantity)
+        code = QuantityFormatCode;
+    else if (letter == kGoodsCost)
+        code = PurchaseCostFormatCode;
+    else if (letter == kGoodsVat)
+        code = PercentPlusFormatCode;
+    QSet<int> texts;
+    for (int l : {int(kGoodsCode), int(kGoodsDescription), int(kGoodsUnit), int(kGoodsDiscount)})
+        texts.insert(GoodsColumn(l));
+    if (!QuickEditJvGridColumn(JvSg, code, CountGoodsRows(), texts))
+        return;
+    const int last = CountGoodsRows();
+    for (int row = 1; row <= last; ++row)
+        if (IsGoodsRowUsed(row))
+            ComputeGoodsRowAmount(row);
     RefreshGoodsRowInfo();
 }
 

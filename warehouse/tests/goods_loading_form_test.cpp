@@ -14,6 +14,7 @@
 #include "core/file_io.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
+#include "core/text_preview.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/number_parsing.h"
@@ -948,6 +949,72 @@ TEST_F(GoodsPostingTest, InvertingQuantitiesAndTheProductionList)
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"A", "Articolo A", "4", "pz", "9/2026"}));
     EXPECT_EQ(lines.at(16), "A");
     form->EsciClick();
+}
+
+TEST_F(GoodsPostingTest, ThePrintShowsTheLoadTheSupplierAndTheTotal)
+{
+    addArticle("A", "5", "0");
+    auto form = openLoad();
+    form->EditNumero->setText("3");
+    form->EditCap->setText("40100");
+    form->EditCitta->setText("Bologna");
+    form->EditProv->setText("BO");
+    type(*form, 1, kGoodsCode, "A");
+    form->RefreshGoodsRowInfo();
+    QStringList lines;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        lines = static_cast<TFormAnteprimaSt&>(dialog).PlainText().split(u'\n');
+        return int(QDialog::Rejected);
+    });
+    test::RealClick(form->BtnStampa);
+    for (QString& line : lines)
+        line = line.trimmed();  // the preview's margin
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.mid(0, 8), (QStringList{"Carico Prodotti", "", "Carico N. 3 del 10/03/2026", "", "Rif.: Carico Manuale",
+                                            "40100 Bologna BO", "", ""}));
+    EXPECT_TRUE(lines.join(u'\n').contains("Articolo A"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Totale: ") + FormatNumber(DocumentTotalsFormatCode, false, 2.44).trimmed()))
+        << lines.join(u'\n').toStdString();
+}
+
+TEST_F(GoodsPostingTest, TheTargetTotalMovesTheCostsOrStopsAfterItsTries)
+{
+    addArticle("A", "5", "0");
+    double target = 0;
+    int asked = 0;
+    GoodsPostingCalls.targetTotal = [&](const QString& caption, const QString& label, double& amount, bool, bool, bool,
+                                        bool& prices, bool& currentOnly) {
+        ++asked;
+        EXPECT_EQ(caption, "Assegna Totale");
+        EXPECT_EQ(label, "Importo Totale");
+        amount = target;
+        prices = true;
+        currentOnly = false;
+        return true;
+    };
+    auto form = openLoad();
+    type(*form, 1, kGoodsCode, "A");
+    type(*form, 2, kGoodsCode, "A");
+    form->RefreshGoodsRowInfo();  // two rows of 2 + 22%: 4,88
+    ASSERT_NEAR(form->totals.total(), 4.88, 1e-9);
+
+    target = 4.88;  // the same total: nothing changes
+    form->AssignGoodsTotal();
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), "2");
+
+    target = 9.76;
+    test::RealClick(form->BtnTot);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NEAR(form->ComputeGoodsTotals().total(), 9.76, 0.005);
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, 4));
+    EXPECT_EQ(form->AmountEditMode(), kAmountEditsNothing);  // the mode comes back
+
+    // No row can change: the bounded tries end with the difference left.
+    set(*form, 1, kGoodsQuantity, "");
+    set(*form, 2, kGoodsQuantity, "");
+    target = 100;
+    form->AssignGoodsTotal();
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, 4));
 }
 
 }  // namespace
