@@ -428,6 +428,18 @@ QWidget* TFormCarPro::buildPages()
     grid->addWidget(LabelNome, 0, 4);
     grid->addWidget(EditNome, 0, 5, 1, 3);
     grid->addWidget(CheckBoxNuovo, 0, 8);
+    BtnFornitore = newButton(QStringLiteral("..."), GroupBoxDati);
+    BtnFornitore->setToolTip(QStringLiteral("Consente la ricerca del Fornitore"));
+    CheckBoxAgg = new QCheckBox(QStringLiteral("Agg."), GroupBoxDati);
+    BtnRiferimenti = newButton(QStringLiteral("Tab"), GroupBoxDati);
+    BtnRiferimenti->setToolTip(QStringLiteral("Visualizza tabella associata"));
+    connect(BtnFornitore, &QPushButton::clicked, this, &TFormCarPro::CercaFornitoreClick);
+    connect(BtnRiferimenti, &QPushButton::clicked, this, &TFormCarPro::TabellaRiferimentiClick);
+    auto* nameTools = new QHBoxLayout;
+    nameTools->addWidget(BtnFornitore);
+    nameTools->addWidget(CheckBoxAgg);
+    nameTools->addWidget(BtnRiferimenti);
+    grid->addLayout(nameTools, 0, 9);
     grid->addWidget(new QLabel(QStringLiteral("Città"), GroupBoxDati), 1, 0);
     grid->addWidget(EditCitta, 1, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Prov."), GroupBoxDati), 1, 4);

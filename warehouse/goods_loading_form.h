@@ -220,6 +220,10 @@ public:
     void ConvertGoodsCosts(bool toLire);
     // "Memorizza dati default".
     void StoreGoodsLoadingDefaults();
+    // The supplier picked by its name into the name field (with "Agg." after the current name).
+    void CercaFornitoreClick();
+    // The name picked from the table "CarProd.tab".
+    void TabellaRiferimentiClick();
     // "Copia tutte le righe su" / "Aggiungi tutte le righe su".
     void SaveRowsToListClick(bool append);
     // "Incolla da".
@@ -298,6 +302,9 @@ public:
     QLineEdit* EditData = nullptr;
     QLabel* LabelNome = nullptr;
     QLineEdit* EditNome = nullptr;
+    QPushButton* BtnFornitore = nullptr;   // "Consente la ricerca del Fornitore"
+    QCheckBox* CheckBoxAgg = nullptr;      // "Agg."
+    QPushButton* BtnRiferimenti = nullptr;  // "Visualizza tabella associata"
     QLineEdit* EditCitta = nullptr;
     QLineEdit* EditProv = nullptr;
     QLineEdit* EditCap = nullptr;

@@ -7,7 +7,10 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
 #include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/table_window.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
@@ -311,6 +314,28 @@ void TFormCarPro::StoreGoodsLoadingDefaults()
     for (int i = 0; i < 3; ++i)
         s.Categories[0][size_t(i)] = ParseIntegerOrZero(EditCategoria[size_t(i)]->text().trimmed());
     s.NewSupplier = CheckBoxNuovo->isChecked();
+}
+
+void TFormCarPro::CercaFornitoreClick()
+{
+    QString chosen;
+    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), QString(), false, chosen);
+    if (chosen.trimmed().isEmpty())
+        return;
+    const QString name = EditNome->text();
+    if (CheckBoxAgg->isChecked() && !name.trimmed().isEmpty())
+        EditNome->setText(name + QStringLiteral(" /") + chosen.trimmed());
+    else
+        EditNome->setText(chosen.trimmed());
+}
+
+void TFormCarPro::TabellaRiferimentiClick()
+{
+    QString chosen;
+    PickValueFromTable(QStringLiteral("dei Riferimenti"), QStringLiteral("Riferimento"), QStringLiteral("CarProd.tab"),
+                       chosen, 0, true, true, false, EditNome->text());
+    if (!chosen.isEmpty())
+        EditNome->setText(chosen);
 }
 
 void TFormCarPro::SaveRowsToListClick(bool append)

@@ -1017,5 +1017,32 @@ TEST_F(GoodsPostingTest, TheTargetTotalMovesTheCostsOrStopsAfterItsTries)
     EXPECT_EQ(cell(*form, 1, kGoodsCost), FormatNumber(PurchaseCostFormatCode, false, 4));
 }
 
+TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
+{
+    QString offered = "Rossi";
+    MasterDataServices().PickArchiveFieldValue = [&](int role, RecArchivio*, const QString& text, bool, QString& result) {
+        EXPECT_EQ(role, 1);
+        result = offered.isEmpty() ? text : offered;
+    };
+    struct Case {
+        const char* name;
+        bool append;
+        const char* offered;
+        const char* result;
+    };
+    const Case cases[] = {{"Carico Manuale", false, "Rossi", "Rossi"},
+                          {"Carico Manuale", true, "Rossi", "Carico Manuale /Rossi"},
+                          {"", true, "Rossi", "Rossi"},
+                          {"Bianchi", true, "", "Bianchi"}};  // nothing chosen
+    auto form = open(0);
+    for (const Case& c : cases) {
+        form->EditNome->setText(c.name);
+        form->CheckBoxAgg->setChecked(c.append);
+        offered = c.offered;
+        form->CercaFornitoreClick();
+        EXPECT_EQ(form->EditNome->text(), c.result) << c.name << c.append;
+    }
+}
+
 }  // namespace
 }  // namespace zel
