@@ -48,6 +48,8 @@ struct FieldRole {
         ArticleInventoryQuantity = 40,  // the first of the warehouse inventory quantities
         ArticleInventoryAverageCost = 41,
         ArticlePiecesPerPackage = 42,  // "Pezzi x Confezione"
+        ArticleAgentCommission = 43,     // "Provvigione Agente %"
+        ArticleSubAgentCommission = 44,  // "Provvig. Sub-Agente %"
         ArticleLastCustomers = 46,
         ArticleUnitWeight = 48,
         ArticleSize = 50,
@@ -61,6 +63,7 @@ struct FieldRole {
         ArticleConversionFactor = 69,
         ArticleQuantityPriceTable = 72,
         ArticleShortDescription = 79,
+        ArticleMinimumPrice = 80,  // "Prezzo Minimo"
         ArticlePackageCode = 82,  // "Codice Confezione"
         // Customers and suppliers
         PartyName = 1,
@@ -70,6 +73,7 @@ struct FieldRole {
         PartyProvince = 5,
         PartyPostalCode = 6,
         PartyRegion = 7,
+        PartyCode = 8,  // "CODICE"
         PartyVatNumber = 9,
         PartyFiscalCode = 10,
         // The statement fields ("Dati E/C"), kept by the account statements.
@@ -84,6 +88,8 @@ struct FieldRole {
         CustomerActive = 28,  // "Attivo S/N"
         CustomerBankAbi = 34,  // "Codice ABI"
         CustomerBankCab = 35,  // "Codice CAB"
+        CustomerAgentCommission = 38,     // "Provvigione Agente %"
+        CustomerSubAgentCommission = 39,  // "Provvig. Sub-Agente %"
         CustomerDocumentVat = 46,  // "IVA sui documenti"
         CustomerInfo = 62,
         // The e-invoice data of a customer.

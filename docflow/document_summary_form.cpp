@@ -22,7 +22,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "documents/detail_rows_view.h"
+#include "documents/detail_rows_grid.h"
 #include "printing/document_parameters.h"
 
 #include <QCheckBox>
@@ -164,7 +164,8 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
         PageControl1->addTab(parameters, QStringLiteral("Parametri / Calcola"));
 
     PageControl2 = new QTabWidget(this);
-    JvSg2 = MakeGrid(PageControl2, 2, kDetailRowsViewColumns);
+    JvSg2 = MakeGrid(PageControl2, 2, kDetailRowsGridColumns);
+    JvSg2->setItemDelegate(CreateDetailRowsGridDelegate(JvSg2));
     PageControl2->addTab(JvSg2, QStringLiteral("Dettaglio"));
     PageControl2->setMinimumHeight(150);
     // Bank receipts are prepared from the sales invoices while collections are registered.
@@ -403,7 +404,8 @@ void TFormRiepil::RefreshSummaryRowState()
     }
     if (!shown)
         FreeDetailRows();
-    const int rows = FillDetailRowsView(JvSg2);
+    FillDetailRowsGrid(JvSg2, false, IsSalesDocument(), false);
+    const int rows = CountDetailRows();
     PageControl2->setTabText(0, QStringLiteral("Dettaglio - ") + QString::number(rows)
                                     + ChooseTextIfOne(QStringLiteral(" riga"), QStringLiteral(" righe"), rows));
 }

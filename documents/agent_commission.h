@@ -9,6 +9,8 @@ namespace zel {
 
 // The text of the last posting (description, " --> " and the amount); empty when nothing was posted.
 extern QString& AgentCommissionResultText;
+// "Sub " + the sub-agent's name + "/", from the sub-agent call to the end of the following agent call.
+extern QString& SubAgentCommissionPrefix;
 
 // Computes the commission of the current document's agent (agent set) or sub-agent, multiplied by
 // the factor (the share of the document it is due on), and posts it into the agent's statement with

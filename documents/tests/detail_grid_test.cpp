@@ -2,6 +2,7 @@
 // column colours, the touch keys and the row commands that work on the grid alone.
 
 #include "archive/archive_model.h"
+#include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"

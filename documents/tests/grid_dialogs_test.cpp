@@ -25,6 +25,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,0 +1,66 @@
+#pragma once
+
+// Posting the document being edited in the detail editor (purchase invoices and purchase delivery
+// notes) in one pass to the stock ledger, the supplier's account statement, the due-date book and
+// the journal, each failed area reported and the posted areas remembered in the header's flags.
+// The ledgers are written through replaceable routines: the accounting ones by default, the stock
+// one installed by the warehouse at start.
+
+#include <QString>
+
+#include <functional>
+
+namespace zel {
+
+struct ARTC;
+struct ELEM;
+struct RecArchivio;
+
+// The posted-area bits of ScaricatoMag.
+inline constexpr int kPostedStock = 1;
+inline constexpr int kPostedStatement = 2;
+inline constexpr int kPostedJournal = 4;
+inline constexpr int kPostedDueDates = 8;
+
+struct DocumentPostingServiceSet {
+    // PostDocumentRowsToStock of the warehouse: rows, party, reference, movement type, day, month,
+    // year, the three party categories, province, postal code, zone, city, new party, and the
+    // quantity, value, reverse, deferred and statistics flags. Until installed nothing is posted.
+    std::function<bool(ARTC* rows, const QString& partyName, const QString& reference, int movementType, int day,
+                       int month, int year, int category1, int category2, int category3, const QString& province,
+                       const QString& postalCode, const QString& zone, const QString& city, bool newParty,
+                       bool quantity, bool value, bool reverse, bool deferred, bool statistics)>
+        PostDocumentRowsToStock;
+    std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
+                       const QString& description, const QString& reference, double dare, double avere,
+                       int documentNumber, int book)>
+        PostStatementOperation;
+    std::function<bool(const QString& instalments, const QString& party, const QString& documentNumber,
+                       const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
+                       int documentMonth, int documentYear, bool customerBook, bool paid, int book, int paymentDate)>
+        PostDocumentDueDates;
+    std::function<void(int day, int month, int year, int accountNumber, const QString& code,
+                       const QString& annotation, const QString& accountText, double amount,
+                       bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note)>
+        PostJournalRegistration;
+};
+// Replaceable by tests; a state reset brings back the defaults and the installed stock routine.
+DocumentPostingServiceSet& DocumentPostingServices();
+// The warehouse's stock posting, installed at start.
+void InstallDocumentStockPosting(decltype(DocumentPostingServiceSet::PostDocumentRowsToStock) routine);
+
+// On failure: the error "§§§ Nell'aggiornamento " + area + " [ ND=" + number + series + "/" + year
+// + " - " + party + "] Esegui successivamente l'aggiornamento" and its line in the document log.
+void ReportPostingError(const QString& area, bool succeeded);
+
+// Posts the current document from the open detail form: the stock alone ("Magazzino"), or every
+// area ticked on the Vari page; then frees the rows and closes the form with exit code 10 so that
+// the session saves the document. An empty detail posts nothing and keeps the form open.
+void PostDocument(bool stockOnly);
+
+// "Contabilizza doc.": the confirmation when asked for, the journal-accounts check, the posting.
+void PostDocumentCommand();
+// "Magazzino": the stock alone, without questions.
+void PostStockOnlyCommand();
+
+}  // namespace zel
