@@ -8,6 +8,7 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/detail_columns.h"
+#include "documents/detail_form_commands.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
@@ -102,6 +103,7 @@ TFormMfat3::TFormMfat3()
     setObjectName(QStringLiteral("FormMfat3"));
     setWindowTitle(QStringLiteral("Dati dettaglio documento"));
     build();
+    BindDetailFormCommands(*this);
     DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
     DetailFormState.NormalFontSize = JvSg->font().pointSize();
 }

@@ -198,6 +198,7 @@ void PrepareDetailFormForKind()
     const bool posting = (kind() == 5 || kind() == 6) && CurrentDocumentHeader.REC.TipoDocForn2 != 0;
     setShown(f.JvXPButton_Contab, posting);
     f.ContabilizzaDocumento1->setVisible(posting);
+    setShown(f.Button_SoloMag, (kind() == 5 || kind() == 6) && ReservedCommandsEnabled);
 
     // 10. The options keep their last state for the run.
     UpdateOptionDependentControls();

@@ -3,8 +3,8 @@
 // Posting the document being edited in the detail editor (purchase invoices and purchase delivery
 // notes) in one pass to the stock ledger, the supplier's account statement, the due-date book and
 // the journal, each failed area reported and the posted areas remembered in the header's flags.
-// The ledgers are written through replaceable routines: the accounting ones by default, the stock
-// one installed by the warehouse at start.
+// The ledgers are written through replaceable routines: the accounting ones and the warehouse's
+// stock posting (through its hook) by default.
 
 #include <QString>
 
@@ -25,7 +25,7 @@ inline constexpr int kPostedDueDates = 8;
 struct DocumentPostingServiceSet {
     // PostDocumentRowsToStock of the warehouse: rows, party, reference, movement type, day, month,
     // year, the three party categories, province, postal code, zone, city, new party, and the
-    // quantity, value, reverse, deferred and statistics flags. Until installed nothing is posted.
+    // quantity, value, reverse, deferred and statistics flags.
     std::function<bool(ARTC* rows, const QString& partyName, const QString& reference, int movementType, int day,
                        int month, int year, int category1, int category2, int category3, const QString& province,
                        const QString& postalCode, const QString& zone, const QString& city, bool newParty,
@@ -44,10 +44,8 @@ struct DocumentPostingServiceSet {
                        bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note)>
         PostJournalRegistration;
 };
-// Replaceable by tests; a state reset brings back the defaults and the installed stock routine.
+// Replaceable by tests; a state reset brings back the defaults.
 DocumentPostingServiceSet& DocumentPostingServices();
-// The warehouse's stock posting, installed at start.
-void InstallDocumentStockPosting(decltype(DocumentPostingServiceSet::PostDocumentRowsToStock) routine);
 
 // On failure: the error "§§§ Nell'aggiornamento " + area + " [ ND=" + number + series + "/" + year
 // + " - " + party + "] Esegui successivamente l'aggiornamento" and its line in the document log.

@@ -22,6 +22,8 @@
 #include "documents/under_stock_rule.h"
 #include "documents/supplier_journal_dialog.h"
 #include "documents/refresh_fields_dialog.h"
+#include "documents/row_marks.h"
+#include "documents/target_total.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -197,6 +199,13 @@ const test::FormListing documentForms{
          auto* form = new TFormpAggDet;
          form->FillFieldList(QStringLiteral("Descrizione|Prezzo|IVA|"));
          form->ApplyFieldChoice(QString());
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormLegTot"), [] { return static_cast<QWidget*>(new TFormLegTot); }},
+    {QStringLiteral("TFormStTrasf"),
+     [] {
+         auto* form = new TFormStTrasf;
+         form->LoadRowMark(QStringLiteral("/-PF"));
          return static_cast<QWidget*>(form);
      }},
 };

@@ -1,0 +1,353 @@
+// Posting a purchase document from the detail editor: which areas run with which arguments, the
+// failures reported per area, the posted-area flags and the closing of the form.
+
+#include "accounting/journal_posting.h"
+#include "accounting/journal_posting_frame.h"
+#include "archive/archive_model.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/accounting_hooks.h"
+#include "core/format_codes.h"
+#include "core/shared_names.h"
+#include "documents/detail_form.h"
+#include "documents/detail_grid.h"
+#include "documents/detail_totals.h"
+#include "documents/document_kinds.h"
+#include "documents/document_posting.h"
+#include "documents/document_records.h"
+#include "documents/header_form.h"
+#include "printing/document_parameters.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace zel {
+namespace {
+
+struct StockCall {
+    QString party, reference;
+    int type = -1, day = 0, month = 0, year = 0;
+    bool quantity = false, value = false, reverse = false, deferred = false, statistics = false;
+    int rows = 0;
+};
+struct StatementCall {
+    QString description, reference;
+    double dare = 0, avere = 0;
+    int number = 0;
+};
+struct DueDatesCall {
+    QString instalments, party, number, notes;
+    double factor = 0;
+    bool customerBook = true, paid = false;
+    int book = 0, paymentDate = 0;
+};
+struct JournalCall {
+    int day = 0, month = 0, year = 0;
+    QString code, annotation, account;
+    double amount = 0;
+    bool payment = false, warnZero = false;
+};
+
+class DocumentPostingTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        SuppliersArchive = test::MakeTestArchive({{"Nome", 30}}, AFornitori7, QStringLiteral("FORNITOR"));
+        SuppliersArchive->DAT.CorrCampiDef3[1] = 1;
+        supplier = test::AppendTestElement(*SuppliersArchive, 4, test::MakeTestRecord(*SuppliersArchive, {{1, "Ferramenta"}}));
+        // The cursor stands on another supplier: the statement still goes to the document's own.
+        SuppliersArchive->PElemtr = test::AppendTestElement(
+            *SuppliersArchive, 9, test::MakeTestRecord(*SuppliersArchive, {{1, "Altro"}}));
+        CashAccountingVat = false;
+        ShowJournalProgressive = true;
+        NextJournalProgressive = 120;
+        DocumentPostingServiceSet& s = DocumentPostingServices();
+        s.PostDocumentRowsToStock = [this](ARTC* rows, const QString& party, const QString& reference, int type, int day,
+                                           int month, int year, int, int, int, const QString&, const QString&,
+                                           const QString&, const QString&, bool, bool quantity, bool value, bool reverse,
+                                           bool deferred, bool statistics) {
+            int n = 0;
+            for (ARTC* r = rows; r; r = r->Pasucc)
+                ++n;
+            stock.push_back({party, reference, type, day, month, year, quantity, value, reverse, deferred, statistics, n});
+            return stockSucceeds;
+        };
+        s.PostStatementOperation = [this](RecArchivio*, ELEM* party, int, int, int, int, const QString& description,
+                                          const QString& reference, double dare, double avere, int number, int) {
+            EXPECT_EQ(party, supplier);
+            statement.push_back({description, reference, dare, avere, number});
+            return true;
+        };
+        s.PostDocumentDueDates = [this](const QString& instalments, const QString& party, const QString& number,
+                                        const QString&, const QString& notes, double factor, int, int, int,
+                                        bool customerBook, bool paid, int book, int paymentDate) {
+            dueDates.push_back({instalments, party, number, notes, factor, customerBook, paid, book, paymentDate});
+            return true;
+        };
+        s.PostJournalRegistration = [this](int day, int month, int year, int, const QString& code,
+                                           const QString& annotation, const QString& account, double amount,
+                                           bool payment, bool, bool, bool warnZero, QString&) {
+            journal.push_back({day, month, year, code, annotation, account, amount, payment, warnZero});
+            if (account.contains(QStringLiteral("Rotto")))
+                FailedJournalAccounts += QStringLiteral(" \"") + account + u'"';
+            else
+                ++NextJournalProgressive;
+        };
+    }
+    void TearDown() override
+    {
+        if (DetailFormInstance().isVisible())
+            DetailFormInstance().hide();
+        FreeDetailRows();
+        FreeArchiveDescriptor(SuppliersArchive);
+        test::ProgramFolderTest::TearDown();
+    }
+
+    // A purchase document of two rows loaded into the header and detail forms, every area ticked,
+    // the journal lines A to C with their accounts.
+    TFormMfat3& open(int kind, int subType, bool creditNote = false)
+    {
+        CurrentDocumentKind = kind;
+        CurrentDocumentYear = 2024;
+        CurrentDocumentNumber = 1234;
+        ResetDocumentParameters();
+        ClearDocumentHeader();
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.TipoDocForn2 = std::uint8_t(subType);
+        h.NotaCreditoOk = creditNote;
+        h.DestFattNom1 = QStringLiteral("Ferramenta");
+        h.NOMECLIFATT = 4;
+        h.NumDoc = 1234;
+        h.NUM_FATT = 55;
+        h.DGG = 3;
+        h.DMM = 4;
+        h.DAA = 2024;
+        h.sScadDoc = QStringLiteral("1|30/04/2024|122,00|");
+        SetHeaderFormCaptions();
+        HeaderFormState.HeaderPostedFlags = 0;
+        FreeDetailRows();
+        for (const char* code : {"VITE", "DADO"}) {
+            ARTC row;
+            row.REC.CODART = QString::fromUtf8(code);
+            row.REC.DSCR = QString::fromUtf8(code);
+            row.REC.QTA1 = 2;
+            row.REC.PRZ = 25;
+            row.REC.IVA3 = 22;
+            AppendDetailRow(row);
+        }
+        DetailFormState.EditPermission = true;
+        PrepareDetailFormForKind();
+        ApplyEditPermission();
+        FillDetailGridFromRows();
+        ReadDueDateTable(h.sScadDoc);
+        TFormMfat3& f = DetailFormInstance();
+        for (QCheckBox* b : {f.CheckBox_Mag, f.CheckBox_EstC, f.CheckBox_Pnota, f.CheckBox_Scad})
+            b->setChecked(true);
+        f.Edit5_imp->setText(FormatNumber(DocumentTotalsFormatCode, false, 100));
+        f.Edit6_iva->setText(FormatNumber(DocumentTotalsFormatCode, false, 22));
+        f.Edit7_tot->setText(FormatNumber(DocumentTotalsFormatCode, false, 122));
+        f.SpinEdit5->setValue(2);
+        TFrameDatPnco& frame = *f.FrameDatPnco1;
+        const char* accounts[4] = {"05 Acquisti", "06 IVA", "07 Fornitori", "08 Cassa"};
+        for (int i = 0; i < 4; ++i) {
+            frame.CheckBox[size_t(i)]->setChecked(i < 3);
+            frame.ComboBox[size_t(i)]->setEditable(true);
+            frame.ComboBox[size_t(i)]->setEditText(QString::fromUtf8(accounts[i]));
+            frame.Edit[size_t(i)]->setText(QStringLiteral("UPF0") + QString::number(i + 1));
+        }
+        DetailFormState.ExitCode = 0;
+        return f;
+    }
+
+    ELEM* supplier = nullptr;
+    bool stockSucceeds = true;
+    std::vector<StockCall> stock;
+    std::vector<StatementCall> statement;
+    std::vector<DueDatesCall> dueDates;
+    std::vector<JournalCall> journal;
+};
+
+TEST_F(DocumentPostingTest, MovementTypeAndFlagsByKindAndSubType)
+{
+    struct Case {
+        int kind, subType;
+        int type;
+        bool quantity, value, deferred, accounts;
+    };
+    const Case cases[] = {
+        {6, 1, 0, true, false, false, false},  // purchase DdT: stock only, whatever is ticked
+        {5, 3, 1, true, true, false, true},    // immediate invoice
+        {5, 11, 1, true, true, false, true},
+        {5, 2, 0, false, true, false, true},   // deferred invoice
+        {5, 10, 0, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        open(c.kind, c.subType);
+        stock.clear();
+        statement.clear();
+        dueDates.clear();
+        journal.clear();
+        PostDocument(false);
+        ASSERT_EQ(stock.size(), 1u) << c.kind << "/" << c.subType;
+        const StockCall& s = stock[0];
+        EXPECT_EQ(s.type, c.type) << c.subType;
+        EXPECT_EQ(s.quantity, c.quantity) << c.subType;
+        EXPECT_EQ(s.value, c.value) << c.subType;
+        EXPECT_EQ(s.deferred, c.deferred) << c.subType;
+        EXPECT_FALSE(s.reverse);
+        EXPECT_TRUE(s.statistics);
+        EXPECT_EQ(s.rows, 2);
+        EXPECT_EQ(s.party, "Ferramenta");
+        EXPECT_EQ(s.day, 3);
+        EXPECT_EQ(s.year, 2024);
+        EXPECT_EQ(statement.size(), c.accounts ? 1u : 0u) << c.subType;
+        EXPECT_EQ(dueDates.size(), c.accounts ? 1u : 0u);
+        EXPECT_EQ(journal.empty(), !c.accounts);
+        EXPECT_EQ(DetailFormState.ExitCode, 10);
+        EXPECT_TRUE(CurrentDocumentRows.empty());
+        EXPECT_EQ(HeaderFormState.HeaderPostedFlags, c.accounts ? 15 : 1) << c.subType;
+        EXPECT_TRUE(HeaderFormInstance().CheckBox2->isChecked());
+    }
+    // A deferred invoice warns first.
+    WarnOnDeferredInvoicePosting = true;
+    dialogs().Clear();
+    open(5, 10);
+    PostDocument(false);
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains("Scarico la fattura differita N. "))
+        << dialogs().texts().join(u'|').toStdString();
+}
+
+TEST_F(DocumentPostingTest, InvoiceAndCreditNoteAmountsTextsAndSigns)
+{
+    DueDateNotesExtraDataNumber = 2;
+    open(5, 3);
+    CurrentDocumentHeader.REC.RISPOSTE3[1] = QStringLiteral("nota");
+    HeaderFormInstance();
+    PostDocument(false);
+    ASSERT_EQ(statement.size(), 1u);
+    EXPECT_EQ(statement[0].description, "V/s Fattura");
+    EXPECT_EQ(statement[0].dare, 0);
+    EXPECT_EQ(statement[0].avere, 122);
+    EXPECT_EQ(statement[0].number, 1234);
+    ASSERT_EQ(dueDates.size(), 1u);
+    EXPECT_EQ(dueDates[0].factor, 1);
+    EXPECT_FALSE(dueDates[0].customerBook);
+    EXPECT_EQ(dueDates[0].book, 2);
+    EXPECT_EQ(dueDates[0].instalments, "1|30/04/2024|122,00|");
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_TRUE(journal[0].annotation.endsWith("(Imp)"));
+    EXPECT_EQ(journal[0].amount, 100);
+    EXPECT_EQ(journal[0].code, "UPF01");
+    EXPECT_EQ(journal[0].account, "05 Acquisti");
+    EXPECT_TRUE(journal[1].annotation.endsWith("***IVA***"));
+    EXPECT_EQ(journal[1].amount, 22);
+    EXPECT_TRUE(journal[2].annotation.endsWith("(Tot)"));
+    EXPECT_EQ(journal[2].amount, 122);
+    // Two registrations or more: the range and no "Contabilizzazione effettuata".
+    EXPECT_TRUE(dialogs().texts().contains("Registrazioni di Prima Nota effettuate dal 120 al 122"))
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_FALSE(dialogs().texts().contains("Contabilizzazione effettuata"));
+
+    // A credit note with split payment: Dare, every journal amount and due date negated, the split
+    // line positive.
+    statement.clear();
+    dueDates.clear();
+    journal.clear();
+    open(5, 3, true);
+    CurrentDocumentHeader.REC.SplitPaymentOk = true;
+    HeaderFormInstance().CheckBox_SpPy->setChecked(true);
+    PostDocument(false);
+    ASSERT_EQ(statement.size(), 1u);
+    EXPECT_EQ(statement[0].description, "V/s Nota di Credito");
+    EXPECT_EQ(statement[0].dare, 122);
+    EXPECT_EQ(statement[0].avere, 0);
+    EXPECT_EQ(dueDates[0].factor, -1);
+    ASSERT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal[0].amount, -100);
+    EXPECT_EQ(journal[1].amount, -22);
+    EXPECT_TRUE(journal[2].annotation.startsWith("Split Payment -> "));
+    EXPECT_EQ(journal[2].amount, 22);
+    EXPECT_EQ(journal[2].account, "06 IVA");
+    EXPECT_EQ(journal[3].amount, -122);
+}
+
+TEST_F(DocumentPostingTest, CashVatFailuresAndStockOnly)
+{
+    // Cash-basis VAT skips line B; a failing journal account is named and keeps bit 4 clear; a
+    // failed stock posting is reported and keeps bit 1 clear.
+    CashAccountingVat = true;
+    TFormMfat3& f = open(5, 3);
+    HeaderFormInstance().CheckBox_Iva->setChecked(true);
+    CurrentDocumentHeader.REC.TpIvaPerCassa = 1;
+    f.FrameDatPnco1->ComboBox[2]->setEditText(QStringLiteral("07 Rotto"));
+    stockSucceeds = false;
+    PostDocument(false);
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_TRUE(journal[0].annotation.endsWith("(Imp)"));
+    EXPECT_TRUE(journal[1].annotation.endsWith("(Tot)"));
+    const QStringList texts = dialogs().texts();
+    const QString stockError = QStringLiteral("§§§ Nell'aggiornamento del Magazzino [ ND=") + FormatInteger(1234)
+                               + QStringLiteral("/2024 - Ferramenta] Esegui successivamente l'aggiornamento");
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(stockError)) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota [conti: \"07 Rotto\"] [ ND=")))
+        << all.toStdString();
+    EXPECT_EQ(HeaderFormState.HeaderPostedFlags, kPostedStatement | kPostedDueDates);
+
+    // "Magazzino": the stock alone, flags and box left as they were, no question.
+    stockSucceeds = true;
+    statement.clear();
+    ReservedCommandsEnabled = true;
+    open(5, 3).CheckBox_ConfContab->setChecked(true);
+    HeaderFormInstance().CheckBox2->setChecked(false);
+    stock.clear();
+    dialogs().Clear();
+    f.show();
+    ASSERT_FALSE(f.Button_SoloMag->isHidden());
+    test::RealClick(f.Button_SoloMag);
+    EXPECT_EQ(stock.size(), 1u);
+    EXPECT_TRUE(statement.empty());
+    EXPECT_EQ(HeaderFormState.HeaderPostedFlags, 0);
+    EXPECT_FALSE(HeaderFormInstance().CheckBox2->isChecked());
+    EXPECT_EQ(DetailFormState.ExitCode, 10);
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    // An empty detail posts nothing and keeps the form open.
+    open(5, 3);
+    FreeDetailRows();
+    ClearDetailGrid();
+    stock.clear();
+    PostDocument(false);
+    EXPECT_TRUE(stock.empty());
+    EXPECT_EQ(DetailFormState.ExitCode, 0);
+}
+
+TEST_F(DocumentPostingTest, ContabilizzaAsksForConfirmationWhenTicked)
+{
+    TFormMfat3& f = open(5, 3);
+    f.CheckBox_ConfContab->setChecked(true);
+    f.show();
+    dialogs().QueueAnswer(kAnswerNo);
+    test::RealClick(f.JvXPButton_Contab);
+    EXPECT_TRUE(stock.empty());
+    EXPECT_EQ(dialogs().texts().front(), "Confermi Contabilizzazione");
+    dialogs().QueueAnswer(kAnswerYes);
+    f.ContabilizzaDocumento1->trigger();
+    EXPECT_EQ(stock.size(), 1u);
+    EXPECT_EQ(DetailFormState.ExitCode, 10);
+    EXPECT_FALSE(f.isVisible());
+}
+
+}  // namespace
+}  // namespace zel
