@@ -30,7 +30,7 @@
 #include "core/text_utils.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
-#include "documents/target_total_dialog.h"
+#include "documents/target_total.h"
 #include "documents/vat_code_lookup.h"
 #include "retail/retail_services.h"
 #include "warehouse/stock_posting.h"
