@@ -31,7 +31,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
-#include "documents/detail_rows_view.h"
+#include "documents/detail_rows_grid.h"
 #include "documents/document_kinds.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
@@ -269,7 +269,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     PageControl1->addTab(complete, QStringLiteral("Completo"));
 
     auto* details = new QWidget(PageControl1);
-    JvSg3 = MakeGrid(details, 2, kDetailRowsViewColumns);
+    JvSg3 = MakeGrid(details, 2, kDetailRowsGridColumns);
     CheckTutti = new QCheckBox(QStringLiteral("Tutti"), details);
     CheckSolo = new QCheckBox(QStringLiteral("solo ..."), details);
     ButtonRivisualizza = Button(QStringLiteral("Rivisualizza"), details);
@@ -1027,7 +1027,8 @@ void TFormEstCon::ShowDocumentRows()
                 FreeDetailRows();
         }
     }
-    FillDetailRowsView(JvSg3);
+    // All the documents of the statement show their number, year and series beside the rows.
+    FillDetailRowsGrid(JvSg3, CheckTutti->isChecked(), IsSalesDocument(), false);
 }
 
 void TFormEstCon::ButtonVisDocClick()
