@@ -129,6 +129,11 @@ void TFormMfat3::build()
     ToolButton_Sblocca->setToolTip(QStringLiteral("Sblocca il documento"));
     layout->addWidget(ToolBar1);
 
+    Label_NotaCredito = new QLabel;
+    Label_NotaCredito->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    Label_NotaCredito->hide();
+    layout->addWidget(Label_NotaCredito);
+
     JvSg = new QTableWidget(2, kDetailGridColumns);
     JvSg->horizontalHeader()->hide();
     JvSg->verticalHeader()->hide();
@@ -137,6 +142,9 @@ void TFormMfat3::build()
     connect(JvSg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(JvSg->viewport()->mapToGlobal(at)); });
     JvSg->setItemDelegate(CreateDetailGridDelegate(JvSg));
+    // Only the user's edits close an editor: cells written by the program do not come here.
+    connect(JvSg->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { NoteDetailCellEdited(JvSg->currentRow()); });
     layout->addWidget(JvSg, 3);
 
     PageControl1 = new QTabWidget;

@@ -160,7 +160,8 @@ public:
                 *ToolButton_Altro = nullptr, *ToolButton_Sblocca = nullptr, *ToolButton_Dettaglio = nullptr,
                 *ToolButton_Analisi = nullptr, *ToolButton_Import = nullptr;
 
-    // The grid.
+    // The grid, with the credit-note banner above it.
+    QLabel* Label_NotaCredito = nullptr;
     QTableWidget* JvSg = nullptr;
 
     QTabWidget* PageControl1 = nullptr;
@@ -327,6 +328,9 @@ void LogOrShowDocumentHistory(bool log);
 // The clipboard's tab-separated lines into the lettered columns: replacing the rows, or after the
 // last used row.
 void PasteDetailRowsFromClipboard(bool append);
+
+// A cell the user typed: the row's amount, the document marked modified, the refresh.
+void NoteDetailCellEdited(int row);
 
 // --- Party, options and optional commands ---------------------------------------------------------------
 

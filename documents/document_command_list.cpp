@@ -9,6 +9,7 @@
 #include "core/text_input_form.h"
 #include "docflow/document_flow.h"
 #include "documents/document_commands.h"
+#include "documents/document_session.h"
 #include "documents/series_dialog.h"
 #include "edocs/einvoice_commands.h"
 #include "printing/print_commands.h"
@@ -95,9 +96,9 @@ void RegisterKindCommands(CommandRegistry& r, const KindRow& k)
         add(ImportEInvoice, "importafe", "Importa Fattura Elettronica",
             Call([kind] { ShowDocumentImport(kind, QString(), 1); }))
             .right = CommandRight::Shown;
-    add(New, "nuovo", k.newCaption, Call([kind] { OpenDocumentEditor(kind, 3, 0, 0, 0, 1, 1, 0, 0, 0); }), after).key =
+    add(New, "nuovo", k.newCaption, Call([kind] { OpenDocumentEditor(kind, 3, 0, 0, 0, 0, 1, 1, 0, 0); }), after).key =
         k.newKey;
-    add(Edit, "modifica", "Modifica", Call([kind] { OpenDocumentEditor(kind, 3, 0, 0, 0, 0, 1, 0, 0, 1); }), after);
+    add(Edit, "modifica", "Modifica", Call([kind] { OpenDocumentEditor(kind, 3, 0, 1, 0, 0, 1, 0, 0, 0); }), after);
     add(Print, "stampa", "Stampa", Call([kind] { OpenDocumentDispatch(kind, 1); }),
         invoices ? CommandRefresh::JournalControls : CommandRefresh::None);
     add(Summary, "riepilogo", "Riepilogo", Call([kind] { OpenDocumentSummary(kind, 1); }), after);

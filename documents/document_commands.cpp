@@ -4,12 +4,6 @@
 
 namespace zel {
 
-void OpenDocumentEditor(int /*kind*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*newFlag*/, int /*e*/, int /*f*/, int /*g*/, int /*modifyFlag*/)
-{
-    // pending: the document editor comes with the documents.
-    ShowNotYetAvailable();
-}
-
 void ShowInvoiceDeletionDialog(int /*kind*/, int /*mode*/)
 {
     // pending: the invoice deletion comes with the documents.

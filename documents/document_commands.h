@@ -5,8 +5,7 @@
 
 namespace zel {
 
-// newFlag 1 a new document, modifyFlag 1 modifies one; returns when the editor closes.
-void OpenDocumentEditor(int kind, int a, int b, int c, int d, int newFlag, int e, int f, int g, int modifyFlag);
+// The document editor: documents/document_session.h.
 // mode 0 delete documents, 1 or 2 "Aggiorna Dati ...", 3 "Controllo dei Documenti".
 void ShowDocumentDeletionDialog(int kind, int mode);
 // mode 0 documents and updates, 1 only the updates.

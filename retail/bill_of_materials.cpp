@@ -42,4 +42,10 @@ void LoadBomForDocumentRow(const ARTC* row)
     FreeBomList();
 }
 
+void DuplicateRowBomsOfCopiedDocument()
+{
+    // pending: the bills bound to document rows are not written yet; the copy's detached links stay
+    // as DetachRowBomLinks left them.
+}
+
 }  // namespace zel

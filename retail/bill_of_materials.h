@@ -41,6 +41,8 @@ void FreeBomList();
 void LoadArticleBom(int internalCode, bool report);
 // The loaded list saved as the article's bill of materials; false when it was not written.
 bool SaveArticleBom(int internalCode);
+// The rows of a document saved as a copy get copies of their detached bills (negative links).
+void DuplicateRowBomsOfCopiedDocument();
 // The bill bound to the row, else its article's, replacing the loaded one.
 void LoadBomForDocumentRow(const ARTC* row);
 

@@ -19,4 +19,9 @@ void UpdateCustomPriceListFromDocument(int /*customerCode*/, int /*day*/, int /*
     // pending: the merge of a document's rows into a customer's list comes with the price lists.
 }
 
+void LoadCustomPriceList(int /*customerCode*/)
+{
+    // pending: the prices of the rows do not read the personal lists yet, so nothing is loaded.
+}
+
 }  // namespace zel

@@ -9,6 +9,8 @@ namespace zel {
 bool HasCustomPriceList(int customerCode);
 // Deletes the key and detail files of the customers archive's lists.
 void DeleteCustomPriceListFiles();
+// Loads the customer's list for the prices of the document being edited.
+void LoadCustomPriceList(int customerCode);
 // Merges the rows of the current document, dated as given, into the customer's list.
 void UpdateCustomPriceListFromDocument(int customerCode, int day, int month, int year);
 

@@ -1,0 +1,407 @@
+// The document editing session from the main window's "Nuova" and "Modifica": the forms it shows and
+// in which order, the save variants, the committed stock of orders, the session log, the chain of
+// insertions and a save that cannot be written.
+
+#include "archive/element_list.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/workspace.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/program_logs.h"
+#include "core/radio_group.h"
+#include "core/resource_register.h"
+#include "documents/article_lookup.h"
+#include "documents/detail_columns.h"
+#include "documents/detail_form.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_session.h"
+#include "documents/document_storage.h"
+#include "documents/header_form.h"
+#include "documents/header_party.h"
+#include "documents/number_dialog.h"
+#include "documents/save_as_dialog.h"
+#include "documents/series_dialog.h"
+#include "printing/document_parameters.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace zel {
+namespace {
+
+class DocumentSessionTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        TodayDay = 10;
+        TodayMonth = 5;
+        TodayYear = 2024;
+        WorkingYear = 2024;
+        CurrentDocumentYear = 2024;
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Impegnata", 10, 1, 14}, {"In arrivo", 10, 1, 14}},
+                                                AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        a->DAT.CorrCampiDef3[1] = 1;
+        a->DAT.CorrCampiDef3[47] = 2;
+        a->DAT.CorrCampiDef3[49] = 3;
+        test::WriteRecordFile(a, 3, {});
+        addArticle("VITE", "10");
+        CommittedIncomingQuantitiesOn = true;
+        CustomersArchive = parties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
+        SuppliersArchive = parties(AFornitori7, QStringLiteral("FORNITOR"), "Bianchi Spa");
+        MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString&, bool, bool, bool, bool,
+                                                         bool, bool) {
+            for (ELEM& element : archive->Elements)
+                element.ValidoSel = element.CodiceInt == 1;
+            return true;
+        };
+        InstallModalFormRunner([this](QDialog& form) { return run(form); });
+        dialogs().SetDefaultAnswer(kAnswerNo);
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(CustomersArchive);
+        FreeArchiveDescriptor(SuppliersArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static ArchiveDescriptor parties(Tarchivio kind, const QString& name, const char* first)
+    {
+        ArchiveDescriptor a = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Citta", 15}}, kind, name);
+        a->NUMARCH = kind == AClienti7 ? 1 : 2;
+        a->DAT.CorrCampiDef3[1] = 1;
+        a->DAT.CorrCampiDef3[4] = 2;
+        test::AppendTestElement(*a, 1, test::MakeTestRecord(*a, {{1, first}, {2, "Torino"}}));
+        return a;
+    }
+    static void addArticle(const char* code, const char* committed)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        const QString text = test::MakeTestRecord(*a, {{1, code}, {2, committed}});
+        ELEM element;
+        element.STR_ELEM.set(text);
+        std::int32_t number = NextInternalCode(a);
+        element.CodiceInt = number;
+        element.NUM_REC = AppendRecordToArchive(a, text, number);
+        a->Elements.append(element);
+    }
+    static double committed()
+    {
+        return GetArticleNumberField(FindArticle(QStringLiteral("VITE"), 1), 47);
+    }
+
+    // The modal forms of the session, each answered by the test's step for its kind of form.
+    int run(QDialog& form)
+    {
+        if (auto* f = dynamic_cast<TFormNumFat*>(&form)) {
+            shown << QStringLiteral("numero");
+            if (numberStep && !numberStep(*f))
+                return QDialog::Rejected;
+            f->BitBtn1Click();
+            return f->result();
+        }
+        if (auto* f = dynamic_cast<TFormMfat1*>(&form)) {
+            shown << QStringLiteral("testata");
+            if (headerStep)
+                headerStep(*f);
+            else
+                f->BitBtn4Click();
+            return QDialog::Accepted;
+        }
+        if (auto* f = dynamic_cast<TFormMfat3*>(&form)) {
+            shown << QStringLiteral("dettaglio");
+            if (detailSteps.empty()) {
+                f->BitBtn1Click();
+            } else {
+                auto step = detailSteps.front();
+                detailSteps.erase(detailSteps.begin());
+                step(*f);
+            }
+            return QDialog::Accepted;
+        }
+        if (auto* f = dynamic_cast<TFormBolFat*>(&form)) {
+            shown << QStringLiteral("bollettario");
+            f->SeriesButtonClick(seriesChoice);
+            return QDialog::Accepted;
+        }
+        if (auto* f = dynamic_cast<TFormExpDoc*>(&form)) {
+            shown << QStringLiteral("altro tipo");
+            f->RadioGroup_Tp12345->setItemIndex(saveAsKind - 1);
+            f->UpdateSaveAsTarget();
+            f->BitBtn1Click();
+            return QDialog::Accepted;
+        }
+        shown << form.objectName();
+        return QDialog::Rejected;
+    }
+
+    static void setCell(int row, int letter, const QString& text)
+    {
+        SetGridCellText(DetailFormInstance().JvSg, row, DetailColumnPosition(letter), text);
+    }
+    static QString cell(int row, int letter)
+    {
+        return GridCellText(DetailFormInstance().JvSg, row, DetailColumnPosition(letter));
+    }
+    // A detail step that types a quantity of VITE in row 1 and closes with the code.
+    static std::function<void(TFormMfat3&)> typeAndClose(const QString& quantity, int code, int variant = 0)
+    {
+        return [quantity, code, variant](TFormMfat3& f) {
+            setCell(1, 1, QStringLiteral("VITE"));
+            setCell(1, 2, QStringLiteral("Vite"));
+            setCell(1, 3, quantity);
+            setCell(1, 5, QStringLiteral("2,00"));
+            setCell(1, 7, QStringLiteral("22"));
+            NoteDetailCellEdited(1);
+            DetailFormState.SaveVariant = variant;
+            f.CloseDetailFormWithCode(code);
+        };
+    }
+    static std::function<bool(TFormNumFat&)> chooseNumber(int number)
+    {
+        return [number](TFormNumFat& f) {
+            f.SpinEdit1->setValue(number);
+            return true;
+        };
+    }
+
+    // Reads document n of the kind (series A unless given) as stored.
+    static bool readStored(int kind, int number, int series = 0)
+    {
+        CurrentDocumentKind = kind;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(series);
+        CurrentDocumentNumber = number;
+        return ReadDocumentWithRecovery() && CurrentDocumentKey.STATO1 == 'N';
+    }
+    static double storedQuantity() { return CurrentDocumentRows.head() ? CurrentDocumentRows.head()->REC.QTA1 : -1; }
+    static QString salesLog() { return GetSessionLogBuffer(2); }
+
+    // "Nuova" of the kind: number dialog, party search, header, detail with one row, saved.
+    void insert(int kind, const QString& quantity)
+    {
+        detailSteps = {typeAndClose(quantity, 10)};
+        OpenDocumentEditor(kind, 3, 0, 0, 0, 0, 1, 1, 0, 0);
+    }
+
+    QStringList shown;
+    std::function<bool(TFormNumFat&)> numberStep;
+    std::function<void(TFormMfat1&)> headerStep;
+    std::vector<std::function<void(TFormMfat3&)>> detailSteps;
+    int seriesChoice = 0;
+    int saveAsKind = 5;
+};
+
+TEST_F(DocumentSessionTest, NewInvoiceIsSavedAndOpensAgainOnTheDetail)
+{
+    insert(1, QStringLiteral("3"));
+    EXPECT_EQ(shown, (QStringList{"numero", "testata", "dettaglio"}));
+    EXPECT_EQ(LastEditOutcome, 1);
+    EXPECT_TRUE(salesLog().contains(QStringLiteral("Ins. [")));
+    EXPECT_EQ(CurrentDocumentYear, WorkingYear);
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 3);
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Rossi Srl"));
+    EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.TOT_FATTURA, 7.32);
+
+    // "Modifica": the detail first, the stored row in the grid; the new quantity saved over it.
+    shown.clear();
+    numberStep = chooseNumber(1);
+    std::vector<QString> seen;
+    detailSteps = {[&seen](TFormMfat3& f) {
+        seen.push_back(cell(1, 1));
+        seen.push_back(f.Label_TotV->text());
+        typeAndClose(QStringLiteral("5"), 10)(f);
+    }};
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(shown, (QStringList{"numero", "dettaglio"}));
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("VITE"), QStringLiteral("7,32")}));
+    EXPECT_TRUE(salesLog().contains(QStringLiteral("Mod. [")));
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 5);
+    EXPECT_FALSE(readStored(1, 2));
+}
+
+TEST_F(DocumentSessionTest, LeavingWithoutSavingAndRefusedSaveAsNew)
+{
+    insert(1, QStringLiteral("3"));
+    numberStep = chooseNumber(1);
+
+    // Cancelled with changes, "No" to the question: nothing stored, nothing logged.
+    const QString log = salesLog();
+    detailSteps = {typeAndClose(QStringLiteral("9"), -10)};
+    dialogs().Clear();
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains(QStringLiteral("Vuoi salvare le modifiche")));
+    EXPECT_EQ(salesLog(), log);
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 3);
+
+    // "Salva come Nuovo Doc." answered No saves over the document itself.
+    detailSteps = {typeAndClose(QStringLiteral("4"), 10, 1)};
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 4);
+    EXPECT_FALSE(readStored(1, 2));
+    EXPECT_EQ(LastEditOutcome, 1);
+
+    // Answered Yes: a copy with the next number.
+    detailSteps = {typeAndClose(QStringLiteral("6"), 10, 1)};
+    dialogs().QueueAnswer(kAnswerYes);
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(LastEditOutcome, 2);
+    EXPECT_TRUE(salesLog().contains(QStringLiteral("Salva come Nuovo doc.")));
+    ASSERT_TRUE(readStored(1, 2));
+    EXPECT_EQ(storedQuantity(), 6);
+    ASSERT_TRUE(readStored(1, 1));
+    EXPECT_EQ(storedQuantity(), 4);
+}
+
+TEST_F(DocumentSessionTest, CustomerOrderMovesCommittedStockByTheDifference)
+{
+    insert(3, QStringLiteral("4"));
+    EXPECT_EQ(committed(), 14);
+    numberStep = chooseNumber(1);
+    detailSteps = {typeAndClose(QStringLiteral("7"), 10)};
+    OpenDocumentEditor(3, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(committed(), 17);
+    EXPECT_TRUE(salesLog().contains(QStringLiteral("Decrementa Impegnato")));
+    EXPECT_TRUE(salesLog().contains(QStringLiteral("Incrementa Impegnato")));
+
+    // A collected order moves nothing.
+    ASSERT_TRUE(readStored(3, 1));
+    CurrentDocumentHeader.REC.TrasfIncass = true;
+    ASSERT_TRUE(SaveCurrentDocument(false));
+    detailSteps = {typeAndClose(QStringLiteral("1"), 10)};
+    OpenDocumentEditor(3, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(committed(), 17);
+    ASSERT_TRUE(readStored(3, 1));
+    EXPECT_EQ(storedQuantity(), 1);
+}
+
+TEST_F(DocumentSessionTest, SavedAsPurchaseInvoiceWaitsForItsSupplier)
+{
+    insert(1, QStringLiteral("2"));
+    numberStep = chooseNumber(1);
+    detailSteps = {typeAndClose(QStringLiteral("2"), 10, 3)};
+    saveAsKind = 5;
+    OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("altro tipo")));
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains(QStringLiteral("Ricordarsi di sostituire il Fornitore nel documento creato")));
+    EXPECT_TRUE(salesLog().contains(QStringLiteral("Esporta doc.")));
+    ASSERT_TRUE(readStored(5, 1));
+    EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, 9999993);
+    EXPECT_EQ(CurrentDocumentKey.NOMECLIFATT, 9999993);
+    EXPECT_TRUE(CurrentDocumentHeader.REC.DestFattNom1.startsWith(QStringLiteral("N.B. >>> sostituire >>> Rossi Srl")));
+    EXPECT_EQ(CurrentDocumentKind, 5);
+
+    // Opened for modification it starts on the header.
+    shown.clear();
+    headerStep = [](TFormMfat1& f) { f.BitBtn1Click(); };
+    OpenDocumentEditor(5, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("testata"));
+}
+
+TEST_F(DocumentSessionTest, DuplicateIntoAnotherSeriesKeepsOrTakesTheNumber)
+{
+    CurrentDocumentKind = 1;
+    SetSeriesCount(2);
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = 14;
+    WriteLastDocumentNumber();
+    insert(1, QStringLiteral("15"));
+    ASSERT_TRUE(readStored(1, 15));
+    for (auto [last, expected] : {std::pair{11, 15}, {19, 20}}) {
+        SCOPED_TRACE(last);
+        CurrentDocumentKind = 1;
+        SetCurrentSeriesIndex(1);
+        CurrentDocumentNumber = last;
+        WriteLastDocumentNumber();
+        SetCurrentSeriesIndex(0);
+        numberStep = chooseNumber(15);
+        seriesChoice = 1;
+        detailSteps = {typeAndClose(QStringLiteral("15"), 10, 4)};
+        OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+        ASSERT_TRUE(readStored(1, expected, 1));
+        EXPECT_EQ(storedQuantity(), 15);
+        EXPECT_EQ(CurrentDocumentKey.NumDocu, expected);
+    }
+}
+
+TEST_F(DocumentSessionTest, TwoInsertionsInAChainShareTheDate)
+{
+    int inserted = 0;
+    numberStep = [&inserted](TFormNumFat& f) {
+        // The first insertion asks for more; the chain ends at the third dialog.
+        if (inserted == 2)
+            return false;
+        if (inserted == 0)
+            f.CheckBox2->setChecked(true);
+        ++inserted;
+        return true;
+    };
+    std::vector<QDate> dates;
+    headerStep = [&dates](TFormMfat1& f) {
+        if (dates.empty())
+            f.DateTimePicker1->setDate(QDate(2024, 2, 3));
+        dates.push_back(f.DateTimePicker1->date());
+        f.BitBtn4Click();
+    };
+    detailSteps = {typeAndClose(QStringLiteral("1"), 10), typeAndClose(QStringLiteral("2"), 10)};
+    OpenDocumentEditor(1, 3, 0, 0, 0, 0, 1, 1, 0, 0);
+    ASSERT_EQ(dates.size(), 2u);
+    EXPECT_EQ(dates[1], QDate(2024, 2, 3));
+    ASSERT_TRUE(readStored(1, 2));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DGG, 3);
+    EXPECT_EQ(CurrentDocumentHeader.REC.DMM, 2);
+    EXPECT_EQ(DocumentSession.RememberedDate, -1);
+}
+
+// A save that cannot be written keeps the document open with its edits: nothing logged, the
+// committed stock as it was, the number not raised; the user can then leave.
+TEST_F(DocumentSessionTest, FailedSaveKeepsTheEditorOpen)
+{
+    insert(3, QStringLiteral("4"));
+    ASSERT_EQ(committed(), 14);
+    ASSERT_TRUE(readStored(3, 1));
+    const QString headerFile = BuildDocumentFileName(QStringLiteral("TST"), false);
+    ASSERT_TRUE(QFile::remove(headerFile));
+    ASSERT_TRUE(QDir().mkpath(headerFile));
+    const QString log = salesLog();
+
+    numberStep = chooseNumber(1);
+    std::vector<QString> reopened;
+    detailSteps = {typeAndClose(QStringLiteral("7"), 10), [&reopened](TFormMfat3& f) {
+                       reopened.push_back(cell(1, 3));
+                       reopened.push_back(f.windowTitle());
+                       f.CloseDetailFormWithCode(-10);
+                   }};
+    OpenDocumentEditor(3, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(shown, (QStringList{"numero", "testata", "dettaglio", "numero", "dettaglio", "dettaglio"}));
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_EQ(reopened[0], QStringLiteral("7"));
+    EXPECT_TRUE(reopened[1].contains(QStringLiteral("[modific.]")));
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains(QStringLiteral("Nel salvataggio del documento")));
+    EXPECT_FALSE(salesLog().mid(log.size()).contains(QStringLiteral("Mod. [")));
+    EXPECT_FALSE(salesLog().mid(log.size()).contains(QStringLiteral("Ins. [")));
+    EXPECT_EQ(committed(), 14);
+}
+
+}  // namespace
+}  // namespace zel
