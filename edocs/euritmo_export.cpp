@@ -245,6 +245,13 @@ public:
         // Each item once per message, so a bad map field is reported once, not per record.
         for (int n = 1; n <= 10; ++n)
             items_[size_t(n - 1)] = GetEuritmoDataItem(map, n);
+        // The order reference of the NAD records, the same for every one of them.
+        QString order = NormaliseOrderReference(item(10));
+        const QString type = TakeDollarField(order);
+        if (type == u"ON" || type == u"VN") {
+            orderNumber_ = TakeDollarField(order);
+            orderDate_ = TakeDollarField(order);
+        }
     }
 
     void write()
@@ -481,18 +488,16 @@ private:
 
     void writeNad()
     {
-        const EuritmoPlace place = headerPointOfSale_ ? ParseDeliveryDestination(pendingPointOfSale_)
-                                                      : LookupPointOfSale(TrimControlChars(pendingPointOfSale_));
+        // The rows of one delivery note share their point of sale: it is looked up once.
+        if (!placeRead_ || placeCode_ != pendingPointOfSale_) {
+            place_ = headerPointOfSale_ ? ParseDeliveryDestination(pendingPointOfSale_)
+                                        : LookupPointOfSale(TrimControlChars(pendingPointOfSale_));
+            placeCode_ = pendingPointOfSale_;
+            placeRead_ = true;
+        }
+        const EuritmoPlace& place = place_;
         if (place.identifier.isEmpty())
             return;
-        QString order = NormaliseOrderReference(item(10));
-        const QString type = TakeDollarField(order);
-        QString orderNumber = TakeDollarField(order);
-        QString orderDate = TakeDollarField(order);
-        if (type != u"ON" && type != u"VN") {
-            orderNumber.clear();
-            orderDate.clear();
-        }
         put(EuritmoRecord("NAD")
                 .text(place.identifier, 17)
                 .text(place.qualifier.isEmpty() ? QStringLiteral("92") : place.qualifier, 3)
@@ -504,8 +509,8 @@ private:
                 .text(place.country, 3)
                 .text(deliveryNumber_, 35)
                 .text(deliveryDate_, 8)
-                .text(orderNumber, 35)
-                .text(orderDate, 8));
+                .text(orderNumber_, 35)
+                .text(orderDate_, 8));
     }
 
     void alt(const char* indicator, const QString& description, const char* code, double amount, double percent)
@@ -572,6 +577,11 @@ private:
     bool referencePending_ = false;
     QString deliveryNumber_;
     QString deliveryDate_;
+    QString orderNumber_;
+    QString orderDate_;
+    bool placeRead_ = false;
+    QString placeCode_;
+    EuritmoPlace place_;
     int line_ = 0;
 };
 
@@ -590,20 +600,6 @@ bool WriteEuritmoInvoicFile()
         return false;
     }
     return EndEuritmoFile(file, QStringLiteral("Fine scrittura su file (Euritmo-INVOIC)"));
-}
-
-bool WriteEuritmoDesadvFile()
-{
-    // pending: the DESADV message comes with its writer.
-    ShowNotYetAvailable();
-    return false;
-}
-
-bool WriteEuritmoOrdersFile()
-{
-    // pending: the ORDERS message comes with its writer.
-    ShowNotYetAvailable();
-    return false;
 }
 
 }  // namespace zel

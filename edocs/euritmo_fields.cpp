@@ -8,6 +8,7 @@
 #include "documents/document_records.h"
 #include "documents/vat_code_lookup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -48,13 +49,35 @@ const char* const kOrdersCaptions[] = {
 
 // --- Field forms ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Appends the text trimmed of blanks and control characters at both ends, control characters
+// inside as blanks, padded and cut to n: one pass, no temporaries (a large message writes a
+// hundred thousand fields).
+void AppendTextField(QString& line, QStringView text, int n)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from].unicode() <= 32)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 32)
+        --to;
+    const qsizetype take = std::min<qsizetype>(to - from, std::max(n, 0));
+    const qsizetype start = line.size();
+    line.append(text.mid(from, take));
+    for (qsizetype i = start; i < line.size(); ++i)
+        if (line[i].unicode() < 32)
+            line[i] = u' ';
+    line.resize(start + std::max(n, 0), u' ');
+}
+
+}  // namespace
+
 QString EuritmoTextField(const QString& text, int n)
 {
-    QString value = TrimControlChars(text);
-    for (QChar& c : value)
-        if (c.unicode() < 32)
-            c = u' ';
-    return PadRightBlanksCut(value, n);
+    QString field;
+    AppendTextField(field, text, n);
+    return field;
 }
 
 QString EuritmoZeroPaddedField(const QString& text, int n)
@@ -89,7 +112,7 @@ EuritmoRecord::EuritmoRecord(const char* tag) : line_(QString::fromLatin1(tag))
 
 EuritmoRecord& EuritmoRecord::text(const QString& value, int n)
 {
-    line_ += EuritmoTextField(value, n);
+    AppendTextField(line_, value, n);
     return *this;
 }
 
@@ -101,13 +124,15 @@ EuritmoRecord& EuritmoRecord::zeros(const QString& value, int n)
 
 EuritmoRecord& EuritmoRecord::fixed(const char* literal, int n)
 {
-    line_ += PadRightBlanksCut(QString::fromLatin1(literal), n);
+    const qsizetype start = line_.size();
+    line_.append(QLatin1StringView(literal).left(std::max(n, 0)));
+    line_.resize(start + std::max(n, 0), u' ');
     return *this;
 }
 
 EuritmoRecord& EuritmoRecord::blanks(int n)
 {
-    line_ += QString(n, u' ');
+    line_.resize(line_.size() + std::max(n, 0), u' ');
     return *this;
 }
 

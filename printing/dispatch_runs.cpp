@@ -36,6 +36,7 @@
 #include "printing/layout_editor_form.h"
 #include "printing/layout_model.h"
 #include "edocs/einvoice_commands.h"
+#include "edocs/euritmo_export_form.h"
 #include "edocs/filconad_export.h"
 #include "output/email_form.h"
 #include "output/print_preview.h"
@@ -115,9 +116,8 @@ DispatchRunServices DefaultDispatchServices()
     s.ShowEInvoiceCreator = ShowEInvoiceCreator;
     s.SendEInvoiceByPecAndMarkDocument = SendEInvoiceByPecAndMarkDocument;
     s.ExportDocumentToFilconad = ExportDocumentToFilconad;
-    // pending: the Euritmo sender data and the custom FILCONAD record layouts come with the
-    // exchange formats.
-    s.EditEuritmoSenderData = [] { ShowNotYetAvailable(); };
+    s.EditEuritmoSenderData = [] { EditEuritmoSenderData(); };
+    // pending: the custom FILCONAD record layouts come with the exchange formats.
     s.ShowFilconadCustomLayoutList = [](int, int) { ShowNotYetAvailable(); };
     s.ChooseFilconadCustomLayout = [] { return QString(); };
     return s;

@@ -11,6 +11,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/easyfatt_xml_export.h"
+#include "edocs/euritmo_export_form.h"
 #include "edocs/own_exchange_file.h"
 #include "printing/accounting_export.h"
 #include "printing/document_dispatch.h"
@@ -39,11 +40,7 @@ ExportWriterServices DefaultExportWriters()
     w.ExportDocumentToEasyfattXml = ExportDocumentToEasyfattXml;
     w.ExportDocumentToAccountingFixed = ExportDocumentToAccountingFixed;
     w.ExportInvoiceToAccounting = ExportInvoiceToAccounting;
-    w.ExportDocumentEuritmo = [](bool, int) {
-        // pending: the Euritmo EDI messages come with the exchange formats; the run stops here.
-        ShowNotYetAvailable();
-        return false;
-    };
+    w.ExportDocumentEuritmo = ExportDocumentEuritmo;
     w.ExportDocumentToAccounting = ExportDocumentToAccounting;
     return w;
 }
