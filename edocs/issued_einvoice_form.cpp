@@ -10,6 +10,7 @@
 #include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
+#include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -18,6 +19,7 @@
 #include "core/text_utils.h"
 #include "documents/document_records.h"
 #include "edocs/einvoice_archive.h"
+#include "edocs/einvoice_record_form_parts.h"
 #include "edocs/issued_einvoice_archive.h"
 
 #include <QCheckBox>
@@ -47,55 +49,12 @@ StateResetRegistration resetIssuedForm([] { issuedForm.Reset(); });
 constexpr int kNotificationColumns = 5;
 constexpr int kLastNotificationKind = 11;
 
-QCheckBox* PhaseBox(const QString& caption)
-{
-    auto* box = new QCheckBox(caption);
-    QFont font = box->font();
-    font.setBold(true);
-    box->setFont(font);
-    return box;
-}
-
-QLineEdit* ReadOnlyEdit()
-{
-    auto* edit = new QLineEdit;
-    edit->setReadOnly(true);
-    return edit;
-}
-
 QPushButton* SmallButton(const QString& caption, const QString& hint = QString())
 {
     auto* button = new QPushButton(caption);
     if (!hint.isEmpty())
         button->setToolTip(hint);
     return button;
-}
-
-QLabel* AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, QWidget* a = nullptr,
-               QWidget* b = nullptr, QWidget* c = nullptr)
-{
-    auto* label = new QLabel(caption);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    int column = 2;
-    for (QWidget* w : {a, b, c})
-        if (w)
-            grid->addWidget(w, row, column++);
-    return label;
-}
-
-QString CellText(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-void SetCellText(QTableWidget* grid, int row, int column, const QString& text)
-{
-    if (QTableWidgetItem* item = grid->item(row, column))
-        item->setText(text);
-    else
-        grid->setItem(row, column, new QTableWidgetItem(text));
 }
 
 }  // namespace
@@ -131,9 +90,9 @@ TFormConXml::TFormConXml()
                                                  "stati variati"));
     Button_SelXml = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
     Button_VisXml = SmallButton(QStringLiteral("Visualizza"));
-    AddRow(grid1, 0, QStringLiteral("Numero"), Ed_Numero, Button_Aggiorna);
-    AddRow(grid1, 1, QStringLiteral("Data"), Ed_Data);
-    Label_FileXml = AddRow(grid1, 2, kFieldXmlBeforeSignature, Ed_FileXml, Button_SelXml, Button_VisXml);
+    AddPhaseRow(grid1, 0, QStringLiteral("Numero"), Ed_Numero, Button_Aggiorna);
+    AddPhaseRow(grid1, 1, QStringLiteral("Data"), Ed_Data);
+    Label_FileXml = AddPhaseRow(grid1, 2, kFieldXmlBeforeSignature, Ed_FileXml, Button_SelXml, Button_VisXml);
     phases->addWidget(CheckBox_Fase1);
     phases->addWidget(Panel_Fase1);
 
@@ -151,8 +110,8 @@ TFormConXml::TFormConXml()
     Button_DataFirma = SmallButton(QStringLiteral("..."));
     Button_DataFirmaDoc =
         SmallButton(QStringLiteral("= Data doc."), QStringLiteral("Assegna alla data della firma quella del documento"));
-    AddRow(grid2, 0, kFieldSigned, Ed_FileFirmato, Button_SelFirmato, Button_VisFirmato);
-    AddRow(grid2, 1, QStringLiteral("Firmato in data"), Ed_DataFirma, Button_DataFirma, Button_DataFirmaDoc);
+    AddPhaseRow(grid2, 0, kFieldSigned, Ed_FileFirmato, Button_SelFirmato, Button_VisFirmato);
+    AddPhaseRow(grid2, 1, QStringLiteral("Firmato in data"), Ed_DataFirma, Button_DataFirma, Button_DataFirmaDoc);
     signature->addWidget(CheckBox_Fase2);
     signature->addWidget(Panel_Fase2);
     phases->addWidget(Panel_Firma);
@@ -171,8 +130,8 @@ TFormConXml::TFormConXml()
     ComboBox_Canale = new QComboBox;
     for (int i = 0; i < 8; ++i)
         ComboBox_Canale->addItem(TransmissionChannelText(i));
-    AddRow(grid3, 0, QStringLiteral("Trasmesso in data"), Ed_DataTrasm, Button_DataTrasm, Button_DataTrasmDoc);
-    AddRow(grid3, 1, QStringLiteral("Canale di trasmissione utilizzato per l’invio del file"), ComboBox_Canale);
+    AddPhaseRow(grid3, 0, QStringLiteral("Trasmesso in data"), Ed_DataTrasm, Button_DataTrasm, Button_DataTrasmDoc);
+    AddPhaseRow(grid3, 1, QStringLiteral("Canale di trasmissione utilizzato per l’invio del file"), ComboBox_Canale);
     transmission->addWidget(CheckBox_Fase3);
     transmission->addWidget(Panel_Fase3);
 
@@ -209,10 +168,10 @@ TFormConXml::TFormConXml()
     ComboBox_NotTipo->hide();  // the kind comes from the file name
     Ed_NotAnnotazioni = new QLineEdit;
     Ed_NotAnnotazioni->installEventFilter(this);
-    AddRow(rowGrid, 0, QStringLiteral("N."), Ed_NotNumero);
-    AddRow(rowGrid, 1, QStringLiteral("Data Notifica"), Ed_NotData, Button_NotData);
-    Label_NotFile = AddRow(rowGrid, 2, QStringLiteral("File Notifica ..."), Ed_NotFile, Button_NotSel, Button_NotVis);
-    AddRow(rowGrid, 3, QStringLiteral("Annotazioni"), Ed_NotAnnotazioni);
+    AddPhaseRow(rowGrid, 0, QStringLiteral("N."), Ed_NotNumero);
+    AddPhaseRow(rowGrid, 1, QStringLiteral("Data Notifica"), Ed_NotData, Button_NotData);
+    Label_NotFile = AddPhaseRow(rowGrid, 2, QStringLiteral("File Notifica ..."), Ed_NotFile, Button_NotSel, Button_NotVis);
+    AddPhaseRow(rowGrid, 3, QStringLiteral("Annotazioni"), Ed_NotAnnotazioni);
     rowGrid->addWidget(ComboBox_NotTipo, 4, 1);
     notifications->addLayout(rowGrid);
     transmission->addWidget(CheckBox_Fase4);
@@ -236,8 +195,8 @@ TFormConXml::TFormConXml()
     Button_Incolla = SmallButton(QStringLiteral("Incolla"),
                                  QStringLiteral("Incolla i dati della Validazione temporale dei documenti "
                                                 "precedentemente copiati negli appunti"));
-    AddRow(grid5, 0, kFieldTimeStamp, Ed_FileMarca, Button_SelMarca, Button_VisMarca);
-    AddRow(grid5, 1, QStringLiteral("Validato in data"), Ed_DataMarca, Button_DataMarca);
+    AddPhaseRow(grid5, 0, kFieldTimeStamp, Ed_FileMarca, Button_SelMarca, Button_VisMarca);
+    AddPhaseRow(grid5, 1, QStringLiteral("Validato in data"), Ed_DataMarca, Button_DataMarca);
     grid5->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
     grid5->addWidget(Button_Incolla, 2, 2);
     preservation->addWidget(CheckBox_Fase5);
@@ -334,7 +293,7 @@ void TFormConXml::ShowRecord()
     Grid_Notifiche->setRowCount(static_cast<int>(r.Notifications.size()));
     for (int row = 0; row < Grid_Notifiche->rowCount(); ++row)
         for (int column = 0; column < kNotificationColumns; ++column)
-            SetCellText(Grid_Notifiche, row, column, r.Notifications[std::size_t(row)][std::size_t(column)]);
+            SetGridCellText(Grid_Notifiche, row, column, r.Notifications[std::size_t(row)][std::size_t(column)]);
     CheckBox_Fase5->setChecked(r.PreservationDone);
     Ed_FileMarca->setText(r.TimeStampFileName);
     Ed_DataMarca->setText(r.TimeStampDate);
@@ -363,7 +322,7 @@ void TFormConXml::ReadRecord()
     r.Notifications.assign(std::size_t(Grid_Notifiche->rowCount()), SdiNotificationRow{});
     for (int row = 0; row < Grid_Notifiche->rowCount(); ++row)
         for (int column = 0; column < kNotificationColumns; ++column)
-            r.Notifications[std::size_t(row)][std::size_t(column)] = CellText(Grid_Notifiche, row, column);
+            r.Notifications[std::size_t(row)][std::size_t(column)] = GridCellText(Grid_Notifiche, row, column);
     r.PreservationDone = CheckBox_Fase5->isChecked();
     r.TimeStampFileName = Ed_FileMarca->text();
     r.TimeStampDate = Ed_DataMarca->text();
@@ -382,7 +341,7 @@ QString TFormConXml::Snapshot() const
     int rows = Grid_Notifiche->rowCount();
     const auto blankRow = [this](int row) {
         for (int column = 1; column < kNotificationColumns; ++column)
-            if (!IsBlank(CellText(Grid_Notifiche, row, column)))
+            if (!IsBlank(GridCellText(Grid_Notifiche, row, column)))
                 return false;
         return true;
     };
@@ -390,7 +349,7 @@ QString TFormConXml::Snapshot() const
         --rows;
     for (int row = 0; row < rows; ++row)
         for (int column = 1; column < kNotificationColumns; ++column)
-            text += AppendTildeFieldDefault(CellText(Grid_Notifiche, row, column));
+            text += AppendTildeFieldDefault(GridCellText(Grid_Notifiche, row, column));
     return text;
 }
 
@@ -430,12 +389,12 @@ void TFormConXml::LoadNotificationRow(int row)
     CurrentRow = row;
     const int r = row - 1;
     Grid_Notifiche->setCurrentCell(r, Grid_Notifiche->currentColumn() < 0 ? 0 : Grid_Notifiche->currentColumn());
-    Ed_NotNumero->setText(CellText(Grid_Notifiche, r, 0));
-    Ed_NotData->setText(CellText(Grid_Notifiche, r, 1));
-    const QString kindText = CellText(Grid_Notifiche, r, 2).trimmed();
+    Ed_NotNumero->setText(GridCellText(Grid_Notifiche, r, 0));
+    Ed_NotData->setText(GridCellText(Grid_Notifiche, r, 1));
+    const QString kindText = GridCellText(Grid_Notifiche, r, 2).trimmed();
     SetNotificationKind(kindText.isEmpty() ? 0 : ParseIntegerOrWarn(kindText));
-    Ed_NotFile->setText(CellText(Grid_Notifiche, r, 3));
-    Ed_NotAnnotazioni->setText(CellText(Grid_Notifiche, r, 4));
+    Ed_NotFile->setText(GridCellText(Grid_Notifiche, r, 3));
+    Ed_NotAnnotazioni->setText(GridCellText(Grid_Notifiche, r, 4));
 }
 
 void TFormConXml::StoreNotificationRow()
@@ -443,10 +402,10 @@ void TFormConXml::StoreNotificationRow()
     if (showing_ || CurrentRow < 1 || CurrentRow > Grid_Notifiche->rowCount())
         return;
     const int r = CurrentRow - 1;
-    SetCellText(Grid_Notifiche, r, 1, Ed_NotData->text());
-    SetCellText(Grid_Notifiche, r, 2, QString::number(ComboBox_NotTipo->currentIndex()));
-    SetCellText(Grid_Notifiche, r, 3, Ed_NotFile->text());
-    SetCellText(Grid_Notifiche, r, 4, Ed_NotAnnotazioni->text());
+    SetGridCellText(Grid_Notifiche, r, 1, Ed_NotData->text());
+    SetGridCellText(Grid_Notifiche, r, 2, QString::number(ComboBox_NotTipo->currentIndex()));
+    SetGridCellText(Grid_Notifiche, r, 3, Ed_NotFile->text());
+    SetGridCellText(Grid_Notifiche, r, 4, Ed_NotAnnotazioni->text());
     Button_FitColumnsClick();
 }
 
@@ -539,7 +498,7 @@ void TFormConXml::Button_AddRowClick()
         return;
     Grid_Notifiche->setRowCount(rows + 1);
     for (int row = 0; row <= rows; ++row)
-        SetCellText(Grid_Notifiche, row, 0, QString::number(row + 1));
+        SetGridCellText(Grid_Notifiche, row, 0, QString::number(row + 1));
 }
 
 void TFormConXml::Button_ClearRowClick()
@@ -547,7 +506,7 @@ void TFormConXml::Button_ClearRowClick()
     if (CurrentRow < 1 || CurrentRow > Grid_Notifiche->rowCount())
         return;
     for (int column = 0; column < kNotificationColumns; ++column)
-        SetCellText(Grid_Notifiche, CurrentRow - 1, column, QString());
+        SetGridCellText(Grid_Notifiche, CurrentRow - 1, column, QString());
     LoadNotificationRow(CurrentRow);
 }
 

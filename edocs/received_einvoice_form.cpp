@@ -12,6 +12,7 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "edocs/einvoice_archive.h"
+#include "edocs/einvoice_record_form_parts.h"
 #include "edocs/received_einvoice_archive.h"
 
 #include <QCheckBox>
@@ -32,33 +33,6 @@ namespace {
 
 FormHolder<TFormAcqXml> receivedForm;
 StateResetRegistration resetReceivedForm([] { receivedForm.Reset(); });
-
-QCheckBox* PhaseBox(const QString& caption)
-{
-    auto* box = new QCheckBox(caption);
-    QFont font = box->font();
-    font.setBold(true);
-    box->setFont(font);
-    return box;
-}
-
-QLineEdit* ReadOnlyEdit()
-{
-    auto* edit = new QLineEdit;
-    edit->setReadOnly(true);
-    return edit;
-}
-
-void AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, QWidget* a = nullptr,
-            QWidget* b = nullptr)
-{
-    grid->addWidget(new QLabel(caption), row, 0);
-    grid->addWidget(field, row, 1);
-    if (a)
-        grid->addWidget(a, row, 2);
-    if (b)
-        grid->addWidget(b, row, 3);
-}
 
 }  // namespace
 
@@ -90,10 +64,10 @@ TFormAcqXml::TFormAcqXml()
     Ed_Fornitore = ReadOnlyEdit();
     Button_Aggiorna = new QPushButton(QStringLiteral("Aggiorna"));
     Button_Aggiorna->setToolTip(QStringLiteral("Aggiorna i dati relativi al documento se questi sono stati variati"));
-    AddRow(grid1, 0, QStringLiteral("Protocollo"), Ed_Protocollo, Button_Aggiorna);
-    AddRow(grid1, 1, QStringLiteral("Numero doc."), Ed_NumDoc);
-    AddRow(grid1, 2, QStringLiteral("Data"), Ed_DataDoc);
-    AddRow(grid1, 3, QStringLiteral("Fornitore"), Ed_Fornitore);
+    AddPhaseRow(grid1, 0, QStringLiteral("Protocollo"), Ed_Protocollo, Button_Aggiorna);
+    AddPhaseRow(grid1, 1, QStringLiteral("Numero doc."), Ed_NumDoc);
+    AddPhaseRow(grid1, 2, QStringLiteral("Data"), Ed_DataDoc);
+    AddPhaseRow(grid1, 3, QStringLiteral("Fornitore"), Ed_Fornitore);
     phases->addWidget(CheckBox_Fase1);
     phases->addWidget(Panel_Fase1);
 
@@ -105,7 +79,7 @@ TFormAcqXml::TFormAcqXml()
     Button_Sel2->setToolTip(QStringLiteral("Consente di selezionare il file"));
     Button_Vis2 = new QPushButton(QStringLiteral("Visualizza"));
     CheckBox_Xml = new QCheckBox(QStringLiteral("file XML"));
-    AddRow(grid2, 0, QStringLiteral("File documento Elettronico di acquisto"), Ed_File2, Button_Sel2, Button_Vis2);
+    AddPhaseRow(grid2, 0, QStringLiteral("File documento Elettronico di acquisto"), Ed_File2, Button_Sel2, Button_Vis2);
     grid2->addWidget(CheckBox_Xml, 1, 1);
     phases->addWidget(CheckBox_Fase2);
     phases->addWidget(Panel_Fase2);
@@ -128,8 +102,8 @@ TFormAcqXml::TFormAcqXml()
     Button_Incolla = new QPushButton(QStringLiteral("Incolla"));
     Button_Incolla->setToolTip(QStringLiteral(
         "Incolla i dati della Validazione temporale dei documenti precedentemente copiati negli appunti"));
-    AddRow(grid3, 0, QStringLiteral("File contenente la validazione temporale"), Ed_File3, Button_Sel3, Button_Vis3);
-    AddRow(grid3, 1, QStringLiteral("Validato in data"), Ed_Data3, Button_Data3);
+    AddPhaseRow(grid3, 0, QStringLiteral("File contenente la validazione temporale"), Ed_File3, Button_Sel3, Button_Vis3);
+    AddPhaseRow(grid3, 1, QStringLiteral("Validato in data"), Ed_Data3, Button_Data3);
     grid3->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
     grid3->addWidget(Button_Incolla, 2, 2);
     preservation->addWidget(CheckBox_Fase3);

@@ -11,6 +11,7 @@
 #include "core/document_hooks.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
+#include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -337,7 +338,7 @@ TEST_F(IssuedEInvoiceArchiveTest, TheFormAsksOnlyForRealChanges)
          kAnswerYes, true},
         {"a cell changed, not saved",
          [](TFormConXml& f) {
-             f.Grid_Notifiche->item(0, 4)->setText("nota");
+             SetGridCellText(f.Grid_Notifiche, 0, 4, "nota");
              f.Button_ChiudiClick();
          },
          kAnswerNo, false},
