@@ -6,6 +6,7 @@
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/calculator.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -119,9 +120,12 @@ RecGSCA DueDateFromRowCells(const std::array<QString, kDueColumnCount>& cells, b
 
 // --- The grid's look and typing --------------------------------------------------------------------
 
-class DueCellDelegate : public QStyledItemDelegate {
+class DueCellDelegate : public CommitFirstDelegate {
 public:
-    explicit DueCellDelegate(TFormScaden* form) : QStyledItemDelegate(form), form_(form) {}
+    explicit DueCellDelegate(TFormScaden* form)
+        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
+    {
+    }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -153,22 +157,6 @@ public:
             form_->rememberedTyped_ = true;
         form_->modified_ = true;
         return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                form_->GridKeyEnter(key);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:

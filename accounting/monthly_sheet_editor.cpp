@@ -15,6 +15,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -147,9 +148,12 @@ int SheetRowDateKey(const QString& dateText, bool singleSheet, int month, int ye
 
 // --- The grid's look and typing --------------------------------------------------------------------
 
-class SheetCellDelegate : public QStyledItemDelegate {
+class SheetCellDelegate : public CommitFirstDelegate {
 public:
-    explicit SheetCellDelegate(TFormpScheda* form) : QStyledItemDelegate(form), form_(form) {}
+    explicit SheetCellDelegate(TFormpScheda* form)
+        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
+    {
+    }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -170,22 +174,6 @@ public:
         if (index.row() == form_->rememberedRow_ && index.column() == form_->rememberedColumn_)
             form_->rememberedTyped_ = true;
         return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                form_->GridKeyEnter(key);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/calculator.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -33,9 +34,9 @@
 #include "core/window_positions.h"
 #include "documents/detail_rows_grid.h"
 #include "documents/document_kinds.h"
+#include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "documents/document_records.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,9 +191,12 @@ QString StatementClipboardPath()
 
 // --- The grid's look and typing --------------------------------------------------------------------------
 
-class StatementCellDelegate : public QStyledItemDelegate {
+class StatementCellDelegate : public CommitFirstDelegate {
 public:
-    explicit StatementCellDelegate(TFormEstCon* form) : QStyledItemDelegate(form), form_(form) {}
+    explicit StatementCellDelegate(TFormEstCon* form)
+        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
+    {
+    }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -216,22 +220,6 @@ public:
         if (form_->editable_)
             form_->modified_ = true;
         return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                form_->GridKeyEnter(key);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:

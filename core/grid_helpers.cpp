@@ -1,6 +1,7 @@
 #include "core/grid_helpers.h"
 
 #include "archive/system_parameters.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -575,37 +576,6 @@ int PickColorFromDialog(int colour)
     }
     return colour;
 }
-
-namespace {
-
-class CommitFirstDelegate : public QStyledItemDelegate {
-public:
-    CommitFirstDelegate(std::function<void(int)> onKey, QObject* parent)
-        : QStyledItemDelegate(parent), onKey_(std::move(onKey))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                onKey_(key);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    std::function<void(int)> onKey_;
-};
-
-}  // namespace
 
 void HandleCellEditorKeysAfterCommit(QTableWidget* grid, std::function<void(int key)> onKey)
 {
