@@ -3,9 +3,24 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace zel {
+
+RecordFormButtons AddRecordFormButtons(QVBoxLayout* layout)
+{
+    RecordFormButtons buttons{new QPushButton(QStringLiteral("Salva")), new QPushButton(QStringLiteral("Chiudi")),
+                              new QPushButton(QStringLiteral("Cartella")), new QPushButton(QStringLiteral("Help"))};
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* button : {buttons.save, buttons.close, buttons.folder, buttons.help})
+        bar->addWidget(button);
+    bar->addStretch();
+    layout->addLayout(bar);
+    return buttons;
+}
 
 QCheckBox* PhaseBox(const QString& caption)
 {

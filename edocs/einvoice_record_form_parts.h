@@ -9,9 +9,20 @@ class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zel {
+
+// The button bar at the top of a record form: "Salva", "Chiudi", "Cartella", "Help".
+struct RecordFormButtons {
+    QPushButton* save;
+    QPushButton* close;
+    QPushButton* folder;
+    QPushButton* help;
+};
+RecordFormButtons AddRecordFormButtons(QVBoxLayout* layout);
 
 QCheckBox* PhaseBox(const QString& caption);
 QLineEdit* ReadOnlyEdit();

@@ -42,15 +42,11 @@ TFormAcqXml::TFormAcqXml()
     setWindowTitle(QStringLiteral("Dati relativi all’emissione e archiviazione del documento"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* buttons = new QHBoxLayout;
-    Button_Salva = new QPushButton(QStringLiteral("Salva"));
-    Button_Chiudi = new QPushButton(QStringLiteral("Chiudi"));
-    Button_Cartella = new QPushButton(QStringLiteral("Cartella"));
-    Button_Help = new QPushButton(QStringLiteral("Help"));
-    for (QPushButton* button : {Button_Salva, Button_Chiudi, Button_Cartella, Button_Help})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    const RecordFormButtons buttons = AddRecordFormButtons(layout);
+    Button_Salva = buttons.save;
+    Button_Chiudi = buttons.close;
+    Button_Cartella = buttons.folder;
+    Button_Help = buttons.help;
 
     auto* inner = new QWidget;
     auto* phases = new QVBoxLayout(inner);
