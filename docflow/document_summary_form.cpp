@@ -504,6 +504,11 @@ bool TFormRiepil::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool IsSummaryReverseOrderOn()
+{
+    return summaryFormSettings.Reverse;
+}
+
 void ShowDocumentSummaryForm(DocumentSummary& summary)
 {
     LoadCurrentDocumentParameters();

@@ -104,6 +104,9 @@ private:
     bool placementKept_ = false;
 };
 
+// "Ordine inverso dei documenti" as the summary last left it.
+bool IsSummaryReverseOrderOn();
+
 // The summary for the current kind over the chosen years; the summary is loaded and shown modally.
 void ShowDocumentSummaryForm(DocumentSummary& summary);
 

@@ -2,12 +2,20 @@
 // fits the screen). A new form is added here.
 #include "docflow/document_summary_form.h"
 #include "docflow/riba_form.h"
+#include "docflow/document_transfer.h"
+#include "docflow/transfer_choice_form.h"
 #include "testsupport/form_check.h"
 
 #include <memory>
 
 namespace zel {
 namespace {
+
+TransferRun& ListedTransferRun()
+{
+    static TransferRun run;
+    return run;
+}
 
 DocumentSummary& ListedSummary()
 {
@@ -31,6 +39,14 @@ const test::FormListing docflowForms{
     {QStringLiteral("TFormRiba"), [] {
          auto* form = new TFormRiba(QString());
          form->Prepare();
+         return form;
+     }},
+    {QStringLiteral("TFormTrasfR"), [] {
+         TransferRun& run = ListedTransferRun();
+         run = TransferRun();
+         run.Options.Operation = 5;
+         auto* form = new TFormTrasfR(run, QStringLiteral("trasferire"), QStringLiteral("Trasferisci"), QString(), 5);
+         form->LoadRows();
          return form;
      }},
 };
