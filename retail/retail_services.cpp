@@ -136,14 +136,6 @@ void ShowBomTree(RecArchivio* /*articles*/, ELEM* /*element*/)
     ShowNotYetAvailable();
 }
 
-bool ChoosePriceListToApply(bool& updateRows, int& /*choice*/, bool /*bandMode*/, bool /*customersSide*/)
-{
-    // pending: the price-list chooser comes with the price lists; until then nothing is chosen.
-    updateRows = false;
-    ShowNotYetAvailable();
-    return false;
-}
-
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));

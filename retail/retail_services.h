@@ -76,10 +76,6 @@ void OpenProductionSheetForm();
 bool HasBillOfMaterials(int internalCode);
 // The window "Albero" with the exploded bill of materials of the article.
 void ShowBomTree(RecArchivio* articles, ELEM* element);
-// "Scelta Listino da Applicare" (band mode: "Scelta Fascia di sconto da Applicare"): the choice is
-// changed only when confirmed; updateRows in: offer "Aggiornare i prezzi degli articoli già inseriti",
-// out: it was offered and left ticked. True when confirmed.
-bool ChoosePriceListToApply(bool& updateRows, int& choice, bool bandMode, bool customersSide);
 // 1 retail, 0 product load, 2 load from inventory, 4 move between warehouses, 3 goods unload.
 void OpenCounterParametersForm(int mode);
 // mode 1 retail sale, 0 goods unload; slot 0..30.

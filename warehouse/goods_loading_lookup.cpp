@@ -22,6 +22,7 @@
 #include "documents/refresh_fields_dialog.h"
 #include "printing/photo_catalogue.h"
 #include "warehouse/warehouse_forms.h"
+#include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_movement.h"
 

@@ -23,6 +23,7 @@
 #include "documents/detail_columns.h"
 #include "documents/document_records.h"
 #include "documents/refresh_fields_dialog.h"
+#include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "accounting/journal_posting_frame.h"
 #include "testsupport/form_check.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -758,6 +760,40 @@ TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshBy
     form->MenuItem("Aggiorna i Dati del dettaglio")->trigger();
     EXPECT_EQ(cell(*form, 2, kGoodsCost), "7");
     EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Mia descrizione");
+}
+
+TEST_F(GoodsLoadingFormTest, TheChosenPriceListRepricesTheUsedRows)
+{
+    addArticle("A", "1", "0", {{gPrice1, "7"}, {gPrice2, "8"}});
+    auto form = open(0);
+    set(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsQuantity, "2");
+    set(*form, 1, kGoodsCost, "1");
+    form->priceType = 1;
+    const auto choose = [](int button, bool tick) {
+        InstallModalFormRunner([=](QDialog& dialog) {
+            auto& chooser = static_cast<TFormListSc&>(dialog);
+            dialog.show();
+            EXPECT_TRUE(chooser.CheckBox1->isVisible());  // rows are used: updating is offered
+            test::RealClick(chooser.RadioButtons[size_t(button)]);
+            EXPECT_TRUE(chooser.RadioButtons[size_t(button)]->isChecked()) << button;
+            if (tick != chooser.CheckBox1->isChecked())
+                test::RealClick(chooser.CheckBox1);
+            test::RealClick(chooser.BitBtn1);
+            dialog.hide();
+            return dialog.result();
+        });
+    };
+    // "Nessuno" with updating ticked changes no price; list 2 reprices the row.
+    choose(5, true);
+    form->MenuItem("Scelta Listino")->trigger();
+    EXPECT_EQ(form->priceType, 6);
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), "1");
+    choose(1, true);
+    form->MenuItem("Scelta Listino")->trigger();
+    EXPECT_EQ(form->priceType, 2);
+    EXPECT_EQ(cell(*form, 1, kGoodsCost), "8");
+    EXPECT_EQ(form->LabelListino->text(), "2");
 }
 
 // The journal registrations a posting asks for.

@@ -1,0 +1,15 @@
+// The forms of the retail, price lists and production for the form check (real clicks reach every
+// button, the window fits the screen). A new form is added here.
+#include "retail/price_list_chooser.h"
+#include "testsupport/form_check.h"
+
+namespace zel {
+namespace {
+
+const test::FormListing retailForms{
+    {QStringLiteral("TFormListSc"), [] { return static_cast<QWidget*>(new TFormListSc(2, false, true, true)); }},
+    {QStringLiteral("TFormListSc bands"), [] { return static_cast<QWidget*>(new TFormListSc(3, true, true, false)); }},
+};
+
+}  // namespace
+}  // namespace zel
