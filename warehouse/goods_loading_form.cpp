@@ -3,6 +3,7 @@
 #include "accounting/journal_posting_frame.h"
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
+#include "archive/element_photos.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
@@ -11,6 +12,7 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/help_viewer.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -18,6 +20,7 @@
 #include "core/number_parsing.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
@@ -37,6 +40,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,10 +51,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,6 +75,8 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kBlack = 0;
 
 const char* const kFormName = "FormCarPro";
+// The property that carries an option's help page.
+const char* const kHelpPageProperty = "helpPage";
 
 // The category kind of the lettered category columns I..L.
 int categoryKindOfLetter(int letter)
@@ -286,6 +294,8 @@ void TFormCarPro::buildMenus()
     QAction* copyAll = add(file, QStringLiteral("Copia tutte le righe su"), [this] { SaveRowsToListClick(false); });
     QAction* appendAll = add(file, QStringLiteral("Aggiungi tutte le righe su"), [this] { SaveRowsToListClick(true); });
     add(file, QStringLiteral("Incolla da"), [this] { PasteListClick(); });
+    add(file, QStringLiteral("Incolla da appunti - Sostituendo"), [this] { PasteClipboardClick(false); });
+    add(file, QStringLiteral("Incolla da appunti - Aggiungendo"), [this] { PasteClipboardClick(true); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
     add(file, QStringLiteral("Stampa"), [this] { PrintGoodsRows(); });
     add(file, QStringLiteral("Stampa Etichette"), [this] { StampaEtichetteClick(); });
@@ -350,6 +360,9 @@ void TFormCarPro::buildMenus()
         add(categories, QString::fromUtf8(items[i]), [this, kind = kinds[i]] { CategoryCaptionClick(kind); })
             ->setObjectName(QString::fromUtf8(items[i]));
 
+    QMenu* help = MainMenu->addMenu(QStringLiteral("Help"));
+    add(help, QStringLiteral("Visualizza"), [this] { HelpClick(); });
+
     DigitaFinoA = add(PopupMenu1, QStringLiteral("Digita fino a ..."), [this] { DigitaFinoAClick(); });
     PopupMenu1->addAction(copyAll);
     PopupMenu1->addAction(appendAll);
@@ -395,11 +408,30 @@ QWidget* TFormCarPro::buildPages()
 
     auto* info = new QWidget;
     auto* infoLayout = new QVBoxLayout(info);
+    auto* infoTop = new QHBoxLayout;
     LabelInfo = new QLabel(info);
-    infoLayout->addWidget(LabelInfo);
+    infoTop->addWidget(LabelInfo, 1);
+    CheckBoxFoto = new QCheckBox(QStringLiteral("Foto"), info);
+    infoTop->addWidget(CheckBoxFoto);
+    infoLayout->addLayout(infoTop);
+    auto* infoBody = new QHBoxLayout;
     auto* article = new QWidget(info);
     buildInfoPage(article);
-    infoLayout->addWidget(article, 1);
+    infoBody->addWidget(article, 1);
+    FramePhoto = new QFrame(info);
+    FramePhoto->setFrameShape(QFrame::StyledPanel);
+    auto* photoLayout = new QVBoxLayout(FramePhoto);
+    ImagePhoto = new QLabel(FramePhoto);
+    ImagePhoto->setAlignment(Qt::AlignCenter);
+    ImagePhoto->setFixedSize(150, 110);
+    CheckBoxFrameFoto = new QCheckBox(QStringLiteral("Visualizza/Nasconde Foto"), FramePhoto);
+    photoLayout->addWidget(ImagePhoto);
+    photoLayout->addWidget(CheckBoxFrameFoto);
+    FramePhoto->hide();
+    infoBody->addWidget(FramePhoto);
+    infoLayout->addLayout(infoBody, 1);
+    connect(CheckBoxFoto, &QCheckBox::toggled, this, [this](bool on) { FotoClick(on); });
+    connect(CheckBoxFrameFoto, &QCheckBox::toggled, this, [this](bool on) { CheckBoxFoto->setChecked(on); });
     PageControl1->addTab(info, QStringLiteral("Info"));
 
     auto* data = new QWidget;
@@ -529,6 +561,20 @@ QWidget* TFormCarPro::buildPages()
     optionsLayout->addWidget(CheckBoxQuantita, 2, 1);
     optionsLayout->addWidget(CheckBoxPrimaNota, 3, 1);
     optionsLayout->addWidget(CheckBoxStampaFornitore, 4, 1);
+    RichEditHelp = new QTextEdit(options);
+    RichEditHelp->setReadOnly(true);
+    RichEditHelp->setMinimumWidth(220);
+    optionsLayout->addWidget(RichEditHelp, 0, 2, 5, 1);
+    // The option under the mouse shows its help page (the page number is the option's tag).
+    const std::pair<QWidget*, int> helpPages[] = {
+        {CheckBoxParteCodice, 1}, {CheckBoxParteDescrizione, 2}, {CheckBoxSostituzione, 4},
+        {CheckBoxNuovoArticolo, 8}, {CheckBoxRiporta, 9}, {CheckBoxArticolo, 9}, {CheckBoxBarre, 9},
+        {CheckBoxImporto, 13}, {RadioGroupImporto, 13}, {CheckBoxQuantita, 14}, {CheckBoxPrimaNota, 15},
+        {CheckBoxStampaFornitore, 16}};
+    for (const auto& [widget, page] : helpPages) {
+        widget->setProperty(kHelpPageProperty, page);
+        widget->installEventFilter(this);
+    }
     connect(CheckBoxImporto, &QCheckBox::toggled, this, [this] { ImportoCheckClick(); });
     connect(CheckBoxNuovoArticolo, &QCheckBox::toggled, this, [this] { NuovoArticoloCheckClick(); });
     connect(CheckBoxPrimaNota, &QCheckBox::toggled, this, [this](bool on) { FrameDatPnco1->setEnabled(on); });
@@ -648,6 +694,9 @@ void TFormCarPro::ApplyGoodsLoadingMode()
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     MenuItem(QStringLiteral("Visualizza Foto"))->setVisible(photos);
     MenuItem(QStringLiteral("Catalogo Foto"))->setVisible(photos);
+    CheckBoxFoto->setVisible(photos);
+    CheckBoxFoto->setChecked(photos && GoodsLoading.ShowPhoto);
+    FotoClick(CheckBoxFoto->isChecked());
 
     // The journal postings belong to the manual load; the current-quantity option to the inventory
     // load.
@@ -1219,6 +1268,44 @@ void TFormCarPro::reject()
     QDialog::reject();
 }
 
+void TFormCarPro::PasteClipboardClick(bool append)
+{
+    PasteClipboardIntoStringGrid(JvSg, append, 1, -1);
+    RefreshGoodsRowInfo();
+}
+
+void TFormCarPro::FotoClick(bool shown)
+{
+    const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
+    FramePhoto->setVisible(photos && shown);
+    const QSignalBlocker block(CheckBoxFrameFoto);
+    CheckBoxFrameFoto->setChecked(shown);
+    if (FramePhoto->isVisibleTo(this))
+        LoadRowPhoto();
+}
+
+void TFormCarPro::LoadRowPhoto()
+{
+    FramePhoto->setEnabled(currentArticle != nullptr);
+    QPixmap picture;
+    if (currentArticle && CheckBoxFoto->isChecked()) {
+        const QString path = GetElementPhotoPath(ArticlesArchive.get(), currentArticle);
+        if (!path.isEmpty() && QFile::exists(path))
+            picture.load(path);
+    }
+    if (picture.isNull())
+        ImagePhoto->clear();
+    else
+        ImagePhoto->setPixmap(picture.scaled(ImagePhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFormCarPro::HelpClick()
+{
+    static const char* const pages[] = {"acquisti\\carico_prodotti.html", "magazzino\\carico_inventario.html",
+                                        "magazzino\\sposta_merce.html"};
+    OpenHelpPage(QString::fromLatin1(pages[std::clamp(mode, 0, 2)]));
+}
+
 void TFormCarPro::SaveGoodsLoadingSettings()
 {
     GoodsLoadingSettings& s = GoodsLoading;
@@ -1243,10 +1330,17 @@ void TFormCarPro::SaveGoodsLoadingSettings()
         s.FixedMoveCostText = EditCosto->text();
     }
     s.ActiveWarehouseCode = GetActiveWarehouseCode();
+    if (ArticlesArchive && ArticlesArchive->DAT.GestFotoOk)
+        s.ShowPhoto = CheckBoxFoto->isChecked();
 }
 
 bool TFormCarPro::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Enter) {
+        const QVariant page = watched->property(kHelpPageProperty);
+        if (page.isValid())
+            LoadFormHelpPage(RichEditHelp, true, QString::fromLatin1(kFormName), page.toInt());
+    }
     if (watched == JvSg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {

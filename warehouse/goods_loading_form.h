@@ -17,6 +17,8 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
+class QTextEdit;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -83,6 +85,7 @@ struct GoodsLoadingSettings {
     bool NewSupplier = true;
     QString PostingSettings;  // the goods-loading journal posting settings and their saved default
     QString PostingDefault;
+    bool ShowPhoto = false;  // "Foto"
 };
 extern GoodsLoadingSettings& GoodsLoading;
 
@@ -228,6 +231,14 @@ public:
     void SaveRowsToListClick(bool append);
     // "Incolla da".
     void PasteListClick();
+    // "Incolla da appunti - Sostituendo" / "- Aggiungendo".
+    void PasteClipboardClick(bool append);
+    // "Foto": the photo frame shown or hidden, with the twin box following.
+    void FotoClick(bool shown);
+    // The photo of the row's article into the frame (cleared without one).
+    void LoadRowPhoto();
+    // Help "Visualizza": the manual page of the mode.
+    void HelpClick();
     // "Assegna il totale uguale a ..." / "Tot": the row amounts moved until the total is the target.
     void AssignGoodsTotal();
     // A row whose total can change: a quantity and a discount blank or below 100.
@@ -336,7 +347,13 @@ public:
     QCheckBox* CheckBoxQuantita = nullptr;
     QCheckBox* CheckBoxPrimaNota = nullptr;
     QCheckBox* CheckBoxStampaFornitore = nullptr;
+    QTextEdit* RichEditHelp = nullptr;  // the help text of the option under the mouse
     QLabel* LabelMag = nullptr;  // the active warehouse
+    // "Foto" and the photo frame of the row's article, with its twin box.
+    QCheckBox* CheckBoxFoto = nullptr;
+    QFrame* FramePhoto = nullptr;
+    QLabel* ImagePhoto = nullptr;
+    QCheckBox* CheckBoxFrameFoto = nullptr;  // "Visualizza/Nasconde Foto"
 
     // The article panel ("Totali" and "Info").
     QLabel* LabelGiacTot = nullptr;     // "Qtà in Mag." of "Totali"

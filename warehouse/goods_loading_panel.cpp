@@ -317,6 +317,8 @@ void TFormCarPro::RefreshGoodsRowInfo()
         if (QAction* item = MenuItem(QString::fromUtf8(caption)))
             item->setEnabled(found);
     GroupBoxAnalisi->setEnabled(found);
+    if (FramePhoto->isVisibleTo(this))
+        LoadRowPhoto();
     updateCreateCaption(row);
 
     // 4, 5. The warnings.

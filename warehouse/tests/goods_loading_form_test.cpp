@@ -4,6 +4,8 @@
 #include "archive/archive_load.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
+#include "core/text_preview.h"
+#include "archive/element_photos.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -34,6 +36,14 @@
 #include "warehouse/warehouse_movement_form.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QTextEdit>
+#include <QImage>
+#include <QHeaderView>
+#include <QFileInfo>
+#include <QDir>
+#include <QClipboard>
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
@@ -760,6 +770,72 @@ TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshBy
     form->MenuItem("Aggiorna i Dati del dettaglio")->trigger();
     EXPECT_EQ(cell(*form, 2, kGoodsCost), "7");
     EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Mia descrizione");
+}
+
+TEST_F(GoodsLoadingFormTest, ThePhotoFrameFollowsFotoItsTwinAndTheRowArticle)
+{
+    ArticlesArchive->DAT.GestFotoOk = true;
+    addArticle("A", "1", "0");
+    addArticle("B", "1", "0");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = GetElementPhotoPath(ArticlesArchive.get(), FindArticle("A", 1));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    GoodsLoading.ShowPhoto = false;
+    auto form = open(0);
+    form->PageControl1->setCurrentIndex(1);
+    EXPECT_TRUE(form->CheckBoxFoto->isVisible());
+    EXPECT_FALSE(form->FramePhoto->isVisible());
+    set(*form, 1, kGoodsCode, "A");
+    set(*form, 2, kGoodsCode, "B");
+    form->JvSg->setCurrentCell(1, form->GoodsColumn(kGoodsQuantity));
+    form->RefreshGoodsRowInfo();
+
+    test::RealClick(form->CheckBoxFoto);
+    EXPECT_TRUE(form->FramePhoto->isVisible());
+    EXPECT_TRUE(form->CheckBoxFrameFoto->isChecked());
+    EXPECT_FALSE(form->ImagePhoto->pixmap().isNull());
+    // The next row's article has no photo: the frame empties.
+    form->JvSg->setCurrentCell(2, form->GoodsColumn(kGoodsQuantity));
+    form->RefreshGoodsRowInfo();
+    EXPECT_TRUE(form->ImagePhoto->pixmap().isNull());
+    // The twin box hides the frame and unticks "Foto"; the choice is kept at closing.
+    test::RealClick(form->CheckBoxFrameFoto);
+    EXPECT_FALSE(form->FramePhoto->isVisible());
+    EXPECT_FALSE(form->CheckBoxFoto->isChecked());
+    test::RealClick(form->CheckBoxFoto);
+    form->SaveGoodsLoadingSettings();
+    EXPECT_TRUE(GoodsLoading.ShowPhoto);
+
+    // Without photos in the archive there is no "Foto" and no frame.
+    ArticlesArchive->DAT.GestFotoOk = false;
+    auto plain = open(0);
+    plain->PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(plain->CheckBoxFoto->isVisible());
+    EXPECT_FALSE(plain->FramePhoto->isVisible());
+}
+
+TEST_F(GoodsLoadingFormTest, TheClipboardIsPastedAndTheOptionsShowTheirHelp)
+{
+    auto form = open(0);
+    set(*form, 1, kGoodsCode, "OLD");
+    QApplication::clipboard()->setText(QStringLiteral("X1\tPrimo\nX2\tSecondo\n"));
+    form->MenuItem("Incolla da appunti - Aggiungendo")->trigger();
+    EXPECT_EQ(cell(*form, 1, kGoodsCode), "OLD");
+    EXPECT_EQ(GridCellText(form->JvSg, 2, 1), "X1");
+    EXPECT_EQ(GridCellText(form->JvSg, 3, 2), "Secondo");
+    form->MenuItem("Incolla da appunti - Sostituendo")->trigger();
+    EXPECT_EQ(GridCellText(form->JvSg, 1, 1), "X1");
+    EXPECT_EQ(GridCellText(form->JvSg, 3, 1), QString());
+
+    FormHelpDisplayOn = true;
+    writeFile(QFileInfo(GetFormHelpPageFile("FormCarPro", 8)).absoluteFilePath().mid(base().size()),
+              "{\\rtf1 Crea articoli mancanti}");
+    form->PageControl1->setCurrentIndex(5);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(form->CheckBoxNuovoArticolo, &enter);
+    EXPECT_TRUE(form->RichEditHelp->toPlainText().contains("Crea articoli mancanti"));
 }
 
 TEST_F(GoodsLoadingFormTest, TheChosenPriceListRepricesTheUsedRows)
