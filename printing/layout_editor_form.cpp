@@ -6,10 +6,12 @@
 #include "archive/table_window.h"
 #include "core/document_hooks.h"
 #include "core/form_holder.h"
+#include "core/calculator.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
+#include "core/help_viewer.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -32,6 +34,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QResizeEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -311,6 +315,8 @@ TFormModPdP::TFormModPdP(QWidget* parent) : QDialog(parent)
     }
     resize(1240, 740);
     UpdateClipboardButtonCaptions();
+    UpdatePositionToolControls();
+    UpdateFontToolControls();
     UpdateLayoutEditorButtons(0, 0, 0);
 }
 
@@ -351,7 +357,9 @@ void TFormModPdP::BuildToolBar()
     ButtonDescrizioni->setToolTip(QStringLiteral("Consente di visualizzare la tabella con i dati costanti"));
     ButtonLarghezza = button(QStringLiteral("Larghezza colonne"), 1, 8, [this] { AutoSizeEditorGrids(); });
     ButtonLarghezza->setToolTip(QStringLiteral("Adatta la larghezza delle colonne al contenuto delle stesse nella tabella"));
-    grid->setColumnStretch(9, 1);
+    ButtonCalcolatrice = button(QStringLiteral("Calcolatrice"), 0, 9, [] { ShowCalculator(QString(), false); });
+    ButtonHelp = button(QStringLiteral("Help"), 1, 9, [] { OpenHelpPage(QStringLiteral("vendite\\stampa_ddt.html")); });
+    grid->setColumnStretch(10, 1);
 }
 
 void TFormModPdP::SetVisibleWithLabel(QWidget* control, bool visible)
@@ -387,6 +395,7 @@ QLineEdit* TFormModPdP::AddReal(QGridLayout* layout, int row, int column, const 
     layout->addWidget(edit, row, column + 1);
     labels_.insert(edit, label);
     realControls_.push_back({edit, value});
+    connect(edit, &QLineEdit::editingFinished, this, [edit] { edit->setText(ReformatNumberOrWarn(edit->text(), 11)); });
     return edit;
 }
 
@@ -439,6 +448,12 @@ void TFormModPdP::BuildDimensionsPage()
     grid->addWidget(CheckRettangoli, 10, 0, 1, 4);
     CheckDimensioniFoglio = new QCheckBox(QStringLiteral("Rilevare le dimensioni del foglio di stampa"), TabDimensioni);
     grid->addWidget(CheckDimensioniFoglio, 11, 0, 1, 4);
+    ButtonFineDettaglio = new QPushButton(
+        QStringLiteral("Imposta la fine del dettaglio al limite della scritta “Segue”"), TabDimensioni);
+    connect(ButtonFineDettaglio, &QPushButton::clicked, this, [this] { SetDetailEndAtSegue(); });
+    grid->addWidget(ButtonFineDettaglio, 6, 3);
+    BuildPositionTools(grid);
+    BuildFontTools(grid);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(12, 1);
@@ -496,16 +511,23 @@ void TFormModPdP::BuildImagesPage()
     AddFlag(g, 7, 2, QStringLiteral("Pagina finale con l'immagine 4"), &DocumentLayout::ExtraLastPage);
     page->addWidget(others, 2, 1, 2, 1);
     page->setRowStretch(4, 1);
+    BuildImageDefaults();
 }
 
 void TFormModPdP::BuildPreferencesPage()
 {
     auto* g = new QGridLayout(TabPreferenze);
     int row = 0;
-    AddSpin(g, row, 0, QStringLiteral("Cifre minime del numero documento"), &DocumentLayout::NumberMinDigits);
-    AddFlag(g, row++, 2, QStringLiteral("Stampare l’anno (/2013 /2014...) dopo il numero documento"),
+    SpinCifreNumero =
+        AddSpin(g, row, 0, QStringLiteral("Cifre minime del numero documento"), &DocumentLayout::NumberMinDigits);
+    CheckAnno = AddFlag(g, row++, 2, QStringLiteral("Stampare l’anno (/2013 /2014...) dopo il numero documento"),
             &DocumentLayout::YearAfterNumber);
-    AddFlag(g, row, 0, QStringLiteral("Stampare \"N.\"  d’avanti al numero documento"), &DocumentLayout::NBeforeNumber);
+    CheckNPrima = AddFlag(g, row, 0, QStringLiteral("Stampare \"N.\"  d’avanti al numero documento"),
+                          &DocumentLayout::NBeforeNumber);
+    ButtonNAnno = new QPushButton(QStringLiteral("N/Anno"), TabPreferenze);
+    ButtonNAnno->setToolTip(QStringLiteral("Stampa \"N.\" e l’anno con il numero documento"));
+    connect(ButtonNAnno, &QPushButton::clicked, this, [this] { SetNumberYearRule(); });
+    g->addWidget(ButtonNAnno, row, 4);
     AddFlag(g, row++, 2, QStringLiteral("Stampare il bollettario (/A /B...) dopo il numero documento"),
             &DocumentLayout::SeriesAfterNumber);
     AddFlag(g, row, 0, QStringLiteral("Importi del dettaglio IVA compresa"), &DocumentLayout::VatInclusiveRows);
@@ -575,6 +597,7 @@ void TFormModPdP::BuildPreferencesPage()
     EditAnnotazioni = new QLineEdit(TabPreferenze);
     EditAnnotazioni->setPlaceholderText(QStringLiteral("Inserire eventuali informazioni sul modello documento"));
     labels_.insert(EditAnnotazioni, annotationLabel);
+    EditAnnotazioni->installEventFilter(this);
     g->addWidget(annotationLabel, row, 0);
     g->addWidget(EditAnnotazioni, row++, 1, 1, 5);
     g->setRowStretch(row, 1);
@@ -621,6 +644,7 @@ QTableWidget* TFormModPdP::NewGrid(QWidget* page, int grid)
             GridCellClick(grid, r, c);
     });
     connect(table, &QTableWidget::cellDoubleClicked, this, [this, grid](int r, int c) { GridDoubleClick(grid, r, c); });
+    InstallGridBehaviour(table, grid);
     return table;
 }
 
@@ -903,10 +927,9 @@ void TFormModPdP::StoreGridRows(int grid, DocumentLayout& m, bool& errorFlag)
     }
 }
 
-void TFormModPdP::StoreEditorIntoLayout(const QString& path, bool questionsLocked)
+void TFormModPdP::TakePagesIntoModel(bool& errorFlag)
 {
     DocumentLayout& m = LayoutModel;
-    bool errorFlag = false;
     for (const IntControl& c : intControls_)
         m.*(c.value) = c.spin->value();
     for (const RealControl& c : realControls_)
@@ -935,6 +958,13 @@ void TFormModPdP::StoreEditorIntoLayout(const QString& path, bool questionsLocke
 
     for (int grid = 1; grid <= kLayoutGridCount; ++grid)
         StoreGridRows(grid, m, errorFlag);
+}
+
+void TFormModPdP::StoreEditorIntoLayout(const QString& path, bool questionsLocked)
+{
+    DocumentLayout& m = LayoutModel;
+    bool errorFlag = false;
+    TakePagesIntoModel(errorFlag);
     if (!questionsLocked)
         for (int n = 0; n < kLayoutExtraDataSlots; ++n)
             ExtraDataQuestions[std::size_t(n)] = m.ExtraDataCaptions[std::size_t(n)];
@@ -1371,6 +1401,13 @@ void TFormModPdP::UpdateLayoutImageControls()
     for (QWidget* w : rowBarcodeControls_)
         SetVisibleWithLabel(w, CheckCodBarRiga->isChecked());
     SetVisibleWithLabel(EditPassoFoto, CheckPassoDiverso->isChecked());
+    for (int i = 0; i < kLayoutImageSlots; ++i) {
+        ButtonLogoSx[std::size_t(i)]->setVisible(CheckImmagine[std::size_t(i)]->isChecked());
+        ButtonLogoDx[std::size_t(i)]->setVisible(CheckImmagine[std::size_t(i)]->isChecked());
+    }
+    ButtonFiligrana->setVisible(CheckImmagine[1]->isChecked());
+    ButtonSfondo->setVisible(CheckImmagine[0]->isChecked());
+    ButtonDuplicatoPdf->setVisible(CheckImmagine[0]->isChecked() && LayoutEditorPdfPath != LayoutEditorPath);
 }
 
 void TFormModPdP::SetEditorCaption()
@@ -1478,6 +1515,12 @@ void TFormModPdP::ButtonAnnullaClick()
 
 void TFormModPdP::GridCellClick(int grid, int row, int column)
 {
+    QTableWidget* table = LayoutGrid(grid);
+    if (table && (row == 0 || column == 0)) {
+        FocusGridHeaderCell(table, column, row);
+        UpdateLayoutEditorButtons(std::max(table->currentRow(), 0), std::max(table->currentColumn(), 0), grid);
+        return;
+    }
     UpdateLayoutEditorButtons(row, column, grid);
 }
 
@@ -1486,6 +1529,10 @@ void TFormModPdP::GridDoubleClick(int grid, int row, int column)
     UpdateLayoutEditorButtons(row, column, grid);
     if (grid == kExtraDataGrid && column == kColCaption) {
         PickExtraDataCaption();
+        return;
+    }
+    if (grid == kDrawingGrid && column == 1) {
+        PickFigureNote();
         return;
     }
     RunGridCellTool();
@@ -1503,6 +1550,8 @@ void TFormModPdP::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     RestoreLayoutEditorPlacement();
     ApplyWindowColours(this);
+    for (QTableWidget* table : Grids)
+        ApplyGridStyle(table);
     AutoSizeEditorGrids();
     ShowConstantsHelp();
     ShowNamesHelp();
@@ -1517,11 +1566,28 @@ void TFormModPdP::closeEvent(QCloseEvent* event)
 void TFormModPdP::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (isVisible() && event->oldSize().width() != event->size().width())
+        AutoSizeEditorGrids();
 }
 
 bool TFormModPdP::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto* table = qobject_cast<QTableWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int grid = LayoutGridNumber(table);
+        // Enter and Tab on a cell not being edited: the cell is taken as typed; Enter never closes.
+        if (grid > 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            GridCellKey(grid, key->key());
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == EditAnnotazioni && EditAnnotazioni->text().isEmpty()) {
+            EditAnnotazioni->setText(EditAnnotazioni->placeholderText());
+            return true;
+        }
         if (watched == LabelAltezzaFoglio) {
             SnapA4Height();
             return true;
@@ -1566,9 +1632,8 @@ bool EditLayoutModel(const QString& name, const QString& extension, int mode, do
     PrintPartyArchive = LayoutPartyArchive();
     SetHeaderExpenseCaptions();
     LayoutEditorPath = LayoutFilePath(name, extension);
-    LayoutEditorPdfPath = name.toUpper().endsWith(QLatin1String("_PDF"))
-                              ? LayoutEditorPath
-                              : LayoutFilePath(name + QStringLiteral("_Pdf"), extension);
+    LayoutEditorPdfPath =
+        IsPdfTwinLayoutName(name) ? LayoutEditorPath : LayoutFilePath(name + QStringLiteral("_Pdf"), extension);
     LayoutEditorExtension = extension;
     LayoutEditorParameterFile = GetDocumentParamsFileName(CurrentDocumentKind);
 
@@ -1580,6 +1645,8 @@ bool EditLayoutModel(const QString& name, const QString& extension, int mode, do
     form.SetEditorCaption();
     form.ShowPagesForMode(mode);
     form.CheckRettangoli->setChecked(ShowFieldFrames);
+    form.UpdatePositionToolControls();
+    form.UpdateFontToolControls();
     form.LabelExtraDataRows();
     form.PageControl1->setCurrentIndex(0);
     if (x > 0 && y > 0)

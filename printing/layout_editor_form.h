@@ -88,6 +88,28 @@ RecParDoc2* LayoutGridFields(DocumentLayout& layout, int grid, int& count);
 // The meaning of extra-data rows 1 to 17 and 27 to 29; empty for the others.
 QString ExtraDataRowMeaning(int row);
 
+// The position tools of the "Dimensioni" page over a region of the sheet.
+enum class LayoutRegionAction { Move, Scale, Clear };
+struct LayoutRegionTool {
+    LayoutRegionAction action = LayoutRegionAction::Move;
+    bool alongX = false;
+    bool alongY = false;
+    double fromX = 0;
+    double toX = 0;
+    double fromY = 0;
+    double toY = 0;
+    double amountX = 0;  // "Trasla": the shift; "Riduci": the reduction in per cent (both axes)
+    double amountY = 0;
+};
+// The region (and, unless clearing, an amount) is usable.
+bool LayoutRegionToolValid(const LayoutRegionTool& tool);
+// Moves, scales or clears the fields of the header, extra-data, detail, totals, party, constants and
+// e-invoice blocks and the figures that lie in the region; a region over the whole sheet width or
+// height also scales the sheet. Names and article fields are never touched.
+void ApplyLayoutRegionTool(DocumentLayout& layout, const LayoutRegionTool& tool);
+// Whether a layout name (with or without extension) already names a PDF twin ("..._Pdf").
+bool IsPdfTwinLayoutName(const QString& name);
+
 class TFormModPdP : public QDialog {
     Q_OBJECT
 public:
@@ -175,6 +197,25 @@ public:
     void PresetEdiDespatchCaptions();
     void PresetEdiOrderCaptions();
 
+    // --- Commands of the "Dimensioni", "Immagini" and "Preferenze" pages ---------------------------
+
+    void UpdatePositionToolControls();
+    // "Trasla", "Riduci" or "Azzera" over the region typed on the page.
+    void ButtonPosizioniClick();
+    void UpdateFontToolControls();
+    void ChooseToolFont();
+    void AssignFontToFields();
+    void ScaleFontSizes();
+    void SetDetailEndAtSegue();
+    void SetDefaultLogo(int image, bool right);
+    void SetDefaultWatermark();
+    void SetFullPageBackground();
+    void UsePdfTwinPath();
+    void SetNumberYearRule();
+    // Enter or Tab on a grid cell: "+" copies the cell above, numbers are rewritten, flags normalised.
+    void GridCellKey(int grid, int key);
+    void PickFigureNote();
+
     // --- Handlers ---------------------------------------------------------------------------------
 
     void ButtonOkClick();
@@ -203,6 +244,8 @@ public:
     QPushButton* ButtonDisattiva;
     QPushButton* ButtonDescrizioni;
     QPushButton* ButtonLarghezza;
+    QPushButton* ButtonCalcolatrice;
+    QPushButton* ButtonHelp;
 
     QTabWidget* PageControl1;
     QWidget* TabDimensioni;
@@ -238,6 +281,28 @@ public:
     QComboBox* ComboCampoAggiuntivo;
     QCheckBox* CheckRettangoli;
     QCheckBox* CheckDimensioniFoglio;
+    QPushButton* ButtonFineDettaglio;
+    // The position tools.
+    RadioGroupBox* RadioPosizioni;  // "Trasla", "Riduci", "Azzera"
+    QCheckBox* CheckPosX;
+    QCheckBox* CheckPosY;
+    QLineEdit* EditDaX;
+    QLineEdit* EditAX;
+    QLineEdit* EditDaY;
+    QLineEdit* EditAY;
+    QLabel* LabelDiX;
+    QLineEdit* EditDiX;
+    QLabel* LabelDiY;
+    QLineEdit* EditDiY;
+    QPushButton* ButtonPosizioni;
+    // The font tools.
+    QPushButton* ButtonFont;
+    QLineEdit* EditFont;
+    RadioGroupBox* RadioAssegna;  // "tutti i dati", "il dettaglio"
+    QPushButton* ButtonAssegna;
+    QSpinBox* SpinPercCaratteri;
+    RadioGroupBox* RadioRiduciAumenta;  // "riduci", "aumenta"
+    QPushButton* ButtonRiduciCaratteri;
 
     // "Dati Aggiuntivi".
     QCheckBox* CheckSposta;
@@ -260,6 +325,11 @@ public:
     std::array<QCheckBox*, 4> CheckCentraX{};
     std::array<QCheckBox*, 4> CheckCentraY{};
     QCheckBox* CheckRiportaPercorso;
+    std::array<QPushButton*, 4> ButtonLogoSx{};
+    std::array<QPushButton*, 4> ButtonLogoDx{};
+    QPushButton* ButtonFiligrana;
+    QPushButton* ButtonSfondo;
+    QPushButton* ButtonDuplicatoPdf;
     QCheckBox* CheckPassoDiverso;
     QLineEdit* EditPassoFoto;
     QCheckBox* CheckFoto;
@@ -282,6 +352,10 @@ public:
     QComboBox* ComboCategorie;
     RadioGroupBox* RadioDoppio;
     QLineEdit* EditAnnotazioni;
+    QSpinBox* SpinCifreNumero;
+    QCheckBox* CheckAnno;
+    QCheckBox* CheckNPrima;
+    QPushButton* ButtonNAnno;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -307,6 +381,12 @@ private:
     void BuildDimensionsPage();
     void BuildImagesPage();
     void BuildPreferencesPage();
+    void BuildPositionTools(QGridLayout* page);
+    void BuildFontTools(QGridLayout* page);
+    void BuildImageDefaults();
+    void TakePagesIntoModel(bool& errorFlag);
+    void CommitLayoutGridCell(int grid, int row, int column);
+    void InstallGridBehaviour(QTableWidget* table, int grid);
     QTableWidget* NewGrid(QWidget* page, int grid);
     QWidget* NewGridPage(const QString& title, int grid);
     void FillGridRows(int grid);

@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/clock.h"
 #include "core/document_hooks.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -582,6 +583,247 @@ TEST_F(LayoutEditorTest, PresetsWriteCaptionsAndMoveRowsWithSposta)
     EXPECT_EQ(f.GetLayoutGridCell(20, 0, kExtraDataGrid), "20 - ");
 }
 
+// --- Page commands ----------------------------------------------------------------------------------------
+
+class LayoutPageCommandTest : public LayoutEditorTest {
+protected:
+    void SetUp() override
+    {
+        LayoutEditorTest::SetUp();
+        prepare();
+    }
+    // The model of every case: three header fields, a name field and a line, shown on the pages.
+    void prepare()
+    {
+        ResetLayoutModel();
+        LayoutModel.SheetWidth = 210;
+        LayoutModel.SheetHeight = 297;
+        LayoutModel.LeftSpace = 10;
+        LayoutModel.HeaderFields[0] = placed(100, 50, 50, 10);
+        LayoutModel.HeaderFields[1] = placed(0, 60, 20, 10);
+        LayoutModel.HeaderFields[2] = placed(10, 200, 5, 10);
+        LayoutModel.HeaderFields[2].Lung2 = 5;
+        LayoutModel.HeaderFields[2].x2 = 120;
+        LayoutModel.HeaderFields[2].y2 = 60;
+        LayoutModel.NameFields[0] = placed(100, 50, 50, 10);
+        LayoutModel.Figures[0] = {1, 0, 0, 1, 100, 150, 40, 40};
+        form().FillLayoutEditorPages();
+        form().PageControl1->setCurrentWidget(form().TabDimensioni);
+    }
+    static RecParDoc2 placed(double x, double y, double length, int size)
+    {
+        RecParDoc2 f;
+        f.x1 = x;
+        f.y1 = y;
+        f.Lung1 = length;
+        f.Size1 = size;
+        return f;
+    }
+    QString cell(int grid, int row, int column) { return form().GetLayoutGridCell(row, column, grid); }
+};
+
+TEST_F(LayoutPageCommandTest, RegionToolsMoveScaleOrClearWhatLiesInTheRegion)
+{
+    struct Case {
+        int action;  // "Trasla", "Riduci", "Azzera"
+        QString fromX, toX, fromY, toY, amountX;
+        QString message;
+        QString x1, length1, size1, x1OfZero, thirdLength, figureX1;
+        int sheetWidth;
+    };
+    const Case cases[] = {
+        {1, "0", "210", "0", "297", "10", "Operazione terminata", "90", "45", "9", "", "4,5", "90", 189},
+        {0, "50", "40", "0", "297", "5", "Errore: Valori impostati non corretti", "100", "50", "10", "", "5", "100", 210},
+        {0, "0", "210", "0", "297", "5", "Operazione terminata", "105", "50", "10", "", "5", "105", 210},
+        {1, "0", "210", "0", "297", "100", "Errore: Valori impostati non corretti", "100", "50", "10", "", "5", "100", 210},
+        // The third field's second part lies in the region: the whole field goes.
+        {2, "110", "130", "55", "65", "", "Operazione terminata", "100", "50", "10", "", "", "100", 210},
+    };
+    // The same error twice within seconds is shown once: each case comes later.
+    PinClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    for (const Case& c : cases) {
+        AdvancePinnedClock(10000);
+        prepare();
+        TFormModPdP& f = form();
+        f.RadioPosizioni->setItemIndex(c.action);
+        f.CheckPosX->setChecked(true);
+        f.UpdatePositionToolControls();
+        f.EditDaX->setText(c.fromX);
+        f.EditAX->setText(c.toX);
+        f.EditDaY->setText(c.fromY);
+        f.EditAY->setText(c.toY);
+        f.EditDiX->setText(c.amountX);
+        dialogs().Clear();
+        // Each click lands elsewhere on the button, so that two quick ones are not a double click.
+        const QRect button = f.ButtonPosizioni->rect();
+        test::RealClick(f.ButtonPosizioni, QPoint(button.width() * int(1 + (&c - cases) % 2) / 3, button.height() / 2));
+        EXPECT_EQ(dialogs().texts(), QStringList{c.message}) << c.action;
+        EXPECT_EQ(cell(1, 1, kColX1), c.x1) << c.action;
+        EXPECT_EQ(cell(1, 1, kColLung1), c.length1) << c.action;
+        EXPECT_EQ(cell(1, 1, kColSize1), c.size1) << c.action;
+        EXPECT_EQ(cell(1, 2, kColX1), c.x1OfZero) << c.action;
+        EXPECT_EQ(cell(1, 3, kColLung1), c.thirdLength) << c.action;
+        EXPECT_EQ(cell(kDrawingGrid, 1, 3), c.figureX1) << c.action;
+        EXPECT_EQ(f.SpinLarghezzaFoglio->value(), c.sheetWidth) << c.action;
+        EXPECT_EQ(cell(8, 1, kColX1), "100") << "names are never touched";
+    }
+    UnpinClock();
+}
+
+TEST_F(LayoutPageCommandTest, RegionToolControlsFollowTheChoice)
+{
+    TFormModPdP& f = form();
+    f.CheckPosY->setChecked(true);
+    for (int action : {0, 1, 2}) {
+        f.RadioPosizioni->setItemIndex(action);
+        f.UpdatePositionToolControls();
+        EXPECT_EQ(f.ButtonPosizioni->text(), QStringList({"Trasla", "Riduci", "Azzera"})[action]);
+        EXPECT_EQ(f.CheckPosX->isVisibleTo(&f), action != 2);
+        EXPECT_EQ(f.EditDiY->isVisibleTo(&f), action == 0);
+        EXPECT_EQ(f.LabelDiX->text(), action == 1 ? "riduci in % di" : "trasla la X di");
+        EXPECT_TRUE(f.ButtonPosizioni->isEnabled());
+    }
+    f.CheckPosY->setChecked(false);
+    f.CheckPosX->setChecked(false);
+    f.RadioPosizioni->setItemIndex(0);
+    f.UpdatePositionToolControls();
+    EXPECT_FALSE(f.ButtonPosizioni->isEnabled());
+    EXPECT_FALSE(f.EditDiX->isVisibleTo(&f));
+}
+
+TEST_F(LayoutPageCommandTest, FontToolsAssignAndScaleTheFieldCells)
+{
+    TFormModPdP& f = form();
+    f.SetLayoutGridCell(1, kColFont1, 3, QStringLiteral("Courier"));
+    f.SetLayoutGridCell(1, kColSize1, 3, QStringLiteral("10"));
+    f.SetLayoutGridCell(1, kColFont1, 1, QStringLiteral("Times"));
+    f.EditFont->setText(QStringLiteral("Verdana"));
+    f.RadioAssegna->setItemIndex(1);
+    test::RealClick(f.ButtonAssegna);
+    EXPECT_EQ(cell(3, 1, kColFont1), "Verdana");
+    EXPECT_EQ(cell(1, 1, kColFont1), "Times") << "only the detail";
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+
+    f.RadioAssegna->setItemIndex(0);
+    test::RealClick(f.ButtonAssegna);
+    EXPECT_EQ(cell(1, 1, kColFont1), "Verdana");
+    EXPECT_EQ(cell(1, 2, kColFont1), "") << "an empty font stays empty";
+    EXPECT_EQ(dialogs().texts(), QStringList{"Operazione (Assegna caratteri a tutti) terminata"});
+
+    f.RadioRiduciAumenta->setItemIndex(1);
+    f.UpdateFontToolControls();
+    EXPECT_EQ(f.ButtonRiduciCaratteri->text(), "Aumenta");
+    f.SpinPercCaratteri->setValue(20);
+    test::RealClick(f.ButtonRiduciCaratteri);
+    EXPECT_EQ(cell(3, 1, kColSize1), "12");
+    EXPECT_EQ(cell(1, 1, kColSize1), "12");
+    EXPECT_EQ(cell(1, 4, kColSize1), "") << "a blank size stays blank";
+    EXPECT_EQ(dialogs().texts().last(), "Aumento dei caratteri effettuato");
+
+    f.EditFont->clear();
+    EXPECT_FALSE(f.ButtonAssegna->isVisibleTo(&f));
+}
+
+TEST_F(LayoutPageCommandTest, DetailEndNumberRuleAndDefaultImages)
+{
+    TFormModPdP& f = form();
+    // The detail ends at the "Segue" text, which moves one right of the detail's first column.
+    f.SetLayoutGridCell(14, kColY1, 1, QStringLiteral("250,4"));
+    f.SetLayoutGridCell(2, kColX1, 3, QStringLiteral("20"));
+    test::RealClick(f.ButtonFineDettaglio);
+    EXPECT_EQ(f.SpinFineDettaglio->value(), 251);
+    EXPECT_EQ(cell(1, 14, kColX1), "21");
+
+    // A constant "N." left of the number on its line gives its place to the number.
+    f.SetLayoutGridCell(5, kColCaption, 6, QStringLiteral("N."));
+    f.SetLayoutGridCell(5, kColX1, 6, QStringLiteral("20"));
+    f.SetLayoutGridCell(5, kColY1, 6, QStringLiteral("30"));
+    f.SetLayoutGridCell(5, kColLung1, 6, QStringLiteral("8"));
+    f.SetLayoutGridCell(9, kColX1, 1, QStringLiteral("30"));
+    f.SetLayoutGridCell(9, kColY1, 1, QStringLiteral("30"));
+    f.SetLayoutGridCell(9, kColLung1, 1, QStringLiteral("15"));
+    f.SpinCifreNumero->setValue(5);
+    f.PageControl1->setCurrentWidget(f.TabPreferenze);
+    test::RealClick(f.ButtonNAnno);
+    EXPECT_EQ(cell(6, 5, kColLung1), "");
+    EXPECT_EQ(cell(1, 9, kColX1), "20");
+    EXPECT_EQ(cell(1, 9, kColLung1), "25");
+    EXPECT_TRUE(f.CheckNPrima->isChecked());
+    EXPECT_TRUE(f.CheckAnno->isChecked());
+    EXPECT_EQ(f.SpinCifreNumero->value(), 0);
+
+    // One drawn figure: the background is kept within the sheet's margins, the logos share its width.
+    for (LayoutFigure& figure : LayoutModel.Figures)
+        figure.Thickness = 0;
+    LayoutModel.Figures[0] = {1, 0, 0, 1, 15, 200, 8, 280};
+    f.SpinInizioDettaglio->setValue(100);
+    f.SpinFineDettaglio->setValue(240);
+    f.CheckImmagine[0]->setChecked(true);
+    f.CheckImmagine[1]->setChecked(true);
+    f.PageControl1->setCurrentWidget(f.TabImmagini);
+    auto bounds = [&f](int image) {
+        QList<int> values;
+        for (QSpinBox* spin : f.SpinImmagine[std::size_t(image)])
+            values << spin->value();
+        return values;
+    };
+    test::RealClick(f.ButtonSfondo);
+    EXPECT_EQ(bounds(0), QList<int>({10, 200, 6, 285}));
+    EXPECT_FALSE(f.CheckCentraX[0]->isChecked());
+    test::RealClick(f.ButtonLogoDx[0]);
+    EXPECT_EQ(bounds(0), QList<int>({108, 200, 1, 42}));
+    EXPECT_EQ(f.EditImmagine[0]->text(), "Logo1.bmp");
+    test::RealClick(f.ButtonFiligrana);
+    EXPECT_EQ(bounds(1), QList<int>({18, 200, 103, 252}));
+    EXPECT_EQ(f.EditImmagine[1]->text(), "Logo1-f.bmp");
+}
+
+TEST_F(LayoutPageCommandTest, EnterTidiesTheCellAndPlusCopiesTheOneAbove)
+{
+    TFormModPdP& f = form();
+    f.PageControl1->setCurrentWidget(f.TabTestata);
+    QTableWidget* grid = f.LayoutGrid(1);
+    f.SetLayoutGridCell(2, kColX1, 1, QStringLiteral("12,5"));
+    struct Case {
+        int row;
+        int column;
+        QString typed;
+        Qt::Key key;
+        QString stored;
+    };
+    const Case cases[] = {
+        {3, kColX1, "+", Qt::Key_Return, "12,5"},
+        {1, kColPrefix, "+", Qt::Key_Tab, "+"},  // the first row has nothing above it
+        {4, kColLung1, "7,50", Qt::Key_Tab, "7,5"},
+        {4, kColSwitchedOff, "si", Qt::Key_Return, "S"},
+        {5, kColBarOff, "x", Qt::Key_Return, ""},
+        {5, kColColour1, "16777215", Qt::Key_Return, "16 777 215"},
+    };
+    for (const Case& c : cases) {
+        clickCell(grid, c.row, c.column);
+        test::RealKeyClicks(grid, c.typed);
+        test::RealKeyClick(grid, c.key);
+        EXPECT_EQ(GridCellText(grid, c.row, c.column), c.stored) << c.typed.toStdString();
+    }
+    // Typed numbers go back into the model whole.
+    RecParDoc2 field;
+    bool failed = false;
+    f.ReadFieldFromRow(1, field, failed, 5);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(field.Colr1, 16777215);
+
+    // A vertical line takes its second X from the first.
+    f.PageControl1->setCurrentWidget(f.TabSchema);
+    QTableWidget* schema = f.LayoutGrid(kDrawingGrid);
+    f.SetLayoutGridCell(2, 1, kDrawingGrid, QStringLiteral("Verticale"));
+    clickCell(schema, 2, 3);
+    test::RealKeyClicks(schema, QStringLiteral("30"));
+    test::RealKeyClick(schema, Qt::Key_Return);
+    EXPECT_EQ(GridCellText(schema, 2, 5), "30");
+    EXPECT_TRUE(f.isVisible());
+}
+
 // --- Opening and storing --------------------------------------------------------------------------------
 
 class EditLayoutModelTest : public LayoutEditorTest {
@@ -688,6 +930,72 @@ TEST_F(EditLayoutModelTest, PagesFollowTheModeAndAPointSelectsItsField)
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(EditLayoutModel(QStringLiteral("Fattura"), QStringLiteral("Pdp"), 2, 50, 103, true));
+}
+
+TEST_F(EditLayoutModelTest, PagesFollowEveryModeAndTheKindComesBack)
+{
+    struct Case {
+        int mode;
+        bool extraData, party, names, articles;
+    };
+    const Case cases[] = {
+        {0, true, true, true, true},
+        {1, false, false, true, true},
+        {2, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        CurrentDocumentKind = 5;
+        int kindWhileOpen = 0;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto& f = dynamic_cast<TFormModPdP&>(dialog);
+            auto shown = [&f](QWidget* page) { return f.PageControl1->isTabVisible(f.PageControl1->indexOf(page)); };
+            EXPECT_EQ(shown(f.TabDatiAggiuntivi), c.extraData) << c.mode;
+            EXPECT_EQ(shown(f.TabClienti), c.party) << c.mode;
+            EXPECT_EQ(shown(f.TabNomi), c.names) << c.mode;
+            EXPECT_EQ(shown(f.TabArticoli), c.articles) << c.mode;
+            EXPECT_EQ(f.PageControl1->currentWidget(), f.TabDimensioni);
+            kindWhileOpen = CurrentDocumentKind;
+            return int(QDialog::Rejected);
+        });
+        EXPECT_FALSE(EditLayoutModel(QStringLiteral("Fattura"), QStringLiteral("Pdp"), c.mode, 0, 0, true));
+        EXPECT_EQ(kindWhileOpen, c.mode == 0 ? 5 : 1);
+        EXPECT_EQ(CurrentDocumentKind, 5);
+    }
+
+    // Without the archives the editor does not open and the kind stays.
+    ArticlesArchive.reset();
+    bool opened = false;
+    InstallModalFormRunner([&opened](QDialog&) {
+        opened = true;
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(EditLayoutModel(QStringLiteral("Fattura"), QStringLiteral("Pdp"), 1, 0, 0, true));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(CurrentDocumentKind, 5);
+}
+
+TEST_F(EditLayoutModelTest, TwinCommandMakesOkWriteThePdfLayout)
+{
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& f = dynamic_cast<TFormModPdP&>(dialog);
+        f.show();
+        f.PageControl1->setCurrentWidget(f.TabImmagini);
+        f.CheckImmagine[0]->setChecked(true);
+        test::RealClick(f.ButtonDuplicatoPdf);
+        EXPECT_EQ(f.windowTitle(), "Modifica File Parametri Fattura_Pdf");
+        EXPECT_FALSE(f.ButtonDuplicatoPdf->isVisibleTo(&f)) << "already the twin";
+        test::RealClick(f.ButtonOk);
+        return f.result();
+    });
+    EXPECT_TRUE(EditLayoutModel(QStringLiteral("Fattura"), QStringLiteral("Pdp"), 0, 0, 0, true));
+    EXPECT_EQ(readFile("Dati/Archivi/Fattura.Pdp"), layoutBytes_);
+    ASSERT_TRUE(LoadLayoutFile(path("Dati/Archivi/Fattura_Pdf.Pdp")));
+    EXPECT_TRUE(LayoutModel.Images[0].Insert);
+
+    for (const char* twin : {"Fattura_Pdf", "FATTURA_PDF.Pdp"})
+        EXPECT_TRUE(IsPdfTwinLayoutName(QString::fromLatin1(twin))) << twin;
+    for (const char* plain : {"Fattura", "Pdf", "Fattura_Pdf2"})
+        EXPECT_FALSE(IsPdfTwinLayoutName(QString::fromLatin1(plain))) << plain;
 }
 
 }  // namespace
