@@ -1,10 +1,13 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "docflow/document_summary_form.h"
+#include "docflow/receipt_form.h"
 #include "docflow/riba_form.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "testsupport/form_check.h"
+
+#include <QLineEdit>
 
 #include <memory>
 
@@ -34,6 +37,12 @@ const test::FormListing docflowForms{
          PrepareSummaryGrid(s);
          auto* form = new TFormRiepil(s);
          form->ShowRows();
+         return form;
+     }},
+    {QStringLiteral("TFormRicevuta"), [] {
+         auto* form = new TFormRicevuta;
+         form->FillReceiptForm(nullptr, 1, 3, QStringLiteral("Saldo"), 2026, 10);
+         form->EditModulo->setText(QStringLiteral("Ricevuta"));
          return form;
      }},
     {QStringLiteral("TFormRiba"), [] {
