@@ -1,5 +1,7 @@
 #include "docflow/document_flow.h"
 
+#include "docflow/collection_types.h"
+
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 
@@ -23,10 +25,11 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void ChooseCollectionPaymentType(RecArchivio* /*archive*/, int /*collections*/)
+void ChooseCollectionPaymentType(RecArchivio* archive, int collections)
 {
-    // pending: the collection and payment types come with the document flow.
-    ShowNotYetAvailable();
+    // The main menu edits the table: nothing is chosen.
+    QString chosen;
+    ChooseCollectionPaymentType(archive, collections != 0, false, chosen, QString());
 }
 
 void OpenArticleSummary(int /*kind*/)
