@@ -53,7 +53,9 @@ std::optional<QString> RunQtFileDialog(const FileDialogRequest& request)
     switch (request.kind) {
     case FileDialogKind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setFileMode(request.multipleFiles   ? QFileDialog::ExistingFiles
+                           : request.fileMustExist ? QFileDialog::ExistingFile
+                                                   : QFileDialog::AnyFile);
         break;
     case FileDialogKind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -66,9 +68,12 @@ std::optional<QString> RunQtFileDialog(const FileDialogRequest& request)
     }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex > 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex]);
     if (ShowFormModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return request.multipleFiles ? dialog.selectedFiles().join(u'\n') : dialog.selectedFiles().first();
 }
 
 // Steps shared by the two user-archive commands: the chosen file must lie in the archive folder and
@@ -137,6 +142,21 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request)
     if (g_fileDialogChooser)
         return g_fileDialogChooser(request);
     return RunQtFileDialog(request);
+}
+
+QStringList PickFilesToOpen(const QString& title, const QString& folder, const QString& filter, int filterIndex)
+{
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.title = title;
+    request.folder = ResolveFolderOrDataFolder(folder);
+    request.filter = filter;
+    request.multipleFiles = true;
+    request.filterIndex = filterIndex;
+    const std::optional<QString> chosen = RunFileDialog(request);
+    if (!chosen || chosen->isEmpty())
+        return {};
+    return chosen->split(u'\n', Qt::SkipEmptyParts);
 }
 
 namespace {

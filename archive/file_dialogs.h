@@ -6,6 +6,7 @@
 // archives and parameter files.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -40,11 +41,15 @@ struct FileDialogRequest {
     QString fileName;  // initial name
     QString filter;    // stored form
     bool fileMustExist = true;  // open dialogs only
+    bool multipleFiles = false;  // open dialogs: several existing files, answered one per line
+    int filterIndex = 0;         // the filter entry preselected (0-based)
 };
 using FileDialogChooser = std::function<std::optional<QString>(const FileDialogRequest&)>;
 // Null brings back the Qt dialogs; tests answer through a chooser of their own.
 void InstallFileDialogChooser(FileDialogChooser chooser);
 std::optional<QString> RunFileDialog(const FileDialogRequest& request);
+// An open dialog choosing several existing files: the files in the order chosen, none when cancelled.
+QStringList PickFilesToOpen(const QString& title, const QString& folder, const QString& filter, int filterIndex);
 
 bool PickFileWithDialog(const QString& title, const QString& buttonCaption, const QString& initialName,
                         bool configurationFlag, bool saveFlag, const QString& configurationText1,

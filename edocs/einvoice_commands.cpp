@@ -23,12 +23,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void ShowDocumentImport(int /*kind*/, const QString& /*fileName*/, int /*mode*/)
-{
-    // pending: the document import comes with the electronic documents.
-    ShowNotYetAvailable();
-}
-
 void EditCurrentDocumentEInvoiceData(int& /*state*/)
 {
     // pending: the e-invoice data form comes with the electronic documents; until then the header's

@@ -10,8 +10,9 @@ namespace zel {
 // The invoice export format; 9 is Filconad/Euritmo.
 extern int& InvoiceExportFormat;
 
-// mode 0 own format, 1 electronic invoice.
-void ShowDocumentImport(int kind, const QString& fileName, int mode);
+// "Importa documento" on a kind (edocs/document_import_form.h); a blank help page is the
+// import's own; mode 0 any format, 1 electronic invoices only.
+void ShowDocumentImport(int kind, const QString& helpPage, int mode);
 // 1 sales, 5 purchases.
 void ShowPreservationBatch(int kind);
 // The electronic-invoice workflow form in a mode (edocs/einvoice_workflow.h): 6 the digital

@@ -8,6 +8,8 @@
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_archive.h"
 #include "edocs/received_einvoice_form.h"
+#include "edocs/document_import_form.h"
+#include "documents/document_kinds.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -79,6 +81,12 @@ const test::FormListing edocsForms{
          form->PecActionRan = true;
          form->CheckBox_Modifica->setChecked(true);
          form->ShowPecPage();
+         return form;
+     }},
+    {QStringLiteral("TFormImpDoc"), [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormImpDoc(QString(), false);
+         form->FillControls(DocumentImportSettings());
          return form;
      }},
 };
