@@ -8,6 +8,7 @@
 #include "core/form_holder.h"
 #include "core/calculator.h"
 #include "core/format_codes.h"
+#include "core/manual_document_form.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
@@ -1592,12 +1593,15 @@ bool TFormModPdP::eventFilter(QObject* watched, QEvent* event)
             SnapA4Height();
             return true;
         }
+        // A double click shows the help text enlarged.
         if (watched == HelpCostanti || watched == HelpCostanti->viewport()) {
             ShowConstantsHelp();
+            ShowCurrentHelpText();
             return true;
         }
         if (watched == HelpNomi || watched == HelpNomi->viewport()) {
             ShowNamesHelp();
+            ShowCurrentHelpText();
             return true;
         }
         if (watched == PanelColoreSeparatore || watched == PanelColoreRighe) {

@@ -9,6 +9,8 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "core/radio_group.h"
 #include "documents/document_kinds.h"
 #include "output/field_option_choosers.h"
@@ -30,6 +32,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <cmath>
 #include <stdexcept>
@@ -366,6 +369,24 @@ TEST_F(LayoutEditorTest, DoubleClickOnTheSheetHeightSnapsToA4)
         EXPECT_EQ(f.SpinAltezzaFoglio->value(), c.newHeight) << c.height;
         EXPECT_EQ(f.SpinSpazioIniziale->value(), c.newTop) << c.height;
     }
+}
+
+TEST_F(LayoutEditorTest, DoubleClickOnAPageHelpShowsItEnlarged)
+{
+    TFormModPdP& f = form();
+    FormHelpDisplayOn = true;
+    const QString file = GetFormHelpPageFile(f.objectName(), 106);
+    writeFile(file.mid(base().size()), "{\\rtf1 Costanti del modello}");
+    QString shown;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        shown = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    f.PageControl1->setCurrentWidget(f.TabCostanti);
+    test::RealDoubleClick(f.HelpCostanti->viewport());
+    InstallModalFormRunner(nullptr);
+    EXPECT_TRUE(f.HelpCostanti->toPlainText().contains("Costanti del modello"));
+    EXPECT_FALSE(shown.isEmpty());
 }
 
 TEST_F(LayoutEditorTest, PointFindsTheFieldOrFigureThatCoversIt)
