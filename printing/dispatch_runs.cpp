@@ -38,6 +38,7 @@
 #include "edocs/einvoice_commands.h"
 #include "edocs/euritmo_export_form.h"
 #include "edocs/filconad_export.h"
+#include "edocs/filconad_layouts.h"
 #include "output/email_form.h"
 #include "output/print_preview.h"
 #include "retail/custom_price_lists.h"
@@ -117,9 +118,9 @@ DispatchRunServices DefaultDispatchServices()
     s.SendEInvoiceByPecAndMarkDocument = SendEInvoiceByPecAndMarkDocument;
     s.ExportDocumentToFilconad = ExportDocumentToFilconad;
     s.EditEuritmoSenderData = [] { EditEuritmoSenderData(); };
-    // pending: the custom FILCONAD record layouts come with the exchange formats.
+    // pending: the list form of the custom FILCONAD layouts comes with the layout forms.
     s.ShowFilconadCustomLayoutList = [](int, int) { ShowNotYetAvailable(); };
-    s.ChooseFilconadCustomLayout = [] { return QString(); };
+    s.ChooseFilconadCustomLayout = FilconadCustomLayoutNames;
     return s;
 }
 
