@@ -38,6 +38,7 @@
 #include "edocs/einvoice_commands.h"
 #include "edocs/euritmo_export_form.h"
 #include "edocs/filconad_export.h"
+#include "edocs/filconad_layout_forms.h"
 #include "edocs/filconad_layouts.h"
 #include "output/email_form.h"
 #include "output/print_preview.h"
@@ -118,8 +119,7 @@ DispatchRunServices DefaultDispatchServices()
     s.SendEInvoiceByPecAndMarkDocument = SendEInvoiceByPecAndMarkDocument;
     s.ExportDocumentToFilconad = ExportDocumentToFilconad;
     s.EditEuritmoSenderData = [] { EditEuritmoSenderData(); };
-    // pending: the list form of the custom FILCONAD layouts comes with the layout forms.
-    s.ShowFilconadCustomLayoutList = [](int, int) { ShowNotYetAvailable(); };
+    s.ShowFilconadCustomLayoutList = ShowFilconadCustomLayoutList;
     s.ChooseFilconadCustomLayout = FilconadCustomLayoutNames;
     return s;
 }

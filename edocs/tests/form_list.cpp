@@ -4,6 +4,7 @@
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_workflow.h"
 #include "edocs/euritmo_export_form.h"
+#include "edocs/filconad_layout_forms.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_archive.h"
@@ -18,6 +19,22 @@ namespace zel {
 namespace {
 
 const test::FormListing edocsForms{
+    {QStringLiteral("TFormLegPfc"), [] {
+         auto* form = new TFormLegPfc;
+         form->FillList();
+         form->SetEditing(true);
+         return form;
+     }},
+    {QStringLiteral("TFormModPfc"), [] {
+         auto* form = new TFormModPfc;
+         form->OpenLayout(QString());
+         for (QCheckBox* box : form->CheckUse)
+             box->setChecked(true);
+         form->UseBoxClick(1);
+         form->UseBoxClick(2);
+         form->UseBoxClick(3);
+         return form;
+     }},
     {QStringLiteral("TFormExpEDI"), [] {
          auto* form = new TFormExpEDI;
          form->LoadEuritmoSettings();
