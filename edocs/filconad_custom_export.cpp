@@ -90,8 +90,6 @@ private:
     void writeRecord(int kind, const ARTC* row)
     {
         const std::vector<FilconadFieldRow>& fields = layout_.Fields[size_t(kind)];
-        article_ = nullptr;
-        articleLooked_ = false;
         QString record;
         for (int i = 0; i < used_[size_t(kind)]; ++i) {
             const FilconadFieldRow& field = fields[size_t(i)];
@@ -174,15 +172,7 @@ private:
         }
     }
 
-    // The row's article, looked up once per record.
-    QString articleField(const ARTC& row, int role)
-    {
-        if (!articleLooked_) {
-            article_ = FindArticle(row.REC.CODART, 1);
-            articleLooked_ = true;
-        }
-        return article_ ? GetElementPredefinedValueTrim(ArticlesArchive.get(), article_, role) : QString();
-    }
+    QString articleField(const ARTC& row, int role) { return articles_.field(row.REC.CODART, role); }
 
     QString detailValue(int code, const ARTC& row, const FilconadFieldRow& field, bool& listDefault)
     {
@@ -246,8 +236,7 @@ private:
     QString ddtNumber_;
     QString ddtDate_;
     QString pointOfSale_;
-    const ELEM* article_ = nullptr;
-    bool articleLooked_ = false;
+    FilconadArticles articles_;
     bool error_ = false;
 };
 

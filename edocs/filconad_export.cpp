@@ -1,5 +1,7 @@
 #include "edocs/filconad_export.h"
 
+#include "archive/archive_model.h"
+#include "archive/field_values.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -83,9 +85,9 @@ double vatRateBelow100(const ARTC& row)
 }
 
 // Pieces per package of the row's article, 1 when the article has none.
-QString piecesPerPackage(const ARTC& row)
+QString piecesPerPackage(FilconadArticles& articles, const ARTC& row)
 {
-    const QString pieces = GetArticleFieldText(row.REC.CODART, 42);
+    const QString pieces = articles.field(row.REC.CODART, 42);
     return IsBlank(pieces) ? QStringLiteral("1") : pieces;
 }
 
@@ -195,7 +197,7 @@ private:
         return r;
     }
 
-    QString detailRecord(const ARTC& row) const
+    QString detailRecord(const ARTC& row)
     {
         const DetailLayout layout = detailLayoutOf(type_);
         const Rec_DettFatt2v& d = row.REC;
@@ -215,7 +217,7 @@ private:
         switch (layout) {
         case DetailLayout::Type1: r += fieldN(d.CODART, 15, false); break;
         case DetailLayout::Type2:
-            r += fieldR(type_ == 8 || type_ == 10 ? GetArticleAltCode(d.CODART) : StripProductionVariantSuffix(d.CODART),
+            r += fieldR(type_ == 8 || type_ == 10 ? articles_.field(d.CODART, 2) : StripProductionVariantSuffix(d.CODART),
                         15);
             break;
         case DetailLayout::Type3:
@@ -232,7 +234,7 @@ private:
                                       || (layout == DetailLayout::Type2 && type_ == 10);
         r += twoDecimalAmount ? amount2(lineAmount, 9) : amount3(lineAmount, 9);
         if (layout == DetailLayout::Type7) {
-            r += blanks(1) + fieldN(piecesPerPackage(row), 3) + blanks(1) + vatRate + blanks(1);
+            r += blanks(1) + fieldN(piecesPerPackage(articles_, row), 3) + blanks(1) + vatRate + blanks(1);
             r += isCreditNote() ? QStringLiteral("2") : freeGoods ? QStringLiteral("6") : QStringLiteral("1");
             r += blanks(40);
             return r;
@@ -268,6 +270,7 @@ private:
     int group_ = 0;
     bool headerWritten_ = false;
     QString pointOfSale_;
+    FilconadArticles articles_;
 };
 
 // The Coop point of sale: a six-character code gets "01".
@@ -285,6 +288,22 @@ QString confirmQuestion()
 }  // namespace
 
 // --- Shared pieces ----------------------------------------------------------------------------------------
+
+const ELEM* FilconadArticles::find(const QString& code)
+{
+    const auto known = found_.constFind(code);
+    if (known != found_.constEnd())
+        return *known;
+    const ELEM* article = FindArticle(code, 1);
+    found_.insert(code, article);
+    return article;
+}
+
+QString FilconadArticles::field(const QString& code, int role)
+{
+    const ELEM* article = find(code);
+    return article ? GetElementPredefinedValueTrim(ArticlesArchive.get(), article, role) : QString();
+}
 
 bool ParseFilconadReferenceRow(const QString& description, QString& ddtNumber, QString& dateText)
 {
@@ -401,6 +420,7 @@ void WriteFilconadType6Records(const QString& documentTag, const QString& suppli
     QString ddtNumber;
     QString ddtDate;
     QString pointOfSale = coopPointOfSale(CurrentDocumentHeader.REC.RISPOSTE3[5]);
+    FilconadArticles articles;
     for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         QString dateText;
         if (ParseFilconadReferenceRow(row->REC.DSCR, ddtNumber, dateText)) {
@@ -413,7 +433,7 @@ void WriteFilconadType6Records(const QString& documentTag, const QString& suppli
         r.reserve(128);
         r += supplier + documentDate + documentNumber + fieldN(ddtDate, 6) + fieldN(ddtNumber, 5);
         r += fieldR(pointOfSale, 8) + kindCode + fieldR(d.CODART, 6, true);
-        r += amount2(d.QTA1, 7) + fieldN(piecesPerPackage(*row), 4) + amount5(FilconadNetUnitPrice(*row), 9);
+        r += amount2(d.QTA1, 7) + fieldN(piecesPerPackage(articles, *row), 4) + amount5(FilconadNetUnitPrice(*row), 9);
         r += fieldL(d.DSCR, 30) + QStringLiteral("1") + blanks(32);
         file.WriteLine(r);
     }

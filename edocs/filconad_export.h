@@ -4,12 +4,26 @@
 // the built-in record layouts ("01" headers and "02" details grouped by delivery note, the Coop
 // lines), and the pieces the custom layouts share with them.
 
+#include <QHash>
 #include <QString>
 
 namespace zel {
 
 struct ARTC;
+struct ELEM;
 class TextFile;
+
+// The articles of the rows: each code is looked up once per export (invoices repeat their
+// articles, and a lookup walks the archive).
+class FilconadArticles {
+public:
+    const ELEM* find(const QString& code);
+    // The article's predefined field, empty without the article.
+    QString field(const QString& code, int role);
+
+private:
+    QHash<QString, const ELEM*> found_;
+};
 
 // Appends the current document to its FILCONAD file by the record type (from the document's extra
 // data when several supplier codes are managed, else the FILCONAD setting): 9 Euritmo INVOIC,
