@@ -9,6 +9,7 @@
 #include "core/rtf_document.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
+#include "core/windows1252.h"
 
 #include <QStringList>
 #include <QTextDocument>
@@ -40,6 +41,7 @@ QString documentNameOfKind(int kind)
     }
 }
 
+// The defaults of the current kind; the body as plain text, one "\n" per line.
 void fillDefaults(QString& subject, QString& body)
 {
     const int kind = CurrentDocumentKind;
@@ -62,30 +64,33 @@ void fillDefaults(QString& subject, QString& body)
     body += crlf + QStringLiteral("__________________________") + crlf;
     for (const QString& line : CompanyHeaderLines)
         body += line + crlf;
-    // The body editor is plain text: one line break per line.
     body.replace(crlf, QStringLiteral("\n"));
 }
 
-}  // namespace
+// What a texts file gives: the subject and the body, either as the lines of its RTF source or, for
+// the defaults, as plain text.
+struct ReadTexts {
+    QString subject;
+    QStringList bodyLines;
+    QString defaultBody;
+    bool defaults = false;
+};
 
-MailTextsState& MailTexts = mailTexts();
-
-void LeggiDatiEmail(const QString& path, QString& subject, QString& body)
+ReadTexts readTextsFile(const QString& path)
 {
-    // pending: the document parameters keep the body in a rich-text editor; here it is its plain text.
-    subject.clear();
-    body.clear();
+    ReadTexts texts;
     MailTexts = MailTextsState{};
     if (IsBlank(path))
-        return;
+        return texts;
     TextFile file;
     if (!file.OpenRead(path)) {
         CheckReadIOResult(QStringLiteral("LeggiDatiEmail"));
-        fillDefaults(subject, body);
-        return;
+        fillDefaults(texts.subject, texts.defaultBody);
+        texts.defaults = true;
+        return texts;
     }
     try {
-        subject = file.ReadLine();
+        texts.subject = file.ReadLine();
         MailTexts.ccOn = file.ReadLine() == QLatin1String("1");
         MailTexts.cc = file.ReadLine();
         MailTexts.bccOn = file.ReadLine() == QLatin1String("1");
@@ -97,35 +102,62 @@ void LeggiDatiEmail(const QString& path, QString& subject, QString& body)
                 found = true;
                 break;
             }
-        QStringList lines;
         while (found && !file.AtEnd()) {
             const QString line = file.ReadLine();
             if (line == marker)
                 break;
-            lines << line;
+            texts.bodyLines << line;
         }
         file.Close();
-        const QByteArray source = lines.join(QLatin1Char('\n')).toLatin1();
-        if (IsRtfData(source)) {
-            QTextDocument document;
-            ReadRtfIntoDocument(source, &document);
-            body = document.toPlainText();
-        } else {
-            body = lines.join(QLatin1Char('\n'));
-        }
     } catch (const IoError&) {
         CheckReadIOResult(QStringLiteral("LeggiDatiEmail"));
     }
+    return texts;
+}
+
+// The body lines as a document: RTF when they are, else plain text (texts of older files).
+void loadBodyLines(const QStringList& lines, QTextDocument* document)
+{
+    const QByteArray source = EncodeWindows1252(lines.join(QLatin1Char('\n'))).trimmed();
+    if (IsRtfData(source))
+        ReadRtfIntoDocument(source, document);
+    else
+        document->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+MailTextsState& MailTexts = mailTexts();
+
+void LeggiDatiEmail(const QString& path, QString& subject, QTextDocument* body)
+{
+    if (body)
+        body->clear();
+    const ReadTexts texts = readTextsFile(path);
+    subject = texts.subject;
+    if (!body)
+        return;
+    if (texts.defaults)
+        body->setPlainText(texts.defaultBody);
+    else if (!texts.bodyLines.isEmpty())
+        loadBodyLines(texts.bodyLines, body);
+}
+
+void LeggiDatiEmail(const QString& path, QString& subject, QString& body)
+{
+    QTextDocument document;
+    LeggiDatiEmail(path, subject, &document);
+    body = document.toPlainText();
 }
 
 bool SalvaDatiEmail(const QString& path, const QString& subject, const QString& cc, const QString& bcc,
-                    const QString& /*addressee*/, bool ccOn, bool bccOn, const QString& body)
+                    const QString& /*addressee*/, bool ccOn, bool bccOn, const QTextDocument* body)
 {
     if (IsBlank(path))
         return false;
-    QTextDocument document;
-    document.setPlainText(body);
-    const QStringList rtf = QString::fromLatin1(WriteDocumentAsRtf(&document)).split(QLatin1Char('\n'));
+    QTextDocument empty;
+    // The RTF source breaks lines after a group or a control word only, so trimming loses no text.
+    const QStringList rtf = DecodeWindows1252(WriteDocumentAsRtf(body ? body : &empty)).split(QLatin1Char('\n'));
     TextFile file;
     if (!file.OpenRewrite(path)) {
         CheckWriteIOResult(QStringLiteral("SalvaDatiEmail"));
@@ -140,8 +172,11 @@ bool SalvaDatiEmail(const QString& path, const QString& subject, const QString& 
         for (int i = 0; i < 60; ++i)
             file.WriteLine(QString());
         file.WriteLine(marker);
-        for (const QString& line : rtf)
-            file.WriteLine(TrimAndRemoveControlChars(line));
+        for (const QString& line : rtf) {
+            const QString kept = TrimAndRemoveControlChars(line);
+            if (!kept.isEmpty())
+                file.WriteLine(kept);
+        }
         file.WriteLine(marker);
         if (file.Close())
             return true;
@@ -149,6 +184,14 @@ bool SalvaDatiEmail(const QString& path, const QString& subject, const QString& 
     }
     CheckWriteIOResult(QStringLiteral("SalvaDatiEmail"));
     return false;
+}
+
+bool SalvaDatiEmail(const QString& path, const QString& subject, const QString& cc, const QString& bcc,
+                    const QString& addressee, bool ccOn, bool bccOn, const QString& body)
+{
+    QTextDocument document;
+    document.setPlainText(body);
+    return SalvaDatiEmail(path, subject, cc, bcc, addressee, ccOn, bccOn, &document);
 }
 
 QString GetMassMailTextsFile()

@@ -30,10 +30,4 @@ void PrintArchiveColumnList(RecArchivio* archive, int mode)
     ShowColumnListPrinter(archive, mode);
 }
 
-void ShowDocumentParameters(int /*kind*/)
-{
-    // pending: the document parameters form comes with document layouts and printing.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

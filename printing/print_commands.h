@@ -16,6 +16,8 @@ void ShowModulePrinter(RecArchivio* archive, int a, int b);
 void PrintArchiveColumnList(RecArchivio* archive, int mode);
 // mode 0 export, 1 print, 2 Filconad/Euritmo file, 3 electronic format, 6 PDF, 7 e-mail.
 void OpenDocumentDispatch(int kind, int mode);
-void ShowDocumentParameters(int kind);
+// The parameters form of the kind and the current series; true when confirmed with "OK"
+// (printing/document_parameters_form.cpp).
+bool ShowDocumentParameters(int kind);
 
 }  // namespace zel

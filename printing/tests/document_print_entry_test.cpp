@@ -1,6 +1,7 @@
 #include "printing/document_print_entry.h"
 
 #include "core/document_hooks.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"

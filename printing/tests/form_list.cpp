@@ -5,6 +5,7 @@
 #include "core/document_hooks.h"
 #include "printing/column_list_form.h"
 #include "printing/document_dispatch_dialog.h"
+#include "printing/document_parameters_form.h"
 #include "printing/label_form.h"
 #include "printing/layout_editor_form.h"
 #include "printing/layout_model_list_form.h"
@@ -15,6 +16,14 @@ namespace zel {
 namespace {
 
 const test::FormListing printingForms{
+    {QStringLiteral("TFormSysFat"), [] {
+         // An invoice kind with every kind-dependent control, the tree on its first page.
+         CurrentDocumentKind = 1;
+         auto* form = new TFormSysFat;
+         form->BuildPageTree();
+         form->FillDocumentParametersForm();
+         return form;
+     }},
     {QStringLiteral("TFormCatMulti"), [] {
          static ArchiveDescriptor archive =
              test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}}, AArticoli78, "ARTICOLI");

@@ -1,0 +1,1898 @@
+#include "printing/document_parameters_form.h"
+
+#include "accounting/due_date_books.h"
+#include "archive/archive_model.h"
+#include "archive/file_dialogs.h"
+#include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
+#include "core/dialog_parts.h"
+#include "core/format_code_chooser.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/radio_group.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/window_colours.h"
+#include "core/window_positions.h"
+#include "documents/active_warehouse.h"
+#include "documents/active_warehouse_form.h"
+#include "documents/article_lookup.h"
+#include "documents/document_expense_captions.h"
+#include "documents/document_kinds.h"
+#include "documents/document_texts.h"
+#include "documents/lot_dialog.h"
+#include "documents/series_dialog.h"
+#include "printing/document_parameters.h"
+#include "printing/email_texts.h"
+#include "printing/print_commands.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+const QString kDefaultColumnOrder = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+constexpr int kDetailColumnCount = 20;
+constexpr int kExtraDataGridRows = kExtraDataCount + 1;
+constexpr int kEInvoiceGridRows = kEInvoiceDefaultCount + 1;
+// The "Avvisare se vuoto" flag of page 14 lies in a column beyond the shown ones.
+constexpr int kEInvoiceFlagColumn = 3;
+
+struct PageCaption {
+    int page;
+    const char* caption;
+    const char* title;
+};
+
+const PageCaption kPageCaptions[] = {
+    {10, "10-Inizializza", "Inizializza"},
+    {11, "11-Ritenuta", "Inizializza -> Ritenuta e Contributi"},
+    {12, "12-Dati-Agg", "Inizializza -> Dati Aggiuntivi"},
+    {13, "13-Mail", "Inizializza -> Dati Mail"},
+    {14, "14-Iniz-FE", "Inizializza -> Dati Fattura Elettronica"},
+    {20, "20-Stampa", "Stampa"},
+    {21, "21-St-Moduli", "Stampa -> Moduli"},
+    {30, "30 Automatismi", "Automatismi"},
+    {31, "31-Aut-Calcola", "Automatismi -> Calcola"},
+    {32, "32-Aut-Assegna", "Automatismi -> Assegna"},
+    {60, "60-Personalizza", "Personalizza"},
+    {61, "61-Sconti", "Personalizza -> Sconti"},
+    {62, "62-List-Pers", "Personalizza -> Listini personalizzati"},
+    {63, "63-Trasf", "Personalizza -> Trasferimento doc."},
+    {64, "64-Pers-Colonne", "Personalizza -> Colonne dettaglio"},
+    {65, "65-Pers-FE", "Personalizza -> Fattura Elettronica"},
+};
+
+int pageSlot(int page)
+{
+    for (std::size_t i = 0; i < kParameterPages.size(); ++i)
+        if (kParameterPages[i] == page)
+            return int(i);
+    return -1;
+}
+
+const char* const kEInvoiceRowNames[] = {
+    "Imposta di bollo", "Divisa", "Causale 1", "Causale 2", "Causale 3", "Rif. Amministrazione",
+    "Pagamento Condizioni", "Pagamento Modalità", "Pagamento Banca", "Pagamento IBAN", "",
+    "Trasporto a mezzo", "Causale Trasporto", "Aspetto dei colli", "Data Ritiro", "Data Inizio Trasporto",
+    "Data Consegna", "Vettore-Paese", "Vettore-P.IVA", "Vettore-Cognome/Rag.Soc", "Vettore-Nome",
+    "Vettore-N.Lic. di Guida", "Tipo Documento", "Tipo Ritenuta d'acconto", "Causale Pag. Ritenuta",
+    "Tipo Cassa Previdenza", "Natura eventuale esenz.IVA", "Rif. Amministrazione Rit.",
+    "Esigibilità IVA (633/1972)"};
+
+QString describeEInvoiceDataRow(int row)
+{
+    if (row < 1 || row > int(std::size(kEInvoiceRowNames)))
+        return QString();
+    return QString::fromUtf8(kEInvoiceRowNames[row - 1]);
+}
+
+bool isInvoiceKind(int kind)
+{
+    return kind == 1 || kind == 5;
+}
+
+bool isInvoiceOrDdtKind(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 5 || kind == 6;
+}
+
+// Kinds whose edit lock offers "Libera" too.
+bool hasFreeEditLock(int kind)
+{
+    return kind == 3 || kind == 4 || kind == 7;
+}
+
+QLineEdit* numberEdit(int width = 90)
+{
+    auto* e = new QLineEdit;
+    e->setMaximumWidth(width);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QSpinBox* spin(int lo, int hi)
+{
+    auto* s = new QSpinBox;
+    s->setRange(lo, hi);
+    s->setMaximumWidth(90);
+    return s;
+}
+
+QPushButton* linkButton(const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline; text-align: left;"));
+    return b;
+}
+
+RadioGroupBox* radioGroup(const QString& caption, const QStringList& items, int columns = 1)
+{
+    auto* g = new RadioGroupBox(caption);
+    g->setColumns(columns);
+    g->setItems(items);
+    return g;
+}
+
+QComboBox* combo(const QStringList& items, bool editable = false)
+{
+    auto* c = new QComboBox;
+    c->setEditable(editable);
+    c->addItems(items);
+    return c;
+}
+
+void setShown(QWidget* w, bool shown)
+{
+    if (w)
+        w->setVisible(shown);
+}
+
+// Index of a combo or group stored as the field, within its items.
+void setComboIndex(QComboBox* c, int value)
+{
+    c->setCurrentIndex(ClampIndexToCount(value, c->count()));
+}
+
+void setGroupIndex(RadioGroupBox* g, int value)
+{
+    g->setItemIndex(ClampIndexToCount(value, g->count()));
+}
+
+int groupIndex(const RadioGroupBox* g)
+{
+    return std::max(0, g->itemIndex());
+}
+
+QString gridText(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void setGridText(QTableWidget* grid, int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+void setReadOnlyCell(QTableWidget* grid, int row, int column, const QString& text)
+{
+    setGridText(grid, row, column, text);
+    QTableWidgetItem* item = grid->item(row, column);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+}
+
+bool flagCell(const QString& text)
+{
+    return text.startsWith(QLatin1Char('S')) || text.startsWith(QLatin1Char('s'));
+}
+
+QString articleElementName()
+{
+    return ArticlesArchive ? GetElementNameSingular(ArticlesArchive.get()) : QStringLiteral("articolo");
+}
+
+QString articleElementsName()
+{
+    return ArticlesArchive ? GetElementNamePlural(ArticlesArchive.get()) : QStringLiteral("articoli");
+}
+
+// The folder of the document parameter files.
+QString parameterFolder(int kind)
+{
+    return QFileInfo(GetDocumentParamsFileName(kind)).absolutePath();
+}
+
+}  // namespace
+
+QString GetParameterPageTitle(int page)
+{
+    for (const PageCaption& p : kPageCaptions)
+        if (p.page == page)
+            return QString::fromUtf8(p.title);
+    return QString();
+}
+
+void SetStatusFilterCaptions(RadioGroupBox* first, RadioGroupBox* second)
+{
+    const int kind = CurrentDocumentKind;
+    QString a, b;
+    switch (kind) {
+    case 2: a = QStringLiteral(" Trasf-Fatt "); b = QStringLiteral(" Scaricati "); break;
+    case 3:
+    case 7: a = QStringLiteral(" Evasi "); b = QStringLiteral(" Trasferiti "); break;
+    case 4: a = QStringLiteral(" Confermati "); b = QStringLiteral(" Trasferiti "); break;
+    case 5: a = QStringLiteral(" Pagate "); b = QStringLiteral(" Contabilizzate "); break;
+    case 6: a = QStringLiteral(" Trasf-Fatt "); b = QStringLiteral(" Caricati "); break;
+    default: a = QStringLiteral(" Incassate "); b = QStringLiteral(" Contabilizzate "); break;
+    }
+    const QString all = isInvoiceKind(kind) ? QStringLiteral("tutte") : QStringLiteral("tutti");
+    for (auto [group, caption] : {std::pair{first, a}, std::pair{second, b}}) {
+        if (!group)
+            continue;
+        group->setTitle(caption);
+        QStringList items = group->items();
+        if (items.isEmpty())
+            items = {QString(), QStringLiteral("Si"), QStringLiteral("No")};
+        items[0] = all;
+        group->setItems(items);
+    }
+}
+
+// --- Construction ------------------------------------------------------------------------------------
+
+TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormSysFat"));
+    setWindowTitle(QStringLiteral("Parametri Documento"));
+
+    PageControl2 = new QTabWidget;
+    TreeView1 = new QTreeWidget;
+    TreeView1->setHeaderHidden(true);
+    PageControl2->addTab(TreeView1, QStringLiteral("Gruppi"));
+    PageControl2->setMinimumWidth(200);
+
+    Label_Titolo = new QLabel;
+    QFont titleFont = Label_Titolo->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    Label_Titolo->setFont(titleFont);
+    PageControl1 = new QStackedWidget;
+    buildInitialPages();
+    buildPrintPages();
+    buildAutomaticPages();
+    buildPersonalisationPages();
+
+    RichEdit_Help = new QTextEdit;
+    RichEdit_Help->setReadOnly(true);
+    RichEdit_Help->setMaximumHeight(90);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"));
+    BitBtn2 = new QPushButton(QStringLiteral("Annulla"));
+    Button_imp = new QPushButton(QStringLiteral("Importa"));
+    CheckBox_DaFile = new QCheckBox(QStringLiteral("da file"));
+    Button_def2 = new QPushButton(QStringLiteral("Ripristina"));
+    auto* right = new QWidget;
+    right->setMinimumWidth(590);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(Label_Titolo);
+    rightLayout->addWidget(PageControl1, 1);
+    rightLayout->addWidget(RichEdit_Help);
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(PageControl2);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    GradientWidget* buttons = ButtonPanel(this, {Button_imp, Button_def2}, {BitBtn1, BitBtn2});
+    if (auto* bar = qobject_cast<QHBoxLayout*>(buttons->layout()))
+        bar->insertWidget(bar->indexOf(Button_imp) + 1, CheckBox_DaFile);
+    layout->addWidget(buttons);
+    ApplyWindowColours(this, buttons);
+    setMinimumWidth(620);
+    resize(1060, 720);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(Button_imp, &QPushButton::clicked, this, [this] { Button_impClick(); });
+    connect(Button_def2, &QPushButton::clicked, this, [this] { Button_def2Click(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Click(); });
+    connectRules();
+    // Enter belongs to the grids and edits: no button of the form takes it.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+}
+
+QWidget* TFormSysFat::addPage(int page, const QString& caption)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("TabSheet_") + QString::number(page));
+    w->setAccessibleName(caption);
+    pages_[std::size_t(pageSlot(page))] = w;
+    PageControl1->addWidget(w);
+    return w;
+}
+
+void TFormSysFat::buildInitialPages()
+{
+    // 10
+    {
+        QWidget* page = addPage(10, QStringLiteral("10-Inizializza"));
+        Edit1_Tit = new QLineEdit;
+        Label_Bolli = new QLabel(QStringLiteral("Spese bolli"));
+        Edit_Bolli = numberEdit();
+        Label_Varie = new QLabel(QStringLiteral("Spese varie"));
+        Edit_Varie = numberEdit();
+        Edit_VarieIva = numberEdit(60);
+        Label_Trasp = new QLabel(QStringLiteral("Trasporto"));
+        Edit_Trasp = numberEdit();
+        Edit_TraspIva = numberEdit(60);
+        Edit_Qta = numberEdit();
+        CheckBox_PropNum = new QCheckBox(QStringLiteral("Inizializzare il numero documento durante l'inserimento"));
+        CheckBox_Alfa = new QCheckBox(QStringLiteral("N. documento di tipo alfanumerico"));
+        Label_Suff = new QLabel(QStringLiteral("Suffisso"));
+        QStringList suffixes{QStringLiteral(" "), QStringLiteral("/PA")};
+        for (char c = 'A'; c <= 'L'; ++c)
+            suffixes << QStringLiteral("/") + QLatin1Char(c);
+        ComboBox_Suff = combo(suffixes, true);
+        CheckBox8_NcReso = new QCheckBox(QStringLiteral("Nota di Credito"));
+        CheckBox_IvaCassa = new QCheckBox(QStringLiteral("IVA per cassa"));
+        Label_Elett = new QLabel(QStringLiteral("Inizializzare il flag \"Documento Elettronico\""));
+        ComboBox_Elett = combo({QStringLiteral("No (modificabile)"), QStringLiteral("Si   (sempre)"),
+                                QStringLiteral("No (fisso)"), QStringLiteral("Si   (modificabile)")});
+        Label3_Mm = linkButton(QStringLiteral("Mag."));
+
+        auto* g = new QGridLayout(page);
+        int r = 0;
+        g->addWidget(new QLabel(QStringLiteral("Tipo documento")), r, 0);
+        g->addWidget(Edit1_Tit, r++, 1, 1, 3);
+        g->addWidget(Label_Bolli, r, 0);
+        g->addWidget(Edit_Bolli, r++, 1);
+        g->addWidget(Label_Varie, r, 0);
+        g->addWidget(Edit_Varie, r, 1);
+        g->addWidget(new QLabel(QStringLiteral("iva %")), r, 2, Qt::AlignRight);
+        g->addWidget(Edit_VarieIva, r++, 3);
+        g->addWidget(Label_Trasp, r, 0);
+        g->addWidget(Edit_Trasp, r, 1);
+        g->addWidget(new QLabel(QStringLiteral("iva %")), r, 2, Qt::AlignRight);
+        g->addWidget(Edit_TraspIva, r++, 3);
+        g->addWidget(new QLabel(QStringLiteral("Quantità")), r, 0);
+        g->addWidget(Edit_Qta, r++, 1);
+        g->addWidget(CheckBox_PropNum, r++, 0, 1, 4);
+        g->addWidget(CheckBox_Alfa, r, 0, 1, 2);
+        g->addWidget(Label_Suff, r, 2, Qt::AlignRight);
+        g->addWidget(ComboBox_Suff, r++, 3);
+        g->addWidget(CheckBox8_NcReso, r++, 0, 1, 4);
+        g->addWidget(CheckBox_IvaCassa, r++, 0, 1, 4);
+        g->addWidget(Label_Elett, r, 0, 1, 2);
+        g->addWidget(ComboBox_Elett, r++, 2, 1, 2);
+        g->addWidget(Label3_Mm, r++, 0, 1, 4, Qt::AlignLeft);
+        g->setRowStretch(r, 1);
+        g->setColumnStretch(4, 1);
+    }
+    // 11
+    {
+        QWidget* page = addPage(11, QStringLiteral("11-Ritenuta"));
+        CheckBox10 = new QCheckBox(QStringLiteral("Gestire la Ritenuta d'acconto e/o contributi"));
+        Label_Rit = new QLabel(QStringLiteral("Ritenuta d'Acc. %"));
+        Edit_Rit = numberEdit();
+        Label_Contr = new QLabel(QStringLiteral("Contributi %"));
+        Edit_Contr = numberEdit();
+        Label_ContrIva = new QLabel(QStringLiteral("+iva %"));
+        Edit_ContrIva = numberEdit();
+        GroupBox_Contr = new QGroupBox;
+        RadioButton_Cassa = new QRadioButton(QStringLiteral("Cassa"));
+        RadioButton_Inps = new QRadioButton(QStringLiteral("INPS"));
+        RadioButton_Enasarco = new QRadioButton(QStringLiteral("Enasarco"));
+        auto* gc = new QHBoxLayout(GroupBox_Contr);
+        gc->addWidget(RadioButton_Cassa);
+        gc->addWidget(RadioButton_Inps);
+        gc->addWidget(RadioButton_Enasarco);
+        CheckBox_RitNeg = new QCheckBox(QStringLiteral("calcola ritenuta su cod. iva  < 0"));
+        CheckBox21 = new QCheckBox(QStringLiteral("Gestire uno scadenzario per la Ritenuta d'acconto"));
+        SpinEdit5 = spin(1, 9999);
+        Label_Scad5 = new QLabel;
+        auto* g = new QGridLayout(page);
+        int r = 0;
+        g->addWidget(CheckBox10, r++, 0, 1, 4);
+        g->addWidget(Label_Rit, r, 0);
+        g->addWidget(Edit_Rit, r++, 1);
+        g->addWidget(Label_Contr, r, 0);
+        g->addWidget(Edit_Contr, r, 1);
+        g->addWidget(Label_ContrIva, r, 2, Qt::AlignRight);
+        g->addWidget(Edit_ContrIva, r++, 3);
+        g->addWidget(GroupBox_Contr, r++, 0, 1, 4);
+        g->addWidget(CheckBox_RitNeg, r++, 0, 1, 4);
+        g->addWidget(CheckBox21, r++, 0, 1, 4);
+        g->addWidget(SpinEdit5, r, 0);
+        g->addWidget(Label_Scad5, r++, 1, 1, 3);
+        g->setRowStretch(r, 1);
+        g->setColumnStretch(4, 1);
+    }
+    // 12
+    {
+        QWidget* page = addPage(12, QStringLiteral("12-Dati-Agg"));
+        StringGrid1 = new QTableWidget(kExtraDataGridRows - 1, 5);
+        StringGrid1->setHorizontalHeaderLabels({QStringLiteral("N."), QStringLiteral("Dati personalizzati"),
+                                                QStringLiteral("Risposte predefinite"), QStringLiteral("Campi"),
+                                                QString()});
+        StringGrid1->verticalHeader()->setVisible(false);
+        StringGrid1->horizontalHeader()->setStretchLastSection(true);
+        SpinEdit_Pag = spin(0, kExtraDataCount);
+        CheckBox_Bloc = new QCheckBox(QStringLiteral("Blocca"));
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(new QLabel(QStringLiteral("Dati Aggiuntivi della testata del documento, Personalizza Testata")));
+        v->addWidget(StringGrid1, 1);
+        auto* h = new QHBoxLayout;
+        h->addWidget(new QLabel(QStringLiteral("Pagamenti")));
+        h->addWidget(SpinEdit_Pag);
+        h->addWidget(CheckBox_Bloc);
+        h->addStretch(1);
+        v->addLayout(h);
+    }
+    // 13
+    {
+        QWidget* page = addPage(13, QStringLiteral("13-Mail"));
+        Edit_Ogg = new QLineEdit;
+        CheckBox_Cc = new QCheckBox(QStringLiteral("Cc"));
+        Edit_Cc = new QLineEdit;
+        CheckBox_Ccn = new QCheckBox(QStringLiteral("Ccn"));
+        Edit_Ccn = new QLineEdit;
+        RichEdit_Mail = new QTextEdit;
+        RichEdit_Mail->setAcceptRichText(true);
+        BitBtn4 = new QPushButton(QStringLiteral("Salva testo"));
+        JvXPButton1 = new QPushButton(QStringLiteral("Leggi testo"));
+        auto* pec = new QGroupBox(QStringLiteral(" Invio Pec "));
+        CheckBox_Ccp = new QCheckBox(QStringLiteral("Cc"));
+        Edit_Ccp = new QLineEdit;
+        CheckBox_Ccnp = new QCheckBox(QStringLiteral("Ccn"));
+        Edit_Ccnp = new QLineEdit;
+        CheckBox_CcCli = new QCheckBox(QStringLiteral("Cc al Cliente destinatario del documento"));
+        auto* gp = new QGridLayout(pec);
+        gp->addWidget(CheckBox_Ccp, 0, 0);
+        gp->addWidget(Edit_Ccp, 0, 1);
+        gp->addWidget(CheckBox_Ccnp, 1, 0);
+        gp->addWidget(Edit_Ccnp, 1, 1);
+        gp->addWidget(CheckBox_CcCli, 2, 0, 1, 2);
+        auto* g = new QGridLayout(page);
+        g->addWidget(new QLabel(QStringLiteral("Oggetto")), 0, 0);
+        g->addWidget(Edit_Ogg, 0, 1, 1, 3);
+        g->addWidget(CheckBox_Cc, 1, 0);
+        g->addWidget(Edit_Cc, 1, 1, 1, 3);
+        g->addWidget(CheckBox_Ccn, 2, 0);
+        g->addWidget(Edit_Ccn, 2, 1, 1, 3);
+        g->addWidget(RichEdit_Mail, 3, 0, 1, 4);
+        g->addWidget(JvXPButton1, 4, 2);
+        g->addWidget(BitBtn4, 4, 3);
+        g->addWidget(pec, 5, 0, 1, 4);
+        g->setRowStretch(3, 1);
+        connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+        connect(JvXPButton1, &QPushButton::clicked, this, [this] { JvXPButton1Click(); });
+    }
+    // 14
+    {
+        QWidget* page = addPage(14, QStringLiteral("14-Iniz-FE"));
+        StringGrid_FE = new QTableWidget(kEInvoiceGridRows - 1, kEInvoiceFlagColumn + 1);
+        StringGrid_FE->setHorizontalHeaderLabels(
+            {QStringLiteral("N."), QStringLiteral("Campi Documento El."), QStringLiteral("Risposte predefinite"), QString()});
+        StringGrid_FE->setColumnHidden(kEInvoiceFlagColumn, true);
+        StringGrid_FE->verticalHeader()->setVisible(false);
+        StringGrid_FE->horizontalHeader()->setStretchLastSection(true);
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(new QLabel(QStringLiteral("Inizializzare alcuni dati della Fattura Elettronica con una risposta "
+                                               "predefinita o con un campo dell’anagrafica")));
+        v->addWidget(StringGrid_FE, 1);
+    }
+}
+
+void TFormSysFat::buildPrintPages()
+{
+    // 20
+    {
+        QWidget* page = addPage(20, QStringLiteral("20-Stampa"));
+        SpinEdit_Copie = spin(0, 99);
+        RadioGroup_Pdf = radioGroup(QStringLiteral(" Creare in modo automatico il pdf dei documenti "),
+                                    {QStringLiteral("no"), QStringLiteral("si, solo la prima volta che si stampa"),
+                                     QStringLiteral("sempre, ad ogni stampa")});
+        Label_Agg = new QLabel(QStringLiteral("Durante la stampa del documento aggiornare:"));
+        CheckBox_Mag = new QCheckBox(QStringLiteral("Magazzino"));
+        CheckBox_SoloImm = new QCheckBox(QStringLiteral("solo con le Fatture Immediate"));
+        CheckBox_DdtFatt = new QCheckBox(QStringLiteral("Movimentare come se fosse una Fattura"));
+        CheckBox_Eco = new QCheckBox(QStringLiteral("Estratto Conto Cliente"));
+        CheckBox_Sca = new QCheckBox(QStringLiteral("Scadenzario Clienti"));
+        CheckBox_Pno = new QCheckBox(QStringLiteral("Prima Nota Contabile"));
+        CheckBox_Omet = new QCheckBox(
+            QStringLiteral("Omettere le descrizioni uguali nel documento (vengono sostituite dalle \" \")"));
+        CheckBox_ScMerci = new QCheckBox(QStringLiteral("Evidenziare lo sconto merci nella stampa del dettaglio"));
+        auto* g = new QGridLayout(page);
+        int r = 0;
+        g->addWidget(new QLabel(QStringLiteral("N° di copie da stampare")), r, 0);
+        g->addWidget(SpinEdit_Copie, r++, 1);
+        g->addWidget(RadioGroup_Pdf, r++, 0, 1, 3);
+        g->addWidget(Label_Agg, r++, 0, 1, 3);
+        g->addWidget(CheckBox_Mag, r, 0);
+        g->addWidget(CheckBox_SoloImm, r, 1);
+        g->addWidget(CheckBox_DdtFatt, r++, 2);
+        g->addWidget(CheckBox_Eco, r++, 0, 1, 3);
+        g->addWidget(CheckBox_Sca, r++, 0, 1, 3);
+        g->addWidget(CheckBox_Pno, r++, 0, 1, 3);
+        g->addWidget(CheckBox_Omet, r++, 0, 1, 3);
+        g->addWidget(CheckBox_ScMerci, r++, 0, 1, 3);
+        g->setRowStretch(r, 1);
+        g->setColumnStretch(3, 1);
+    }
+    // 21
+    {
+        QWidget* page = addPage(21, QStringLiteral("21-St-Moduli"));
+        auto* g = new QGridLayout(page);
+        for (int i = 0; i < kPrintModuleCount; ++i) {
+            Edit_Mod[i] = new QLineEdit;
+            CheckBox_St[i] = new QCheckBox(QStringLiteral("Stampare"));
+            g->addWidget(new QLabel(QStringLiteral("Modulo ") + QString::number(i + 1)), i, 0);
+            g->addWidget(Edit_Mod[i], i, 1);
+            g->addWidget(CheckBox_St[i], i, 2);
+            connect(CheckBox_St[i], &QCheckBox::clicked, this, [this] { CheckBox_St1Click(); });
+            // pending: "Modifica" and "Sfoglia ..." of each module (the layout editor, the model list).
+        }
+        CheckBox_Mod12 = new QCheckBox(
+            QStringLiteral("Associare il modulo 1 alle fatture differite ed il  2 alle fatture immediate"));
+        CheckBox_Mod6 = new QCheckBox(QStringLiteral("Associare il modulo 6 alle fatture con Ritenuta d’acconto"));
+        g->addWidget(CheckBox_Mod12, kPrintModuleCount, 0, 1, 3);
+        g->addWidget(CheckBox_Mod6, kPrintModuleCount + 1, 0, 1, 3);
+        g->setRowStretch(kPrintModuleCount + 2, 1);
+        g->setColumnStretch(1, 1);
+    }
+}
+
+void TFormSysFat::buildAutomaticPages()
+{
+    // 30
+    {
+        QWidget* page = addPage(30, QStringLiteral("30 Automatismi"));
+        RadioGroup_Stop = radioGroup(QStringLiteral(" Digitare dati fino a "), {QStringLiteral("Nessuno")}, 3);
+        CheckBox_DigDescr = new QCheckBox(QStringLiteral("Digitare la descrizione "));
+        CheckBox_TestMod =
+            new QCheckBox(QStringLiteral("Nella Modifica di un documento visualizzare per prima la Testata"));
+        CheckBox_TestIns =
+            new QCheckBox(QStringLiteral("Quando si Inserisce un documento visualizzare per prima la Testata"));
+        CheckBox_Buchi = new QCheckBox(QStringLiteral("Controllare che non vi siano buchi nella numerazione"));
+        CheckBox_Giac = new QCheckBox;
+        CheckBox_CercaCod =
+            new QCheckBox(QStringLiteral("Ricercare il Cliente/Fornitore attraverso il campo \"Codice\""));
+        CheckBox_Dupl = new QCheckBox(QStringLiteral("Controllo automatico duplicati nell'inserimento dei documenti"));
+        CheckBox_DuplAnno =
+            new QCheckBox(QStringLiteral("Nella ricerca dei duplicati controllare anche l’anno precedente"));
+        RadioGroup_DuplKeys = radioGroup(
+            QStringLiteral(" Nella ricerca dei duplicati dei documenti controllare ... "),
+            {QStringLiteral("Default"), QStringLiteral("Anagrafica+N.Doc+Data"), QStringLiteral("Anagrafica+Data"),
+             QStringLiteral("Anagrafica"), QStringLiteral("Ragione Sociale"), QStringLiteral("Destinazione Merce")},
+            3);
+        RadioGroup_ModTr = radioGroup(QStringLiteral(" Modifica dei Documenti trasferiti "),
+                                      {QStringLiteral("Libera"), QStringLiteral("Sbloccabile"),
+                                       QStringLiteral("Sempre bloccata")},
+                                      3);
+        RadioGroup_ModCt = radioGroup(QStringLiteral(" Modifica dei Documenti contabilizzati/trasferiti "),
+                                      {QStringLiteral("Sbloccabile"), QStringLiteral("Sempre bloccata")}, 2);
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(RadioGroup_Stop);
+        for (QWidget* w : std::initializer_list<QWidget*>{CheckBox_DigDescr, CheckBox_TestMod, CheckBox_TestIns,
+                                                          CheckBox_Buchi, CheckBox_Giac, CheckBox_CercaCod,
+                                                          CheckBox_Dupl, CheckBox_DuplAnno, RadioGroup_DuplKeys,
+                                                          RadioGroup_ModTr, RadioGroup_ModCt})
+            v->addWidget(w);
+        v->addStretch(1);
+    }
+    // 31
+    {
+        QWidget* page = addPage(31, QStringLiteral("31-Aut-Calcola"));
+        RadioGroup_Colli = radioGroup(QStringLiteral(" Gestire il campo Numero colli ... "),
+                                      {QStringLiteral("no"), QStringLiteral("colli=q.tà"),
+                                       QStringLiteral("colli=q.tà/conf."), QStringLiteral("colli=1"),
+                                       QStringLiteral("q.tà=colli x conf")},
+                                      5);
+        GroupBox_Bolli = new QGroupBox(QStringLiteral(" Bolli nei documenti "));
+        CheckBox_bolli = new QCheckBox(QStringLiteral("Calcolo automatico dei bolli"));
+        Panel_Bolli = new QWidget;
+        Edit_Permille = numberEdit();
+        Edit_SpAgg = numberEdit();
+        CheckBox_BolSpese = new QCheckBox(QStringLiteral("spese"));
+        CheckBox_BolScad = new QCheckBox(QStringLiteral("per ogni scadenza"));
+        Edit_Frase = new QLineEdit;
+        auto* pb = new QGridLayout(Panel_Bolli);
+        pb->setContentsMargins(0, 0, 0, 0);
+        pb->addWidget(new QLabel(QStringLiteral("Valore in permille")), 0, 0);
+        pb->addWidget(Edit_Permille, 0, 1);
+        pb->addWidget(CheckBox_BolSpese, 0, 2);
+        pb->addWidget(CheckBox_BolScad, 0, 3);
+        pb->addWidget(new QLabel(QStringLiteral("Spesa aggiuntiva")), 1, 0);
+        pb->addWidget(Edit_SpAgg, 1, 1);
+        pb->addWidget(new QLabel(QStringLiteral("Frase chiave che deve contenere la prima riga")), 2, 0, 1, 2);
+        pb->addWidget(Edit_Frase, 2, 2, 1, 2);
+        auto* gb = new QVBoxLayout(GroupBox_Bolli);
+        gb->addWidget(CheckBox_bolli);
+        gb->addWidget(Panel_Bolli);
+        RadioGroup1 = radioGroup(QStringLiteral(" Calcolare Spese Varie o contributo CONAI nei documenti "),
+                                 {QStringLiteral("no"), QStringLiteral("si, sulla q.tà"), QStringLiteral("si, CONAI")},
+                                 3);
+        CheckBox_Formula =
+            new QCheckBox(QStringLiteral("Utilizzare una formula per il calcolo della quantità nel dettaglio"));
+        Edit_Formula = new QLineEdit;
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(RadioGroup_Colli);
+        v->addWidget(GroupBox_Bolli);
+        v->addWidget(RadioGroup1);
+        v->addWidget(CheckBox_Formula);
+        v->addWidget(Edit_Formula);
+        v->addStretch(1);
+    }
+    // 32
+    {
+        QWidget* page = addPage(32, QStringLiteral("32-Aut-Assegna"));
+        GroupBox_Riep = new QGroupBox(QStringLiteral("Nel riepilogo inizializzare ..."));
+        SpinEdit_Interv = spin(0, 99999999);
+        const QStringList filterItems{QStringLiteral("tutti"), QStringLiteral("Si"), QStringLiteral("No")};
+        RadioGroup_Filt1 = radioGroup(QString(), filterItems, 3);
+        RadioGroup_Filt2 = radioGroup(QString(), filterItems, 3);
+        auto* gr = new QGridLayout(GroupBox_Riep);
+        gr->addWidget(new QLabel(QStringLiteral("Un intervallo di documenti pari a")), 0, 0);
+        gr->addWidget(SpinEdit_Interv, 0, 1);
+        gr->addWidget(RadioGroup_Filt1, 1, 0);
+        gr->addWidget(RadioGroup_Filt2, 1, 1);
+        RadioGroup_Ord = radioGroup(QStringLiteral(" Nel riepilogo ordinare in modo automatico i documenti per "),
+                                    {QStringLiteral("Numero"), QStringLiteral("Data"), QStringLiteral("Nome")}, 3);
+        auto* automatic = new QGroupBox(QStringLiteral(" Automatismi "));
+        CheckBox_Gar = new QCheckBox(QStringLiteral("Prodotti in garanzia"));
+        Label_GarUm = new QLabel(QStringLiteral("unità di misura"));
+        Edit_GarUm = new QLineEdit;
+        Edit_GarUm->setMaximumWidth(60);
+        Label_GarPrz = new QLabel(QStringLiteral("al posto del prezzo"));
+        Edit_GarPrz = new QLineEdit;
+        CheckBox_Parz = new QCheckBox(QStringLiteral("Stampa \"Parziali\" nel dettaglio documento"));
+        Label_ParzCod = new QLabel(QStringLiteral("codice"));
+        Edit_ParzCod = new QLineEdit;
+        CheckBox_Lotto = new QCheckBox(QStringLiteral("Richiedere ed inserire il lotto di produzione nella descrizione"));
+        Panel_Lotto = new QWidget;
+        Edit_LotPref = new QLineEdit;
+        Edit_LotPref->setMaximumWidth(100);
+        ComboBox_LotCol = new QComboBox;
+        CheckBox_LotAuto = new QCheckBox(QStringLiteral("inserire il lotto in modo automatico"));
+        Label_ConfLotto = linkButton(QStringLiteral("configura tipo lotto"));
+        auto* pl = new QHBoxLayout(Panel_Lotto);
+        pl->setContentsMargins(20, 0, 0, 0);
+        pl->addWidget(new QLabel(QStringLiteral("prefisso")));
+        pl->addWidget(Edit_LotPref);
+        pl->addWidget(new QLabel(QStringLiteral("riporta in")));
+        pl->addWidget(ComboBox_LotCol);
+        pl->addWidget(CheckBox_LotAuto);
+        pl->addWidget(Label_ConfLotto);
+        pl->addStretch(1);
+        auto* ga = new QGridLayout(automatic);
+        ga->addWidget(CheckBox_Gar, 0, 0);
+        ga->addWidget(Label_GarUm, 0, 1);
+        ga->addWidget(Edit_GarUm, 0, 2);
+        ga->addWidget(Label_GarPrz, 0, 3);
+        ga->addWidget(Edit_GarPrz, 0, 4);
+        ga->addWidget(CheckBox_Parz, 1, 0);
+        ga->addWidget(Label_ParzCod, 1, 1);
+        ga->addWidget(Edit_ParzCod, 1, 2, 1, 3);
+        ga->addWidget(CheckBox_Lotto, 2, 0, 1, 5);
+        ga->addWidget(Panel_Lotto, 3, 0, 1, 5);
+        Label_Giorni = new QLabel;
+        SpinEdit_Giorni = spin(0, 9999);
+        auto* days = new QHBoxLayout;
+        days->addWidget(Label_Giorni);
+        days->addWidget(SpinEdit_Giorni);
+        days->addStretch(1);
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(GroupBox_Riep);
+        v->addWidget(RadioGroup_Ord);
+        v->addWidget(automatic);
+        v->addLayout(days);
+        v->addStretch(1);
+        connect(Label_ConfLotto, &QPushButton::clicked, this, [this] { Label_ConfLottoClick(); });
+    }
+}
+
+void TFormSysFat::buildPersonalisationPages()
+{
+    // 60
+    {
+        QWidget* page = addPage(60, QStringLiteral("60-Personalizza"));
+        CheckBox_Fasi = new QCheckBox(QStringLiteral("Gestire le fasi di lavorazione del documento"));
+        CheckBox_DatiAggEl =
+            new QCheckBox(QStringLiteral("Visualizzare nei documenti Elettronici i \"Dati Aggiuntivi\""));
+        CheckBox_PiuRighe = new QCheckBox(QStringLiteral("Aumentare numero di righe iniziali del dettaglio"));
+        CheckBox_BlocDI = new QCheckBox(QStringLiteral("Bloccare il tipo documento Differito / Immediato"));
+        CheckBox_SenzaCod = new QCheckBox;
+        CheckBox_Somma = new QCheckBox(
+            QStringLiteral("Somma le quantità degli articoli uguali sulla prima colonna aggiuntiva del dettaglio"));
+        Label_ScadF = new QLabel(QStringLiteral("Scadenzario Fornitori"));
+        SpinEdit1_scf = spin(1, 9999);
+        Label_ScadFNome = new QLabel;
+        Label_Edi = new QLabel;
+        Edit_Edi = new QLineEdit;
+        Edit_Edi->setMaximumWidth(120);
+        auto* g = new QGridLayout(page);
+        int r = 0;
+        for (QCheckBox* c :
+             {CheckBox_Fasi, CheckBox_DatiAggEl, CheckBox_PiuRighe, CheckBox_BlocDI, CheckBox_SenzaCod, CheckBox_Somma})
+            g->addWidget(c, r++, 0, 1, 3);
+        g->addWidget(Label_ScadF, r, 0);
+        g->addWidget(SpinEdit1_scf, r, 1);
+        g->addWidget(Label_ScadFNome, r++, 2);
+        g->addWidget(Label_Edi, r, 0);
+        g->addWidget(Edit_Edi, r++, 1);
+        g->setRowStretch(r, 1);
+        g->setColumnStretch(2, 1);
+    }
+    // 61
+    {
+        QWidget* page = addPage(61, QStringLiteral("61-Sconti"));
+        RadioGroup4 = radioGroup(QStringLiteral(" Nel dettaglio usa lo sconto "),
+                                 {QStringLiteral("nessuno"), QStringLiteral("della testata"),
+                                  QStringLiteral("degli articoli"), QStringLiteral("a fasce"),
+                                  QStringLiteral("per quantità su articolo"), QStringLiteral("per quantità fisse")},
+                                 2);
+        RadioGroup_Gr = radioGroup(QStringLiteral(" Gruppi "), {QStringLiteral("2"), QStringLiteral("3"),
+                                                               QStringLiteral("4")},
+                                   3);
+        auto* rates = new QWidget;
+        auto* g = new QGridLayout(rates);
+        for (int i = 0; i < 4; ++i) {
+            Label_Sc[i] = new QLabel;
+            Edit_Sc[i] = numberEdit();
+            g->addWidget(Label_Sc[i], i, 0);
+            g->addWidget(Edit_Sc[i], i, 1);
+        }
+        g->setColumnStretch(2, 1);
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(RadioGroup4);
+        v->addWidget(RadioGroup_Gr);
+        v->addWidget(rates);
+        v->addStretch(1);
+    }
+    // 62
+    {
+        QWidget* page = addPage(62, QStringLiteral("62-List-Pers"));
+        RadioGroup6 = radioGroup(QStringLiteral(" Aggiornare i listini personalizzati "),
+                                 {QStringLiteral("No"), QStringLiteral("Solo se esiste un listino per il cliente"),
+                                  QStringLiteral("Sempre per tutti i clienti")});
+        RadioGroup_LpUse = radioGroup(QStringLiteral(" Gestire i listini personalizzati "),
+                                      {QStringLiteral("No"), QStringLiteral("Si visualizzando l'ultimo prezzo e sconto"),
+                                       QStringLiteral("Si proponendo l'ultimo prezzo"),
+                                       QStringLiteral("Si proponendo l'ultimo sconto"),
+                                       QStringLiteral("Si proponendo l'ultimo prezzo e sconto")});
+        CheckBox_LpStampa = new QCheckBox(QStringLiteral("Aggiornare i listini solo in fase di stampa"));
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(RadioGroup6);
+        v->addWidget(CheckBox_LpStampa);
+        v->addWidget(RadioGroup_LpUse);
+        v->addStretch(1);
+    }
+    // 63
+    {
+        QWidget* page = addPage(63, QStringLiteral("63-Trasf"));
+        Label_NB = new QLabel;
+        Label_NB->setWordWrap(true);
+        RadioGroup5 = radioGroup(QStringLiteral(" Nel trasferimento riporta i riferimenti "),
+                                 {QStringLiteral("a fine dettaglio"), QStringLiteral("separato per documento"),
+                                  QStringLiteral("nei dati aggiuntivi sulla riga N."), QStringLiteral("nessuno")},
+                                 2);
+        SpinEdit_RifRiga = spin(1, kExtraDataCount);
+        RadioGroup_TrDati = radioGroup(QStringLiteral(" Nel trasferimento utilizza o inizializza i dati aggiuntivi "),
+                                       {QStringLiteral("Inizializza solo le risposte predefinite"),
+                                        QStringLiteral("Utilizza i Dati del Documento trasferito"),
+                                        QStringLiteral("Nessuno"),
+                                        QStringLiteral("Inizializza risposte e dati campi anagrafica")});
+        CheckBox_TrNum = new QCheckBox(QStringLiteral("Inserire solo il numero senza la data del documento trasferito"));
+        CheckBox5_Raggr = new QCheckBox(QStringLiteral("Raggruppare gli articoli uguali"));
+        CheckBox_TrCod = new QCheckBox(QStringLiteral("Raggruppare i destinatari con lo stesso campo \"Codice\""));
+        auto* refs = new QHBoxLayout;
+        refs->addWidget(RadioGroup5, 1);
+        refs->addWidget(SpinEdit_RifRiga, 0, Qt::AlignBottom);
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(Label_NB);
+        v->addLayout(refs);
+        v->addWidget(RadioGroup_TrDati);
+        v->addWidget(CheckBox_TrNum);
+        v->addWidget(CheckBox5_Raggr);
+        v->addWidget(CheckBox_TrCod);
+        v->addStretch(1);
+    }
+    // 64
+    {
+        QWidget* page = addPage(64, QStringLiteral("64-Pers-Colonne"));
+        CheckBox_ClPers = new QCheckBox(QStringLiteral("Personalizzato"));
+        StringGrid_ClOrd = new QTableWidget(kDetailColumnCount, 2);
+        StringGrid_ClOrd->setHorizontalHeaderLabels({QStringLiteral("Col."), QStringLiteral("Descrizione")});
+        StringGrid_ClOrd->verticalHeader()->setVisible(false);
+        StringGrid_ClOrd->horizontalHeader()->setStretchLastSection(true);
+        StringGrid_ClOrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        StringGrid_ClOrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+        StringGrid_ClOrd->setSelectionMode(QAbstractItemView::SingleSelection);
+        Button_ClSu = new QPushButton(QStringLiteral("Su"));
+        Button_ClGiu = new QPushButton(QStringLiteral("Giù"));
+        Button_ClDef = new QPushButton(QStringLiteral("Default"));
+        StringGrid_ColAgg = new QTableWidget(kExtraColumnCount, 2);
+        StringGrid_ColAgg->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Arrotondamento")});
+        StringGrid_ColAgg->horizontalHeader()->setStretchLastSection(true);
+        auto* moves = new QVBoxLayout;
+        moves->addWidget(Button_ClSu);
+        moves->addWidget(Button_ClGiu);
+        moves->addWidget(Button_ClDef);
+        moves->addStretch(1);
+        auto* order = new QHBoxLayout;
+        order->addWidget(StringGrid_ClOrd, 1);
+        order->addLayout(moves);
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(new QLabel(QStringLiteral("Ordine delle colonne Personalizzato")));
+        v->addWidget(CheckBox_ClPers);
+        v->addLayout(order, 3);
+        v->addWidget(new QLabel(QStringLiteral("Colonne aggiuntive")));
+        v->addWidget(StringGrid_ColAgg, 2);
+        connect(Button_ClSu, &QPushButton::clicked, this, [this] { Button_ClSuClick(); });
+        connect(Button_ClGiu, &QPushButton::clicked, this, [this] { Button_ClGiuClick(); });
+        connect(Button_ClDef, &QPushButton::clicked, this, [this] { Button_ClDefClick(); });
+        connect(StringGrid_ClOrd, &QTableWidget::currentCellChanged, this, [this] { UpdateColumnMoveButtons(); });
+    }
+    // 65
+    {
+        QWidget* page = addPage(65, QStringLiteral("65-Pers-FE"));
+        ComboBox_PerIni = new QComboBox;
+        ComboBox_PerFin = new QComboBox;
+        ComboBox_RifAmm = new QComboBox;
+        const QStringList typeTexts{QStringLiteral("Lotto"),      QStringLiteral("Scadenza"),
+                                    QStringLiteral("Scontrino"),  QStringLiteral("Ricevuta "),
+                                    QStringLiteral("Doc. Comm."), QStringLiteral("L. Intento"),
+                                    QStringLiteral("Cassa Prev"), QStringLiteral("Spese Ant.")};
+        auto* g = new QGridLayout(page);
+        int r = 0;
+        g->addWidget(new QLabel(QStringLiteral("Data Inizio Periodo 2.2.1.7")), r, 0);
+        g->addWidget(ComboBox_PerIni, r++, 1);
+        g->addWidget(new QLabel(QStringLiteral("Data Fine Periodo 2.2.1.8")), r, 0);
+        g->addWidget(ComboBox_PerFin, r++, 1);
+        g->addWidget(new QLabel(QStringLiteral("Riferimento Amministrazione 2.2.1.15")), r, 0);
+        g->addWidget(ComboBox_RifAmm, r++, 1);
+        for (int b = 0; b < 2; ++b) {
+            auto* box = new QGroupBox(QStringLiteral(" Altri Dati ") + QString::number(b + 1) + QLatin1Char(' '));
+            ComboBox_AltTipo[b] = new QComboBox;
+            ComboBox_AltTipoTesto[b] = combo(typeTexts, true);
+            ComboBox_AltTesto[b] = new QComboBox;
+            ComboBox_AltNum[b] = new QComboBox;
+            ComboBox_AltData[b] = new QComboBox;
+            auto* bg = new QGridLayout(box);
+            bg->addWidget(new QLabel(QStringLiteral("Tipo Dato 2.2.1.16.1")), 0, 0);
+            bg->addWidget(ComboBox_AltTipo[b], 0, 1);
+            bg->addWidget(ComboBox_AltTipoTesto[b], 0, 2);
+            bg->addWidget(new QLabel(QStringLiteral("Rif. Testo 2.2.1.16.2")), 1, 0);
+            bg->addWidget(ComboBox_AltTesto[b], 1, 1);
+            bg->addWidget(new QLabel(QStringLiteral("Rif. Numero 2.2.1.16.3")), 2, 0);
+            bg->addWidget(ComboBox_AltNum[b], 2, 1);
+            bg->addWidget(new QLabel(QStringLiteral("Rif. Data 2.2.1.16.4")), 3, 0);
+            bg->addWidget(ComboBox_AltData[b], 3, 1);
+            g->addWidget(box, r++, 0, 1, 3);
+        }
+        CheckBox_CodArtFE = new QCheckBox(QStringLiteral("Riportare il codice articolo nella F.E."));
+        ComboBox_CodTipo = combo({QStringLiteral("Codice Art. Cliente"), QStringLiteral("TARIC"), QStringLiteral("CPV"),
+                                  QStringLiteral("EAN"), QStringLiteral("SSC"), QStringLiteral("Codice Art. Fornitore")},
+                                 true);
+        ComboBox_CodFonte = combo(
+            {QStringLiteral("Codice Articolo"), QStringLiteral("Codice a Barre"), QStringLiteral("Codice Fornitore")});
+        g->addWidget(CheckBox_CodArtFE, r, 0);
+        g->addWidget(ComboBox_CodTipo, r, 1);
+        g->addWidget(ComboBox_CodFonte, r++, 2);
+        RadioGroup_Note = radioGroup(QStringLiteral(" Come gestire le righe Note nel dettaglio delle FE "),
+                                     {QStringLiteral("Inserire come Altri Dati - Rif. Testo 2.2.1.16.2"),
+                                      QStringLiteral("Accorpare alla riga dettaglio valorizzata"),
+                                      QStringLiteral("Non riportare"), QStringLiteral("Riportare sempre")},
+                                     2);
+        g->addWidget(RadioGroup_Note, r++, 0, 1, 3);
+        g->setRowStretch(r, 1);
+        g->setColumnStretch(3, 1);
+    }
+}
+
+void TFormSysFat::connectRules()
+{
+    auto rules = [this] {
+        if (!filling_)
+            ApplyValueRules();
+    };
+    for (QCheckBox* c : {CheckBox10, CheckBox21, CheckBox_Alfa, CheckBox_Mag, CheckBox_DdtFatt, CheckBox_Gar,
+                         CheckBox_Parz, CheckBox_Lotto, CheckBox_Formula, CheckBox_bolli, CheckBox_ClPers})
+        connect(c, &QCheckBox::toggled, this, rules);
+    for (RadioGroupBox* g : {RadioGroup1, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup_Gr})
+        connect(g, &RadioGroupBox::itemClicked, this, rules);
+    connect(SpinEdit5, &QSpinBox::valueChanged, this, [this] { UpdateDueDateBookNames(); });
+    connect(SpinEdit1_scf, &QSpinBox::valueChanged, this, [this] { UpdateDueDateBookNames(); });
+    connect(CheckBox8_NcReso, &QCheckBox::clicked, this, [this] { CheckBox8_NcResoClick(); });
+    connect(Label3_Mm, &QPushButton::clicked, this, [this] { Label3_MmClick(); });
+    for (QLineEdit* e : {Edit_Bolli, Edit_Varie, Edit_Trasp, Edit_SpAgg})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { Edit2Exit(e); });
+    for (QLineEdit* e : {Edit_VarieIva, Edit_TraspIva, Edit_Rit, Edit_Contr, Edit_ContrIva, Edit_Permille, Edit_Sc[0],
+                         Edit_Sc[1], Edit_Sc[2], Edit_Sc[3]})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { Edit4Exit(e); });
+    connect(Edit_Qta, &QLineEdit::editingFinished, this, [this] { Edit7Exit(Edit_Qta); });
+}
+
+// --- Pages ------------------------------------------------------------------------------------------
+
+void TFormSysFat::BuildPageTree()
+{
+    TreeView1->clear();
+    struct Node {
+        const char* text;
+        int page;
+        std::initializer_list<std::pair<const char*, int>> children;
+    };
+    const bool sales = !IsPurchaseDocumentKind(CurrentDocumentKind);
+    const Node nodes[] = {
+        {"Automatismi", 30, {{"Assegna", 32}, {"Calcola", 31}}},
+        {"Inizializza",
+         10,
+         {{"Dati Aggiuntivi", 12}, {"Dati Mail", 13}, {"Ritenuta e Contributi", 11}, {"Dati Fattura Elettronica", 14}}},
+        {"Personalizza",
+         60,
+         {{"Listini personalizzati", 62},
+          {"Sconti", 61},
+          {"Trasferimento doc.", 63},
+          {"Colonne dettaglio", 64},
+          {"Fattura Elettronica", 65}}},
+        {"Stampa", 20, {{"Moduli", 21}}},
+    };
+    QTreeWidgetItem* first = nullptr;
+    for (const Node& n : nodes) {
+        auto* group = new QTreeWidgetItem(TreeView1, {QString::fromUtf8(n.text)});
+        group->setData(0, Qt::UserRole, n.page);
+        for (const auto& [text, page] : n.children) {
+            if (page == 62 && !sales)
+                continue;
+            auto* child = new QTreeWidgetItem(group, {QString::fromUtf8(text)});
+            child->setData(0, Qt::UserRole, page);
+        }
+        if (n.page == 10)
+            first = group;
+    }
+    TreeView1->expandAll();
+    TreeView1->setCurrentItem(first);
+    SelectParameterPageNode(first);
+}
+
+QWidget* TFormSysFat::ParameterPage(int page) const
+{
+    const int slot = pageSlot(page);
+    return slot < 0 ? nullptr : pages_[std::size_t(slot)];
+}
+
+bool TFormSysFat::ShowParameterPage(int page)
+{
+    QWidget* w = ParameterPage(page);
+    if (!w)
+        return false;
+    PageControl1->setCurrentWidget(w);
+    return true;
+}
+
+int TFormSysFat::CurrentParameterPage() const
+{
+    const int index = PageControl1->currentIndex();
+    return index < 0 ? 0 : kParameterPages[std::size_t(index)];
+}
+
+void TFormSysFat::SelectParameterPageNode(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    if (ShowParameterPage(node->data(0, Qt::UserRole).toInt()))
+        Label_Titolo->setText(node->text(0));
+}
+
+void TFormSysFat::TreeView1Click()
+{
+    SelectParameterPageNode(TreeView1->currentItem());
+}
+
+bool TFormSysFat::Shows(const QWidget* control) const
+{
+    // The page stack hides the pages not chosen; only the controls' own state and their parents' on
+    // the page count.
+    for (const QWidget* w = control; w && w->parentWidget() != PageControl1; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+        if (w->isHidden())
+            return false;
+    }
+    return true;
+}
+
+// --- Fill -------------------------------------------------------------------------------------------
+
+void TFormSysFat::FillEntryStopItems()
+{
+    const DocumentParameterRecord& p = DocumentParameters;
+    const QString order =
+        p.CustomColumnOrder && p.ColumnOrder.size() >= kDetailColumnCount ? p.ColumnOrder : kDefaultColumnOrder;
+    QStringList items{QStringLiteral("Nessuno")};
+    for (int i = 0; i < kDetailColumnCount; ++i)
+        items << GetDetailColumnCaption(order.at(i));
+    const int chosen = RadioGroup_Stop->itemIndex();
+    RadioGroup_Stop->setItems(items);
+    RadioGroup_Stop->setItemIndex(chosen);
+}
+
+void TFormSysFat::FillExtraColumnCombos()
+{
+    QStringList items{QStringLiteral("< Nessuna >")};
+    for (int i = 1; i <= kExtraColumnCount; ++i)
+        items << GetExtraColumnCaptionOrC(i);
+    std::vector<QComboBox*> combos{ComboBox_LotCol, ComboBox_PerIni, ComboBox_PerFin, ComboBox_RifAmm};
+    for (int b = 0; b < 2; ++b)
+        combos.insert(combos.end(), {ComboBox_AltTipo[b], ComboBox_AltTesto[b], ComboBox_AltNum[b], ComboBox_AltData[b]});
+    for (QComboBox* c : combos) {
+        const int chosen = c->currentIndex();
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(std::max(0, chosen));
+    }
+}
+
+void TFormSysFat::UpdateDueDateBookNames()
+{
+    Label_Scad5->setText(GetDueDateBookName(SpinEdit5->value()));
+    Label_ScadFNome->setText(GetDueDateBookName(SpinEdit1_scf->value()));
+}
+
+void TFormSysFat::UpdateMagazzinoCaption()
+{
+    const int kind = CurrentDocumentKind;
+    const QString stored = DocumentParameters.StockDdtAsInvoice ? QStringLiteral("Q.tà+Magazzino")
+                                                                : QStringLiteral("Magazzino");
+    if (kind == 2 || kind == 6)
+        CheckBox_Mag->setText(CheckBox_DdtFatt->isChecked() ? stored : QStringLiteral("Quantità Attuale"));
+    else
+        CheckBox_Mag->setText(stored);
+}
+
+void TFormSysFat::UpdateQuantityDiscountLabels()
+{
+    static const QStringList two{QStringLiteral("meno di 1 conf."), QStringLiteral("1 o più conf.")};
+    static const QStringList three{QStringLiteral("meno di 1/2 conf."), QStringLiteral("fra 1/2 e 1 conf."),
+                                   QStringLiteral("1 o più conf.")};
+    static const QStringList four{QStringLiteral("meno di 1/3 conf."), QStringLiteral("fra 1/3 e 2/3 conf."),
+                                  QStringLiteral("fra 2/3 e 1 conf."), QStringLiteral("1 o più conf.")};
+    const int groups = groupIndex(RadioGroup_Gr);
+    const QStringList& labels = groups == 0 ? two : groups == 1 ? three : four;
+    const bool shown = groupIndex(RadioGroup4) == 5;
+    for (int i = 0; i < 4; ++i) {
+        const bool used = i < labels.size();
+        Label_Sc[i]->setText(used ? labels[i] : QString());
+        setShown(Label_Sc[i], shown && used);
+        setShown(Edit_Sc[i], shown && used);
+    }
+}
+
+void TFormSysFat::ShowColumnOrder(const QString& letters)
+{
+    const QString order = letters.size() >= kDetailColumnCount ? letters : kDefaultColumnOrder;
+    for (int i = 0; i < kDetailColumnCount; ++i) {
+        setGridText(StringGrid_ClOrd, i, 0, QString(order.at(i)));
+        setGridText(StringGrid_ClOrd, i, 1, GetDetailColumnCaption(order.at(i)));
+    }
+    UpdateColumnMoveButtons();
+}
+
+QString TFormSysFat::GetColumnOrder() const
+{
+    QString letters;
+    for (int i = 0; i < kDetailColumnCount; ++i)
+        letters += gridText(StringGrid_ClOrd, i, 0).left(1);
+    return letters;
+}
+
+int TFormSysFat::GetDefaultPrintModuleNumber() const
+{
+    for (int i = 0; i < kPrintModuleCount; ++i)
+        if (CheckBox_St[i]->isChecked())
+            return i + 1;
+    return 1;
+}
+
+void TFormSysFat::UpdatePrintModuleMarks()
+{
+    const int chosen = GetDefaultPrintModuleNumber();
+    for (int i = 0; i < kPrintModuleCount; ++i) {
+        QPalette palette = Edit_Mod[i]->palette();
+        palette.setColor(QPalette::Base, i + 1 == chosen ? QColor(255, 255, 180) : QPalette().color(QPalette::Base));
+        Edit_Mod[i]->setPalette(palette);
+    }
+}
+
+void TFormSysFat::LoadMailTexts(const QString& path)
+{
+    QString subject;
+    LeggiDatiEmail(path, subject, RichEdit_Mail->document());
+    Edit_Ogg->setText(subject);
+    CheckBox_Cc->setChecked(MailTexts.ccOn);
+    Edit_Cc->setText(MailTexts.cc);
+    CheckBox_Ccn->setChecked(MailTexts.bccOn);
+    Edit_Ccn->setText(MailTexts.bcc);
+}
+
+bool TFormSysFat::SaveMailTexts(const QString& path) const
+{
+    return SalvaDatiEmail(path, Edit_Ogg->text(), Edit_Cc->text(), Edit_Ccn->text(), QString(), CheckBox_Cc->isChecked(),
+                          CheckBox_Ccn->isChecked(), RichEdit_Mail->document());
+}
+
+void TFormSysFat::FillDocumentParametersForm()
+{
+    filling_ = true;
+    const int kind = CurrentDocumentKind;
+    const DocumentParameterRecord& p = DocumentParameters;
+    const UserDocumentParameterRecord& u = UserDocumentParameters;
+    auto number = [](QLineEdit* e, double x, int code) { e->setText(FormatNumber(code, true, x)); };
+
+    // Captions first.
+    setWindowTitle(QStringLiteral("Parametri ") + GetDocumentSubtypeName(-1));
+    CheckBox_DigDescr->setText(QStringLiteral("Digitare la descrizione ") + articleElementName());
+    SetStatusFilterCaptions(RadioGroup_Filt1, RadioGroup_Filt2);
+    SetHeaderExpenseCaptions();
+    Label_Trasp->setText(DocumentExpenseCaptions.Transport);
+    Label_Varie->setText(DocumentExpenseCaptions.SundryExpenses);
+    Label_Bolli->setText(DocumentExpenseCaptions.StampDuty);
+    Label_Rit->setText(DocumentExpenseCaptions.Withholding + QStringLiteral(" %"));
+    Label_Contr->setText(DocumentExpenseCaptions.Contribution + QStringLiteral(" %"));
+    FillEntryStopItems();
+
+    // 10
+    Edit1_Tit->setText(p.DocumentTitle);
+    number(Edit_Bolli, p.StampDutyAmount, DocumentTotalsFormatCode);
+    number(Edit_Varie, p.SundryExpensesAmount, DocumentTotalsFormatCode);
+    number(Edit_VarieIva, p.SundryExpensesVatRate, PercentPlusFormatCode);
+    number(Edit_Trasp, p.TransportAmount, DocumentTotalsFormatCode);
+    number(Edit_TraspIva, p.TransportVatRate, PercentPlusFormatCode);
+    number(Edit_Qta, p.DefaultQuantity, QuantityFormatCode);
+    CheckBox_PropNum->setChecked(p.ProposeNumberOnInsert);
+    CheckBox_Alfa->setChecked(p.AlphanumericNumbering);
+    ComboBox_Suff->setEditText(p.NumberSuffix);
+    CheckBox8_NcReso->setChecked(p.IsCreditNote);
+    CheckBox_IvaCassa->setChecked(p.CashAccountingVat);
+    setComboIndex(ComboBox_Elett, p.ElectronicFlagInit);
+    SetActiveWarehouseCode(p.DocumentWarehouse);
+    Label3_Mm->setText(GetActiveWarehouseCaption());
+
+    // 11
+    CheckBox10->setChecked(p.WithholdingEnabled);
+    number(Edit_Rit, p.WithholdingRate, PercentPlusFormatCode);
+    number(Edit_Contr, std::abs(p.ContributionRate), PercentPlusFormatCode);
+    number(Edit_ContrIva, p.ContributionVatRate, PercentPlusFormatCode);
+    const int contribution = ClampIndexToCount(p.ContributionKind, 3);
+    (contribution == 2 ? RadioButton_Enasarco : contribution == 1 ? RadioButton_Inps : RadioButton_Cassa)
+        ->setChecked(true);
+    CheckBox_RitNeg->setChecked(p.WithholdingOnNegativeVatCodes);
+    CheckBox21->setChecked(p.WithholdingDueDates);
+    SpinEdit5->setValue(p.WithholdingDueDateBook);
+
+    // 12
+    for (int i = 0; i < kExtraDataCount; ++i) {
+        setReadOnlyCell(StringGrid1, i, 0, FormatTwoDigitNumber(i + 1));
+        setReadOnlyCell(StringGrid1, i, 1, p.ExtraDataQuestion[i]);
+        setGridText(StringGrid1, i, 2, p.ExtraDataDefaultAnswer[i]);
+        setGridText(StringGrid1, i, 3, p.ExtraDataPartyField[i] == 0 ? QString() : QString::number(p.ExtraDataPartyField[i]));
+        setGridText(StringGrid1, i, 4, p.ExtraDataWarnIfEmpty[i] ? QStringLiteral("S") : QStringLiteral(" "));
+    }
+    SpinEdit_Pag->setValue(p.PaymentExtraDataRow);
+    CheckBox_Bloc->setChecked(p.LockExtraData);
+
+    // 13 (the texts themselves are read by the caller)
+    CheckBox_Ccp->setChecked(p.PecCcEnabled);
+    Edit_Ccp->setText(p.PecCcAddresses);
+    CheckBox_Ccnp->setChecked(p.PecBccEnabled);
+    Edit_Ccnp->setText(p.PecBccAddresses);
+    CheckBox_CcCli->setChecked(p.PecCcToCustomer);
+
+    // 14
+    for (int i = 0; i < kEInvoiceDefaultCount; ++i) {
+        setReadOnlyCell(StringGrid_FE, i, 0, FormatTwoDigitNumber(i + 1));
+        setReadOnlyCell(StringGrid_FE, i, 1, describeEInvoiceDataRow(i + 1));
+        setGridText(StringGrid_FE, i, 2, p.EInvoiceDefault[i]);
+        setGridText(StringGrid_FE, i, kEInvoiceFlagColumn, p.EInvoiceWarnIfEmpty[i] ? QStringLiteral("S") : QStringLiteral(" "));
+    }
+
+    // 20
+    SpinEdit_Copie->setValue(p.PrintCopies);
+    setGroupIndex(RadioGroup_Pdf, p.AutoPdfMode);
+    CheckBox_Mag->setChecked(p.PostStockOnPrint);
+    CheckBox_SoloImm->setChecked(p.StockOnlyImmediateInvoices);
+    CheckBox_DdtFatt->setChecked(p.StockDdtAsInvoice);
+    CheckBox_Eco->setChecked(p.PostStatementOnPrint);
+    CheckBox_Sca->setChecked(p.PostDueDatesOnPrint);
+    CheckBox_Pno->setChecked(p.PostJournalOnPrint);
+    CheckBox_Omet->setChecked(p.OmitRepeatedDescriptions);
+    CheckBox_ScMerci->setChecked(p.HighlightGoodsDiscount);
+
+    // 21: a module prints when its bit is set, and the default module always (0 of older files is 3).
+    const int defaultModule = p.DefaultPrintModule == 0 ? 3 : p.DefaultPrintModule;
+    for (int i = 0; i < kPrintModuleCount; ++i) {
+        Edit_Mod[i]->setText(p.PrintModuleName[i]);
+        const int bit = 32 >> i;
+        CheckBox_St[i]->setChecked((p.PrintModulesMask & bit) != 0 || defaultModule == i + 1);
+    }
+    CheckBox_Mod12->setChecked(p.Module1DeferredModule2Immediate);
+    CheckBox_Mod6->setChecked(p.Module6ForWithholding);
+
+    // 30
+    setGroupIndex(RadioGroup_Stop, p.EntryStopColumn);
+    CheckBox_DigDescr->setChecked(p.TypeArticleDescription);
+    CheckBox_TestMod->setChecked(u.HeaderFirstOnEdit);
+    CheckBox_TestIns->setChecked(u.HeaderFirstOnInsert);
+    CheckBox_Buchi->setChecked(p.CheckNumberingGaps);
+    CheckBox_Giac->setChecked(p.StockCheckWarning);
+    CheckBox_CercaCod->setChecked(p.SearchPartyByCode);
+    CheckBox_Dupl->setChecked(p.DuplicateCheck);
+    CheckBox_DuplAnno->setChecked(p.DuplicateCheckPreviousYear);
+    setGroupIndex(RadioGroup_DuplKeys, p.DuplicateCheckKeys);
+    const bool freeLock = hasFreeEditLock(kind);
+    RadioGroup_ModTr->setVisible(freeLock);
+    RadioGroup_ModCt->setVisible(!freeLock);
+    if (freeLock) {
+        setGroupIndex(RadioGroup_ModTr, p.TransferredEditLock);
+    } else {
+        setGroupIndex(RadioGroup_ModCt, p.TransferredEditLock - 1);
+        // Once "Sempre bloccata" is stored only the reserved commands unlock it.
+        RadioGroup_ModCt->setEnabled(ReservedCommandsEnabled || RadioGroup_ModCt->itemIndex() == 0);
+    }
+
+    // 31
+    setGroupIndex(RadioGroup_Colli, p.PackagesMode);
+    CheckBox_bolli->setChecked(p.AutomaticStampDuty);
+    number(Edit_Permille, p.StampDutyPerMille, PercentPlusFormatCode);
+    number(Edit_SpAgg, p.StampDutyExtraExpense, DocumentTotalsFormatCode);
+    CheckBox_BolSpese->setChecked(p.StampDutyOnExpenses);
+    CheckBox_BolScad->setChecked(p.StampDutyPerInstalment);
+    Edit_Frase->setText(p.StampDutyKeyPhrase);
+    setGroupIndex(RadioGroup1, p.SundryExpensesMode);
+    CheckBox_Formula->setChecked(p.UseQuantityFormula);
+    Edit_Formula->setText(p.QuantityFormula);
+
+    // 32
+    SpinEdit_Interv->setValue(u.SummaryDocumentRange);
+    setGroupIndex(RadioGroup_Filt1, u.SummaryFirstFilter);
+    setGroupIndex(RadioGroup_Filt2, u.SummarySecondFilter);
+    setGroupIndex(RadioGroup_Ord, p.SummarySortOrder);
+    CheckBox_Gar->setChecked(p.WarrantyProducts);
+    Edit_GarUm->setText(p.WarrantyUnitMarker);
+    Edit_GarPrz->setText(p.WarrantyPriceText);
+    CheckBox_Parz->setChecked(p.PrintPartialTotals);
+    Edit_ParzCod->setText(p.PartialTotalCodeMarker);
+    CheckBox_Lotto->setChecked(p.AskLotInDescription);
+    Edit_LotPref->setText(p.LotPrefix);
+    CheckBox_LotAuto->setChecked(p.AutomaticLot);
+    SpinEdit_Giorni->setValue(p.DeliveryDays);
+
+    // 60
+    CheckBox_Fasi->setChecked(p.ProcessingPhases);
+    CheckBox_DatiAggEl->setChecked(u.ShowExtraDataInEDocuments);
+    CheckBox_PiuRighe->setChecked(p.MoreInitialDetailRows);
+    CheckBox_BlocDI->setChecked(p.LockDeferredImmediate);
+    CheckBox_SenzaCod->setText(QStringLiteral("Nel raggruppamento ") + articleElementsName() +
+                               QStringLiteral(" elimina quelli senza codice"));
+    CheckBox_SenzaCod->setChecked(p.DropArticlesWithoutCode);
+    CheckBox_Somma->setChecked(p.SumEqualArticlesInColumn1);
+    SpinEdit1_scf->setValue(p.SupplierDueDateBook);
+    Edit_Edi->setText(p.EdiFileSuffix);
+
+    // 61
+    setGroupIndex(RadioGroup4, p.DetailDiscountSource);
+    setGroupIndex(RadioGroup_Gr, p.QuantityDiscountGroups);
+    for (int i = 0; i < 4; ++i)
+        number(Edit_Sc[i], p.QuantityDiscountRate[i], PercentPlusFormatCode);
+
+    // 62: the personal price lists are kept for customers only.
+    const bool sales = !IsPurchaseDocumentKind(kind);
+    setGroupIndex(RadioGroup6, sales ? p.PersonalPriceListUpdate : 0);
+    setGroupIndex(RadioGroup_LpUse, sales ? p.PersonalPriceListUse : 0);
+    CheckBox_LpStampa->setChecked(p.PriceListUpdateOnPrintOnly);
+
+    // 63
+    setGroupIndex(RadioGroup5, p.TransferReferencesMode);
+    SpinEdit_RifRiga->setValue(p.TransferReferencesRow);
+    setGroupIndex(RadioGroup_TrDati, p.TransferExtraDataMode);
+    CheckBox_TrNum->setChecked(p.TransferNumberWithoutDate);
+    CheckBox5_Raggr->setChecked(p.TransferGroupEqualArticles);
+    CheckBox_TrCod->setChecked(p.TransferGroupByPartyCode);
+
+    // 64
+    CheckBox_ClPers->setChecked(p.CustomColumnOrder);
+    ShowColumnOrder(p.CustomColumnOrder ? p.ColumnOrder : QString());
+    for (int i = 0; i < kExtraColumnCount; ++i) {
+        setGridText(StringGrid_ColAgg, i, 0, p.ExtraColumnName[i]);
+        extraColumnCodes_[std::size_t(i)] = p.ExtraColumnFormatCode[i];
+        setReadOnlyCell(StringGrid_ColAgg, i, 1,
+                        p.ExtraColumnFormatCode[i] == 0 ? QString() : DescribeNumberFormatType(p.ExtraColumnFormatCode[i]));
+    }
+
+    // 65 and the batch column: "< Nessuna >" and the six extra columns, the index stored.
+    FillExtraColumnCombos();
+    setComboIndex(ComboBox_LotCol, p.LotExtraColumn);
+    setComboIndex(ComboBox_PerIni, p.EInvoiceColumnPeriodStart);
+    setComboIndex(ComboBox_PerFin, p.EInvoiceColumnPeriodEnd);
+    setComboIndex(ComboBox_RifAmm, p.EInvoiceColumnAdminRef);
+    for (int b = 0; b < 2; ++b) {
+        setComboIndex(ComboBox_AltTipo[b], p.EInvoiceColumnOtherType[b]);
+        ComboBox_AltTipoTesto[b]->setEditText(p.EInvoiceOtherTypeText[b]);
+        setComboIndex(ComboBox_AltTesto[b], p.EInvoiceColumnOtherText[b]);
+        setComboIndex(ComboBox_AltNum[b], p.EInvoiceColumnOtherNumber[b]);
+        setComboIndex(ComboBox_AltData[b], p.EInvoiceColumnOtherDate[b]);
+    }
+    CheckBox_CodArtFE->setChecked(p.EInvoiceArticleCode);
+    ComboBox_CodTipo->setEditText(p.EInvoiceArticleCodeType);
+    setComboIndex(ComboBox_CodFonte, p.EInvoiceArticleCodeSource);
+    setGroupIndex(RadioGroup_Note, p.EInvoiceNoteRowsMode);
+
+    ApplyKindRules();
+    filling_ = false;
+    ApplyValueRules();
+    UpdatePrintModuleMarks();
+    UpdateDueDateBookNames();
+}
+
+void TFormSysFat::ApplyKindRules()
+{
+    const int kind = CurrentDocumentKind;
+    const bool invoices = isInvoiceKind(kind);
+    const bool sales = !IsPurchaseDocumentKind(kind);
+
+    setShown(GroupBox_Bolli, invoices);
+    for (QWidget* w : {static_cast<QWidget*>(CheckBox_Eco), static_cast<QWidget*>(CheckBox_Sca),
+                       static_cast<QWidget*>(CheckBox_Pno), static_cast<QWidget*>(CheckBox_BlocDI)})
+        setShown(w, invoices);
+    setShown(CheckBox_IvaCassa, invoices && CashAccountingVat);
+    setShown(CheckBox_Mag, isInvoiceOrDdtKind(kind));
+    setShown(CheckBox8_NcReso, isInvoiceOrDdtKind(kind));
+    CheckBox8_NcReso->setText(GetCreditNoteCaption());
+    setShown(CheckBox_Mod12, kind == 1);
+    if (kind != 1)
+        CheckBox_Mod12->setChecked(false);
+    for (QWidget* w : {static_cast<QWidget*>(Label_ScadF), static_cast<QWidget*>(SpinEdit1_scf),
+                       static_cast<QWidget*>(Label_ScadFNome)})
+        setShown(w, kind == 5);
+    setShown(Label_Giorni, kind == 3 || kind == 4);
+    setShown(SpinEdit_Giorni, kind == 3 || kind == 4);
+    Label_Giorni->setText(kind == 3 ? QStringLiteral("Giorni necessari per la consegna dell'ordine")
+                                    : QStringLiteral("Giorni di validità del preventivo"));
+
+    CheckBox_Eco->setText(sales ? QStringLiteral("Estratto Conto Cliente") : QStringLiteral("Estratto Conto Fornitore"));
+    CheckBox_Sca->setText(sales ? QStringLiteral("Scadenzario Clienti") : QStringLiteral("Scadenzario Fornitori"));
+    const QString article = articleElementName();
+    CheckBox_Giac->setText(sales ? QStringLiteral("Segnalare se la giacenza di un ") + article +
+                                       QStringLiteral(" è minore di zero")
+                                 : QStringLiteral("Segnalare se un ") + article + QStringLiteral(" non è in anagrafica"));
+    Label_Agg->setText(kind == 5 || kind == 6 ? QStringLiteral("Nella contabilizzazione aggiornare:")
+                                              : QStringLiteral("Durante la stampa del documento aggiornare:"));
+    Label_Edi->setText(kind == 1 ? QStringLiteral("Suffisso nome file Filconad/Euritmo")
+                                 : QStringLiteral("Suffisso nome file Euritmo"));
+
+    // The transfer page speaks of the origin or the destination by the system setting.
+    bool transferOff;
+    if (TransferUsesTargetParameters) {
+        Label_NB->setText(QStringLiteral("N.B. I parametri di questa pagina si utilizzano nel trasferimento da altro "
+                                         "documento a questo documento (>>> DESTINAZIONE)"));
+        transferOff = kind == 4 || kind == 7;
+    } else {
+        Label_NB->setText(QStringLiteral("N.B. I parametri di questa pagina si utilizzano nel trasferimento da questo "
+                                         "documento ad altro documento  (ORIGINE >>>)"));
+        transferOff = invoices;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(RadioGroup5), static_cast<QWidget*>(SpinEdit_RifRiga),
+                       static_cast<QWidget*>(RadioGroup_TrDati), static_cast<QWidget*>(CheckBox_TrNum),
+                       static_cast<QWidget*>(CheckBox5_Raggr), static_cast<QWidget*>(CheckBox_TrCod)})
+        w->setEnabled(!transferOff);
+
+    setShown(RadioGroup6, sales);
+    setShown(RadioGroup_LpUse, sales);
+    setShown(CheckBox_Lotto, IsProductionModuleOn());
+    setShown(Label3_Mm, ArticlesArchive && ArticlesArchive->DAT.NumMagazzini > 1);
+    setShown(Button_def2, ReservedCommandsEnabled);
+}
+
+void TFormSysFat::ApplyValueRules()
+{
+    const int kind = CurrentDocumentKind;
+    const bool withholding = CheckBox10->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_Rit, Edit_Rit, Label_Contr, Edit_Contr, Label_ContrIva,
+                                                      Edit_ContrIva, GroupBox_Contr, CheckBox_RitNeg, CheckBox_Mod6,
+                                                      CheckBox21})
+        setShown(w, withholding);
+    setShown(SpinEdit5, withholding && CheckBox21->isChecked());
+    setShown(Label_Scad5, withholding && CheckBox21->isChecked());
+    const bool conai = !withholding && ArticleArchiveHasField(53);
+    setShown(RadioGroup1, conai);
+    setShown(Edit_Varie, !(conai && RadioGroup1->itemIndex() > 0));
+
+    setShown(Label_Suff, CheckBox_Alfa->isChecked());
+    setShown(ComboBox_Suff, CheckBox_Alfa->isChecked());
+    const bool stock = Shows(CheckBox_Mag) && CheckBox_Mag->isChecked();
+    setShown(CheckBox_SoloImm, stock && isInvoiceKind(kind));
+    setShown(CheckBox_DdtFatt, stock && (kind == 2 || kind == 6));
+    UpdateMagazzinoCaption();
+
+    setShown(Label_GarUm, CheckBox_Gar->isChecked());
+    setShown(Edit_GarUm, CheckBox_Gar->isChecked());
+    setShown(Label_GarPrz, CheckBox_Gar->isChecked());
+    setShown(Edit_GarPrz, CheckBox_Gar->isChecked());
+    setShown(Label_ParzCod, CheckBox_Parz->isChecked());
+    setShown(Edit_ParzCod, CheckBox_Parz->isChecked());
+    setShown(Panel_Lotto, Shows(CheckBox_Lotto) && CheckBox_Lotto->isChecked());
+    setShown(Edit_Formula, CheckBox_Formula->isChecked());
+    setShown(CheckBox_LpStampa, Shows(RadioGroup6) && RadioGroup6->itemIndex() > 0);
+    setShown(RadioGroup_Gr, groupIndex(RadioGroup4) == 5);
+    UpdateQuantityDiscountLabels();
+    setShown(Panel_Bolli, CheckBox_bolli->isChecked());
+    for (QPushButton* b : {Button_ClSu, Button_ClGiu, Button_ClDef})
+        setShown(b, CheckBox_ClPers->isChecked());
+
+    const int references = groupIndex(RadioGroup5);
+    setShown(SpinEdit_RifRiga, references == 2);
+    setShown(CheckBox_TrNum, references == 0 || references == 2);
+    setShown(CheckBox5_Raggr, references != 1);
+}
+
+// --- Store ------------------------------------------------------------------------------------------
+
+void TFormSysFat::StoreDocumentParametersForm()
+{
+    const int kind = CurrentDocumentKind;
+    DocumentParameterRecord& p = DocumentParameters;
+    UserDocumentParameterRecord& u = UserDocumentParameters;
+    bool error = false;
+    auto number = [&error](const QLineEdit* e, int code) { return ParseNumberFlag(e->text(), code, error); };
+    auto shownAndTicked = [this](const QCheckBox* c) { return Shows(c) && c->isChecked(); };
+
+    // 10
+    p.DocumentTitle = TrimAndRemoveControlChars(Edit1_Tit->text());
+    p.StampDutyAmount = number(Edit_Bolli, DocumentTotalsFormatCode);
+    p.SundryExpensesAmount = number(Edit_Varie, DocumentTotalsFormatCode);
+    p.SundryExpensesVatRate = number(Edit_VarieIva, PercentPlusFormatCode);
+    p.TransportAmount = number(Edit_Trasp, DocumentTotalsFormatCode);
+    p.TransportVatRate = number(Edit_TraspIva, PercentPlusFormatCode);
+    p.DefaultQuantity = number(Edit_Qta, QuantityFormatCode);
+    p.ProposeNumberOnInsert = CheckBox_PropNum->isChecked();
+    p.AlphanumericNumbering = CheckBox_Alfa->isChecked();
+    p.NumberSuffix = ComboBox_Suff->currentText();
+    p.IsCreditNote = CheckBox8_NcReso->isChecked();
+    p.CashAccountingVat = CheckBox_IvaCassa->isChecked();
+    p.ElectronicFlagInit = Shows(ComboBox_Elett) ? std::max(0, ComboBox_Elett->currentIndex()) : 0;
+    if (Shows(Label3_Mm))
+        p.DocumentWarehouse = GetActiveWarehouseCode();
+
+    // 11: the contribution is kept negative for Enasarco.
+    p.WithholdingEnabled = shownAndTicked(CheckBox10);
+    p.WithholdingRate = number(Edit_Rit, PercentPlusFormatCode);
+    const double contribution = std::abs(number(Edit_Contr, PercentPlusFormatCode));
+    if (Shows(RadioButton_Enasarco) && RadioButton_Enasarco->isChecked()) {
+        p.ContributionRate = -contribution;
+        p.ContributionKind = 2;
+    } else {
+        p.ContributionRate = contribution;
+        p.ContributionKind = RadioButton_Inps->isChecked() ? 1 : 0;
+    }
+    p.ContributionVatRate = number(Edit_ContrIva, PercentPlusFormatCode);
+    p.WithholdingOnNegativeVatCodes = CheckBox_RitNeg->isChecked();
+    p.WithholdingDueDates = CheckBox21->isChecked();
+    p.WithholdingDueDateBook = SpinEdit5->value();
+
+    // 12
+    for (int i = 0; i < kExtraDataCount; ++i) {
+        p.ExtraDataDefaultAnswer[i] = TrimAndRemoveControlChars(gridText(StringGrid1, i, 2));
+        p.ExtraDataPartyField[i] = ParseIntegerFlag(TrimAndRemoveControlChars(gridText(StringGrid1, i, 3)), error);
+        p.ExtraDataWarnIfEmpty[i] = flagCell(gridText(StringGrid1, i, 4));
+    }
+    p.PaymentExtraDataRow = SpinEdit_Pag->value();
+    p.LockExtraData = CheckBox_Bloc->isChecked();
+
+    // 13
+    p.PecCcEnabled = CheckBox_Ccp->isChecked();
+    p.PecCcAddresses = TrimAndRemoveControlChars(Edit_Ccp->text());
+    p.PecBccEnabled = CheckBox_Ccnp->isChecked();
+    p.PecBccAddresses = TrimAndRemoveControlChars(Edit_Ccnp->text());
+    p.PecCcToCustomer = CheckBox_CcCli->isChecked();
+
+    // 14
+    for (int i = 0; i < kEInvoiceDefaultCount; ++i) {
+        p.EInvoiceDefault[i] = TrimAndRemoveControlChars(gridText(StringGrid_FE, i, 2));
+        p.EInvoiceWarnIfEmpty[i] = flagCell(gridText(StringGrid_FE, i, kEInvoiceFlagColumn));
+    }
+
+    // 20
+    p.PrintCopies = SpinEdit_Copie->value();
+    p.AutoPdfMode = groupIndex(RadioGroup_Pdf);
+    p.PostStockOnPrint = CheckBox_Mag->isChecked();
+    p.StockOnlyImmediateInvoices = shownAndTicked(CheckBox_SoloImm);
+    p.StockDdtAsInvoice = shownAndTicked(CheckBox_DdtFatt);
+    p.PostStatementOnPrint = CheckBox_Eco->isChecked();
+    p.PostDueDatesOnPrint = CheckBox_Sca->isChecked();
+    p.PostJournalOnPrint = CheckBox_Pno->isChecked();
+    p.OmitRepeatedDescriptions = CheckBox_Omet->isChecked();
+    p.HighlightGoodsDiscount = CheckBox_ScMerci->isChecked();
+
+    // 21
+    p.PrintModulesMask = 0;
+    p.DefaultPrintModule = 0;
+    for (int i = 0; i < kPrintModuleCount; ++i) {
+        p.PrintModuleName[i] = TrimAndRemoveControlChars(Edit_Mod[i]->text());
+        if (shownAndTicked(CheckBox_St[i])) {
+            p.PrintModulesMask |= 32 >> i;
+            if (p.DefaultPrintModule == 0)
+                p.DefaultPrintModule = i + 1;
+        }
+    }
+    if (p.DefaultPrintModule == 0)
+        p.DefaultPrintModule = 1;
+    p.Module1DeferredModule2Immediate = CheckBox_Mod12->isChecked();
+    p.Module6ForWithholding = CheckBox_Mod6->isChecked();
+
+    // 30
+    p.EntryStopColumn = groupIndex(RadioGroup_Stop);
+    p.TypeArticleDescription = CheckBox_DigDescr->isChecked();
+    u.HeaderFirstOnEdit = CheckBox_TestMod->isChecked();
+    u.HeaderFirstOnInsert = CheckBox_TestIns->isChecked();
+    p.CheckNumberingGaps = CheckBox_Buchi->isChecked();
+    p.StockCheckWarning = CheckBox_Giac->isChecked();
+    p.SearchPartyByCode = CheckBox_CercaCod->isChecked();
+    p.DuplicateCheck = CheckBox_Dupl->isChecked();
+    p.DuplicateCheckPreviousYear = CheckBox_DuplAnno->isChecked();
+    p.DuplicateCheckKeys = groupIndex(RadioGroup_DuplKeys);
+    p.TransferredEditLock = hasFreeEditLock(kind) ? groupIndex(RadioGroup_ModTr) : groupIndex(RadioGroup_ModCt) + 1;
+
+    // 31
+    p.PackagesMode = groupIndex(RadioGroup_Colli);
+    p.AutomaticStampDuty = CheckBox_bolli->isChecked();
+    p.StampDutyPerMille = number(Edit_Permille, PercentPlusFormatCode);
+    p.StampDutyExtraExpense = number(Edit_SpAgg, DocumentTotalsFormatCode);
+    p.StampDutyOnExpenses = CheckBox_BolSpese->isChecked();
+    p.StampDutyPerInstalment = CheckBox_BolScad->isChecked();
+    p.StampDutyKeyPhrase = TrimAndRemoveControlChars(Edit_Frase->text());
+    p.SundryExpensesMode = Shows(RadioGroup1) ? groupIndex(RadioGroup1) : 0;
+    p.UseQuantityFormula = CheckBox_Formula->isChecked();
+    p.QuantityFormula = TrimAndRemoveControlChars(Edit_Formula->text());
+
+    // 32
+    u.SummaryDocumentRange = SpinEdit_Interv->value();
+    u.SummaryFirstFilter = groupIndex(RadioGroup_Filt1);
+    u.SummarySecondFilter = groupIndex(RadioGroup_Filt2);
+    p.SummarySortOrder = groupIndex(RadioGroup_Ord);
+    p.WarrantyProducts = CheckBox_Gar->isChecked();
+    p.WarrantyUnitMarker = TrimAndRemoveControlChars(Edit_GarUm->text());
+    p.WarrantyPriceText = TrimAndRemoveControlChars(Edit_GarPrz->text());
+    p.PrintPartialTotals = CheckBox_Parz->isChecked();
+    p.PartialTotalCodeMarker = TrimAndRemoveControlChars(Edit_ParzCod->text());
+    p.AskLotInDescription = shownAndTicked(CheckBox_Lotto);
+    p.LotPrefix = TrimAndRemoveControlChars(Edit_LotPref->text());
+    p.LotExtraColumn = std::max(0, ComboBox_LotCol->currentIndex());
+    p.AutomaticLot = shownAndTicked(CheckBox_LotAuto);
+    p.DeliveryDays = SpinEdit_Giorni->value();
+
+    // 60
+    p.ProcessingPhases = CheckBox_Fasi->isChecked();
+    u.ShowExtraDataInEDocuments = CheckBox_DatiAggEl->isChecked();
+    p.MoreInitialDetailRows = CheckBox_PiuRighe->isChecked();
+    p.LockDeferredImmediate = CheckBox_BlocDI->isChecked();
+    p.DropArticlesWithoutCode = CheckBox_SenzaCod->isChecked();
+    p.SumEqualArticlesInColumn1 = CheckBox_Somma->isChecked();
+    p.SupplierDueDateBook = SpinEdit1_scf->value();
+    p.EdiFileSuffix = KeepFileNameChars(Edit_Edi->text());
+
+    // 61
+    p.DetailDiscountSource = groupIndex(RadioGroup4);
+    p.QuantityDiscountGroups = groupIndex(RadioGroup_Gr);
+    for (int i = 0; i < 4; ++i)
+        p.QuantityDiscountRate[i] = number(Edit_Sc[i], PercentPlusFormatCode);
+
+    // 62
+    p.PersonalPriceListUpdate = groupIndex(RadioGroup6);
+    p.PersonalPriceListUse = groupIndex(RadioGroup_LpUse);
+    p.PriceListUpdateOnPrintOnly = CheckBox_LpStampa->isChecked();
+
+    // 63
+    p.TransferReferencesMode = groupIndex(RadioGroup5);
+    p.TransferReferencesRow = SpinEdit_RifRiga->value();
+    p.TransferExtraDataMode = groupIndex(RadioGroup_TrDati);
+    p.TransferNumberWithoutDate = CheckBox_TrNum->isChecked();
+    p.TransferGroupEqualArticles = CheckBox5_Raggr->isChecked() && p.TransferReferencesMode != 1;
+    p.TransferGroupByPartyCode = CheckBox_TrCod->isChecked();
+
+    // 64
+    p.CustomColumnOrder = CheckBox_ClPers->isChecked();
+    p.ColumnOrder = GetColumnOrder();
+    for (int i = 0; i < kExtraColumnCount; ++i) {
+        p.ExtraColumnName[i] = TrimAndRemoveControlChars(gridText(StringGrid_ColAgg, i, 0));
+        p.ExtraColumnFormatCode[i] = extraColumnCodes_[std::size_t(i)];
+    }
+
+    // 65
+    p.EInvoiceColumnPeriodStart = std::max(0, ComboBox_PerIni->currentIndex());
+    p.EInvoiceColumnPeriodEnd = std::max(0, ComboBox_PerFin->currentIndex());
+    p.EInvoiceColumnAdminRef = std::max(0, ComboBox_RifAmm->currentIndex());
+    for (int b = 0; b < 2; ++b) {
+        p.EInvoiceColumnOtherType[b] = std::max(0, ComboBox_AltTipo[b]->currentIndex());
+        p.EInvoiceOtherTypeText[b] = TrimAndRemoveControlChars(ComboBox_AltTipoTesto[b]->currentText());
+        p.EInvoiceColumnOtherText[b] = std::max(0, ComboBox_AltTesto[b]->currentIndex());
+        p.EInvoiceColumnOtherNumber[b] = std::max(0, ComboBox_AltNum[b]->currentIndex());
+        p.EInvoiceColumnOtherDate[b] = std::max(0, ComboBox_AltData[b]->currentIndex());
+    }
+    p.EInvoiceArticleCode = CheckBox_CodArtFE->isChecked();
+    p.EInvoiceArticleCodeType = TrimAndRemoveControlChars(ComboBox_CodTipo->currentText());
+    if (p.EInvoiceArticleCodeType.isEmpty())
+        p.EInvoiceArticleCodeType = QStringLiteral("Codice Art. Cliente");
+    p.EInvoiceArticleCodeSource = std::max(0, ComboBox_CodFonte->currentIndex());
+    p.EInvoiceNoteRowsMode = groupIndex(RadioGroup_Note);
+
+    ReportNumericError(error, QString());
+}
+
+// --- Handlers ---------------------------------------------------------------------------------------
+
+void TFormSysFat::BitBtn1Click()
+{
+    Confirmed = true;
+    accept();
+}
+
+void TFormSysFat::BitBtn2Click()
+{
+    reject();
+}
+
+void TFormSysFat::Button_impClick()
+{
+    const int kind = CurrentDocumentKind;
+    QString path;
+    if (CheckBox_DaFile->isChecked()) {
+        // The mask spelled for either case: the files may come from Windows.
+        if (!PickFileWithDialog(QStringLiteral("File parametri da importare"), QString(), QString(), false, false,
+                                QString(), QString(), QStringLiteral("File Parametri|[Ss][Yy][Ss]????.[Dd][Aa][Tt]"),
+                                QStringLiteral("dat"), parameterFolder(kind)))
+            return;
+        path = ChosenFilePath;
+        if (IsBlank(path))
+            return;
+        ReadDocumentParameterFile(path);
+    } else {
+        const int current = GetCurrentSeriesIndex();
+        if (!ChooseDocumentSeries(kind, true, false)) {
+            SetCurrentSeriesIndex(current);
+            return;
+        }
+        const bool confirmed = AskYesNo(QStringLiteral("Confermi importazione dati del bollettario ") +
+                                        GetCurrentSeriesLetter());
+        // The other series' defaults apply to its own file.
+        if (confirmed)
+            ReadDocumentParameterFile(GetDocumentParamsFileName(kind));
+        SetCurrentSeriesIndex(current);
+        if (!confirmed)
+            return;
+    }
+    LoadMailTexts(GetDocumentMailSettingsFile());
+    FillDocumentParametersForm();
+}
+
+void TFormSysFat::Button_def2Click()
+{
+    if (!AskYesNo(QStringLiteral("Confermi \"Ripristino\" parametri di default")))
+        return;
+    ResetDocumentParameters();
+    InitPrintModulesIfUnset();
+    FillDocumentParametersForm();
+}
+
+void TFormSysFat::CheckBox8_NcResoClick()
+{
+    if (CheckBox8_NcReso->isChecked())
+        Edit1_Tit->setText(GetCreditNoteCaption());
+}
+
+void TFormSysFat::Label3_MmClick()
+{
+    if (ShowActiveWarehouseDialog())
+        Label3_Mm->setText(GetActiveWarehouseCaption());
+}
+
+void TFormSysFat::Label_ConfLottoClick()
+{
+    ShowLotDialog(QString(), QStringLiteral("Lotto"), QString(), 0);
+}
+
+void TFormSysFat::Edit2Exit(QLineEdit* edit)
+{
+    edit->setText(ReformatNumberOrWarn(edit->text(), DocumentTotalsFormatCode));
+}
+
+void TFormSysFat::Edit4Exit(QLineEdit* edit)
+{
+    edit->setText(ReformatNumberOrWarn(edit->text(), PercentPlusFormatCode));
+}
+
+void TFormSysFat::Edit7Exit(QLineEdit* edit)
+{
+    edit->setText(ReformatNumberOrWarn(edit->text(), QuantityFormatCode));
+}
+
+void TFormSysFat::CheckBox_St1Click()
+{
+    UpdatePrintModuleMarks();
+}
+
+void TFormSysFat::UpdateColumnMoveButtons()
+{
+    const int row = StringGrid_ClOrd->currentRow();
+    Button_ClSu->setEnabled(row > 0);
+    Button_ClGiu->setEnabled(row >= 0 && row < kDetailColumnCount - 1);
+}
+
+void TFormSysFat::Button_ClSuClick()
+{
+    const int row = StringGrid_ClOrd->currentRow();
+    if (row <= 0)
+        return;
+    QString letters = GetColumnOrder();
+    std::swap(letters[row], letters[row - 1]);
+    ShowColumnOrder(letters + kDefaultColumnOrder.mid(kDetailColumnCount));
+    StringGrid_ClOrd->setCurrentCell(row - 1, 0);
+}
+
+void TFormSysFat::Button_ClGiuClick()
+{
+    const int row = StringGrid_ClOrd->currentRow();
+    if (row < 0 || row >= kDetailColumnCount - 1)
+        return;
+    QString letters = GetColumnOrder();
+    std::swap(letters[row], letters[row + 1]);
+    ShowColumnOrder(letters + kDefaultColumnOrder.mid(kDetailColumnCount));
+    StringGrid_ClOrd->setCurrentCell(row + 1, 0);
+}
+
+void TFormSysFat::Button_ClDefClick()
+{
+    ShowColumnOrder(kDefaultColumnOrder);
+}
+
+void TFormSysFat::BitBtn4Click()
+{
+    if (!PickFileWithDialog(QStringLiteral("Salvare il testo su..."), QString(), QString(), false, true, QString(),
+                            QString(), QStringLiteral("Testo Email|*.Tem"), QStringLiteral("Tem"), SysFolder))
+        return;
+    if (!SaveMailTexts(ChosenFilePath))
+        ShowError(QStringLiteral("Impossibile scrivere il file ") + ChosenFilePath);
+}
+
+void TFormSysFat::JvXPButton1Click()
+{
+    if (!PickFileWithDialog(QStringLiteral("Leggere il testo da ..."), QString(), QString(), false, false, QString(),
+                            QString(), QStringLiteral("Testo Email|*.Tem"), QStringLiteral("Tem"), SysFolder))
+        return;
+    LoadMailTexts(ChosenFilePath);
+}
+
+void TFormSysFat::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    int width = 0, height = 0, left = 0, top = 0;
+    if (LoadWindowPlacement(objectName(), width, height, left, top))
+        ApplyWindowOuterGeometry(this, std::max(width, 620), height, left, top);
+    FitWindowToScreen(this);
+    for (QTableWidget* grid : {StringGrid1, StringGrid_FE, StringGrid_ClOrd, StringGrid_ColAgg})
+        ApplyGridStyle(grid);
+}
+
+void TFormSysFat::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+}
+
+void TFormSysFat::done(int result)
+{
+    if (placed_) {
+        const QRect outer = WindowOuterGeometry(this);
+        int width = 0, height = 0, left = 0, top = 0;
+        LoadWindowPlacement(objectName(), width, height, left, top);
+        SaveWindowPositionIfChanged(objectName(), outer.width(), outer.height(), left, top, height, width, outer.x(),
+                                    outer.y());
+    }
+    QDialog::done(result);
+}
+
+// --- Opening ----------------------------------------------------------------------------------------
+
+bool ShowDocumentParameters(int kind)
+{
+    if (!CheckModuleAccess(17, false, true))
+        return false;
+    CurrentDocumentKind = kind;
+    const ArchiveDescriptor& party = IsPurchaseDocumentKind(kind) ? SuppliersArchive : CustomersArchive;
+    if (!party)
+        return false;
+
+    const QString parametersFile = GetDocumentParamsFileName(kind);
+    const QString mailFile = GetDocumentMailSettingsFile();
+    TFormSysFat form;
+    ReadDocumentParameterFile(parametersFile);
+    form.LoadMailTexts(mailFile);
+    if (isInvoiceKind(kind))
+        LoadDueDateBookCodes();
+    form.BuildPageTree();
+    form.FillDocumentParametersForm();
+    form.setWindowTitle(QStringLiteral("Parametri ") + GetDocumentKindTitle() + FormatSeriesCaption());
+    const bool severalSeries = GetSeriesCount() >= 2;
+    form.Button_imp->setVisible(severalSeries);
+    form.CheckBox_DaFile->setVisible(severalSeries);
+
+    const int sundryAtOpening = form.RadioGroup1->itemIndex();
+    const bool withholdingAtOpening = form.CheckBox10->isChecked();
+    form.PageControl2->setCurrentIndex(0);
+    form.TreeView1->setFocus();
+    ShowFormModal(form);
+
+    if (form.Confirmed) {
+        if (!withholdingAtOpening && form.CheckBox10->isChecked() && sundryAtOpening > 0 &&
+            !AskYesNo(QStringLiteral("Consenti attivazione Ritenuta d’acconto e disattivazione calcolo Spese e CONAI"))) {
+            form.RadioGroup1->setItemIndex(sundryAtOpening);
+            form.CheckBox10->setChecked(false);
+            form.ApplyValueRules();
+        }
+        form.StoreDocumentParametersForm();
+        // A file that cannot be written keeps the old one; the user is told the edits are not saved.
+        if (!WriteDocumentParameterFile(parametersFile))
+            ShowError(QStringLiteral("Impossibile scrivere il file ") + parametersFile);
+        if (!form.SaveMailTexts(mailFile))
+            ShowError(QStringLiteral("Impossibile scrivere il file ") + mailFile);
+    }
+    // After "Annulla" this drops what the form left in the record.
+    ReadDocumentParameterFile(parametersFile);
+    return form.Confirmed;
+}
+
+}  // namespace zel
