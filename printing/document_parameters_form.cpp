@@ -19,6 +19,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "core/text_preview.h"
 #include "core/window_positions.h"
 #include "documents/active_warehouse.h"
 #include "documents/active_warehouse_form.h"
@@ -34,6 +35,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -301,6 +303,14 @@ TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
     RichEdit_Help = new QTextEdit;
     RichEdit_Help->setReadOnly(true);
     RichEdit_Help->setMaximumHeight(90);
+    RichEdit_Help->viewport()->installEventFilter(this);
+    CheckBox27 = new QCheckBox(QStringLiteral("Help"));
+    CheckBox27->setToolTip(QStringLiteral("Attiva o disattiva la visualizzazione dell'Help"));
+    CheckBox27->setChecked(FormHelpDisplayOn);
+    RichEdit_Help->setVisible(FormHelpDisplayOn);
+    BitBtn5 = new QPushButton(QStringLiteral("Help"));
+    BitBtn_Help = new QPushButton(QStringLiteral("+"));
+    BitBtn_Help->setToolTip(QStringLiteral("Ingrandisci l'Help"));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"));
     BitBtn2 = new QPushButton(QStringLiteral("Annulla"));
@@ -323,9 +333,11 @@ TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
-    GradientWidget* buttons = ButtonPanel(this, {Button_imp, Button_def2}, {BitBtn1, BitBtn2});
-    if (auto* bar = qobject_cast<QHBoxLayout*>(buttons->layout()))
+    GradientWidget* buttons = ButtonPanel(this, {Button_imp, Button_def2, BitBtn_Help}, {BitBtn1, BitBtn2, BitBtn5});
+    if (auto* bar = qobject_cast<QHBoxLayout*>(buttons->layout())) {
         bar->insertWidget(bar->indexOf(Button_imp) + 1, CheckBox_DaFile);
+        bar->insertWidget(bar->indexOf(BitBtn_Help), CheckBox27);
+    }
     layout->addWidget(buttons);
     ApplyWindowColours(this, buttons);
     setMinimumWidth(620);
@@ -338,6 +350,10 @@ TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Click(); });
     connectRules();
+    buildTools();
+    connectTools();
+    // The application's hints and the mouse over the controls reach the help panel while the form exists.
+    qApp->installEventFilter(this);
     // Enter belongs to the grids and edits: no button of the form takes it.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
@@ -572,7 +588,6 @@ void TFormSysFat::buildPrintPages()
             g->addWidget(Edit_Mod[i], i, 1);
             g->addWidget(CheckBox_St[i], i, 2);
             connect(CheckBox_St[i], &QCheckBox::clicked, this, [this] { CheckBox_St1Click(); });
-            // pending: "Modifica" and "Sfoglia ..." of each module (the layout editor, the model list).
         }
         CheckBox_Mod12 = new QCheckBox(
             QStringLiteral("Associare il modulo 1 alle fatture differite ed il  2 alle fatture immediate"));
@@ -1062,9 +1077,12 @@ void TFormSysFat::FillEntryStopItems()
 
 void TFormSysFat::FillExtraColumnCombos()
 {
+    // The names of page 64 while they are edited, else the program's captions.
     QStringList items{QStringLiteral("< Nessuna >")};
-    for (int i = 1; i <= kExtraColumnCount; ++i)
-        items << GetExtraColumnCaptionOrC(i);
+    for (int i = 1; i <= kExtraColumnCount; ++i) {
+        const QString name = gridText(StringGrid_ColAgg, i - 1, 0).trimmed();
+        items << (name.isEmpty() ? GetExtraColumnCaptionOrC(i) : name);
+    }
     std::vector<QComboBox*> combos{ComboBox_LotCol, ComboBox_PerIni, ComboBox_PerFin, ComboBox_RifAmm};
     for (int b = 0; b < 2; ++b)
         combos.insert(combos.end(), {ComboBox_AltTipo[b], ComboBox_AltTesto[b], ComboBox_AltNum[b], ComboBox_AltData[b]});
@@ -1379,6 +1397,7 @@ void TFormSysFat::FillDocumentParametersForm()
 
 void TFormSysFat::ApplyKindRules()
 {
+    searchStale_ = true;
     const int kind = CurrentDocumentKind;
     const bool invoices = isInvoiceKind(kind);
     const bool sales = !IsPurchaseDocumentKind(kind);
@@ -1438,6 +1457,7 @@ void TFormSysFat::ApplyKindRules()
 
 void TFormSysFat::ApplyValueRules()
 {
+    searchStale_ = true;
     const int kind = CurrentDocumentKind;
     const bool withholding = CheckBox10->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{Label_Rit, Edit_Rit, Label_Contr, Edit_Contr, Label_ContrIva,
@@ -1524,6 +1544,7 @@ void TFormSysFat::StoreDocumentParametersForm()
 
     // 12
     for (int i = 0; i < kExtraDataCount; ++i) {
+        p.ExtraDataQuestion[i] = TrimAndRemoveControlChars(gridText(StringGrid1, i, 1));
         p.ExtraDataDefaultAnswer[i] = TrimAndRemoveControlChars(gridText(StringGrid1, i, 2));
         p.ExtraDataPartyField[i] = ParseIntegerFlag(TrimAndRemoveControlChars(gridText(StringGrid1, i, 3)), error);
         p.ExtraDataWarnIfEmpty[i] = flagCell(gridText(StringGrid1, i, 4));
@@ -1761,6 +1782,14 @@ void TFormSysFat::Edit7Exit(QLineEdit* edit)
 void TFormSysFat::CheckBox_St1Click()
 {
     UpdatePrintModuleMarks();
+    // Rows without a question keep no answer, field or flag.
+    for (int i = 0; i < kExtraDataCount; ++i) {
+        if (!gridText(StringGrid1, i, 1).trimmed().isEmpty())
+            continue;
+        setGridText(StringGrid1, i, 2, QString());
+        setGridText(StringGrid1, i, 3, QString());
+        setGridText(StringGrid1, i, 4, QStringLiteral(" "));
+    }
 }
 
 void TFormSysFat::UpdateColumnMoveButtons()
@@ -1826,6 +1855,12 @@ void TFormSysFat::showEvent(QShowEvent* event)
     FitWindowToScreen(this);
     for (QTableWidget* grid : {StringGrid1, StringGrid_FE, StringGrid_ClOrd, StringGrid_ColAgg})
         ApplyGridStyle(grid);
+    for (RadioGroupBox* g : findChildren<RadioGroupBox*>())
+        InizHint(g, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_Elett, ComboBox_LotCol, ComboBox_Suff})
+        InizHint(w, true);
+    UpdateClipboardButtons();
+    SetParameterHelpPage(GetParameterPageTag(CurrentParameterPage()));
 }
 
 void TFormSysFat::closeEvent(QCloseEvent* event)
@@ -1835,6 +1870,7 @@ void TFormSysFat::closeEvent(QCloseEvent* event)
 
 void TFormSysFat::done(int result)
 {
+    WriteParameterSearchFile();
     if (placed_) {
         const QRect outer = WindowOuterGeometry(this);
         int width = 0, height = 0, left = 0, top = 0;

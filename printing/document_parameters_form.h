@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,8 @@ inline constexpr std::array<int, 16> kParameterPages{10, 11, 12, 13, 14, 20, 21,
 
 // "Inizializza -> Dati Mail" ...; empty for an unknown page.
 QString GetParameterPageTitle(int page);
+// The help page number (Tag) of a page; 0 for pages without one.
+int GetParameterPageTag(int page);
 
 // The captions of the two status filters of the current kind: the document summaries use them too.
 void SetStatusFilterCaptions(RadioGroupBox* first, RadioGroupBox* second);
@@ -96,8 +99,65 @@ public:
     void BitBtn4Click();
     void JvXPButton1Click();
 
+    // --- Tools: search and help ----------------------------------------------------------------------
+    // The lines "caption  |page" of the pages' captions; hidden controls too when asked.
+    void BuildParameterSearchIndex(bool includeHidden);
+    const QStringList& ParameterSearchLines() const { return searchLines_; }
+    void Edit_CercaChange();
+    void ListBox_CercaClick();
+    // The help page of a Tag into the panel (while help is on) and the manual page of the page's Tag.
+    void SetParameterHelpPage(int tag);
+    QString ManualHelpPage() const;
+    void InizHint(QWidget* control, bool withNumber);
+    void BitBtn5Click();
+    void CheckBox27Click();
+    // The help search file, when it exists, rewritten from every caption.
+    void WriteParameterSearchFile();
+
+    // --- Tools: the extra-data grid (page 12) and the e-invoice data grid (page 14) --------------------
+    void StringGrid1Click();
+    void StringGrid1DblClick();
+    void RadioButton1_si_DtClick();
+    void RadioButton2_no_DtClick();
+    void Button_def_DtClick();
+    void Button_cp_DtClick();
+    void Button_Tab_DtClick();
+    void Button_RicvClick();
+    void Button_Copy_DtClick();
+    void Button_Inc_DtClick();
+    void Button_Merge_DtClick();
+    void CheckBox_BlocClick();
+    void StringGrid_FEClick();
+    void StringGrid_FEDblClick();
+    void RadioButton1_Si_FEClick();
+    void RadioButton2_No_FEClick();
+    void Button_def_FEClick();
+    void Button_cp_FEClick();
+    void Button_Tab_FEClick();
+    void Button_Copy_FEClick();
+    void Button_Inc_FEClick();
+    void Button_Merge_FEClick();
+    bool WriteExtraDataClipboard(const QString& path, bool eInvoicePage) const;
+    bool ReadExtraDataClipboard(const QString& path, bool merge, bool eInvoicePage);
+    void UpdateClipboardButtons();
+
+    // --- Tools: modules (page 21), columns (page 64), mail (page 13) ----------------------------------
+    void EditPrintModuleLayout(int n);
+    void BrowsePrintModuleLayout(int n);
+    void StringGrid_ClOrdExit();
+    void StringGrid_ColAggDblClick();
+    void StoreExtraColumnNames();
+    void CopyColumnSettings();
+    void PasteColumnSettings();
+    void SpeedButton2Click();
+
     // --- Components ----------------------------------------------------------------------------------
     QTabWidget* PageControl2 = nullptr;  // "Gruppi" and "Cerca"
+    QLineEdit* Edit_Cerca = nullptr;
+    QListWidget* ListBox_Cerca = nullptr;
+    QCheckBox* CheckBox27 = nullptr;  // help on or off
+    QPushButton* BitBtn5 = nullptr;   // "Help"
+    QPushButton* BitBtn_Help = nullptr;  // the help page enlarged
     QTreeWidget* TreeView1 = nullptr;
     QLabel* Label_Titolo = nullptr;
     QStackedWidget* PageControl1 = nullptr;
@@ -150,6 +210,16 @@ public:
     QTableWidget* StringGrid1 = nullptr;
     QSpinBox* SpinEdit_Pag = nullptr;
     QCheckBox* CheckBox_Bloc = nullptr;
+    QLabel* Label_Avv = nullptr;
+    QRadioButton* RadioButton1_si_Dt = nullptr;
+    QRadioButton* RadioButton2_no_Dt = nullptr;
+    QPushButton* Button_def_Dt = nullptr;  // "Risposte"
+    QPushButton* Button_cp_Dt = nullptr;   // "Campi"
+    QPushButton* Button_Tab_Dt = nullptr;  // "Tabella"
+    QPushButton* Button_Ricv = nullptr;
+    QPushButton* Button_Copy_Dt = nullptr;
+    QPushButton* Button_Inc_Dt = nullptr;
+    QPushButton* Button_Merge_Dt = nullptr;
 
     // 13
     QLineEdit* Edit_Ogg = nullptr;
@@ -160,6 +230,7 @@ public:
     QTextEdit* RichEdit_Mail = nullptr;
     QPushButton* BitBtn4 = nullptr;      // save a text
     QPushButton* JvXPButton1 = nullptr;  // read a text
+    QPushButton* SpeedButton2 = nullptr;  // subject from the table
     QCheckBox* CheckBox_Ccp = nullptr;
     QLineEdit* Edit_Ccp = nullptr;
     QCheckBox* CheckBox_Ccnp = nullptr;
@@ -168,6 +239,15 @@ public:
 
     // 14
     QTableWidget* StringGrid_FE = nullptr;
+    QLabel* Label_Avv_FE = nullptr;
+    QRadioButton* RadioButton1_Si_FE = nullptr;
+    QRadioButton* RadioButton2_No_FE = nullptr;
+    QPushButton* Button_def_FE = nullptr;
+    QPushButton* Button_cp_FE = nullptr;
+    QPushButton* Button_Tab_FE = nullptr;
+    QPushButton* Button_Copy_FE = nullptr;
+    QPushButton* Button_Inc_FE = nullptr;
+    QPushButton* Button_Merge_FE = nullptr;
 
     // 20
     QSpinBox* SpinEdit_Copie = nullptr;
@@ -281,6 +361,8 @@ public:
     QPushButton* Button_ClGiu = nullptr;
     QPushButton* Button_ClDef = nullptr;
     QTableWidget* StringGrid_ColAgg = nullptr;
+    QPushButton* BitBtn8 = nullptr;  // keep the column settings
+    QPushButton* BitBtn9 = nullptr;  // put them back
 
     // 65
     QComboBox* ComboBox_PerIni = nullptr;
@@ -297,12 +379,20 @@ public:
     RadioGroupBox* RadioGroup_Note = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
 private:
     QWidget* addPage(int page, const QString& caption);
+    void buildTools();
+    void connectTools();
+    // Tags: the help page of each control; a control without its own takes its page's.
+    int tagOf(const QWidget* control) const;
+    int extraDataRow() const;
+    int eInvoiceRow() const;
+    void setRowFlag(QTableWidget* grid, int row, int column, bool on);
     void buildInitialPages();
     void buildPrintPages();
     void buildAutomaticPages();
@@ -314,6 +404,12 @@ private:
     std::array<int, 6> extraColumnCodes_{};
     bool filling_ = false;
     bool placed_ = false;
+    QStringList searchLines_;
+    bool searchStale_ = true;
+    // The flag radios are set from a row's cell: not a choice of the user.
+    bool settingFlags_ = false;
+    bool rowChosen_ = false;
+    bool rowChosenFE_ = false;
 };
 
 }  // namespace zel

@@ -11,6 +11,7 @@
 #include "core/radio_group.h"
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
+#include "documents/series_dialog.h"
 #include "printing/document_parameters.h"
 #include "printing/document_parameters_form.h"
 #include "printing/email_texts.h"
@@ -76,6 +77,10 @@ protected:
     {
         int shown = 0;
         InstallModalFormRunner([&](QDialog& dialog) {
+            if (auto* series = dynamic_cast<TFormBolFat*>(&dialog)) {
+                series->SeriesButtonClick(1);
+                return series->result();
+            }
             auto* form = dynamic_cast<TFormSysFat*>(&dialog);
             if (!form)
                 return int(QDialog::Rejected);
@@ -215,7 +220,7 @@ TEST_F(DocumentParametersFormTest, StockControlsFollowMagazzino)
     EXPECT_FALSE(stored(2).StockDdtAsInvoice);
 }
 
-TEST_F(DocumentParametersFormTest, ImportFromFileTakesEffectOnlyWithOk)
+TEST_F(DocumentParametersFormTest, ImportTakesEffectOnlyWithOk)
 {
     writeParameters(1, 0, [](DocumentParameterRecord& p) { p.DocumentTitle = QStringLiteral("Serie A"); });
     writeParameters(1, 1, [](DocumentParameterRecord& p) { p.DocumentTitle = QStringLiteral("Serie B"); });
@@ -228,20 +233,30 @@ TEST_F(DocumentParametersFormTest, ImportFromFileTakesEffectOnlyWithOk)
         return base() + "Dati/SysFatB.dat";
     });
     const QByteArray before = readFile(QStringLiteral("Dati/SysFatA.dat"));
-    for (bool ok : {false, true}) {
-        SCOPED_TRACE(ok);
-        EXPECT_EQ(open(1, [ok](TFormSysFat& f) {
+    struct Case {
+        bool fromFile;
+        bool ok;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.fromFile);
+        SCOPED_TRACE(c.ok);
+        dialogs().Clear();
+        dialogs().QueueAnswer(kAnswerYes);
+        EXPECT_EQ(open(1, [&c](TFormSysFat& f) {
             EXPECT_TRUE(f.Shows(f.Button_imp));
-            f.CheckBox_DaFile->setChecked(true);
+            f.CheckBox_DaFile->setChecked(c.fromFile);
             f.Button_impClick();
+            EXPECT_EQ(GetCurrentSeriesIndex(), 0) << "the current series stays";
             EXPECT_EQ(f.Edit1_Tit->text(), QStringLiteral("Serie B"));
-            ok ? f.BitBtn1Click() : f.BitBtn2Click();
-        }), ok);
-        EXPECT_EQ(DocumentParameters.DocumentTitle, ok ? QStringLiteral("Serie B") : QStringLiteral("Serie A"));
-        if (!ok)
+            c.ok ? f.BitBtn1Click() : f.BitBtn2Click();
+        }), c.ok);
+        if (!c.fromFile)
+            EXPECT_TRUE(dialogs().texts().value(0).contains(QStringLiteral("Confermi importazione dati del bollettario B")));
+        EXPECT_EQ(DocumentParameters.DocumentTitle, c.ok ? QStringLiteral("Serie B") : QStringLiteral("Serie A"));
+        if (!c.ok)
             EXPECT_EQ(readFile(QStringLiteral("Dati/SysFatA.dat")), before);
     }
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("File parametri da importare"));
 }
 
