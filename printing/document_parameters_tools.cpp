@@ -23,6 +23,7 @@
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "documents/document_kinds.h"
+#include "edocs/einvoice_choice_lists.h"
 #include "printing/document_parameters.h"
 #include "printing/layout_editor_form.h"
 #include "printing/layout_extra_data.h"
@@ -540,7 +541,7 @@ void TFormSysFat::Button_def_DtClick()
         return;
     QString answer = cellText(StringGrid1, row, 2);
     PickValueFromTable(headerText(StringGrid1, 2), QString(), QStringLiteral("RispDefDoc"), answer, -1, true, true,
-                       false, answer);
+                       false, QString(answer));
     setCellText(StringGrid1, row, 2, answer);
 }
 
@@ -575,10 +576,10 @@ void TFormSysFat::Button_Tab_DtClick()
         const auto& info = archive->DatiCampi[std::size_t(field)];
         const QString title = question.isEmpty() ? info.NomeCampo : question;
         ShowTablePicker(title, QString(), info.NFTAB + QStringLiteral(".tab"), answer, -1, true, true,
-                        IsPaymentTermsField(archive, field), answer);
+                        IsPaymentTermsField(archive, field), QString(answer));
     } else {
         const QString title = question.isEmpty() ? QStringLiteral("Domanda ") + FormatTwoDigitNumber(row + 1) : question;
-        ShowTablePicker(title, QString(), GetAnswersTableFile(row + 1), answer, -1, true, true, false, answer);
+        ShowTablePicker(title, QString(), GetAnswersTableFile(row + 1), answer, -1, true, true, false, QString(answer));
     }
     setCellText(StringGrid1, row, 2, answer);
 }
@@ -748,7 +749,7 @@ void TFormSysFat::Button_def_FEClick()
         return;
     QString answer = cellText(StringGrid_FE, row, 2);
     PickValueFromTable(headerText(StringGrid_FE, 2), QString(), QStringLiteral("RispDefDoc"), answer, -1, true, true,
-                       false, answer);
+                       false, QString(answer));
     setCellText(StringGrid_FE, row, 2, answer);
 }
 
@@ -769,9 +770,28 @@ void TFormSysFat::Button_Tab_FEClick()
     if (row < 0)
         return;
     QString answer = cellText(StringGrid_FE, row, 2);
-    // pending: rows 7, 8, 23-27 and 29 pick from the code lists of the e-invoice form once they are shared.
-    ShowTablePicker(QStringLiteral("Dati Aggiuntivi Documento Elettronico"), QString(), QStringLiteral("DtAgg_FE"),
-                    answer, -1, true, true, false, answer);
+    // Coded rows pick from the lists of the e-invoice form, the others from the shared table.
+    const QStringList* codes = nullptr;
+    switch (row + 1) {
+    case 7: codes = &PaymentConditionChoices(); break;
+    case 8: codes = &PaymentModeChoices(); break;
+    case 23: codes = &DocumentTypeChoices(); break;
+    case 24: codes = &WithholdingTypeChoices(); break;
+    case 25: codes = &WithholdingReasonChoices(); break;
+    case 26: codes = &PensionFundChoices(); break;
+    case 27: codes = &NaturaChoices(); break;
+    case 29: codes = &VatChargeabilityChoices(); break;
+    default: break;
+    }
+    if (codes) {
+        QComboBox list;
+        list.addItems(*codes);
+        const QString initial = answer;
+        Scegli_CbInTab(&list, initial, answer);
+    } else {
+        ShowTablePicker(QStringLiteral("Dati Aggiuntivi Documento Elettronico"), QString(), QStringLiteral("DtAgg_FE"),
+                        answer, -1, true, true, false, QString(answer));
+    }
     setCellText(StringGrid_FE, row, 2, answer);
 }
 
@@ -888,7 +908,7 @@ void TFormSysFat::PasteColumnSettings()
 void TFormSysFat::SpeedButton2Click()
 {
     QString subject = Edit_Ogg->text();
-    PickMailSubject(subject, subject);
+    PickMailSubject(Edit_Ogg->text(), subject);
     Edit_Ogg->setText(subject);
 }
 

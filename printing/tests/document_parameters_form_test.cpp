@@ -250,11 +250,13 @@ TEST_F(DocumentParametersFormTest, ImportTakesEffectOnlyWithOk)
             EXPECT_EQ(f.Edit1_Tit->text(), QStringLiteral("Serie B"));
             c.ok ? f.BitBtn1Click() : f.BitBtn2Click();
         }), c.ok);
-        if (!c.fromFile)
+        if (!c.fromFile) {
             EXPECT_TRUE(dialogs().texts().value(0).contains(QStringLiteral("Confermi importazione dati del bollettario B")));
+        }
         EXPECT_EQ(DocumentParameters.DocumentTitle, c.ok ? QStringLiteral("Serie B") : QStringLiteral("Serie A"));
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(readFile(QStringLiteral("Dati/SysFatA.dat")), before);
+        }
     }
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("File parametri da importare"));
