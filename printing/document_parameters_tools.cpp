@@ -290,6 +290,16 @@ void TFormSysFat::connectTools()
     connect(BitBtn9, &QPushButton::clicked, this, [this] { PasteColumnSettings(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
 
+    // A click on a group shows its hint again, without the number.
+    for (RadioGroupBox* g : findChildren<RadioGroupBox*>())
+        if (g != RadioGroup_Filt1)
+            connect(g, &RadioGroupBox::itemClicked, this, [this, g] { InizHint(g, false); });
+    connect(ComboBox_CodFonte, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_)
+            InizHint(ComboBox_CodFonte, false);
+    });
+    Label_Titolo->installEventFilter(this);
+
     // Typing into a copy address ticks its box.
     for (QLineEdit* e : {Edit_Cc, Edit_Ccn, Edit_Ccp, Edit_Ccnp})
         e->installEventFilter(this);
@@ -463,6 +473,9 @@ bool TFormSysFat::eventFilter(QObject* watched, QEvent* event)
             else if (watched == Edit_Ccnp)
                 CheckBox_Ccnp->setChecked(true);
         }
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               (watched == RichEdit_Help->viewport() || watched == Label_Titolo)) {
+        ShowCurrentHelpText();
     } else if (event->type() == QEvent::FocusOut && watched == StringGrid_ClOrd) {
         StringGrid_ClOrdExit();
     } else if (event->type() == QEvent::ToolTip) {

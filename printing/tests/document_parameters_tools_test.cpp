@@ -6,12 +6,16 @@
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "documents/document_kinds.h"
 #include "printing/document_parameters.h"
 #include "printing/document_parameters_form.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -203,6 +207,57 @@ TEST_F(DocumentParametersToolsTest, ModulesColumnsAndKeptSettings)
     EXPECT_EQ(DocumentParameters.ExtraColumnFormatCode[1], 12);
     EXPECT_EQ(DocumentParameters.ColumnOrder, QStringLiteral("BACDEFGHIJKLMNOPQRST"));
     EXPECT_EQ(DocumentParameters.ExtraColumnName[0], QStringLiteral("Peso"));
+}
+
+TEST_F(DocumentParametersToolsTest, HelpPagesByKindAndPage)
+{
+    struct Case {
+        int kind;
+        int page;
+        const char* manual;
+    };
+    const Case cases[] = {
+        {1, 10, "utilita\\cartella_vari_F.html"},       {2, 12, "utilita\\cartella_dati_D.html"},
+        {3, 30, "utilita\\cartella_inizializzare_O.html"}, {4, 20, "utilita\\cartella_stampa_P.html"},
+        {4, 13, "utilita\\cartella_stampa_P.html"},     {5, 10, "utilita\\par_fatture_ac.html"},
+        {6, 21, "utilita\\par_ddt_ac.html"},            {7, 64, "utilita\\par_ordini_ac.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto f = form(c.kind);
+        ASSERT_TRUE(f->ShowParameterPage(c.page));
+        EXPECT_EQ(f->ManualHelpPage(), QString::fromLatin1(c.manual));
+    }
+}
+
+TEST_F(DocumentParametersToolsTest, ClosingRewritesTheSearchFileWhenItExists)
+{
+    const QString file = GetSearchMemoFileName(1);
+    {
+        auto f = form(2);
+        f->BitBtn2Click();
+    }
+    EXPECT_FALSE(FileExists(file)) << "never created";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    ASSERT_TRUE(ReplaceFileContents(file, "vecchio\r\n"));
+    {
+        auto f = form(2);
+        f->BitBtn2Click();
+    }
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(read.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_FALSE(lines.contains(QStringLiteral("vecchio")));
+    // Hidden captions too: the stamp duty of the invoices is listed for a delivery note.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Calcolo automatico dei bolli   |   Automatismi -> Calcola   |   2")));
+}
+
+TEST_F(DocumentParametersToolsTest, RicavaRisposteSaysWhenNothingWasTaken)
+{
+    auto f = form(1, [](DocumentParameterRecord& p) { p.LockExtraData = true; });
+    f->Button_RicvClick();
+    EXPECT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().value(0).contains(QStringLiteral("Nessuna Risposta predefinita è stata ricavata")));
 }
 
 }  // namespace
