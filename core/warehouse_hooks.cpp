@@ -12,6 +12,9 @@ WarehouseServiceHooks DefaultWarehouseServices()
     hooks.PostDocumentRowsToStock = [](ARTC*, const QString&, const QString&, int, int, int, int, int, int, int,
                                        const QString&, const QString&, const QString&, const QString&, bool, bool,
                                        bool, bool, bool, bool) { return false; };
+    hooks.PresetDocumentStockLedgerRewrite = [](int, int, const QString&) {};
+    hooks.RewriteStockLedger = [](bool, bool, const QString&) { return false; };
+    hooks.RewriteStockLedgerBoth = [](bool, bool, const QString&) {};
     return hooks;
 }
 

@@ -20,6 +20,15 @@ struct WarehouseServiceHooks {
                        bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
                        bool statisticsFlag)>
         PostDocumentRowsToStock;
+    // Presets the stock-ledger rewrite form to drop one document's movements: the year, the
+    // movement type and the document reference, the other criteria and corrections off. Default:
+    // nothing.
+    std::function<void(int year, int movementType, const QString& documentReference)> PresetDocumentStockLedgerRewrite;
+    // The rewrite of the form's year with its options, of the quantity file or of the stock ledger;
+    // true when the file was rewritten. Default: nothing is rewritten, false.
+    std::function<bool(bool documentMode, bool quantityFile, const QString& partyName)> RewriteStockLedger;
+    // The quantity file first (when asked), then the stock ledger. Default: nothing.
+    std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName)> RewriteStockLedgerBoth;
 };
 
 WarehouseServiceHooks& WarehouseServices();

@@ -8,8 +8,10 @@
 #include "core/program_folders.h"
 #include "core/text_input_form.h"
 #include "docflow/document_flow.h"
+#include "documents/ddt_deletion_form.h"
 #include "documents/document_commands.h"
 #include "documents/document_session.h"
+#include "documents/invoice_deletion_form.h"
 #include "documents/series_dialog.h"
 #include "edocs/einvoice_commands.h"
 #include "printing/print_commands.h"
@@ -122,13 +124,15 @@ void RegisterKindCommands(CommandRegistry& r, const KindRow& k)
         Call([kind] { ShowDocumentDeletionDialog(kind, 0); }));
     if (invoices) {
         add(DeleteWithUpdates, "cancella.docagg", "Documenti e Aggiornamenti",
-            Call([kind] { ShowInvoiceDeletionDialog(kind, 0); }), CommandRefresh::JournalControls);
-        add(DeleteUpdates, "cancella.agg", "solo gli Aggiornamenti", Call([kind] { ShowInvoiceDeletionDialog(kind, 1); }),
+            Call([kind] { ShowInvoiceDeletionDialog(kind, false, false, 0, 0, 0); }), CommandRefresh::JournalControls);
+        add(DeleteUpdates, "cancella.agg", "solo gli Aggiornamenti",
+            Call([kind] { ShowInvoiceDeletionDialog(kind, true, false, 0, 0, 0); }),
             CommandRefresh::JournalControls);
     } else if (ddt) {
         add(DeleteWithUpdates, "cancella.docagg", "Documenti e Aggiornamenti",
-            Call([kind] { ShowDdtDeletionDialog(kind, 0); }));
-        add(DeleteUpdates, "cancella.agg", "solo gli Aggiornamenti", Call([kind] { ShowDdtDeletionDialog(kind, 1); }));
+            Call([kind] { ShowDdtDeletionDialog(kind, false, false, 0, 0, 0); }));
+        add(DeleteUpdates, "cancella.agg", "solo gli Aggiornamenti",
+            Call([kind] { ShowDdtDeletionDialog(kind, true, false, 0, 0, 0); }));
     }
     add(UpdateData, "aggiornadati", "Aggiorna Dati ...", Call([kind, sales] {
             ShowDocumentDeletionDialog(kind, sales ? 2 : StatementCategoryMode);

@@ -10,11 +10,13 @@
 #include "core/radio_group.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "documents/ddt_deletion_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/header_party.h"
+#include "documents/invoice_deletion_form.h"
 #include "printing/document_parameters.h"
 
 #include <QCheckBox>
@@ -38,10 +40,6 @@ const StateResetRegistration resetNumberDialog([] { numberDialogState = NumberDi
 const QString kOtherUsersParty = QStringLiteral(">>> ??? <<<");
 constexpr int kNumberJumpWarning = 100;
 constexpr int kLargestPlainNumber = 999999;
-
-// pending: the invoice and delivery-note deletion dialogs that undo the postings of a document come
-// with the documents' deletion; until then "Cancella  Aggiornamenti" stays hidden.
-constexpr bool kPostingUndoAvailable = false;
 
 QString doubledFirstAmpersand(QString text)
 {
@@ -138,6 +136,7 @@ TFormNumFat::TFormNumFat(bool modifyMode, bool multipleInsertAllowed, int partyT
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(Button1_def, &QPushButton::clicked, this, [this] { Button1_defClick(); });
+    connect(Button_CancAgg, &QPushButton::clicked, this, [this] { Button_CancAggClick(); });
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] {
         if (NumberControlsReady)
             UpdateNumberDialogState();
@@ -254,7 +253,7 @@ void TFormNumFat::UpdateNumberDialogState()
     Label4->setVisible(exists);
     CheckBox2->setVisible(!exists && MultipleInsertAllowed);
     UpdateNumberEnabling();
-    Button_CancAgg->setVisible(kPostingUndoAvailable && exists
+    Button_CancAgg->setVisible(exists
                                && (IsDocumentKindInSet(DocumentKindSet::Invoices)
                                    || IsDocumentKindInSet(DocumentKindSet::DeliveryNotes)));
     Label_agg->setVisible(!Button_CancAgg->isHidden() && Button_CancAgg->isEnabled());
@@ -292,6 +291,17 @@ void TFormNumFat::BitBtn1Click()
 {
     DialogConfirmed = true;
     accept();
+}
+
+void TFormNumFat::Button_CancAggClick()
+{
+    ApplyNumberChoice(false);
+    const int kind = CurrentDocumentKind;
+    if (kind == 1 || kind == 5)
+        ShowInvoiceDeletionDialog(kind, true, true, CurrentDocumentNumber, CurrentDocumentYear, ChosenSeries());
+    else
+        ShowDdtDeletionDialog(kind, true, true, CurrentDocumentNumber, CurrentDocumentYear, ChosenSeries());
+    UpdateNumberDialogState();
 }
 
 void TFormNumFat::BitBtn2Click()

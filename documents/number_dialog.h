@@ -57,6 +57,8 @@ public:
     int ChosenSeries() const;
 
     void BitBtn1Click();  // OK
+    // "Cancella  Aggiornamenti": the undo of the chosen document's postings.
+    void Button_CancAggClick();
     void BitBtn2Click();  // Annulla
     void BitBtn3Click();  // "Aggiorna numero progressivo"
     void BitBtn4Click();  // Help

@@ -486,6 +486,26 @@ void ShowStockLedgerRewrite(int rewrite, int quantityFile)
     ShowFormModal(form);
 }
 
+void PresetDocumentStockLedgerRewrite(int year, int movementType, const QString& documentReference)
+{
+    TFormCanPnM& form = StockLedgerRewriteForm();
+    StockLedgerRewriteOptions o = form.Options();
+    o.dropMatching = true;
+    o.byType = true;
+    o.type = movementType;
+    o.byDate = false;
+    o.byCode = false;
+    o.byReference = true;
+    o.reference = documentReference;
+    o.updateAnalysis = false;
+    o.convertToLire = false;
+    o.changeCode = false;
+    o.codeFrom.clear();
+    o.codeTo.clear();
+    form.SpinEdit1->setValue(year);
+    form.SetOptions(o);
+}
+
 bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& party)
 {
     TFormCanPnM& form = StockLedgerRewriteForm();

@@ -105,6 +105,11 @@ TFormCanPnM& StockLedgerRewriteForm();
 // Dropped-movement count of the last run.
 extern int& DroppedStockMovementCount;
 
+// Presets the form to drop the movements of one document (the undo of its posting): the year, "Elimina
+// anche le registrazioni" with the movement type and the document reference; date, article code,
+// sales analysis, currency conversion and the code change off. The rest keeps its last state.
+void PresetDocumentStockLedgerRewrite(int year, int movementType, const QString& documentReference);
+
 // The rewrite of the form's year with its current options; tells the user of failures and, in
 // document mode, of a run that dropped nothing. True when the file was rewritten.
 bool RewriteStockLedger(bool documentMode, bool quantityFile, const QString& party);

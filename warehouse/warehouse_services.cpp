@@ -2,6 +2,7 @@
 
 #include "core/startup_forms.h"
 #include "core/warehouse_hooks.h"
+#include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
 
 #include "core/format_codes.h"
@@ -19,7 +20,11 @@ void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
 void InstallWarehouseServices()
 {
     RegisterStartupForm(90, QStringLiteral("TFormCanPnM"), CreateStockLedgerRewriteForm);
-    WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+    WarehouseServiceHooks& hooks = WarehouseServices();
+    hooks.PostDocumentRowsToStock = PostDocumentRowsToStock;
+    hooks.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
+    hooks.RewriteStockLedger = RewriteStockLedger;
+    hooks.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
 }
 
 }  // namespace zel

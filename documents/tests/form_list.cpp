@@ -3,6 +3,7 @@
 #include "accounting/journal_posting_frame.h"
 #include "documents/active_warehouse_form.h"
 #include "documents/column_insert_dialog.h"
+#include "documents/ddt_deletion_form.h"
 #include "documents/destination_table.h"
 #include "documents/document_analysis_form.h"
 #include "documents/document_deletion_form.h"
@@ -10,6 +11,7 @@
 #include "documents/document_records.h"
 #include "documents/detail_form.h"
 #include "documents/header_form.h"
+#include "documents/invoice_deletion_form.h"
 #include "documents/lot_dialog.h"
 #include "documents/number_dialog.h"
 #include "documents/party_code_dialog.h"
@@ -49,6 +51,33 @@ const test::FormListing documentForms{
          CurrentDocumentKind = 2;
          CurrentDocumentYear = 2024;
          return new TFormCancDc(2, 2);
+     }},
+    {QStringLiteral("TFormDdtCan"), [] {
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormDdtCan(2, false);
+         form->Reload(false);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormDdtCan updates"), [] {
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormDdtCan(6, true);
+         form->CheckBox8->setChecked(false);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormFtCanc"), [] {
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormFtCanc(1, false);
+         form->Reload(false);
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormFtCanc updates"), [] {
+         CurrentDocumentYear = 2024;
+         auto* form = new TFormFtCanc(5, true);
+         form->CheckBox1->setChecked(true);
+         form->CheckBox2_mg->setChecked(true);
+         form->CheckBox5_pn->setChecked(true);
+         form->RefreshControls();
+         return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormMfat1"),
      [] {

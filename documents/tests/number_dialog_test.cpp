@@ -122,8 +122,12 @@ TEST_F(NumberDialogTest, ProposesTheNextNumberOfTheChosenYearAndSeriesAndShowsTh
         EXPECT_EQ(f.Label3_VisCli->text(), QStringLiteral("Rossi Srl"));
         EXPECT_EQ(f.Label_NomeDoc->text(), QStringLiteral("Fattura && co"));
         EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("Modifica"));
-        EXPECT_TRUE(f.Button_CancAgg->isHidden());
+        // Not posted: the undo of its postings is offered but not enabled.
+        EXPECT_FALSE(f.Button_CancAgg->isHidden());
+        EXPECT_FALSE(f.Button_CancAgg->isEnabled());
+        EXPECT_TRUE(f.Label_agg->isHidden());
         f.SpinEdit1->setValue(12);
+        EXPECT_TRUE(f.Button_CancAgg->isHidden());
         f.BitBtn1Click();
     });
     EXPECT_TRUE(confirmed);

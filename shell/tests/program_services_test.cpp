@@ -29,6 +29,7 @@
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
+#include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
 
 #include <functional>
@@ -106,6 +107,10 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
         {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
         {"PostDocumentRowsToStock", Holds(WarehouseServices().PostDocumentRowsToStock, &PostDocumentRowsToStock)},
+        {"PresetDocumentStockLedgerRewrite",
+         Holds(WarehouseServices().PresetDocumentStockLedgerRewrite, &PresetDocumentStockLedgerRewrite)},
+        {"RewriteStockLedger", Holds(WarehouseServices().RewriteStockLedger, &RewriteStockLedger)},
+        {"RewriteStockLedgerBoth", Holds(WarehouseServices().RewriteStockLedgerBoth, &RewriteStockLedgerBoth)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;

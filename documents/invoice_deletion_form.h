@@ -1,0 +1,112 @@
+#pragma once
+
+// The dialog `TFormFtCanc` that deletes one sales or purchase invoice and first undoes what its
+// posting did (stock, account statement, due dates, journal), or undoes the postings alone and keeps
+// the invoice.
+
+#include "documents/posting_reversal.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace zel {
+
+class RadioGroupBox;
+
+class TFormFtCanc : public QDialog {
+    Q_OBJECT
+public:
+    TFormFtCanc(int kind, bool updatesOnly, QWidget* parent = nullptr);
+
+    int kind() const { return kind_; }
+    bool updatesOnly() const { return updatesOnly_; }
+    bool confirmed() const { return confirmed_; }
+    QString helpPage() const;
+
+    void Preset(int number, int year, int series);
+    // Series and its parameters from the radio group; without preset the last number of the series;
+    // then the document.
+    void Reload(bool preset);
+    // Reads and shows the document of the number, year and series shown, its journal lines and the
+    // areas its posting flags mark.
+    void LoadDocument();
+    void ApplyChoice();
+    // The journal lines from a posting-settings text: nine "|" fields, flag, code and account for
+    // sales, flag, account and code for purchases; a blank text gives the defaults.
+    void ApplyJournalSettings(const QString& text);
+    void ApplyDefaultJournalLines();
+    // Buttons, enabling and the visibility of the journal group and of each line's controls.
+    void RefreshControls();
+    // False when a ticked journal line lacks its account or code and the user does not go on.
+    bool CheckJournalLines();
+    // The areas and journal lines as the form shows them.
+    InvoiceReversalChoice Choice() const;
+
+    void BitBtn1Click();
+    void BitBtn6Click();
+    void BitBtn2Click();
+    void BitBtn5Click();
+    void Button5Click();
+    void RadioGroup1Click();
+    void SpinEdit5Change();
+    void CheckBox6Click();
+    void CheckBoxAClick();
+    void ComboBoxChange(int line);
+    void EditExit(int line);
+    void EditDblClick(int line);
+
+    QLabel* Label4 = nullptr;
+    RadioGroupBox* RadioGroup1 = nullptr;
+    QSpinBox* SpinEdit4 = nullptr;
+    QSpinBox* SpinEdit5 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* CheckBox2_mg = nullptr;
+    QCheckBox* CheckBox1_ec = nullptr;
+    QCheckBox* CheckBox5_pn = nullptr;
+    QCheckBox* CheckBox4_sc = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    // Lines A ("Imponibile"), B ("Imposta"), C ("Totale").
+    std::array<QCheckBox*, 3> CheckBoxLine{};
+    std::array<QComboBox*, 3> ComboBoxLine{};
+    std::array<QLineEdit*, 3> EditLine{};
+    std::array<QLabel*, 3> LabelLine{};
+    std::array<QToolButton*, 3> SpeedButtonLine{};
+    QPushButton* Button5 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int chosenSeries() const;
+    bool shownAndChecked(const QCheckBox* box) const;
+    void refreshLineLabel(int line);
+
+    int kind_;
+    bool updatesOnly_;
+    bool confirmed_ = false;
+    bool filling_ = false;
+};
+
+// Opens the dialog on the kind (1 or 5): in updates-only mode the postings alone are undone; with
+// preset on the given number, year and series, else on the last invoice of the current series.
+void ShowInvoiceDeletionDialog(int kind, bool updatesOnly, bool preset, int number, int year, int series);
+
+}  // namespace zel
