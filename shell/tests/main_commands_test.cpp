@@ -352,8 +352,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
-    for (CommandId id : {Cmd(DocumentCommand::DeleteWithUpdates, DocumentKind::DeliveryNotes),
-                         Cmd(WarehouseCommand::UnderStock),
+    for (CommandId id : {Cmd(WarehouseCommand::UnderStock),
                          Cmd(DocumentCommand::Articles, DocumentKind::Invoices)}) {
         dialogs().Clear();
         RunMainCommand(*form, id);
