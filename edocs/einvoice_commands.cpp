@@ -38,12 +38,6 @@ bool ShowEInvoiceCreator(int /*mode*/)
     return false;
 }
 
-void ShowPreservationBatch(int /*kind*/)
-{
-    // pending: the preservation batch comes with the electronic documents.
-    ShowNotYetAvailable();
-}
-
 QString FatturaPaCheckPageUrl()
 {
     // pending: the choice between the two pages comes with the electronic documents.

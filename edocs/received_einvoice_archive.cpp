@@ -144,13 +144,13 @@ void ViewReceivedDocumentFile()
     ShowXmlWithStylesheet(temp, InvoiceStylesheetPath(ContrVers1_1Xml(temp)), QString(), false, true);
 }
 
-void RecordReceivedTimeStamp(const QString& recordPath, const QString& fileName)
+bool RecordReceivedTimeStamp(const QString& recordPath, const QString& fileName)
 {
     ReceivedEInvoiceRecord r = LoadReceivedEInvoiceRecord(recordPath);
     r.PreservationDone = true;
     r.TimeStampDate = GetWorkDateText();
     r.TimeStampFileName = fileName;
-    SaveReceivedEInvoiceRecord(recordPath, r);
+    return SaveReceivedEInvoiceRecord(recordPath, r);
 }
 
 ReceivedEInvoiceFiles GetReceivedEInvoiceFiles()

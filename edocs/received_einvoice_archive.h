@@ -43,7 +43,8 @@ bool PickReceivedTimeStampFile(const QString& startFolder);
 // or not), else with its program.
 void ViewReceivedDocumentFile();
 
-void RecordReceivedTimeStamp(const QString& recordPath, const QString& fileName);
+// Phase 3 of the record at the path with the working date and the file name; false when not saved.
+bool RecordReceivedTimeStamp(const QString& recordPath, const QString& fileName);
 
 struct ReceivedEInvoiceFiles {
     QString documentPath;  // empty without a received file

@@ -7,6 +7,7 @@
 #include "edocs/filconad_layout_forms.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/issued_einvoice_form.h"
+#include "edocs/preservation_batch_form.h"
 #include "edocs/received_einvoice_archive.h"
 #include "edocs/received_einvoice_form.h"
 #include "edocs/document_import_form.h"
@@ -14,6 +15,7 @@
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+#include <QListWidget>
 
 namespace zel {
 namespace {
@@ -91,6 +93,17 @@ const test::FormListing edocsForms{
          page->ShowData(data);
          page->CheckBox_Parm->setChecked(true);
          return page;
+     }},
+    // The index step with a checked document: its step buttons and the range fields shown.
+    {QStringLiteral("TFormShaXml"), [] {
+         auto* form = new TFormShaXml(1);
+         form->Initialise();
+         form->CheckBox1_Tutti->setChecked(false);
+         auto* item = new QListWidgetItem(QStringLiteral("1 | doc. 01/A del 05/03/2019 di Cliente"), form->CheckListBox1);
+         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+         item->setCheckState(Qt::Checked);
+         form->ShowStep(3);
+         return form;
      }},
     {QStringLiteral("TFormF23Xml PEC"), [] {
          auto* form = new TFormF23Xml(2);
