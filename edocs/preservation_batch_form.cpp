@@ -491,8 +491,8 @@ void TFormShaXml::ArrangeButtons()
     Button_Arch1->setVisible(Step == 3 && checked);
     Button_Avanti->setVisible(checked && Step < 4);
     CheckBox_MMod->setVisible(!LoadedManual.isEmpty());
-    Button_SalvaMan->setVisible(CheckBox_MMod->isVisible() && CheckBox_MMod->isChecked());
-    Button_StampaMan->setVisible(Button_SalvaMan->isVisible());
+    Button_SalvaMan->setVisible(!LoadedManual.isEmpty() && CheckBox_MMod->isChecked());
+    Button_StampaMan->setVisible(!Button_SalvaMan->isHidden());
 }
 
 void TFormShaXml::ShowStep(int step)

@@ -15,6 +15,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shell_open.h"
 #include "core/slot_file.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <vector>
 
@@ -78,6 +81,7 @@ protected:
         SetWaitSecondsHandler(nullptr);
         InstallFileDialogChooser(nullptr);
         InstallModalFormRunner(nullptr);
+        InstallShellOpenHandler(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -317,6 +321,40 @@ TEST_F(PreservationBatchFormTest, ManagerSettingsAreKeptWithoutLosingOtherShared
         return int(QDialog::Rejected);
     });
     ShowPreservationBatch(1);
+}
+
+TEST_F(PreservationBatchFormTest, ManualStepShowsTheGuideUntilTheYearsManualIsMadeFromTheTemplate)
+{
+    writeFile("Help/Info_Manuale_Cons.rtf", "{\\rtf1 Come si compila il manuale}");
+    writeFile("Help_p/Iso_NZ.tpc", "{\\rtf1 Manuale di conservazione}");
+    std::vector<QString> handedOver;
+    InstallShellOpenHandler([&handedOver](const QUrl& url) {
+        handedOver.push_back(url.toLocalFile());
+        return true;
+    });
+    auto form = opened();
+    form->ShowStep(4);
+    EXPECT_TRUE(form->RichEdit_Man->toPlainText().contains("Come si compila"));
+    EXPECT_EQ(form->GroupBox_Man->title(), " Anteprima: Info_Manuale_Cons ");
+    EXPECT_TRUE(form->CheckBox_MMod->isHidden());
+
+    form->Button_ApriManClick();
+    const QString manual = yearFile("Manuale_Conservazione_2019.rtf");
+    EXPECT_TRUE(QFile::exists(manual));
+    EXPECT_TRUE(form->RichEdit_Man->toPlainText().contains("Manuale di conservazione"));
+    EXPECT_EQ(form->GroupBox_Man->title(), " Anteprima: Manuale_Conservazione_2019 ");
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(QFileInfo(handedOver[0]).fileName(), "Manuale_Conservazione_2019.rtf");
+
+    // Edited in the preview and saved into the year's manual.
+    EXPECT_FALSE(form->CheckBox_MMod->isHidden());
+    EXPECT_TRUE(form->Button_SalvaMan->isHidden());
+    form->CheckBox_MMod->setChecked(true);
+    EXPECT_FALSE(form->RichEdit_Man->isReadOnly());
+    EXPECT_FALSE(form->Button_SalvaMan->isHidden());
+    form->RichEdit_Man->setPlainText("Manuale rivisto");
+    form->Button_SalvaManClick();
+    EXPECT_TRUE(readFile("Xml/Anno_2019/Manuale_Conservazione_2019.rtf").contains("Manuale rivisto"));
 }
 
 }  // namespace
