@@ -23,6 +23,7 @@
 #include "edocs/einvoice_archive.h"
 #include "edocs/einvoice_commands.h"
 #include "edocs/einvoice_workflow.h"
+#include "edocs/received_einvoice_archive.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -133,6 +134,17 @@ protected:
             if (d.record == Record::None)
                 continue;
             CurrentDocumentHeader = header;
+            writeFile("Xml/Anno_2019/" + signedName(n), "firmato " + QByteArray::number(n));
+            if (CurrentDocumentKind == 5) {
+                ReceivedEInvoiceRecord r;
+                r.RegistrationDone = true;
+                r.AcquisitionDone = true;
+                r.DocumentFileName = signedName(n);
+                r.PreservationDone = d.record == Record::Preserved;
+                ASSERT_TRUE(SaveReceivedEInvoiceRecord(ReceivedEInvoiceRecordFileName(), r));
+                recordPaths.push_back(ReceivedEInvoiceRecordFileName());
+                continue;
+            }
             IssuedEInvoiceRecord r = EmptyIssuedEInvoiceRecord();
             r.EmissionDone = true;
             r.XmlFileName = QStringLiteral("IT01_0000%1.xml").arg(n);
@@ -140,7 +152,6 @@ protected:
             r.SignedFileName = signedName(n);
             r.PreservationDone = d.record == Record::Preserved;
             ASSERT_TRUE(SaveIssuedEInvoiceRecord(IssuedEInvoiceRecordFileName(), r));
-            writeFile("Xml/Anno_2019/" + signedName(n), "firmato " + QByteArray::number(n));
             recordPaths.push_back(IssuedEInvoiceRecordFileName());
         }
         ClearDocumentHeader(CurrentDocumentHeader);
@@ -151,7 +162,7 @@ protected:
 
     std::unique_ptr<TFormShaXml> opened()
     {
-        auto form = std::make_unique<TFormShaXml>(1);
+        auto form = std::make_unique<TFormShaXml>(CurrentDocumentKind);
         form->Initialise();
         return form;
     }
@@ -275,6 +286,29 @@ TEST_F(PreservationBatchFormTest, WritesTheFilesAndArchivesTheTimeStampInTheChec
     EXPECT_TRUE(fileExists("Xml/Anno_2019/marca.tsr"));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains("Archiviazione terminata. Archiviati i documenti: 1 + 2"));
+}
+
+TEST_F(PreservationBatchFormTest, PurchaseInvoicesArePreservedFromTheirReceivedRecords)
+{
+    CurrentDocumentKind = 5;
+    SetSeriesCount(1);
+    store({{true, Record::Signed}, {true, Record::Preserved}});
+    auto form = opened();
+    form->Button_RicDoc2Click();
+    EXPECT_EQ(items(*form), QStringList({"1 | doc. 01/A del 05/03/2019 di Cliente 1 [x]",
+                                         "2 | >>> già conservato <<< doc. 02/A del 05/03/2019 di Cliente 2 [ ]"}));
+    EXPECT_EQ(GridCellText(form->StringGrid1, 1, 7), yearFile(signedName(1)));
+    form->ShowStep(2);
+    form->Button_CreaRappClick();
+    EXPECT_TRUE(readFile("Xml/Anno_2019/Rapporto_di_Versamento_001_Anno_2019.Xml").contains("IT01_00001.xml.p7m"));
+    writeFile("Marche/marca.tsr", "marca");
+    picked = path("Marche/marca.tsr");
+    form->ShowStep(3);
+    form->Button_Arch1Click();
+    const ReceivedEInvoiceRecord r = LoadReceivedEInvoiceRecord(recordPaths[0]);
+    EXPECT_TRUE(r.PreservationDone);
+    EXPECT_EQ(r.TimeStampFileName, "marca.tsr");
+    EXPECT_EQ(dialogs().last().request.text, "Archiviazione terminata. Archiviato un solo documento");
 }
 
 TEST_F(PreservationBatchFormTest, AFileGoneSinceTheSearchIsReportedAndTheReportStillWritten)
