@@ -106,6 +106,8 @@ TFormShaXml::TFormShaXml(int kind) : Kind(kind)
     auto* p1 = new QVBoxLayout(page1);
     auto* rangeRow = new QHBoxLayout;
     SpinEdit3_Anno = NumberSpin(1900, 2999);
+    // A typed year counts once it is complete: each year taken makes its folder.
+    SpinEdit3_Anno->setKeyboardTracking(false);
     CheckBox1_Tutti = new QCheckBox(QStringLiteral("tutti"));
     Label_Da = Caption(QStringLiteral("da N."));
     SpinEdit1 = NumberSpin(1, kHighestNumber);
