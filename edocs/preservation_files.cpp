@@ -16,6 +16,7 @@
 #include <fcntl.h>
 
 #include <memory>
+#include <vector>
 
 namespace zel {
 
@@ -37,13 +38,21 @@ const char* OpenSslDigestName(const QString& algorithm)
     return algorithm == QLatin1String("SHA-1") ? "SHA1" : "SHA256";
 }
 
+// The library's hash functions, fetched once for the run: a fetch walks the providers each time.
+const EVP_MD* FetchedDigest(const char* name)
+{
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> sha256(EVP_MD_fetch(nullptr, "SHA256", nullptr),
+                                                                          EVP_MD_free);
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> sha1(EVP_MD_fetch(nullptr, "SHA1", nullptr),
+                                                                        EVP_MD_free);
+    return qstrcmp(name, "SHA1") == 0 ? sha1.get() : sha256.get();
+}
+
 bool LibraryOffers(const char* name)
 {
     if (digestAvailability)
         return digestAvailability(name);
-    EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
-    EVP_MD_free(md);
-    return md != nullptr;
+    return FetchedDigest(name) != nullptr;
 }
 
 // Other writers are kept out while the file is read, as a share mode denying writes would: a read
@@ -85,9 +94,9 @@ std::vector<HashedRow> HashRows(const PreservationBatch& batch, const QString& a
 {
     std::vector<HashedRow> hashed;
     for (const PreservationBatchRow& row : batch.rows) {
-        QString digest;
-        if (!IsBlank(FileNameOf(row)) && FileExists(row.filePath.trimmed()))
-            digest = ComputeFileDigest(row.filePath.trimmed(), algorithm);
+        // A missing file fails to open: it needs no check of its own.
+        const QString digest =
+            IsBlank(FileNameOf(row)) ? QString() : ComputeFileDigest(row.filePath.trimmed(), algorithm);
         if (digest.isEmpty()) {
             missing = missing.isEmpty() ? QString::number(row.rowNumber)
                                         : missing + QStringLiteral(" - ") + QString::number(row.rowNumber);
@@ -146,17 +155,17 @@ QString ComputeFileDigest(const QString& path, const QString& algorithm)
     }
     if (!LockAgainstWriters(file.handle()))
         return {};
-    std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(EVP_MD_fetch(nullptr, name, nullptr), EVP_MD_free);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!md || !context || EVP_DigestInit_ex(context.get(), md.get(), nullptr) != 1)
+    if (!context || EVP_DigestInit_ex(context.get(), FetchedDigest(name), nullptr) != 1)
         return {};
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    // Files of a batch are small: one read takes most of them whole.
+    thread_local std::vector<char> buffer(256 * 1024);
     try {
         for (;;) {
-            const qint64 n = file.ReadSome(buffer.data(), buffer.size());
+            const qint64 n = file.ReadSome(buffer.data(), qint64(buffer.size()));
             if (n <= 0)
                 break;
-            if (EVP_DigestUpdate(context.get(), buffer.constData(), size_t(n)) != 1)
+            if (EVP_DigestUpdate(context.get(), buffer.data(), size_t(n)) != 1)
                 return {};
         }
     } catch (const IoError&) {
