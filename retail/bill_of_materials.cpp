@@ -1,21 +1,267 @@
 #include "retail/bill_of_materials.h"
 
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/system_parameters.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "documents/article_lookup.h"
+#include "documents/document_records.h"
+
+#include <cstdlib>
 
 namespace zel {
 
 namespace {
 
-std::list<ArtcDbase> loadedBom;
-const StateResetRegistration resetLoadedBom([] { loadedBom.clear(); });
+struct BomState {
+    std::list<ArtcDbase> loaded;
+    int lastOwner = 0;
+};
+BomState bomState;
+const StateResetRegistration resetLoadedBom([] { bomState = BomState(); });
+
+constexpr int kOpenAttempts = 6;
+
+bool validRecord(std::int32_t n)
+{
+    return n >= 1 && n < kNoBomRecord;
+}
+
+BomFileRecord freeRecord(std::int32_t next)
+{
+    BomFileRecord r;
+    r.next = next;
+    r.component = kNoBomRecord;
+    r.owner = kNoBomRecord;
+    r.state = 'V';
+    return r;
+}
+
+BomFileRecord readRecord(BinaryFile& file, std::int32_t n)
+{
+    file.Seek(qint64(n) * kBomRecordSize);
+    return DecodeBomRecord(file.Read(kBomRecordSize));
+}
+
+void writeRecord(BinaryFile& file, std::int32_t n, const BomFileRecord& record)
+{
+    file.Seek(qint64(n) * kBomRecordSize);
+    file.Write(EncodeBomRecord(record));
+}
+
+std::int32_t recordCount(const BinaryFile& file)
+{
+    return std::int32_t(std::min<qint64>(file.Size() / kBomRecordSize, kNoBomRecord));
+}
+
+// The node's data into a record in use, keeping its next.
+void fillRecord(BomFileRecord& r, const ArtcDbase& node, int owner)
+{
+    r.component = node.PArtc ? node.PArtc->CodiceInt : kNoBomRecord;
+    r.owner = owner;
+    r.state = 'N';
+    r.quantity = node.Rec.Qta;
+    r.scrap = node.Rec.Sfrido;
+    r.cost = node.Rec.Costo;
+    r.printType = node.Rec.TipoPdp;
+    r.text = PackBomFormulaText(node.Rec.CodArt, node.Rec.UM3, node.Rec.Formula3);
+}
+
+ELEM* resolveComponent(std::int32_t stored, const QString& code)
+{
+    if (stored < 0)
+        return nullptr;
+    ELEM* element = ArticleCodeFirst ? nullptr : FindArticleByRecordNumber(stored);
+    if (!element && !code.isEmpty())
+        element = FindArticle(code, 1);
+    return element;
+}
+
+bool openChainFile(BinaryFile& file, const QString& path)
+{
+    int code = 0;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        const bool opened = file.OpenReadWrite(path);
+        code = TakeIOResult();
+        if (opened)
+            return true;
+    }
+    if (!ConfirmCreateMissingFile(code, path, QStringLiteral("Distinta base"), true) || !file.Create(path)) {
+        TakeIOResult();
+        return false;
+    }
+    writeRecord(file, 0, freeRecord(kNoBomRecord));
+    return true;
+}
+
+// The free chain's first record, else a new one at the end.
+std::int32_t takeFreeRecord(BinaryFile& file)
+{
+    const std::int32_t count = recordCount(file);
+    const std::int32_t head = readRecord(file, 0).next;
+    if (validRecord(head) && head < count) {
+        // Record 0 takes the taken record's next: the following free record.
+        writeRecord(file, 0, freeRecord(readRecord(file, head).next));
+        return head;
+    }
+    return count;
+}
+
+// The rest of an old chain goes to the front of the free chain.
+void releaseRecords(BinaryFile& file, std::int32_t first)
+{
+    const std::int32_t count = recordCount(file);
+    BomFileRecord header = readRecord(file, 0);
+    const std::int32_t formerFree = header.next;
+    std::int32_t n = first;
+    // Bounded by the record count against cycles in a damaged file.
+    for (std::int32_t steps = 0; validRecord(n) && n < count && steps < count; ++steps) {
+        std::int32_t next = readRecord(file, n).next;
+        const bool last = !validRecord(next) || next >= count || next == n;
+        if (last)
+            next = formerFree;
+        writeRecord(file, n, freeRecord(next));
+        if (last)
+            break;
+        n = next;
+    }
+    header.next = first;
+    writeRecord(file, 0, header);
+}
 
 }  // namespace
 
-std::list<ArtcDbase>& LoadedBom = loadedBom;
+std::list<ArtcDbase>& LoadedBom = bomState.loaded;
+int& LastLoadedBomOwner = bomState.lastOwner;
+
+void LoadBomChain(std::int32_t first, const QString& path)
+{
+    FreeBomList();
+    first = std::abs(first);
+    if (first >= kNoBomRecord)
+        return;
+    BinaryFile file;
+    if (!file.OpenRead(path)) {
+        TakeIOResult();
+        return;
+    }
+    const std::int32_t count = recordCount(file);
+    std::int32_t n = first;
+    std::int32_t previous = -1;
+    for (std::int32_t steps = 0; n < count && n != previous && steps < count; ++steps) {
+        const BomFileRecord r = readRecord(file, n);
+        bomState.lastOwner = r.owner;
+        ArtcDbase node;
+        node.Rec.Qta = r.quantity;
+        node.Rec.Sfrido = r.scrap;
+        node.Rec.Costo = r.cost;
+        node.Rec.TipoPdp = r.printType;
+        QString text = r.text;
+        if (!text.contains(u'~')) {
+            node.Rec.CodArt = text.trimmed();
+        } else {
+            node.Rec.CodArt = TakeTildeField(text).trimmed();
+            node.Rec.UM3 = TakeTildeField(text).trimmed();
+            node.Rec.Formula3 = TakeTildeField(text).trimmed();
+        }
+        node.PArtc = resolveComponent(r.component, node.Rec.CodArt);
+        bomState.loaded.push_back(node);
+        previous = n;
+        n = r.next;
+        if (n < 0)
+            break;
+    }
+    file.Close();
+    TakeIOResult();
+}
+
+void LoadDocumentRowBom(std::int32_t first)
+{
+    LoadBomChain(first, GetBomFilePath(GetDocumentBomExtension()));
+}
+
+void DropEmptyBomNodes()
+{
+    bomState.loaded.remove_if([](const ArtcDbase& node) { return node.Rec.CodArt.isEmpty(); });
+}
+
+bool SaveBomChain(std::int32_t& first, const QString& path, int owner)
+{
+    std::int32_t current = std::abs(first);
+    DropEmptyBomNodes();
+    if (LockMultiUserSlot(kBomLockSlot, false) != 0)
+        return false;
+    BinaryFile file;
+    if (!openChainFile(file, path)) {
+        UnlockMultiUserSlot(kBomLockSlot, false, false);
+        return false;
+    }
+    bool newChain = current >= kNoBomRecord;
+    std::int32_t newFirst = kNoBomRecord;
+    std::int32_t previous = kNoBomRecord;
+    std::int32_t oldRest = kNoBomRecord;
+    bool changed = false;
+    if (bomState.loaded.empty()) {
+        oldRest = current;
+        changed = validRecord(current);
+    }
+    size_t index = 0;
+    const size_t size = bomState.loaded.size();
+    for (const ArtcDbase& node : bomState.loaded) {
+        const bool last = ++index == size;
+        if (validRecord(current) && current < recordCount(file)) {
+            BomFileRecord r = readRecord(file, current);
+            const std::int32_t oldNext = r.next;
+            fillRecord(r, node, owner);
+            if (last) {
+                oldRest = oldNext;
+                r.next = kNoBomRecord;
+            }
+            writeRecord(file, current, r);
+            previous = current;
+            current = last ? kNoBomRecord : oldNext;
+        } else {
+            const std::int32_t taken = takeFreeRecord(file);
+            BomFileRecord r = freeRecord(kNoBomRecord);
+            fillRecord(r, node, owner);
+            writeRecord(file, taken, r);
+            if (validRecord(previous)) {
+                BomFileRecord before = readRecord(file, previous);
+                before.next = taken;
+                writeRecord(file, previous, before);
+            }
+            previous = taken;
+            if (newChain) {
+                newFirst = taken;
+                changed = true;
+                newChain = false;
+            }
+            current = kNoBomRecord;
+        }
+    }
+    if (validRecord(oldRest))
+        releaseRecords(file, oldRest);
+    file.Close();
+    TakeIOResult();
+    UnlockMultiUserSlot(kBomLockSlot, false, false);
+    if (changed)
+        first = newFirst;
+    return changed;
+}
+
+bool SaveDocumentRowBom(std::int32_t& first, int owner)
+{
+    return SaveBomChain(first, GetBomFilePath(GetDocumentBomExtension()), owner);
+}
 
 void FreeBomList()
 {
-    loadedBom.clear();
+    bomState.loaded.clear();
 }
 
 void LoadArticleBom(int internalCode, bool report)
@@ -44,8 +290,19 @@ void LoadBomForDocumentRow(const ARTC* row)
 
 void DuplicateRowBomsOfCopiedDocument()
 {
-    // pending: the bills bound to document rows are not written yet; the copy's detached links stay
-    // as DetachRowBomLinks left them.
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        std::int32_t& link = row->REC.nRecDbase;
+        if (link >= 0)
+            continue;
+        link = -link;
+        if (!validRecord(link))
+            continue;
+        LoadDocumentRowBom(link);
+        // Without a list of its own the row falls back to its article's bill.
+        link = kNoBomRecord;
+        if (!bomState.loaded.empty())
+            SaveDocumentRowBom(link, bomState.lastOwner);
+    }
 }
 
 }  // namespace zel

@@ -3,6 +3,8 @@
 // The loaded bill of materials: one list of components at a time, which the document printing,
 // the stock posting and the production forms read.
 
+#include "retail/price_list_bom_files.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +36,25 @@ struct ArtcDbase {
 
 // The loaded bill of materials, in order.
 extern std::list<ArtcDbase>& LoadedBom;
+// The owner (article internal code) of the last chain record that a load read.
+extern int& LastLoadedBomOwner;
+
+// No record: the end of a chain, an article without a bill, a component not found.
+inline constexpr std::int32_t kNoBomRecord = 99999999;
+// The slot that guards every write to the key and chain files.
+inline constexpr int kBomLockSlot = 57;
+
+// Replaces the loaded list with the chain starting at the record (a negative value stands for its
+// absolute value); empty when there is none or the file does not open.
+void LoadBomChain(std::int32_t first, const QString& path);
+void LoadDocumentRowBom(std::int32_t first);
+// Unlinks the nodes without a component code.
+void DropEmptyBomNodes();
+// Writes the loaded list as the chain starting at first, reusing its records in order, taking free
+// records before growing the file and freeing what is left over. True when the first record
+// changed (a chain created or emptied); first then holds the new one.
+bool SaveBomChain(std::int32_t& first, const QString& path, int owner);
+bool SaveDocumentRowBom(std::int32_t& first, int owner);
 
 void FreeBomList();
 // The article's bill of materials (by the article's internal code) into the loaded list; with the
