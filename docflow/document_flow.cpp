@@ -4,6 +4,7 @@
 
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "docflow/transfer_form.h"
 
 namespace zel {
 
@@ -38,10 +39,9 @@ void OpenArticleSummary(int /*kind*/)
     ShowNotYetAvailable();
 }
 
-void OpenDocumentTransferForm(int /*code*/)
+void OpenDocumentTransferForm(int code)
 {
-    // pending: the transfer form comes with the document flow.
-    ShowNotYetAvailable();
+    StartDocumentTransfer(code, 0, 0, 0, -1, -1);
 }
 
 void OpenEcommerceExportSettings()

@@ -1,16 +1,476 @@
 #include "docflow/transfer_targets.h"
 
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
+#include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/text_utils.h"
+#include "core/translation.h"
 #include "docflow/document_transfer.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
+#include "documents/document_totals.h"
+#include "printing/document_parameters.h"
+#include "retail/bill_of_materials.h"
+#include "warehouse/stock_posting.h"
+
+#include <vector>
 
 namespace zel {
 
+namespace {
+
+constexpr int kCommentRowLength = 60;
+// Past this length the references of mode 0 start becoming rows.
+constexpr int kReferenceTextLimit = 99950;
+// The payment code of a document whose party has no payment terms.
+constexpr int kNoPaymentTermsCode = 300;
+
+struct SourceRef {
+    int book;
+    int year;
+    int number;
+};
+
+QString destinationKey(const Rec_TestFatt2v& h)
+{
+    return TrimUpperCase(h.DestMercNom) + u'$' + TrimUpperCase(h.DestMercCit) + u'$' + TrimUpperCase(h.DestMercInd);
+}
+
+ELEM* partyElement(RecArchivio* archive, int party)
+{
+    return archive ? FindElementByCode(archive->PE(), party) : nullptr;
+}
+
+// The two messages of a deferred invoice made of DdT posted and not posted.
+void WarnDeferredInvoice(bool bothKinds, const QString& party, bool sales)
+{
+    const QString x = sales ? QStringLiteral("scaricati") : QStringLiteral("contabilizzati");
+    const QString y = sales ? QStringLiteral("scaricare") : QStringLiteral("contabilizzare");
+    const QString name = u'"' + party + u'"';
+    if (bothKinds)
+        ShowInfoAround(QStringLiteral("Attenzione, per "), name,
+                       QStringLiteral(" vi sono Ddt ") + x + QStringLiteral(" e Ddt non ") + x
+                           + QStringLiteral(". Viene generata una Fattura Differita quindi ") + y
+                           + QStringLiteral(" successivamente i DdT non ") + x + u'.');
+    else
+        ShowInfoAround(QStringLiteral("Attenzione, per "), name,
+                       QStringLiteral(" vi sono Ddt non ") + x + QStringLiteral(". Viene generata una Fattura Differita quindi ")
+                           + y + QStringLiteral(" successivamente i DdT o modificare la fattura da Differita a Immediata."));
+}
+
+// The rows of another list appended, as copies, to the current rows.
+void appendRows(const DetailRowList& rows)
+{
+    for (const ARTC* row = rows.head(); row; row = row->Pasucc) {
+        ARTC copy = *row;
+        copy.Pasucc = nullptr;
+        copy.Paprec = nullptr;
+        AppendDetailRow(std::move(copy));
+    }
+}
+
+}  // namespace
+
+void AppendCommentRows(QString& text, bool all, DetailRowList& list)
+{
+    while (!text.isEmpty()) {
+        qsizetype length = text.size();
+        if (length > kCommentRowLength) {
+            const qsizetype blank = text.left(kCommentRowLength).lastIndexOf(u' ');
+            // Without a blank to cut at, the piece is cut hard so that the text is always consumed.
+            length = blank >= 0 ? blank + 1 : kCommentRowLength;
+        }
+        ARTC row;
+        InitDetailRow(row);
+        row.REC.DSCR = text.left(length);
+        list.append(std::move(row));
+        text.remove(0, length);
+        if (!all)
+            break;
+    }
+}
+
 bool BuildTransferTargets(TransferRun& run)
 {
-    // pending: the targets built from grouped sources come with the transfer form; until then a run
-    // that is not a whole copy generates nothing.
-    (void)run;
-    ShowNotYetAvailable();
+    const TransferRunOptions& o = run.Options;
+    const int operation = o.Operation;
+    const bool transfer = IsTransferOperation(operation);
+    const bool ddtSource = IsDdtSourceOperation(operation);
+    const bool returnsPossible = operation == 5 || operation == 12;
+    RecArchivio* archive = TransferPartyArchive(operation);
+    const bool checkTaxId = archive && (archive->DAT.ControllarePivaOk || archive->DAT.ControllareCFisOk);
+    const int targetKind = TransferTargetKind(operation);
+    const bool targetSeveralBooks = [&] {
+        CurrentDocumentKind = targetKind;
+        return !HasSingleSeries();
+    }();
+    const QString targetBookLetter = QString(SeriesLetterFromIndex(o.TargetBook));
+    auto anySelected = [&run] {
+        for (const TransferCandidate& c : run.Candidates)
+            if (c.Selected)
+                return true;
+        return false;
+    };
+
+    while (anySelected()) {
+        // 1. The target's accumulators.
+        double transport = 0, expenses = 0, stampDuty = 0;
+        float transportVat = 0, expensesVat = 0;
+        bool somePosted = false, someUnposted = false, lastPosted = false;
+        bool haveKey = false;
+        int groupKey = 0;
+        int payment = 0;
+        QString destKey;
+        bool destDecided = false;
+        QString destName, destAddress, destTown;
+        int sources = 0;
+        std::array<QString, 33> keptAnswers;
+        QString reference = run.ReferencePrefix;
+        int mode = run.DefaultReferencesMode;
+        DetailRowList pending;
+        std::vector<SourceRef> marked;
+        FreeDetailRows();
+
+        // 2. The sources of this target.
+        for (TransferCandidate& c : run.Candidates) {
+            if (!c.Selected)
+                continue;
+            if (!haveKey) {
+                groupKey = c.GroupKey;
+                haveKey = true;
+            } else if (c.GroupKey != groupKey) {
+                continue;
+            }
+            SetSourceContext(run, c.Book, c.Year);
+            CurrentDocumentNumber = c.Number;
+            ReadCurrentDocument();
+            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            // The target is built from this header without the source's due dates; the source
+            // keeps its own when it is marked.
+            const QString ownDueDates = h.sScadDoc;
+            if (!h.BloccaScadOk)
+                h.sScadDoc.clear();
+            const QString key = destinationKey(h);
+            if (sources == 0) {
+                payment = h.COPASC9;
+                destKey = key;
+            }
+            if (o.SamePaymentCode && h.COPASC9 != payment)
+                continue;
+            if (o.SameDestination && key != destKey)
+                continue;
+            const bool firstSource = sources == 0;
+            ++sources;
+            transport += h.TrasportoDoc;
+            expenses += h.SPEVARIE;
+            stampDuty += h.SPEBOLLI;
+            if (transportVat == 0)
+                transportVat = h.IVATRASP;
+            if (expensesVat == 0)
+                expensesVat = h.IVAVARIE;
+            if (operation == 11 || operation == 12) {
+                destName = GetElementPredefinedValueTrim(archive, partyElement(archive, h.NOMECLIFATT), 22);
+                destAddress.clear();
+                destTown.clear();
+                destDecided = true;
+            } else if (firstSource) {
+                destName = h.DestMercNom.trimmed();
+                destAddress = h.DestMercInd.trimmed();
+                destTown = h.DestMercCit.trimmed();
+                destDecided = true;
+            } else if (destName != h.DestMercNom.trimmed() || destAddress != h.DestMercInd.trimmed()
+                       || destTown != h.DestMercCit.trimmed()) {
+                destName.clear();
+                destAddress.clear();
+                destTown.clear();
+            }
+            lastPosted = h.ScaricatoMag != 0;
+            (lastPosted ? somePosted : someUnposted) = true;
+            if (run.Parameters.ExtraDataMode == 1)
+                keptAnswers = h.RISPOSTE3;
+            QString numberText = GetDocumentNumberText();
+            if (o.BookLetterInReferences && !HasSingleSeries())
+                numberText += u'/' + GetCurrentSeriesLetter();
+            numberText.remove(u' ');
+            const QString dateText = QStringLiteral(" del ") + FormatDateText(h.DGG, h.DMM, h.DAA);
+            const bool isReturn = returnsPossible && h.NotaCreditoOk;
+            if (firstSource && operation == 5 && CustomersArchive && HasPredefinedField(CustomersArchive.get(), 54)) {
+                const QString choice = GetElementPredefinedValueTrim(
+                    CustomersArchive.get(), partyElement(CustomersArchive.get(), h.NOMECLIFATT), 54);
+                mode = choice == u"1" ? 0 : choice == u"2" ? 1 : run.DefaultReferencesMode;
+            }
+
+            // Rows.
+            if (mode == 1) {
+                QString line = reference + numberText + dateText + u';';
+                if (isReturn)
+                    line += QStringLiteral(" (Reso)");
+                if (o.Partial)
+                    line += returnsPossible ? QStringLiteral(" (Prova)") : QStringLiteral(" (Parz.)");
+                if (!IsBlank(h.RISPOSTE3[5]))
+                    line += QStringLiteral(" PV ") + h.RISPOSTE3[5];
+                AppendCommentRows(line, true, CurrentDocumentRows);
+            }
+            ARTC* before = CurrentDocumentRows.tail();
+            QString error;
+            ReadDocumentDetail(false, true, true, false, error);
+            ARTC* added = before ? before->Pasucc : CurrentDocumentRows.head();
+            if (isReturn && added)
+                NegateDetailQuantities(added);
+            if (IsOrderSourceOperation(operation) && DeliveredQuantityOn)
+                SubtractDeliveredFromDetail();
+
+            if (mode == 0 || mode == 2) {
+                const qsizetype at = reference.indexOf(dateText);
+                if (run.Parameters.NumberWithoutDate)
+                    reference += u' ' + numberText + u';';
+                else if (at >= 0)
+                    reference.insert(at, u' ' + numberText);
+                else
+                    reference += u' ' + numberText + dateText + u';';
+                if (mode == 0 && reference.size() > kReferenceTextLimit)
+                    AppendCommentRows(reference, false, pending);
+            }
+
+            if (transfer && !o.Partial) {
+                if (ddtSource)
+                    h.TrasfIncass = true;
+                else
+                    h.ScaricatoMag = operation == 0 ? 1 : (operation == 1 || operation == 3 || operation == 10) ? 2 : 4;
+                h.IncG = std::uint16_t(TodayDay);
+                h.IncM = std::uint16_t(TodayMonth);
+                h.IncA = std::uint16_t(TodayYear);
+                h.ImpIncasso = run.LastGenerated + 1;
+                h.TipoIncasso = targetSeveralBooks ? targetBookLetter : QString();
+                if (o.SamePaymentCode)
+                    h.COPASC9 = payment;
+                const QString targetDueDates = h.sScadDoc;
+                h.sScadDoc = ownDueDates;
+                SaveDocumentHeaderAndKey();
+                h.sScadDoc = targetDueDates;
+                marked.push_back({c.Book, c.Year, c.Number});
+            }
+            c.Selected = false;
+            if (!o.Grouping)
+                break;
+        }
+        if (sources == 0)
+            break;
+
+        // 4. The references of the pass.
+        if (mode == 0) {
+            AppendCommentRows(reference, true, pending);
+            appendRows(pending);
+        }
+        const int answerRow = mode == 2 && run.Parameters.ReferencesRow >= 1 && run.Parameters.ReferencesRow <= 32
+                                  ? run.Parameters.ReferencesRow
+                                  : 0;
+
+        // 5. The target's number.
+        UpdateTransferCommittedQuantities(operation);
+        SetTargetContext(run);
+        LoadCurrentDocumentParameters();
+        const int number = run.LastGenerated + 1;
+        run.LastGenerated = number;
+
+        // 6. The number's key.
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const int lastParty = h.NOMECLIFATT;
+        const FILEKEY_TESTFATT2f keptKey = CurrentDocumentKey;
+        CurrentDocumentNumber = number;
+        ReadDocumentKey(true, false);
+        const int storedParty = CurrentDocumentKey.NOMECLIFATT;
+        bool isNew = true;
+        bool lastPass = false;
+        if (o.AddToDocument && storedParty >= 0 && storedParty == lastParty) {
+            // The new rows first, then the document's own; its header stays. The new rows get
+            // bills of materials of their own, as in a new target, instead of sharing the sources'.
+            DetachRowBomLinks(true);
+            DuplicateRowBomsOfCopiedDocument();
+            DetailRowList added = std::move(CurrentDocumentRows);
+            CurrentDocumentRows = DetailRowList();
+            ReadDocumentHeader(true, false);
+            QString error;
+            ReadDocumentDetail(true, true, true, false, error);
+            DetailRowList own = std::move(CurrentDocumentRows);
+            CurrentDocumentRows = std::move(added);
+            appendRows(own);
+            isNew = false;
+            lastPass = true;
+        } else {
+            if (o.AddToDocument && storedParty < 0)
+                ShowError(QStringLiteral("Documento n.") + QString::number(number)
+                          + QStringLiteral(" inesistente, verrà creato un nuovo documento"));
+            if (o.AddToDocument && storedParty >= 0)
+                ShowError(QStringLiteral("Documento n.") + QString::number(number)
+                          + QStringLiteral(" con destinatario diverso, verrà sovrascritto il documento"));
+            // A stored document is replaced only when the user agrees.
+            if (storedParty >= 0 && !ConfirmTransferOverwrite(number)) {
+                FreeDetailRows();
+                for (TransferCandidate& c : run.Candidates)
+                    c.Selected = false;
+                return false;
+            }
+            CurrentDocumentKey = keptKey;
+        }
+
+        // 7. A new target's header is the last source's, changed.
+        const QDate date = o.TargetDate.isValid() ? o.TargetDate : QDate(TodayYear, TodayMonth, TodayDay);
+        if (isNew) {
+            h.NumDoc = number;
+            CurrentDocumentHeader.NumDoc = number;
+            h.NomeDoc = DocumentParameters.DocumentTitle;
+            h.DGG = h.RgG = h.CpG = std::uint8_t(date.day());
+            h.DMM = h.RgM = h.CpM = std::uint8_t(date.month());
+            h.DAA = h.RgA = h.CpA = std::uint16_t(date.year());
+            if (DocumentParameters.ProposeNumberOnInsert) {
+                h.NUM_FATT = number;
+                h.ALFN_FATT2 = FormatTwoDigitsPositive(number);
+                if (DocumentParameters.AlphanumericNumbering && !IsBlank(DocumentParameters.NumberSuffix))
+                    h.ALFN_FATT2 += DocumentParameters.NumberSuffix;
+            } else {
+                h.NUM_FATT = 0;
+                h.ALFN_FATT2.clear();
+            }
+            h.TrasfIncass = false;
+            h.StampatoDoc3 = 0;
+            h.NotaCreditoOk = false;
+            h.IncG = h.IncM = h.IncA = 0;
+            h.TipoIncasso.clear();
+            h.ImpIncasso = 0;
+            h.TipoLavDoc = 0;
+            h.NumFaseDoc = 0;
+            h.FaseDocFineOk = false;
+            h.TrasportoDoc = transport;
+            h.SPEVARIE = expenses;
+            h.SPEBOLLI = stampDuty;
+            h.IVATRASP = transportVat;
+            h.IVAVARIE = expensesVat;
+            if (returnsPossible) {
+                h.TipoDocForn2 = lastPosted ? 10 : 11;
+                if (WarnOnDeferredInvoicePosting) {
+                    const bool sales = operation == 5;
+                    if (somePosted && someUnposted) {
+                        WarnDeferredInvoice(true, h.DestFattNom1, sales);
+                        h.TipoDocForn2 = 10;
+                    } else if (someUnposted && run.Parameters.PostStockOnPrint) {
+                        WarnDeferredInvoice(false, h.DestFattNom1, sales);
+                        h.TipoDocForn2 = 10;
+                    }
+                }
+            } else if (operation == 2 || operation == 4 || operation == 11) {
+                h.TipoDocForn2 = 11;
+            }
+            h.ScaricatoMag = 0;
+            for (int q = 0; q < 33; ++q)
+                h.DOMANDE3[size_t(q)] = DocumentParameters.ExtraDataQuestion[size_t(q)];
+            switch (run.Parameters.ExtraDataMode) {
+            case 1: h.RISPOSTE3 = keptAnswers; break;
+            case 2: h.RISPOSTE3.fill(QString()); break;
+            default:
+                for (int q = 0; q < 33; ++q)
+                    h.RISPOSTE3[size_t(q)] = DocumentParameters.ExtraDataDefaultAnswer[size_t(q)];
+                if (run.Parameters.ExtraDataMode == 3 && archive) {
+                    archive->PElemtr = partyElement(archive, h.NOMECLIFATT);
+                    if (archive->PElemtr)
+                        FillAnswersFromParty(archive);
+                }
+                break;
+            }
+            if (transfer && answerRow > 0)
+                h.RISPOSTE3[size_t(answerRow - 1)] = reference;
+            CurrentDocumentKey.NumDocu = number;
+            CurrentDocumentKey.NUMRECTEST = kNoDocumentRecord;
+            CurrentDocumentKey.NUMRECDETT3 = kNoDocumentRecord;
+            if (o.Grouping && destDecided) {
+                h.DestMercNom = destName;
+                h.DestMercInd = destAddress;
+                h.DestMercCit = destTown;
+            }
+            DetachRowBomLinks(true);
+            DuplicateRowBomsOfCopiedDocument();
+        }
+
+        // 8-9.
+        if (run.Parameters.MergeEqualArticles && mode != 1)
+            MergeDocumentRowsByArticle(true, false, GroupArticlesCodeLength);
+        RecomputeDocumentTotals();
+        SetTargetContext(run);
+        CurrentDocumentNumber = number;
+        if (o.SamePaymentCode)
+            h.COPASC9 = payment;
+
+        // 10. The e-invoice flag of a new transferred target.
+        if (isNew && transfer) {
+            const int init = DocumentParameters.ElectronicFlagInit;
+            if (init == 1 || init == 3)
+                h.FatturaPaOk = true;
+            else if (init == 0)
+                h.FatturaPaOk = GetElementPredefinedValueTrim(archive, partyElement(archive, h.NOMECLIFATT), 48)
+                                    .startsWith(u'S', Qt::CaseInsensitive);
+        }
+
+        // 11-13.
+        NoteZeroPriceDocument(run);
+        if (isNew && !transfer) {
+            const QString numberText = GetDocumentNumberText();
+            const QString dateText = FormatDateText(h.DGG, h.DMM, h.DAA);
+            for (int q = 0; q < 33; ++q) {
+                const QString& answer = DocumentParameters.ExtraDataDefaultAnswer[size_t(q)];
+                if (!HasGeneralPlaceholder(answer))
+                    continue;
+                const QString expanded = ExpandGeneralPlaceholders(answer, numberText, dateText);
+                if (!IsBlank(expanded))
+                    h.RISPOSTE3[size_t(q)] = expanded;
+            }
+        }
+        const bool partial = transfer && DeleteMarkedRows(true, false);
+
+        // 14. The save, which another station may move to the next free number.
+        const bool saved = SaveCurrentDocument(isNew);
+        WarnCustomerWithoutTaxId(checkTaxId);
+        const int savedNumber = CurrentDocumentNumber;
+        if (saved && savedNumber > run.LastGenerated) {
+            if (run.FirstGenerated == run.LastGenerated)
+                run.FirstGenerated = savedNumber;
+            run.LastGenerated = savedNumber;
+        }
+
+        // 15.
+        FreeDetailRows();
+        if (h.COPASC9 != kNoPaymentTermsCode && sources > 1)
+            AddToTransferList(run.InstalmentsList);
+        if (o.OpenAfterCreation)
+            AddToTransferList(run.OpenList);
+        // The marks of the sources point to the number the target really took.
+        if (saved && savedNumber != number) {
+            for (const SourceRef& s : marked) {
+                SetSourceContext(run, s.book, s.year);
+                CurrentDocumentNumber = s.number;
+                if (ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0) {
+                    CurrentDocumentHeader.REC.ImpIncasso = savedNumber;
+                    SaveDocumentHeaderAndKey();
+                }
+            }
+            SetTargetContext(run);
+            CurrentDocumentNumber = savedNumber;
+        }
+
+        // 16.
+        if (partial && !o.Partial)
+            ShowWarning(QStringLiteral("E’ avvenuto un trasferimento parziale del documento"));
+        if (lastPass)
+            break;
+    }
     return true;
 }
 

@@ -9,12 +9,15 @@
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
+#include "core/modal_forms.h"
 #include "core/program_logs.h"
+#include "docflow/transfer_choice_form.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
+#include "docflow/tests/qstring_print.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -56,6 +59,7 @@ protected:
 
     void TearDown() override
     {
+        InstallModalFormRunner(nullptr);
         FreeArchiveDescriptor(CustomersArchive);
         FreeArchiveDescriptor(SuppliersArchive);
         test::ProgramFolderTest::TearDown();
@@ -281,6 +285,49 @@ TEST_F(DocumentTransferTest, ACopyOntoAStoredNumberAsksFirst)
     EXPECT_EQ(dialogs().texts().size(), 2);
     ASSERT_TRUE(read(4, 0, 2024, 5));
     EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi");
+}
+
+TEST_F(DocumentTransferTest, QuotesDuplicatedByManualChoiceBecomeNewQuotes)
+{
+    CustomersArchive->Elements.append()->CodiceInt = 1;
+    store(4, {0, 2024, 1, "Rossi"});
+    store(4, {0, 2024, 2, "Bianchi"});
+    store(4, {0, 2024, 3, "Verdi"});
+    QStringList listed;
+    InstallModalFormRunner([&listed](QDialog& dialog) {
+        auto& form = static_cast<TFormTrasfR&>(dialog);
+        for (int row = 1; row <= form.UsedRows(); ++row)
+            listed << form.JvSg->item(row, kChoiceNameColumn)->text();
+        form.ToggleRow(1);
+        form.ToggleRow(3);
+        form.ButtonTrasferisciClick();
+        return form.result();
+    });
+    TransferRunOptions o = CopyOptions(6, 4);
+    o.CopyWhole = false;
+    o.Title = QStringLiteral("Duplica:   Preventivi");
+    EXPECT_TRUE(TransferDocuments(o, true));
+    EXPECT_EQ(listed, (QStringList{"Rossi", "Bianchi", "Verdi"}));
+    EXPECT_EQ(dialogs().texts(), QStringList{"La duplicazione ha generato i doc. dal 4 al 5"});
+    EXPECT_TRUE(GetSessionLogBuffer(2).contains("Duplica:   Preventivi - La duplicazione ha generato i doc. dal 4 al 5"));
+    ASSERT_TRUE(read(4, 0, 2024, 4));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi");
+    EXPECT_EQ(FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM, CurrentDocumentHeader.REC.DAA),
+              "10/05/2024");
+    ASSERT_TRUE(read(4, 0, 2024, 5));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Verdi");
+    EXPECT_FALSE(read(4, 0, 2024, 6));
+
+    // Leaving the choice with "Chiudi" writes nothing and closes the transfer form.
+    dialogs().Clear();
+    InstallModalFormRunner([](QDialog& dialog) {
+        static_cast<TFormTrasfR&>(dialog).ButtonChiudiClick();
+        return dialog.result();
+    });
+    o.FirstNumber = 6;
+    EXPECT_TRUE(TransferDocuments(o, true));
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    EXPECT_FALSE(read(4, 0, 2024, 6));
 }
 
 TEST_F(DocumentTransferTest, TheAlphabeticalOrderNumbersTheCopiesByPartyName)

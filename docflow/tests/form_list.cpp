@@ -5,6 +5,7 @@
 #include "docflow/riba_form.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
+#include "docflow/transfer_form.h"
 #include "testsupport/form_check.h"
 
 #include <QLineEdit>
@@ -56,6 +57,11 @@ const test::FormListing docflowForms{
          run.Options.Operation = 5;
          auto* form = new TFormTrasfR(run, QStringLiteral("trasferire"), QStringLiteral("Trasferisci"), QString(), 5);
          form->LoadRows();
+         return form;
+     }},
+    {QStringLiteral("TFormTrasfD"), [] {
+         auto* form = new TFormTrasfD(5);
+         form->SetUp();
          return form;
      }},
 };

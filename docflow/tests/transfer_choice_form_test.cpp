@@ -15,6 +15,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "testsupport/form_check.h"
+#include "docflow/tests/qstring_print.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
