@@ -510,9 +510,9 @@ TFormTrasfD::TFormTrasfD(int operation, QWidget* parent)
         if (!ready_)
             return;
         RefreshSourceRange();
+        UpdateControls();
         if (CheckCopia->isChecked())
             RefreshFirstNumber();
-        UpdateControls();
     };
     connect(RadioBollOrig, &RadioGroupBox::itemClicked, this, [this, rangeChanged] {
         rangeChanged();
@@ -531,8 +531,8 @@ TFormTrasfD::TFormTrasfD(int operation, QWidget* parent)
     connect(CheckCopia, &QCheckBox::toggled, this, [this] {
         if (!ready_)
             return;
-        RefreshFirstNumber();
         UpdateControls();
+        RefreshFirstNumber();
     });
     connect(SpinDa, &QSpinBox::valueChanged, this, refresh);
     connect(SpinA, &QSpinBox::valueChanged, this, refresh);
@@ -593,7 +593,7 @@ int TFormTrasfD::formYear() const
 
 bool TFormTrasfD::targetDateShown() const
 {
-    return !CheckCopia->isChecked() && !(CheckAggiungi->isChecked() && !CheckAggiungi->isHidden());
+    return DateDest->isVisibleTo(this);
 }
 
 void TFormTrasfD::loadParametersIntoGroup()
@@ -645,6 +645,7 @@ void TFormTrasfD::SetUp()
         ApplySettings(settings);
     ButtonCancellaDefault->setVisible(QFileInfo::exists(settingsFile));
     RefreshSourceRange();
+    UpdateControls();
     RefreshFirstNumber();
     ready_ = true;
     UpdateControls();
@@ -742,7 +743,7 @@ void TFormTrasfD::RefreshSourceRange()
 void TFormTrasfD::RefreshFirstNumber()
 {
     CurrentDocumentKind = targetKind_;
-    CurrentDocumentYear = targetDateShown() && !CheckCopia->isChecked() ? DateDest->date().year() : SpinAnno->value();
+    CurrentDocumentYear = targetDateShown() ? DateDest->date().year() : SpinAnno->value();
     SetCurrentSeriesIndex(std::max(RadioBollDest->itemIndex(), 0));
     GetNextDocumentNumber();
     const int next = std::max(CurrentDocumentNumber, 1);
