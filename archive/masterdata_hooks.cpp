@@ -36,6 +36,8 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.PickArchiveFieldValue = [](int, RecArchivio*, const QString& text, bool, QString& result) { result = text; };
     hooks.ChooseArchiveField = [](RecArchivio*) { return 0; };
     hooks.SearchArchiveForText = [](RecArchivio*, const QString&, bool, bool) { return false; };
+    hooks.RunArchiveSearch = [](RecArchivio*, const QString&, const QString&, bool, bool, bool, bool, bool, bool, int,
+                                int) { return false; };
     hooks.OpenRecordEditorForInsert = [](RecArchivio*, bool, bool, ELEM*, bool, bool) {};
     hooks.AddRecordPresetAt = [](const QString&, int, int) {};
     hooks.ClearRecordPresets = [] {};

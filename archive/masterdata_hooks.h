@@ -106,6 +106,12 @@ struct MasterDataServiceHooks {
     std::function<void(const QString& title, const QString& summary, const QString& firstLine, QString& newSummary,
                        bool insertFirstLine, bool alert, int code, RecArchivio* archive)>
         ShowElementNotes;
+    // The full archive search with a text preset on the field of a role; true when elements were
+    // chosen. Default: nothing chosen.
+    std::function<bool(RecArchivio* archive, const QString& caption, const QString& presetText, bool singleSelection,
+                       bool allowAll, bool allowNew, bool allowPhotoInsert, bool bomFirst, bool quickFirst,
+                       int presetRole, int presetCondition)>
+        RunArchiveSearch;
     // The photo of the article of a code; false when it has none. Default: none.
     std::function<bool(const QString& code)> ShowArticlePhotoByCode;
     // The archive search followed by the record editor on the chosen elements (mode 0 modify, 1 view,

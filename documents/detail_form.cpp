@@ -8,6 +8,8 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/detail_columns.h"
+#include "documents/detail_editing.h"
+#include "documents/detail_editing_commands.h"
 #include "documents/detail_form_commands.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
@@ -104,6 +106,7 @@ TFormMfat3::TFormMfat3()
     setWindowTitle(QStringLiteral("Dati dettaglio documento"));
     build();
     BindDetailFormCommands(*this);
+    BindDetailEditingCommands(*this);
     DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
     DetailFormState.NormalFontSize = JvSg->font().pointSize();
 }
@@ -142,9 +145,6 @@ void TFormMfat3::build()
     connect(JvSg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(JvSg->viewport()->mapToGlobal(at)); });
     JvSg->setItemDelegate(CreateDetailGridDelegate(JvSg));
-    // Only the user's edits close an editor: cells written by the program do not come here.
-    connect(JvSg->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this] { NoteDetailCellEdited(JvSg->currentRow()); });
     layout->addWidget(JvSg, 3);
 
     PageControl1 = new QTabWidget;
@@ -322,8 +322,8 @@ void TFormMfat3::buildPages()
         CheckBox_Foto = new QCheckBox(QStringLiteral("Foto"));
         CheckBox_Colori = new QCheckBox(QStringLiteral("Colori"));
         CheckBox_Sottosc = new QCheckBox(QStringLiteral("Sottoscorta"));
-        CheckBox_IvaAuto = new QCheckBox(QStringLiteral("IVA"));
-        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Foto, CheckBox_Colori, CheckBox_Sottosc, CheckBox_IvaAuto})
+        CheckBox_Iva = new QCheckBox(QStringLiteral("IVA"));
+        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Foto, CheckBox_Colori, CheckBox_Sottosc, CheckBox_Iva})
             options->addWidget(b);
         options->addStretch(1);
         values->addLayout(options, 6, 0, 1, 8);
@@ -350,7 +350,7 @@ void TFormMfat3::buildPages()
         page->addWidget(PhotoFrame);
 
         connect(CheckBox_Foto, &QCheckBox::clicked, this, [] { ApplyPhotoOption(true); });
-        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc, CheckBox_IvaAuto})
+        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc, CheckBox_Iva})
             connect(b, &QCheckBox::clicked, this, [] { pendingCommand(); });
         connect(Button_Azzera, &QPushButton::clicked, this, [] { pendingCommand(); });
     }
@@ -586,16 +586,16 @@ void TFormMfat3::buildPages()
     {
         auto* page = new QHBoxLayout(TabSheets[kPageParametri]);
         auto* options = new QGridLayout;
-        CheckBox_ParteCodice = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice prodotto"));
-        CheckBox_SostQta = new QCheckBox(QStringLiteral("Nella sostituzione aggiorna Q.tà e Sc%"));
-        CheckBox_ParteDescr = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "));
+        CheckBox_RicCod = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice prodotto"));
+        CheckBox_AggQta = new QCheckBox(QStringLiteral("Nella sostituzione aggiorna Q.tà e Sc%"));
+        CheckBox_RicDes = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "));
         CheckBox_InsNvo = new QCheckBox(QStringLiteral("Inserisci un nuovo Articolo se il codice digitato non esiste"));
-        Label_Riporta = new QLabel(QStringLiteral("Riporta in insererimento sul ..."));
-        RadioButton_Codice = new QRadioButton(QStringLiteral("codice"));
-        RadioButton_Barre = new QRadioButton(QStringLiteral("a barre"));
-        RadioButton_Codice->setChecked(true);
-        CheckBox_Maiusc = new QCheckBox(QStringLiteral("Trasforma in maiuscolo codice e descrizione digitata"));
-        CheckBox_SoloGiac = new QCheckBox(QStringLiteral("Ricerca solo i prodotti con quantità > 0"));
+        CheckBox_Rip = new QCheckBox(QStringLiteral("Riporta in insererimento sul ..."));
+        CheckBox_RipArt = new QCheckBox(QStringLiteral("codice"));
+        CheckBox_RipBar = new QCheckBox(QStringLiteral("a barre"));
+        CheckBox_Rip->setChecked(true);
+        CheckBox_Msc = new QCheckBox(QStringLiteral("Trasforma in maiuscolo codice e descrizione digitata"));
+        CheckBox_RicQm0 = new QCheckBox(QStringLiteral("Ricerca solo i prodotti con quantità > 0"));
         CheckBox_ModImp = new QCheckBox(QStringLiteral("Quando si modifica l'importo ricalcolare ... "));
         RadioButton_Sconto = new QRadioButton(QStringLiteral("lo Sconto"));
         RadioButton_Prezzo = new QRadioButton(QStringLiteral("il Prezzo"));
@@ -604,19 +604,19 @@ void TFormMfat3::buildPages()
         auto* insertGroup = new QWidget;
         auto* insertRow = new QHBoxLayout(insertGroup);
         insertRow->setContentsMargins(20, 0, 0, 0);
-        insertRow->addWidget(Label_Riporta);
-        insertRow->addWidget(RadioButton_Codice);
-        insertRow->addWidget(RadioButton_Barre);
+        insertRow->addWidget(CheckBox_Rip);
+        insertRow->addWidget(CheckBox_RipArt);
+        insertRow->addWidget(CheckBox_RipBar);
         auto* amountGroup = new QWidget;
         auto* amountRow = new QHBoxLayout(amountGroup);
         amountRow->setContentsMargins(20, 0, 0, 0);
         amountRow->addWidget(RadioButton_Sconto);
         amountRow->addWidget(RadioButton_Prezzo);
         int r = 0;
-        for (QWidget* w : {static_cast<QWidget*>(CheckBox_ParteCodice), static_cast<QWidget*>(CheckBox_SostQta),
-                           static_cast<QWidget*>(CheckBox_ParteDescr), static_cast<QWidget*>(CheckBox_InsNvo),
-                           insertGroup, static_cast<QWidget*>(CheckBox_Maiusc),
-                           static_cast<QWidget*>(CheckBox_SoloGiac), static_cast<QWidget*>(CheckBox_ModImp),
+        for (QWidget* w : {static_cast<QWidget*>(CheckBox_RicCod), static_cast<QWidget*>(CheckBox_AggQta),
+                           static_cast<QWidget*>(CheckBox_RicDes), static_cast<QWidget*>(CheckBox_InsNvo),
+                           insertGroup, static_cast<QWidget*>(CheckBox_Msc),
+                           static_cast<QWidget*>(CheckBox_RicQm0), static_cast<QWidget*>(CheckBox_ModImp),
                            amountGroup, static_cast<QWidget*>(CheckBox_CalTot)})
             options->addWidget(w, r++, 0);
         options->setRowStretch(r, 1);
@@ -627,8 +627,8 @@ void TFormMfat3::buildPages()
         for (QCheckBox* b : {CheckBox_InsNvo, CheckBox_ModImp, CheckBox_CalTot})
             connect(b, &QCheckBox::clicked, this, [] { UpdateOptionDependentControls(); });
         for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-                 CheckBox_ParteCodice, CheckBox_SostQta, CheckBox_ParteDescr, CheckBox_Maiusc, CheckBox_SoloGiac,
-                 RadioButton_Codice, RadioButton_Barre, RadioButton_Sconto, RadioButton_Prezzo})
+                 CheckBox_RicCod, CheckBox_AggQta, CheckBox_RicDes, CheckBox_Msc, CheckBox_RicQm0,
+                 CheckBox_Rip, CheckBox_RipArt, CheckBox_RipBar, RadioButton_Sconto, RadioButton_Prezzo})
             connect(b, &QAbstractButton::toggled, this, [] {});
     }
 
@@ -716,6 +716,9 @@ void TFormMfat3::buildKeypad(QWidget* page)
 
 void TFormMfat3::CloseDetailFormWithCode(int code)
 {
+    // The cell being typed counts, except for "Annulla".
+    if (code != -10)
+        CommitAndAdvanceCell();
     DetailFormState.ExitCode = code;
     SetTouchGridStyle(false);
     detailPlacement.Save(this);

@@ -179,7 +179,7 @@ public:
            *Label_RitAcc = nullptr, *Label_PesoQta = nullptr, *Label_Equaz = nullptr, *Label_Fido = nullptr;
     std::array<QLabel*, 3> WarehouseLabels{};
     QCheckBox *CheckBox_Nasc = nullptr, *CheckBox_Foto = nullptr, *CheckBox_Colori = nullptr,
-              *CheckBox_Sottosc = nullptr, *CheckBox_IvaAuto = nullptr;
+              *CheckBox_Sottosc = nullptr, *CheckBox_Iva = nullptr;
     QGroupBox* GroupBox_Analisi = nullptr;
     std::array<QLabel*, 4> CategoryLabels{};
     std::array<QComboBox*, 4> CategoryCombos{};
@@ -236,11 +236,12 @@ public:
     QSpinBox* SpinEdit5 = nullptr;        // the due-date book, hidden
 
     // Parametri.
-    QCheckBox *CheckBox_ParteCodice = nullptr, *CheckBox_SostQta = nullptr, *CheckBox_ParteDescr = nullptr,
-              *CheckBox_InsNvo = nullptr, *CheckBox_Maiusc = nullptr, *CheckBox_SoloGiac = nullptr,
+    QCheckBox *CheckBox_RicCod = nullptr, *CheckBox_AggQta = nullptr, *CheckBox_RicDes = nullptr,
+              *CheckBox_InsNvo = nullptr, *CheckBox_Msc = nullptr, *CheckBox_RicQm0 = nullptr,
               *CheckBox_ModImp = nullptr, *CheckBox_CalTot = nullptr;
-    QLabel* Label_Riporta = nullptr;
-    QRadioButton *RadioButton_Codice = nullptr, *RadioButton_Barre = nullptr, *RadioButton_Sconto = nullptr,
+    // "Riporta in insererimento sul ..." with "codice" and "a barre": where a typed code goes in a new article.
+    QCheckBox *CheckBox_Rip = nullptr, *CheckBox_RipArt = nullptr, *CheckBox_RipBar = nullptr;
+    QRadioButton *RadioButton_Sconto = nullptr,
                  *RadioButton_Prezzo = nullptr;
     QTextEdit* RichEdit_Help = nullptr;
 
@@ -261,6 +262,22 @@ public:
     QPushButton *BitBtn1 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr,
                 *JvXPButton_Contab = nullptr, *JvXPButton6 = nullptr, *Button_SoloMag = nullptr,
                 *Button_FtPa = nullptr, *Button_CpIniz = nullptr;
+
+    // Row editing: the block move group " Sposta ", the description length label, the row tool
+    // buttons and the menu entries of the row imports, lists and files (added by the editing
+    // commands).
+    QSpinBox* SpinEdit_NumR = nullptr;
+    QPushButton *JvXPButton_su = nullptr, *JvXPButton_giu = nullptr;
+    QLabel* Label64 = nullptr;
+    QToolButton *ToolButton_Omg = nullptr, *ToolButton_Riga = nullptr, *ToolButton_Canc = nullptr,
+                *ToolButton_Lunga = nullptr, *ToolButton_Ricerca = nullptr, *ToolButton_Copia = nullptr,
+                *ToolButton_Incolla = nullptr;
+    QAction *Inserisciriga1 = nullptr, *Inserisciriga2 = nullptr, *SegnaTogliOmaggio1 = nullptr,
+            *Inserisci2 = nullptr, *Inserisci3 = nullptr, *ImportaPrecedente1 = nullptr,
+            *ParametriImportaDati1 = nullptr, *Copiasu1 = nullptr, *Aggiungisu1 = nullptr, *Copiasu2 = nullptr,
+            *Aggiungisu2 = nullptr, *IncollaDa2 = nullptr, *Crea1 = nullptr, *Elimina1 = nullptr, *Crea2 = nullptr,
+            *CancellaLista1 = nullptr, *ImportaLista1 = nullptr;
+    std::array<QAction*, 3> EliminaRighe{};  // "Elimina le righe ..." rules 1..3
 
     // Closing handlers.
     void BitBtn1Click();  // "Annulla": -10
@@ -329,7 +346,8 @@ void LogOrShowDocumentHistory(bool log);
 // last used row.
 void PasteDetailRowsFromClipboard(bool append);
 
-// A cell the user typed: the row's amount, the document marked modified, the refresh.
+// A row written as if typed, without the cell commit: its amount, the document marked modified, the
+// refresh.
 void NoteDetailCellEdited(int row);
 
 // --- Party, options and optional commands ---------------------------------------------------------------

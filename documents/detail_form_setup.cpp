@@ -466,18 +466,18 @@ void LoadPartyInfoAndVatOption()
     const int vatRole = sales ? FieldRole::CustomerDocumentVat : FieldRole::SupplierDocumentVat;
     const int vatField = GetPredefinedFieldNumber(archive, vatRole);
     const bool hasVatField = vatField > 0 && vatField <= archive->Arita;
-    setShown(f.CheckBox_IvaAuto, hasVatField);
+    setShown(f.CheckBox_Iva, hasVatField);
     double code = 0;
     if (!hasVatField) {
-        f.CheckBox_IvaAuto->setChecked(true);
+        f.CheckBox_Iva->setChecked(true);
     } else {
         const QString value = party ? GetElementFieldValueTrim(archive, party, vatField) : QString();
-        f.CheckBox_IvaAuto->setChecked(value.toUpper() != QStringLiteral("N"));
-        if (f.CheckBox_IvaAuto->isChecked() && !IsBlank(value))
+        f.CheckBox_Iva->setChecked(value.toUpper() != QStringLiteral("N"));
+        if (f.CheckBox_Iva->isChecked() && !IsBlank(value))
             code = ParseNumberOrWarn(value, PercentPlusFormatCode);
     }
     S().PartyVatCode = code;
-    if (S().HeaderFilledFromParty && (!f.CheckBox_IvaAuto->isChecked() || code != 0)) {
+    if (S().HeaderFilledFromParty && (!f.CheckBox_Iva->isChecked() || code != 0)) {
         CurrentDocumentHeader.REC.IVAVARIE = static_cast<float>(code);
         CurrentDocumentHeader.REC.IVATRASP = static_cast<float>(code);
     }
@@ -489,14 +489,14 @@ void UpdateOptionDependentControls()
 {
     TFormMfat3& f = F();
     const bool insert = f.CheckBox_InsNvo->isChecked();
-    setShown(f.Label_Riporta, insert);
-    setShown(f.RadioButton_Codice, insert);
-    setShown(f.RadioButton_Barre, insert);
+    setShown(f.CheckBox_Rip, insert);
+    setShown(f.CheckBox_RipArt, insert);
+    setShown(f.CheckBox_RipBar, insert);
     const bool amount = f.CheckBox_ModImp->isChecked();
     setShown(f.RadioButton_Sconto, amount);
     setShown(f.RadioButton_Prezzo, amount);
     f.PageControl1->setTabVisible(kPageRiepilogo, f.CheckBox_CalTot->isChecked());
-    setShown(f.CheckBox_SoloGiac, IsSalesDocument());
+    setShown(f.CheckBox_RicQm0, IsSalesDocument());
 }
 
 void SetAmountEditMode(int mode)

@@ -12,6 +12,7 @@
 #include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
@@ -24,6 +25,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "documents/detail_columns.h"
+#include "documents/detail_editing.h"
 #include "documents/detail_form.h"
 #include "documents/detail_prices.h"
 #include "documents/document_expense_captions.h"
@@ -179,7 +181,7 @@ void FillDetailGridFromRows()
 
 void UpperCaseRowCodeAndDescription(int row)
 {
-    const QCheckBox* box = DetailFormInstance().CheckBox_Maiusc;
+    const QCheckBox* box = DetailFormInstance().CheckBox_Msc;
     if (!box || !box->isChecked())
         return;
     for (int letter : {int(kCode), int(kDescription)}) {
@@ -408,9 +410,10 @@ int GetDetailGridCellColor(int currentRow, int column, int row)
 
 namespace {
 
-class DetailGridDelegate : public QStyledItemDelegate {
+// Enter and Tab commit the typed cell first, then the editing moves on.
+class DetailGridDelegate : public CommitFirstDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit DetailGridDelegate(QObject* parent) : CommitFirstDelegate([](int key) { CommitGridKey(key); }, parent) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override

@@ -209,8 +209,6 @@ void RefreshDetailForm(bool withTotals)
 
 void NoteDetailCellEdited(int row)
 {
-    // pending: the lookups, prices and quantity rules of a committed cell come with the grid editing;
-    // here the row's amount and the totals follow what was typed.
     if (row < 1 || !DetailFormState.EditPermission)
         return;
     RecomputeRowAmount(row);

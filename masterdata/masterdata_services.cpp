@@ -31,6 +31,7 @@ void InstallMasterDataServices()
     MasterDataServices().PickArchiveFieldValue = PickArchiveFieldValue;
     MasterDataServices().ChooseArchiveField = ChooseArchiveField;
     MasterDataServices().SearchArchiveForText = SearchArchiveForText;
+    MasterDataServices().RunArchiveSearch = RunArchiveSearch;
     MasterDataServices().OpenRecordEditorForInsert = OpenRecordEditorForInsert;
     MasterDataServices().AddRecordPresetAt = AddRecordPresetAt;
     MasterDataServices().ClearRecordPresets = ClearRecordPresets;

@@ -22,6 +22,7 @@ struct RetailState {
     int CounterPriceType = 7;
     int CounterDiscountKind = 0;
     std::array<double, 3> CounterFixedDiscounts{};
+    bool CounterSalePosted = false;
 };
 
 RetailState retailState;
@@ -41,6 +42,12 @@ int& CounterTypingColumn = retailState.CounterTypingColumn;
 int& CounterPriceType = retailState.CounterPriceType;
 int& CounterDiscountKind = retailState.CounterDiscountKind;
 std::array<double, 3>& CounterFixedDiscounts = retailState.CounterFixedDiscounts;
+bool& CounterSalePosted = retailState.CounterSalePosted;
+
+QString GetSuspendedSalePath()
+{
+    return JoinTempFolder(QStringLiteral("AppVendDett.tmp"));
+}
 
 namespace {
 StateResetRegistration resetRetail([] {

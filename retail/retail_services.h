@@ -78,6 +78,11 @@ bool HasBillOfMaterials(int internalCode);
 void ShowBomTree(RecArchivio* articles, ELEM* element);
 // 1 retail, 0 product load, 2 load from inventory, 4 move between warehouses, 3 goods unload.
 void OpenCounterParametersForm(int mode);
+// Set by each posting of the counter; the document editor clears it before it hands rows over.
+extern bool& CounterSalePosted;
+// The counter's suspended-sale file "AppVendDett.tmp" in the temporary folder, through which the
+// document editor hands its rows to the counter.
+QString GetSuspendedSalePath();
 // mode 1 retail sale, 0 goods unload; slot 0..30.
 void OpenCounterSaleForm(int mode, int a, int slot);
 

@@ -26,6 +26,7 @@
 #include "documents/refresh_fields_dialog.h"
 #include "documents/row_marks.h"
 #include "documents/target_total.h"
+#include "documents/text_import_parameters_form.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -215,6 +216,15 @@ const test::FormListing documentForms{
          CurrentDocumentYear = 2024;
          auto* form = new TFormDttSto(7, true);
          form->ReadHistory();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormpImpDat"),
+     [] {
+         auto* form = new TFormpImpDat;
+         DetailImportSettings settings;
+         settings.format = 1;
+         settings.columns = {1, 2, 0, 3, 0, 0};
+         form->LoadSettings(settings);
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormQtaSsc"),

@@ -74,6 +74,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"PickArchiveFieldValue", Holds(MasterDataServices().PickArchiveFieldValue, &PickArchiveFieldValue)},
         {"ChooseArchiveField", Holds(MasterDataServices().ChooseArchiveField, &ChooseArchiveField)},
         {"SearchArchiveForText", Holds(MasterDataServices().SearchArchiveForText, &SearchArchiveForText)},
+        {"RunArchiveSearch", Holds(MasterDataServices().RunArchiveSearch, &RunArchiveSearch)},
         {"OpenRecordEditorForInsert",
          Holds(MasterDataServices().OpenRecordEditorForInsert, &OpenRecordEditorForInsert)},
         {"AddRecordPresetAt", Holds(MasterDataServices().AddRecordPresetAt, &AddRecordPresetAt)},
