@@ -172,7 +172,6 @@ void CommitGridCell(int column, int row, bool refresh)
 
     // 3.
     const int letter = letterAt(column);
-    bool skipToVat = false;
     switch (letter) {
     case kCode:
         if (IsBlank(cell(row, kDescription)))
@@ -183,7 +182,6 @@ void CommitGridCell(int column, int row, bool refresh)
             if (ArticlesArchive
                 && MasterDataServices().SearchArchiveForText(ArticlesArchive.get(), text.trimmed(), false, false)) {
                 InsertSelectedArticles(false);
-                skipToVat = true;
                 break;
             }
         }
@@ -237,7 +235,6 @@ void CommitGridCell(int column, int row, bool refresh)
         }
         break;
     }
-    (void)skipToVat;
     // 4.
     applyAutomaticVat(row);
     // 5.

@@ -3,6 +3,7 @@
 #include "archive/system_parameters.h"
 #include "core/grid_helpers.h"
 #include "core/text_utils.h"
+#include "documents/detail_article_commands.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_editing.h"
 #include "documents/detail_form.h"
@@ -89,7 +90,14 @@ protected:
             if (watched == f.JvSg->viewport()) {
                 const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
                 const int row = f.JvSg->rowAt(at.y());
-                if (row >= 1 && editable() && IsBlank(GridCellText(f.JvSg, row, DetailColumnPosition(1)))) {
+                // The columns with a table of values (VAT, unit, packages, categories, extra columns)
+                // look their table up instead.
+                int letter = 0;
+                for (int l = 1; l <= kDetailColumnCount && letter == 0; ++l)
+                    letter = DetailColumnPosition(l) == f.JvSg->columnAt(at.x()) ? l : 0;
+                const bool tableColumn = (letter >= 7 && letter <= 13) || letter >= 15;
+                if (row >= 1 && editable() && !tableColumn
+                    && IsBlank(GridCellText(f.JvSg, row, DetailColumnPosition(1)))) {
                     f.JvSg->setCurrentCell(row, std::max(f.JvSg->columnAt(at.x()), 1));
                     ImportRowsFromArchive(false, !f.ToolButton_Rapida->isHidden());
                     return true;
@@ -192,6 +200,24 @@ void BindDetailEditingCommands(TFormMfat3& f)
     QObject::connect(f.ToolButton_Import, &QToolButton::clicked, &f, [] { ImportPartyArticleList(); });
     QObject::disconnect(f.Button_CpIniz, &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(f.Button_CpIniz, &QPushButton::clicked, &f, [] { LoadPredefinedArticlesAndTypeQuantities(); });
+    QObject::disconnect(f.Key_Invio, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(f.Key_Invio, &QPushButton::clicked, &f, [] { CommitAndStartNewRow(); });
+    QObject::disconnect(f.Key_Ricerca, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(f.Key_Ricerca, &QPushButton::clicked, &f, [] { if (editable()) ImportRowsFromArchive(false, true); });
+    rebind(f.AggiornaCostoUltimo1, [] { UpdateArticleLastCost(); });
+    rebind(f.AggiornaColonnaCosto1, [] { RefreshCostColumn(); });
+    rebind(f.ProduzioneManuale1, [] { ProduceFromDocument(false); });
+    rebind(f.ProduzioneAutomatica1, [] { ProduceFromDocument(true); });
+    f.Articoli1->addSeparator();
+    item(f.Articoli1, QStringLiteral("Crea con Dati riga"), [] {
+        if (DetailFormInstance().JvSg->currentRow() >= 1)
+            CreateArticleFromRow(DetailFormInstance().JvSg->currentRow(), false);
+        RefreshDetailForm(true);
+    })->setShortcut(QKeySequence(Qt::Key_F10));
+    item(f.Articoli1, QStringLiteral("Crea tutti in Successione"), [] { MarkRowsWithNewArticles(false, true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    item(f.Articoli1, QStringLiteral("Crea tutti in Modo Automatico"), [] { MarkRowsWithNewArticles(true, true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
     for (QCheckBox* b : {f.CheckBox_Colori, f.CheckBox_Sottosc, f.CheckBox_Iva}) {
         QObject::disconnect(b, &QCheckBox::clicked, nullptr, nullptr);
         QObject::connect(b, &QCheckBox::clicked, &f, [] { RefreshAllRowMarkers(); });

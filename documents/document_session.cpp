@@ -20,6 +20,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/article_lookup.h"
+#include "documents/detail_article_commands.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
@@ -733,6 +734,8 @@ void FillDetailFormFromDocument(bool wholeForm)
     UpdatePaidDateControls();
     if (DocumentParameters.SumEqualArticlesInColumn1)
         TotalQuantitiesByArticle(false);
+    if (DetailFormState.EditPermission)
+        MarkRowsWithNewArticles(false, false);
     RefreshDetailForm(true);
     f.JvSg->viewport()->update();
 }

@@ -23,6 +23,7 @@ struct RetailState {
     int CounterDiscountKind = 0;
     std::array<double, 3> CounterFixedDiscounts{};
     bool CounterSalePosted = false;
+    bool ProductionRunPosted = false;
 };
 
 RetailState retailState;
@@ -43,6 +44,7 @@ int& CounterPriceType = retailState.CounterPriceType;
 int& CounterDiscountKind = retailState.CounterDiscountKind;
 std::array<double, 3>& CounterFixedDiscounts = retailState.CounterFixedDiscounts;
 bool& CounterSalePosted = retailState.CounterSalePosted;
+bool& ProductionRunPosted = retailState.ProductionRunPosted;
 
 QString GetSuspendedSalePath()
 {

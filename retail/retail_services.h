@@ -80,6 +80,8 @@ void ShowBomTree(RecArchivio* articles, ELEM* element);
 void OpenCounterParametersForm(int mode);
 // Set by each posting of the counter; the document editor clears it before it hands rows over.
 extern bool& CounterSalePosted;
+// Set by the production run when it posted; its callers clear it before they open it.
+extern bool& ProductionRunPosted;
 // The counter's suspended-sale file "AppVendDett.tmp" in the temporary folder, through which the
 // document editor hands its rows to the counter.
 QString GetSuspendedSalePath();

@@ -1,0 +1,349 @@
+#include "documents/detail_article_commands.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/record_file.h"
+#include "archive/role_accessors.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "documents/article_lookup.h"
+#include "documents/detail_columns.h"
+#include "documents/detail_form.h"
+#include "documents/detail_grid.h"
+#include "documents/detail_totals.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_totals.h"
+#include "documents/header_form.h"
+#include "printing/document_parameters.h"
+#include "retail/retail_services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTableWidget>
+
+namespace zel {
+
+namespace {
+
+enum Letter {
+    kCode = 1, kDescription, kQuantity, kDiscount, kPrice, kAmount, kVat, kUnit, kPackages,
+    kCategory6, kCategory3, kCategory4, kCategory5, kCost, kExtra1,
+};
+
+constexpr int kSecondLastCostDateRole = 25;
+constexpr int kThirdLastCostDateRole = 26;
+constexpr int kCostBeforeDiscountRole = 60;
+constexpr int kSalesDiscountRole = 11;
+constexpr int kFirstExtraColumnRole = 73;
+
+QTableWidget* grid()
+{
+    return DetailFormInstance().JvSg;
+}
+
+QString cell(int row, int letter)
+{
+    return GridCellText(grid(), row, DetailColumnPosition(letter));
+}
+
+void setCell(int row, int letter, const QString& text)
+{
+    SetGridCellText(grid(), row, DetailColumnPosition(letter), text);
+}
+
+ELEM* rowArticle(int row)
+{
+    const QString code = cell(row, kCode);
+    return IsBlank(code) ? nullptr : FindArticle(code, 1);
+}
+
+int fieldOf(int role)
+{
+    return GetPredefinedFieldNumber(ArticlesArchive.get(), role);
+}
+
+// The value of one field copied into another of the same record.
+void copyField(const RecArchivio* archive, QString& record, int fromRole, int toRole)
+{
+    const int from = GetPredefinedFieldNumber(archive, fromRole);
+    const int to = GetPredefinedFieldNumber(archive, toRole);
+    if (from > 0 && to > 0)
+        SetArchiveFieldText(archive, record, GetArchiveFieldValue(archive, record, from), to);
+}
+
+void setNumberField(const RecArchivio* archive, QString& record, int role, double value)
+{
+    const int n = GetPredefinedFieldNumber(archive, role);
+    if (n > 0 && n <= archive->Arita)
+        SetArchiveFieldText(archive, record, FormatNumber(archive->DatiCampi[size_t(n)].ARRNM, false, value).trimmed(), n);
+}
+
+}  // namespace
+
+// --- New articles ----------------------------------------------------------------------------------------
+
+void MarkRowsWithNewArticles(bool automatic, bool ask)
+{
+    QTableWidget* g = grid();
+    // 1.
+    int count = 0;
+    const int n = CountDetailGridRows();
+    for (int row = 1; row <= n; ++row) {
+        const bool missing = !IsBlank(cell(row, kCode)) && !rowArticle(row);
+        SetGridCellText(g, row, 0, missing ? QStringLiteral("New") : QString::number(row));
+        count += missing ? 1 : 0;
+    }
+    // 2.
+    if (count > 0) {
+        const int wanted = std::min(300, QFontMetrics(g->font()).horizontalAdvance(QStringLiteral("New")) + 15);
+        if (g->columnWidth(0) < wanted)
+            g->setColumnWidth(0, wanted);
+    }
+    // 3.
+    if (ask && count > 0
+        && AskYesNo(QStringLiteral("Confermi la creazione di ") + QString::number(count) + QStringLiteral(" art."))) {
+        for (int row = 1; row <= n; ++row) {
+            if (GridCellText(g, row, 0) != QStringLiteral("New"))
+                continue;
+            SetGridCellText(g, row, 0, QString::number(row));
+            CreateArticleFromRow(row, automatic);
+        }
+    }
+    // 4.
+    RefreshDetailForm(true);
+}
+
+void CreateArticleFromRow(int row, bool automatic)
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    if (!archive || row < 1)
+        return;
+    const QString code = cell(row, kCode).trimmed();
+    // 1.
+    if (!IsBlank(code) && FindArticle(code, 1)
+        && !AskYesNo(QStringLiteral("Codice \"") + code + QStringLiteral("\" esistente. Confermi creazione.")))
+        return;
+    // 2.
+    MasterDataServiceHooks& services = MasterDataServices();
+    services.ClearRecordPresets();
+    services.AddRecordPreset(code, FieldRole::ArticleCode);
+    services.AddRecordPreset(cell(row, kDescription).trimmed(), FieldRole::ArticleDescription);
+    const int lines = archive->DAT.NumDescrDoc;
+    for (int i = 1; i < lines && row + i < grid()->rowCount() && IsBlank(cell(row + i, kCode)); ++i)
+        services.AddRecordPresetAt(cell(row + i, kDescription).trimmed(), FieldRole::ArticleDescription, i);
+    // 3.
+    services.AddRecordPreset(cell(row, kDiscount).trimmed(),
+                             IsSalesDocument() ? kSalesDiscountRole : FieldRole::ArticlePurchaseDiscounts);
+    // 4.
+    const int list = CurrentDocumentHeader.REC.Listino;
+    int priceRole = FieldRole::ArticleSalePrice1;
+    if (DocumentParameters.DetailDiscountSource != 3) {
+        if (list >= 2 && list <= 5)
+            priceRole = FieldRole::ArticleSalePrice1 + list - 1;
+        else if (list == 7)
+            priceRole = FieldRole::ArticleLastCost;
+    }
+    services.AddRecordPreset(cell(row, kPrice).trimmed(), priceRole);
+    // 5. The row's price stands for the last cost when the price list is the last cost.
+    services.AddRecordPreset(cell(row, kVat).trimmed(), FieldRole::ArticleVat);
+    services.AddRecordPreset(cell(row, kUnit).trimmed(), FieldRole::ArticleUnit);
+    const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
+                                  FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
+    for (int i = 0; i < 4; ++i)
+        services.AddRecordPreset(LeadingDigits(cell(row, kCategory6 + i).trimmed()), categoryRoles[i]);
+    if (priceRole != FieldRole::ArticleLastCost)
+        services.AddRecordPreset(ProtectCostText(cell(row, kCost)).trimmed(), FieldRole::ArticleLastCost);
+    for (int i = 0; i < 6; ++i)
+        services.AddRecordPreset(cell(row, kExtra1 + i).trimmed(), kFirstExtraColumnRole + i);
+    // 6.
+    services.OpenRecordEditorForInsert(archive, true, false, nullptr, automatic, false);
+}
+
+// --- Costs ----------------------------------------------------------------------------------------------
+
+void RefreshCostColumn()
+{
+    if (!DetailFormState.EditPermission)
+        return;
+    int count = 0;
+    const int n = CountDetailGridRows();
+    for (int row = 1; row <= n; ++row) {
+        const ELEM* article = rowArticle(row);
+        if (!article)
+            continue;
+        setCell(row, kCost,
+                ProtectCostText(GetElementPredefinedValueTrim(ArticlesArchive.get(), article, FieldRole::ArticleLastCost)));
+        ++count;
+    }
+    if (count == 0)
+        ShowInfo(QStringLiteral("Nessun elemento aggiornato"));
+    else
+        ShowInfo(QStringLiteral("Aggiornati: ") + QString::number(count) + QStringLiteral(" elemeti"));
+    SetDocumentModified(true);
+}
+
+void UpdateArticleLastCost()
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    if (!archive)
+        return;
+    // 1.
+    if (!ArticleArchiveHasField(FieldRole::ArticleLastCost)) {
+        ShowWarning(QStringLiteral("Campo \"Costo Ultimo\" non definito"));
+        return;
+    }
+    const int n = CountDetailGridRows();
+    int count = 0;
+    bool failed = false;
+    if (n > 0) {
+        // 2. Nothing is changed when the archive cannot be opened; the user must know it.
+        if (!ApriArchivio(archive, false, false)) {
+            ShowError(QStringLiteral("Impossibile aggiornare l'archivio ") + archive->NOME_ARCH7
+                      + QStringLiteral(": riprovare"));
+            return;
+        }
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        // 3.
+        for (int row = 1; row <= n; ++row) {
+            ELEM* article = rowArticle(row);
+            if (!article)
+                continue;
+            double gross = ParseNumberFlag(cell(row, kPrice), PurchaseCostFormatCode, failed);
+            double net = gross * GetDiscountTextFactor(cell(row, kDescription), cell(row, kDiscount));
+            QString record = article->STR_ELEM.text();
+            if (ArticleArchiveHasField(FieldRole::ArticleConversionFactor)) {
+                double factor = 0;
+                GetArchiveFieldAsNumber(archive, factor, record, fieldOf(FieldRole::ArticleConversionFactor));
+                if (factor != 0) {
+                    gross /= factor;
+                    net /= factor;
+                }
+            }
+            double current = 0;
+            GetArchiveFieldAsNumber(archive, current, record, fieldOf(FieldRole::ArticleLastCost));
+            if (IsNonZero(net - current)) {
+                copyField(archive, record, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost);
+                copyField(archive, record, FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost);
+                copyField(archive, record, kSecondLastCostDateRole, kThirdLastCostDateRole);
+                copyField(archive, record, FieldRole::ArticleLastSupplyDate, kSecondLastCostDateRole);
+            }
+            setNumberField(archive, record, FieldRole::ArticleLastCost, net);
+            setNumberField(archive, record, kCostBeforeDiscountRole, gross);
+            const int dateField = fieldOf(FieldRole::ArticleLastSupplyDate);
+            if (dateField > 0) {
+                QString date;
+                FormatDateForField(archive, h.DGG, h.DMM, date, dateField, h.DAA);
+                SetArchiveFieldText(archive, record, date, dateField);
+            }
+            UpdateElementRecord(archive, article, record);
+            ++count;
+        }
+        // 4.
+        CHIUDI_ARC_REC(archive);
+    }
+    ReportNumericError(failed, QStringLiteral("Prezzo"));
+    if (count == 0)
+        ShowInfo(QStringLiteral("Nessun elemento aggiornato"));
+    else
+        ShowInfo(QStringLiteral("Aggiornato il Costo Ultimo nell'anagrafica di ") + QString::number(count)
+                 + QStringLiteral(" elementi "));
+    SetDocumentModified(true);
+    RefreshDetailForm(true);
+}
+
+// --- Production -----------------------------------------------------------------------------------------
+
+void ProduceFromDocument(bool automatic)
+{
+    TFormMfat3& f = DetailFormInstance();
+    const QAction* entry = automatic ? f.ProduzioneAutomatica1 : f.ProduzioneManuale1;
+    if (!entry->isVisible() || !entry->isEnabled())
+        return;
+    // 1. A list that cannot be written stops before the production run, and says so.
+    const QString path = GetProductionTempListPath();
+    TextFile file;
+    if (!file.OpenRewrite(path)) {
+        TakeIOResult();
+        ShowError(QStringLiteral("Impossibile creare il file ") + path + QStringLiteral(": riprovare"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // 2.
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const QString reference = (h.NumDoc == 0 ? QString() : QString::number(h.NumDoc)) + QLatin1Char('/')
+                              + FormatYearForDates(CurrentDocumentYear);
+    // 3.
+    auto line = [&file](const QString& text) {
+        QString one = text;
+        one.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        file.WriteLine(one.trimmed());
+    };
+    const bool purchase = IsPurchaseDocument();
+    bool failed = false;
+    const int n = CountDetailGridRows();
+    for (int row = 1; row <= n; ++row) {
+        UpperCaseRowCodeAndDescription(row);
+        line(cell(row, kCode));
+        line(cell(row, kDescription));
+        QString quantity = cell(row, kQuantity);
+        if (purchase && !IsBlank(quantity))
+            quantity = FormatNumber(QuantityFormatCode, true, -ParseNumberFlag(quantity, QuantityFormatCode, failed));
+        line(quantity);
+        line(cell(row, kUnit));
+        line(reference);
+        for (int i = 0; i < 6; ++i)
+            line(cell(row, kExtra1 + i));
+        for (int letter = kCategory6; letter <= kCategory5; ++letter)
+            line(cell(row, letter));
+        line(GridCellText(grid(), row, kBomColumn));
+    }
+    // 4.
+    const bool closed = file.Close();
+    TakeIOResult();
+    QApplication::restoreOverrideCursor();
+    ReportNumericError(failed, QStringLiteral("Quantità"));
+    if (!closed) {
+        ShowError(QStringLiteral("Impossibile creare il file ") + path + QStringLiteral(": riprovare"));
+        return;
+    }
+    ProductionRunPosted = false;
+    OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0, HeaderFormState.HeaderTitle);
+    // 5.
+    if (IsOrderInProductionMode() && ProductionRunPosted) {
+        CurrentDocumentHeader.REC.StampatoDoc3 = 1;
+        HeaderFormState.HeaderPrintedFlags = 1;
+        RefreshDetailForm(true);
+    }
+}
+
+// --- Lire and euro ----------------------------------------------------------------------------------------
+
+void ConvertDetailPrices(bool toEuro)
+{
+    bool failed = false;
+    const int code = GetPriceFormatCode();
+    const int n = CountDetailGridRows();
+    for (int row = 1; row <= n; ++row) {
+        const QString text = cell(row, kPrice);
+        if (IsBlank(text))
+            continue;
+        const double price = ParseNumberFlag(text, code, failed);
+        setCell(row, kPrice, FormatNumber(code, true, toEuro ? ConvertLireToEuro(price) : ConvertEuroToLire(price)));
+        RecomputeRowAmount(row);
+    }
+    ReportNumericError(failed, QStringLiteral("Importo"));
+    RefreshDetailForm(true);
+}
+
+}  // namespace zel
