@@ -14,6 +14,7 @@ ShellServiceHooks DefaultShellServices()
     hooks.ShowSystemSettings = [](bool, bool) {};
     hooks.LoadCompanyParameters = [] { CurrentCompanyName.clear(); };
     hooks.LoadCompanyData = [] {};
+    hooks.ShowCompanySettings = [](bool, bool, bool) {};
     return hooks;
 }
 

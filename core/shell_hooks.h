@@ -19,6 +19,9 @@ struct ShellServiceHooks {
     // The current company's header lines and sender data, read once its folder is known. Default:
     // nothing.
     std::function<void()> LoadCompanyData;
+    // The company settings, at start on the activity page or the e-invoice data only. Default:
+    // nothing.
+    std::function<void(bool initialConfiguration, bool activityOnly, bool eInvoiceOnly)> ShowCompanySettings;
 };
 
 ShellServiceHooks& ShellServices();

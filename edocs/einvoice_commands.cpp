@@ -2,6 +2,8 @@
 
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "edocs/einvoice_creator_form.h"
+#include "edocs/einvoice_preparation.h"
 
 namespace zel {
 
@@ -23,25 +25,10 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void EditCurrentDocumentEInvoiceData(int& /*state*/)
-{
-    // pending: the e-invoice data form comes with the electronic documents; until then the header's
-    // data stay as they are and the state is unchanged.
-    ShowNotYetAvailable();
-}
-
-bool ShowEInvoiceCreator(int /*mode*/)
-{
-    // pending: the creation form of the electronic invoice comes with the electronic documents;
-    // nothing is created.
-    ShowNotYetAvailable();
-    return false;
-}
-
 QString FatturaPaCheckPageUrl()
 {
-    // pending: the choice between the two pages comes with the electronic documents.
-    return QStringLiteral("https://www.fatturapa.gov.it/it/strumenti/");
+    return EInvoiceCreator.ShowCheckToolsPage ? EInvoiceCheckPageSettings.ToolsPageUrl
+                                              : EInvoiceCheckPageSettings.CheckPageUrl;
 }
 
 }  // namespace zel

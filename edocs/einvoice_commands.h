@@ -3,6 +3,8 @@
 // The electronic-document commands of the main window: import, preservation and the settings
 // the menus follow.
 
+#include "edocs/einvoice_creator_form.h"
+
 #include <QString>
 
 namespace zel {
@@ -18,15 +20,11 @@ void ShowPreservationBatch(int kind);
 // The electronic-invoice workflow form in a mode (edocs/einvoice_workflow.h): 6 the digital
 // signature parameters, 7 the certified-mail (PEC) sending parameters.
 bool OpenEInvoiceWorkflow(int mode);
-// The electronic-document data form of the document being edited: reads and writes the header's
-// e-invoice data; may add its exit code to the editing state.
-void EditCurrentDocumentEInvoiceData(int& state);
-// The electronic-invoice creation form on the current document; in mode 1 (export) true when the
-// XML file was created.
-bool ShowEInvoiceCreator(int mode);
+// EditCurrentDocumentEInvoiceData and ShowEInvoiceCreator: edocs/einvoice_creator_form.h.
 // Sends the saved document by certified mail and, when sent, marks and saves it; true when sent.
 bool SendEInvoiceByPecAndMarkDocument();
-// The public checking page of the national exchange system that the setting names.
+// The exchange system's invoice-checking page, or its tools page when the creator's "Vis. pagina
+// Strumenti" is ticked.
 QString FatturaPaCheckPageUrl();
 
 }  // namespace zel

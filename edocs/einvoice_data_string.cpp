@@ -198,7 +198,6 @@ void UnpackDocumentEInvoiceData(const QString& text, EInvoiceFormData& form)
         form.StringGrid_Causale[1][0] = form.Ed_Causale;
         form.Ed_Causale.clear();
     }
-    // pending: the creator form refreshes its file display.
     ReportNumericError(unpacker.numericError(), QStringLiteral("nei dati della Fattura Elettronica"));
 }
 

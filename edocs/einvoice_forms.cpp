@@ -1,5 +1,6 @@
 #include "edocs/einvoice_forms.h"
 
+#include "edocs/einvoice_creator_form.h"
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/received_einvoice_form.h"
 
@@ -17,7 +18,7 @@ void CreateEInvoicePurchaseForm()
 
 void CreateEInvoiceDocumentForm()
 {
-    // pending: TFormDocXml is built with the electronic documents.
+    EInvoiceCreatorFormInstance();
 }
 
 }  // namespace zel

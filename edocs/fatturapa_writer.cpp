@@ -391,7 +391,6 @@ void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& for
                                                                                "scriverlo"));
         ShowError(QStringLiteral("Impossibile scrivere il file ") + path);
     }
-    // pending: the creator form refreshes its line viewer, file display and buttons.
     if (state.errorCount < 1) {
         state.errorLines << QString()
                          << QStringLiteral("Nessun errore riscontrato nella creazione del formato elettronico del "

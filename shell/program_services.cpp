@@ -10,6 +10,7 @@
 #include "printing/printing_services.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
+#include "shell/company_settings.h"
 #include "shell/system_settings.h"
 #include "warehouse/warehouse_services.h"
 
@@ -20,6 +21,7 @@ void InstallShellServices()
     ShellServices().ShowSystemSettings = ShowSystemSettings;
     ShellServices().LoadCompanyParameters = LoadCompanyParameters;
     ShellServices().LoadCompanyData = LoadCompanyData;
+    ShellServices().ShowCompanySettings = ShowCompanySettings;
 }
 
 void InstallProgramServices()

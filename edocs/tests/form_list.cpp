@@ -1,5 +1,7 @@
 // The forms of the electronic documents for the form check (real clicks reach every button, the
 // window fits the screen). A new form is added here.
+#include "documents/document_kinds.h"
+#include "edocs/einvoice_creator_form.h"
 #include "edocs/einvoice_data_page.h"
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_workflow.h"
@@ -15,7 +17,9 @@
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace zel {
 namespace {
@@ -103,6 +107,17 @@ const test::FormListing edocsForms{
          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
          item->setCheckState(Qt::Checked);
          form->ShowStep(3);
+         return form;
+     }},
+    // The editor's opening with every command of an existing file shown.
+    {QStringLiteral("TFormDocXml"), [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormDocXml;
+         form->PrepareForDocument(0);
+         for (QWidget* w : std::initializer_list<QWidget*>{form->Button_StXml, form->Button_copy, form->Button_contr1,
+                                                           form->CheckBox_Strumenti, form->Button_Firma,
+                                                           form->Button_pec, form->Edit_nfXml1})
+             w->setVisible(true);
          return form;
      }},
     {QStringLiteral("TFormF23Xml PEC"), [] {

@@ -26,6 +26,7 @@
 #include "output/text_print_parameters.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
+#include "shell/company_settings.h"
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
@@ -58,6 +59,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ShowSystemSettings", Holds(ShellServices().ShowSystemSettings, &ShowSystemSettings)},
         {"LoadCompanyParameters", Holds(ShellServices().LoadCompanyParameters, &LoadCompanyParameters)},
         {"LoadCompanyData", Holds(ShellServices().LoadCompanyData, &LoadCompanyData)},
+        {"ShowCompanySettings", Holds(ShellServices().ShowCompanySettings, &ShowCompanySettings)},
         {"ShowCategoryEditor", Holds(MasterDataServices().ShowCategoryEditor, &ShowCategoryEditor)},
         {"LoadCategoryTables", Holds(MasterDataServices().LoadCategoryTables, &LoadCategoryTables)},
         {"GetCategoryKindOfField", Holds(MasterDataServices().GetCategoryKindOfField, &GetCategoryKindOfField)},

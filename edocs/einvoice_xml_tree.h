@@ -1,0 +1,31 @@
+#pragma once
+
+// A FatturaPA file as the creator's "Xml" page shows it: one node per element, captioned with its
+// name, its value and its attributes.
+
+#include <QString>
+
+#include <vector>
+
+class QTreeWidget;
+
+namespace zel {
+
+struct XmlTreeNode {
+    QString text;
+    std::vector<XmlTreeNode> children;
+};
+
+// The first line of every tree: the declaration, whatever the file's own.
+inline constexpr char kXmlTreeRootCaption[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// name, "=" and the value (control characters removed) or the name alone; then " (" + the
+// attributes as name="value" separated by one blank + ")" when it has any.
+QString XmlElementCaption(const QString& name, const QString& value, const std::vector<std::pair<QString, QString>>& attributes);
+// Parses the file (encoding detected from the file itself) into a root node holding the declaration
+// line with the document element below it; false when the file is missing or is not XML.
+bool ReadXmlElementTree(const QString& path, XmlTreeNode& root);
+// The tree widget's items, replacing what it held.
+void FillXmlTreeWidget(QTreeWidget* tree, const XmlTreeNode& root);
+
+}  // namespace zel
