@@ -41,7 +41,9 @@ const QStringList& CurrencyChoices()
 
 const QStringList& WithholdingTypeChoices()
 {
-    static const QStringList items = {"RT01  ritenuta persone fisiche", "RT02  ritenuta persone giuridiche"};
+    static const QStringList items = {"RT01  ritenuta persone fisiche",     "RT02  ritenuta persone giuridiche",
+                                      "RT03  contributo INPS",              "RT04  contributo ENASARCO",
+                                      "RT05  contributo ENPAM",             "RT06  altro contributo previdenziale"};
     return items;
 }
 

@@ -14,7 +14,8 @@ namespace zel {
 const QStringList& DocumentTypeChoices();
 // "Divisa" (`Cbt_Divisa4`, editable).
 const QStringList& CurrencyChoices();
-// "Tipo Ritenuta d'acconto" (`Cb_TipRit4`).
+// "Tipo Ritenuta d'acconto" (`Cb_TipRit4`): the withholdings RT01, RT02 and the contributions RT03..RT06
+// in force since 2021.
 const QStringList& WithholdingTypeChoices();
 // "Causale Pagamento della ritenuta" (`Cb_CasPag4`).
 const QStringList& WithholdingReasonChoices();

@@ -30,10 +30,10 @@ QString ElementValue(const xmlNode* element)
     for (const xmlNode* child = element->children; child != nullptr; child = child->next)
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
             value += FromXml(child->content);
-    return RemoveControlChars(value).trimmed();
+    return TrimAndRemoveControlChars(value);
 }
 
-void AddElement(const xmlNode* element, XmlTreeNode& parent)
+void AddElement(const xmlNode* element, XmlTreeNode& parent, const XmlTreeStyle& style)
 {
     std::vector<std::pair<QString, QString>> attributes;
     for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
@@ -46,11 +46,13 @@ void AddElement(const xmlNode* element, XmlTreeNode& parent)
         attributes.emplace_back(ns->prefix ? QStringLiteral("xmlns:") + FromXml(ns->prefix) : QStringLiteral("xmlns"),
                                 FromXml(ns->href));
     XmlTreeNode node;
-    node.text = XmlElementCaption(QualifiedName(element->ns ? element->ns->prefix : nullptr, element->name),
-                                  ElementValue(element), attributes);
+    node.name = style.localNames ? FromXml(element->name)
+                                 : QualifiedName(element->ns ? element->ns->prefix : nullptr, element->name);
+    node.value = ElementValue(element);
+    node.text = XmlElementCaption(node.name, node.value, attributes);
     for (const xmlNode* child = element->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE)
-            AddElement(child, node);
+            AddElement(child, node, style);
     parent.children.push_back(std::move(node));
 }
 
@@ -77,10 +79,24 @@ QString XmlElementCaption(const QString& name, const QString& value,
     return caption;
 }
 
-bool ReadXmlElementTree(const QString& path, XmlTreeNode& root)
+XmlTreeStyle CreatorXmlTreeStyle()
+{
+    return {QString::fromLatin1(kXmlTreeRootCaption), false};
+}
+
+int CountXmlTreeNodes(const XmlTreeNode& node)
+{
+    int count = 1;
+    for (const XmlTreeNode& child : node.children)
+        count += CountXmlTreeNodes(child);
+    return count;
+}
+
+bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style)
 {
     root = XmlTreeNode();
-    root.text = QString::fromLatin1(kXmlTreeRootCaption);
+    root.text = style.rootCaption;
+    root.name = style.rootCaption;
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
@@ -91,7 +107,7 @@ bool ReadXmlElementTree(const QString& path, XmlTreeNode& root)
     if (doc == nullptr)
         return false;
     if (const xmlNode* element = xmlDocGetRootElement(doc))
-        AddElement(element, root);
+        AddElement(element, root, style);
     xmlFreeDoc(doc);
     return true;
 }

@@ -12,9 +12,19 @@ class QTreeWidget;
 namespace zel {
 
 struct XmlTreeNode {
-    QString text;
+    QString text;   // the caption shown
+    QString name;   // the element's name
+    QString value;  // its own text, cleaned
     std::vector<XmlTreeNode> children;
 };
+
+// How the tree is read: the creator shows qualified names under the declaration line, the import
+// reads local names under "Inizio_Xml" with trimmed values.
+struct XmlTreeStyle {
+    QString rootCaption;
+    bool localNames = false;
+};
+XmlTreeStyle CreatorXmlTreeStyle();
 
 // The first line of every tree: the declaration, whatever the file's own.
 inline constexpr char kXmlTreeRootCaption[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -24,7 +34,9 @@ inline constexpr char kXmlTreeRootCaption[] = "<?xml version=\"1.0\" encoding=\"
 QString XmlElementCaption(const QString& name, const QString& value, const std::vector<std::pair<QString, QString>>& attributes);
 // Parses the file (encoding detected from the file itself) into a root node holding the declaration
 // line with the document element below it; false when the file is missing or is not XML.
-bool ReadXmlElementTree(const QString& path, XmlTreeNode& root);
+bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style = CreatorXmlTreeStyle());
+// The number of nodes, the root included.
+int CountXmlTreeNodes(const XmlTreeNode& node);
 // The tree widget's items, replacing what it held.
 void FillXmlTreeWidget(QTreeWidget* tree, const XmlTreeNode& root);
 

@@ -1,0 +1,105 @@
+// A received FatturaPA invoice becomes the current document: the file's element tree, then the
+// header, rows, payments and e-invoice data mapped from it. A large supplier invoice of 3,000 lines,
+// each with an article code, a discount and its Natura, with three payments. The floor is reading
+// the same file and parsing it with libxml2, which any import of the file must do.
+#include "bench/bench_ratio.h"
+#include "core/program_folders.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "edocs/fatturapa_import.h"
+
+#include <benchmark/benchmark.h>
+
+#include <libxml/parser.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QByteArray LargeInvoice(int lines)
+{
+    QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<p:FatturaElettronica versione=\"FPR12\" xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">\r\n"
+        "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese><IdCodice>01234567890"
+        "</IdCodice></IdTrasmittente><ProgressivoInvio>00007</ProgressivoInvio><FormatoTrasmissione>FPR12"
+        "</FormatoTrasmissione><CodiceDestinatario>KRRH6B9</CodiceDestinatario></DatiTrasmissione>\r\n"
+        "<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567890</IdCodice>"
+        "</IdFiscaleIVA><Anagrafica><Denominazione>Fornitore Spa</Denominazione></Anagrafica><RegimeFiscale>RF01"
+        "</RegimeFiscale></DatiAnagrafici><Sede><Indirizzo>Via Roma 1</Indirizzo><CAP>20100</CAP><Comune>Milano"
+        "</Comune><Provincia>MI</Provincia><Nazione>IT</Nazione></Sede></CedentePrestatore>\r\n"
+        "<CessionarioCommittente><DatiAnagrafici><CodiceFiscale>RSSMRA80A01H501U</CodiceFiscale><Anagrafica>"
+        "<Denominazione>Cliente Srl</Denominazione></Anagrafica></DatiAnagrafici><Sede><Indirizzo>Corso Italia 5"
+        "</Indirizzo><CAP>10121</CAP><Comune>Torino</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
+        "</FatturaElettronicaHeader>\r\n<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>"
+        "TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2026-03-15</Data><Numero>4512/B</Numero>"
+        "</DatiGeneraliDocumento></DatiGenerali>\r\n<DatiBeniServizi>\r\n";
+    for (int i = 1; i <= lines; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "<DettaglioLinee><NumeroLinea>" + n + "</NumeroLinea><CodiceArticolo><CodiceTipo>EAN</CodiceTipo>"
+                "<CodiceValore>80012345" + n + "</CodiceValore></CodiceArticolo><Descrizione>Articolo numero " + n +
+                " della fornitura</Descrizione><Quantita>3.00000000</Quantita><UnitaMisura>PZ</UnitaMisura>"
+                "<PrezzoUnitario>12.34567800</PrezzoUnitario><ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>10.00"
+                "</Percentuale></ScontoMaggiorazione><PrezzoTotale>33.33</PrezzoTotale><AliquotaIVA>" +
+                (i % 10 == 0 ? QByteArray("0.00</AliquotaIVA><Natura>N3.5</Natura>") : QByteArray("22.00</AliquotaIVA>")) +
+                "</DettaglioLinee>\r\n";
+    }
+    text += "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>90000.00</ImponibileImporto><Imposta>"
+            "19800.00</Imposta><EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo></DatiBeniServizi>\r\n"
+            "<DatiPagamento><CondizioniPagamento>TP01</CondizioniPagamento>";
+    for (int i = 1; i <= 3; ++i)
+        text += "<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2026-0" +
+                QByteArray::number(3 + i) + "-30</DataScadenzaPagamento><ImportoPagamento>36600.00</ImportoPagamento>"
+                "<IBAN>IT60X0542811101000000123456</IBAN></DettaglioPagamento>";
+    text += "</DatiPagamento></FatturaElettronicaBody>\r\n</p:FatturaElettronica>\r\n";
+    return text;
+}
+
+void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
+{
+    const QString path = Folder().path() + "/IT01234567890_0A7Z3.xml";
+    zel::XmlFolder = Folder().path() + "/";
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the invoice");
+            return;
+        }
+        file.write(LargeInvoice(3000));
+    }
+    zel::CurrentDocumentKind = 5;
+    const QByteArray native = QFile::encodeName(path);
+    std::vector<char> bytes;
+    bool imported = true;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            bool newParty = false;
+            imported = zel::LoadInvoiceXmlTree(path) && zel::ImportFatturaPAFile(nullptr, newParty) && imported;
+            benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
+        },
+        [&] {
+            zel::bench::ReadWholeFile(native.constData(), bytes);
+            xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    if (!imported)
+        state.SkipWithError("the invoice did not import");
+    state.counters["bytes"] = double(bytes.size());
+    zel::FreeDetailRows();
+}
+BENCHMARK(ImportLargeInvoiceBesideParsingIt)->Unit(benchmark::kMillisecond);
+
+}  // namespace

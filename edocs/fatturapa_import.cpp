@@ -1,0 +1,653 @@
+#include "edocs/fatturapa_import.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "documents/article_lookup.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_totals.h"
+#include "edocs/einvoice_choice_lists.h"
+#include "edocs/einvoice_data_string.h"
+#include "edocs/einvoice_form_data.h"
+#include "printing/document_parameters.h"
+
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+ImportedInvoiceTreeState importedTree;
+FatturaPAImportFailure lastFailure = FatturaPAImportFailure::None;
+StateResetRegistration resetImport([] {
+    importedTree = ImportedInvoiceTreeState();
+    lastFailure = FatturaPAImportFailure::None;
+});
+
+// A file with fewer nodes is no invoice.
+constexpr int kMinInvoiceTreeNodes = 11;
+constexpr int kMaxBlocks = 100;
+constexpr int kMaxReasonRows = 99;
+constexpr int kMaxLines = 9999;
+
+const QString kHeader = QStringLiteral("FatturaElettronica,FatturaElettronicaHeader,");
+const QString kBody = QStringLiteral("FatturaElettronica,FatturaElettronicaBody,");
+
+// The occurrence suffix of a repeated block: none for the first, "#n" from the second on.
+QString Nth(const QString& name, int n)
+{
+    return n <= 1 ? name : name + u'#' + QString::number(n);
+}
+
+QString Value(const QString& path)
+{
+    return XmlTreeValue(path);
+}
+
+QString Value(const XmlTreeNode* from, const QString& path)
+{
+    return from ? FindXmlTreeValue(*from, path, QString()) : QString();
+}
+
+// The first item whose leading characters are the value; -1 when none or the value is empty.
+int ComboIndex(const QStringList& items, const QString& value)
+{
+    const QString wanted = UpperCaseText(value.trimmed());
+    if (wanted.isEmpty())
+        return -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (UpperCaseText(items.at(i).trimmed()).startsWith(wanted))
+            return i;
+    return -1;
+}
+
+// An editable list keeps a value it does not offer: the currency or code type stays as written.
+QString EditableComboText(const QStringList& items, const QString& value)
+{
+    const int index = ComboIndex(items, value);
+    return index >= 0 ? items.at(index) : value.trimmed();
+}
+
+bool FlagEqual(const QString& value, const QString& wanted)
+{
+    return UpperCaseText(value.trimmed()) == wanted;
+}
+
+// Sets a cell, growing the table to hold it.
+void SetCell(EInvoiceTable& table, int row, int column, int columns, const QStringList& captions,
+             const QString& value)
+{
+    if (table.empty())
+        table.push_back(captions);
+    while (int(table.size()) <= row)
+        table.push_back(QStringList(columns));
+    QStringList& cells = table[size_t(row)];
+    while (cells.size() <= column)
+        cells << QString();
+    cells[column] = value;
+}
+
+// A "ScontoMaggiorazione" block's percentage and amount, a surcharge ("MG") negative.
+struct DiscountBlock {
+    double percent = 0;
+    double amount = 0;
+};
+DiscountBlock ReadDiscount(const XmlTreeNode* from, const QString& block)
+{
+    DiscountBlock d;
+    d.percent = ParseFatturaPANumber(Value(from, block + QStringLiteral(",Percentuale")));
+    d.amount = ParseFatturaPANumber(Value(from, block + QStringLiteral(",Importo")));
+    if (FlagEqual(Value(from, block + QStringLiteral(",Tipo")), QStringLiteral("MG"))) {
+        d.percent = -d.percent;
+        d.amount = -d.amount;
+    }
+    return d;
+}
+
+// "2026-03-15T10:30:00" into date, hour and minute.
+void SplitDateTime(const QString& value, QString& date, QString& hour, QString& minute)
+{
+    const qsizetype t = value.indexOf(u'T');
+    date = FatturaPADateToText(t < 0 ? value : value.left(t));
+    const QString time = t < 0 ? QString() : value.mid(t + 1);
+    hour = time.mid(0, 2);
+    minute = time.mid(3, 2);
+}
+
+void ImportTransmission(EInvoiceFormData& form)
+{
+    form.Ed_NumInvio1 = Value(kHeader + QStringLiteral("DatiTrasmissione,ProgressivoInvio"));
+    const QString base = ExtractBaseName(ImportedInvoiceTree.FilePath);
+    if (base.size() > 4)
+        form.Ed_ProgrFile1 = base.right(5);
+    form.RadioButton_UPA6 =
+        FindXmlTreeValue(kHeader + QStringLiteral("DatiTrasmissione,FormatoTrasmissione"), QStringLiteral("FPA12")) !=
+        QLatin1String("FPR12");
+    form.Ed_CodUf1 = Value(kHeader + QStringLiteral("DatiTrasmissione,CodiceDestinatario"));
+    form.Ed_PecCl1 = Value(kHeader + QStringLiteral("DatiTrasmissione,PECDestinatario"));
+    form.Ed_Rif_126 = Value(kHeader + QStringLiteral("CedentePrestatore,RiferimentoAmministrazione"));
+}
+
+void ImportParty(EInvoiceFormData& form, Rec_TestFatt2v& h)
+{
+    const bool sales = IsSalesDocument();
+    const QString p = kHeader + (sales ? QStringLiteral("CessionarioCommittente,") : QStringLiteral("CedentePrestatore,"));
+    form.Ed_IT6 = Value(p + QStringLiteral("DatiAnagrafici,IdFiscaleIVA,IdPaese"));
+    h.PartitaIva = Value(p + QStringLiteral("DatiAnagrafici,IdFiscaleIVA,IdCodice"));
+    h.CodiceFisc = Value(p + QStringLiteral("DatiAnagrafici,CodiceFiscale"));
+    const QString surname = Value(p + QStringLiteral("DatiAnagrafici,Anagrafica,Cognome"));
+    const QString name = Value(p + QStringLiteral("DatiAnagrafici,Anagrafica,Nome"));
+    const QString company = Value(p + QStringLiteral("DatiAnagrafici,Anagrafica,Denominazione"));
+    h.DestFattNom1 = surname;
+    h.DestFattNom2 = name;
+    form.CheckBox_Fis6 = !name.isEmpty();
+    if (sales) {
+        if (form.CheckBox_Fis6)
+            h.DestFattNom1 = surname + (surname.contains(u' ') ? QStringLiteral(" - ") : QStringLiteral(" ")) + name;
+        else
+            h.DestFattNom1 = company;
+        h.DestFattNom2.clear();
+    } else if (!form.CheckBox_Fis6) {
+        h.DestFattNom1 = company;
+    }
+    form.Ed_TitOnor6 = Value(p + QStringLiteral("DatiAnagrafici,Anagrafica,Titolo"));
+    form.Ed_NumEori6 = Value(p + QStringLiteral("DatiAnagrafici,Anagrafica,CodEORI"));
+    h.DestFattInd = Value(p + QStringLiteral("Sede,Indirizzo"));
+    h.Cap = Value(p + QStringLiteral("Sede,CAP"));
+    h.DestFattCit = Value(p + QStringLiteral("Sede,Comune"));
+    h.Prov = Value(p + QStringLiteral("Sede,Provincia"));
+}
+
+void ImportThirdParty(EInvoiceFormData& form)
+{
+    const QString t = kHeader + QStringLiteral("TerzoIntermediarioOSoggettoEmittente,DatiAnagrafici,");
+    form.Ed_15111_IdP = Value(t + QStringLiteral("IdFiscaleIVA,IdPaese"));
+    form.Ed_15112_Iva = Value(t + QStringLiteral("IdFiscaleIVA,IdCodice"));
+    form.Ed_1512_CodFisc = Value(t + QStringLiteral("CodiceFiscale"));
+    form.Ed_15131_Den = Value(t + QStringLiteral("Anagrafica,Denominazione"));
+    form.Ed_15132_Nome = Value(t + QStringLiteral("Anagrafica,Nome"));
+    form.Ed_15133_Cogn = Value(t + QStringLiteral("Anagrafica,Cognome"));
+    form.CheckBox_15Fis = !IsBlank(form.Ed_15133_Cogn);
+    form.Ed_15134_Tit = Value(t + QStringLiteral("Anagrafica,Titolo"));
+    form.Ed_15135_Eori = Value(t + QStringLiteral("Anagrafica,CodEORI"));
+    form.CheckBox_151 = !IsBlank(form.Ed_15112_Iva);
+    const QString issuer = Value(kHeader + QStringLiteral("SoggettoEmittente"));
+    form.RadioGroup_16 = issuer == QLatin1String("TZ") ? 2 : issuer == QLatin1String("CC") ? 1 : 0;
+}
+
+void ImportGeneralData(EInvoiceFormData& form, Rec_TestFatt2v& h)
+{
+    const QString d = kBody + QStringLiteral("DatiGenerali,DatiGeneraliDocumento,");
+    form.Cb_TipDoc4 = ComboIndex(DocumentTypeChoices(), Value(d + QStringLiteral("TipoDocumento")));
+    form.Cbt_Divisa4 = EditableComboText(CurrencyChoices(), Value(d + QStringLiteral("Divisa")));
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (ParseIsoDateParts(Value(d + QStringLiteral("Data")), day, month, year)) {
+        h.DGG = std::uint16_t(day);
+        h.DMM = std::uint16_t(month);
+        h.DAA = std::uint16_t(year);
+    }
+    SetAlphanumericDocumentNumber(Value(d + QStringLiteral("Numero")));
+    form.Cb_TipRit4 = ComboIndex(WithholdingTypeChoices(), Value(d + QStringLiteral("DatiRitenuta,TipoRitenuta")));
+    h.TotaleRitAcc = ParseFatturaPANumber(Value(d + QStringLiteral("DatiRitenuta,ImportoRitenuta")));
+    h.PercRitAcc = float(ParseFatturaPANumber(Value(d + QStringLiteral("DatiRitenuta,AliquotaRitenuta"))));
+    form.Cb_CasPag4 = ComboIndex(WithholdingReasonChoices(), Value(d + QStringLiteral("DatiRitenuta,CausalePagamento")));
+    form.Ed_21161 = Value(d + QStringLiteral("DatiBollo,NumeroBollo"));
+    form.Ed_21162 = Value(d + QStringLiteral("DatiBollo,ImportoBollo"));
+    form.CheckBox_BolVirt = !IsBlank(form.Ed_21162);
+    const QString fund = d + QStringLiteral("DatiCassaPrevidenziale,");
+    form.Cb_TpCas4 = ComboIndex(PensionFundChoices(), Value(fund + QStringLiteral("TipoCassa")));
+    h.PercContrb3 = float(ParseFatturaPANumber(Value(fund + QStringLiteral("AlCassa"))));
+    h.TotaleContrb = ParseFatturaPANumber(Value(fund + QStringLiteral("ImportoContributoCassa")));
+    h.IvaContrb3 = float(ParseFatturaPANumber(Value(fund + QStringLiteral("AliquotaIVA"))));
+    form.Cb_EsCas4 = ComboIndex(NaturaChoices(), Value(fund + QStringLiteral("Natura")));
+    form.Ed_RifAmm4 = Value(fund + QStringLiteral("RiferimentoAmministrazione"));
+
+    const XmlTreeNode& root = ImportedInvoiceTree.Root;
+    h.ScontoPerc1 = ReadDiscount(&root, d + QStringLiteral("ScontoMaggiorazione")).percent;
+    h.SCONTO2PERC = int(std::lround(ReadDiscount(&root, d + QStringLiteral("ScontoMaggiorazione#2")).percent));
+    h.SCONTO3PERC = int(std::lround(ReadDiscount(&root, d + QStringLiteral("ScontoMaggiorazione#3")).percent));
+    h.ArrotTotDoc = float(ParseFatturaPANumber(Value(d + QStringLiteral("Arrotondamento"))));
+
+    form.Ed_Causale = Value(d + QStringLiteral("Causale"));
+    for (int row = 1; row <= kMaxReasonRows; ++row) {
+        const QString reason = Value(d + Nth(QStringLiteral("Causale"), row));
+        if (reason.isEmpty())
+            break;
+        SetCell(form.StringGrid_Causale, row, 0, 1, ReasonTableCaptions(), reason);
+    }
+    form.CheckBox_Art73 = FlagEqual(Value(d + QStringLiteral("Art73")), QStringLiteral("SI"));
+}
+
+// The element names of a reference block's columns; the key column and the date column.
+struct ReferenceBlock {
+    const char* block;
+    EInvoiceTable EInvoiceFormData::*grid;
+    bool EInvoiceFormData::*flag;
+    std::vector<const char*> columns;
+    int key;
+    int dateColumn;
+    int lineColumn;  // the line references, all of them joined by blanks; -1 none
+};
+
+void ImportReferenceBlocks(EInvoiceFormData& form)
+{
+    const std::vector<const char*> reference = {"RiferimentoNumeroLinea", "IdDocumento", "Data", "NumItem",
+                                                "CodiceCommessaConvenzione", "CodiceCUP", "CodiceCIG"};
+    const ReferenceBlock blocks[] = {
+        {"DatiOrdineAcquisto", &EInvoiceFormData::StringGrid_212, &EInvoiceFormData::CheckBox_212, reference, 1, 2, 0},
+        {"DatiContratto", &EInvoiceFormData::StringGrid_213, &EInvoiceFormData::CheckBox_213, reference, 1, 2, 0},
+        {"DatiConvenzione", &EInvoiceFormData::StringGrid_214, &EInvoiceFormData::CheckBox_214, reference, 1, 2, 0},
+        {"DatiRicezione", &EInvoiceFormData::StringGrid_215, &EInvoiceFormData::CheckBox_215, reference, 1, 2, 0},
+        {"DatiFattureCollegate", &EInvoiceFormData::StringGrid_216, &EInvoiceFormData::CheckBox_216, reference, 1, 2,
+         0},
+        {"DatiSAL", &EInvoiceFormData::StringGrid_217, &EInvoiceFormData::CheckBox_217, {"RiferimentoFase"}, 0, -1, -1},
+        {"DatiDDT", &EInvoiceFormData::StringGrid_218, &EInvoiceFormData::CheckBox_218,
+         {"NumeroDDT", "DataDDT", "RiferimentoNumeroLinea"}, 0, 1, 2},
+    };
+    const XmlTreeNode* general = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiGenerali"));
+    for (const ReferenceBlock& b : blocks) {
+        EInvoiceTable& grid = form.*(b.grid);
+        const int columns = int(b.columns.size());
+        const QStringList captions = grid.empty() ? QStringList() : grid.front();
+        int rows = 0;
+        for (int n = 1; n <= kMaxBlocks && general; ++n) {
+            const XmlTreeNode* block = FindXmlTreeNode(*general, Nth(QString::fromLatin1(b.block), n));
+            if (!block || IsBlank(Value(block, QString::fromLatin1(b.columns[size_t(b.key)]))))
+                break;
+            ++rows;
+            for (int column = 0; column < columns; ++column) {
+                const QString element = QString::fromLatin1(b.columns[size_t(column)]);
+                QString value = Value(block, element);
+                if (column == b.dateColumn) {
+                    value = FatturaPADateToText(value);
+                } else if (column == b.lineColumn) {
+                    // The writer writes one element per line number of the cell.
+                    QStringList lines;
+                    for (const XmlTreeNode& child : block->children)
+                        if (child.name == element && !child.value.isEmpty())
+                            lines << child.value;
+                    value = lines.join(u' ');
+                }
+                SetCell(grid, rows, column, columns, captions, value);
+            }
+        }
+        if (rows > 0)
+            form.*(b.flag) = true;
+    }
+}
+
+void ImportTransport(EInvoiceFormData& form)
+{
+    const QString r = kBody + QStringLiteral("DatiGenerali,DatiTrasporto,");
+    const QString v = r + QStringLiteral("DatiAnagraficiVettore,");
+    form.Ed_ITV = Value(v + QStringLiteral("IdFiscaleIVA,IdPaese"));
+    form.Ed_PivaV = Value(v + QStringLiteral("IdFiscaleIVA,IdCodice"));
+    form.Ed_CodFiscV = Value(v + QStringLiteral("CodiceFiscale"));
+    form.Ed_RagSocV = Value(v + QStringLiteral("Anagrafica,Denominazione"));
+    form.Ed_NomeV = Value(v + QStringLiteral("Anagrafica,Nome"));
+    form.Ed_CognV = Value(v + QStringLiteral("Anagrafica,Cognome"));
+    form.CheckBox_FisV = !IsBlank(form.Ed_CognV);
+    form.Ed_TitV = Value(v + QStringLiteral("Anagrafica,Titolo"));
+    form.Ed_EoriV = Value(v + QStringLiteral("Anagrafica,CodEORI"));
+    form.Ed_21914 = Value(v + QStringLiteral("NumeroLicenzaGuida"));
+    form.CheckBox_2191 = !IsBlank(form.Ed_PivaV);
+    form.Ed_2192 = Value(r + QStringLiteral("MezzoTrasporto"));
+    form.Ed_2193 = Value(r + QStringLiteral("CausaleTrasporto"));
+    form.Ed_2194 = Value(r + QStringLiteral("NumeroColli"));
+    form.Ed_2195 = Value(r + QStringLiteral("Descrizione"));
+    form.Ed_2196 = Value(r + QStringLiteral("UnitaMisuraPeso"));
+    form.Ed_2197 = Value(r + QStringLiteral("PesoLordo"));
+    form.Ed_2198 = Value(r + QStringLiteral("PesoNetto"));
+    SplitDateTime(Value(r + QStringLiteral("DataOraRitiro")), form.Ed_2199d, form.Ed_2199o, form.Ed_2199m);
+    form.Ed_21910 = FatturaPADateToText(Value(r + QStringLiteral("DataInizioTrasporto")));
+    form.Ed_21911 = Value(r + QStringLiteral("TipoResa"));
+    QString* address[] = {&form.Ed_219121, &form.Ed_219122, &form.Ed_219123,
+                          &form.Ed_219124, &form.Ed_219125, &form.Ed_219126};
+    const char* parts[] = {"Indirizzo", "NumeroCivico", "CAP", "Comune", "Provincia", "Nazione"};
+    bool anyAddress = false;
+    for (int i = 0; i < 6; ++i) {
+        *address[i] = Value(r + QStringLiteral("IndirizzoResa,") + QLatin1String(parts[i]));
+        anyAddress = anyAddress || !IsBlank(*address[i]);
+    }
+    form.CheckBox_21912 = anyAddress;
+    SplitDateTime(Value(r + QStringLiteral("DataOraConsegna")), form.Ed_21913d, form.Ed_21913o, form.Ed_21913m);
+    form.CheckBox_219 = !IsBlank(form.Ed_2193);
+
+    form.Ed_2110 = Value(kBody + QStringLiteral("DatiGenerali,NormaDiRiferimento"));
+    form.Ed_21111 = Value(kBody + QStringLiteral("DatiGenerali,FatturaPrincipale,NumeroFatturaPrincipale"));
+    // Written back as "yyyy-mm-dd" by the writer, the date is kept as the page shows every date.
+    form.Ed_21112 =
+        FatturaPADateToText(Value(kBody + QStringLiteral("DatiGenerali,FatturaPrincipale,DataFatturaPrincipale")));
+    form.CheckBox_2111 = !IsBlank(form.Ed_21111);
+}
+
+void ImportFatturaPALines(EInvoiceFormData& form)
+{
+    const QString l = kBody + QStringLiteral("DatiBeniServizi,DettaglioLinee");
+    form.Cbt_TipCod5 = EditableComboText(ArticleCodeTypeChoices(), Value(l + QStringLiteral(",CodiceArticolo,CodiceTipo")));
+    form.CheckBox_CodArt5 = !IsBlank(form.Cbt_TipCod5);
+    form.Ed_Rif_22115 = Value(l + QStringLiteral(",RiferimentoAmministrazione"));
+
+    const XmlTreeNode* goods = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiBeniServizi"));
+    if (!goods)
+        return;
+    const bool vatIncluded = PricesIncludeVat();
+    // The lines are walked in order instead of looked up by number, the same occurrences.
+    int number = 0;
+    for (const XmlTreeNode& line : goods->children) {
+        if (line.name != QLatin1String("DettaglioLinee"))
+            continue;
+        if (++number > kMaxLines)
+            break;
+        const QString description = Value(&line, QStringLiteral("Descrizione"));
+        if (description.isEmpty())
+            break;
+        ARTC row;
+        InitDetailRow(row);
+        Rec_DettFatt2v& r = row.REC;
+        r.DSCR = description;
+        r.CODART = Value(&line, QStringLiteral("CodiceArticolo,CodiceValore"));
+        const ELEM* article = FindArticle(r.CODART, 6);
+        if (!article)
+            article = FindArticle(r.DSCR, 4);
+        if (article)
+            r.CODART = GetElementPredefinedValue(ArticlesArchive.get(), article, 1);
+        r.QTA1 = ParseFatturaPANumber(Value(&line, QStringLiteral("Quantita")));
+        r.UM3 = Value(&line, QStringLiteral("UnitaMisura"));
+        r.IVA3 = ParseFatturaPANumber(Value(&line, QStringLiteral("AliquotaIVA")));
+        const double price = ParseFatturaPANumber(Value(&line, QStringLiteral("PrezzoUnitario")));
+        r.PRZ = vatIncluded ? price * PercentToFactor(r.IVA3) : price;
+        if (FlagEqual(Value(&line, QStringLiteral("TipoCessionePrestazione")), QStringLiteral("SC")) && price == 0)
+            r.DSCR += QStringLiteral(" OMAGGIO");
+        if (price != 0 && r.QTA1 == 0)
+            r.QTA1 = 1;
+        if (price != 0 && r.IVA3 == 0) {
+            const QString natura = Value(&line, QStringLiteral("Natura"));
+            if (natura.size() >= 2 && natura.at(0) == u'N' && natura.at(1) >= u'1' && natura.at(1) <= u'9')
+                r.IVA3 = -(natura.at(1).digitValue() + 10);
+        }
+        if (!IsFreeGoodsRow(r.DSCR)) {
+            const DiscountBlock first = ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione"));
+            r.SC1 = first.percent;
+            r.SC2 = int(std::lround(ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione#2")).percent));
+            r.SC_3 = int(std::lround(ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione#3")).percent));
+            if (r.SC1 == 0 && r.SC2 == 0 && r.SC_3 == 0 && first.amount != 0)
+                r.SC1 = price == 0 ? 0 : first.amount / price * 100;
+        }
+        AppendDetailRow(std::move(row));
+    }
+}
+
+void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
+{
+    form.Cb_TipoPag6 =
+        ComboIndex(PaymentConditionChoices(), Value(kBody + QStringLiteral("DatiPagamento,CondizioniPagamento")));
+    static const char* const columns[] = {
+        nullptr, "ModalitaPagamento", "DataRiferimentoTerminiPagamento", "GiorniTerminiPagamento",
+        "DataScadenzaPagamento", "ImportoPagamento", "IstitutoFinanziario", "IBAN", "ABI", "CAB", "BIC",
+        "Beneficiario", "CodUfficioPostale", "CognomeQuietanzante", "NomeQuietanzante", "CFQuietanzante",
+        "TitoloQuietanzante", "ScontoPagamentoAnticipato", "DataLimitePagamentoAnticipato",
+        "PenalitaPagamentiRitardati", "DataDecorrenzaPenale", "CodicePagamento"};
+    static const int dateColumns[] = {2, 4, 18, 20};
+    EInvoiceTable& grid = form.StringGrid_242;
+    const QStringList captions = PaymentTableCaptions();
+    const XmlTreeNode* payment = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiPagamento"));
+    int rows = 0;
+    for (int n = 1; n <= kMaxBlocks && payment; ++n) {
+        const XmlTreeNode* detail = FindXmlTreeNode(*payment, Nth(QStringLiteral("DettaglioPagamento"), n));
+        if (!detail || Value(detail, QStringLiteral("ModalitaPagamento")).isEmpty())
+            break;
+        ++rows;
+        SetCell(grid, rows, 0, kPaymentTableColumns, captions, QString::number(rows));
+        for (int column = 1; column < kPaymentTableColumns; ++column) {
+            QString value = Value(detail, QString::fromLatin1(columns[column]));
+            if (std::find(std::begin(dateColumns), std::end(dateColumns), column) != std::end(dateColumns))
+                value = FatturaPADateToText(value);
+            SetCell(grid, rows, column, kPaymentTableColumns, captions, value);
+        }
+    }
+    if (rows > 0)
+        form.CheckBox_24 = true;
+    h.COPASC9 = 400;
+
+    QStringList dueDates;
+    int withAmount = 0;
+    for (int row = 1; row <= rows; ++row) {
+        const QString amount = EInvoiceTableCell(grid, row, 5);
+        if (IsBlank(amount))
+            continue;
+        ++withAmount;
+        dueDates << EInvoiceTableCell(grid, row, 4).replace(u'|', u' ') << QString(amount).replace(u'|', u' ');
+    }
+    h.sScadDoc.clear();
+    if (withAmount > 0) {
+        h.sScadDoc = QString::number(withAmount) + u'|';
+        for (const QString& field : dueDates)
+            h.sScadDoc += field + u'|';
+    }
+}
+
+void ImportFatturaPAAttachments(EInvoiceFormData& form)
+{
+    const XmlTreeNode* body = FindXmlTreeNode(ImportedInvoiceTree.Root, QStringLiteral("FatturaElettronica,FatturaElettronicaBody"));
+    const QStringList captions = AttachmentTableCaptions();
+    static const char* const columns[] = {"NomeAttachment", "AlgoritmoCompressione", "FormatoAttachment",
+                                          "DescrizioneAttachment"};
+    int rows = 0;
+    for (int n = 1; n <= kMaxBlocks && body; ++n) {
+        const XmlTreeNode* attachment = FindXmlTreeNode(*body, Nth(QStringLiteral("Allegati"), n));
+        if (!attachment || Value(attachment, QStringLiteral("NomeAttachment")).isEmpty())
+            break;
+        ++rows;
+        for (int column = 0; column < 4; ++column)
+            SetCell(form.StringGrid_25, rows, column, kAttachmentTableColumns, captions,
+                    Value(attachment, QString::fromLatin1(columns[column])));
+        SetCell(form.StringGrid_25, rows, 4, kAttachmentTableColumns, captions, QString());
+    }
+    if (rows > 0)
+        form.CheckBox_25 = true;
+}
+
+QString Normalised(const QString& text)
+{
+    return UpperCaseText(text.trimmed());
+}
+
+const ELEM* FindPartyByRole(const RecArchivio* archive, const QString& value, int role)
+{
+    if (IsBlank(value))
+        return nullptr;
+    const QString wanted = Normalised(value);
+    for (const ELEM* e = archive->PE(); e; e = e->Psucc)
+        if (Normalised(GetElementPredefinedValue(archive, e, role)) == wanted)
+            return e;
+    return nullptr;
+}
+
+// True when the party must be created: no element by VAT number or fiscal code, and none by name
+// that agrees on them.
+bool ResolveImportedParty(const RecArchivio* archive, Rec_TestFatt2v& h)
+{
+    if (!archive)
+        return true;
+    const ELEM* found = FindPartyByRole(archive, h.PartitaIva, 9);
+    if (!found)
+        found = FindPartyByRole(archive, h.CodiceFisc, 10);
+    if (found) {
+        h.NOMECLIFATT = found->CodiceInt;
+        return false;
+    }
+    found = FindPartyByRole(archive, h.DestFattNom1, 1);
+    if (!found)
+        return true;
+    h.NOMECLIFATT = found->CodiceInt;
+    const std::pair<const QString*, int> checks[] = {{&h.PartitaIva, 9}, {&h.CodiceFisc, 10}, {&h.DestFattNom1, 1}};
+    for (const auto& [value, role] : checks)
+        if (!IsBlank(*value) && Normalised(*value) != Normalised(GetElementPredefinedValue(archive, found, role)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+ImportedInvoiceTreeState& ImportedInvoiceTree = importedTree;
+FatturaPAImportFailure& LastFatturaPAImportFailure = lastFailure;
+
+QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
+{
+    switch (failure) {
+    case FatturaPAImportFailure::NotAnInvoice:
+        return QStringLiteral("Il file non contiene una Fattura Elettronica");
+    case FatturaPAImportFailure::NoTaxCode:
+        return QStringLiteral("Nella Fattura Elettronica mancano la Partita Iva e il Codice Fiscale");
+    case FatturaPAImportFailure::None:
+        break;
+    }
+    return QString();
+}
+
+bool LoadInvoiceXmlTree(const QString& path)
+{
+    ImportedInvoiceTree.FilePath = path;
+    return ReadXmlElementTree(path, ImportedInvoiceTree.Root, {QStringLiteral("Inizio_Xml"), true});
+}
+
+const XmlTreeNode* FindXmlTreeNode(const XmlTreeNode& from, const QString& path)
+{
+    const XmlTreeNode* node = &from;
+    for (const QString& rawComponent : path.split(u',')) {
+        QString component = rawComponent.trimmed();
+        int wanted = 1;
+        const qsizetype hash = component.indexOf(u'#');
+        if (hash >= 0) {
+            wanted = std::max(1, component.mid(hash + 1, 10).trimmed().toInt());
+            component = component.left(hash).trimmed();
+        }
+        const XmlTreeNode* next = nullptr;
+        int seen = 0;
+        for (const XmlTreeNode& child : node->children) {
+            if (child.name == component && ++seen == wanted) {
+                next = &child;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        node = next;
+    }
+    return node;
+}
+
+QString FindXmlTreeValue(const XmlTreeNode& from, const QString& path, const QString& defaultValue)
+{
+    const XmlTreeNode* node = FindXmlTreeNode(from, path);
+    return node ? node->value : defaultValue;
+}
+
+QString FindXmlTreeValue(const QString& path, const QString& defaultValue)
+{
+    return FindXmlTreeValue(ImportedInvoiceTree.Root, path, defaultValue);
+}
+
+QString XmlTreeValue(const QString& path)
+{
+    return FindXmlTreeValue(path, QString());
+}
+
+double ParseFatturaPANumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // The schema's decimal form: the program's own reader would take a "." followed by eight
+    // decimals as a thousands mark.
+    qsizetype i = 0;
+    if (t.at(0) == u'-' || t.at(0) == u'+')
+        ++i;
+    const qsizetype digits = i;
+    while (i < t.size() && t.at(i).isDigit())
+        ++i;
+    bool plain = i > digits;
+    if (plain && i < t.size() && t.at(i) == u'.') {
+        ++i;
+        const qsizetype decimals = i;
+        while (i < t.size() && t.at(i).isDigit())
+            ++i;
+        plain = i > decimals;
+    }
+    if (plain && i == t.size()) {
+        bool ok = false;
+        const double value = t.toDouble(&ok);
+        if (ok)
+            return value;
+    }
+    return ParseNumberOrZero(t, 30);
+}
+
+QString FatturaPADateToText(const QString& value)
+{
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (value.trimmed().isEmpty() || !ParseIsoDateParts(value.trimmed(), day, month, year))
+        return value.trimmed();
+    return QStringLiteral("%1/%2/%3").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
+}
+
+void ImportFatturaPAXml()
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    EInvoiceFormData form;
+    UnpackDocumentEInvoiceData(h.sFattutaPa, form);
+    ImportTransmission(form);
+    ImportParty(form, h);
+    ImportThirdParty(form);
+    ImportGeneralData(form, h);
+    ImportReferenceBlocks(form);
+    ImportTransport(form);
+    ImportFatturaPALines(form);
+    form.Cb_EsigIva5 =
+        ComboIndex(VatChargeabilityChoices(), Value(kBody + QStringLiteral("DatiBeniServizi,DatiRiepilogo,EsigibilitaIVA")));
+    ImportFatturaPAPayments(form, h);
+    ImportFatturaPAAttachments(form);
+
+    h.sFattutaPa = PackDocumentEInvoiceData(form);
+    h.FatturaPaOk = true;
+    h.SplitPaymentOk = form.Cb_EsigIva5 == 3;
+    h.NotaCreditoOk = form.Cb_TipDoc4 == kCreditNoteDocumentType;
+    h.NomeDoc = DocumentParameters.DocumentTitle;
+    for (int i = 0; i < kExtraDataCount; ++i) {
+        h.DOMANDE3[size_t(i)] = DocumentParameters.ExtraDataQuestion[size_t(i)];
+        h.RISPOSTE3[size_t(i)].clear();
+    }
+}
+
+bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
+{
+    ClearDocumentHeader();
+    FreeDetailRows();
+    newParty = false;
+    LastFatturaPAImportFailure = FatturaPAImportFailure::None;
+    ImportFatturaPAXml();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    newParty = ResolveImportedParty(partyArchive, h);
+    if (CountXmlTreeNodes(ImportedInvoiceTree.Root) < kMinInvoiceTreeNodes) {
+        LastFatturaPAImportFailure = FatturaPAImportFailure::NotAnInvoice;
+        return false;
+    }
+    if (IsBlank(h.PartitaIva) && IsBlank(h.CodiceFisc)) {
+        LastFatturaPAImportFailure = FatturaPAImportFailure::NoTaxCode;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,54 @@
+#pragma once
+
+// A FatturaPA invoice (already unwrapped from its signature) read into the current document: header,
+// party, withholding and pension fund, rows, payments and attachments' descriptions, and the
+// document's e-invoice data, filled as a user fills the creator's data page and packed as it packs
+// them. A sales kind takes the invoice's customer as its party, a purchase kind its supplier; the
+// party is then matched in the local archive.
+
+#include "edocs/einvoice_xml_tree.h"
+
+#include <QString>
+
+namespace zel {
+
+struct RecArchivio;
+
+// The tree of the file being imported: "Inizio_Xml", then one node per element by its local name.
+struct ImportedInvoiceTreeState {
+    XmlTreeNode Root;
+    QString FilePath;
+};
+extern ImportedInvoiceTreeState& ImportedInvoiceTree;
+
+// Why the last import failed.
+enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode };
+extern FatturaPAImportFailure& LastFatturaPAImportFailure;
+// The message that tells the user why; empty for None.
+QString FatturaPAImportFailureText(FatturaPAImportFailure failure);
+
+// Reads the file into ImportedInvoiceTree; false (an empty tree) when it is missing or not XML.
+bool LoadInvoiceXmlTree(const QString& path);
+
+// The value at a path of element names separated by ",", a component "Name#n" taking the n-th
+// sibling of that name; the default when a component is missing.
+QString FindXmlTreeValue(const XmlTreeNode& from, const QString& path, const QString& defaultValue);
+QString FindXmlTreeValue(const QString& path, const QString& defaultValue);
+QString XmlTreeValue(const QString& path);
+// The node at a path below from; null when a component is missing.
+const XmlTreeNode* FindXmlTreeNode(const XmlTreeNode& from, const QString& path);
+
+// The XML decimal form read exactly: optional sign, digits, "." and any number of decimals (the
+// files carry up to eight); other texts as the program reads numbers, 0 when they do not read.
+double ParseFatturaPANumber(const QString& text);
+// "yyyy-mm-dd" as "dd/mm/yyyy"; empty stays empty.
+QString FatturaPADateToText(const QString& value);
+
+// The mapping of the loaded tree into the current header, rows and e-invoice data.
+void ImportFatturaPAXml();
+// Clears the current document, maps the tree and matches the party: newParty tells that no element
+// of the archive matched. False when the tree is not an invoice (fewer than 11 nodes) or the party
+// has neither VAT number nor fiscal code (LastFatturaPAImportFailure says which).
+bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty);
+
+}  // namespace zel
