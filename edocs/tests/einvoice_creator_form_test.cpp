@@ -308,8 +308,9 @@ TEST_F(EInvoiceCreatorTest, EachCommandLeavesWithItsExitCode)
         EditCurrentDocumentEInvoiceData(state);
         EXPECT_EQ(CreatorExitCode, c.code);
         EXPECT_EQ(state, kStateEInvoiceData + c.code);
-        if (c.code == kCreatorExitSignOrSend)
+        if (c.code == kCreatorExitSignOrSend) {
             EXPECT_EQ(SendByPecOnly, c.byPec);
+        }
     }
 }
 

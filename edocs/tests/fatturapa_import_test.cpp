@@ -69,25 +69,18 @@ const char kInvoice[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // One line in the schema's order: kind of supply, description, quantity, price, discounts, total,
 // rate, Natura.
-struct LinePieces {
-    QString description;
-    QString quantity;
-    QString price;
-    QString rate = QStringLiteral("22.00");
-    QString kind;
-    QString discounts;
-    QString natura;
-};
-QString Line(const LinePieces& l)
+QString Line(const QString& description, const QString& quantity, const QString& price,
+             const QString& rate = QStringLiteral("22.00"), const QString& kind = QString(),
+             const QString& discounts = QString(), const QString& natura = QString())
 {
     const auto element = [](const char* name, const QString& value) {
         return value.isEmpty() ? QString()
                                : u'<' + QLatin1String(name) + u'>' + value + QStringLiteral("</") + QLatin1String(name) + u'>';
     };
-    return QStringLiteral("<DettaglioLinee><NumeroLinea>1</NumeroLinea>") + element("TipoCessionePrestazione", l.kind) +
-           element("Descrizione", l.description) + element("Quantita", l.quantity) + element("PrezzoUnitario", l.price) +
-           l.discounts + QStringLiteral("<PrezzoTotale>0.00</PrezzoTotale>") + element("AliquotaIVA", l.rate) +
-           element("Natura", l.natura) + QStringLiteral("</DettaglioLinee>");
+    return QStringLiteral("<DettaglioLinee><NumeroLinea>1</NumeroLinea>") + element("TipoCessionePrestazione", kind) +
+           element("Descrizione", description) + element("Quantita", quantity) + element("PrezzoUnitario", price) +
+           discounts + QStringLiteral("<PrezzoTotale>0.00</PrezzoTotale>") + element("AliquotaIVA", rate) +
+           element("Natura", natura) + QStringLiteral("</DettaglioLinee>");
 }
 QString Discount(const char* kind, const char* field, const char* value)
 {
@@ -111,7 +104,7 @@ protected:
                   {"{BUYERNAME}", "<Denominazione>Cliente Srl</Denominazione>"},
                   {"{HEADERDISCOUNT}", ""},
                   {"{ORDERS}", ""},
-                  {"{LINES}", Line({"Vite", "2.00", "10.00"})},
+                  {"{LINES}", Line("Vite", "2.00", "10.00")},
                   {"{SECONDBODY}", ""}};
     }
     void set(const QString& key, const QString& value)
@@ -230,7 +223,7 @@ TEST_F(FatturaPAImportTest, ASalesInvoiceTakenOver)
 
     // Prices with VAT: the row's price takes its rate, a discount amount still counts on the net one.
     SalesPricesIncludeVat = true;
-    set("{LINES}", Line({"Vite", "1.00", "10.00", "22.00", "", Discount("SC", "Importo", "1.00")}));
+    set("{LINES}", Line("Vite", "1.00", "10.00", "22.00", "", Discount("SC", "Importo", "1.00")));
     ASSERT_TRUE(import());
     EXPECT_DOUBLE_EQ(rows().front()->REC.PRZ, 12.2);
     EXPECT_DOUBLE_EQ(rows().front()->REC.SC1, 10);
@@ -270,15 +263,15 @@ TEST_F(FatturaPAImportTest, EdgeCases)
              EXPECT_EQ(h.PartitaIva, "01234567890");
              EXPECT_EQ(h.DestFattCit, "Milano");
          }},
-        {"free goods", 1, {{"{LINES}", Line({"Campione", "3.00", "0.00", "22.00", "SC"})}},
+        {"free goods", 1, {{"{LINES}", Line("Campione", "3.00", "0.00", "22.00", "SC")}},
          [](const Rec_TestFatt2v&, const Rows& r, const EInvoiceFormData&) {
              EXPECT_EQ(r.at(0)->REC.DSCR, "Campione OMAGGIO");
              EXPECT_DOUBLE_EQ(r.at(0)->REC.QTA1, 3);
          }},
         {"Natura of exempt lines",
          1,
-         {{"{LINES}", Line({"Esente", "", "10.00", "0.00", "", "", "N4"}) + Line({"Reverse", "1.00", "5.00", "0.00", "", "", "N6.3"}) +
-                          Line({"Nota", "", "", "0.00", "", "", "N4"})}},
+         {{"{LINES}", Line("Esente", "", "10.00", "0.00", "", "", "N4") + Line("Reverse", "1.00", "5.00", "0.00", "", "", "N6.3") +
+                          Line("Nota", "", "", "0.00", "", "", "N4")}},
          [](const Rec_TestFatt2v&, const Rows& r, const EInvoiceFormData&) {
              ASSERT_EQ(r.size(), 3u);
              EXPECT_DOUBLE_EQ(r.at(0)->REC.IVA3, -14);
@@ -289,7 +282,7 @@ TEST_F(FatturaPAImportTest, EdgeCases)
         {"two bodies: the first only", 1,
          {{"{SECONDBODY}", "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><Numero>99</Numero>"
                            "</DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>" +
-                               Line({"Altro", "1.00", "1.00"}) + "</DatiBeniServizi></FatturaElettronicaBody>"}},
+                               Line("Altro", "1.00", "1.00") + "</DatiBeniServizi></FatturaElettronicaBody>"}},
          [](const Rec_TestFatt2v& h, const Rows& r, const EInvoiceFormData&) {
              EXPECT_EQ(h.ALFN_FATT2, "45/B");
              ASSERT_EQ(r.size(), 1u);
@@ -310,12 +303,12 @@ TEST_F(FatturaPAImportTest, EdgeCases)
         {"no transmission format: public administration", 1, {{"{FORMAT}", ""}},
          [](const Rec_TestFatt2v&, const Rows&, const EInvoiceFormData& d) { EXPECT_TRUE(d.RadioButton_UPA6); }},
         {"a discount amount as a percentage of the price", 1,
-         {{"{LINES}", Line({"Vite", "1.00", "10.00", "22.00", "", Discount("SC", "Importo", "2.00")})}},
+         {{"{LINES}", Line("Vite", "1.00", "10.00", "22.00", "", Discount("SC", "Importo", "2.00"))}},
          [](const Rec_TestFatt2v&, const Rows& r, const EInvoiceFormData&) { EXPECT_DOUBLE_EQ(r.at(0)->REC.SC1, 20); }},
         {"surcharges are negative, three discounts", 1,
-         {{"{LINES}", Line({"Vite", "1.00", "10.00", "22.00", "",
-                            Discount("MG", "Percentuale", "5.00") + Discount("SC", "Percentuale", "5.40") +
-                                Discount("SC", "Percentuale", "2.60")})},
+         {{"{LINES}", Line("Vite", "1.00", "10.00", "22.00", "",
+                           Discount("MG", "Percentuale", "5.00") + Discount("SC", "Percentuale", "5.40") +
+                               Discount("SC", "Percentuale", "2.60"))},
           {"{HEADERDISCOUNT}", Discount("MG", "Percentuale", "3.00")}},
          [](const Rec_TestFatt2v& h, const Rows& r, const EInvoiceFormData&) {
              EXPECT_DOUBLE_EQ(r.at(0)->REC.SC1, -5);
@@ -323,7 +316,7 @@ TEST_F(FatturaPAImportTest, EdgeCases)
              EXPECT_EQ(r.at(0)->REC.SC_3, 3);
              EXPECT_DOUBLE_EQ(h.ScontoPerc1, -3);
          }},
-        {"a price with eight decimals", 1, {{"{LINES}", Line({"Vite", "1000.00", "0.12345678"})}},
+        {"a price with eight decimals", 1, {{"{LINES}", Line("Vite", "1000.00", "0.12345678")}},
          [](const Rec_TestFatt2v&, const Rows& r, const EInvoiceFormData&) {
              EXPECT_DOUBLE_EQ(r.at(0)->REC.PRZ, 0.12345678);
          }},
@@ -397,8 +390,9 @@ TEST_F(FatturaPAImportTest, ThePartyIsFoundByVatNumberFiscalCodeOrName)
         bool created = false;
         import(&created, CustomersArchive.get());
         EXPECT_EQ(created, c.created);
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, c.code);
+        }
     }
 }
 
@@ -488,7 +482,7 @@ TEST_F(FatturaPAImportTest, TheFixturesAreValidInvoices)
     xmlSchemaPtr schema = xmlSchemaParse(parser);
     ASSERT_NE(schema, nullptr);
     xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-    set("{LINES}", Line({"Vite", "1.00", "10.00", "22.00", "", Discount("MG", "Percentuale", "5.00")}));
+    set("{LINES}", Line("Vite", "1.00", "10.00", "22.00", "", Discount("MG", "Percentuale", "5.00")));
     set("{ORDERS}", "<DatiOrdineAcquisto><IdDocumento>O1</IdDocumento></DatiOrdineAcquisto>");
     const QByteArray bytes = invoiceText().toUtf8();
     xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "f.xml", nullptr, XML_PARSE_NONET);
