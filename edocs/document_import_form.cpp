@@ -1,4 +1,5 @@
 #include "edocs/document_import_form.h"
+#include "edocs/fatturapa_import.h"
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
@@ -88,11 +89,14 @@ private:
 };
 
 // The FatturaPA reading of an unwrapped invoice into the current document.
-bool ImportFatturaPaIntoDocument(RecArchivio* /*partyArchive*/, bool& newParty, const QString& /*xmlPath*/)
+bool ImportFatturaPaIntoDocument(RecArchivio* partyArchive, bool& newParty, const QString& xmlPath)
 {
-    // pending: the FatturaPA invoices are read into the document with the e-invoice import.
     newParty = false;
-    ShowNotYetAvailable();
+    if (!LoadInvoiceXmlTree(xmlPath))
+        LastFatturaPAImportFailure = FatturaPAImportFailure::NotAnInvoice;
+    else if (ImportFatturaPAFile(partyArchive, newParty))
+        return true;
+    ShowWarningWithDetail(FatturaPAImportFailureText(LastFatturaPAImportFailure), xmlPath);
     return false;
 }
 

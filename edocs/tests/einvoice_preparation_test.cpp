@@ -10,6 +10,7 @@
 #include "core/company_sender_data.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/program_folders.h"
 #include "core/document_hooks.h"
 #include "documents/detail_form.h"
 #include "documents/document_kinds.h"
