@@ -49,7 +49,7 @@
 namespace zel {
 namespace {
 
-constexpr int kCode = 1;
+constexpr int kArticleCodeField = 1;
 constexpr int kQuantity = 4;
 constexpr int kPartyCode = 4;
 
@@ -82,7 +82,7 @@ protected:
             {{"Codice", 10}, {"Descrizione", 30}, {"UM", 4}, {"Quantità Attuale", 12, 1, QuantityFormatCode}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
-        a->DAT.CorrCampiDef3[1] = kCode;
+        a->DAT.CorrCampiDef3[1] = kArticleCodeField;
         a->DAT.CorrCampiDef3[3] = 2;
         a->DAT.CorrCampiDef3[4] = 3;
         a->DAT.CorrCampiDef3[22] = kQuantity;
@@ -144,7 +144,7 @@ protected:
     {
         RecArchivio* a = ArticlesArchive.get();
         const QString text = test::MakeTestRecord(
-            *a, {{kCode, QString::fromUtf8(code)}, {2, QString::fromUtf8(code)}, {kQuantity, QString::fromUtf8(stock)}});
+            *a, {{kArticleCodeField, QString::fromUtf8(code)}, {2, QString::fromUtf8(code)}, {kQuantity, QString::fromUtf8(stock)}});
         ELEM element;
         element.STR_ELEM.set(text);
         std::int32_t number = NextInternalCode(a);
