@@ -15,6 +15,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "core/shell_open.h"
 #include "core/slot_file.h"
 #include "documents/document_files.h"
