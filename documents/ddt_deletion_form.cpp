@@ -44,7 +44,7 @@ QString doubledFirstAmpersand(QString text)
 }  // namespace
 
 TFormDdtCan::TFormDdtCan(int kind, bool updatesOnly, QWidget* parent)
-    : QDialog(parent), kind_(kind), updatesOnly_(updatesOnly)
+    : DocumentChoiceDialog(kind, parent), updatesOnly_(updatesOnly)
 {
     filling_ = true;
     setObjectName(QStringLiteral("FormDdtCan"));
@@ -130,43 +130,6 @@ QString TFormDdtCan::helpPage() const
 {
     return IsPurchaseDocumentKind(kind_) ? QStringLiteral("acquisti\\cancella_ddt_ac.html")
                                          : QStringLiteral("vendite\\cancella_ddt.html");
-}
-
-int TFormDdtCan::chosenSeries() const
-{
-    return HasSingleSeries() ? 0 : std::max(0, RadioGroup1->itemIndex());
-}
-
-void TFormDdtCan::Preset(int number, int year, int series)
-{
-    filling_ = true;
-    if (series >= 0 && series < RadioGroup1->count())
-        RadioGroup1->setItemIndex(series);
-    SpinEdit5->setValue(year);
-    SpinEdit4->setValue(number);
-    filling_ = false;
-}
-
-void TFormDdtCan::ApplyChoice()
-{
-    CurrentDocumentKind = kind_;
-    CurrentDocumentYear = SpinEdit5->value();
-    SetCurrentSeriesIndex(chosenSeries());
-    CurrentDocumentNumber = SpinEdit4->value();
-}
-
-void TFormDdtCan::Reload(bool preset)
-{
-    CurrentDocumentYear = SpinEdit5->value();
-    SetCurrentSeriesIndex(chosenSeries());
-    LoadCurrentDocumentParameters();
-    if (!preset) {
-        GetNextDocumentNumber();
-        filling_ = true;
-        SpinEdit4->setValue(std::max(0, CurrentDocumentNumber - 1));
-        filling_ = false;
-    }
-    LoadDocument();
 }
 
 void TFormDdtCan::LoadDocument()

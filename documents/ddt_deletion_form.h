@@ -3,7 +3,7 @@
 // The dialog `TFormDdtCan` that deletes one sales or purchase delivery note and first takes its
 // stock posting back, or takes the posting back alone and keeps the note.
 
-#include <QDialog>
+#include "documents/document_choice_dialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -14,25 +14,16 @@ namespace zel {
 
 class RadioGroupBox;
 
-class TFormDdtCan : public QDialog {
+class TFormDdtCan : public DocumentChoiceDialog {
     Q_OBJECT
 public:
     TFormDdtCan(int kind, bool updatesOnly, QWidget* parent = nullptr);
 
-    int kind() const { return kind_; }
     bool updatesOnly() const { return updatesOnly_; }
     bool confirmed() const { return confirmed_; }
     QString helpPage() const;
 
-    // Number, year and series given by the caller.
-    void Preset(int number, int year, int series);
-    // Series and its parameters from the radio group; without preset the last number of the series;
-    // then the document.
-    void Reload(bool preset);
-    // Reads and shows the document of the number, year and series shown.
-    void LoadDocument();
-    // Number, year and series of the form into the current document context.
-    void ApplyChoice();
+    void LoadDocument() override;
 
     void BitBtn1Click();
     void BitBtn6Click();
@@ -43,9 +34,6 @@ public:
     void CheckBox6Click();
 
     QLabel* Label4 = nullptr;
-    RadioGroupBox* RadioGroup1 = nullptr;
-    QSpinBox* SpinEdit4 = nullptr;
-    QSpinBox* SpinEdit5 = nullptr;
     QCheckBox* CheckBox8 = nullptr;
     QCheckBox* CheckBox6 = nullptr;
     QLabel* Label17 = nullptr;
@@ -58,12 +46,8 @@ public:
     QPushButton* BitBtn5 = nullptr;
 
 private:
-    int chosenSeries() const;
-
-    int kind_;
     bool updatesOnly_;
     bool confirmed_ = false;
-    bool filling_ = false;
 };
 
 // Opens the dialog on the kind (2 or 6): in updates-only mode the posting alone is undone; with

@@ -59,7 +59,7 @@ QString doubledFirstAmpersand(QString text)
 }  // namespace
 
 TFormFtCanc::TFormFtCanc(int kind, bool updatesOnly, QWidget* parent)
-    : QDialog(parent), kind_(kind), updatesOnly_(updatesOnly)
+    : DocumentChoiceDialog(kind, parent), updatesOnly_(updatesOnly)
 {
     filling_ = true;
     setObjectName(QStringLiteral("FormFtCanc"));
@@ -205,46 +205,9 @@ QString TFormFtCanc::helpPage() const
     return kind_ == 1 ? QStringLiteral("vendite\\cancella_fatture.html") : QStringLiteral("acquisti\\cancella_fat_ac.html");
 }
 
-int TFormFtCanc::chosenSeries() const
-{
-    return HasSingleSeries() ? 0 : std::max(0, RadioGroup1->itemIndex());
-}
-
 bool TFormFtCanc::shownAndChecked(const QCheckBox* box) const
 {
     return !box->isHidden() && box->isChecked();
-}
-
-void TFormFtCanc::Preset(int number, int year, int series)
-{
-    filling_ = true;
-    if (series >= 0 && series < RadioGroup1->count())
-        RadioGroup1->setItemIndex(series);
-    SpinEdit5->setValue(year);
-    SpinEdit4->setValue(number);
-    filling_ = false;
-}
-
-void TFormFtCanc::ApplyChoice()
-{
-    CurrentDocumentKind = kind_;
-    CurrentDocumentYear = SpinEdit5->value();
-    SetCurrentSeriesIndex(chosenSeries());
-    CurrentDocumentNumber = SpinEdit4->value();
-}
-
-void TFormFtCanc::Reload(bool preset)
-{
-    CurrentDocumentYear = SpinEdit5->value();
-    SetCurrentSeriesIndex(chosenSeries());
-    LoadCurrentDocumentParameters();
-    if (!preset) {
-        GetNextDocumentNumber();
-        filling_ = true;
-        SpinEdit4->setValue(std::max(0, CurrentDocumentNumber - 1));
-        filling_ = false;
-    }
-    LoadDocument();
 }
 
 void TFormFtCanc::LoadDocument()

@@ -6,7 +6,7 @@
 
 #include "documents/posting_reversal.h"
 
-#include <QDialog>
+#include "documents/document_choice_dialog.h"
 
 #include <array>
 
@@ -23,24 +23,16 @@ namespace zel {
 
 class RadioGroupBox;
 
-class TFormFtCanc : public QDialog {
+class TFormFtCanc : public DocumentChoiceDialog {
     Q_OBJECT
 public:
     TFormFtCanc(int kind, bool updatesOnly, QWidget* parent = nullptr);
 
-    int kind() const { return kind_; }
     bool updatesOnly() const { return updatesOnly_; }
     bool confirmed() const { return confirmed_; }
     QString helpPage() const;
 
-    void Preset(int number, int year, int series);
-    // Series and its parameters from the radio group; without preset the last number of the series;
-    // then the document.
-    void Reload(bool preset);
-    // Reads and shows the document of the number, year and series shown, its journal lines and the
-    // areas its posting flags mark.
-    void LoadDocument();
-    void ApplyChoice();
+    void LoadDocument() override;
     // The journal lines from a posting-settings text: nine "|" fields, flag, code and account for
     // sales, flag, account and code for purchases; a blank text gives the defaults.
     void ApplyJournalSettings(const QString& text);
@@ -66,9 +58,6 @@ public:
     void EditDblClick(int line);
 
     QLabel* Label4 = nullptr;
-    RadioGroupBox* RadioGroup1 = nullptr;
-    QSpinBox* SpinEdit4 = nullptr;
-    QSpinBox* SpinEdit5 = nullptr;
     QLabel* Label17 = nullptr;
     QLabel* Label1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
@@ -95,14 +84,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int chosenSeries() const;
     bool shownAndChecked(const QCheckBox* box) const;
     void refreshLineLabel(int line);
 
-    int kind_;
     bool updatesOnly_;
     bool confirmed_ = false;
-    bool filling_ = false;
 };
 
 // Opens the dialog on the kind (1 or 5): in updates-only mode the postings alone are undone; with
