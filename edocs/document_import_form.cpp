@@ -1,4 +1,5 @@
 #include "edocs/document_import_form.h"
+#include "edocs/einvoice_xml_tree.h"
 #include "edocs/fatturapa_import.h"
 
 #include "archive/archive_model.h"
@@ -55,7 +56,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -88,50 +88,21 @@ private:
     int saved_;
 };
 
-// The FatturaPA reading of an unwrapped invoice into the current document.
-bool ImportFatturaPaIntoDocument(RecArchivio* partyArchive, bool& newParty, const QString& xmlPath)
+// The FatturaPA reading of an unwrapped invoice into the current document; the "XML" page shows
+// the tree the import reads, so the file is parsed once.
+bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, bool& newParty, const QString& xmlPath)
 {
     newParty = false;
-    if (!LoadInvoiceXmlTree(xmlPath))
+    if (!LoadInvoiceXmlTree(xmlPath)) {
         LastFatturaPAImportFailure = FatturaPAImportFailure::NotAnInvoice;
-    else if (ImportFatturaPAFile(partyArchive, newParty))
-        return true;
+    } else {
+        FillXmlTreeWidget(tree, ImportedInvoiceTree.Root);
+        tree->expandToDepth(1);
+        if (ImportFatturaPAFile(partyArchive, newParty))
+            return true;
+    }
     ShowWarningWithDetail(FatturaPAImportFailureText(LastFatturaPAImportFailure), xmlPath);
     return false;
-}
-
-// The document tree of an XML file, one node per element: name, "=" and value when it has one,
-// then its attributes in brackets.
-void FillXmlTree(QTreeWidget* tree, const QString& path)
-{
-    tree->clear();
-    QFile file(NativePath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QXmlStreamReader xml(&file);
-    auto* root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("Inizio_Xml")));
-    QTreeWidgetItem* current = root;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            QString text = xml.name().toString();
-            const QXmlStreamAttributes attributes = xml.attributes();
-            auto* node = new QTreeWidgetItem(current, QStringList(text));
-            if (!attributes.isEmpty()) {
-                QStringList parts;
-                for (const QXmlStreamAttribute& a : attributes)
-                    parts << a.qualifiedName().toString() + QStringLiteral("=\"") + a.value().toString() + u'"';
-                node->setData(0, Qt::UserRole, QStringLiteral(" (") + parts.join(u' ') + u')');
-            }
-            current = node;
-        } else if (xml.isCharacters() && !xml.isWhitespace() && current != root) {
-            current->setText(0, current->text(0) + u'=' + TrimAndRemoveControlChars(xml.text().toString()));
-        } else if (xml.isEndElement()) {
-            current->setText(0, current->text(0) + current->data(0, Qt::UserRole).toString());
-            current = current->parent() ? current->parent() : root;
-        }
-    }
-    tree->expandToDepth(1);
 }
 
 }  // namespace
@@ -163,6 +134,8 @@ bool UnwrapSignedInvoice(const QString& path, QString& resultPath)
     resultPath = GetHelpFolderFile(QStringLiteral("NomeFileVis.xml"));
     if (FileExists(resultPath))
         DeleteFileIfExists(resultPath);
+    // A new program folder has no "Help" folder yet.
+    EnsureFolderExists(ExtractFolderWithSeparator(resultPath));
     // The XML is taken out of the signature envelope here, not by an outside viewer.
     ExtractIssuedInvoiceXml(path, resultPath);
     return FileExists(resultPath) && QFileInfo(NativePath(resultPath)).size() > 0;
@@ -410,15 +383,14 @@ bool TFormImpDoc::ImportDocumentFile(RecArchivio* partyArchive, bool& newParty, 
         return ImportEdiInvoicFile(partyArchive, newParty, path);
     default: {
         QString xml;
+        JvTreeView1->clear();
+        Panel3->clear();
         if (!UnwrapSignedInvoice(path, xml)) {
             ShowWarning(QStringLiteral("Importazione: [") + path + QStringLiteral("] non riuscita"));
             return false;
         }
         Panel3->setText(xml);
-        FillXmlTree(JvTreeView1, xml);
-        if (JvTreeView1->topLevelItemCount() == 0)
-            return false;
-        if (!ImportFatturaPaIntoDocument(partyArchive, newParty, xml))
+        if (!ImportFatturaPaIntoDocument(JvTreeView1, partyArchive, newParty, xml))
             return false;
         if (CheckBox_Arch->isChecked())
             RegisterImportedEInvoice(xml, path);

@@ -26,6 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,43 @@ TEST_F(DocumentImportFormTest, AnsweringNoKeepsTheFileAndAMissingFileStoresNothi
     CurrentDocumentNumber = 2;
     ReadDocumentKey(true, false);
     EXPECT_LT(CurrentDocumentKey.NOMECLIFATT, 0);  // only one document stored
+}
+
+// The "XML" page shows the tree the import read (in a program folder without its "Help" folder,
+// where the unwrapped copy is kept); a file holding no XML is reported and leaves the page empty.
+TEST_F(DocumentImportFormTest, TheXmlPageShowsTheImportedTreeAndABadFileIsReported)
+{
+    const QByteArray invoice =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<p:FatturaElettronica versione=\"FPR12\" xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567890</IdCodice></IdFiscaleIVA></DatiAnagrafici></CedentePrestatore>"
+        "</FatturaElettronicaHeader></p:FatturaElettronica>\n";
+    for (const auto& [name, bytes] : {std::pair{"In/Buona.xml", invoice}, std::pair{"In/Rotta.xml", QByteArray("non xml")}}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    auto form = openForm(true);
+    form->CheckBox2->setChecked(false);
+    form->CheckBox_Arch->setChecked(false);
+    form->RadioGroup3->setItemIndex(2);
+    dialogs().SetDefaultAnswer(kAnswerNo);
+
+    form->RunImport({path("In/Buona.xml")});
+    ASSERT_EQ(form->JvTreeView1->topLevelItemCount(), 1) << dialogs().texts().join(u'|').toStdString();
+    const QTreeWidgetItem* top = form->JvTreeView1->topLevelItem(0);
+    EXPECT_EQ(top->text(0), "Inizio_Xml");
+    ASSERT_EQ(top->childCount(), 1);
+    EXPECT_TRUE(top->child(0)->text(0).startsWith("FatturaElettronica (versione=\"FPR12\""))
+        << top->child(0)->text(0).toStdString();
+    EXPECT_TRUE(top->child(0)->isExpanded());
+
+    dialogs().Clear();
+    form->RunImport({path("In/Rotta.xml")});
+    EXPECT_EQ(form->JvTreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains("Importazione: [" + path("In/Rotta.xml") + "] non riuscita"))
+        << dialogs().texts().join(u'|').toStdString();
 }
 
 }  // namespace
