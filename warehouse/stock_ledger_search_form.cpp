@@ -69,7 +69,6 @@ namespace zel {
 namespace {
 
 constexpr int kWarehouseModule = 12;
-constexpr int kInitialRows = 30;
 constexpr int kRowGrowth = 100;
 constexpr int kAutoSizeRows = 1000;
 constexpr int kSettingsReserveLines = 120;
@@ -88,12 +87,6 @@ struct LedgerSearchMemory {
 LedgerSearchMemory memory;
 StateResetRegistration resetMemory([] { memory = LedgerSearchMemory(); });
 
-const char* const kPeriodItems[] = {"  < Periodo >", "Gennaio",       "Febbraio",       "Marzo",         "Aprile",
-                                    "Maggio",        "Giugno",        "Luglio",         "Agosto",        "Settembre",
-                                    "Ottobre",       "Novembre",      "Dicembre",       "I° Trimestre",  "II° Trimestre",
-                                    "III° Trimestre", "IV° Trimestre", "Intero Anno",   "Avantieri",     "Ieri",
-                                    "Oggi",          "Domani",        "Dopodomani"};
-
 bool isRightAligned(int column)
 {
     return column == 0 || column == 5 || column == 7 || column == 8 || column == 9 || column == 24 || column == 29;
@@ -107,11 +100,6 @@ bool isNumericSortColumn(int column)
 bool isPickableColumn(int column)
 {
     return column == 2 || column == 3 || (column >= 11 && column <= 18);
-}
-
-QColor shifted(const QColor& c, int step)
-{
-    return QColor(std::max(0, c.red() - step), std::max(0, c.green() - step), std::max(0, c.blue() - step));
 }
 
 GridLeftAlignedColumns leftAlignedPrintColumns()
@@ -135,24 +123,6 @@ int leadingNumber(const QString& text)
     while (n < t.size() && t[n].isDigit())
         ++n;
     return n == 0 ? 0 : t.left(n).toInt();
-}
-
-QDate todayDate()
-{
-    return QDate(TodayYear, TodayMonth, TodayDay);
-}
-
-QDate encodedDate(int day, int month, int year)
-{
-    return DateValueToQDate(EncodeDateOrDefault(day, month, year));
-}
-
-QLabel* valueLabel()
-{
-    auto* label = new QLabel;
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(90);
-    return label;
 }
 
 void pickCategoryFilterValue(RecArchivio* archive, int role, QLineEdit* edit)
@@ -220,57 +190,22 @@ QStringList LedgerTotalsPrintLines(const LedgerTotalsTexts& t, bool quantities, 
 
 // --- The form ----------------------------------------------------------------------------------------
 
-TFormPnMric::TFormPnMric(QWidget* parent) : QDialog(parent)
+TFormPnMric::TFormPnMric(QWidget* parent)
+    : LedgerBrowserDialog(parent, kFormName, QStringLiteral("Prima Nota Magazzino - Ricerca"))
 {
-    setObjectName(kFormName);
-    setWindowTitle(QStringLiteral("Prima Nota Magazzino - Ricerca"));
-    PageControl1 = new QTabWidget;
-    TabTotali = new QWidget;
-    TabSeleziona = new QWidget;
-    TabStampa = new QWidget;
-    PageControl1->addTab(TabTotali, QStringLiteral("Totali"));
-    PageControl1->addTab(TabSeleziona, QStringLiteral("Seleziona"));
-    PageControl1->addTab(TabStampa, QStringLiteral("Stampa"));
     buildSelectionPage();
     buildTotalsPage();
     buildPrintPage();
-
-    JvSg = new QTableWidget(kInitialRows, kLedgerSearchColumns);
-    JvSg->verticalHeader()->hide();
-    JvSg->verticalHeader()->setDefaultSectionSize(20);
-    // Row 0 keeps the titles for printing, sorting and finding; the header shows them.
-    JvSg->setRowHidden(0, true);
-    JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
-    JvSg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::AnyKeyPressed);
-    ApplyGridStyle(JvSg);
-    connect(JvSg, &QTableWidget::cellClicked, this, [this] { JvSgClick(); });
-    connect(JvSg, &QTableWidget::currentCellChanged, this, [this] { UpdateModifyEntryButton(); });
-
-    Label45 = new QLabel;
-    QPalette red = Label45->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label45->setPalette(red);
     Button_Ordina = new QPushButton(QStringLiteral("Ordina"));
     Button_CpSu = new QPushButton(QStringLiteral("Copia su Lista"));
     Button_CpSu->setToolTip(QStringLiteral("Copia su file gli articoli visualizzati per poterli successivamente "
                                            "richiamare da qualsiasi documento"));
     Button_Mod = new QPushButton(QStringLiteral("Modifica Reg."));
     Button_Mod->setToolTip(QStringLiteral("Consente di modificare i dati della prima nota relativi alla riga attiva"));
-    BitBtn1 = new QPushButton(QStringLiteral("Chiudi"));
-    connect(Button_Ordina, &QPushButton::clicked, this, [this] { SortLedgerGrid(std::max(JvSg->currentColumn(), 0)); });
     connect(Button_CpSu, &QPushButton::clicked, this, [this] { CopyLedgerArticlesToFile(); });
     connect(Button_Mod, &QPushButton::clicked, this, [this] { ModifyLedgerEntry(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    GradientWidget* panel = ButtonPanel(this, {Button_Ordina, Button_CpSu, Button_Mod}, {BitBtn1});
-    if (auto* bar = qobject_cast<QHBoxLayout*>(panel->layout()))
-        bar->insertWidget(0, Label45);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(JvSg, 1);
-    layout->addWidget(panel);
-    resize(1200, 760);
+    buildResultFrame(kLedgerSearchColumns, {Button_Ordina, Button_CpSu, Button_Mod});
+    connect(JvSg, &QTableWidget::cellClicked, this, [this] { JvSgClick(); });
 }
 
 void TFormPnMric::buildSelectionPage()
@@ -280,98 +215,28 @@ void TFormPnMric::buildSelectionPage()
     page->setVerticalSpacing(2);
 
     // Period.
-    auto* periodGroup = new QGroupBox(QStringLiteral(" Periodo di riferimento "));
-    auto* period = new QGridLayout(periodGroup);
-    DateTimePicker1 = new QDateEdit;
-    DateTimePicker2 = new QDateEdit;
-    for (QDateEdit* date : {DateTimePicker1, DateTimePicker2}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    ComboBox_Per = new QComboBox;
-    for (const char* item : kPeriodItems)
-        ComboBox_Per->addItem(QString::fromUtf8(item));
-    Button_inz = new QPushButton(QStringLiteral("Inizio"));
-    Button_inz->setToolTip(QStringLiteral("Imposta l'inizio anno"));
-    Button_ug = new QPushButton(QStringLiteral("="));
-    Button_ug->setToolTip(QStringLiteral("Assegna la seconda data uguale alla prima data"));
     Button_InzDoc = new QPushButton(QStringLiteral("Default"));
     Button_InzDoc->setToolTip(QStringLiteral("Imposta l’intervallo di default definito con il relativo parametro nella "
                                              "scheda Personalizza di Utilità > Dati Sistema"));
-    Label7_gg = new ClickLabel;
-    Label7_mm = new ClickLabel;
-    Label7_aa = new ClickLabel;
-    Label7_gg->clicked = [this] { Label7Click(1); };
-    Label7_mm->clicked = [this] { Label7Click(2); };
-    Label7_aa->clicked = [this] { Label7Click(3); };
-    auto* today = new QHBoxLayout;
-    for (ClickLabel* label : {Label7_gg, Label7_mm, Label7_aa}) {
-        QFont font = label->font();
-        font.setUnderline(true);
-        label->setFont(font);
-        today->addWidget(label);
-    }
-    for (int q = 0; q < 4; ++q) {
-        Label_t[q] = new ClickLabel(QStringLiteral(" ") + QString::number(q + 1) + QStringLiteral(" tr"));
-        Label_t[q]->clicked = [this, q] { Label_tClick(q + 1); };
-        Label_t[q]->hide();
-        today->addWidget(Label_t[q]);
-    }
-    today->addStretch();
-    period->addWidget(new QLabel(QStringLiteral("da data")), 0, 0);
-    period->addWidget(DateTimePicker1, 0, 1);
-    period->addWidget(new QLabel(QStringLiteral(" a ")), 0, 2);
-    period->addWidget(DateTimePicker2, 0, 3);
-    period->addWidget(Button_ug, 0, 4);
-    period->addWidget(ComboBox_Per, 1, 1);
-    period->addWidget(Button_inz, 1, 3);
-    period->addWidget(Button_InzDoc, 1, 4);
-    period->addLayout(today, 2, 0, 1, 5);
-    connect(ComboBox_Per, &QComboBox::currentIndexChanged, this, [this] { ApplyPeriodChoice(); });
-    connect(Button_inz, &QPushButton::clicked, this, [this] { Button_inzClick(); });
-    connect(Button_ug, &QPushButton::clicked, this, [this] { Button_ugClick(); });
     connect(Button_InzDoc, &QPushButton::clicked, this, [this] { Button_InzDocClick(); });
-
-    // Numbers.
-    auto* numberGroup = new QGroupBox(QStringLiteral(" Numeri di Prima Nota "));
-    auto* numbers = new QHBoxLayout(numberGroup);
-    CheckBox8 = new QCheckBox(QStringLiteral("da numero"));
-    SpinEdit2 = new QSpinBox;
-    SpinEdit3 = new QSpinBox;
-    for (QSpinBox* spin : {SpinEdit2, SpinEdit3})
-        spin->setRange(0, 99999999);
-    LabelToNumber = new QLabel(QStringLiteral("a num."));
-    numbers->addWidget(CheckBox8);
-    numbers->addWidget(SpinEdit2);
-    numbers->addWidget(LabelToNumber);
-    numbers->addWidget(SpinEdit3);
-    connect(CheckBox8, &QCheckBox::clicked, this, [this] { UpdateLedgerFilterControls(); });
+    QGroupBox* periodGroup = buildPeriodGroup(Button_InzDoc);
+    QGroupBox* numberGroup = buildNumberGroup(QStringLiteral(" Numeri di Prima Nota "));
 
     // Movement types.
     auto* typeGroup = new QGroupBox(QStringLiteral(" Tipo Movimento "));
     auto* types = new QGridLayout(typeGroup);
     types->setVerticalSpacing(0);
-    Label3 = new ClickLabel(QStringLiteral("Carico/Acquisto"));
-    Label4 = new ClickLabel(QStringLiteral("Scarico/Vendita"));
-    for (ClickLabel* label : {Label3, Label4}) {
-        QFont font = label->font();
-        font.setUnderline(true);
-        label->setFont(font);
-    }
+    buildTypeCaptions();
     Label3->clicked = [this] { Label3Click(); };
     Label4->clicked = [this] { Label4Click(); };
     CheckBox2 = new QCheckBox(QStringLiteral("fattura differita (0)"));
     CheckBox3 = new QCheckBox(QStringLiteral("fattura immed. (1)"));
     CheckBox4 = new QCheckBox(QStringLiteral("manuale (2)"));
     CheckBox22 = new QCheckBox(QStringLiteral("produzione (6)"));
-    CheckBox_ttAcqu = new QCheckBox(QStringLiteral("tutti"));
     CheckBox5 = new QCheckBox(QStringLiteral("fattura differita (3)"));
     CheckBox6 = new QCheckBox(QStringLiteral("fattura immed. (4)"));
     CheckBox7 = new QCheckBox(QStringLiteral("al dettaglio (5)"));
     CheckBox23 = new QCheckBox(QStringLiteral("produzione (7)"));
-    CheckBox_ttVend = new QCheckBox(QStringLiteral("tutti"));
-    CheckBox_ttAcqu->setChecked(true);
-    CheckBox_ttVend->setChecked(true);
     types->addWidget(Label3, 0, 0);
     types->addWidget(CheckBox_ttAcqu, 0, 1);
     types->addWidget(Label4, 0, 2);
@@ -386,60 +251,15 @@ void TFormPnMric::buildSelectionPage()
     connect(CheckBox_ttVend, &QCheckBox::clicked, this, [this] { CheckBox_ttVendClick(); });
 
     // Text filters.
-    auto* filterGroup = new QGroupBox;
-    auto* filters = new QGridLayout(filterGroup);
-    filters->setVerticalSpacing(0);
-    for (int i = 0; i < 3; ++i) {
-        FilterOn[i] = new QCheckBox;
-        FilterColumn[i] = new QComboBox;
-        FilterEdit[i] = new QLineEdit;
-        FilterStarts[i] = new QCheckBox(QStringLiteral("inizia"));
-        FilterContains[i] = new QCheckBox(QStringLiteral("contiene"));
-        FilterContains[i]->setChecked(true);
-        FilterNot[i] = new QCheckBox(QStringLiteral("non"));
-        SpeedButton[i] = new QPushButton(QStringLiteral("..."));
-        SpeedButton[i]->setFixedWidth(28);
-        QLineEdit* edit = FilterEdit[i];
-        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-            const int position = edit->cursorPosition();
-            edit->setText(text.toUpper());
-            edit->setCursorPosition(position);
-        });
-        filters->addWidget(FilterOn[i], i, 0);
-        filters->addWidget(FilterColumn[i], i, 1);
-        filters->addWidget(FilterEdit[i], i, 2);
-        filters->addWidget(SpeedButton[i], i, 3);
-        filters->addWidget(FilterStarts[i], i, 4);
-        filters->addWidget(FilterContains[i], i, 5);
-        filters->addWidget(FilterNot[i], i, 6);
-        connect(FilterOn[i], &QCheckBox::clicked, this, [this] { UpdateLedgerFilterControls(); });
-        connect(FilterColumn[i], &QComboBox::currentIndexChanged, this, [this] { UpdateLedgerFilterControls(); });
-        connect(SpeedButton[i], &QPushButton::clicked, this, [this, i] { PickLedgerFilterValue(i); });
-    }
-    filters->setColumnStretch(2, 1);
-    RadioGroup1 = new RadioGroupBox(QStringLiteral(" Seleziona "));
-    RadioGroup1->setColumns(3);
-    filters->addWidget(RadioGroup1, 3, 0, 1, 7);
+    QGroupBox* filterGroup = buildTextFilterGroup();
 
     // Grouping and options.
     auto* optionGroup = new QGroupBox;
     auto* options = new QGridLayout(optionGroup);
     options->setVerticalSpacing(0);
-    CheckBox21 = new QCheckBox(QStringLiteral("raggruppa per ..."));
-    CheckBox21->setToolTip(QStringLiteral("Consente di raggruppare il risultato in base ad una determinata colonna"));
-    ComboBox4 = new QComboBox;
-    ComboBox4->setToolTip(QStringLiteral("Colonna rispetto a cui raggruppare i risultati"));
-    CheckBox25 = new QCheckBox(QStringLiteral("Separa i movimenti"));
-    CheckBox25->setToolTip(QStringLiteral("Separa i risultati per tipo movimento"));
-    CheckBox25->setChecked(true);
-    CheckBox30 = new QCheckBox(QStringLiteral("Elenca dati raggruppati"));
-    CheckBox30->setToolTip(QStringLiteral("Elenca i dati raggruppati indicandoli con *"));
+    buildGroupingBoxes();
     CheckBox_idz = new QCheckBox(QStringLiteral("Solo importi <> 0"));
     CheckBox_idz->setToolTip(QStringLiteral("Vengono ricercati solo le registrazioni con importi diversi da zero"));
-    CheckBox01_01 = new QCheckBox(QStringLiteral("Escludi i Saldi"));
-    CheckBox01_01->setToolTip(QStringLiteral(
-        "Consente di escludere tutte le registrazioni relative al riporto dei Saldi di magazzino dell’anno "
-        "precedente (utile quando si analizzano più anni)."));
     CheckBox_Iva = new QCheckBox(QStringLiteral("IVA compresa"));
     CheckBox_Iva->setToolTip(QStringLiteral("Se spuntato tutti gli importi di intendono IVA compresa"));
     options->addWidget(CheckBox21, 0, 0);
@@ -449,15 +269,10 @@ void TFormPnMric::buildSelectionPage()
     options->addWidget(CheckBox_idz, 2, 0);
     options->addWidget(CheckBox01_01, 2, 1);
     options->addWidget(CheckBox_Iva, 3, 0);
-    connect(CheckBox21, &QCheckBox::clicked, this, [this] { UpdateGroupingControls(); });
 
     // Commands and help.
-    BitBtn2 = new QPushButton(QStringLiteral("Ricerca"));
-    JvXPButton5 = new QPushButton(QStringLiteral("Memorizza"));
-    JvXPButton5->setToolTip(QStringLiteral("Memorizza la configurazione dei parametri utilizzati nella finestra"));
-    JvXPButton6 = new QPushButton(QStringLiteral("Carica"));
-    JvXPButton6->setToolTip(QStringLiteral("Carica una configurazione precedentemente memorizzata"));
-    JvXPButton1 = new QPushButton(QStringLiteral("Help"));
+    QVBoxLayout* commands =
+        buildSearchCommands(QStringLiteral("magazzino\\ricerca_pnota.html"), [this] { BitBtn2Click(); });
     JvXPButton1->setToolTip(QStringLiteral("Help"));
     CheckBox24 = new QCheckBox;
     CheckBox24->setToolTip(QStringLiteral("Attiva o disattiva la visualizzazione dell'Help"));
@@ -467,16 +282,9 @@ void TFormPnMric::buildSelectionPage()
     RichEdit1->setToolTip(QStringLiteral("Fare doppio clic per ingrandire l'Help"));
     RichEdit1->setMaximumHeight(60);
     RichEdit1->viewport()->installEventFilter(this);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(JvXPButton5, &QPushButton::clicked, this, [this] { JvXPButton5Click(); });
     connect(JvXPButton6, &QPushButton::clicked, this, [this] { JvXPButton6Click(); });
-    connect(JvXPButton1, &QPushButton::clicked, this,
-            [] { OpenHelpPage(QStringLiteral("magazzino\\ricerca_pnota.html")); });
     connect(CheckBox24, &QCheckBox::clicked, this, [this] { CheckBox24Click(); });
-    auto* commands = new QVBoxLayout;
-    for (QPushButton* button : {BitBtn2, JvXPButton5, JvXPButton6, JvXPButton1})
-        commands->addWidget(button);
-    commands->addStretch();
 
     page->addWidget(periodGroup, 0, 0);
     page->addWidget(typeGroup, 0, 1);
@@ -509,8 +317,8 @@ void TFormPnMric::buildTotalsPage()
     captions(sales, {QStringLiteral("Fatture Differite"), QStringLiteral("Fatture Immediate"),
                      QStringLiteral("Vend. al Dettaglio")});
     for (int i = 0; i < 6; ++i) {
-        TypeQuantity[i] = valueLabel();
-        TypeAmount[i] = valueLabel();
+        TypeQuantity[i] = NewValueLabel();
+        TypeAmount[i] = NewValueLabel();
         QGridLayout* grid = i < 3 ? loads : sales;
         grid->addWidget(TypeQuantity[i], 1, 1 + i % 3);
         grid->addWidget(TypeAmount[i], 2, 1 + i % 3);
@@ -536,17 +344,17 @@ void TFormPnMric::buildTotalsPage()
     totals->addWidget(differenceHead, 0, 5);
     totals->addWidget(new QLabel(QStringLiteral("Quantità")), 1, 0);
     totals->addWidget(new QLabel(QStringLiteral("Importo")), 2, 0);
-    LoadQuantity = valueLabel();
-    SaleQuantity = valueLabel();
-    DifferenceQuantity = valueLabel();
-    LoadAmount = valueLabel();
-    SaleAmount = valueLabel();
-    DifferenceAmount = valueLabel();
-    ProductionLoadQuantity = valueLabel();
-    ProductionUnloadQuantity = valueLabel();
-    ProductionLoadBracket = valueLabel();
-    ProductionUnloadBracket = valueLabel();
-    ProfitBracket = valueLabel();
+    LoadQuantity = NewValueLabel();
+    SaleQuantity = NewValueLabel();
+    DifferenceQuantity = NewValueLabel();
+    LoadAmount = NewValueLabel();
+    SaleAmount = NewValueLabel();
+    DifferenceAmount = NewValueLabel();
+    ProductionLoadQuantity = NewValueLabel();
+    ProductionUnloadQuantity = NewValueLabel();
+    ProductionLoadBracket = NewValueLabel();
+    ProductionUnloadBracket = NewValueLabel();
+    ProfitBracket = NewValueLabel();
     ProductionLoadBracket->setToolTip(
         QStringLiteral("Valorizzazione del carico non conteggiato nell’importo della differenza posto sulla destra"));
     ProductionUnloadBracket->setToolTip(
@@ -566,33 +374,15 @@ void TFormPnMric::buildTotalsPage()
     auto* analysisGroup = new QGroupBox(QStringLiteral(" Analisi dei risultati  "));
     auto* analysis = new QVBoxLayout(analysisGroup);
     analysis->setSpacing(1);
-    Label37 = new QLabel;
-    Label41 = new QLabel;
-    CheckBox29 = new QCheckBox(QStringLiteral("Considera l’intervallo relativo alle sole registrazioni ricercate"));
+    buildAnalysisLabels();
     CheckBox29->setToolTip(QStringLiteral("Indica se nel calcolo dell’Utile Medio considerare solo l’intervallo "
                                           "relativo alle registrazioni ricercate oppure a tutte le registrazioni"));
-    CheckBox29->setChecked(true);
     Label54 = new QLabel;
     Label53 = new QLabel;
     for (QWidget* widget : std::initializer_list<QWidget*>{Label37, Label41, CheckBox29, Label54, Label53})
         analysis->addWidget(widget);
 
-    Button_calc = new QPushButton(QStringLiteral("Calcolatrice"));
-    Button_calc->setToolTip(QStringLiteral("Visualizza la calcolatrice"));
-    Button_trov = new QPushButton(QStringLiteral("Trova"));
-    Button_trov->setToolTip(QStringLiteral("Consente la ricerca di una frase all'interno della tabella"));
-    Button_succ = new QPushButton(QStringLiteral("Successivo"));
-    Button_succ->setToolTip(QStringLiteral("Continua la ricerca della frase all'interno della tabella"));
-    Button_succ->setEnabled(false);
-    BitBtn3 = new QPushButton(QStringLiteral("Chiudi"));
-    connect(Button_calc, &QPushButton::clicked, this, [] { ShowCalculator(QString(), false); });
-    connect(Button_trov, &QPushButton::clicked, this, [this] { Button_trovClick(); });
-    connect(Button_succ, &QPushButton::clicked, this, [this] { Button_succClick(); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {Button_calc, Button_trov, Button_succ, BitBtn3})
-        buttons->addWidget(button);
-    buttons->addStretch();
+    QVBoxLayout* buttons = buildFindButtons();
 
     page->addWidget(loadGroup, 0, 0);
     page->addWidget(saleGroup, 0, 1);
@@ -605,11 +395,7 @@ void TFormPnMric::buildPrintPage()
 {
     auto* page = new QGridLayout(TabStampa);
     page->addWidget(new QLabel(QStringLiteral("Selezionare i dati che si vogliono stampare:")), 0, 0);
-    CheckListBox1 = new QListWidget;
-    CheckListBox1->setFlow(QListView::TopToBottom);
-    CheckListBox1->setWrapping(true);
-    CheckListBox1->setResizeMode(QListView::Adjust);
-    CheckListBox1->setMaximumHeight(170);
+    buildPrintColumnControls();
     page->addWidget(CheckListBox1, 1, 0, 6, 1);
     page->addWidget(new QLabel(QStringLiteral("Totali:")), 0, 1);
     CheckBox14 = new QCheckBox(QStringLiteral("Quantità"));
@@ -624,30 +410,15 @@ void TFormPnMric::buildPrintPage()
     page->addWidget(CheckBox31, 4, 1);
     auto* font = new QHBoxLayout;
     font->addWidget(new QLabel(QStringLiteral("Carattere di stampa")));
-    SpinEdit1 = new QSpinBox;
-    SpinEdit1->setRange(4, 30);
     font->addWidget(SpinEdit1);
     page->addLayout(font, 5, 1);
     auto* first = new QHBoxLayout;
-    CheckBox20 = new QCheckBox(QStringLiteral("Stampa solo le prime"));
-    SpinEdit4 = new QSpinBox;
-    SpinEdit4->setRange(0, 99999999);
-    SpinEdit4->setValue(100);
     first->addWidget(CheckBox20);
     first->addWidget(SpinEdit4);
     first->addWidget(new QLabel(QStringLiteral("righe")));
     page->addLayout(first, 6, 1);
-    BitBtn4 = new QPushButton(QStringLiteral("Stampa"));
-    BitBtn5 = new QPushButton(QStringLiteral("Chiudi"));
-    BitBtn6 = new QPushButton(QStringLiteral("Help"));
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn6, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("magazzino\\ricerca_pnota.html")); });
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {BitBtn4, BitBtn5, BitBtn6})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    page->addLayout(buttons, 0, 2, 7, 1);
+    page->addLayout(buildPrintButtons(QStringLiteral("magazzino\\ricerca_pnota.html"), [this] { BitBtn4Click(); }, false),
+                    0, 2, 7, 1);
     page->setColumnStretch(0, 1);
 }
 
@@ -655,23 +426,8 @@ void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QStr
 {
     if (MasterDataServices().LoadCategoryTables)
         MasterDataServices().LoadCategoryTables(false);
-    const QStringList titles = LedgerSearchTitles();
-    JvSg->setHorizontalHeaderLabels(titles);
-    for (int c = 0; c < kLedgerSearchColumns; ++c)
-        setCell(0, c, titles[c]);
-    for (QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4}) {
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (int c = 2; c < kLedgerSearchColumns; ++c)
-            combo->addItem(FormatTwoDigits(c - 1) + u' ' + titles[c]);
-    }
-    FilterColumn[0]->setCurrentIndex(0);
-    FilterColumn[1]->setCurrentIndex(8);
-    FilterColumn[2]->setCurrentIndex(9);
-    ComboBox4->setCurrentIndex(0);
+    fillColumnChoices(LedgerSearchTitles(), {0, 8, 9});
     setWindowTitle(QStringLiteral("Prima Nota Magazzino - Ricerca"));
-    SpinEdit2->setValue(1);
-    SpinEdit3->setValue(99999999);
 
     QDate from, to;
     if (defaultPeriod) {
@@ -683,37 +439,11 @@ void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QStr
         from = QDate(TodayYear, TodayMonth, 1);
         to = QDate(TodayYear, 12, 31);
     }
-    DateTimePicker1->setDate(from);
-    DateTimePicker2->setDate(to);
-
-    FilterEdit[0]->setText(articleCode);
-    FilterEdit[1]->clear();
-    FilterEdit[2]->setText(party);
+    prepareSelection(articleCode, party, from, to);
     for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         box->setChecked(true);
-    for (QCheckBox* box : {CheckBox8, FilterOn[0], FilterOn[1], FilterOn[2]})
-        box->setChecked(false);
-    FilterOn[0]->setChecked(IsNotBlank(articleCode));
-    FilterOn[2]->setChecked(IsNotBlank(party));
-
-    const bool production = IsProductionModuleOn();
-    ProductionLoadCaption->setText(production ? QStringLiteral("Carico da Produzione") : QStringLiteral("Carico Magazzino"));
-    ProductionUnloadCaption->setText(production ? QStringLiteral("Scarico per Prod.")
-                                                : QStringLiteral("Scarico Magazzino"));
     CheckBox22->setChecked(true);
     CheckBox23->setChecked(true);
-
-    QStringList parties{QStringLiteral("Cliente"), QStringLiteral("Fornitore")};
-    if (IsCustomArchivesOn())
-        parties << QStringLiteral("Altro ...");
-    RadioGroup1->setItems(parties);
-    RadioGroup1->setItemIndex(0);
-    CheckListBox1->clear();
-    for (const QString& title : titles) {
-        auto* item = new QListWidgetItem(title, CheckListBox1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
 
     // The opening: empty grid and totals, then the print and help settings.
     clearResults();
@@ -733,9 +463,6 @@ void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QStr
     UpdateGroupingControls();
     PageControl1->setCurrentWidget(TabSeleziona);
     LoadFormHelpPage(RichEdit1, FormHelpDisplayOn, kFormName, 0);
-    Label7_gg->setText(u' ' + FormatTwoDigitsPositive(TodayDay) + u' ');
-    Label7_mm->setText(MonthFullName(TodayMonth));
-    Label7_aa->setText(QString::number(TodayYear));
     UpdateLedgerFilterControls();
 }
 
@@ -775,16 +502,6 @@ LedgerSearchOptions TFormPnMric::Options() const
     return o;
 }
 
-QString TFormPnMric::Cell(int row, int column) const
-{
-    return GridCellText(JvSg, row, column);
-}
-
-void TFormPnMric::setCell(int row, int column, const QString& text)
-{
-    SetGridCellText(JvSg, row, column, text);
-}
-
 void TFormPnMric::writeRow(int row, const QStringList& cells)
 {
     for (int c = 0; c < kLedgerSearchColumns; ++c)
@@ -806,7 +523,7 @@ void TFormPnMric::paintRow(int row)
             JvSg->setItem(row, c, item);
         }
         const int step = (c == 0 || c == 4) ? 12 : (c == 10 || c == 11) ? 6 : 0;
-        item->setBackground(shifted(base, step));
+        item->setBackground(Darkened(base, step));
         item->setForeground(c == 7 ? QColor(0, 0, 128) : c == 8 ? QColor(128, 0, 0) : c == 9 ? QColor(Qt::red)
                                                                                             : QColor(Qt::black));
         item->setTextAlignment(Qt::AlignVCenter | (isRightAligned(c) ? Qt::AlignRight : Qt::AlignLeft));
@@ -822,14 +539,6 @@ void TFormPnMric::clearResults()
                 item->setText(QString());
                 item->setData(Qt::BackgroundRole, QVariant());
             }
-}
-
-int TFormPnMric::LastFilledRow() const
-{
-    for (int r = 1; r < JvSg->rowCount(); ++r)
-        if (Cell(r, 0).trimmed().isEmpty() && Cell(r, 1).trimmed().isEmpty())
-            return r - 1;
-    return JvSg->rowCount() - 1;
 }
 
 void TFormPnMric::ShowTotals()
@@ -866,41 +575,11 @@ void TFormPnMric::ShowTotals()
 
 void TFormPnMric::UpdateLedgerFilterControls()
 {
-    const bool numbers = CheckBox8->isChecked();
-    SpinEdit2->setVisible(numbers);
-    SpinEdit3->setVisible(numbers);
-    LabelToNumber->setVisible(numbers);
-    std::array<bool, 3> editShown{};
-    for (int i = 0; i < 3; ++i) {
-        const bool rowShown = i == 0 || FilterOn[i - 1]->isChecked() || FilterOn[i]->isChecked();
-        // A row's box shows once the row above is in use; its controls while it is ticked.
-        FilterOn[i]->setVisible(rowShown);
-        editShown[i] = rowShown && FilterOn[i]->isChecked();
-        FilterColumn[i]->setVisible(i == 0 || editShown[i]);
-        for (QWidget* widget : std::initializer_list<QWidget*>{FilterEdit[i], FilterStarts[i], FilterContains[i],
-                                                               FilterNot[i]})
-            widget->setVisible(editShown[i]);
-        const int column = FilterColumn[i]->currentIndex() + 2;
-        SpeedButton[i]->setVisible(editShown[i] && isPickableColumn(column));
-    }
-    bool party = false;
-    for (int i = 0; i < 3; ++i)
-        party = party || (editShown[i] && FilterColumn[i]->currentIndex() + 2 == 11);
-    RadioGroup1->setVisible(party);
+    showTextFilterRows(isPickableColumn, 11);
     for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox22})
         box->setVisible(!CheckBox_ttAcqu->isChecked());
     for (QCheckBox* box : {CheckBox5, CheckBox6, CheckBox7, CheckBox23})
         box->setVisible(!CheckBox_ttVend->isChecked());
-}
-
-void TFormPnMric::UpdateGroupingControls()
-{
-    const bool grouping = CheckBox21->isChecked();
-    ComboBox4->setVisible(grouping);
-    CheckBox25->setVisible(grouping);
-    CheckBox30->setVisible(grouping);
-    CheckBox21->setText(grouping ? QStringLiteral("raggruppa per") : QStringLiteral("raggruppa per ..."));
-    UpdateModifyEntryButton();
 }
 
 void TFormPnMric::UpdateModifyEntryButton()
@@ -909,50 +588,6 @@ void TFormPnMric::UpdateModifyEntryButton()
     const bool shown = resultsPresent_ && modifyEnabled_ && !CheckBox21->isChecked() && row >= 1
                        && IsNotBlank(Cell(row, 1)) && IsNotBlank(Cell(row, 0));
     Button_Mod->setVisible(shown);
-}
-
-void TFormPnMric::ApplyPeriodChoice()
-{
-    const int item = ComboBox_Per->currentIndex();
-    if (ComboBox_Per->isHidden() || item <= 0)
-        return;
-    QDate from = DateTimePicker1->date();
-    QDate to = DateTimePicker2->date();
-    ApplyLedgerPeriodChoice(item, from, to);
-    DateTimePicker1->setDate(from);
-    DateTimePicker2->setDate(to);
-}
-
-void TFormPnMric::Label_tClick(int quarter)
-{
-    const int y = DateTimePicker1->date().year();
-    const int first = 1 + (quarter - 1) * 3;
-    DateTimePicker1->setDate(encodedDate(1, first, y));
-    DateTimePicker2->setDate(encodedDate(DaysInMonth(first + 2, y), first + 2, y));
-}
-
-void TFormPnMric::Label7Click(int tag)
-{
-    if (tag == 1) {
-        DateTimePicker1->setDate(todayDate());
-        DateTimePicker2->setDate(todayDate());
-    } else if (tag == 2) {
-        DateTimePicker1->setDate(encodedDate(1, TodayMonth, TodayYear));
-        DateTimePicker2->setDate(encodedDate(DaysInMonth(TodayMonth, TodayYear), TodayMonth, TodayYear));
-    } else {
-        DateTimePicker1->setDate(encodedDate(1, 1, TodayYear));
-        DateTimePicker2->setDate(encodedDate(31, 12, TodayYear));
-    }
-}
-
-void TFormPnMric::Button_inzClick()
-{
-    DateTimePicker1->setDate(encodedDate(1, 1, TodayYear));
-}
-
-void TFormPnMric::Button_ugClick()
-{
-    DateTimePicker2->setDate(DateTimePicker1->date());
 }
 
 void TFormPnMric::Button_InzDocClick()
@@ -1062,9 +697,7 @@ void TFormPnMric::ExecuteLedgerSearch()
     setCell(0, 8, titles[8]);
 
     const LedgerSearchResult result = RunLedgerSearch(o);
-    const int needed = int(result.rows.size()) + 2;
-    if (JvSg->rowCount() < needed)
-        JvSg->setRowCount(JvSg->rowCount() + ((needed - JvSg->rowCount() + kRowGrowth - 1) / kRowGrowth) * kRowGrowth);
+    ensureResultRows(int(result.rows.size()), kRowGrowth);
     for (std::size_t i = 0; i < result.rows.size(); ++i)
         writeRow(int(i) + 1, result.rows[i]);
     totals_ = result.totals;
@@ -1102,33 +735,10 @@ void TFormPnMric::selectGroupedPrintColumns(int keyColumn)
 void TFormPnMric::SortLedgerGrid(int column)
 {
     int last = LastFilledRow();
+    // The totals row stays last.
     if (last >= 1 && Cell(last, 0).trimmed() == QStringLiteral("-"))
         --last;
-    if (last < 1 || !MasterDataServices().SortStringGridDialog)
-        return;
-    GridSortRequest request;
-    request.Caption = QStringLiteral("Ordina ") + windowTitle();
-    request.PreselectedColumn = column;
-    request.OrderIndex = 2;
-    request.DateMode = column == 1 ? 1 : 0;
-    request.NumericMode = isNumericSortColumn(column) ? 1 : 0;
-    request.FirstRow = 1;
-    request.LastRow = last;
-    MasterDataServices().SortStringGridDialog(JvSg, request);
-    for (int r = 1; r <= last; ++r)
-        paintRow(r);
-}
-
-void TFormPnMric::Button_trovClick()
-{
-    findSucceeded_ = FindPhraseInJvGrid(true, JvSg, 0, LastFilledRow());
-    Button_succ->setEnabled(findSucceeded_);
-}
-
-void TFormPnMric::Button_succClick()
-{
-    findSucceeded_ = FindPhraseInJvGrid(false, JvSg, 0, LastFilledRow());
-    Button_succ->setEnabled(findSucceeded_);
+    sortRows(column, last, isNumericSortColumn(column));
 }
 
 void TFormPnMric::JvSgClick()
@@ -1152,22 +762,6 @@ void TFormPnMric::CheckBox24Click()
 
 // --- Printing ------------------------------------------------------------------------------------------
 
-QString TFormPnMric::MaskFromColumnList() const
-{
-    QString mask;
-    for (int c = 0; c < CheckListBox1->count(); ++c)
-        mask += CheckListBox1->item(c)->checkState() == Qt::Checked ? u'S' : u'N';
-    return mask;
-}
-
-void TFormPnMric::TickColumnList(const QString& mask)
-{
-    for (int c = 0; c < CheckListBox1->count(); ++c) {
-        const bool on = mask.isEmpty() || (c < mask.size() && mask[c] == u'S');
-        CheckListBox1->item(c)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
 QStringList TFormPnMric::totalsLines(int w1, int w2) const
 {
     return LedgerTotalsPrintLines(totalsTexts_, CheckBox14->isChecked(), CheckBox15->isChecked(),
@@ -1181,65 +775,30 @@ void TFormPnMric::BitBtn4Click()
 
 void TFormPnMric::PrintLedgerSearch()
 {
-    CopyGridToPreviewGrid(JvSg);
-    LedgerSearchPrintMask = MaskFromColumnList();
-    int rows = 0;
-    int apart = 0;
+    PrintJob job;
+    job.mask = &LedgerSearchPrintMask;
     if (CheckBox20->isChecked()) {
-        rows = SpinEdit4->value();
+        job.rows = SpinEdit4->value();
     } else {
-        rows = LastFilledRow();
+        job.rows = LastFilledRow();
         if (totalsRowPresent_) {
             // The totals row prints set apart when asked, otherwise not at all.
             if (CheckBox31->isChecked())
-                apart = rows;
+                job.apart = job.rows;
             else
-                --rows;
+                --job.rows;
         }
     }
-    GridPrintFontSize = SpinEdit1->value();
-    SelectPreviewSlot(kPreviewSlot);
-    const QString title = GetPrintDatePrefix() + windowTitle();
-    const GridLeftAlignedColumns left = leftAlignedPrintColumns();
-    const bool totalsNote = CheckBox14->isChecked() || CheckBox15->isChecked() || CheckBox16->isChecked();
-    bool mode = false;
-    do {
-        mode = PreviewInTextMode;
-        if (!mode) {
-            BuildCompanyHeaderNote(0);
-            ClearScratchNoteLines();
-            for (const QString& line : totalsLines(kTotalsNoteWidth1, kTotalsNoteWidth2))
-                AddScratchNoteLine(line);
-            SaveScratchNoteFile(QStringLiteral("2"));
-            CopyGridToPreviewGrid(JvSg);
-            TabularPrintSelected = true;
-            ShowGridPrintDialog(PreviewGrid(), rows, apart, 1, totalsNote ? 2 : 1, -1, left, LedgerSearchPrintMask,
-                                PreviewSlotSettingsName(kPreviewSlot), title, QString(), false);
-            PreviewInTextMode = !TabularPrintSelected;
-        } else {
-            do {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                ClearTextPreview();
-                AddTextPreviewLine(title);
-                AddTextPreviewLine(QString());
-                AddTextPreviewLine(QString());
-                GridTextLayout layout;
-                FillGridTextPreview(layout, TextGridFromTable(PreviewGrid()), 0, kLedgerSearchColumns - 1,
-                                    LedgerSearchPrintMask, left, 0, rows, 0);
-                for (const QString& line : layout.lines)
-                    AddTextPreviewLine(line);
-                const int width = ComputePreviewCharsPerLine();
-                for (const QString& line : totalsLines(int(std::nearbyint(width / 7.0)), int(std::nearbyint(width / 6.0))))
-                    AddTextPreviewLine(line);
-                QApplication::restoreOverrideCursor();
-            } while (!ShowTextPreviewDialog(PreviewGrid(), 0, kLedgerSearchColumns - 1, true, LedgerSearchPrintMask));
-        }
-    } while (mode != PreviewInTextMode);
-    StorePreviewModeInMask(kPreviewSlot);
-    DeleteFileIfExists(GetNoteTempFileName(QStringLiteral("1")));
-    DeleteFileIfExists(GetNoteTempFileName(QStringLiteral("2")));
-    SpinEdit1->setValue(GridPrintFontSize);
-    TickColumnList(LedgerSearchPrintMask);
+    job.columns = kLedgerSearchColumns;
+    job.previewSlot = kPreviewSlot;
+    job.left = leftAlignedPrintColumns();
+    job.totalsNote = CheckBox14->isChecked() || CheckBox15->isChecked() || CheckBox16->isChecked();
+    job.noteWidth1 = kTotalsNoteWidth1;
+    job.noteWidth2 = kTotalsNoteWidth2;
+    job.textDivisor1 = 7.0;
+    job.textDivisor2 = 6.0;
+    job.totalsLines = [this](int w1, int w2) { return totalsLines(w1, w2); };
+    printResults(job);
 }
 
 // --- Settings ------------------------------------------------------------------------------------------
@@ -1425,19 +984,6 @@ bool TFormPnMric::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormPnMric::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    placement_.Restore(this);
-    ApplyWindowColours(this);
-}
-
-void TFormPnMric::closeEvent(QCloseEvent* event)
-{
-    placement_.Save(this);
-    QDialog::closeEvent(event);
 }
 
 void ShowStockLedgerSearch(const QString& articleCode, const QString& party, int mode)
