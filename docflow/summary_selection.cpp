@@ -2,6 +2,7 @@
 
 #include "core/document_hooks.h"
 #include "core/message_dialogs.h"
+#include "docflow/category_summary_form.h"
 #include "docflow/document_flow.h"
 #include "documents/document_kinds.h"
 
@@ -52,10 +53,21 @@ void OpenDetailSummary(const SummarySelection& /*selection*/)
     ShowNotYetAvailable();
 }
 
-void OpenCategorySummary(const SummarySelection& /*selection*/)
+void OpenCategorySummary(const SummarySelection& selection)
 {
-    // pending: the category summary of the chosen documents comes with the document flow.
-    ShowNotYetAvailable();
+    DocumentRefFilter filter;
+    filter.FirstYear = selection.FirstYear;
+    filter.LastYear = selection.LastYear;
+    filter.LowestNumber = selection.FromNumber;
+    filter.HighestNumber = selection.ToNumber;
+    filter.FirstDate = selection.FromDate;
+    filter.LastDate = selection.ToDate;
+    filter.Printed = selection.Printed;
+    filter.Collected = selection.FirstStatus;
+    filter.Posted = selection.SecondStatus;
+    DocumentRefList refs;
+    CollectDocumentRefs(refs, filter, selection.Series, true);
+    OpenCategorySummaryOfRefs(refs, SummarySelectionCaption(1, selection.Series.trimmed().size() == 1));
 }
 
 }  // namespace zel

@@ -1,5 +1,6 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "docflow/category_summary_form.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/receipt_form.h"
 #include "docflow/riba_form.h"
@@ -28,6 +29,13 @@ DocumentSummary& ListedSummary()
 }
 
 const test::FormListing docflowForms{
+    {QStringLiteral("TFormSc_Cat"), [] { return new TFormSc_Cat(QStringLiteral("Riepilogo Fatture"), {6, 3, 0}, 1); }},
+    {QStringLiteral("TFormRpCatM"), [] {
+         CategorySummaryGrid summary = BuildCategorySummary({}, 6, kMeasureAmount);
+         summary.Cells[1] = QStringList({"1", "01", "03/04/2024", "Rossi", "12,50", ""});
+         WriteCategorySummaryTotals(summary.Cells, summary.FormatCode);
+         return new TFormRpCatM(summary);
+     }},
     {QStringLiteral("TFormRiepil"), [] {
          DocumentSummary& s = ListedSummary();
          s = DocumentSummary();
