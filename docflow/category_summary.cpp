@@ -30,7 +30,7 @@ CategorySummaryState categorySummaryState;
 StateResetRegistration resetCategorySummaryState([] { categorySummaryState = CategorySummaryState(); });
 
 // The personalisation line of the print mask.
-constexpr int kPrintMaskLine = 294;
+constexpr int kPrintMaskLine = 360;
 
 bool HasDescription(int kind, int number)
 {
