@@ -31,6 +31,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
+#include "documents/text_import_parameters_form.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
@@ -287,15 +288,14 @@ void TFormCarPro::buildMenus()
         actions_.push_back(action);
         return action;
     };
-    // pending: these commands come with the postings and the tools of the goods loading.
-    const auto pending = [] { ShowNotYetAvailable(); };
-
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
     QAction* copyAll = add(file, QStringLiteral("Copia tutte le righe su"), [this] { SaveRowsToListClick(false); });
     QAction* appendAll = add(file, QStringLiteral("Aggiungi tutte le righe su"), [this] { SaveRowsToListClick(true); });
     add(file, QStringLiteral("Incolla da"), [this] { PasteListClick(); });
     add(file, QStringLiteral("Incolla da appunti - Sostituendo"), [this] { PasteClipboardClick(false); });
     add(file, QStringLiteral("Incolla da appunti - Aggiungendo"), [this] { PasteClipboardClick(true); });
+    add(file, QStringLiteral("Importa Dati"), [this] { ImportaDatiClick(); });
+    add(file, QStringLiteral("Parametri Importa Dati"), [] { ShowDetailImportParameters(); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
     add(file, QStringLiteral("Stampa"), [this] { PrintGoodsRows(); });
     add(file, QStringLiteral("Stampa Etichette"), [this] { StampaEtichetteClick(); });

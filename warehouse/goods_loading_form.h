@@ -231,6 +231,8 @@ public:
     void SaveRowsToListClick(bool append);
     // "Incolla da".
     void PasteListClick();
+    // "Importa Dati": the rows of the import file appended to the used rows.
+    void ImportaDatiClick();
     // "Incolla da appunti - Sostituendo" / "- Aggiungendo".
     void PasteClipboardClick(bool append);
     // "Foto": the photo frame shown or hidden, with the twin box following.
@@ -440,6 +442,8 @@ protected:
 
 private:
     void buildMenus();
+    // The grid rewritten from CurrentDocumentRows, its amounts recomputed; the row list emptied.
+    void RewriteGoodsGridFromRows();
     QWidget* buildPages();
     void fillDefaultPostingFields();
     void markMissingArticles();

@@ -31,6 +31,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/target_total.h"
+#include "documents/text_row_import.h"
 #include "documents/vat_code_lookup.h"
 #include "retail/retail_services.h"
 #include "warehouse/stock_posting.h"
@@ -46,6 +47,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zel {
 
@@ -358,6 +360,26 @@ void TFormCarPro::PasteListClick()
         return;
     BuildRowsFromGoodsGrid(false);
     LoadRowsFromFile(ChosenFilePath);
+    RewriteGoodsGridFromRows();
+}
+
+void TFormCarPro::ImportaDatiClick()
+{
+    QString path;
+    if (!AskDetailImportFileName(path))
+        return;
+    BuildRowsFromGoodsGrid(false);
+    const DetailImportSettings settings = LoadDetailImportSettings();
+    // A loading buys goods: the purchase side's discounts and prices, whatever document kind was last
+    // open. The fixed discounts go straight to the rows, as there is no header to add them later.
+    ImportDetailRowsFromText(path, settings.separator, settings.format, CounterFixedDiscounts[0], priceType,
+                             int(std::lround(CounterFixedDiscounts[1])), int(std::lround(CounterFixedDiscounts[2])),
+                             CounterDiscountKind, CounterDiscountKind, false, false);
+    RewriteGoodsGridFromRows();
+}
+
+void TFormCarPro::RewriteGoodsGridFromRows()
+{
     FillGoodsGridFromRows();
     const int last = CountGoodsRows();
     for (int row = 1; row <= last; ++row)

@@ -25,6 +25,8 @@
 #include "documents/detail_columns.h"
 #include "documents/document_records.h"
 #include "documents/refresh_fields_dialog.h"
+#include "documents/text_import_parameters_form.h"
+#include "documents/text_row_import.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "accounting/journal_posting_frame.h"
@@ -51,6 +53,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -836,6 +840,56 @@ TEST_F(GoodsLoadingFormTest, TheClipboardIsPastedAndTheOptionsShowTheirHelp)
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(form->CheckBoxNuovoArticolo, &enter);
     EXPECT_TRUE(form->RichEditHelp->toPlainText().contains("Crea articoli mancanti"));
+}
+
+TEST_F(GoodsLoadingFormTest, ImportaDatiAppendsTheFileRowsToTheUsedRowsThroughTheFileMenu)
+{
+    addArticle("A", "5", "0");
+    CounterDiscountKind = 1;
+    CounterFixedDiscounts = {10, 5, 0};
+    writeFile("righe.txt", "a;;4\r\nZZ;Nuovo;1\r\n");
+    DetailImportSettings settings;
+    settings.fileName = path("righe.txt");
+    settings.askEachTime = false;
+    settings.format = 1;
+    settings.separator = QStringLiteral(";");
+    settings.columns = {1, 2, 3, 0, 0, 0};
+    StoreDetailImportSettings(settings);
+    auto form = open(0);
+    set(*form, 1, kGoodsDescription, "Trasporto");
+    set(*form, 1, kGoodsQuantity, "1");
+    set(*form, 1, kGoodsCost, "5");
+
+    // A real click opens "File", another picks the entry.
+    QAction* fileMenu = form->MainMenu->actions().at(0);
+    test::RealClick(form->MainMenu, form->MainMenu->actionGeometry(fileMenu).center());
+    QMenu* menu = fileMenu->menu();
+    ASSERT_TRUE(menu->isVisible());
+    test::RealClick(menu, menu->actionGeometry(form->MenuItem("Importa Dati")).center());
+
+    EXPECT_EQ(form->CountGoodsRows(), 3);
+    EXPECT_EQ(cell(*form, 1, kGoodsDescription), "Trasporto");
+    EXPECT_EQ(cell(*form, 1, kGoodsAmount), FormatNumber(AmountFormatCode, false, 5));
+    // The article's last cost (price type 7) and the parameters' fixed discounts.
+    EXPECT_EQ(cell(*form, 2, kGoodsCode), "A");
+    EXPECT_EQ(cell(*form, 2, kGoodsDescription), "Articolo A");
+    EXPECT_EQ(cell(*form, 2, kGoodsQuantity), FormatNumber(QuantityFormatCode, true, 4));
+    EXPECT_EQ(cell(*form, 2, kGoodsCost), FormatNumber(PurchaseCostFormatCode, true, 2));
+    EXPECT_EQ(cell(*form, 2, kGoodsDiscount), "10+5");
+    EXPECT_EQ(cell(*form, 2, kGoodsAmount), FormatNumber(AmountFormatCode, false, 4 * 2 * 0.9 * 0.95));
+    // A code the archive lacks keeps what the file gave.
+    EXPECT_EQ(cell(*form, 3, kGoodsCode), "ZZ");
+    EXPECT_EQ(cell(*form, 3, kGoodsDescription), "Nuovo");
+    EXPECT_TRUE(CurrentDocumentRows.empty());
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    bool parametersShown = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        parametersShown = dynamic_cast<TFormpImpDat*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    form->MenuItem("Parametri Importa Dati")->trigger();
+    EXPECT_TRUE(parametersShown);
 }
 
 TEST_F(GoodsLoadingFormTest, TheChosenPriceListRepricesTheUsedRows)
