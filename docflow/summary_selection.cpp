@@ -3,6 +3,7 @@
 #include "core/document_hooks.h"
 #include "core/message_dialogs.h"
 #include "docflow/category_summary_form.h"
+#include "docflow/detail_summary_form.h"
 #include "docflow/document_flow.h"
 #include "documents/document_kinds.h"
 
@@ -47,10 +48,9 @@ QString SummarySelectionCaption(int mode, bool singleSeries)
     return title;
 }
 
-void OpenDetailSummary(const SummarySelection& /*selection*/)
+void OpenDetailSummary(const SummarySelection& selection)
 {
-    // pending: the detail summary of the chosen documents comes with the document flow.
-    ShowNotYetAvailable();
+    ShowDetailSummary(selection);
 }
 
 void OpenCategorySummary(const SummarySelection& selection)

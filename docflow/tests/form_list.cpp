@@ -1,6 +1,7 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "docflow/category_summary_form.h"
+#include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/receipt_form.h"
 #include "docflow/riba_form.h"
@@ -28,7 +29,25 @@ DocumentSummary& ListedSummary()
     return summary;
 }
 
+DetailSummary& ListedDetailSummary()
+{
+    static DetailSummary summary;
+    return summary;
+}
+
 const test::FormListing docflowForms{
+    {QStringLiteral("TFormRpDettRic"), [] { return new TFormRpDettRic(false); }},
+    {QStringLiteral("TFormRiepDett"), [] {
+         DetailSummary& s = ListedDetailSummary();
+         s = DetailSummary();
+         s.MarginColumns = true;
+         s.Grid.reset(kDetailSummaryMinimumRows + 1, DetailSummaryColumnCount(s));
+         const std::vector<QString> titles = DetailSummaryTitles(s);
+         for (int c = 0; c < s.Grid.Columns; ++c)
+             s.Grid.at(0, c) = titles[size_t(c)];
+         ComputeDetailSummaryTotals(s);
+         return new TFormRiepDett(s);
+     }},
     {QStringLiteral("TFormSc_Cat"), [] { return new TFormSc_Cat(QStringLiteral("Riepilogo Fatture"), {6, 3, 0}, 1); }},
     {QStringLiteral("TFormRpCatM"), [] {
          CategorySummaryGrid summary = BuildCategorySummary({}, 6, kMeasureAmount);
