@@ -1,0 +1,134 @@
+// The detail summary reads the headers of the chosen documents twice (filters, then the rows'
+// document data), loads their row chains and fills a grid row per document row with the margin
+// columns, then totals the grid. A year of 3,000 sales invoices of ten rows each is summarised
+// beside its floor: one plain read of the key, header and row files.
+#include "archive/archive_model.h"
+#include "bench/bench_ratio.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/program_folders.h"
+#include "docflow/detail_summary.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "printing/document_parameters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+constexpr int kDocuments = 3000;
+constexpr int kRowsPerDocument = 10;
+
+struct InvoiceRowsYear {
+    QTemporaryDir dir;
+    std::vector<QByteArray> files;
+
+    InvoiceRowsYear()
+    {
+        zel::DataFolder = dir.path() + QLatin1Char('/');
+        zel::ArchiveRootFolder = zel::DataFolder;
+        zel::SysFolder = zel::DataFolder;
+        zel::TempFolder = zel::DataFolder;
+        zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
+        zel::CustomersArchive->NUMARCH = 1;
+        zel::CurrentDocumentKind = 1;
+        zel::CurrentDocumentYear = 2024;
+        zel::SetCurrentSeriesIndex(0);
+        zel::ResetDocumentParameters();
+        zel::DocumentParameters.AlphanumericNumbering = false;
+        QByteArray keys, headers, rows;
+        zel::FILEKEY_TESTFATT2f empty;
+        zel::ClearDocumentKey(empty);
+        keys += zel::EncodeKeyRecord(empty);
+        for (int n = 1; n <= kDocuments; ++n) {
+            zel::FileRec_TestFatt2v header;
+            zel::ClearDocumentHeader(header);
+            header.NumDoc = n;
+            header.Stato2 = 'N';
+            zel::Rec_TestFatt2v& h = header.REC;
+            h.NumDoc = h.NUM_FATT = n;
+            h.NOMECLIFATT = n % 700;
+            h.DGG = std::uint16_t(1 + n % 28);
+            h.DMM = std::uint16_t(1 + n % 12);
+            h.DAA = 2024;
+            h.NotaCreditoOk = n % 50 == 0;
+            h.DestFattNom1 = QStringLiteral("Ferramenta Rossi %1 S.r.l.").arg(n % 700);
+            h.DestMercNom = QStringLiteral("Magazzino Rossi");
+            h.DestMercInd = QStringLiteral("Via Garibaldi %1").arg(n % 90);
+            h.DestMercCit = QStringLiteral("Bologna");
+            headers += zel::EncodeHeaderFileRecord(header);
+            zel::FILEKEY_TESTFATT2f key;
+            zel::ClearDocumentKey(key);
+            key.NumDocu = n;
+            key.STATO1 = 'N';
+            key.NOMECLIFATT = h.NOMECLIFATT;
+            key.DataDoc = zel::MakeDateKey31(h.DGG, h.DMM, h.DAA);
+            key.NUMRECTEST = n - 1;
+            key.NUMRECDETT3 = int(rows.size() / zel::DocumentDetailRecordSize);
+            keys += zel::EncodeKeyRecord(key);
+            for (int i = 0; i < kRowsPerDocument; ++i) {
+                zel::FileRec_DettFatt2v row;
+                row.NumDoc = n;
+                const int here = int(rows.size() / zel::DocumentDetailRecordSize);
+                row.NREC_SUCC = i + 1 < kRowsPerDocument ? here + 1 : zel::kNoDocumentRecord;
+                zel::Rec_DettFatt2v& d = row.REC_F;
+                d.CODART = QStringLiteral("ART%1").arg((n * 7 + i * 13) % 900, 5, 10, QLatin1Char('0'));
+                d.DSCR = QStringLiteral("Vite a legno testa piana %1 mm").arg(i + 3);
+                d.UM3 = QStringLiteral("PZ");
+                d.QTA1 = 1 + (n + i) % 9;
+                d.PRZ = 2.5 + (i % 5);
+                d.CstUlt = 1.2 + (i % 4);
+                d.IVA3 = 22;
+                d.SC1 = i % 3 == 0 ? 10 : 0;
+                d.Ncolli = 1;
+                rows += zel::EncodeDetailFileRecord(row);
+            }
+        }
+        const auto write = [this](const QString& name, const QByteArray& bytes) {
+            QFile f(name);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+            files.push_back(name.toLocal8Bit());
+        };
+        write(zel::BuildDocumentFileName(QStringLiteral("KEY"), false), keys);
+        write(zel::BuildDocumentFileName(QStringLiteral("TST"), false), headers);
+        write(zel::BuildDocumentFileName(QStringLiteral("DTT"), false), rows);
+    }
+};
+
+void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
+{
+    InvoiceRowsYear year;
+    zel::DetailSummary summary;
+    summary.Selection.FirstYear = summary.Selection.LastYear = 2024;
+    summary.Selection.Series = QStringLiteral("A");
+    summary.MarginColumns = true;
+    std::vector<char> bytes;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::DocumentRefList refs;
+            zel::CollectDocumentRefs(refs, zel::DetailSummaryRefFilter(summary.Selection), summary.Selection.Series,
+                                     true);
+            zel::BuildDetailSummary(summary, refs);
+            benchmark::DoNotOptimize(summary.Totals.Amount);
+        },
+        [&] {
+            std::size_t total = 0;
+            for (const QByteArray& file : year.files) {
+                zel::bench::ReadWholeFile(file.constData(), bytes);
+                total += bytes.size();
+            }
+            benchmark::DoNotOptimize(total);
+        },
+        kDocuments * kRowsPerDocument);
+}
+BENCHMARK(DetailSummaryOfAYearBesideRawRead)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
