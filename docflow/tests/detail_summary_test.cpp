@@ -35,6 +35,7 @@ struct DetailFixtureRow {
     double price = 0;
     double cost = 0;
     QString description = QStringLiteral("Articolo");
+    double discount = 0;
 };
 
 struct DetailFixtureDocument {
@@ -42,6 +43,7 @@ struct DetailFixtureDocument {
     QString party;
     bool creditNote = false;
     std::vector<DetailFixtureRow> rows;
+    double headerDiscount1 = 0, headerDiscount2 = 0, lumpSum = 0, extraDiscount = 0;
 };
 
 QString Qty(double x)
@@ -99,6 +101,10 @@ protected:
             header.REC.DAA = std::uint16_t(year);
             header.REC.DestFattNom1 = d.party;
             header.REC.NotaCreditoOk = d.creditNote;
+            header.REC.ScontoPerc1 = d.headerDiscount1;
+            header.REC.SCONTO2PERC = int(d.headerDiscount2);
+            header.REC.ScontoForf3 = d.lumpSum;
+            header.REC.ScontoPercAgg = d.extraDiscount;
             headers += EncodeHeaderFileRecord(header);
             key.NUMRECDETT3 = d.rows.empty() ? kNoDocumentRecord : int(rows.size() / DocumentDetailRecordSize);
             for (size_t i = 0; i < d.rows.size(); ++i) {
@@ -112,6 +118,7 @@ protected:
                 row.REC_F.PRZ = d.rows[i].price;
                 row.REC_F.CstUlt = d.rows[i].cost;
                 row.REC_F.IVA3 = 22;
+                row.REC_F.SC1 = d.rows[i].discount;
                 rows += EncodeDetailFileRecord(row);
             }
         }
@@ -204,6 +211,36 @@ TEST_F(DetailSummaryTest, ACreditNoteLowersTheTotals)
     EXPECT_DOUBLE_EQ(s.Totals.Quantity, 3);
     EXPECT_DOUBLE_EQ(s.Totals.Amount, 30);
     EXPECT_EQ(s.Labels.Label2, "Totale Importo  " + FormatNumber(DocumentTotalsFormatCode, false, 30));
+}
+
+TEST_F(DetailSummaryTest, NetPriceTakesTheRowAndHeaderDiscounts)
+{
+    // Price 100, row discount 10%.
+    const struct {
+        bool addHeader;
+        double first, second, lumpSum, extra;
+        double net;
+    } cases[] = {
+        {false, 20, 0, 0, 0, 90},         // header discounts only when added to the rows
+        {true, 20, 0, 0, 0, 72},          // 90 x 0.8
+        {true, 20, 50, 0, 0, 36},         // 90 x 0.8 x 0.5
+        {true, 20, 0, 5, 0, 90},          // a lump sum makes the first header discount 0
+        {false, 20, 0, 0, 10, 81},        // the additional discount always counts
+        {true, 20, 50, 5, 10, 40.5},      // 90 x 0.5 x 0.9
+    };
+    for (const auto& c : cases) {
+        AddHeaderDiscountsToRowDiscounts = c.addHeader;
+        DetailFixtureDocument d{1, "Rossi", false, {{"VITE", 2, 100}}};
+        d.headerDiscount1 = c.first;
+        d.headerDiscount2 = c.second;
+        d.lumpSum = c.lumpSum;
+        d.extraDiscount = c.extra;
+        d.rows[0].discount = 10;
+        store("A", {d});
+        const DetailSummary s = build(anyAmount());
+        EXPECT_EQ(s.Grid.at(1, 8), " " + FormatNumber(SalesPriceFormatCode, true, c.net)) << c.net;
+        EXPECT_EQ(s.Grid.at(1, 9), Amount(2 * c.net)) << c.net;
+    }
 }
 
 TEST_F(DetailSummaryTest, TheAmountFilterHidesRowsByQuantityTimesPrice)
