@@ -142,6 +142,12 @@ bool AskTextValue(const QString& caption, const QString& prompt, const QString& 
 
 int AskIntegerValue(const QString& caption, const QString& prompt, int defaultNumber)
 {
+    bool confirmed = false;
+    return AskIntegerValue(caption, prompt, defaultNumber, confirmed);
+}
+
+int AskIntegerValue(const QString& caption, const QString& prompt, int defaultNumber, bool& confirmed)
+{
     TFormLeggiStr form;
     form.LabeledEdit1Label->setVisible(false);
     form.LabeledEdit1->setVisible(false);
@@ -151,6 +157,7 @@ int AskIntegerValue(const QString& caption, const QString& prompt, int defaultNu
     form.SpinEdit2->setValue(defaultNumber);
     form.SpinEdit2->setFocus();
     ShowFormModal(form);
+    confirmed = form.OkPressed;
     return form.OkPressed ? form.SpinEdit2->value() : defaultNumber;
 }
 

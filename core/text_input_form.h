@@ -50,6 +50,8 @@ bool AskTextValue(const QString& caption, const QString& prompt, const QString& 
                   bool withHideOption);
 // The number box of "Leggi"; the default unless OK was pressed.
 int AskIntegerValue(const QString& caption, const QString& prompt, int defaultNumber);
+// The same, telling whether OK was pressed.
+int AskIntegerValue(const QString& caption, const QString& prompt, int defaultNumber, bool& confirmed);
 
 // Looks for a phrase (asked when ask is set or none is remembered) in the grid's cells, from the
 // start row or after the current cell; true when found, and the match becomes the current cell.

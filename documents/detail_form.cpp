@@ -11,6 +11,9 @@
 #include "documents/detail_editing.h"
 #include "documents/detail_editing_commands.h"
 #include "documents/detail_form_commands.h"
+#include "documents/detail_form_filling.h"
+#include "documents/detail_form_options.h"
+#include "documents/detail_form_utilities.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
@@ -107,6 +110,8 @@ TFormMfat3::TFormMfat3()
     build();
     BindDetailFormCommands(*this);
     BindDetailEditingCommands(*this);
+    BindDetailFormFilling(*this);
+    BindDetailFormUtilities(*this);
     DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
     DetailFormState.NormalFontSize = JvSg->font().pointSize();
 }
@@ -788,6 +793,7 @@ void TFormMfat3::closeEvent(QCloseEvent* event)
     // Closing the window leaves the document.
     if (DetailFormState.ExitCode == 0)
         DetailFormState.ExitCode = -10;
+    SaveDetailFormCloseOptions();
     SetTouchGridStyle(false);
     detailPlacement.Save(this);
     QDialog::closeEvent(event);
@@ -796,6 +802,7 @@ void TFormMfat3::closeEvent(QCloseEvent* event)
 void TFormMfat3::showEvent(QShowEvent* event)
 {
     detailPlacement.Restore(this);
+    RestoreDetailFormOptions();
     ApplyWindowColours(this, Panel_Bottoni);
     QDialog::showEvent(event);
 }

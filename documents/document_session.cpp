@@ -23,6 +23,8 @@
 #include "documents/detail_article_commands.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
+#include "documents/detail_form_filling.h"
+#include "documents/detail_form_options.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
@@ -291,6 +293,7 @@ bool Session::open()
     PrepareDetailFormForKind();
     ExpandHeaderAnswers();
     BuildQuestionOrder(false);
+    ShowDueDateCodeComment(true);
     SetHeaderFormCaptions();
 
     // 16.
@@ -690,85 +693,7 @@ void ClearDocumentChangedFlags()
     HeaderFormState.DocumentModified = false;
 }
 
-// --- Filling the detail form ----------------------------------------------------------------------------
-
-void FillDetailFormFromDocument(bool wholeForm)
-{
-    TFormMfat3& f = DetailFormInstance();
-    const Rec_TestFatt2v& h = header();
-    // 1, 2.
-    FillDetailGridFromRows();
-    f.PhotoFrame->hide();
-    if (wholeForm) {
-        // 3. pending: the delivery days of orders and quotes, the totals-lock label and the production,
-        // free-goods and bill-of-materials entries come with the form's filling commands.
-        UpdateDetailFormTitle();
-        auto setDate = [](QDateEdit* picker, int day, int month, int year, const QDate& fallback) {
-            const QDate date(year, month, day);
-            picker->setDate(day > 0 && month > 0 && date.isValid() ? date : fallback);
-        };
-        const QDate documentDate(h.DAA, h.DMM, h.DGG);
-        setDate(f.DateTimePicker1, h.RgG, h.RgM, h.RgA, documentDate);
-        setDate(f.DateTimePicker2, h.CpG, h.CpM, h.CpA, documentDate);
-        setDate(f.DateTimePicker_Pag, h.IncG, h.IncM, h.IncA, documentDate);
-        f.CheckBox_BlcTot->setChecked(h.TpBloccaTot == 1);
-        f.CheckBox_BloccaScad->setChecked(h.BloccaScadOk);
-        f.CheckBox_Cent->setChecked(h.TpBloccaTot > 1);
-        if (h.TpBloccaTot == 1) {
-            f.Edit5_imp->setText(FormatNumber(DocumentTotalsFormatCode, true, h.TOT_IMPONIBILE).trimmed());
-            f.Edit6_iva->setText(FormatNumber(DocumentTotalsFormatCode, true, h.TOT_IMPOSTA).trimmed());
-            f.Edit7_tot->setText(FormatNumber(DocumentTotalsFormatCode, true, h.TOT_FATTURA).trimmed());
-        }
-        ShowVatRoundingGrid();
-        f.Edit1->setText(h.COPASC9 == 0 ? QString() : QString::number(h.COPASC9));
-        UpdateFirstInstalmentVatOption();
-        DetailTotals.InstalmentBase = h.TOT_FATTURA;
-        if (!h.sScadDoc.isEmpty())
-            ReadDueDateTable(h.sScadDoc);
-        else
-            ComputeInstalments(true, false);
-        LoadJournalRegistrationData();
-        SetPaidLabel(h.TrasfIncass);
-    }
-    // 4.
-    UpdatePaidDateControls();
-    if (DocumentParameters.SumEqualArticlesInColumn1)
-        TotalQuantitiesByArticle(false);
-    if (DetailFormState.EditPermission)
-        MarkRowsWithNewArticles(false, false);
-    RefreshDetailForm(true);
-    f.JvSg->viewport()->update();
-}
-
-void SyncDetailDates()
-{
-    TFormMfat3& f = DetailFormInstance();
-    const Rec_TestFatt2v& h = header();
-    const QDate documentDate(h.DAA, h.DMM, h.DGG);
-    if (!documentDate.isValid())
-        return;
-    if (HeaderFormState.DocumentDateChanged || f.DateTimePicker1->isHidden())
-        f.DateTimePicker1->setDate(documentDate);
-    if (HeaderFormState.DocumentDateChanged || f.DateTimePicker2->isHidden())
-        f.DateTimePicker2->setDate(documentDate);
-    HeaderFormState.DocumentDateChanged = false;
-}
-
-void SaveDetailFormOptions()
-{
-    TFormMfat3& f = DetailFormInstance();
-    int page = 1;
-    switch (f.PageControl1->currentIndex()) {
-    case kPageInfo: page = 2; break;
-    case kPageVari: page = 3; break;
-    case kPagePrimaNota: page = 4; break;
-    case kPageRiepilogo: page = 6; break;
-    case kPageTouch: page = 7; break;
-    case kPageTastiera: page = 8; break;
-    default: break;
-    }
-    (IsSalesDocument() ? DetailFormState.SalesPage : DetailFormState.PurchasePage) = page;
-}
+// --- The header answers ---------------------------------------------------------------------------------
 
 void ExpandHeaderAnswers()
 {

@@ -64,8 +64,6 @@ void ClearDocumentChangedFlags();
 void FillDetailFormFromDocument(bool wholeForm);
 // The registration and competence dates take the document date when a picker is hidden.
 void SyncDetailDates();
-// The page shown and the options, remembered for the next time the form opens.
-void SaveDetailFormOptions();
 // The 33 header answers with their general placeholders expanded.
 void ExpandHeaderAnswers();
 
