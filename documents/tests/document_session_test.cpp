@@ -18,6 +18,7 @@
 #include "documents/article_lookup.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
+#include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
