@@ -617,6 +617,7 @@ void ShowDetailForm(int& state)
     DetailTotals.TotalsEnabled = true;
     if (f.JvSg->currentRow() < 1)
         f.JvSg->setCurrentCell(1, DetailColumnPosition(1));
+    ShowTotalsLockState();
     RefreshDetailForm(true);
     UpdateDetailFormTitle();
     SetDetailDatesAndPostingBoxes();

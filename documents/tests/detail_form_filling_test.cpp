@@ -4,8 +4,12 @@
 
 #include "archive/archive_model.h"
 #include "archive/masterdata_hooks.h"
+#include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/grid_helpers.h"
+#include "core/log_viewer.h"
+#include "core/login.h"
+#include "core/login_form.h"
 #include "core/modal_forms.h"
 #include "core/output_hooks.h"
 #include "core/program_folders.h"
@@ -422,6 +426,31 @@ TEST_F(DetailFormFillingTest, ColumnWidthsSavedUnderFormKindAndSeriesAndReset)
     EXPECT_EQ(f.JvSg->columnWidth(2), 321);
     ResetDetailColumnWidths();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(DetailFormFillingTest, DocumentLogAsksTheAdministratorOnlyOncePerRun)
+{
+    TFormMfat3& f = open(1);
+    int logins = 0;
+    QStringList viewers;
+    InstallModalFormRunner([&](QDialog& form) {
+        if (auto* login = qobject_cast<TFormPassWord*>(&form)) {
+            ++logins;
+            login->Edit2->setText(QStringLiteral("DARO ZEL"));
+            login->BitBtn1Click();
+            return login->result();
+        }
+        viewers << form.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    ReservedCommandsEnabled = false;
+    f.LogDocumenti1->trigger();
+    EXPECT_EQ(logins + viewers.size(), 0);
+    ReservedCommandsEnabled = true;
+    f.LogDocumenti1->trigger();
+    f.LogDocumenti1->trigger();
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(viewers, QStringList({"Log Documenti", "Log Documenti"}));
 }
 
 }  // namespace
