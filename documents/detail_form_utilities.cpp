@@ -69,8 +69,16 @@ QString shownLabelText(const QLabel* label)
     return label && !label->isHidden() ? label->text().trimmed() : QString();
 }
 
+// The entry of that name when the form has one already (its placeholder routine dropped), else a
+// new one in the menu.
 QAction* addAction(QMenu* menu, const QString& caption, const char* name)
 {
+    for (QAction* existing : menu->actions()) {
+        if (existing->objectName() == QLatin1String(name)) {
+            QObject::disconnect(existing, &QAction::triggered, nullptr, nullptr);
+            return existing;
+        }
+    }
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     return action;
@@ -247,7 +255,7 @@ QPushButton* DetailSortButton()
 void BindDetailFormUtilities(TFormMfat3& f)
 {
     auto sortCursorColumn = [] { SortDetailGrid(std::max(1, F().JvSg->currentColumn())); };
-    QAction* sort = addAction(f.Modifica1, QStringLiteral("Ordina Dettaglio"), "OrdinaDettaglio1");
+    QAction* sort = addAction(f.Modifica1, QStringLiteral("Ordina Dettaglio"), "Ordina1");
     QAction* find = addAction(f.Modifica1, QStringLiteral("Trova"), "rova2");
     QAction* next = addAction(f.Modifica1, QStringLiteral("Trova succ."), "rovasucc1");
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
