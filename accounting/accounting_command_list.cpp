@@ -9,6 +9,7 @@
 #include "archive/archive_model.h"
 #include "core/dates.h"
 #include "docflow/document_flow.h"
+#include "docflow/register_movement.h"
 
 namespace zel {
 

@@ -55,6 +55,7 @@ struct PersonalisationSettings {
     QString ActiveAccountType = QStringLiteral("C");
     QString RibaParameterSetName;
     bool RememberLastUser = false;
+    bool RegisterMovementButtonShown = false;
     std::array<QString, kDocumentKindSlotCount> ImportParameterSetNames;
     // All areas are shown until a setting hides one: the defaults leave lines 569-576 alone.
     std::array<bool, kVisibleAreaCount> VisibleAreas{true, true, true, true, true, true, true, true, true, true};
@@ -89,6 +90,7 @@ bool& SortMovementCodesByDescription = personalisationSettings.SortMovementCodes
 QString& ActiveAccountType = personalisationSettings.ActiveAccountType;
 QString& RibaParameterSetName = personalisationSettings.RibaParameterSetName;
 bool& RememberLastUser = personalisationSettings.RememberLastUser;
+bool& RegisterMovementButtonShown = personalisationSettings.RegisterMovementButtonShown;
 std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames = personalisationSettings.ImportParameterSetNames;
 std::array<bool, kVisibleAreaCount>& VisibleAreas = personalisationSettings.VisibleAreas;
 
@@ -657,6 +659,8 @@ ParameterTarget personalisationBinding(int line)
         return &PreviewModeFlags;
     if (line == kRememberLastUserLine)
         return &RememberLastUser;
+    if (line == 388)
+        return &RegisterMovementButtonShown;
     // The sections of the company's sender data page.
     if (line == 469)
         return &ShowSenderPersonalData;

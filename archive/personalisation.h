@@ -59,6 +59,9 @@ extern bool& SortMovementCodesByDescription;      // line 45: forced on after re
 extern QString& ActiveAccountType;                // line 46: the type letter, one character
 extern QString& RibaParameterSetName;             // line 252
 extern bool& RememberLastUser;                    // line 559
+// "Visualizza tasto nel menu principale" of "Registra Movimento": the main window's buttons for the
+// form; the form stores it when it closes.
+extern bool& RegisterMovementButtonShown;         // line 388
 extern std::array<QString, kDocumentKindSlotCount>& ImportParameterSetNames;  // lines 592-598
 // The visible areas of the main window: "Anagrafica", "Vendite", "Acquisti", "E/Conto",
 // "Magazzino", "Prima Nota", "Scadenze", "Analisi" (lines 569-576), "Archivi", "Tabelle" (579, 580).

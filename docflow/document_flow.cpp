@@ -80,10 +80,4 @@ void OpenUnderStockSummary()
     ShowNotYetAvailable();
 }
 
-void OpenRegisterMovementForm(int /*party*/)
-{
-    // pending: the register-movement form comes with the document flow.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

@@ -1,7 +1,7 @@
 #pragma once
 
 // The document-flow commands of the main window: summaries, transfers, partial deliveries,
-// ordered quantities, collections and the register-movement form.
+// ordered quantities and collections (the register-movement form is in register_movement.h).
 
 namespace zel {
 
@@ -22,7 +22,5 @@ void RecalculateOrderedQuantities(int kind, int mode);
 void ClearOrderedQuantities(int kind);
 void ClearArticleQuantityFields();
 void OpenUnderStockSummary();
-// 1 customers, 2 suppliers.
-void OpenRegisterMovementForm(int party);
 
 }  // namespace zel

@@ -4,12 +4,14 @@
 #include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/receipt_form.h"
+#include "docflow/register_movement.h"
 #include "docflow/riba_form.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "docflow/transfer_form.h"
 #include "testsupport/form_check.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <memory>
@@ -71,6 +73,13 @@ const test::FormListing docflowForms{
          auto* form = new TFormRicevuta;
          form->FillReceiptForm(nullptr, 1, 3, QStringLiteral("Saldo"), 2026, 10);
          form->EditModulo->setText(QStringLiteral("Ricevuta"));
+         return form;
+     }},
+    {QStringLiteral("TFormPagDoc"), [] {
+         auto* form = new TFormPagDoc(1, nullptr, nullptr);
+         form->SetupRegisterMovementForm();
+         form->CheckBoxPrimaNota->setChecked(true);
+         form->CheckBoxConto2->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormRiba"), [] {

@@ -1,0 +1,338 @@
+// "Registra Movimento": the statement side from the journal code, the second account's mirror, the
+// reference in the annotation and the statement, the questions before posting, and the whole run
+// from the menu command through real clicks. Journal and statement calls are recorded.
+
+#include "docflow/register_movement.h"
+
+#include "accounting/journal_accounts.h"
+#include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/accounting_hooks.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/users_rights.h"
+#include "docflow/collection_posting.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+struct MovementJournalCall {
+    int account;
+    QString code, annotation, accountText;
+    double amount;
+    bool automatic, income;
+};
+
+struct MovementStatementCall {
+    QString description, reference;
+    double dare, avere;
+    int documentNumber, book;
+};
+
+constexpr int kMovementTypeRole = 40;
+
+class RegisterMovementTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        JournalFolder = ArchiveRootFolder;
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\n");
+        writeFile("Dati/Archivi/CodCassa.cmv",
+                  "E0001\r\nIncasso vario\r\nU0001\r\nPagamento vario\r\nE0002\r\nQuota fissa [40]\r\n");
+        writeFile("Dati/Archivi/CodBanca.cmv", "E0005\r\nVersamento\r\n");
+        TodayDay = 15;
+        TodayMonth = 3;
+        TodayYear = 2024;
+        CurrentDocumentYear = 2024;
+        AutoUpdateReceiptsPaymentsAccount = false;
+
+        for (auto* archive : {&CustomersArchive, &SuppliersArchive}) {
+            const bool customers = archive == &CustomersArchive;
+            *archive = test::MakeTestArchive({{"Ragione Sociale", 30}, {"Tipo incasso", 40}},
+                                             customers ? AClienti7 : AFornitori7,
+                                             customers ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITOR"));
+            (*archive)->DAT.CorrCampiDef3[1] = 1;
+            (*archive)->DAT.NcIncPag = kMovementTypeRole;
+            (*archive)->DAT.CorrCampiDef3[kMovementTypeRole] = 2;
+            test::AppendTestElement(**archive, 7, test::MakeTestRecord(**archive, {{1, "Rossi"}}));
+        }
+
+        CollectionPostingServices& s = CollectionPosting();
+        s.PostJournalRegistration = [this](int, int, int, int account, const QString& code,
+                                           const QString& annotation, const QString& accountText, double amount,
+                                           bool automatic, bool income, bool, bool, QString& note) {
+            journal.push_back({account, code, annotation, accountText, amount, automatic, income});
+            ++NextJournalProgressive;
+            note = automatic ? QStringLiteral("su Incassi") : QString();
+        };
+        s.PostStatementOperation = [this](RecArchivio*, ELEM*, int, int, int, int, const QString& description,
+                                          const QString& reference, double dare, double avere, int documentNumber,
+                                          int book) {
+            statement.push_back({description, reference, dare, avere, documentNumber, book});
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        RestoreDefaultCollectionPosting();
+        RestoreDefaultMasterDataServices();
+        CustomersArchive.reset();
+        SuppliersArchive.reset();
+        test::ProgramFolderTest::TearDown();
+    }
+
+    static RecArchivio* archiveOf(int side) { return side == 1 ? CustomersArchive.get() : SuppliersArchive.get(); }
+
+    // A form of the side with the journal on account "Cassa", the code and the amount entered.
+    static std::unique_ptr<TFormPagDoc> form(int side, const QString& code, const QString& amount)
+    {
+        RecArchivio* archive = archiveOf(side);
+        auto f = std::make_unique<TFormPagDoc>(side, archive, archive->PE());
+        f->SetupRegisterMovementForm();
+        f->CheckBoxPrimaNota->setChecked(true);
+        f->ComboBoxConto[0]->setCurrentText(QStringLiteral("Cassa"));
+        f->EditCodice[0]->setText(code);
+        f->EditCodiceExit(0);
+        f->EditImporto->setText(amount);
+        f->EditImportoExit();
+        return f;
+    }
+
+    std::vector<MovementJournalCall> journal;
+    std::vector<MovementStatementCall> statement;
+};
+
+TEST_F(RegisterMovementTest, SameAsJournalTakesTheStatementSideFromTheCode)
+{
+    struct Case {
+        int side;
+        bool sameAsJournal;
+        bool startDare;  // " Riporta " before the code is entered
+        QString code;
+        double dare, avere;
+    };
+    const Case cases[] = {
+        {1, true, true, "E0001", 0, 100},
+        {1, true, false, "U0001", 100, 0},
+        {2, true, true, "E1", 0, 100},  // the code is padded before its letter is read
+        {2, false, true, "E0001", 100, 0},
+        {1, false, false, "U0001", 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString() + " side " + std::to_string(c.side));
+        journal.clear();
+        statement.clear();
+        RecArchivio* archive = archiveOf(c.side);
+        TFormPagDoc f(c.side, archive, archive->PE());
+        f.SetupRegisterMovementForm();
+        EXPECT_EQ(CurrentDocumentKind, c.side == 1 ? 1 : 5);
+        f.CheckBoxPrimaNota->setChecked(true);
+        f.CheckBoxComePrimaNota->setChecked(c.sameAsJournal);
+        (c.startDare ? f.RadioDare : f.RadioAvere)->setChecked(true);
+        f.ComboBoxConto[0]->setCurrentText(QStringLiteral("Cassa"));
+        f.EditCodice[0]->setText(c.code);
+        f.EditCodiceExit(0);
+        f.EditImporto->setText(QStringLiteral("100"));
+        f.EditImportoExit();
+        f.ButtonOkClick();
+        ASSERT_TRUE(f.Confirmed());
+        f.PostRegisteredMovement();
+
+        ASSERT_EQ(statement.size(), 1u);
+        EXPECT_EQ(statement[0].dare, c.dare);
+        EXPECT_EQ(statement[0].avere, c.avere);
+        ASSERT_EQ(journal.size(), 1u);
+        EXPECT_EQ(journal[0].income, c.side == 1);
+        EXPECT_EQ(journal[0].amount, 100);
+        EXPECT_EQ(journal[0].account, 1);
+    }
+}
+
+TEST_F(RegisterMovementTest, SecondAccountIsMirroredOnlyWhenTheTwoMakeUpTheAmount)
+{
+    struct Case {
+        QString amount2;
+        bool automatic;
+    };
+    const Case cases[] = {{"40", true}, {"30", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount2.toStdString());
+        journal.clear();
+        auto f = form(1, "E0001", "100");
+        f->CheckBoxConto2->setChecked(true);
+        f->ComboBoxConto[1]->setCurrentText(QStringLiteral("Banca"));
+        f->ComboBoxContoChange(1);
+        f->EditCodice[1]->setText(QStringLiteral("E0005"));
+        f->EditCodiceExit(1);
+        EXPECT_EQ(f->LabelCodice[1]->text(), "Versamento");
+        f->EditImportoConto[0]->setText(QStringLiteral("60"));
+        f->EditImportoConto[1]->setText(c.amount2);
+        f->ButtonOkClick();
+        ASSERT_TRUE(f->Confirmed());
+        f->PostRegisteredMovement();
+
+        ASSERT_EQ(journal.size(), 2u);
+        EXPECT_TRUE(journal[0].automatic);
+        EXPECT_EQ(journal[0].amount, 60);
+        EXPECT_EQ(journal[0].accountText, "Cassa");
+        EXPECT_EQ(journal[1].automatic, c.automatic);
+        EXPECT_EQ(journal[1].account, 2);
+        EXPECT_EQ(journal[1].code, "E0005");
+    }
+    // The side's accounts and codes come back in the next form.
+    auto next = form(1, "E0001", "1");
+    EXPECT_TRUE(next->CheckBoxConto2->isChecked());
+    EXPECT_EQ(next->ComboBoxConto[1]->currentText(), "Banca");
+    EXPECT_EQ(next->EditCodice[1]->text(), "E0005");
+}
+
+TEST_F(RegisterMovementTest, ReferenceNumbersTheAnnotationAndTheStatementLine)
+{
+    struct Case {
+        QString reference;
+        QString annotation;
+        int documentNumber;
+    };
+    const Case cases[] = {
+        {"7", "F. 07(Contanti) Cliente: Rossi", 7},
+        {"A12", "F. A12(Contanti) Cliente: Rossi", 0},
+        {"", "Contanti Cliente: Rossi", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference.toStdString());
+        journal.clear();
+        statement.clear();
+        auto f = form(1, "E0001", "100");
+        f->EditTipo->setText(QStringLiteral("Contanti"));
+        f->EditRiferimento->setText(c.reference);
+        f->ButtonOkClick();
+        f->PostRegisteredMovement();
+        ASSERT_EQ(journal.size(), 1u);
+        EXPECT_EQ(journal[0].annotation, c.annotation);
+        ASSERT_EQ(statement.size(), 1u);
+        EXPECT_EQ(statement[0].documentNumber, c.documentNumber);
+        EXPECT_EQ(statement[0].reference, c.reference);
+        EXPECT_EQ(statement[0].description, "Contanti su Incassi");
+    }
+}
+
+TEST_F(RegisterMovementTest, MissingAccountOrCodeAndWrongAmountsKeepTheFormOpen)
+{
+    struct Case {
+        bool account;
+        QString code, amount;
+        std::vector<int> answers;
+        QStringList texts;
+        bool confirmed;
+    };
+    const QString noAccount = "Conto di prima nota non definito, continuo ";
+    const QString noCode = "Codice movimento non definito, continuo ";
+    const Case cases[] = {
+        {false, "E0001", "10", {kAnswerNo}, {noAccount}, false},
+        {false, "", "10", {kAnswerYes, kAnswerNo}, {noAccount, noCode}, false},
+        {false, "", "10", {kAnswerYes, kAnswerYes}, {noAccount, noCode}, true},
+        {true, "E0001", "12a", {}, {"Errore: Valore numerico errato (12a)"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts.join('|').toStdString());
+        dialogs().Clear();
+        auto f = form(1, c.code, QString());
+        f->EditImporto->setText(c.amount);
+        if (!c.account)
+            f->ComboBoxConto[0]->setCurrentIndex(-1);
+        for (int answer : c.answers)
+            dialogs().QueueAnswer(answer);
+        f->ButtonOkClick();
+        EXPECT_EQ(dialogs().texts(), c.texts);
+        EXPECT_EQ(f->Confirmed(), c.confirmed);
+    }
+}
+
+// The command of the customers: rights, the party from the search, the form through real clicks.
+TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
+{
+    RecArchivio* customers = CustomersArchive.get();
+    test::WriteRecordFile(customers, 1, {{7, customers->PE()->STR_ELEM.text()}});
+    int searches = 0;
+    bool choose = false;
+    MasterDataServices().SearchArchiveElements = [&](RecArchivio* archive, const QString&, bool, bool, bool, bool,
+                                                     bool, bool) {
+        ++searches;
+        archive->PElemtr = choose ? archive->PE() : nullptr;
+        return choose;
+    };
+
+    // Without the statement right of the customers, or without a party, nothing opens.
+    AccessControlOn = true;
+    LoggedUserName = "ROSSI";
+    CurrentUserNumber = 2;
+    UserAccounts[2].Name = "ROSSI";
+    UserAccounts[2].Rights = QString(60, u'L');
+    UserAccounts[2].Rights[StatementModuleForArchiveKind(AClienti7) - 1] = u'N';
+    EXPECT_FALSE(OpenRegisterMovementForm(1));
+    EXPECT_EQ(searches, 0);
+    AccessControlOn = false;
+    EXPECT_FALSE(OpenRegisterMovementForm(1));
+    EXPECT_EQ(searches, 1);
+
+    choose = true;
+    CurrentDocumentKind = 3;
+    PersonalisationText(449) = QStringLiteral("Bonifico [Cassa] [E0001]");
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& f = dynamic_cast<TFormPagDoc&>(dialog);
+        f.show();
+        EXPECT_EQ(f.windowTitle(), "Registra Movimenti cliente");
+        EXPECT_EQ(f.EditTipo->text(), "Bonifico  ");
+        test::RealClick(f.CheckBoxConsentiModifica);
+        test::RealClick(f.CheckBoxPrimaNota);
+        EXPECT_FALSE(f.ComboBoxConto[0]->isHidden());
+        EXPECT_EQ(f.ComboBoxConto[0]->currentText(), "Cassa");
+        EXPECT_EQ(f.LabelCodice[0]->text(), "Incasso vario");
+        f.EditImporto->setFocus();
+        test::RealKeyClicks(f.EditImporto, QStringLiteral("250"));
+        test::RealKeyClick(f.EditImporto, Qt::Key_Tab);
+        test::RealClick(f.CheckBoxVisualizzaTasto);
+        test::RealClick(f.ButtonOk);
+        return f.result();
+    });
+    NextJournalProgressive = 12;
+    EXPECT_TRUE(OpenRegisterMovementForm(1));
+
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].amount, 250);
+    EXPECT_EQ(journal[0].annotation, "Bonifico   Cliente: Rossi");
+    ASSERT_EQ(statement.size(), 1u);
+    EXPECT_EQ(statement[0].avere, 250);
+    EXPECT_EQ(CurrentDocumentKind, 1);
+    EXPECT_TRUE(RegisterMovementButtonShown);
+    EXPECT_TRUE(GetSessionLogBuffer(3).contains("Reg. mov. e/c cliente {PN=12-12}"));
+    // The customer had no collection type: the one used is now his.
+    EXPECT_EQ(GetElementFieldValue(customers, customers->PE(), 2), "Bonifico [Cassa] [E0001]");
+}
+
+}  // namespace
+}  // namespace zel
