@@ -958,6 +958,8 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 663 tool 0/3 Visualizza|ev|per.visualizza
 664 tool 0/3 Stampa|ev|per.stampa
 665 tool 0/4  Apri |ev|per.apri
+706 tool 3/0 Reg. mov.|ev|cli.ec.regmov
+712 tool 3/1 Reg. mov.|ev|for.ec.regmov
 725 tool 5/0 Novembr|EV|pn.meseprec
 726 tool 5/0 Dicembr|EV|pn.meseatt
 750 tool 7/1 Personale|ev|per.analisi
@@ -972,7 +974,9 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 775 outlook 0/20 |eV||-1|per.apri
 779 outlook 1/2 P R E V E N T I V I |EV||-1|
 820 outlook 3/0     C L I E N T I |EV|title|-1|
+826 outlook 3/6 |eV||-1|cli.ec.regmov
 827 outlook 3/7     F O R N I T O R I |EV|title|-1|
+833 outlook 3/13 |eV||-1|for.ec.regmov
 840 outlook 4/5 Grafici|EV||55|mag.grafici
 842 outlook 4/7 Inserisci Distinta Base|EV||82|mag.insdb
 843 outlook 4/8 Modifica Distinta Base|EV||116|mag.moddb
@@ -1104,6 +1108,8 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 697 tool 2/2 Riepilogo|ev|faa.riepilogo
 698 tool 2/2 Xml|ev|
 699 tool 2/3   Carico  |ev|acq.carico
+706 tool 3/0 Reg. mov.|ev|cli.ec.regmov
+712 tool 3/1 Reg. mov.|ev|for.ec.regmov
 720 tool 4/3 Ins. D.B.|ev|mag.insdb
 721 tool 4/3 Mod. D.B.|ev|mag.moddb
 722 tool 4/3 Lancio Prod.|ev|mag.produzione
@@ -1122,7 +1128,9 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 775 outlook 0/20 |eV||-1|per.apri
 779 outlook 1/2 P R E V E N T I V I |EV||-1|
 820 outlook 3/0     C L I E N T I |EV|title|-1|
+826 outlook 3/6 |eV||-1|cli.ec.regmov
 827 outlook 3/7     F O R N I T O R I |EV|title|-1|
+833 outlook 3/13 |eV||-1|for.ec.regmov
 840 outlook 4/5 Grafici|EV||55|mag.grafici
 842 outlook 4/7 |eV||-1|mag.insdb
 843 outlook 4/8 |eV||-1|mag.moddb
@@ -1207,6 +1215,8 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 663 tool 0/3 Visualizza|ev|per.visualizza
 664 tool 0/3 Stampa|ev|per.stampa
 665 tool 0/4  Apri |ev|per.apri
+706 tool 3/0 Reg. mov.|ev|cli.ec.regmov
+712 tool 3/1 Reg. mov.|ev|for.ec.regmov
 725 tool 5/0 Novembr|EV|pn.meseprec
 726 tool 5/0 Dicembr|EV|pn.meseatt
 750 tool 7/1 Personale|ev|per.analisi
@@ -1222,7 +1232,9 @@ outlook 7/10 Calcolatrice|EV||-1|calcolatrice
 779 outlook 1/2 P R E V E N T I V I |EV||-1|
 799 outlook 2 |eV
 820 outlook 3/0     C L I E N T I |EV|title|-1|
+826 outlook 3/6 |eV||-1|cli.ec.regmov
 827 outlook 3/7     F O R N I T O R I |EV|title|-1|
+833 outlook 3/13 |eV||-1|for.ec.regmov
 840 outlook 4/5 Grafici|EV||55|mag.grafici
 842 outlook 4/7 Inserisci Distinta Base|EV||82|mag.insdb
 843 outlook 4/8 Modifica Distinta Base|EV||116|mag.moddb
