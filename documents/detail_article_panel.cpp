@@ -283,7 +283,11 @@ void RefreshArticlePanel()
         QString value = GetCachedArticleValue(FieldRole::ArticleSalePrice1 + n - 1);
         if (n == 1 && value.isEmpty() && DetailPriceState.PriceFromQuantityTable)
             value = QStringLiteral("Tab x Q.tà");
-        showInfo(QStringLiteral("Info_Prezzo%1").arg(n), QStringLiteral("Prezzo %1").arg(n), value, found);
+        QLabel* label = f.InfoPriceLabels[size_t(n - 1)];
+        if (label) {
+            label->setText(value);
+            label->parentWidget()->setVisible(found);
+        }
     }
     showInfo(QStringLiteral("Info_Sconti"), QStringLiteral("Sconti"), GetCachedArticleValue(GetArticleDiscountFieldId()),
              found);

@@ -4,6 +4,7 @@
 #include "core/grid_helpers.h"
 #include "core/text_utils.h"
 #include "documents/detail_article_commands.h"
+#include "documents/detail_article_tools.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_editing.h"
 #include "documents/detail_form.h"
@@ -261,6 +262,8 @@ void BindDetailEditingCommands(TFormMfat3& f)
     f.Copiasu2 = item(f.PopupMenu1, QStringLiteral("Copia tutte le righe su"), [] { CopyRowsToListFile(false); });
     f.Aggiungisu2 = item(f.PopupMenu1, QStringLiteral("Aggiungi tutte le righe su"), [] { CopyRowsToListFile(true); });
     f.IncollaDa2 = item(f.PopupMenu1, QStringLiteral("Incolla da"), [] { PasteRowsFromListFile(); });
+
+    BindDetailArticleTools(f);
 
     // The grid.
     auto* watcher = new GridWatcher(&f);

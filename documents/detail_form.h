@@ -279,6 +279,13 @@ public:
             *CancellaLista1 = nullptr, *ImportaLista1 = nullptr;
     std::array<QAction*, 3> EliminaRighe{};  // "Elimina le righe ..." rules 1..3
 
+    // The cursor row's bill of materials ("D.B"), the article for a new production batch ("Lotto"),
+    // the photo catalogue of the rows' articles, and the five prices of page "Info", whose double
+    // click makes the price the row's (detail_article_tools.cpp).
+    QToolButton *ToolButton_DB = nullptr, *ToolButton_Lotto = nullptr;
+    QAction *DistintaBase1 = nullptr, *DistintaBase2 = nullptr, *CatalogoFoto1 = nullptr;
+    std::array<QLabel*, 5> InfoPriceLabels{};  // "Label21" .. "Label25"
+
     // Closing handlers.
     void BitBtn1Click();  // "Annulla": -10
     void BitBtn3Click();  // "Salva": 10

@@ -24,6 +24,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
+#include "documents/detail_article_tools.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_editing.h"
 #include "documents/detail_form.h"
@@ -327,6 +328,7 @@ void UpdateRowCommands(int usedRows)
     f.ToolButton_Costi->setEnabled(rows);
     for (QAction* a : {f.AssegnaTotale1, f.DatiDettaglio1})
         a->setEnabled(editable);
+    UpdateDetailArticleTools(usedRows);
 }
 
 // --- Markers and colours ---------------------------------------------------------------------------------

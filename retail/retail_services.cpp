@@ -24,6 +24,9 @@ struct RetailState {
     std::array<double, 3> CounterFixedDiscounts{};
     bool CounterSalePosted = false;
     bool ProductionRunPosted = false;
+    QString BomEditorTotalCostText;
+    bool BomRowCostPreference = true;
+    bool BomRowPricePreference = true;
 };
 
 RetailState retailState;
@@ -45,6 +48,9 @@ int& CounterDiscountKind = retailState.CounterDiscountKind;
 std::array<double, 3>& CounterFixedDiscounts = retailState.CounterFixedDiscounts;
 bool& CounterSalePosted = retailState.CounterSalePosted;
 bool& ProductionRunPosted = retailState.ProductionRunPosted;
+QString& BomEditorTotalCostText = retailState.BomEditorTotalCostText;
+bool& BomRowCostPreference = retailState.BomRowCostPreference;
+bool& BomRowPricePreference = retailState.BomRowPricePreference;
 
 QString GetSuspendedSalePath()
 {
@@ -130,6 +136,15 @@ void OpenBomEditor(RecArchivio* /*articles*/, int /*mode*/)
 {
     // pending: the bill-of-materials editor comes with production.
     ShowNotYetAvailable();
+}
+
+bool EditDocumentRowBom(RecArchivio* /*articles*/, ELEM* /*article*/, int& /*number*/)
+{
+    // pending: the row-bound bill-of-materials editor comes with production; until then nothing is
+    // saved and the row keeps its bill.
+    BomEditorTotalCostText.clear();
+    ShowNotYetAvailable();
+    return false;
 }
 
 bool HasBillOfMaterials(int /*internalCode*/)

@@ -65,6 +65,13 @@ void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
 void PrintCustomersWithPersonalPriceList(RecArchivio* customers);
 // 0 insert, 1 modify.
 void OpenBomEditor(RecArchivio* articles, int mode);
+// The bill-of-materials editor on the bill bound to a document row: number in and out (99999999 a
+// new bill, negative a bill still shared with a copied row); true when saved. After a save the
+// caller reads the bill's total cost text and whether it should take that cost and price the row.
+bool EditDocumentRowBom(RecArchivio* articles, ELEM* article, int& number);
+extern QString& BomEditorTotalCostText;
+extern bool& BomRowCostPreference;
+extern bool& BomRowPricePreference;
 // The production run; loadList: the rows of the production list file, automatic: posted at once,
 // description: the movements' description.
 void OpenProductionRunForm(RecArchivio* articles, int loadList, int automatic, const QString& description = {});

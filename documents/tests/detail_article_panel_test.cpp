@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -151,6 +152,40 @@ TEST_F(ArticlePanelTest, PurchaseCostIncreaseIsWarnedOncePerRow)
     EXPECT_TRUE(dialogs().last().request.text.endsWith(
         "\"Vite 4x40\" ha subito un aumento del Costo di Acquisto maggiore del 10%"))
         << dialogs().last().request.text.toStdString();
+}
+
+TEST_F(ArticlePanelTest, ADoubleClickOnAPriceOfPageInfoMakesItTheRowsPrice)
+{
+    TFormMfat3& f = DetailFormInstance();
+    DetailFormState.EditPermission = true;
+    f.show();
+    f.PageControl1->setCurrentIndex(kPageInfo);
+    auto set = [](int letter, const char* text) {
+        SetGridCellText(grid(), 1, DetailColumnPosition(letter), QString::fromLatin1(text));
+    };
+    set(1, "VITE");
+    set(2, "Vite 4x40");
+    set(3, "4");
+    set(5, "1,00");
+    grid()->setCurrentCell(1, DetailColumnPosition(3));
+    RefreshArticlePanel();
+    QLabel* price1 = f.findChild<QLabel*>(QStringLiteral("Label21"));
+    ASSERT_TRUE(price1 && price1->isVisible());
+    EXPECT_EQ(price1->text(), "2,50");
+
+    // An empty price takes nothing.
+    test::RealDoubleClick(f.findChild<QLabel*>(QStringLiteral("Label22")));
+    EXPECT_EQ(get(1, 5), "1,00");
+    test::RealDoubleClick(price1);
+    EXPECT_EQ(get(1, 5), "2,50");
+    EXPECT_EQ(get(1, 6).trimmed(), "10,00");
+
+    // A document that may not be edited keeps its price.
+    set(5, "1,00");
+    DetailFormState.EditPermission = false;
+    test::RealDoubleClick(price1);
+    EXPECT_EQ(get(1, 5), "1,00");
+    f.hide();
 }
 
 }  // namespace

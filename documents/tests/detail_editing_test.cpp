@@ -2,6 +2,8 @@
 // into rows, rows moved in blocks, quantity discounts, amounts typed back into discounts or prices,
 // free goods.
 
+#include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
