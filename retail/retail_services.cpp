@@ -96,24 +96,6 @@ int GetCategoryPriceListNumber(int /*customerCode*/, int /*category*/)
     return 6;
 }
 
-QString GetCustomPriceText(const QString& /*articleCode*/, const QString& defaultText)
-{
-    // pending: the personal price lists come with the price lists; until then no article has an entry.
-    return defaultText;
-}
-
-QString GetCustomDiscountText(const QString& /*articleCode*/, const QString& defaultText)
-{
-    // pending: as GetCustomPriceText.
-    return defaultText;
-}
-
-QString DescribeCustomPrice(const QString& /*articleCode*/)
-{
-    // pending: as GetCustomPriceText.
-    return QString();
-}
-
 void OpenCategoryPriceListForm(int /*customerCode*/, const QString& /*name*/)
 {
     // pending: the price lists by category come with the price lists.

@@ -54,8 +54,9 @@ double OpenArticlePriceTable(int table, const QString& description, int mode, do
 // The price list (1..5, 7) the customer's category price lists assign to the merchandise category;
 // 6 when none applies.
 int GetCategoryPriceListNumber(int customerCode, int category);
-// The price and the discounts "a+b+c" of the article in the document customer's personal price list,
-// else the default; its description (price, date and discounts), empty without an entry.
+// The price and the discounts "a+b+c" of the article in the loaded personal price list, else the
+// default; its description (price, date and discounts), empty without an entry
+// (retail/custom_price_lists.cpp).
 QString GetCustomPriceText(const QString& articleCode, const QString& defaultText);
 QString GetCustomDiscountText(const QString& articleCode, const QString& defaultText);
 QString DescribeCustomPrice(const QString& articleCode);

@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/grid_helpers.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
 #include "documents/detail_article_tools.h"
@@ -17,10 +18,12 @@
 #include "documents/document_records.h"
 #include "documents/lot_dialog.h"
 #include "printing/document_parameters.h"
+#include "retail/custom_price_lists.h"
 #include "retail/retail_services.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTableWidget>
 
 namespace zel {
@@ -222,7 +225,11 @@ TEST_F(DetailArticleToolsTest, ThePersonalListUpdateAsksForcesTheModeAndPutsItBa
     CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
     CustomersArchive->PElemtr = test::AppendTestElement(*CustomersArchive, 7,
                                                         test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}}));
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+    ArchiveRootFolder = path("Dati/Archivi/");
+    // Only lists that exist would be updated, and the rows look prices up in the party's list.
     DocumentParameters.PersonalPriceListUpdate = 1;
+    DocumentParameters.PersonalPriceListUse = 1;
     TFormMfat3& f = DetailFormInstance();
     f.AggiornaListinoPersonale1->setVisible(true);
     set(1, kTA, QStringLiteral("SEDIA"));
@@ -239,10 +246,13 @@ TEST_F(DetailArticleToolsTest, ThePersonalListUpdateAsksForcesTheModeAndPutsItBa
 
     dialogs().QueueAnswer(kAnswerYes);
     UpdatePersonalPriceList();
-    // The rows were taken from the grid; the kind's mode is back.
+    // The rows were taken from the grid into a new list, which is loaded again; the kind's mode is back.
     ASSERT_EQ(CountDetailRows(), 1);
-    EXPECT_EQ(CurrentDocumentRows.head()->REC.PRZ, 40);
     EXPECT_EQ(DocumentParameters.PersonalPriceListUpdate, 1);
+    ASSERT_EQ(CustomPriceItems.size(), 1u);
+    EXPECT_EQ(CustomPriceItems.front().articleCode, "SEDIA");
+    EXPECT_EQ(CustomPriceItems.front().price, 40);
+    EXPECT_EQ(CustomPriceItems.front().day, 3);
 
     // Another party current, or the entry hidden: no question.
     dialogs().Clear();
