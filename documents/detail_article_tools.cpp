@@ -291,17 +291,10 @@ void BindDetailArticleTools(TFormMfat3& f)
 
 void UpdateDetailArticleTools(int usedRows)
 {
+    // Which of the production entries show is the form filling's; here what they enable.
     TFormMfat3& f = F();
     if (!f.ToolButton_DB)
         return;
-    const int kind = CurrentDocumentKind;
-    const bool production = IsProductionModuleOn();
-    f.NuovoLotto1->setVisible(production);
-    f.ToolButton_Lotto->setVisible(production && (kind == 5 || kind == 6));
-    const bool bills = production && f.ProduzioneManuale1->isVisible();
-    f.ToolButton_DB->setVisible(bills);
-    f.DistintaBase1->setVisible(bills);
-    f.DistintaBase2->setVisible(bills);
     f.CatalogoFoto1->setVisible(ArticlesArchive && ArticlesArchive->DAT.GestFotoOk);
     f.CatalogoFoto1->setEnabled(usedRows > 0);
     const int row = f.JvSg->currentRow();

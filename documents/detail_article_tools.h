@@ -36,7 +36,8 @@ void ShowDetailPhotoCatalogue();
 
 // Adds the commands' tool buttons, menu entries and the price labels of page "Info", and binds them.
 void BindDetailArticleTools(TFormMfat3& form);
-// Visibility and enabling that follow the kind, the modules, the rows and the cursor row's article.
+// The enabling that follows the rows and the cursor row's article; "Catalogo Foto" shown when the
+// articles archive manages photos.
 void UpdateDetailArticleTools(int usedRows);
 
 }  // namespace zel
