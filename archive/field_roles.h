@@ -76,6 +76,9 @@ struct FieldRole {
         PartyCode = 8,  // "CODICE"
         PartyVatNumber = 9,
         PartyFiscalCode = 10,
+        PartyGoodsDestination1 = 25,  // "Dest. Merce 1"
+        PartyGoodsDestination2 = 26,
+        PartyGoodsDestination3 = 27,
         // The statement fields ("Dati E/C"), kept by the account statements.
         PartyPreviousTurnover = 11,   // "Fatturato Precedente"
         PartyCurrentTurnover = 12,    // "Fatturato Attuale"

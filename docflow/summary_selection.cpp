@@ -9,18 +9,7 @@
 
 namespace zel {
 
-bool ChooseSummaryDocuments(int /*mode*/, SummarySelection& selection)
-{
-    // pending: the form "Dati Riepilogo" comes with the document flow; until then every stored
-    // document of the current year and book is chosen, without filters.
-    selection = SummarySelection();
-    selection.FirstYear = CurrentDocumentYear;
-    selection.LastYear = CurrentDocumentYear;
-    selection.Series = GetCurrentSeriesLetter();
-    return true;
-}
-
-QString SummarySelectionCaption(int mode, bool singleSeries)
+QString GetSummaryTitle(int mode, bool withBook)
 {
     const bool purchase = IsPurchaseDocument();
     QString title;
@@ -40,12 +29,21 @@ QString SummarySelectionCaption(int mode, bool singleSeries)
     case 4:
         title = purchase ? QStringLiteral("Calcola Quantità in Arrivo") : QStringLiteral("Calcola Quantità Impegnata");
         break;
+    case 5:
+        title = CurrentDocumentKind == 3 ? QStringLiteral("Merce da Ordinare (") + GetDocumentKindTitle() + u')'
+                                         : QStringLiteral("Riepilogo Articoli in ") + GetDocumentKindTitle();
+        break;
     case 6: title = QStringLiteral("Contabilizza Fatture Elettroniche"); break;
     default: title = QStringLiteral("Riepilogo ") + GetDocumentKindTitle(); break;
     }
-    if (singleSeries && !title.isEmpty())
+    if (withBook && !title.isEmpty())
         title += FormatSeriesCaption();
     return title;
+}
+
+QString SummarySelectionCaption(int mode, bool singleSeries)
+{
+    return GetSummaryTitle(mode, singleSeries);
 }
 
 void OpenDetailSummary(const SummarySelection& selection)

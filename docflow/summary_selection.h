@@ -40,7 +40,10 @@ struct SummarySelection {
 
 // "Dati Riepilogo" for the current kind and year; true on OK with at least one book.
 bool ChooseSummaryDocuments(int mode, SummarySelection& selection);
-// The summary's title by mode and the kind, with the book caption when one book was chosen.
+// The summary's title by mode for the current kind, with the book caption when asked (and the kind
+// has several books).
+QString GetSummaryTitle(int mode, bool withBook);
+// The same title, with the book caption when one book was chosen.
 QString SummarySelectionCaption(int mode, bool singleSeries);
 
 // The detail ("Dettaglio documento", "Margine e Ricarico") and category summaries of the chosen

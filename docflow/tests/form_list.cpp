@@ -6,6 +6,8 @@
 #include "docflow/receipt_form.h"
 #include "docflow/register_movement.h"
 #include "docflow/riba_form.h"
+#include "docflow/summary_choice_form.h"
+#include "core/document_hooks.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "docflow/transfer_form.h"
@@ -84,6 +86,12 @@ const test::FormListing docflowForms{
      }},
     {QStringLiteral("TFormRiba"), [] {
          auto* form = new TFormRiba(QString());
+         form->Prepare();
+         return form;
+     }},
+    {QStringLiteral("TFormRiepDt"), [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormRiepDt(1);
          form->Prepare();
          return form;
      }},
