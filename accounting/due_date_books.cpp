@@ -360,4 +360,10 @@ void ChooseDueDateBook(bool /*view*/, bool /*remove*/, int /*filter*/)
     // pending: the book chooser and the due-date editor form; no list is shown yet.
 }
 
+void OpenDueDateBookChooser(bool /*view*/, bool /*remove*/, bool /*silent*/, const QString& /*phrase*/,
+                            int /*bookPosition*/, int /*paidSelection*/, int /*filter*/)
+{
+    // pending: the book chooser with its phrase, book position and paid selection; nothing is shown yet.
+}
+
 }  // namespace zel

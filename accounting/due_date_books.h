@@ -36,6 +36,11 @@ inline constexpr int kDueDateFilterComing = 5;
 
 // The due-date book choice and list: view (else modify), delete for deletion, the filter above.
 void ChooseDueDateBook(bool view, bool remove, int filter);
+// The book choice "Scelta Scadenzario" with a search phrase, the book at a 1-based position of the
+// list (0 keeps the current one) and the paid selection (0 all, 1 paid, 2 not paid); silent runs the
+// choice without showing the dialog.
+void OpenDueDateBookChooser(bool view, bool remove, bool silent, const QString& phrase, int bookPosition,
+                            int paidSelection, int filter);
 // Shows the loaded book's due dates, editable or read-only, with a help page (due_dates_form.cpp). In
 // edit mode true when the book was saved; in the reminders (reminder set) true for "Avanti", false
 // when the window was closed.

@@ -1,6 +1,7 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
 #include "docflow/category_summary_form.h"
+#include "docflow/collection_form.h"
 #include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/receipt_form.h"
@@ -11,6 +12,7 @@
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "docflow/transfer_form.h"
+#include "documents/document_records.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -69,6 +71,22 @@ const test::FormListing docflowForms{
          PrepareSummaryGrid(s);
          auto* form = new TFormRiepil(s);
          form->ShowRows();
+         return form;
+     }},
+    {QStringLiteral("TFormIncDoc"), [] {
+         CollectionFormArguments args;
+         args.reference = QStringLiteral("12");
+         args.invoiceNumberText = QStringLiteral("12");
+         args.dateText = QStringLiteral("10/01/2024");
+         args.totalText = QStringLiteral("100,00");
+         args.partyName = QStringLiteral("Rossi");
+         CurrentDocumentHeader.REC.sScadDoc = QStringLiteral("2|31/01/2024|50,00|29/02/2024|50,00|");
+         auto* form = new TFormIncDoc(args);
+         form->Prepare();
+         // Every option and both accounts shown.
+         form->CheckConsentiModifica->setChecked(true);
+         form->CheckPrimaNota->setChecked(true);
+         form->CheckConto2->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormRicevuta"), [] {
