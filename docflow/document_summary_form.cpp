@@ -18,6 +18,7 @@
 #include "core/users_rights.h"
 #include "core/window_positions.h"
 #include "docflow/document_flow.h"
+#include "docflow/summary_collections.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -213,8 +214,13 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
         QStringLiteral("Consente di ottimizzare la larghezza delle colonne in base al loro contenuto"));
     Button_Help = MakeButton(QStringLiteral("?"), this);
     BitBtnClose = MakeButton(QStringLiteral("Chiudi"), this);
+    Button_RegInc = MakeButton(RowCollectionCaption(summary_.Kind, false), this);
+    Button_RegInc->setToolTip(RowCollectionHint(summary_.Kind, false));
+    Button_ModInc = MakeButton(RowCollectionCaption(summary_.Kind, true), this);
+    Button_ModInc->setToolTip(RowCollectionHint(summary_.Kind, true));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help})
+    for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help,
+                           Button_RegInc, Button_ModInc})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(BitBtnClose);
@@ -236,6 +242,9 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     connect(Button_OptCol, &QPushButton::clicked, this, &TFormRiepil::Button_OptColClick);
     connect(Button_Help, &QPushButton::clicked, this, &TFormRiepil::Button_HelpClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button_RegInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(false); });
+    connect(Button_ModInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(true); });
+    connect(JvSg, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { JvSgDoubleClick(row); });
     connect(ComboDivisi, &QComboBox::currentIndexChanged, this, &TFormRiepil::RadioGroupAnalysisClick);
     connect(ComboValori, &QComboBox::currentIndexChanged, this, &TFormRiepil::RadioGroupAnalysisClick);
     connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
@@ -382,8 +391,52 @@ void TFormRiepil::Button_RibaCreateClick()
     ShowRibaList();
 }
 
+void TFormRiepil::ShowRow(int row)
+{
+    const SummaryGrid& g = summary_.Grid;
+    if (row < 1 || row >= g.Rows || row >= JvSg->rowCount())
+        return;
+    for (int c = 1; c < g.Columns && c < JvSg->columnCount(); ++c)
+        SetGridCellText(JvSg, row, c, g.at(row, c));
+}
+
+void TFormRiepil::UpdateCollectionButtons()
+{
+    const int row = JvSg->currentRow();
+    Button_RegInc->setVisible(IsRowCollectionShown(summary_, row));
+    Button_ModInc->setVisible(IsRowCollectionChangeShown(summary_, row));
+}
+
+void TFormRiepil::RegisterRowCollectionClick(bool modify)
+{
+    const int row = JvSg->currentRow();
+    if (!RegisterRowCollection(summary_, row, modify))
+        return;
+    ShowRow(row);
+    ComputeTotals();
+    UpdateCollectionButtons();
+    JvSg->viewport()->update();
+}
+
+void TFormRiepil::JvSgDoubleClick(int row)
+{
+    // Opening the document (modes 1 and 6) and the electronic documents (mode 3) are not here.
+    if (summary_.Mode == 1 || summary_.Mode == 3 || summary_.Mode == 6)
+        return;
+    if (!summary_.Layout.Collection || !IsSummaryDocumentRow(summary_, row)
+        || !summary_.Grid.cell(row, summary_.Layout, SummaryRole::MarkA).trimmed().isEmpty())
+        return;
+    if (Button_RibaAdd && PageControl2->currentWidget() == Button_RibaAdd->parentWidget()) {
+        AddToRibaList(ribaList_, summary_, row);
+        ShowRibaList();
+        return;
+    }
+    RegisterRowCollectionClick(false);
+}
+
 void TFormRiepil::RefreshSummaryRowState()
 {
+    UpdateCollectionButtons();
     const int row = JvSg->currentRow();
     const SummaryGrid& g = summary_.Grid;
     const SummaryLayout& l = summary_.Layout;

@@ -48,6 +48,11 @@ public:
     void Button_RibaCreateClick();
     void ShowRibaList();
     const SummaryRibaList& RibaList() const { return ribaList_; }
+    // "Reg. incasso" (new) and "Modifica Inc." (modify) on the current row.
+    void RegisterRowCollectionClick(bool modify);
+    void UpdateCollectionButtons();
+    // A double-click on a document row.
+    void JvSgDoubleClick(int row);
 
     QTabWidget* PageControl1 = nullptr;
     QTableWidget* JvSg = nullptr;
@@ -76,6 +81,8 @@ public:
     QPushButton* Button_OptCol = nullptr;
     QPushButton* Button_Help = nullptr;
     QPushButton* BitBtnClose = nullptr;
+    QPushButton* Button_RegInc = nullptr;  // "Reg. Incasso" / "Reg. Pagam."
+    QPushButton* Button_ModInc = nullptr;  // "Modifica Inc." / "Modifica Pag."
     // Tab "Ricevute Bancarie" (sales invoices while collections are registered).
     QLineEdit* EditRibaList = nullptr;
     QLabel* LabelRibaAmount = nullptr;
@@ -94,6 +101,8 @@ private:
     // Copies the grid's rows back after the grid itself reordered them.
     void TakeRowsFromGrid();
     void ShowTotals();
+    // The grid's cells of one row from the summary.
+    void ShowRow(int row);
     void ShowAnalysis();
     void SizeColumns(bool forced);
     QString ColumnWidthName(bool detail) const;

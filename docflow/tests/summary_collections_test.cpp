@@ -1,0 +1,204 @@
+// Collections from the document summary: the row's collection cells from the document, the two
+// buttons and a real click on "Reg. Incasso" that collects the row's invoice through the form.
+
+#include "docflow/summary_collections.h"
+
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/modal_forms.h"
+#include "docflow/collection_form.h"
+#include "docflow/document_summary_form.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "printing/document_parameters.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace zel {
+namespace {
+
+class SummaryCollectionTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        SetPersonalisationDefaults();
+        SetSharedPersonalisationDefaults();
+        ArchiveRootFolder = path("Dati/");
+        JournalFolder = ArchiveRootFolder;
+        ResetDocumentParameters();
+        DocumentParameters.WithholdingEnabled = false;
+        DocumentParameters.AlphanumericNumbering = false;
+        CustomersArchive = test::MakeTestArchive({{"Ragione Sociale", 30}}, AClienti7, QStringLiteral("CLIENTI"));
+        test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}}));
+        SuppliersArchive = test::MakeTestArchive({{"Ragione Sociale", 30}}, AFornitori7, QStringLiteral("FORNITOR"));
+        test::AppendTestElement(*SuppliersArchive, 1, test::MakeTestRecord(*SuppliersArchive, {{1, "Verdi"}}));
+    }
+
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        RestoreDefaultCollectionForm();
+        test::ProgramFolderTest::TearDown();
+    }
+
+    // Two sales invoices of 2024, series A, of 122,00 each, posted to stock.
+    void storeInvoices()
+    {
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+        QByteArray keys, headers;
+        FILEKEY_TESTFATT2f empty;
+        ClearDocumentKey(empty);
+        keys += EncodeKeyRecord(empty);
+        for (int n = 1; n <= 2; ++n) {
+            FileRec_TestFatt2v header;
+            ClearDocumentHeader(header);
+            header.NumDoc = n;
+            header.Stato2 = 'N';
+            header.REC.NumDoc = n;
+            header.REC.NUM_FATT = n;
+            header.REC.NOMECLIFATT = 1;
+            header.REC.DGG = 10;
+            header.REC.DMM = 1;
+            header.REC.DAA = 2024;
+            header.REC.TOT_IMPONIBILE = 100;
+            header.REC.TOT_IMPOSTA = 22;
+            header.REC.TOT_FATTURA = 122;
+            header.REC.ScaricatoMag = 1;
+            header.REC.DestFattNom1 = QStringLiteral("Rossi");
+            FILEKEY_TESTFATT2f key;
+            ClearDocumentKey(key);
+            key.NumDocu = n;
+            key.STATO1 = 'N';
+            key.NOMECLIFATT = 1;
+            key.DataDoc = MakeDateKey31(10, 1, 2024);
+            key.NUMRECTEST = n - 1;
+            keys += EncodeKeyRecord(key);
+            headers += EncodeHeaderFileRecord(header);
+        }
+        const auto put = [this](const QString& name, const QByteArray& bytes) {
+            writeFile(name.mid(base().size()), bytes);
+        };
+        put(BuildDocumentFileName("KEY", false), keys);
+        put(BuildDocumentFileName("TST", false), headers);
+    }
+
+    static void loadSummary(DocumentSummary& s)
+    {
+        s.Kind = 1;
+        s.Mode = 0;
+        CurrentDocumentKind = 1;
+        s.Selection.FirstYear = s.Selection.LastYear = 2024;
+        s.Selection.Series = QStringLiteral("A");
+        DocumentRefFilter filter;
+        filter.FirstYear = filter.LastYear = 2024;
+        CollectDocumentRefs(s.Documents, filter, s.Selection.Series, true);
+        s.Layout = BuildSummaryColumns(CurrentSummaryColumnFlags(1, 0, false));
+    }
+};
+
+TEST_F(SummaryCollectionTest, RowCellsFollowTheDocumentsCollection)
+{
+    DocumentSummary s;
+    s.Layout = BuildSummaryColumns(SummaryColumnFlags{});
+    PrepareSummaryGrid(s);
+    const QString markTitle = s.Grid.at(0, s.Layout.at(SummaryRole::MarkA));
+    ASSERT_FALSE(markTitle.isEmpty());
+    struct Case {
+        double total, collected;
+        bool full, creditNote;
+        QString type;
+        QString markA, date, collectedText, open;
+    };
+    const auto money = [](double x) { return FormatNumber(DocumentTotalsFormatCode, true, x); };
+    const Case cases[] = {
+        {122, 122, true, false, "Contanti", markTitle, "15/03/2024", money(122), QString()},
+        {122, 22, false, false, "Assegno", QString(), "15/03/2024", money(22), money(100)},
+        {122, 0, false, false, QString(), QString(), QString(), QString(), money(122)},
+        {50, 20, false, true, "Bonifico", QString(), "15/03/2024", money(20), money(-30)},
+    };
+    for (const Case& c : cases) {
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h = Rec_TestFatt2v();
+        h.TOT_FATTURA = c.total;
+        h.ImpIncasso = c.collected;
+        h.TrasfIncass = c.full;
+        h.NotaCreditoOk = c.creditNote;
+        h.TipoIncasso = c.type;
+        h.IncG = 15;
+        h.IncM = 3;
+        h.IncA = 2024;
+        UpdateSummaryRowCollection(s, 1);
+        const std::string trace = c.type.toStdString();
+        EXPECT_EQ(s.Grid.cell(1, s.Layout, SummaryRole::MarkA), c.markA) << trace;
+        EXPECT_EQ(s.Grid.cell(1, s.Layout, SummaryRole::Collection), c.type) << trace;
+        EXPECT_EQ(s.Grid.cell(1, s.Layout, SummaryRole::CollectionDate), c.date) << trace;
+        EXPECT_EQ(s.Grid.cell(1, s.Layout, SummaryRole::Collected), c.collectedText) << trace;
+        EXPECT_EQ(s.Grid.cell(1, s.Layout, SummaryRole::ToCollect), c.open) << trace;
+    }
+}
+
+TEST_F(SummaryCollectionTest, RegIncassoClickedCollectsTheRowsInvoiceAndModificaFollows)
+{
+    storeInvoices();
+    DocumentSummary s;
+    loadSummary(s);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    form.JvSg->setCurrentCell(2, 1);
+    ASSERT_EQ(s.Grid.cell(2, s.Layout, SummaryRole::Doc), "2");
+    EXPECT_EQ(form.Button_RegInc->text(), "Reg. Incasso");
+    EXPECT_FALSE(form.Button_RegInc->isHidden());
+    EXPECT_TRUE(form.Button_ModInc->isHidden());
+
+    QString amountLabel;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = dynamic_cast<TFormIncDoc&>(dialog);
+        f.show();
+        amountLabel = f.LabelImportoDoc->text();
+        // Only the document's own collection fields: no journal, no statement.
+        f.CheckPrimaNota->setChecked(false);
+        f.CheckEstratto->setChecked(false);
+        test::RealClick(f.ButtonOk);
+        return f.result();
+    });
+    test::RealClick(form.Button_RegInc);
+    InstallModalFormRunner(nullptr);
+
+    EXPECT_EQ(amountLabel, "Importo doc. " + FormatNumber(DocumentTotalsFormatCode, true, 122));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'\n').toStdString();
+    const QString collected = FormatNumber(DocumentTotalsFormatCode, true, 122);
+    EXPECT_EQ(s.Grid.cell(2, s.Layout, SummaryRole::Collected), collected);
+    EXPECT_EQ(form.JvSg->item(2, s.Layout.at(SummaryRole::Collected))->text(), collected);
+    EXPECT_FALSE(s.Grid.cell(2, s.Layout, SummaryRole::MarkA).isEmpty());
+    EXPECT_FALSE(form.Button_ModInc->isHidden());
+
+    // The document itself was saved collected in full; the other one is untouched.
+    CurrentDocumentKind = 1;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    for (int n : {1, 2}) {
+        CurrentDocumentNumber = n;
+        ASSERT_TRUE(ReadCurrentDocument());
+        EXPECT_EQ(CurrentDocumentHeader.REC.ImpIncasso, n == 2 ? 122 : 0) << n;
+        EXPECT_EQ(CurrentDocumentHeader.REC.TrasfIncass, n == 2) << n;
+    }
+}
+
+}  // namespace
+}  // namespace zel
