@@ -13,6 +13,7 @@
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/text_input_form.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -169,6 +171,78 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     JvSg2->setItemDelegate(CreateDetailRowsGridDelegate(JvSg2));
     PageControl2->addTab(JvSg2, QStringLiteral("Dettaglio"));
     PageControl2->setMinimumHeight(150);
+    // Several invoices collected at once while collections are registered.
+    if (summary_.Layout.Collection && summary_.Mode == 0) {
+        const bool sales = !IsPurchaseDocumentKind(summary_.Kind);
+        auto* multiple = new QWidget(PageControl2);
+        auto* multipleLayout = new QGridLayout(multiple);
+        CheckMultiplo = new QCheckBox(multiple);
+        CheckPartiDiverse = new QCheckBox(sales ? QStringLiteral("Incasso relativo a clienti diversi")
+                                                : QStringLiteral("Pagamento relativo a fornitori diversi"),
+                                          multiple);
+        LabelImportoMultiplo = new QLabel(sales ? QStringLiteral("Importo incassato") : QStringLiteral("Importo pagato"),
+                                          multiple);
+        EditImportoMultiplo = new QLineEdit(multiple);
+        LabelListaMultiplo = new QLabel(sales ? QStringLiteral("Documenti da incassare")
+                                              : QStringLiteral("Documenti da pagare"),
+                                        multiple);
+        EditListaMultiplo = new QLineEdit(multiple);
+        EditListaMultiplo->setReadOnly(true);
+        LabelTotaleMultiplo = new QLabel(multiple);
+        Button_MultiAdd = MakeButton(QStringLiteral("Aggiungi"), multiple);
+        Button_MultiRemove = MakeButton(QStringLiteral("Togli"), multiple);
+        Button_MultiClear = MakeButton(QStringLiteral("Azzera"), multiple);
+        Button_MultiFind = MakeButton(QStringLiteral("Cerca doc."), multiple);
+        Button_MultiFind->setToolTip(QStringLiteral("Cerca i documenti che possono essere coperti dall'")
+                                     + LabelImportoMultiplo->text());
+        Button_MultiCollect = MakeButton(sales ? QStringLiteral("Incassa documenti") : QStringLiteral("Paga i documenti"),
+                                         multiple);
+        Button_MultiCollect->setToolTip(
+            sales ? QStringLiteral("Incassa la lista dei documenti selezionati")
+                  : QStringLiteral("Effettua il pagamento di tutta la lista dei documenti selezionati"));
+        multipleLayout->addWidget(CheckMultiplo, 0, 0, 1, 3);
+        multipleLayout->addWidget(CheckPartiDiverse, 0, 3, 1, 3);
+        multipleLayout->addWidget(LabelImportoMultiplo, 1, 0);
+        multipleLayout->addWidget(EditImportoMultiplo, 1, 1);
+        multipleLayout->addWidget(Button_MultiFind, 1, 2);
+        multipleLayout->addWidget(LabelListaMultiplo, 2, 0);
+        multipleLayout->addWidget(EditListaMultiplo, 2, 1, 1, 4);
+        multipleLayout->addWidget(LabelTotaleMultiplo, 2, 5);
+        multipleLayout->addWidget(Button_MultiAdd, 3, 0);
+        multipleLayout->addWidget(Button_MultiRemove, 3, 1);
+        multipleLayout->addWidget(Button_MultiClear, 3, 2);
+        multipleLayout->addWidget(Button_MultiCollect, 3, 3);
+        multipleLayout->setRowStretch(4, 1);
+        PageControl2->addTab(multiple, (sales ? QStringLiteral("Incasso") : QStringLiteral("Pagamento"))
+                                           + QStringLiteral(" multiplo"));
+        connect(CheckMultiplo, &QCheckBox::toggled, this, [this] {
+            ShowCollectionList();
+            UpdateCollectionButtons();
+        });
+        connect(EditImportoMultiplo, &QLineEdit::textChanged, this, &TFormRiepil::ShowCollectionList);
+        connect(EditImportoMultiplo, &QLineEdit::editingFinished, this, [this] {
+            EditImportoMultiplo->setText(
+                ReformatNumberText(EditImportoMultiplo->text(), DocumentTotalsFormatCode, false));
+        });
+        connect(Button_MultiAdd, &QPushButton::clicked, this, [this] {
+            AddToCollectionList(collectionList_, summary_, JvSg->currentRow(), CheckPartiDiverse->isChecked());
+            ShowCollectionList();
+        });
+        connect(Button_MultiRemove, &QPushButton::clicked, this, [this] {
+            RemoveFromCollectionList(collectionList_, summary_, JvSg->currentRow());
+            ShowCollectionList();
+        });
+        connect(Button_MultiClear, &QPushButton::clicked, this, [this] {
+            collectionList_ = SummaryCollectionList();
+            ShowCollectionList();
+        });
+        connect(Button_MultiFind, &QPushButton::clicked, this, [this] {
+            FindDocumentsForAmount(collectionList_, summary_, JvSg->currentRow(), EditImportoMultiplo->text());
+            ShowCollectionList();
+        });
+        connect(Button_MultiCollect, &QPushButton::clicked, this, &TFormRiepil::Button_MultiCollectClick);
+        ShowCollectionList();
+    }
     // Bank receipts are prepared from the sales invoices while collections are registered.
     if (summary_.Kind == 1 && summary_.Mode == 0) {
         auto* riba = new QWidget(PageControl2);
@@ -245,6 +319,15 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     connect(Button_RegInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(false); });
     connect(Button_ModInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(true); });
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { JvSgDoubleClick(row); });
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
+        QWidget* page = PageControl2->currentWidget();
+        if (CheckMultiplo && page == CheckMultiplo->parentWidget())
+            SetSummaryCollectionMode(1);
+        else if (Button_RibaAdd && page == Button_RibaAdd->parentWidget())
+            SetSummaryCollectionMode(2);
+        else
+            SetSummaryCollectionMode(0);
+    });
     connect(ComboDivisi, &QComboBox::currentIndexChanged, this, &TFormRiepil::RadioGroupAnalysisClick);
     connect(ComboValori, &QComboBox::currentIndexChanged, this, &TFormRiepil::RadioGroupAnalysisClick);
     connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
@@ -405,6 +488,53 @@ void TFormRiepil::UpdateCollectionButtons()
     const int row = JvSg->currentRow();
     Button_RegInc->setVisible(IsRowCollectionShown(summary_, row));
     Button_ModInc->setVisible(IsRowCollectionChangeShown(summary_, row));
+    const bool single = collectionMode_ == 0 && !(CheckMultiplo && CheckMultiplo->isChecked());
+    Button_RegInc->setEnabled(single);
+    Button_ModInc->setEnabled(single);
+}
+
+void TFormRiepil::SetSummaryCollectionMode(int mode)
+{
+    collectionMode_ = mode;
+    if (CheckMultiplo) {
+        const QSignalBlocker blocker(CheckMultiplo);
+        CheckMultiplo->setChecked(mode == 1);
+        ShowCollectionList();
+    }
+    UpdateCollectionButtons();
+}
+
+void TFormRiepil::ShowCollectionList()
+{
+    if (!CheckMultiplo)
+        return;
+    const bool on = CheckMultiplo->isChecked();
+    CheckMultiplo->setText(CollectionListCaption(summary_.Kind, collectionList_.Names));
+    EditListaMultiplo->setText(collectionList_.References);
+    LabelTotaleMultiplo->setText(FormatNumber(DocumentTotalsFormatCode, false, collectionList_.Amount));
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckPartiDiverse, LabelImportoMultiplo, EditImportoMultiplo,
+                                                       LabelListaMultiplo, EditListaMultiplo, LabelTotaleMultiplo,
+                                                       Button_MultiAdd})
+        w->setVisible(on);
+    const bool listed = !IsBlank(collectionList_.References);
+    Button_MultiFind->setVisible(on && !IsBlank(EditImportoMultiplo->text()));
+    Button_MultiCollect->setVisible(on && listed);
+    Button_MultiClear->setVisible(on && listed);
+    Button_MultiRemove->setVisible(on && listed);
+}
+
+void TFormRiepil::Button_MultiCollectClick()
+{
+    if (!CollectListedDocuments(collectionList_, summary_, EditImportoMultiplo->text(),
+                                CheckPartiDiverse->isChecked()))
+        return;
+    // The rows again, staying where the user was.
+    const int row = JvSg->currentRow();
+    const int column = JvSg->currentColumn();
+    LoadRows();
+    if (row >= 0)
+        JvSg->setCurrentCell(row, std::max(column, 1));
+    ShowCollectionList();
 }
 
 void TFormRiepil::RegisterRowCollectionClick(bool modify)
@@ -429,6 +559,11 @@ void TFormRiepil::JvSgDoubleClick(int row)
     if (Button_RibaAdd && PageControl2->currentWidget() == Button_RibaAdd->parentWidget()) {
         AddToRibaList(ribaList_, summary_, row);
         ShowRibaList();
+        return;
+    }
+    if (CheckMultiplo && CheckMultiplo->isChecked() && PageControl2->currentWidget() == CheckMultiplo->parentWidget()) {
+        AddToCollectionList(collectionList_, summary_, row, CheckPartiDiverse->isChecked());
+        ShowCollectionList();
         return;
     }
     RegisterRowCollectionClick(false);

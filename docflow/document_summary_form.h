@@ -4,6 +4,7 @@
 // by period and the rows of the current document; and its entry OpenDocumentSummary.
 
 #include "docflow/document_summary.h"
+#include "docflow/summary_collection_list.h"
 #include "docflow/summary_riba_list.h"
 
 #include <QDialog>
@@ -53,6 +54,12 @@ public:
     void UpdateCollectionButtons();
     // A double-click on a document row.
     void JvSgDoubleClick(int row);
+    // The lower tab shown: 0 "Dettaglio", 1 the multiple collection, 2 "Ricevute Bancarie".
+    void SetSummaryCollectionMode(int mode);
+    void ShowCollectionList();
+    // "Incassa documenti" / "Paga i documenti".
+    void Button_MultiCollectClick();
+    const SummaryCollectionList& CollectionList() const { return collectionList_; }
 
     QTabWidget* PageControl1 = nullptr;
     QTableWidget* JvSg = nullptr;
@@ -81,6 +88,19 @@ public:
     QPushButton* Button_OptCol = nullptr;
     QPushButton* Button_Help = nullptr;
     QPushButton* BitBtnClose = nullptr;
+    // Tab "Incasso multiplo" / "Pagamento multiplo" (invoices while collections are registered).
+    QCheckBox* CheckMultiplo = nullptr;        // "Incasso di più documenti per lo stesso cliente"
+    QCheckBox* CheckPartiDiverse = nullptr;    // "Incasso relativo a clienti diversi"
+    QLabel* LabelImportoMultiplo = nullptr;    // "Importo incassato"
+    QLineEdit* EditImportoMultiplo = nullptr;
+    QLabel* LabelListaMultiplo = nullptr;      // "Documenti da incassare"
+    QLineEdit* EditListaMultiplo = nullptr;
+    QLabel* LabelTotaleMultiplo = nullptr;     // the listed amount
+    QPushButton* Button_MultiAdd = nullptr;
+    QPushButton* Button_MultiRemove = nullptr;
+    QPushButton* Button_MultiClear = nullptr;
+    QPushButton* Button_MultiFind = nullptr;   // "Cerca doc."
+    QPushButton* Button_MultiCollect = nullptr;
     QPushButton* Button_RegInc = nullptr;  // "Reg. Incasso" / "Reg. Pagam."
     QPushButton* Button_ModInc = nullptr;  // "Modifica Inc." / "Modifica Pag."
     // Tab "Ricevute Bancarie" (sales invoices while collections are registered).
@@ -98,6 +118,8 @@ protected:
 
 private:
     SummaryRibaList ribaList_;
+    SummaryCollectionList collectionList_;
+    int collectionMode_ = 0;
     // Copies the grid's rows back after the grid itself reordered them.
     void TakeRowsFromGrid();
     void ShowTotals();

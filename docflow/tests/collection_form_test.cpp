@@ -5,6 +5,7 @@
 #include "docflow/collection_form.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -13,6 +14,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "docflow/receipt_form.h"
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -454,6 +457,27 @@ TEST_F(CollectionFormTest, DefaultRemembersTheSideAndRewritesZeuMultiReadAgain)
     LoadSharedPersonalisationFile();
     EXPECT_TRUE(RememberedCollectionGrouping());
     EXPECT_EQ(DecemberRuleFromDay, 5);
+}
+
+TEST_F(CollectionFormTest, RicevutaOpensTheReceiptOfTheDocumentsParty)
+{
+    CustomersArchive->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+    TFormIncDoc form(one(QStringLiteral("30,00")));
+    prepare(form);
+    form.EditTipo->setText(QStringLiteral("Contanti"));
+    QString party, amount, text;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& receipt = dynamic_cast<TFormRicevuta&>(dialog);
+        party = receipt.EditNome1->text();
+        amount = receipt.EditImporto->text();
+        text = receipt.MemoTesto->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    form.show();
+    test::RealClick(form.ButtonRicevuta);
+    EXPECT_EQ(party, "Rossi & C.");
+    EXPECT_EQ(amount, "70,00");
+    EXPECT_EQ(text, "Contanti");
 }
 
 TEST_F(CollectionFormTest, SecondAccountAmountsAreRememberedUpToAHundred)

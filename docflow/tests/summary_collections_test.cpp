@@ -200,5 +200,42 @@ TEST_F(SummaryCollectionTest, RegIncassoClickedCollectsTheRowsInvoiceAndModifica
     }
 }
 
+TEST_F(SummaryCollectionTest, MultipleTabCollectsTheListedInvoicesTogether)
+{
+    storeInvoices();
+    DocumentSummary s;
+    loadSummary(s);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    ASSERT_NE(form.CheckMultiplo, nullptr);
+    form.PageControl2->setCurrentWidget(form.CheckMultiplo->parentWidget());
+    EXPECT_TRUE(form.CheckMultiplo->isChecked());
+    EXPECT_FALSE(form.Button_RegInc->isEnabled());
+    EXPECT_TRUE(form.Button_MultiCollect->isHidden());
+    for (int row : {1, 2}) {
+        form.JvSg->setCurrentCell(row, 1);
+        test::RealClick(form.Button_MultiAdd);
+    }
+    EXPECT_EQ(form.EditListaMultiplo->text(), "-1/2024/A-2/2024/A");
+    EXPECT_EQ(form.CheckMultiplo->text(), "Incasso di più documenti di  Rossi");
+    ASSERT_FALSE(form.Button_MultiCollect->isHidden());
+
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = dynamic_cast<TFormIncDoc&>(dialog);
+        f.show();
+        EXPECT_EQ(f.EditImporto->text(), FormatNumber(DocumentTotalsFormatCode, false, 244));
+        f.CheckPrimaNota->setChecked(false);
+        f.CheckEstratto->setChecked(false);
+        test::RealClick(f.ButtonOk);
+        return f.result();
+    });
+    test::RealClick(form.Button_MultiCollect);
+    InstallModalFormRunner(nullptr);
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'\n').toStdString();
+    for (int row : {1, 2})
+        EXPECT_FALSE(s.Grid.cell(row, s.Layout, SummaryRole::MarkA).isEmpty()) << row;
+}
+
 }  // namespace
 }  // namespace zel
