@@ -313,7 +313,7 @@ TEST_F(RibaFormTest, TheSummaryListsInvoicesOnceAndHandsThemToTheRibaForm)
     TFormRiepil summaryForm(s);
     summaryForm.ShowRows();
     summaryForm.show();
-    summaryForm.PageControl2->setCurrentIndex(1);
+    summaryForm.PageControl2->setCurrentWidget(summaryForm.Button_RibaAdd->parentWidget());
     summaryForm.JvSg->setCurrentCell(1, 1);
     test::RealClick(summaryForm.Button_RibaAdd);
     summaryForm.JvSg->setCurrentCell(2, 1);
