@@ -62,7 +62,7 @@ bool editable()
     return DetailFormState.EditPermission;
 }
 
-// The grid's clicks, keys and double clicks.
+// The form's show updates the editing commands.
 class GridWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -70,48 +70,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        TFormMfat3& f = DetailFormInstance();
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            // Keys reach the grid itself only while no cell editor is open.
-            if (watched == f.JvSg && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-                CommitAndAdvanceCell();
-                return true;
-            }
-            break;
-        }
-        case QEvent::KeyRelease: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Return && key != Qt::Key_Enter)
-                ShowDescriptionLength();
-            break;
-        }
-        case QEvent::MouseButtonDblClick:
-            if (watched == f.JvSg->viewport()) {
-                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                const int row = f.JvSg->rowAt(at.y());
-                // The columns with a table of values (VAT, unit, packages, categories, extra columns)
-                // look their table up instead.
-                int letter = 0;
-                for (int l = 1; l <= kDetailColumnCount && letter == 0; ++l)
-                    letter = DetailColumnPosition(l) == f.JvSg->columnAt(at.x()) ? l : 0;
-                const bool tableColumn = (letter >= 7 && letter <= 13) || letter >= 15;
-                if (row >= 1 && editable() && !tableColumn
-                    && IsBlank(GridCellText(f.JvSg, row, DetailColumnPosition(1)))) {
-                    f.JvSg->setCurrentCell(row, std::max(f.JvSg->columnAt(at.x()), 1));
-                    ImportRowsFromArchive(false, !f.ToolButton_Rapida->isHidden());
-                    return true;
-                }
-            }
-            break;
-        case QEvent::Show:
-            if (watched == &f)
-                UpdateDetailEditingCommands();
-            break;
-        default:
-            break;
-        }
+        // The form is its parent: no lookup of the one form while it is being made.
+        if (event->type() == QEvent::Show && watched == parent())
+            UpdateDetailEditingCommands();
         return QObject::eventFilter(watched, event);
     }
 };

@@ -10,6 +10,7 @@
 #include "documents/detail_columns.h"
 #include "documents/detail_editing.h"
 #include "documents/detail_editing_commands.h"
+#include "documents/detail_form_bindings.h"
 #include "documents/detail_form_commands.h"
 #include "documents/detail_form_filling.h"
 #include "documents/detail_form_options.h"
@@ -112,6 +113,7 @@ TFormMfat3::TFormMfat3()
     BindDetailEditingCommands(*this);
     BindDetailFormFilling(*this);
     BindDetailFormUtilities(*this);
+    BindDetailFormEvents(*this);
     DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
     DetailFormState.NormalFontSize = JvSg->font().pointSize();
 }
@@ -725,8 +727,7 @@ void TFormMfat3::CloseDetailFormWithCode(int code)
     if (code != -10)
         CommitAndAdvanceCell();
     DetailFormState.ExitCode = code;
-    SetTouchGridStyle(false);
-    detailPlacement.Save(this);
+    FormClose();
     done(code == -10 ? QDialog::Rejected : QDialog::Accepted);
 }
 
@@ -791,19 +792,13 @@ void TFormMfat3::SpinEdit5Change()
 void TFormMfat3::closeEvent(QCloseEvent* event)
 {
     // Closing the window leaves the document.
-    if (DetailFormState.ExitCode == 0)
-        DetailFormState.ExitCode = -10;
-    SaveDetailFormCloseOptions();
-    SetTouchGridStyle(false);
-    detailPlacement.Save(this);
+    FormClose();
     QDialog::closeEvent(event);
 }
 
 void TFormMfat3::showEvent(QShowEvent* event)
 {
-    detailPlacement.Restore(this);
-    RestoreDetailFormOptions();
-    ApplyWindowColours(this, Panel_Bottoni);
+    FormShow();
     QDialog::showEvent(event);
 }
 
@@ -811,7 +806,17 @@ void TFormMfat3::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     LayoutTotalsPage();
-    LayoutTouchKeypad();
+    FormResize();
+}
+
+void RestoreDetailFormPlacement()
+{
+    detailPlacement.Restore(&DetailFormInstance());
+}
+
+void SaveDetailFormPlacement()
+{
+    detailPlacement.Save(&DetailFormInstance());
 }
 
 }  // namespace zel

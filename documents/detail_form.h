@@ -109,6 +109,12 @@ struct DetailFormStateSet {
     int ExitCode = 0;
     // The save variant of the "Salva ..." commands (1..5), read by the session.
     int SaveVariant = 0;
+    // The view options kept when the form closes and put back when it shows.
+    bool PhotoChosen = true;
+    bool ColoursChosen = false;
+    bool UnderStockChosen = false;
+    // The help number of the option under the mouse on page "Parametri"; -1 none.
+    int HelpNumber = -1;
 };
 extern DetailFormStateSet& DetailFormState;
 
@@ -298,6 +304,23 @@ public:
     void Incolladaappunti1Click();            // "Incolla da appunti - Sostituendo"
     void Incollaedaggiungidaappunti1Click();  // "Incolla da appunti - Aggiungendo"
     void SpinEdit5Change();
+
+    // The event bindings (detail_form_bindings.cpp).
+    void BitBtn2Click();  // -1, bound to no control
+    void Salva1Click();   // "Salva e &Stampa": 30
+    void SaveWithVariant(int variant);  // the "Salva ..." variants 1..5, then 10
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    // Keys in the grid: true when the key was taken.
+    bool JvSgKeyDown(int key, const QString& text);
+    // A double click on a cell: true when it started a lookup or a search.
+    bool JvSgDblClick(int row, int column);
+    void JvSgClick();
+    // Enter or Tab in the instalment grid: true when taken.
+    bool JvSg_scadKeyDown(int key);
+    void Edit5_impExit(QLineEdit* edit);
+    void CheckBox_bloccaClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
