@@ -16,8 +16,10 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/manual_document_form.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "documents/active_warehouse.h"
@@ -138,6 +140,15 @@ QToolButton* tool(TFormMfat3& f, const char* name, const QString& caption, const
     f.ToolBar1->addWidget(b);
     QObject::connect(b, &QToolButton::clicked, b, [handler] { handler(); });
     return b;
+}
+
+QAction* action(TFormMfat3& f, const QString& text)
+{
+    for (QAction* a : f.findChildren<QAction*>()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
 }
 
 int cursorRow()
@@ -385,7 +396,7 @@ protected:
         if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
             if (DetailFormState.HelpNumber != number_) {
                 DetailFormState.HelpNumber = number_;
-                F().RichEdit_Help->setPlainText(QStringLiteral("Help n. ") + QString::number(number_));
+                LoadFormHelpPage(F().RichEdit_Help, true, F().objectName(), number_);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -411,6 +422,28 @@ protected:
         option->backgroundBrush = ColourFromWindowsValue(GetInstalmentsGridCellColor(index.column(), index.row()));
         option->palette.setColor(QPalette::Text, ColourFromWindowsValue(GetInstalmentsGridFontColor(index.column())));
     }
+};
+
+// Clicks on labels: a label has no clicked signal of its own.
+class LabelClicks : public QObject {
+public:
+    LabelClicks(QWidget* label, std::function<void()> handler, bool doubleClick = false)
+        : QObject(label), handler_(std::move(handler)), type_(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonRelease)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == type_)
+            handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+    QEvent::Type type_;
 };
 
 // The keys, clicks and double clicks of the grids; the detail grid's cell editor too.
@@ -700,6 +733,13 @@ void TFormMfat3::FormResize()
 
 void BindDetailFormEvents(TFormMfat3& f)
 {
+    // The designed defaults.
+    for (QCheckBox* b : {f.CheckBox_Foto, f.CheckBox_Iva, f.CheckBox_Mag})
+        b->setChecked(true);
+    f.SpinEdit_Pos->setValue(1);
+    f.SpinEdit_NumR->setValue(1);
+    f.ComboBox_CalcScad->setCurrentIndex(0);
+
     // The closing commands.
     QMenu* doc = f.Documento1;
     QAction* top = doc->actions().value(0);
@@ -840,6 +880,10 @@ void BindDetailFormEvents(TFormMfat3& f)
     popup->addAction(find);
     popup->addAction(next);
     popup->addAction(descriptions);
+    if (QAction* fromRow = action(f, "Crea con Dati riga")) {
+        QAction* a = popup->addAction(QStringLiteral("Crea con i dati riga"));
+        QObject::connect(a, &QAction::triggered, fromRow, &QAction::trigger);
+    }
     entry(popup, "Digitafinoa1", QStringLiteral("Digita fino a ..."), [] { Digitafinoa1Click(); });
     entry(popup, "VisModAnagrafica1", QStringLiteral("Vis./Mod. Anagrafica"), [] { Button2Click(); });
     QObject::connect(popup, &QMenu::aboutToShow, popup, [] {
@@ -893,6 +937,36 @@ void BindDetailFormEvents(TFormMfat3& f)
         w->setMouseTracking(true);
         w->installEventFilter(new HelpWatcher(w, number));
     }
+
+    new LabelClicks(f.RichEdit_Help->viewport(), [] {
+        ShowCurrentHelpText();
+        DetailFormState.HelpNumber = -1;
+    }, true);
+    for (int i = 0; i < 4; ++i)
+        new LabelClicks(f.CategoryLabels[size_t(i)], [i] { Label46Click(categoryKinds[i]); });
+    for (QLabel* l : {f.Label_Giac, f.Label_GiacV})
+        new LabelClicks(l, [] { VisualizzaQuantitDisponibile1Click(); });
+    new LabelClicks(f.Label_Mag, [] { MagazzinoAttivo1Click(); });
+    for (QLabel* l : f.WarehouseLabels) {
+        new LabelClicks(l, [&f] {
+            if (f.MultiMagazzino1->menuAction()->isVisible() && f.SceltaMagazzini1->isEnabled())
+                chooseWarehouses(false);
+        });
+    }
+    // The posting boxes of page "Vari".
+    for (QCheckBox* b : {f.CheckBox_Mag, f.CheckBox_EstC})
+        rebind(b, [] { UpdatePostingButton(); });
+    rebind(f.CheckBox_Scad, [] {
+        UpdatePostingPage();
+        UpdatePostingButton();
+    });
+    rebind(f.CheckBox_Pnota, [] { SetDetailDatesAndPostingBoxes(); });
+    rebind(f.CheckBox_CalTot, [] {
+        // pending: the totals-lock state is shown with the detail form's utility commands.
+        UpdateOptionDependentControls();
+        RefreshDetailForm(true);
+    });
+    QObject::connect(f.Edit1, &QLineEdit::textChanged, f.Edit1, [] { UpdateFirstInstalmentVatOption(); });
 
     // The help button of the kind.
     if (auto* bottom = f.Panel_Bottoni->layout()) {

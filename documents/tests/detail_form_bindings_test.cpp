@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -370,6 +372,66 @@ TEST_F(DetailBindingsTest, TotalsAndInstalmentsAreRewrittenAsTheyAreLeft)
     EXPECT_EQ(GridCellText(instalments, 1, 3).trimmed(), "100,00");
     EXPECT_EQ(instalments->currentRow(), 2);
     EXPECT_EQ(instalments->currentColumn(), 2);
+}
+
+TEST_F(DetailBindingsTest, ShowFollowsTheArchiveAndTheKindAndCloseRemembersTheViewOptions)
+{
+    TFormMfat3& f = form();
+    // The designed defaults.
+    EXPECT_TRUE(f.CheckBox_Mag->isChecked());
+    EXPECT_EQ(f.SpinEdit_Pos->value(), 1);
+    EXPECT_EQ(f.SpinEdit_Pos->maximum(), 100);
+    EXPECT_EQ(f.SpinEdit_NumR->value(), 1);
+    EXPECT_EQ(f.SpinEdit_NumR->maximum(), 99999);
+    EXPECT_EQ(f.SpinEdit5->value(), 2);
+    EXPECT_TRUE(f.SpinEdit5->isHidden());
+    EXPECT_EQ(f.ComboBox_CalcScad->currentText(), "automatico");
+
+    struct Case {
+        int kind;
+        bool photos, colours, electronic, reserved;
+        bool photoChecked, colourChecked;
+        const char* electronicCaption;  // null: the button is hidden
+        bool stockButton;
+    };
+    const Case cases[] = {
+        {1, true, false, true, false, true, false, "Fat.Elettronica", false},
+        {2, false, true, true, false, false, false, "Doc.Elettronico", false},
+        {5, true, true, false, true, true, false, nullptr, true},
+        {6, false, false, true, false, false, false, "Doc.Elettronico", false},
+    };
+    DetailFormState.PhotoChosen = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        f.hide();
+        CurrentDocumentKind = c.kind;
+        ArticlesArchive->DAT.GestFotoOk = c.photos;
+        ArticlesArchive->DAT.GestColoreOk = c.colours;
+        CurrentDocumentHeader.REC.FatturaPaOk = c.electronic;
+        ReservedCommandsEnabled = c.reserved;
+        show();
+        EXPECT_EQ(f.CheckBox_Foto->isVisible(), c.photos);
+        EXPECT_EQ(f.CheckBox_Foto->isChecked(), c.photoChecked);
+        EXPECT_EQ(f.CheckBox_Colori->isVisible(), c.colours);
+        EXPECT_EQ(f.CheckBox_Colori->isChecked(), c.colourChecked);
+        EXPECT_EQ(f.Button_FtPa->isVisible(), c.electronicCaption != nullptr);
+        if (c.electronicCaption)
+            EXPECT_EQ(f.Button_FtPa->text(), c.electronicCaption);
+        EXPECT_EQ(f.Button_SoloMag->isVisible(), c.stockButton);
+    }
+    // Closing keeps the boxes as they were left; the next show puts them back.
+    f.hide();
+    ArticlesArchive->DAT.GestFotoOk = true;
+    ArticlesArchive->DAT.GestColoreOk = true;
+    show();
+    f.CheckBox_Foto->setChecked(false);
+    f.CheckBox_Colori->setChecked(true);
+    f.close();
+    EXPECT_EQ(DetailFormState.ExitCode, -10);
+    show();
+    EXPECT_FALSE(f.CheckBox_Foto->isChecked());
+    EXPECT_TRUE(f.CheckBox_Colori->isChecked());
+    ReservedCommandsEnabled = false;
 }
 
 }  // namespace
