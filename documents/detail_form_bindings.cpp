@@ -487,8 +487,16 @@ protected:
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (watched == f.JvSg->viewport())
+            if (watched == f.JvSg->viewport()) {
+                // Row 0 holds the column captions: a click there selects the column.
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                const int column = f.JvSg->columnAt(at.x());
+                if (f.JvSg->rowAt(at.y()) == 0 && column >= 1) {
+                    // pending: the caption click also sorts by the column with the utility commands.
+                    MoveGridCellQuietly(std::max(f.JvSg->currentRow(), 1), column);
+                }
                 f.JvSgClick();
+            }
             break;
         case QEvent::FocusOut:
             if (watched == f.JvSg_Arrot)
@@ -682,8 +690,10 @@ void TFormMfat3::FormShow()
     f.CheckBox_CalTot->setVisible(ReservedCommandsEnabled || !f.CheckBox_CalTot->isChecked());
     f.CheckBox_Sottosc->setChecked(!f.CheckBox_Sottosc->isHidden() && DetailFormState.UnderStockChosen);
     ApplyWindowColours(this, Panel_Bottoni);
-    // The grid's style keeps its row height and font.
+    // The grids' style; the detail grid keeps its row height and font for the touch layout.
     if (!DetailFormState.TouchStyle) {
+        ApplyGridStyle(JvSg);
+        ApplyGridStyle(JvSg_scad);
         DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
         DetailFormState.NormalFontSize = JvSg->font().pointSize();
     }
@@ -846,9 +856,8 @@ void BindDetailFormEvents(TFormMfat3& f)
     entry(articles, "GraficoEsplosioneDB1", QStringLiteral("Grafico Esplosione D.B."), [] { GraficoEsplosioneDB1Click(); });
     entry(articles, "VisualizzaQuantitDisponibile1", QStringLiteral("Quantità Disponibile"),
           [] { VisualizzaQuantitDisponibile1Click(); });
-    QAction* certificates = entry(articles, "Certificazioni1", QStringLiteral("Certificazioni"),
-                                  [] { Certificazioni1Click(); }, QKeySequence(Qt::CTRL | Qt::Key_F3));
-    Q_UNUSED(certificates);
+    entry(articles, "Certificazioni1", QStringLiteral("Certificazioni"), [] { Certificazioni1Click(); },
+          QKeySequence(Qt::CTRL | Qt::Key_F3));
 
     // Aggiorna ...
     rebind(f.DatiDettaglio1, [] { RefreshRowsFromArticles(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -886,9 +895,7 @@ void BindDetailFormEvents(TFormMfat3& f)
     }
     entry(popup, "Digitafinoa1", QStringLiteral("Digita fino a ..."), [] { Digitafinoa1Click(); });
     entry(popup, "VisModAnagrafica1", QStringLiteral("Vis./Mod. Anagrafica"), [] { Button2Click(); });
-    QObject::connect(popup, &QMenu::aboutToShow, popup, [] {
-        // pending: the column commands' captions follow the cursor column once they are kept by column.
-    });
+    // pending: the pop-up's column commands take the cursor column's caption once they are kept by column.
 
     // Tool buttons.
     tool(f, "ToolButton_Tab", QStringLiteral("Tab"), QStringLiteral("Tabella delle Descrizioni"), [] { ToolButton_TabClick(); });
@@ -922,12 +929,7 @@ void BindDetailFormEvents(TFormMfat3& f)
         QObject::connect(e, &QLineEdit::editingFinished, e, [&f, e] { f.Edit5_impExit(e); });
     rebind(f.Button_Data1, [] { notBuilt(); });
     rebind(f.Button_Data2, [] { notBuilt(); });
-    QObject::connect(f.PageControl1, &QTabWidget::currentChanged, &f, [&f](int page) {
-        if (page == kPageScadenze) {
-            // pending: the payment code's description is shown with the detail form's utility commands.
-        }
-        Q_UNUSED(f);
-    });
+    // pending: page "Scadenze" shows the payment code's description with the utility commands.
     const std::pair<QWidget*, int> help[] = {
         {f.CheckBox_RicCod, 1}, {f.CheckBox_RicDes, 2}, {f.CheckBox_RicQm0, 3}, {f.CheckBox_AggQta, 4},
         {f.CheckBox_InsNvo, 8}, {f.CheckBox_Rip, 9},    {f.CheckBox_RipArt, 9}, {f.CheckBox_RipBar, 9},
@@ -985,12 +987,6 @@ void BindDetailFormEvents(TFormMfat3& f)
     f.JvSg_scad->installEventFilter(events);
     f.JvSg_scad->setItemDelegate(new InstalmentGridDelegate(f));
     f.JvSg_Arrot->installEventFilter(events);
-    QObject::connect(f.JvSg->horizontalHeader(), &QHeaderView::sectionClicked, &f, [&f](int column) {
-        // pending: the fixed-header click also sorts by the column with the detail form's utility commands.
-        if (f.JvSg->currentRow() >= 1)
-            f.JvSg->setCurrentCell(f.JvSg->currentRow(), column);
-        f.JvSgClick();
-    });
 }
 
 }  // namespace zel
