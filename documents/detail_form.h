@@ -109,10 +109,6 @@ struct DetailFormStateSet {
     int ExitCode = 0;
     // The save variant of the "Salva ..." commands (1..5), read by the session.
     int SaveVariant = 0;
-    // The view options kept when the form closes and put back when it shows.
-    bool PhotoChosen = true;
-    bool ColoursChosen = false;
-    bool UnderStockChosen = false;
     // The help number of the option under the mouse on page "Parametri"; -1 none.
     int HelpNumber = -1;
 };

@@ -14,6 +14,7 @@
 #include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/manual_document_form.h"
@@ -77,6 +78,15 @@ enum Letter {
     kCategory6, kCategory3, kCategory4, kCategory5, kCost, kExtra1, kExtra6 = kExtra1 + 5,
 };
 
+// The view boxes as the form was closed with them; a box hidden meanwhile keeps its choice here.
+struct ViewChoices {
+    bool photo = true;
+    bool colours = false;
+    bool underStock = false;
+};
+ViewChoices viewChoices;
+const StateResetRegistration resetViewChoices([] { viewChoices = ViewChoices(); });
+
 TFormMfat3& F()
 {
     return DetailFormInstance();
@@ -122,9 +132,17 @@ void rebind(QAbstractButton* button, std::function<void()> handler)
     QObject::connect(button, &QAbstractButton::clicked, button, [handler] { handler(); });
 }
 
+// A new entry of the menu; an entry of that name that the menu has already keeps its own routine.
 QAction* entry(QMenu* menu, const char* name, const QString& caption, std::function<void()> handler,
                const QKeySequence& key = QKeySequence())
 {
+    for (QAction* existing : menu->actions()) {
+        if (existing->objectName() == QLatin1String(name)) {
+            if (!key.isEmpty())
+                existing->setShortcut(key);
+            return existing;
+        }
+    }
     QAction* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
     rebind(a, std::move(handler), key);
@@ -681,14 +699,13 @@ void TFormMfat3::FormShow()
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     f.CheckBox_Foto->setVisible(photos);
     f.FotoArticolo1->setVisible(photos);
-    if (QAction* catalogue = f.findChild<QAction*>(QStringLiteral("CatalogoFoto1")))
-        catalogue->setVisible(photos);
-    f.CheckBox_Foto->setChecked(photos && DetailFormState.PhotoChosen);
+    // pending: "Catalogo Foto" follows the photos too once the form has it.
+    f.CheckBox_Foto->setChecked(photos && viewChoices.photo);
     const bool colours = ArticlesArchive && ArticlesArchive->DAT.GestColoreOk;
     f.CheckBox_Colori->setVisible(colours);
-    f.CheckBox_Colori->setChecked(colours && DetailFormState.ColoursChosen);
+    f.CheckBox_Colori->setChecked(colours && viewChoices.colours);
     f.CheckBox_CalTot->setVisible(ReservedCommandsEnabled || !f.CheckBox_CalTot->isChecked());
-    f.CheckBox_Sottosc->setChecked(!f.CheckBox_Sottosc->isHidden() && DetailFormState.UnderStockChosen);
+    f.CheckBox_Sottosc->setChecked(!f.CheckBox_Sottosc->isHidden() && viewChoices.underStock);
     ApplyWindowColours(this, Panel_Bottoni);
     // The grids' style; the detail grid keeps its row height and font for the touch layout.
     if (!DetailFormState.TouchStyle) {
@@ -721,11 +738,12 @@ void TFormMfat3::FormClose()
     if (DetailFormState.ExitCode == 0)
         DetailFormState.ExitCode = -10;
     if (!CheckBox_Foto->isHidden())
-        DetailFormState.PhotoChosen = CheckBox_Foto->isChecked();
+        viewChoices.photo = CheckBox_Foto->isChecked();
     if (!CheckBox_Colori->isHidden())
-        DetailFormState.ColoursChosen = CheckBox_Colori->isChecked();
+        viewChoices.colours = CheckBox_Colori->isChecked();
     if (!CheckBox_Sottosc->isHidden())
-        DetailFormState.UnderStockChosen = CheckBox_Sottosc->isChecked();
+        viewChoices.underStock = CheckBox_Sottosc->isChecked();
+    // pending: the multi-warehouse menu state is remembered with the form's options.
     SaveDetailFormPlacement();
 }
 
@@ -790,23 +808,18 @@ void BindDetailFormEvents(TFormMfat3& f)
           [] { AttachLinkedFile(); });
     entry(doc, "CancellaFileCollegatoalDocumento1", QStringLiteral("Cancella File Collegato al Documento"),
           [] { DeleteLinkedFile(); });
-    rebind(f.SbloccaDocumento1, [] { notBuilt(); });
-    rebind(f.ToolButton_Sblocca, [] { notBuilt(); });
 
     // Modifica.
     QMenu* edit = f.Modifica1;
     f.ImportaDati1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    rebind(f.DatiAggiuntivi1, [] { notBuilt(); });
-    rebind(f.DatiPrimaNota1, [] { EditDocumentJournalText(); });
     rebind(f.CalcolaQtaTotale1, [] { TotalQuantitiesByArticle(true); }, QKeySequence(Qt::Key_F9));
-    rebind(f.SceltaListino1, [] { notBuilt(); }, QKeySequence(Qt::CTRL | Qt::Key_F9));
-    rebind(f.Button_Listino, [] { notBuilt(); });
+    f.SceltaListino1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     f.DescrLunga1->setShortcut(QKeySequence(Qt::Key_F8));
     f.AssegnaTotale1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     rebind(f.AzzeraTutto1, [] { Azzera1Click(); });
     rebind(f.Button_Azzera, [] { Azzera1Click(); });
     edit->addSeparator();
-    QAction* find = entry(edit, "rova2", QStringLiteral("Trova"), [] { notBuilt(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    entry(edit, "rova2", QStringLiteral("Trova"), [] { notBuilt(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     QAction* next = entry(edit, "rovasucc1", QStringLiteral("Trova succ."), [] { notBuilt(); }, QKeySequence(Qt::Key_F3));
     next->setEnabled(false);  // until a hit
     QAction* column = entry(edit, "Modificadaticolonna1", QStringLiteral("Modifica dati colonna"),
@@ -816,8 +829,6 @@ void BindDetailFormEvents(TFormMfat3& f)
                                   [] { ToolButton_TabClick(); }, QKeySequence(Qt::CTRL | Qt::Key_T));
     entry(edit, "Calcolatrice1", QStringLiteral("&Calcolatrice"), [] { Calcolatrice1Click(); });
     entry(edit, "Ordina1", QStringLiteral("Ordina Dettaglio"), [] { notBuilt(); });
-    entry(edit, "SalvaLarghColonne1", QStringLiteral("Salva Larghezza Colonne"), [] { notBuilt(); });
-    entry(edit, "DefaultLarghColonne1", QStringLiteral("Default Larghezza Colonne"), [] { notBuilt(); });
     entry(edit, "Parametri1", QStringLiteral("&Parametri"), [] { Parametri1Click(); });
 
     // Articoli.
@@ -825,7 +836,7 @@ void BindDetailFormEvents(TFormMfat3& f)
     f.Ricerca1->setShortcut(QKeySequence(Qt::Key_F5));
     f.RicercaRapida1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     f.CreaInserisci1->setShortcut(QKeySequence(Qt::Key_F6));
-    rebind(f.NuovoLotto1, [] { notBuilt(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
+    f.NuovoLotto1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     rebind(f.AnagraficaArticolo1, [] { Button2Click(); }, QKeySequence(Qt::Key_F7));
     rebind(f.VisualizzaArticolo1, [] { Button2Click(); });
     rebind(f.FotoArticolo1, [] { VisualizzaFoto1Click(); });
@@ -851,8 +862,6 @@ void BindDetailFormEvents(TFormMfat3& f)
         if (MasterDataServices().OpenRecordEditorForSearched)
             MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
     });
-    entry(articles, "CatalogoFoto1", QStringLiteral("Catalogo Foto"), [] { notBuilt(); });
-    entry(articles, "DistintaBase1", QStringLiteral("Distinta Base"), [] { notBuilt(); });
     entry(articles, "GraficoEsplosioneDB1", QStringLiteral("Grafico Esplosione D.B."), [] { GraficoEsplosioneDB1Click(); });
     entry(articles, "VisualizzaQuantitDisponibile1", QStringLiteral("Quantità Disponibile"),
           [] { VisualizzaQuantitDisponibile1Click(); });
@@ -863,7 +872,7 @@ void BindDetailFormEvents(TFormMfat3& f)
     rebind(f.DatiDettaglio1, [] { RefreshRowsFromArticles(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
     rebind(f.PrezziQuantita1, [] { RepriceAllRows(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
     rebind(f.AggiornaColonnaCosto1, [] { if (editable()) RefreshCostColumn(); });
-    rebind(f.AggiornaListinoPersonale1, [] { notBuilt(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    f.AggiornaListinoPersonale1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     entry(f.Aggiorna1, "AggiornaLottinelDettaglio1", QStringLiteral("Aggiorna Lotti nel Dettaglio"),
           [] { ExpandLotPlaceholders(); });
 
@@ -876,6 +885,8 @@ void BindDetailFormEvents(TFormMfat3& f)
     f.ProduzioneManuale1->setShortcut(QKeySequence(Qt::Key_F2));
     f.ProduzioneAutomatica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
     entry(f.Altro1, "WordInterno1", QStringLiteral("Word Interno"), [] { OpenLetterEditorOnFile(QString()); });
+    entry(f.Altro1, "SalvaLarghColonne1", QStringLiteral("Salva Larghezza Colonne"), [] { notBuilt(); });
+    entry(f.Altro1, "DefaultLarghColonne1", QStringLiteral("Default Larghezza Colonne"), [] { notBuilt(); });
 
     // Multi-Magazzino.
     rebind(f.SceltaMagazzini1, [] { chooseWarehouses(false); }, QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -886,8 +897,8 @@ void BindDetailFormEvents(TFormMfat3& f)
     QMenu* popup = f.PopupMenu1;
     popup->addSeparator();
     popup->addAction(column);
-    popup->addAction(find);
-    popup->addAction(next);
+    entry(popup, "rova1", QStringLiteral("Trova"), [] { notBuilt(); });
+    entry(popup, "rovasuccessivo1", QStringLiteral("Trova successivo"), [] { notBuilt(); })->setEnabled(false);
     popup->addAction(descriptions);
     if (QAction* fromRow = action(f, "Crea con Dati riga")) {
         QAction* a = popup->addAction(QStringLiteral("Crea con i dati riga"));
@@ -927,8 +938,6 @@ void BindDetailFormEvents(TFormMfat3& f)
     rebind(f.CheckBox_ConfContab, [] {});
     for (QLineEdit* e : {f.Edit5_imp, f.Edit6_iva, f.Edit7_tot})
         QObject::connect(e, &QLineEdit::editingFinished, e, [&f, e] { f.Edit5_impExit(e); });
-    rebind(f.Button_Data1, [] { notBuilt(); });
-    rebind(f.Button_Data2, [] { notBuilt(); });
     // pending: page "Scadenze" shows the payment code's description with the utility commands.
     const std::pair<QWidget*, int> help[] = {
         {f.CheckBox_RicCod, 1}, {f.CheckBox_RicDes, 2}, {f.CheckBox_RicQm0, 3}, {f.CheckBox_AggQta, 4},

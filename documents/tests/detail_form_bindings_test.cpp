@@ -400,7 +400,6 @@ TEST_F(DetailBindingsTest, ShowFollowsTheArchiveAndTheKindAndCloseRemembersTheVi
         {5, true, true, false, true, true, false, nullptr, true},
         {6, false, false, true, false, false, false, "Doc.Elettronico", false},
     };
-    DetailFormState.PhotoChosen = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         f.hide();
