@@ -30,6 +30,9 @@
 #include "documents/detail_columns.h"
 #include "documents/detail_editing.h"
 #include "documents/detail_form.h"
+#include "documents/detail_form_filling.h"
+#include "documents/detail_form_options.h"
+#include "documents/detail_form_utilities.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_prices.h"
 #include "documents/detail_totals.h"
@@ -202,8 +205,8 @@ void Label46Click(int kind)
 {
     if (MasterDataServices().ShowCategoryEditor)
         MasterDataServices().ShowCategoryEditor(kind);
-    // pending: only when the category captions report a change, once they are refreshed by count.
-    RefreshDetailForm(true);
+    if (RefreshCategoryCaptions())
+        RefreshDetailForm(true);
 }
 
 void Button2Click()
@@ -510,8 +513,8 @@ protected:
                 const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
                 const int column = f.JvSg->columnAt(at.x());
                 if (f.JvSg->rowAt(at.y()) == 0 && column >= 1) {
-                    // pending: the caption click also sorts by the column with the utility commands.
                     MoveGridCellQuietly(std::max(f.JvSg->currentRow(), 1), column);
+                    SortDetailGrid(column);
                 }
                 f.JvSgClick();
             }
@@ -688,13 +691,14 @@ void TFormMfat3::CheckBox_bloccaClick()
     else
         h.TpBloccaTot = 0;
     RefreshDetailForm(true);
-    // pending: the totals-lock state is shown with the detail form's utility commands.
+    ShowTotalsLockState();
 }
 
 void TFormMfat3::FormShow()
 {
     TFormMfat3& f = *this;
     RestoreDetailFormPlacement();
+    RestoreDetailFormOptions();
     // Photo and colours by the archive's options, ticked as remembered.
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     f.CheckBox_Foto->setVisible(photos);
@@ -744,6 +748,7 @@ void TFormMfat3::FormClose()
     if (!CheckBox_Sottosc->isHidden())
         viewChoices.underStock = CheckBox_Sottosc->isChecked();
     // pending: the multi-warehouse menu state is remembered with the form's options.
+    SaveDetailFormCloseOptions();
     SaveDetailFormPlacement();
 }
 
@@ -973,7 +978,7 @@ void BindDetailFormEvents(TFormMfat3& f)
     });
     rebind(f.CheckBox_Pnota, [] { SetDetailDatesAndPostingBoxes(); });
     rebind(f.CheckBox_CalTot, [] {
-        // pending: the totals-lock state is shown with the detail form's utility commands.
+        ShowTotalsLockState();
         UpdateOptionDependentControls();
         RefreshDetailForm(true);
     });

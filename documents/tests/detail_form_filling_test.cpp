@@ -355,11 +355,12 @@ TEST_F(DetailFormFillingTest, OrdinaButtonSortsTheUsedRowsByTheCursorColumn)
         asked = r;
     };
     for (int letter : {5, 2}) {
+        // Shown first: showing puts the cursor on the first column.
+        f.PageControl1->setCurrentIndex(kPageVari);
+        f.show();
         f.JvSg->setCurrentCell(1, DetailColumnPosition(letter));
         QPushButton* button = DetailSortButton();
         ASSERT_NE(button, nullptr);
-        f.PageControl1->setCurrentIndex(kPageVari);
-        f.show();
         test::RealClick(button);
         EXPECT_EQ(sorted, f.JvSg);
         EXPECT_EQ(asked.Caption, QStringLiteral("Ordina ") + f.windowTitle());
