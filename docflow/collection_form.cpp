@@ -60,7 +60,7 @@ constexpr int kCommissionLine = 238;
 constexpr int kRememberTypeLine = 144;
 constexpr int kOpenDueDatesLine = 431;
 constexpr int kAutoChooseLine = 439;
-constexpr int kAccount2AmountsLine = 449;
+constexpr int kAccount2AmountsLine = 397;  // 449-450 keep the free movement's last types
 // Lines of zeuMulti.dat.
 constexpr int kGroupingLine = 62;
 constexpr int kStatementTotalLine = 70;  // on: "l’importo totale"
