@@ -33,7 +33,8 @@
 #include <QTest>
 
 namespace zel {
-namespace {
+// Named, so that its column letters hide those of the other editing tests compiled with it.
+namespace detail_bindings_test {
 
 enum Letter { A = 1, B, C, D, E, F, G, H, I, J, K, L, M, N };
 
@@ -433,5 +434,5 @@ TEST_F(DetailBindingsTest, ShowFollowsTheArchiveAndTheKindAndCloseRemembersTheVi
     ReservedCommandsEnabled = false;
 }
 
-}  // namespace
+}  // namespace detail_bindings_test
 }  // namespace zel
