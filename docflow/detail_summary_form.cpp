@@ -487,13 +487,13 @@ void TFormRiepDett::done(int result)
 
 // --- Entry ---------------------------------------------------------------------------------------------
 
-void ShowDetailSummary(const SummarySelection& selection)
+bool ShowDetailSummary(const SummarySelection& selection)
 {
     DetailSummary summary;
     summary.Selection = selection;
     summary.PerDocument = selection.Margin;
     if (!ChooseDetailSummaryOptions(summary.PerDocument, summary.Options))
-        return;
+        return true;
     LoadCurrentDocumentParameters();
     summary.MarginColumns = IsSalesDocument() && CanSeePurchaseCosts();
     DocumentRefList refs;
@@ -504,6 +504,7 @@ void ShowDetailSummary(const SummarySelection& selection)
         form.JvSg->setCurrentCell(1, 1);
     ShowFormModal(form);
     FreeDocumentRefs(refs);
+    return summary.LastRow >= 1;
 }
 
 }  // namespace zel

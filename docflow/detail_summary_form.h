@@ -131,7 +131,8 @@ private:
     bool placementKept_ = false;
 };
 
-// The options, then the grid of the chosen documents of the current kind.
-void ShowDetailSummary(const SummarySelection& selection);
+// The options, then the grid of the chosen documents of the current kind; false when no row was
+// listed (true when the options were cancelled: the user chose to stop).
+bool ShowDetailSummary(const SummarySelection& selection);
 
 }  // namespace zel

@@ -740,9 +740,11 @@ void OpenDocumentSummary(int kind, int mode)
         CollectDocumentRefs(summary.Documents, filter, s.Series, true);
         summary.AnyDocumentFound = false;
         if (s.Detail || s.Margin) {
-            OpenDetailSummary(s);
+            summary.AnyDocumentFound = OpenDetailSummary(s);
         } else if (s.Category) {
+            // The category summary does not filter by the search text: nothing to search again.
             OpenCategorySummary(s);
+            summary.AnyDocumentFound = true;
         } else {
             ShowDocumentSummaryForm(summary);
         }

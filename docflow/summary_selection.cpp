@@ -46,9 +46,9 @@ QString SummarySelectionCaption(int mode, bool singleSeries)
     return GetSummaryTitle(mode, singleSeries);
 }
 
-void OpenDetailSummary(const SummarySelection& selection)
+bool OpenDetailSummary(const SummarySelection& selection)
 {
-    ShowDetailSummary(selection);
+    return ShowDetailSummary(selection);
 }
 
 void OpenCategorySummary(const SummarySelection& selection)

@@ -47,8 +47,9 @@ QString GetSummaryTitle(int mode, bool withBook);
 QString SummarySelectionCaption(int mode, bool singleSeries);
 
 // The detail ("Dettaglio documento", "Margine e Ricarico") and category summaries of the chosen
-// documents.
-void OpenDetailSummary(const SummarySelection& selection);
+// documents. The detail summary is false when no document passed its filters, so that the choice
+// comes back for another search.
+bool OpenDetailSummary(const SummarySelection& selection);
 void OpenCategorySummary(const SummarySelection& selection);
 
 }  // namespace zel

@@ -412,5 +412,25 @@ TEST_F(DetailSummaryTest, FormHidesRowsAndPrintsTheTickedColumns)
     EXPECT_EQ(again.MaskFromColumnList(), "SSSSSNSSSS");
 }
 
+// The summary tells whether a document passed its filters, so that a search text that found
+// nothing brings the choice back (and one that found rows does not).
+TEST_F(DetailSummaryTest, ShowingTellsWhetherTheSearchFoundADocument)
+{
+    store("A", {{1, "Rossi", false, {{"A1", 1, 10}}}});
+    CurrentDocumentKind = 1;
+    // The options are confirmed as they stand; the grid is closed at once.
+    InstallModalFormRunner([](QDialog& dialog) {
+        return int(dynamic_cast<TFormRpDettRic*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
+    });
+    SummarySelection selection;
+    selection.FirstYear = 2024;
+    selection.LastYear = 2024;
+    selection.Series = QStringLiteral("A");
+    EXPECT_TRUE(ShowDetailSummary(selection));
+    selection.SearchText = QStringLiteral("NESSUNO CON QUESTO NOME");
+    EXPECT_FALSE(ShowDetailSummary(selection));
+    InstallModalFormRunner(nullptr);
+}
+
 }  // namespace
 }  // namespace zel
