@@ -407,21 +407,6 @@ bool IsDetailSummaryNumericColumn(int column)
 
 // --- Build -----------------------------------------------------------------------------------------------
 
-DocumentRefFilter DetailSummaryRefFilter(const SummarySelection& s)
-{
-    DocumentRefFilter filter;
-    filter.FirstYear = s.FirstYear;
-    filter.LastYear = s.LastYear;
-    filter.LowestNumber = s.FromNumber;
-    filter.HighestNumber = s.ToNumber;
-    filter.FirstDate = s.FromDate;
-    filter.LastDate = s.ToDate;
-    filter.Printed = s.Printed;
-    filter.Collected = s.FirstStatus;
-    filter.Posted = s.SecondStatus;
-    return filter;
-}
-
 void BuildDetailSummary(DetailSummary& summary, DocumentRefList& refs)
 {
     const DetailSummaryOptions o = EffectiveDetailOptions(summary);

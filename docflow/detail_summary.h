@@ -100,8 +100,6 @@ std::vector<QString> DetailSummaryTitles(const DetailSummary& summary);
 // The columns read as numbers by the sort.
 bool IsDetailSummaryNumericColumn(int column);
 
-// The references the summary choice stands for.
-DocumentRefFilter DetailSummaryRefFilter(const SummarySelection& selection);
 // Fills the grid from the documents of the references (the current kind), then the totals. Rows of
 // the current row list are used and freed.
 void BuildDetailSummary(DetailSummary& summary, DocumentRefList& refs);

@@ -497,7 +497,7 @@ bool ShowDetailSummary(const SummarySelection& selection)
     LoadCurrentDocumentParameters();
     summary.MarginColumns = IsSalesDocument() && CanSeePurchaseCosts();
     DocumentRefList refs;
-    CollectDocumentRefs(refs, DetailSummaryRefFilter(selection), selection.Series, true);
+    CollectDocumentRefs(refs, SummaryRefFilter(selection), selection.Series, true);
     BuildDetailSummary(summary, refs);
     TFormRiepDett form(summary);
     if (summary.LastRow >= 1)

@@ -727,17 +727,7 @@ void OpenDocumentSummary(int kind, int mode)
         if (!ChooseSummaryDocuments(mode, summary.Selection))
             break;
         const SummarySelection& s = summary.Selection;
-        DocumentRefFilter filter;
-        filter.FirstYear = s.FirstYear;
-        filter.LastYear = s.LastYear;
-        filter.LowestNumber = s.FromNumber;
-        filter.HighestNumber = s.ToNumber;
-        filter.FirstDate = s.FromDate;
-        filter.LastDate = s.ToDate;
-        filter.Printed = s.Printed;
-        filter.Collected = s.FirstStatus;
-        filter.Posted = s.SecondStatus;
-        CollectDocumentRefs(summary.Documents, filter, s.Series, true);
+        CollectDocumentRefs(summary.Documents, SummaryRefFilter(s), s.Series, true);
         summary.AnyDocumentFound = false;
         if (s.Detail || s.Margin) {
             summary.AnyDocumentFound = OpenDetailSummary(s);

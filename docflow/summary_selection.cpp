@@ -51,20 +51,25 @@ bool OpenDetailSummary(const SummarySelection& selection)
     return ShowDetailSummary(selection);
 }
 
-void OpenCategorySummary(const SummarySelection& selection)
+DocumentRefFilter SummaryRefFilter(const SummarySelection& s)
 {
     DocumentRefFilter filter;
-    filter.FirstYear = selection.FirstYear;
-    filter.LastYear = selection.LastYear;
-    filter.LowestNumber = selection.FromNumber;
-    filter.HighestNumber = selection.ToNumber;
-    filter.FirstDate = selection.FromDate;
-    filter.LastDate = selection.ToDate;
-    filter.Printed = selection.Printed;
-    filter.Collected = selection.FirstStatus;
-    filter.Posted = selection.SecondStatus;
+    filter.FirstYear = s.FirstYear;
+    filter.LastYear = s.LastYear;
+    filter.LowestNumber = s.FromNumber;
+    filter.HighestNumber = s.ToNumber;
+    filter.FirstDate = s.FromDate;
+    filter.LastDate = s.ToDate;
+    filter.Printed = s.Printed;
+    filter.Collected = s.FirstStatus;
+    filter.Posted = s.SecondStatus;
+    return filter;
+}
+
+void OpenCategorySummary(const SummarySelection& selection)
+{
     DocumentRefList refs;
-    CollectDocumentRefs(refs, filter, selection.Series, true);
+    CollectDocumentRefs(refs, SummaryRefFilter(selection), selection.Series, true);
     OpenCategorySummaryOfRefs(refs, SummarySelectionCaption(1, selection.Series.trimmed().size() == 1));
 }
 

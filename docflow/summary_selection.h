@@ -3,6 +3,8 @@
 // What the user chooses before a document summary: the books, years, numbers and dates, the state
 // filters, the search text and the special summaries; and the titles of the summaries.
 
+#include "documents/document_refs.h"
+
 #include <QString>
 
 namespace zel {
@@ -37,6 +39,9 @@ struct SummarySelection {
     int CollectionFrom = 0;  // DateKey31
     int CollectionTo = 0;
 };
+
+// The key filter of the chosen years, numbers, dates and state filters.
+DocumentRefFilter SummaryRefFilter(const SummarySelection& selection);
 
 // "Dati Riepilogo" for the current kind and year; true on OK with at least one book.
 bool ChooseSummaryDocuments(int mode, SummarySelection& selection);

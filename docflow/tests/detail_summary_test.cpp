@@ -145,7 +145,7 @@ protected:
         s.PerDocument = perDocument;
         CurrentDocumentKind = 1;
         DocumentRefList refs;
-        CollectDocumentRefs(refs, DetailSummaryRefFilter(s.Selection), books, true);
+        CollectDocumentRefs(refs, SummaryRefFilter(s.Selection), books, true);
         BuildDetailSummary(s, refs);
         return s;
     }
