@@ -2,7 +2,6 @@
 
 #include "archive/file_dialogs.h"
 #include "archive/table_window.h"
-#include "core/date_interest_calculators.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/einvoice_files.h"
@@ -11,29 +10,22 @@
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
-#include "core/help_viewer.h"
-#include "core/message_dialogs.h"
-#include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "documents/document_records.h"
 #include "edocs/einvoice_archive.h"
-#include "edocs/einvoice_record_form_parts.h"
 #include "edocs/issued_einvoice_archive.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,30 +41,13 @@ StateResetRegistration resetIssuedForm([] { issuedForm.Reset(); });
 constexpr int kNotificationColumns = 5;
 constexpr int kLastNotificationKind = 11;
 
-QPushButton* SmallButton(const QString& caption, const QString& hint = QString())
-{
-    auto* button = new QPushButton(caption);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
-}
-
 }  // namespace
 
 TFormConXml::TFormConXml()
+    : EInvoiceRecordForm(QStringLiteral("FormConXml"),
+                         {&IssuedEInvoiceArchive.KeptTimeStampDate, &IssuedEInvoiceArchive.KeptTimeStampFileName})
 {
-    setObjectName(QStringLiteral("FormConXml"));
-    setWindowTitle(QStringLiteral("Dati relativi all’emissione e archiviazione del documento"));
-    auto* layout = new QVBoxLayout(this);
-
-    const RecordFormButtons buttons = AddRecordFormButtons(layout);
-    Button_Salva = buttons.save;
-    Button_Chiudi = buttons.close;
-    Button_Cartella = buttons.folder;
-    Button_Help = buttons.help;
-
-    auto* inner = new QWidget;
-    auto* phases = new QVBoxLayout(inner);
+    QVBoxLayout* phases = Phases();
 
     // Phase 1.
     CheckBox_Fase1 = PhaseBox(QStringLiteral("Fase 1 - Emissione del documento Elettronico"));
@@ -81,11 +56,11 @@ TFormConXml::TFormConXml()
     Ed_Numero = ReadOnlyEdit();
     Ed_Data = ReadOnlyEdit();
     Ed_FileXml = ReadOnlyEdit();
-    Button_Aggiorna = SmallButton(QStringLiteral("Aggiorna"),
+    Button_Aggiorna = HintedButton(QStringLiteral("Aggiorna"),
                                   QStringLiteral("Aggiorna i dati relativi a numero e data documento se questi sono "
                                                  "stati variati"));
-    Button_SelXml = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    Button_VisXml = SmallButton(QStringLiteral("Visualizza"));
+    Button_SelXml = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_VisXml = HintedButton(QStringLiteral("Visualizza"));
     AddPhaseRow(grid1, 0, QStringLiteral("Numero"), Ed_Numero, Button_Aggiorna);
     AddPhaseRow(grid1, 1, QStringLiteral("Data"), Ed_Data);
     Label_FileXml = AddPhaseRow(grid1, 2, kFieldXmlBeforeSignature, Ed_FileXml, Button_SelXml, Button_VisXml);
@@ -100,12 +75,12 @@ TFormConXml::TFormConXml()
     Panel_Fase2 = new QFrame;
     auto* grid2 = new QGridLayout(Panel_Fase2);
     Ed_FileFirmato = ReadOnlyEdit();
-    Button_SelFirmato = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    Button_VisFirmato = SmallButton(QStringLiteral("Visualizza"));
+    Button_SelFirmato = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_VisFirmato = HintedButton(QStringLiteral("Visualizza"));
     Ed_DataFirma = new QLineEdit;
-    Button_DataFirma = SmallButton(QStringLiteral("..."));
+    Button_DataFirma = HintedButton(QStringLiteral("..."));
     Button_DataFirmaDoc =
-        SmallButton(QStringLiteral("= Data doc."), QStringLiteral("Assegna alla data della firma quella del documento"));
+        HintedButton(QStringLiteral("= Data doc."), QStringLiteral("Assegna alla data della firma quella del documento"));
     AddPhaseRow(grid2, 0, kFieldSigned, Ed_FileFirmato, Button_SelFirmato, Button_VisFirmato);
     AddPhaseRow(grid2, 1, QStringLiteral("Firmato in data"), Ed_DataFirma, Button_DataFirma, Button_DataFirmaDoc);
     signature->addWidget(CheckBox_Fase2);
@@ -120,8 +95,8 @@ TFormConXml::TFormConXml()
     Panel_Fase3 = new QFrame;
     auto* grid3 = new QGridLayout(Panel_Fase3);
     Ed_DataTrasm = new QLineEdit;
-    Button_DataTrasm = SmallButton(QStringLiteral("..."));
-    Button_DataTrasmDoc = SmallButton(QStringLiteral("= Data doc."),
+    Button_DataTrasm = HintedButton(QStringLiteral("..."));
+    Button_DataTrasmDoc = HintedButton(QStringLiteral("= Data doc."),
                                       QStringLiteral("Assegna alla data della di trasmissione quella del documento"));
     ComboBox_Canale = new QComboBox;
     for (int i = 0; i < 8; ++i)
@@ -135,9 +110,9 @@ TFormConXml::TFormConXml()
     Panel_Fase4 = new QFrame;
     auto* notifications = new QVBoxLayout(Panel_Fase4);
     auto* tableButtons = new QHBoxLayout;
-    Button_AddRow = SmallButton(QStringLiteral("+"), QStringLiteral("Aggiunge nuove righe nella tabella sottostante"));
-    Button_ClearRow = SmallButton(QStringLiteral("Cancella"), QStringLiteral("Cancella il contenuto della riga attiva"));
-    Button_FitColumns = SmallButton(QStringLiteral("Adatta"),
+    Button_AddRow = HintedButton(QStringLiteral("+"), QStringLiteral("Aggiunge nuove righe nella tabella sottostante"));
+    Button_ClearRow = HintedButton(QStringLiteral("Cancella"), QStringLiteral("Cancella il contenuto della riga attiva"));
+    Button_FitColumns = HintedButton(QStringLiteral("Adatta"),
                                     QStringLiteral("Adatta la larghezza delle colonne al contenuto delle stesse nella "
                                                    "tabella sottostante"));
     for (QPushButton* button : {Button_AddRow, Button_ClearRow, Button_FitColumns})
@@ -154,10 +129,10 @@ TFormConXml::TFormConXml()
     auto* rowGrid = new QGridLayout;
     Ed_NotNumero = ReadOnlyEdit();
     Ed_NotData = new QLineEdit;
-    Button_NotData = SmallButton(QStringLiteral("..."));
+    Button_NotData = HintedButton(QStringLiteral("..."));
     Ed_NotFile = ReadOnlyEdit();
-    Button_NotSel = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    Button_NotVis = SmallButton(QStringLiteral("Visualizza"), QStringLiteral("Visualizza il contenuto del file"));
+    Button_NotSel = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    Button_NotVis = HintedButton(QStringLiteral("Visualizza"), QStringLiteral("Visualizza il contenuto del file"));
     ComboBox_NotTipo = new QComboBox;
     for (int kind = 0; kind <= kLastNotificationKind; ++kind)
         ComboBox_NotTipo->addItem(SdiNotificationKindText(kind));
@@ -175,52 +150,21 @@ TFormConXml::TFormConXml()
     phases->addWidget(Panel_Trasmissione);
 
     // Phase 5.
-    Panel_Conservazione = new QFrame;
-    auto* preservation = new QVBoxLayout(Panel_Conservazione);
-    preservation->setContentsMargins(0, 0, 0, 0);
-    CheckBox_Fase5 = PhaseBox(QStringLiteral("Fase 5 - Validazione temporale dei documenti (conservazione)"));
-    Panel_Fase5 = new QFrame;
-    auto* grid5 = new QGridLayout(Panel_Fase5);
-    Ed_FileMarca = ReadOnlyEdit();
-    Button_SelMarca = SmallButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    Button_VisMarca = SmallButton(QStringLiteral("Visualizza"));
-    Ed_DataMarca = new QLineEdit;
-    Button_DataMarca = SmallButton(QStringLiteral("..."));
-    Button_Copia = SmallButton(QStringLiteral("Copia"),
-                               QStringLiteral("Copia i dati della \"Validazione temporale dei documenti\" negli appunti"));
-    Button_Incolla = SmallButton(QStringLiteral("Incolla"),
-                                 QStringLiteral("Incolla i dati della Validazione temporale dei documenti "
-                                                "precedentemente copiati negli appunti"));
-    AddPhaseRow(grid5, 0, kFieldTimeStamp, Ed_FileMarca, Button_SelMarca, Button_VisMarca);
-    AddPhaseRow(grid5, 1, QStringLiteral("Validato in data"), Ed_DataMarca, Button_DataMarca);
-    grid5->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
-    grid5->addWidget(Button_Incolla, 2, 2);
-    preservation->addWidget(CheckBox_Fase5);
-    preservation->addWidget(Panel_Fase5);
-    phases->addWidget(Panel_Conservazione);
+    const TimeStampPhase phase5 =
+        AddTimeStampPhase(QStringLiteral("Fase 5 - Validazione temporale dei documenti (conservazione)"), kFieldTimeStamp);
+    CheckBox_Fase5 = phase5.box;
+    Panel_Fase5 = phase5.panel;
+    Ed_FileMarca = phase5.file;
+    Button_SelMarca = phase5.select;
+    Button_VisMarca = phase5.view;
+    Ed_DataMarca = phase5.date;
+    Button_DataMarca = phase5.dateButton;
 
-    auto* folderBox =
-        new QGroupBox(QStringLiteral("Cartella attiva per l’archiviazione dei Dati relativi alla Conservazione dei "
-                                     "Documenti"));
-    auto* folderLayout = new QHBoxLayout(folderBox);
-    Ed_Cartella = ReadOnlyEdit();
-    folderLayout->addWidget(Ed_Cartella);
-    phases->addWidget(folderBox);
-    phases->addStretch();
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(inner);
-    layout->addWidget(scroll);
-    resize(800, 700);
+    FinishLayout(800, 700);
 
     const auto on = [this](QPushButton* button, void (TFormConXml::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    on(Button_Salva, &TFormConXml::Button_SalvaClick);
-    on(Button_Chiudi, &TFormConXml::Button_ChiudiClick);
-    on(Button_Cartella, &TFormConXml::Button_CartellaClick);
-    on(Button_Help, &TFormConXml::Button_HelpClick);
     on(Button_Aggiorna, &TFormConXml::Button_AggiornaClick);
     on(Button_SelXml, &TFormConXml::Button_SelXmlClick);
     on(Button_VisXml, &TFormConXml::Button_VisXmlClick);
@@ -239,12 +183,8 @@ TFormConXml::TFormConXml()
     on(Button_SelMarca, &TFormConXml::Button_SelMarcaClick);
     on(Button_VisMarca, &TFormConXml::Button_VisMarcaClick);
     on(Button_DataMarca, &TFormConXml::Button_DataMarcaClick);
-    on(Button_Copia, &TFormConXml::Button_CopiaClick);
-    on(Button_Incolla, &TFormConXml::Button_IncollaClick);
     for (QCheckBox* box : {CheckBox_Fase1, CheckBox_Fase2, CheckBox_Fase3, CheckBox_Fase4, CheckBox_Fase5})
         connect(box, &QCheckBox::toggled, this, [this] { ArrangePhases(); });
-    for (QLineEdit* edit : {Ed_FileMarca, Ed_DataMarca})
-        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCopyPasteButtons(); });
     for (QLineEdit* edit : {Ed_DataFirma, Ed_DataTrasm, Ed_DataMarca})
         connect(edit, &QLineEdit::editingFinished, this, [edit] { edit->setText(NormaliseDateText(edit->text())); });
     connect(Grid_Notifiche, &QTableWidget::cellClicked, this, [this](int row, int) { LoadNotificationRow(row + 1); });
@@ -361,13 +301,6 @@ void TFormConXml::ArrangePhases()
     Panel_Fase5->setVisible(CheckBox_Fase5->isChecked());
 }
 
-void TFormConXml::UpdateCopyPasteButtons()
-{
-    const IssuedEInvoiceArchiveState& s = IssuedEInvoiceArchive;
-    Button_Copia->setVisible(!IsBlank(Ed_FileMarca->text()) && !IsBlank(Ed_DataMarca->text()));
-    Button_Incolla->setVisible(!IsBlank(s.KeptTimeStampFileName) && !IsBlank(s.KeptTimeStampDate));
-}
-
 void TFormConXml::SetNotificationKind(int kind)
 {
     kind = std::clamp(kind, 0, kLastNotificationKind);
@@ -403,27 +336,6 @@ void TFormConXml::StoreNotificationRow()
     SetGridCellText(Grid_Notifiche, r, 3, Ed_NotFile->text());
     SetGridCellText(Grid_Notifiche, r, 4, Ed_NotAnnotazioni->text());
     Button_FitColumnsClick();
-}
-
-void TFormConXml::Button_SalvaClick()
-{
-    Saved = true;
-    close();
-}
-
-void TFormConXml::Button_ChiudiClick()
-{
-    close();
-}
-
-void TFormConXml::Button_CartellaClick()
-{
-    ExploreFolder(EInvoiceYearFolder);
-}
-
-void TFormConXml::Button_HelpClick()
-{
-    OpenHelpPage(QStringLiteral("vendite\\archiviazione_fatture_pa.html"));
 }
 
 void TFormConXml::Button_AggiornaClick()
@@ -469,7 +381,7 @@ void TFormConXml::Button_VisFirmatoClick()
 
 void TFormConXml::Button_DataFirmaClick()
 {
-    Ed_DataFirma->setText(ShowDateCalculator(Ed_DataFirma->text(), false, true));
+    PickDateInto(Ed_DataFirma);
 }
 
 void TFormConXml::Button_DataFirmaDocClick()
@@ -479,7 +391,7 @@ void TFormConXml::Button_DataFirmaDocClick()
 
 void TFormConXml::Button_DataTrasmClick()
 {
-    Ed_DataTrasm->setText(ShowDateCalculator(Ed_DataTrasm->text(), false, true));
+    PickDateInto(Ed_DataTrasm);
 }
 
 void TFormConXml::Button_DataTrasmDocClick()
@@ -514,7 +426,7 @@ void TFormConXml::Button_FitColumnsClick()
 
 void TFormConXml::Button_NotDataClick()
 {
-    Ed_NotData->setText(ShowDateCalculator(Ed_NotData->text(), false, true));
+    PickDateInto(Ed_NotData);
     StoreNotificationRow();
 }
 
@@ -562,20 +474,7 @@ void TFormConXml::Button_VisMarcaClick()
 
 void TFormConXml::Button_DataMarcaClick()
 {
-    Ed_DataMarca->setText(ShowDateCalculator(Ed_DataMarca->text(), false, true));
-}
-
-void TFormConXml::Button_CopiaClick()
-{
-    IssuedEInvoiceArchive.KeptTimeStampDate = Ed_DataMarca->text();
-    IssuedEInvoiceArchive.KeptTimeStampFileName = Ed_FileMarca->text();
-    UpdateCopyPasteButtons();
-}
-
-void TFormConXml::Button_IncollaClick()
-{
-    Ed_DataMarca->setText(IssuedEInvoiceArchive.KeptTimeStampDate);
-    Ed_FileMarca->setText(IssuedEInvoiceArchive.KeptTimeStampFileName);
+    PickDateInto(Ed_DataMarca);
 }
 
 bool TFormConXml::eventFilter(QObject* watched, QEvent* event)
@@ -585,19 +484,6 @@ bool TFormConXml::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormConXml::closeEvent(QCloseEvent* event)
-{
-    if (!Saved && Snapshot() != OpeningSnapshot) {
-        const int answer = AskSaveChanges();
-        if (answer == kAnswerCancel) {
-            event->ignore();
-            return;
-        }
-        Saved = answer == kAnswerYes;
-    }
-    QDialog::closeEvent(event);
 }
 
 TFormConXml& IssuedEInvoiceFormInstance()
@@ -612,13 +498,7 @@ bool EditIssuedEInvoiceArchiveRecord()
     PrepareIssuedEInvoiceRecord();
     // Hidden, phases 3 and 4 keep what was filed: a save must not erase the notifications.
     IssuedEInvoiceArchive.TransmissionVisible = CurrentDocumentHeader.REC.FatturaPaOk;
-    form.ShowRecord();
-    form.OpeningSnapshot = form.Snapshot();
-    ShowFormModal(form);
-    form.ReadRecord();
-    if (form.Saved)
-        SaveIssuedEInvoiceArchiveRecord();
-    return form.Saved;
+    return form.ShowModalAndSave(SaveIssuedEInvoiceArchiveRecord);
 }
 
 }  // namespace zel

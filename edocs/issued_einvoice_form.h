@@ -4,7 +4,8 @@
 // (TFormConXml): the five phases of the current sales document's archive record with the
 // notification table. One form for the whole run, prepared again at each opening.
 
-#include <QDialog>
+#include "edocs/einvoice_record_form.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -17,28 +18,22 @@ class QTableWidget;
 
 namespace zel {
 
-class TFormConXml : public QDialog {
+class TFormConXml : public EInvoiceRecordForm {
 public:
     TFormConXml();
 
-    // The record into the fields and back.
-    void ShowRecord();
-    void ReadRecord();
+    void ShowRecord() override;
+    void ReadRecord() override;
     // Every field and every table cell but the row numbers, joined.
-    QString Snapshot() const;
+    QString Snapshot() const override;
     // Each phase's fields are shown while its box is ticked; hidden phases by the preparation.
     void ArrangePhases();
-    void UpdateCopyPasteButtons();
 
     // The notification table: a row (1-based, below the titles) into the row fields and back.
     void LoadNotificationRow(int row);
     void StoreNotificationRow();
     void SetNotificationKind(int kind);
 
-    void Button_SalvaClick();
-    void Button_ChiudiClick();
-    void Button_CartellaClick();
-    void Button_HelpClick();
     void Button_AggiornaClick();
     void Button_SelXmlClick();
     void Button_VisXmlClick();
@@ -58,8 +53,6 @@ public:
     void Button_SelMarcaClick();
     void Button_VisMarcaClick();
     void Button_DataMarcaClick();
-    void Button_CopiaClick();
-    void Button_IncollaClick();
 
     QCheckBox* CheckBox_Fase1 = nullptr;
     QFrame* Panel_Fase1 = nullptr;
@@ -105,7 +98,6 @@ public:
     QComboBox* ComboBox_NotTipo = nullptr;
     QLineEdit* Ed_NotAnnotazioni = nullptr;
 
-    QFrame* Panel_Conservazione = nullptr;
     QCheckBox* CheckBox_Fase5 = nullptr;
     QFrame* Panel_Fase5 = nullptr;
     QLineEdit* Ed_FileMarca = nullptr;
@@ -113,22 +105,11 @@ public:
     QPushButton* Button_VisMarca = nullptr;
     QLineEdit* Ed_DataMarca = nullptr;
     QPushButton* Button_DataMarca = nullptr;
-    QPushButton* Button_Copia = nullptr;
-    QPushButton* Button_Incolla = nullptr;
-
-    QLineEdit* Ed_Cartella = nullptr;
-    QPushButton* Button_Salva = nullptr;
-    QPushButton* Button_Chiudi = nullptr;
-    QPushButton* Button_Cartella = nullptr;
-    QPushButton* Button_Help = nullptr;
 
     // The table row the row fields show (1-based).
     int CurrentRow = 1;
-    bool Saved = false;
-    QString OpeningSnapshot;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

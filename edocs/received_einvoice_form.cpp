@@ -1,30 +1,19 @@
 #include "edocs/received_einvoice_form.h"
 
 #include "archive/file_dialogs.h"
-#include "core/date_interest_calculators.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
 #include "core/form_holder.h"
 #include "core/global_state.h"
-#include "core/help_viewer.h"
-#include "core/message_dialogs.h"
-#include "core/modal_forms.h"
 #include "core/program_folders.h"
-#include "core/text_utils.h"
 #include "edocs/einvoice_archive.h"
-#include "edocs/einvoice_record_form_parts.h"
 #include "edocs/received_einvoice_archive.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -37,19 +26,10 @@ StateResetRegistration resetReceivedForm([] { receivedForm.Reset(); });
 }  // namespace
 
 TFormAcqXml::TFormAcqXml()
+    : EInvoiceRecordForm(QStringLiteral("FormAcqXml"),
+                         {&ReceivedEInvoiceArchive.KeptTimeStampDate, &ReceivedEInvoiceArchive.KeptTimeStampFileName})
 {
-    setObjectName(QStringLiteral("FormAcqXml"));
-    setWindowTitle(QStringLiteral("Dati relativi all’emissione e archiviazione del documento"));
-    auto* layout = new QVBoxLayout(this);
-
-    const RecordFormButtons buttons = AddRecordFormButtons(layout);
-    Button_Salva = buttons.save;
-    Button_Chiudi = buttons.close;
-    Button_Cartella = buttons.folder;
-    Button_Help = buttons.help;
-
-    auto* inner = new QWidget;
-    auto* phases = new QVBoxLayout(inner);
+    QVBoxLayout* phases = Phases();
 
     CheckBox_Fase1 = PhaseBox(QStringLiteral("Fase 1 - Registrazione documento di Acquisto Elettronico"));
     Panel_Fase1 = new QFrame;
@@ -80,63 +60,27 @@ TFormAcqXml::TFormAcqXml()
     phases->addWidget(CheckBox_Fase2);
     phases->addWidget(Panel_Fase2);
 
-    Panel_Conservazione = new QFrame;
-    auto* preservation = new QVBoxLayout(Panel_Conservazione);
-    preservation->setContentsMargins(0, 0, 0, 0);
-    CheckBox_Fase3 = PhaseBox(QStringLiteral("Fase 3 - Validazione temporale dei documenti  (conservazione)"));
-    Panel_Fase3 = new QFrame;
-    auto* grid3 = new QGridLayout(Panel_Fase3);
-    Ed_File3 = ReadOnlyEdit();
-    Button_Sel3 = new QPushButton(QStringLiteral("..."));
-    Button_Sel3->setToolTip(QStringLiteral("Consente di selezionare il file"));
-    Button_Vis3 = new QPushButton(QStringLiteral("Visualizza"));
-    Ed_Data3 = new QLineEdit;
-    Button_Data3 = new QPushButton(QStringLiteral("..."));
-    Button_Copia = new QPushButton(QStringLiteral("Copia"));
-    Button_Copia->setToolTip(
-        QStringLiteral("Copia i dati della \"Validazione temporale dei documenti\" negli appunti"));
-    Button_Incolla = new QPushButton(QStringLiteral("Incolla"));
-    Button_Incolla->setToolTip(QStringLiteral(
-        "Incolla i dati della Validazione temporale dei documenti precedentemente copiati negli appunti"));
-    AddPhaseRow(grid3, 0, QStringLiteral("File contenente la validazione temporale"), Ed_File3, Button_Sel3, Button_Vis3);
-    AddPhaseRow(grid3, 1, QStringLiteral("Validato in data"), Ed_Data3, Button_Data3);
-    grid3->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
-    grid3->addWidget(Button_Incolla, 2, 2);
-    preservation->addWidget(CheckBox_Fase3);
-    preservation->addWidget(Panel_Fase3);
-    phases->addWidget(Panel_Conservazione);
+    const TimeStampPhase phase3 =
+        AddTimeStampPhase(QStringLiteral("Fase 3 - Validazione temporale dei documenti  (conservazione)"),
+                          QStringLiteral("File contenente la validazione temporale"));
+    CheckBox_Fase3 = phase3.box;
+    Panel_Fase3 = phase3.panel;
+    Ed_File3 = phase3.file;
+    Button_Sel3 = phase3.select;
+    Button_Vis3 = phase3.view;
+    Ed_Data3 = phase3.date;
+    Button_Data3 = phase3.dateButton;
 
-    auto* folderBox =
-        new QGroupBox(QStringLiteral("Cartella attiva per l’archiviazione dei Dati relativi alla Conservazione dei "
-                                     "Documenti"));
-    auto* folderLayout = new QHBoxLayout(folderBox);
-    Ed_Cartella = ReadOnlyEdit();
-    folderLayout->addWidget(Ed_Cartella);
-    phases->addWidget(folderBox);
-    phases->addStretch();
+    FinishLayout(760, 560);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(inner);
-    layout->addWidget(scroll);
-    resize(760, 560);
-
-    connect(Button_Salva, &QPushButton::clicked, this, [this] { Button_SalvaClick(); });
-    connect(Button_Chiudi, &QPushButton::clicked, this, [this] { Button_ChiudiClick(); });
-    connect(Button_Cartella, &QPushButton::clicked, this, [this] { Button_CartellaClick(); });
-    connect(Button_Help, &QPushButton::clicked, this, [this] { Button_HelpClick(); });
     connect(Button_Aggiorna, &QPushButton::clicked, this, [this] { Button_AggiornaClick(); });
     connect(Button_Sel2, &QPushButton::clicked, this, [this] { Button_Sel2Click(); });
     connect(Button_Vis2, &QPushButton::clicked, this, [this] { Button_Vis2Click(); });
     connect(Button_Sel3, &QPushButton::clicked, this, [this] { Button_Sel3Click(); });
     connect(Button_Vis3, &QPushButton::clicked, this, [this] { Button_Vis3Click(); });
     connect(Button_Data3, &QPushButton::clicked, this, [this] { Button_Data3Click(); });
-    connect(Button_Copia, &QPushButton::clicked, this, [this] { Button_CopiaClick(); });
-    connect(Button_Incolla, &QPushButton::clicked, this, [this] { Button_IncollaClick(); });
     for (QCheckBox* box : {CheckBox_Fase1, CheckBox_Fase2, CheckBox_Fase3})
         connect(box, &QCheckBox::toggled, this, [this] { ArrangePhases(); });
-    for (QLineEdit* edit : {Ed_File3, Ed_Data3})
-        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCopyPasteButtons(); });
 }
 
 void TFormAcqXml::ShowRecord()
@@ -192,34 +136,6 @@ void TFormAcqXml::ArrangePhases()
     Panel_Fase3->setVisible(CheckBox_Fase3->isChecked());
 }
 
-void TFormAcqXml::UpdateCopyPasteButtons()
-{
-    const ReceivedEInvoiceArchiveState& s = ReceivedEInvoiceArchive;
-    Button_Copia->setVisible(!IsBlank(Ed_File3->text()) && !IsBlank(Ed_Data3->text()));
-    Button_Incolla->setVisible(!IsBlank(s.KeptTimeStampFileName) && !IsBlank(s.KeptTimeStampDate));
-}
-
-void TFormAcqXml::Button_SalvaClick()
-{
-    Saved = true;
-    close();
-}
-
-void TFormAcqXml::Button_ChiudiClick()
-{
-    close();
-}
-
-void TFormAcqXml::Button_CartellaClick()
-{
-    ExploreFolder(EInvoiceYearFolder);
-}
-
-void TFormAcqXml::Button_HelpClick()
-{
-    OpenHelpPage(QStringLiteral("vendite\\archiviazione_fatture_pa.html"));
-}
-
 void TFormAcqXml::Button_AggiornaClick()
 {
     ReadRecord();
@@ -256,33 +172,7 @@ void TFormAcqXml::Button_Vis3Click()
 
 void TFormAcqXml::Button_Data3Click()
 {
-    Ed_Data3->setText(ShowDateCalculator(Ed_Data3->text(), false, true));
-}
-
-void TFormAcqXml::Button_CopiaClick()
-{
-    ReceivedEInvoiceArchive.KeptTimeStampDate = Ed_Data3->text();
-    ReceivedEInvoiceArchive.KeptTimeStampFileName = Ed_File3->text();
-    UpdateCopyPasteButtons();
-}
-
-void TFormAcqXml::Button_IncollaClick()
-{
-    Ed_Data3->setText(ReceivedEInvoiceArchive.KeptTimeStampDate);
-    Ed_File3->setText(ReceivedEInvoiceArchive.KeptTimeStampFileName);
-}
-
-void TFormAcqXml::closeEvent(QCloseEvent* event)
-{
-    if (!Saved && Snapshot() != OpeningSnapshot) {
-        const int answer = AskSaveChanges();
-        if (answer == kAnswerCancel) {
-            event->ignore();
-            return;
-        }
-        Saved = answer == kAnswerYes;
-    }
-    QDialog::closeEvent(event);
+    PickDateInto(Ed_Data3);
 }
 
 TFormAcqXml& ReceivedEInvoiceFormInstance()
@@ -295,13 +185,7 @@ bool EditReceivedEInvoiceArchiveRecord()
     TFormAcqXml& form = ReceivedEInvoiceFormInstance();
     form.Saved = false;
     PrepareReceivedEInvoiceRecord();
-    form.ShowRecord();
-    form.OpeningSnapshot = form.Snapshot();
-    ShowFormModal(form);
-    form.ReadRecord();
-    if (form.Saved)
-        SaveReceivedEInvoiceArchiveRecord();
-    return form.Saved;
+    return form.ShowModalAndSave(SaveReceivedEInvoiceArchiveRecord);
 }
 
 }  // namespace zel

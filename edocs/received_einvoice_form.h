@@ -4,7 +4,8 @@
 // (TFormAcqXml): the three phases of the current purchase document's archive record. One form for
 // the whole run, prepared again at each opening.
 
-#include <QDialog>
+#include "edocs/einvoice_record_form.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -14,32 +15,23 @@ class QPushButton;
 
 namespace zel {
 
-class TFormAcqXml : public QDialog {
+class TFormAcqXml : public EInvoiceRecordForm {
 public:
     TFormAcqXml();
 
-    // The record into the fields and back.
-    void ShowRecord();
-    void ReadRecord();
-    // Every field, flags included, joined: a change of any of them changes the text.
-    QString Snapshot() const;
+    void ShowRecord() override;
+    void ReadRecord() override;
+    // Every field, flags included, joined.
+    QString Snapshot() const override;
     // Each phase's fields are shown while its box is ticked; phase 3 only with preservation.
     void ArrangePhases();
-    // Copy while both phase 3 values are filled, paste while both kept values are.
-    void UpdateCopyPasteButtons();
 
-    void Button_SalvaClick();
-    void Button_ChiudiClick();
-    void Button_CartellaClick();
-    void Button_HelpClick();
     void Button_AggiornaClick();
     void Button_Sel2Click();
     void Button_Vis2Click();
     void Button_Sel3Click();
     void Button_Vis3Click();
     void Button_Data3Click();
-    void Button_CopiaClick();
-    void Button_IncollaClick();
 
     QCheckBox* CheckBox_Fase1 = nullptr;
     QFrame* Panel_Fase1 = nullptr;
@@ -56,7 +48,6 @@ public:
     QPushButton* Button_Vis2 = nullptr;
     QCheckBox* CheckBox_Xml = nullptr;
 
-    QFrame* Panel_Conservazione = nullptr;
     QCheckBox* CheckBox_Fase3 = nullptr;
     QFrame* Panel_Fase3 = nullptr;
     QLineEdit* Ed_File3 = nullptr;
@@ -64,21 +55,6 @@ public:
     QPushButton* Button_Vis3 = nullptr;
     QLineEdit* Ed_Data3 = nullptr;
     QPushButton* Button_Data3 = nullptr;
-    QPushButton* Button_Copia = nullptr;
-    QPushButton* Button_Incolla = nullptr;
-
-    QLineEdit* Ed_Cartella = nullptr;
-    QPushButton* Button_Salva = nullptr;
-    QPushButton* Button_Chiudi = nullptr;
-    QPushButton* Button_Cartella = nullptr;
-    QPushButton* Button_Help = nullptr;
-
-    // "Salva" was pressed, or the question answered yes.
-    bool Saved = false;
-    QString OpeningSnapshot;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 // The one form, made on first use.
