@@ -71,6 +71,15 @@ QPushButton* HintedButton(const QString& caption, const QString& hint)
     return button;
 }
 
+QLabel* AddFilePhaseRow(QGridLayout* grid, int row, const QString& caption, QLineEdit*& file, QPushButton*& select,
+                        QPushButton*& view)
+{
+    file = ReadOnlyEdit();
+    select = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
+    view = HintedButton(QStringLiteral("Visualizza"));
+    return AddPhaseRow(grid, row, caption, file, select, view);
+}
+
 void PickDateInto(QLineEdit* edit)
 {
     edit->setText(ShowDateCalculator(edit->text(), false, true));
@@ -107,9 +116,7 @@ EInvoiceRecordForm::TimeStampPhase EInvoiceRecordForm::AddTimeStampPhase(const Q
     phase.box = PhaseBox(caption);
     phase.panel = new QFrame;
     auto* grid = new QGridLayout(phase.panel);
-    phase.file = ReadOnlyEdit();
-    phase.select = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    phase.view = HintedButton(QStringLiteral("Visualizza"));
+    AddFilePhaseRow(grid, 0, fileCaption, phase.file, phase.select, phase.view);
     phase.date = new QLineEdit;
     phase.dateButton = HintedButton(QStringLiteral("..."));
     Button_Copia = HintedButton(QStringLiteral("Copia"),
@@ -117,7 +124,6 @@ EInvoiceRecordForm::TimeStampPhase EInvoiceRecordForm::AddTimeStampPhase(const Q
     Button_Incolla = HintedButton(QStringLiteral("Incolla"),
                                   QStringLiteral("Incolla i dati della Validazione temporale dei documenti "
                                                  "precedentemente copiati negli appunti"));
-    AddPhaseRow(grid, 0, fileCaption, phase.file, phase.select, phase.view);
     AddPhaseRow(grid, 1, QStringLiteral("Validato in data"), phase.date, phase.dateButton);
     grid->addWidget(Button_Copia, 2, 1, Qt::AlignLeft);
     grid->addWidget(Button_Incolla, 2, 2);

@@ -35,6 +35,10 @@ QPushButton* HintedButton(const QString& caption, const QString& hint = QString(
 // Caption in column 0, the field in column 1 and up to three buttons after it; the caption label.
 QLabel* AddPhaseRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, QWidget* a = nullptr,
                     QWidget* b = nullptr, QWidget* c = nullptr);
+// A read-only file field with "..." to choose the file and "Visualizza" after it, made and placed as
+// AddPhaseRow does.
+QLabel* AddFilePhaseRow(QGridLayout* grid, int row, const QString& caption, QLineEdit*& file, QPushButton*& select,
+                        QPushButton*& view);
 // The date calculator on the field's date; the date picked goes into the field.
 void PickDateInto(QLineEdit* edit);
 

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,15 +56,12 @@ TFormConXml::TFormConXml()
     auto* grid1 = new QGridLayout(Panel_Fase1);
     Ed_Numero = ReadOnlyEdit();
     Ed_Data = ReadOnlyEdit();
-    Ed_FileXml = ReadOnlyEdit();
     Button_Aggiorna = HintedButton(QStringLiteral("Aggiorna"),
                                   QStringLiteral("Aggiorna i dati relativi a numero e data documento se questi sono "
                                                  "stati variati"));
-    Button_SelXml = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    Button_VisXml = HintedButton(QStringLiteral("Visualizza"));
     AddPhaseRow(grid1, 0, QStringLiteral("Numero"), Ed_Numero, Button_Aggiorna);
     AddPhaseRow(grid1, 1, QStringLiteral("Data"), Ed_Data);
-    Label_FileXml = AddPhaseRow(grid1, 2, kFieldXmlBeforeSignature, Ed_FileXml, Button_SelXml, Button_VisXml);
+    Label_FileXml = AddFilePhaseRow(grid1, 2, kFieldXmlBeforeSignature, Ed_FileXml, Button_SelXml, Button_VisXml);
     phases->addWidget(CheckBox_Fase1);
     phases->addWidget(Panel_Fase1);
 
@@ -74,14 +72,11 @@ TFormConXml::TFormConXml()
     CheckBox_Fase2 = PhaseBox(QStringLiteral("Fase 2 - Firma digitale del documento"));
     Panel_Fase2 = new QFrame;
     auto* grid2 = new QGridLayout(Panel_Fase2);
-    Ed_FileFirmato = ReadOnlyEdit();
-    Button_SelFirmato = HintedButton(QStringLiteral("..."), QStringLiteral("Consente di selezionare il file"));
-    Button_VisFirmato = HintedButton(QStringLiteral("Visualizza"));
+    AddFilePhaseRow(grid2, 0, kFieldSigned, Ed_FileFirmato, Button_SelFirmato, Button_VisFirmato);
     Ed_DataFirma = new QLineEdit;
     Button_DataFirma = HintedButton(QStringLiteral("..."));
     Button_DataFirmaDoc =
         HintedButton(QStringLiteral("= Data doc."), QStringLiteral("Assegna alla data della firma quella del documento"));
-    AddPhaseRow(grid2, 0, kFieldSigned, Ed_FileFirmato, Button_SelFirmato, Button_VisFirmato);
     AddPhaseRow(grid2, 1, QStringLiteral("Firmato in data"), Ed_DataFirma, Button_DataFirma, Button_DataFirmaDoc);
     signature->addWidget(CheckBox_Fase2);
     signature->addWidget(Panel_Fase2);

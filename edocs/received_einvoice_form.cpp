@@ -6,6 +6,7 @@
 #include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
+#include "core/text_utils.h"
 #include "edocs/einvoice_archive.h"
 #include "edocs/received_einvoice_archive.h"
 
@@ -50,12 +51,9 @@ TFormAcqXml::TFormAcqXml()
     CheckBox_Fase2 = PhaseBox(QStringLiteral("Fase 2 - Acquisizione del documento Elettronico"));
     Panel_Fase2 = new QFrame;
     auto* grid2 = new QGridLayout(Panel_Fase2);
-    Ed_File2 = ReadOnlyEdit();
-    Button_Sel2 = new QPushButton(QStringLiteral("..."));
-    Button_Sel2->setToolTip(QStringLiteral("Consente di selezionare il file"));
-    Button_Vis2 = new QPushButton(QStringLiteral("Visualizza"));
+    AddFilePhaseRow(grid2, 0, QStringLiteral("File documento Elettronico di acquisto"), Ed_File2, Button_Sel2,
+                    Button_Vis2);
     CheckBox_Xml = new QCheckBox(QStringLiteral("file XML"));
-    AddPhaseRow(grid2, 0, QStringLiteral("File documento Elettronico di acquisto"), Ed_File2, Button_Sel2, Button_Vis2);
     grid2->addWidget(CheckBox_Xml, 1, 1);
     phases->addWidget(CheckBox_Fase2);
     phases->addWidget(Panel_Fase2);
