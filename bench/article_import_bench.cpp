@@ -6,6 +6,7 @@
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "bench/bench_app.h"
+#include "bench/bench_archive.h"
 #include "bench/bench_ratio.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
@@ -25,12 +26,6 @@ constexpr int kArticles = 20000;
 constexpr int kLines = 20000;
 constexpr int kWidths[] = {16, 40, 10};
 
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 // Code, description and price of article n at their widths.
 QString ArticleText(int n)
 {
@@ -48,19 +43,9 @@ struct PriceListFolder {
 
     PriceListFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
-        const char* names[] = {"Codice", "Descrizione", "Prezzo"};
-        int start = 1;
-        for (int n = 1; n <= 3; ++n) {
-            fields[n].NomeCampo = QString::fromLatin1(names[n - 1]);
-            fields[n].InizioCampo = start;
-            fields[n].LunghCampo = kWidths[n - 1];
-            start += kWidths[n - 1];
-        }
-        recordLength = start - 1;
+        zel::bench::UseDataAndSysFolder(dir);
+        recordLength = zel::bench::LayOutFieldTable(
+            fields, {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"Prezzo", kWidths[2], 0}});
         recordClass = zel::GetRecordClassOfLength(recordLength);
         // Every other line names an article of the archive; the rest are new.
         QByteArray text;
@@ -97,7 +82,7 @@ struct PriceListFolder {
 void BM_ArticleImportBeside(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     PriceListFolder folder;
     zel::ArchiveDescriptor archive = folder.Articles();
     zel::ArticleImportSetup setup;

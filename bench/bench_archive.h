@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <initializer_list>
+#include <utility>
 
 namespace zel::bench {
 
@@ -36,13 +37,10 @@ inline void LayOutFields(RecArchivio& archive, std::initializer_list<BenchField>
     }
 }
 
-// Writes the structure and the record file of the articles archive "ARTICOLI" with the given
-// fields and count records, loads it into articles and selects every element. Returns the first
-// free record position after the fields.
-inline int CreateArticlesArchive(ArchiveDescriptor& articles, std::initializer_list<BenchField> specs, int count,
-                                 const std::function<QString(int)>& recordText)
+// Fills the field table with the fields one after the other from position 1. Returns the record
+// length they take.
+inline int LayOutFieldTable(TINF_CAMPI& fields, std::initializer_list<BenchField> specs)
 {
-    TINF_CAMPI fields{};
     int n = 0;
     int start = 1;
     for (const BenchField& spec : specs) {
@@ -54,8 +52,26 @@ inline int CreateArticlesArchive(ArchiveDescriptor& articles, std::initializer_l
         field.ARRNM = spec.code;
         start += spec.length;
     }
-    const int recordClass = GetRecordClassOfLength(start - 1);
-    SAVE_A1K(QStringLiteral("ARTICOLI"), n, recordClass, fields, 2);
+    return start - 1;
+}
+
+// Gives the fields their roles: each pair is a role and its field.
+inline void SetFieldRoles(RecArchivio& archive, std::initializer_list<std::pair<int, int>> roles)
+{
+    for (const auto& [role, field] : roles)
+        archive.DAT.CorrCampiDef3[role] = field;
+}
+
+// Writes the structure and the record file of the articles archive "ARTICOLI" with the given
+// fields and count records, loads it into articles and selects every element. Returns the first
+// free record position after the fields.
+inline int CreateArticlesArchive(ArchiveDescriptor& articles, std::initializer_list<BenchField> specs, int count,
+                                 const std::function<QString(int)>& recordText)
+{
+    TINF_CAMPI fields{};
+    const int length = LayOutFieldTable(fields, specs);
+    const int recordClass = GetRecordClassOfLength(length);
+    SAVE_A1K(QStringLiteral("ARTICOLI"), int(specs.size()), recordClass, fields, 2);
     NewArchiveDescriptor(articles, AArticoli78, QStringLiteral("ARTICOLI"));
     articles->TP_ARC = recordClass;
     CreateArchiveFile(articles.get(), QStringLiteral("ARTICOLI"), recordClass, false);
@@ -68,7 +84,7 @@ inline int CreateArticlesArchive(ArchiveDescriptor& articles, std::initializer_l
     articles->DAT.CorrCampiDef3 = {};
     for (ELEM& element : articles->Elements)
         element.ValidoSel = true;
-    return start;
+    return length + 1;
 }
 
 }  // namespace zel::bench

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <malloc.h>
 #include <time.h>
@@ -98,6 +99,21 @@ void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floo
     state.counters["op" + suffix] = operationValue;
     state.counters["floor" + suffix] = floorValue;
     state.counters["ratio"] = floorValue > 0 ? operationValue / floorValue : 0;
+}
+
+// RunBesideFloor with the floor of one plain read of the whole file at path.
+template <typename Operation>
+void RunBesideFileRead(benchmark::State& state, Operation&& operation, const char* path, double itemsPerIteration = 1,
+                       TimeUnit unit = TimeUnit::Nanoseconds)
+{
+    std::vector<char> bytes;
+    RunBesideFloor(
+        state, std::forward<Operation>(operation),
+        [&] {
+            ReadWholeFile(path, bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        },
+        itemsPerIteration, unit);
 }
 
 }  // namespace zel::bench

@@ -3,6 +3,7 @@
 // columns, then totals the grid. A year of 3,000 sales invoices of ten rows each is summarised
 // beside its floor: one plain read of the key, header and row files.
 #include "archive/archive_model.h"
+#include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -31,45 +32,20 @@ struct InvoiceRowsYear {
 
     InvoiceRowsYear()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
-        zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
-        zel::CustomersArchive->NUMARCH = 1;
-        zel::CurrentDocumentKind = 1;
-        zel::CurrentDocumentYear = 2024;
-        zel::SetCurrentSeriesIndex(0);
+        zel::bench::UseDocumentBook(dir, 1);
         zel::ResetDocumentParameters();
         zel::DocumentParameters.AlphanumericNumbering = false;
         QByteArray keys, headers, rows;
-        zel::FILEKEY_TESTFATT2f empty;
-        zel::ClearDocumentKey(empty);
-        keys += zel::EncodeKeyRecord(empty);
+        keys += zel::bench::EmptyKeyRecord();
         for (int n = 1; n <= kDocuments; ++n) {
-            zel::FileRec_TestFatt2v header;
-            zel::ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
+            zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
             zel::Rec_TestFatt2v& h = header.REC;
-            h.NumDoc = h.NUM_FATT = n;
-            h.NOMECLIFATT = n % 700;
-            h.DGG = std::uint16_t(1 + n % 28);
-            h.DMM = std::uint16_t(1 + n % 12);
-            h.DAA = 2024;
             h.NotaCreditoOk = n % 50 == 0;
-            h.DestFattNom1 = QStringLiteral("Ferramenta Rossi %1 S.r.l.").arg(n % 700);
             h.DestMercNom = QStringLiteral("Magazzino Rossi");
             h.DestMercInd = QStringLiteral("Via Garibaldi %1").arg(n % 90);
             h.DestMercCit = QStringLiteral("Bologna");
             headers += zel::EncodeHeaderFileRecord(header);
-            zel::FILEKEY_TESTFATT2f key;
-            zel::ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.NOMECLIFATT = h.NOMECLIFATT;
-            key.DataDoc = zel::MakeDateKey31(h.DGG, h.DMM, h.DAA);
-            key.NUMRECTEST = n - 1;
+            zel::FILEKEY_TESTFATT2f key = zel::bench::YearDocumentKey(header);
             key.NUMRECDETT3 = int(rows.size() / zel::DocumentDetailRecordSize);
             keys += zel::EncodeKeyRecord(key);
             for (int i = 0; i < kRowsPerDocument; ++i) {
@@ -91,9 +67,7 @@ struct InvoiceRowsYear {
             }
         }
         const auto write = [this](const QString& name, const QByteArray& bytes) {
-            QFile f(name);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(bytes);
+            zel::bench::WriteDocumentFile(name, bytes);
             files.push_back(name.toLocal8Bit());
         };
         write(zel::BuildDocumentFileName(QStringLiteral("KEY"), false), keys);

@@ -3,6 +3,8 @@
 // marked and saved; beside its floor: one plain read of the document files and one write of the
 // header and key bytes the run saves.
 #include "bench/bench_app.h"
+#include "bench/bench_documents.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "archive/archive_model.h"
 #include "core/document_hooks.h"
@@ -26,61 +28,14 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kInvoices = 200;
 
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
-QByteArray ReadBytes(const QString& path)
-{
-    QByteArray bytes;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return bytes;
-    char buffer[65536];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    ::close(fd);
-    return bytes;
-}
-
-void WriteBytes(const QByteArray& path, const QByteArray& bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-}
-
 void SaveInvoice(int number)
 {
-    zel::CurrentDocumentKind = 1;
-    zel::CurrentDocumentNumber = number;
-    zel::ClearDocumentHeader();
+    zel::Rec_TestFatt2v& h = zel::bench::StartInvoice(number);
     zel::ClearDocumentKey();
-    zel::FreeDetailRows();
-    zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
-    h.NUM_FATT = number;
-    h.ALFN_FATT2 = QString::number(number);
-    h.DGG = 3;
-    h.DMM = 4;
-    h.DAA = 2024;
     h.TipoDocForn2 = 3;
     h.NOMECLIFATT = 1;
     h.DestFattNom1 = QStringLiteral("Ferramenta Rossi S.r.l.");
@@ -104,13 +59,10 @@ void SaveInvoice(int number)
 void PostingRunBesideReadWrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     zel::SetWaitSecondsHandler([](double) {});
     QTemporaryDir dir;
-    zel::DataFolder = dir.path() + QLatin1Char('/');
-    zel::ArchiveRootFolder = zel::DataFolder;
-    zel::SysFolder = zel::DataFolder;
-    zel::TempFolder = zel::DataFolder;
+    zel::bench::UseDataAndSysFolder(dir);
     zel::JournalFolder = zel::DataFolder;
     zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
     zel::CustomersArchive->NUMARCH = 1;
@@ -153,8 +105,8 @@ void PostingRunBesideReadWrite(benchmark::State& state)
         state, [&] { zel::PrintAndPostDocumentRange(form, QString(), true, false); },
         [&] {
             for (const QString& path : stored)
-                benchmark::DoNotOptimize(ReadBytes(path));
-            WriteBytes(floorPath, saved);
+                benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));
+            zel::bench::WriteFileBytes(floorPath, saved);
         },
         kInvoices);
     zel::DispatchState.UpdateOnly = false;

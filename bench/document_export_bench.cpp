@@ -3,6 +3,8 @@
 // bytes it produced; and the dialog's export of a range of 200 stored invoices, each read from its
 // files, beside the plain read of those files and the write of the records produced.
 #include "bench/bench_app.h"
+#include "bench/bench_documents.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "archive/archive_model.h"
 #include "core/document_hooks.h"
@@ -22,9 +24,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <vector>
 
 namespace {
@@ -32,39 +31,9 @@ namespace {
 constexpr int kRows = 500;
 constexpr int kInvoices = 200;
 
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
-void WriteBytes(const QByteArray& path, const QByteArray& bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-}
-
 void MakeDocument(int number, int rows)
 {
-    zel::CurrentDocumentKind = 1;
-    zel::CurrentDocumentNumber = number;
-    zel::ClearDocumentHeader();
-    zel::FreeDetailRows();
-    zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
-    h.NUM_FATT = number;
-    h.ALFN_FATT2 = QString::number(number);
-    h.DGG = 3;
-    h.DMM = 4;
-    h.DAA = 2024;
+    zel::Rec_TestFatt2v& h = zel::bench::StartInvoice(number);
     h.DestFattNom1 = QStringLiteral("Ferramenta Rossi S.r.l.");
     h.DestFattInd = QStringLiteral("Via Roma 12");
     h.DestFattCit = QStringLiteral("Milano");
@@ -89,7 +58,7 @@ void MakeDocument(int number, int rows)
 void XmlExportBesideWrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/doc.xml");
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.xml"));
@@ -100,14 +69,14 @@ void XmlExportBesideWrite(benchmark::State& state)
     const QByteArray bytes = written.readAll();
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::ExportDocumentToEasyfattXml(nullptr, path, 0)); },
-        [&] { WriteBytes(floorPath, bytes); }, kRows);
+        [&] { zel::bench::WriteFileBytes(floorPath, bytes); }, kRows);
 }
 BENCHMARK(XmlExportBesideWrite)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void FixedRecordsBesideWrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/TRAF2000.txt");
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.txt"));
@@ -121,33 +90,16 @@ void FixedRecordsBesideWrite(benchmark::State& state)
             for (int i = 0; i < kInvoices; ++i)
                 zel::ExportDocumentToAccountingFixed(nullptr, path, i > 0);
         },
-        [&] { WriteBytes(floorPath, bytes); }, kInvoices);
+        [&] { zel::bench::WriteFileBytes(floorPath, bytes); }, kInvoices);
 }
 BENCHMARK(FixedRecordsBesideWrite)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-QByteArray ReadBytes(const QString& path)
-{
-    QByteArray bytes;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return bytes;
-    char buffer[65536];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    ::close(fd);
-    return bytes;
-}
 
 void RangeExportBesideReadWrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     QTemporaryDir dir;
-    zel::DataFolder = dir.path() + QLatin1Char('/');
-    zel::ArchiveRootFolder = zel::DataFolder;
-    zel::SysFolder = zel::DataFolder;
-    zel::TempFolder = zel::DataFolder;
+    zel::bench::UseDataAndSysFolder(dir);
     zel::ExchangeFolder = zel::DataFolder;
     zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
     zel::CustomersArchive->NUMARCH = 1;
@@ -168,7 +120,7 @@ void RangeExportBesideReadWrite(benchmark::State& state)
     request.single = false;
     const QString traf = zel::DataFolder + QStringLiteral("TRAF2000.txt");
     zel::ExportDocumentRange(request);
-    const QByteArray records = ReadBytes(traf);
+    const QByteArray records = zel::bench::ReadFileBytes(traf);
     QStringList stored;
     for (const char* extension : {"KEY", "TST", "DTT"})
         stored.append(zel::BuildDocumentFileName(QString::fromLatin1(extension), false));
@@ -177,8 +129,8 @@ void RangeExportBesideReadWrite(benchmark::State& state)
         state, [&] { benchmark::DoNotOptimize(zel::ExportDocumentRange(request)); },
         [&] {
             for (const QString& path : stored)
-                benchmark::DoNotOptimize(ReadBytes(path));
-            WriteBytes(floorPath, records);
+                benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));
+            zel::bench::WriteFileBytes(floorPath, records);
         },
         kInvoices);
 }

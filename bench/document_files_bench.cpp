@@ -3,6 +3,7 @@
 // the mirror key) and saving it again (header, chain and key to the main files and to the mirrors)
 // run beside their floor: the bare pread(2) and pwrite(2) of the same records at the same offsets.
 #include "archive/archive_model.h"
+#include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
@@ -30,15 +31,7 @@ struct InvoiceFolder {
 
     InvoiceFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
-        zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
-        zel::CustomersArchive->NUMARCH = 1;
-        zel::CurrentDocumentKind = 1;
-        zel::CurrentDocumentYear = 2024;
-        zel::SetCurrentSeriesIndex(0);
+        zel::bench::UseDocumentBook(dir, 1);
         zel::CurrentDocumentNumber = 1;
         zel::ClearDocumentHeader();
         zel::ClearDocumentKey();

@@ -2,6 +2,7 @@
 // the rows by month and by done/open. A year of 5,000 sales invoices is summed beside its floor:
 // one plain read of the header file and a sum of one amount per 5,126-byte record.
 #include "archive/archive_model.h"
+#include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -30,32 +31,14 @@ struct InvoiceYear {
 
     InvoiceYear()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
-        zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
-        zel::CustomersArchive->NUMARCH = 1;
-        zel::CurrentDocumentKind = 1;
-        zel::CurrentDocumentYear = 2024;
-        zel::SetCurrentSeriesIndex(0);
+        zel::bench::UseDocumentBook(dir, 1);
         zel::ResetDocumentParameters();
         zel::DocumentParameters.WithholdingEnabled = false;
         QByteArray keys, headers;
-        zel::FILEKEY_TESTFATT2f empty;
-        zel::ClearDocumentKey(empty);
-        keys += zel::EncodeKeyRecord(empty);
+        keys += zel::bench::EmptyKeyRecord();
         for (int n = 1; n <= kDocuments; ++n) {
-            zel::FileRec_TestFatt2v header;
-            zel::ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
+            zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
             zel::Rec_TestFatt2v& h = header.REC;
-            h.NumDoc = h.NUM_FATT = n;
-            h.NOMECLIFATT = n % 700;
-            h.DGG = std::uint16_t(1 + n % 28);
-            h.DMM = std::uint16_t(1 + n % 12);
-            h.DAA = 2024;
             h.ALQ_IVA = {22, 10, 0, 0};
             h.TOTALI_IMP = {100.0 + n, 20, 0, 0};
             h.TOT_IMPONIBILE = 120.0 + n;
@@ -66,30 +49,17 @@ struct InvoiceYear {
             h.ImpIncasso = n % 3 == 0 ? h.TOT_FATTURA : 0;
             h.TotalePeso = 3.5;
             h.NomeDoc = QStringLiteral("Fattura");
-            h.DestFattNom1 = QStringLiteral("Ferramenta Rossi %1 S.r.l.").arg(n % 700);
             h.DestFattInd = QStringLiteral("Via Garibaldi %1").arg(n % 90);
             h.DestFattCit = QStringLiteral("Bologna");
             h.Prov = QStringLiteral("BO");
             h.Cap = QStringLiteral("40121");
             h.PartitaIva = QStringLiteral("0123456789%1").arg(n % 10);
             headers += zel::EncodeHeaderFileRecord(header);
-            zel::FILEKEY_TESTFATT2f key;
-            zel::ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.NOMECLIFATT = h.NOMECLIFATT;
-            key.DataDoc = zel::MakeDateKey31(h.DGG, h.DMM, h.DAA);
-            key.NUMRECTEST = n - 1;
-            keys += zel::EncodeKeyRecord(key);
+            keys += zel::EncodeKeyRecord(zel::bench::YearDocumentKey(header));
         }
-        const auto write = [](const QString& name, const QByteArray& bytes) {
-            QFile f(name);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(bytes);
-        };
-        write(zel::BuildDocumentFileName(QStringLiteral("KEY"), false), keys);
+        zel::bench::WriteDocumentFile(zel::BuildDocumentFileName(QStringLiteral("KEY"), false), keys);
         headerFile = zel::BuildDocumentFileName(QStringLiteral("TST"), false);
-        write(headerFile, headers);
+        zel::bench::WriteDocumentFile(headerFile, headers);
     }
 };
 

@@ -36,18 +36,13 @@ void LoadDueDateBookBesideRawRead(benchmark::State& state)
     zel::SaveDueDateBook();
     zel::FreeDueDateList();
     const QByteArray nativePath = QFile::encodeName(zel::GetDueDateBookPath(zel::CurrentDueDateBookNumber));
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state,
         [&] {
             zel::LoadDueDateBook();
             benchmark::DoNotOptimize(zel::DueDateList.data());
         },
-        [&] {
-            zel::bench::ReadWholeFile(nativePath.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        },
-        kDueDates, zel::bench::TimeUnit::Nanoseconds);
+        nativePath.constData(), kDueDates, zel::bench::TimeUnit::Nanoseconds);
     zel::FreeDueDateList();
 }
 BENCHMARK(LoadDueDateBookBesideRawRead)->Unit(benchmark::kMillisecond);

@@ -61,15 +61,10 @@ void LoadFullRecordBesideRawRead(benchmark::State& state)
                                            QStringLiteral("consegnata al destinatario")};
     zel::SaveIssuedEInvoiceRecord(path, record);
     const QByteArray nativePath = QFile::encodeName(path);
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state,
         [&] { benchmark::DoNotOptimize(zel::LoadIssuedEInvoiceRecord(path).Notifications.size()); },
-        [&] {
-            zel::bench::ReadWholeFile(nativePath.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        },
-        zel::kMaxNotificationRows);
+        nativePath.constData(), zel::kMaxNotificationRows);
 }
 BENCHMARK(LoadFullRecordBesideRawRead)->Unit(benchmark::kMicrosecond);
 

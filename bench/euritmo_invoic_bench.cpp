@@ -6,6 +6,8 @@
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "bench/bench_chain_invoice.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -36,15 +38,7 @@ QTemporaryDir& Folder()
 void SetInvoice()
 {
     const QString base = Folder().path() + "/";
-    zel::DataFolder = base;
-    zel::ArchiveRootFolder = base;
-    zel::ExchangeFolder = base;
-    zel::EdiExportFolder = base;
-    zel::CurrentDocumentKind = 1;
-    zel::CurrentDocumentYear = 2026;
-    zel::CurrentDocumentNumber = 128;
-    zel::DocumentParameters.AlphanumericNumbering = false;
-    zel::FilconadSettings.SingleFile = false;
+    zel::bench::UseChainInvoiceFolder(base);
     zel::FilconadSettings.RecordType = 9;
     zel::EuritmoExport.ExportMode = 2;
     zel::EuritmoExport.SupplierCode = "F123$92";
@@ -54,17 +48,7 @@ void SetInvoice()
     zel::EuritmoExport.Sender.Texts[zel::kCittaF] = "Milano";
     zel::EuritmoDataItemMap(zel::kEuritmoInvoic) = zel::DefaultEuritmoDataItemMap(zel::kEuritmoInvoic);
 
-    zel::ArticlesArchive = zel::test::MakeTestArchive(
-        {{"Codice", 10}, {"Barre", 13}, {"Fornitore", 10}, {"Pezzi", 6, 1, 14}}, zel::AArticoli78, "ARTICOLI");
-    for (auto [role, field] : {std::pair{1, 1}, {2, 2}, {14, 3}, {42, 4}})
-        zel::ArticlesArchive->DAT.CorrCampiDef3[size_t(role)] = field;
-    for (int i = 0; i < 1000; ++i)
-        zel::test::AppendTestElement(
-            *zel::ArticlesArchive, i + 1,
-            zel::test::MakeTestRecord(*zel::ArticlesArchive, {{1, QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                                              {2, QStringLiteral("800%1").arg(i, 10, 10, QLatin1Char('0'))},
-                                                              {3, QStringLiteral("F-%1").arg(i)},
-                                                              {4, QString::number(6 + i % 20)}}));
+    zel::bench::LoadChainArticles();
     zel::CustomersArchive = zel::test::MakeTestArchive({{"Nome", 30}, {"Citta", 20}, {"PV", 12}}, zel::AClienti7, "CLIENTI");
     zel::CustomersArchive->DAT.CorrCampiDef3[1] = 1;
     zel::CustomersArchive->DAT.CorrCampiDef3[4] = 2;
@@ -76,13 +60,8 @@ void SetInvoice()
                                                                 {2, "Torino"},
                                                                 {3, QStringLiteral("PV%1").arg(i)}}));
 
-    zel::FreeDetailRows();
-    zel::ClearDocumentHeader();
+    zel::bench::StartChainInvoice();
     zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
-    h.NUM_FATT = 128;
-    h.DGG = 31;
-    h.DMM = 3;
-    h.DAA = 2026;
     h.DestFattNom1 = "Bianchi Market";
     h.DestFattInd = "Corso Italia 5";
     h.DestFattCit = "Torino";
@@ -105,14 +84,8 @@ void SetInvoice()
             row.REC.CODART = "RF.N.";
             row.REC.DSCR = QStringLiteral("ON|%1|20260301").arg(4500 + i);
         } else {
-            row.REC.CODART = QStringLiteral("ART%1").arg(i % 1000, 5, 10, QLatin1Char('0'));
-            row.REC.DSCR = QStringLiteral("Articolo di ferramenta numero %1 con descrizione lunga, finitura zincata").arg(i);
-            row.REC.UM3 = i % 7 == 0 ? "KG" : "PZ";
-            row.REC.QTA1 = 1 + i % 17;
-            row.REC.PRZ = 3.25 + (i % 50) * 1.5;
-            row.REC.IVA3 = i % 3 == 0 ? 10 : 22;
-            row.REC.SC1 = i % 4 == 0 ? 10 : 0;
-            row.REC.SC2 = i % 8 == 0 ? 5 : 0;
+            zel::bench::SetChainArticleRow(
+                row, i, QStringLiteral("Articolo di ferramenta numero %1 con descrizione lunga, finitura zincata").arg(i));
         }
         zel::AppendDetailRow(row);
     }
@@ -131,26 +104,13 @@ void WriteLargeInvoicBesideJoiningItsLines(benchmark::State& state)
         state.SkipWithError("the message cannot be read back");
         return;
     }
-    std::vector<std::string> lines;
-    for (const QByteArray& line : written.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(line.chopped(1).toStdString());
+    const std::vector<std::string> lines = zel::bench::CrLfLines(written.readAll());
     const size_t size = size_t(written.size());
     const QString floorFile = Folder().path() + "/floor.txt";
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::WriteEuritmoInvoicFile()); },
-        [&] {
-            QByteArray bytes;
-            bytes.reserve(qsizetype(size));
-            for (const std::string& line : lines) {
-                bytes.append(line.data(), qsizetype(line.size()));
-                bytes.append("\r\n", 2);
-            }
-            zel::ReplaceFileContents(floorFile, bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        });
-    state.counters["lines"] = double(lines.size());
-    state.counters["bytes"] = double(size);
+        [&] { zel::bench::SaveJoinedLines(lines, size, floorFile); });
+    zel::bench::CountLinesAndBytes(state, lines.size(), size);
 }
 BENCHMARK(WriteLargeInvoicBesideJoiningItsLines)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 // expense lines, summaries and payments. The floor of each is joining the same lines, already built,
 // into the file's bytes with their CR LF and writing them as a whole-file save in the same folder.
 #include "archive/archive_model.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/company_sender_data.h"
 #include "core/dates.h"
@@ -172,18 +173,8 @@ void RunInvoice(benchmark::State& state, int rows)
             zel::WriteFatturaPAXml(writer, form, QStringLiteral("Fattura 128/A"));
             benchmark::DoNotOptimize(writer.xmlLines.size());
         },
-        [&] {
-            QByteArray bytes;
-            bytes.reserve(qsizetype(size));
-            for (const std::string& line : lines) {
-                bytes.append(line.data(), qsizetype(line.size()));
-                bytes.append("\r\n", 2);
-            }
-            zel::ReplaceFileContents(floorFile, bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        });
-    state.counters["lines"] = double(lines.size());
-    state.counters["bytes"] = double(size);
+        [&] { zel::bench::SaveJoinedLines(lines, size, floorFile); });
+    zel::bench::CountLinesAndBytes(state, lines.size(), size);
 }
 
 void WriteInvoiceBesideAppendingItsLines(benchmark::State& state)

@@ -6,7 +6,9 @@
 // lines, already built, into the file's bytes with their CR LF and writing them as a whole-file
 // save in the same folder.
 #include "archive/archive_model.h"
-#include "archive/tests/archive_test_helpers.h"
+#include "bench/bench_app.h"
+#include "bench/bench_chain_invoice.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -30,12 +32,6 @@
 
 namespace {
 
-class YesHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 QTemporaryDir& Folder()
 {
     static QTemporaryDir dir;
@@ -47,36 +43,13 @@ const QString kTag = QStringLiteral("2026 Fatt  128");
 void SetInvoice()
 {
     const QString base = Folder().path() + "/";
-    zel::InstallDialogHost(std::make_unique<YesHost>());
-    zel::DataFolder = base;
-    zel::ArchiveRootFolder = base;
-    zel::ExchangeFolder = base;
-    zel::EdiExportFolder = base;
-    zel::CurrentDocumentKind = 1;
-    zel::CurrentDocumentYear = 2026;
-    zel::CurrentDocumentNumber = 128;
-    zel::DocumentParameters.AlphanumericNumbering = false;
-    zel::FilconadSettings.SingleFile = false;
+    zel::bench::InstallAnswerHost();
+    zel::bench::UseChainInvoiceFolder(base);
     zel::FilconadSettings.SupplierCode = "F12345|COOP77";
 
-    zel::ArticlesArchive = zel::test::MakeTestArchive(
-        {{"Codice", 10}, {"Barre", 13}, {"Fornitore", 10}, {"Pezzi", 6, 1, 14}}, zel::AArticoli78, "ARTICOLI");
-    for (auto [role, field] : {std::pair{1, 1}, {2, 2}, {14, 3}, {42, 4}})
-        zel::ArticlesArchive->DAT.CorrCampiDef3[size_t(role)] = field;
-    for (int i = 0; i < 1000; ++i)
-        zel::test::AppendTestElement(
-            *zel::ArticlesArchive, i + 1,
-            zel::test::MakeTestRecord(*zel::ArticlesArchive, {{1, QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                                              {2, QStringLiteral("800%1").arg(i, 10, 10, QLatin1Char('0'))},
-                                                              {3, QStringLiteral("F-%1").arg(i)},
-                                                              {4, QString::number(6 + i % 20)}}));
-    zel::FreeDetailRows();
-    zel::ClearDocumentHeader();
+    zel::bench::LoadChainArticles();
+    zel::bench::StartChainInvoice();
     zel::Rec_TestFatt2v& h = zel::CurrentDocumentHeader.REC;
-    h.NUM_FATT = 128;
-    h.DGG = 31;
-    h.DMM = 3;
-    h.DAA = 2026;
     h.RISPOSTE3[5] = "0456";
     h.RISPOSTE3[26] = "CLI-9";
     h.TOT_FATTURA = 12345.67;
@@ -86,14 +59,8 @@ void SetInvoice()
         if (i % 100 == 0) {
             row.REC.DSCR = QStringLiteral("DDT N. %1 del 15/03/2026 PV %2").arg(300 + i / 100).arg(4500 + i / 100);
         } else {
-            row.REC.CODART = QStringLiteral("ART%1").arg(i % 1000, 5, 10, QLatin1Char('0'));
-            row.REC.DSCR = QStringLiteral("Articolo di ferramenta numero %1 con descrizione lunga").arg(i);
-            row.REC.UM3 = i % 7 == 0 ? "KG" : "PZ";
-            row.REC.QTA1 = 1 + i % 17;
-            row.REC.PRZ = 3.25 + (i % 50) * 1.5;
-            row.REC.IVA3 = i % 3 == 0 ? 10 : 22;
-            row.REC.SC1 = i % 4 == 0 ? 10 : 0;
-            row.REC.SC2 = i % 8 == 0 ? 5 : 0;
+            zel::bench::SetChainArticleRow(
+                row, i, QStringLiteral("Articolo di ferramenta numero %1 con descrizione lunga").arg(i));
         }
         zel::AppendDetailRow(row);
     }
@@ -144,26 +111,13 @@ void RunBesideJoiningLines(benchmark::State& state, int recordType)
         state.SkipWithError("the file was not written");
         return;
     }
-    std::vector<std::string> lines;
-    for (const QByteArray& line : written.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(line.chopped(1).toStdString());
+    const std::vector<std::string> lines = zel::bench::CrLfLines(written.readAll());
     const size_t size = size_t(written.size());
     const QString floorFile = Folder().path() + "/floor.txt";
     zel::bench::RunBesideFloor(
         state, [&] { zel::ExportDocumentToFilconad(kTag); },
-        [&] {
-            QByteArray bytes;
-            bytes.reserve(qsizetype(size));
-            for (const std::string& line : lines) {
-                bytes.append(line.data(), qsizetype(line.size()));
-                bytes.append("\r\n", 2);
-            }
-            zel::ReplaceFileContents(floorFile, bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        });
-    state.counters["lines"] = double(lines.size());
-    state.counters["bytes"] = double(size);
+        [&] { zel::bench::SaveJoinedLines(lines, size, floorFile); });
+    zel::bench::CountLinesAndBytes(state, lines.size(), size);
 }
 
 void WriteBuiltInFilconadBesideJoiningItsLines(benchmark::State& state)

@@ -2,6 +2,7 @@
 // layout. A layout with a value in every item (8,372 lines) is read and written beside the floor of
 // the same bytes: the bare read(2) of the file, and the write(2) of its bytes to a temporary file
 // flushed to disk and renamed over the layout, which any safe save must do.
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
 #include "printing/label_layout.h"
@@ -10,9 +11,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -60,29 +58,13 @@ struct LabelFolder {
     }
 };
 
-void SafeWrite(const QByteArray& path, const std::vector<char>& bytes)
-{
-    const QByteArray temporary = path + ".floor.tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temporary.constData(), path.constData());
-}
-
 void ReadLabelLayoutBesideRawRead(benchmark::State& state)
 {
     LabelFolder folder;
     const QByteArray path = QFile::encodeName(folder.file);
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::ReadLabelLayoutFile(QStringLiteral("AScaffale"))); },
-        [&] {
-            zel::bench::ReadWholeFile(path.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        });
+        path.constData());
     state.counters["bytes"] = double(QFile(folder.file).size());
 }
 BENCHMARK(ReadLabelLayoutBesideRawRead)->Unit(benchmark::kMicrosecond);
@@ -96,7 +78,7 @@ void WriteLabelLayoutBesideRawWrite(benchmark::State& state)
     zel::bench::ReadWholeFile(path.constData(), bytes);
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::WriteLabelLayoutFile(QStringLiteral("AScaffale"))); },
-        [&] { SafeWrite(floorPath, bytes); });
+        [&] { zel::bench::SafeWriteFile(floorPath, bytes); });
 }
 BENCHMARK(WriteLabelLayoutBesideRawWrite)->Unit(benchmark::kMicrosecond);
 

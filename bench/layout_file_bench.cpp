@@ -3,6 +3,7 @@
 // largest a layout gets, about 12,000 lines) is read and written beside the floor of the same
 // bytes: the bare read(2) of the file, and the write(2) of its bytes to a temporary file flushed to
 // disk and renamed over the layout, which is what any safe save must do.
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
 #include "printing/layout_file.h"
@@ -13,9 +14,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -36,29 +34,13 @@ struct LayoutFolder {
     }
 };
 
-void SafeWrite(const QByteArray& path, const std::vector<char>& bytes)
-{
-    const QByteArray temporary = path + ".floor.tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temporary.constData(), path.constData());
-}
-
 void ReadLayoutBesideRawRead(benchmark::State& state)
 {
     LayoutFolder folder;
     const QByteArray path = QFile::encodeName(folder.file);
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::LoadLayoutFile(folder.file)); },
-        [&] {
-            zel::bench::ReadWholeFile(path.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        });
+        path.constData());
     state.counters["bytes"] = double(QFile(folder.file).size());
 }
 BENCHMARK(ReadLayoutBesideRawRead)->Unit(benchmark::kMicrosecond);
@@ -72,7 +54,7 @@ void WriteLayoutBesideRawWrite(benchmark::State& state)
     zel::bench::ReadWholeFile(path.constData(), bytes);
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::WriteLayoutFile(folder.file)); },
-        [&] { SafeWrite(floorPath, bytes); });
+        [&] { zel::bench::SafeWriteFile(floorPath, bytes); });
 }
 BENCHMARK(WriteLayoutBesideRawWrite)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "archive/system_parameters.h"
 #include "bench/bench_app.h"
 #include "bench/bench_archive.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr int kArticles = 10000;
 constexpr int kWidths[] = {16, 30, 6, 12, 12};
 
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 QString ArticleText(int n)
 {
     return QStringLiteral("ART%1").arg(n, 8, 10, QLatin1Char('0')).leftJustified(kWidths[0]) +
@@ -46,19 +41,12 @@ struct ArticleFolder {
 
     ArticleFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
+        zel::bench::UseDataAndSysFolder(dir);
         zel::bench::CreateArticlesArchive(articles,
             {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"IVA", kWidths[2], 1, 14}, {"Costo Ultimo", kWidths[3], 1, 12}, {"Prezzo 1", kWidths[4], 1, 12}},
             kArticles, ArticleText);
         costStart = kWidths[0] + kWidths[1] + kWidths[2];
-        articles->DAT.CorrCampiDef3[1] = 1;
-        articles->DAT.CorrCampiDef3[3] = 2;
-        articles->DAT.CorrCampiDef3[5] = 3;
-        articles->DAT.CorrCampiDef3[28] = 4;
-        articles->DAT.CorrCampiDef3[6] = 5;
+        zel::bench::SetFieldRoles(*articles, {{1, 1}, {3, 2}, {5, 3}, {28, 4}, {6, 5}});
         recordPath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
     }
 };
@@ -66,7 +54,7 @@ struct ArticleFolder {
 void ListPriceBesideRecordRewrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     ArticleFolder folder;
     zel::SalesPricesIncludeVat = true;
     zel::ListPriceRun run;
@@ -88,9 +76,7 @@ void ListPriceBesideRecordRewrite(benchmark::State& state)
                 std::memset(price, ' ', kWidths[4]);
                 std::to_chars(price, price + kWidths[4], cost * 1.5 * 1.22, std::chars_format::fixed, 2);
             }
-            QFile out(QString::fromLocal8Bit(folder.recordPath));
-            if (out.open(QIODevice::ReadWrite))
-                out.write(bytes.data(), qint64(bytes.size()));
+            zel::bench::OverwriteFile(folder.recordPath, bytes);
         },
         kArticles, zel::bench::TimeUnit::Nanoseconds);
     zel::FreeArchiveDescriptor(folder.articles);

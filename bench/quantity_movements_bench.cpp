@@ -72,14 +72,9 @@ zel::QuantitySearchOptions YearOptions()
 void Run(benchmark::State& state, const zel::QuantitySearchOptions& options)
 {
     QuantityFolder folder;
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::RunQuantitySearch(options).rows.size()); },
-        [&] {
-            zel::bench::ReadWholeFile(folder.path.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        },
-        kMovements);
+        folder.path.constData(), kMovements);
 }
 
 void QuantitySearchOneArticleBesideFileRead(benchmark::State& state)

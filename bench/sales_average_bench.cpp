@@ -6,6 +6,7 @@
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_archive.h"
+#include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr int kArticles = 10000;
 constexpr int kWidths[] = {16, 30, 10, 10, 10, 10};
 
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 QString ArticleText(int n)
 {
     const QString first = QStringLiteral("%1/03/2024").arg(1 + n % 28, 2, 10, QLatin1Char('0'));
@@ -51,21 +46,13 @@ struct ArticleFolder {
 
     ArticleFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
+        zel::bench::UseDataAndSysFolder(dir);
         zel::bench::CreateArticlesArchive(articles,
             {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"Venduto Q.", kWidths[2], 1, 3},
              {"Media gg", kWidths[3], 1, 0}, {"Prima V.", kWidths[4], 0}, {"Ultima V.", kWidths[5], 0}},
             kArticles, ArticleText);
         soldStart = kWidths[0] + kWidths[1];
-        articles->DAT.CorrCampiDef3[1] = 1;
-        articles->DAT.CorrCampiDef3[3] = 2;
-        articles->DAT.CorrCampiDef3[34] = 3;
-        articles->DAT.CorrCampiDef3[37] = 4;
-        articles->DAT.CorrCampiDef3[38] = 5;
-        articles->DAT.CorrCampiDef3[39] = 6;
+        zel::bench::SetFieldRoles(*articles, {{1, 1}, {3, 2}, {34, 3}, {37, 4}, {38, 5}, {39, 6}});
         recordPath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
     }
 };
@@ -87,7 +74,7 @@ int DayNumber(const char* text)
 void SalesAverageBesideRecordRewrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost();
     ArticleFolder folder;
     zel::SalesAverageRun run;
     run.kind = zel::kSalesAverage;
@@ -109,9 +96,7 @@ void SalesAverageBesideRecordRewrite(benchmark::State& state)
                 std::to_chars(average, average + kWidths[3], days > 0 ? quantity / days : 0,
                               std::chars_format::fixed, 2);
             }
-            QFile out(QString::fromLocal8Bit(folder.recordPath));
-            if (out.open(QIODevice::ReadWrite))
-                out.write(bytes.data(), qint64(bytes.size()));
+            zel::bench::OverwriteFile(folder.recordPath, bytes);
         },
         kArticles, zel::bench::TimeUnit::Nanoseconds);
     zel::FreeArchiveDescriptor(folder.articles);

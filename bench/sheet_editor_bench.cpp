@@ -7,8 +7,8 @@
 #include "accounting/monthly_sheet_editor.h"
 #include "archive/personalisation.h"
 #include "bench/bench_app.h"
+#include "bench/bench_journal.h"
 #include "bench/bench_ratio.h"
-#include "core/dates.h"
 #include "core/program_folders.h"
 
 #include <benchmark/benchmark.h>
@@ -33,23 +33,9 @@ void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
     zel::ArchiveRootFolder = zel::DataFolder;
     zel::JournalFolder = zel::DataFolder;
     zel::SetPersonalisationDefaults();
-    zel::ActiveAccountNumber = QStringLiteral("01");
-    zel::SetActiveAccountType(u'C');
     zel::ActiveJournalMonth = 3;
     zel::ActiveJournalYear = 2024;
-    zel::JournalSheetRows.clear();
-    for (int i = 0; i < kRegistrations; ++i) {
-        zel::RecJournalRow row;
-        row.dateKey = zel::MakeDateKey35(1 + i % 28, 3, 2024);
-        row.amount = 0.01 * ((i * 7919) % 1000000);
-        row.annotation = QStringLiteral("Fattura %1/A del 12/03/2024 - Ferramenta Rossi S.r.l.").arg(i);
-        row.code = i % 3 == 0 ? QStringLiteral("U0002") : QStringLiteral("E0001");
-        row.progressive = 1000 + i;
-        zel::JournalSheetRows.push_back(row);
-    }
-    const QString path = zel::GetJournalSheetPath(3, 2024);
-    zel::SaveJournalSheet(path);
-    zel::FreeJournalSheet();
+    const QString path = zel::bench::SaveMarchCashSheet(kRegistrations, QString());
     const QByteArray nativePath = QFile::encodeName(path);
     std::vector<char> bytes;
     zel::TFormpScheda form;

@@ -3,22 +3,20 @@
 // runs beside its floor: one plain read of the ledger file.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
+#include "bench/bench_ledger.h"
 #include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "warehouse/monthly_stock_summary.h"
-#include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/stock_rotation.h"
 #include "warehouse/warehouse_services.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -27,17 +25,6 @@ constexpr int kArticles = 3000;
 constexpr int kMovements = 100000;
 constexpr int kYear = 2026;
 
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerNo, false}; }
-    void Beep() override {}
-};
-
-QString CodeOf(int n)
-{
-    return QStringLiteral("ART%1").arg(n, 8, 10, QLatin1Char('0'));
-}
-
 // The searched articles in memory and the year's ledger in date order.
 struct LedgerFolder {
     QTemporaryDir dir;
@@ -45,9 +32,7 @@ struct LedgerFolder {
 
     LedgerFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
+        zel::bench::UseDataFolder(dir);
         zel::NewArchiveDescriptor(zel::ArticlesArchive, zel::AArticoli78, QStringLiteral("ARTICOLI"));
         zel::RecArchivio& a = *zel::ArticlesArchive;
         a.Arita = 2;
@@ -64,18 +49,11 @@ struct LedgerFolder {
             element.CodiceInt = n;
             element.NUM_REC = n - 1;
             element.ValidoSel = true;
-            element.STR_ELEM.set(CodeOf(n).leftJustified(16) + QStringLiteral("Articolo %1").arg(n).leftJustified(30));
+            element.STR_ELEM.set(zel::bench::LedgerArticleCode(n).leftJustified(16) + QStringLiteral("Articolo %1").arg(n).leftJustified(30));
             a.Elements.append(element);
         }
-        QString path;
-        zel::BuildStockLedgerFileName(kYear, false, path);
-        ledgerPath = QFile::encodeName(path);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(zel::ClearStockMovementDiskRecord());
-        for (int i = 1; i <= kMovements; ++i) {
-            zel::REC_PNOT2v m;
-            m.NumPN = i;
+        ledgerPath = zel::bench::WriteStockLedger(kYear, false, kMovements, [](int i) {
+            zel::REC_PNOT2v m = zel::bench::GeneratedMovement(i, kArticles, kYear);
             m.TpMovPN = std::uint16_t(i % 3 == 0 ? 1 : 4);
             const int day = 1 + (i - 1) * 365 / kMovements;  // in date order
             int dd = 1, mm = 1, yy = kYear;
@@ -83,17 +61,9 @@ struct LedgerFolder {
             m.PNG = std::uint16_t(dd);
             m.PNM = std::uint16_t(mm);
             m.PNA = std::uint16_t(yy);
-            m.QTA = 1 + i % 5;
-            m.PnCosto = 2.5 + i % 17;
-            m.PnImporto = 4 + i % 23;
             m.PnIva = 22;
-            m.CodArt3 = CodeOf(1 + (i * 7919) % kArticles);
-            m.Descr3 = QStringLiteral("Articolo %1").arg(i);
-            m.UM = QStringLiteral("pz");
-            m.nBolFat = QStringLiteral("Fatt. %1/A").arg(i % 900);
-            m.ForCli = QStringLiteral("Ferramenta Rossi S.r.l.");
-            file.write(zel::StockMovementToDiskRecord(m));
-        }
+            return m;
+        });
     }
     ~LedgerFolder() { zel::FreeArchiveDescriptor(zel::ArticlesArchive); }
 };
@@ -101,7 +71,7 @@ struct LedgerFolder {
 void MonthlySummaryBesideLedgerRead(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost(zel::kAnswerNo);
     LedgerFolder folder;
     zel::StockSummaryGrid grid;
     zel::BuildStockSummaryRows(grid, zel::ArticlesArchive.get(), 0);
@@ -109,21 +79,16 @@ void MonthlySummaryBesideLedgerRead(benchmark::State& state)
     options.firstYear = options.lastYear = kYear;
     options.lastDate = zel::MakeDateKey35(31, 12, kYear);
     QStringList report;
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::ComputeMonthlyStockSummary(grid, options, report)); },
-        [&] {
-            zel::bench::ReadWholeFile(folder.ledgerPath.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        },
-        kMovements);
+        folder.ledgerPath.constData(), kMovements);
 }
 BENCHMARK(MonthlySummaryBesideLedgerRead)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void StockRotationBesideLedgerRead(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    zel::bench::InstallAnswerHost(zel::kAnswerNo);
     LedgerFolder folder;
     zel::StockRotationGrid grid;
     zel::BuildStockRotationRows(grid, zel::ArticlesArchive.get(), 0);
@@ -132,15 +97,10 @@ void StockRotationBesideLedgerRead(benchmark::State& state)
     options.lastDate = zel::MakeDateKey35(31, 12, kYear);
     QStringList report;
     int year = 0;
-    std::vector<char> bytes;
-    zel::bench::RunBesideFloor(
+    zel::bench::RunBesideFileRead(
         state,
         [&] { benchmark::DoNotOptimize(zel::ComputeStockRotation(grid, options, report, year)); },
-        [&] {
-            zel::bench::ReadWholeFile(folder.ledgerPath.constData(), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        },
-        kMovements);
+        folder.ledgerPath.constData(), kMovements);
 }
 BENCHMARK(StockRotationBesideLedgerRead)->Unit(benchmark::kMillisecond)->Iterations(6);
 

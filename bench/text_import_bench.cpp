@@ -7,6 +7,7 @@
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "bench/bench_app.h"
+#include "bench/bench_archive.h"
 #include "bench/bench_ratio.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr int kLines = 20000;
 
-// Answers the closing "Operazione Terminata" at once.
-class OkHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 struct ImportFolder {
     QTemporaryDir dir;
     QString dataFile;
@@ -40,20 +34,9 @@ struct ImportFolder {
 
     ImportFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
-        const int lengths[] = {8, 40, 11, 30};
-        const char* names[] = {"Codice", "Nome", "Partita IVA", "Citta"};
-        int start = 1;
-        for (int n = 1; n <= 4; ++n) {
-            fields[n].NomeCampo = QString::fromLatin1(names[n - 1]);
-            fields[n].InizioCampo = start;
-            fields[n].LunghCampo = lengths[n - 1];
-            start += lengths[n - 1];
-        }
-        recordClass = zel::GetRecordClassOfLength(start - 1);
+        zel::bench::UseDataAndSysFolder(dir);
+        recordClass = zel::GetRecordClassOfLength(zel::bench::LayOutFieldTable(
+            fields, {{"Codice", 8, 0}, {"Nome", 40, 0}, {"Partita IVA", 11, 0}, {"Citta", 30, 0}}));
         QByteArray text;
         for (int i = 1; i <= kLines; ++i)
             text += QStringLiteral("C%1;Cliente numero %1 città;%2;Milano\r\n")
@@ -84,7 +67,8 @@ struct ImportFolder {
 void BM_TextImportBeside(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<OkHost>());
+    // Answers the closing "Operazione Terminata" at once.
+    zel::bench::InstallAnswerHost();
     ImportFolder folder;
     zel::TextImportSetup setup;
     zel::ArchiveDescriptor archive = folder.EmptyArchive();

@@ -3,6 +3,7 @@
 // transferred beside its floor: one plain read of the key file and a test of the state, date and
 // transferred bytes of each 50-byte record.
 #include "archive/archive_model.h"
+#include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -30,19 +31,9 @@ struct DdtYear {
 
     DdtYear()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::SysFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
-        zel::NewArchiveDescriptor(zel::CustomersArchive, zel::AClienti7, QStringLiteral("CLIENTI"));
-        zel::CustomersArchive->NUMARCH = 1;
-        zel::CurrentDocumentKind = 2;
-        zel::CurrentDocumentYear = 2024;
-        zel::SetCurrentSeriesIndex(0);
+        zel::bench::UseDocumentBook(dir, 2);
         QByteArray keys;
-        zel::FILEKEY_TESTFATT2f empty;
-        zel::ClearDocumentKey(empty);
-        keys += zel::EncodeKeyRecord(empty);
+        keys += zel::bench::EmptyKeyRecord();
         for (int n = 1; n <= kDocuments; ++n) {
             zel::FILEKEY_TESTFATT2f key;
             zel::ClearDocumentKey(key);
@@ -57,9 +48,7 @@ struct DdtYear {
             keys += zel::EncodeKeyRecord(key);
         }
         keyFile = zel::BuildDocumentFileName(QStringLiteral("KEY"), false);
-        QFile f(keyFile);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(keys);
+        zel::bench::WriteDocumentFile(keyFile, keys);
     }
 };
 

@@ -1,0 +1,97 @@
+#pragma once
+// Books of stored documents for the benchmarks that read them: the folders and the current book,
+// and the generated headers and keys of a year written straight into the document files.
+#include "archive/archive_model.h"
+#include "bench/bench_app.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace zel::bench {
+
+// The documents of kind in dir: the folders there, an empty customers archive, the year 2024 and
+// its first series.
+inline void UseDocumentBook(const QTemporaryDir& dir, int kind)
+{
+    UseDataAndSysFolder(dir);
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+}
+
+// Header n of a generated year: numbered n, in force, to one of 700 customers, dated across 2024.
+inline FileRec_TestFatt2v YearDocumentHeader(int n)
+{
+    FileRec_TestFatt2v header;
+    ClearDocumentHeader(header);
+    header.NumDoc = n;
+    header.Stato2 = 'N';
+    Rec_TestFatt2v& h = header.REC;
+    h.NumDoc = h.NUM_FATT = n;
+    h.NOMECLIFATT = n % 700;
+    h.DGG = std::uint16_t(1 + n % 28);
+    h.DMM = std::uint16_t(1 + n % 12);
+    h.DAA = 2024;
+    h.DestFattNom1 = QStringLiteral("Ferramenta Rossi %1 S.r.l.").arg(n % 700);
+    return header;
+}
+
+// The key of a generated header, pointing at header record n - 1.
+inline FILEKEY_TESTFATT2f YearDocumentKey(const FileRec_TestFatt2v& header)
+{
+    const Rec_TestFatt2v& h = header.REC;
+    FILEKEY_TESTFATT2f key;
+    ClearDocumentKey(key);
+    key.NumDocu = header.NumDoc;
+    key.STATO1 = 'N';
+    key.NOMECLIFATT = h.NOMECLIFATT;
+    key.DataDoc = MakeDateKey31(h.DGG, h.DMM, h.DAA);
+    key.NUMRECTEST = header.NumDoc - 1;
+    return key;
+}
+
+// The empty record that opens a key file.
+inline QByteArray EmptyKeyRecord()
+{
+    FILEKEY_TESTFATT2f empty;
+    ClearDocumentKey(empty);
+    return EncodeKeyRecord(empty);
+}
+
+// Writes the bytes as the file name.
+inline void WriteDocumentFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+// Invoice number as the current document: no rows and a cleared header numbered number, dated
+// 03/04/2024.
+inline Rec_TestFatt2v& StartInvoice(int number)
+{
+    CurrentDocumentKind = 1;
+    CurrentDocumentNumber = number;
+    ClearDocumentHeader();
+    FreeDetailRows();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.NUM_FATT = number;
+    h.ALFN_FATT2 = QString::number(number);
+    h.DGG = 3;
+    h.DMM = 4;
+    h.DAA = 2024;
+    return h;
+}
+
+}  // namespace zel::bench
