@@ -5,6 +5,7 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/document_hooks.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
 #include "printing/filconad_settings.h"

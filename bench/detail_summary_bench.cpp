@@ -9,6 +9,7 @@
 #include "core/document_hooks.h"
 #include "core/program_folders.h"
 #include "docflow/detail_summary.h"
+#include "docflow/summary_selection.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
@@ -88,7 +89,7 @@ void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
         state,
         [&] {
             zel::DocumentRefList refs;
-            zel::CollectDocumentRefs(refs, zel::DetailSummaryRefFilter(summary.Selection), summary.Selection.Series,
+            zel::CollectDocumentRefs(refs, zel::SummaryRefFilter(summary.Selection), summary.Selection.Series,
                                      true);
             zel::BuildDetailSummary(summary, refs);
             benchmark::DoNotOptimize(summary.Totals.Amount);
