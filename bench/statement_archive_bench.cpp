@@ -5,6 +5,7 @@
 #include "accounting/statement_archive.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
+#include "archive/system_parameters.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
