@@ -23,16 +23,10 @@ namespace {
 constexpr int kRows = 5000;
 
 // Answers the question asked before long sorts with yes.
-class YesHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 void AnswerYes()
 {
     static const bool installed = [] {
-        zel::InstallDialogHost(std::make_unique<YesHost>());
+        zel::bench::InstallAnswerHost();
         return true;
     }();
     (void)installed;

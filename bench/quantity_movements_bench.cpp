@@ -1,6 +1,7 @@
 // The quantity movements viewer reads the year's quantity-change file once and turns the movements
 // that pass its filters into rows. A file of 200,000 movements is searched for one article (the
 // viewer opened on an article) and listed whole, each beside its floor: one plain read of the file.
+#include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
 #include "warehouse/quantity_movements_search.h"
@@ -32,9 +33,7 @@ struct QuantityFolder {
 
     QuantityFolder()
     {
-        zel::DataFolder = dir.path() + QLatin1Char('/');
-        zel::ArchiveRootFolder = zel::DataFolder;
-        zel::TempFolder = zel::DataFolder;
+        zel::bench::UseDataFolder(dir);
         QString file;
         zel::BuildStockLedgerFileName(kYear, true, file);
         path = QFile::encodeName(file);

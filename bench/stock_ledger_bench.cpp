@@ -1,6 +1,7 @@
 // Every stock movement of the program, one per posted row, is appended to the year's stock ledger
 // with its own open, lock and close. Appending the movements of 1,000 rows runs beside its floor:
 // the bare open, write at the end and close of the same encoded records.
+#include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
 #include "warehouse/stock_ledger_files.h"
@@ -44,9 +45,7 @@ zel::REC_PNOT2v MovementOfRow(int i)
 void AppendLedgerMovementsBesideRawAppends(benchmark::State& state)
 {
     QTemporaryDir dir;
-    zel::DataFolder = dir.path() + QLatin1Char('/');
-    zel::ArchiveRootFolder = zel::DataFolder;
-    zel::TempFolder = zel::DataFolder;
+    zel::bench::UseDataFolder(dir);
     std::vector<zel::REC_PNOT2v> movements;
     std::vector<QByteArray> records;
     for (int i = 0; i < kRows; ++i) {

@@ -55,10 +55,7 @@ void ValuationBesideFieldParsing(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     QTemporaryDir dir;
-    zel::DataFolder = dir.path() + QLatin1Char('/');
-    zel::ArchiveRootFolder = zel::DataFolder;
-    zel::SysFolder = zel::DataFolder;
-    zel::TempFolder = zel::DataFolder;
+    zel::bench::UseDataAndSysFolder(dir);
     zel::ArchiveDescriptor articles;
     zel::bench::CreateArticlesArchive(articles,
                                       {{"Codice", kWidths[0], 0},

@@ -26,12 +26,6 @@ namespace {
 constexpr int kArticles = 5000;
 constexpr int kLines = 20000;
 
-class SilentHost : public zel::DialogHost {
-public:
-    zel::DomandResult ShowDomand(const zel::DomandRequest&) override { return {zel::kAnswerYes, false}; }
-    void Beep() override {}
-};
-
 QString ArticleCode(int n)
 {
     return QStringLiteral("ART%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -40,11 +34,9 @@ QString ArticleCode(int n)
 void BM_TextRowImportBeside(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    zel::InstallDialogHost(std::make_unique<SilentHost>());
+    zel::bench::InstallAnswerHost();
     QTemporaryDir dir;
-    zel::DataFolder = dir.path() + QLatin1Char('/');
-    zel::ArchiveRootFolder = zel::DataFolder;
-    zel::TempFolder = zel::DataFolder;
+    zel::bench::UseDataFolder(dir);
     const int q = zel::QuantityFormatCode;
     zel::bench::CreateArticlesArchive(
         zel::ArticlesArchive,
