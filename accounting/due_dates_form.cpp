@@ -1,12 +1,13 @@
 #include "accounting/due_dates_form.h"
 
 #include "accounting/due_date_books.h"
+#include "accounting/editor_parts.h"
+#include "accounting/remembered_grid_cell.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/calculator.h"
-#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -23,18 +24,15 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -56,15 +54,6 @@ struct DueDatesFormState {
 };
 DueDatesFormState dueDatesFormState;
 StateResetRegistration resetState([] { dueDatesFormState = DueDatesFormState(); });
-
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
 
 QString DateCellText(int day, int month, int year)
 {
@@ -120,49 +109,6 @@ RecGSCA DueDateFromRowCells(const std::array<QString, kDueColumnCount>& cells, b
 
 // --- The grid's look and typing --------------------------------------------------------------------
 
-class DueCellDelegate : public CommitFirstDelegate {
-public:
-    explicit DueCellDelegate(TFormScaden* form)
-        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
-    {
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        const int column = index.column();
-        if (column == kDueAmountColumn)
-            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-        QColor text(Qt::black);
-        if (column == kDueDateColumn)
-            text = QColor(0, 0, 128);
-        else if (column == kDueAmountColumn)
-            text = QColor(128, 0, 0);
-        else if (column == kDuePaidColumn || column == kDuePaymentDateColumn)
-            text = QColor(255, 0, 0);
-        option->palette.setColor(QPalette::Text, text);
-        int colour = CommonGridCellColour(index.row(), column, form_->StringGrid1->currentRow(), -1, -1);
-        if (column == kDueAmountColumn)
-            colour = ShiftColourBrightness(colour, -6);
-        option->backgroundBrush = ColourFromWindowsValue(colour);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.row() == form_->rememberedRow_ && index.column() == form_->rememberedColumn_)
-            form_->rememberedTyped_ = true;
-        form_->modified_ = true;
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-private:
-    TFormScaden* form_;
-};
-
 // --- The window -----------------------------------------------------------------------------------------
 
 TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWidget* parent)
@@ -172,12 +118,7 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
     setWindowTitle(QStringLiteral("Scadenzario ") + CurrentDueDateBookName);
 
     auto makeGrid = [this] {
-        auto* grid = new QTableWidget(1, kDueColumnCount, this);
-        grid->horizontalHeader()->hide();
-        grid->verticalHeader()->hide();
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        SetGridFixedCells(grid, 1, 0);
-        ApplyGridStyle(grid);
+        auto* grid = MakeEditorGrid(this, 1, kDueColumnCount);
         const QStringList titles{QString(), QStringLiteral("Data"), QStringLiteral("Descrizione"), QStringLiteral("Importo"),
                                  QStringLiteral("Tipo"), QStringLiteral("P"), QStringLiteral("Data Pag."),
                                  QStringLiteral("Annotazioni")};
@@ -186,7 +127,28 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
         return grid;
     };
     StringGrid1 = makeGrid();
-    StringGrid1->setItemDelegate(new DueCellDelegate(this));
+    cell_ = std::make_unique<RememberedGridCell>(StringGrid1, filling_,
+                                                 [this](int column, int row) { CommitDueCell(column, row); });
+    StringGrid1->setItemDelegate(new RememberedCellDelegate(
+        *cell_, [this](int key) { GridKeyEnter(key); },
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            const int column = index.column();
+            if (column == kDueAmountColumn)
+                option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+            QColor text(Qt::black);
+            if (column == kDueDateColumn)
+                text = QColor(0, 0, 128);
+            else if (column == kDueAmountColumn)
+                text = QColor(128, 0, 0);
+            else if (column == kDuePaidColumn || column == kDuePaymentDateColumn)
+                text = QColor(255, 0, 0);
+            option->palette.setColor(QPalette::Text, text);
+            int colour = CommonGridCellColour(index.row(), column, StringGrid1->currentRow(), -1, -1);
+            if (column == kDueAmountColumn)
+                colour = ShiftColourBrightness(colour, -6);
+            option->backgroundBrush = ColourFromWindowsValue(colour);
+        },
+        [this] { modified_ = true; }, this));
     StringGrid1->installEventFilter(this);
     StringGrid2 = makeGrid();
     StringGrid2->setVisible(false);
@@ -198,30 +160,30 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
     reminderLayout->addWidget(LabelBook, 1);
     PanelReminder->setVisible(reminder_);
 
-    BitBtnSalva = Button(edit_ ? QStringLiteral("Salva") : QStringLiteral("Avanti"), this,
+    BitBtnSalva = FormButton(edit_ ? QStringLiteral("Salva") : QStringLiteral("Avanti"), this,
                          edit_ ? QStringLiteral("Salva le modifiche effettuate sulle scadenze")
                                : QStringLiteral("Visualizza eventuali altre scadenze relative ad altri scadenzari"));
-    BitBtnChiudi = Button(QStringLiteral("Chiudi"), this);
-    ButtonPagata = Button(QStringLiteral("Pagata"), this, QStringLiteral("Imposta come pagata la scadenza attiva"));
-    ButtonCancella = Button(QStringLiteral("Cancella"), this);
-    ButtonAnnoSucc = Button(QStringLiteral("+1 anno"), this, QStringLiteral("Trasferisce la scadenza all'anno successivo"));
-    ButtonAnnuale = Button(QStringLiteral("Annuale"), this, QStringLiteral("Imposta annuale la scadenza attiva"));
-    ButtonTipo = Button(QStringLiteral("Tipo"), this, QStringLiteral("Visualizza la tabella con il tipo scadenze"));
-    ButtonConverti = Button(QStringLiteral("Lire"), this,
+    BitBtnChiudi = FormButton(QStringLiteral("Chiudi"), this);
+    ButtonPagata = FormButton(QStringLiteral("Pagata"), this, QStringLiteral("Imposta come pagata la scadenza attiva"));
+    ButtonCancella = FormButton(QStringLiteral("Cancella"), this);
+    ButtonAnnoSucc = FormButton(QStringLiteral("+1 anno"), this, QStringLiteral("Trasferisce la scadenza all'anno successivo"));
+    ButtonAnnuale = FormButton(QStringLiteral("Annuale"), this, QStringLiteral("Imposta annuale la scadenza attiva"));
+    ButtonTipo = FormButton(QStringLiteral("Tipo"), this, QStringLiteral("Visualizza la tabella con il tipo scadenze"));
+    ButtonConverti = FormButton(QStringLiteral("Lire"), this,
                             QStringLiteral("Effettua la conversione di tutti gli importi presenti nella scheda in Lire"));
-    ButtonStampa = Button(QStringLiteral("Stampa"), this);
-    ButtonIncolla = Button(QStringLiteral("Incolla"), this, QStringLiteral("Incolla il contenuto degli appunti nella tabella"));
-    ButtonOrdina = Button(QStringLiteral("Ordina"), this);
+    ButtonStampa = FormButton(QStringLiteral("Stampa"), this);
+    ButtonIncolla = FormButton(QStringLiteral("Incolla"), this, QStringLiteral("Incolla il contenuto degli appunti nella tabella"));
+    ButtonOrdina = FormButton(QStringLiteral("Ordina"), this);
     ComboRic = new QComboBox(this);
     ComboRic->setEditable(true);
     ComboRic->setToolTip(QStringLiteral("Ric."));
-    ButtonContinua = Button(QStringLiteral(">"), this, QStringLiteral("Consente di continuare la ricerca"));
-    ButtonCalcolatrice = Button(QStringLiteral("Calc."), this, QStringLiteral("Visualizza la calcolatrice"));
+    ButtonContinua = FormButton(QStringLiteral(">"), this, QStringLiteral("Consente di continuare la ricerca"));
+    ButtonCalcolatrice = FormButton(QStringLiteral("Calc."), this, QStringLiteral("Visualizza la calcolatrice"));
     CheckColonne = new QCheckBox(QStringLiteral("Colonne"), this);
     CheckColonne->setChecked(PersonalisationFlag(kAutoWidthLine));
-    ButtonOttimizza = Button(QStringLiteral("Ottimizza"), this,
+    ButtonOttimizza = FormButton(QStringLiteral("Ottimizza"), this,
                              QStringLiteral("Consente di ottimizzare la larghezza delle colonne in base al loro contenuto"));
-    ButtonHelp = Button(QStringLiteral("Help"), this);
+    ButtonHelp = FormButton(QStringLiteral("Help"), this);
 
     auto* sums = new QGridLayout;
     const QStringList heads{QStringLiteral("Pagate"), QStringLiteral("Non pagate"), QStringLiteral("Sommano")};
@@ -294,25 +256,18 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
         if (edit_ && column == kDueTypeColumn)
             ButtonTipoClick();
     });
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->row() == rememberedRow_ && item->column() == rememberedColumn_)
-            rememberedTyped_ = true;
-    });
 
     FillGrids();
 }
 
 QString TFormScaden::Cell(int row, int column) const
 {
-    return GridCellText(StringGrid1, row, column);
+    return cell_->Text(row, column);
 }
 
 void TFormScaden::SetCell(int row, int column, const QString& text)
 {
-    const bool was = filling_;
-    filling_ = true;
-    SetGridCellText(StringGrid1, row, column, text);
-    filling_ = was;
+    cell_->SetText(row, column, text);
 }
 
 void TFormScaden::FillGrids()
@@ -344,7 +299,7 @@ void TFormScaden::FillGrids()
     }
     StringGrid1->setCurrentCell(edit_ ? std::min(row1 + 1, StringGrid1->rowCount() - 1) : 1, kDueDateColumn);
     filling_ = false;
-    RememberCurrentCell();
+    cell_->Remember();
     ShowTotals();
 }
 
@@ -430,66 +385,27 @@ void TFormScaden::CommitDueCell(int column, int row)
         ShowTotals();
 }
 
-void TFormScaden::RememberCurrentCell()
-{
-    rememberedRow_ = StringGrid1->currentRow();
-    rememberedColumn_ = StringGrid1->currentColumn();
-    rememberedText_ = Cell(rememberedRow_, rememberedColumn_);
-    rememberedTyped_ = false;
-}
-
-void TFormScaden::CommitRememberedCell()
-{
-    if (rememberedRow_ < 1 || rememberedColumn_ < 0 || rememberedRow_ >= StringGrid1->rowCount())
-        return;
-    if (!rememberedTyped_ && Cell(rememberedRow_, rememberedColumn_) == rememberedText_)
-        return;
-    rememberedTyped_ = false;
-    CommitDueCell(rememberedColumn_, rememberedRow_);
-    rememberedText_ = Cell(rememberedRow_, rememberedColumn_);
-}
-
 void TFormScaden::CurrentCellChanged()
 {
     if (filling_)
         return;
-    CommitRememberedCell();
-    RememberCurrentCell();
+    cell_->Commit();
+    cell_->Remember();
     ShowTotals();
 }
 
 void TFormScaden::GridKeyEnter(int key)
 {
-    CommitRememberedCell();
-    const int row = StringGrid1->currentRow();
-    const int column = StringGrid1->currentColumn();
-    if (row < 1 || column < 0)
-        return;
-    if (key != Qt::Key_Tab && (column == kDueAmountColumn || column > kDuePaymentDateColumn)) {
-        if (row + 1 < StringGrid1->rowCount())
-            StringGrid1->setCurrentCell(row + 1, kDueDateColumn);
+    cell_->Commit();
+    const auto endsRow = [](int column) { return column == kDueAmountColumn || column > kDuePaymentDateColumn; };
+    if (StepAfterEnter(StringGrid1, key, endsRow, kDueDateColumn))
         ShowTotals();
-        return;
-    }
-    if (column + 1 < kDueColumnCount)
-        StringGrid1->setCurrentCell(row, column + 1);
 }
 
 bool TFormScaden::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StringGrid1) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                GridKeyEnter(key);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            QWidget* focus = QApplication::focusWidget();
-            if (!(focus && StringGrid1->isAncestorOf(focus)))
-                CommitRememberedCell();
-        }
-    }
+    if (watched == StringGrid1 && cell_->FilterGridEvent(event, [this](int key) { GridKeyEnter(key); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -503,26 +419,26 @@ void TFormScaden::ButtonCancellaClick()
     for (int c = 0; c < kDueColumnCount; ++c)
         SetCell(row, c, QString());
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ShowTotals();
 }
 
 void TFormScaden::ButtonPagataClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = StringGrid1->currentRow();
     if (!edit_ || row < 1)
         return;
     SetCell(row, kDuePaidColumn, QStringLiteral("P"));
     SetCell(row, kDuePaymentDateColumn, FormatDateText(TodayDay, TodayMonth, TodayYear));
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ShowTotals();
 }
 
 void TFormScaden::ButtonAnnoSuccClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = StringGrid1->currentRow();
     int d = 0, m = 0, y = 0;
     if (!edit_ || row < 1 || IsBlank(Cell(row, kDueDateColumn)) || !ParseDateText(Cell(row, kDueDateColumn), d, m, y))
@@ -532,7 +448,7 @@ void TFormScaden::ButtonAnnoSuccClick()
     SetCell(row, kDueWeekdayColumn, WeekdayShortNameOfText(Cell(row, kDueDateColumn)));
     SetCell(row, kDuePaidColumn, QString());
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ShowTotals();
 }
 
@@ -543,12 +459,12 @@ void TFormScaden::ButtonAnnualeClick()
         return;
     SetCell(row, kDueTypeColumn, QStringLiteral("ANNUALE"));
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
 }
 
 void TFormScaden::ButtonTipoClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = StringGrid1->currentRow();
     if (!edit_ || row < 1)
         return;
@@ -559,12 +475,12 @@ void TFormScaden::ButtonTipoClick()
         return;
     SetCell(row, kDueTypeColumn, chosen.toUpper());
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
 }
 
 void TFormScaden::ButtonConvertiClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     if (!edit_ || !ReservedCommandsEnabled)
         return;
     for (int r = 1; r < StringGrid1->rowCount(); ++r) {
@@ -575,13 +491,13 @@ void TFormScaden::ButtonConvertiClick()
         SetCell(r, kDueAmountColumn, FormatNumber(DueDateAmountFormatCode, true, value));
     }
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ShowTotals();
 }
 
 void TFormScaden::ButtonStampaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     // Two note lines: the headings and the totals, each padded to a fifth of the line.
     const int width = 16;
     auto pad = [width](const QString& text) { return text.leftJustified(width, u' ', true); };
@@ -599,34 +515,29 @@ void TFormScaden::ButtonIncollaClick()
 {
     if (!edit_ || !AskYesNo(QStringLiteral("Incollo i dati degli appunti sulla tabella delle scadenze")))
         return;
-    CommitRememberedCell();
+    cell_->Commit();
     filling_ = true;
     PasteClipboardIntoStringGrid(StringGrid1, true, 0, kDueColumnCount - 1);
     filling_ = false;
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ShowTotals();
 }
 
 void TFormScaden::ButtonOrdinaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int last = LastDescriptionRow(StringGrid1);
     if (last < 1)
         return;
-    GridSortRequest request;
-    request.Caption = QStringLiteral("Ordina ") + windowTitle();
-    request.FirstRow = 1;
-    request.LastRow = last;
-    request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
-    MasterDataServices().SortStringGridDialog(StringGrid1, request);
-    RememberCurrentCell();
+    MasterDataServices().SortStringGridDialog(StringGrid1, EditorSortRequest(this, StringGrid1, last));
+    cell_->Remember();
     ShowTotals();
 }
 
 void TFormScaden::ButtonContinuaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     int hitColumn = 0;
     SearchTextInStringGrid(1, 0, StringGrid1->currentRow() + 1, ComboRic, StringGrid1, hitColumn, 0);
     AddComboTextToHistory(ComboRic);
@@ -651,7 +562,7 @@ void TFormScaden::ButtonOttimizzaClick()
 
 bool TFormScaden::SaveEditedDueDates()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     bool dateError = false;
     bool numericError = false;
     FreeDueDateList();
@@ -698,19 +609,14 @@ void TFormScaden::BitBtnSalvaClick()
 
 bool TFormScaden::CloseQuery()
 {
-    CommitRememberedCell();
-    if (!edit_ || !modified_)
-        return true;
-    switch (AskSaveChanges()) {
-    case kAnswerYes:
+    cell_->Commit();
+    return PassSaveQuestion(edit_ && modified_, [this] {
         if (!SaveEditedDueDates())
             return false;
         result_ = true;
         modified_ = false;
         return true;
-    case kAnswerNo: return true;
-    default: return false;
-    }
+    });
 }
 
 void TFormScaden::reject()
@@ -721,21 +627,13 @@ void TFormScaden::reject()
 
 void TFormScaden::closeEvent(QCloseEvent* event)
 {
-    if (closed_ || CloseQuery()) {
-        closed_ = true;
-        dueDatesFormState.placement.Save(this);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    AcceptEditorClose(this, event, closed_, [this] { return CloseQuery(); }, dueDatesFormState.placement);
 }
 
 void TFormScaden::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!placementKept_) {
-        placementKept_ = true;
-        dueDatesFormState.placement.Restore(this);
+    if (RestorePlacementOnFirstShow(this, placementKept_, dueDatesFormState.placement)) {
         if (CheckColonne->isChecked() || !LoadJvGridColumnWidths(StringGrid1, objectName()))
             ButtonOttimizzaClick();
     }

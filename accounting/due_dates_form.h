@@ -4,9 +4,12 @@
 // the next year, types, clipboard paste, conversion) and saved as a whole book, or shown read-only,
 // or stepped through book by book in the reminders.
 
+#include "accounting/remembered_grid_cell.h"
+
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -107,11 +110,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class DueCellDelegate;
     void FillGrids();
     void CurrentCellChanged();
-    void CommitRememberedCell();
-    void RememberCurrentCell();
     void UpdatePaidButton();
     bool CloseQuery();
     void CloseNow(int code);
@@ -125,10 +125,7 @@ private:
     bool result_ = false;
     bool closed_ = false;
     bool filling_ = false;
-    int rememberedRow_ = -1;
-    int rememberedColumn_ = -1;
-    QString rememberedText_;
-    bool rememberedTyped_ = false;
+    std::unique_ptr<RememberedGridCell> cell_;
     bool placementKept_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "accounting/journal_choosers.h"
 
+#include "accounting/editor_parts.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_forms.h"
 #include "archive/personalisation.h"
@@ -26,15 +27,6 @@ namespace {
 
 constexpr int kJournalModule = 13;
 constexpr int kFirstQuickAccountLine = 24;
-
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
 
 void ShowQuickButton(QPushButton* button, const QuickAccountButton& quick)
 {
@@ -75,17 +67,17 @@ TFormpScCont::TFormpScCont(bool asActiveAccount, QWidget* parent) : QDialog(pare
     auto* group = new QGroupBox(QStringLiteral(" Tasti di scelta rapidi "), this);
     auto* quickLayout = new QGridLayout(group);
     for (int i = 0; i < 2; ++i) {
-        ButtonQuick[size_t(i)] = Button(QString(), group, QStringLiteral("Seleziona il conto indicato sul tasto"));
-        ButtonUpdate[size_t(i)] = Button(QStringLiteral("<"), group, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
+        ButtonQuick[size_t(i)] = FormButton(QString(), group, QStringLiteral("Seleziona il conto indicato sul tasto"));
+        ButtonUpdate[size_t(i)] = FormButton(QStringLiteral("<"), group, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
         quickLayout->addWidget(ButtonQuick[size_t(i)], i, 0);
         quickLayout->addWidget(ButtonUpdate[size_t(i)], i, 1);
         Quick[size_t(i)] = ResolveQuickAccountButton(QuickAccountName(QuickAccount(i + 1)));
         connect(ButtonQuick[size_t(i)], &QPushButton::clicked, this, [this, i] { QuickClick(i); });
         connect(ButtonUpdate[size_t(i)], &QPushButton::clicked, this, [this, i] { UpdateQuickClick(i); });
     }
-    BitBtnOk = Button(QStringLiteral("OK"), this);
-    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
-    BitBtnHelp = Button(QStringLiteral("Help"), this);
+    BitBtnOk = FormButton(QStringLiteral("OK"), this);
+    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
+    BitBtnHelp = FormButton(QStringLiteral("Help"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnHelp);
     buttons->addStretch(1);
@@ -157,8 +149,8 @@ TFormpScSche::TFormpScSche(const QString& title, bool withAccount, QWidget* pare
     LabelAnno = new QLabel(QStringLiteral("Anno"), this);
     EditAnno = new QSpinBox(this);
     EditAnno->setRange(0, 9999);
-    ButtonPrec = Button(QStringLiteral("Mese Precedente"), this);
-    ButtonSucc = Button(QStringLiteral("Mese Successivo"), this);
+    ButtonPrec = FormButton(QStringLiteral("Mese Precedente"), this);
+    ButtonSucc = FormButton(QStringLiteral("Mese Successivo"), this);
     LabelSchedaUnica = new QLabel(QStringLiteral("Scheda Unica"), this);
     QFont bold = LabelSchedaUnica->font();
     bold.setBold(true);
@@ -166,16 +158,16 @@ TFormpScSche::TFormpScSche(const QString& title, bool withAccount, QWidget* pare
     GroupQuick = new QGroupBox(QStringLiteral(" Tasti di scelta rapidi "), this);
     auto* quickLayout = new QGridLayout(GroupQuick);
     for (int i = 0; i < 2; ++i) {
-        ButtonQuick[size_t(i)] = Button(QStringLiteral("..."), GroupQuick, QStringLiteral("Seleziona il conto indicato sul tasto"));
-        ButtonUpdate[size_t(i)] = Button(QStringLiteral("<"), GroupQuick, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
+        ButtonQuick[size_t(i)] = FormButton(QStringLiteral("..."), GroupQuick, QStringLiteral("Seleziona il conto indicato sul tasto"));
+        ButtonUpdate[size_t(i)] = FormButton(QStringLiteral("<"), GroupQuick, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
         quickLayout->addWidget(ButtonQuick[size_t(i)], i, 0);
         quickLayout->addWidget(ButtonUpdate[size_t(i)], i, 1);
         connect(ButtonQuick[size_t(i)], &QPushButton::clicked, this, [this, i] { QuickClick(i); });
         connect(ButtonUpdate[size_t(i)], &QPushButton::clicked, this, [this, i] { UpdateQuickClick(i); });
     }
-    BitBtnOk = Button(QStringLiteral("OK"), this);
-    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
-    BitBtnHelp = Button(QStringLiteral("Help"), this);
+    BitBtnOk = FormButton(QStringLiteral("OK"), this);
+    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
+    BitBtnHelp = FormButton(QStringLiteral("Help"), this);
 
     auto* accountRow = new QHBoxLayout;
     accountRow->addWidget(LabelConto);

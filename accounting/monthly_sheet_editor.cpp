@@ -1,5 +1,6 @@
 #include "accounting/monthly_sheet_editor.h"
 
+#include "accounting/editor_parts.h"
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
@@ -15,7 +16,6 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
-#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -41,7 +41,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,7 +48,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -146,50 +144,7 @@ int SheetRowDateKey(const QString& dateText, bool singleSheet, int month, int ye
     return MakeDateKey35(day, month, year);
 }
 
-// --- The grid's look and typing --------------------------------------------------------------------
-
-class SheetCellDelegate : public CommitFirstDelegate {
-public:
-    explicit SheetCellDelegate(TFormpScheda* form)
-        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
-    {
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        if (index.column() >= kSheetIncomeColumn)
-            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-        option->palette.setColor(QPalette::Text, form_->CellTextColour(index.row(), index.column()));
-        option->backgroundBrush = form_->CellBackground(index.row(), index.column());
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        // Typing into a cell makes it count as edited even when its text ends up the same.
-        if (index.row() == form_->rememberedRow_ && index.column() == form_->rememberedColumn_)
-            form_->rememberedTyped_ = true;
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-private:
-    TFormpScheda* form_;
-};
-
 namespace {
-
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
 
 QCheckBox* Check(const QString& text, QWidget* parent)
 {
@@ -225,33 +180,43 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetGridFixedCells(StringGrid1, 1, 0);
-    StringGrid1->setItemDelegate(new SheetCellDelegate(this));
+    cell_ = std::make_unique<RememberedGridCell>(StringGrid1, filling_,
+                                                 [this](int column, int row) { CommitSheetCell(column, row); });
+    StringGrid1->setItemDelegate(new RememberedCellDelegate(
+        *cell_, [this](int key) { GridKeyEnter(key); },
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            if (index.column() >= kSheetIncomeColumn)
+                option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+            option->palette.setColor(QPalette::Text, CellTextColour(index.row(), index.column()));
+            option->backgroundBrush = CellBackground(index.row(), index.column());
+        },
+        nullptr, this));
     StringGrid1->installEventFilter(this);
     ApplyGridStyle(StringGrid1);
 
-    ToolButtonOk = Button(QStringLiteral(" Ok "), this, QStringLiteral("Esce e salva"));
-    ToolButtonSalva = Button(QStringLiteral("Salva"), this, QStringLiteral("Salva i dati e continua"));
-    ToolButtonApri = Button(QStringLiteral(" Apri "), this, QStringLiteral("Consente di aprire una scheda qualsiasi"));
-    ToolButtonStampa = Button(QStringLiteral("Stampa"), this, QStringLiteral("Stampa il contenuto della scheda visualizzata"));
-    ToolButtonCopia = Button(QStringLiteral("Copia"), this,
+    ToolButtonOk = FormButton(QStringLiteral(" Ok "), this, QStringLiteral("Esce e salva"));
+    ToolButtonSalva = FormButton(QStringLiteral("Salva"), this, QStringLiteral("Salva i dati e continua"));
+    ToolButtonApri = FormButton(QStringLiteral(" Apri "), this, QStringLiteral("Consente di aprire una scheda qualsiasi"));
+    ToolButtonStampa = FormButton(QStringLiteral("Stampa"), this, QStringLiteral("Stampa il contenuto della scheda visualizzata"));
+    ToolButtonCopia = FormButton(QStringLiteral("Copia"), this,
                              QStringLiteral("Copia negli appunti tutte le registrazioni della scheda"));
-    ToolButtonRiga = Button(QStringLiteral("Riga"), this, QStringLiteral("Copia negli appunti la sola riga attiva"));
-    ToolButtonIncolla = Button(QStringLiteral("Incolla"), this,
+    ToolButtonRiga = FormButton(QStringLiteral("Riga"), this, QStringLiteral("Copia negli appunti la sola riga attiva"));
+    ToolButtonIncolla = FormButton(QStringLiteral("Incolla"), this,
                                QStringLiteral("Incolla dagli appunti le registrazioni precedentemente salvate"));
-    ToolButtonGruppi = Button(QStringLiteral("Codici"), this, QStringLiteral("Consente di selezionare i codici movimento"));
-    ButtonCerca = Button(QStringLiteral("Cerca"), this, QStringLiteral("Consente la ricerca di una frase all'interno della tabella"));
-    ButtonContinua = Button(QStringLiteral("Continua"), this,
+    ToolButtonGruppi = FormButton(QStringLiteral("Codici"), this, QStringLiteral("Consente di selezionare i codici movimento"));
+    ButtonCerca = FormButton(QStringLiteral("Cerca"), this, QStringLiteral("Consente la ricerca di una frase all'interno della tabella"));
+    ButtonContinua = FormButton(QStringLiteral("Continua"), this,
                             QStringLiteral("Continua la ricerca della frase all'interno della tabella"));
     ButtonContinua->setEnabled(false);
-    ButtonOrdina = Button(QStringLiteral("Ordina"), this);
-    ButtonCalcol = Button(QStringLiteral("Calcol."), this);
-    ButtonHelp = Button(QStringLiteral("Help"), this);
+    ButtonOrdina = FormButton(QStringLiteral("Ordina"), this);
+    ButtonCalcol = FormButton(QStringLiteral("Calcol."), this);
+    ButtonHelp = FormButton(QStringLiteral("Help"), this);
 
-    ButtonTab = Button(QStringLiteral("Tab."), this, QStringLiteral("Tabella delle Registrazioni Standard"));
-    ButtonCancella = Button(QStringLiteral("Cancella"), this, QStringLiteral("Cancella la Riga attiva"));
-    ButtonDuplica = Button(QStringLiteral("Duplica riga"), this, QStringLiteral("Duplica la Riga attiva"));
-    ButtonSu = Button(QStringLiteral("Su"), this, QStringLiteral("Sposta la riga attuale nella posizione precedente"));
-    ButtonGiu = Button(QStringLiteral("Giù"), this, QStringLiteral("Sposta la riga attuale nella posizione successiva"));
+    ButtonTab = FormButton(QStringLiteral("Tab."), this, QStringLiteral("Tabella delle Registrazioni Standard"));
+    ButtonCancella = FormButton(QStringLiteral("Cancella"), this, QStringLiteral("Cancella la Riga attiva"));
+    ButtonDuplica = FormButton(QStringLiteral("Duplica riga"), this, QStringLiteral("Duplica la Riga attiva"));
+    ButtonSu = FormButton(QStringLiteral("Su"), this, QStringLiteral("Sposta la riga attuale nella posizione precedente"));
+    ButtonGiu = FormButton(QStringLiteral("Giù"), this, QStringLiteral("Sposta la riga attuale nella posizione successiva"));
     SpinMoveRows = Spin(1, 99999, this);
     SpinMoveRows->setToolTip(QStringLiteral("Numero di righe da spostare (precedenti)"));
     SpinMoveRows->setValue(1);
@@ -264,15 +229,15 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     }
     ComboUscite = new QComboBox(this);
     ComboEntrate = new QComboBox(this);
-    ButtonScelta = Button(QStringLiteral("Scelta"), this);
-    ButtonGruppi = Button(QStringLiteral("Gruppi"), this, QStringLiteral("Consente di selezionare i codici movimento"));
-    ButtonCodici = Button(QStringLiteral("Codici"), this, QStringLiteral("Inserisci/modifica codici movimento"));
-    ButtonRiporta = Button(QStringLiteral("Riporta"), this);
+    ButtonScelta = FormButton(QStringLiteral("Scelta"), this);
+    ButtonGruppi = FormButton(QStringLiteral("Gruppi"), this, QStringLiteral("Consente di selezionare i codici movimento"));
+    ButtonCodici = FormButton(QStringLiteral("Codici"), this, QStringLiteral("Inserisci/modifica codici movimento"));
+    ButtonRiporta = FormButton(QStringLiteral("Riporta"), this);
     ComboPrefix = new QComboBox(this);
     ComboPrefix->setEditable(true);
     ComboPrefix->addItems({"!", "#", "$", "%", "&", "*", "+", "-", "--->", "-->", "->", "/", "<", "=", "?", "@", "^", "~"});
-    ButtonPrefixInsert = Button(QStringLiteral("Ins."), this, QStringLiteral("Inserisce nella riga attiva il prefisso riportato a lato"));
-    ButtonPrefixRemove = Button(QStringLiteral("Canc."), this, QStringLiteral("Cancella il prefisso dalla riga attiva"));
+    ButtonPrefixInsert = FormButton(QStringLiteral("Ins."), this, QStringLiteral("Inserisce nella riga attiva il prefisso riportato a lato"));
+    ButtonPrefixRemove = FormButton(QStringLiteral("Canc."), this, QStringLiteral("Cancella il prefisso dalla riga attiva"));
 
     PageControl = new QTabWidget(this);
     auto* totalsPage = new QWidget(PageControl);
@@ -302,7 +267,7 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     CheckSum = Check(QStringLiteral("Somma importi riga attiva"), totalsPage);
     EditSum = new QLineEdit(totalsPage);
     EditSum->setAlignment(Qt::AlignRight);
-    ButtonSumClear = Button(QStringLiteral("Azzera"), totalsPage, QStringLiteral("Ripulisce casella somma"));
+    ButtonSumClear = FormButton(QStringLiteral("Azzera"), totalsPage, QStringLiteral("Ripulisce casella somma"));
     auto* sum = new QHBoxLayout;
     sum->addWidget(CheckSum);
     sum->addWidget(EditSum, 1);
@@ -332,7 +297,7 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     SpinReceiptRows = Spin(0, 9999, receipt);
     MemoReceiptNote = new QPlainTextEdit(receipt);
     MemoReceiptNote->setMaximumHeight(44);
-    ButtonReceipt = Button(QStringLiteral("Ricevuta"), receipt, QStringLiteral("Stampa una ricevuta relativa alla riga corrente"));
+    ButtonReceipt = FormButton(QStringLiteral("Ricevuta"), receipt, QStringLiteral("Stampa una ricevuta relativa alla riga corrente"));
     auto* receiptLayout = new QGridLayout(receipt);
     receiptLayout->addWidget(CheckReceiptSender, 0, 0);
     receiptLayout->addWidget(ButtonReceipt, 0, 1);
@@ -357,17 +322,17 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     PageControl->addTab(preferences, QStringLiteral("Preferenze"));
 
     PageConverti = new QWidget(PageControl);
-    ButtonToEuro = Button(QStringLiteral("Converte gli importi in Euro"), PageConverti);
-    ButtonToLire = Button(QStringLiteral("Converte gli importi in Lire"), PageConverti);
+    ButtonToEuro = FormButton(QStringLiteral("Converte gli importi in Euro"), PageConverti);
+    ButtonToLire = FormButton(QStringLiteral("Converte gli importi in Lire"), PageConverti);
     auto* convertLayout = new QVBoxLayout(PageConverti);
     convertLayout->addWidget(ButtonToEuro);
     convertLayout->addWidget(ButtonToLire);
     convertLayout->addStretch(1);
     PageControl->addTab(PageConverti, QStringLiteral("Converti"));
 
-    ButtonCarryBalance = Button(QStringLiteral("Riporta il Saldo di dicembre nell’anno prossimo"), this);
-    BitBtnOk = Button(QStringLiteral("OK"), this);
-    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
+    ButtonCarryBalance = FormButton(QStringLiteral("Riporta il Saldo di dicembre nell’anno prossimo"), this);
+    BitBtnOk = FormButton(QStringLiteral("OK"), this);
+    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
 
     // Menus.
     QMenu* rows = MenuBar->addMenu(QStringLiteral("Righe"));
@@ -493,23 +458,16 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
         if (ToolButtonGruppi->isVisible())
             ButtonGruppiClick();
     });
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->row() == rememberedRow_ && item->column() == rememberedColumn_)
-            rememberedTyped_ = true;
-    });
 }
 
 QString TFormpScheda::RowText(int row, int column) const
 {
-    return GridCellText(StringGrid1, row, column);
+    return cell_->Text(row, column);
 }
 
 void TFormpScheda::SetRowText(int row, int column, const QString& text)
 {
-    const bool wasFilling = filling_;
-    filling_ = true;
-    SetGridCellText(StringGrid1, row, column, text);
-    filling_ = wasFilling;
+    cell_->SetText(row, column, text);
 }
 
 int TFormpScheda::LastUsedRow() const
@@ -623,7 +581,7 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
     ShowPosition();
     ResetGridSearchPosition();
     hitRow_ = hitColumn_ = -1;
-    RememberCurrentCell();
+    cell_->Remember();
     LayoutColumns();
     const bool groups = IsMovementCodeGroupsInUse();
     ToolButtonGruppi->setVisible(groups);
@@ -791,7 +749,7 @@ void TFormpScheda::PutCodeInRow(int row, const QString& code)
     SyncCodeCombos();
     PlaceAmountByCode(row);
     modified_ = true;
-    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    cell_->TakeText();
     StringGrid1->setFocus();
 }
 
@@ -873,36 +831,13 @@ void TFormpScheda::ButtonPrefixRemoveClick()
 
 // --- Typing and moving about -----------------------------------------------------------------------------
 
-void TFormpScheda::RememberCurrentCell()
-{
-    rememberedRow_ = StringGrid1->currentRow();
-    rememberedColumn_ = StringGrid1->currentColumn();
-    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
-    rememberedTyped_ = false;
-}
-
-void TFormpScheda::CommitRememberedCell()
-{
-    if (rememberedRow_ < 1 || rememberedColumn_ < 0 || rememberedRow_ >= StringGrid1->rowCount())
-        return;
-    if (!rememberedTyped_ && RowText(rememberedRow_, rememberedColumn_) == rememberedText_)
-        return;
-    const int row = rememberedRow_;
-    const int column = rememberedColumn_;
-    rememberedTyped_ = false;
-    rememberedText_ = RowText(row, column);
-    CommitSheetCell(column, row);
-    if (rememberedRow_ == row && rememberedColumn_ == column)
-        rememberedText_ = RowText(row, column);
-}
-
 void TFormpScheda::GridCurrentCellChanged(int row, int column)
 {
     if (filling_)
         return;
-    const int previousRow = rememberedRow_;
-    CommitRememberedCell();
-    RememberCurrentCell();
+    const int previousRow = cell_->row();
+    cell_->Commit();
+    cell_->Remember();
     if (row != previousRow)
         RefreshRowState();
     (void)column;
@@ -918,7 +853,7 @@ void TFormpScheda::RefreshRowState()
             && IsBlank(RowText(row, kSheetProgressiveColumn)))
             SetRowText(row, kSheetProgressiveColumn, FillProgressiveNumberIfBlank(QString(), true));
         SyncCodeCombos();
-        rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+        cell_->TakeText();
     }
     if (blocUser_)
         ApplySheetEditLock();
@@ -950,7 +885,7 @@ void TFormpScheda::GridKeyEnter(int key)
 {
     const int row = StringGrid1->currentRow();
     const int column = StringGrid1->currentColumn();
-    CommitRememberedCell();
+    cell_->Commit();
     // A chooser opened by the typed code has placed the cursor itself.
     if (row < 1 || column < 0 || row != StringGrid1->currentRow() || column != StringGrid1->currentColumn())
         return;
@@ -979,18 +914,8 @@ void TFormpScheda::GridKeyEnter(int key)
 bool TFormpScheda::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StringGrid1) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                GridKeyEnter(key);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // The cell's own editor taking the focus is no leaving of the grid.
-            QWidget* focus = QApplication::focusWidget();
-            if (!(focus && StringGrid1->isAncestorOf(focus)))
-                CommitRememberedCell();
-        }
+        if (cell_->FilterGridEvent(event, [this](int key) { GridKeyEnter(key); }))
+            return true;
     } else if ((watched == LabelUscite || watched == LabelEntrate) && event->type() == QEvent::MouseButtonRelease) {
         ButtonSceltaClick();
     }
@@ -1007,7 +932,7 @@ void TFormpScheda::ButtonCancellaClick()
     for (int c = 0; c < kSheetColumnCount; ++c)
         SetRowText(row, c, QString());
     modified_ = true;
-    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    cell_->TakeText();
     ShowSheetTotals(row);
     ShowPosition();
 }
@@ -1020,7 +945,7 @@ void TFormpScheda::ClearAllRowsClick()
     for (int r = 1; r <= last; ++r)
         for (int c = 0; c < kSheetColumnCount; ++c)
             SetRowText(r, c, QString());
-    rememberedText_ = RowText(rememberedRow_, rememberedColumn_);
+    cell_->TakeText();
     ShowSheetTotals(StringGrid1->currentRow());
 }
 
@@ -1034,7 +959,7 @@ void TFormpScheda::EnsureSpareLastRow()
 
 void TFormpScheda::ButtonDuplicaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = StringGrid1->currentRow();
     if (row < 1 || LockSheetEditing() || IsRowLocked())
         return;
@@ -1046,45 +971,24 @@ void TFormpScheda::ButtonDuplicaClick()
         SetGridCellText(StringGrid1, row + 1, c, RowText(row, c));
     SetGridCellText(StringGrid1, row + 1, kSheetProgressiveColumn, FillProgressiveNumberIfBlank(QString(), true));
     filling_ = false;
-    RememberCurrentCell();
+    cell_->Remember();
     modified_ = true;
     ShowPosition();
 }
 
-void TFormpScheda::RenumberAfterMove(bool up)
-{
-    const int last = LastUsedRow();
-    for (int r = 1; r <= last; ++r)
-        SetRowText(r, kSheetProgressiveColumn, QString::number(r));
-    if (up)
-        for (int r = last + 1; r < StringGrid1->rowCount(); ++r)
-            SetRowText(r, kSheetProgressiveColumn, QString());
-}
-
 void TFormpScheda::MoveRowsClick(bool down)
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int current = StringGrid1->currentRow();
     if (current < 1)
         return;
-    const int first = std::max(1, current - SpinMoveRows->value() + 1);
-    const int lastGridRow = StringGrid1->rowCount() - 1;
     filling_ = true;
-    if (down) {
-        for (int r = current; r >= first; --r)
-            if (r + 1 <= lastGridRow)
-                SwapGridRows(StringGrid1, r, r + 1);
-    } else {
-        for (int r = first; r <= current; ++r)
-            if (r - 1 >= 1)
-                SwapGridRows(StringGrid1, r, r - 1);
-    }
+    const int target = MoveRowBlock(StringGrid1, current, SpinMoveRows->value(), down);
     filling_ = false;
-    RenumberAfterMove(!down);
+    NumberGridRows(*cell_, kSheetProgressiveColumn, LastUsedRow(), !down);
     modified_ = true;
-    const int target = down ? std::min(current + 1, lastGridRow) : std::max(1, current - 1);
     StringGrid1->setCurrentCell(target, std::max(0, StringGrid1->currentColumn()));
-    RememberCurrentCell();
+    cell_->Remember();
     RefreshRowState();
 }
 
@@ -1093,44 +997,31 @@ void TFormpScheda::ButtonOrdinaClick()
     const int last = LastUsedRow();
     if (last < 1)
         return;
-    CommitRememberedCell();
-    GridSortRequest request;
-    request.Caption = QStringLiteral("Ordina ") + windowTitle();
-    request.FirstRow = 1;
-    request.LastRow = last;
-    request.PreselectedColumn = std::max(0, StringGrid1->currentColumn());
+    cell_->Commit();
+    GridSortRequest request = EditorSortRequest(this, StringGrid1, last);
     request.NumericMode = request.PreselectedColumn > kSheetAnnotationColumn ? 1 : 0;
     MasterDataServices().SortStringGridDialog(StringGrid1, request);
-    RememberCurrentCell();
+    cell_->Remember();
     StringGrid1->viewport()->update();
 }
 
 void TFormpScheda::ButtonCercaClick()
 {
-    CommitRememberedCell();
-    const bool found = FindPhraseInJvGrid(true, StringGrid1, 1, std::max(1, LastUsedRow()));
-    ButtonContinua->setEnabled(found);
-    if (found) {
-        hitRow_ = StringGrid1->currentRow();
-        hitColumn_ = StringGrid1->currentColumn();
-    }
+    cell_->Commit();
+    ButtonContinua->setEnabled(FindPhraseMarkingHit(true, StringGrid1, LastUsedRow(), hitRow_, hitColumn_));
     StringGrid1->viewport()->update();
 }
 
 void TFormpScheda::ButtonContinuaClick()
 {
-    CommitRememberedCell();
-    const bool found = FindPhraseInJvGrid(false, StringGrid1, 1, std::max(1, LastUsedRow()));
-    if (found) {
-        hitRow_ = StringGrid1->currentRow();
-        hitColumn_ = StringGrid1->currentColumn();
-    }
+    cell_->Commit();
+    FindPhraseMarkingHit(false, StringGrid1, LastUsedRow(), hitRow_, hitColumn_);
     StringGrid1->viewport()->update();
 }
 
 void TFormpScheda::ButtonCalcolClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = StringGrid1->currentRow();
     const int column = StringGrid1->currentColumn();
     if (row < 1 || column < 0 || LockSheetEditing() || IsRowLocked()) {
@@ -1150,13 +1041,13 @@ void TFormpScheda::ButtonCalcolClick()
         SetRowText(row, column, result);
     }
     CommitSheetCell(column, row);
-    RememberCurrentCell();
+    cell_->Remember();
     ShowSheetTotals(row);
 }
 
 void TFormpScheda::ButtonTabClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = StringGrid1->currentRow();
     if (row < 1 || LockSheetEditing() || IsRowLocked())
         return;
@@ -1195,7 +1086,7 @@ void TFormpScheda::ButtonTabClick()
     } else {
         StringGrid1->setCurrentCell(row, IsIncomeMovementCode(field(2).trimmed()) ? kSheetIncomeColumn : kSheetExpenseColumn);
     }
-    RememberCurrentCell();
+    cell_->Remember();
     ShowSheetTotals(StringGrid1->currentRow());
     ShowPosition();
     modified_ = true;
@@ -1203,7 +1094,7 @@ void TFormpScheda::ButtonTabClick()
 
 void TFormpScheda::ConvertAmounts(bool toEuro)
 {
-    CommitRememberedCell();
+    cell_->Commit();
     bool error = false;
     const int last = LastUsedRow();
     auto convert = [toEuro](double value) { return toEuro ? ConvertLireToEuro(value) : ConvertEuroToLire(value); };
@@ -1220,7 +1111,7 @@ void TFormpScheda::ConvertAmounts(bool toEuro)
     ShowSheetTotals(last);
     ReportNumericError(error, QString());
     conversions_ += toEuro ? 1 : -1;
-    RememberCurrentCell();
+    cell_->Remember();
 }
 
 // --- Lock, preferences, layout ----------------------------------------------------------------------------
@@ -1316,10 +1207,7 @@ QColor TFormpScheda::CellBackground(int row, int column) const
 void TFormpScheda::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!placementKept_) {
-        placementKept_ = true;
-        sheetEditorState.placement.Restore(this);
-    }
+    RestorePlacementOnFirstShow(this, placementKept_, sheetEditorState.placement);
     LayoutColumns();
 }
 
@@ -1337,7 +1225,7 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         SaveSheetRowsToClipboard(*this, currentRowOnly, CheckAppendClipboard->isChecked());
         return true;
     }
-    CommitRememberedCell();
+    cell_->Commit();
     const bool single = ActiveAccountSingleSheet;
     const int month = ActiveJournalMonth;
     const int year = ActiveJournalYear;
@@ -1416,18 +1304,13 @@ void TFormpScheda::BitBtnOkClick()
 
 bool TFormpScheda::CloseQuery()
 {
-    CommitRememberedCell();
-    if (!modified_ || LockSheetEditing())
-        return true;
-    switch (AskSaveChanges()) {
-    case kAnswerYes:
+    cell_->Commit();
+    return PassSaveQuestion(modified_ && !LockSheetEditing(), [this] {
         if (!SaveSheetFromEditor(false, false))
             return false;
         saved_ = true;
         return true;
-    case kAnswerNo: return true;
-    default: return false;
-    }
+    });
 }
 
 void TFormpScheda::CloseWithoutQuestion()
@@ -1455,14 +1338,8 @@ void TFormpScheda::reject()
 
 void TFormpScheda::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || CloseQuery()) {
-        closing_ = true;
-        sheetEditorState.placement.Save(this);
-        event->accept();
+    if (AcceptEditorClose(this, event, closing_, [this] { return CloseQuery(); }, sheetEditorState.placement))
         QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
 }
 
 // --- Opening --------------------------------------------------------------------------------------------------

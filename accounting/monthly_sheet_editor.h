@@ -5,10 +5,12 @@
 // year's totals, and saved into the sheet file and the month's entry of the monthly totals.
 
 #include "accounting/journal_accounts.h"
+#include "accounting/remembered_grid_cell.h"
 
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -198,12 +200,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class SheetCellDelegate;
     void GridCurrentCellChanged(int row, int column);
     void GridCellClicked();
-    // Runs the cell rules on the remembered cell when it was typed into.
-    void CommitRememberedCell();
-    void RememberCurrentCell();
     void RefreshRowState();
     void ShowPosition();
     void LayoutColumns();
@@ -212,7 +210,6 @@ private:
     // Asks to save when needed; false when the window must stay open.
     bool CloseQuery();
     void CloseWithoutQuestion();
-    void RenumberAfterMove(bool up);
     void EnsureSpareLastRow();
     QString RowText(int row, int column) const;
     void SetRowText(int row, int column, const QString& text);
@@ -227,10 +224,7 @@ private:
     int loadedRows_ = 0;
     double previousIncome_ = 0;
     double previousExpense_ = 0;
-    int rememberedRow_ = -1;
-    int rememberedColumn_ = -1;
-    QString rememberedText_;
-    bool rememberedTyped_ = false;
+    std::unique_ptr<RememberedGridCell> cell_;
     int hitRow_ = -1;
     int hitColumn_ = -1;
     bool placementKept_ = false;

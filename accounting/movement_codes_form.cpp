@@ -1,5 +1,6 @@
 #include "accounting/movement_codes_form.h"
 
+#include "accounting/editor_parts.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_forms.h"
 #include "accounting/journal_movement_codes.h"
@@ -80,15 +81,6 @@ std::vector<MovementCodeRow> RowsOf(const QTableWidget* grid, bool keepBlank)
     return rows;
 }
 
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
 QString AccountCaption()
 {
     return QStringLiteral("Codici Movimento  (") + ActiveAccountType + QStringLiteral(") ") + ActiveAccountName;
@@ -114,25 +106,25 @@ TFormpCodMov::TFormpCodMov(bool allowAccountChange, QWidget* parent) : QDialog(p
 
     StringGrid1 = MakeCodeGrid(QStringLiteral("Descrizione Entrate"), QColor(208, 253, 200), true, this);
     StringGrid2 = MakeCodeGrid(QStringLiteral("Descrizione Uscite"), QColor(255, 210, 210), true, this);
-    BitBtnOk = Button(QStringLiteral("OK"), this);
-    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
-    BitBtnHelp = Button(QStringLiteral("Help"), this);
-    ButtonCancRiga = Button(QStringLiteral("Cancella Riga "), this);
-    ButtonImporta = Button(QStringLiteral("Importa"), this, QStringLiteral("Importa i codici da disco"));
-    ButtonStampa = Button(QStringLiteral("Stampa"), this, QStringLiteral("Stampa l'elenco dei codici"));
+    BitBtnOk = FormButton(QStringLiteral("OK"), this);
+    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
+    BitBtnHelp = FormButton(QStringLiteral("Help"), this);
+    ButtonCancRiga = FormButton(QStringLiteral("Cancella Riga "), this);
+    ButtonImporta = FormButton(QStringLiteral("Importa"), this, QStringLiteral("Importa i codici da disco"));
+    ButtonStampa = FormButton(QStringLiteral("Stampa"), this, QStringLiteral("Stampa l'elenco dei codici"));
     CheckEntrate = new QCheckBox(QStringLiteral("Entrate"), this);
     CheckUscite = new QCheckBox(QStringLiteral("Uscite"), this);
     CheckEntrate->setChecked(true);
     CheckUscite->setChecked(true);
-    ButtonOrdCod = Button(QStringLiteral("Codice"), this, QStringLiteral("Ordinamento per codice"));
-    ButtonOrdDes = Button(QStringLiteral("Descrizione"), this, QStringLiteral("Ordinamento per descrizione"));
-    ButtonCercaE = Button(QStringLiteral("nelle entrate"), this);
-    ButtonCercaU = Button(QStringLiteral("nelle uscite"), this);
-    ButtonSuccE = Button(QStringLiteral(">"), this, QStringLiteral("Continua la ricerca nelle entrate"));
-    ButtonSuccU = Button(QStringLiteral(">"), this, QStringLiteral("Continua la ricerca nelle uscite"));
+    ButtonOrdCod = FormButton(QStringLiteral("Codice"), this, QStringLiteral("Ordinamento per codice"));
+    ButtonOrdDes = FormButton(QStringLiteral("Descrizione"), this, QStringLiteral("Ordinamento per descrizione"));
+    ButtonCercaE = FormButton(QStringLiteral("nelle entrate"), this);
+    ButtonCercaU = FormButton(QStringLiteral("nelle uscite"), this);
+    ButtonSuccE = FormButton(QStringLiteral(">"), this, QStringLiteral("Continua la ricerca nelle entrate"));
+    ButtonSuccU = FormButton(QStringLiteral(">"), this, QStringLiteral("Continua la ricerca nelle uscite"));
     ButtonSuccE->setEnabled(false);
     ButtonSuccU->setEnabled(false);
-    ToolButtonGruppi = Button(QStringLiteral("Gruppi"), this, QStringLiteral("Scelta del raggruppamento dei codici movimento"));
+    ToolButtonGruppi = FormButton(QStringLiteral("Gruppi"), this, QStringLiteral("Scelta del raggruppamento dei codici movimento"));
     ToolButtonGruppi->setVisible(MovementCodesView == 2);
 
     auto* top = new QHBoxLayout;
@@ -445,10 +437,10 @@ TFormpScCmov::TFormpScCmov(bool allowInsert, bool allowGroups, QWidget* parent) 
     StringGrid2 = MakeCodeGrid(QStringLiteral("Descrizione Uscite"), QColor(255, 210, 210), false, this);
     for (QTableWidget* grid : {StringGrid1, StringGrid2})
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BitBtnOk = Button(QStringLiteral("OK"), this);
-    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
-    ButtonIns = Button(QStringLiteral("Ins. Codici"), this, QStringLiteral("Inserisci/modifica codici movimento"));
-    ButtonGruppi = Button(QStringLiteral("Gruppi"), this);
+    BitBtnOk = FormButton(QStringLiteral("OK"), this);
+    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
+    ButtonIns = FormButton(QStringLiteral("Ins. Codici"), this, QStringLiteral("Inserisci/modifica codici movimento"));
+    ButtonGruppi = FormButton(QStringLiteral("Gruppi"), this);
     ButtonIns->setVisible(allowInsert && MovementCodesView != 1);
     ButtonGruppi->setVisible(allowGroups && IsMovementCodeGroupsInUse());
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "accounting/search_groups_form.h"
 
+#include "accounting/editor_parts.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_forms.h"
 #include "archive/file_dialogs.h"
@@ -39,15 +40,6 @@ struct GroupsFormSettings {
 };
 GroupsFormSettings groupsFormSettings;
 StateResetRegistration resetState([] { groupsFormSettings = GroupsFormSettings(); });
-
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
 
 int IndexOf(const QTreeWidgetItem* item)
 {
@@ -92,10 +84,10 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
 
     auto* insert = new QGroupBox(QStringLiteral("Inserisci"), this);
     EditNome = new QLineEdit(insert);
-    ButtonGruppo = Button(QStringLiteral("Gruppo"), insert);
-    ButtonSottogr = Button(QStringLiteral("Sottogr."), insert);
-    ButtonRinomina = Button(QStringLiteral("Rinomina"), insert);
-    ButtonCancella = Button(QStringLiteral("Cancella"), insert);
+    ButtonGruppo = FormButton(QStringLiteral("Gruppo"), insert);
+    ButtonSottogr = FormButton(QStringLiteral("Sottogr."), insert);
+    ButtonRinomina = FormButton(QStringLiteral("Rinomina"), insert);
+    ButtonCancella = FormButton(QStringLiteral("Cancella"), insert);
     LabelNome = new QLabel(insert);
     LabelNome->installEventFilter(this);
     auto* insertLayout = new QHBoxLayout(insert);
@@ -105,8 +97,8 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
         insertLayout->addWidget(b);
 
     auto* codeTools = new QGroupBox(this);
-    ButtonImporta = Button(QStringLiteral("Importa"), codeTools, QStringLiteral("Importa i codici da un altro Conto"));
-    ButtonRiassegna = Button(QStringLiteral("Riassegna sottogruppi"), codeTools);
+    ButtonImporta = FormButton(QStringLiteral("Importa"), codeTools, QStringLiteral("Importa i codici da un altro Conto"));
+    ButtonRiassegna = FormButton(QStringLiteral("Riassegna sottogruppi"), codeTools);
     CheckBoxEsporta = new QCheckBox(QStringLiteral("Esporta nella tabella codici"), codeTools);
     CheckBoxEsporta->setToolTip(QStringLiteral("Esporta nella tabella  dei codici movimento riscrivendola"));
     auto* toolsLayout = new QHBoxLayout(codeTools);
@@ -118,16 +110,16 @@ TFormRicCat::TFormRicCat(int archiveKind, bool associate, bool showSkip, bool ed
     ButtonRiassegna->setVisible(ReservedCommandsEnabled);
     CheckBoxEsporta->setVisible(MovementCodesView == 2);
 
-    ButtonSeleziona = Button(QStringLiteral("Seleziona"), this);
-    ButtonSkip = Button(archiveMode ? QStringLiteral("-> Ricerca") : QStringLiteral("-> Tabella"), this,
+    ButtonSeleziona = FormButton(QStringLiteral("Seleziona"), this);
+    ButtonSkip = FormButton(archiveMode ? QStringLiteral("-> Ricerca") : QStringLiteral("-> Tabella"), this,
                         archiveMode ? QStringLiteral("Passa alla finestra di ricerca senza fare nessuna selezione")
                                     : QStringLiteral("Passa alla tabella dei codici movimento senza fare nessuna selezione"));
     ButtonSkip->setVisible(showSkip && (archiveMode || MovementCodesView == 2));
-    ButtonSalva = Button(QStringLiteral("Salva ed Esci"), this,
+    ButtonSalva = FormButton(QStringLiteral("Salva ed Esci"), this,
                          editOnly ? QStringLiteral("Salva le variazioni effettuate ed esce")
                                   : QStringLiteral("Salva le variazioni effettuate ed esce senza selezionare alcun gruppo"));
-    ButtonAnnulla = Button(QStringLiteral("Annulla"), this);
-    ButtonStampa = Button(QStringLiteral("Stampa"), this);
+    ButtonAnnulla = FormButton(QStringLiteral("Annulla"), this);
+    ButtonStampa = FormButton(QStringLiteral("Stampa"), this);
     ButtonSeleziona->setVisible(!editOnly);
     CheckBoxModifica->setVisible(!editOnly);
     CheckBoxModifica->setChecked(editOnly);

@@ -1,5 +1,6 @@
 #include "accounting/standard_registrations_form.h"
 
+#include "accounting/editor_parts.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_sheets.h"
@@ -29,15 +30,6 @@ constexpr int kColumns = 6;
 constexpr int kStartRows = 300;
 constexpr int kTablePrintSlot = 61;
 
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
 QString CodeDescriptionForAnnotation(const QString& code)
 {
     LoadMovementCodeList(GetMovementCodeFilePath(), true);
@@ -57,22 +49,22 @@ TFormTabSch::TFormTabSch(const QString& title, const QString& path, QWidget* par
     EditCerca = new QLineEdit(this);
     EditCerca->setPlaceholderText(QStringLiteral("Cerca ..."));
     EditCerca->setToolTip(QStringLiteral("Consente di ricercare un testo all'interno dell'elenco"));
-    ButtonCerca = Button(QStringLiteral("Cerca"), this);
+    ButtonCerca = FormButton(QStringLiteral("Cerca"), this);
     ComboRicerca = new QComboBox(this);
     ComboRicerca->setEditable(true);
-    ButtonContinua = Button(QStringLiteral(">"), this, QStringLiteral("Consente di continuare la ricerca"));
+    ButtonContinua = FormButton(QStringLiteral(">"), this, QStringLiteral("Consente di continuare la ricerca"));
     ButtonContinua->setEnabled(false);
-    ButtonModifica = Button(QStringLiteral("Modifica"), this, QStringLiteral("Consente la modifica dei dati in tabella"));
-    ButtonImporta = Button(QStringLiteral("Importa"), this, QStringLiteral("Consente di importare i dati da un’altra tabella"));
-    ButtonRiga = Button(QStringLiteral("Riga"), this, QStringLiteral("Cancella i dati sulla riga attiva"));
-    ButtonAzzera = Button(QStringLiteral("Azzera"), this, QStringLiteral("Cancella tutti i dati in tabella"));
-    ButtonCodici = Button(QStringLiteral("Codici"), this, QStringLiteral("Visualizza i Codici Movimento"));
-    ButtonSu = Button(QStringLiteral("Su"), this);
-    ButtonGiu = Button(QStringLiteral("Giù"), this);
-    ButtonOrdina = Button(QStringLiteral("Ordina"), this);
-    ButtonStampa = Button(QStringLiteral("Stampa"), this);
-    BitBtnOk = Button(QStringLiteral("OK"), this);
-    BitBtnAnnulla = Button(QStringLiteral("Annulla"), this);
+    ButtonModifica = FormButton(QStringLiteral("Modifica"), this, QStringLiteral("Consente la modifica dei dati in tabella"));
+    ButtonImporta = FormButton(QStringLiteral("Importa"), this, QStringLiteral("Consente di importare i dati da un’altra tabella"));
+    ButtonRiga = FormButton(QStringLiteral("Riga"), this, QStringLiteral("Cancella i dati sulla riga attiva"));
+    ButtonAzzera = FormButton(QStringLiteral("Azzera"), this, QStringLiteral("Cancella tutti i dati in tabella"));
+    ButtonCodici = FormButton(QStringLiteral("Codici"), this, QStringLiteral("Visualizza i Codici Movimento"));
+    ButtonSu = FormButton(QStringLiteral("Su"), this);
+    ButtonGiu = FormButton(QStringLiteral("Giù"), this);
+    ButtonOrdina = FormButton(QStringLiteral("Ordina"), this);
+    ButtonStampa = FormButton(QStringLiteral("Stampa"), this);
+    BitBtnOk = FormButton(QStringLiteral("OK"), this);
+    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
 
     auto* search = new QHBoxLayout;
     search->addWidget(EditCerca, 1);

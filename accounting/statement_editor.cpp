@@ -1,5 +1,6 @@
 #include "accounting/statement_editor.h"
 
+#include "accounting/editor_parts.h"
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_forms.h"
 #include "accounting/journal_movement_codes.h"
@@ -14,7 +15,6 @@
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/calculator.h"
-#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -38,7 +38,6 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -46,12 +45,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -80,24 +77,21 @@ struct StatementEditorState {
 StatementEditorState statementEditorState;
 StateResetRegistration resetState([] { statementEditorState = StatementEditorState(); });
 
-QPushButton* Button(const QString& text, QWidget* parent, const QString& hint = QString())
+// The heading row; the operation's caption shows whether due dates go into the statements.
+void SetStatementTitles(QTableWidget* grid)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-QTableWidget* MakeGrid(QWidget* parent, int rows, int columns)
-{
-    auto* grid = new QTableWidget(rows, columns, parent);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetGridFixedCells(grid, 1, 0);
-    ApplyGridStyle(grid);
-    return grid;
+    const QStringList titles{QStringLiteral("Data"),
+                             QStringLiteral("N.Doc."),
+                             DueDatesInStatements ? QStringLiteral("Operazione   [Scadenze]") : QStringLiteral("Operazione"),
+                             QStringLiteral("Dare"),
+                             QStringLiteral("Avere"),
+                             QStringLiteral("Saldo"),
+                             QStringLiteral("Rif."),
+                             QStringLiteral("Anno"),
+                             QStringLiteral("Boll."),
+                             QStringLiteral("N. Prog.")};
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        SetGridCellText(grid, 0, c, titles[c]);
 }
 
 bool IsSuppliers(const RecArchivio* archive)
@@ -189,43 +183,6 @@ QString StatementClipboardPath()
     return GetExchangeFolderFile(QStringLiteral("AppEstC.tmp"));
 }
 
-// --- The grid's look and typing --------------------------------------------------------------------------
-
-class StatementCellDelegate : public CommitFirstDelegate {
-public:
-    explicit StatementCellDelegate(TFormEstCon* form)
-        : CommitFirstDelegate([form](int key) { form->GridKeyEnter(key); }, form), form_(form)
-    {
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        const int column = index.column();
-        if (column == kStatementDareColumn || column == kStatementAvereColumn || column == kStatementBalanceColumn
-            || column == kStatementNumberColumn || column == kStatementProgressiveColumn)
-            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-        option->palette.setColor(QPalette::Text, form_->CellTextColour(index.row(), column));
-        option->backgroundBrush = form_->CellBackground(index.row(), column);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.row() == form_->rememberedRow_ && index.column() == form_->rememberedColumn_)
-            form_->rememberedTyped_ = true;
-        if (form_->editable_)
-            form_->modified_ = true;
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-
-private:
-    TFormEstCon* form_;
-};
-
 // --- The window ---------------------------------------------------------------------------------------------
 
 TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool documentButtons, QWidget* parent)
@@ -236,31 +193,36 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
 
     PageControl1 = new QTabWidget(this);
     auto* complete = new QWidget(PageControl1);
-    JvSg = MakeGrid(complete, kStatementSpareRows + 1, kStatementColumnCount);
-    JvSg->setItemDelegate(new StatementCellDelegate(this));
+    JvSg = MakeEditorGrid(complete, kStatementSpareRows + 1, kStatementColumnCount);
+    cell_ = std::make_unique<RememberedGridCell>(JvSg, filling_,
+                                                 [this](int column, int row) { CommitStatementCell(column, row); });
+    JvSg->setItemDelegate(new RememberedCellDelegate(
+        *cell_, [this](int key) { GridKeyEnter(key); },
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            const int column = index.column();
+            if (column == kStatementDareColumn || column == kStatementAvereColumn || column == kStatementBalanceColumn
+                || column == kStatementNumberColumn || column == kStatementProgressiveColumn)
+                option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+            option->palette.setColor(QPalette::Text, CellTextColour(index.row(), column));
+            option->backgroundBrush = CellBackground(index.row(), column);
+        },
+        [this] {
+            if (editable_)
+                modified_ = true;
+        },
+        this));
     JvSg->installEventFilter(this);
-    const QStringList titles{QStringLiteral("Data"),
-                             QStringLiteral("N.Doc."),
-                             DueDatesInStatements ? QStringLiteral("Operazione   [Scadenze]") : QStringLiteral("Operazione"),
-                             QStringLiteral("Dare"),
-                             QStringLiteral("Avere"),
-                             QStringLiteral("Saldo"),
-                             QStringLiteral("Rif."),
-                             QStringLiteral("Anno"),
-                             QStringLiteral("Boll."),
-                             QStringLiteral("N. Prog.")};
-    for (int c = 0; c < kStatementColumnCount; ++c)
-        SetGridCellText(JvSg, 0, c, titles[c]);
+    SetStatementTitles(JvSg);
     auto* completeLayout = new QVBoxLayout(complete);
     completeLayout->setContentsMargins(0, 0, 0, 0);
     completeLayout->addWidget(JvSg);
     PageControl1->addTab(complete, QStringLiteral("Completo"));
 
     auto* details = new QWidget(PageControl1);
-    JvSg3 = MakeGrid(details, 2, kDetailRowsGridColumns);
+    JvSg3 = MakeEditorGrid(details, 2, kDetailRowsGridColumns);
     CheckTutti = new QCheckBox(QStringLiteral("Tutti"), details);
     CheckSolo = new QCheckBox(QStringLiteral("solo ..."), details);
-    ButtonRivisualizza = Button(QStringLiteral("Rivisualizza"), details);
+    ButtonRivisualizza = FormButton(QStringLiteral("Rivisualizza"), details);
     auto* detailTools = new QHBoxLayout;
     detailTools->addWidget(CheckTutti);
     detailTools->addWidget(CheckSolo);
@@ -280,12 +242,12 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
         CheckColumns[size_t(column)] = new QCheckBox(QString::fromUtf8(caption), check);
         checkBoxes->addWidget(CheckColumns[size_t(column)]);
     }
-    ButtonDefault = Button(QStringLiteral("Default"), check);
-    ButtonControllo = Button(QStringLiteral("Controllo"), check);
+    ButtonDefault = FormButton(QStringLiteral("Default"), check);
+    ButtonControllo = FormButton(QStringLiteral("Controllo"), check);
     checkBoxes->addWidget(ButtonDefault);
     checkBoxes->addWidget(ButtonControllo);
     checkBoxes->addStretch(1);
-    JvSg_Dp = MakeGrid(check, 3, kStatementColumnCount);
+    JvSg_Dp = MakeEditorGrid(check, 3, kStatementColumnCount);
     JvSg_Dp->setVisible(false);
     auto* checkLayout = new QVBoxLayout(check);
     checkLayout->addLayout(checkBoxes);
@@ -308,7 +270,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     SpinRigheVuote->setRange(0, 99);
     CheckCampoAgg = new QCheckBox(QStringLiteral("Campo aggiuntivo"), print);
     ComboCampoAgg = new QComboBox(print);
-    ButtonStampa = Button(QStringLiteral("Stampa"), print);
+    ButtonStampa = FormButton(QStringLiteral("Stampa"), print);
     auto* printLayout = new QGridLayout(print);
     printLayout->addWidget(printType, 0, 0, 3, 1);
     printLayout->addWidget(CheckDestinatario, 0, 1);
@@ -322,29 +284,29 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     printLayout->setColumnStretch(4, 1);
     PageControl1->addTab(print, QStringLiteral("Stampa"));
 
-    BitBtn1 = Button(editable_ ? QStringLiteral("&Salva") : QStringLiteral("Fine"), this);
-    BitBtn2 = Button(editable_ ? QStringLiteral("Annulla") : QStringLiteral("Esci"), this);
+    BitBtn1 = FormButton(editable_ ? QStringLiteral("&Salva") : QStringLiteral("Fine"), this);
+    BitBtn2 = FormButton(editable_ ? QStringLiteral("Annulla") : QStringLiteral("Esci"), this);
     BitBtn2->setVisible(editable_);
-    ButtonCancellaRiga = Button(QStringLiteral("Cancella riga"), this);
-    ButtonSu = Button(QStringLiteral("Su"), this, QStringLiteral("Sposta la riga attuale nella posizione precedente"));
-    ButtonGiu = Button(QStringLiteral("Giù"), this, QStringLiteral("Sposta la riga attuale nella posizione successiva"));
+    ButtonCancellaRiga = FormButton(QStringLiteral("Cancella riga"), this);
+    ButtonSu = FormButton(QStringLiteral("Su"), this, QStringLiteral("Sposta la riga attuale nella posizione precedente"));
+    ButtonGiu = FormButton(QStringLiteral("Giù"), this, QStringLiteral("Sposta la riga attuale nella posizione successiva"));
     SpinRighe = new QSpinBox(this);
     SpinRighe->setRange(1, 99999);
     SpinRighe->setToolTip(QStringLiteral("Numero di righe da spostare (precedenti)"));
-    ButtonAzzera = Button(QStringLiteral("Azzera"), this, QStringLiteral("Cancella tutte le righe dell’Estratto Conto"));
-    ButtonCopia = Button(QStringLiteral("Copia"), this, QStringLiteral("Copia l'intero estratto conto sugli appunti"));
-    ButtonIncolla = Button(QStringLiteral("Incolla"), this, QStringLiteral("Incolla dagli appunti"));
-    ButtonTabella = Button(QStringLiteral("Tabella"), this, QStringLiteral("Richiama la tabella delle descrizioni"));
-    ButtonOrdina = Button(QStringLiteral("Ordina"), this);
-    ButtonTrova = Button(QStringLiteral("Trova"), this);
-    ButtonSucc = Button(QStringLiteral("Succ."), this);
+    ButtonAzzera = FormButton(QStringLiteral("Azzera"), this, QStringLiteral("Cancella tutte le righe dell’Estratto Conto"));
+    ButtonCopia = FormButton(QStringLiteral("Copia"), this, QStringLiteral("Copia l'intero estratto conto sugli appunti"));
+    ButtonIncolla = FormButton(QStringLiteral("Incolla"), this, QStringLiteral("Incolla dagli appunti"));
+    ButtonTabella = FormButton(QStringLiteral("Tabella"), this, QStringLiteral("Richiama la tabella delle descrizioni"));
+    ButtonOrdina = FormButton(QStringLiteral("Ordina"), this);
+    ButtonTrova = FormButton(QStringLiteral("Trova"), this);
+    ButtonSucc = FormButton(QStringLiteral("Succ."), this);
     ButtonSucc->setEnabled(false);
-    ButtonCalc = Button(QStringLiteral("Calc."), this);
-    ButtonVisDoc = Button(QStringLiteral("Visualizza doc."), this);
+    ButtonCalc = FormButton(QStringLiteral("Calc."), this);
+    ButtonVisDoc = FormButton(QStringLiteral("Visualizza doc."), this);
     const QString singular = archive_ ? GetElementNameSingular(archive_) : QString();
-    ButtonParty = Button(singular, this, QStringLiteral("Visualizza i dati del ") + singular);
+    ButtonParty = FormButton(singular, this, QStringLiteral("Visualizza i dati del ") + singular);
     ButtonParty->setVisible(false);
-    ButtonHelp = Button(QStringLiteral("Help"), this);
+    ButtonHelp = FormButton(QStringLiteral("Help"), this);
     CheckEvidenzia = new QCheckBox(QStringLiteral("Evidenzia righe"), this);
     CheckEvidenzia->setToolTip(QStringLiteral("Indica se evidenziare le righe dare / avere"));
     ButtonVisDoc->setVisible(documentButtons);
@@ -468,10 +430,6 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
         if (editable_ && column == kStatementDescriptionColumn)
             ButtonTabellaClick();
     });
-    connect(JvSg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->row() == rememberedRow_ && item->column() == rememberedColumn_)
-            rememberedTyped_ = true;
-    });
 }
 
 void TFormEstCon::SetFollowingParty(bool following)
@@ -484,15 +442,12 @@ void TFormEstCon::SetFollowingParty(bool following)
 
 QString TFormEstCon::Cell(int row, int column) const
 {
-    return GridCellText(JvSg, row, column);
+    return cell_->Text(row, column);
 }
 
 void TFormEstCon::SetCell(int row, int column, const QString& text)
 {
-    const bool was = filling_;
-    filling_ = true;
-    SetGridCellText(JvSg, row, column, text);
-    filling_ = was;
+    cell_->SetText(row, column, text);
 }
 
 int TFormEstCon::LastUsedRow() const
@@ -512,18 +467,7 @@ void TFormEstCon::FillGrid()
     loadedCount_ = count;
     JvSg->clearContents();
     JvSg->setRowCount(count + kStatementSpareRows + 1);
-    const QStringList titles{QStringLiteral("Data"),
-                             QStringLiteral("N.Doc."),
-                             DueDatesInStatements ? QStringLiteral("Operazione   [Scadenze]") : QStringLiteral("Operazione"),
-                             QStringLiteral("Dare"),
-                             QStringLiteral("Avere"),
-                             QStringLiteral("Saldo"),
-                             QStringLiteral("Rif."),
-                             QStringLiteral("Anno"),
-                             QStringLiteral("Boll."),
-                             QStringLiteral("N. Prog.")};
-    for (int c = 0; c < kStatementColumnCount; ++c)
-        SetGridCellText(JvSg, 0, c, titles[c]);
+    SetStatementTitles(JvSg);
     for (int r = 0; r < count; ++r) {
         const StatementRowCells cells = StatementOperationCells(StatementOperations[size_t(r)]);
         for (int c = 0; c < kStatementColumnCount; ++c)
@@ -538,14 +482,14 @@ void TFormEstCon::FillGrid()
     }
     JvSg->setCurrentCell(std::min(count + 1, JvSg->rowCount() - 1), kStatementDateColumn);
     filling_ = false;
-    RememberCurrentCell();
+    cell_->Remember();
     ComputeBalances();
     UpdateButtons();
 }
 
 void TFormEstCon::ReadGridBack()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     FreeStatementOperations();
     bool error = false;
     const int last = LastUsedRow();
@@ -659,32 +603,13 @@ void TFormEstCon::CommitStatementCell(int column, int row)
     UpdateButtons();
 }
 
-void TFormEstCon::RememberCurrentCell()
-{
-    rememberedRow_ = JvSg->currentRow();
-    rememberedColumn_ = JvSg->currentColumn();
-    rememberedText_ = Cell(rememberedRow_, rememberedColumn_);
-    rememberedTyped_ = false;
-}
-
-void TFormEstCon::CommitRememberedCell()
-{
-    if (rememberedRow_ < 1 || rememberedColumn_ < 0 || rememberedRow_ >= JvSg->rowCount())
-        return;
-    if (!rememberedTyped_ && Cell(rememberedRow_, rememberedColumn_) == rememberedText_)
-        return;
-    rememberedTyped_ = false;
-    CommitStatementCell(rememberedColumn_, rememberedRow_);
-    rememberedText_ = Cell(rememberedRow_, rememberedColumn_);
-}
-
 void TFormEstCon::CurrentCellChanged()
 {
     if (filling_)
         return;
-    const int previousRow = rememberedRow_;
-    CommitRememberedCell();
-    RememberCurrentCell();
+    const int previousRow = cell_->row();
+    cell_->Commit();
+    cell_->Remember();
     if (JvSg->currentRow() != previousRow) {
         ComputeBalances();
         if (PageControl1->currentIndex() == 1)
@@ -696,36 +621,15 @@ void TFormEstCon::CurrentCellChanged()
 
 void TFormEstCon::GridKeyEnter(int key)
 {
-    CommitRememberedCell();
-    const int row = JvSg->currentRow();
-    const int column = JvSg->currentColumn();
-    if (row < 1 || column < 0)
-        return;
-    if (key != Qt::Key_Tab && column >= kStatementAvereColumn) {
-        if (row + 1 < JvSg->rowCount())
-            JvSg->setCurrentCell(row + 1, kStatementDateColumn);
+    cell_->Commit();
+    if (StepAfterEnter(JvSg, key, [](int column) { return column >= kStatementAvereColumn; }, kStatementDateColumn))
         ComputeBalances();
-        return;
-    }
-    if (column + 1 < kStatementColumnCount)
-        JvSg->setCurrentCell(row, column + 1);
 }
 
 bool TFormEstCon::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == JvSg) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                GridKeyEnter(key);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            QWidget* focus = QApplication::focusWidget();
-            if (!(focus && JvSg->isAncestorOf(focus)))
-                CommitRememberedCell();
-        }
-    }
+    if (watched == JvSg && cell_->FilterGridEvent(event, [this](int key) { GridKeyEnter(key); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -788,43 +692,27 @@ void TFormEstCon::ButtonCancellaRigaClick()
     for (int c = 0; c < kStatementColumnCount; ++c)
         SetCell(row, c, QString());
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ComputeBalances();
 }
 
 void TFormEstCon::MoveRowsClick(bool down)
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int current = JvSg->currentRow();
     if (current < 1)
         return;
-    const int first = std::max(1, current - SpinRighe->value() + 1);
-    const int lastGridRow = JvSg->rowCount() - 1;
     filling_ = true;
-    if (down) {
-        for (int r = current; r >= first; --r)
-            if (r + 1 <= lastGridRow)
-                SwapGridRows(JvSg, r, r + 1);
-    } else {
-        for (int r = first; r <= current; ++r)
-            if (r - 1 >= 1)
-                SwapGridRows(JvSg, r, r - 1);
-    }
+    const int target = MoveRowBlock(JvSg, current, SpinRighe->value(), down);
     filling_ = false;
     if (editable_) {
-        const int last = LastUsedRow();
-        for (int r = 1; r <= last; ++r)
-            SetCell(r, kStatementProgressiveColumn, QString::number(r));
-        if (!down)
-            for (int r = last + 1; r < JvSg->rowCount(); ++r)
-                SetCell(r, kStatementProgressiveColumn, QString());
+        NumberGridRows(*cell_, kStatementProgressiveColumn, LastUsedRow(), !down);
         modified_ = true;
     }
-    const int target = down ? std::min(current + 1, lastGridRow) : std::max(1, current - 1);
     filling_ = true;
     JvSg->setCurrentCell(target, std::max(0, JvSg->currentColumn()));
     filling_ = false;
-    RememberCurrentCell();
+    cell_->Remember();
     ComputeBalances();
     UpdateButtons();
 }
@@ -841,13 +729,13 @@ void TFormEstCon::ButtonAzzeraClick()
     JvSg->setCurrentCell(1, kStatementDateColumn);
     filling_ = false;
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ComputeBalances();
 }
 
 void TFormEstCon::ButtonCopiaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     TextFile file;
     bool written = file.OpenRewrite(StatementClipboardPath());
     if (written) {
@@ -864,7 +752,7 @@ void TFormEstCon::ButtonIncollaClick()
 {
     if (!editable_)
         return;
-    CommitRememberedCell();
+    cell_->Commit();
     TextFile file;
     const bool opened = file.OpenRead(FindExistingPath(StatementClipboardPath()));
     if (!CheckReadIOResult(QStringLiteral("CaricaDaAppuntiEC")) || !opened)
@@ -882,13 +770,13 @@ void TFormEstCon::ButtonIncollaClick()
     filling_ = false;
     CheckReadIOResult(QStringLiteral("CaricaDaAppuntiEC"));
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ComputeBalances();
 }
 
 void TFormEstCon::ButtonTabellaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int row = JvSg->currentRow();
     if (!editable_ || row < 1)
         return;
@@ -900,45 +788,32 @@ void TFormEstCon::ButtonTabellaClick()
         return;
     SetCell(row, kStatementDescriptionColumn, chosen);
     modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
 }
 
 void TFormEstCon::ButtonOrdinaClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     const int last = LastUsedRow();
     if (last < 1)
         return;
-    GridSortRequest request;
-    request.Caption = QStringLiteral("Ordina ") + windowTitle();
-    request.FirstRow = 1;
-    request.LastRow = last;
-    request.PreselectedColumn = std::max(0, JvSg->currentColumn());
-    MasterDataServices().SortStringGridDialog(JvSg, request);
+    MasterDataServices().SortStringGridDialog(JvSg, EditorSortRequest(this, JvSg, last));
     if (editable_)
         modified_ = true;
-    RememberCurrentCell();
+    cell_->Remember();
     ComputeBalances();
 }
 
 void TFormEstCon::ButtonTrovaClick()
 {
-    CommitRememberedCell();
-    const bool found = FindPhraseInJvGrid(true, JvSg, 1, std::max(1, LastUsedRow()));
-    ButtonSucc->setEnabled(found);
-    if (found) {
-        hitRow_ = JvSg->currentRow();
-        hitColumn_ = JvSg->currentColumn();
-    }
+    cell_->Commit();
+    ButtonSucc->setEnabled(FindPhraseMarkingHit(true, JvSg, LastUsedRow(), hitRow_, hitColumn_));
 }
 
 void TFormEstCon::ButtonSuccClick()
 {
-    CommitRememberedCell();
-    if (FindPhraseInJvGrid(false, JvSg, 1, std::max(1, LastUsedRow()))) {
-        hitRow_ = JvSg->currentRow();
-        hitColumn_ = JvSg->currentColumn();
-    }
+    cell_->Commit();
+    FindPhraseMarkingHit(false, JvSg, LastUsedRow(), hitRow_, hitColumn_);
 }
 
 void TFormEstCon::ButtonDefaultClick()
@@ -950,7 +825,7 @@ void TFormEstCon::ButtonDefaultClick()
 
 void TFormEstCon::ButtonControlloClick()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     std::array<bool, kStatementColumnCount> columns{};
     for (int c = 0; c < kStatementColumnCount; ++c)
         columns[size_t(c)] = CheckColumns[size_t(c)] && CheckColumns[size_t(c)]->isChecked();
@@ -1063,7 +938,7 @@ void TFormEstCon::CloseNow(int code)
 
 void TFormEstCon::BitBtn1Click()
 {
-    CommitRememberedCell();
+    cell_->Commit();
     // The statement is written while the window is open, so one that cannot be written keeps it.
     if (editable_
         && (conversions_ == 0 || AskYesNo(QStringLiteral("C'è stata una conversione Euro-Lire, vuoi salvare lo stesso")))
@@ -1075,18 +950,9 @@ void TFormEstCon::BitBtn1Click()
 
 bool TFormEstCon::CloseQuery()
 {
-    CommitRememberedCell();
-    if (!editable_ || !modified_)
-        return true;
-    switch (AskSaveChanges()) {
-    case kAnswerYes:
-        // A statement that cannot be written keeps the window and its grid.
-        if (!SaveStatement())
-            return false;
-        return true;
-    case kAnswerNo: return true;
-    default: return false;
-    }
+    cell_->Commit();
+    // A statement that cannot be written keeps the window and its grid.
+    return PassSaveQuestion(editable_ && modified_, [this] { return SaveStatement(); });
 }
 
 void TFormEstCon::reject()
@@ -1097,22 +963,13 @@ void TFormEstCon::reject()
 
 void TFormEstCon::closeEvent(QCloseEvent* event)
 {
-    if (closed_ || CloseQuery()) {
-        closed_ = true;
-        statementEditorState.placement.Save(this);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    AcceptEditorClose(this, event, closed_, [this] { return CloseQuery(); }, statementEditorState.placement);
 }
 
 void TFormEstCon::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!placementKept_) {
-        placementKept_ = true;
-        statementEditorState.placement.Restore(this);
-    }
+    RestorePlacementOnFirstShow(this, placementKept_, statementEditorState.placement);
     LayoutColumns();
 }
 

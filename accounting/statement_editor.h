@@ -4,9 +4,12 @@
 // with the running balance, totals and partial totals, edited, checked for duplicates, copied
 // through a file into another party's statement and saved back to the statement archive.
 
+#include "accounting/remembered_grid_cell.h"
+
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 class QCheckBox;
@@ -159,12 +162,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class StatementCellDelegate;
     QColor CellTextColour(int row, int column) const;
     QColor CellBackground(int row, int column) const;
     void CurrentCellChanged();
-    void CommitRememberedCell();
-    void RememberCurrentCell();
     void ShowDocumentRows();
     void UpdateButtons();
     void LayoutColumns();
@@ -182,10 +182,7 @@ private:
     bool filling_ = false;
     int loadedCount_ = 0;
     int conversions_ = 0;
-    int rememberedRow_ = -1;
-    int rememberedColumn_ = -1;
-    QString rememberedText_;
-    bool rememberedTyped_ = false;
+    std::unique_ptr<RememberedGridCell> cell_;
     int hitRow_ = -1;
     int hitColumn_ = -1;
     bool placementKept_ = false;
