@@ -2,44 +2,28 @@
 
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
-#include "archive/archive_load.h"
-#include "archive/grid_fillers.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
-#include "archive/workspace.h"
-#include "core/dates.h"
-#include "core/dialog_parts.h"
 #include "core/document_hooks.h"
-#include "core/help_viewer.h"
 #include "core/message_dialogs.h"
-#include "core/modal_forms.h"
-#include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
-#include "core/window_colours.h"
-#include "documents/document_commands.h"
 #include "documents/document_kinds.h"
-#include "documents/document_numbers.h"
 #include "documents/document_posting.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "printing/document_parameters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace zel {
 
@@ -48,40 +32,13 @@ namespace {
 // The "Prima Nota" entry of the menus switched off in the settings: no journal is kept.
 constexpr std::size_t kJournalArea = 5;
 
-QString doubledFirstAmpersand(QString text)
-{
-    const qsizetype at = text.indexOf(u'&');
-    if (at >= 0)
-        text.insert(at, u'&');
-    return text;
-}
-
 }  // namespace
 
 TFormFtCanc::TFormFtCanc(int kind, bool updatesOnly, QWidget* parent)
     : DocumentChoiceDialog(kind, parent), updatesOnly_(updatesOnly)
 {
     filling_ = true;
-    setObjectName(QStringLiteral("FormFtCanc"));
-    CurrentDocumentKind = kind;
-    LoadCurrentDocumentParameters();
-    setWindowTitle(QStringLiteral("Cancella ") + GetDocumentSubtypeName(-1));
-
-    Label4 = new QLabel(GetDocumentSubtypeName(-1));
-    QFont titleFont = Label4->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    Label4->setFont(titleFont);
-    RadioGroup1 = new RadioGroupBox(QStringLiteral(" Bollettario "));
-    SpinEdit4 = new QSpinBox;
-    SpinEdit4->setRange(0, 99999999);
-    SpinEdit5 = new QSpinBox;
-    SpinEdit5->setRange(1980, 2099);
-    Label17 = new QLabel;
-    Label1 = new QLabel;
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    Label1->setPalette(red);
+    BuildChoiceControls(QStringLiteral("FormFtCanc"));
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Aggiornamenti già effettuati da cancellare "));
     CheckBox2_mg = new QCheckBox(QStringLiteral("Magazzino"));
@@ -130,50 +87,19 @@ TFormFtCanc::TFormFtCanc(int kind, bool updatesOnly, QWidget* parent)
     Button5->setToolTip(QStringLiteral("Impostazioni di default"));
     lines->addWidget(Button5, 3, 0);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Cancella Documento"));
-    BitBtn6 = new QPushButton(QStringLiteral("Cancella solo gli aggiornamenti"));
-    BitBtn2 = new QPushButton(QStringLiteral("Annulla"));
-    BitBtn5 = new QPushButton(QStringLiteral("Help"));
-
-    auto* numbers = new QGridLayout;
-    numbers->addWidget(new QLabel(QStringLiteral("N° ")), 0, 0);
-    numbers->addWidget(SpinEdit4, 0, 1);
-    numbers->addWidget(new QLabel(QStringLiteral("Anno")), 0, 2);
-    numbers->addWidget(SpinEdit5, 0, 3);
-    numbers->setColumnStretch(4, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label4);
-    layout->addWidget(RadioGroup1);
-    layout->addLayout(numbers);
-    layout->addWidget(Label17);
-    layout->addWidget(Label1);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(GroupBox2);
-    layout->addStretch();
-    GradientWidget* buttons = ButtonPanel(this, {BitBtn5}, {BitBtn1, BitBtn6, BitBtn2});
-    layout->addWidget(buttons);
-    ApplyWindowColours(this, buttons);
+    LayOutChoice(NumberRow({}), {GroupBox1, GroupBox2});
 
     FillAccountComboBox(ComboBoxLine[0], true);
     CopyComboBoxItems(ComboBoxLine[1], ComboBoxLine[0]);
     CopyComboBoxItems(ComboBoxLine[2], ComboBoxLine[0]);
-    FillRadioGroupWithBooks(RadioGroup1, 0, false);
-    RadioGroup1->setVisible(!HasSingleSeries());
-    RadioGroup1->setItemIndex(HasSingleSeries() ? 0 : std::clamp(GetCurrentSeriesIndex(), 0, GetLastSeriesIndex()));
-    SpinEdit5->setValue(WorkingYear > 0 ? WorkingYear : TodayYear);
+    StartChoice();
     const bool invoice = kind == 1 || kind == 5;
     for (QCheckBox* box : {CheckBox2_mg, CheckBox1_ec, CheckBox5_pn, CheckBox4_sc})
         box->setVisible(invoice);
     ApplyDefaultJournalLines();
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    ConnectChoice();
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(RadioGroup1, &RadioGroupBox::itemClicked, this, [this] { RadioGroup1Click(); });
-    connect(SpinEdit4, &QSpinBox::valueChanged, this, [this] { SpinEdit5Change(); });
-    connect(SpinEdit5, &QSpinBox::valueChanged, this, [this] { SpinEdit5Change(); });
     for (QCheckBox* box : {CheckBox2_mg, CheckBox1_ec, CheckBox5_pn, CheckBox4_sc, CheckBox1, CheckBox6})
         connect(box, &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
     for (int l = 0; l < 3; ++l) {
@@ -223,7 +149,7 @@ void TFormFtCanc::LoadDocument()
     }
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     if (!h.DestFattNom1.isEmpty() && IsDocumentOwnerSilent()) {
-        Label17->setText(doubledFirstAmpersand(h.DestFattNom1));
+        Label17->setText(DoubledFirstAmpersand(h.DestFattNom1));
         if (h.ScaricatoMag != 0)
             Label1->setText(QStringLiteral("Documento già SCARICATO"));
     }
@@ -333,32 +259,6 @@ InvoiceReversalChoice TFormFtCanc::Choice() const
     return c;
 }
 
-void TFormFtCanc::BitBtn1Click()
-{
-    if (!CheckJournalLines())
-        return;
-    confirmed_ = true;
-    accept();
-}
-
-void TFormFtCanc::BitBtn6Click()
-{
-    if (!CheckJournalLines())
-        return;
-    confirmed_ = true;
-    accept();
-}
-
-void TFormFtCanc::BitBtn2Click()
-{
-    reject();
-}
-
-void TFormFtCanc::BitBtn5Click()
-{
-    OpenHelpPage(helpPage());
-}
-
 void TFormFtCanc::Button5Click()
 {
     // The question's text as the program has always asked it.
@@ -368,18 +268,6 @@ void TFormFtCanc::Button5Click()
     RefreshControls();
     for (int l = 0; l < 3; ++l)
         refreshLineLabel(l);
-}
-
-void TFormFtCanc::RadioGroup1Click()
-{
-    if (!filling_)
-        Reload(false);
-}
-
-void TFormFtCanc::SpinEdit5Change()
-{
-    if (!filling_)
-        LoadDocument();
 }
 
 void TFormFtCanc::CheckBox6Click()
@@ -422,28 +310,17 @@ void TFormFtCanc::EditDblClick(int line)
 void ShowInvoiceDeletionDialog(int kind, bool updatesOnly, bool preset, int number, int year, int series)
 {
     RecDocContext context;
-    SaveDocumentContext(context);
-    if (!CheckModuleAccess(ModuleForDocumentType(kind), true, true))
+    if (!EnterDocumentChoice(kind, context))
         return;
-    CurrentDocumentKind = kind;
-    if (!EnsureArchivesLoaded(AArtCliFor7)) {
-        RestoreDocumentContext(context);
-        return;
-    }
     TSaveContoAttivo account;
     SaveActiveAccount(account);
     bool confirmed = false;
     InvoiceReversalChoice choice;
     {
         TFormFtCanc form(kind, updatesOnly);
-        if (preset)
-            form.Preset(number, year, series);
-        form.Reload(preset);
-        confirmed = ShowFormModal(form) == QDialog::Accepted && form.confirmed();
-        if (confirmed) {
-            form.ApplyChoice();
+        confirmed = ShowDocumentChoice(form, preset, number, year, series);
+        if (confirmed)
             choice = form.Choice();
-        }
     }
     if (confirmed)
         ReverseInvoicePostings(choice);

@@ -16,12 +16,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 
 namespace zel {
-
-class RadioGroupBox;
 
 class TFormFtCanc : public DocumentChoiceDialog {
     Q_OBJECT
@@ -29,8 +26,7 @@ public:
     TFormFtCanc(int kind, bool updatesOnly, QWidget* parent = nullptr);
 
     bool updatesOnly() const { return updatesOnly_; }
-    bool confirmed() const { return confirmed_; }
-    QString helpPage() const;
+    QString helpPage() const override;
 
     void LoadDocument() override;
     // The journal lines from a posting-settings text: nine "|" fields, flag, code and account for
@@ -44,22 +40,13 @@ public:
     // The areas and journal lines as the form shows them.
     InvoiceReversalChoice Choice() const;
 
-    void BitBtn1Click();
-    void BitBtn6Click();
-    void BitBtn2Click();
-    void BitBtn5Click();
     void Button5Click();
-    void RadioGroup1Click();
-    void SpinEdit5Change();
     void CheckBox6Click();
     void CheckBoxAClick();
     void ComboBoxChange(int line);
     void EditExit(int line);
     void EditDblClick(int line);
 
-    QLabel* Label4 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLabel* Label1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QCheckBox* CheckBox2_mg = nullptr;
     QCheckBox* CheckBox1_ec = nullptr;
@@ -75,20 +62,17 @@ public:
     std::array<QLabel*, 3> LabelLine{};
     std::array<QToolButton*, 3> SpeedButtonLine{};
     QPushButton* Button5 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn6 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A ticked journal line without its account or code asks first.
+    bool MayConfirm() override { return CheckJournalLines(); }
 
 private:
     bool shownAndChecked(const QCheckBox* box) const;
     void refreshLineLabel(int line);
 
     bool updatesOnly_;
-    bool confirmed_ = false;
 };
 
 // Opens the dialog on the kind (1 or 5): in updates-only mode the postings alone are undone; with
