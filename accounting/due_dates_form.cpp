@@ -128,9 +128,10 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
     };
     StringGrid1 = makeGrid();
     cell_ = std::make_unique<RememberedGridCell>(StringGrid1, filling_,
-                                                 [this](int column, int row) { CommitDueCell(column, row); });
+                                                 [this](int column, int row) { CommitDueCell(column, row); },
+                                                 [this](int key) { GridKeyEnter(key); });
     StringGrid1->setItemDelegate(new RememberedCellDelegate(
-        *cell_, [this](int key) { GridKeyEnter(key); },
+        *cell_,
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
             const int column = index.column();
             if (column == kDueAmountColumn)
@@ -149,7 +150,6 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
             option->backgroundBrush = ColourFromWindowsValue(colour);
         },
         [this] { modified_ = true; }, this));
-    StringGrid1->installEventFilter(this);
     StringGrid2 = makeGrid();
     StringGrid2->setVisible(false);
 
@@ -400,13 +400,6 @@ void TFormScaden::GridKeyEnter(int key)
     const auto endsRow = [](int column) { return column == kDueAmountColumn || column > kDuePaymentDateColumn; };
     if (StepAfterEnter(StringGrid1, key, endsRow, kDueDateColumn))
         ShowTotals();
-}
-
-bool TFormScaden::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == StringGrid1 && cell_->FilterGridEvent(event, [this](int key) { GridKeyEnter(key); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 // --- Commands ----------------------------------------------------------------------------------------------

@@ -181,9 +181,10 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetGridFixedCells(StringGrid1, 1, 0);
     cell_ = std::make_unique<RememberedGridCell>(StringGrid1, filling_,
-                                                 [this](int column, int row) { CommitSheetCell(column, row); });
+                                                 [this](int column, int row) { CommitSheetCell(column, row); },
+                                                 [this](int key) { GridKeyEnter(key); });
     StringGrid1->setItemDelegate(new RememberedCellDelegate(
-        *cell_, [this](int key) { GridKeyEnter(key); },
+        *cell_,
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
             if (index.column() >= kSheetIncomeColumn)
                 option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
@@ -191,7 +192,6 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
             option->backgroundBrush = CellBackground(index.row(), index.column());
         },
         nullptr, this));
-    StringGrid1->installEventFilter(this);
     ApplyGridStyle(StringGrid1);
 
     ToolButtonOk = FormButton(QStringLiteral(" Ok "), this, QStringLiteral("Esce e salva"));
@@ -913,10 +913,7 @@ void TFormpScheda::GridKeyEnter(int key)
 
 bool TFormpScheda::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StringGrid1) {
-        if (cell_->FilterGridEvent(event, [this](int key) { GridKeyEnter(key); }))
-            return true;
-    } else if ((watched == LabelUscite || watched == LabelEntrate) && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == LabelUscite || watched == LabelEntrate) && event->type() == QEvent::MouseButtonRelease) {
         ButtonSceltaClick();
     }
     return QDialog::eventFilter(watched, event);

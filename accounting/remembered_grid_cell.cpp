@@ -8,13 +8,15 @@
 
 namespace zel {
 
-RememberedGridCell::RememberedGridCell(QTableWidget* grid, bool& filling, std::function<void(int, int)> commit)
-    : grid_(grid), filling_(filling), commit_(std::move(commit))
+RememberedGridCell::RememberedGridCell(QTableWidget* grid, bool& filling, std::function<void(int, int)> commit,
+                                       std::function<void(int)> onEnter)
+    : grid_(grid), filling_(filling), commit_(std::move(commit)), onEnter_(std::move(onEnter))
 {
-    QObject::connect(grid_, &QTableWidget::itemChanged, grid_, [this](QTableWidgetItem* item) {
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!filling_ && item->row() == row_ && item->column() == column_)
             typed_ = true;
     });
+    grid_->installEventFilter(this);
 }
 
 QString RememberedGridCell::Text(int row, int column) const
@@ -65,12 +67,14 @@ void RememberedGridCell::MarkTyped(int row, int column)
         typed_ = true;
 }
 
-bool RememberedGridCell::FilterGridEvent(QEvent* event, const std::function<void(int key)>& onEnter)
+bool RememberedGridCell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != grid_)
+        return false;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            onEnter(key);
+            onEnter_(key);
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
@@ -82,9 +86,12 @@ bool RememberedGridCell::FilterGridEvent(QEvent* event, const std::function<void
     return false;
 }
 
-RememberedCellDelegate::RememberedCellDelegate(RememberedGridCell& cell, std::function<void(int)> onKey, Style style,
-                                               std::function<void()> onEdit, QObject* parent)
-    : CommitFirstDelegate(std::move(onKey), parent), cell_(cell), style_(std::move(style)), onEdit_(std::move(onEdit))
+RememberedCellDelegate::RememberedCellDelegate(RememberedGridCell& cell, Style style, std::function<void()> onEdit,
+                                               QObject* parent)
+    : CommitFirstDelegate([&cell](int key) { cell.KeyEnter(key); }, parent),
+      cell_(cell),
+      style_(std::move(style)),
+      onEdit_(std::move(onEdit))
 {
 }
 

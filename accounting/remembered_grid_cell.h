@@ -6,6 +6,7 @@
 
 #include "core/commit_first_delegate.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -15,11 +16,14 @@ class QTableWidget;
 
 namespace zel {
 
-class RememberedGridCell {
+// Watches the grid: Enter and Return run onEnter and are taken; the grid losing the focus to a
+// widget outside it commits the cell.
+class RememberedGridCell : public QObject {
 public:
     // commit runs the form's rules on a cell; filling is the form's flag while it writes cells
-    // itself, which counts as no typing.
-    RememberedGridCell(QTableWidget* grid, bool& filling, std::function<void(int column, int row)> commit);
+    // itself, which counts as no typing; onEnter runs on Enter (and, from the delegate, Tab).
+    RememberedGridCell(QTableWidget* grid, bool& filling, std::function<void(int column, int row)> commit,
+                       std::function<void(int key)> onEnter);
 
     QTableWidget* grid() const { return grid_; }
     int row() const { return row_; }
@@ -37,28 +41,29 @@ public:
     void TakeText();
     // An editor opening on a cell: the remembered one counts as typed even when its text ends the same.
     void MarkTyped(int row, int column);
-    // For the form's event filter on the grid: Enter and Return run onEnter and are taken; the grid
-    // losing the focus to a widget outside it commits the cell.
-    bool FilterGridEvent(QEvent* event, const std::function<void(int key)>& onEnter);
+    void KeyEnter(int key) { onEnter_(key); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTableWidget* grid_;
     bool& filling_;
     std::function<void(int, int)> commit_;
+    std::function<void(int)> onEnter_;
     int row_ = -1;
     int column_ = -1;
     QString text_;
     bool typed_ = false;
 };
 
-// The cell delegate of those grids: Enter and Tab commit first (CommitFirstDelegate), the heading row
-// is bold, the other cells take the form's style, and an editor opening marks the cell typed and
-// then runs onEdit.
+// The cell delegate of those grids: Enter and Tab in an editor commit it first (CommitFirstDelegate)
+// and go to the cell's onEnter, the heading row is bold, the other cells take the form's style, and
+// an editor opening marks the cell typed and then runs onEdit.
 class RememberedCellDelegate : public CommitFirstDelegate {
 public:
     using Style = std::function<void(QStyleOptionViewItem* option, const QModelIndex& index)>;
-    RememberedCellDelegate(RememberedGridCell& cell, std::function<void(int key)> onKey, Style style,
-                           std::function<void()> onEdit, QObject* parent);
+    RememberedCellDelegate(RememberedGridCell& cell, Style style, std::function<void()> onEdit, QObject* parent);
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

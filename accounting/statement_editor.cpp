@@ -195,9 +195,10 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     auto* complete = new QWidget(PageControl1);
     JvSg = MakeEditorGrid(complete, kStatementSpareRows + 1, kStatementColumnCount);
     cell_ = std::make_unique<RememberedGridCell>(JvSg, filling_,
-                                                 [this](int column, int row) { CommitStatementCell(column, row); });
+                                                 [this](int column, int row) { CommitStatementCell(column, row); },
+                                                 [this](int key) { GridKeyEnter(key); });
     JvSg->setItemDelegate(new RememberedCellDelegate(
-        *cell_, [this](int key) { GridKeyEnter(key); },
+        *cell_,
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
             const int column = index.column();
             if (column == kStatementDareColumn || column == kStatementAvereColumn || column == kStatementBalanceColumn
@@ -211,7 +212,6 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
                 modified_ = true;
         },
         this));
-    JvSg->installEventFilter(this);
     SetStatementTitles(JvSg);
     auto* completeLayout = new QVBoxLayout(complete);
     completeLayout->setContentsMargins(0, 0, 0, 0);
@@ -624,13 +624,6 @@ void TFormEstCon::GridKeyEnter(int key)
     cell_->Commit();
     if (StepAfterEnter(JvSg, key, [](int column) { return column >= kStatementAvereColumn; }, kStatementDateColumn))
         ComputeBalances();
-}
-
-bool TFormEstCon::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == JvSg && cell_->FilterGridEvent(event, [this](int key) { GridKeyEnter(key); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormEstCon::UpdateButtons()
