@@ -1,6 +1,7 @@
 #include "documents/invoice_deletion_form.h"
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_line_controls.h"
 #include "accounting/journal_movement_codes.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -89,9 +90,7 @@ TFormFtCanc::TFormFtCanc(int kind, bool updatesOnly, QWidget* parent)
 
     LayOutChoice(NumberRow({}), {GroupBox1, GroupBox2});
 
-    FillAccountComboBox(ComboBoxLine[0], true);
-    CopyComboBoxItems(ComboBoxLine[1], ComboBoxLine[0]);
-    CopyComboBoxItems(ComboBoxLine[2], ComboBoxLine[0]);
+    FillJournalLineAccounts(ComboBoxLine);
     StartChoice();
     const bool invoice = kind == 1 || kind == 5;
     for (QCheckBox* box : {CheckBox2_mg, CheckBox1_ec, CheckBox5_pn, CheckBox4_sc})
@@ -225,8 +224,7 @@ void TFormFtCanc::RefreshControls()
 void TFormFtCanc::refreshLineLabel(int line)
 {
     const std::size_t i = std::size_t(line);
-    ActivateAccountFromText(ComboBoxLine[i]->currentText());
-    LabelLine[i]->setText(GetMovementCodeDescription(EditLine[i]->text()));
+    ShowJournalLineDescription(ComboBoxLine[i], EditLine[i], LabelLine[i]);
 }
 
 bool TFormFtCanc::CheckJournalLines()
@@ -287,24 +285,14 @@ void TFormFtCanc::ComboBoxChange(int line)
 
 void TFormFtCanc::EditExit(int line)
 {
-    QLineEdit* edit = EditLine[std::size_t(line)];
-    const QString normalised = NormalizeMovementCode(edit->text(), true);
-    if (normalised != edit->text())
-        edit->setText(normalised);
-    refreshLineLabel(line);
+    const std::size_t i = std::size_t(line);
+    LeaveJournalLineCode(ComboBoxLine[i], EditLine[i], LabelLine[i]);
 }
 
 void TFormFtCanc::EditDblClick(int line)
 {
     const std::size_t i = std::size_t(line);
-    if (IsBlank(ComboBoxLine[i]->currentText()))
-        return;
-    ActivateAccountFromText(ComboBoxLine[i]->currentText());
-    const QString code = ChooseMovementCode();
-    if (code.isEmpty())
-        return;
-    EditLine[i]->setText(code);
-    LabelLine[i]->setText(ChosenMovementCodeDescription);
+    PickJournalLineCode(ComboBoxLine[i], EditLine[i], LabelLine[i]);
 }
 
 void ShowInvoiceDeletionDialog(int kind, bool updatesOnly, bool preset, int number, int year, int series)

@@ -3,6 +3,7 @@
 #include "accounting/due_date_books.h"
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_line_controls.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_posting.h"
 #include "archive/archive_model.h"
@@ -214,9 +215,7 @@ void TFormFattSt::connectJournalAndAdvance()
 
 void TFormFattSt::FillJournalAccountLists()
 {
-    FillAccountComboBox(ComboBoxLine[0], true);
-    CopyComboBoxItems(ComboBoxLine[1], ComboBoxLine[0]);
-    CopyComboBoxItems(ComboBoxLine[2], ComboBoxLine[0]);
+    FillJournalLineAccounts(ComboBoxLine);
 }
 
 void TFormFattSt::UpdateJournalLineControls()
@@ -232,8 +231,7 @@ void TFormFattSt::UpdateJournalLineControls()
 void TFormFattSt::RefreshJournalLine(int line)
 {
     const std::size_t i = std::size_t(line);
-    ActivateAccountFromText(ComboBoxLine[i]->currentText());
-    LabelLine[i]->setText(GetMovementCodeDescription(EditLine[i]->text()));
+    ShowJournalLineDescription(ComboBoxLine[i], EditLine[i], LabelLine[i]);
 }
 
 void TFormFattSt::ShowJournalLineDescriptions()
@@ -244,24 +242,14 @@ void TFormFattSt::ShowJournalLineDescriptions()
 
 void TFormFattSt::LeaveJournalCode(int line)
 {
-    QLineEdit* edit = EditLine[std::size_t(line)];
-    const QString normalised = NormalizeMovementCode(edit->text(), true);
-    if (normalised != edit->text())
-        edit->setText(normalised);
-    RefreshJournalLine(line);
+    const std::size_t i = std::size_t(line);
+    LeaveJournalLineCode(ComboBoxLine[i], EditLine[i], LabelLine[i]);
 }
 
 void TFormFattSt::PickJournalCode(int line)
 {
     const std::size_t i = std::size_t(line);
-    if (IsBlank(ComboBoxLine[i]->currentText()))
-        return;
-    ActivateAccountFromText(ComboBoxLine[i]->currentText());
-    const QString code = ChooseMovementCode();
-    if (code.isEmpty())
-        return;
-    EditLine[i]->setText(code);
-    LabelLine[i]->setText(ChosenMovementCodeDescription);
+    PickJournalLineCode(ComboBoxLine[i], EditLine[i], LabelLine[i]);
 }
 
 void TFormFattSt::ApplyJournalPostingSettings(const QString& text)
