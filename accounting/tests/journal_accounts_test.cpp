@@ -3,6 +3,7 @@
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_folder_fixture.h"
 #include "core/dates.h"
 
 #include "archive/system_parameters.h"
@@ -10,7 +11,6 @@
 #include "core/accounting_hooks.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,16 +19,8 @@
 namespace zel {
 namespace {
 
-class JournalAccountsTest : public test::ProgramFolderTest {
+class JournalAccountsTest : public test::JournalFolderTest {
 protected:
-    void SetUp() override
-    {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
-    }
     void writeAccounts()
     {
         writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nbs002\r\nBanca\r\nCN003\r\nChiuso\r\n"

@@ -1,23 +1,19 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
 
 namespace zel {
 namespace {
 
-class JournalMovementCodesTest : public test::ProgramFolderTest {
+class JournalMovementCodesTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
+        test::JournalFolderTest::SetUp();
         writeFile("Dati/Archivi/CodCassa.cmv", "U0002\r\nAcquisto merci\r\n"
                                                "E0001\r\nVendite al banco\r\n"
                                                "X0001\r\nNota\r\n"

@@ -1,11 +1,11 @@
 #include "accounting/journal_numbers.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
 #include <QSet>
@@ -16,17 +16,7 @@
 namespace zel {
 namespace {
 
-class JournalNumbersTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override
-    {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
-    }
-};
+class JournalNumbersTest : public test::JournalFolderTest {};
 
 TEST_F(JournalNumbersTest, FileIsReadAndWrittenWhenForcedOrShared)
 {

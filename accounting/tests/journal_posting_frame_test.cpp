@@ -1,10 +1,10 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting_frame.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,16 +16,8 @@
 namespace zel {
 namespace {
 
-class JournalPostingFrameTest : public test::ProgramFolderTest {
+class JournalPostingFrameTest : public test::JournalFolderTest {
 protected:
-    void SetUp() override
-    {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
-    }
     // Accounts 01 .. count, all active.
     void writeAccounts(int count)
     {

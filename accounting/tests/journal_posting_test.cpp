@@ -1,6 +1,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -10,7 +11,6 @@
 #include "core/message_dialogs.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +18,11 @@
 namespace zel {
 namespace {
 
-class JournalPostingTest : public test::ProgramFolderTest {
+class JournalPostingTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
+        test::JournalFolderTest::SetUp();
         writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nBanca Due\r\n"
                                             "NS004\r\nPosta\r\nCS005\r\nIVA\r\nRS006\r\nSoci\r\n"
                                             "CS007\r\nVarie\r\nCS008\r\nIncassi\r\nCS009\r\nIncassi/Pagamenti\r\n");

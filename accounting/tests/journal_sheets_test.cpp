@@ -1,10 +1,10 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,15 +14,11 @@
 namespace zel {
 namespace {
 
-class JournalSheetsTest : public test::ProgramFolderTest {
+class JournalSheetsTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
+        test::JournalFolderTest::SetUp();
         ActiveAccountNumber = "01";
         SetActiveAccountType(u'C');
         ActiveJournalMonth = 3;

@@ -8,6 +8,7 @@
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations.h"
 #include "accounting/standard_registrations_form.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -15,7 +16,6 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,15 +33,11 @@
 namespace zel {
 namespace {
 
-class MovementCodesTest : public test::ProgramFolderTest {
+class MovementCodesTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
+        test::JournalFolderTest::SetUp();
         writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCN003\r\nChiuso\r\n"
                                             "SS004\r\nCassa unica\r\nPS005\r\nSoci\r\n");
         ActivateAccountByName(QStringLiteral("Cassa"));
@@ -50,7 +46,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        test::ProgramFolderTest::TearDown();
+        test::JournalFolderTest::TearDown();
     }
 
     QStringList lines(const QString& relative) const
