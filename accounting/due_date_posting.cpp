@@ -79,6 +79,12 @@ void WriteDocumentInstalment(TextFile& file, const QString& party, const QString
                  DocumentDueDateType(documentNumber, customerBook, instalment, count), paid, paymentDate, notes);
 }
 
+// The book held for this station and open for appending; false when either fails.
+bool OpenHeldBookForAppend(const QString& path, HeldNamedLock& lock, TextFile& file)
+{
+    return lock.TakeArchive(path, kLockSubject) && OpenBookForAppend(path, file);
+}
+
 bool CloseBook(TextFile& file)
 {
     const bool closed = file.Close();
@@ -98,10 +104,8 @@ bool AppendDueDate(int book, int day, int month, int year, const QString& descri
 {
     const QString path = BookPath(book);
     HeldNamedLock lock;
-    if (!lock.TakeArchive(path, kLockSubject))
-        return false;
     TextFile file;
-    if (!OpenBookForAppend(path, file))
+    if (!OpenHeldBookForAppend(path, lock, file))
         return false;
     WriteDueDate(file, day, month, year, amount, description, type, paid, paymentDate, QString());
     return CloseBook(file);
@@ -119,10 +123,8 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
         return true;
     const QString path = DocumentBookPath(customerBook, book);
     HeldNamedLock lock;
-    if (!lock.TakeArchive(path, kLockSubject))
-        return false;
     TextFile file;
-    if (!OpenBookForAppend(path, file))
+    if (!OpenHeldBookForAppend(path, lock, file))
         return false;
     for (int i = 1; i <= count; ++i) {
         const QString dateText = TakePipeField(list);
@@ -144,10 +146,8 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
 {
     const QString path = DocumentBookPath(customerBook, book);
     HeldNamedLock lock;
-    if (!lock.TakeArchive(path, kLockSubject))
-        return false;
     TextFile file;
-    if (!OpenBookForAppend(path, file))
+    if (!OpenHeldBookForAppend(path, lock, file))
         return false;
     WriteDocumentInstalment(file, party.trimmed(), documentNumber, descriptionSuffix, notes, amount, documentDay,
                             documentMonth, documentYear, dueDay, dueMonth, dueYear, customerBook, paid, instalment,
