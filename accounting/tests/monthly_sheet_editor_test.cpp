@@ -3,6 +3,7 @@
 #include "accounting/journal_forms.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/monthly_sheet_editor.h"
+#include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -18,7 +19,6 @@
 #include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,16 +31,12 @@
 namespace zel {
 namespace {
 
-class MonthlySheetEditorTest : public test::ProgramFolderTest {
+class MonthlySheetEditorTest : public test::JournalFolderTest {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
-        SetSystemParameterDefaults();
+        test::JournalFolderTest::SetUp();
         SetPersonalisationDefaults();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        JournalFolder = ArchiveRootFolder;
         writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nSS004\r\nCassa unica\r\n");
         writeFile("Dati/Archivi/CodCassa.cmv", "E0001\r\nVendite al banco\r\nE0002\r\nIncasso fisso [12,50]\r\n"
                                                "U0001\r\nAcquisti merce\r\nU0002\r\nAffitto\r\nX0001\r\nNota\r\n");
@@ -54,7 +50,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
-        test::ProgramFolderTest::TearDown();
+        test::JournalFolderTest::TearDown();
     }
 
     QStringList lines(const QString& relative) const
