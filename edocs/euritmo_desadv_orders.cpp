@@ -38,9 +38,16 @@ std::array<QString, N> SplitDollarFields(const QString& text)
 // fields and the points of sale of a split delivery.
 class RowMessageWriter {
 public:
-    explicit RowMessageWriter(TextFile& file) : file_(file) {}
+    // The message's four data items, each read once so that a bad map field is reported once.
+    RowMessageWriter(TextFile& file, int messageKind) : file_(file)
+    {
+        const QString map = EuritmoDataItemMap(messageKind);
+        for (int n = 1; n <= 4; ++n)
+            items_[size_t(n - 1)] = GetEuritmoDataItem(map, n);
+    }
 
 protected:
+    const QString& item(int n) const { return items_[size_t(n - 1)]; }
     void put(const EuritmoRecord& record) { file_.WriteLine(record.line()); }
 
     // A blank unit is "PCE" for a row with a quantity; the first one found is kept for CNT.
@@ -93,45 +100,26 @@ protected:
         if (place.identifier.isEmpty())
             return;
         const QString unit = unitCode(row->REC);
-        put(EuritmoRecord("LOC")
-                .text(place.identifier, 17)
-                .text(place.qualifier, 3)
-                .text(place.name, 70)
-                .text(place.address, 70)
-                .text(place.town, 35)
-                .text(place.province, 9)
-                .text(place.postalCode, 9)
-                .text(place.country, 3)
+        put(AddEuritmoPlaceAddress(EuritmoRecord("LOC").text(place.identifier, 17).text(place.qualifier, 3), place)
                 .unsigned123(row->REC.QTA1)
                 .text(unit, 3));
     }
 
     TextFile& file_;
+    std::array<QString, 4> items_;
     QString firstUnit_;
     int line_ = 0;
 };
 
 class DesadvWriter : public RowMessageWriter {
 public:
-    explicit DesadvWriter(TextFile& file) : RowMessageWriter(file)
-    {
-        const QString map = EuritmoDataItemMap(kEuritmoDesadv);
-        for (int n = 1; n <= 4; ++n)
-            items_[size_t(n - 1)] = GetEuritmoDataItem(map, n);
-    }
+    explicit DesadvWriter(TextFile& file) : RowMessageWriter(file, kEuritmoDesadv) {}
 
     void write()
     {
         const Rec_TestFatt2v& h = EuritmoHeader();
         const EuritmoSenderData& s = EuritmoExport.Sender;
-        const CodeAndQualifier recipient = SplitCodeAndQualifier(item(1), QStringLiteral("ZZ"));
-        put(EuritmoRecord("BGM")
-                .text(s.text(kEdiMitt1), 35)
-                .text(s.senderQualifier(), 4)
-                .blanks(14)
-                .text(recipient.code, 35)
-                .text(recipient.qualifier, 4)
-                .blanks(14)
+        put(EuritmoBgmRecord(SplitCodeAndQualifier(item(1), QStringLiteral("ZZ")))
                 .fixed("DESADV", 6)
                 .text(GetDocumentNumberText(), 35)
                 .date(h.DGG, h.DMM, h.DAA)
@@ -148,16 +136,7 @@ public:
                     // "10:30" would lose its last digit in the four places of hhmm.
                     .text(RemoveAllOfChar(reference[3], u':'), 4));
 
-        EuritmoPlace supplier;
-        supplier.identifier = s.text(kEdiCodNad);
-        supplier.qualifier = s.partyQualifier();
-        supplier.name = s.text(kRagSocF);
-        supplier.address = s.text(kIndirF);
-        supplier.town = s.text(kCittaF);
-        supplier.province = s.text(kProvF);
-        supplier.postalCode = s.text(kCapF);
-        supplier.country = s.text(kNazioF);
-        nad("SU", supplier);
+        nad("SU", EuritmoSenderPlace(s));
 
         EuritmoPlace buyer = invoicee(SplitCodeAndQualifier(item(2), QStringLiteral("VA")));
         nad("BY", buyer);
@@ -185,8 +164,6 @@ public:
     }
 
 private:
-    const QString& item(int n) const { return items_[size_t(n - 1)]; }
-
     static EuritmoPlace invoicee(const CodeAndQualifier& code)
     {
         const Rec_TestFatt2v& h = EuritmoHeader();
@@ -196,16 +173,8 @@ private:
 
     void nad(const char* party, const EuritmoPlace& place)
     {
-        put(EuritmoRecord("NAD")
-                .fixed(party, 3)
-                .text(place.identifier, 35)
-                .text(place.qualifier, 3)
-                .text(place.name, 70)
-                .text(place.address, 70)
-                .text(place.town, 35)
-                .text(place.province, 9)
-                .text(place.postalCode, 9)
-                .text(place.country, 3)
+        put(AddEuritmoPlaceAddress(
+                EuritmoRecord("NAD").fixed(party, 3).text(place.identifier, 35).text(place.qualifier, 3), place)
                 .blanks(86));
     }
 
@@ -243,36 +212,21 @@ private:
         if (IsNotBlank(r.ColAgg[5]))
             put(EuritmoRecord("CCI").integer(line_, 6).fixed("17", 10).text(r.ColAgg[5], 35).blanks(9));
     }
-
-    std::array<QString, 4> items_;
 };
 
 class OrdersWriter : public RowMessageWriter {
 public:
-    explicit OrdersWriter(TextFile& file) : RowMessageWriter(file)
-    {
-        const QString map = EuritmoDataItemMap(kEuritmoOrders);
-        for (int n = 1; n <= 4; ++n)
-            items_[size_t(n - 1)] = GetEuritmoDataItem(map, n);
-    }
+    explicit OrdersWriter(TextFile& file) : RowMessageWriter(file, kEuritmoOrders) {}
 
     void write()
     {
         const Rec_TestFatt2v& h = EuritmoHeader();
-        const EuritmoSenderData& s = EuritmoExport.Sender;
-        const CodeAndQualifier recipient = SplitCodeAndQualifier(item(1), QString());
         const QString name = EuritmoMessageName();
         QString confirmation;
         if (name == u"ORDRSP")
             confirmation = IsBlank(item(3)) ? QStringLiteral("A$$") : item(3);
         const auto confirm = SplitDollarFields<3>(confirmation);
-        put(EuritmoRecord("BGM")
-                .text(s.text(kEdiMitt1), 35)
-                .text(s.senderQualifier(), 4)
-                .blanks(14)
-                .text(recipient.code, 35)
-                .text(recipient.qualifier, 4)
-                .blanks(14)
+        put(EuritmoBgmRecord(SplitCodeAndQualifier(item(1), QString()))
                 .text(name, 6)
                 .text(GetDocumentNumberText(), 35)
                 .date(h.DGG, h.DMM, h.DAA)
@@ -281,31 +235,14 @@ public:
                 .text(confirm[1], 3)
                 .text(confirm[2], 3));
 
-        const CodeAndQualifier supplier = SplitCodeAndQualifier(EuritmoExport.SupplierCode, QStringLiteral("VA"));
-        put(EuritmoRecord("NAS")
-                .text(supplier.code, 17)
-                .text(supplier.qualifier, 3)
-                .text(s.text(kRagSocF), 70)
-                .text(s.text(kIndirF), 70)
-                .text(s.text(kCittaF), 35)
-                .text(s.text(kProvF), 9)
-                .text(s.text(kCapF), 9)
-                .text(s.text(kNazioF), 3)
-                .blanks(345));
+        put(EuritmoNasRecord(QStringLiteral("VA")).blanks(345));
         const CodeAndQualifier buyer = SplitCodeAndQualifier(item(1), QStringLiteral("VA"));
         put(EuritmoRecord("NAB").text(buyer.code, 17).text(buyer.qualifier, 3).blanks(282));
         if (IsNotBlank(h.RISPOSTE3[5])) {
             const EuritmoPlace place = ParseDeliveryDestination(h.RISPOSTE3[5]);
             if (!place.identifier.isEmpty())
-                put(EuritmoRecord("NAD")
-                        .text(place.identifier, 17)
-                        .text(place.qualifier, 3)
-                        .text(place.name, 70)
-                        .text(place.address, 70)
-                        .text(place.town, 35)
-                        .text(place.province, 9)
-                        .text(place.postalCode, 9)
-                        .text(place.country, 3)
+                put(AddEuritmoPlaceAddress(
+                        EuritmoRecord("NAD").text(place.identifier, 17).text(place.qualifier, 3), place)
                         .blanks(86));
         }
         const auto delivery = SplitDollarFields<3>(IsBlank(item(4)) ? QStringLiteral("069") : item(4));
@@ -322,8 +259,6 @@ public:
     }
 
 private:
-    const QString& item(int n) const { return items_[size_t(n - 1)]; }
-
     void writeLine(ARTC* row)
     {
         const Rec_DettFatt2v& r = row->REC;
@@ -350,24 +285,13 @@ private:
                 .unsigned123(GetArticleNumberField(article, 42))
                 .blanks(51));
     }
-
-    std::array<QString, 4> items_;
 };
 
 template <class Writer>
 bool WriteMessage(const QString& endMessage)
 {
-    const QString path = EuritmoFileName();
-    TextFile file;
-    if (!OpenEuritmoFile(file, path))
-        return false;
-    try {
-        Writer(file).write();
-    } catch (const IoError& error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
-        return false;
-    }
-    return EndEuritmoFile(file, endMessage + QStringLiteral("\r\nsu ") + path);
+    return WriteEuritmoFile([](TextFile& file) { Writer(file).write(); },
+                            [&](const QString& path) { return endMessage + QStringLiteral("\r\nsu ") + path; });
 }
 
 }  // namespace

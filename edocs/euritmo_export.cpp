@@ -177,6 +177,52 @@ EuritmoPlace LookupPointOfSale(const QString& code)
     return place;
 }
 
+EuritmoPlace EuritmoSenderPlace(const EuritmoSenderData& sender)
+{
+    EuritmoPlace place;
+    place.identifier = sender.text(kEdiCodNad);
+    place.qualifier = sender.partyQualifier();
+    place.name = sender.text(kRagSocF);
+    place.address = sender.text(kIndirF);
+    place.town = sender.text(kCittaF);
+    place.province = sender.text(kProvF);
+    place.postalCode = sender.text(kCapF);
+    place.country = sender.text(kNazioF);
+    return place;
+}
+
+EuritmoRecord& AddEuritmoPlaceAddress(EuritmoRecord& record, const EuritmoPlace& place)
+{
+    return record.text(place.name, 70)
+        .text(place.address, 70)
+        .text(place.town, 35)
+        .text(place.province, 9)
+        .text(place.postalCode, 9)
+        .text(place.country, 3);
+}
+
+EuritmoRecord EuritmoBgmRecord(const CodeAndQualifier& recipient)
+{
+    const EuritmoSenderData& s = EuritmoExport.Sender;
+    EuritmoRecord record("BGM");
+    record.text(s.text(kEdiMitt1), 35)
+        .text(s.senderQualifier(), 4)
+        .blanks(14)
+        .text(recipient.code, 35)
+        .text(recipient.qualifier, 4)
+        .blanks(14);
+    return record;
+}
+
+EuritmoRecord EuritmoNasRecord(const QString& defaultQualifier)
+{
+    const CodeAndQualifier supplier = SplitCodeAndQualifier(EuritmoExport.SupplierCode, defaultQualifier);
+    EuritmoRecord record("NAS");
+    AddEuritmoPlaceAddress(record.text(supplier.code, 17).text(supplier.qualifier, 3),
+                           EuritmoSenderPlace(EuritmoExport.Sender));
+    return record;
+}
+
 QString EuritmoChargeLabel(int n)
 {
     if (!EuritmoExport.ChargeLabelsRead) {
@@ -222,6 +268,22 @@ bool EndEuritmoFile(TextFile& file, const QString& endMessage)
         ShowInfo(endMessage);
     AppendExportedNumberRange(false);
     return true;
+}
+
+bool WriteEuritmoFile(const std::function<void(TextFile&)>& write,
+                      const std::function<QString(const QString& path)>& endMessage)
+{
+    const QString path = EuritmoFileName();
+    TextFile file;
+    if (!OpenEuritmoFile(file, path))
+        return false;
+    try {
+        write(file);
+    } catch (const IoError& error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+        return false;
+    }
+    return EndEuritmoFile(file, endMessage(path));
 }
 
 bool WriteEuritmoMessage()
@@ -304,15 +366,7 @@ private:
     void writeBgm()
     {
         const Rec_TestFatt2v& h = H();
-        const EuritmoSenderData& s = EuritmoExport.Sender;
-        const CodeAndQualifier recipient = SplitCodeAndQualifier(item(9), QString());
-        put(EuritmoRecord("BGM")
-                .text(s.text(kEdiMitt1), 35)
-                .text(s.senderQualifier(), 4)
-                .blanks(14)
-                .text(recipient.code, 35)
-                .text(recipient.qualifier, 4)
-                .blanks(14)
+        put(EuritmoBgmRecord(SplitCodeAndQualifier(item(9), QString()))
                 .text(EuritmoMessageName(), 6)
                 .text(GetDocumentNumberText(), 35)
                 .date(h.DGG, h.DMM, h.DAA)
@@ -322,16 +376,7 @@ private:
     void writeNas()
     {
         const EuritmoSenderData& s = EuritmoExport.Sender;
-        const CodeAndQualifier supplier = SplitCodeAndQualifier(EuritmoExport.SupplierCode, QStringLiteral("92"));
-        put(EuritmoRecord("NAS")
-                .text(supplier.code, 17)
-                .text(supplier.qualifier, 3)
-                .text(s.text(kRagSocF), 70)
-                .text(s.text(kIndirF), 70)
-                .text(s.text(kCittaF), 35)
-                .text(s.text(kProvF), 9)
-                .text(s.text(kCapF), 9)
-                .text(s.text(kNazioF), 3)
+        put(EuritmoNasRecord(QStringLiteral("92"))
                 .text(s.text(kPivaNazF), 35)
                 .text(s.text(kTribunale), 35)
                 .text(s.text(kLicImpExp), 35)
@@ -498,15 +543,10 @@ private:
         const EuritmoPlace& place = place_;
         if (place.identifier.isEmpty())
             return;
-        put(EuritmoRecord("NAD")
-                .text(place.identifier, 17)
-                .text(place.qualifier.isEmpty() ? QStringLiteral("92") : place.qualifier, 3)
-                .text(place.name, 70)
-                .text(place.address, 70)
-                .text(place.town, 35)
-                .text(place.province, 9)
-                .text(place.postalCode, 9)
-                .text(place.country, 3)
+        put(AddEuritmoPlaceAddress(EuritmoRecord("NAD")
+                                       .text(place.identifier, 17)
+                                       .text(place.qualifier.isEmpty() ? QStringLiteral("92") : place.qualifier, 3),
+                                   place)
                 .text(deliveryNumber_, 35)
                 .text(deliveryDate_, 8)
                 .text(orderNumber_, 35)
@@ -589,17 +629,8 @@ private:
 
 bool WriteEuritmoInvoicFile()
 {
-    const QString path = EuritmoFileName();
-    TextFile file;
-    if (!OpenEuritmoFile(file, path))
-        return false;
-    try {
-        InvoicWriter(file).write();
-    } catch (const IoError& error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
-        return false;
-    }
-    return EndEuritmoFile(file, QStringLiteral("Fine scrittura su file (Euritmo-INVOIC)"));
+    return WriteEuritmoFile([](TextFile& file) { InvoicWriter(file).write(); },
+                            [](const QString&) { return QStringLiteral("Fine scrittura su file (Euritmo-INVOIC)"); });
 }
 
 }  // namespace zel

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace zel {
 
@@ -89,6 +90,16 @@ EuritmoPlace ParseDeliveryDestination(const QString& codeText);
 // reported once per file and gives an empty place.
 EuritmoPlace LookupPointOfSale(const QString& code);
 
+// The sender's "SU" party: its party code and qualifier, name and address.
+EuritmoPlace EuritmoSenderPlace(const EuritmoSenderData& sender);
+// The place's name, address, town, province, postal code and country after what the record holds.
+EuritmoRecord& AddEuritmoPlaceAddress(EuritmoRecord& record, const EuritmoPlace& place);
+// What every message's BGM starts with: the sender's code and qualifier, then the recipient's.
+EuritmoRecord EuritmoBgmRecord(const CodeAndQualifier& recipient);
+// The NAS record up to the sender's country: the supplier code ("code$qualifier", the default
+// qualifier when it has none) and the sender's name and address.
+EuritmoRecord EuritmoNasRecord(const QString& defaultQualifier);
+
 // Label n (1..5) of the header charges of the document's side, or its default.
 QString EuritmoChargeLabel(int n);
 
@@ -98,6 +109,11 @@ bool OpenEuritmoFile(TextFile& file, const QString& path);
 // Closes the file; a failed write is shown and false. Otherwise the end message (unless silent)
 // and the document number in the exported list.
 bool EndEuritmoFile(TextFile& file, const QString& endMessage);
+
+// The output file opened, the message written into it by write and the file ended with the end
+// message made of its path; a write error is shown. False when the file was not written.
+bool WriteEuritmoFile(const std::function<void(TextFile&)>& write,
+                      const std::function<QString(const QString& path)>& endMessage);
 
 // Writes the message of the current message kind.
 bool WriteEuritmoMessage();
