@@ -17,6 +17,7 @@
 #include "documents/document_storage.h"
 #include "printing/accounting_export.h"
 #include "printing/accounting_export_form.h"
+#include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 
 #include <QDir>
@@ -29,14 +30,8 @@
 namespace zel::accounting_export_test {
 namespace {
 
-class AccountingExportTest : public test::ArchiveFolderTest {
+class AccountingExportTest : public test::MasterArchivesTest {
 protected:
-    void TearDown() override
-    {
-        InstallModalFormRunner(nullptr);
-        test::ArchiveFolderTest::TearDown();
-    }
-
     static AccountingRegistration sample(bool sales)
     {
         AccountingRegistration r;
@@ -206,17 +201,8 @@ TEST_F(AccountingExportTest, ARegistrationIsAppendedToBothFilesOrToNone)
 
 TEST_F(AccountingExportTest, TheDialogProposesTheRegistrationExportsItAndRemembersTheAccounts)
 {
-    const std::vector<test::FieldSpec> fields{{"Ragione Sociale", 1, 20}, {"Codice", 21, 8}};
-    for (const char* name : {"ARTICOLI", "CLIENTI", "FORNITOR", "CONTATTI"}) {
-        writeStructure(QString::fromLatin1(name), fields, 3, 2);
-        writeRecords(QString::fromLatin1(name), 2, {{1, "Rossi Spa           C001    "}});
-    }
-    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-    UserArchiveName = QStringLiteral("CONTATTI");
-    ASSERT_TRUE(EnsureArchivesLoaded(AArtCliFor7));
+    writeMasterArchives({{"Ragione Sociale", 1, 20}, {"Codice", 21, 8}}, "Rossi Spa           C001    ");
+    ASSERT_FALSE(HasFatalFailure());
     CustomersArchive->DAT.CorrCampiDef3[1] = 1;
     CustomersArchive->DAT.CorrCampiDef3[8] = 2;
     InstallDocumentServices();

@@ -27,6 +27,7 @@
 #include "printing/document_parameters.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
+#include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -65,48 +66,19 @@ struct JournalCall {
     double amount;
 };
 
-class DispatchRunsTest : public test::ArchiveFolderTest {
+class DispatchRunsTest : public test::DispatchFolderTest {
 protected:
     void SetUp() override
     {
-        test::ArchiveFolderTest::SetUp();
-        const std::vector<test::FieldSpec> fields{{"Codice", 1, 10}, {"Descrizione", 11, 30}};
-        for (const char* name : {"ARTICOLI", "CLIENTI", "FORNITOR", "CONTATTI"}) {
-            writeStructure(QString::fromLatin1(name), fields, 3, 2);
-            writeRecords(QString::fromLatin1(name), 2, {{1, "uno"}});
-        }
-        NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-        NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-        UserArchiveName = QStringLiteral("CONTATTI");
-        ASSERT_TRUE(EnsureArchivesLoaded(AArtCliFor7));
-        ExchangeFolder = path("Dati/Scambio/");
+        test::DispatchFolderTest::SetUp();
         DocPdfFolder = path("Dati/DocPdf/");
-        ASSERT_TRUE(QDir().mkpath(ExchangeFolder));
         JournalFolder = ArchiveRootFolder;
         writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
                                             "CS004\r\nClienti\r\nCS005\r\nIVA\r\n");
-        InstallDocumentServices();
-        TodayDay = 10;
-        TodayMonth = 5;
-        TodayYear = 2024;
-        WorkingYear = 2024;
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
         DocumentPostingDefaults = QStringLiteral("S|EIF01|04|S|EIF01|05|S|EIF01|04|");
         installFakes();
         SetWaitSecondsHandler([](double) {});
     }
-    void TearDown() override
-    {
-        InstallModalFormRunner(nullptr);
-        InstallFileDialogChooser(nullptr);
-        SetWaitSecondsHandler(nullptr);
-        test::ArchiveFolderTest::TearDown();
-    }
-
     void installFakes()
     {
         WarehouseServices().PostDocumentRowsToStock =
@@ -154,39 +126,14 @@ protected:
     // Invoice n of 100 + 22 % VAT of a customer, dated the n-th of April.
     void saveDocument(int kind, int number, const std::function<void(Rec_TestFatt2v&)>& adjust = {})
     {
-        CurrentDocumentKind = kind;
-        CurrentDocumentYear = 2024;
-        CurrentDocumentNumber = number;
-        ClearDocumentHeader();
-        ClearDocumentKey();
-        FreeDetailRows();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.DestFattNom1 = QStringLiteral("Rossi & Figli");
-        h.DestMercNom = QStringLiteral("rossi@example.it");
-        h.NOMECLIFATT = 1;
-        h.NUM_FATT = number;
-        h.ALFN_FATT2 = QString::number(number);
-        h.DGG = std::uint16_t(number);
-        h.DMM = 4;
-        h.DAA = 2024;
-        h.TipoDocForn2 = kind == 1 ? 3 : 1;
-        h.TOTALI_IMP[0] = 100;
-        h.ALQ_IVA[0] = 22;
-        h.TOT_IMPONIBILE = 100;
-        h.TOT_IMPOSTA = 22;
-        h.TOT_FATTURA = 122;
-        if (adjust)
-            adjust(h);
-        ARTC row;
-        InitDetailRow(row);
-        row.REC.CODART = QStringLiteral("A");
-        row.REC.QTA1 = 1;
-        row.REC.PRZ = 100;
-        row.REC.IVA3 = 22;
-        AppendDetailRow(std::move(row));
-        CurrentDocumentKey.NOMECLIFATT = h.NOMECLIFATT;
-        ASSERT_TRUE(SaveCurrentDocument(true));
-        ASSERT_TRUE(WriteLastDocumentNumber());
+        saveInvoice(kind, number, [&](Rec_TestFatt2v& h) {
+            h.DestFattNom1 = QStringLiteral("Rossi & Figli");
+            h.DestMercNom = QStringLiteral("rossi@example.it");
+            h.TipoDocForn2 = kind == 1 ? 3 : 1;
+            SetVatTotals(h);
+            if (adjust)
+                adjust(h);
+        });
     }
 
     Rec_TestFatt2v stored(int kind, int number)

@@ -23,6 +23,7 @@
 #include "printing/document_export_range.h"
 #include "printing/document_field_values.h"
 #include "printing/document_parameters.h"
+#include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -42,74 +43,19 @@
 namespace zel {
 namespace {
 
-class DocumentDispatchTest : public test::ArchiveFolderTest {
+class DocumentDispatchTest : public test::DispatchFolderTest {
 protected:
-    void SetUp() override
-    {
-        test::ArchiveFolderTest::SetUp();
-        const std::vector<test::FieldSpec> fields{{"Codice", 1, 10}, {"Descrizione", 11, 30}};
-        for (const char* name : {"ARTICOLI", "CLIENTI", "FORNITOR", "CONTATTI"}) {
-            writeStructure(QString::fromLatin1(name), fields, 3, 2);
-            writeRecords(QString::fromLatin1(name), 2, {{1, "uno"}});
-        }
-        NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-        NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-        UserArchiveName = QStringLiteral("CONTATTI");
-        // Loaded first: the document files carry the customers archive's number.
-        ASSERT_TRUE(EnsureArchivesLoaded(AArtCliFor7));
-        ExchangeFolder = path("Dati/Scambio/");
-        ASSERT_TRUE(QDir().mkpath(ExchangeFolder));
-        InstallDocumentServices();
-        TodayDay = 10;
-        TodayMonth = 5;
-        TodayYear = 2024;
-        WorkingYear = 2024;
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
-    }
-    void TearDown() override
-    {
-        InstallModalFormRunner(nullptr);
-        test::ArchiveFolderTest::TearDown();
-    }
 
     // Invoice n of 100 + 22 % VAT of a customer, dated the n-th of the month.
     void saveDocument(int kind, int number, int month = 4, std::uint8_t posted = 0)
     {
-        CurrentDocumentKind = kind;
-        CurrentDocumentYear = 2024;
-        CurrentDocumentNumber = number;
-        ClearDocumentHeader();
-        ClearDocumentKey();
-        FreeDetailRows();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.DestFattNom1 = QStringLiteral("Rossi & Figli");
-        h.NOMECLIFATT = 1;
-        h.NUM_FATT = number;
-        h.ALFN_FATT2 = QString::number(number);
-        h.DGG = std::uint16_t(number);
-        h.DMM = std::uint16_t(month);
-        h.DAA = 2024;
-        h.PartitaIva = QStringLiteral("01234567890");
-        h.TOTALI_IMP[0] = 100;
-        h.ALQ_IVA[0] = 22;
-        h.TOT_IMPONIBILE = 100;
-        h.TOT_IMPOSTA = 22;
-        h.TOT_FATTURA = 122;
-        h.ScaricatoMag = posted;
-        ARTC row;
-        InitDetailRow(row);
-        row.REC.CODART = QStringLiteral("A");
-        row.REC.QTA1 = 1;
-        row.REC.PRZ = 100;
-        row.REC.IVA3 = 22;
-        AppendDetailRow(std::move(row));
-        CurrentDocumentKey.NOMECLIFATT = 1;
-        ASSERT_TRUE(SaveCurrentDocument(true));
-        ASSERT_TRUE(WriteLastDocumentNumber());
+        saveInvoice(kind, number, [&](Rec_TestFatt2v& h) {
+            h.DestFattNom1 = QStringLiteral("Rossi & Figli");
+            h.DMM = std::uint16_t(month);
+            h.PartitaIva = QStringLiteral("01234567890");
+            SetVatTotals(h);
+            h.ScaricatoMag = posted;
+        });
     }
 
     // Opens the dialog; the runner acts on the shown form.

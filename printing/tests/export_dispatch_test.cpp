@@ -20,6 +20,7 @@
 #include "printing/document_export_range.h"
 #include "printing/export_parameters.h"
 #include "printing/filconad_settings.h"
+#include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -40,32 +41,11 @@ struct WriterCall {
     int phase;
 };
 
-class ExportDispatchTest : public test::ArchiveFolderTest {
+class ExportDispatchTest : public test::DispatchFolderTest {
 protected:
     void SetUp() override
     {
-        test::ArchiveFolderTest::SetUp();
-        const std::vector<test::FieldSpec> fields{{"Codice", 1, 10}, {"Descrizione", 11, 30}};
-        for (const char* name : {"ARTICOLI", "CLIENTI", "FORNITOR", "CONTATTI"}) {
-            writeStructure(QString::fromLatin1(name), fields, 3, 2);
-            writeRecords(QString::fromLatin1(name), 2, {{1, "uno"}});
-        }
-        NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-        NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-        UserArchiveName = QStringLiteral("CONTATTI");
-        ASSERT_TRUE(EnsureArchivesLoaded(AArtCliFor7));
-        ExchangeFolder = path("Dati/Scambio/");
-        ASSERT_TRUE(QDir().mkpath(ExchangeFolder));
-        InstallDocumentServices();
-        TodayDay = 10;
-        TodayMonth = 5;
-        TodayYear = 2024;
-        WorkingYear = 2024;
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
+        test::DispatchFolderTest::SetUp();
         // Every writer records its call and counts its number as exported, as the real ones do.
         ExportWriterServices& w = ExportWriters();
         const auto record = [this](const QString& path, int phase) {
@@ -95,32 +75,16 @@ protected:
             return CurrentDocumentNumber != stopAt;
         };
     }
-    void TearDown() override
-    {
-        InstallModalFormRunner(nullptr);
-        test::ArchiveFolderTest::TearDown();
-    }
-
     void saveDocument(int number, int party = 1)
     {
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        CurrentDocumentNumber = number;
-        ClearDocumentHeader();
-        ClearDocumentKey();
-        FreeDetailRows();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.DestFattNom1 = QStringLiteral("Rossi");
-        h.NOMECLIFATT = party;
-        h.NUM_FATT = number;
-        h.ALFN_FATT2 = QString::number(number);
-        h.DGG = std::uint16_t(number);
-        h.DMM = 4;
-        h.DAA = 2024;
-        h.TOT_FATTURA = 122;
-        CurrentDocumentKey.NOMECLIFATT = party;
-        ASSERT_TRUE(SaveCurrentDocument(true));
-        ASSERT_TRUE(WriteLastDocumentNumber());
+        saveInvoice(
+            1, number,
+            [&](Rec_TestFatt2v& h) {
+                h.DestFattNom1 = QStringLiteral("Rossi");
+                h.NOMECLIFATT = party;
+                h.TOT_FATTURA = 122;
+            },
+            false);
     }
 
     ExportRangeRequest range(int item, int first, int last)
