@@ -17,7 +17,7 @@
 #include "edocs/einvoice_choice_lists.h"
 #include "edocs/einvoice_data_string.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,37 +31,22 @@
 namespace zel {
 namespace {
 
-class EInvoiceDataPageTest : public test::ProgramFolderTest {
+class EInvoiceDataPageTest : public test::EInvoiceFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        XmlFolder = path("Xml/");
+        EInvoiceFolderTest::SetUp();
         ExchangeFolder = path("Scambio/");
-        QDir().mkpath(XmlFolder);
         QDir().mkpath(ExchangeFolder);
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2019;
         FatturaPAFormatGeneration = 2;
         CompanySenderData.values = {{"IdTrasmittente/IdPaese", "IT"}, {"IdTrasmittente/IdCodice", "01234567890"}};
-        SetWaitSecondsHandler([](double) {});
-        InstallFileDialogChooser([this](const FileDialogRequest& request) -> std::optional<QString> {
-            requests.push_back(request);
-            return picked.isEmpty() ? std::nullopt : std::optional<QString>(picked);
-        });
         data.Ed_ProgrFile1 = "00A1B";
         UnpackDocumentEInvoiceData(PackDocumentEInvoiceData(data), data);  // tables with their rows
     }
-    void TearDown() override
-    {
-        SetWaitSecondsHandler(nullptr);
-        InstallFileDialogChooser(nullptr);
-        ProgramFolderTest::TearDown();
-    }
 
     EInvoiceFormData data;
-    QString picked;
-    std::vector<FileDialogRequest> requests;
 };
 
 TEST_F(EInvoiceDataPageTest, TablesTakeTypedKeys)

@@ -24,7 +24,7 @@
 #include "output/email_form.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -48,15 +48,13 @@ struct SentMail {
     bool certified = false;
 };
 
-class EInvoiceWorkflowTest : public test::ProgramFolderTest {
+class EInvoiceWorkflowTest : public test::EInvoiceFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        EInvoiceFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         ArchiveRootFolder = path("Dati/Archivi/");
-        XmlFolder = path("Xml/");
-        QDir().mkpath(XmlFolder);
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2019;
         SetCurrentSeriesIndex(0);
@@ -75,12 +73,6 @@ protected:
         EInvoiceSignatureOption = true;
         EInvoicePecOption = true;
         DocumentParameters.AlphanumericNumbering = false;
-        SetWaitSecondsHandler([](double) {});
-        InstallFileDialogChooser([this](const FileDialogRequest&) -> std::optional<QString> {
-            if (picked.isEmpty())
-                return std::nullopt;
-            return picked;
-        });
         InstallShellOpenHandler([this](const QUrl& url) {
             opened << url.toString();
             return true;
@@ -108,12 +100,8 @@ protected:
     }
     void TearDown() override
     {
-        SetWaitSecondsHandler(nullptr);
-        InstallFileDialogChooser(nullptr);
-        InstallShellOpenHandler(nullptr);
         InstallWorkflowProgramStarter(nullptr);
-        InstallModalFormRunner(nullptr);
-        ProgramFolderTest::TearDown();
+        EInvoiceFolderTest::TearDown();
     }
 
     void writeSettings(const EInvoiceWorkflowSettings& s)
@@ -129,7 +117,6 @@ protected:
         ASSERT_TRUE(RecordIssuedEInvoiceCreated(XmlFolder + "IT01234567890_00A1B.xml", QString(), false));
     }
 
-    QString picked;
     QStringList opened;
     QStringList started;
     QStringList shown;

@@ -21,7 +21,7 @@
 #include "edocs/einvoice_archive.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,14 +38,12 @@
 namespace zel {
 namespace {
 
-class IssuedEInvoiceArchiveTest : public test::ProgramFolderTest {
+class IssuedEInvoiceArchiveTest : public test::EInvoiceFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        XmlFolder = path("Xml/");
+        EInvoiceFolderTest::SetUp();
         ExchangeFolder = path("Scambio/");
-        QDir().mkpath(XmlFolder);
         QDir().mkpath(ExchangeFolder);
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2019;
@@ -66,27 +64,10 @@ protected:
         EInvoiceSignatureOption = true;
         EInvoicePecOption = true;
         DocumentParameters.AlphanumericNumbering = false;
-        SetWaitSecondsHandler([](double) {});
-        InstallFileDialogChooser([this](const FileDialogRequest& request) -> std::optional<QString> {
-            requests.push_back(request);
-            if (picked.isEmpty())
-                return std::nullopt;
-            return picked;
-        });
-    }
-    void TearDown() override
-    {
-        SetWaitSecondsHandler(nullptr);
-        InstallFileDialogChooser(nullptr);
-        InstallModalFormRunner(nullptr);
-        ProgramFolderTest::TearDown();
     }
 
     IssuedEInvoiceRecord& record() { return IssuedEInvoiceArchive.Record; }
     IssuedEInvoiceRecord stored() { return LoadIssuedEInvoiceRecord(IssuedEInvoiceRecordFileName()); }
-
-    QString picked;
-    std::vector<FileDialogRequest> requests;
 };
 
 TEST_F(IssuedEInvoiceArchiveTest, PreparingSetsCaptionsAndFillsPhaseTwoWithoutSignature)
@@ -269,11 +250,7 @@ TEST_F(IssuedEInvoiceArchiveTest, TheNotificationTableTakesFilesAndRows)
     writeFile("Xml/IT01234567890_00A1B_NS_001.xml", "<n/>");
 
     TFormConXml& form = IssuedEInvoiceFormInstance();
-    form.Saved = false;
-    PrepareIssuedEInvoiceRecord();
-    form.ShowRecord();
-    form.OpeningSnapshot = form.Snapshot();
-    form.show();
+    openRecordForm(form, [] { PrepareIssuedEInvoiceRecord(); });
     EXPECT_EQ(form.Ed_NotAnnotazioni->text(), "consegnata");
     EXPECT_EQ(form.Label_NotFile->text(), "File \"Ricevuta di consegna\"");
 
@@ -314,13 +291,7 @@ TEST_F(IssuedEInvoiceArchiveTest, TheNotificationTableTakesFilesAndRows)
 // The record form asks to save only when a field really changed.
 TEST_F(IssuedEInvoiceArchiveTest, TheFormAsksOnlyForRealChanges)
 {
-    struct Case {
-        const char* name;
-        std::function<void(TFormConXml&)> act;
-        int answer;  // -1 no question
-        bool saved;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::SaveQuestionCase<TFormConXml>> cases = {
         {"nothing changed", [](TFormConXml& f) { f.Button_ChiudiClick(); }, -1, false},
         {"changed and changed back, a row added",
          [](TFormConXml& f) {
@@ -344,52 +315,18 @@ TEST_F(IssuedEInvoiceArchiveTest, TheFormAsksOnlyForRealChanges)
          kAnswerNo, false},
         {"saved", [](TFormConXml& f) { test::RealClick(f.Button_Salva); }, -1, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PrepareEInvoiceYearFolder();
-        QFile::remove(IssuedEInvoiceRecordFileName());
-        dialogs().Clear();
-        if (c.answer >= 0)
-            dialogs().QueueAnswer(c.answer);
-        InstallModalFormRunner([&](QDialog& form) {
-            form.show();
-            c.act(static_cast<TFormConXml&>(form));
-            return 0;
-        });
-        EXPECT_EQ(EditIssuedEInvoiceArchiveRecord(), c.saved);
-        EXPECT_EQ(dialogs().shown().size(), c.answer >= 0 ? 1u : 0u);
-        EXPECT_EQ(FileExists(IssuedEInvoiceRecordFileName()), c.saved);
-    }
+    expectSaveQuestions(cases, EditIssuedEInvoiceArchiveRecord, IssuedEInvoiceRecordFileName,
+                        PrepareEInvoiceYearFolder);
 
     // "Annulla" keeps the form open; phase 5 is copied and pasted within the run.
     EInvoicePreservationOption = true;
     TFormConXml& form = IssuedEInvoiceFormInstance();
-    form.Saved = false;
-    PrepareIssuedEInvoiceRecord();
-    form.ShowRecord();
-    form.OpeningSnapshot = form.Snapshot();
-    form.show();
-    form.Ed_FileMarca->setText("marca.tsr");
-    EXPECT_TRUE(form.Button_Copia->isHidden());
-    form.Ed_DataMarca->setText("06/03/2019");
-    EXPECT_FALSE(form.Button_Copia->isHidden());
-    EXPECT_TRUE(form.Button_Incolla->isHidden());
-    form.Button_CopiaClick();
-    EXPECT_FALSE(form.Button_Incolla->isHidden());
-    form.Ed_FileMarca->clear();
-    form.Ed_DataMarca->clear();
-    form.Button_IncollaClick();
-    EXPECT_EQ(form.Ed_FileMarca->text(), "marca.tsr");
+    openRecordForm(form, [] { PrepareIssuedEInvoiceRecord(); });
+    expectTimeStampCopyPaste(form, form.Ed_FileMarca, form.Ed_DataMarca, "06/03/2019");
     form.Ed_Data->setText("05/03/2019");
     form.Button_DataTrasmDocClick();
     EXPECT_EQ(form.Ed_DataTrasm->text(), "05/03/2019");
-    dialogs().Clear();
-    dialogs().QueueAnswer(kAnswerCancel);
-    form.Button_ChiudiClick();
-    EXPECT_TRUE(form.isVisible());
-    form.Saved = true;
-    form.Button_ChiudiClick();
-    EXPECT_FALSE(form.isVisible());
+    expectCancelKeepsTheFormOpen(form);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "edocs/received_einvoice_archive.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
-#include "testsupport/program_folder_fixture.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,14 +55,12 @@ struct Doc {
     Record record;
 };
 
-class PreservationBatchFormTest : public test::ProgramFolderTest {
+class PreservationBatchFormTest : public test::EInvoiceFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        EInvoiceFolderTest::SetUp();
         ArchiveRootFolder = path("Dati/");
-        XmlFolder = path("Xml/");
-        QDir().mkpath(XmlFolder);
         ResetDocumentParameters();
         EInvoiceSignatureOption = true;
         CurrentDocumentKind = 1;
@@ -71,20 +69,6 @@ protected:
         SetCurrentSeriesIndex(0);
         CompanySenderData.values = {{"CedentePrestatore/Anagrafica/Denominazione", "ZETA SRL"},
                                     {"CedentePrestatore/CodiceFiscale", "01234567890"}};
-        SetWaitSecondsHandler([](double) {});
-        InstallFileDialogChooser([this](const FileDialogRequest&) -> std::optional<QString> {
-            if (picked.isEmpty())
-                return std::nullopt;
-            return picked;
-        });
-    }
-    void TearDown() override
-    {
-        SetWaitSecondsHandler(nullptr);
-        InstallFileDialogChooser(nullptr);
-        InstallModalFormRunner(nullptr);
-        InstallShellOpenHandler(nullptr);
-        ProgramFolderTest::TearDown();
     }
 
     static void MakeHeader(Rec_TestFatt2v& h, int n, const Doc& d)
@@ -177,7 +161,6 @@ protected:
         return texts;
     }
 
-    QString picked;
     std::vector<QString> recordPaths;
 };
 

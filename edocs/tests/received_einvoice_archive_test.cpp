@@ -15,7 +15,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
-#include "testsupport/program_folder_fixture.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -31,13 +31,11 @@
 namespace zel {
 namespace {
 
-class ReceivedEInvoiceArchiveTest : public test::ProgramFolderTest {
+class ReceivedEInvoiceArchiveTest : public test::EInvoiceFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        XmlFolder = path("Xml/");
-        QDir().mkpath(XmlFolder);
+        EInvoiceFolderTest::SetUp();
         CurrentDocumentKind = 5;
         CurrentDocumentYear = 2026;
         DocumentParameters.AlphanumericNumbering = true;
@@ -51,13 +49,6 @@ protected:
         h.DestFattNom2 = "Srl";
         h.PartitaIva = "01234567890";
         h.FatturaPaOk = true;
-        SetWaitSecondsHandler([](double) {});
-        InstallFileDialogChooser([this](const FileDialogRequest& request) -> std::optional<QString> {
-            folders << request.folder;
-            if (picked.isEmpty())
-                return std::nullopt;
-            return picked;
-        });
         InstallShellOpenHandler([this](const QUrl& url) {
             opened << url.toLocalFile();
             return true;
@@ -67,19 +58,9 @@ protected:
             return 0;
         });
     }
-    void TearDown() override
-    {
-        SetWaitSecondsHandler(nullptr);
-        InstallFileDialogChooser(nullptr);
-        InstallShellOpenHandler(nullptr);
-        InstallModalFormRunner(nullptr);
-        ProgramFolderTest::TearDown();
-    }
 
     ReceivedEInvoiceRecord& record() { return ReceivedEInvoiceArchive.Record; }
 
-    QString picked;
-    QStringList folders;
     QStringList opened;
     QStringList shown;
 };
@@ -170,7 +151,7 @@ TEST_F(ReceivedEInvoiceArchiveTest, TheReceivedFileIsCopiedMarkedAndShown)
         shown.clear();
         opened.clear();
         ASSERT_TRUE(PickReceivedDocumentFile());
-        EXPECT_EQ(folders.last(), XmlFolder);  // an electronic invoice starts in the XML folder
+        EXPECT_EQ(requests.back().folder, XmlFolder);  // an electronic invoice starts in the XML folder
         EXPECT_EQ(record().DocumentFileName, c.name);
         EXPECT_EQ(record().IsXml, c.xml);
         EXPECT_TRUE(FileExists(EInvoiceYearFolder + "/" + c.name));
@@ -231,13 +212,7 @@ TEST_F(ReceivedEInvoiceArchiveTest, ImportAndPreservationRecordTheirPhases)
 TEST_F(ReceivedEInvoiceArchiveTest, TheFormAsksOnlyForRealChanges)
 {
     EInvoicePreservationOption = true;
-    struct Case {
-        const char* name;
-        std::function<void(TFormAcqXml&)> act;
-        int answer;  // -1 no question
-        bool saved;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::SaveQuestionCase<TFormAcqXml>> cases = {
         {"nothing changed", [](TFormAcqXml& f) { f.Button_ChiudiClick(); }, -1, false},
         {"changed and changed back",
          [](TFormAcqXml& f) {
@@ -262,46 +237,13 @@ TEST_F(ReceivedEInvoiceArchiveTest, TheFormAsksOnlyForRealChanges)
          kAnswerNo, false},
         {"saved", [](TFormAcqXml& f) { f.Button_SalvaClick(); }, -1, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(ReceivedEInvoiceRecordFileName());
-        dialogs().Clear();
-        if (c.answer >= 0)
-            dialogs().QueueAnswer(c.answer);
-        InstallModalFormRunner([&](QDialog& form) {
-            c.act(static_cast<TFormAcqXml&>(form));
-            return 0;
-        });
-        EXPECT_EQ(EditReceivedEInvoiceArchiveRecord(), c.saved);
-        EXPECT_EQ(dialogs().shown().size(), c.answer >= 0 ? 1u : 0u);
-        EXPECT_EQ(FileExists(ReceivedEInvoiceRecordFileName()), c.saved);
-    }
+    expectSaveQuestions(cases, EditReceivedEInvoiceArchiveRecord, ReceivedEInvoiceRecordFileName);
 
     // "Annulla" keeps the form open; the phase 3 values are copied and pasted within the run.
     TFormAcqXml& form = ReceivedEInvoiceFormInstance();
-    form.Saved = false;
-    PrepareReceivedEInvoiceRecord();
-    form.ShowRecord();
-    form.OpeningSnapshot = form.Snapshot();
-    form.show();
-    form.Ed_File3->setText("marca.tsr");
-    EXPECT_TRUE(form.Button_Copia->isHidden());
-    form.Ed_Data3->setText("06/02/2026");
-    EXPECT_FALSE(form.Button_Copia->isHidden());
-    EXPECT_TRUE(form.Button_Incolla->isHidden());
-    form.Button_CopiaClick();
-    EXPECT_FALSE(form.Button_Incolla->isHidden());
-    form.Ed_File3->clear();
-    form.Ed_Data3->clear();
-    form.Button_IncollaClick();
-    EXPECT_EQ(form.Ed_File3->text(), "marca.tsr");
-    dialogs().Clear();
-    dialogs().QueueAnswer(kAnswerCancel);
-    form.Button_ChiudiClick();
-    EXPECT_TRUE(form.isVisible());
-    form.Saved = true;
-    form.Button_ChiudiClick();
-    EXPECT_FALSE(form.isVisible());
+    openRecordForm(form, [] { PrepareReceivedEInvoiceRecord(); });
+    expectTimeStampCopyPaste(form, form.Ed_File3, form.Ed_Data3, "06/02/2026");
+    expectCancelKeepsTheFormOpen(form);
 }
 
 }  // namespace
