@@ -93,6 +93,27 @@ struct EInvoiceFormData {
     int RadioGroup_16 = 0;  // 0 "Cedente/Prestatore", 1 "Committente", 2 "Terzo Intermediario"
 };
 
+// The fields of a "DatiAnagrafici" block the page holds: the carrier's and the intermediary's.
+struct EInvoiceRegistryFields {
+    QString EInvoiceFormData::*country;
+    QString EInvoiceFormData::*vatNumber;
+    QString EInvoiceFormData::*fiscalCode;
+    QString EInvoiceFormData::*company;
+    QString EInvoiceFormData::*firstName;
+    QString EInvoiceFormData::*surname;
+    bool EInvoiceFormData::*person;
+    QString EInvoiceFormData::*title;
+    QString EInvoiceFormData::*eori;
+};
+inline constexpr EInvoiceRegistryFields kCarrierRegistryFields{
+    &EInvoiceFormData::Ed_ITV,     &EInvoiceFormData::Ed_PivaV, &EInvoiceFormData::Ed_CodFiscV,
+    &EInvoiceFormData::Ed_RagSocV, &EInvoiceFormData::Ed_NomeV, &EInvoiceFormData::Ed_CognV,
+    &EInvoiceFormData::CheckBox_FisV, &EInvoiceFormData::Ed_TitV, &EInvoiceFormData::Ed_EoriV};
+inline constexpr EInvoiceRegistryFields kIntermediaryRegistryFields{
+    &EInvoiceFormData::Ed_15111_IdP, &EInvoiceFormData::Ed_15112_Iva,  &EInvoiceFormData::Ed_1512_CodFisc,
+    &EInvoiceFormData::Ed_15131_Den, &EInvoiceFormData::Ed_15132_Nome, &EInvoiceFormData::Ed_15133_Cogn,
+    &EInvoiceFormData::CheckBox_15Fis, &EInvoiceFormData::Ed_15134_Tit, &EInvoiceFormData::Ed_15135_Eori};
+
 // The column counts of the tables and their caption rows.
 inline constexpr int kReferenceTableColumns = 7;  // StringGrid_212 .. StringGrid_216
 inline constexpr int kPaymentTableColumns = 22;   // StringGrid_242

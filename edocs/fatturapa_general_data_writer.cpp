@@ -136,25 +136,8 @@ void WriteTransport(FatturaPAWriterState& state, EInvoiceFormData& form)
     if (form.CheckBox_2191) {
         form.Ed_ITV = DefaultCountryCode(form.Ed_ITV);
         OpenXmlSection(state, 8, QStringLiteral("<DatiAnagraficiVettore>"), QStringLiteral("2.1.9.1"));
-        OpenXmlSection(state, 10, QStringLiteral("<IdFiscaleIVA>"), QStringLiteral("2.1.9.1.1"));
-        WriteMandatoryXmlElement(state, 12, QStringLiteral("IdPaese"), form.Ed_ITV, 2, 2);
-        WriteMandatoryXmlElement(state, 12, QStringLiteral("IdCodice"), form.Ed_PivaV, 1, 28);
-        CheckItalianFiscalData(state, form.Ed_ITV, form.Ed_PivaV);
-        AddXmlLine(state, 10, QStringLiteral("</IdFiscaleIVA>"));
-        WriteOptionalXmlElement(state, 10, QStringLiteral("CodiceFiscale"), form.Ed_CodFiscV, 11, 16);
-        CheckItalianFiscalData(state, form.Ed_ITV, form.Ed_CodFiscV);
-        OpenXmlSection(state, 10, QStringLiteral("<Anagrafica>"), QStringLiteral("2.1.9.1.3"));
-        CheckPartyNameFields(state, form.CheckBox_FisV, form.Ed_NomeV, form.Ed_CognV, form.Ed_RagSocV,
-                             QStringLiteral("del Vettore"));
-        if (form.CheckBox_FisV) {
-            WriteMandatoryXmlElement(state, 12, QStringLiteral("Nome"), form.Ed_NomeV, 1, 60);
-            WriteMandatoryXmlElement(state, 12, QStringLiteral("Cognome"), form.Ed_CognV, 1, 60);
-        } else {
-            WriteMandatoryXmlElement(state, 12, QStringLiteral("Denominazione"), form.Ed_RagSocV, 1, 80);
-        }
-        WriteOptionalXmlElement(state, 12, QStringLiteral("Titolo"), form.Ed_TitV, 2, 10);
-        WriteOptionalXmlElement(state, 12, QStringLiteral("CodEORI"), form.Ed_EoriV, 13, 17);
-        AddXmlLine(state, 10, QStringLiteral("</Anagrafica>"));
+        WriteFormPartyRegistry(state, form, kCarrierRegistryFields, 10, QStringLiteral("2.1.9.1"),
+                               QStringLiteral("del Vettore"));
         WriteOptionalXmlElement(state, 10, QStringLiteral("NumeroLicenzaGuida"), form.Ed_21914, 1, 20);
         AddXmlLine(state, 8, QStringLiteral("</DatiAnagraficiVettore>"));
     }
@@ -189,6 +172,31 @@ void WriteTransport(FatturaPAWriterState& state, EInvoiceFormData& form)
 }
 
 }  // namespace
+
+void WriteFormPartyRegistry(FatturaPAWriterState& state, EInvoiceFormData& form, const EInvoiceRegistryFields& f,
+                            int indent, const QString& section, const QString& partyWords)
+{
+    const QString& country = form.*f.country;
+    OpenXmlSection(state, indent, QStringLiteral("<IdFiscaleIVA>"), section + QStringLiteral(".1"));
+    WriteMandatoryXmlElement(state, indent + 2, QStringLiteral("IdPaese"), country, 2, 2);
+    WriteMandatoryXmlElement(state, indent + 2, QStringLiteral("IdCodice"), form.*f.vatNumber, 1, 28);
+    CheckItalianFiscalData(state, country, form.*f.vatNumber);
+    AddXmlLine(state, indent, QStringLiteral("</IdFiscaleIVA>"));
+    WriteOptionalXmlElement(state, indent, QStringLiteral("CodiceFiscale"), form.*f.fiscalCode, 11, 16);
+    CheckItalianFiscalData(state, country, form.*f.fiscalCode);
+    OpenXmlSection(state, indent, QStringLiteral("<Anagrafica>"), section + QStringLiteral(".3"));
+    const bool person = form.*f.person;
+    CheckPartyNameFields(state, person, form.*f.firstName, form.*f.surname, form.*f.company, partyWords);
+    if (person) {
+        WriteMandatoryXmlElement(state, indent + 2, QStringLiteral("Nome"), form.*f.firstName, 1, 60);
+        WriteMandatoryXmlElement(state, indent + 2, QStringLiteral("Cognome"), form.*f.surname, 1, 60);
+    } else {
+        WriteMandatoryXmlElement(state, indent + 2, QStringLiteral("Denominazione"), form.*f.company, 1, 80);
+    }
+    WriteOptionalXmlElement(state, indent + 2, QStringLiteral("Titolo"), form.*f.title, 2, 10);
+    WriteOptionalXmlElement(state, indent + 2, QStringLiteral("CodEORI"), form.*f.eori, 13, 17);
+    AddXmlLine(state, indent, QStringLiteral("</Anagrafica>"));
+}
 
 double FatturaPADocumentTotal()
 {

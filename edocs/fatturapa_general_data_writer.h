@@ -25,6 +25,11 @@ void WriteDocumentReferenceBlock(FatturaPAWriterState& state, const EInvoiceTabl
 void WriteSalBlock(FatturaPAWriterState& state, const EInvoiceTable& grid, bool ticked);
 void WriteDdtReferenceBlock(FatturaPAWriterState& state, const EInvoiceTable& grid, bool ticked);
 
+// IdFiscaleIVA, CodiceFiscale and Anagrafica of the carrier or the intermediary at the indent, their
+// sections numbered after `section`; `partyWords` name the party in the error list.
+void WriteFormPartyRegistry(FatturaPAWriterState& state, EInvoiceFormData& form, const EInvoiceRegistryFields& f,
+                            int indent, const QString& section, const QString& partyWords);
+
 // The document total of the file: the document's own total is net of withholding tax and, under
 // split payment, of VAT.
 double FatturaPADocumentTotal();

@@ -55,6 +55,35 @@ QString Value(const XmlTreeNode* from, const QString& path)
     return from ? FindXmlTreeValue(*from, path, QString()) : QString();
 }
 
+// The blocks "name", "name#2" ... under the parent in order, at most kMaxBlocks, up to the first
+// missing one or the first that ends() stops at; read() takes each with its row, from 1. The rows.
+template <class Ends, class Read>
+int ReadNumberedBlocks(const XmlTreeNode* parent, const QString& name, Ends ends, Read read)
+{
+    int rows = 0;
+    for (int n = 1; n <= kMaxBlocks && parent; ++n) {
+        const XmlTreeNode* block = FindXmlTreeNode(*parent, Nth(name, n));
+        if (!block || ends(*block))
+            break;
+        read(*block, ++rows);
+    }
+    return rows;
+}
+
+// The block's path ends with its ","; the person box is ticked by a surname.
+void ImportRegistryData(EInvoiceFormData& form, const QString& block, const EInvoiceRegistryFields& f)
+{
+    form.*f.country = Value(block + QStringLiteral("IdFiscaleIVA,IdPaese"));
+    form.*f.vatNumber = Value(block + QStringLiteral("IdFiscaleIVA,IdCodice"));
+    form.*f.fiscalCode = Value(block + QStringLiteral("CodiceFiscale"));
+    form.*f.company = Value(block + QStringLiteral("Anagrafica,Denominazione"));
+    form.*f.firstName = Value(block + QStringLiteral("Anagrafica,Nome"));
+    form.*f.surname = Value(block + QStringLiteral("Anagrafica,Cognome"));
+    form.*f.person = !IsBlank(form.*f.surname);
+    form.*f.title = Value(block + QStringLiteral("Anagrafica,Titolo"));
+    form.*f.eori = Value(block + QStringLiteral("Anagrafica,CodEORI"));
+}
+
 // The first item whose leading characters are the value; -1 when none or the value is empty.
 int ComboIndex(const QStringList& items, const QString& value)
 {
@@ -166,16 +195,8 @@ void ImportParty(EInvoiceFormData& form, Rec_TestFatt2v& h)
 
 void ImportThirdParty(EInvoiceFormData& form)
 {
-    const QString t = kHeader + QStringLiteral("TerzoIntermediarioOSoggettoEmittente,DatiAnagrafici,");
-    form.Ed_15111_IdP = Value(t + QStringLiteral("IdFiscaleIVA,IdPaese"));
-    form.Ed_15112_Iva = Value(t + QStringLiteral("IdFiscaleIVA,IdCodice"));
-    form.Ed_1512_CodFisc = Value(t + QStringLiteral("CodiceFiscale"));
-    form.Ed_15131_Den = Value(t + QStringLiteral("Anagrafica,Denominazione"));
-    form.Ed_15132_Nome = Value(t + QStringLiteral("Anagrafica,Nome"));
-    form.Ed_15133_Cogn = Value(t + QStringLiteral("Anagrafica,Cognome"));
-    form.CheckBox_15Fis = !IsBlank(form.Ed_15133_Cogn);
-    form.Ed_15134_Tit = Value(t + QStringLiteral("Anagrafica,Titolo"));
-    form.Ed_15135_Eori = Value(t + QStringLiteral("Anagrafica,CodEORI"));
+    ImportRegistryData(form, kHeader + QStringLiteral("TerzoIntermediarioOSoggettoEmittente,DatiAnagrafici,"),
+                       kIntermediaryRegistryFields);
     form.CheckBox_151 = !IsBlank(form.Ed_15112_Iva);
     const QString issuer = Value(kHeader + QStringLiteral("SoggettoEmittente"));
     form.RadioGroup_16 = issuer == QLatin1String("TZ") ? 2 : issuer == QLatin1String("CC") ? 1 : 0;
@@ -257,28 +278,27 @@ void ImportReferenceBlocks(EInvoiceFormData& form)
         EInvoiceTable& grid = form.*(b.grid);
         const int columns = int(b.columns.size());
         const QStringList captions = grid.empty() ? QStringList() : grid.front();
-        int rows = 0;
-        for (int n = 1; n <= kMaxBlocks && general; ++n) {
-            const XmlTreeNode* block = FindXmlTreeNode(*general, Nth(QString::fromLatin1(b.block), n));
-            if (!block || IsBlank(Value(block, QString::fromLatin1(b.columns[size_t(b.key)]))))
-                break;
-            ++rows;
-            for (int column = 0; column < columns; ++column) {
-                const QString element = QString::fromLatin1(b.columns[size_t(column)]);
-                QString value = Value(block, element);
-                if (column == b.dateColumn) {
-                    value = FatturaPADateToText(value);
-                } else if (column == b.lineColumn) {
-                    // The writer writes one element per line number of the cell.
-                    QStringList lines;
-                    for (const XmlTreeNode& child : block->children)
-                        if (child.name == element && !child.value.isEmpty())
-                            lines << child.value;
-                    value = lines.join(u' ');
+        const QString key = QString::fromLatin1(b.columns[size_t(b.key)]);
+        const int rows = ReadNumberedBlocks(
+            general, QString::fromLatin1(b.block),
+            [&](const XmlTreeNode& block) { return IsBlank(Value(&block, key)); },
+            [&](const XmlTreeNode& block, int row) {
+                for (int column = 0; column < columns; ++column) {
+                    const QString element = QString::fromLatin1(b.columns[size_t(column)]);
+                    QString value = Value(&block, element);
+                    if (column == b.dateColumn) {
+                        value = FatturaPADateToText(value);
+                    } else if (column == b.lineColumn) {
+                        // The writer writes one element per line number of the cell.
+                        QStringList lines;
+                        for (const XmlTreeNode& child : block.children)
+                            if (child.name == element && !child.value.isEmpty())
+                                lines << child.value;
+                        value = lines.join(u' ');
+                    }
+                    SetCell(grid, row, column, columns, captions, value);
                 }
-                SetCell(grid, rows, column, columns, captions, value);
-            }
-        }
+            });
         if (rows > 0)
             form.*(b.flag) = true;
     }
@@ -288,15 +308,7 @@ void ImportTransport(EInvoiceFormData& form)
 {
     const QString r = kBody + QStringLiteral("DatiGenerali,DatiTrasporto,");
     const QString v = r + QStringLiteral("DatiAnagraficiVettore,");
-    form.Ed_ITV = Value(v + QStringLiteral("IdFiscaleIVA,IdPaese"));
-    form.Ed_PivaV = Value(v + QStringLiteral("IdFiscaleIVA,IdCodice"));
-    form.Ed_CodFiscV = Value(v + QStringLiteral("CodiceFiscale"));
-    form.Ed_RagSocV = Value(v + QStringLiteral("Anagrafica,Denominazione"));
-    form.Ed_NomeV = Value(v + QStringLiteral("Anagrafica,Nome"));
-    form.Ed_CognV = Value(v + QStringLiteral("Anagrafica,Cognome"));
-    form.CheckBox_FisV = !IsBlank(form.Ed_CognV);
-    form.Ed_TitV = Value(v + QStringLiteral("Anagrafica,Titolo"));
-    form.Ed_EoriV = Value(v + QStringLiteral("Anagrafica,CodEORI"));
+    ImportRegistryData(form, v, kCarrierRegistryFields);
     form.Ed_21914 = Value(v + QStringLiteral("NumeroLicenzaGuida"));
     form.CheckBox_2191 = !IsBlank(form.Ed_PivaV);
     form.Ed_2192 = Value(r + QStringLiteral("MezzoTrasporto"));
@@ -400,20 +412,18 @@ void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
     EInvoiceTable& grid = form.StringGrid_242;
     const QStringList captions = PaymentTableCaptions();
     const XmlTreeNode* payment = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiPagamento"));
-    int rows = 0;
-    for (int n = 1; n <= kMaxBlocks && payment; ++n) {
-        const XmlTreeNode* detail = FindXmlTreeNode(*payment, Nth(QStringLiteral("DettaglioPagamento"), n));
-        if (!detail || Value(detail, QStringLiteral("ModalitaPagamento")).isEmpty())
-            break;
-        ++rows;
-        SetCell(grid, rows, 0, kPaymentTableColumns, captions, QString::number(rows));
-        for (int column = 1; column < kPaymentTableColumns; ++column) {
-            QString value = Value(detail, QString::fromLatin1(columns[column]));
-            if (std::find(std::begin(dateColumns), std::end(dateColumns), column) != std::end(dateColumns))
-                value = FatturaPADateToText(value);
-            SetCell(grid, rows, column, kPaymentTableColumns, captions, value);
-        }
-    }
+    const int rows = ReadNumberedBlocks(
+        payment, QStringLiteral("DettaglioPagamento"),
+        [](const XmlTreeNode& detail) { return Value(&detail, QStringLiteral("ModalitaPagamento")).isEmpty(); },
+        [&](const XmlTreeNode& detail, int row) {
+            SetCell(grid, row, 0, kPaymentTableColumns, captions, QString::number(row));
+            for (int column = 1; column < kPaymentTableColumns; ++column) {
+                QString value = Value(&detail, QString::fromLatin1(columns[column]));
+                if (std::find(std::begin(dateColumns), std::end(dateColumns), column) != std::end(dateColumns))
+                    value = FatturaPADateToText(value);
+                SetCell(grid, row, column, kPaymentTableColumns, captions, value);
+            }
+        });
     if (rows > 0)
         form.CheckBox_24 = true;
     h.COPASC9 = 400;
@@ -441,17 +451,15 @@ void ImportFatturaPAAttachments(EInvoiceFormData& form)
     const QStringList captions = AttachmentTableCaptions();
     static const char* const columns[] = {"NomeAttachment", "AlgoritmoCompressione", "FormatoAttachment",
                                           "DescrizioneAttachment"};
-    int rows = 0;
-    for (int n = 1; n <= kMaxBlocks && body; ++n) {
-        const XmlTreeNode* attachment = FindXmlTreeNode(*body, Nth(QStringLiteral("Allegati"), n));
-        if (!attachment || Value(attachment, QStringLiteral("NomeAttachment")).isEmpty())
-            break;
-        ++rows;
-        for (int column = 0; column < 4; ++column)
-            SetCell(form.StringGrid_25, rows, column, kAttachmentTableColumns, captions,
-                    Value(attachment, QString::fromLatin1(columns[column])));
-        SetCell(form.StringGrid_25, rows, 4, kAttachmentTableColumns, captions, QString());
-    }
+    const int rows = ReadNumberedBlocks(
+        body, QStringLiteral("Allegati"),
+        [](const XmlTreeNode& attachment) { return Value(&attachment, QStringLiteral("NomeAttachment")).isEmpty(); },
+        [&](const XmlTreeNode& attachment, int row) {
+            for (int column = 0; column < 4; ++column)
+                SetCell(form.StringGrid_25, row, column, kAttachmentTableColumns, captions,
+                        Value(&attachment, QString::fromLatin1(columns[column])));
+            SetCell(form.StringGrid_25, row, 4, kAttachmentTableColumns, captions, QString());
+        });
     if (rows > 0)
         form.CheckBox_25 = true;
 }

@@ -250,25 +250,8 @@ void WriteIntermediary(FatturaPAWriterState& state, EInvoiceFormData& form)
         AddXmlLine(state, 4, QStringLiteral("<TerzoIntermediarioOSoggettoEmittente>"));
         form.Ed_15111_IdP = DefaultCountryCode(form.Ed_15111_IdP);
         OpenXmlSection(state, 6, QStringLiteral("<DatiAnagrafici>"), QStringLiteral("1.5.1"));
-        OpenXmlSection(state, 8, QStringLiteral("<IdFiscaleIVA>"), QStringLiteral("1.5.1.1"));
-        WriteMandatoryXmlElement(state, 10, QStringLiteral("IdPaese"), form.Ed_15111_IdP, 2, 2);
-        WriteMandatoryXmlElement(state, 10, QStringLiteral("IdCodice"), form.Ed_15112_Iva, 1, 28);
-        CheckItalianFiscalData(state, form.Ed_15111_IdP, form.Ed_15112_Iva);
-        AddXmlLine(state, 8, QStringLiteral("</IdFiscaleIVA>"));
-        WriteOptionalXmlElement(state, 8, QStringLiteral("CodiceFiscale"), form.Ed_1512_CodFisc, 11, 16);
-        CheckItalianFiscalData(state, form.Ed_15111_IdP, form.Ed_1512_CodFisc);
-        OpenXmlSection(state, 8, QStringLiteral("<Anagrafica>"), QStringLiteral("1.5.1.3"));
-        CheckPartyNameFields(state, form.CheckBox_15Fis, form.Ed_15132_Nome, form.Ed_15133_Cogn, form.Ed_15131_Den,
-                             QStringLiteral("del Terzo Intermediario"));
-        if (form.CheckBox_15Fis) {
-            WriteMandatoryXmlElement(state, 10, QStringLiteral("Nome"), form.Ed_15132_Nome, 1, 60);
-            WriteMandatoryXmlElement(state, 10, QStringLiteral("Cognome"), form.Ed_15133_Cogn, 1, 60);
-        } else {
-            WriteMandatoryXmlElement(state, 10, QStringLiteral("Denominazione"), form.Ed_15131_Den, 1, 80);
-        }
-        WriteOptionalXmlElement(state, 10, QStringLiteral("Titolo"), form.Ed_15134_Tit, 2, 10);
-        WriteOptionalXmlElement(state, 10, QStringLiteral("CodEORI"), form.Ed_15135_Eori, 13, 17);
-        AddXmlLine(state, 8, QStringLiteral("</Anagrafica>"));
+        WriteFormPartyRegistry(state, form, kIntermediaryRegistryFields, 8, QStringLiteral("1.5.1"),
+                               QStringLiteral("del Terzo Intermediario"));
         AddXmlLine(state, 6, QStringLiteral("</DatiAnagrafici>"));
         AddXmlLine(state, 4, QStringLiteral("</TerzoIntermediarioOSoggettoEmittente>"));
     }
