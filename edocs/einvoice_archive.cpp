@@ -76,9 +76,14 @@ QString IssuedEInvoiceRecordFileName()
                                                                       BuildEInvoiceRecordKey()));
 }
 
-void PrepareEInvoiceYearFolder()
+void SetEInvoiceYearFolder()
 {
     EInvoiceYearFolder = JoinSubfolderName(XmlFolder, QStringLiteral("Anno_") + QString::number(CurrentDocumentYear));
+}
+
+void PrepareEInvoiceYearFolder()
+{
+    SetEInvoiceYearFolder();
     const QString folder = NativePath(EInvoiceYearFolder);
     bool fill = false;
     if (!DirectoryExists(folder) && QDir().mkdir(folder))

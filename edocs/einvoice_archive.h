@@ -17,6 +17,8 @@ extern QString& EInvoiceYearFolderField;
 EInvoiceRecordKey BuildEInvoiceRecordKey();
 // The full path of the current document's record in EInvoiceYearFolder.
 QString IssuedEInvoiceRecordFileName();
+// Sets EInvoiceYearFolder for CurrentDocumentYear without making the folder.
+void SetEInvoiceYearFolder();
 // Sets EInvoiceYearFolder for CurrentDocumentYear and creates it; a new folder, or one without
 // "AT_v1.1.xsl", gets the viewer program and the stylesheets copied from the Help folder.
 void PrepareEInvoiceYearFolder();

@@ -122,16 +122,11 @@ bool SaveIssuedEInvoiceArchiveRecord()
 QString BuildIssuedEInvoicePhaseSummary()
 {
     // A listing of many documents only reads their records: no year folder is made for it.
-    EInvoiceYearFolder = JoinSubfolderName(XmlFolder, QStringLiteral("Anno_") + QString::number(CurrentDocumentYear));
+    SetEInvoiceYearFolder();
     const IssuedEInvoiceRecord r = LoadIssuedEInvoiceRecord(IssuedEInvoiceRecordFileName());
-    QStringList phases;
-    const bool done[] = {r.EmissionDone, r.SignatureDone, r.TransmissionDone, r.NotificationsDone,
-                         r.PreservationDone};
-    for (int i = 0; i < 5; ++i)
-        if (done[i])
-            phases << QString::number(i + 1);
-    return AppendPipeField(phases.join(QLatin1Char('-'))) + AppendPipeField(r.XmlFileName) +
-           AppendPipeField(r.SignedFileName);
+    return JoinEInvoicePhaseSummary(
+        {r.EmissionDone, r.SignatureDone, r.TransmissionDone, r.NotificationsDone, r.PreservationDone}, r.XmlFileName,
+        r.SignedFileName);
 }
 
 bool PickIssuedXmlFile()

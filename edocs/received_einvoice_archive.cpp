@@ -90,19 +90,12 @@ bool SaveReceivedEInvoiceArchiveRecord()
 QString BuildReceivedEInvoicePhaseSummary()
 {
     // A listing of many documents only reads their records: no year folder is made for it.
-    EInvoiceYearFolder = JoinSubfolderName(XmlFolder, QStringLiteral("Anno_") + QString::number(CurrentDocumentYear));
+    SetEInvoiceYearFolder();
     archiveState.RecordPath = ReceivedEInvoiceRecordFileName();
     archiveState.Record = LoadReceivedEInvoiceRecord(archiveState.RecordPath, &archiveState.Loaded);
     const ReceivedEInvoiceRecord& r = archiveState.Record;
-    QStringList phases;
-    if (r.RegistrationDone)
-        phases << QStringLiteral("1");
-    if (r.AcquisitionDone)
-        phases << QStringLiteral("2");
-    if (r.PreservationDone)
-        phases << QStringLiteral("3");
-    return AppendPipeField(phases.join(QLatin1Char('-'))) + AppendPipeField(QString()) +
-           AppendPipeField(r.DocumentFileName);
+    return JoinEInvoicePhaseSummary({r.RegistrationDone, r.AcquisitionDone, r.PreservationDone}, QString(),
+                                    r.DocumentFileName);
 }
 
 bool PickReceivedDocumentFile()
