@@ -80,6 +80,20 @@ QLabel* Caption(const QString& text)
     return new QLabel(text);
 }
 
+// A file field with "..." to choose the file and "Visualizza" to show it in the upper part.
+QHBoxLayout* PreviewFileRow(QLineEdit*& file, QPushButton*& choose, QPushButton*& view)
+{
+    file = new QLineEdit;
+    choose = new QPushButton(QStringLiteral("..."));
+    view = new QPushButton(QStringLiteral("Visualizza"));
+    view->setToolTip(QStringLiteral("Visualizza il contenuto del file nella parte alta della finestra"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(file, 1);
+    row->addWidget(choose);
+    row->addWidget(view);
+    return row;
+}
+
 // The series index that the opening proposes: the e-invoice series when set, else the current one.
 int ProposedSeriesIndex()
 {
@@ -192,14 +206,7 @@ TFormShaXml::TFormShaXml(int kind) : Kind(kind)
     Ed_Produttore = new QLineEdit;
     g2->addWidget(Caption(QStringLiteral("Produttore")), 1, 0);
     g2->addWidget(Ed_Produttore, 1, 1);
-    Ed_FileRapp = new QLineEdit;
-    Button_FileRapp = new QPushButton(QStringLiteral("..."));
-    Button_VisRapp = new QPushButton(QStringLiteral("Visualizza"));
-    Button_VisRapp->setToolTip(QStringLiteral("Visualizza il contenuto del file nella parte alta della finestra"));
-    auto* reportRow = new QHBoxLayout;
-    reportRow->addWidget(Ed_FileRapp, 1);
-    reportRow->addWidget(Button_FileRapp);
-    reportRow->addWidget(Button_VisRapp);
+    QHBoxLayout* reportRow = PreviewFileRow(Ed_FileRapp, Button_FileRapp, Button_VisRapp);
     g2->addWidget(Caption(QStringLiteral("File Rapporto")), 2, 0);
     g2->addLayout(reportRow, 2, 1);
     p2->addLayout(g2);
@@ -217,14 +224,7 @@ TFormShaXml::TFormShaXml(int kind) : Kind(kind)
     DateTimePicker1->setCalendarPopup(true);
     g3->addWidget(Caption(QStringLiteral("Data chiusura")), 0, 0);
     g3->addWidget(DateTimePicker1, 0, 1, Qt::AlignLeft);
-    Ed_Fs5_FileImpr = new QLineEdit;
-    Button_FileImpr = new QPushButton(QStringLiteral("..."));
-    Button_VisImpr = new QPushButton(QStringLiteral("Visualizza"));
-    Button_VisImpr->setToolTip(QStringLiteral("Visualizza il contenuto del file nella parte alta della finestra"));
-    auto* indexRow = new QHBoxLayout;
-    indexRow->addWidget(Ed_Fs5_FileImpr, 1);
-    indexRow->addWidget(Button_FileImpr);
-    indexRow->addWidget(Button_VisImpr);
+    QHBoxLayout* indexRow = PreviewFileRow(Ed_Fs5_FileImpr, Button_FileImpr, Button_VisImpr);
     g3->addWidget(Caption(QStringLiteral("File Indice")), 1, 0);
     g3->addLayout(indexRow, 1, 1);
     Ed_Fs5_File = new QLineEdit;
