@@ -8,7 +8,7 @@
 #include "documents/document_records.h"
 #include "edocs/einvoice_file_names.h"
 #include "edocs/fatturapa_writer.h"
-#include "edocs/tests/fatturapa_test_helpers.h"
+#include "edocs/tests/fatturapa_writer_fixture.h"
 #include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -27,15 +27,11 @@ const char kVatTable[] = "22\r\nAliquota ordinaria\r\n10\r\nRidotta\r\n-11\r\nN1
                          "-16\r\nN3.5 dichiarazione d'intento\r\n-17\r\nN6 reverse charge\r\n"
                          "-18\r\nN3.9 non esiste\r\n-19\r\nN2 non soggetta\r\n";
 
-class FatturaPABodyWriterTest : public test::ProgramFolderTest {
+class FatturaPABodyWriterTest : public test::FatturaPAWriterTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        FatturaPAFormatGeneration = 2;
-        test::SetSampleCompany();
-        test::SetSampleInvoiceHeader();
-        form = test::SampleFormData();
+        FatturaPAWriterTest::SetUp();
         ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Barre", 13}, {"Descrizione", 30}, {"IVA", 5, 1, 14}},
                                                 AArticoli78, QStringLiteral("ARTICOLI"));
         ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
@@ -57,7 +53,7 @@ protected:
     {
         FreeDetailRows();
         FreeArchiveDescriptor(ArticlesArchive);
-        ProgramFolderTest::TearDown();
+        FatturaPAWriterTest::TearDown();
     }
 
     static ARTC Row(const char* description, double quantity, double price, double vatCode)
@@ -75,8 +71,7 @@ protected:
     void run()
     {
         state = FatturaPAWriterState();
-        WriteFatturaPAXml(state, form, QStringLiteral("Fattura 12/A"));
-        EXPECT_TRUE(test::ParsesAsXml(state.xmlLines)) << state.xmlLines.join('\n').toStdString();
+        writeXml(QStringLiteral("Fattura 12/A"));
         const QStringList all = test::TrimmedLines(state.xmlLines);
         body = all.mid(all.indexOf("</DatiGenerali>") + 1);
         errors = state.errorCount == 0 ? QStringList() : test::ErrorsOf(state);
@@ -100,8 +95,6 @@ protected:
         return std::any_of(errors.begin(), errors.end(), [&](const QString& e) { return e.contains(text); });
     }
 
-    EInvoiceFormData form;
-    FatturaPAWriterState state;
     QStringList body;
     QStringList errors;
 };

@@ -4,7 +4,7 @@
 #include "core/dates.h"
 #include "documents/document_records.h"
 #include "edocs/fatturapa_writer.h"
-#include "edocs/tests/fatturapa_test_helpers.h"
+#include "edocs/tests/fatturapa_writer_fixture.h"
 #include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -13,22 +13,12 @@
 namespace zel {
 namespace {
 
-class FatturaPAGeneralDataWriterTest : public test::ProgramFolderTest {
+class FatturaPAGeneralDataWriterTest : public test::FatturaPAWriterTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        FatturaPAFormatGeneration = 2;
-        test::SetSampleCompany();
-        test::SetSampleInvoiceHeader();
-        form = test::SampleFormData();
-    }
-
     // The whole run; the lines of DatiGenerali, trimmed, and the errors after the header's.
     void run()
     {
-        WriteFatturaPAXml(state, form, QStringLiteral("Fattura 12/A"));
-        EXPECT_TRUE(test::ParsesAsXml(state.xmlLines)) << state.xmlLines.join('\n').toStdString();
+        writeXml(QStringLiteral("Fattura 12/A"));
         const QStringList all = test::TrimmedLines(state.xmlLines);
         general = all.mid(all.indexOf("<DatiGenerali>"));
         general = general.mid(0, general.indexOf("</DatiGenerali>") + 1);
@@ -40,8 +30,6 @@ protected:
 
     Rec_TestFatt2v& header() { return CurrentDocumentHeader.REC; }
 
-    EInvoiceFormData form;
-    FatturaPAWriterState state;
     QStringList general;
     QStringList errors;
 };

@@ -4,7 +4,7 @@
 #include "core/dates.h"
 #include "documents/document_records.h"
 #include "edocs/einvoice_preparation.h"
-#include "edocs/tests/fatturapa_test_helpers.h"
+#include "edocs/tests/fatturapa_writer_fixture.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <gtest/gtest.h>
@@ -88,28 +88,13 @@ xsi:schemaLocation="http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.
   </FatturaElettronicaBody>
 </p:FatturaElettronica>)";
 
-class FatturaPAHeaderWriterTest : public test::ProgramFolderTest {
+class FatturaPAHeaderWriterTest : public test::FatturaPAWriterTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        FatturaPAFormatGeneration = 2;
-        test::SetSampleCompany();
-        test::SetSampleInvoiceHeader();
-        form = test::SampleFormData();
-    }
-
-    void run()
-    {
-        WriteFatturaPAXml(state, form, caption);
-        EXPECT_TRUE(test::ParsesAsXml(state.xmlLines)) << state.xmlLines.join('\n').toStdString();
-    }
+    void run() { writeXml(caption); }
 
     QStringList errors() const { return test::ErrorsOf(state); }
 
     const QString caption = QStringLiteral("Documento Elettronico in formato Xml -> Fattura 12/A");
-    EInvoiceFormData form;
-    FatturaPAWriterState state;
 };
 
 TEST_F(FatturaPAHeaderWriterTest, ASimpleInvoiceGivesTheExpectedLinesAndNoError)
