@@ -34,6 +34,38 @@ void ShowQuickButton(QPushButton* button, const QuickAccountButton& quick)
     button->setEnabled(quick.number > 0);
 }
 
+// "OK", "Annulla" and "Help" of the choosers, in a row with the help apart on the left.
+QHBoxLayout* ChooserButtonRow(QWidget* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = FormButton(QStringLiteral("OK"), form);
+    cancel = FormButton(QStringLiteral("Annulla"), form);
+    help = FormButton(QStringLiteral("Help"), form);
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    return row;
+}
+
+// The two quick-account buttons of a chooser in its group, each beside the "<" that puts the chosen
+// account on it.
+template <class Chooser>
+void AddQuickButtons(Chooser* form, QGroupBox* group, const QString& caption)
+{
+    auto* quickLayout = new QGridLayout(group);
+    for (int i = 0; i < 2; ++i) {
+        form->ButtonQuick[size_t(i)] = FormButton(caption, group, QStringLiteral("Seleziona il conto indicato sul tasto"));
+        form->ButtonUpdate[size_t(i)] =
+            FormButton(QStringLiteral("<"), group, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
+        quickLayout->addWidget(form->ButtonQuick[size_t(i)], i, 0);
+        quickLayout->addWidget(form->ButtonUpdate[size_t(i)], i, 1);
+        QObject::connect(form->ButtonQuick[size_t(i)], &QPushButton::clicked, form, [form, i] { form->QuickClick(i); });
+        QObject::connect(form->ButtonUpdate[size_t(i)], &QPushButton::clicked, form,
+                         [form, i] { form->UpdateQuickClick(i); });
+    }
+}
+
 QString QuickAccountName(int number)
 {
     return number > 0 ? GetAccountNameByNumber(QString::number(number)) : QString();
@@ -65,24 +97,10 @@ TFormpScCont::TFormpScCont(bool asActiveAccount, QWidget* parent) : QDialog(pare
     FillAccountComboBox(ComboBoxConto, false);
     TrySelectComboBoxItem(ActiveAccountName, ComboBoxConto);
     auto* group = new QGroupBox(QStringLiteral(" Tasti di scelta rapidi "), this);
-    auto* quickLayout = new QGridLayout(group);
-    for (int i = 0; i < 2; ++i) {
-        ButtonQuick[size_t(i)] = FormButton(QString(), group, QStringLiteral("Seleziona il conto indicato sul tasto"));
-        ButtonUpdate[size_t(i)] = FormButton(QStringLiteral("<"), group, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
-        quickLayout->addWidget(ButtonQuick[size_t(i)], i, 0);
-        quickLayout->addWidget(ButtonUpdate[size_t(i)], i, 1);
+    AddQuickButtons(this, group, QString());
+    for (int i = 0; i < 2; ++i)
         Quick[size_t(i)] = ResolveQuickAccountButton(QuickAccountName(QuickAccount(i + 1)));
-        connect(ButtonQuick[size_t(i)], &QPushButton::clicked, this, [this, i] { QuickClick(i); });
-        connect(ButtonUpdate[size_t(i)], &QPushButton::clicked, this, [this, i] { UpdateQuickClick(i); });
-    }
-    BitBtnOk = FormButton(QStringLiteral("OK"), this);
-    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
-    BitBtnHelp = FormButton(QStringLiteral("Help"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtnHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtnAnnulla);
-    buttons->addWidget(BitBtnOk);
+    QHBoxLayout* buttons = ChooserButtonRow(this, BitBtnOk, BitBtnAnnulla, BitBtnHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Conto Attivo"), this));
     layout->addWidget(ComboBoxConto);
@@ -156,18 +174,8 @@ TFormpScSche::TFormpScSche(const QString& title, bool withAccount, QWidget* pare
     bold.setBold(true);
     LabelSchedaUnica->setFont(bold);
     GroupQuick = new QGroupBox(QStringLiteral(" Tasti di scelta rapidi "), this);
-    auto* quickLayout = new QGridLayout(GroupQuick);
-    for (int i = 0; i < 2; ++i) {
-        ButtonQuick[size_t(i)] = FormButton(QStringLiteral("..."), GroupQuick, QStringLiteral("Seleziona il conto indicato sul tasto"));
-        ButtonUpdate[size_t(i)] = FormButton(QStringLiteral("<"), GroupQuick, QStringLiteral("Aggiorna il tasto rapido con il conto attivo"));
-        quickLayout->addWidget(ButtonQuick[size_t(i)], i, 0);
-        quickLayout->addWidget(ButtonUpdate[size_t(i)], i, 1);
-        connect(ButtonQuick[size_t(i)], &QPushButton::clicked, this, [this, i] { QuickClick(i); });
-        connect(ButtonUpdate[size_t(i)], &QPushButton::clicked, this, [this, i] { UpdateQuickClick(i); });
-    }
-    BitBtnOk = FormButton(QStringLiteral("OK"), this);
-    BitBtnAnnulla = FormButton(QStringLiteral("Annulla"), this);
-    BitBtnHelp = FormButton(QStringLiteral("Help"), this);
+    AddQuickButtons(this, GroupQuick, QStringLiteral("..."));
+    QHBoxLayout* buttons = ChooserButtonRow(this, BitBtnOk, BitBtnAnnulla, BitBtnHelp);
 
     auto* accountRow = new QHBoxLayout;
     accountRow->addWidget(LabelConto);
@@ -178,11 +186,6 @@ TFormpScSche::TFormpScSche(const QString& title, bool withAccount, QWidget* pare
     yearRow->addWidget(ButtonPrec);
     yearRow->addWidget(ButtonSucc);
     yearRow->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtnHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtnAnnulla);
-    buttons->addWidget(BitBtnOk);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(accountRow);
     layout->addWidget(RadioGroupMese);
