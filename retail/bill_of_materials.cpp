@@ -6,11 +6,15 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "core/record_bytes.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
+#include "retail/retail_services.h"
+#include "warehouse/stock_posting.h"
 
 #include <cstdlib>
 
@@ -26,6 +30,9 @@ BomState bomState;
 const StateResetRegistration resetLoadedBom([] { bomState = BomState(); });
 
 constexpr int kOpenAttempts = 6;
+constexpr int kBomKeySize = 4;
+// How far past the end of the key file an internal code may lie.
+constexpr qint64 kBomKeyGapLimit = 120000;
 
 bool validRecord(std::int32_t n)
 {
@@ -190,8 +197,10 @@ void DropEmptyBomNodes()
     bomState.loaded.remove_if([](const ArtcDbase& node) { return node.Rec.CodArt.isEmpty(); });
 }
 
-bool SaveBomChain(std::int32_t& first, const QString& path, int owner)
+bool SaveBomChain(std::int32_t& first, const QString& path, int owner, bool* written)
 {
+    if (written)
+        *written = false;
     std::int32_t current = std::abs(first);
     DropEmptyBomNodes();
     if (LockMultiUserSlot(kBomLockSlot, false) != 0)
@@ -249,14 +258,16 @@ bool SaveBomChain(std::int32_t& first, const QString& path, int owner)
     file.Close();
     TakeIOResult();
     UnlockMultiUserSlot(kBomLockSlot, false, false);
+    if (written)
+        *written = true;
     if (changed)
         first = newFirst;
     return changed;
 }
 
-bool SaveDocumentRowBom(std::int32_t& first, int owner)
+bool SaveDocumentRowBom(std::int32_t& first, int owner, bool* written)
 {
-    return SaveBomChain(first, GetBomFilePath(GetDocumentBomExtension()), owner);
+    return SaveBomChain(first, GetBomFilePath(GetDocumentBomExtension()), owner, written);
 }
 
 void FreeBomList()
@@ -264,28 +275,105 @@ void FreeBomList()
     bomState.loaded.clear();
 }
 
+std::int32_t ReadBomKeyRecord(const QString& path, int internalCode, bool report)
+{
+    BinaryFile file;
+    if (!file.OpenRead(path)) {
+        CheckReadIOResult(QStringLiteral("LOAD_KEY_ELEMENTI Dbase"));
+        return kNoBomRecord;
+    }
+    const qint64 code = std::max(internalCode, 1);
+    const qint64 count = file.Size() / kBomKeySize;
+    std::int32_t first = kNoBomRecord;
+    if (code < count) {
+        file.Seek(code * kBomKeySize);
+        first = GetRecordI32(file.Read(kBomKeySize), 0);
+    } else if (report && code - count >= kBomKeyGapLimit) {
+        ShowError(QStringLiteral("Codice interno fuori intervallo"));
+    }
+    file.Close();
+    TakeIOResult();
+    return first;
+}
+
+bool WriteBomKeyRecord(const QString& path, int internalCode, std::int32_t first)
+{
+    if (internalCode >= kNoBomRecord)
+        return false;
+    if (LockMultiUserSlot(kBomLockSlot, false) != 0)
+        return false;
+    BinaryFile file;
+    bool opened = false;
+    int code = 0;
+    for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+        opened = file.OpenReadWrite(path);
+        code = TakeIOResult();
+    }
+    if (!opened && ConfirmCreateMissingFile(code, path, QStringLiteral("Distinta base"), true))
+        opened = file.Create(path);
+    TakeIOResult();
+    bool stored = false;
+    if (opened) {
+        const qint64 index = std::max(internalCode, 1);
+        const qint64 count = file.Size() / kBomKeySize;
+        if (index - count >= kBomKeyGapLimit) {
+            ShowError(QStringLiteral("Codice interno fuori intervallo"));
+        } else {
+            QByteArray bytes;
+            if (index > count) {
+                // The gap up to the code reads as articles without a bill.
+                QByteArray none(kBomKeySize, '\0');
+                PutRecordI32(none, 0, kNoBomRecord);
+                bytes = none.repeated(index - count);
+                file.Seek(count * kBomKeySize);
+            } else {
+                file.Seek(index * kBomKeySize);
+            }
+            QByteArray value(kBomKeySize, '\0');
+            PutRecordI32(value, 0, first);
+            file.Write(bytes + value);
+            stored = true;
+        }
+        file.Close();
+        TakeIOResult();
+    }
+    UnlockMultiUserSlot(kBomLockSlot, false, false);
+    return stored;
+}
+
+bool HasBillOfMaterials(int internalCode)
+{
+    return ReadBomKeyRecord(GetBomFilePath(QStringLiteral("KEY")), internalCode, false) < kNoBomRecord;
+}
+
 void LoadArticleBom(int internalCode, bool report)
 {
-    // pending: the bill-of-materials files are not read yet; the loaded list is emptied, as for an
-    // article without a bill.
-    (void)internalCode;
-    (void)report;
-    FreeBomList();
+    const std::int32_t first = ReadBomKeyRecord(GetBomFilePath(QStringLiteral("KEY")), internalCode, report);
+    LoadBomChain(first, GetBomFilePath(QStringLiteral("DTT")));
 }
 
 bool SaveArticleBom(int internalCode)
 {
-    // pending: the bill-of-materials files are not written yet; nothing is saved.
-    (void)internalCode;
-    return false;
+    const QString keyPath = GetBomFilePath(QStringLiteral("KEY"));
+    std::int32_t first = ReadBomKeyRecord(keyPath, internalCode, true);
+    bool written = false;
+    if (SaveBomChain(first, GetBomFilePath(QStringLiteral("DTT")), internalCode, &written))
+        return WriteBomKeyRecord(keyPath, internalCode, first);
+    return written;
 }
 
 void LoadBomForDocumentRow(const ARTC* row)
 {
-    // pending: the bill-of-materials files (row-bound "dbd" chain, else the article's through the
-    // key file) are not read yet; the loaded list is emptied, as for a row without a bill.
-    (void)row;
-    FreeBomList();
+    if (!row) {
+        FreeBomList();
+        return;
+    }
+    if (HasRowBomRecord(row->REC.nRecDbase))
+        LoadDocumentRowBom(row->REC.nRecDbase);
+    else if (row->PArtc3)
+        LoadArticleBom(row->PArtc3->CodiceInt, false);
+    else
+        FreeBomList();
 }
 
 void DuplicateRowBomsOfCopiedDocument()

@@ -53,14 +53,23 @@ void DropEmptyBomNodes();
 // Writes the loaded list as the chain starting at first, reusing its records in order, taking free
 // records before growing the file and freeing what is left over. True when the first record
 // changed (a chain created or emptied); first then holds the new one.
-bool SaveBomChain(std::int32_t& first, const QString& path, int owner);
-bool SaveDocumentRowBom(std::int32_t& first, int owner);
+// written, when given, tells whether the file was written at all.
+bool SaveBomChain(std::int32_t& first, const QString& path, int owner, bool* written = nullptr);
+bool SaveDocumentRowBom(std::int32_t& first, int owner, bool* written = nullptr);
+
+// The key file: the first chain record of the article of an internal code (codes below 1 read the
+// entry of 1), kNoBomRecord when it has none; with the report flag a code far beyond the file's end
+// says so.
+std::int32_t ReadBomKeyRecord(const QString& path, int internalCode, bool report);
+// Stores the entry under the files' lock slot, filling a gap with "no bill"; false when not written.
+bool WriteBomKeyRecord(const QString& path, int internalCode, std::int32_t first);
 
 void FreeBomList();
 // The article's bill of materials (by the article's internal code) into the loaded list; with the
 // report flag a damaged key record is reported.
 void LoadArticleBom(int internalCode, bool report);
 // The loaded list saved as the article's bill of materials; false when it was not written.
+// (HasBillOfMaterials, the key file's answer, is declared with the retail services.)
 bool SaveArticleBom(int internalCode);
 // The rows of a document saved as a copy get copies of their detached bills (negative links).
 void DuplicateRowBomsOfCopiedDocument();

@@ -114,28 +114,6 @@ void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
     ShowNotYetAvailable();
 }
 
-void OpenBomEditor(RecArchivio* /*articles*/, int /*mode*/)
-{
-    // pending: the bill-of-materials editor comes with production.
-    ShowNotYetAvailable();
-}
-
-bool EditDocumentRowBom(RecArchivio* /*articles*/, ELEM* /*article*/, int& /*number*/)
-{
-    // pending: the row-bound bill-of-materials editor comes with production; until then nothing is
-    // saved and the row keeps its bill.
-    BomEditorTotalCostText.clear();
-    ShowNotYetAvailable();
-    return false;
-}
-
-bool HasBillOfMaterials(int /*internalCode*/)
-{
-    // pending: the key file of the bills of materials comes with production; until then no article
-    // has one.
-    return false;
-}
-
 void ShowBomTree(RecArchivio* /*articles*/, ELEM* /*element*/)
 {
     // pending: the bill-of-materials tree comes with production.
@@ -150,12 +128,6 @@ QString GetProductionTempListPath()
 void OpenProductionRunForm(RecArchivio* /*articles*/, int /*loadList*/, int /*automatic*/, const QString& /*description*/)
 {
     // pending: the production run comes with production.
-    ShowNotYetAvailable();
-}
-
-void PrintArticlesWithBom(RecArchivio* /*articles*/)
-{
-    // pending: the bill-of-materials print comes with production.
     ShowNotYetAvailable();
 }
 
