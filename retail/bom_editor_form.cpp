@@ -1169,7 +1169,7 @@ void OpenBomEditor(RecArchivio* articles, int mode)
                                                     mode == 1, false))
         return;
     ELEM* current = articles->PElemtr;
-    if (!current)
+    if (!current || !firstSelected(articles))
         return;
     QStringList codes;
     for (ELEM* e = current->Psucc; e; e = e->Psucc)

@@ -114,12 +114,6 @@ void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
     ShowNotYetAvailable();
 }
 
-void ShowBomTree(RecArchivio* /*articles*/, ELEM* /*element*/)
-{
-    // pending: the bill-of-materials tree comes with production.
-    ShowNotYetAvailable();
-}
-
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));

@@ -4,6 +4,7 @@
 // round trip through the row-mode editor.
 
 #include "retail/bom_editor_form.h"
+#include "retail/bom_tree_form.h"
 
 #include "archive/element_list.h"
 #include "archive/field_values.h"
@@ -31,7 +32,11 @@
 #include "testsupport/form_check.h"
 
 #include <QLabel>
+#include <QCheckBox>
 #include <QTableWidget>
+#include <QTreeWidget>
+
+#include <tuple>
 
 namespace zel {
 namespace bom_editor_test {
@@ -449,6 +454,56 @@ TEST_F(BomEditorTest, PrintingKeepsOnlyTheArticlesWithABill)
     PrintArticlesWithBom(ArticlesArchive.get());
     EXPECT_EQ(shown("Non vi sono Distinte Basi per gli articoli selezionati"), 1);
     EXPECT_FALSE(screw->ValidoSel);
+}
+
+TEST_F(BomEditorTest, TheTreeExplodesTheBillWithTheQuantityForOneProduct)
+{
+    auto save = [](ELEM* owner, std::initializer_list<std::tuple<const char*, double, double, const char*>> rows) {
+        FreeBomList();
+        for (const auto& [code, quantity, scrap, formula] : rows) {
+            ArtcDbase node;
+            node.Rec.CodArt = QString::fromLatin1(code);
+            node.Rec.Qta = quantity;
+            node.Rec.Sfrido = scrap;
+            node.Rec.Formula3 = QString::fromLatin1(formula);
+            node.Rec.UM3 = QStringLiteral("PZ");
+            node.PArtc = FindArticle(node.Rec.CodArt, 1);
+            LoadedBom.push_back(node);
+        }
+        ASSERT_TRUE(SaveArticleBom(owner->CodiceInt));
+    };
+    auto texts = [](ELEM* root) {
+        QStringList lines;
+        for (const BomTreeNode& node : ExplodeBomTree(ArticlesArchive.get(), root))
+            lines << QString(node.level - 1, u'.') + node.text;
+        return lines;
+    };
+    EXPECT_EQ(texts(screw), QStringList{"VITE -> Vite"});
+    save(board, {{"VITE", 2, 10, "A|B|fissaggio"}});
+    save(product, {{"ASSE", 3, 0, "2+1"}, {"NESSUNO", 1, 0, ""}});
+    const QString q3 = FormatNumber(QuantityFormatCode, false, 3);
+    const QString q66 = FormatNumber(QuantityFormatCode, false, 6.6);
+    EXPECT_EQ(texts(product), (QStringList{"TAVOLO -> Tavolo", ".ASSE -> Asse   {Qtà=" + q3 + " PZ}",
+                                           "..VITE -> Vite <fissaggio>   {Qtà=" + q66 + " PZ}"}));
+
+    // An article inside itself stops at the twelfth level.
+    save(screw, {{"VITE", 1, 0, ""}});
+    const std::vector<BomTreeNode> nodes = ExplodeBomTree(ArticlesArchive.get(), screw);
+    ASSERT_EQ(nodes.size(), 12u);
+    EXPECT_EQ(nodes.back().level, 12);
+    EXPECT_TRUE(LoadedBom.empty());
+
+    TFormAlbero form(ArticlesArchive.get(), product);
+    form.show();
+    EXPECT_EQ(form.Label1->text(), "Tavolo");
+    ASSERT_EQ(form.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = form.TreeView1->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->child(0)->text(0), "VITE -> Vite <fissaggio>   {Qtà=" + q66 + " PZ}");
+    EXPECT_TRUE(root->child(0)->isExpanded());
+    test::RealClick(form.CheckBoxEspandi);
+    EXPECT_FALSE(root->child(0)->isExpanded());
+    EXPECT_GE(form.height(), 350);
 }
 
 // The detail editor's "D.B": the row takes the saved bill's number, cost and marked-up price.

@@ -1,6 +1,7 @@
 // The forms of the retail, price lists and production for the form check (real clicks reach every
 // button, the window fits the screen). A new form is added here.
 #include "retail/bom_editor_form.h"
+#include "retail/bom_tree_form.h"
 #include "retail/price_list_chooser.h"
 #include "testsupport/form_check.h"
 
@@ -12,6 +13,7 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormListSc bands"), [] { return static_cast<QWidget*>(new TFormListSc(3, true, true, false)); }},
     {QStringLiteral("TFormProduz"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, false)); }},
     {QStringLiteral("TFormProduz row"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, true)); }},
+    {QStringLiteral("TFormAlbero"), [] { return static_cast<QWidget*>(new TFormAlbero(nullptr, nullptr)); }},
 };
 
 }  // namespace

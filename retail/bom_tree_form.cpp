@@ -1,0 +1,181 @@
+#include "retail/bom_tree_form.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "core/format_codes.h"
+#include "core/modal_forms.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
+#include "documents/article_lookup.h"
+#include "documents/document_records.h"
+#include "retail/bill_of_materials.h"
+#include "retail/retail_services.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <list>
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+constexpr int kReferenceLength = 60;
+
+// A work row of the explosion: a document row with the component's reference text.
+struct WorkRow {
+    ARTC row;
+    QString reference;
+};
+
+class Explosion {
+public:
+    explicit Explosion(RecArchivio* articles) : articles_(articles) {}
+
+    void expand(WorkRow& work, int level)
+    {
+        if (level > kBomTreeLevels)
+            return;
+        ELEM* article = GetRowArticle(&work.row);
+        if (!article)
+            return;
+        work.row.PArtc3 = article;
+        nodes.push_back({level, text(work, level)});
+        LoadBomForDocumentRow(&work.row);
+        if (LoadedBom.empty())
+            return;
+        // The components are kept here while the next level loads its own.
+        std::list<ArtcDbase> components;
+        components.swap(LoadedBom);
+        for (const ArtcDbase& node : components) {
+            WorkRow child;
+            InitDetailRow(child.row);
+            child.reference = TakeFormulaReference(node.Rec.Formula3);
+            child.row.REC.CODART = node.Rec.CodArt;
+            child.row.REC.UM3 = node.Rec.UM3;
+            const ELEM* found = node.Rec.CodArt.isEmpty() ? nullptr : FindArticle(node.Rec.CodArt, 1);
+            child.row.REC.DSCR = found ? GetElementPredefinedValueTrim(articles_, found, FieldRole::ArticleDescription)
+                                       : QString();
+            child.row.REC.QTA1 = PercentToFactorUnclamped(node.Rec.Sfrido) * work.row.REC.QTA1 * node.Rec.Qta;
+            child.row.PArtc3 = node.PArtc;
+            expand(child, level + 1);
+        }
+    }
+
+    std::vector<BomTreeNode> nodes;
+
+private:
+    static QString TakeFormulaReference(const QString& formula)
+    {
+        const QStringList parts = formula.split(u'|');
+        return parts.size() >= 3 ? parts[2].left(kReferenceLength) : QString();
+    }
+
+    static QString text(const WorkRow& work, int level)
+    {
+        QString t = work.row.REC.CODART.trimmed() + QStringLiteral(" -> ") + work.row.REC.DSCR.trimmed();
+        if (!work.reference.trimmed().isEmpty())
+            t += QStringLiteral(" <") + work.reference + u'>';
+        if (level > 1)
+            t += QStringLiteral("   {Qtà=") + FormatNumber(QuantityFormatCode, false, work.row.REC.QTA1) + u' '
+                 + work.row.REC.UM3 + u'}';
+        return t;
+    }
+
+    RecArchivio* articles_;
+};
+
+}  // namespace
+
+std::vector<BomTreeNode> ExplodeBomTree(RecArchivio* articles, ELEM* root)
+{
+    if (!articles || !root)
+        return {};
+    WorkRow work;
+    InitDetailRow(work.row);
+    work.row.REC.CODART = GetElementPredefinedValueTrim(articles, root, FieldRole::ArticleCode);
+    work.row.REC.DSCR = GetElementPredefinedValueTrim(articles, root, FieldRole::ArticleDescription);
+    work.row.REC.QTA1 = 1;
+    work.row.PArtc3 = root;
+    Explosion explosion(articles);
+    explosion.expand(work, 1);
+    FreeBomList();
+    return std::move(explosion.nodes);
+}
+
+TFormAlbero::TFormAlbero(RecArchivio* articles, ELEM* root, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormAlbero"));
+    setWindowTitle(QStringLiteral("Esplosione distinta base"));
+    Label1 = new QLabel(this);
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+    CheckBoxEspandi = new QCheckBox(QStringLiteral("Espandi"), this);
+    CheckBoxEspandi->setToolTip(QStringLiteral("Visualizza tutti i Sottogruppi"));
+    CheckBoxEspandi->setChecked(true);
+    ButtonChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    ButtonChiudi->setAutoDefault(false);
+    connect(CheckBoxEspandi, &QCheckBox::clicked, this, &TFormAlbero::EspandiClick);
+    connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* panel = new QHBoxLayout;
+    panel->addWidget(CheckBoxEspandi);
+    panel->addStretch(1);
+    panel->addWidget(ButtonChiudi);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(TreeView1, 1);
+    layout->addLayout(panel);
+
+    if (articles && root)
+        Label1->setText(GetElementPredefinedValueTrim(articles, root, FieldRole::ArticleDescription));
+    // Each node hangs under the last node added one level up.
+    std::array<QTreeWidgetItem*, kBomTreeLevels + 1> last{};
+    for (const BomTreeNode& node : ExplodeBomTree(articles, root)) {
+        QTreeWidgetItem* item = node.level == 1 ? new QTreeWidgetItem(TreeView1)
+                                                : new QTreeWidgetItem(last[size_t(node.level - 1)]);
+        item->setText(0, node.text);
+        last[size_t(node.level)] = item;
+        ++nodes_;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 800;
+    const int wanted = nodes_ * 25 + 40 + Label1->sizeHint().height() + 28;
+    resize(600, std::max(std::min(wanted, int(std::lround(screenHeight * 0.9))), 350));
+}
+
+void TFormAlbero::showEvent(QShowEvent* event)
+{
+    SetWidgetBackground(this, WindowFormColour);
+    TreeView1->expandAll();
+    QDialog::showEvent(event);
+}
+
+void TFormAlbero::EspandiClick()
+{
+    if (CheckBoxEspandi->isChecked())
+        TreeView1->expandAll();
+    else
+        TreeView1->collapseAll();
+}
+
+void ShowBomTree(RecArchivio* articles, ELEM* element)
+{
+    if (!articles || !element)
+        return;
+    TFormAlbero form(articles, element);
+    ShowFormModal(form);
+}
+
+}  // namespace zel
