@@ -469,7 +469,6 @@ TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable
     form().show();
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    const QString notYet = QStringLiteral("Funzione non ancora disponibile");
     // "Catalogo" opens the photo catalogue on the found elements.
     QString opened;
     InstallModalFormRunner([&opened](QDialog& dialog) {
@@ -477,26 +476,18 @@ TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable
         return int(QDialog::Rejected);
     });
     RealClick(form().ButtonCatalog);
-    InstallModalFormRunner(nullptr);
     EXPECT_EQ(opened, QStringLiteral("Elenco ricercato"));
-    const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Grafico on a row", [&] {
-             engine().currentRow = 2;
-             ShowCurrentBomTree(form());
-         }},
-    };
-    for (const auto& [name, run] : commands) {
-        SCOPED_TRACE(name);
-        dialogs().Clear();
-        run();
-        ASSERT_EQ(dialogs().shown().size(), 1u);
-        EXPECT_EQ(dialogs().last().request.text, notYet);
-    }
+    // "Grafico" on a row opens the exploded bill of materials of its element.
+    opened.clear();
+    engine().currentRow = 2;
+    ShowCurrentBomTree(form());
+    EXPECT_EQ(opened, QStringLiteral("Esplosione distinta base"));
     // Without a current element the chart has nothing to show.
-    dialogs().Clear();
+    opened.clear();
     engine().currentRow = 0;
     ShowCurrentBomTree(form());
-    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_TRUE(opened.isEmpty());
+    InstallModalFormRunner(nullptr);
     form().close();
 }
 
