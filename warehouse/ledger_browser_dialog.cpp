@@ -1,8 +1,13 @@
 #include "warehouse/ledger_browser_dialog.h"
 
+#include "archive/archive_load.h"
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
+#include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
+#include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/dates.h"
 #include "core/dialog_parts.h"
@@ -13,6 +18,9 @@
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/long_description_form.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
@@ -20,6 +28,8 @@
 #include "core/text_input_form.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/wait_window.h"
 #include "core/window_colours.h"
 #include "output/grid_print_dialog.h"
 #include "warehouse/stock_ledger_search.h"
@@ -47,6 +57,12 @@
 namespace zel {
 
 namespace {
+
+constexpr int kWarehouseModule = 12;
+constexpr int kResultRowGrowth = 100;
+constexpr int kAutoSizeRows = 1000;
+constexpr int kSettingsReserveLines = 120;
+constexpr int kDateSerialFormatCode = 30;
 
 const char* const kLedgerPeriodItems[] = {
     "  < Periodo >", "Gennaio",        "Febbraio",       "Marzo",         "Aprile",        "Maggio",
@@ -303,6 +319,7 @@ QVBoxLayout* LedgerBrowserDialog::buildPrintButtons(const QString& helpPage, con
 void LedgerBrowserDialog::buildResultFrame(int columns, std::initializer_list<QPushButton*> commands)
 {
     constexpr int kInitialRows = 30;
+    resultColumns_ = columns;
     JvSg = new QTableWidget(kInitialRows, columns);
     JvSg->verticalHeader()->hide();
     JvSg->verticalHeader()->setDefaultSectionSize(20);
@@ -312,7 +329,7 @@ void LedgerBrowserDialog::buildResultFrame(int columns, std::initializer_list<QP
     JvSg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     ApplyGridStyle(JvSg);
-    connect(JvSg, &QTableWidget::currentCellChanged, this, [this] { ModifyButtonChanged(); });
+    connect(JvSg, &QTableWidget::currentCellChanged, this, [this] { UpdateModifyButton(); });
 
     Label45 = new QLabel;
     QPalette red = Label45->palette();
@@ -333,6 +350,33 @@ void LedgerBrowserDialog::buildResultFrame(int columns, std::initializer_list<QP
 }
 
 // --- Opening ------------------------------------------------------------------------------------------
+
+bool LedgerBrowserDialog::MayOpen()
+{
+    return EnsureArchivesLoaded(AArticoli78) && CheckModuleAccess(kWarehouseModule, false, true);
+}
+
+void LedgerBrowserDialog::ShowKeepingPeriod(LedgerBrowserMemory& memory)
+{
+    ShowFormModal(*this);
+    memory.periodSet = true;
+    memory.from = DateTimePicker1->date();
+    memory.to = DateTimePicker2->date();
+    close();
+}
+
+void LedgerBrowserDialog::openingPeriod(bool defaultPeriod, const LedgerBrowserMemory& memory, QDate& from, QDate& to)
+{
+    if (defaultPeriod) {
+        SetDefaultLedgerPeriod(from, to);
+    } else if (memory.periodSet) {
+        from = memory.from;
+        to = memory.to;
+    } else {
+        from = QDate(TodayYear, TodayMonth, 1);
+        to = QDate(TodayYear, 12, 31);
+    }
+}
 
 void LedgerBrowserDialog::fillColumnChoices(const QStringList& titles, std::array<int, 3> filterColumns)
 {
@@ -386,7 +430,133 @@ void LedgerBrowserDialog::prepareSelection(const QString& articleCode, const QSt
     Label7_aa->setText(QString::number(TodayYear));
 }
 
+void LedgerBrowserDialog::resetSpan(const QDate& from, const QDate& to)
+{
+    span_ = LedgerSpan();
+    span_.earliest = from;
+    span_.latest = to;
+}
+
+void LedgerBrowserDialog::preparePrintState(const QString& mask)
+{
+    SpinEdit1->setValue(PrintFontSize > 0 ? PrintFontSize : 8);
+    TickColumnList(mask);
+    Label45->hide();
+    BitBtn4->setEnabled(false);
+}
+
+void LedgerBrowserDialog::readQueryOptions(LedgerQueryOptions& o) const
+{
+    o.from = DateTimePicker1->date();
+    o.to = DateTimePicker2->date();
+    o.excludeBalances = CheckBox01_01->isChecked();
+    o.byNumber = CheckBox8->isChecked();
+    o.numberFrom = SpinEdit2->value();
+    o.numberTo = SpinEdit3->value();
+    for (int i = 0; i < 3; ++i) {
+        LedgerTextFilter& f = o.filters[i];
+        f.on = FilterOn[i]->isChecked();
+        f.column = LedgerColumnOfEntry(FilterColumn[i]->currentText());
+        f.text = FilterEdit[i]->text();
+        f.startsWith = FilterStarts[i]->isChecked();
+        f.contains = FilterContains[i]->isChecked();
+        f.negate = FilterNot[i]->isChecked();
+    }
+    o.grouping = CheckBox21->isChecked();
+    o.groupColumn = LedgerColumnOfEntry(ComboBox4->currentText());
+    o.separateTypes = CheckBox25->isChecked();
+    o.listGrouped = CheckBox30->isChecked();
+    o.spanOfFoundOnly = CheckBox29->isChecked();
+}
+
 // --- Handlers -----------------------------------------------------------------------------------------
+
+void LedgerBrowserDialog::allTypesClicked(QCheckBox* all, const TypeBoxes& boxes)
+{
+    if (!all->isChecked())
+        for (QCheckBox* box : boxes)
+            box->setChecked(false);
+    FilterControlsChanged();
+}
+
+void LedgerBrowserDialog::toggleTypes(const TypeBoxes& boxes)
+{
+    boxes[0]->setChecked(!boxes[0]->isChecked());
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+        boxes[i]->setChecked(boxes[0]->isChecked());
+}
+
+void LedgerBrowserDialog::tickTypesOfAll(QCheckBox* all, const TypeBoxes& boxes)
+{
+    if (all->isChecked())
+        for (QCheckBox* box : boxes)
+            box->setChecked(true);
+}
+
+void LedgerBrowserDialog::showTypesUnlessAll(QCheckBox* all, const TypeBoxes& boxes)
+{
+    for (QCheckBox* box : boxes)
+        box->setVisible(!all->isChecked());
+}
+
+bool LedgerBrowserDialog::pickArticleOrPartyValue(int column, int partyColumn, QLineEdit* edit)
+{
+    QString result = edit->text();
+    if (column == 2 || column == 3) {
+        MasterDataServices().PickArchiveFieldValue(column == 2 ? FieldRole::ArticleCode : FieldRole::ArticleDescription,
+                                                   ArticlesArchive.get(), edit->text(), false, result);
+    } else if (column == partyColumn) {
+        const int item = RadioGroup1->itemIndex();
+        RecArchivio* archive = item == 0 ? CustomersArchive.get() : item == 1 ? SuppliersArchive.get()
+                                                                               : ContactsArchive.get();
+        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, archive, edit->text(), false, result);
+    } else {
+        return false;
+    }
+    edit->setText(result);
+    return true;
+}
+
+void LedgerBrowserDialog::pickCategoryValue(RecArchivio* archive, int role, QLineEdit* edit)
+{
+    if (!archive)
+        return;
+    const int n = GetPredefinedFieldNumber(archive, role);
+    if (n < 1 || n > archive->Arita)
+        return;
+    const INF_CAMPI& field = archive->DatiCampi[n];
+    const int kind = MasterDataServices().GetCategoryKindOfField
+                         ? MasterDataServices().GetCategoryKindOfField(archive, n, true)
+                         : -1;
+    QString result = edit->text();
+    PickValueFromTable(field.NomeCampo, field.NomeCampo, field.NFTAB + QStringLiteral(".tab"), result, kind, true,
+                       true, IsPaymentTermsField(archive, n), edit->text());
+    edit->setText(result);
+}
+
+void LedgerBrowserDialog::UpdateModifyButton()
+{
+    const int row = JvSg->currentRow();
+    Button_Mod->setVisible(resultsPresent_ && modifyEnabled_ && !CheckBox21->isChecked() && row >= 1
+                           && IsNotBlank(Cell(row, 1)) && IsNotBlank(Cell(row, 0)));
+}
+
+bool LedgerBrowserDialog::currentRowMovement(const QString& badYear, const QString& badNumber, int& number,
+                                             int& year) const
+{
+    const int row = JvSg->currentRow();
+    int day = 0, month = 0;
+    if (!ParseDateText(Cell(row, 1).trimmed(), day, month, year)) {
+        ShowError(badYear);
+        return false;
+    }
+    number = ParseIntegerOrWarn(Cell(row, 0).trimmed());
+    if (number < 1) {
+        ShowError(badNumber);
+        return false;
+    }
+    return true;
+}
 
 bool LedgerBrowserDialog::showTextFilterRows(const std::function<bool(int)>& pickable, int partyColumn)
 {
@@ -418,7 +588,7 @@ void LedgerBrowserDialog::UpdateGroupingControls()
     CheckBox25->setVisible(grouping);
     CheckBox30->setVisible(grouping);
     CheckBox21->setText(grouping ? QStringLiteral("raggruppa per") : QStringLiteral("raggruppa per ..."));
-    ModifyButtonChanged();
+    UpdateModifyButton();
 }
 
 void LedgerBrowserDialog::ApplyPeriodChoice()
@@ -487,6 +657,89 @@ QString LedgerBrowserDialog::Cell(int row, int column) const
 void LedgerBrowserDialog::setCell(int row, int column, const QString& text)
 {
     SetGridCellText(JvSg, row, column, text);
+}
+
+void LedgerBrowserDialog::writeRow(int row, const QStringList& cells)
+{
+    for (int c = 0; c < resultColumns_; ++c)
+        setCell(row, c, c < cells.size() ? cells[c] : QString());
+    paintRow(row);
+}
+
+void LedgerBrowserDialog::clearResults(QString (*clean)(const QString&))
+{
+    // Every row below the titles, whatever the last search left in column 0.
+    for (int r = 1; r < JvSg->rowCount(); ++r)
+        for (int c = 0; c < resultColumns_; ++c)
+            if (QTableWidgetItem* item = JvSg->item(r, c)) {
+                item->setText(QString());
+                item->setData(Qt::BackgroundRole, QVariant());
+            }
+    for (QLineEdit* edit : FilterEdit)
+        edit->setText(clean(edit->text()));
+}
+
+void LedgerBrowserDialog::paintResultRow(int row, std::array<int, 2> lightColumns,
+                                         const std::function<QColor(int)>& ink, bool (*rightAligned)(int))
+{
+    const QString type = Cell(row, 4).trimmed();
+    const QChar digit = type.isEmpty() ? QChar() : type[0];
+    // Only the first character counts, so types 10 and 11 are white as well.
+    const bool load = digit == u'0' || digit == u'1' || digit == u'2' || digit == u'6';
+    const QColor base = load ? QColor(Qt::white) : ColourFromWindowsValue(TableRowColour2);
+    for (int c = 0; c < resultColumns_; ++c) {
+        QTableWidgetItem* item = JvSg->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            JvSg->setItem(row, c, item);
+        }
+        const int step = (c == 0 || c == 4) ? 12 : (c == lightColumns[0] || c == lightColumns[1]) ? 6 : 0;
+        item->setBackground(Darkened(base, step));
+        item->setForeground(ink(c));
+        item->setTextAlignment(Qt::AlignVCenter | (rightAligned(c) ? Qt::AlignRight : Qt::AlignLeft));
+    }
+}
+
+void LedgerBrowserDialog::showResultRows(const std::vector<QStringList>& rows)
+{
+    ensureResultRows(int(rows.size()), kResultRowGrowth);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        writeRow(int(i) + 1, rows[i]);
+}
+
+void LedgerBrowserDialog::showResultCount(const QString& text, bool found)
+{
+    resultsPresent_ = found;
+    Label45->setText(text);
+    Label45->show();
+}
+
+void LedgerBrowserDialog::finishSearch(bool grouping, int fittedColumns)
+{
+    BitBtn4->setEnabled(true);
+    // A grouped search leaves rows that are no single movement: no correction until the form closes.
+    if (modifyEnabled_ && grouping)
+        modifyEnabled_ = false;
+    UpdateModifyButton();
+    JvSg->setFocus();
+    fitColumns(fittedColumns);
+    JvSg->viewport()->update();
+}
+
+void LedgerBrowserDialog::fitColumns(int fittedColumns)
+{
+    AutoSizeGridColumnsDefault(JvSg, 0, fittedColumns - 1, 0, std::min(std::max(LastFilledRow(), 1), kAutoSizeRows),
+                               -1, false);
+}
+
+LedgerBrowserDialog::SearchWait::SearchWait(const QString& caption)
+{
+    ShowWaitWindow(caption, false);
+}
+
+LedgerBrowserDialog::SearchWait::~SearchWait()
+{
+    HideWaitWindow();
 }
 
 int LedgerBrowserDialog::LastFilledRow() const
@@ -586,6 +839,76 @@ void LedgerBrowserDialog::printResults(const PrintJob& job)
     DeleteFileIfExists(GetNoteTempFileName(QStringLiteral("2")));
     SpinEdit1->setValue(GridPrintFontSize);
     TickColumnList(mask);
+}
+
+// --- Settings -----------------------------------------------------------------------------------------
+
+void LedgerBrowserDialog::SalvaIn(const QString& path)
+{
+    if (IsBlank(path))
+        return;
+    SettingsBlockWriter writer;
+    if (!writer.Open(path))
+        return;
+    const SettingsBoxes boxes = settingsBoxes();
+    for (const QCheckBox* box : boxes.leading)
+        writer.WriteFlag(box->isChecked());
+    for (const QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4})
+        writer.WriteText(QString::number(combo->currentIndex()));
+    for (const QDateEdit* picker : {DateTimePicker1, DateTimePicker2})
+        writer.WriteText(FormatNumber(kDateSerialFormatCode, true, QDateToDateValue(picker->date())));
+    for (const QLineEdit* edit : FilterEdit)
+        writer.WriteText(edit->text());
+    for (const QSpinBox* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+        writer.WriteText(QString::number(spin->value()));
+    for (const QCheckBox* box : boxes.trailing)
+        writer.WriteFlag(box->isChecked());
+    writer.EndBlock(kSettingsReserveLines);
+    try {
+        writer.Close();
+    } catch (const IoError&) {
+        ShowError(QStringLiteral("Errore nel salvataggio di ") + path);
+    }
+}
+
+void LedgerBrowserDialog::CaricaDa(const QString& path)
+{
+    if (IsBlank(path))
+        return;
+    SettingsBlockReader reader;
+    if (reader.Open(path)) {
+        const SettingsBoxes boxes = settingsBoxes();
+        for (QCheckBox* box : boxes.leading)
+            box->setChecked(reader.ReadText() == QStringLiteral("1"));
+        for (QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4}) {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(ClampIndexToCount(reader.ReadInteger(), combo->count()));
+        }
+        for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2}) {
+            const QDate d = DateValueToQDate(reader.ReadReal());
+            if (d.isValid())
+                picker->setDate(d);
+        }
+        for (QLineEdit* edit : FilterEdit)
+            edit->setText(reader.ReadText());
+        for (QSpinBox* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+            spin->setValue(reader.ReadInteger());
+        for (QCheckBox* box : boxes.trailing)
+            box->setChecked(reader.ReadText() == QStringLiteral("1"));
+        reader.Close();
+    }
+    FilterControlsChanged();
+    UpdateGroupingControls();
+}
+
+void LedgerBrowserDialog::chooseSettingsFile(const QString& kind, bool save)
+{
+    const QString path = ChooseConfigurationFile(QString(), QString(), QString(), kind, QString(), QString(),
+                                                 QString(), save, false, true);
+    if (save)
+        SalvaIn(path);
+    else
+        CaricaDa(path);
 }
 
 QLabel* LedgerBrowserDialog::NewValueLabel()

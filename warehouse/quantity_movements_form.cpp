@@ -1,17 +1,12 @@
 #include "warehouse/quantity_movements_form.h"
 
-#include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/masterdata_hooks.h"
-#include "archive/named_configurations.h"
-#include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
-#include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/dates.h"
 #include "core/dialog_parts.h"
-#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
@@ -19,7 +14,6 @@
 #include "core/help_viewer.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
-#include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
@@ -28,8 +22,6 @@
 #include "core/text_input_form.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
-#include "core/users_rights.h"
-#include "core/wait_window.h"
 #include "core/window_colours.h"
 #include "output/grid_print_dialog.h"
 #include "warehouse/stock_ledger_viewer.h"
@@ -59,25 +51,14 @@ namespace zel {
 
 namespace {
 
-constexpr int kWarehouseModule = 12;
-constexpr int kRowGrowth = 100;
-constexpr int kAutoSizeRows = 1000;
 constexpr int kFittedColumns = 14;  // columns 0..13
-constexpr int kSettingsReserveLines = 120;
 constexpr int kPreviewSlot = 5;
 constexpr int kTotalsNoteWidth1 = 13;
 constexpr int kTotalsNoteWidth2 = 20;
-constexpr int kDateSerialFormatCode = 30;
 const QString kHelpPage = QStringLiteral("magazzino\\visualizza_Qta_attuale.html");
 
-struct QuantityViewerMemory {
-    bool periodSet = false;
-    QDate from, to;
-    QString printMask;
-};
-
-QuantityViewerMemory memory;
-StateResetRegistration resetMemory([] { memory = QuantityViewerMemory(); });
+LedgerBrowserMemory memory;
+StateResetRegistration resetMemory([] { memory = LedgerBrowserMemory(); });
 
 const char* const kCauseCaptions[kQuantityCauses] = {
     "ddt (0)",       "fattura immediata (1)", "manuale (2)", "ddt (3)",      "fattura immediata (4)",
@@ -103,6 +84,14 @@ bool isPickableColumn(int column)
     return column == 2 || column == 3 || column == 8 || (column >= 13 && column <= 16);
 }
 
+QColor inkOfColumn(int c)
+{
+    return (c == 4 || c == 9)    ? QColor(0, 0, 128)
+           : (c == 5 || c == 12) ? QColor(Qt::red)
+           : c == 11             ? QColor(128, 0, 0)
+                                 : QColor(Qt::black);
+}
+
 }  // namespace
 
 QString& QuantityMovementsPrintMask = memory.printMask;
@@ -120,7 +109,7 @@ TFormPnMqta::TFormPnMqta(QWidget* parent)
     connect(Button_Mod, &QPushButton::clicked, this, [this] { ModifyQuantityMovement(); });
     buildResultFrame(kQuantitySearchColumns, {Button_Ordina, Button_Mod});
     connect(JvSg, &QTableWidget::cellClicked, this, [this] {
-        UpdateModifyMovementButton();
+        UpdateModifyButton();
         JvSg->viewport()->update();
     });
 }
@@ -178,14 +167,8 @@ void TFormPnMqta::buildSelectionPage()
     options->addWidget(CheckBox01_01, 2, 0);
 
     QVBoxLayout* commands = buildSearchCommands(kHelpPage, [this] { ExecuteQuantitySearch(); });
-    connect(JvXPButton5, &QPushButton::clicked, this, [this] {
-        SalvaIn(ChooseConfigurationFile(QString(), QString(), QString(), QStringLiteral("~20"), QString(), QString(),
-                                        QString(), true, false, true));
-    });
-    connect(JvXPButton6, &QPushButton::clicked, this, [this] {
-        CaricaDa(ChooseConfigurationFile(QString(), QString(), QString(), QStringLiteral("~20"), QString(), QString(),
-                                         QString(), false, false, true));
-    });
+    connect(JvXPButton5, &QPushButton::clicked, this, [this] { chooseSettingsFile(QStringLiteral("~20"), true); });
+    connect(JvXPButton6, &QPushButton::clicked, this, [this] { chooseSettingsFile(QStringLiteral("~20"), false); });
 
     page->addWidget(periodGroup, 0, 0);
     page->addWidget(typeGroup, 0, 1);
@@ -303,30 +286,15 @@ void TFormPnMqta::PrepareQuantityViewerForm(const QString& articleCode, const QS
     fillColumnChoices(QuantitySearchTitles(), {0, 5, 6});
 
     QDate from, to;
-    if (defaultPeriod) {
-        SetDefaultLedgerPeriod(from, to);
-    } else if (memory.periodSet) {
-        from = memory.from;
-        to = memory.to;
-    } else {
-        from = QDate(TodayYear, TodayMonth, 1);
-        to = QDate(TodayYear, 12, 31);
-    }
+    openingPeriod(defaultPeriod, memory, from, to);
     prepareSelection(articleCode, party, from, to);
     for (QCheckBox* box : CauseBoxes)
         box->setChecked(true);
-    clearResults();
-    for (QLineEdit* edit : FilterEdit)
-        edit->setText(TrimAndRemoveControlChars(edit->text()));
+    clearResults(TrimAndRemoveControlChars);
     totals_ = QuantityTotals();
-    span_ = LedgerSpan();
-    span_.earliest = from;
-    span_.latest = to;
+    resetSpan(from, to);
     ShowTotals();
-    SpinEdit1->setValue(PrintFontSize > 0 ? PrintFontSize : 8);
-    TickColumnList(QuantityMovementsPrintMask);
-    Label45->hide();
-    BitBtn4->setEnabled(false);
+    preparePrintState(QuantityMovementsPrintMask);
     UpdateGroupingControls();
     PageControl1->setCurrentWidget(TabSeleziona);
     UpdateQuantityFilterControls();
@@ -335,70 +303,15 @@ void TFormPnMqta::PrepareQuantityViewerForm(const QString& articleCode, const QS
 QuantitySearchOptions TFormPnMqta::Options() const
 {
     QuantitySearchOptions o;
-    o.from = DateTimePicker1->date();
-    o.to = DateTimePicker2->date();
+    readQueryOptions(o);
     for (int c = 0; c < kQuantityCauses; ++c)
         o.causes[c] = CauseBoxes[c]->isChecked();
-    o.excludeBalances = CheckBox01_01->isChecked();
-    o.byNumber = CheckBox8->isChecked();
-    o.numberFrom = SpinEdit2->value();
-    o.numberTo = SpinEdit3->value();
-    for (int i = 0; i < 3; ++i) {
-        LedgerTextFilter& f = o.filters[i];
-        f.on = FilterOn[i]->isChecked();
-        f.column = LedgerColumnOfEntry(FilterColumn[i]->currentText());
-        f.text = FilterEdit[i]->text();
-        f.startsWith = FilterStarts[i]->isChecked();
-        f.contains = FilterContains[i]->isChecked();
-        f.negate = FilterNot[i]->isChecked();
-    }
-    o.grouping = CheckBox21->isChecked();
-    o.groupColumn = LedgerColumnOfEntry(ComboBox4->currentText());
-    o.separateTypes = CheckBox25->isChecked();
-    o.listGrouped = CheckBox30->isChecked();
-    o.spanOfFoundOnly = CheckBox29->isChecked();
     return o;
-}
-
-void TFormPnMqta::writeRow(int row, const QStringList& cells)
-{
-    for (int c = 0; c < kQuantitySearchColumns; ++c)
-        setCell(row, c, c < cells.size() ? cells[c] : QString());
-    paintRow(row);
 }
 
 void TFormPnMqta::paintRow(int row)
 {
-    const QString cause = Cell(row, 4).trimmed();
-    const QChar digit = cause.isEmpty() ? QChar() : cause[0];
-    // Only the first character counts, so causes 10 and 11 are white as well.
-    const bool white = digit == u'0' || digit == u'1' || digit == u'2' || digit == u'6';
-    const QColor base = white ? QColor(Qt::white) : ColourFromWindowsValue(TableRowColour2);
-    for (int c = 0; c < kQuantitySearchColumns; ++c) {
-        QTableWidgetItem* item = JvSg->item(row, c);
-        if (!item) {
-            item = new QTableWidgetItem;
-            JvSg->setItem(row, c, item);
-        }
-        const int step = (c == 0 || c == 4) ? 12 : (c == 7 || c == 8) ? 6 : 0;
-        item->setBackground(Darkened(base, step));
-        const QColor text = (c == 4 || c == 9)    ? QColor(0, 0, 128)
-                            : (c == 5 || c == 12) ? QColor(Qt::red)
-                            : c == 11             ? QColor(128, 0, 0)
-                                                  : QColor(Qt::black);
-        item->setForeground(text);
-        item->setTextAlignment(Qt::AlignVCenter | (isRightAligned(c) ? Qt::AlignRight : Qt::AlignLeft));
-    }
-}
-
-void TFormPnMqta::clearResults()
-{
-    for (int r = 1; r < JvSg->rowCount(); ++r)
-        for (int c = 0; c < kQuantitySearchColumns; ++c)
-            if (QTableWidgetItem* item = JvSg->item(r, c)) {
-                item->setText(QString());
-                item->setData(Qt::BackgroundRole, QVariant());
-            }
+    paintResultRow(row, {7, 8}, inkOfColumn, isRightAligned);
 }
 
 void TFormPnMqta::ShowTotals()
@@ -427,129 +340,69 @@ void TFormPnMqta::ShowTotals()
 void TFormPnMqta::UpdateQuantityFilterControls()
 {
     showTextFilterRows(isPickableColumn, 8);
-    for (int c : kLoadCauses)
-        CauseBoxes[c]->setVisible(!CheckBox_ttAcqu->isChecked());
-    for (int c : kSaleCauses)
-        CauseBoxes[c]->setVisible(!CheckBox_ttVend->isChecked());
-    for (int c : kChangeCauses)
-        CauseBoxes[c]->setVisible(!CheckBox35->isChecked());
+    showTypesUnlessAll(CheckBox_ttAcqu, causeGroup(kLoadCauses));
+    showTypesUnlessAll(CheckBox_ttVend, causeGroup(kSaleCauses));
+    showTypesUnlessAll(CheckBox35, causeGroup(kChangeCauses));
 }
 
-void TFormPnMqta::UpdateModifyMovementButton()
+LedgerBrowserDialog::TypeBoxes TFormPnMqta::causeGroup(const int (&causes)[4]) const
 {
-    const int row = JvSg->currentRow();
-    Button_Mod->setVisible(resultsPresent_ && modifyEnabled_ && !CheckBox21->isChecked() && row >= 1
-                           && IsNotBlank(Cell(row, 1)) && IsNotBlank(Cell(row, 0)));
+    return {CauseBoxes[causes[0]], CauseBoxes[causes[1]], CauseBoxes[causes[2]], CauseBoxes[causes[3]]};
 }
 
 void TFormPnMqta::CheckBox_ttAcquClick()
 {
-    if (!CheckBox_ttAcqu->isChecked())
-        for (int c : kLoadCauses)
-            CauseBoxes[c]->setChecked(false);
-    UpdateQuantityFilterControls();
+    allTypesClicked(CheckBox_ttAcqu, causeGroup(kLoadCauses));
 }
 
 void TFormPnMqta::CheckBox_ttVendClick()
 {
-    if (!CheckBox_ttVend->isChecked())
-        for (int c : kSaleCauses)
-            CauseBoxes[c]->setChecked(false);
-    UpdateQuantityFilterControls();
+    allTypesClicked(CheckBox_ttVend, causeGroup(kSaleCauses));
 }
 
 void TFormPnMqta::CheckBox35Click()
 {
-    if (!CheckBox35->isChecked())
-        for (int c : kChangeCauses)
-            CauseBoxes[c]->setChecked(false);
-    UpdateQuantityFilterControls();
+    allTypesClicked(CheckBox35, causeGroup(kChangeCauses));
 }
 
 void TFormPnMqta::Label3Click()
 {
-    CauseBoxes[0]->setChecked(!CauseBoxes[0]->isChecked());
-    for (int c : {1, 2, 6})
-        CauseBoxes[c]->setChecked(CauseBoxes[0]->isChecked());
+    toggleTypes(causeGroup(kLoadCauses));
 }
 
 void TFormPnMqta::Label4Click()
 {
-    CauseBoxes[3]->setChecked(!CauseBoxes[3]->isChecked());
-    for (int c : {4, 5, 7})
-        CauseBoxes[c]->setChecked(CauseBoxes[3]->isChecked());
+    toggleTypes(causeGroup(kSaleCauses));
 }
 
 void TFormPnMqta::Label34Click()
 {
-    CauseBoxes[8]->setChecked(!CauseBoxes[8]->isChecked());
-    for (int c : {9, 10, 11})
-        CauseBoxes[c]->setChecked(CauseBoxes[8]->isChecked());
+    toggleTypes(causeGroup(kChangeCauses));
 }
 
 void TFormPnMqta::PickQuantityFilterValue(int filterRow)
 {
     QLineEdit* edit = FilterEdit[filterRow];
     const int column = FilterColumn[filterRow]->currentIndex() + 2;
-    QString result = edit->text();
-    if (column == 2 || column == 3) {
-        MasterDataServices().PickArchiveFieldValue(column == 2 ? FieldRole::ArticleCode : FieldRole::ArticleDescription,
-                                                   ArticlesArchive.get(), edit->text(), false, result);
-    } else if (column == 8) {
-        const int item = RadioGroup1->itemIndex();
-        RecArchivio* archive = item == 0 ? CustomersArchive.get() : item == 1 ? SuppliersArchive.get()
-                                                                               : ContactsArchive.get();
-        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, archive, edit->text(), false, result);
-    } else if (column >= 13 && column <= 16) {
-        RecArchivio* archive = ArticlesArchive.get();
-        const int n = archive ? GetPredefinedFieldNumber(archive, 16 + column - 13) : 0;
-        if (n < 1 || n > archive->Arita)
-            return;
-        const INF_CAMPI& field = archive->DatiCampi[n];
-        const int kind = MasterDataServices().GetCategoryKindOfField
-                             ? MasterDataServices().GetCategoryKindOfField(archive, n, true)
-                             : -1;
-        PickValueFromTable(field.NomeCampo, field.NomeCampo, field.NFTAB + QStringLiteral(".tab"), result, kind, true,
-                           true, IsPaymentTermsField(archive, n), edit->text());
-    }
-    edit->setText(result);
-}
-
-void TFormPnMqta::fitColumns()
-{
-    AutoSizeGridColumnsDefault(JvSg, 0, kFittedColumns - 1, 0, std::min(std::max(LastFilledRow(), 1), kAutoSizeRows), -1,
-                               false);
+    if (!pickArticleOrPartyValue(column, 8, edit) && column >= 13 && column <= 16)
+        pickCategoryValue(ArticlesArchive.get(), 16 + column - 13, edit);
 }
 
 void TFormPnMqta::ExecuteQuantitySearch()
 {
-    ShowWaitWindow(QStringLiteral("Ricerca Movimenti"), false);
-    struct HideWait {
-        ~HideWait() { HideWaitWindow(); }
-    } hideWait;
-    const struct {
-        QCheckBox* all;
-        const int* causes;
-    } sides[] = {{CheckBox_ttAcqu, kLoadCauses}, {CheckBox_ttVend, kSaleCauses}, {CheckBox35, kChangeCauses}};
-    for (const auto& side : sides)
-        if (side.all->isChecked())
-            for (int i = 0; i < 4; ++i)
-                CauseBoxes[side.causes[i]]->setChecked(true);
+    const SearchWait wait(QStringLiteral("Ricerca Movimenti"));
+    tickTypesOfAll(CheckBox_ttAcqu, causeGroup(kLoadCauses));
+    tickTypesOfAll(CheckBox_ttVend, causeGroup(kSaleCauses));
+    tickTypesOfAll(CheckBox35, causeGroup(kChangeCauses));
 
-    clearResults();
-    for (QLineEdit* edit : FilterEdit)
-        edit->setText(TrimAndRemoveControlChars(edit->text()));
+    clearResults(TrimAndRemoveControlChars);
     const QuantitySearchOptions o = Options();
     const QuantitySearchResult result = RunQuantitySearch(o);
-    ensureResultRows(int(result.rows.size()), kRowGrowth);
-    for (std::size_t i = 0; i < result.rows.size(); ++i)
-        writeRow(int(i) + 1, result.rows[i]);
+    showResultRows(result.rows);
     totals_ = result.totals;
     span_ = result.span;
     const int count = int(result.rows.size());
-    resultsPresent_ = count > 0;
-    Label45->setText(QuantitySearchCountText(count));
-    Label45->show();
+    showResultCount(QuantitySearchCountText(count), count > 0);
     if (o.grouping) {
         const int key = std::clamp(o.groupColumn, 1, kQuantitySearchColumns - 1);
         for (int c = 0; c < CheckListBox1->count(); ++c)
@@ -557,14 +410,7 @@ void TFormPnMqta::ExecuteQuantitySearch()
         CheckBox14->setChecked(false);
     }
     ShowTotals();
-
-    BitBtn4->setEnabled(true);
-    if (modifyEnabled_ && o.grouping)
-        modifyEnabled_ = false;
-    UpdateModifyMovementButton();
-    JvSg->setFocus();
-    fitColumns();
-    JvSg->viewport()->update();
+    finishSearch(o.grouping, kFittedColumns);
 }
 
 void TFormPnMqta::SortQuantityGrid(int column)
@@ -599,74 +445,14 @@ void TFormPnMqta::PrintQuantityMovements()
 
 // --- Settings ------------------------------------------------------------------------------------------
 
-void TFormPnMqta::SalvaIn(const QString& path)
+LedgerBrowserDialog::SettingsBoxes TFormPnMqta::settingsBoxes() const
 {
-    if (IsBlank(path))
-        return;
-    SettingsBlockWriter writer;
-    if (!writer.Open(path))
-        return;
-    const auto flags = [&writer](std::initializer_list<const QCheckBox*> boxes) {
-        for (const QCheckBox* box : boxes)
-            writer.WriteFlag(box->isChecked());
-    };
-    const auto integer = [&writer](int value) { writer.WriteText(QString::number(value)); };
     const std::array<QCheckBox*, kQuantityCauses>& c = CauseBoxes;
-    flags({FilterStarts[0], FilterOn[0], FilterOn[1], FilterOn[2], FilterStarts[2], CheckBox14, CheckBox16,
-           FilterContains[0], FilterContains[1], FilterContains[2], c[0], CheckBox20, CheckBox21, c[6], c[7], c[8],
-           CheckBox25, FilterNot[0], FilterNot[1], FilterNot[2], CheckBox29, c[1], CheckBox30, c[2], c[3], c[4], c[5],
-           CheckBox8, FilterStarts[1]});
-    for (const QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4})
-        integer(combo->currentIndex());
-    for (const QDateEdit* picker : {DateTimePicker1, DateTimePicker2})
-        writer.WriteText(FormatNumber(kDateSerialFormatCode, true, QDateToDateValue(picker->date())));
-    for (const QLineEdit* edit : FilterEdit)
-        writer.WriteText(edit->text());
-    for (const QSpinBox* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
-        integer(spin->value());
-    flags({CheckBox_ttAcqu, CheckBox_ttVend, c[8], c[9], c[10], c[11], CheckBox35, CheckBox01_01});
-    writer.EndBlock(kSettingsReserveLines);
-    try {
-        writer.Close();
-    } catch (const IoError&) {
-        ShowError(QStringLiteral("Errore nel salvataggio di ") + path);
-    }
-}
-
-void TFormPnMqta::CaricaDa(const QString& path)
-{
-    if (IsBlank(path))
-        return;
-    SettingsBlockReader reader;
-    if (reader.Open(path)) {
-        // Values only, no click actions: the file restores exactly what was saved.
-        const auto flags = [&reader](std::initializer_list<QCheckBox*> boxes) {
-            for (QCheckBox* box : boxes)
-                box->setChecked(reader.ReadText() == QStringLiteral("1"));
-        };
-        const std::array<QCheckBox*, kQuantityCauses>& c = CauseBoxes;
-        flags({FilterStarts[0], FilterOn[0], FilterOn[1], FilterOn[2], FilterStarts[2], CheckBox14, CheckBox16,
-               FilterContains[0], FilterContains[1], FilterContains[2], c[0], CheckBox20, CheckBox21, c[6], c[7], c[8],
-               CheckBox25, FilterNot[0], FilterNot[1], FilterNot[2], CheckBox29, c[1], CheckBox30, c[2], c[3], c[4],
-               c[5], CheckBox8, FilterStarts[1]});
-        for (QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4}) {
-            const QSignalBlocker block(combo);
-            combo->setCurrentIndex(ClampIndexToCount(reader.ReadInteger(), combo->count()));
-        }
-        for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2}) {
-            const QDate d = DateValueToQDate(reader.ReadReal());
-            if (d.isValid())
-                picker->setDate(d);
-        }
-        for (QLineEdit* edit : FilterEdit)
-            edit->setText(reader.ReadText());
-        for (QSpinBox* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
-            spin->setValue(reader.ReadInteger());
-        flags({CheckBox_ttAcqu, CheckBox_ttVend, c[8], c[9], c[10], c[11], CheckBox35, CheckBox01_01});
-        reader.Close();
-    }
-    UpdateQuantityFilterControls();
-    UpdateGroupingControls();
+    return {{FilterStarts[0], FilterOn[0], FilterOn[1], FilterOn[2], FilterStarts[2], CheckBox14, CheckBox16,
+            FilterContains[0], FilterContains[1], FilterContains[2], c[0], CheckBox20, CheckBox21, c[6], c[7], c[8],
+            CheckBox25, FilterNot[0], FilterNot[1], FilterNot[2], CheckBox29, c[1], CheckBox30, c[2], c[3], c[4],
+            c[5], CheckBox8, FilterStarts[1]},
+            {CheckBox_ttAcqu, CheckBox_ttVend, c[8], c[9], c[10], c[11], CheckBox35, CheckBox01_01}};
 }
 
 // --- The editor of one movement ------------------------------------------------------------------------
@@ -675,18 +461,10 @@ void TFormPnMqta::ModifyQuantityMovement()
 {
     if (Button_Mod->isHidden())
         return;
-    const int row = JvSg->currentRow();
-    int day = 0, month = 0, year = 0;
-    if (!ParseDateText(Cell(row, 1).trimmed(), day, month, year)) {
-        ShowError(QStringLiteral("Anno non corretto"));
-        return;
-    }
-    const int number = ParseIntegerOrWarn(Cell(row, 0).trimmed());
-    if (number <= 0) {
-        ShowError(QStringLiteral("Numenro movimento non corretto"));
-        return;
-    }
-    ShowQuantityMovementEditor(number, year);
+    int number = 0, year = 0;
+    if (currentRowMovement(QStringLiteral("Anno non corretto"), QStringLiteral("Numenro movimento non corretto"), number,
+                           year))
+        ShowQuantityMovementEditor(number, year);
 }
 
 // --- Events --------------------------------------------------------------------------------------------
@@ -695,20 +473,16 @@ void TFormPnMqta::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (resultsPresent_)
-        fitColumns();
+        fitColumns(kFittedColumns);
 }
 
 void ShowQuantityMovements(const QString& articleCode, const QString& party, bool defaultPeriod)
 {
-    if (!EnsureArchivesLoaded(AArticoli78) || !CheckModuleAccess(kWarehouseModule, false, true))
+    if (!LedgerBrowserDialog::MayOpen())
         return;
     TFormPnMqta form;
     form.PrepareQuantityViewerForm(articleCode, party, defaultPeriod);
-    ShowFormModal(form);
-    memory.periodSet = true;
-    memory.from = form.DateTimePicker1->date();
-    memory.to = form.DateTimePicker2->date();
-    form.close();
+    form.ShowKeepingPeriod(memory);
 }
 
 }  // namespace zel

@@ -29,12 +29,9 @@ public:
     void ExecuteQuantitySearch();
     void ShowTotals();
     void UpdateQuantityFilterControls();
-    void UpdateModifyMovementButton();
     void SortQuantityGrid(int column);
     void PickQuantityFilterValue(int filterRow);
     void PrintQuantityMovements();
-    void SalvaIn(const QString& path);
-    void CaricaDa(const QString& path);
     void ModifyQuantityMovement();
     const QuantityTotalsTexts& TotalsTexts() const { return totalsTexts_; }
 
@@ -64,21 +61,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void FilterControlsChanged() override { UpdateQuantityFilterControls(); }
     void PickFilterValue(int filterRow) override { PickQuantityFilterValue(filterRow); }
-    void ModifyButtonChanged() override { UpdateModifyMovementButton(); }
     void SortGrid(int column) override { SortQuantityGrid(column); }
     void paintRow(int row) override;
+    SettingsBoxes settingsBoxes() const override;
 
 private:
     void buildSelectionPage();
     void buildTotalsPage();
     void buildPrintPage();
-    void writeRow(int row, const QStringList& cells);
-    void clearResults();
-    void fitColumns();
+    // The cause boxes of one side, by cause.
+    TypeBoxes causeGroup(const int (&causes)[4]) const;
     QStringList totalsLines(int w1, int w2) const;
 
     QuantityTotals totals_;
-    LedgerSpan span_;
     QuantityTotalsTexts totalsTexts_;
 };
 

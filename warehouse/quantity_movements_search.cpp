@@ -16,29 +16,10 @@ namespace {
 constexpr int kArticleCategoryKinds[4] = {6, 3, 4, 5};
 constexpr int kCountFormatCode = 1;
 
-QString categoryCell(int kind, int number)
-{
-    if (number == 0)
-        return {};
-    const QString name = number >= 1 && number <= kCategoryNameCount ? CategoryNames[kind][number].trimmed() : QString();
-    return name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name;
-}
-
 QString changeText(double change)
 {
     const QString text = FormatNumber(QuantityFormatCode, true, change);
     return !text.isEmpty() && !text.contains(u'-') ? u'+' + text : text;
-}
-
-// The key a row shows in the grouping column: the category number, not its name.
-QString rowKey(const QStringList& row, int column)
-{
-    return column >= 13 && column <= 16 ? LeadingDigits(row[column].trimmed()) : row[column].toUpper();
-}
-
-QString dateText(const QDate& d)
-{
-    return FormatDateText(d.day(), d.month(), d.year());
 }
 
 }  // namespace
@@ -90,7 +71,7 @@ QStringList QuantitySearchRow(const REC_PNOT2v& m)
         << FormatNumber(QuantityFormatCode, false, m.PnCosto) << QString();
     const int categories[4] = {m.PnCodProd0, m.PnCodProd1, m.PnCodProd2, m.PnCodProd3};
     for (int i = 0; i < 4; ++i)
-        row << categoryCell(kArticleCategoryKinds[i], categories[i]);
+        row << LedgerCategoryCell(kArticleCategoryKinds[i], categories[i]);
     return row;
 }
 
@@ -101,11 +82,7 @@ QStringList QuantitySearchTitles()
                        QStringLiteral("UM"),          QStringLiteral("N.doc."),      QStringLiteral("Cliente o Fornitore"),
                        QStringLiteral("Da quantità"), QStringLiteral("+/- q.tà"),    QStringLiteral("A quantità"),
                        QStringLiteral("Progr.Q.tà")};
-    for (int kind : kArticleCategoryKinds) {
-        QString caption;
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-        titles << caption;
-    }
+    AppendCategoryCaptions(titles, kArticleCategoryKinds);
     return titles;
 }
 
@@ -122,36 +99,12 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
 {
     QuantitySearchResult result;
     std::vector<QStringList>& rows = result.rows;
-    LedgerSpan& span = result.span;
-    const int startKey = MakeDateKey31(o.from.day(), o.from.month(), o.from.year());
-    const int endKey = MakeDateKey31(o.to.day(), o.to.month(), o.to.year());
-    span.Reset(o.from, o.to, endKey);
-    if (endKey < startKey) {
-        ShowError(QStringLiteral("Intervallo errato"));
-        result.badRange = true;
-    }
+    LedgerMovementTest test(o, result.span, result.badRange);
     const int k = std::clamp(o.groupColumn, 1, kQuantitySearchColumns - 1);
 
     const auto matches = [&](const REC_PNOT2v& m) {
-        if (!o.spanOfFoundOnly)
-            span.Include(m, startKey, endKey);
-        if (m.TpMovPN < kQuantityCauses && !o.causes[m.TpMovPN])
-            return false;
-        if (o.excludeBalances && m.PNG == 1 && m.PNM == 1 && m.PNA > o.from.year()
-            && m.nBolFat == QStringLiteral("DA_INV"))
-            return false;
-        const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
-        if (key < startKey || key > endKey)
-            return false;
-        if (o.byNumber && (m.NumPN < o.numberFrom || m.NumPN > o.numberTo))
-            return false;
-        for (const LedgerTextFilter& f : o.filters)
-            if (f.on && !MatchQuantityFilterText(f.text, GetQuantityColumnText(m, f.column), f.startsWith, f.negate,
-                                                 f.contains))
-                return false;
-        if (o.spanOfFoundOnly)
-            span.Include(m, startKey, endKey);
-        return true;
+        const bool causeAccepted = !(m.TpMovPN < kQuantityCauses && !o.causes[m.TpMovPN]);
+        return test(m, causeAccepted, GetQuantityColumnText, MatchQuantityFilterText);
     };
 
     const auto process = [&](const REC_PNOT2v& m) {
@@ -159,12 +112,7 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
         if (o.grouping) {
             const QString cause = GetQuantityMovementCauseName(m.TpMovPN);
             const QString key = k == 4 ? cause.toUpper() : GetQuantityColumnText(m, k).toUpper();
-            for (QStringList& row : rows) {
-                if (rowKey(row, k) == key && (!o.separateTypes || row[4] == cause)) {
-                    group = &row;
-                    break;
-                }
-            }
+            group = FindLedgerGroupRow(rows, k, key, o.separateTypes, cause, 13, 16);
         }
         // The changes are signed already (an unload is negative): they enter a group as they are.
         if (group) {
@@ -173,15 +121,9 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
             row[9].clear();
             row[10].clear();
             row[11].clear();
-            for (int column = 1; column < kQuantitySearchColumns; ++column) {
-                if (column == k || column == 4 || column == 5)
-                    continue;
-                QString& cell = row[column];
-                if (!o.listGrouped)
-                    cell = QStringLiteral("*");
-                else if (!cell.trimmed().isEmpty() && !cell.endsWith(u'*'))
-                    cell = cell.trimmed() + u'*';
-            }
+            for (int column = 1; column < kQuantitySearchColumns; ++column)
+                if (column != k && column != 4 && column != 5)
+                    MarkGroupedCell(row[column], o.listGrouped);
         } else {
             rows.push_back(QuantitySearchRow(m));
         }
@@ -230,17 +172,14 @@ QuantityTotalsTexts ShowQuantityTotals(const QuantityTotals& t, const LedgerSpan
         x.averageLine = QStringLiteral("Quantità Media Scaricata = 0");
         return x;
     }
-    const int days = CountDaysBetween(span.earliest.day(), span.earliest.month(), span.earliest.year(),
-                                      span.latest.day(), span.latest.month(), span.latest.year())
-                     + 1;
+    const int days = span.Days();
     const auto average = [&](double value) {
         return FormatNumber(DocumentTotalsFormatCode, false, DivideOrZero(days, value));
     };
     x.averageLine = QStringLiteral("Quantità Media Scaricata:      giornaliera ") + average(t.UnloadedQty)
                     + QStringLiteral("      settimanale ") + average(t.UnloadedQty * 7) + QStringLiteral("      mensile ")
                     + average(t.UnloadedQty * 30);
-    x.periodLine = QStringLiteral("Nel periodo ") + dateText(span.earliest) + u'-' + dateText(span.latest)
-                   + QStringLiteral(" in ") + FormatNumber(kCountFormatCode, false, days) + QStringLiteral(" gg");
+    x.periodLine = QStringLiteral("Nel periodo ") + span.PeriodText();
     x.spanBoxShown = true;
     return x;
 }

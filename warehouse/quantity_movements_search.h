@@ -19,20 +19,9 @@ namespace zel {
 inline constexpr int kQuantitySearchColumns = 17;
 inline constexpr int kQuantityCauses = 12;
 
-struct QuantitySearchOptions {
-    QDate from;
-    QDate to;
+struct QuantitySearchOptions : LedgerQueryOptions {
     std::array<bool, kQuantityCauses> causes{true, true, true, true, true, true,
                                              true, true, true, true, true, true};
-    bool excludeBalances = false;  // "Escludi i Saldi"
-    bool byNumber = false;
-    int numberFrom = 1, numberTo = 99999999;
-    std::array<LedgerTextFilter, 3> filters;
-    bool grouping = false;
-    int groupColumn = 2;
-    bool separateTypes = true;     // "Separa i movimenti"
-    bool listGrouped = false;      // "Elenca dati raggruppati"
-    bool spanOfFoundOnly = true;   // "Considera l'intervallo relativo alle sole registrazioni ricercate"
 };
 
 struct QuantityTotals {

@@ -24,16 +24,6 @@ double vatFactor(const REC_PNOT2v& m, bool vatIncluded)
     return vatIncluded ? PercentToFactor(m.PnIva) : 1.0;
 }
 
-QString categoryCell(int kind, int number)
-{
-    if (number == 0)
-        return {};
-    const QString name = kind >= 0 && kind < kCategoryKindCount && number >= 1 && number <= kCategoryNameCount
-                             ? CategoryNames[kind][number].trimmed()
-                             : QString();
-    return name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name;
-}
-
 int categoryOf(const REC_PNOT2v& m, int column)
 {
     switch (column) {
@@ -50,12 +40,6 @@ int categoryOf(const REC_PNOT2v& m, int column)
 double cellNumber(const QString& text, int code)
 {
     return ParseNumberOrZero(text.trimmed(), code);
-}
-
-// The key a row shows in the grouping column: the category number, not its name.
-QString rowKey(const QStringList& row, int column)
-{
-    return column >= 12 && column <= 18 ? LeadingDigits(row[column].trimmed()) : row[column].toUpper();
 }
 
 QString dateText(const QDate& d)
@@ -171,10 +155,10 @@ QStringList LedgerSearchRow(const REC_PNOT2v& m, double quantity, bool vatInclud
         << m.nBolFat << m.ForCli;
     const int articleCategories[4] = {m.PnCodProd0, m.PnCodProd1, m.PnCodProd2, m.PnCodProd3};
     for (int i = 0; i < 4; ++i)
-        row << categoryCell(kArticleCategoryKinds[i], articleCategories[i]);
+        row << LedgerCategoryCell(kArticleCategoryKinds[i], articleCategories[i]);
     const int partyCategories[3] = {m.PnCodCli1, m.PnCodCli2, m.PnCodCli3};
     for (int i = 0; i < 3; ++i)
-        row << categoryCell(kPartyCategoryKinds[i], partyCategories[i]);
+        row << LedgerCategoryCell(kPartyCategoryKinds[i], partyCategories[i]);
     row << m.PnCitta << m.PnProv << m.PnCap << m.PnZona << (m.PnNuovoCli ? QStringLiteral("S") : QStringLiteral(" "))
         << FormatNumber(PercentPlusFormatCode, true, m.PnIva);
     // The amounts come from the movement's own quantity, whatever sign the row shows.
@@ -205,20 +189,31 @@ QStringList LedgerSearchTitles()
                        QStringLiteral("Descrizione"), QStringLiteral("Mov"), QStringLiteral("Quantità"),
                        QStringLiteral("UM"), QStringLiteral("Prezzo Vendita"), QStringLiteral("Costo Acquisto"),
                        QStringLiteral("Sc%"), QStringLiteral("N.doc."), QStringLiteral("Cliente o Fornitore")};
-    for (int kind : kArticleCategoryKinds) {
-        QString caption;
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-        titles << caption;
-    }
-    for (int kind : kPartyCategoryKinds) {
-        QString caption;
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-        titles << caption;
-    }
+    AppendCategoryCaptions(titles, kArticleCategoryKinds);
+    AppendCategoryCaptions(titles, kPartyCategoryKinds);
     titles << QStringLiteral("Città") << QStringLiteral("Prov") << QStringLiteral("CAP") << QStringLiteral("Zona")
            << QStringLiteral("Nuovo") << QStringLiteral("IVA") << QStringLiteral("Importo") << QStringLiteral("Costo tot.")
            << QStringLiteral("Utile") << QStringLiteral("Ric%") << QStringLiteral("Progr.Q.tà");
     return titles;
+}
+
+QString LedgerCategoryCell(int kind, int number)
+{
+    if (number == 0)
+        return {};
+    const QString name = kind >= 0 && kind < kCategoryKindCount && number >= 1 && number <= kCategoryNameCount
+                             ? CategoryNames[kind][number].trimmed()
+                             : QString();
+    return name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name;
+}
+
+void AppendCategoryCaptions(QStringList& titles, std::span<const int> kinds)
+{
+    for (int kind : kinds) {
+        QString caption;
+        MasterDataServices().GetCategoryKindCaption(kind, caption);
+        titles << caption;
+    }
 }
 
 QString LedgerColumnEntry(int column)
@@ -246,6 +241,19 @@ void LedgerSpan::Reset(const QDate& from, const QDate& to, int endKey)
     latestKey = 0;
 }
 
+int LedgerSpan::Days() const
+{
+    return CountDaysBetween(earliest.day(), earliest.month(), earliest.year(), latest.day(), latest.month(),
+                            latest.year())
+           + 1;
+}
+
+QString LedgerSpan::PeriodText() const
+{
+    return dateText(earliest) + u'-' + dateText(latest) + QStringLiteral(" in ")
+           + FormatNumber(kCountFormatCode, false, Days()) + QStringLiteral(" gg");
+}
+
 void LedgerSpan::Include(const REC_PNOT2v& m, int startKey, int endKey)
 {
     const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
@@ -261,26 +269,70 @@ void LedgerSpan::Include(const REC_PNOT2v& m, int startKey, int endKey)
     }
 }
 
+LedgerMovementTest::LedgerMovementTest(const LedgerQueryOptions& options, LedgerSpan& span, bool& badRange)
+    : filters(options.filters), options_(options), span_(span)
+{
+    const QDate& from = options.from;
+    const QDate& to = options.to;
+    startKey_ = MakeDateKey31(from.day(), from.month(), from.year());
+    endKey_ = MakeDateKey31(to.day(), to.month(), to.year());
+    span.Reset(from, to, endKey_);
+    if (endKey_ < startKey_) {
+        ShowError(QStringLiteral("Intervallo errato"));
+        badRange = true;
+    }
+}
+
+bool LedgerMovementTest::passesBeforeFilters(const REC_PNOT2v& m, bool typeAccepted)
+{
+    const LedgerQueryOptions& o = options_;
+    if (!o.spanOfFoundOnly)
+        span_.Include(m, startKey_, endKey_);
+    if (!typeAccepted)
+        return false;
+    if (o.excludeBalances && m.PNG == 1 && m.PNM == 1 && m.PNA > o.from.year()
+        && m.nBolFat == QStringLiteral("DA_INV"))
+        return false;
+    const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
+    if (key < startKey_ || key > endKey_)
+        return false;
+    return !o.byNumber || (m.NumPN >= o.numberFrom && m.NumPN <= o.numberTo);
+}
+
+QStringList* FindLedgerGroupRow(std::vector<QStringList>& rows, int k, const QString& key, bool separateTypes,
+                                const QString& typeName, int firstCategory, int lastCategory)
+{
+    const bool category = k >= firstCategory && k <= lastCategory;
+    for (QStringList& row : rows) {
+        // A category cell shows its number and name; the group goes by the number.
+        const QString rowKey = category ? LeadingDigits(row[k].trimmed()) : row[k].toUpper();
+        if (rowKey == key && (!separateTypes || row[4] == typeName))
+            return &row;
+    }
+    return nullptr;
+}
+
+void MarkGroupedCell(QString& cell, bool listGrouped)
+{
+    if (!listGrouped)
+        cell = QStringLiteral("*");
+    else if (!cell.trimmed().isEmpty() && !cell.endsWith(u'*'))
+        cell = cell.trimmed() + u'*';
+}
+
 LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
 {
     LedgerSearchResult result;
     std::vector<QStringList>& rows = result.rows;
-    LedgerSpan& span = result.span;
-    const int startKey = MakeDateKey31(o.from.day(), o.from.month(), o.from.year());
-    const int endKey = MakeDateKey31(o.to.day(), o.to.month(), o.to.year());
-    span.Reset(o.from, o.to, endKey);
-    if (endKey < startKey) {
-        ShowError(QStringLiteral("Intervallo errato"));
-        result.badRange = true;
-    }
-    std::array<LedgerTextFilter, 3> filters = o.filters;
-    for (LedgerTextFilter& f : filters)
+    LedgerMovementTest test(o, result.span, result.badRange);
+    for (LedgerTextFilter& f : test.filters)
         f.text = TrimUpperCase(f.text);
     const int k = std::clamp(o.groupColumn, 1, kLedgerSearchColumns - 1);
+    const auto columnText = [&o](const REC_PNOT2v& m, int column) {
+        return GetMovementColumnText(m, column, o.vatIncluded);
+    };
 
-    const auto matches = [&](const REC_PNOT2v& m) {
-        if (!o.spanOfFoundOnly)
-            span.Include(m, startKey, endKey);
+    const auto typeAccepted = [&o](const REC_PNOT2v& m) {
         const int t = m.TpMovPN;
         if (t <= 5 && !o.types[t])
             return false;
@@ -288,24 +340,9 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
             return false;
         if (t == 7 && !(o.productionUnloadHidden ? o.allSales : o.types[7]))
             return false;
-        if (o.onlyNonZero && !IsNonZero(IsSaleMovementType(t) ? m.QTA * m.PnImporto : m.QTA * m.PnCosto))
-            return false;
-        if (o.excludeBalances && m.PNG == 1 && m.PNM == 1 && m.PNA > o.from.year()
-            && m.nBolFat == QStringLiteral("DA_INV"))
-            return false;
-        const int key = MakeDateKey31(m.PNG, m.PNM, m.PNA);
-        if (key < startKey || key > endKey)
-            return false;
-        if (o.byNumber && (m.NumPN < o.numberFrom || m.NumPN > o.numberTo))
-            return false;
-        for (const LedgerTextFilter& f : filters)
-            if (f.on && !MatchFilterText(f.text, GetMovementColumnText(m, f.column, o.vatIncluded), f.startsWith, f.negate,
-                                         f.contains))
-                return false;
-        if (o.spanOfFoundOnly)
-            span.Include(m, startKey, endKey);
-        return true;
+        return !o.onlyNonZero || IsNonZero(IsSaleMovementType(t) ? m.QTA * m.PnImporto : m.QTA * m.PnCosto);
     };
+    const auto matches = [&](const REC_PNOT2v& m) { return test(m, typeAccepted(m), columnText, MatchFilterText); };
 
     double saleAmounts = 0;
     double saleCosts = 0;
@@ -319,12 +356,7 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
         if (o.grouping) {
             const QString typeName = GetMovementTypeShortName(m.TpMovPN);
             const QString key = k == 4 ? typeName.toUpper() : GetMovementColumnText(m, k, o.vatIncluded).toUpper();
-            for (QStringList& row : rows) {
-                if (rowKey(row, k) == key && (!o.separateTypes || row[4] == typeName)) {
-                    group = &row;
-                    break;
-                }
-            }
+            group = FindLedgerGroupRow(rows, k, key, o.separateTypes, typeName, 12, 18);
             if (!o.separateTypes && IsOutgoingMovementType(m.TpMovPN))
                 q = -m.QTA;
         }
@@ -345,13 +377,9 @@ LedgerSearchResult RunLedgerSearch(const LedgerSearchOptions& o)
                 row[8] = FormatNumber(PurchaseCostFormatCode, true,
                                       DivideOrZero(quantity, cellNumber(row[26], PurchaseCostFormatCode)));
             for (int column = 1; column < kLedgerSearchColumns; ++column) {
-                if (column == k || column == 4 || column == 5 || column == 7 || column == 8 || (column >= 25 && column <= 27))
-                    continue;
-                QString& cell = row[column];
-                if (!o.listGrouped)
-                    cell = QStringLiteral("*");
-                else if (!cell.trimmed().isEmpty() && !cell.endsWith(u'*'))
-                    cell = cell.trimmed() + u'*';
+                if (column != k && column != 4 && column != 5 && column != 7 && column != 8
+                    && !(column >= 25 && column <= 27))
+                    MarkGroupedCell(row[column], o.listGrouped);
             }
         }
         result.totals.Accumulate(m.TpMovPN, m.QTA, m.PnImporto * f, m.PnCosto * f, m.PnSconto);
@@ -437,14 +465,10 @@ LedgerTotalsTexts ShowLedgerTotals(const LedgerSearchTotals& t, const LedgerSpan
     if (saleAmount > 0)
         x.profitBracket = QStringLiteral("(Utile ") + FormatNumber(m, true, t.Profit) + u')';
     if (IsNonZero(t.Profit)) {
-        const int days = CountDaysBetween(span.earliest.day(), span.earliest.month(), span.earliest.year(),
-                                          span.latest.day(), span.latest.month(), span.latest.year())
-                         + 1;
+        const int days = span.Days();
         x.profitLine = QStringLiteral("Utile ") + FormatNumber(m, true, t.Profit) + QStringLiteral("   ")
                        + FormatNumber(PercentMinusFormatCode, false, DivideOrZero(saleAmount, t.Profit * 100))
-                       + QStringLiteral("%") + QStringLiteral("   nel periodo ") + dateText(span.earliest) + u'-'
-                       + dateText(span.latest) + QStringLiteral(" in ") + FormatNumber(kCountFormatCode, false, days)
-                       + QStringLiteral(" gg");
+                       + QStringLiteral("%") + QStringLiteral("   nel periodo ") + span.PeriodText();
         x.averageProfitLine = QStringLiteral("Utile Medio:      giornaliero ")
                               + FormatNumber(m, true, DivideOrZero(days, t.Profit)) + QStringLiteral("      settimanale ")
                               + FormatNumber(m, true, DivideOrZero(days, t.Profit * 7)) + QStringLiteral("      mensile ")

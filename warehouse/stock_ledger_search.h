@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace zel {
@@ -29,18 +30,12 @@ struct LedgerTextFilter {
     bool negate = false;
 };
 
-struct LedgerSearchOptions {
+// What both ledger searches filter and group by: the period, the balances, the numbers, the three
+// text filters and the grouping.
+struct LedgerQueryOptions {
     QDate from;
     QDate to;
-    std::array<bool, 8> types{true, true, true, true, true, true, true, true};
-    // Types 6 and 7 follow the "tutti" boxes while their own boxes are hidden.
-    bool productionLoadHidden = false;
-    bool productionUnloadHidden = false;
-    bool allLoads = true;
-    bool allSales = true;
-    bool onlyNonZero = false;      // "Solo importi <> 0"
     bool excludeBalances = false;  // "Escludi i Saldi"
-    bool vatIncluded = false;      // "IVA compresa"
     bool byNumber = false;
     int numberFrom = 1, numberTo = 99999999;
     std::array<LedgerTextFilter, 3> filters;
@@ -49,6 +44,17 @@ struct LedgerSearchOptions {
     bool separateTypes = true;     // "Separa i movimenti"
     bool listGrouped = false;      // "Elenca dati raggruppati"
     bool spanOfFoundOnly = true;   // "Considera l'intervallo relativo alle sole registrazioni ricercate"
+};
+
+struct LedgerSearchOptions : LedgerQueryOptions {
+    std::array<bool, 8> types{true, true, true, true, true, true, true, true};
+    // Types 6 and 7 follow the "tutti" boxes while their own boxes are hidden.
+    bool productionLoadHidden = false;
+    bool productionUnloadHidden = false;
+    bool allLoads = true;
+    bool allSales = true;
+    bool onlyNonZero = false;      // "Solo importi <> 0"
+    bool vatIncluded = false;      // "IVA compresa"
 };
 
 struct LedgerSearchTotals {
@@ -76,7 +82,59 @@ struct LedgerSpan {
     void Reset(const QDate& from, const QDate& to, int endKey);
     // Moves the span out to the movement's day when its key lies in startKey..endKey.
     void Include(const REC_PNOT2v& movement, int startKey, int endKey);
+    // The days from the earliest to the latest, both counted.
+    int Days() const;
+    // "dd/mm/yyyy-dd/mm/yyyy in n gg".
+    QString PeriodText() const;
 };
+
+// The test both ledger searches put a movement to, in this order: the span when it counts every
+// movement of the period, the movement's type, the balances, the period, the numbers, the text
+// filters, then the span when it counts the found movements only.
+class LedgerMovementTest {
+public:
+    // Starts the span on the period; "Intervallo errato" and badRange when the end precedes the start.
+    LedgerMovementTest(const LedgerQueryOptions& options, LedgerSpan& span, bool& badRange);
+
+    // textOf(movement, column) gives what a filter compares, match(filter, value, startsWith, negate,
+    // contains) compares it.
+    template <class TextOf, class Match>
+    bool operator()(const REC_PNOT2v& movement, bool typeAccepted, const TextOf& textOf, const Match& match)
+    {
+        if (!passesBeforeFilters(movement, typeAccepted))
+            return false;
+        for (const LedgerTextFilter& f : filters)
+            if (f.on && !match(f.text, textOf(movement, f.column), f.startsWith, f.negate, f.contains))
+                return false;
+        if (options_.spanOfFoundOnly)
+            span_.Include(movement, startKey_, endKey_);
+        return true;
+    }
+
+    // The filters as they are compared; a search may prepare their texts.
+    std::array<LedgerTextFilter, 3> filters;
+
+private:
+    bool passesBeforeFilters(const REC_PNOT2v& movement, bool typeAccepted);
+
+    const LedgerQueryOptions& options_;
+    LedgerSpan& span_;
+    int startKey_ = 0;
+    int endKey_ = 0;
+};
+
+// The row of the group a movement joins: the first whose grouping column k shows `key` (a category
+// column, firstCategory..lastCategory, by its number) and, with separate types, whose type column is
+// `typeName`; null when none.
+QStringList* FindLedgerGroupRow(std::vector<QStringList>& rows, int k, const QString& key, bool separateTypes,
+                                const QString& typeName, int firstCategory, int lastCategory);
+// A cell of a group row outside the summed columns: "*", or its own text marked with "*" when the
+// grouped data are listed.
+void MarkGroupedCell(QString& cell, bool listGrouped);
+// A category cell: blank for 0, else the number with the category's name when it has one.
+QString LedgerCategoryCell(int kind, int number);
+// The captions of the category kinds, appended to the titles.
+void AppendCategoryCaptions(QStringList& titles, std::span<const int> kinds);
 
 // The texts of the "Totali" page.
 struct LedgerTotalsTexts {

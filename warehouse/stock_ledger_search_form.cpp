@@ -1,19 +1,14 @@
 #include "warehouse/stock_ledger_search_form.h"
 
-#include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
-#include "archive/named_configurations.h"
-#include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
-#include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/dates.h"
 #include "core/dialog_parts.h"
-#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
@@ -22,7 +17,6 @@
 #include "core/long_description_form.h"
 #include "core/manual_document_form.h"
 #include "core/message_dialogs.h"
-#include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
@@ -31,8 +25,6 @@
 #include "core/text_input_form.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
-#include "core/users_rights.h"
-#include "core/wait_window.h"
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
@@ -68,24 +60,14 @@ namespace zel {
 
 namespace {
 
-constexpr int kWarehouseModule = 12;
-constexpr int kRowGrowth = 100;
-constexpr int kAutoSizeRows = 1000;
-constexpr int kSettingsReserveLines = 120;
 constexpr int kPreviewSlot = 5;
 constexpr int kTotalsNoteWidth1 = 11;
 constexpr int kTotalsNoteWidth2 = 13;
 constexpr int kDateSerialFormatCode = 30;
 const QString kFormName = QStringLiteral("FormPnMric");
 
-struct LedgerSearchMemory {
-    bool periodSet = false;
-    QDate from, to;
-    QString printMask;
-};
-
-LedgerSearchMemory memory;
-StateResetRegistration resetMemory([] { memory = LedgerSearchMemory(); });
+LedgerBrowserMemory memory;
+StateResetRegistration resetMemory([] { memory = LedgerBrowserMemory(); });
 
 bool isRightAligned(int column)
 {
@@ -100,6 +82,11 @@ bool isNumericSortColumn(int column)
 bool isPickableColumn(int column)
 {
     return column == 2 || column == 3 || (column >= 11 && column <= 18);
+}
+
+QColor inkOfColumn(int c)
+{
+    return c == 7 ? QColor(0, 0, 128) : c == 8 ? QColor(128, 0, 0) : c == 9 ? QColor(Qt::red) : QColor(Qt::black);
 }
 
 GridLeftAlignedColumns leftAlignedPrintColumns()
@@ -123,23 +110,6 @@ int leadingNumber(const QString& text)
     while (n < t.size() && t[n].isDigit())
         ++n;
     return n == 0 ? 0 : t.left(n).toInt();
-}
-
-void pickCategoryFilterValue(RecArchivio* archive, int role, QLineEdit* edit)
-{
-    if (!archive)
-        return;
-    const int n = GetPredefinedFieldNumber(archive, role);
-    if (n < 1 || n > archive->Arita)
-        return;
-    const INF_CAMPI& field = archive->DatiCampi[n];
-    const int kind = MasterDataServices().GetCategoryKindOfField
-                         ? MasterDataServices().GetCategoryKindOfField(archive, n, true)
-                         : -1;
-    QString result = edit->text();
-    PickValueFromTable(field.NomeCampo, field.NomeCampo, field.NFTAB + QStringLiteral(".tab"), result, kind, true,
-                       true, IsPaymentTermsField(archive, n), edit->text());
-    edit->setText(result);
 }
 
 }  // namespace
@@ -430,15 +400,7 @@ void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QStr
     setWindowTitle(QStringLiteral("Prima Nota Magazzino - Ricerca"));
 
     QDate from, to;
-    if (defaultPeriod) {
-        SetDefaultLedgerPeriod(from, to);
-    } else if (memory.periodSet) {
-        from = memory.from;
-        to = memory.to;
-    } else {
-        from = QDate(TodayYear, TodayMonth, 1);
-        to = QDate(TodayYear, 12, 31);
-    }
+    openingPeriod(defaultPeriod, memory, from, to);
     prepareSelection(articleCode, party, from, to);
     for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         box->setChecked(true);
@@ -446,18 +408,11 @@ void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QStr
     CheckBox23->setChecked(true);
 
     // The opening: empty grid and totals, then the print and help settings.
-    clearResults();
-    for (QLineEdit* edit : FilterEdit)
-        edit->setText(TrimUpperCase(edit->text()));
+    clearResults(TrimUpperCase);
     totals_ = LedgerSearchTotals();
-    span_ = LedgerSpan();
-    span_.earliest = from;
-    span_.latest = to;
+    resetSpan(from, to);
     ShowTotals();
-    SpinEdit1->setValue(PrintFontSize > 0 ? PrintFontSize : 8);
-    TickColumnList(LedgerSearchPrintMask);
-    Label45->hide();
-    BitBtn4->setEnabled(false);
+    preparePrintState(LedgerSearchPrintMask);
     CheckBox24->setChecked(FormHelpDisplayOn);
     RichEdit1->setVisible(FormHelpDisplayOn);
     UpdateGroupingControls();
@@ -469,8 +424,7 @@ void TFormPnMric::PrepareLedgerSearchForm(const QString& articleCode, const QStr
 LedgerSearchOptions TFormPnMric::Options() const
 {
     LedgerSearchOptions o;
-    o.from = DateTimePicker1->date();
-    o.to = DateTimePicker2->date();
+    readQueryOptions(o);
     QCheckBox* const typeBoxes[8] = {CheckBox2, CheckBox3, CheckBox4, CheckBox5,
                                      CheckBox6, CheckBox7, CheckBox22, CheckBox23};
     for (int t = 0; t < 8; ++t)
@@ -480,65 +434,13 @@ LedgerSearchOptions TFormPnMric::Options() const
     o.allLoads = CheckBox_ttAcqu->isChecked();
     o.allSales = CheckBox_ttVend->isChecked();
     o.onlyNonZero = CheckBox_idz->isChecked();
-    o.excludeBalances = CheckBox01_01->isChecked();
     o.vatIncluded = CheckBox_Iva->isChecked();
-    o.byNumber = CheckBox8->isChecked();
-    o.numberFrom = SpinEdit2->value();
-    o.numberTo = SpinEdit3->value();
-    for (int i = 0; i < 3; ++i) {
-        LedgerTextFilter& f = o.filters[i];
-        f.on = FilterOn[i]->isChecked();
-        f.column = LedgerColumnOfEntry(FilterColumn[i]->currentText());
-        f.text = FilterEdit[i]->text();
-        f.startsWith = FilterStarts[i]->isChecked();
-        f.contains = FilterContains[i]->isChecked();
-        f.negate = FilterNot[i]->isChecked();
-    }
-    o.grouping = CheckBox21->isChecked();
-    o.groupColumn = LedgerColumnOfEntry(ComboBox4->currentText());
-    o.separateTypes = CheckBox25->isChecked();
-    o.listGrouped = CheckBox30->isChecked();
-    o.spanOfFoundOnly = CheckBox29->isChecked();
     return o;
 }
 
-void TFormPnMric::writeRow(int row, const QStringList& cells)
-{
-    for (int c = 0; c < kLedgerSearchColumns; ++c)
-        setCell(row, c, c < cells.size() ? cells[c] : QString());
-    paintRow(row);
-}
-
-// Font colours by column, the row's background by its movement type, numbers on the right.
 void TFormPnMric::paintRow(int row)
 {
-    const QString type = Cell(row, 4).trimmed();
-    const QChar digit = type.isEmpty() ? QChar() : type[0];
-    const bool load = digit == u'0' || digit == u'1' || digit == u'2' || digit == u'6';
-    const QColor base = load ? QColor(Qt::white) : ColourFromWindowsValue(TableRowColour2);
-    for (int c = 0; c < kLedgerSearchColumns; ++c) {
-        QTableWidgetItem* item = JvSg->item(row, c);
-        if (!item) {
-            item = new QTableWidgetItem;
-            JvSg->setItem(row, c, item);
-        }
-        const int step = (c == 0 || c == 4) ? 12 : (c == 10 || c == 11) ? 6 : 0;
-        item->setBackground(Darkened(base, step));
-        item->setForeground(c == 7 ? QColor(0, 0, 128) : c == 8 ? QColor(128, 0, 0) : c == 9 ? QColor(Qt::red)
-                                                                                            : QColor(Qt::black));
-        item->setTextAlignment(Qt::AlignVCenter | (isRightAligned(c) ? Qt::AlignRight : Qt::AlignLeft));
-    }
-}
-
-void TFormPnMric::clearResults()
-{
-    // Every row below the titles, whatever the last search left in column 0.
-    for (int r = 1; r < JvSg->rowCount(); ++r)
-        for (int c = 0; c < kLedgerSearchColumns; ++c)
-            if (QTableWidgetItem* item = JvSg->item(r, c)) {
-                item->setText(QString());
-                item->setData(Qt::BackgroundRole, QVariant());
-            }
+    paintResultRow(row, {10, 11}, inkOfColumn, isRightAligned);
 }
 
 void TFormPnMric::ShowTotals()
@@ -576,18 +478,18 @@ void TFormPnMric::ShowTotals()
 void TFormPnMric::UpdateLedgerFilterControls()
 {
     showTextFilterRows(isPickableColumn, 11);
-    for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox22})
-        box->setVisible(!CheckBox_ttAcqu->isChecked());
-    for (QCheckBox* box : {CheckBox5, CheckBox6, CheckBox7, CheckBox23})
-        box->setVisible(!CheckBox_ttVend->isChecked());
+    showTypesUnlessAll(CheckBox_ttAcqu, loadBoxes());
+    showTypesUnlessAll(CheckBox_ttVend, saleBoxes());
 }
 
-void TFormPnMric::UpdateModifyEntryButton()
+LedgerBrowserDialog::TypeBoxes TFormPnMric::loadBoxes() const
 {
-    const int row = JvSg->currentRow();
-    const bool shown = resultsPresent_ && modifyEnabled_ && !CheckBox21->isChecked() && row >= 1
-                       && IsNotBlank(Cell(row, 1)) && IsNotBlank(Cell(row, 0));
-    Button_Mod->setVisible(shown);
+    return {CheckBox2, CheckBox3, CheckBox4, CheckBox22};
+}
+
+LedgerBrowserDialog::TypeBoxes TFormPnMric::saleBoxes() const
+{
+    return {CheckBox5, CheckBox6, CheckBox7, CheckBox23};
 }
 
 void TFormPnMric::Button_InzDocClick()
@@ -600,65 +502,34 @@ void TFormPnMric::Button_InzDocClick()
 
 void TFormPnMric::CheckBox_ttAcquClick()
 {
-    if (!CheckBox_ttAcqu->isChecked())
-        for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox22})
-            box->setChecked(false);
-    UpdateLedgerFilterControls();
+    allTypesClicked(CheckBox_ttAcqu, loadBoxes());
 }
 
 void TFormPnMric::CheckBox_ttVendClick()
 {
-    if (!CheckBox_ttVend->isChecked())
-        for (QCheckBox* box : {CheckBox5, CheckBox6, CheckBox7, CheckBox23})
-            box->setChecked(false);
-    UpdateLedgerFilterControls();
+    allTypesClicked(CheckBox_ttVend, saleBoxes());
 }
 
 void TFormPnMric::Label3Click()
 {
-    CheckBox2->setChecked(!CheckBox2->isChecked());
-    for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox22})
-        box->setChecked(CheckBox2->isChecked());
+    toggleTypes(loadBoxes());
 }
 
 void TFormPnMric::Label4Click()
 {
-    CheckBox5->setChecked(!CheckBox5->isChecked());
-    for (QCheckBox* box : {CheckBox6, CheckBox7, CheckBox23})
-        box->setChecked(CheckBox5->isChecked());
-}
-
-void TFormPnMric::tickAllTypes(bool loads)
-{
-    if (loads)
-        for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox4, CheckBox22})
-            box->setChecked(true);
-    else
-        for (QCheckBox* box : {CheckBox5, CheckBox6, CheckBox7, CheckBox23})
-            box->setChecked(true);
+    toggleTypes(saleBoxes());
 }
 
 void TFormPnMric::PickLedgerFilterValue(int filterRow)
 {
     QLineEdit* edit = FilterEdit[filterRow];
     const int column = FilterColumn[filterRow]->currentIndex() + 2;
-    QString result = edit->text();
-    if (column == 2 || column == 3) {
-        MasterDataServices().PickArchiveFieldValue(column == 2 ? FieldRole::ArticleCode : FieldRole::ArticleDescription,
-                                                   ArticlesArchive.get(), edit->text(), false, result);
-    } else if (column == 11) {
-        const int item = RadioGroup1->itemIndex();
-        RecArchivio* archive = item == 0 ? CustomersArchive.get() : item == 1 ? SuppliersArchive.get()
-                                                                               : ContactsArchive.get();
-        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, archive, edit->text(), false, result);
-    } else if (column >= 12 && column <= 15) {
-        pickCategoryFilterValue(ArticlesArchive.get(), 16 + column - 12, edit);
+    if (pickArticleOrPartyValue(column, 11, edit))
         return;
-    } else if (column >= 16 && column <= 18) {
-        pickCategoryFilterValue(CustomersArchive.get(), 22 + column - 16, edit);
-        return;
-    }
-    edit->setText(result);
+    if (column >= 12 && column <= 15)
+        pickCategoryValue(ArticlesArchive.get(), 16 + column - 12, edit);
+    else if (column >= 16 && column <= 18)
+        pickCategoryValue(CustomersArchive.get(), 22 + column - 16, edit);
 }
 
 void TFormPnMric::BitBtn2Click()
@@ -670,18 +541,11 @@ void TFormPnMric::BitBtn2Click()
 
 void TFormPnMric::ExecuteLedgerSearch()
 {
-    ShowWaitWindow(QStringLiteral("Ricerca in Prima Nota Magazzino"), false);
-    struct HideWait {
-        ~HideWait() { HideWaitWindow(); }
-    } hideWait;
-    if (CheckBox_ttAcqu->isChecked())
-        tickAllTypes(true);
-    if (CheckBox_ttVend->isChecked())
-        tickAllTypes(false);
+    const SearchWait wait(QStringLiteral("Ricerca in Prima Nota Magazzino"));
+    tickTypesOfAll(CheckBox_ttAcqu, loadBoxes());
+    tickTypesOfAll(CheckBox_ttVend, saleBoxes());
 
-    clearResults();
-    for (QLineEdit* edit : FilterEdit)
-        edit->setText(TrimUpperCase(edit->text()));
+    clearResults(TrimUpperCase);
     const LedgerSearchOptions o = Options();
     vatIncluded_ = o.vatIncluded;
     const int key = std::clamp(o.groupColumn, 1, kLedgerSearchColumns - 1);
@@ -697,28 +561,15 @@ void TFormPnMric::ExecuteLedgerSearch()
     setCell(0, 8, titles[8]);
 
     const LedgerSearchResult result = RunLedgerSearch(o);
-    ensureResultRows(int(result.rows.size()), kRowGrowth);
-    for (std::size_t i = 0; i < result.rows.size(); ++i)
-        writeRow(int(i) + 1, result.rows[i]);
+    showResultRows(result.rows);
     totals_ = result.totals;
     span_ = result.span;
     totalsRowPresent_ = result.totalsRowPresent;
-    resultsPresent_ = result.count > 0;
-    Label45->setText(LedgerSearchCountText(result.count));
-    Label45->show();
+    showResultCount(LedgerSearchCountText(result.count), result.count > 0);
     if (o.grouping)
         selectGroupedPrintColumns(key);
     ShowTotals();
-
-    BitBtn4->setEnabled(true);
-    // A grouped search leaves rows that are no single entry: no correction until the form closes.
-    if (modifyEnabled_ && o.grouping)
-        modifyEnabled_ = false;
-    UpdateModifyEntryButton();
-    JvSg->setFocus();
-    AutoSizeGridColumnsDefault(JvSg, 0, kLedgerSearchColumns - 1, 0,
-                               std::min(std::max(LastFilledRow(), 1), kAutoSizeRows), -1, false);
-    JvSg->viewport()->update();
+    finishSearch(o.grouping, kLedgerSearchColumns);
 }
 
 void TFormPnMric::selectGroupedPrintColumns(int keyColumn)
@@ -744,7 +595,7 @@ void TFormPnMric::SortLedgerGrid(int column)
 void TFormPnMric::JvSgClick()
 {
     LoadFormHelpPage(RichEdit1, FormHelpDisplayOn, kFormName, JvSg->currentColumn());
-    UpdateModifyEntryButton();
+    UpdateModifyButton();
     JvSg->viewport()->update();
 }
 
@@ -803,91 +654,23 @@ void TFormPnMric::PrintLedgerSearch()
 
 // --- Settings ------------------------------------------------------------------------------------------
 
-void TFormPnMric::SalvaIn(const QString& path)
+LedgerBrowserDialog::SettingsBoxes TFormPnMric::settingsBoxes() const
 {
-    if (IsBlank(path))
-        return;
-    SettingsBlockWriter writer;
-    if (!writer.Open(path))
-        return;
-    const auto flags = [&writer](std::initializer_list<const QCheckBox*> boxes) {
-        for (const QCheckBox* box : boxes)
-            writer.WriteFlag(box->isChecked());
-    };
-    const auto integer = [&writer](int value) { writer.WriteText(QString::number(value)); };
-    const auto date = [&writer](const QDate& d) {
-        writer.WriteText(FormatNumber(kDateSerialFormatCode, true, QDateToDateValue(d)));
-    };
-    flags({FilterStarts[0], FilterOn[0], FilterOn[1], FilterOn[2], FilterStarts[2], CheckBox14, CheckBox15,
-           CheckBox16, FilterContains[0], FilterContains[1], FilterContains[2], CheckBox2, CheckBox20, CheckBox21,
-           CheckBox22, CheckBox23, CheckBox24, CheckBox25, FilterNot[0], FilterNot[1], FilterNot[2], CheckBox29,
-           CheckBox3, CheckBox30, CheckBox31, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
-           FilterStarts[1]});
-    for (const QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4})
-        integer(combo->currentIndex());
-    date(DateTimePicker1->date());
-    date(DateTimePicker2->date());
-    for (const QLineEdit* edit : FilterEdit)
-        writer.WriteText(edit->text());
-    for (const QSpinBox* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
-        integer(spin->value());
-    flags({CheckBox_ttAcqu, CheckBox_ttVend, CheckBox_idz, CheckBox01_01, CheckBox_Iva});
-    writer.EndBlock(kSettingsReserveLines);
-    try {
-        writer.Close();
-    } catch (const IoError&) {
-        ShowError(QStringLiteral("Errore nel salvataggio di ") + path);
-    }
-}
-
-void TFormPnMric::CaricaDa(const QString& path)
-{
-    if (IsBlank(path))
-        return;
-    SettingsBlockReader reader;
-    if (reader.Open(path)) {
-        // The boxes take their values without their click actions, so the file restores exactly
-        // what was saved.
-        const auto flags = [&reader](std::initializer_list<QCheckBox*> boxes) {
-            for (QCheckBox* box : boxes)
-                box->setChecked(reader.ReadText() == QStringLiteral("1"));
-        };
-        flags({FilterStarts[0], FilterOn[0], FilterOn[1], FilterOn[2], FilterStarts[2], CheckBox14, CheckBox15,
-               CheckBox16, FilterContains[0], FilterContains[1], FilterContains[2], CheckBox2, CheckBox20,
-               CheckBox21, CheckBox22, CheckBox23, CheckBox24, CheckBox25, FilterNot[0], FilterNot[1], FilterNot[2],
-               CheckBox29, CheckBox3, CheckBox30, CheckBox31, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
-               FilterStarts[1]});
-        for (QComboBox* combo : {FilterColumn[0], FilterColumn[1], FilterColumn[2], ComboBox4}) {
-            const QSignalBlocker block(combo);
-            combo->setCurrentIndex(ClampIndexToCount(reader.ReadInteger(), combo->count()));
-        }
-        for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2}) {
-            const double serial = reader.ReadReal();
-            const QDate d = DateValueToQDate(serial);
-            if (d.isValid())
-                picker->setDate(d);
-        }
-        for (QLineEdit* edit : FilterEdit)
-            edit->setText(reader.ReadText());
-        for (QSpinBox* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
-            spin->setValue(reader.ReadInteger());
-        flags({CheckBox_ttAcqu, CheckBox_ttVend, CheckBox_idz, CheckBox01_01, CheckBox_Iva});
-        reader.Close();
-    }
-    UpdateLedgerFilterControls();
-    UpdateGroupingControls();
+    return {{FilterStarts[0], FilterOn[0], FilterOn[1], FilterOn[2], FilterStarts[2], CheckBox14, CheckBox15,
+            CheckBox16, FilterContains[0], FilterContains[1], FilterContains[2], CheckBox2, CheckBox20, CheckBox21,
+            CheckBox22, CheckBox23, CheckBox24, CheckBox25, FilterNot[0], FilterNot[1], FilterNot[2], CheckBox29,
+            CheckBox3, CheckBox30, CheckBox31, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, FilterStarts[1]},
+            {CheckBox_ttAcqu, CheckBox_ttVend, CheckBox_idz, CheckBox01_01, CheckBox_Iva}};
 }
 
 void TFormPnMric::JvXPButton5Click()
 {
-    SalvaIn(ChooseConfigurationFile(QString(), QString(), QString(), QStringLiteral("~02"), QString(), QString(),
-                                    QString(), true, false, true));
+    chooseSettingsFile(QStringLiteral("~02"), true);
 }
 
 void TFormPnMric::JvXPButton6Click()
 {
-    CaricaDa(ChooseConfigurationFile(QString(), QString(), QString(), QStringLiteral("~02"), QString(), QString(),
-                                     QString(), false, false, true));
+    chooseSettingsFile(QStringLiteral("~02"), false);
 }
 
 // --- The article list ----------------------------------------------------------------------------------
@@ -949,17 +732,10 @@ void TFormPnMric::ModifyLedgerEntry()
     if (Button_Mod->isHidden())
         return;
     const int row = JvSg->currentRow();
-    int day = 0, month = 0, year = 0;
-    if (!ParseDateText(Cell(row, 1).trimmed(), day, month, year)) {
-        ShowError(QStringLiteral("Anno di prima nota non corretto"));
-        return;
-    }
-    const int number = ParseIntegerOrWarn(Cell(row, 0).trimmed());
-    if (number < 1) {
-        ShowError(QStringLiteral("N. di prima nota non corretto"));
-        return;
-    }
-    if (!ShowLedgerEntryEditor(number, year))
+    int number = 0, year = 0;
+    if (!currentRowMovement(QStringLiteral("Anno di prima nota non corretto"),
+                            QStringLiteral("N. di prima nota non corretto"), number, year)
+        || !ShowLedgerEntryEditor(number, year))
         return;
     totals_.Remove(typeOfCell(Cell(row, 4).left(1)), ParseNumberOrZero(Cell(row, 5).trimmed(), QuantityFormatCode),
                    ParseNumberOrZero(Cell(row, 7).trimmed(), SalesPriceFormatCode),
@@ -988,15 +764,11 @@ bool TFormPnMric::eventFilter(QObject* watched, QEvent* event)
 
 void ShowStockLedgerSearch(const QString& articleCode, const QString& party, int mode)
 {
-    if (!EnsureArchivesLoaded(AArticoli78) || !CheckModuleAccess(kWarehouseModule, false, true))
+    if (!LedgerBrowserDialog::MayOpen())
         return;
     TFormPnMric form;
     form.PrepareLedgerSearchForm(articleCode, party, mode != 0);
-    ShowFormModal(form);
-    memory.periodSet = true;
-    memory.from = form.DateTimePicker1->date();
-    memory.to = form.DateTimePicker2->date();
-    form.close();
+    form.ShowKeepingPeriod(memory);
 }
 
 }  // namespace zel

@@ -35,12 +35,9 @@ public:
     void ExecuteLedgerSearch();
     void ShowTotals();
     void UpdateLedgerFilterControls();
-    void UpdateModifyEntryButton();
     void SortLedgerGrid(int column);
     void PickLedgerFilterValue(int filterRow);
     void PrintLedgerSearch();
-    void SalvaIn(const QString& path);
-    void CaricaDa(const QString& path);
     void CopyLedgerArticlesToFile();
     // The rows of the grid into an article list file; false when it was not written.
     bool WriteLedgerArticles(const QString& path);
@@ -102,22 +99,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FilterControlsChanged() override { UpdateLedgerFilterControls(); }
     void PickFilterValue(int filterRow) override { PickLedgerFilterValue(filterRow); }
-    void ModifyButtonChanged() override { UpdateModifyEntryButton(); }
     void SortGrid(int column) override { SortLedgerGrid(column); }
     void paintRow(int row) override;
+    SettingsBoxes settingsBoxes() const override;
 
 private:
     void buildSelectionPage();
     void buildTotalsPage();
     void buildPrintPage();
-    void writeRow(int row, const QStringList& cells);
-    void clearResults();
+    TypeBoxes loadBoxes() const;
+    TypeBoxes saleBoxes() const;
     void selectGroupedPrintColumns(int keyColumn);
     QStringList totalsLines(int w1, int w2) const;
-    void tickAllTypes(bool loads);
 
     LedgerSearchTotals totals_;
-    LedgerSpan span_;
     LedgerTotalsTexts totalsTexts_;
     bool vatIncluded_ = false;
     bool totalsRowPresent_ = false;

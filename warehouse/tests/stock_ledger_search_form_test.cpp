@@ -157,7 +157,7 @@ TEST_F(StockLedgerSearchFormTest, ABadDateOrNumberStopsTheCorrection)
         form.ExecuteLedgerSearch();
         form.JvSg->setCurrentCell(1, 0);
         form.JvSg->item(1, c.column)->setText(c.text);
-        form.UpdateModifyEntryButton();
+        form.UpdateModifyButton();
         form.ModifyLedgerEntry();
         EXPECT_TRUE(dialogs().last().request.text.contains(c.error)) << c.error.toStdString();
     }
