@@ -3,10 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
-#include "archive/field_values.h"
-#include "archive/grid_fillers.h"
-#include "archive/masterdata_hooks.h"
-#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/clock.h"
 #include "core/dates.h"
@@ -20,6 +16,7 @@
 #include "core/text_file_window.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "warehouse/article_runs.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
 
@@ -40,75 +37,23 @@ namespace zel {
 
 namespace {
 
-constexpr int kWarehouseModule = 12;
-constexpr int kErrorListRememberedLine = 61;  // zeultima.dat
 constexpr int kCarryHelpOffset = 100;
 constexpr int kDateHelpTag = 6;
 constexpr int kDateHelpPageByDate = 13;
 
-QString itemName(const RecArchivio* archive, int role)
-{
-    const int n = GetPredefinedFieldNumber(archive, role);
-    return n == 0 ? QStringLiteral("-") : GetArchiveFieldName(archive, n).trimmed();
-}
-
-QCheckBox* checkBox(const char* caption)
-{
-    return new QCheckBox(QString::fromUtf8(caption));
-}
-
 }  // namespace
 
-TFormPnMInv::TFormPnMInv(QWidget* parent) : QDialog(parent)
+TFormPnMInv::TFormPnMInv(QWidget* parent) : ArticleRunDialog(parent, QStringLiteral("Inventario di magazzino"))
 {
-    setWindowTitle(QStringLiteral("Inventario di magazzino"));
-    Label1 = new QLabel;
-    Label2 = new QLabel;
-    QFont headingFont = Label1->font();
-    headingFont.setBold(true);
-    Label1->setFont(headingFont);
-    GroupBox1 = new QGroupBox;
-    LabelAnno = new QLabel(QStringLiteral("Anno Prima Nota da analizzare"));
-    SpinEdit1 = new QSpinBox;
-    SpinEdit1->setRange(1990, 2099);
-    CheckBox2 = checkBox("Analizzare l'intero anno");
-    CheckBox2->setChecked(true);
+    LabelAnno->setText(QStringLiteral("Anno Prima Nota da analizzare"));
     LabelData = new QLabel(QStringLiteral("Analizzare la Prima Nota dal 1 Gennaio al"));
-    DateTimePicker1 = new QDateEdit;
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    RadioGroup1 = new RadioGroupBox(QStringLiteral(" inserire il risultato del calcolo nella ..."));
     RadioGroup2 = new RadioGroupBox(QStringLiteral(" inserire il risultato del calcolo nel ..."));
-    ComboBox_mmAtt = new QComboBox;
-    ComboBox_mmInv = new QComboBox;
-    CheckBox_mod = checkBox("Modifica");
-    CheckBox1 = checkBox("Visualizzare le registrazioni di prima nota errate");
-    CheckBox_AggAna = checkBox("Aggiornare anche gli altri campi dell'anagrafica");
-    CheckBox4 = checkBox("Inserire il risultato anche nella Quantità Iniziale");
-    CheckBox5 = checkBox("Inserire la data nel nome del campo");
-    CheckBox3 = checkBox("Calcola Dati Inventario in successione");
-    CheckBox6 = checkBox("Riportare anche le quantità negative");
+    CheckBox1->setText(QStringLiteral("Visualizzare le registrazioni di prima nota errate"));
+    CheckBox_AggAna = new QCheckBox(QStringLiteral("Aggiornare anche gli altri campi dell'anagrafica"));
+    CheckBox5->setText(QStringLiteral("Inserire la data nel nome del campo"));
+    CheckBox6 = new QCheckBox(QStringLiteral("Riportare anche le quantità negative"));
     CheckBox6->setChecked(true);
-    CheckBox33 = checkBox("Ricerca degli Articoli");
-    CheckBox27 = new QCheckBox;
-    CheckBox27->setToolTip(QStringLiteral("Attiva o disattiva la visualizzazione dell'Help"));
-    Label50 = new QLabel(QStringLiteral("Help"));
-    RichEdit1 = new QTextBrowser;
-    RichEdit1->setMinimumWidth(300);
-    ProgressBar1 = new QProgressBar;
-    ProgressBar1->hide();
-    BitBtn1 = new QPushButton(QStringLiteral("Calcola"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Annulla"));
-    BitBtn3 = new QPushButton(QStringLiteral("Help"));
-    Button_log = new QPushButton(QStringLiteral("Storico"));
 
-    auto* options = new QGridLayout(GroupBox1);
-    options->addWidget(LabelAnno, 0, 0);
-    options->addWidget(SpinEdit1, 0, 1);
-    options->addWidget(LabelData, 1, 0);
-    options->addWidget(DateTimePicker1, 1, 1);
-    options->addWidget(CheckBox2, 2, 0, 1, 2);
     auto* groups = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(RadioGroup1);
@@ -121,54 +66,14 @@ TFormPnMInv::TFormPnMInv(QWidget* parent) : QDialog(parent)
     right->addWidget(CheckBox_mod);
     right->addStretch();
     groups->addLayout(right);
-    options->addLayout(groups, 3, 0, 1, 2);
-    int row = 4;
-    for (QCheckBox* box : {CheckBox1, CheckBox_AggAna, CheckBox4, CheckBox5, CheckBox3, CheckBox6, CheckBox33})
-        options->addWidget(box, row++, 0, 1, 2);
+    LayOut(LabelData, groups, {CheckBox1, CheckBox_AggAna, CheckBox4, CheckBox5, CheckBox3, CheckBox6, CheckBox33},
+           QStringLiteral("FormPnMInv"));
 
-    auto* body = new QHBoxLayout;
-    auto* column = new QVBoxLayout;
-    column->addWidget(Label1);
-    column->addWidget(Label2);
-    column->addWidget(GroupBox1);
-    column->addWidget(ProgressBar1);
-    column->addStretch();
-    body->addLayout(column, 3);
-    auto* helpColumn = new QVBoxLayout;
-    helpColumn->addWidget(RichEdit1, 1);
-    auto* helpRow = new QHBoxLayout;
-    helpRow->addWidget(CheckBox27);
-    helpRow->addWidget(Label50);
-    helpRow->addStretch();
-    helpColumn->addLayout(helpRow);
-    body->addLayout(helpColumn, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    buttonPanel_ = ButtonPanel(this, {BitBtn3, Button_log}, {BitBtn1, BitBtn2});
-    layout->addWidget(buttonPanel_);
-
-    ApplyWindowColours(this, buttonPanel_);
-    inlineHelp_ = new FormInlineHelp(this, QStringLiteral("FormPnMInv"), RichEdit1, CheckBox27, nullptr);
-    inlineHelp_->AddEnlargeTarget(Label50);
-    inlineHelp_->AddEnlargeTarget(RichEdit1);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(Button_log, &QPushButton::clicked, this, [this] { Button_logClick(); });
-    connect(CheckBox_mod, &QCheckBox::clicked, this, [this] { CheckBox_modClick(); });
-    connect(CheckBox27, &QCheckBox::clicked, this, [this] { inlineHelp_->SwitchClick(); });
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { UpdateOptionControls(); });
     connect(RadioGroup1, &RadioGroupBox::itemClicked, this, [this] { UpdateOptionControls(); });
     SpinEdit1->setValue(TodayYear > 0 ? TodayYear : CurrentDate().year());
     DateTimePicker1->setDate(QDate(SpinEdit1->value(), 12, 31));
     Prepare(false, false);
-}
-
-bool TFormPnMInv::multipleWarehouses() const
-{
-    return ArticlesArchive && ArticlesArchive->DAT.NumMagazzini > 1;
 }
 
 void TFormPnMInv::Prepare(bool carry, bool namedItems)
@@ -194,30 +99,19 @@ void TFormPnMInv::Prepare(bool carry, bool namedItems)
     QStringList costs{QStringLiteral("Costo Medio Inventario"), QStringLiteral("Costo Medio Storico"),
                       carry ? QStringLiteral("Costo Ultimo") : QStringLiteral("Prezzo Medio Vendita")};
     if (namedItems && archive) {
-        quantities = {itemName(archive, FieldRole::ArticleInventoryQuantity), itemName(archive, FieldRole::ArticleCurrentQuantity),
-                      itemName(archive, FieldRole::ArticleInitialQuantity)};
-        costs = {itemName(archive, FieldRole::ArticleInventoryAverageCost), itemName(archive, FieldRole::ArticleHistoricalAverageCost),
-                 itemName(archive, carry ? FieldRole::ArticleLastCost : FieldRole::ArticleAverageSalePrice)};
+        quantities = {ArticleFieldItem(archive, FieldRole::ArticleInventoryQuantity), ArticleFieldItem(archive, FieldRole::ArticleCurrentQuantity),
+                      ArticleFieldItem(archive, FieldRole::ArticleInitialQuantity)};
+        costs = {ArticleFieldItem(archive, FieldRole::ArticleInventoryAverageCost), ArticleFieldItem(archive, FieldRole::ArticleHistoricalAverageCost),
+                 ArticleFieldItem(archive, carry ? FieldRole::ArticleLastCost : FieldRole::ArticleAverageSalePrice)};
     }
-    if (multipleWarehouses()) {
-        quantities << QStringLiteral("Q. Att") << QStringLiteral("Q. Inv");
-        FillComboWithWarehouses(ComboBox_mmAtt);
-        FillComboWithWarehouses(ComboBox_mmInv);
-        ComboBox_mmAtt->setCurrentIndex(0);
-        ComboBox_mmInv->setCurrentIndex(0);
-    }
+    addWarehouseItems(quantities);
     const int quantityItem = RadioGroup1->itemIndex();
     RadioGroup1->setItems(quantities);
     RadioGroup1->setItemIndex(quantityItem >= 0 && quantityItem < quantities.size() ? quantityItem : 0);
     const int costItem = RadioGroup2->itemIndex();
     RadioGroup2->setItems(costs);
     RadioGroup2->setItemIndex(costItem >= 0 ? costItem : 0);
-    CheckBox1->setChecked(PersonalisationFlag(kErrorListRememberedLine));
-    CheckBox33->setChecked(ArticleSearchInWarehouseMenu);
-    inlineHelp_->ApplyDisplaySetting();
-    CheckBox_modClick();
-    UpdateOptionControls();
-    inlineHelp_->ApplyHints();
+    finishPrepare();
 }
 
 void TFormPnMInv::setHelpNumbers()
@@ -241,10 +135,7 @@ void TFormPnMInv::UpdateOptionControls()
     const bool whole = CheckBox2->isChecked();
     const int item = RadioGroup1->itemIndex();
     CheckBox2->setVisible(!carry_);
-    LabelData->setVisible(!whole);
-    DateTimePicker1->setVisible(!whole);
-    LabelAnno->setVisible(whole);
-    SpinEdit1->setVisible(whole);
+    showPeriodControls();
     CheckBox4->setVisible(!carry_ && (item == 0 || item == 1));
     CheckBox5->setVisible(!carry_ && (item == 0 || item == 2));
     CheckBox5->setText(whole ? QStringLiteral("Inserire l’anno nel nome del campo")
@@ -255,19 +146,7 @@ void TFormPnMInv::UpdateOptionControls()
     CheckBox1->setVisible(!carry_);
     CheckBox_AggAna->setVisible(!carry_);
     CheckBox6->setVisible(carry_);
-    if (RadioGroup1->count() == 5) {
-        QStringList items = RadioGroup1->items();
-        items[3] = ComboBox_mmAtt->isVisibleTo(this) ? QStringLiteral("Q. Att...")
-                   : carry_                          ? QStringLiteral("Q. Attuale dei diversi Magazzini")
-                                                     : QStringLiteral("Q. Attuale del Magazzino ...");
-        items[4] = ComboBox_mmInv->isVisibleTo(this) ? QStringLiteral("Q. Inv...")
-                   : carry_                          ? QStringLiteral("Q. da Inventario dei diversi Magazzini")
-                                                     : QStringLiteral("Q. da Inventario del Magazzino ...");
-        if (items != RadioGroup1->items()) {
-            RadioGroup1->setItems(items);
-            RadioGroup1->setItemIndex(item);
-        }
-    }
+    nameWarehouseItems(carry_);
     setHelpNumbers();
 }
 
@@ -302,12 +181,8 @@ InventoryRunOptions TFormPnMInv::RunOptions() const
     o.quantityItemText = o.quantityItem >= 0 && o.quantityItem < quantities.size() ? quantities[o.quantityItem] : QString();
     o.costItemText = o.costItem >= 0 && o.costItem < costs.size() ? costs[o.costItem] : QString();
     ProgressBar1->setValue(0);
-    o.startProgress = [bar = ProgressBar1](int maximum) {
-        bar->setRange(0, std::max(1, maximum));
-        bar->setValue(0);
-        bar->show();
-    };
-    o.stepProgress = [bar = ProgressBar1] { bar->setValue(bar->value() + 1); };
+    o.startProgress = ProgressStarter(ProgressBar1);
+    o.stepProgress = ProgressStepper(ProgressBar1);
     return o;
 }
 
@@ -325,10 +200,7 @@ void TFormPnMInv::BitBtn1Click()
             return;
         }
     }
-    // A hidden box must not act on the run.
-    for (QCheckBox* box : {CheckBox_AggAna, CheckBox4, CheckBox5})
-        if (!box->isVisibleTo(this))
-            box->setChecked(false);
+    untickHidden({CheckBox_AggAna, CheckBox4, CheckBox5});
     const InventoryRunOptions options = RunOptions();
     if (carry_) {
         if (CarryStockBalances(options, false))
@@ -336,16 +208,7 @@ void TFormPnMInv::BitBtn1Click()
     } else {
         ComputeInventoryFromLedger(options, false);
     }
-    ProgressBar1->hide();
-    BitBtn1->setEnabled(true);
-    const bool keepOpen = !carry_ && (item == 3 || item == 4) && CheckBox3->isChecked() && multipleWarehouses();
-    if (!keepOpen)
-        accept();
-}
-
-void TFormPnMInv::BitBtn2Click()
-{
-    reject();
+    finishRun(!carry_ && staysForNextWarehouse(item));
 }
 
 void TFormPnMInv::BitBtn3Click()
@@ -419,24 +282,9 @@ bool AskRealignmentDate(int& day, int& month, int& year)
 void ShowInventoryComputation(int mode, bool skipSearch, bool preset, bool realign)
 {
     RecArchivio* archive = ArticlesArchive.get();
-    if (!archive)
+    if (!MayUpdateArticles(archive)
+        || (!skipSearch && !SelectArticlesForRun(archive, QStringLiteral("Articoli su cui effettuare il calcolo"))))
         return;
-    if (!CheckModuleAccess(ModuleForArchiveKind(archive->TipoArc7), true, true)
-        || !CheckModuleAccess(kWarehouseModule, true, true))
-        return;
-    if (!skipSearch) {
-        bool chosen = false;
-        if (!ArticleSearchInWarehouseMenu) {
-            SetAllVisibleAndSelectedFlags(archive->PE(), true);
-            archive->PElemtr = archive->PE();
-            chosen = true;
-        } else {
-            chosen = MasterDataServices().SearchArchiveElements(
-                archive, QStringLiteral("Articoli su cui effettuare il calcolo"), false, true, false, false, false, false);
-        }
-        if (!chosen || CountSelectedElements(archive->PE()) == 0)
-            return;
-    }
     const bool carry = mode == 1;
     if (realign) {
         RunRealignmentSteps();
@@ -456,8 +304,7 @@ void ShowInventoryComputation(int mode, bool skipSearch, bool preset, bool reali
         return;
     }
     ShowFormModal(form);
-    ArticleSearchInWarehouseMenu = form.CheckBox33->isChecked();
-    PersonalisationFlag(kErrorListRememberedLine) = form.CheckBox1->isChecked();
+    form.StoreChoices();
 }
 
 }  // namespace zel

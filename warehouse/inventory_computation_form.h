@@ -3,6 +3,7 @@
 // The dialog "Inventario di magazzino" of the inventory computation and of the balance carry, and
 // the date question "Riallinea Magazzino" of the warehouse realignment.
 
+#include "warehouse/article_run_dialog.h"
 #include "warehouse/inventory_computation.h"
 
 #include <QDialog>
@@ -19,66 +20,35 @@ class QTextBrowser;
 
 namespace zel {
 
-class FormInlineHelp;
-class GradientWidget;
 class RadioGroupBox;
 
-class TFormPnMInv : public QDialog {
+class TFormPnMInv : public ArticleRunDialog {
     Q_OBJECT
 public:
     explicit TFormPnMInv(QWidget* parent = nullptr);
 
     // The mode's captions and, for a dialog to be shown, the items named after the user's fields.
     void Prepare(bool carry, bool namedItems);
-    // The visibility and captions that follow the options.
-    void UpdateOptionControls();
+    void UpdateOptionControls() override;
     // The options of a run as the controls stand.
     InventoryRunOptions RunOptions() const;
 
     bool carryMode() const { return carry_; }
 
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void Button_logClick();
-    void CheckBox_modClick();
+    void BitBtn1Click() override;
+    void BitBtn3Click() override;
+    void Button_logClick() override;
+    void CheckBox_modClick() override;
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* LabelAnno = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
     QLabel* LabelData = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    RadioGroupBox* RadioGroup1 = nullptr;
     RadioGroupBox* RadioGroup2 = nullptr;
-    QComboBox* ComboBox_mmAtt = nullptr;
-    QComboBox* ComboBox_mmInv = nullptr;
-    QCheckBox* CheckBox_mod = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox_AggAna = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
     QCheckBox* CheckBox6 = nullptr;
-    QCheckBox* CheckBox33 = nullptr;
-    QCheckBox* CheckBox27 = nullptr;
-    QLabel* Label50 = nullptr;
-    QTextBrowser* RichEdit1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* Button_log = nullptr;
 
 private:
     void setHelpNumbers();
-    bool multipleWarehouses() const;
 
     bool carry_ = false;
-    FormInlineHelp* inlineHelp_ = nullptr;
-    GradientWidget* buttonPanel_ = nullptr;
 };
 
 class TFormRialMag : public QDialog {

@@ -18,6 +18,7 @@
 #include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "warehouse/article_runs.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -37,12 +38,6 @@ namespace {
 constexpr int kSessionLogAreaWarehouse = 4;
 constexpr int kListPriceLogEvent = 56;
 constexpr int kTypedNumberCode = 17;
-
-QString itemName(const RecArchivio* archive, int role)
-{
-    const int n = GetPredefinedFieldNumber(archive, role);
-    return n == 0 ? QStringLiteral("-") : GetArchiveFieldName(archive, n).trimmed();
-}
 
 // Leaving the edit writes its number again with the code; a text that is no number stays as typed.
 void ReformatOnLeave(QLineEdit* edit, const int& code)
@@ -115,25 +110,8 @@ TFormPnMLis::TFormPnMLis()
     column->addLayout(groups);
     column->addWidget(CheckSearch);
     column->addWidget(ProgressBar);
-    auto* helpColumn = new QVBoxLayout;
-    helpColumn->addWidget(HelpPanel, 1);
-    auto* helpRow = new QHBoxLayout;
-    helpRow->addWidget(CheckHelp);
-    helpRow->addWidget(helpLabel);
-    helpRow->addStretch(1);
-    helpColumn->addLayout(helpRow);
-    auto* body = new QHBoxLayout;
-    body->addLayout(column, 3);
-    body->addLayout(helpColumn, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    GradientWidget* panel = ButtonPanel(this, {ButtonHelp}, {ButtonCalcolare, ButtonAnnulla});
-    layout->addWidget(panel);
-    ApplyWindowColours(this, panel);
-
-    inlineHelp_ = new FormInlineHelp(this, QStringLiteral("FormPnMLis"), HelpPanel, CheckHelp, nullptr);
-    inlineHelp_->AddEnlargeTarget(helpLabel);
-    inlineHelp_->AddEnlargeTarget(HelpPanel);
+    inlineHelp_ = LayOutBesideInlineHelp(this, column, HelpPanel, CheckHelp, helpLabel, {ButtonHelp},
+                                         {ButtonCalcolare, ButtonAnnulla}, QStringLiteral("FormPnMLis"));
     const std::pair<QWidget*, int> tags[] = {{LabelTop, 1}, {GroupBase, 2}, {GroupMethod, 3}, {EditMarkup, 4},
                                              {EditDivisor, 5}, {EditMultiplier, 6}, {GroupTarget, 7},
                                              {ButtonCalcolare, 8}};
@@ -142,7 +120,6 @@ TFormPnMLis::TFormPnMLis()
         inlineHelp_->SetHelpNumber(control, number,
                                    group ? FormInlineHelp::Hint::FirstLineAndNumber : FormInlineHelp::Hint::None);
     }
-    connect(CheckHelp, &QCheckBox::clicked, this, [this] { inlineHelp_->SwitchClick(); });
     connect(GroupMethod, &RadioGroupBox::itemClicked, this, [this] { MethodClick(); });
     connect(ButtonCalcolare, &QPushButton::clicked, this, [this] { CalcolareClick(); });
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
@@ -161,13 +138,13 @@ void TFormPnMLis::Prepare(RecArchivio* articles)
     if (articles) {
         QStringList base;
         for (int i = 0; i < kListPriceBaseItems; ++i)
-            base << itemName(articles, ListPriceBaseRole(i));
+            base << ArticleFieldItem(articles, ListPriceBaseRole(i));
         const int baseIndex = GroupBase->itemIndex();
         GroupBase->setItems(base);
         GroupBase->setItemIndex(baseIndex);
         QStringList target;
         for (int i = 0; i < kListPriceTargetItems; ++i)
-            target << itemName(articles, ListPriceTargetRole(i));
+            target << ArticleFieldItem(articles, ListPriceTargetRole(i));
         const int targetIndex = GroupTarget->itemIndex();
         GroupTarget->setItems(target);
         GroupTarget->setItemIndex(targetIndex);
@@ -201,12 +178,8 @@ void TFormPnMLis::CalcolareClick()
 {
     ButtonCalcolare->setEnabled(false);
     ListPriceRun run = RunChoices();
-    run.startProgress = [this](int total) {
-        ProgressBar->setRange(0, std::max(total, 1));
-        ProgressBar->setValue(0);
-        ProgressBar->show();
-    };
-    run.stepProgress = [this] { ProgressBar->setValue(ProgressBar->value() + 1); };
+    run.startProgress = ProgressStarter(ProgressBar);
+    run.stepProgress = ProgressStepper(ProgressBar);
     if (articles_)
         lastOutcome = ComputeListPrices(articles_, run);
     LogSessionEvent(kSessionLogAreaWarehouse, LabelTop->text(), kListPriceLogEvent);
@@ -217,21 +190,8 @@ void TFormPnMLis::CalcolareClick()
 void ShowListPriceComputation()
 {
     RecArchivio* articles = ArticlesArchive.get();
-    if (!articles)
-        return;
-    if (!CheckModuleAccess(ModuleForArchiveKind(articles->TipoArc7), true, true) ||
-        !CheckModuleAccess(ModuleWarehouse, true, true))
-        return;
-    bool chosen = true;
-    if (!ArticleSearchInWarehouseMenu) {
-        SetAllVisibleAndSelectedFlags(articles->PE(), true);
-        articles->PElemtr = articles->PE();
-    } else {
-        chosen = MasterDataServices().SearchArchiveElements(
-            articles, GetArticleNamePlural() + QStringLiteral(" su cui effettuare il calcolo"), false, true, false,
-            false, false, false);
-    }
-    if (!chosen || CountSelectedElements(articles->PE()) == 0)
+    if (!MayUpdateArticles(articles)
+        || !SelectArticlesForRun(articles, GetArticleNamePlural() + QStringLiteral(" su cui effettuare il calcolo")))
         return;
     TFormPnMLis form;
     form.Prepare(articles);

@@ -102,13 +102,52 @@ void SetSummarySide(MonthlySummaryOptions& o, bool sales)
         o.types[size_t(type)] = sales;
 }
 
-void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int extraField)
+int CountSelectedArticles(const RecArchivio* articles)
 {
     int selected = 0;
     if (articles)
         for (const ELEM& element : articles->Elements)
             selected += element.ValidoSel ? 1 : 0;
-    grid.cells.assign(size_t(selected) + 4, {});
+    return selected;
+}
+
+int HeadExtraField(const RecArchivio* articles, int extraField, QString& nameHeading, QString& commentHeading)
+{
+    if (extraField <= 0 || !articles || extraField > articles->Arita)
+        return 0;
+    nameHeading = GetArchiveFieldName(articles, extraField);
+    commentHeading = QStringLiteral("Commento");
+    return extraField;
+}
+
+int FillArticleRows(RecArchivio* articles, int extraField, int extraColumn,
+                    const std::function<QString*(int row, ELEM& element)>& rowCells)
+{
+    const bool table = extraField && LoadExtraFieldTable(articles, extraField);
+    int rows = 0;
+    for (ELEM& element : articles->Elements) {
+        if (!element.ValidoSel)
+            continue;
+        if (GetElementPredefinedValueTrim(articles, &element, kRoleNoInventory) == QLatin1String("1")) {
+            element.ValidoSel = false;
+            continue;
+        }
+        QString* cells = rowCells(++rows, element);
+        cells[0] = QString::number(rows);
+        cells[1] = GetElementPredefinedValueTrim(articles, &element, 1);
+        cells[2] = GetElementPredefinedValueTrim(articles, &element, 3);
+        if (extraField) {
+            const QString value = GetElementFieldValueTrim(articles, &element, extraField);
+            cells[extraColumn] = value.isEmpty() ? QStringLiteral("-") : value;
+            cells[extraColumn + 1] = table ? ExtraFieldComment(value) : QStringLiteral("-");
+        }
+    }
+    return rows;
+}
+
+void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int extraField)
+{
+    grid.cells.assign(size_t(CountSelectedArticles(articles)) + 4, {});
     grid.articles = 0;
     auto& head = grid.cells[0];
     head[0] = QStringLiteral("N.");
@@ -117,32 +156,13 @@ void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int ex
     for (int m = 1; m <= 12; ++m)
         head[size_t(kSummaryFirstMonthColumn + m - 1)] = SummaryMonthHeading(m);
     head[kSummaryTotalColumn] = QStringLiteral("Totale");
-    if (extraField > 0 && articles && extraField <= articles->Arita) {
-        head[kSummaryExtraColumn] = GetArchiveFieldName(articles, extraField);
-        head[kSummaryCommentColumn] = QStringLiteral("Commento");
-    } else {
-        extraField = 0;
-    }
+    extraField = HeadExtraField(articles, extraField, head[kSummaryExtraColumn], head[kSummaryCommentColumn]);
     if (!articles)
         return;
-    const bool table = extraField && LoadExtraFieldTable(articles, extraField);
-    for (ELEM& element : articles->Elements) {
-        if (!element.ValidoSel)
-            continue;
-        if (GetElementPredefinedValueTrim(articles, &element, kRoleNoInventory) == QLatin1String("1")) {
-            element.ValidoSel = false;
-            continue;
-        }
-        auto& cells = grid.row(++grid.articles);
-        cells[0] = QString::number(grid.articles);
-        cells[1] = GetElementPredefinedValueTrim(articles, &element, 1);
-        cells[2] = GetElementPredefinedValueTrim(articles, &element, 3);
-        if (extraField) {
-            const QString value = GetElementFieldValueTrim(articles, &element, extraField);
-            cells[kSummaryExtraColumn] = value.isEmpty() ? QStringLiteral("-") : value;
-            cells[kSummaryCommentColumn] = table ? ExtraFieldComment(value) : QStringLiteral("-");
-        }
-    }
+    FillArticleRows(articles, extraField, kSummaryExtraColumn, [&grid](int row, ELEM&) {
+        grid.articles = row;
+        return grid.row(row).data();
+    });
 }
 
 bool SummaryMovementPasses(const REC_PNOT2v& m, const MonthlySummaryOptions& o)

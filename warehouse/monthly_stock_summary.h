@@ -10,10 +10,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace zel {
 
+struct ELEM;
 struct RecArchivio;
 struct REC_PNOT2v;
 
@@ -68,6 +70,16 @@ void SetSummarySide(MonthlySummaryOptions& options, bool sales);
 // The articles row by row: the selected elements in list order, those with "No Inventario" = "1"
 // deselected and skipped; with an extra field its trimmed value (or "-") in column 16.
 void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int extraField);
+
+// What the data grids of the summary and of the rotation share: the count of the selected
+// articles that sizes them, the headings of an extra field (its name and "Commento") when the
+// archive has it (else 0 comes back), and the article rows 1..: number, code and description in
+// columns 0 to 2 and, with an extra field, its value (or "-") and its comment in `extraColumn` and
+// the next; rowCells(row, element) gives a row's cells. The count of the rows comes back.
+int CountSelectedArticles(const RecArchivio* articles);
+int HeadExtraField(const RecArchivio* articles, int extraField, QString& nameHeading, QString& commentHeading);
+int FillArticleRows(RecArchivio* articles, int extraField, int extraColumn,
+                    const std::function<QString*(int row, ELEM& element)>& rowCells);
 
 // The extra field's lookup table loaded, when the field has one; false when it has none.
 bool LoadExtraFieldTable(const RecArchivio* articles, int field);

@@ -3,7 +3,6 @@
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/masterdata_hooks.h"
-#include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -12,7 +11,8 @@
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/users_rights.h"
-#include "core/window_positions.h"
+#include "warehouse/article_runs.h"
+#include "warehouse/double_click_action.h"
 #include "warehouse/stock_analysis_report.h"
 #include "warehouse/warehouse_forms.h"
 
@@ -35,34 +35,14 @@ namespace zel {
 
 namespace {
 
-constexpr int kErrorListRememberedLine = 61;
 constexpr int kExtraFieldNumberLine = 517;
 constexpr int kExtraFieldBoxLine = 518;
-
-// A filter's text field that opens the value picker on a double click.
-class PickOnDoubleClick : public QObject {
-public:
-    PickOnDoubleClick(QObject* parent, std::function<void()> pick) : QObject(parent), pick_(std::move(pick)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            pick_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> pick_;
-};
 
 }  // namespace
 
 TFormPnMAnl::TFormPnMAnl()
     : StockAnalysisForm(QStringLiteral("FormPnMAnl"), QStringLiteral("Calcolo Riepilogo Mensile Magazzino"),
-                        kSummaryColumns)
+                        kSummaryColumns, {kExtraFieldBoxLine, kExtraFieldNumberLine})
 {
     RadioGroupVis->setItems({QStringLiteral("tutti"), QStringLiteral("1° trimestre"), QStringLiteral("2° trimestre"),
                              QStringLiteral("3° trimestre"), QStringLiteral("4° trimestre"),
@@ -120,8 +100,8 @@ TFormPnMAnl::TFormPnMAnl()
     for (QCheckBox* box : {CheckBoxParziale, CheckBoxContenuto, CheckBoxLista, CheckBoxDiverso})
         matchRow->addWidget(box);
     filterLayout->addLayout(matchRow, 4, 0, 1, 3);
-    EditFiltro[0]->installEventFilter(new PickOnDoubleClick(this, [this] { PickClick(0); }));
-    EditFiltro[1]->installEventFilter(new PickOnDoubleClick(this, [this] { PickClick(1); }));
+    RunOnDoubleClick(EditFiltro[0], this, [this] { PickClick(0); });
+    RunOnDoubleClick(EditFiltro[1], this, [this] { PickClick(1); });
 
     auto* options = new QVBoxLayout;
     options->addWidget(RadioGroup1);
@@ -148,37 +128,19 @@ TFormPnMAnl::TFormPnMAnl()
 
 void TFormPnMAnl::Prepare(RecArchivio* articles)
 {
-    articles_ = articles;
-    selected_ = articles ? CountSelectedElements(articles->PE()) : 0;
-    CheckBox1->setChecked(PersonalisationFlag(kErrorListRememberedLine));
-    CheckBox5->setChecked(PersonalisationFlag(kExtraFieldBoxLine));
-    SetExtraField(PersonalisationInteger(kExtraFieldNumberLine));
+    setArticles(articles);
+    restoreChoices();
     SideClick();
     DateOptionsClick();
-    BuildGrids();
-    ButtonVisualizza->setVisible(selected_ > kStockAnalysisRebuildLimit);
-    ButtonVisualizza->setEnabled(false);
+    buildOpeningGrids();
     RadioGroupVis->setItemIndex(0);
     PeriodClick(0);
-    RebuildVisibleGrid();
-    PageControl1->setCurrentWidget(TabSheetVis);
-    StringGrid1v->setCurrentCell(StringGrid1v->rowCount() > 1 ? 1 : 0, std::min(3, StringGrid1v->columnCount() - 1));
-}
-
-void TFormPnMAnl::StoreChoices()
-{
-    PersonalisationFlag(kErrorListRememberedLine) = CheckBox1->isChecked();
-    PersonalisationFlag(kExtraFieldBoxLine) = CheckBox5->isChecked();
-    PersonalisationInteger(kExtraFieldNumberLine) = extraField_;
+    openOnGrid();
 }
 
 void TFormPnMAnl::BuildGrids()
 {
-    builtExtraField_ = ActiveExtraField();
-    BuildStockSummaryRows(grid_, articles_, builtExtraField_);
-    grouped_ = false;
-    computed_ = false;
-    RefillChooser();
+    buildGridsWith([this](int extraField) { BuildStockSummaryRows(grid_, articles_, extraField); });
 }
 
 QString TFormPnMAnl::DataHeading(int column) const
@@ -191,11 +153,7 @@ std::vector<std::vector<QString>> TFormPnMAnl::ShownRows() const
     StockSummaryGrid shown = grid_;
     if (computed_ && CheckBox4->isChecked())
         RemoveEmptyStockSummaryRows(shown);
-    std::vector<std::vector<QString>> rows;
-    rows.reserve(shown.cells.size());
-    for (const auto& cells : shown.cells)
-        rows.emplace_back(cells.begin(), cells.end());
-    return rows;
+    return PlainRows(shown.cells);
 }
 
 QColor TFormPnMAnl::CellColour(int dataColumn, const QString& text) const
@@ -337,11 +295,7 @@ MonthlySummaryOptions TFormPnMAnl::SummaryOptions() const
 
 void TFormPnMAnl::BitBtnCalcolaClick()
 {
-    if (ActiveExtraField() != builtExtraField_ || grouped_) {
-        const QString letters = ChooserLetters();
-        BuildGrids();
-        SetChooserLetters(letters);
-    }
+    rebuildStaleGrids();
     RadioGroupVis->setItemIndex(-1);
     const MonthlySummaryOptions options = SummaryOptions();
     StartProgress(selected_);
@@ -358,38 +312,20 @@ void TFormPnMAnl::BitBtnCalcolaClick()
 
 void TFormPnMAnl::ButtonRaggruppaClick()
 {
-    if (builtExtraField_ <= 0)
-        return;
-    GroupStockSummaryRows(grid_, RadioGroup1->itemIndex() == 1 ? DocumentTotalsFormatCode : QuantityFormatCode);
-    std::vector<int> columns = CheckedColumns();
-    std::erase_if(columns, [this](int c) { return DataHeading(c).trimmed().isEmpty(); });
-    RefillChooser();
-    grouped_ = true;
-    ButtonRaggruppa->hide();
-    CheckChooserColumns(columns);
-    RebuildVisibleGrid();
+    groupRowsWith([this] {
+        GroupStockSummaryRows(grid_, RadioGroup1->itemIndex() == 1 ? DocumentTotalsFormatCode : QuantityFormatCode);
+    });
 }
 
 void ShowMonthlyStockSummary()
 {
     RecArchivio* articles = ArticlesArchive.get();
-    if (!articles)
-        return;
-    if (!CheckModuleAccess(ModuleForArchiveKind(articles->TipoArc7), true, true)
-        || !CheckModuleAccess(ModuleWarehouse, true, true) || !CheckModuleAccess(ModuleAnalyses, false, true))
-        return;
-    if (!MasterDataServices().SearchArchiveElements(articles,
-                                                    GetArticleNamePlural() + QStringLiteral(" su cui effettuare il calcolo"),
-                                                    false, true, false, false, false, false)
-        || CountSelectedElements(articles->PE()) == 0)
+    if (!MayUpdateArticles(articles) || !CheckModuleAccess(ModuleAnalyses, false, true)
+        || !SearchArticlesForRun(articles, GetArticleNamePlural() + QStringLiteral(" su cui effettuare il calcolo")))
         return;
     TFormPnMAnl form;
     form.Prepare(articles);
-    KeptWindowPlacement placement;
-    placement.Restore(&form);
-    ShowFormModal(form);
-    placement.Save(&form);
-    form.StoreChoices();
+    form.ShowKeepingChoices();
 }
 
 }  // namespace zel

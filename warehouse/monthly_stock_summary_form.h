@@ -18,8 +18,7 @@ public:
 
     // The remembered boxes, the side and date options, the extra field, the grids built, "tutti".
     void Prepare(RecArchivio* articles);
-    // The grids built anew for the selected articles with the active extra field.
-    void BuildGrids();
+    void BuildGrids() override;
     // The options of a computation as the controls stand.
     MonthlySummaryOptions SummaryOptions() const;
 
@@ -34,8 +33,6 @@ public:
     void FilterTextEdited(int filter);
     // The value picker of the side's archive on the name (0) or the city (1).
     void PickClick(int filter);
-    // The remembered boxes stored back.
-    void StoreChoices();
 
     const StockSummaryGrid& dataGrid() const { return grid_; }
 
@@ -59,7 +56,6 @@ public:
 protected:
     std::vector<std::vector<QString>> ShownRows() const override;
     QString DataHeading(int column) const override;
-    int ArticleCount() const override { return selected_; }
     QColor CellColour(int dataColumn, const QString& text) const override;
     int ColumnDarkening(int dataColumn) const override;
     bool NumericColumn(int dataColumn) const override;
@@ -70,9 +66,7 @@ protected:
     void DateOptionsChanged() override;
 
 private:
-    RecArchivio* articles_ = nullptr;
     StockSummaryGrid grid_;
-    int selected_ = 0;
 };
 
 }  // namespace zel

@@ -18,6 +18,8 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "retail/bill_of_materials.h"
+#include "warehouse/article_runs.h"
+#include "warehouse/double_click_action.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -35,24 +37,6 @@ namespace zel {
 namespace {
 
 const QString kInfoFile = QStringLiteral("FormPrCost.rtf");
-
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            action_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 }  // namespace
 
@@ -110,8 +94,8 @@ TFormPrCost::TFormPrCost()
     connect(BitBtnAggiorna, &QPushButton::clicked, this, [this] { BitBtnAggiornaClick(); });
     connect(BitBtnChiudi, &QPushButton::clicked, this, &QDialog::accept);
     const auto onInfo = [this] { InfoDoubleClick(); };
-    GroupBoxInfo->installEventFilter(new DoubleClickFilter(this, onInfo));
-    RichEditInfo->viewport()->installEventFilter(new DoubleClickFilter(this, onInfo));
+    RunOnDoubleClick(GroupBoxInfo, this, onInfo);
+    RunOnDoubleClick(RichEditInfo->viewport(), this, onInfo);
     BoxClick();
 }
 
@@ -183,15 +167,7 @@ void ShowProductionCostUpdate(RecArchivio* articles)
         return;
     if (!CheckModuleAccess(ModuleProduction, true, true))
         return;
-    bool chosen = true;
-    if (!ArticleSearchInWarehouseMenu) {
-        SetAllVisibleAndSelectedFlags(articles->PE(), true);
-        articles->PElemtr = articles->PE();
-    } else {
-        chosen = MasterDataServices().SearchArchiveElements(
-            articles, QStringLiteral("Aggiorna Costo Articoli Composti"), false, true, false, false, false, false);
-    }
-    if (!chosen || CountSelectedElements(articles->PE()) == 0)
+    if (!SelectArticlesForRun(articles, QStringLiteral("Aggiorna Costo Articoli Composti")))
         return;
     TFormPrCost form;
     form.PrepareProductionCostDialog(articles);

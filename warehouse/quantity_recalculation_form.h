@@ -2,6 +2,7 @@
 
 // The dialog "Calcola quantità" of the quantity recalculation.
 
+#include "warehouse/article_run_dialog.h"
 #include "warehouse/quantity_recalculation.h"
 
 #include <QDialog>
@@ -21,55 +22,26 @@ namespace zel {
 class FormInlineHelp;
 class RadioGroupBox;
 
-class TFormPnMqIv : public QDialog {
+class TFormPnMqIv : public ArticleRunDialog {
     Q_OBJECT
 public:
     explicit TFormPnMqIv(QWidget* parent = nullptr);
 
     // The count of the selection, the targets named after the user's fields and the remembered choices.
     void Prepare();
-    // The visibility and captions that follow the options.
-    void UpdateOptionControls();
+    void UpdateOptionControls() override;
     // The settings of a run as the controls stand.
     QuantityRecalculationSettings RunSettings() const;
 
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void Button_logClick();
-    void CheckBox_modClick();
+    void BitBtn1Click() override;
+    void BitBtn3Click() override;
+    void Button_logClick() override;
+    void CheckBox_modClick() override;
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* LabelAnno = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    RadioGroupBox* RadioGroup1 = nullptr;
-    QComboBox* ComboBox_mmAtt = nullptr;
-    QComboBox* ComboBox_mmInv = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox_mod = nullptr;
-    QCheckBox* CheckBox33 = nullptr;
-    QCheckBox* CheckBox27 = nullptr;
-    QLabel* Label50 = nullptr;
-    QTextBrowser* RichEdit1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* Button_log = nullptr;
+    QLabel* Label3 = nullptr;  // the date's caption
 
 private:
     void setHelpNumbers();
-    bool multipleWarehouses() const;
-
-    FormInlineHelp* inlineHelp_ = nullptr;
 };
 
 }  // namespace zel

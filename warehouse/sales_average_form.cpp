@@ -15,6 +15,7 @@
 #include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "warehouse/article_runs.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -93,31 +94,13 @@ TFormPnMAgg::TFormPnMAgg(int kind) : kind_(kind)
     column->addWidget(CheckBox33);
     column->addWidget(ProgressBar1);
     column->addStretch(1);
-    auto* helpColumn = new QVBoxLayout;
-    helpColumn->addWidget(RichEdit1, 1);
-    auto* helpRow = new QHBoxLayout;
-    helpRow->addWidget(CheckBox27);
-    helpRow->addWidget(helpLabel);
-    helpRow->addStretch(1);
-    helpColumn->addLayout(helpRow);
-    auto* body = new QHBoxLayout;
-    body->addLayout(column, 3);
-    body->addLayout(helpColumn, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    GradientWidget* panel = ButtonPanel(this, {BitBtnHelp, BitBtnStorico}, {BitBtnAggiorna, BitBtnAnnulla});
-    layout->addWidget(panel);
-    ApplyWindowColours(this, panel);
-
-    inlineHelp_ = new FormInlineHelp(this, QStringLiteral("FormPnMAgg"), RichEdit1, CheckBox27, nullptr);
-    inlineHelp_->AddEnlargeTarget(helpLabel);
-    inlineHelp_->AddEnlargeTarget(RichEdit1);
+    inlineHelp_ = LayOutBesideInlineHelp(this, column, RichEdit1, CheckBox27, helpLabel, {BitBtnHelp, BitBtnStorico},
+                                         {BitBtnAggiorna, BitBtnAnnulla}, QStringLiteral("FormPnMAgg"));
     const std::pair<QWidget*, int> tags[] = {{Label1, 1},       {Label2, 2},       {RadioButton1, 3},
                                              {DateTimePicker1, 3}, {RadioButton2, 4}, {RadioButton3, 5},
                                              {RadioButton4, 6}, {Edit1, 6},        {CheckBox33, 7}};
     for (const auto& [control, tag] : tags)
         inlineHelp_->SetHelpNumber(control, kind * 100 + tag);
-    connect(CheckBox27, &QCheckBox::clicked, this, [this] { inlineHelp_->SwitchClick(); });
     for (QRadioButton* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
         connect(choice, &QRadioButton::clicked, this, [this] { ChoiceClick(); });
     connect(BitBtnAggiorna, &QPushButton::clicked, this, [this] { RunSalesAverageUpdateClick(); });
@@ -181,12 +164,8 @@ void TFormPnMAgg::RunSalesAverageUpdateClick()
 {
     BitBtnAggiorna->setEnabled(false);
     SalesAverageRun run = RunChoices();
-    run.startProgress = [this](int total) {
-        ProgressBar1->setRange(0, std::max(total, 1));
-        ProgressBar1->setValue(0);
-        ProgressBar1->show();
-    };
-    run.stepProgress = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };
+    run.startProgress = ProgressStarter(ProgressBar1);
+    run.stepProgress = ProgressStepper(ProgressBar1);
     if (articles_)
         lastOutcome = RunSalesAverageUpdate(articles_, run);
     LogSessionEvent(kSessionLogAreaWarehouse, Label1->text(), kEventSalesAverageUpdateOther);
@@ -202,21 +181,8 @@ void TFormPnMAgg::BitBtnStoricoClick()
 void ShowSalesAverageUpdate(int kind)
 {
     RecArchivio* articles = ArticlesArchive.get();
-    if (!articles)
-        return;
-    if (!CheckModuleAccess(ModuleForArchiveKind(articles->TipoArc7), true, true)
-        || !CheckModuleAccess(ModuleWarehouse, true, true))
-        return;
-    bool chosen = true;
-    if (!ArticleSearchInWarehouseMenu) {
-        SetAllVisibleAndSelectedFlags(articles->PE(), true);
-        articles->PElemtr = articles->PE();
-    } else {
-        chosen = MasterDataServices().SearchArchiveElements(
-            articles, QStringLiteral("Articoli su cui effettuare l'aggiornamento"), false, true, false, false, false,
-            false);
-    }
-    if (!chosen || CountSelectedElements(articles->PE()) == 0)
+    if (!MayUpdateArticles(articles)
+        || !SelectArticlesForRun(articles, QStringLiteral("Articoli su cui effettuare l'aggiornamento")))
         return;
     TFormPnMAgg form(kind);
     form.Prepare(articles);

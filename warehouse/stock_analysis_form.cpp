@@ -1,6 +1,8 @@
 #include "warehouse/stock_analysis_form.h"
 
 #include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/personalisation.h"
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "core/calculator.h"
@@ -8,11 +10,13 @@
 #include "core/dates.h"
 #include "core/dialog_parts.h"
 #include "core/grid_helpers.h"
+#include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
+#include "core/window_positions.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -36,6 +40,8 @@
 namespace zel {
 
 namespace {
+
+constexpr int kErrorListRememberedLine = 61;
 
 constexpr int kFirstChooserColumn = 3;
 
@@ -98,8 +104,9 @@ RecArchivio* PartiesArchiveOfSide(bool sales)
     return sales ? CustomersArchive.get() : SuppliersArchive.get();
 }
 
-StockAnalysisForm::StockAnalysisForm(const QString& formName, const QString& caption, int dataColumns)
-    : formName_(formName), dataColumns_(dataColumns)
+StockAnalysisForm::StockAnalysisForm(const QString& formName, const QString& caption, int dataColumns,
+                                     ExtraFieldLines lines)
+    : formName_(formName), dataColumns_(dataColumns), extraFieldLines_(lines)
 {
     setObjectName(formName);
     setWindowTitle(caption);
@@ -350,6 +357,81 @@ void StockAnalysisForm::RebuildVisibleGrid()
         }
     StringGrid1v->resizeColumnsToContents();
     StringGrid1v->setUpdatesEnabled(true);
+}
+
+void StockAnalysisForm::setArticles(RecArchivio* articles)
+{
+    articles_ = articles;
+    selected_ = articles ? CountSelectedElements(articles->PE()) : 0;
+}
+
+void StockAnalysisForm::restoreChoices()
+{
+    CheckBox1->setChecked(PersonalisationFlag(kErrorListRememberedLine));
+    CheckBox5->setChecked(PersonalisationFlag(extraFieldLines_.box));
+    SetExtraField(PersonalisationInteger(extraFieldLines_.number));
+}
+
+void StockAnalysisForm::StoreChoices()
+{
+    PersonalisationFlag(kErrorListRememberedLine) = CheckBox1->isChecked();
+    PersonalisationFlag(extraFieldLines_.box) = CheckBox5->isChecked();
+    PersonalisationInteger(extraFieldLines_.number) = extraField_;
+}
+
+void StockAnalysisForm::ShowKeepingChoices()
+{
+    KeptWindowPlacement placement;
+    placement.Restore(this);
+    ShowFormModal(*this);
+    placement.Save(this);
+    StoreChoices();
+}
+
+void StockAnalysisForm::buildOpeningGrids()
+{
+    BuildGrids();
+    ButtonVisualizza->setVisible(selected_ > kStockAnalysisRebuildLimit);
+    ButtonVisualizza->setEnabled(false);
+}
+
+void StockAnalysisForm::openOnGrid()
+{
+    RebuildVisibleGrid();
+    PageControl1->setCurrentWidget(TabSheetVis);
+    StringGrid1v->setCurrentCell(StringGrid1v->rowCount() > 1 ? 1 : 0, std::min(3, StringGrid1v->columnCount() - 1));
+}
+
+void StockAnalysisForm::rebuildStaleGrids()
+{
+    if (ActiveExtraField() != builtExtraField_ || grouped_) {
+        const QString letters = ChooserLetters();
+        BuildGrids();
+        SetChooserLetters(letters);
+    }
+}
+
+void StockAnalysisForm::buildGridsWith(const std::function<void(int extraField)>& build)
+{
+    builtExtraField_ = ActiveExtraField();
+    build(builtExtraField_);
+    grouped_ = false;
+    computed_ = false;
+    RefillChooser();
+}
+
+void StockAnalysisForm::groupRowsWith(const std::function<void()>& group)
+{
+    if (builtExtraField_ <= 0)
+        return;
+    group();
+    std::vector<int> columns = CheckedColumns();
+    std::erase_if(columns, [this](int c) { return DataHeading(c).trimmed().isEmpty(); });
+    RefillChooser();
+    grouped_ = true;
+    ButtonRaggruppa->hide();
+    CheckChooserColumns(columns);
+    RebuildVisibleGrid();
 }
 
 void StockAnalysisForm::ButtonVisualizzaClick()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -48,6 +49,13 @@ public:
     std::vector<int> CheckedColumns() const;
     // The data column shown in a column of the visible grid, -1 when none.
     int DataColumnOf(int visibleColumn) const;
+
+    // The data grid built anew for the selected articles with the active extra field.
+    virtual void BuildGrids() = 0;
+    // The remembered boxes stored back.
+    virtual void StoreChoices();
+    // Shows the prepared window modally in its kept place, then keeps its choices.
+    void ShowKeepingChoices();
 
     // The date options: labels and visibility, then the dates reset while the picker shows.
     void DateOptionsClick();
@@ -100,7 +108,12 @@ public:
     QPushButton* ButtonOrdina = nullptr;
 
 protected:
-    StockAnalysisForm(const QString& formName, const QString& caption, int dataColumns);
+    // The personalisation lines of the extra field's box and of its number.
+    struct ExtraFieldLines {
+        int box = 0;
+        int number = 0;
+    };
+    StockAnalysisForm(const QString& formName, const QString& caption, int dataColumns, ExtraFieldLines lines);
 
     // Lays the window out: the options of the derived window go into `options` (beside the common
     // ones), extra left buttons into the bar.
@@ -110,7 +123,7 @@ protected:
     // The rows to show, full width: the data grid after the removal of empty rows.
     virtual std::vector<std::vector<QString>> ShownRows() const = 0;
     virtual QString DataHeading(int column) const = 0;
-    virtual int ArticleCount() const = 0;
+    int ArticleCount() const { return selected_; }
     // The cell's text colour and the darkening of its column.
     virtual QColor CellColour(int dataColumn, const QString& text) const = 0;
     virtual int ColumnDarkening(int dataColumn) const = 0;
@@ -137,6 +150,36 @@ protected:
     // Whether the visible grid follows every change (not over the limit).
     bool RebuildsOnChange() const;
 
+    // The articles of the selection, counted.
+    void setArticles(RecArchivio* articles);
+    // The remembered boxes and the extra field.
+    void restoreChoices();
+    // The grids of an opening, "Visualizza" only for a long selection (and off until a computation).
+    void buildOpeningGrids();
+    // The end of an opening: the visible grid rebuilt and shown, the first article's column 3 current.
+    void openOnGrid();
+    // Grids that no longer fit the options (another extra field, or grouped) are built again, the
+    // chosen columns kept.
+    void rebuildStaleGrids();
+    // The grids built through `build` with the active extra field: not computed, not grouped.
+    void buildGridsWith(const std::function<void(int extraField)>& build);
+    // "Raggruppa": the rows grouped by the extra field through `group`; the chosen columns that still
+    // have a heading stay chosen.
+    void groupRowsWith(const std::function<void()>& group);
+    // The rows of a data grid as plain texts.
+    template <class Cells>
+    static std::vector<std::vector<QString>> PlainRows(const std::vector<Cells>& cells)
+    {
+        std::vector<std::vector<QString>> rows;
+        rows.reserve(cells.size());
+        for (const auto& row : cells)
+            rows.emplace_back(row.begin(), row.end());
+        return rows;
+    }
+
+    RecArchivio* articles_ = nullptr;
+    int selected_ = 0;
+
     QString formName_;
     int dataColumns_;
     int extraField_ = 0;
@@ -146,6 +189,7 @@ protected:
     GradientWidget* buttonPanel_ = nullptr;
 
 private:
+    ExtraFieldLines extraFieldLines_;
     std::vector<int> visibleColumns_;
     bool rebuildSkipped_ = false;
     bool fillingChooser_ = false;

@@ -23,6 +23,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_search.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QAbstractItemDelegate>
@@ -66,16 +67,6 @@ struct StockLedgerViewerState {
 };
 StockLedgerViewerState viewerState;
 const StateResetRegistration resetViewerState([] { viewerState = StockLedgerViewerState(); });
-
-QString categoryCell(int kind, int number)
-{
-    if (number == 0)
-        return {};
-    const QString name = kind >= 0 && kind < kCategoryKindCount && number >= 1 && number <= kCategoryNameCount
-                             ? CategoryNames[kind][number].trimmed()
-                             : QString();
-    return name.isEmpty() ? QString::number(number) : QString::number(number) + u'-' + name;
-}
 
 QString leadingDigits(const QString& text)
 {
@@ -179,10 +170,10 @@ QStringList StockLedgerViewerRow(const REC_PNOT2v& m)
           << FormatNumber(PercentPlusFormatCode, true, m.PnSconto) << m.nBolFat << m.ForCli;
     const int articleCategories[4] = {m.PnCodProd0, m.PnCodProd1, m.PnCodProd2, m.PnCodProd3};
     for (int i = 0; i < 4; ++i)
-        cells << categoryCell(kArticleCategoryKinds[i], articleCategories[i]);
+        cells << LedgerCategoryCell(kArticleCategoryKinds[i], articleCategories[i]);
     const int partyCategories[3] = {m.PnCodCli1, m.PnCodCli2, m.PnCodCli3};
     for (int i = 0; i < 3; ++i)
-        cells << categoryCell(kPartyCategoryKinds[i], partyCategories[i]);
+        cells << LedgerCategoryCell(kPartyCategoryKinds[i], partyCategories[i]);
     cells << m.PnCitta << m.PnProv << m.PnCap << m.PnZona << (m.PnNuovoCli ? QStringLiteral("S") : QString())
           << FormatNumber(PercentPlusFormatCode, true, m.PnIva);
     return cells;

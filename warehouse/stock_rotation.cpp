@@ -31,7 +31,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kRoleNoInventory = 20;
 constexpr int kPlainNumberCode = 17;
 constexpr int kDailySalesCode = 15;
 constexpr int kEventRotationComputed = 63;
@@ -243,11 +242,7 @@ std::array<QString, kRotationColumns>& StockRotationGrid::row(int r)
 
 void BuildStockRotationRows(StockRotationGrid& grid, RecArchivio* articles, int extraField)
 {
-    int selected = 0;
-    if (articles)
-        for (const ELEM& element : articles->Elements)
-            selected += element.ValidoSel ? 1 : 0;
-    grid.cells.assign(size_t(selected) + 4, {});
+    grid.cells.assign(size_t(CountSelectedArticles(articles)) + 4, {});
     grid.rowElements.assign(grid.cells.size(), nullptr);
     grid.articles = 0;
     static const char* const kHeadings[] = {
@@ -258,34 +253,15 @@ void BuildStockRotationRows(StockRotationGrid& grid, RecArchivio* articles, int 
     auto& head = grid.cells[0];
     for (int c = 0; c <= rcAverageStock; ++c)
         head[size_t(c)] = QString::fromUtf8(kHeadings[c]);
-    if (extraField > 0 && articles && extraField <= articles->Arita) {
-        head[rcExtra] = GetArchiveFieldName(articles, extraField);
-        head[rcComment] = QStringLiteral("Commento");
-    } else {
-        extraField = 0;
-    }
+    extraField = HeadExtraField(articles, extraField, head[rcExtra], head[rcComment]);
     if (!articles)
         return;
-    const bool table = extraField && LoadExtraFieldTable(articles, extraField);
-    for (ELEM& element : articles->Elements) {
-        if (!element.ValidoSel)
-            continue;
-        if (GetElementPredefinedValueTrim(articles, &element, kRoleNoInventory) == QLatin1String("1")) {
-            element.ValidoSel = false;
-            continue;
-        }
-        const int r = ++grid.articles;
-        auto& cells = grid.row(r);
-        grid.rowElements[size_t(r)] = &element;
-        cells[rcNumber] = QString::number(r);
-        cells[rcCode] = GetElementPredefinedValueTrim(articles, &element, 1);
-        cells[rcDescription] = GetElementPredefinedValueTrim(articles, &element, 3);
-        if (extraField) {
-            const QString value = GetElementFieldValueTrim(articles, &element, extraField);
-            cells[rcExtra] = value.isEmpty() ? QStringLiteral("-") : value;
-            cells[rcComment] = table ? ExtraFieldComment(value) : QStringLiteral("-");
-        }
-    }
+    FillArticleRows(articles, extraField, rcExtra, [&grid](int row, ELEM& element) {
+        grid.articles = row;
+        QString* cells = grid.row(row).data();
+        grid.rowElements[size_t(row)] = &element;
+        return cells;
+    });
 }
 
 QString FormatRotationForecast(double forecast, double average)

@@ -18,7 +18,8 @@
 #include "core/text_file_window.h"
 #include "core/text_preview.h"
 #include "core/users_rights.h"
-#include "core/window_positions.h"
+#include "warehouse/article_runs.h"
+#include "warehouse/double_click_action.h"
 #include "warehouse/stock_analysis_report.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/warehouse_forms.h"
@@ -42,40 +43,17 @@ namespace zel {
 
 namespace {
 
-constexpr int kErrorListRememberedLine = 61;
 constexpr int kColumnChoiceLine = 69;
 constexpr int kViewLine = 386;
 constexpr int kExtraFieldBoxLine = 473;
 constexpr int kExtraFieldNumberLine = 474;
 constexpr char16_t kHistoryFile[] = u"RtzMag.log";
 
-// A double click on the help panel enlarges its page.
-class EnlargeOnDoubleClick : public QObject {
-public:
-    EnlargeOnDoubleClick(QObject* parent, std::function<void()> enlarge)
-        : QObject(parent), enlarge_(std::move(enlarge))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            enlarge_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> enlarge_;
-};
-
 }  // namespace
 
 TFormPnMRot::TFormPnMRot()
     : StockAnalysisForm(QStringLiteral("FormPnMRot"), QStringLiteral("Calcolo della Rotazione del Magazzino"),
-                        kRotationColumns)
+                        kRotationColumns, {kExtraFieldBoxLine, kExtraFieldNumberLine})
 {
     RadioGroupVis->setItems({QStringLiteral("Rotazione Quantità"), QStringLiteral("Margine"),
                              QStringLiteral("Inventario"), QStringLiteral("Rotazione Valore"),
@@ -114,7 +92,7 @@ TFormPnMRot::TFormPnMRot()
             ShowRtfDocumentWindow(QStringLiteral("Help ") + windowTitle(), helpFile_, false, false, false);
     };
     connect(enlarge, &QAction::triggered, this, enlargeHelp);
-    RichEditHelp->viewport()->installEventFilter(new EnlargeOnDoubleClick(this, enlargeHelp));
+    RunOnDoubleClick(RichEditHelp->viewport(), this, enlargeHelp);
 
     auto* customer = new QHBoxLayout;
     customer->addWidget(EditCliente, 1);
@@ -153,19 +131,14 @@ TFormPnMRot::TFormPnMRot()
 
 void TFormPnMRot::Prepare(RecArchivio* articles)
 {
-    articles_ = articles;
-    selected_ = articles ? CountSelectedElements(articles->PE()) : 0;
+    setArticles(articles);
     bool writable = false;
     for (int role : {65, 66, 67})
         writable = writable || (articles && GetPredefinedFieldNumber(articles, role) > 0);
     CheckBox3->setVisible(writable);
-    CheckBox1->setChecked(PersonalisationFlag(kErrorListRememberedLine));
-    CheckBox5->setChecked(PersonalisationFlag(kExtraFieldBoxLine));
-    SetExtraField(PersonalisationInteger(kExtraFieldNumberLine));
+    restoreChoices();
     DateOptionsClick();
-    BuildGrids();
-    ButtonVisualizza->setVisible(selected_ > kStockAnalysisRebuildLimit);
-    ButtonVisualizza->setEnabled(false);
+    buildOpeningGrids();
     const int view = std::clamp(PersonalisationInteger(kViewLine), 0, int(All));
     const QString letters = PersonalisationText(kColumnChoiceLine);
     RadioGroupVis->setItemIndex(view);
@@ -173,16 +146,12 @@ void TFormPnMRot::Prepare(RecArchivio* articles)
         SetChooserLetters(letters);
     else
         ViewClick(view);
-    RebuildVisibleGrid();
-    PageControl1->setCurrentWidget(TabSheetVis);
-    StringGrid1v->setCurrentCell(StringGrid1v->rowCount() > 1 ? 1 : 0, std::min(3, StringGrid1v->columnCount() - 1));
+    openOnGrid();
 }
 
 void TFormPnMRot::StoreChoices()
 {
-    PersonalisationFlag(kErrorListRememberedLine) = CheckBox1->isChecked();
-    PersonalisationFlag(kExtraFieldBoxLine) = CheckBox5->isChecked();
-    PersonalisationInteger(kExtraFieldNumberLine) = extraField_;
+    StockAnalysisForm::StoreChoices();
     const int view = RadioGroupVis->itemIndex();
     PersonalisationInteger(kViewLine) = view == Profitability || view < 0 ? int(All) : view;
     PersonalisationText(kColumnChoiceLine) = ChooserLetters();
@@ -190,11 +159,7 @@ void TFormPnMRot::StoreChoices()
 
 void TFormPnMRot::BuildGrids()
 {
-    builtExtraField_ = ActiveExtraField();
-    BuildStockRotationRows(grid_, articles_, builtExtraField_);
-    grouped_ = false;
-    computed_ = false;
-    RefillChooser();
+    buildGridsWith([this](int extraField) { BuildStockRotationRows(grid_, articles_, extraField); });
 }
 
 QString TFormPnMRot::DataHeading(int column) const
@@ -208,11 +173,7 @@ std::vector<std::vector<QString>> TFormPnMRot::ShownRows() const
     if (computed_)
         RemoveStockRotationRows(shown, {CheckBoxNulle->isChecked(), CheckBoxNoCarico->isChecked(),
                                         CheckBoxNoVenduto->isChecked()});
-    std::vector<std::vector<QString>> rows;
-    rows.reserve(shown.cells.size());
-    for (const auto& cells : shown.cells)
-        rows.emplace_back(cells.begin(), cells.end());
-    return rows;
+    return PlainRows(shown.cells);
 }
 
 QColor TFormPnMRot::CellColour(int dataColumn, const QString& text) const
@@ -345,11 +306,7 @@ StockRotationOptions TFormPnMRot::RotationOptions() const
 
 void TFormPnMRot::BitBtnCalcolaClick()
 {
-    if (ActiveExtraField() != builtExtraField_ || grouped_) {
-        const QString letters = ChooserLetters();
-        BuildGrids();
-        SetChooserLetters(letters);
-    }
+    rebuildStaleGrids();
     if (RadioGroupVis->itemIndex() == All)
         RadioGroupVis->setItemIndex(-1);
     EditCliente->setText(EditCliente->text().toUpper());
@@ -386,37 +343,18 @@ void TFormPnMRot::BitBtnCalcolaClick()
 
 void TFormPnMRot::ButtonRaggruppaClick()
 {
-    if (builtExtraField_ <= 0)
-        return;
-    GroupStockRotationRows(grid_);
-    std::vector<int> columns = CheckedColumns();
-    std::erase_if(columns, [this](int c) { return DataHeading(c).trimmed().isEmpty(); });
-    RefillChooser();
-    grouped_ = true;
-    ButtonRaggruppa->hide();
-    CheckChooserColumns(columns);
-    RebuildVisibleGrid();
+    groupRowsWith([this] { GroupStockRotationRows(grid_); });
 }
 
 void ShowStockRotation()
 {
     RecArchivio* articles = ArticlesArchive.get();
-    if (!articles)
-        return;
-    if (!CheckModuleAccess(ModuleForArchiveKind(articles->TipoArc7), true, true)
-        || !CheckModuleAccess(ModuleWarehouse, true, true))
-        return;
-    if (!MasterDataServices().SearchArchiveElements(articles, QStringLiteral("Articoli su cui effettuare il calcolo"),
-                                                    false, true, false, false, false, false)
-        || CountSelectedElements(articles->PE()) == 0)
+    if (!MayUpdateArticles(articles)
+        || !SearchArticlesForRun(articles, QStringLiteral("Articoli su cui effettuare il calcolo")))
         return;
     TFormPnMRot form;
     form.Prepare(articles);
-    KeptWindowPlacement placement;
-    placement.Restore(&form);
-    ShowFormModal(form);
-    placement.Save(&form);
-    form.StoreChoices();
+    form.ShowKeepingChoices();
 }
 
 }  // namespace zel

@@ -19,7 +19,7 @@ public:
 
     // The remembered boxes, view and column choice, the grids built, column 3 current.
     void Prepare(RecArchivio* articles);
-    void BuildGrids();
+    void BuildGrids() override;
     StockRotationOptions RotationOptions() const;
 
     void BitBtnCalcolaClick();
@@ -29,7 +29,7 @@ public:
     void ButtonStoricoClick();
     // The help page of the current grid column.
     void LoadColumnHelp();
-    void StoreChoices();
+    void StoreChoices() override;
 
     const StockRotationGrid& dataGrid() const { return grid_; }
 
@@ -48,7 +48,6 @@ public:
 protected:
     std::vector<std::vector<QString>> ShownRows() const override;
     QString DataHeading(int column) const override;
-    int ArticleCount() const override { return selected_; }
     QColor CellColour(int dataColumn, const QString& text) const override;
     int ColumnDarkening(int dataColumn) const override;
     bool NumericColumn(int dataColumn) const override;
@@ -60,9 +59,7 @@ protected:
     void DateOptionsChanged() override;
 
 private:
-    RecArchivio* articles_ = nullptr;
     StockRotationGrid grid_;
-    int selected_ = 0;
     QString helpFile_;
 };
 

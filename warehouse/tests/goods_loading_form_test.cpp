@@ -34,6 +34,7 @@
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
 
@@ -156,12 +157,7 @@ protected:
                                                  {gVat, QStringLiteral("22")}});
         for (const auto& [n, value] : more)
             SetArchiveFieldText(a, text, value, n);
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        a->Elements.append(element);
+        test::AppendTestArticle(text);
     }
 
     static double stored(const char* code, int n)

@@ -21,6 +21,7 @@
 #include "warehouse/inventory_computation.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 #include "warehouse/warehouse_command_list.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
@@ -99,14 +100,9 @@ protected:
     {
         RecArchivio* a = ArticlesArchive.get();
         const QString text = test::MakeTestRecord(*a, values);
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        element.ValidoSel = selected;
-        element.ValidoGrd = selected;
-        return a->Elements.append(element);
+        ELEM* element = test::AppendTestArticle(text, selected);
+        element->ValidoGrd = selected;
+        return element;
     }
 
     static void post(const Movement& m, bool quantityFile = false)

@@ -13,6 +13,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/list_price_computation.h"
 #include "warehouse/list_price_computation_form.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -57,23 +58,12 @@ protected:
     {
         RecArchivio* a = ArticlesArchive.get();
         const QString text = test::MakeTestRecord(*a, values);
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        element.ValidoSel = selected;
-        return a->Elements.append(element);
+        return test::AppendTestArticle(text, selected);
     }
     // The field as stored in the record file.
     static QString stored(const ELEM* element, int field)
     {
-        RecArchivio* a = ArticlesArchive.get();
-        REC_254 record;
-        EXPECT_TRUE(ApriArchivio(a, true, true));
-        ReadElementRecord(a, element, record);
-        CHIUDI_ARC_REC(a);
-        return GetArchiveFieldValue(a, record.s, field);
+        return test::StoredArticleField(element, field);
     }
     static QString price(double x) { return FormatNumber(kPriceCode, true, x); }
     bool shownText(const QString& text) const

@@ -13,6 +13,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/production_cost_form.h"
 #include "warehouse/production_cost_update.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -58,22 +59,11 @@ protected:
         RecArchivio* a = ArticlesArchive.get();
         const QString text = test::MakeTestRecord(
             *a, {{fCode, code}, {fDescription, QStringLiteral("Art. ") + code}, {fLastCost, cost}, {fWeight, weight}});
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        element.ValidoSel = true;
-        return a->Elements.append(element);
+        return test::AppendTestArticle(text, true);
     }
     static QString stored(const ELEM* element, int field)
     {
-        RecArchivio* a = ArticlesArchive.get();
-        REC_254 record;
-        EXPECT_TRUE(ApriArchivio(a, true, true));
-        ReadElementRecord(a, element, record);
-        CHIUDI_ARC_REC(a);
-        return GetArchiveFieldValue(a, record.s, field).trimmed();
+        return test::StoredArticleField(element, field).trimmed();
     }
     // The bills by internal code, loaded into the shared list as the bill files would.
     void bill(const ELEM* owner, std::vector<Component> components) { bills[owner->CodiceInt] = std::move(components); }

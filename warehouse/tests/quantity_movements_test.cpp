@@ -10,6 +10,7 @@
 #include "warehouse/quantity_movements_form.h"
 #include "warehouse/quantity_movements_search.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/tests/ledger_browser_test_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,8 +153,7 @@ TEST_F(QuantityMovementsTest, TheFormSearchesAndOpensTheEditorOnlyOnAMovementRow
     write({{"A", 8, 0, 10, 2, 3}, {"A", 4, 10, -3, 4, 3}});
     TFormPnMqta form;
     form.PrepareQuantityViewerForm(QString(), QString(), false);
-    form.DateTimePicker1->setDate(QDate(kQuantityYear, 1, 1));
-    form.DateTimePicker2->setDate(QDate(kQuantityYear, 12, 31));
+    test::SetYearPeriod(form, kQuantityYear);
     form.show();
     test::RealClick(form.BitBtn2);
     EXPECT_EQ(form.Label45->text(), QStringLiteral("Trovati 2 mov."));
@@ -183,8 +183,7 @@ TEST_F(QuantityMovementsTest, PrintsTheRowsAsTypedWithItsTotalsLines)
     write({{"A", 8, 0, 10, 2, 3}, {"B", 4, 10, -3, 4, 3}});
     TFormPnMqta form;
     form.PrepareQuantityViewerForm(QString(), QString(), false);
-    form.DateTimePicker1->setDate(QDate(kQuantityYear, 1, 1));
-    form.DateTimePicker2->setDate(QDate(kQuantityYear, 12, 31));
+    test::SetYearPeriod(form, kQuantityYear);
     form.show();
     form.ExecuteQuantitySearch();
     // The grid takes typing: a description corrected by hand is what prints.
@@ -196,11 +195,7 @@ TEST_F(QuantityMovementsTest, PrintsTheRowsAsTypedWithItsTotalsLines)
 
     PreviewModeFlags = QStringLiteral("SSSSN");
     QString preview;
-    InstallModalFormRunner([&preview](QDialog& dialog) {
-        if (auto* text = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            preview = text->PlainText();
-        return int(QDialog::Rejected);
-    });
+    test::CatchTextPreview(preview);
     form.PageControl1->setCurrentWidget(form.TabStampa);
     test::RealClick(form.BitBtn4);
     EXPECT_TRUE(preview.contains(QStringLiteral("Vite")));
@@ -222,9 +217,7 @@ TEST_F(QuantityMovementsTest, SettingsRoundTripWritesTheInsertionFlagTwice)
     const QString file = path(QStringLiteral("movimenti.~20"));
     TFormPnMqta saved;
     saved.PrepareQuantityViewerForm(QStringLiteral("A1"), QString(), false);
-    const QList<QCheckBox*> boxes = saved.findChildren<QCheckBox*>();
-    for (QCheckBox* box : boxes)
-        box->setChecked(!box->isChecked());
+    const QList<QCheckBox*> boxes = test::TurnOverEveryBox(saved);
     saved.FilterColumn[1]->setCurrentIndex(6);
     saved.ComboBox4->setCurrentIndex(14);
     saved.DateTimePicker1->setDate(QDate(2025, 4, 1));
@@ -233,10 +226,7 @@ TEST_F(QuantityMovementsTest, SettingsRoundTripWritesTheInsertionFlagTwice)
     saved.SpinEdit3->setValue(500);
     saved.SalvaIn(file);
 
-    QFile settings(file);
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLatin1(settings.readAll()).split(QStringLiteral("\r\n"));
-    settings.close();
+    const QStringList lines = test::SettingsFileLines(file);
     ASSERT_GE(lines.size(), 171);
     EXPECT_EQ(lines[170], QStringLiteral("ScNfilVx9Ukj"));
     EXPECT_EQ(lines[15], lines[44]);
@@ -244,10 +234,7 @@ TEST_F(QuantityMovementsTest, SettingsRoundTripWritesTheInsertionFlagTwice)
     TFormPnMqta loaded;
     loaded.PrepareQuantityViewerForm(QString(), QString(), false);
     loaded.CaricaDa(file);
-    const QList<QCheckBox*> loadedBoxes = loaded.findChildren<QCheckBox*>();
-    ASSERT_EQ(loadedBoxes.size(), boxes.size());
-    for (int i = 0; i < boxes.size(); ++i)
-        EXPECT_EQ(loadedBoxes[i]->isChecked(), boxes[i]->isChecked()) << boxes[i]->text().toStdString();
+    test::ExpectBoxesAsSaved(loaded, boxes);
     EXPECT_EQ(loaded.FilterColumn[1]->currentIndex(), 6);
     EXPECT_EQ(loaded.ComboBox4->currentIndex(), 14);
     EXPECT_EQ(loaded.DateTimePicker1->date(), QDate(2025, 4, 1));

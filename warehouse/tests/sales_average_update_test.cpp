@@ -12,6 +12,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/sales_average_form.h"
 #include "warehouse/sales_average_update.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -51,22 +52,11 @@ protected:
     {
         RecArchivio* a = ArticlesArchive.get();
         const QString text = test::MakeTestRecord(*a, values);
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        element.ValidoSel = selected;
-        return a->Elements.append(element);
+        return test::AppendTestArticle(text, selected);
     }
     static QString stored(const ELEM* element, int field)
     {
-        RecArchivio* a = ArticlesArchive.get();
-        REC_254 record;
-        EXPECT_TRUE(ApriArchivio(a, true, true));
-        ReadElementRecord(a, element, record);
-        CHIUDI_ARC_REC(a);
-        return GetArchiveFieldValue(a, record.s, field).trimmed();
+        return test::StoredArticleField(element, field).trimmed();
     }
     bool shown(const QString& text) const
     {

@@ -20,6 +20,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/stock_rotation_form.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -73,13 +74,7 @@ protected:
     {
         RecArchivio* a = ArticlesArchive.get();
         const QString text = test::MakeTestRecord(*a, {{fCode, code}, {fDescription, code}, {fDepartment, department}});
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        element.ValidoSel = true;
-        return a->Elements.append(element);
+        return test::AppendTestArticle(text, true);
     }
     static void post(const std::vector<Movement>& movements)
     {
@@ -100,12 +95,7 @@ protected:
     }
     static QString stored(const ELEM* element, int field)
     {
-        RecArchivio* a = ArticlesArchive.get();
-        REC_254 record;
-        EXPECT_TRUE(ApriArchivio(a, true, true));
-        ReadElementRecord(a, element, record);
-        CHIUDI_ARC_REC(a);
-        return GetArchiveFieldValue(a, record.s, field).trimmed();
+        return test::StoredArticleField(element, field).trimmed();
     }
     static QStringList headings(const QTableWidget* grid)
     {

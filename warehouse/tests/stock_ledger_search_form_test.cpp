@@ -13,6 +13,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_search_form.h"
 #include "warehouse/stock_movement_editors.h"
+#include "warehouse/tests/ledger_browser_test_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,8 +64,7 @@ protected:
     static void prepare(TFormPnMric& form)
     {
         form.PrepareLedgerSearchForm(QString(), QString(), false);
-        form.DateTimePicker1->setDate(QDate(kSearchYear, 1, 1));
-        form.DateTimePicker2->setDate(QDate(kSearchYear, 12, 31));
+        test::SetYearPeriod(form, kSearchYear);
         form.show();
     }
 
@@ -169,9 +169,7 @@ TEST_F(StockLedgerSearchFormTest, SettingsRoundTripAndLoadingRules)
     TFormPnMric saved;
     saved.PrepareLedgerSearchForm(QStringLiteral("A1"), QStringLiteral("ROSSI"), false);
     // Every box the other way round, every combo, date, text and spinner moved.
-    const QList<QCheckBox*> boxes = saved.findChildren<QCheckBox*>();
-    for (QCheckBox* box : boxes)
-        box->setChecked(!box->isChecked());
+    const QList<QCheckBox*> boxes = test::TurnOverEveryBox(saved);
     saved.FilterColumn[0]->setCurrentIndex(3);
     saved.FilterColumn[1]->setCurrentIndex(5);
     saved.FilterColumn[2]->setCurrentIndex(27);
@@ -185,10 +183,7 @@ TEST_F(StockLedgerSearchFormTest, SettingsRoundTripAndLoadingRules)
     saved.SpinEdit4->setValue(25);
     saved.SalvaIn(file);
 
-    QFile settings(file);
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLatin1(settings.readAll()).split(QStringLiteral("\r\n"));
-    settings.close();
+    const QStringList lines = test::SettingsFileLines(file);
     ASSERT_GE(lines.size(), 170);
     EXPECT_EQ(lines[169], QStringLiteral("ScNfilVx9Ukj"));
     EXPECT_EQ(lines[38], QStringLiteral("DDT 4"));
@@ -196,10 +191,7 @@ TEST_F(StockLedgerSearchFormTest, SettingsRoundTripAndLoadingRules)
     TFormPnMric loaded;
     loaded.PrepareLedgerSearchForm(QString(), QString(), false);
     loaded.CaricaDa(file);
-    const QList<QCheckBox*> loadedBoxes = loaded.findChildren<QCheckBox*>();
-    ASSERT_EQ(loadedBoxes.size(), boxes.size());
-    for (int i = 0; i < boxes.size(); ++i)
-        EXPECT_EQ(loadedBoxes[i]->isChecked(), boxes[i]->isChecked()) << boxes[i]->text().toStdString();
+    test::ExpectBoxesAsSaved(loaded, boxes);
     EXPECT_EQ(loaded.FilterColumn[2]->currentIndex(), 27);
     EXPECT_EQ(loaded.ComboBox4->currentIndex(), 2);
     EXPECT_EQ(loaded.DateTimePicker1->date(), QDate(2024, 2, 29));
@@ -216,6 +208,7 @@ TEST_F(StockLedgerSearchFormTest, SettingsRoundTripAndLoadingRules)
     edited[0] = QStringLiteral("S");
     edited[31] = QStringLiteral("99");
     edited[32] = QStringLiteral("-1");
+    QFile settings(file);
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write(edited.join(QStringLiteral("\r\n")).toLatin1());
     settings.close();
@@ -282,11 +275,7 @@ TEST_F(StockLedgerSearchFormTest, PrintsAsTextPreviewOrThroughTheGridPrintDialog
 
     PreviewModeFlags = QStringLiteral("SSSSN");
     QString preview;
-    InstallModalFormRunner([&preview](QDialog& dialog) {
-        if (auto* text = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            preview = text->PlainText();
-        return int(QDialog::Rejected);
-    });
+    test::CatchTextPreview(preview);
     form.PageControl1->setCurrentWidget(form.TabStampa);
     test::RealClick(form.BitBtn4);
     EXPECT_TRUE(preview.contains(QStringLiteral("Prima Nota Magazzino - Ricerca")));

@@ -18,6 +18,7 @@
 #include "retail/bill_of_materials.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 
 #include <QFile>
 
@@ -107,12 +108,7 @@ protected:
                                                  {fQuantity, QString::fromUtf8(stock)}});
         for (const auto& [n, value] : more)
             SetArchiveFieldText(a, text, value, n);
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        a->Elements.append(element);
+        test::AppendTestArticle(text);
     }
 
     // The field as stored in the record file.

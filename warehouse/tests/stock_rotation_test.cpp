@@ -13,6 +13,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/stock_rotation.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 
 #include <vector>
 
@@ -222,13 +223,7 @@ TEST_F(StockRotationTest, ResultsAreWrittenBackIntoTheArticles)
         a->DAT.CorrCampiDef3[size_t(role)] = field;
     test::WriteRecordFile(a, GetRecordClassOfLength(54), {});
     const QString text = test::MakeTestRecord(*a, {{1, "VITE"}, {2, "Vite"}});
-    ELEM element;
-    element.STR_ELEM.set(text);
-    std::int32_t number = NextInternalCode(a);
-    element.CodiceInt = number;
-    element.NUM_REC = AppendRecordToArchive(a, text, number);
-    element.ValidoSel = true;
-    ELEM* vite = a->Elements.append(element);
+    ELEM* vite = test::AppendTestArticle(text, true);
 
     post({{"VITE", 1, 100, 1, 1}, {"VITE", 4, 60, 1, 7}});
     const StockRotationGrid grid = compute();

@@ -20,6 +20,7 @@
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/tests/warehouse_article_helpers.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
 
@@ -79,12 +80,7 @@ protected:
                                                  {mCentral, QString::fromUtf8(central)},
                                                  {mNorth, QString::fromUtf8(north)},
                                                  {mLastCost, QStringLiteral("2")}});
-        ELEM element;
-        element.STR_ELEM.set(text);
-        std::int32_t number = NextInternalCode(a);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(a, text, number);
-        a->Elements.append(element);
+        test::AppendTestArticle(text);
     }
 
     static void addRow(const char* code, double quantity, int warehouse = 0)
