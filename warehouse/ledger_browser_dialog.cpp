@@ -32,6 +32,7 @@
 #include "core/wait_window.h"
 #include "core/window_colours.h"
 #include "output/grid_print_dialog.h"
+#include "warehouse/grid_text_preview.h"
 #include "warehouse/stock_ledger_search.h"
 #include "warehouse/stock_ledger_viewer.h"
 
@@ -815,23 +816,11 @@ void LedgerBrowserDialog::printResults(const PrintJob& job)
                                 PreviewSlotSettingsName(job.previewSlot), title, QString(), false);
             PreviewInTextMode = !TabularPrintSelected;
         } else {
-            do {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                ClearTextPreview();
-                AddTextPreviewLine(title);
-                AddTextPreviewLine(QString());
-                AddTextPreviewLine(QString());
-                GridTextLayout layout;
-                FillGridTextPreview(layout, TextGridFromTable(PreviewGrid()), 0, job.columns - 1, mask, job.left, 0,
-                                    job.rows, 0);
-                for (const QString& line : layout.lines)
-                    AddTextPreviewLine(line);
+            PreviewGridAsText(PreviewGrid(), title, job.columns, mask, job.left, job.rows, [&job] {
                 const int width = ComputePreviewCharsPerLine();
-                for (const QString& line : job.totalsLines(int(std::nearbyint(width / job.textDivisor1)),
-                                                           int(std::nearbyint(width / job.textDivisor2))))
-                    AddTextPreviewLine(line);
-                QApplication::restoreOverrideCursor();
-            } while (!ShowTextPreviewDialog(PreviewGrid(), 0, job.columns - 1, true, mask));
+                return job.totalsLines(int(std::nearbyint(width / job.textDivisor1)),
+                                       int(std::nearbyint(width / job.textDivisor2)));
+            });
         }
     } while (mode != PreviewInTextMode);
     StorePreviewModeInMask(job.previewSlot);

@@ -33,17 +33,6 @@ bool isOpeningMovement(const REC_PNOT2v& m)
     return m.PNG == 1 && m.PNM == 1 && m.nBolFat.trimmed() == QLatin1String("DA_INV");
 }
 
-QString faultOf(const REC_PNOT2v& m, int year)
-{
-    if (m.PNA != year)
-        return QStringLiteral("nella data");
-    if (m.QTA == 0)
-        return QStringLiteral("nella quantità");
-    if (m.PnImporto + m.PnCosto == 0)
-        return QStringLiteral("nel prezzo");
-    return {};
-}
-
 }  // namespace
 
 std::array<QString, kSummaryColumns>& StockSummaryGrid::row(int r)
@@ -100,6 +89,17 @@ void SetSummarySide(MonthlySummaryOptions& o, bool sales)
         o.types[size_t(type)] = !sales;
     for (int type : {3, 4, 5})
         o.types[size_t(type)] = sales;
+}
+
+QString LedgerMovementFault(const REC_PNOT2v& m, int year)
+{
+    if (m.PNA != year)
+        return QStringLiteral("nella data");
+    if (m.QTA == 0)
+        return QStringLiteral("nella quantità");
+    if (m.PnImporto + m.PnCosto == 0)
+        return QStringLiteral("nel prezzo");
+    return {};
 }
 
 int CountSelectedArticles(const RecArchivio* articles)
@@ -205,7 +205,7 @@ void AddMovementToSummary(StockSummaryGrid& grid, const SummaryRowIndex& index, 
     }
     if (!o.errorList)
         return;
-    QString fault = faultOf(m, year);
+    QString fault = LedgerMovementFault(m, year);
     if (fault.isEmpty() && passes && !validMonth)
         fault = QStringLiteral("nella data");
     if (fault.isEmpty())

@@ -71,6 +71,10 @@ void SetSummarySide(MonthlySummaryOptions& options, bool sales);
 // deselected and skipped; with an extra field its trimmed value (or "-") in column 16.
 void BuildStockSummaryRows(StockSummaryGrid& grid, RecArchivio* articles, int extraField);
 
+// What is wrong with a movement read from the year's ledger, for the error list: "nella data" (not
+// of the year), "nella quantità" (none), "nel prezzo" (neither price nor cost); empty when nothing.
+QString LedgerMovementFault(const REC_PNOT2v& movement, int year);
+
 // What the data grids of the summary and of the rotation share: the count of the selected
 // articles that sizes them, the headings of an extra field (its name and "Commento") when the
 // archive has it (else 0 comes back), and the article rows 1..: number, code and description in

@@ -132,6 +132,21 @@ StockMovementEditorBase::StockMovementEditorBase(bool quantityFile, QWidget* par
     connect(JvXPButton1, &QPushButton::clicked, this, [this] { JvXPButton1Click(); });
 }
 
+void StockMovementEditorBase::layOut()
+{
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(RadioGroup1);
+    left->addWidget(GroupBox1);
+    body->addLayout(left, 3);
+    body->addWidget(GroupBox2, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    GradientWidget* panel = ButtonPanel(this, {BitBtn3, JvXPButton1}, {BitBtn1, BitBtn2});
+    layout->addWidget(panel);
+    ApplyWindowColours(this, panel);
+}
+
 QLineEdit* StockMovementEditorBase::numberEdit(int formatCode)
 {
     auto* edit = lineEdit();
@@ -279,17 +294,7 @@ TFormPnMmod::TFormPnMmod(QWidget* parent) : StockMovementEditorBase(false, paren
     }
     fields->addLayout(addressRow, row, 0, 1, 4);
 
-    auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(RadioGroup1);
-    left->addWidget(GroupBox1);
-    body->addLayout(left, 3);
-    body->addWidget(GroupBox2, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    GradientWidget* panel = ButtonPanel(this, {BitBtn3, JvXPButton1}, {BitBtn1, BitBtn2});
-    layout->addWidget(panel);
-    ApplyWindowColours(this, panel);
+    layOut();
 }
 
 void TFormPnMmod::showFields()
@@ -354,17 +359,7 @@ TFormPnMqmd::TFormPnMqmd(QWidget* parent) : StockMovementEditorBase(true, parent
                       0, 1, 2);
     fields->addWidget(Edit9, row, 0, 1, 2);
 
-    auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(RadioGroup1);
-    left->addWidget(GroupBox1);
-    body->addLayout(left, 3);
-    body->addWidget(GroupBox2, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    GradientWidget* panel = ButtonPanel(this, {BitBtn3, JvXPButton1}, {BitBtn1, BitBtn2});
-    layout->addWidget(panel);
-    ApplyWindowColours(this, panel);
+    layOut();
 }
 
 void TFormPnMqmd::showFields()

@@ -65,6 +65,8 @@ protected:
     // The form's own fields between movement and controls; storing sets the flag on a bad number.
     virtual void showFields() = 0;
     virtual void storeFields(bool& errorFlag) = 0;
+    // The type and the fields on the left, the categories on the right, the buttons below.
+    void layOut();
     QLineEdit* numberEdit(int formatCode);
     static double number(const QLineEdit* edit, int formatCode, bool& errorFlag);
 

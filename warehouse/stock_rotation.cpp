@@ -204,31 +204,6 @@ void emptyResults(StockRotationGrid& grid)
             grid.cells[size_t(r)][size_t(c)].clear();
 }
 
-QString faultOf(const REC_PNOT2v& m, int year)
-{
-    if (m.PNA != year)
-        return QStringLiteral("nella data");
-    if (m.QTA == 0)
-        return QStringLiteral("nella quantità");
-    if (m.PnImporto + m.PnCosto == 0)
-        return QStringLiteral("nel prezzo");
-    return {};
-}
-
-void appendHistoryLine(const QString& historyName, const QString& line)
-{
-    QString entry = FormatSystemDateTime(CurrentDateTime()) + QStringLiteral(" -> ");
-    const QString actor = GetStationDisplayName();
-    if (IsNotBlank(actor))
-        entry += QStringLiteral(" - [") + actor + QStringLiteral("] ");
-    TextFile file;
-    if (file.OpenAppendOrCreate(BuildFilePath(ArchiveRootFolder, historyName))) {
-        file.WriteLine(entry + line);
-        file.Close();
-    }
-    TakeIOResult();
-}
-
 }  // namespace
 
 std::array<QString, kRotationColumns>& StockRotationGrid::row(int r)
@@ -335,7 +310,7 @@ RotationOutcome ComputeStockRotation(StockRotationGrid& grid, StockRotationOptio
                 return RotationOutcome::OutOfOrder;
             }
             if (o.errorList) {
-                const QString fault = faultOf(m, year);
+                const QString fault = LedgerMovementFault(m, year);
                 if (!fault.isEmpty()) {
                     REC_PNOT2v shown = m;
                     shown.PnImporto *= vat;
@@ -524,7 +499,7 @@ bool WriteStockRotationToArticles(const StockRotationGrid& grid, RecArchivio* ar
     const QString entry = QStringLiteral("Calcolo Rotazione Magazzino:") + periodText
                           + QStringLiteral(" aggiornati i campi dei ") + FormatSearchResultCount(articles->PE());
     LogSessionEventNamed(kLogAreaWarehouse, QStringLiteral("RtzMag.log"), entry, kEventRotationComputed);
-    appendHistoryLine(QStringLiteral("RtzMag.log"), entry);
+    AppendWarehouseHistoryLine(QStringLiteral("RtzMag.log"), entry);
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "output/grid_print_dialog.h"
+#include "warehouse/grid_text_preview.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
 
@@ -910,22 +911,8 @@ void TFormValMag::PrintText(const QString& title)
     for (const int c : {1, 2, 3})
         left.set(std::size_t(c));
     GridPrintFontSize = SpinEdit1->value();
-    do {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ClearTextPreview();
-        AddTextPreviewLine(title);
-        AddTextPreviewLine(QString());
-        AddTextPreviewLine(QString());
-        GridTextLayout layout;
-        FillGridTextPreview(layout, TextGridFromTable(JvSg), 0, kValuationColumns - 1, ValuationPrintColumns(), left,
-                            0, LastUsedRow(), 0);
-        for (const QString& line : layout.lines)
-            AddTextPreviewLine(line);
-        AddTextPreviewLine(QString());
-        for (const QString& line : FooterLines())
-            AddTextPreviewLine(line);
-        QApplication::restoreOverrideCursor();
-    } while (!ShowTextPreviewDialog(JvSg, 0, kValuationColumns - 1, true, ValuationPrintColumns()));
+    PreviewGridAsText(JvSg, title, kValuationColumns, ValuationPrintColumns(), left, LastUsedRow(),
+                      [this] { return QStringList{QString()} + FooterLines(); });
     SpinEdit1->setValue(GridPrintFontSize);
 }
 

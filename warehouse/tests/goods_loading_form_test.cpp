@@ -34,7 +34,7 @@
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_ledger_files.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
 
@@ -128,10 +128,7 @@ protected:
         for (const auto& [role, field] : roles)
             a->DAT.CorrCampiDef3[role] = field;
         a->DAT.NumMagazzini = 2;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
         HighlightActiveRow = false;
         PurchaseCostsIncludeVat = false;
     }

@@ -21,7 +21,7 @@
 #include "warehouse/inventory_computation.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/stock_ledger_files.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_command_list.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
@@ -83,10 +83,7 @@ protected:
                                    {34, fSoldQty}, {35, fSoldValue}, {36, fSalePrice}, {37, fDailySold},
                                    {38, fFirstDate}, {39, fLastDate}, {40, fInventory}, {41, fInventoryCost}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
         LoadSharedPersonalisationFile();
     }
     void TearDown() override

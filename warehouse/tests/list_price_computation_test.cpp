@@ -13,7 +13,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/list_price_computation.h"
 #include "warehouse/list_price_computation_form.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -41,10 +41,7 @@ protected:
         for (auto [role, field] : {std::pair{1, fCode}, {5, fVat}, {15, fMarkup}, {28, fLastCost}, {6, fPrice1},
                                    {7, fPrice2}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
         SalesPricesIncludeVat = false;
         PurchaseCostsIncludeVat = false;
     }

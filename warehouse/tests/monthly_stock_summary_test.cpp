@@ -10,6 +10,7 @@
 #include "warehouse/monthly_stock_summary.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <vector>
 
@@ -61,23 +62,17 @@ protected:
 
     static void post(const std::vector<Movement>& movements, int year = kYear)
     {
-        ASSERT_TRUE(OpenStockLedger(year, false, false));
+        std::vector<REC_PNOT2v> records;
         for (const Movement& m : movements) {
-            REC_PNOT2v r;
-            r.CodArt3 = QString::fromLatin1(m.code);
-            r.TpMovPN = std::uint16_t(m.type);
-            r.QTA = m.quantity;
+            REC_PNOT2v r = test::LedgerMovement(m.code, m.type, m.quantity, m.day, m.month, year);
             r.PnImporto = m.amount;
             r.PnCosto = m.cost;
-            r.PNG = std::uint16_t(m.day);
-            r.PNM = std::uint16_t(m.month);
-            r.PNA = std::uint16_t(year);
             r.PnIva = 22;
             r.ForCli = QString::fromUtf8(m.party);
             r.nBolFat = QString::fromLatin1(m.reference);
-            WriteStockMovementAtEnd(r);
+            records.push_back(r);
         }
-        ASSERT_TRUE(ChiudiPnot(year));
+        test::WriteLedgerMovements(year, records);
     }
 
     static MonthlySummaryOptions wholeYear()

@@ -13,7 +13,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/production_cost_form.h"
 #include "warehouse/production_cost_update.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QCheckBox>
 #include <QPushButton>

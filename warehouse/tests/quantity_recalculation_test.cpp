@@ -28,6 +28,7 @@
 #include "warehouse/quantity_recalculation.h"
 #include "warehouse/quantity_recalculation_form.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_forms.h"
 
 namespace zel {
@@ -52,10 +53,7 @@ protected:
         a->DAT.CorrCampiDef3[22] = rCurrent;
         a->DAT.CorrCampiDef3[40] = rInventory;
         a->DAT.NumMagazzini = 2;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
         for (const char* code : {"A1", "A2", "A3"})
             addArticle(code, "99");
         SetAllSelectedFlags(a->PE(), true);

@@ -12,7 +12,7 @@
 #include "testsupport/form_check.h"
 #include "warehouse/sales_average_form.h"
 #include "warehouse/sales_average_update.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QDateEdit>
 #include <QLabel>

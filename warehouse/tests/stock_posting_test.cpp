@@ -18,7 +18,7 @@
 #include "retail/bill_of_materials.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QFile>
 
@@ -81,10 +81,7 @@ protected:
         for (const auto& [role, field] : roles)
             a->DAT.CorrCampiDef3[role] = field;
         a->DAT.NumMagazzini = 1;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
         ClearDocumentHeader();
         CurrentDocumentKind = 1;
         SalesPricesIncludeVat = false;

@@ -13,7 +13,7 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/stock_rotation.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <vector>
 
@@ -56,21 +56,15 @@ protected:
     }
     static void post(const std::vector<Movement>& movements)
     {
-        ASSERT_TRUE(OpenStockLedger(kYear, false, false));
+        std::vector<REC_PNOT2v> records;
         for (const Movement& m : movements) {
-            REC_PNOT2v r;
-            r.CodArt3 = QString::fromLatin1(m.code);
-            r.TpMovPN = std::uint16_t(m.type);
-            r.QTA = m.quantity;
+            REC_PNOT2v r = test::LedgerMovement(m.code, m.type, m.quantity, m.day, m.month, kYear);
             r.PnImporto = 3;
             r.PnCosto = 2;
-            r.PNG = std::uint16_t(m.day);
-            r.PNM = std::uint16_t(m.month);
-            r.PNA = std::uint16_t(kYear);
             r.ForCli = QString::fromLatin1(m.party);
-            WriteStockMovementAtEnd(r);
+            records.push_back(r);
         }
-        ASSERT_TRUE(ChiudiPnot(kYear));
+        test::WriteLedgerMovements(kYear, records);
     }
     static StockRotationOptions wholeYear()
     {

@@ -23,6 +23,7 @@
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_valuation.h"
 #include "warehouse/stock_valuation_form.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QCheckBox>
@@ -58,10 +59,7 @@ protected:
                                    {6, fPrice1}, {17, fCatA}, {20, fNoInventory}, {21, fInitial}, {22, fCurrent},
                                    {28, fLastCost}, {40, fInventory}, {73, fExtra1}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
     }
     void TearDown() override
     {

@@ -20,7 +20,7 @@
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
 #include "warehouse/stock_ledger_files.h"
-#include "warehouse/tests/warehouse_article_helpers.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
 
@@ -55,10 +55,7 @@ protected:
         a->DAT.CorrCampiDef3[22] = mQuantity;
         a->DAT.CorrCampiDef3[28] = mLastCost;
         a->DAT.NumMagazzini = 2;
-        int length = 0;
-        for (int n = 1; n <= a->Arita; ++n)
-            length += a->DatiCampi[n].LunghCampo;
-        test::WriteRecordFile(a, GetRecordClassOfLength(length), {});
+        test::WriteEmptyArticlesFile();
         SalesPricesIncludeVat = false;
         ProductionModuleOn = true;
     }
