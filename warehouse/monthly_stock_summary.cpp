@@ -278,43 +278,20 @@ void RemoveEmptyStockSummaryRows(StockSummaryGrid& grid)
     for (int r = 1; r <= grid.articles; ++r)
         if (grid.at(r, kSummaryTotalColumn).isEmpty())
             grid.cells[size_t(r)][2].clear();
-    int kept = 0;
-    std::vector<std::array<QString, kSummaryColumns>> rows;
-    rows.push_back(grid.cells[0]);
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        const auto& cells = grid.cells[size_t(r)];
-        const bool article = r <= grid.articles;
-        if (!cells[1].isEmpty() && cells[2].isEmpty())
-            continue;
-        rows.push_back(cells);
-        if (article) {
-            ++kept;
-            rows.back()[0] = QString::number(kept);
-        }
-    }
-    rows.resize(grid.cells.size());
-    grid.cells = std::move(rows);
-    grid.articles = kept;
+    grid.articles = CompactRows(grid.cells, grid.articles, [&grid](int r) {
+        return !grid.at(r, 1).isEmpty() && grid.at(r, 2).isEmpty();
+    });
 }
 
 bool GroupStockSummaryRows(StockSummaryGrid& grid, int format)
 {
     bool numericError = false;
     const int n = grid.articles;
-    for (int i = 1; i <= n; ++i) {
-        const QString key = grid.at(i, kSummaryExtraColumn);
-        if (key.isEmpty())
-            continue;
-        for (int j = i + 1; j <= n; ++j) {
-            if (grid.at(j, kSummaryExtraColumn) != key)
-                continue;
-            auto& into = grid.cells[size_t(i)];
-            auto& from = grid.cells[size_t(j)];
-            for (int c = kSummaryFirstMonthColumn; c <= kSummaryTotalColumn; ++c)
-                into[size_t(c)] = AddNumberTextsChecked(into[size_t(c)], from[size_t(c)], format, numericError);
-            from.fill(QString());
-        }
-    }
+    using Cells = std::array<QString, kSummaryColumns>;
+    MergeRowsByKey<Cells>(grid.cells, n, kSummaryExtraColumn, [&](Cells& into, const Cells& from) {
+        for (int c = kSummaryFirstMonthColumn; c <= kSummaryTotalColumn; ++c)
+            into[size_t(c)] = AddNumberTextsChecked(into[size_t(c)], from[size_t(c)], format, numericError);
+    });
     for (int r = 0; r < grid.rowCount(); ++r) {
         auto& cells = grid.cells[size_t(r)];
         if (cells[kSummaryExtraColumn].isEmpty())
@@ -324,20 +301,9 @@ bool GroupStockSummaryRows(StockSummaryGrid& grid, int format)
         cells[kSummaryExtraColumn].clear();
         cells[kSummaryCommentColumn].clear();
     }
-    std::vector<std::array<QString, kSummaryColumns>> rows;
-    rows.push_back(grid.cells[0]);
-    int kept = 0;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        const auto& cells = grid.cells[size_t(r)];
-        if (r <= n && cells[1].isEmpty() && cells[2].isEmpty())
-            continue;
-        rows.push_back(cells);
-        if (r <= n)
-            rows.back()[0] = QString::number(++kept);
-    }
-    rows.resize(grid.cells.size());
-    grid.cells = std::move(rows);
-    grid.articles = kept;
+    grid.articles = CompactRows(grid.cells, n, [&grid, n](int r) {
+        return r <= n && grid.at(r, 1).isEmpty() && grid.at(r, 2).isEmpty();
+    });
     if (numericError)
         ShowError(QStringLiteral("Dati numerici errati"));
     return !numericError;

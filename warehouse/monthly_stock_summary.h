@@ -85,6 +85,48 @@ int HeadExtraField(const RecArchivio* articles, int extraField, QString& nameHea
 int FillArticleRows(RecArchivio* articles, int extraField, int extraColumn,
                     const std::function<QString*(int row, ELEM& element)>& rowCells);
 
+// Each article row whose key (the extra field) an earlier article row has is added into that one
+// through add(into, from) and emptied.
+template <class Cells>
+void MergeRowsByKey(std::vector<Cells>& cells, int articles, int keyColumn,
+                    const std::function<void(Cells& into, const Cells& from)>& add)
+{
+    for (int i = 1; i <= articles; ++i) {
+        const QString key = cells[size_t(i)][size_t(keyColumn)];
+        if (key.isEmpty())
+            continue;
+        for (int j = i + 1; j <= articles; ++j) {
+            if (cells[size_t(j)][size_t(keyColumn)] != key)
+                continue;
+            add(cells[size_t(i)], cells[size_t(j)]);
+            cells[size_t(j)].fill(QString());
+        }
+    }
+}
+
+// The rows that `drop` names taken out of a data grid: row 0 stays, the others move up in order
+// (moved(row) follows each one kept), the article rows 1..articles kept are numbered anew in
+// column 0 and counted; the grid keeps its size, empty rows at the end.
+template <class Cells>
+int CompactRows(std::vector<Cells>& cells, int articles, const std::function<bool(int row)>& drop,
+                const std::function<void(int row)>& moved = nullptr)
+{
+    std::vector<Cells> rows{cells[0]};
+    int kept = 0;
+    for (int r = 1; r < int(cells.size()); ++r) {
+        if (drop(r))
+            continue;
+        rows.push_back(cells[size_t(r)]);
+        if (moved)
+            moved(r);
+        if (r <= articles)
+            rows.back()[0] = QString::number(++kept);
+    }
+    rows.resize(cells.size());
+    cells = std::move(rows);
+    return kept;
+}
+
 // The extra field's lookup table loaded, when the field has one; false when it has none.
 bool LoadExtraFieldTable(const RecArchivio* articles, int field);
 // The comment of a value in the loaded table, "-" when blank.

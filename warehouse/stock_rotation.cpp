@@ -389,20 +389,11 @@ bool GroupStockRotationRows(StockRotationGrid& grid)
     static constexpr int kAdditive[] = {rcLoaded, rcSold, rcStock, rcInventory, rcLoadedValue, rcSoldValue, rcMargin};
     bool numericError = false;
     const int n = grid.articles;
-    for (int i = 1; i <= n; ++i) {
-        const QString key = grid.at(i, rcExtra);
-        if (key.isEmpty())
-            continue;
-        for (int j = i + 1; j <= n; ++j) {
-            if (grid.at(j, rcExtra) != key)
-                continue;
-            auto& into = grid.cells[size_t(i)];
-            auto& from = grid.cells[size_t(j)];
-            for (int c : kAdditive)
-                into[size_t(c)] = AddNumberTextsChecked(into[size_t(c)], from[size_t(c)], columnCode(c), numericError);
-            from.fill(QString());
-        }
-    }
+    using Cells = std::array<QString, kRotationColumns>;
+    MergeRowsByKey<Cells>(grid.cells, n, rcExtra, [&numericError](Cells& into, const Cells& from) {
+        for (int c : kAdditive)
+            into[size_t(c)] = AddNumberTextsChecked(into[size_t(c)], from[size_t(c)], columnCode(c), numericError);
+    });
     const auto emptyOthers = [](std::array<QString, kRotationColumns>& cells) {
         for (int c = rcValueRotation; c <= rcAverageStock; ++c)
             if (std::find(std::begin(kAdditive), std::end(kAdditive), c) == std::end(kAdditive))
@@ -420,24 +411,11 @@ bool GroupStockRotationRows(StockRotationGrid& grid)
         cells[rcExtra].clear();
         cells[rcComment].clear();
     }
-    std::vector<std::array<QString, kRotationColumns>> rows{grid.cells[0]};
-    std::vector<ELEM*> elements{nullptr};
-    int kept = 0;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        const auto& cells = grid.cells[size_t(r)];
-        if (r <= n && cells[rcCode].isEmpty() && cells[rcDescription].isEmpty())
-            continue;
-        rows.push_back(cells);
-        // A grouped row stands for several articles: none is written back from it.
-        elements.push_back(nullptr);
-        if (r <= n)
-            rows.back()[rcNumber] = QString::number(++kept);
-    }
-    rows.resize(grid.cells.size());
-    elements.resize(grid.cells.size(), nullptr);
-    grid.cells = std::move(rows);
-    grid.rowElements = std::move(elements);
-    grid.articles = kept;
+    grid.articles = CompactRows(grid.cells, n, [&grid, n](int r) {
+        return r <= n && grid.at(r, rcCode).isEmpty() && grid.at(r, rcDescription).isEmpty();
+    });
+    // A grouped row stands for several articles: none is written back from it.
+    grid.rowElements.assign(grid.cells.size(), nullptr);
     if (numericError)
         ShowError(QStringLiteral("Dati numerici errati"));
     return !numericError;
@@ -452,23 +430,13 @@ void RemoveStockRotationRows(StockRotationGrid& grid, const RotationRowRemoval& 
         if ((removal.empty && noLoad && noSale) || (removal.noLoad && noLoad) || (removal.noSale && noSale))
             cells[rcDescription].clear();
     }
-    std::vector<std::array<QString, kRotationColumns>> rows{grid.cells[0]};
     std::vector<ELEM*> elements{nullptr};
-    int kept = 0;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        const auto& cells = grid.cells[size_t(r)];
-        if (!cells[rcCode].isEmpty() && cells[rcDescription].isEmpty())
-            continue;
-        rows.push_back(cells);
-        elements.push_back(grid.rowElements[size_t(r)]);
-        if (r <= grid.articles)
-            rows.back()[rcNumber] = QString::number(++kept);
-    }
-    rows.resize(grid.cells.size());
+    grid.articles = CompactRows(
+        grid.cells, grid.articles,
+        [&grid](int r) { return !grid.at(r, rcCode).isEmpty() && grid.at(r, rcDescription).isEmpty(); },
+        [&grid, &elements](int r) { elements.push_back(grid.rowElements[size_t(r)]); });
     elements.resize(grid.cells.size(), nullptr);
-    grid.cells = std::move(rows);
     grid.rowElements = std::move(elements);
-    grid.articles = kept;
 }
 
 bool WriteStockRotationToArticles(const StockRotationGrid& grid, RecArchivio* articles, const QString& periodText)
