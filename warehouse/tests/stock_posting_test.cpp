@@ -152,14 +152,7 @@ protected:
 
     static std::vector<REC_PNOT2v> movements(bool quantityFile)
     {
-        std::vector<REC_PNOT2v> list;
-        if (!OpenStockLedger(2026, true, quantityFile))
-            return list;
-        REC_PNOT2v m;
-        for (int n = 1; ReadStockMovement(m, n); ++n)
-            list.push_back(m);
-        ChiudiPnot(2026);
-        return list;
+        return test::ReadLedgerMovements(2026, quantityFile);
     }
 
     // The composed article "KIT" of two "VITE" (no waste, cost 1) and one "DADO" with 50% waste

@@ -109,17 +109,7 @@ protected:
         return ParseNumberOrZero(GetArchiveFieldValue(a, record.s, n), QuantityFormatCode);
     }
 
-    static std::vector<REC_PNOT2v> movements()
-    {
-        std::vector<REC_PNOT2v> list;
-        if (!OpenStockLedger(2026, true, false))
-            return list;
-        REC_PNOT2v m;
-        for (int n = 1; ReadStockMovement(m, n); ++n)
-            list.push_back(m);
-        ChiudiPnot(2026);
-        return list;
-    }
+    static std::vector<REC_PNOT2v> movements() { return test::ReadLedgerMovements(2026, false); }
 };
 
 TEST_F(WarehouseMovementTest, RowCheckOfTheThreeModes)

@@ -2,7 +2,7 @@
 
 // Articles and ledger movements for the warehouse tests: the articles' record file written empty,
 // a record appended to it with its element in their list, a field read back as it is stored, and
-// movements appended to a year's ledger.
+// movements appended to a year's ledger and read back.
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
@@ -69,6 +69,20 @@ inline void WriteLedgerMovements(int year, const std::vector<REC_PNOT2v>& moveme
     for (REC_PNOT2v movement : movements)
         WriteStockMovementAtEnd(movement);
     ASSERT_TRUE(ChiudiPnot(year));
+}
+
+// The movements of the year's ledger (or its quantity-change file) by number; none when it does not
+// open.
+inline std::vector<REC_PNOT2v> ReadLedgerMovements(int year, bool quantityFile)
+{
+    std::vector<REC_PNOT2v> list;
+    if (!OpenStockLedger(year, true, quantityFile))
+        return list;
+    REC_PNOT2v m;
+    for (int n = 1; ReadStockMovement(m, n); ++n)
+        list.push_back(m);
+    ChiudiPnot(year);
+    return list;
 }
 
 }  // namespace zel::test
