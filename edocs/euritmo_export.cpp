@@ -21,6 +21,7 @@
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "edocs/filconad_export.h"
 #include "printing/document_parameters.h"
 #include "printing/filconad_settings.h"
 
@@ -245,14 +246,7 @@ QString EuritmoChargeLabel(int n)
 bool OpenEuritmoFile(TextFile& file, const QString& path)
 {
     EuritmoExport.ReportedPointsOfSale.clear();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const bool opened = FilconadSettings.SingleFile ? file.OpenAppendOrCreate(path) : file.OpenRewrite(path);
-        TakeIOResult();
-        if (opened)
-            return true;
-    }
-    ShowErrorWithDetail(QStringLiteral("Scrittura su "), path);
-    return false;
+    return OpenExchangeOutputFile(file, path);
 }
 
 bool EndEuritmoFile(TextFile& file, const QString& endMessage)

@@ -345,10 +345,8 @@ double FilconadNetUnitPrice(const ARTC& row)
     return RoundByFormatCode(15, false, price);
 }
 
-bool OpenFilconadFile(TextFile& file, const QString& path, const QString& question)
+bool OpenExchangeOutputFile(TextFile& file, const QString& path)
 {
-    if (!AskYesNoWithDetail(question, QStringLiteral("\"") + path + QStringLiteral("\"")))
-        return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const bool opened = FilconadSettings.SingleFile ? file.OpenAppendOrCreate(path) : file.OpenRewrite(path);
         TakeIOResult();
@@ -357,6 +355,13 @@ bool OpenFilconadFile(TextFile& file, const QString& path, const QString& questi
     }
     ShowErrorWithDetail(QStringLiteral("Scrittura su "), path);
     return false;
+}
+
+bool OpenFilconadFile(TextFile& file, const QString& path, const QString& question)
+{
+    if (!AskYesNoWithDetail(question, QStringLiteral("\"") + path + QStringLiteral("\"")))
+        return false;
+    return OpenExchangeOutputFile(file, path);
 }
 
 void CloseFilconadFile(TextFile& file)

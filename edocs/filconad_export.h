@@ -49,8 +49,10 @@ QString FilconadDdtDate(const QString& dateText);
 // three decimals when values are kept at their display precision.
 double FilconadNetUnitPrice(const ARTC& row);
 
-// The question, then the file opened for appending in single-file mode (created when missing) or
-// created; three attempts, then "Scrittura su " + path. False when declined or not opened.
+// The file opened for appending in single-file mode (created when missing) or created; three
+// attempts, then "Scrittura su " + path. False when not opened.
+bool OpenExchangeOutputFile(TextFile& file, const QString& path);
+// The question, then the file opened as above. False when declined or not opened.
 bool OpenFilconadFile(TextFile& file, const QString& path, const QString& question);
 // Closes the file (a failure ends the export with the IO error) and says "Fine scrittura su file".
 void CloseFilconadFile(TextFile& file);
