@@ -80,6 +80,17 @@ QLabel* Caption(const QString& text)
     return new QLabel(text);
 }
 
+// A step's page with the read-only preview of its file on top; the page's layout.
+QVBoxLayout* PreviewPage(QWidget*& page, QPlainTextEdit*& preview)
+{
+    page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    preview = new QPlainTextEdit;
+    preview->setReadOnly(true);
+    layout->addWidget(preview, 1);
+    return layout;
+}
+
 // A file field with "..." to choose the file and "Visualizza" to show it in the upper part.
 QHBoxLayout* PreviewFileRow(QLineEdit*& file, QPushButton*& choose, QPushButton*& view)
 {
@@ -182,11 +193,8 @@ TFormShaXml::TFormShaXml(int kind) : Kind(kind)
     PageControl1->addTab(page1, QStringLiteral("Documenti"));
 
     // --- Step 2: the deposit report ----------------------------------------------------------------
-    auto* page2 = new QWidget;
-    auto* p2 = new QVBoxLayout(page2);
-    Memo_Rapp = new QPlainTextEdit;
-    Memo_Rapp->setReadOnly(true);
-    p2->addWidget(Memo_Rapp, 1);
+    QWidget* page2 = nullptr;
+    QVBoxLayout* p2 = PreviewPage(page2, Memo_Rapp);
     auto* g2 = new QGridLayout;
     Ed_CrData = new QLineEdit;
     Button_CrData = new QPushButton(QStringLiteral("..."));
@@ -213,11 +221,8 @@ TFormShaXml::TFormShaXml(int kind) : Kind(kind)
     PageControl1->addTab(page2, QStringLiteral("Rapporto di Versamento"));
 
     // --- Step 3: the archival package index --------------------------------------------------------
-    auto* page3 = new QWidget;
-    auto* p3 = new QVBoxLayout(page3);
-    Memo_Impr = new QPlainTextEdit;
-    Memo_Impr->setReadOnly(true);
-    p3->addWidget(Memo_Impr, 1);
+    QWidget* page3 = nullptr;
+    QVBoxLayout* p3 = PreviewPage(page3, Memo_Impr);
     auto* g3 = new QGridLayout;
     DateTimePicker1 = new QDateEdit;
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
