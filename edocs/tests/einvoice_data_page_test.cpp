@@ -16,8 +16,8 @@
 #include "documents/document_records.h"
 #include "edocs/einvoice_choice_lists.h"
 #include "edocs/einvoice_data_string.h"
-#include "testsupport/form_check.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
+#include "testsupport/form_check.h"
 
 #include <QCheckBox>
 #include <QDir>

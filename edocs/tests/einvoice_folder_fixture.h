@@ -5,6 +5,9 @@
 // (the question on closing, the time stamp's copy and paste, "Annulla").
 
 #include "archive/file_dialogs.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
@@ -12,7 +15,10 @@
 #include "core/program_folders.h"
 #include "core/shell_open.h"
 #include "core/slot_file.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
 #include "edocs/einvoice_record_form.h"
+#include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -62,6 +68,28 @@ protected:
         InstallShellOpenHandler(nullptr);
         InstallModalFormRunner(nullptr);
         ProgramFolderTest::TearDown();
+    }
+
+    // Sales invoice 12 of 05/03/2019 in the series, an electronic one, on the working date
+    // 08/03/2019; the signature and certified-mail settings on, numbers without letters.
+    static void setIssuedInvoice(int series)
+    {
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2019;
+        SetCurrentSeriesIndex(series);
+        TodayDay = 8;
+        TodayMonth = 3;
+        TodayYear = 2019;
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.NumDoc = 12;
+        h.NUM_FATT = 12;
+        h.DGG = 5;
+        h.DMM = 3;
+        h.DAA = 2019;
+        h.FatturaPaOk = true;
+        EInvoiceSignatureOption = true;
+        EInvoicePecOption = true;
+        DocumentParameters.AlphanumericNumbering = false;
     }
 
     // Each case edits the record afresh (no record file; prepare, when given, first): a question

@@ -21,10 +21,10 @@
 #include "documents/document_storage.h"
 #include "edocs/einvoice_archive.h"
 #include "edocs/issued_einvoice_archive.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 #include "output/email_form.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
-#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -55,24 +55,9 @@ protected:
         EInvoiceFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         ArchiveRootFolder = path("Dati/Archivi/");
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2019;
-        SetCurrentSeriesIndex(0);
-        TodayDay = 8;
-        TodayMonth = 3;
-        TodayYear = 2019;
+        setIssuedInvoice(0);
         CurrentDocumentNumber = 12;
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.NumDoc = 12;
-        h.NUM_FATT = 12;
-        h.DGG = 5;
-        h.DMM = 3;
-        h.DAA = 2019;
-        h.DestFattNom1 = "ALFA BETA SRL";
-        h.FatturaPaOk = true;
-        EInvoiceSignatureOption = true;
-        EInvoicePecOption = true;
-        DocumentParameters.AlphanumericNumbering = false;
+        CurrentDocumentHeader.REC.DestFattNom1 = "ALFA BETA SRL";
         InstallShellOpenHandler([this](const QUrl& url) {
             opened << url.toString();
             return true;

@@ -19,9 +19,9 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "edocs/einvoice_archive.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
-#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -45,25 +45,11 @@ protected:
         EInvoiceFolderTest::SetUp();
         ExchangeFolder = path("Scambio/");
         QDir().mkpath(ExchangeFolder);
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2019;
-        SetCurrentSeriesIndex(1);
-        TodayDay = 8;
-        TodayMonth = 3;
-        TodayYear = 2019;
+        setIssuedInvoice(1);
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.NumDoc = 12;
-        h.NUM_FATT = 12;
-        h.DGG = 5;
-        h.DMM = 3;
-        h.DAA = 2019;
         h.DestFattNom1 = "ALFA BETA";
         h.DestFattNom2 = "SRL";
         h.PartitaIva = "01234567890";
-        h.FatturaPaOk = true;
-        EInvoiceSignatureOption = true;
-        EInvoicePecOption = true;
-        DocumentParameters.AlphanumericNumbering = false;
     }
 
     IssuedEInvoiceRecord& record() { return IssuedEInvoiceArchive.Record; }

@@ -25,9 +25,9 @@
 #include "edocs/einvoice_commands.h"
 #include "edocs/einvoice_workflow.h"
 #include "edocs/received_einvoice_archive.h"
+#include "edocs/tests/einvoice_folder_fixture.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
-#include "edocs/tests/einvoice_folder_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,14 +8,14 @@
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
 #include "core/modal_forms.h"
-#include "core/shell_open.h"
 #include "core/program_folders.h"
+#include "core/shell_open.h"
 #include "core/slot_file.h"
 #include "core/windows1252.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
+#include "printing/document_parameters.h"
 
 #include <QCheckBox>
 #include <QFile>
