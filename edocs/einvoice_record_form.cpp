@@ -43,6 +43,14 @@ QCheckBox* PhaseBox(const QString& caption)
     return box;
 }
 
+QVBoxLayout* NewPhaseGroup(QFrame*& group)
+{
+    group = new QFrame;
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
 QLineEdit* ReadOnlyEdit()
 {
     auto* edit = new QLineEdit;
@@ -109,9 +117,7 @@ EInvoiceRecordForm::EInvoiceRecordForm(const QString& objectName, KeptTimeStamp 
 EInvoiceRecordForm::TimeStampPhase EInvoiceRecordForm::AddTimeStampPhase(const QString& caption,
                                                                          const QString& fileCaption)
 {
-    Panel_Conservazione = new QFrame;
-    auto* preservation = new QVBoxLayout(Panel_Conservazione);
-    preservation->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* preservation = NewPhaseGroup(Panel_Conservazione);
     TimeStampPhase phase{};
     phase.box = PhaseBox(caption);
     phase.panel = new QFrame;

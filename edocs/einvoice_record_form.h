@@ -29,6 +29,8 @@ struct RecordFormButtons {
 RecordFormButtons AddRecordFormButtons(QVBoxLayout* layout);
 
 QCheckBox* PhaseBox(const QString& caption);
+// A frame grouping phases that the settings show or hide together; its layout, without margins.
+QVBoxLayout* NewPhaseGroup(QFrame*& group);
 QLineEdit* ReadOnlyEdit();
 // A button with its tool tip, none when the hint is empty.
 QPushButton* HintedButton(const QString& caption, const QString& hint = QString());

@@ -66,9 +66,7 @@ TFormConXml::TFormConXml()
     phases->addWidget(Panel_Fase1);
 
     // Phase 2.
-    Panel_Firma = new QFrame;
-    auto* signature = new QVBoxLayout(Panel_Firma);
-    signature->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* signature = NewPhaseGroup(Panel_Firma);
     CheckBox_Fase2 = PhaseBox(QStringLiteral("Fase 2 - Firma digitale del documento"));
     Panel_Fase2 = new QFrame;
     auto* grid2 = new QGridLayout(Panel_Fase2);
@@ -83,9 +81,7 @@ TFormConXml::TFormConXml()
     phases->addWidget(Panel_Firma);
 
     // Phases 3 and 4, for electronic invoices only.
-    Panel_Trasmissione = new QFrame;
-    auto* transmission = new QVBoxLayout(Panel_Trasmissione);
-    transmission->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* transmission = NewPhaseGroup(Panel_Trasmissione);
     CheckBox_Fase3 = PhaseBox(QStringLiteral("Fase 3 - Trasmissione del documento al SdI (Sistema di Interscambio)"));
     Panel_Fase3 = new QFrame;
     auto* grid3 = new QGridLayout(Panel_Fase3);
