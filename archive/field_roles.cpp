@@ -422,51 +422,29 @@ void ComputeSpecialColumnIndexes(RecArchivio* archive)
     REC_DATILOC& dat = archive->DAT;
     dat.iNcRegPnot = 0;
     // Role ids per family first; the iNc values become field numbers below.
-    switch (GetArchiveFamily(archive)) {
-    case 0:
-        dat.iNcAttivo = 54;
-        dat.iNcEmail = 0;
-        dat.iNcColSfo = 57;
-        dat.iNcColArt = 51;
-        dat.iNcScadenza = 56;
-        dat.iNcCatRic = 58;
-        dat.iNcCondPag = 0;
-        dat.iNcRicRapd = 71;
-        dat.iNcTabPrz = 72;
-        dat.NcNote = 55;
-        dat.NcPrcCrt = 64;
-        dat.NcIncPag = 0;
-        break;
-    case 1:
-        dat.iNcAttivo = 28;
-        dat.iNcEmail = 30;
-        dat.iNcColSfo = 32;
-        dat.iNcColArt = 0;
-        dat.iNcScadenza = 31;
-        dat.iNcCatRic = 36;
-        dat.iNcCondPag = 37;
-        dat.iNcRicRapd = 45;
-        dat.iNcTabPrz = 0;
-        dat.NcNote = 29;
-        dat.NcPrcCrt = 42;
-        dat.NcIncPag = 40;
-        break;
-    default:
-        dat.iNcAttivo = 23;
-        dat.iNcEmail = 25;
-        dat.iNcColSfo = 27;
-        dat.iNcColArt = 0;
-        dat.iNcScadenza = 26;
-        dat.iNcCatRic = 28;
-        dat.iNcCondPag = 29;
+    struct SpecialRoles {
+        int attivo, email, colSfo, colArt, scadenza, catRic, condPag, ricRapd, tabPrz, note, prcCrt, incPag;
+    };
+    static constexpr SpecialRoles kArticles{54, 0, 57, 51, 56, 58, 0, 71, 72, 55, 64, 0};
+    static constexpr SpecialRoles kCustomers{28, 30, 32, 0, 31, 36, 37, 45, 0, 29, 42, 40};
+    static constexpr SpecialRoles kSuppliers{23, 25, 27, 0, 26, 28, 29, 35, 0, 24, 32, 30};
+    const int family = GetArchiveFamily(archive);
+    const SpecialRoles& roles = family == 0 ? kArticles : family == 1 ? kCustomers : kSuppliers;
+    dat.iNcAttivo = roles.attivo;
+    dat.iNcEmail = roles.email;
+    dat.iNcColSfo = roles.colSfo;
+    dat.iNcColArt = roles.colArt;
+    dat.iNcScadenza = roles.scadenza;
+    dat.iNcCatRic = roles.catRic;
+    dat.iNcCondPag = roles.condPag;
+    dat.iNcRicRapd = roles.ricRapd;
+    dat.iNcTabPrz = roles.tabPrz;
+    dat.NcNote = roles.note;
+    dat.NcPrcCrt = roles.prcCrt;
+    dat.NcIncPag = roles.incPag;
+    // Suppliers also keep the field of their "Cod. Prima Nota".
+    if (family != 0 && family != 1)
         dat.iNcRegPnot = GetPredefinedFieldNumber(archive, 22);
-        dat.iNcRicRapd = 35;
-        dat.iNcTabPrz = 0;
-        dat.NcNote = 24;
-        dat.NcPrcCrt = 32;
-        dat.NcIncPag = 30;
-        break;
-    }
     for (int* column : {&dat.iNcAttivo, &dat.iNcEmail, &dat.iNcColSfo, &dat.iNcColArt, &dat.iNcScadenza,
                         &dat.iNcCatRic, &dat.iNcCondPag, &dat.iNcRicRapd, &dat.iNcTabPrz})
         *column = GetPredefinedFieldNumber(archive, *column);

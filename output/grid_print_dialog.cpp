@@ -216,14 +216,20 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     LineColourPanel = new QPushButton(parameters);
     LineColourPanel->setMinimumWidth(80);
     grid->addWidget(LineColourPanel, row++, 3);
-    OrientationGroup = new QGroupBox(QStringLiteral(" Orientamento foglio Anteprima "), parameters);
-    Orientation = new QButtonGroup(OrientationGroup);
-    auto* orientationLayout = new QHBoxLayout(OrientationGroup);
-    for (const QString& caption : {QStringLiteral("Verticale"), QStringLiteral("Orizzontale")}) {
-        auto* radio = new QRadioButton(caption, OrientationGroup);
-        Orientation->addButton(radio, Orientation->buttons().size());
-        orientationLayout->addWidget(radio);
-    }
+    // A framed row of radio buttons numbered from 0 in the order given.
+    const auto makeRadioRow = [parameters](const QString& title, QGroupBox*& box, QButtonGroup*& buttons,
+                                           std::initializer_list<QString> captions) {
+        box = new QGroupBox(title, parameters);
+        buttons = new QButtonGroup(box);
+        auto* layout = new QHBoxLayout(box);
+        for (const QString& caption : captions) {
+            auto* radio = new QRadioButton(caption, box);
+            buttons->addButton(radio, buttons->buttons().size());
+            layout->addWidget(radio);
+        }
+    };
+    makeRadioRow(QStringLiteral(" Orientamento foglio Anteprima "), OrientationGroup, Orientation,
+                 {QStringLiteral("Verticale"), QStringLiteral("Orizzontale")});
     grid->addWidget(OrientationGroup, row, 0, 1, 2);
     auto* zoomBox = new QHBoxLayout;
     zoomBox->addWidget(new QLabel(QStringLiteral("Ingrandimento anteprima"), parameters));
@@ -249,14 +255,8 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     grid->addWidget(RenumberBox, row++, 3);
     GridFontButton = new QPushButton(QStringLiteral("Carattere dati"), parameters);
     grid->addWidget(GridFontButton, row, 0);
-    NextPrintGroup = new QGroupBox(QStringLiteral(" Prossima stampa "), parameters);
-    NextPrint = new QButtonGroup(NextPrintGroup);
-    auto* nextLayout = new QHBoxLayout(NextPrintGroup);
-    for (const QString& caption : {QStringLiteral("Testo -> Word"), QStringLiteral("Tabellare")}) {
-        auto* radio = new QRadioButton(caption, NextPrintGroup);
-        NextPrint->addButton(radio, NextPrint->buttons().size());
-        nextLayout->addWidget(radio);
-    }
+    makeRadioRow(QStringLiteral(" Prossima stampa "), NextPrintGroup, NextPrint,
+                 {QStringLiteral("Testo -> Word"), QStringLiteral("Tabellare")});
     grid->addWidget(NextPrintGroup, row++, 1, 1, 3);
     grid->setRowStretch(row, 1);
     Pages->addTab(parameters, QStringLiteral("Parametri"));
@@ -274,23 +274,31 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     InsertHeaderButton->setToolTip(QStringLiteral("Inserisce nell'intestazione i dati dell'utente"));
     ClearHeaderNotesButton = new QPushButton(QStringLiteral("Cancella Int."), notes);
     ClearHeaderDataButton = new QPushButton(QStringLiteral("Cancella Dati"), notes);
-    for (QWidget* w : std::initializer_list<QWidget*>{HeaderPrintBox, HeaderEveryPageBox, HeaderBorderBox, HeaderSaveBox,
-                                                      HeaderFontButton, InsertHeaderButton, ClearHeaderNotesButton,
-                                                      ClearHeaderDataButton})
-        headerRow->addWidget(w);
-    headerRow->addStretch(1);
-    notesLayout->addLayout(headerRow);
-    auto* headerMemos = new QHBoxLayout;
-    auto* headerNotesBox = new QGroupBox(QStringLiteral("  Intestazione "), notes);
-    HeaderNotes = new QPlainTextEdit(headerNotesBox);
-    (new QVBoxLayout(headerNotesBox))->addWidget(HeaderNotes);
-    auto* headerDataBox = new QGroupBox(
-        QStringLiteral(" Dati personalizzabili e salvabili nella configurazione da aggiungere all’intestazione "), notes);
-    HeaderData = new QPlainTextEdit(headerDataBox);
-    (new QVBoxLayout(headerDataBox))->addWidget(HeaderData);
-    headerMemos->addWidget(headerNotesBox);
-    headerMemos->addWidget(headerDataBox);
-    notesLayout->addLayout(headerMemos, 1);
+    // A row of controls, then side by side the notes and the data that can be saved with the settings.
+    const auto addNotesBlock = [notes, notesLayout](QHBoxLayout* controlRow, std::initializer_list<QWidget*> controls,
+                                                    const QString& notesTitle, QPlainTextEdit*& notesMemo,
+                                                    const QString& dataTitle, QPlainTextEdit*& dataMemo) {
+        for (QWidget* w : controls)
+            controlRow->addWidget(w);
+        controlRow->addStretch(1);
+        notesLayout->addLayout(controlRow);
+        auto* memos = new QHBoxLayout;
+        auto* notesBox = new QGroupBox(notesTitle, notes);
+        notesMemo = new QPlainTextEdit(notesBox);
+        (new QVBoxLayout(notesBox))->addWidget(notesMemo);
+        auto* dataBox = new QGroupBox(dataTitle, notes);
+        dataMemo = new QPlainTextEdit(dataBox);
+        (new QVBoxLayout(dataBox))->addWidget(dataMemo);
+        memos->addWidget(notesBox);
+        memos->addWidget(dataBox);
+        notesLayout->addLayout(memos, 1);
+    };
+    addNotesBlock(headerRow,
+                  {HeaderPrintBox, HeaderEveryPageBox, HeaderBorderBox, HeaderSaveBox, HeaderFontButton,
+                   InsertHeaderButton, ClearHeaderNotesButton, ClearHeaderDataButton},
+                  QStringLiteral("  Intestazione "), HeaderNotes,
+                  QStringLiteral(" Dati personalizzabili e salvabili nella configurazione da aggiungere all’intestazione "),
+                  HeaderData);
     auto* footerRow = new QHBoxLayout;
     FooterPrintBox = new QCheckBox(QStringLiteral("Stampare"), notes);
     FooterBorderBox = new QCheckBox(QStringLiteral("con bordo"), notes);
@@ -298,22 +306,12 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     FooterFontButton = new QPushButton(QStringLiteral("Carattere"), notes);
     ClearFooterNotesButton = new QPushButton(QStringLiteral("Cancella Int."), notes);
     ClearFooterDataButton = new QPushButton(QStringLiteral("Cancella Dati"), notes);
-    for (QWidget* w : std::initializer_list<QWidget*>{FooterPrintBox, FooterBorderBox, FooterSaveBox, FooterFontButton,
-                                                      ClearFooterNotesButton, ClearFooterDataButton})
-        footerRow->addWidget(w);
-    footerRow->addStretch(1);
-    notesLayout->addLayout(footerRow);
-    auto* footerMemos = new QHBoxLayout;
-    auto* footerNotesBox = new QGroupBox(QStringLiteral(" Note finali "), notes);
-    FooterNotes = new QPlainTextEdit(footerNotesBox);
-    (new QVBoxLayout(footerNotesBox))->addWidget(FooterNotes);
-    auto* footerDataBox = new QGroupBox(
-        QStringLiteral(" Dati personalizzabili e salvabili nella configurazione da aggiungere alle note finali "), notes);
-    FooterData = new QPlainTextEdit(footerDataBox);
-    (new QVBoxLayout(footerDataBox))->addWidget(FooterData);
-    footerMemos->addWidget(footerNotesBox);
-    footerMemos->addWidget(footerDataBox);
-    notesLayout->addLayout(footerMemos, 1);
+    addNotesBlock(footerRow,
+                  {FooterPrintBox, FooterBorderBox, FooterSaveBox, FooterFontButton, ClearFooterNotesButton,
+                   ClearFooterDataButton},
+                  QStringLiteral(" Note finali "), FooterNotes,
+                  QStringLiteral(" Dati personalizzabili e salvabili nella configurazione da aggiungere alle note finali "),
+                  FooterData);
     Pages->addTab(notes, QStringLiteral("Intestazione e Note"));
 
     // "Dati"
@@ -338,14 +336,19 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     rowButtons->addStretch(1);
     gridSide->addLayout(rowButtons);
     dataLayout->addLayout(gridSide, 3);
+    // A framed list of columns to tick, with its "Seleziona tutti" and "Deseleziona tutti" buttons.
+    const auto fillColumnChoice = [](QGroupBox* box, QListWidget*& list, QPushButton*& selectAll,
+                                     QPushButton*& deselectAll) {
+        auto* layout = new QVBoxLayout(box);
+        list = new QListWidget(box);
+        layout->addWidget(list, 1);
+        selectAll = new QPushButton(QStringLiteral("Seleziona tutti"), box);
+        deselectAll = new QPushButton(QStringLiteral("Deseleziona tutti"), box);
+        layout->addWidget(selectAll);
+        layout->addWidget(deselectAll);
+    };
     PrintListGroup = new QGroupBox(QStringLiteral(" Dati da stampare "), data);
-    auto* printListLayout = new QVBoxLayout(PrintListGroup);
-    PrintList = new QListWidget(PrintListGroup);
-    printListLayout->addWidget(PrintList, 1);
-    SelectAllPrintButton = new QPushButton(QStringLiteral("Seleziona tutti"), PrintListGroup);
-    DeselectAllPrintButton = new QPushButton(QStringLiteral("Deseleziona tutti"), PrintListGroup);
-    printListLayout->addWidget(SelectAllPrintButton);
-    printListLayout->addWidget(DeselectAllPrintButton);
+    fillColumnChoice(PrintListGroup, PrintList, SelectAllPrintButton, DeselectAllPrintButton);
     PrintListGroup->installEventFilter(this);
     dataLayout->addWidget(PrintListGroup, 1);
     Pages->addTab(data, QStringLiteral("Dati"));
@@ -365,13 +368,7 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent)
     labelRow->addWidget(TotalsColumnEdit);
     totalsLeft->addLayout(labelRow);
     auto* totalsListBox = new QGroupBox(QStringLiteral(" Colonne su cui calcolare i totali "), totals);
-    auto* totalsListLayout = new QVBoxLayout(totalsListBox);
-    TotalsList = new QListWidget(totalsListBox);
-    totalsListLayout->addWidget(TotalsList, 1);
-    SelectAllTotalsButton = new QPushButton(QStringLiteral("Seleziona tutti"), totalsListBox);
-    DeselectAllTotalsButton = new QPushButton(QStringLiteral("Deseleziona tutti"), totalsListBox);
-    totalsListLayout->addWidget(SelectAllTotalsButton);
-    totalsListLayout->addWidget(DeselectAllTotalsButton);
+    fillColumnChoice(totalsListBox, TotalsList, SelectAllTotalsButton, DeselectAllTotalsButton);
     totalsLeft->addWidget(totalsListBox, 1);
     totalsLayout->addLayout(totalsLeft, 1);
     auto* roundingBox = new QGroupBox(QStringLiteral("Arrotondamento sui totali colonna"), totals);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace zel {
 
@@ -78,6 +79,30 @@ bool IsFieldPlaced(const RecParDoc2& field)
     return field.Lung1 != 0 || field.Lung2 != 0;
 }
 
+// The members of one of a field's two print positions, in the order a field's block keeps them:
+// width, font, style, alignment, size, colour, x, y.
+template <typename Field>
+auto Position(Field& field, bool second)
+{
+    return second ? std::tie(field.Lung2, field.Cart2, field.Styl2t, field.Alln2, field.Size2, field.Colr2,
+                             field.x2, field.y2)
+                  : std::tie(field.Lung1, field.Cart1, field.Styl1t, field.Alln1, field.Size1, field.Colr1,
+                             field.x1, field.y1);
+}
+
+void ReadPosition(LayoutLineReader& in, RecParDoc2& field, bool second)
+{
+    auto [width, font, style, alignment, size, colour, x, y] = Position(field, second);
+    width = in.real();
+    font = in.text();
+    style = in.integer();
+    alignment = in.integer();
+    size = in.integer();
+    colour = in.integer();
+    x = in.real();
+    y = in.real();
+}
+
 // Returns the flags line read.
 int ReadField(LayoutLineReader& in, RecParDoc2& field)
 {
@@ -85,14 +110,7 @@ int ReadField(LayoutLineReader& in, RecParDoc2& field)
     if (flags <= 0)
         return flags;
     if (flags & 1) {
-        field.Lung1 = in.real();
-        field.Cart1 = in.text();
-        field.Styl1t = in.integer();
-        field.Alln1 = in.integer();
-        field.Size1 = in.integer();
-        field.Colr1 = in.integer();
-        field.x1 = in.real();
-        field.y1 = in.real();
+        ReadPosition(in, field, false);
         field.DisParamOk = in.flag();
     }
     if (flags & 2) {
@@ -104,16 +122,8 @@ int ReadField(LayoutLineReader& in, RecParDoc2& field)
         field.sCodBar = in.real();
         field.DisCodBarOk = in.flag();
     }
-    if (flags & 4) {
-        field.Lung2 = in.real();
-        field.Cart2 = in.text();
-        field.Styl2t = in.integer();
-        field.Alln2 = in.integer();
-        field.Size2 = in.integer();
-        field.Colr2 = in.integer();
-        field.x2 = in.real();
-        field.y2 = in.real();
-    }
+    if (flags & 4)
+        ReadPosition(in, field, true);
     return flags;
 }
 
@@ -162,6 +172,22 @@ void ApplyAnnotationRule(DocumentLayout& layout)
     }
 }
 
+// Both formats keep the numbering options and the row barcode in these lines, in this order.
+void ReadNumberingAndRowBarcode(LayoutLineReader& in, DocumentLayout& m)
+{
+    m.YearAfterNumber = in.flag();
+    m.NBeforeNumber = in.flag();
+    m.NumberMinDigits = in.integer();
+    m.RowBarcode = in.flag();
+    m.RowBarcodeDigits = in.flag();
+    m.RowBarcodeX = in.real();
+    m.RowBarcodeAbove = in.real();
+    m.RowBarcodeHeight = in.real();
+    m.RowBarcodeThickness = in.real();
+    m.BarcodeReduction = in.integer();
+    m.AutoFontReduce = in.invertedFlag();
+}
+
 void ReadCurrentFormat(LayoutLineReader& in, DocumentLayout& m)
 {
     m.Annotation = in.text();
@@ -198,18 +224,7 @@ void ReadCurrentFormat(LayoutLineReader& in, DocumentLayout& m)
     m.SeparatorColour = in.integer();
     m.FontSizeDelta = in.integer();
     m.CategoryPrint = in.integer();
-    m.YearAfterNumber = in.flag();
-    m.NBeforeNumber = in.flag();
-    m.NumberMinDigits = in.integer();
-
-    m.RowBarcode = in.flag();
-    m.RowBarcodeDigits = in.flag();
-    m.RowBarcodeX = in.real();
-    m.RowBarcodeAbove = in.real();
-    m.RowBarcodeHeight = in.real();
-    m.RowBarcodeThickness = in.real();
-    m.BarcodeReduction = in.integer();
-    m.AutoFontReduce = in.invertedFlag();
+    ReadNumberingAndRowBarcode(in, m);
     m.BarcodeModule = in.real();
     m.BarcodeMaxLength = in.integer();
 
@@ -458,17 +473,7 @@ void ReadOldFormat(LayoutLineReader& in, DocumentLayout& m)
         ReadOldField(in, m.TotalsFields[i]);
     }
 
-    m.YearAfterNumber = in.flag();
-    m.NBeforeNumber = in.flag();
-    m.NumberMinDigits = in.integer();
-    m.RowBarcode = in.flag();
-    m.RowBarcodeDigits = in.flag();
-    m.RowBarcodeX = in.real();
-    m.RowBarcodeAbove = in.real();
-    m.RowBarcodeHeight = in.real();
-    m.RowBarcodeThickness = in.real();
-    m.BarcodeReduction = in.integer();
-    m.AutoFontReduce = in.invertedFlag();
+    ReadNumberingAndRowBarcode(in, m);
 
     ForOldPartOrder(m, [&](RecParDoc2& field) { ReadOldBarcodePart(in, field); });
     m.BarcodeModule = in.real();
@@ -540,19 +545,25 @@ int FieldFlags(const RecParDoc2& field)
     return flags;
 }
 
+void WritePosition(LayoutLineWriter& out, const RecParDoc2& field, bool second)
+{
+    const auto [width, font, style, alignment, size, colour, x, y] = Position(field, second);
+    out.real(width);
+    out.text(font);
+    out.integer(style);
+    out.integer(alignment);
+    out.integer(size);
+    out.integer(colour);
+    out.real(x);
+    out.real(y);
+}
+
 int WriteField(LayoutLineWriter& out, const RecParDoc2& field)
 {
     const int flags = FieldFlags(field);
     out.integer(flags);
     if (flags & 1) {
-        out.real(field.Lung1);
-        out.text(field.Cart1);
-        out.integer(field.Styl1t);
-        out.integer(field.Alln1);
-        out.integer(field.Size1);
-        out.integer(field.Colr1);
-        out.real(field.x1);
-        out.real(field.y1);
+        WritePosition(out, field, false);
         out.flag(field.DisParamOk);
     }
     if (flags & 2) {
@@ -564,16 +575,8 @@ int WriteField(LayoutLineWriter& out, const RecParDoc2& field)
         out.real(field.sCodBar);
         out.flag(field.DisCodBarOk);
     }
-    if (flags & 4) {
-        out.real(field.Lung2);
-        out.text(field.Cart2);
-        out.integer(field.Styl2t);
-        out.integer(field.Alln2);
-        out.integer(field.Size2);
-        out.integer(field.Colr2);
-        out.real(field.x2);
-        out.real(field.y2);
-    }
+    if (flags & 4)
+        WritePosition(out, field, true);
     return flags;
 }
 
