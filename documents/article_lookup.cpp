@@ -25,6 +25,9 @@
 #include "printing/document_parameters.h"
 #include "retail/retail_services.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,16 +131,43 @@ void warnInconsistentSale(const QString& text)
     }
 }
 
+// A row's article by code, else by description prefix, found through `find` (text, mode).
+template <class Find>
+ELEM* findRowArticle(const ARTC& row, int codeMode, Find&& find)
+{
+    if (ELEM* article = find(row.REC.CODART, codeMode))
+        return article;
+    return find(row.REC.DSCR, 4);
+}
+
 ELEM* rowArticle(ARTC* row, int codeMode)
 {
     if (!row)
         return nullptr;
-    if (!row->PArtc3) {
-        row->PArtc3 = FindArticle(row->REC.CODART, codeMode);
-        if (!row->PArtc3)
-            row->PArtc3 = FindArticle(row->REC.DSCR, 4);
-    }
+    if (!row->PArtc3)
+        row->PArtc3 = findRowArticle(*row, codeMode, FindArticle);
     return row->PArtc3;
+}
+
+// The fields FindArticle searches in, in order, and whether by prefix; false for an unknown mode.
+bool searchFields(const RecArchivio* archive, int mode, std::vector<int>& fields, bool& prefix)
+{
+    prefix = false;
+    switch (mode) {
+    case 1: fields = {fieldOfRole(archive, 1)}; break;
+    case 2: fields = {fieldOfRole(archive, 2)}; break;
+    case 3: fields = {fieldOfRole(archive, 2), fieldOfRole(archive, 1)}; break;
+    case 4: fields = {fieldOfRole(archive, 3)}; prefix = true; break;
+    case 5: fields = {fieldOfRole(archive, 2)}; prefix = true; break;
+    case 6: {
+        fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
+        const std::vector<int> suppliers = supplierCodeFields(archive);
+        fields.insert(fields.end(), suppliers.begin(), suppliers.end());
+        break;
+    }
+    default: return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -154,25 +184,87 @@ ELEM* FindArticle(const QString& text, int mode)
         return nullptr;
     std::vector<int> fields;
     bool prefix = false;
-    switch (mode) {
-    case 1: fields = {fieldOfRole(archive, 1)}; break;
-    case 2: fields = {fieldOfRole(archive, 2)}; break;
-    case 3: fields = {fieldOfRole(archive, 2), fieldOfRole(archive, 1)}; break;
-    case 4: fields = {fieldOfRole(archive, 3)}; prefix = true; break;
-    case 5: fields = {fieldOfRole(archive, 2)}; prefix = true; break;
-    case 6: {
-        fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
-        const std::vector<int> suppliers = supplierCodeFields(archive);
-        fields.insert(fields.end(), suppliers.begin(), suppliers.end());
-        break;
-    }
-    default: return nullptr;
-    }
+    if (!searchFields(archive, mode, fields, prefix))
+        return nullptr;
     for (int n : fields) {
         if (ELEM* found = findInField(archive, key, n, prefix))
             return found;
     }
     return nullptr;
+}
+
+// Each field's texts in their compared form: the first element of each text, and all of them sorted
+// by text and then by their place in the archive, for the prefix searches.
+struct ArticleIndex::Field {
+    QHash<QString, ELEM*> first;
+    struct Entry {
+        QString text;
+        std::size_t place;
+        ELEM* element;
+    };
+    std::vector<Entry> sorted;
+};
+
+ArticleIndex::ArticleIndex() : archive_(ArticlesArchive.get()) {}
+
+ArticleIndex::~ArticleIndex() = default;
+
+const ArticleIndex::Field& ArticleIndex::field(int n)
+{
+    std::unique_ptr<Field>& f = fields_[n];
+    if (!f) {
+        f = std::make_unique<Field>();
+        std::size_t place = 0;
+        for (ELEM& element : archive_->Elements) {
+            QString text = comparableFieldText(archive_, element, n);
+            if (!f->first.contains(text))
+                f->first.insert(text, &element);
+            f->sorted.push_back({std::move(text), place++, &element});
+        }
+        std::sort(f->sorted.begin(), f->sorted.end(), [](const Field::Entry& a, const Field::Entry& b) {
+            return a.text < b.text || (a.text == b.text && a.place < b.place);
+        });
+    }
+    return *f;
+}
+
+ELEM* ArticleIndex::Find(const QString& text, int mode)
+{
+    const QString key = UpperCaseText(text.trimmed());
+    if (!archive_ || key.isEmpty())
+        return nullptr;
+    std::vector<int> fields;
+    bool prefix = false;
+    if (!searchFields(archive_, mode, fields, prefix))
+        return nullptr;
+    for (int n : fields) {
+        if (n == 0)
+            continue;
+        const QString k = keyForField(archive_, key, n, prefix);
+        const Field& f = field(n);
+        if (!prefix) {
+            if (ELEM* found = f.first.value(k))
+                return found;
+            continue;
+        }
+        // The texts that start with the key sit together from its place in the sorted list; the hit
+        // is the one first in the archive.
+        auto it = std::lower_bound(f.sorted.begin(), f.sorted.end(), k,
+                                   [](const Field::Entry& e, const QString& key) { return e.text < key; });
+        const Field::Entry* best = nullptr;
+        for (; it != f.sorted.end() && it->text.startsWith(k); ++it) {
+            if (!best || it->place < best->place)
+                best = &*it;
+        }
+        if (best)
+            return best->element;
+    }
+    return nullptr;
+}
+
+ELEM* ArticleIndex::RowArticleByAltCode(const ARTC& row)
+{
+    return findRowArticle(row, 3, [this](const QString& text, int mode) { return Find(text, mode); });
 }
 
 bool ArticleCodeExists(const QString& text)

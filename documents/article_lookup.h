@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+
 namespace zel {
 
 struct ARTC;
@@ -23,6 +26,28 @@ extern double& ArticleCodeQuantityFactor;
 // cut the field to the text's length; the others pad the text to the field's length. Null when none.
 ELEM* FindArticle(const QString& text, int mode);
 bool ArticleCodeExists(const QString& text);
+
+// FindArticle's answers from the articles archive indexed once (each field on its first search), for
+// a batch that looks up many rows while the archive stays as it is. The archive must not change while
+// the index is in use.
+class ArticleIndex {
+public:
+    ArticleIndex();
+    ~ArticleIndex();
+    ArticleIndex(const ArticleIndex&) = delete;
+    ArticleIndex& operator=(const ArticleIndex&) = delete;
+
+    ELEM* Find(const QString& text, int mode);
+    // GetRowArticleByAltCode's search, leaving the row's cache alone.
+    ELEM* RowArticleByAltCode(const ARTC& row);
+
+private:
+    struct Field;
+    const Field& field(int n);
+
+    RecArchivio* archive_;
+    std::map<int, std::unique_ptr<Field>> fields_;
+};
 // The article of a typed code. With duplicate supplier codes each leading "+" skips one match,
 // counted across the code, the second code and the supplier codes; a package code sets
 // ArticleCodeQuantityFactor to its pieces per package. The hit becomes the cursor and the only

@@ -72,9 +72,13 @@ TEST_F(ArticleLookupTest, FindArticleModes)
         int mode;
         int found;
     };
+    add(6, {{1, "ABACO"}, {3, "Abaco"}});
+    ArticleIndex index;  // the same answers from the index made once
     for (const Case& c : std::vector<Case>{{"abc1", 1, 1},
                                            {"ABC", 1, 0},          // the text is padded, not a prefix
                                            {"abe", 4, 1},          // description by prefix
+                                           {"ab", 4, 1},           // the first in the archive, not by name
+                                           {"abac", 4, 6},
                                            {"abete rosso e verde", 4, 0},
                                            {"12", 5, 3},           // barcode by prefix
                                            {"123", 3, 3},          // barcode before code
@@ -84,10 +88,12 @@ TEST_F(ArticleLookupTest, FindArticleModes)
                                            {"abc1", 9, 0}}) {
         SCOPED_TRACE(testing::Message() << c.text << " mode " << c.mode);
         EXPECT_EQ(CodeOf(FindArticle(QString::fromUtf8(c.text), c.mode)), c.found);
+        EXPECT_EQ(CodeOf(index.Find(QString::fromUtf8(c.text), c.mode)), c.found);
     }
     ArticlesArchive->DAT.CorrCampiDef3[1] = 0;
-    add(6, {{5, "XY"}});
-    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("xy"), 6)), 6);  // the second supplier-code field
+    add(7, {{5, "XY"}});
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("xy"), 6)), 7);  // the second supplier-code field
+    EXPECT_EQ(CodeOf(ArticleIndex().Find(QStringLiteral("xy"), 6)), 7);
     EXPECT_FALSE(ArticleCodeExists(QStringLiteral("ABC1")));
     FreeArchiveDescriptor(ArticlesArchive);
     EXPECT_EQ(FindArticle(QStringLiteral("ABC1"), 1), nullptr);
