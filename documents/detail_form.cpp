@@ -416,6 +416,24 @@ void TFormMfat3::buildPages()
         Edit_ArrtoTot->setMaximumWidth(90);
         roundingLayout->addWidget(Label_ArrtoTot, 1, 0);
         roundingLayout->addWidget(Edit_ArrtoTot, 1, 1);
+        Label_Converti = new QLabel(QStringLiteral("Converti"));
+        SpeedButton1 = new QToolButton;
+        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+        SpeedButton1->setText(QStringLiteral("Lire"));
+        SpeedButton1->setToolTip(QStringLiteral("Converte gli importi in Lire"));
+        SpeedButton2 = new QToolButton;
+        SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+        SpeedButton2->setText(QStringLiteral("Euro"));
+        SpeedButton2->setToolTip(QStringLiteral("Converte gli importi in Euro"));
+        auto* conversion = new QHBoxLayout;
+        conversion->addWidget(SpeedButton1);
+        conversion->addWidget(SpeedButton2);
+        conversion->addStretch(1);
+        roundingLayout->addWidget(Label_Converti, 2, 0);
+        roundingLayout->addLayout(conversion, 2, 1);
+        for (QWidget* w : {static_cast<QWidget*>(Label_Converti), static_cast<QWidget*>(SpeedButton1),
+                           static_cast<QWidget*>(SpeedButton2)})
+            w->hide();
         page->addWidget(roundings);
         connect(Edit_ArrtoTot, &QLineEdit::editingFinished, this, [] { ApplyVatRoundings(); });
         connect(JvSg_Arrot, &QTableWidget::cellChanged, this, [this](int row, int) {

@@ -200,6 +200,10 @@ public:
     QTableWidget* JvSg_Arrot = nullptr;
     QLabel* Label_ArrtoTot = nullptr;
     QLineEdit* Edit_ArrtoTot = nullptr;
+    // "Converti" the prices in lire (SpeedButton1) or in euro (SpeedButton2); shown with the
+    // currency-conversion setting.
+    QLabel* Label_Converti = nullptr;
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QGroupBox* GroupBox_Altri = nullptr;
     QLabel* Label_Contab = nullptr;
     QCheckBox *CheckBox_Mag = nullptr, *CheckBox_EstC = nullptr, *CheckBox_Pnota = nullptr, *CheckBox_Scad = nullptr,
@@ -415,6 +419,9 @@ void LayoutTouchKeypad();
 void SetTouchGridStyle(bool on);
 // The grid's header row: the captions of the lettered columns at their positions.
 void SetDetailGridCaptions();
+// The column commands ("Inserimento Multiplo ", "Digita fino a ", "Modifica dati colonna ") named
+// after the cursor column's caption.
+void UpdateColumnCommandCaptions();
 
 // --- Linked files ----------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "documents/detail_form_bindings.h"
 
+#include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
@@ -47,6 +48,7 @@
 #include "output/output_commands.h"
 #include "printing/document_parameters.h"
 #include "printing/print_commands.h"
+#include "retail/custom_price_lists.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
@@ -81,15 +83,6 @@ enum Letter {
     kCategory6, kCategory3, kCategory4, kCategory5, kCost, kExtra1, kExtra6 = kExtra1 + 5,
 };
 
-// The view boxes as the form was closed with them; a box hidden meanwhile keeps its choice here.
-struct ViewChoices {
-    bool photo = true;
-    bool colours = false;
-    bool underStock = false;
-};
-ViewChoices viewChoices;
-const StateResetRegistration resetViewChoices([] { viewChoices = ViewChoices(); });
-
 TFormMfat3& F()
 {
     return DetailFormInstance();
@@ -113,12 +106,6 @@ int letterAt(int column)
             return l;
     }
     return 0;
-}
-
-void notBuilt()
-{
-    // pending: the command's routine is built with the detail editor's remaining utility commands.
-    ShowNotYetAvailable();
 }
 
 void rebind(QAction* action, std::function<void()> handler, const QKeySequence& key = QKeySequence())
@@ -303,7 +290,9 @@ void ListinoPersonaledelCliente1Click()
     if (!parties || CurrentDocumentHeader.REC.NOMECLIFATT <= 0 || !f.ListinoPersonaleCliente1->isVisible())
         return;
     OpenPersonalPriceListForm(parties, 0);
-    // pending: the party's personal list is reloaded here once the documents keep it loaded.
+    // The rows' prices read the loaded list: it follows what the form changed.
+    if (DocumentParameters.PersonalPriceListUse != 0)
+        LoadCustomPriceList(CurrentDocumentHeader.REC.NOMECLIFATT);
 }
 
 void abellaPrezzixQuantit1Click()
@@ -635,8 +624,9 @@ void TFormMfat3::JvSgClick()
 {
     const int previous = DetailEditing.TrackedRow;
     TrackGridCellSelection();
-    // pending: with the row-change option off the form refreshes on every click.
-    if (JvSg->currentRow() != previous && JvSg->currentRow() >= 1)
+    // With a large articles archive only a new row looks its article up again.
+    const bool rowChanged = JvSg->currentRow() != previous;
+    if ((rowChanged || !LargeArticleArchive) && JvSg->currentRow() >= 1)
         RefreshDetailForm(DetailGridState.TotalsOutOfDate);
     if (DetailFormState.TouchStyle && PageControl1->currentIndex() != kPageTastiera) {
         const int letter = letterAt(JvSg->currentColumn());
@@ -645,6 +635,7 @@ void TFormMfat3::JvSgClick()
             PageControl1->setCurrentIndex(kPageTouch);
     }
     ShowDescriptionLength();
+    UpdateColumnCommandCaptions();
     JvSg->viewport()->update();
 }
 
@@ -703,13 +694,14 @@ void TFormMfat3::FormShow()
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     f.CheckBox_Foto->setVisible(photos);
     f.FotoArticolo1->setVisible(photos);
-    // pending: "Catalogo Foto" follows the photos too once the form has it.
-    f.CheckBox_Foto->setChecked(photos && viewChoices.photo);
+    f.CatalogoFoto1->setVisible(photos);
+    const DetailFormOptionsSet& kept = DetailFormOptions;
+    f.CheckBox_Foto->setChecked(photos && kept.Photo);
     const bool colours = ArticlesArchive && ArticlesArchive->DAT.GestColoreOk;
     f.CheckBox_Colori->setVisible(colours);
-    f.CheckBox_Colori->setChecked(colours && viewChoices.colours);
+    f.CheckBox_Colori->setChecked(colours && kept.Colours);
     f.CheckBox_CalTot->setVisible(ReservedCommandsEnabled || !f.CheckBox_CalTot->isChecked());
-    f.CheckBox_Sottosc->setChecked(!f.CheckBox_Sottosc->isHidden() && viewChoices.underStock);
+    f.CheckBox_Sottosc->setChecked(!f.CheckBox_Sottosc->isHidden() && kept.UnderStock);
     ApplyWindowColours(this, Panel_Bottoni);
     // The grids' style; the detail grid keeps its row height and font for the touch layout.
     if (!DetailFormState.TouchStyle) {
@@ -741,13 +733,8 @@ void TFormMfat3::FormClose()
     SetTouchGridStyle(false);
     if (DetailFormState.ExitCode == 0)
         DetailFormState.ExitCode = -10;
-    if (!CheckBox_Foto->isHidden())
-        viewChoices.photo = CheckBox_Foto->isChecked();
-    if (!CheckBox_Colori->isHidden())
-        viewChoices.colours = CheckBox_Colori->isChecked();
-    if (!CheckBox_Sottosc->isHidden())
-        viewChoices.underStock = CheckBox_Sottosc->isChecked();
-    // pending: the multi-warehouse menu state is remembered with the form's options.
+    // The menu "Multi-Magazzino" and the active warehouse are not kept: every kind set-up shows the
+    // menu by the archive's warehouses and takes the kind's default warehouse again.
     SaveDetailFormCloseOptions();
     SaveDetailFormPlacement();
 }
@@ -804,7 +791,6 @@ void BindDetailFormEvents(TFormMfat3& f)
     doc->addSeparator();
     entry(doc, "StampaEtichette1", QStringLiteral("Stampa Etichette"), [] { StampaEtichette1Click(); },
           QKeySequence(Qt::Key_F11));
-    entry(doc, "StampaBozza2", QStringLiteral("Stampa Bozza"), [] { notBuilt(); });
     entry(doc, "Pdfcreatoinprecedenza1", QStringLiteral("Pdf Creato in Precedenza"),
           [] { OpenFileWithShell(BuildDocumentPdfPath()); });
     entry(doc, "Filecollegatoaldocumento1", QStringLiteral("File Collegato al Documento"),
@@ -818,22 +804,19 @@ void BindDetailFormEvents(TFormMfat3& f)
     QMenu* edit = f.Modifica1;
     f.ImportaDati1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     rebind(f.CalcolaQtaTotale1, [] { TotalQuantitiesByArticle(true); }, QKeySequence(Qt::Key_F9));
-    f.SceltaListino1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    rebind(f.SceltaListino1, [] { ChooseAppliedPriceList(); }, QKeySequence(Qt::CTRL | Qt::Key_F9));
+    rebind(f.Button_Listino, [] { ChooseAppliedPriceList(); });
     f.DescrLunga1->setShortcut(QKeySequence(Qt::Key_F8));
     f.AssegnaTotale1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     rebind(f.AzzeraTutto1, [] { Azzera1Click(); });
     rebind(f.Button_Azzera, [] { Azzera1Click(); });
     edit->addSeparator();
-    entry(edit, "rova2", QStringLiteral("Trova"), [] { notBuilt(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    QAction* next = entry(edit, "rovasucc1", QStringLiteral("Trova succ."), [] { notBuilt(); }, QKeySequence(Qt::Key_F3));
-    next->setEnabled(false);  // until a hit
     QAction* column = entry(edit, "Modificadaticolonna1", QStringLiteral("Modifica dati colonna"),
                             [] { Modificadaticolonna1Click(); });
     entry(edit, "InvertiQuantit1", QStringLiteral("Inverti Quantità"), [] { InvertQuantities(); });
     QAction* descriptions = entry(edit, "ToolButton_Tab1", QStringLiteral("Tabella delle Descrizioni"),
                                   [] { ToolButton_TabClick(); }, QKeySequence(Qt::CTRL | Qt::Key_T));
     entry(edit, "Calcolatrice1", QStringLiteral("&Calcolatrice"), [] { Calcolatrice1Click(); });
-    entry(edit, "Ordina1", QStringLiteral("Ordina Dettaglio"), [] { notBuilt(); });
     entry(edit, "Parametri1", QStringLiteral("&Parametri"), [] { Parametri1Click(); });
 
     // Articoli.
@@ -890,8 +873,6 @@ void BindDetailFormEvents(TFormMfat3& f)
     f.ProduzioneManuale1->setShortcut(QKeySequence(Qt::Key_F2));
     f.ProduzioneAutomatica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
     entry(f.Altro1, "WordInterno1", QStringLiteral("Word Interno"), [] { OpenLetterEditorOnFile(QString()); });
-    entry(f.Altro1, "SalvaLarghColonne1", QStringLiteral("Salva Larghezza Colonne"), [] { notBuilt(); });
-    entry(f.Altro1, "DefaultLarghColonne1", QStringLiteral("Default Larghezza Colonne"), [] { notBuilt(); });
 
     // Multi-Magazzino.
     rebind(f.SceltaMagazzini1, [] { chooseWarehouses(false); }, QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -902,8 +883,6 @@ void BindDetailFormEvents(TFormMfat3& f)
     QMenu* popup = f.PopupMenu1;
     popup->addSeparator();
     popup->addAction(column);
-    entry(popup, "rova1", QStringLiteral("Trova"), [] { notBuilt(); });
-    entry(popup, "rovasuccessivo1", QStringLiteral("Trova successivo"), [] { notBuilt(); })->setEnabled(false);
     popup->addAction(descriptions);
     if (QAction* fromRow = action(f, "Crea con Dati riga")) {
         QAction* a = popup->addAction(QStringLiteral("Crea con i dati riga"));
@@ -911,7 +890,7 @@ void BindDetailFormEvents(TFormMfat3& f)
     }
     entry(popup, "Digitafinoa1", QStringLiteral("Digita fino a ..."), [] { Digitafinoa1Click(); });
     entry(popup, "VisModAnagrafica1", QStringLiteral("Vis./Mod. Anagrafica"), [] { Button2Click(); });
-    // pending: the pop-up's column commands take the cursor column's caption once they are kept by column.
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [] { UpdateColumnCommandCaptions(); });
 
     // Tool buttons.
     tool(f, "ToolButton_Tab", QStringLiteral("Tab"), QStringLiteral("Tabella delle Descrizioni"), [] { ToolButton_TabClick(); });
@@ -929,9 +908,12 @@ void BindDetailFormEvents(TFormMfat3& f)
     rebind(f.Key_Canc, [] { TouchKeyBackspace(); });
     rebind(f.Key_Azzera, [] { TouchKeyClear(); });
     rebind(f.Key_Data, [] {
-        // pending: the header's date, time and extra data refresh comes with the header's refresh routine.
+        RefreshHeaderDateTimeAndAnswers();
         UpdateDetailFormTitle();
     });
+
+    rebind(f.SpeedButton1, [] { ConvertDetailPrices(false); });
+    rebind(f.SpeedButton2, [] { ConvertDetailPrices(true); });
 
     // Pages, boxes and edits.
     rebind(f.CheckBox_BlcTot, [&f] { f.CheckBox_bloccaClick(); });
@@ -943,7 +925,6 @@ void BindDetailFormEvents(TFormMfat3& f)
     rebind(f.CheckBox_ConfContab, [] {});
     for (QLineEdit* e : {f.Edit5_imp, f.Edit6_iva, f.Edit7_tot})
         QObject::connect(e, &QLineEdit::editingFinished, e, [&f, e] { f.Edit5_impExit(e); });
-    // pending: page "Scadenze" shows the payment code's description with the utility commands.
     const std::pair<QWidget*, int> help[] = {
         {f.CheckBox_RicCod, 1}, {f.CheckBox_RicDes, 2}, {f.CheckBox_RicQm0, 3}, {f.CheckBox_AggQta, 4},
         {f.CheckBox_InsNvo, 8}, {f.CheckBox_Rip, 9},    {f.CheckBox_RipArt, 9}, {f.CheckBox_RipBar, 9},

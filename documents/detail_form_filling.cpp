@@ -4,6 +4,7 @@
 #include "documents/detail_form_filling.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_values.h"
 #include "archive/field_roles.h"
 #include "archive/lookup_tables.h"
 #include "archive/system_parameters.h"
@@ -22,6 +23,7 @@
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_session.h"
 #include "documents/document_texts.h"
@@ -346,6 +348,41 @@ void UnlockProtectedDocument()
     UpdateDetailFormTitle();
     ShowTotalsLockState();
     RefreshDetailForm(true);
+}
+
+void RefreshHeaderDateTimeAndAnswers()
+{
+    if (!DetailFormState.EditPermission)
+        return;
+    // The header form may hold answers typed there: they go into the header first.
+    TransferHeaderForm(true, false);
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    int day = TodayDay, month = TodayMonth, year = TodayYear;
+    // The document stays in its year, as the header form keeps it.
+    if (CurrentDocumentYear > 0 && year != CurrentDocumentYear) {
+        year = CurrentDocumentYear;
+        if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+            day = 28;
+    }
+    bool changed = h.DGG != day || h.DMM != month || h.DAA != year;
+    h.DGG = std::uint16_t(day);
+    h.DMM = std::uint16_t(month);
+    h.DAA = std::uint16_t(year);
+    const QString numberText = GetDocumentNumberText();
+    const QString dateText = FormatDocumentDateText();
+    for (size_t q = 0; q < h.RISPOSTE3.size(); ++q) {
+        const QString& answer = DocumentParameters.ExtraDataDefaultAnswer[q];
+        if (!HasGeneralPlaceholder(answer))
+            continue;
+        const QString expanded = ExpandGeneralPlaceholders(answer, numberText, dateText);
+        if (!IsBlank(expanded) && expanded != h.RISPOSTE3[q]) {
+            h.RISPOSTE3[q] = expanded;
+            changed = true;
+        }
+    }
+    SetHeaderFormCaptions();
+    if (changed)
+        SetDocumentModified(true);
 }
 
 void RefreshHeaderExtraDataCaptions()

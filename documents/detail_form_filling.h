@@ -44,6 +44,9 @@ void SetCompetenceDateToDocumentDate();
 
 // "Sblocca il documento": the header's "Modifica" ticked and the form made editable again.
 void UnlockProtectedDocument();
+// The touch key under "2": the document dated today (in its own year) and the extra-data answers
+// whose predefined answer holds a general placeholder ("[ORA OGGI]" ...) expanded again.
+void RefreshHeaderDateTimeAndAnswers();
 // "&Dati Aggiuntivi": the layout's 33 captions become the header questions.
 void RefreshHeaderExtraDataCaptions();
 

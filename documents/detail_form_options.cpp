@@ -93,9 +93,13 @@ void SaveDetailFormCloseOptions()
 {
     TFormMfat3& f = DetailFormInstance();
     options.CloseStored = true;
-    options.Photo = f.CheckBox_Foto->isChecked();
-    options.Colours = f.CheckBox_Colori->isChecked();
-    options.UnderStock = f.CheckBox_Sottosc->isChecked();
+    // A box hidden for this archive or kind keeps the choice made where it was shown.
+    if (!f.CheckBox_Foto->isHidden())
+        options.Photo = f.CheckBox_Foto->isChecked();
+    if (!f.CheckBox_Colori->isHidden())
+        options.Colours = f.CheckBox_Colori->isChecked();
+    if (!f.CheckBox_Sottosc->isHidden())
+        options.UnderStock = f.CheckBox_Sottosc->isChecked();
 }
 
 void RestoreDetailFormOptions()

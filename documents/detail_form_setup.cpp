@@ -21,6 +21,7 @@
 #include "documents/active_warehouse.h"
 #include "documents/article_lookup.h"
 #include "documents/detail_columns.h"
+#include "documents/detail_grid.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
@@ -118,10 +119,29 @@ void SetDetailGridCaptions()
     SetGridCellText(grid, 0, 0, QString());
     for (int letter = 1; letter <= kDetailColumnCount; ++letter) {
         const int column = DetailColumnPosition(letter);
-        if (column >= 1 && column < grid->columnCount())
-            SetGridCellText(grid, 0, column, GetDetailColumnCaption(QChar(64 + letter)));
+        if (column >= 1 && column < grid->columnCount()) {
+            const QString caption = GetDetailColumnCaption(QChar(64 + letter));
+            const bool typing = column == DetailGridState.TypingColumn;
+            SetGridCellText(grid, 0, column, typing ? QStringLiteral("*") + caption : caption);
+        }
     }
     SetGridCellText(grid, 0, kSelectionColumn, QStringLiteral("Selez."));
+}
+
+void UpdateColumnCommandCaptions()
+{
+    TFormMfat3& f = F();
+    const QString quoted = QStringLiteral("\"") + GridCellText(f.JvSg, 0, f.JvSg->currentColumn()).trimmed()
+                           + QStringLiteral("\"");
+    const std::pair<QAction*, const char*> entries[] = {
+        {f.Inserisci2, "Inserimento Multiplo "},
+        {f.Inserisci3, "Inserimento Multiplo "},
+        {f.findChild<QAction*>(QStringLiteral("Digitafinoa1")), "Digita fino a "},
+        {f.findChild<QAction*>(QStringLiteral("Modificadaticolonna1")), "Modifica dati colonna "}};
+    for (auto [a, caption] : entries) {
+        if (a)
+            a->setText(QLatin1String(caption) + quoted);
+    }
 }
 
 void PrepareDetailFormForKind()

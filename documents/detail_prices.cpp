@@ -25,6 +25,7 @@
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
 #include "printing/document_parameters.h"
+#include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 
 #include <QLabel>
@@ -330,6 +331,30 @@ void RepriceAllRows()
     for (int row = 1; row <= n; ++row) {
         if (!IsBlank(cell(row, kCode)))
             RepriceRow(row);
+    }
+    RefreshDetailForm(true);
+}
+
+void ChooseAppliedPriceList()
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const bool bands = discountMode() == 3;
+    const int rows = CountDetailGridRows();
+    bool update = !bands && rows > 0;
+    int choice = h.Listino;
+    const bool confirmed = ChoosePriceListToApply(update, choice, bands, IsSalesDocument());
+    if (confirmed)
+        h.Listino = choice;
+    if (auto* label = DetailFormInstance().TabSheets[kPageInfo]->findChild<QLabel*>(QStringLiteral("Info_Listino")))
+        label->setText(GetCostPriceListName(h.Listino, bands));
+    if (!confirmed)
+        return;
+    if (update && h.Listino != 6) {
+        SetDocumentModified(true);
+        for (int row = 1; row <= rows; ++row) {
+            if (!IsBlank(cell(row, kCode)))
+                RepriceRow(row);
+        }
     }
     RefreshDetailForm(true);
 }

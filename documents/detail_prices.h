@@ -60,6 +60,9 @@ QString GetListPriceCaption();
 void RepriceRow(int row);
 void RepriceRowFromQuantityTable(int row);
 void RepriceAllRows();
+// "Listino applicato" / "Scelta Listino": the list (or the discount band) of the document chosen;
+// with the chooser's box ticked every row is priced from the new list.
+void ChooseAppliedPriceList();
 void RefreshRowsFromArticles();
 // The current row's article is found; with showMessage a missing one is reported.
 bool WarnRowArticleMissing(bool showMessage);

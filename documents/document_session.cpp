@@ -57,6 +57,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace zel {
 
@@ -625,6 +626,9 @@ void ShowDetailForm(int& state)
     UpdateProductionCommands();
     ApplyEditPermission();
     f.CheckBox_ConfContab->setChecked(DocumentSession.ConfirmPosting);
+    for (QWidget* w : {static_cast<QWidget*>(f.Label_Converti), static_cast<QWidget*>(f.SpeedButton1),
+                       static_cast<QWidget*>(f.SpeedButton2)})
+        w->setVisible(ShowCurrencyConversionCommands);
     SetPaidLabel(header().TrasfIncass);
     // 4.
     const bool banner = header().NotaCreditoOk && (CurrentDocumentKind == 1 || CurrentDocumentKind == 2

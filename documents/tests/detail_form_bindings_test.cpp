@@ -1,10 +1,14 @@
 // The detail editor's bindings through real events: the shortcuts of the main menu, the closing
 // commands and their exit codes, Enter advancing up to the typing column, packages and quantity
-// clearing each other, double clicks on the grid, the totals edits and the instalment grid.
+// clearing each other, clicks and double clicks on the grid, the column commands named after the
+// cursor column, the applied price list, the touch date key, the lire/euro conversion, the totals
+// edits and the instalment grid.
 
+#include "archive/archive_load.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
@@ -12,9 +16,12 @@
 #include "documents/detail_editing.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
+#include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
+#include "documents/header_form.h"
 #include "printing/document_parameters.h"
+#include "retail/price_list_chooser.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -23,14 +30,18 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QTabWidget>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace zel {
 // Named, so that its column letters hide those of the other editing tests compiled with it.
@@ -431,7 +442,228 @@ TEST_F(DetailBindingsTest, ShowFollowsTheArchiveAndTheKindAndCloseRemembersTheVi
     show();
     EXPECT_FALSE(f.CheckBox_Foto->isChecked());
     EXPECT_TRUE(f.CheckBox_Colori->isChecked());
+    // A box hidden by the next archive keeps the choice made where it was shown.
+    f.CheckBox_Foto->setChecked(true);
+    f.close();
+    ArticlesArchive->DAT.GestFotoOk = false;
+    show();
+    f.close();
+    ArticlesArchive->DAT.GestFotoOk = true;
+    show();
+    EXPECT_TRUE(f.CheckBox_Foto->isChecked());
     ReservedCommandsEnabled = false;
+}
+
+TEST_F(DetailBindingsTest, PhotoCommandsFollowTheArchive)
+{
+    TFormMfat3& f = form();
+    for (bool photos : {true, false}) {
+        SCOPED_TRACE(photos);
+        f.hide();
+        ArticlesArchive->DAT.GestFotoOk = photos;
+        show();
+        EXPECT_EQ(f.CheckBox_Foto->isVisible(), photos);
+        EXPECT_EQ(f.FotoArticolo1->isVisible(), photos);
+        EXPECT_EQ(f.CatalogoFoto1->isVisible(), photos);
+    }
+}
+
+TEST_F(DetailBindingsTest, AppliedPriceListRepricesTheRowsOnlyWhenAsked)
+{
+    TFormMfat3& f = form();
+    FreeArchiveDescriptor(ArticlesArchive);
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 30}, {"IVA", 5, 1, 14},
+                                             {"Prezzo 1", 10, 1, 12}, {"Prezzo 2", 10, 1, 12}},
+                                            AArticoli78, QStringLiteral("ARTICOLI"));
+    for (auto [role, field] : {std::pair{1, 1}, {3, 2}, {5, 3}, {6, 4}, {7, 5}})
+        ArticlesArchive->DAT.CorrCampiDef3[size_t(role)] = field;
+    test::AppendTestElement(*ArticlesArchive, 1,
+                            test::MakeTestRecord(*ArticlesArchive, {{1, "VITE"}, {2, "Vite 4x40"}, {3, "22"},
+                                                                    {4, "2,50"}, {5, "4,00"}}));
+    struct Case {
+        const char* what;
+        int discountMode;  // 3: discount bands
+        bool rows;
+        int button;  // the chooser's radio button, 0-based; -1 Annulla
+        bool tick;
+        bool byKey;  // Ctrl+F9 instead of "Listino applicato"
+        bool offered;
+        int list;
+        const char* price;
+        const char* amount;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"list 2, rows repriced", 1, true, 1, true, false, true, 2, "4,00", "8,00", true},
+        {"list 2 by Ctrl+F9, box left unticked", 1, true, 1, false, true, true, 2, "2,50", "5,00", false},
+        {"Nessuno reprices nothing", 1, true, 5, true, false, true, 6, "2,50", "5,00", false},
+        {"Annulla", 1, true, -1, true, false, true, 1, "2,50", "5,00", false},
+        {"bands: no box", 3, true, 1, false, false, false, 2, "2,50", "5,00", false},
+        {"no rows: no box", 1, false, 1, false, false, false, 2, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentParameters.DetailDiscountSource = c.discountMode;
+        CurrentDocumentHeader.REC.Listino = 1;
+        ClearDetailGrid();
+        if (c.rows) {
+            set(1, A, QStringLiteral("VITE"));
+            set(1, B, QStringLiteral("Vite 4x40"));
+            set(1, C, QStringLiteral("2"));
+            set(1, E, QStringLiteral("2,50"));
+            set(1, F, QStringLiteral("5,00"));
+        }
+        SetDocumentModified(false);
+        bool offered = false;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto& chooser = static_cast<TFormListSc&>(dialog);
+            chooser.show();
+            offered = chooser.CheckBox1->isVisible();
+            if (c.button >= 0)
+                test::RealClick(chooser.RadioButtons[size_t(c.button)]);
+            if (c.tick != chooser.CheckBox1->isChecked() && offered)
+                test::RealClick(chooser.CheckBox1);
+            test::RealClick(c.button >= 0 ? chooser.BitBtn1 : chooser.BitBtn2);
+            return dialog.result();
+        });
+        if (c.byKey) {
+            show();
+            test::RealKeyClick(grid(), Qt::Key_F9, Qt::ControlModifier);
+        } else {
+            f.PageControl1->setCurrentIndex(kPageInfo);
+            test::RealClick(f.Button_Listino);
+        }
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(CurrentDocumentHeader.REC.Listino, c.list);
+        EXPECT_EQ(get(1, E), c.price);
+        EXPECT_EQ(get(1, F), c.amount);
+        EXPECT_EQ(DetailFormState.Modified, c.modified);
+    }
+}
+
+TEST_F(DetailBindingsTest, ColumnCommandsAreNamedAfterTheCursorColumn)
+{
+    TFormMfat3& f = form();
+    SetDetailGridCaptions();
+    QAction* typing = action("Digitafinoa1");
+    QAction* column = action("Modificadaticolonna1");
+    ASSERT_NE(typing, nullptr);
+    ASSERT_NE(column, nullptr);
+    auto expectNamed = [&](const QString& caption) {
+        const QString quoted = QStringLiteral("\"") + caption + QStringLiteral("\"");
+        EXPECT_EQ(f.Inserisci2->text(), QStringLiteral("Inserimento Multiplo ") + quoted);
+        EXPECT_EQ(f.Inserisci3->text(), QStringLiteral("Inserimento Multiplo ") + quoted);
+        EXPECT_EQ(typing->text(), QStringLiteral("Digita fino a ") + quoted);
+        EXPECT_EQ(column->text(), QStringLiteral("Modifica dati colonna ") + quoted);
+    };
+    // A click on a cell.
+    const QRect cell = grid()->visualRect(grid()->model()->index(2, DetailColumnPosition(C)));
+    test::RealClick(grid()->viewport(), cell.center());
+    expectNamed(QStringLiteral("Quantità"));
+
+    // The cursor moved by the keyboard: the pop-up names its column as it opens.
+    test::RealKeyClick(grid(), Qt::Key_Right);
+    ASSERT_EQ(grid()->currentColumn(), DetailColumnPosition(D));
+    f.PopupMenu1->popup(grid()->viewport()->mapToGlobal(cell.center()));
+    expectNamed(QStringLiteral("Sconto"));
+
+    // "Digita fino a ...": the column marked as the typing column in its caption.
+    test::RealClick(f.PopupMenu1, f.PopupMenu1->actionGeometry(typing).center());
+    EXPECT_EQ(DetailGridState.TypingColumn, DetailColumnPosition(D));
+    EXPECT_EQ(GridCellText(grid(), 0, DetailColumnPosition(D)), "*Sconto");
+    EXPECT_EQ(GridCellText(grid(), 0, DetailColumnPosition(C)), "Quantità");
+    f.PopupMenu1->popup(grid()->viewport()->mapToGlobal(cell.center()));
+    expectNamed(QStringLiteral("*Sconto"));
+    f.PopupMenu1->hide();
+}
+
+TEST_F(DetailBindingsTest, ClickRefreshesTheRowOnEveryClickOrOnlyOnANewRowWithALargeArchive)
+{
+    TFormMfat3& f = form();
+    DetailTotals.FormReady = true;
+    for (int row : {1, 2}) {
+        set(row, A, QStringLiteral("VITE"));
+        set(row, B, QStringLiteral("Vite 4x40"));
+    }
+    struct Case {
+        bool large;
+        int toRow;
+        bool refreshed;
+    };
+    const Case cases[] = {{false, 1, true}, {true, 1, false}, {true, 2, true}};
+    auto click = [](int row, int letter) {
+        const QRect cell = grid()->visualRect(grid()->model()->index(row, DetailColumnPosition(letter)));
+        test::RealClick(grid()->viewport(), cell.center());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "large " << c.large << " to row " << c.toRow);
+        LargeArticleArchive = c.large;
+        click(1, B);
+        f.Label_PrezzoV->setText(QStringLiteral("vecchio"));
+        click(c.toRow, C);
+        EXPECT_EQ(f.Label_PrezzoV->text() != QStringLiteral("vecchio"), c.refreshed);
+    }
+    LargeArticleArchive = false;
+}
+
+TEST_F(DetailBindingsTest, TouchDateKeyDatesTheDocumentTodayAndRefreshesTheAnswers)
+{
+    TFormMfat3& f = form();
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    DocumentParameters.ExtraDataDefaultAnswer[0] = QStringLiteral("Partenza [DATA OGGI]");
+    DocumentParameters.ExtraDataDefaultAnswer[1] = QStringLiteral("Vettore");
+    struct Case {
+        const char* what;
+        bool editable;
+        int documentYear;
+        const char* date;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"today", true, 2024, "10/05/2024", "Partenza 10/05/2024"},
+        {"another year: the document keeps its year", true, 2023, "10/05/2023", "Partenza 10/05/2024"},
+        {"protected document", false, 2024, "01/02/2024", "Partenza"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentDocumentYear = c.documentYear;
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.DGG = 1;
+        h.DMM = 2;
+        h.DAA = std::uint16_t(c.documentYear);
+        h.RISPOSTE3[0] = QStringLiteral("Partenza");
+        h.RISPOSTE3[1] = QStringLiteral("Corriere Rossi");
+        SetHeaderFormCaptions();
+        DetailFormState.EditPermission = c.editable;
+        SetDocumentModified(false);
+        f.PageControl1->setCurrentIndex(kPageTouch);
+        test::RealClick(f.Key_Data);
+        EXPECT_EQ(FormatDateText(h.DGG, h.DMM, h.DAA), c.date);
+        EXPECT_EQ(h.RISPOSTE3[0], c.answer);
+        EXPECT_EQ(h.RISPOSTE3[1], "Corriere Rossi");
+        EXPECT_EQ(HeaderFormInstance().DateTimePicker1->date().toString(QStringLiteral("dd/MM/yyyy")), c.date);
+        EXPECT_EQ(f.windowTitle().contains(QStringLiteral("[modific.]")), c.editable);
+    }
+}
+
+TEST_F(DetailBindingsTest, ConversionButtonsTurnThePricesIntoLireAndBack)
+{
+    TFormMfat3& f = form();
+    set(1, A, QStringLiteral("VITE"));
+    set(1, B, QStringLiteral("Vite 4x40"));
+    set(1, C, QStringLiteral("2"));
+    set(1, E, QStringLiteral("1,00"));
+    f.PageControl1->setCurrentIndex(kPageVari);
+    for (QWidget* w : {static_cast<QWidget*>(f.SpeedButton1), static_cast<QWidget*>(f.SpeedButton2)})
+        w->show();
+    test::RealClick(f.SpeedButton1);
+    EXPECT_EQ(get(1, E), "1 936,27");
+    EXPECT_EQ(get(1, F), "3 872,54");
+    test::RealClick(f.SpeedButton2);
+    EXPECT_EQ(get(1, E), "1,00");
+    EXPECT_EQ(get(1, F), "2,00");
 }
 
 }  // namespace detail_bindings_test

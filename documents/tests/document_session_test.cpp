@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace zel {
 namespace {
@@ -402,6 +403,25 @@ TEST_F(DocumentSessionTest, FailedSaveKeepsTheEditorOpen)
     EXPECT_FALSE(salesLog().mid(log.size()).contains(QStringLiteral("Mod. [")));
     EXPECT_FALSE(salesLog().mid(log.size()).contains(QStringLiteral("Ins. [")));
     EXPECT_EQ(committed(), 14);
+}
+
+TEST_F(DocumentSessionTest, ConversionButtonsFollowTheCurrencySetting)
+{
+    insert(1, QStringLiteral("3"));
+    numberStep = chooseNumber(1);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ShowCurrencyConversionCommands = on;
+        std::vector<bool> shown;
+        detailSteps = {[&shown](TFormMfat3& f) {
+            for (QWidget* w : {static_cast<QWidget*>(f.Label_Converti), static_cast<QWidget*>(f.SpeedButton1),
+                               static_cast<QWidget*>(f.SpeedButton2)})
+                shown.push_back(!w->isHidden());
+            f.BitBtn1Click();
+        }};
+        OpenDocumentEditor(1, 3, 0, 1, 0, 0, 1, 0, 0, 0);
+        EXPECT_EQ(shown, std::vector<bool>(3, on));
+    }
 }
 
 }  // namespace
