@@ -116,7 +116,7 @@ void SetDetailGridCaptions()
     QTableWidget* grid = F().JvSg;
     if (grid->rowCount() < 1)
         grid->setRowCount(1);
-    SetGridCellText(grid, 0, 0, QString());
+    SetGridCellText(grid, 0, 0, QStringLiteral("N."));
     for (int letter = 1; letter <= kDetailColumnCount; ++letter) {
         const int column = DetailColumnPosition(letter);
         if (column >= 1 && column < grid->columnCount()) {

@@ -235,6 +235,7 @@ TEST_F(DetailFormTest, GridHeaderFollowsTheColumnOrder)
     EXPECT_EQ(f.JvSg->columnCount(), 24);
     EXPECT_EQ(f.JvSg->item(0, 1)->text(), GetDetailColumnCaption(u'B'));
     EXPECT_EQ(f.JvSg->item(0, 2)->text(), GetDetailColumnCaption(u'A'));
+    EXPECT_EQ(f.JvSg->item(0, 0)->text(), "N.");
     EXPECT_EQ(f.JvSg->item(0, 21)->text(), "Selez.");
 
     // The default widths: the cost column shrinks to one pixel without the cost right.
