@@ -1,19 +1,39 @@
 #include "analyses/analysis_forms.h"
 
+#include "core/message_dialogs.h"
+
 namespace zel {
 
-// pending: the analysis forms come with the analyses; until then the commands show nothing.
+// pending: the analysis forms come with the analyses; until then each command says so.
 
-void OpenJournalAnalysisForm() {}
+void OpenJournalAnalysisForm()
+{
+    ShowNotYetAvailable();
+}
 
-void OpenStockLedgerAnalysisForm() {}
+void OpenStockLedgerAnalysisForm()
+{
+    ShowNotYetAvailable();
+}
 
-void OpenDocumentAnalysisForm(int /*mode*/) {}
+void OpenDocumentAnalysisForm(int /*mode*/)
+{
+    ShowNotYetAvailable();
+}
 
-void OpenArchiveAnalysisForm(RecArchivio* /*archive*/) {}
+void OpenArchiveAnalysisForm(RecArchivio* /*archive*/)
+{
+    ShowNotYetAvailable();
+}
 
-void OpenStockVariationAnalysisForm() {}
+void OpenStockVariationAnalysisForm()
+{
+    ShowNotYetAvailable();
+}
 
-void OpenTurnoverVariationAnalysisForm(int /*mode*/) {}
+void OpenTurnoverVariationAnalysisForm(int /*mode*/)
+{
+    ShowNotYetAvailable();
+}
 
 }  // namespace zel
