@@ -210,6 +210,10 @@ bool SaveBomChain(std::int32_t& first, const QString& path, int owner, bool* wri
         UnlockMultiUserSlot(kBomLockSlot, false, false);
         return false;
     }
+    // A link that the file does not hold (a damaged row or key) cannot be rewritten: the bill
+    // starts a new chain and the caller gets its number, instead of records nobody links to.
+    if (!validRecord(current) || current >= recordCount(file))
+        current = kNoBomRecord;
     bool newChain = current >= kNoBomRecord;
     std::int32_t newFirst = kNoBomRecord;
     std::int32_t previous = kNoBomRecord;

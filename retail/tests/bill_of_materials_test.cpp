@@ -109,6 +109,22 @@ TEST_F(BillOfMaterialsTest, ChainsReuseTheirRecordsAndTheFreeOnes)
     EXPECT_TRUE(loaded(second).isEmpty());
 }
 
+TEST_F(BillOfMaterialsTest, ALinkPastTheFileStartsANewChain)
+{
+    std::int32_t first = kNoBomRecord;
+    setList({"A"});
+    EXPECT_TRUE(SaveDocumentRowBom(first, 7));
+    // A damaged row names a record the file does not hold: the bill is not lost.
+    for (std::int32_t damaged : {std::int32_t(40), std::int32_t(-40)}) {
+        std::int32_t link = damaged;
+        setList({"B", "C"});
+        EXPECT_TRUE(SaveDocumentRowBom(link, 7));
+        EXPECT_NE(link, damaged);
+        EXPECT_EQ(loaded(link), (QStringList{"B/pz/1", "C/pz/2"}));
+    }
+    EXPECT_EQ(loaded(first), QStringList{"A/pz/1"});
+}
+
 TEST_F(BillOfMaterialsTest, ACopiedDocumentsRowsGetTheirOwnChains)
 {
     std::int32_t shared = kNoBomRecord;
