@@ -297,6 +297,8 @@ void OpenWorkspace()
     if (DirectoryExists(ResolveFolderOrDataFolder(ArchiveRootFolder)) ||
         SameFolderText(ArchiveRootFolder, QString::fromLatin1(kDefaultArchiveFolder)))
         CreateMissingStandardArchives();
+    if (!MultiUserMode || IsServerStation)
+        ShellServices().LayDownInstallationData();
     CheckArchiveFolder();
     if (ExitRequested)
         return;

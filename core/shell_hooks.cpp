@@ -15,6 +15,7 @@ ShellServiceHooks DefaultShellServices()
     hooks.LoadCompanyParameters = [] { CurrentCompanyName.clear(); };
     hooks.LoadCompanyData = [] {};
     hooks.ShowCompanySettings = [](bool, bool, bool) {};
+    hooks.LayDownInstallationData = [] {};
     return hooks;
 }
 

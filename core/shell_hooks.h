@@ -22,6 +22,9 @@ struct ShellServiceHooks {
     // The company settings, at start on the activity page or the e-invoice data only. Default:
     // nothing.
     std::function<void(bool initialConfiguration, bool activityOnly, bool eInvoiceOnly)> ShowCompanySettings;
+    // Lays down the installation data a program folder lacks (layouts, tables, stylesheets, the
+    // journal's chart) as the workspace opens; a file that exists is never touched. Default: nothing.
+    std::function<void()> LayDownInstallationData;
 };
 
 ShellServiceHooks& ShellServices();

@@ -11,6 +11,7 @@
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/company_settings.h"
+#include "shell/installation_data.h"
 #include "shell/system_settings.h"
 #include "warehouse/warehouse_services.h"
 
@@ -22,6 +23,7 @@ void InstallShellServices()
     ShellServices().LoadCompanyParameters = LoadCompanyParameters;
     ShellServices().LoadCompanyData = LoadCompanyData;
     ShellServices().ShowCompanySettings = ShowCompanySettings;
+    ShellServices().LayDownInstallationData = LayDownInstallationData;
 }
 
 void InstallProgramServices()

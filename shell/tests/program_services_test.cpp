@@ -27,6 +27,7 @@
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/company_settings.h"
+#include "shell/installation_data.h"
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
@@ -60,6 +61,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"LoadCompanyParameters", Holds(ShellServices().LoadCompanyParameters, &LoadCompanyParameters)},
         {"LoadCompanyData", Holds(ShellServices().LoadCompanyData, &LoadCompanyData)},
         {"ShowCompanySettings", Holds(ShellServices().ShowCompanySettings, &ShowCompanySettings)},
+        {"LayDownInstallationData", Holds(ShellServices().LayDownInstallationData, &LayDownInstallationData)},
         {"ShowCategoryEditor", Holds(MasterDataServices().ShowCategoryEditor, &ShowCategoryEditor)},
         {"LoadCategoryTables", Holds(MasterDataServices().LoadCategoryTables, &LoadCategoryTables)},
         {"GetCategoryKindOfField", Holds(MasterDataServices().GetCategoryKindOfField, &GetCategoryKindOfField)},

@@ -1,0 +1,21 @@
+#include "shell/installation_data.h"
+
+#include "accounting/standard_chart.h"
+#include "archive/default_tables.h"
+#include "core/slot_file.h"
+#include "edocs/einvoice_stylesheets.h"
+#include "printing/default_layouts.h"
+
+namespace zel {
+
+void LayDownInstallationData()
+{
+    if (ExitRequested)
+        return;
+    InstallDefaultTables();
+    InstallDefaultLayouts();
+    InstallEInvoiceStylesheets();
+    InstallStandardChart();
+}
+
+}  // namespace zel
