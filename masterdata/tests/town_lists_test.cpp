@@ -142,7 +142,7 @@ TEST_F(BuiltTownListsTest, TheRecordEditorsLookupFindsTownsByNameAndPostalCode)
     // Every postal code of the packages is one row of the list.
     std::vector<TownRow> rows;
     ASSERT_TRUE(ReadTownFile(SelectTownFile(true), rows));
-    EXPECT_EQ(rows.size(), size_t(19));
+    EXPECT_EQ(rows.size(), size_t(20));
     struct ByCode {
         const char* code;
         const char* town;
@@ -163,16 +163,18 @@ TEST_F(BuiltTownListsTest, TheRecordEditorsLookupFindsTownsByNameAndPostalCode)
 
 TEST_F(BuiltTownListsTest, EveryTownOfTheListsIsFoundWhereTheSearchLooks)
 {
-    // The binary search needs the order the script sorts in: each name whose key no neighbour shares
-    // must be found with its own code.
+    // The binary search needs the order the script sorts in, and the order the list window saves in:
+    // each name whose key no neighbour shares must be found with its own code.
     ASSERT_EQ(buildLists(), 0);
-    for (const bool postal : {true, false}) {
+    const auto expectEveryTownFound = [this](bool postal) {
         std::vector<TownRow> rows;
         ASSERT_TRUE(ReadTownFile(SelectTownFile(postal), rows));
         ASSERT_FALSE(rows.empty());
         const auto sameKey = [&](size_t a, size_t b) {
             return b < rows.size() && MakeTownSearchKey(rows[a].town) == MakeTownSearchKey(rows[b].town);
         };
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_LE(MakeTownSearchKey(rows[i - 1].town), MakeTownSearchKey(rows[i].town));
         for (size_t i = 0; i < rows.size(); ++i) {
             const bool shared = (i > 0 && sameKey(i, i - 1)) || sameKey(i, i + 1);
             if (shared)
@@ -183,6 +185,23 @@ TEST_F(BuiltTownListsTest, EveryTownOfTheListsIsFoundWhereTheSearchLooks)
             EXPECT_EQ(windows, 0);
             EXPECT_EQ(TownLookupCode.trimmed(), rows[i].code);
         }
+    };
+    for (const bool postal : {true, false}) {
+        SCOPED_TRACE(postal ? "postal codes" : "fiscal codes");
+        {
+            SCOPED_TRACE("as built");
+            expectEveryTownFound(postal);
+        }
+        chooseInList = [](TFormAggCap& list) {
+            test::RealClick(list.CheckBoxModifica);
+            test::RealClick(list.BitBtnSalva);
+            test::RealClick(list.BitBtnAnnulla);
+        };
+        ShowTownLookup(QStringLiteral("Roma"), postal, true);
+        chooseInList = nullptr;
+        ASSERT_EQ(dialogs().last().request.text, QStringLiteral("Salvataggio CAP effettuato"));
+        SCOPED_TRACE("saved by the list window");
+        expectEveryTownFound(postal);
     }
 }
 

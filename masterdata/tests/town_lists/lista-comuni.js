@@ -3,6 +3,7 @@ export const COMUNI = [
   ['A003', 'TO', 'ABBADIA', 0],
   ['A006', 'SI', 'ABBADIA SAN SALVATORE', 1],
   ['A345', 'AQ', 'AQUILA DEGLI ABRUZZI', 0],
+  ['C420', 'PA', "CEFALA' DIANA", 1],
   ['C421', 'PA', "CEFALU'", 1],
   ['D703', 'CB', "FORLI'", 0],
   ['D704', 'FC', "FORLI'", 1],
