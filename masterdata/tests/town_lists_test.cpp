@@ -2,6 +2,7 @@
 // (masterdata/tests/town_lists/), read back by the program's town lookup and fiscal-code dialog.
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "core/text_input_form.h"
 #include "masterdata/fiscal_code.h"
 #include "masterdata/town_list_form.h"
 #include "masterdata/town_lookup.h"
@@ -51,6 +52,12 @@ protected:
                 if (list->isVisible())
                     list->close();
                 return int(list->Confirmed ? QDialog::Accepted : QDialog::Rejected);
+            }
+            // The phrase of the list window's find button: the query it was preset with.
+            if (auto* ask = dynamic_cast<TFormLeggiStr*>(&dialog)) {
+                ask->show();
+                test::RealClick(ask->BitBtn1);
+                return ask->result();
             }
             if (auto* form = dynamic_cast<TFormCodFis*>(&dialog)) {
                 form->show();
@@ -125,17 +132,14 @@ TEST_F(BuiltTownListsTest, TheRecordEditorsLookupFindsTownsByNameAndPostalCode)
         }
     }
 
-    // In the window the user picks Milano's postal code.
+    // A postal code typed as the town: the window's find button finds its row, which the user takes.
     chooseInList = [](TFormAggCap& list) {
-        TownGrid* grid = list.StringGrid1;
-        for (int row = 1; row < grid->rowCount(); ++row) {
-            if (grid->item(row, 3) != nullptr && grid->item(row, 3)->text() == QStringLiteral("20161"))
-                grid->setCurrentCell(row, 1);
-        }
+        test::RealClick(list.BitBtnTrova);
         test::RealClick(list.BitBtnOk);
     };
-    EXPECT_TRUE(ShowTownLookup(QStringLiteral("Milano"), true, false));
+    EXPECT_TRUE(ShowTownLookup(QStringLiteral("20161"), true, false));
     EXPECT_EQ(TownLookupTown, QStringLiteral("MILANO"));
+    EXPECT_EQ(TownLookupProvince, QStringLiteral("MI"));
     EXPECT_EQ(TownLookupCode, QStringLiteral("20161"));
     EXPECT_EQ(TownLookupRegion, QStringLiteral("LOMBARDIA"));
 
