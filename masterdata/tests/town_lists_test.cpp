@@ -96,7 +96,7 @@ protected:
     std::function<void(TFormCodFis&)> onCalculator;
 };
 
-TEST_F(BuiltTownListsTest, TheRecordEditorsLookupFindsTownsByNameAndPostalCode)
+TEST_F(BuiltTownListsTest, TheLookupFindsTownsByNameAndPostalCode)
 {
     ASSERT_EQ(buildLists(), 0);
     struct Case {
