@@ -111,20 +111,17 @@
     </xsl:for-each>
 
     <xsl:for-each select="$bodies">
-      <xsl:if test="count($bodies) &gt; 1">
-        <h2>
-          <xsl:text>Documento </xsl:text>
-          <xsl:value-of select="position()"/>
-          <xsl:text> di </xsl:text>
-          <xsl:value-of select="count($bodies)"/>
-        </h2>
-      </xsl:if>
+      <xsl:variable name="place">
+        <xsl:if test="count($bodies) &gt; 1">
+          <xsl:value-of select="concat('Documento ', position(), ' di ', count($bodies), ' - ')"/>
+        </xsl:if>
+      </xsl:variable>
       <xsl:choose>
         <xsl:when test="$simplified">
-          <xsl:call-template name="simplified-body"/>
+          <xsl:call-template name="simplified-body"><xsl:with-param name="place" select="string($place)"/></xsl:call-template>
         </xsl:when>
         <xsl:otherwise>
-          <xsl:call-template name="body"/>
+          <xsl:call-template name="body"><xsl:with-param name="place" select="string($place)"/></xsl:call-template>
         </xsl:otherwise>
       </xsl:choose>
     </xsl:for-each>
@@ -230,12 +227,25 @@
 
   <!-- One body of an ordinary invoice. -->
   <xsl:template name="body">
+    <xsl:param name="place"/>
     <xsl:variable name="gen" select="*[local-name()='DatiGenerali']"/>
     <xsl:variable name="doc" select="$gen/*[local-name()='DatiGeneraliDocumento']"/>
     <xsl:variable name="lines" select="*[local-name()='DatiBeniServizi']/*[local-name()='DettaglioLinee']"/>
     <xsl:variable name="summary" select="*[local-name()='DatiBeniServizi']/*[local-name()='DatiRiepilogo']"/>
+    <!-- The total the document states; the summary's when it states none. -->
+    <xsl:variable name="total">
+      <xsl:choose>
+        <xsl:when test="$doc/*[local-name()='ImportoTotaleDocumento']">
+          <xsl:value-of select="$doc/*[local-name()='ImportoTotaleDocumento']"/>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:value-of select="sum($summary/*[local-name()='ImponibileImporto']) + sum($summary/*[local-name()='Imposta'])"/>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
 
     <h2>
+      <xsl:value-of select="$place"/>
       <xsl:call-template name="document-type"><xsl:with-param name="c" select="$doc/*[local-name()='TipoDocumento']"/></xsl:call-template>
       <xsl:text> n. </xsl:text>
       <xsl:value-of select="$doc/*[local-name()='Numero']"/>
@@ -260,7 +270,7 @@
         <td><xsl:call-template name="date"><xsl:with-param name="d" select="$doc/*[local-name()='Data']"/></xsl:call-template></td>
         <td><xsl:value-of select="$doc/*[local-name()='Divisa']"/></td>
         <td class="n">
-          <xsl:call-template name="num"><xsl:with-param name="v" select="$doc/*[local-name()='ImportoTotaleDocumento']"/></xsl:call-template>
+          <xsl:call-template name="num"><xsl:with-param name="v" select="string($total)"/></xsl:call-template>
         </td>
       </tr>
     </table>
@@ -489,16 +499,7 @@
         <td align="right">
           <b>
             <xsl:text>Totale documento: </xsl:text>
-            <xsl:choose>
-              <xsl:when test="$doc/*[local-name()='ImportoTotaleDocumento']">
-                <xsl:call-template name="num"><xsl:with-param name="v" select="$doc/*[local-name()='ImportoTotaleDocumento']"/></xsl:call-template>
-              </xsl:when>
-              <xsl:otherwise>
-                <xsl:call-template name="num">
-                  <xsl:with-param name="v" select="sum($summary/*[local-name()='ImponibileImporto']) + sum($summary/*[local-name()='Imposta'])"/>
-                </xsl:call-template>
-              </xsl:otherwise>
-            </xsl:choose>
+            <xsl:call-template name="num"><xsl:with-param name="v" select="string($total)"/></xsl:call-template>
             <xsl:text> </xsl:text>
             <xsl:value-of select="$doc/*[local-name()='Divisa']"/>
           </b>
@@ -585,10 +586,12 @@
 
   <!-- One body of a simplified invoice. -->
   <xsl:template name="simplified-body">
+    <xsl:param name="place"/>
     <xsl:variable name="gen" select="*[local-name()='DatiGenerali']"/>
     <xsl:variable name="doc" select="$gen/*[local-name()='DatiGeneraliDocumento']"/>
     <xsl:variable name="goods" select="*[local-name()='DatiBeniServizi']"/>
     <h2>
+      <xsl:value-of select="$place"/>
       <xsl:call-template name="document-type"><xsl:with-param name="c" select="$doc/*[local-name()='TipoDocumento']"/></xsl:call-template>
       <xsl:text> n. </xsl:text>
       <xsl:value-of select="$doc/*[local-name()='Numero']"/>
