@@ -4,7 +4,9 @@
   metadata) as a plain, printable page. Elements are matched by their local name, so any prefix is read.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:output method="html" encoding="UTF-8" indent="yes"/>
+  <!-- Plain ASCII with character references: the page reads the same in the view and in a saved copy,
+       whatever encoding that copy is written in. -->
+  <xsl:output method="html" encoding="US-ASCII" indent="yes"/>
 
   <xsl:template match="/">
     <html>

@@ -20,6 +20,9 @@
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
 
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -360,6 +363,36 @@ TEST_F(EInvoiceStylesheetsTest, EachNotificationShowsItsIdAndOutcome)
                             .contains(c.shown.first()));
         }
     }
+}
+
+// The copy of the page saved beside the invoice is read by a browser with the letters the view shows.
+TEST_F(EInvoiceStylesheetsTest, TheSavedPageKeepsAccentedLettersAndTheEuroSign)
+{
+    InstallEInvoiceStylesheets();
+    writeFile("Dati/caffe.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<p:FatturaElettronica versione=\"FPR12\" "
+              "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\"><FatturaElettronicaHeader>"
+              "<CedentePrestatore><DatiAnagrafici><Anagrafica><Denominazione>Torrefazione Nicolò</Denominazione>"
+              "</Anagrafica></DatiAnagrafici></CedentePrestatore></FatturaElettronicaHeader><FatturaElettronicaBody>"
+              "<DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Numero>3</Numero>"
+              "</DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea>"
+              "<Descrizione>Caffè in grani, 5 € al kg</Descrizione><PrezzoTotale>5.00</PrezzoTotale>"
+              "</DettaglioLinee></DatiBeniServizi></FatturaElettronicaBody></p:FatturaElettronica>\n");
+    TFormVsXml3 view;
+    ASSERT_TRUE(view.Run(path("Dati/caffe.xml"), InvoiceStylesheetPath("2"), "Fattura 3", true));
+    const QString saved = BuildViewerHtmlName(path("Dati/caffe.xml"), "Fattura 3");
+    ASSERT_TRUE(QFile::exists(saved));
+    htmlDocPtr doc = htmlReadFile(QFile::encodeName(saved).constData(), nullptr,
+                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    ASSERT_NE(doc, nullptr);
+    xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(doc));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    xmlFreeDoc(doc);
+    for (const char* shown : {"Torrefazione Nicolò", "Caffè in grani, 5 € al kg", "Quantità"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_TRUE(view.Browser->toPlainText().contains(QString::fromUtf8("Caffè in grani, 5 € al kg")));
 }
 
 // After the lay-down the year folder takes the stylesheets from the Help folder, and the issued
