@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "core/file_io.h"
+#include "core/program_folders.h"
 #include "printing/label_layout.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
@@ -395,6 +396,10 @@ std::unique_ptr<TLabelLayout> DefaultAddressLabelLayout()
 
 int InstallDefaultLayouts()
 {
+    // A folder set elsewhere that is not there (a network drive not mounted) is left to the folder
+    // check: nothing is written and nothing is said here.
+    if (!DirectoryExists(ResolveFolderOrDataFolder(ArchiveRootFolder)))
+        return 0;
     int written = 0;
     {
         // The program has one model in memory; the user's stays as it was.

@@ -1,7 +1,12 @@
 #include "printing/default_layouts.h"
 
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
 #include "archive/named_configurations.h"
 #include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "archive/workspace.h"
 #include "core/document_hooks.h"
 #include "core/long_description_form.h"
 #include "core/program_folders.h"
@@ -13,9 +18,11 @@
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/label_layout.h"
+#include "printing/label_printer.h"
 #include "printing/layout_extra_data.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
+#include "printing/tests/recording_surface.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QFile>
@@ -169,6 +176,12 @@ TEST_F(DefaultLayoutsTest, EveryKindFindsItsLayoutAndAUserFileIsNeverReplaced)
     EXPECT_EQ(FileBytes(labelsPath), "mie etichette");
     EXPECT_EQ(FileBytes(otherCase), "mia fattura");
     EXPECT_FALSE(QFile::exists(invoice));
+
+    // An archive folder that is not there gets no layouts and no messages.
+    ArchiveRootFolder = path("Rete/Archivi/");
+    EXPECT_EQ(InstallDefaultLayouts(), 0);
+    EXPECT_FALSE(QFile::exists(path("Rete")));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
 }
 
 TEST_F(DefaultLayoutsTest, InvoicePdfCarriesSellerPartyRowsVatSummaryAndTotals)
@@ -286,6 +299,88 @@ TEST_F(DefaultLayoutsTest, QuoteAndOrderPrintTheirTitleAndDate)
         EXPECT_TRUE(pages[0].contains(c.dateCaption));
         EXPECT_TRUE(pages[0].contains("30/04/2026"));
         EXPECT_TRUE(LineWith(pages[0], "TOTALE").contains("152,50"));
+    }
+}
+
+// The standard archives of a new program folder, as the workspace creates them.
+class DefaultLabelsTest : public ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        SetProgramFileFolderOverride(base());
+    }
+    void TearDown() override
+    {
+        CloseWorkspace();
+        SetProgramFileFolderOverride(QString());
+        ArchiveFolderTest::TearDown();
+    }
+};
+
+TEST_F(DefaultLabelsTest, StandardArchivesPrintTheirDataOnTheLabels)
+{
+    StartWorkspace();
+    ASSERT_FALSE(ExitRequested);
+    InstallDefaultLayouts();
+    const std::vector<std::pair<int, QString>> party = {
+        {FieldRole::PartyName, "Rossi Mario S.r.l."}, {FieldRole::PartyAddress, "Corso Italia 5"},
+        {FieldRole::PartyPostalCode, "10121"},        {FieldRole::PartyTown, "Torino"},
+        {FieldRole::PartyProvince, "TO"}};
+    const struct {
+        const char* title;
+        ArchiveDescriptor* archive;
+        const char* layout;
+        std::vector<std::pair<int, QString>> values;
+        QStringList printed;
+        QString eanDigits;  // the digits under the bars, one text each
+    } cases[] = {
+        {"customers", &CustomersArchive, kAddressLabelLayoutName, party,
+         {"Rossi Mario S.r.l.", "Corso Italia 5", "10121 Torino TO"},
+         ""},
+        {"suppliers", &SuppliersArchive, kAddressLabelLayoutName, party,
+         {"Rossi Mario S.r.l.", "Corso Italia 5", "10121 Torino TO"},
+         ""},
+        {"articles", &ArticlesArchive, kArticleLabelLayoutName,
+         {{FieldRole::ArticleCode, "VITI-8"},
+          {FieldRole::ArticleDescription, "Viti inox testa piana 8 mm"},
+          {FieldRole::ArticleSalePrice1, "12,50"},
+          {FieldRole::ArticleBarcode, "8001234567897"}},
+         {"VITI-8", "Viti inox testa piana 8 mm", "€ 12,50"},
+         "8001234567897"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        RecArchivio* archive = c.archive->get();
+        ASSERT_TRUE(archive);
+        QString record(kBlankRecordLength, QLatin1Char(' '));
+        for (const auto& [role, value] : c.values)
+            SetArchiveFieldText(archive, record, value, GetPredefinedFieldNumber(archive, role));
+        ELEM* element = AppendTestElement(*archive, 1, record);
+        element->ValidoSel = true;
+        archive->PElemtr = element;
+
+        ASSERT_TRUE(ReadLabelLayoutFile(c.layout));
+        RecordingSurface surface;
+        LabelPrintSource source;
+        source.archive = archive;
+        LabelPrintOptions options;
+        options.ShowCutLines = false;
+        options.ShowPageSize = false;
+        ASSERT_EQ(RenderLabelSheets(surface, false, source, options), 1);
+        QStringList texts;
+        QString digits;
+        for (const DrawnItem& item : surface.items()) {
+            if (item.kind != DrawnItem::Text)
+                continue;
+            texts << item.text;
+            if (item.text.size() == 1 && item.text[0].isDigit())
+                digits += item.text;
+        }
+        EXPECT_EQ(digits.toStdString(), c.eanDigits.toStdString());
+        for (const QString& text : c.printed)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join('|').toStdString();
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
     }
 }
 
