@@ -280,6 +280,40 @@ void SketchDeliveryNote(LayoutSketch& s, DocumentLayout& m)
                                                     QStringLiteral("Note:"));
 }
 
+// The receipt of a collection on the upper half of the sheet: who paid, the amount in figures and
+// in words, and what for (the rows).
+void SketchReceipt(LayoutSketch& s, DocumentLayout& m)
+{
+    s.Constant(QStringLiteral("[RigaInd1]"), LayoutSketch::Text(kLeft, 12, 110, 13, Left, Bold));
+    for (int line = 2; line <= 5; ++line)
+        s.Constant(QStringLiteral("[RigaInd%1]").arg(line), LayoutSketch::Text(kLeft, 10 + 4 * line, 110, 8));
+
+    s.Box(kLeft, 36, kRight, 148);
+    s.Constant(QStringLiteral("RICEVUTA"), LayoutSketch::Text(12, 43, 80, 14, Left, Bold));
+    s.Header(9) = WithPrefix(LayoutSketch::Text(110, 43, 40, 11, Left, Bold), QStringLiteral("N."));
+    s.Header(10) = WithPrefix(LayoutSketch::Text(150, 43, 48, 11), QStringLiteral("del"));
+
+    s.Caption(QStringLiteral("Ricevo da"), 12, 53, 60, Left, false, 8);
+    s.Header(1) = LayoutSketch::Text(40, 53, 158, 10, Left, Bold);
+    s.Header(2) = LayoutSketch::Text(40, 58, 158, 10);
+    s.Header(3) = LayoutSketch::Text(40, 63, 158, 10);
+    s.Header(4) = LayoutSketch::Text(40, 68, 158, 10);
+
+    s.Caption(QStringLiteral("La somma di"), 12, 78, 28, Left, false, 8);
+    s.Totals(15) = WithPrefix(LayoutSketch::Text(40, 78, 60, 12, Left, Bold), QStringLiteral("€"));
+    s.Header(5) = LayoutSketch::Text(40, 84, 158, 9, Left, Italic);
+
+    s.Caption(QStringLiteral("Per"), 12, 94, 28, Left, false, 8);
+    m.DetailStartY = 91;
+    m.DetailEndY = 128;
+    m.RowPitch = 5;
+    m.SplitLongDescriptions = true;
+    s.Row(2) = LayoutSketch::Text(40, 0, 158, 10);
+
+    s.Caption(QStringLiteral("Firma"), 130, 134, 60, Left, false, 8);
+    s.Line(130, 144, 195, 144);
+}
+
 QString AnnotationOf(DefaultLayoutKind kind)
 {
     switch (kind) {
@@ -287,6 +321,7 @@ QString AnnotationOf(DefaultLayoutKind kind)
     case DefaultLayoutKind::DeliveryNote: return QStringLiteral("Documento di trasporto A4");
     case DefaultLayoutKind::Order: return QStringLiteral("Ordine A4");
     case DefaultLayoutKind::Quote: return QStringLiteral("Preventivo A4");
+    case DefaultLayoutKind::Receipt: return QStringLiteral("Ricevuta di pagamento");
     }
     return {};
 }
@@ -345,6 +380,10 @@ std::unique_ptr<DocumentLayout> DefaultDocumentLayout(DefaultLayoutKind kind)
     m->SheetWidth = 210;
     m->SheetHeight = 297;
     LayoutSketch s(*m);
+    if (kind == DefaultLayoutKind::Receipt) {
+        SketchReceipt(s, *m);
+        return m;
+    }
     SketchHead(s, *m);
     if (kind == DefaultLayoutKind::DeliveryNote)
         SketchDeliveryNote(s, *m);
@@ -413,6 +452,7 @@ int InstallDefaultLayouts()
             {kDeliveryNoteLayoutName, DefaultLayoutKind::DeliveryNote},
             {kOrderLayoutName, DefaultLayoutKind::Order},
             {kQuoteLayoutName, DefaultLayoutKind::Quote},
+            {kReceiptLayoutName, DefaultLayoutKind::Receipt},
         };
         for (const auto& d : documents) {
             const QString path = LayoutFilePath(QString::fromLatin1(d.name), QStringLiteral("Pdp"));

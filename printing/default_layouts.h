@@ -17,10 +17,12 @@ inline constexpr char kPurchaseInvoiceLayoutName[] = "Fattura Acq Def";
 inline constexpr char kDeliveryNoteLayoutName[] = "DdT Def";
 inline constexpr char kOrderLayoutName[] = "Ordine Def";
 inline constexpr char kQuoteLayoutName[] = "Preventivo Def";
+// The collection receipt, chosen in its form.
+inline constexpr char kReceiptLayoutName[] = "Ricevuta";
 inline constexpr char kArticleLabelLayoutName[] = "Articoli";
 inline constexpr char kAddressLabelLayoutName[] = "Corrispondenza";
 
-enum class DefaultLayoutKind { Invoice, DeliveryNote, Order, Quote };
+enum class DefaultLayoutKind { Invoice, DeliveryNote, Order, Quote, Receipt };
 
 // A4 layouts drawn for the document kind.
 std::unique_ptr<DocumentLayout> DefaultDocumentLayout(DefaultLayoutKind kind);

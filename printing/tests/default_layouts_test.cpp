@@ -100,13 +100,13 @@ protected:
         AppendDetailRow(row);
     }
 
-    // The document printed to PDF through the program's print entry, as pdftotext reads it: one
-    // text per page.
-    QStringList PrintedPages(const QString& layoutName)
+    // The document printed to PDF through the program's print entry (mode 2: a receipt), as
+    // pdftotext reads it: one text per page.
+    QStringList PrintedPages(const QString& layoutName, int mode = 0)
     {
         PdfTargetFileName = BuildFilePath(ArchiveRootFolder, QStringLiteral("stampa.pdf"));
         QFile::remove(PdfTargetFileName);
-        PrintDocumentWithLayout(layoutName + QStringLiteral(".Pdp"), false, true, 0, true);
+        PrintDocumentWithLayout(layoutName + QStringLiteral(".Pdp"), false, true, mode, true);
         EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join("|").toStdString();
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), PdfTargetFileName, QStringLiteral("-")});
@@ -131,7 +131,7 @@ protected:
 
 TEST_F(DefaultLayoutsTest, EveryKindFindsItsLayoutAndAUserFileIsNeverReplaced)
 {
-    EXPECT_EQ(InstallDefaultLayouts(), 7);
+    EXPECT_EQ(InstallDefaultLayouts(), 8);
 
     // The layout each kind's parameters name by default is there and usable.
     for (int kind = 1; kind <= 7; ++kind) {
@@ -300,6 +300,27 @@ TEST_F(DefaultLayoutsTest, QuoteAndOrderPrintTheirTitleAndDate)
         EXPECT_TRUE(pages[0].contains("30/04/2026"));
         EXPECT_TRUE(LineWith(pages[0], "TOTALE").contains("152,50"));
     }
+}
+
+TEST_F(DefaultLayoutsTest, ReceiptShowsWhoPaidHowMuchAndWhatFor)
+{
+    InstallDefaultLayouts();
+    // As the receipt form fills the document for the print.
+    StartDocument(1, QString());
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.DestFattCit = QStringLiteral("10121 Torino TO");
+    h.Cap.clear();
+    h.Prov.clear();
+    h.TOT_FATTURA = 350.5;
+    h.DestMercNom = QStringLiteral("trecentocinquanta/50");
+    AddRow("", "Saldo fattura n. 7 del 15/03/2026", 1, 350.5, 0);
+
+    const QStringList pages = PrintedPages(kReceiptLayoutName, 2);
+    ASSERT_EQ(pages.size(), 1);
+    for (const char* text : {"Ferramenta Bianchi S.r.l.", "RICEVUTA", "N. 7", "del 15/03/2026", "Rossi Mario",
+                             "Corso Italia 5", "10121 Torino TO", "€ 350,50", "trecentocinquanta/50",
+                             "Saldo fattura n. 7 del 15/03/2026"})
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
 }
 
 // The standard archives of a new program folder, as the workspace creates them.
