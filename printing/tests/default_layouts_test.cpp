@@ -2,6 +2,7 @@
 
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/file_dialogs.h"
 #include "archive/named_configurations.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -15,6 +16,8 @@
 #include "documents/document_totals.h"
 #include "printing/document_field_values.h"
 #include "printing/document_parameters.h"
+#include "printing/document_dispatch.h"
+#include "printing/document_dispatch_dialog.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/label_layout.h"
@@ -22,10 +25,13 @@
 #include "printing/layout_extra_data.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
+#include "printing/tests/dispatch_test_fixture.h"
 #include "printing/tests/recording_surface.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -47,6 +53,14 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QString LineWith(const QString& page, const QString& text)
+{
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        if (line.contains(text))
+            return line;
+    return {};
 }
 
 class DefaultLayoutsTest : public ProgramFolderTest {
@@ -120,13 +134,6 @@ protected:
         return pages;
     }
 
-    static QString LineWith(const QString& page, const QString& text)
-    {
-        for (const QString& line : page.split(QLatin1Char('\n')))
-            if (line.contains(text))
-                return line;
-        return {};
-    }
 };
 
 TEST_F(DefaultLayoutsTest, EveryKindFindsItsLayoutAndAUserFileIsNeverReplaced)
@@ -321,6 +328,57 @@ TEST_F(DefaultLayoutsTest, ReceiptShowsWhoPaidHowMuchAndWhatFor)
                              "Corso Italia 5", "10121 Torino TO", "€ 350,50", "trecentocinquanta/50",
                              "Saldo fattura n. 7 del 15/03/2026"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
+}
+
+QString PdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+using DefaultLayoutsDispatchTest = DispatchFolderTest;
+
+// The kinds' parameters as a new installation has them: the dialog's PDF goes through the layout
+// they name.
+TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaidDownLayout)
+{
+    ASSERT_EQ(InstallDefaultLayouts(), 8);
+    const struct {
+        int kind;
+        const char* title;
+    } cases[] = {{1, "Fattura"}, {2, "Documento di trasporto"}, {3, "Ordine cliente"}, {4, "Preventivo"},
+                 {5, "Fattura di acquisto"}, {6, "DdT fornitore"}, {7, "Ordine a fornitore"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialogs().Clear();
+        saveInvoice(c.kind, 1, [&](Rec_TestFatt2v& h) {
+            h.DestFattNom1 = QStringLiteral("Rossi & Figli");
+            h.NomeDoc = QString::fromUtf8(c.title);
+            SetVatTotals(h);
+        });
+        const QString target = path(QStringLiteral("Dati/Tipo%1").arg(c.kind));
+        InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return target; });
+        AfterPdfCreation = 3;
+        InstallModalFormRunner([](QDialog& dialog) {
+            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
+                form->show();
+                RealClick(form->BitBtn_Pdf);
+                form->hide();
+            }
+            return int(QDialog::Rejected);
+        });
+        ShowDocumentDispatchDialog(c.kind, 1, 6);
+
+        for (const QString& text : dialogs().texts())
+            EXPECT_FALSE(text.contains("Parametri foglio non definiti")) << text.toStdString();
+        const QString printed = PdfText(target + QStringLiteral(".pdf"));
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.title))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Rossi & Figli"));
+        EXPECT_TRUE(printed.contains(QRegularExpression("(?m)^\\s*A\\s.*\\b1\\s.*100,00"))) << printed.toStdString();
+    }
 }
 
 // The standard archives of a new program folder, as the workspace creates them.
