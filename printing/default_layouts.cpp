@@ -41,11 +41,11 @@ public:
         return f;
     }
 
-    // A caption printed on every page (or, final, only with the totals on the last one).
-    void Caption(const QString& text, double x, double y, double width, int align = Left, bool final = false,
+    // A caption printed on every page (or, with lastPage, only with the totals on the last one).
+    void Caption(const QString& text, double x, double y, double width, int align = Left, bool lastPage = false,
                  int size = 7, int style = Plain)
     {
-        int& next = final ? nextFinalConstant_ : nextConstant_;
+        int& next = lastPage ? nextFinalConstant_ : nextConstant_;
         RecParDoc2 f = Text(x, y, width, size, align, style);
         f.Colr1 = kGrey;
         m_.ConstantFields[std::size_t(next - 1)] = f;
