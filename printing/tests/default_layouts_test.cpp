@@ -1,9 +1,12 @@
 #include "printing/default_layouts.h"
 
 #include "archive/field_roles.h"
+#include "archive/archive_load.h"
+#include "archive/default_tables.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/named_configurations.h"
+#include "archive/standard_archives.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -194,10 +197,19 @@ TEST_F(DefaultLayoutsTest, EveryKindFindsItsLayoutAndAUserFileIsNeverReplaced)
 TEST_F(DefaultLayoutsTest, InvoicePdfCarriesSellerPartyRowsVatSummaryAndTotals)
 {
     InstallDefaultLayouts();
+    // The VAT codes are read through the articles archive's table, as on a new installation.
+    struct ArticlesLoaded {
+        ~ArticlesLoaded() { FreeArchiveDescriptor(ArticlesArchive); }
+    } articles;
+    ASSERT_EQ(CreateMissingStandardArchives(), 4);
+    ASSERT_GT(InstallDefaultTables(), 0);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), QStringLiteral("ARTICOLI"), false, true));
     StartDocument(1, QStringLiteral("Fattura"));
     AddRow("VITI-8", "Viti inox testa piana 8 mm", 10, 12.5, 22, 0, "pz");
     AddRow("TRAP-1", "Trapano a percussione 800 W", 2, 100, 10, 10, "pz");
     AddRow("", "Consegna al piano concordata con il cliente", 0, 0, 0);
+    AddRow("CORSO", "Corso di formazione", 1, 50, -40);
     RecomputeDocumentTotals();
 
     const QStringList pages = PrintedPages(kInvoiceLayoutName);
@@ -219,11 +231,14 @@ TEST_F(DefaultLayoutsTest, InvoicePdfCarriesSellerPartyRowsVatSummaryAndTotals)
     // VAT summary per rate, totals and the amount in words.
     EXPECT_TRUE(page.contains(QRegularExpression("22\\s+125,00\\s+27,50"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QRegularExpression("10\\s+180,00\\s+18,00")));
+    // An exempt rate shows its nature and what it stands for, and no tax.
+    EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s*N4\\s+50,00\\s+N4 Esenti art. 10"))) << page.toStdString();
+    EXPECT_TRUE(LineWith(page, "CORSO").contains(QRegularExpression("50,00\\s+N4\\s*$")));
     // The unused rates print nothing, not a rate of 0.
     EXPECT_FALSE(page.contains(QRegularExpression("(?m)^\\s*0\\s*$"))) << page.toStdString();
-    EXPECT_TRUE(LineWith(page, "Totale imponibile").contains("305,00"));
+    EXPECT_TRUE(LineWith(page, "Totale imponibile").contains("355,00"));
     EXPECT_TRUE(LineWith(page, "Totale IVA").contains("45,50"));
-    EXPECT_TRUE(LineWith(page, "TOTALE").contains(QRegularExpression("350,50")));
+    EXPECT_TRUE(LineWith(page, "TOTALE").contains(QRegularExpression("400,50")));
     EXPECT_FALSE(LineWith(page, "Importo in lettere").isEmpty());
 }
 
