@@ -164,6 +164,12 @@ Rows TransportMeansRows()
     return MakeRows({{"Mittente", ""}, {"Destinatario", ""}, {"Vettore", ""}});
 }
 
+// Who pays the carriage, as the delivery notes print it.
+Rows CarriageRows()
+{
+    return MakeRows({{"Franco", ""}, {"Assegnato", ""}, {"Franco con addebito in fattura", ""}});
+}
+
 // TerminiResa of the e-invoice: the Incoterms 2020 rules, with the porto of the delivery notes.
 Rows DeliveryTermsRows()
 {
@@ -235,6 +241,24 @@ bool WriteTable(const QString& path, const Rows& rows)
 
 }  // namespace
 
+std::vector<std::pair<QString, QString>> DefaultTransportList(TransportList list)
+{
+    switch (list) {
+    case TransportList::Reason: return TransportReasonRows();
+    case TransportList::Means: return TransportMeansRows();
+    case TransportList::Carriage: return CarriageRows();
+    case TransportList::GoodsAppearance: return GoodsAppearanceRows();
+    }
+    return {};
+}
+
+bool InstallTableIfMissing(const QString& path, const std::vector<std::pair<QString, QString>>& rows)
+{
+    if (path.isEmpty() || TableFileExists(path))
+        return false;
+    return WriteTable(path, rows);
+}
+
 std::vector<DefaultTable> DefaultInstallationTables()
 {
     std::vector<DefaultTable> tables;
@@ -266,9 +290,9 @@ std::vector<DefaultTable> DefaultInstallationTables()
 
     // The pickers of the e-invoice data page: the payment rows' method column, the transport data.
     add(QStringLiteral("Tab_242_1"), PaymentMethodRows());
-    add(QStringLiteral("Tab2193"), TransportReasonRows());
-    add(QStringLiteral("Tab2192"), TransportMeansRows());
-    add(QStringLiteral("Tab2195"), GoodsAppearanceRows());
+    add(QStringLiteral("Tab2193"), DefaultTransportList(TransportList::Reason));
+    add(QStringLiteral("Tab2192"), DefaultTransportList(TransportList::Means));
+    add(QStringLiteral("Tab2195"), DefaultTransportList(TransportList::GoodsAppearance));
     add(QStringLiteral("Tab21911"), DeliveryTermsRows());
     return tables;
 }
@@ -279,10 +303,7 @@ int InstallDefaultTables()
         return 0;
     int written = 0;
     for (const DefaultTable& table : DefaultInstallationTables()) {
-        const QString path = GetLookupTablePath(table.name, false);
-        if (path.isEmpty() || TableFileExists(path))
-            continue;
-        if (WriteTable(path, table.rows))
+        if (InstallTableIfMissing(GetLookupTablePath(table.name, false), table.rows))
             ++written;
     }
     return written;

@@ -1,14 +1,23 @@
 #include "printing/default_layouts.h"
 
 #include "archive/archive_model.h"
+#include "archive/default_tables.h"
 #include "archive/field_roles.h"
+#include "archive/lookup_tables.h"
+#include "archive/system_parameters.h"
+#include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "documents/document_kinds.h"
 #include "printing/label_layout.h"
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
 
+#include <QRegularExpression>
+
 #include <initializer_list>
+#include <optional>
 
 namespace zel {
 
@@ -371,6 +380,22 @@ bool Missing(const QString& path)
     return !FileExists(FindExistingPath(path));
 }
 
+// The list of usual answers of a transport question, by the words of its caption; "Porto" alone, not
+// the "porto" inside "Trasporto".
+std::optional<TransportList> TransportListOfQuestion(const QString& question)
+{
+    if (question.contains(QLatin1String("causale"), Qt::CaseInsensitive))
+        return TransportList::Reason;
+    if (question.contains(QLatin1String("a mezzo"), Qt::CaseInsensitive))
+        return TransportList::Means;
+    if (question.contains(QLatin1String("aspetto"), Qt::CaseInsensitive))
+        return TransportList::GoodsAppearance;
+    static const QRegularExpression carriage(QStringLiteral("^\\s*porto\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (carriage.match(question).hasMatch())
+        return TransportList::Carriage;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::unique_ptr<DocumentLayout> DefaultDocumentLayout(DefaultLayoutKind kind)
@@ -482,6 +507,56 @@ int InstallDefaultLayouts()
                 ++written;
         }
         LabelLayout = *kept;
+    }
+    return written;
+}
+
+}  // namespace zel
+
+namespace zel {
+
+int InstallDefaultAnswersTables()
+{
+    if (ExitRequested || !DirectoryExists(ResolveFolderOrDataFolder(ArchiveRootFolder)))
+        return 0;
+    // The questions are the captions of the delivery notes' layout as it is on disk: a layout the
+    // user changed keeps its own questions.
+    const QString layout = LayoutFilePath(QString::fromLatin1(kDeliveryNoteLayoutName), QStringLiteral("Pdp"));
+    if (Missing(layout))
+        return 0;
+    std::array<QString, kLayoutExtraDataSlots> questions;
+    {
+        const auto kept = std::make_unique<DocumentLayout>(LayoutModel);
+        const bool loaded = LoadLayoutFile(layout);
+        questions = LayoutModel.ExtraDataCaptions;
+        LayoutModel = *kept;
+        if (!loaded)
+            return 0;
+    }
+
+    // The answers table's name follows the current kind and series: both are given back.
+    const struct Kept {
+        int kind = CurrentDocumentKind;
+        int series = GetCurrentSeriesIndex();
+        ~Kept()
+        {
+            CurrentDocumentKind = kind;
+            SetCurrentSeriesIndex(series);
+        }
+    } kept;
+    int written = 0;
+    // The sales and the purchase delivery notes print with this layout; their first series.
+    for (const int kind : {2, 6}) {
+        CurrentDocumentKind = kind;
+        const int series = GetCurrentSeriesIndex();
+        SetCurrentSeriesIndex(0);
+        for (int n = 1; n <= kLayoutExtraDataSlots; ++n) {
+            const std::optional<TransportList> list = TransportListOfQuestion(questions[std::size_t(n - 1)]);
+            if (list && InstallTableIfMissing(GetLookupTablePath(GetAnswersTableFile(n), false),
+                                              DefaultTransportList(*list)))
+                ++written;
+        }
+        SetCurrentSeriesIndex(series);
     }
     return written;
 }

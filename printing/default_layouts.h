@@ -35,4 +35,9 @@ std::unique_ptr<TLabelLayout> DefaultAddressLabelLayout();
 // files were written.
 int InstallDefaultLayouts();
 
+// Writes, where missing, the answers tables of the transport questions (causale, trasporto a mezzo,
+// porto, aspetto dei beni) that the delivery notes' layout asks, with the usual values. Returns how
+// many files were written.
+int InstallDefaultAnswersTables();
+
 }  // namespace zel

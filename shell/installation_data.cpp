@@ -14,6 +14,8 @@ void LayDownInstallationData()
         return;
     InstallDefaultTables();
     InstallDefaultLayouts();
+    // After the layouts: the delivery notes' layout says which questions the tables answer.
+    InstallDefaultAnswersTables();
     InstallEInvoiceStylesheets();
     InstallStandardChart();
 }

@@ -5,6 +5,7 @@
 #include "archive/default_tables.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
+#include "archive/lookup_tables.h"
 #include "archive/named_configurations.h"
 #include "archive/standard_archives.h"
 #include "archive/system_parameters.h"
@@ -343,6 +344,81 @@ TEST_F(DefaultLayoutsTest, ReceiptShowsWhoPaidHowMuchAndWhatFor)
                              "Corso Italia 5", "10121 Torino TO", "€ 350,50", "trecentocinquanta/50",
                              "Saldo fattura n. 7 del 15/03/2026"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
+}
+
+// The values of an answers table as the table window loads them.
+QStringList TableValues(const QString& tableFile)
+{
+    LoadLookupTable(GetLookupTablePath(tableFile, false), false);
+    QStringList values;
+    for (int row = 1; !LoadedLookupTable().value(row).isEmpty(); ++row)
+        values << LoadedLookupTable().value(row);
+    return values;
+}
+
+TEST_F(DefaultLayoutsTest, DeliveryNoteTransportQuestionsGetTheirAnswersTablesAndTheUsersAreKept)
+{
+    InstallDefaultLayouts();
+    const QString stem = BuildFilePath(ArchiveRootFolder, QStringLiteral("RisDoc0"));
+    // The user's own carriage answers, and the goods appearance kept under the ".tad" name.
+    WriteBytes(stem + QStringLiteral("3.tab"), "Porto franco nostro\r\n\r\n");
+    WriteBytes(stem + QStringLiteral("6.tad"), "Bancali\r\n\r\n");
+    SameHeaderExtraDataTables = true;
+    EXPECT_EQ(InstallDefaultAnswersTables(), 2);
+    EXPECT_EQ(FileBytes(stem + QStringLiteral("3.tab")), "Porto franco nostro\r\n\r\n");
+    EXPECT_FALSE(QFile::exists(stem + QStringLiteral("6.tab")));
+    EXPECT_EQ(InstallDefaultAnswersTables(), 0);
+    // Tables of each kind: the sales and the purchase delivery notes, first series.
+    SameHeaderExtraDataTables = false;
+    EXPECT_EQ(InstallDefaultAnswersTables(), 8);
+
+    const QStringList reasons = {"Vendita", "Conto visione", "Conto lavorazione", "Reso", "Omaggio"};
+    const QStringList appearances = {"Scatole", "Cartoni", "Pallet", "Sfuso", "Buste"};
+    const QStringList means = {"Mittente", "Destinatario", "Vettore"};
+    const QStringList carriage = {"Franco", "Assegnato", "Franco con addebito in fattura"};
+    const struct {
+        bool sameTables;
+        int kind;
+        QStringList carriage;
+        QStringList appearances;  // all of them in the table
+    } cases[] = {
+        {true, 2, {"Porto franco nostro"}, {"Bancali"}},
+        {false, 2, carriage, appearances},
+        {false, 6, carriage, appearances},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.sameTables ? " same tables" : ""));
+        SameHeaderExtraDataTables = c.sameTables;
+        // The questions as the kind's new parameters take them from its layout.
+        CurrentDocumentKind = c.kind;
+        SetCurrentSeriesIndex(0);
+        ReadDocumentParameterFile(GetDocumentParamsFileName(c.kind));
+        const auto answersOf = [](const char* question) {
+            for (int q = 1; q <= kExtraDataCount; ++q)
+                if (ExtraDataQuestions[std::size_t(q - 1)] == QLatin1String(question))
+                    return TableValues(GetAnswersTableFile(q));
+            ADD_FAILURE() << "no question " << question;
+            return QStringList();
+        };
+        const QStringList reasonTable = answersOf("Causale trasporto");
+        for (const QString& value : reasons)
+            EXPECT_TRUE(reasonTable.contains(value)) << value.toStdString();
+        const QStringList appearanceTable = answersOf("Aspetto dei beni");
+        for (const QString& value : c.appearances)
+            EXPECT_TRUE(appearanceTable.contains(value)) << value.toStdString();
+        EXPECT_EQ(answersOf("Trasporto a mezzo"), means);
+        EXPECT_EQ(answersOf("Porto"), c.carriage);
+        // The questions without usual answers get no table.
+        EXPECT_TRUE(answersOf("Inizio trasporto").isEmpty());
+        EXPECT_TRUE(answersOf("Vettore").isEmpty());
+    }
+
+    // One list of values: the e-invoice data page picks the same causali and means.
+    InstallDefaultTables();
+    CurrentDocumentKind = 2;
+    EXPECT_EQ(TableValues(QStringLiteral("Tab2193")), TableValues(GetAnswersTableFile(1)));
+    EXPECT_EQ(TableValues(QStringLiteral("Tab2192")), TableValues(GetAnswersTableFile(2)));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join("|").toStdString();
 }
 
 QString PdfText(const QString& path)
