@@ -20,6 +20,7 @@
 #include "core/text_utils.h"
 #include "documents/document_records.h"
 #include "output/print_preview.h"
+#include "printing/default_layouts.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_editor_form.h"
@@ -42,8 +43,9 @@ namespace zel {
 
 namespace {
 
+// A new installation lays down the receipt layout: the form starts from it.
 struct ReceiptSettings {
-    QString ReceiptLayoutName;
+    QString ReceiptLayoutName = QString::fromLatin1(kReceiptLayoutName);
 };
 
 ReceiptSettings receiptSettings;

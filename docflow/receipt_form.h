@@ -19,7 +19,7 @@ namespace zel {
 
 struct RecArchivio;
 
-// The layout the receipts were last printed with, kept for the run.
+// The layout the receipts were last printed with, kept for the run; the installed "Ricevuta" at first.
 extern QString& ReceiptLayoutName;
 
 // What the receipt form asks of printing; tests put their own in.

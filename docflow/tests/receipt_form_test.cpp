@@ -5,12 +5,14 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
+#include "archive/file_dialogs.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/document_hooks.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "documents/document_records.h"
+#include "printing/default_layouts.h"
 #include "printing/document_print_entry.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -67,6 +71,7 @@ protected:
     void TearDown() override
     {
         InstallModalFormRunner(nullptr);
+        InstallFileDialogChooser(nullptr);
         ResetReceiptServices();
         test::ProgramFolderTest::TearDown();
     }
@@ -112,6 +117,8 @@ TEST_F(ReceiptTest, EachOpeningTakesTheYearsNextNumber)
 
 TEST_F(ReceiptTest, FormShowsThePartyTheAmountAndTheLayoutButtons)
 {
+    // A user who cleared the layout name: nothing to print with.
+    ReceiptLayoutName.clear();
     TFormRicevuta form;
     form.FillReceiptForm(archive_.get(), 5, 3, QStringLiteral("Acconto"), 2026, 1234.5);
     EXPECT_EQ(form.EditNome1->text(), "Rossi Srl");
@@ -196,6 +203,37 @@ TEST_F(ReceiptTest, PreviewPrintsWithTheReceiptModeAndGivesTheDocumentBack)
     EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Fornitore in corso");
     EXPECT_EQ(rowTexts(), std::vector<QString>{"riga del documento"});
     EXPECT_EQ(ReceiptLayoutName, "RicevutaA4");
+}
+
+TEST_F(ReceiptTest, NewInstallationPrintsTheReceiptToPdfWithTheInstalledLayout)
+{
+    // The program's own printing, on a new installation: no layout was ever chosen.
+    ResetReceiptServices();
+    ASSERT_GT(InstallDefaultLayouts(), 0);
+    const QString pdf = path("Altri/ricevuta.pdf");
+    InstallFileDialogChooser([&pdf](const FileDialogRequest&) { return std::optional<QString>(pdf); });
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormRicevuta&>(dialog);
+        form.show();
+        EXPECT_TRUE(form.ButtonPdf->isEnabled());
+        test::RealClick(form.ButtonPdf);
+        test::RealClick(form.ButtonChiudi);
+        return form.result();
+    });
+    OpenReceiptForm(archive_.get(), 5, 3, QStringLiteral("Saldo fattura 12"), 2026, 1234.5);
+
+    // Only the offer to show the new file, no error.
+    for (const QString& text : dialogs().texts())
+        EXPECT_TRUE(text.contains(QStringLiteral("creato"))) << text.toStdString();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    ASSERT_EQ(pdftotext.exitCode(), 0) << pdf.toStdString();
+    const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char* text : {"RICEVUTA", "Rossi Srl", "Via Roma 1", "milleduecentotrentaquattro/50", "Saldo fattura 12"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("€ 1\\D?234,50")))) << page.toStdString();
+    EXPECT_EQ(ReceiptLayoutName, QString::fromLatin1(kReceiptLayoutName));
 }
 
 }  // namespace
