@@ -13,6 +13,7 @@
 #include "documents/document_records.h"
 #include "documents/header_extra_data.h"
 #include "documents/header_form.h"
+#include "printing/default_layouts.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -147,6 +148,47 @@ TEST_F(HeaderExtraDataTest, TableRowWithTwoFieldsFillsTwoRows)
     EXPECT_EQ(answer(0), QString());
     EXPECT_EQ(answer(2), QStringLiteral("Bianco"));
     EXPECT_EQ(answer(3), QStringLiteral("Nero"));
+}
+
+TEST_F(HeaderExtraDataTest, DeliveryNoteOfANewInstallationPicksTheCarriageFromItsAnswers)
+{
+    InstallDefaultLayouts();
+    InstallDefaultAnswersTables();
+    // A delivery note with the questions its new parameters take from the installed layout.
+    open(2);
+    ReadDocumentParameterFile(GetDocumentParamsFileName(2));
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    for (size_t q = 0; q < size_t(kExtraDataCount); ++q)
+        h.DOMANDE3[q] = DocumentParameters.ExtraDataQuestion[q];
+    SetHeaderFormCaptions();
+    form().show();
+    int row = 0;
+    while (row < form().StringGrid1->rowCount() &&
+           !(form().StringGrid1->item(row, 0) && form().StringGrid1->item(row, 0)->text() == QLatin1String("Porto")))
+        ++row;
+    ASSERT_LT(row, form().StringGrid1->rowCount());
+
+    QStringList offered;
+    InstallModalFormRunner([&offered](QDialog& dialog) {
+        auto* window = dynamic_cast<TFormTabell*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return dialog.result();
+        window->show();
+        QTableWidget* grid = window->StringGrid1_Vis;
+        for (int r = 1; r < grid->rowCount() && grid->item(r, 0) && !grid->item(r, 0)->text().isEmpty(); ++r)
+            offered << grid->item(r, 0)->text();
+        const int chosen = int(offered.indexOf(QStringLiteral("Assegnato"))) + 1;
+        if (chosen > 0) {
+            grid->setCurrentCell(chosen, 0);
+            test::RealClick(window->BitBtn1);
+        }
+        return dialog.result();
+    });
+    form().StringGrid1->setCurrentCell(row, 1);
+    test::RealClick(form().Button_Tab);
+    EXPECT_EQ(offered, QStringList({"Franco", "Assegnato", "Franco con addebito in fattura"}));
+    EXPECT_EQ(answer(row), QStringLiteral("Assegnato"));
 }
 
 TEST_F(HeaderExtraDataTest, StampDutyLockFollowsTheFirstAnswerTypedInTheGrid)
