@@ -19,25 +19,40 @@
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "core/xml_view_form.h"
 #include "documents/header_form.h"
+#include "edocs/einvoice_creator_form.h"
+#include "printing/document_dispatch_dialog.h"
 #include "documents/number_dialog.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/search_window.h"
 #include "masterdata/record_editor_session.h"
+#include "core/company_sender_data.h"
+#include "core/long_description_form.h"
+#include "shell/company_data.h"
+#include "shell/company_settings_form.h"
 #include "shell/main_commands.h"
+#include "shell/shell_command_list.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -62,6 +77,9 @@ constexpr bool kDefaultLayoutsBuilt = false;
 // pending: the default tables (the VAT table with 22, 10, 5 and 4 % and their Natura); until then
 // a document warns that its rates are not in the VAT table.
 constexpr bool kDefaultTablesBuilt = false;
+// pending: the e-invoice stylesheets (the readable view of a FatturaPA file); until then "Crea Xml"
+// reports that the stylesheet is missing.
+constexpr bool kEInvoiceStylesheetsBuilt = false;
 
 using test::RealClick;
 using test::RealKeyClick;
@@ -179,14 +197,16 @@ protected:
     {
         shownForms_ << QString::fromLatin1(form.metaObject()->className());
         if (!expected_.empty()) {
+            // Taken off first: a form it opens meets the next expected one.
             auto act = expected_.front();
+            expected_.pop_front();
             form.show();
             if (std::optional<int> result = act(form)) {
-                expected_.pop_front();
                 if (form.isVisible())
                     form.hide();
                 return *result;
             }
+            expected_.push_front(act);
         }
         ADD_FAILURE() << "unexpected form " << form.metaObject()->className() << " (" << form.windowTitle().toStdString()
                       << ")";
@@ -207,6 +227,8 @@ protected:
         QStringList found;
         for (const test::ShownDomand& shown : host_->shown())
             if (!kDefaultTablesBuilt && shown.request.text.contains("non presente nella Tabella IVA"))
+                continue;
+            else if (!kEInvoiceStylesheetsBuilt && shown.request.text.contains("File Xsl non trovato"))
                 continue;
             else if (shown.request.caption.contains("Errore", Qt::CaseInsensitive) ||
                 shown.request.caption.contains("Attenzione", Qt::CaseInsensitive) ||
@@ -275,7 +297,26 @@ protected:
         RealKeyClick(grid, Qt::Key_Return);
     }
 
+    // --- Other controls ---------------------------------------------------------------------------
+
+    static void ShowTab(QTabWidget* pages, QWidget* page)
+    {
+        const int index = pages->indexOf(page);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(pages->isTabVisible(index));
+        RealClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+        ASSERT_EQ(pages->currentWidget(), page);
+    }
+
+    static void TypeInto(QWidget* edit, const QString& text)
+    {
+        RealClick(edit);
+        ASSERT_TRUE(edit->hasFocus() || edit->isAncestorOf(QApplication::focusWidget()));
+        RealKeyClicks(edit, text);
+    }
+
     test::ScriptedDialogHost* host_ = nullptr;
+    QString xmlPath_;
     std::unique_ptr<TForm1> window_;
     std::deque<std::function<std::optional<int>(QDialog&)>> expected_;
     QStringList shownForms_;
@@ -312,6 +353,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             TypeField(form, "CAP", "20121");
             TypeField(form, "Partita IVA", "01234560157");
             TypeField(form, "Codice Ufficio o SdI", "ABC1234");
+            TypeField(form, "Privato o Ente (P/E)", "P");
             RealClick(form.MainButton);
             return int(QDialog::Accepted);
         });
@@ -439,10 +481,122 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(Complaints(), QStringList());
     };
 
+    // The company's own data, as the user enters it once: the lines on its documents and the
+    // seller of its electronic invoices.
+    auto companyData = [&] {
+        Expect<TFormSysAzi>([&](TFormSysAzi& form) {
+            ShowTab(form.PageControl1, form.TabDatiUtente);
+            TypeInto(form.EditRiga[0], "Ferramenta Bianchi Srl");
+            TypeInto(form.EditRiga[1], "Via Garibaldi 5 - 20121 Milano");
+            TypeInto(form.EditRiga[2], "P.IVA 09876540155");
+            ShowTab(form.PageControl1, form.TabFatturaElettronica);
+            const std::pair<const char*, const char*> sender[] = {
+                {"IdTrasmittente/IdPaese", "IT"},
+                {"IdTrasmittente/IdCodice", "09876540155"},
+                {"CedentePrestatore/IdFiscaleIVA/IdPaese", "IT"},
+                {"CedentePrestatore/IdFiscaleIVA/IdCodice", "09876540155"},
+                {"CedentePrestatore/Anagrafica/Denominazione", "Ferramenta Bianchi Srl"},
+                {"CedentePrestatore/Sede/Indirizzo", "Via Garibaldi 5"},
+                {"CedentePrestatore/Sede/CAP", "20121"},
+                {"CedentePrestatore/Sede/Comune", "Milano"},
+                {"CedentePrestatore/Sede/Provincia", "MI"},
+                {"CedentePrestatore/Sede/Nazione", "IT"},
+            };
+            for (const auto& [key, value] : sender) {
+                QLineEdit* edit = form.SenderEdits.count(key) ? form.SenderEdits.at(key) : nullptr;
+                EXPECT_NE(edit, nullptr) << key;
+                if (!edit)
+                    continue;
+                form.SenderScroll->ensureWidgetVisible(edit);
+                edit->clear();
+                TypeInto(edit, value);
+            }
+            RealClick(form.ButtonOK);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(ShellCommand::CompanyData));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(CompanyHeaderLines[0], "Ferramenta Bianchi Srl");
+        EXPECT_EQ(CompanySenderData.value("CedentePrestatore/IdFiscaleIVA/IdCodice"), "09876540155");
+        // No working folder set: the archives' folder is the data folder.
+        EXPECT_TRUE(QFile::exists(JoinDataFolder("DatiAzienda.dat")));
+    };
+
+    // "Crea Xml" from the document editor's electronic invoice: the FatturaPA file and its readable view.
+    auto electronicInvoice = [&] {
+        chooseNumber(1);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            EXPECT_TRUE(form.Button_FtPa->isVisible());
+            RealClick(form.Button_FtPa);
+            return form.result();
+        });
+        QString readableView;
+        Expect<TFormDocXml>([&](TFormDocXml& form) {
+            // The clean file is shown through the stylesheet.
+            Expect<TFormVsXml3>([&](TFormVsXml3& view) {
+                readableView = view.ResultText;
+                return int(QDialog::Accepted);
+            });
+            RealClick(form.BitBtn1);  // "Crea Xml"
+            EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join("\n").toStdString();
+            xmlPath_ = form.Edit_nfXml1->text();
+            RealClick(form.BitBtn2);  // "Chiudi"
+            return form.result();
+        });
+        // The electronic invoice's data are kept with the document.
+        host_->SetDefaultAnswer(kAnswerYes);
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        host_->SetDefaultAnswer(kAnswerCancel);
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+
+        // The file through libxml2: well formed, the seller, the buyer, both rows and the VAT summary.
+        ASSERT_TRUE(QFile::exists(xmlPath_)) << xmlPath_.toStdString();
+        xmlDocPtr xml = xmlReadFile(QFile::encodeName(xmlPath_).constData(), nullptr, XML_PARSE_NONET);
+        ASSERT_NE(xml, nullptr) << "the FatturaPA file does not parse";
+        xmlXPathContextPtr context = xmlXPathNewContext(xml);
+        auto values = [&](const char* path) {
+            QStringList found;
+            xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path), context);
+            if (result && result->nodesetval)
+                for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+                    xmlChar* text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
+                    found << QString::fromUtf8(reinterpret_cast<const char*>(text));
+                    xmlFree(text);
+                }
+            xmlXPathFreeObject(result);
+            return found;
+        };
+        EXPECT_EQ(values("/*[local-name()='FatturaElettronica']/@versione"), QStringList{"FPR12"});
+        EXPECT_EQ(values("//FormatoTrasmissione"), QStringList{"FPR12"});
+        EXPECT_EQ(values("//CodiceDestinatario"), QStringList{"ABC1234"});
+        EXPECT_EQ(values("//CedentePrestatore//IdFiscaleIVA/IdCodice"), QStringList{"09876540155"});
+        EXPECT_EQ(values("//CedentePrestatore//Denominazione"), QStringList{"Ferramenta Bianchi Srl"});
+        EXPECT_EQ(values("//CessionarioCommittente//IdFiscaleIVA/IdCodice"), QStringList{"01234560157"});
+        EXPECT_EQ(values("//CessionarioCommittente//Denominazione"), QStringList{"Rossi Forniture Srl"});
+        EXPECT_EQ(values("//CessionarioCommittente/Sede/Comune"), QStringList{"Milano"});
+        EXPECT_EQ(values("//TipoDocumento"), QStringList{"TD01"});
+        EXPECT_EQ(values("//DettaglioLinee/Descrizione"), (QStringList{"Vite inox 8 mm", "Manuale di ferramenta"}));
+        EXPECT_EQ(values("//DettaglioLinee/PrezzoTotale"), (QStringList{"22.50", "60.00"}));
+        EXPECT_EQ(values("//DatiRiepilogo/AliquotaIVA"), (QStringList{"22.00", "10.00"}));
+        EXPECT_EQ(values("//DatiRiepilogo/Imposta"), (QStringList{"4.95", "6.00"}));
+        EXPECT_EQ(values("//ImportoTotaleDocumento"), QStringList{"93.45"});
+        xmlXPathFreeContext(context);
+        xmlFreeDoc(xml);
+
+        if (kEInvoiceStylesheetsBuilt) {
+            EXPECT_TRUE(readableView.contains("Rossi Forniture Srl")) << readableView.toStdString();
+            EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
+        }
+    };
+
     STEP("1. first start in an empty folder", firstStart);
+    STEP("1b. the company's data", companyData);
     STEP("2. a customer through the record editor", customer);
     STEP("3. two articles with VAT 22 and 10", articles);
     STEP("4. a sales invoice through the document editor", invoice);
+    STEP("6. Crea Xml", electronicInvoice);
     STEP("12. restart", [&] { RestartProgram(); EXPECT_EQ(Complaints(), QStringList()); });
 }
 
