@@ -21,6 +21,10 @@
 #include "documents/document_storage.h"
 #include "core/xml_view_form.h"
 #include "documents/header_form.h"
+#include "docflow/transfer_form.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
+#include "core/dates.h"
 #include "edocs/einvoice_creator_form.h"
 #include "printing/document_dispatch_dialog.h"
 #include "documents/number_dialog.h"
@@ -43,12 +47,14 @@
 #include <libxml/xpath.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDateEdit>
 #include <QSpinBox>
 #include <QScrollArea>
 #include <QTabBar>
@@ -61,6 +67,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -72,7 +80,8 @@ namespace zel {
 namespace {
 
 // Steps whose pieces are still being built: each is written whole and switched on when its piece is in.
-// pending: the default document layouts (preview and PDF of a new installation).
+// pending: the default document layouts (preview and PDF of a new installation); until then the
+// print dialog reports that the invoice's layout is missing.
 constexpr bool kDefaultLayoutsBuilt = false;
 // pending: the default tables (the VAT table with 22, 10, 5 and 4 % and their Natura); until then
 // a document warns that its rates are not in the VAT table.
@@ -230,6 +239,8 @@ protected:
                 continue;
             else if (!kEInvoiceStylesheetsBuilt && shown.request.text.contains("File Xsl non trovato"))
                 continue;
+            else if (!kDefaultLayoutsBuilt && shown.request.text.contains("Parametri foglio non definiti"))
+                continue;
             else if (shown.request.caption.contains("Errore", Qt::CaseInsensitive) ||
                 shown.request.caption.contains("Attenzione", Qt::CaseInsensitive) ||
                 shown.request.picture == DomandPicture::Error || shown.request.picture == DomandPicture::Warning)
@@ -306,6 +317,20 @@ protected:
         ASSERT_TRUE(pages->isTabVisible(index));
         RealClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
         ASSERT_EQ(pages->currentWidget(), page);
+    }
+
+    // Ticks or unticks a box shown on a page of the tabs, turning to its page first.
+    static void Tick(QTabWidget* pages, QCheckBox* box, bool ticked)
+    {
+        if (box->isHidden() || box->isChecked() == ticked)
+            return;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(box))
+                ShowTab(pages, pages->widget(i));
+        ASSERT_TRUE(box->isVisible()) << box->text().toStdString();
+        // On the box itself: a wide check box takes no click past its caption.
+        RealClick(box, QPoint(box->height() / 2, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), ticked) << box->text().toStdString();
     }
 
     static void TypeInto(QWidget* edit, const QString& text)
@@ -400,9 +425,15 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             if (!value)
                 return int(QDialog::Rejected);
             RealClick(value);
+            // Over what the window kept from the last search.
+            RealKeyClick(value, Qt::Key_A, Qt::ControlModifier);
             RealKeyClicks(value, "Rossi");
             RealClick(form.ButtonSearchArchive);
             const QModelIndex first = form.ResultGrid->model()->index(0, 0);
+            QStringList found;
+            for (int c = 0; c < form.ResultGrid->model()->columnCount(); ++c)
+                found << form.ResultGrid->model()->index(0, c).data().toString();
+            EXPECT_TRUE(found.join(" ").contains("Rossi Forniture Srl")) << found.join(" | ").toStdString();
             RealClick(form.ResultGrid->viewport(), form.ResultGrid->visualRect(first).center());
             RealClick(form.ButtonConfirm);
             return form.result();
@@ -591,12 +622,96 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         }
     };
 
+    // The year's stock ledger through the program's reader.
+    auto ledger = [&] {
+        std::vector<REC_PNOT2v> movements;
+        if (!OpenStockLedger(TodayYear, true, false))
+            return movements;
+        REC_PNOT2v movement;
+        for (int n = 1; ReadStockMovement(movement, n); ++n)
+            movements.push_back(movement);
+        ChiudiPnot(TodayYear);
+        return movements;
+    };
+
+    // "Stampa" of the invoice, its stock alone posted with "Contabilizza".
+    auto stockPosting = [&] {
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            // The areas to update are changed once their box allows it.
+            Tick(form.PageControl1, form.CheckBox13, true);
+            for (QCheckBox* area : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+                Tick(form.PageControl1, area, area == form.CheckBox1_Mag);
+            EXPECT_TRUE(form.BitBtn6->isVisible());
+            RealClick(form.BitBtn6);  // "Contabilizza"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        std::vector<std::tuple<QString, double, QString>> rows;
+        for (const REC_PNOT2v& m : ledger())
+            rows.push_back({m.CodArt3.trimmed(), m.QTA, m.ForCli.trimmed()});
+        EXPECT_EQ(rows, (std::vector<std::tuple<QString, double, QString>>{
+                            {"VITE8", 10, "Rossi Forniture Srl"}, {"LIBRO", 2, "Rossi Forniture Srl"}}));
+        ASSERT_TRUE(readInvoice(1, 1));
+        EXPECT_NE(CurrentDocumentHeader.REC.ScaricatoMag, 0) << "the invoice is not marked as posted to stock";
+    };
+
+    // A delivery note, then "Trasferisci nelle Fatture": the deferred invoice 2.
+    auto deliveryNoteToInvoice = [&] {
+        chooseNumber(1);
+        chooseCustomer();
+        Expect<TFormMfat1>([&](TFormMfat1& form) {
+            RealClick(form.BitBtn4);
+            return form.result();
+        });
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            TypeCell(form.JvSg, 1, "Codice", "LIBRO");
+            TypeCell(form.JvSg, 1, "Quantità", "3");
+            EXPECT_EQ(rowAsShown(form.JvSg, 1),
+                      (QStringList{"LIBRO", "Manuale di ferramenta", "3", "", "30,00", "90,00", "10"}));
+            RealClick(form.BitBtn3);  // "Salva"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::DeliveryNotes));
+        ExpectAllFormsShown();
+        ASSERT_TRUE(readInvoice(2, 1)) << "the delivery note was not stored";
+
+        Expect<TFormTrasfD>([&](TFormTrasfD& form) {
+            EXPECT_EQ(form.SpinDa->value(), 1);
+            EXPECT_EQ(form.SpinA->value(), 1);
+            EXPECT_EQ(form.SpinNumero->value(), 2);
+            host_->QueueAnswer(kAnswerYes);  // "Confermi il trasferimento ..."
+            RealClick(form.ButtonEsegui);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentsCommand::Transfer, 5));
+        ExpectAllFormsShown();
+        // The delivery note's stock was not posted: the deferred invoice leaves it to the delivery note.
+        EXPECT_EQ(Complaints(), QStringList{": Attenzione, per \"Rossi Forniture Srl\" vi sono Ddt non scaricati. Viene "
+                                            "generata una Fattura Differita quindi scaricare successivamente i DdT o "
+                                            "modificare la fattura da Differita a Immediata."});
+        EXPECT_TRUE(host_->texts().contains("Il trasferimento ha generato il doc. 2")) << host_->texts().join(" | ").toStdString();
+        ASSERT_TRUE(readInvoice(1, 2)) << "the deferred invoice was not stored";
+        EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1.trimmed(), "Rossi Forniture Srl");
+        QStringList rows;
+        for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+            rows << QString("%1|%2|%3").arg(row->REC.CODART.trimmed(), row->REC.DSCR.trimmed()).arg(row->REC.QTA1);
+        const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+        EXPECT_EQ(rows, (QStringList{"|DdT N. 01 del " + today + ";|0", "LIBRO|Manuale di ferramenta|3"}));
+        EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
+        ASSERT_TRUE(readInvoice(2, 1));
+        EXPECT_EQ(CurrentDocumentKey.TrasfIncass, 1) << "the delivery note is not marked as transferred";
+    };
+
     STEP("1. first start in an empty folder", firstStart);
     STEP("1b. the company's data", companyData);
     STEP("2. a customer through the record editor", customer);
     STEP("3. two articles with VAT 22 and 10", articles);
     STEP("4. a sales invoice through the document editor", invoice);
     STEP("6. Crea Xml", electronicInvoice);
+    STEP("7. stock posting", stockPosting);
+    STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
     STEP("12. restart", [&] { RestartProgram(); EXPECT_EQ(Complaints(), QStringList()); });
 }
 
