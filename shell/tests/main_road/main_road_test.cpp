@@ -83,12 +83,6 @@ namespace {
 // pending: the default document layouts (preview and PDF of a new installation); until then the
 // print dialog reports that the invoice's layout is missing.
 constexpr bool kDefaultLayoutsBuilt = false;
-// pending: the default tables (the VAT table with 22, 10, 5 and 4 % and their Natura); until then
-// a document warns that its rates are not in the VAT table.
-constexpr bool kDefaultTablesBuilt = false;
-// pending: the e-invoice stylesheets (the readable view of a FatturaPA file); until then "Crea Xml"
-// reports that the stylesheet is missing.
-constexpr bool kEInvoiceStylesheetsBuilt = false;
 
 using test::RealClick;
 using test::RealKeyClick;
@@ -235,11 +229,7 @@ protected:
     {
         QStringList found;
         for (const test::ShownDomand& shown : host_->shown())
-            if (!kDefaultTablesBuilt && shown.request.text.contains("non presente nella Tabella IVA"))
-                continue;
-            else if (!kEInvoiceStylesheetsBuilt && shown.request.text.contains("File Xsl non trovato"))
-                continue;
-            else if (!kDefaultLayoutsBuilt && shown.request.text.contains("Parametri foglio non definiti"))
+            if (!kDefaultLayoutsBuilt && shown.request.text.contains("Parametri foglio non definiti"))
                 continue;
             else if (shown.request.caption.contains("Errore", Qt::CaseInsensitive) ||
                 shown.request.caption.contains("Attenzione", Qt::CaseInsensitive) ||
@@ -616,10 +606,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         xmlXPathFreeContext(context);
         xmlFreeDoc(xml);
 
-        if (kEInvoiceStylesheetsBuilt) {
-            EXPECT_TRUE(readableView.contains("Rossi Forniture Srl")) << readableView.toStdString();
-            EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
-        }
+        // The readable view, through the program's stylesheet.
+        EXPECT_TRUE(readableView.contains("Rossi Forniture Srl")) << readableView.toStdString();
+        EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
     };
 
     // The year's stock ledger through the program's reader.
