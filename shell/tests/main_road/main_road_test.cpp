@@ -21,6 +21,12 @@
 #include "documents/document_storage.h"
 #include "core/xml_view_form.h"
 #include "documents/header_form.h"
+#include "archive/file_dialogs.h"
+#include "output/print_preview.h"
+#include "accounting/accounting_command_list.h"
+#include "docflow/collection_form.h"
+#include "docflow/document_summary_form.h"
+#include "docflow/summary_choice_form.h"
 #include "docflow/transfer_form.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
@@ -54,6 +60,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QDateEdit>
 #include <QSpinBox>
 #include <QScrollArea>
@@ -170,6 +177,8 @@ protected:
         QWidget* button = window().ToolPages[page].toolBar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisible()) << CommandName(id).toStdString() << " is not visible";
+        ASSERT_TRUE(window().rect().contains(button->mapTo(&window(), button->rect().center())))
+            << CommandName(id).toStdString() << " lies outside the window";
         RealClick(button);
     }
 
@@ -281,6 +290,25 @@ protected:
         for (int c = 0; c < grid->columnCount(); ++c)
             texts << GridCellText(grid, row, c).trimmed();
         return texts;
+    }
+
+    // The first row from 1 with a cell holding the text; -1 when none.
+    static int RowHolding(QTableWidget* grid, const QString& text)
+    {
+        for (int r = 1; r < grid->rowCount(); ++r)
+            if (RowTexts(grid, r).contains(text))
+                return r;
+        return -1;
+    }
+
+    // Every cell of every grid of a form, one line per row.
+    static QString AllTableTexts(QWidget* form)
+    {
+        QStringList lines;
+        for (QTableWidget* grid : form->findChildren<QTableWidget*>())
+            for (int r = 0; r < grid->rowCount(); ++r)
+                lines << RowTexts(grid, r).join(" | ");
+        return lines.join("\n");
     }
 
     // A click on the cell (unless the cursor is there), the text typed, Enter.
@@ -431,6 +459,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     };
     auto chooseNumber = [&](int number) {
         Expect<TFormNumFat>([&, number](TFormNumFat& form) {
+            if (form.SpinEdit1->value() != number) {
+                RealClick(form.SpinEdit1);
+                RealKeyClick(form.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+                RealKeyClicks(form.SpinEdit1, QString::number(number));
+            }
             EXPECT_EQ(form.SpinEdit1->value(), number);
             RealClick(form.BitBtn1);
             return form.result();
@@ -693,15 +726,198 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(CurrentDocumentKey.TrasfIncass, 1) << "the delivery note is not marked as transferred";
     };
 
+    // "Stampa" of the invoice again: its statement, due dates and journal posted with "Contabilizza".
+    auto journalPosting = [&] {
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            Tick(form.PageControl1, form.CheckBox13, true);
+            Tick(form.PageControl1, form.CheckBox1_Mag, false);
+            for (QCheckBox* area : {form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+                Tick(form.PageControl1, area, true);
+            // The stock is done already: the rest is posted on confirmation, and the new
+            // installation's statement file is made on the way.
+            host_->QueueAnswer(kAnswerYes);
+            host_->QueueAnswer(kAnswerYes);
+            RealClick(form.BitBtn6);  // "Contabilizza"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        QStringList asked = host_->texts();
+        if (!kDefaultLayoutsBuilt)
+            asked.removeAll("Errore: Parametri foglio non definiti (Fattura Def.Pdp)");
+        EXPECT_EQ(asked, (QStringList{"Documento:\"Rossi Forniture Srl\" già scaricato. Confermi nuovo scarico",
+                                      "Archivio E/C Vuoto, Lo creo"}));
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(readInvoice(1, 1));
+        // Stock 1, statement 2, journal 4, due dates 8.
+        EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8);
+    };
+
+    // "Registra Incassi": the invoice collected in full from the summary of the invoices.
+    auto collection = [&] {
+        Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+            RealClick(form.ButtonOk);
+            return form.result();
+        });
+        Expect<TFormRiepil>([&](TFormRiepil& form) {
+            const int row = RowHolding(form.JvSg, "93,45");
+            EXPECT_GE(row, 1) << "the invoice is not in the summary";
+            if (row < 1)
+                return int(QDialog::Rejected);
+            RealClick(form.JvSg->viewport(), form.JvSg->visualRect(form.JvSg->model()->index(row, 1)).center());
+            Expect<TFormIncDoc>([&](TFormIncDoc& collect) {
+                // Cash, with the sales invoices' movement code.
+                if (collect.ComboConto1->currentText().trimmed() != "Cassa") {
+                    collect.ComboConto1->setFocus();
+                    RealKeyClicks(collect.ComboConto1, "C");
+                }
+                EXPECT_EQ(collect.ComboConto1->currentText().trimmed(), "Cassa");
+                RealClick(collect.EditCodice1);
+                RealKeyClick(collect.EditCodice1, Qt::Key_A, Qt::ControlModifier);
+                RealKeyClicks(collect.EditCodice1, "EIF01");
+                RealClick(collect.ButtonOk);
+                return collect.result();
+            });
+            RealClick(form.Button_RegInc);
+            RealClick(form.BitBtnClose);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(readInvoice(1, 1));
+        EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << "the invoice is not marked as collected";
+        EXPECT_NEAR(CurrentDocumentHeader.REC.ImpIncasso, 93.45, 0.005);
+    };
+
+    // The month's journal sheet and the customer's statement both show the invoice.
+    auto sheetAndStatement = [&] {
+        QString sheet;
+        Expect<QDialog>([&](QDialog& form) {
+            // This month's sheet of the cash account.
+            QString month = QLocale().standaloneMonthName(QDate::currentDate().month());
+            month[0] = month[0].toUpper();
+            EXPECT_EQ(form.windowTitle(),
+                      "Scheda di " + month + " " + QString::number(QDate::currentDate().year()) + " - Cassa");
+            sheet = AllTableTexts(&form);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PagePNota, Cmd(AccountingCommand::CurrentMonth));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(sheet.contains("Rossi Forniture Srl")) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("93,45")) << sheet.toStdString();
+
+        QString statement;
+        chooseCustomer();
+        Expect<QDialog>([&](QDialog& form) {
+            EXPECT_EQ(form.windowTitle(), "Estratto Conto Cliente : Rossi Forniture Srl  / Milano");
+            statement = AllTableTexts(&form);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PageEConto, Cmd(StatementCommand::Edit, MasterArchive::Customers));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(statement.contains("93,45")) << statement.toStdString();
+    };
+
+    // The summary of the invoices totals the invoice.
+    auto summary = [&] {
+        QString totals;
+        Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+            RealClick(form.ButtonOk);
+            return form.result();
+        });
+        Expect<TFormRiepil>([&](TFormRiepil& form) {
+            totals = form.LabelAll->text();
+            RealClick(form.BitBtnClose);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Summary, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(totals.simplified(), "Imponibile 82,50 Imposta 10,95 Totale 93,45");
+    };
+
+    // Closed the program's way and started again on the same folder: everything is still there.
+    auto restart = [&] {
+        RestartProgram();
+        ASSERT_FALSE(window().HasClosed());
+        EXPECT_EQ(Complaints(), QStringList());
+        ExpectAllFormsShown();
+        EXPECT_EQ(CompanyHeaderLines[0], "Ferramenta Bianchi Srl");
+        ASSERT_EQ(CustomersArchive->Elements.size(), 1);
+        ASSERT_EQ(ArticlesArchive->Elements.size(), 2);
+        EXPECT_EQ(ledger().size(), 2u);
+        EXPECT_TRUE(QFile::exists(xmlPath_));
+        ASSERT_TRUE(readInvoice(1, 2));
+        EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
+        ASSERT_TRUE(readInvoice(2, 1));
+        // The first invoice opens in the editor as it was saved.
+        chooseNumber(1);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            EXPECT_EQ(rowAsShown(form.JvSg, 1), invoiceRow1);
+            EXPECT_EQ(rowAsShown(form.JvSg, 2), invoiceRow2);
+            EXPECT_EQ(form.Label_TotV->text(), "93,45");
+            RealClick(form.BitBtn1);  // "Annulla"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+
+    // The invoice's preview and its PDF with the default layout, read back with poppler's pdftotext.
+    auto previewAndPdf = [&] {
+        bool previewShown = false;
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            Expect<TFormAntpSt>([&](TFormAntpSt& preview) {
+                previewShown = !preview.Image1->pixmap().isNull();
+                return int(QDialog::Rejected);
+            });
+            RealClick(form.BitBtn_Anteprima);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_TRUE(previewShown) << "the preview shows no page";
+
+        const QString pdf = base() + "Fattura 1.pdf";
+        InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return pdf; });
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            RealClick(form.BitBtn_Pdf);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Pdf, DocumentKind::Invoices));
+        InstallFileDialogChooser(nullptr);
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(QFile::exists(pdf)) << host_->texts().join(" | ").toStdString();
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(pdftotext.waitForFinished(-1));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const char* expected : {"Ferramenta Bianchi Srl", "Rossi Forniture Srl", "01234560157", "Vite inox 8 mm",
+                                     "Manuale di ferramenta", "22,50", "60,00", "4,95", "6,00", "93,45"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
+                                                                     << text.toStdString();
+    };
+
     STEP("1. first start in an empty folder", firstStart);
     STEP("1b. the company's data", companyData);
     STEP("2. a customer through the record editor", customer);
     STEP("3. two articles with VAT 22 and 10", articles);
     STEP("4. a sales invoice through the document editor", invoice);
+    if (kDefaultLayoutsBuilt)
+        STEP("5. preview and PDF with the default layout", previewAndPdf);
     STEP("6. Crea Xml", electronicInvoice);
     STEP("7. stock posting", stockPosting);
+    STEP("8. journal posting", journalPosting);
+    STEP("8. the collection", collection);
+    STEP("9. the month's journal sheet and the customer statement", sheetAndStatement);
+    STEP("10. the document summary", summary);
     STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
-    STEP("12. restart", [&] { RestartProgram(); EXPECT_EQ(Complaints(), QStringList()); });
+    STEP("12. restart on the same folder", restart);
 }
 
 }  // namespace
