@@ -86,11 +86,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace zel {
 namespace {
 
-// Steps whose pieces are still being built: each is written whole and switched on when its piece is in.
-// pending: the default document layouts (preview and PDF of a new installation); until then the
-// print dialog reports that the invoice's layout is missing.
-constexpr bool kDefaultLayoutsBuilt = false;
-
 using test::RealClick;
 using test::RealKeyClick;
 using test::RealKeyClicks;
@@ -238,9 +233,7 @@ protected:
     {
         QStringList found;
         for (const test::ShownDomand& shown : host_->shown())
-            if (!kDefaultLayoutsBuilt && shown.request.text.contains("Parametri foglio non definiti"))
-                continue;
-            else if (shown.request.caption.contains("Errore", Qt::CaseInsensitive) ||
+            if (shown.request.caption.contains("Errore", Qt::CaseInsensitive) ||
                 shown.request.caption.contains("Attenzione", Qt::CaseInsensitive) ||
                 shown.request.picture == DomandPicture::Error || shown.request.picture == DomandPicture::Warning)
                 found << shown.request.caption + ": " + shown.request.text;
@@ -720,7 +713,10 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
             rows << QString("%1|%2|%3").arg(row->REC.CODART.trimmed(), row->REC.DSCR.trimmed()).arg(row->REC.QTA1);
         const QString today = QDate::currentDate().toString("dd/MM/yyyy");
-        EXPECT_EQ(rows, (QStringList{"|DdT N. 01 del " + today + ";|0", "LIBRO|Manuale di ferramenta|3"}));
+        // The reference row of the delivery note (with its payment terms), then its row.
+        ASSERT_EQ(rows.size(), 2) << rows.join(" / ").toStdString();
+        EXPECT_TRUE(rows[0].startsWith("|DdT N. 01 del " + today + ";")) << rows[0].toStdString();
+        EXPECT_EQ(rows[1], "LIBRO|Manuale di ferramenta|3");
         EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
         ASSERT_TRUE(readInvoice(2, 1));
         EXPECT_EQ(CurrentDocumentKey.TrasfIncass, 1) << "the delivery note is not marked as transferred";
@@ -742,10 +738,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        QStringList asked = host_->texts();
-        if (!kDefaultLayoutsBuilt)
-            asked.removeAll("Errore: Parametri foglio non definiti (Fattura Def.Pdp)");
-        EXPECT_EQ(asked, (QStringList{"Documento:\"Rossi Forniture Srl\" già scaricato. Confermi nuovo scarico",
+        EXPECT_EQ(host_->texts(), (QStringList{"Documento:\"Rossi Forniture Srl\" già scaricato. Confermi nuovo scarico",
                                       "Archivio E/C Vuoto, Lo creo"}));
         EXPECT_EQ(Complaints(), QStringList());
         ASSERT_TRUE(readInvoice(1, 1));
@@ -908,8 +901,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("2. a customer through the record editor", customer);
     STEP("3. two articles with VAT 22 and 10", articles);
     STEP("4. a sales invoice through the document editor", invoice);
-    if (kDefaultLayoutsBuilt)
-        STEP("5. preview and PDF with the default layout", previewAndPdf);
+    STEP("5. preview and PDF with the default layout", previewAndPdf);
     STEP("6. Crea Xml", electronicInvoice);
     STEP("7. stock posting", stockPosting);
     STEP("8. journal posting", journalPosting);
