@@ -94,3 +94,15 @@ function(zel_add_program name main_source)
     target_link_libraries(${name} PRIVATE ${target})
   endforeach()
 endfunction()
+
+# zel_add_ordered_tests(<name> <folder> <linked folder>): a test program from every .cpp of <folder>,
+# linking the folder named and the test support, run by ctest as one entry: its tests share state in
+# their order and must not be split into shards.
+function(zel_add_ordered_tests name folder linked)
+  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  zel_link_target_of(${linked} target)
+  add_executable(${name} ${tests})
+  target_link_libraries(${name} PRIVATE ${target} zel_testsupport GTest::gtest GTest::gmock Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

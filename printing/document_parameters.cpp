@@ -327,7 +327,7 @@ bool WriteLines(const QString& path, const std::vector<QString>& lines)
 
 QString LayoutFolder()
 {
-    return NativePath(ResolveDataRelativePath(ArchiveRootFolder));
+    return NativePath(ResolveFolderOrDataFolder(ArchiveRootFolder));
 }
 
 // The layout files of the folder whose name starts with prefix and ends in ".pdp", in the order

@@ -112,7 +112,7 @@ class PresetInstaller {
 public:
     PresetInstaller()
         : backup_(JoinProgramFolder(ActivityBackupFolder())),
-          target_(AddTrailingBackslash(ResolveDataRelativePath(ArchiveRootFolder)))
+          target_(AddTrailingBackslash(ResolveFolderOrDataFolder(ArchiveRootFolder)))
     {
     }
     void Backup(const QStringList& masks) const

@@ -26,7 +26,7 @@ QString GetCompanyDataPath()
 {
     if (SameHeaderForAllCompanies)
         return JoinSysFolder(kCompanyDataFileName);
-    return JoinFolderAndName(AddTrailingBackslash(ResolveDataRelativePath(ArchiveRootFolder)), kCompanyDataFileName);
+    return JoinFolderAndName(AddTrailingBackslash(ResolveFolderOrDataFolder(ArchiveRootFolder)), kCompanyDataFileName);
 }
 
 void LoadCompanyData()

@@ -734,7 +734,7 @@ void TFormSysAzi::FillCompanySettings()
     CheckOrizzontale->setChecked(HorizontalMenuOn);
     CheckVerticale->setChecked(VerticalMenuOn);
 
-    const QString root = AddTrailingBackslash(ResolveDataRelativePath(ArchiveRootFolder));
+    const QString root = AddTrailingBackslash(ResolveFolderOrDataFolder(ArchiveRootFolder));
     for (int logo = 0; logo < 2; ++logo) {
         logoReplaced[logo] = false;
         logoImages[logo] = QImage();
@@ -783,7 +783,7 @@ void TFormSysAzi::StoreCompanySettings()
     BillOfMaterialsInDocuments = CheckDistintaDocumento->isChecked();
     HorizontalMenuOn = CheckOrizzontale->isChecked();
     VerticalMenuOn = CheckVerticale->isChecked();
-    const QString root = AddTrailingBackslash(ResolveDataRelativePath(ArchiveRootFolder));
+    const QString root = AddTrailingBackslash(ResolveFolderOrDataFolder(ArchiveRootFolder));
     for (int logo = 0; logo < 2; ++logo) {
         if (!logoReplaced[logo])
             continue;
@@ -1010,7 +1010,7 @@ void TFormSysAzi::ButtonLeggiLogoClick(int logo)
     request.title = QStringLiteral("Selezionare il proprio logo da inserire");
     request.filter = QStringLiteral(
         "File Immagine|*.jpg;*.jpeg;*.bmp;*.png|File jpeg|*.jpg;*.jpeg|File PNG|*.png|File BitMap|*.bmp");
-    request.folder = ResolveDataRelativePath(ArchiveRootFolder);
+    request.folder = ResolveFolderOrDataFolder(ArchiveRootFolder);
     request.fileMustExist = false;
     if (const std::optional<QString> chosen = RunFileDialog(request))
         LoadLogoFile(logo, *chosen);

@@ -297,6 +297,8 @@ TEST_F(CompanySettingsTest, CompanyDataComesBackAtTheNextStart)
     CompanySenderData.values["CedentePrestatore/Sede/Comune"] = "Milano";
     TaxRegimeIndex = 18;
     ASSERT_TRUE(SaveCompanyData());
+    // No working folder set: the archives' folder is the data folder.
+    EXPECT_TRUE(fileExists("Dati/DatiAzienda.dat"));
     CloseWorkspace();
 
     CompanyHeaderLines.fill(QString());

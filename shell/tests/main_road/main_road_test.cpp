@@ -1,0 +1,916 @@
+// The main road: the program started whole from an empty folder, as a user meets it on a new
+// installation, through its own start, forms and commands, with real clicks and typing where a user
+// would click and type. The steps build on one another in one program folder, in order; each names
+// itself when it fails.
+
+#include "archive/archive_model.h"
+#include "archive/workspace.h"
+#include "core/about_box.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/shell_open.h"
+#include "core/startup_forms.h"
+#include "documents/document_command_list.h"
+#include "documents/detail_form.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "core/xml_view_form.h"
+#include "documents/header_form.h"
+#include "archive/file_dialogs.h"
+#include "output/print_preview.h"
+#include "accounting/accounting_command_list.h"
+#include "docflow/collection_form.h"
+#include "docflow/document_summary_form.h"
+#include "docflow/summary_choice_form.h"
+#include "docflow/transfer_form.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
+#include "core/dates.h"
+#include "edocs/einvoice_creator_form.h"
+#include "printing/document_dispatch_dialog.h"
+#include "documents/number_dialog.h"
+#include "masterdata/masterdata_command_list.h"
+#include "masterdata/record_editor_form.h"
+#include "masterdata/search_window.h"
+#include "masterdata/record_editor_session.h"
+#include "core/company_sender_data.h"
+#include "core/long_description_form.h"
+#include "shell/company_data.h"
+#include "shell/company_settings_form.h"
+#include "shell/main_commands.h"
+#include "shell/shell_command_list.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace zel {
+namespace {
+
+using test::RealClick;
+using test::RealKeyClick;
+using test::RealKeyClicks;
+
+class MainRoadTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        // Nothing but the folder itself: the program makes what it needs.
+        ASSERT_TRUE(QDir(base()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(base()));
+        host_ = &dialogs();
+        InstallModalFormRunner([this](QDialog& form) { return RunModal(form); });
+        InstallShellOpenHandler([this](const QUrl& url) {
+            opened_ << url.toString();
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (window_)
+            StopProgram();
+        InstallModalFormRunner(nullptr);
+        InstallShellOpenHandler(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+
+    // --- The program -----------------------------------------------------------------------------
+
+    // As the program block does: services, the main window's creation, the shared forms, the show.
+    void StartProgram()
+    {
+        // The version window greets every start unless the user turns it off.
+        Expect<TAboutBox>([](TAboutBox& box) {
+            RealClick(box.BitBtn1);
+            return int(QDialog::Accepted);
+        });
+        InstallProgramServices();
+        SetProgramFileFolderOverride(base());
+        window_ = std::make_unique<TForm1>();
+        StartInfo info;
+        info.executablePath = base() + "zel10";
+        info.lockFolder = base();
+        window_->FormCreate(info);
+        for (const StartupForm& shared : StartupForms())
+            shared.create();
+        window_->show();
+        QApplication::processEvents();
+    }
+
+    // The window closed as the user closes it, then a new process: nothing kept in memory.
+    void StopProgram()
+    {
+        window_->close();
+        const bool closed = window_->HasClosed();
+        window_.reset();
+        QApplication::processEvents();
+        EXPECT_TRUE(closed) << "the main window did not close";
+    }
+
+    void RestartProgram()
+    {
+        StopProgram();
+        ResetRegisteredState();
+        host_ = &test::InstallScriptedDialogHost();
+        test::UseProgramFolder(base());
+        InstallModalFormRunner([this](QDialog& form) { return RunModal(form); });
+        StartProgram();
+    }
+
+    TForm1& window() { return *window_; }
+
+    // Clicks the tool button of a command on its page, as the user does.
+    void ClickTool(MainPage page, CommandId id)
+    {
+        window().ShowMainPage(int(page) + 1);
+        QAction* action = nullptr;
+        for (QAction* candidate : window().ToolPages[page].toolBar->actions())
+            if (window().ToolCommands.count(candidate) && window().ToolCommands.at(candidate) == id)
+                action = candidate;
+        ASSERT_NE(action, nullptr) << "no tool button for " << CommandName(id).toStdString();
+        QWidget* button = window().ToolPages[page].toolBar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << CommandName(id).toStdString() << " is not visible";
+        ASSERT_TRUE(window().rect().contains(button->mapTo(&window(), button->rect().center())))
+            << CommandName(id).toStdString() << " lies outside the window";
+        RealClick(button);
+    }
+
+    // Runs a command from its menu item.
+    void ChooseMenuItem(CommandId id)
+    {
+        QAction* item = window().Item(id);
+        ASSERT_NE(item, nullptr) << "no menu item for " << CommandName(id).toStdString();
+        ASSERT_TRUE(item->isEnabled()) << CommandName(id).toStdString() << " is disabled";
+        item->trigger();
+    }
+
+    // --- Modal forms -----------------------------------------------------------------------------
+
+    // The forms a step expects, in order, each acted on as the user would; any other form fails.
+    template <class Form>
+    void Expect(std::function<int(Form&)> act)
+    {
+        expected_.push_back([act](QDialog& dialog) -> std::optional<int> {
+            auto* form = dynamic_cast<Form*>(&dialog);
+            if (!form)
+                return std::nullopt;
+            return act(*form);
+        });
+    }
+
+    int RunModal(QDialog& form)
+    {
+        shownForms_ << QString::fromLatin1(form.metaObject()->className());
+        if (!expected_.empty()) {
+            // Taken off first: a form it opens meets the next expected one.
+            auto act = expected_.front();
+            expected_.pop_front();
+            form.show();
+            if (std::optional<int> result = act(form)) {
+                if (form.isVisible())
+                    form.hide();
+                return *result;
+            }
+            expected_.push_front(act);
+        }
+        ADD_FAILURE() << "unexpected form " << form.metaObject()->className() << " (" << form.windowTitle().toStdString()
+                      << ")";
+        form.hide();
+        return QDialog::Rejected;
+    }
+
+    void ExpectAllFormsShown()
+    {
+        EXPECT_TRUE(expected_.empty()) << expected_.size() << " expected forms were not shown; shown: "
+                                      << shownForms_.join(", ").toStdString();
+        expected_.clear();
+    }
+
+    // Messages of the step that are errors or warnings.
+    QStringList Complaints() const
+    {
+        QStringList found;
+        for (const test::ShownDomand& shown : host_->shown())
+            if (shown.request.caption.contains("Errore", Qt::CaseInsensitive) ||
+                shown.request.caption.contains("Attenzione", Qt::CaseInsensitive) ||
+                shown.request.picture == DomandPicture::Error || shown.request.picture == DomandPicture::Warning)
+                found << shown.request.caption + ": " + shown.request.text;
+        return found;
+    }
+
+    // --- The record editor -----------------------------------------------------------------------
+
+    // Types a value into the row of the field named, by a click on the cell and the keys.
+    void TypeField(TFormInser& form, const QString& field, const QString& value)
+    {
+        QTableWidget* grid = form.StringGridk2;
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QString name = GridCellText(grid, r, 1);
+            if (name.startsWith("* "))
+                name = name.mid(2);
+            if (name.trimmed() == field)
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "no field " << field.toStdString() << " in the editor";
+        const QModelIndex index = grid->model()->index(row, kValueColumn);
+        grid->scrollTo(index);
+        const QRect cell = grid->visualRect(index);
+        // The row Enter moved to takes the typing as it is.
+        if (grid->currentRow() != row || grid->currentColumn() != kValueColumn)
+            RealClick(grid->viewport(), cell.center());
+        ASSERT_EQ(grid->currentRow(), row) << field.toStdString();
+        RealKeyClicks(grid, value);
+        RealKeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+        EXPECT_EQ(GridCellText(grid, row, kValueColumn).trimmed(), value) << field.toStdString();
+    }
+
+    // --- Grids with a heading row ------------------------------------------------------------------
+
+    static int ColumnOf(QTableWidget* grid, const QString& heading)
+    {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (GridCellText(grid, 0, c).remove('*').trimmed() == heading)
+                return c;
+        return -1;
+    }
+
+    static QStringList RowTexts(QTableWidget* grid, int row)
+    {
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            texts << GridCellText(grid, row, c).trimmed();
+        return texts;
+    }
+
+    // The first row from 1 with a cell holding the text; -1 when none.
+    static int RowHolding(QTableWidget* grid, const QString& text)
+    {
+        for (int r = 1; r < grid->rowCount(); ++r)
+            if (RowTexts(grid, r).contains(text))
+                return r;
+        return -1;
+    }
+
+    // Every cell of every grid of a form, one line per row.
+    static QString AllTableTexts(QWidget* form)
+    {
+        QStringList lines;
+        for (QTableWidget* grid : form->findChildren<QTableWidget*>())
+            for (int r = 0; r < grid->rowCount(); ++r)
+                lines << RowTexts(grid, r).join(" | ");
+        return lines.join("\n");
+    }
+
+    // A click on the cell (unless the cursor is there), the text typed, Enter.
+    static void TypeCell(QTableWidget* grid, int row, const QString& heading, const QString& text)
+    {
+        const int column = ColumnOf(grid, heading);
+        ASSERT_GE(column, 0) << "no column " << heading.toStdString();
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        if (grid->currentRow() != row || grid->currentColumn() != column)
+            RealClick(grid->viewport(), grid->visualRect(index).center());
+        ASSERT_EQ(grid->currentRow(), row) << heading.toStdString();
+        ASSERT_EQ(grid->currentColumn(), column) << heading.toStdString();
+        RealKeyClicks(grid, text);
+        RealKeyClick(grid, Qt::Key_Return);
+    }
+
+    // --- Other controls ---------------------------------------------------------------------------
+
+    static void ShowTab(QTabWidget* pages, QWidget* page)
+    {
+        const int index = pages->indexOf(page);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(pages->isTabVisible(index));
+        RealClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+        ASSERT_EQ(pages->currentWidget(), page);
+    }
+
+    // Ticks or unticks a box shown on a page of the tabs, turning to its page first.
+    static void Tick(QTabWidget* pages, QCheckBox* box, bool ticked)
+    {
+        if (box->isHidden() || box->isChecked() == ticked)
+            return;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(box))
+                ShowTab(pages, pages->widget(i));
+        ASSERT_TRUE(box->isVisible()) << box->text().toStdString();
+        // On the box itself: a wide check box takes no click past its caption.
+        RealClick(box, QPoint(box->height() / 2, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), ticked) << box->text().toStdString();
+    }
+
+    static void TypeInto(QWidget* edit, const QString& text)
+    {
+        RealClick(edit);
+        ASSERT_TRUE(edit->hasFocus() || edit->isAncestorOf(QApplication::focusWidget()));
+        RealKeyClicks(edit, text);
+    }
+
+    test::ScriptedDialogHost* host_ = nullptr;
+    QString xmlPath_;
+    std::unique_ptr<TForm1> window_;
+    std::deque<std::function<std::optional<int>(QDialog&)>> expected_;
+    QStringList shownForms_;
+    QStringList opened_;
+};
+
+// Runs one named step; a fatal failure inside stops the road there.
+#define STEP(name, body)                          \
+    do {                                          \
+        SCOPED_TRACE(name);                       \
+        host_->Clear();                           \
+        body();                                   \
+        if (HasFatalFailure())                    \
+            return;                               \
+    } while (false)
+
+TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
+{
+    auto firstStart = [&] {
+        StartProgram();
+        ASSERT_FALSE(window().HasClosed()) << "the program ended at its first start: "
+                                           << host_->texts().join(" | ").toStdString();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(CustomersArchive && ArticlesArchive);
+        ExpectAllFormsShown();
+    };
+
+    auto customer = [&] {
+        Expect<TFormInser>([&](TFormInser& form) {
+            TypeField(form, "Ragione Sociale", "Rossi Forniture Srl");
+            TypeField(form, "Indirizzo", "Via Roma 12");
+            TypeField(form, "Città", "Milano");
+            TypeField(form, "Provincia", "MI");
+            TypeField(form, "CAP", "20121");
+            TypeField(form, "Partita IVA", "01234560157");
+            TypeField(form, "Codice Ufficio o SdI", "ABC1234");
+            TypeField(form, "Privato o Ente (P/E)", "P");
+            RealClick(form.MainButton);
+            return int(QDialog::Accepted);
+        });
+        ClickTool(PageAnagrafica, Cmd(ArchiveCommand::New, MasterArchive::Customers));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_EQ(CustomersArchive->Elements.size(), 1);
+    };
+
+    auto article = [&](const QString& code, const QString& description, const QString& vat, const QString& price) {
+        Expect<TFormInser>([&](TFormInser& form) {
+            TypeField(form, "Codice Articolo", code);
+            TypeField(form, "Descrizione", description);
+            TypeField(form, "Unità di Misura", "PZ");
+            TypeField(form, "IVA", vat);
+            TypeField(form, "Prezzo 1", price);
+            RealClick(form.MainButton);
+            return int(QDialog::Accepted);
+        });
+        ClickTool(PageAnagrafica, Cmd(ArchiveCommand::New, MasterArchive::Articles));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+    auto articles = [&] {
+        article("VITE8", "Vite inox 8 mm", "22", "2,50");
+        article("LIBRO", "Manuale di ferramenta", "10", "30,00");
+        ASSERT_EQ(ArticlesArchive->Elements.size(), 2) << host_->texts().join(" | ").toStdString() << shownForms_.join(",").toStdString();
+    };
+
+    // The rows of the invoice as typed, and what the detail shows of them.
+    const QStringList invoiceRow1 = {"VITE8", "Vite inox 8 mm", "10", "10", "2,50", "22,50", "22"};
+    const QStringList invoiceRow2 = {"LIBRO", "Manuale di ferramenta", "2", "", "30,00", "60,00", "10"};
+    const QStringList rowColumns = {"Codice", "Descrizione", "Quantità", "Sconto", "Prezzo", "Importo", "IVA"};
+    auto rowAsShown = [&](QTableWidget* grid, int row) {
+        QStringList texts;
+        for (const QString& heading : rowColumns)
+            texts << GridCellText(grid, row, ColumnOf(grid, heading)).trimmed();
+        return texts;
+    };
+    auto chooseCustomer = [&] {
+        Expect<TFormRicer>([&](TFormRicer& form) {
+            QLineEdit* value = form.ValueBox[0]->lineEdit();
+            EXPECT_NE(value, nullptr);
+            if (!value)
+                return int(QDialog::Rejected);
+            RealClick(value);
+            // Over what the window kept from the last search.
+            RealKeyClick(value, Qt::Key_A, Qt::ControlModifier);
+            RealKeyClicks(value, "Rossi");
+            RealClick(form.ButtonSearchArchive);
+            const QModelIndex first = form.ResultGrid->model()->index(0, 0);
+            QStringList found;
+            for (int c = 0; c < form.ResultGrid->model()->columnCount(); ++c)
+                found << form.ResultGrid->model()->index(0, c).data().toString();
+            EXPECT_TRUE(found.join(" ").contains("Rossi Forniture Srl")) << found.join(" | ").toStdString();
+            RealClick(form.ResultGrid->viewport(), form.ResultGrid->visualRect(first).center());
+            RealClick(form.ButtonConfirm);
+            return form.result();
+        });
+    };
+    auto chooseNumber = [&](int number) {
+        Expect<TFormNumFat>([&, number](TFormNumFat& form) {
+            if (form.SpinEdit1->value() != number) {
+                RealClick(form.SpinEdit1);
+                RealKeyClick(form.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+                RealKeyClicks(form.SpinEdit1, QString::number(number));
+            }
+            EXPECT_EQ(form.SpinEdit1->value(), number);
+            RealClick(form.BitBtn1);
+            return form.result();
+        });
+    };
+    // The stored invoice through the program's own reader.
+    auto readInvoice = [&](int kind, int number) {
+        CurrentDocumentKind = kind;
+        CurrentDocumentYear = WorkingYear;
+        SetCurrentSeriesIndex(0);
+        CurrentDocumentNumber = number;
+        return ReadDocumentWithRecovery() && CurrentDocumentKey.STATO1 == 'N';
+    };
+
+    auto invoice = [&] {
+        chooseNumber(1);
+        chooseCustomer();
+        Expect<TFormMfat1>([&](TFormMfat1& form) {
+            RealClick(form.BitBtn4);  // on to the detail
+            return form.result();
+        });
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            QTableWidget* grid = form.JvSg;
+            // The article's code brings its description, price and VAT rate.
+            TypeCell(grid, 1, "Codice", "VITE8");
+            TypeCell(grid, 1, "Quantità", "10");
+            TypeCell(grid, 1, "Sconto", "10");
+            TypeCell(grid, 2, "Codice", "LIBRO");
+            TypeCell(grid, 2, "Quantità", "2");
+            EXPECT_EQ(rowAsShown(grid, 1), invoiceRow1);
+            EXPECT_EQ(rowAsShown(grid, 2), invoiceRow2);
+            // 22,50 + 22 % and 60,00 + 10 %.
+            EXPECT_EQ(form.Label_TotV->text(), "93,45");
+            RealClick(form.BitBtn3);  // "Salva"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+
+        ASSERT_TRUE(readInvoice(1, 1)) << "the invoice was not stored";
+        const Rec_TestFatt2v& header = CurrentDocumentHeader.REC;
+        EXPECT_EQ(header.DestFattNom1.trimmed(), "Rossi Forniture Srl");
+        EXPECT_EQ(header.PartitaIva.trimmed(), "01234560157");
+        EXPECT_NEAR(header.TOT_FATTURA, 93.45, 0.005);
+        std::vector<std::pair<QString, double>> rows;
+        for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+            rows.push_back({row->REC.CODART.trimmed(), row->REC.QTA1});
+        EXPECT_EQ(rows, (std::vector<std::pair<QString, double>>{{"VITE8", 10}, {"LIBRO", 2}}));
+
+        // "Modifica" opens it again on the detail, as saved.
+        chooseNumber(1);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            EXPECT_EQ(rowAsShown(form.JvSg, 1), invoiceRow1);
+            EXPECT_EQ(rowAsShown(form.JvSg, 2), invoiceRow2);
+            EXPECT_EQ(rowAsShown(form.JvSg, 3).join("").trimmed(), "");
+            EXPECT_EQ(form.Label_TotV->text(), "93,45");
+            RealClick(form.BitBtn5);  // "Dati Testata"
+            return form.result();
+        });
+        Expect<TFormMfat1>([&](TFormMfat1& form) {
+            EXPECT_EQ(form.windowTitle(), "Dati testata Fattura 01 del " + QDate::currentDate().toString("dd/MM/yyyy") +
+                                              " di Rossi Forniture Srl");
+            RealClick(form.BitBtn1);  // "Chiudi"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+
+    // The company's own data, as the user enters it once: the lines on its documents and the
+    // seller of its electronic invoices.
+    auto companyData = [&] {
+        Expect<TFormSysAzi>([&](TFormSysAzi& form) {
+            ShowTab(form.PageControl1, form.TabDatiUtente);
+            TypeInto(form.EditRiga[0], "Ferramenta Bianchi Srl");
+            TypeInto(form.EditRiga[1], "Via Garibaldi 5 - 20121 Milano");
+            TypeInto(form.EditRiga[2], "P.IVA 09876540155");
+            ShowTab(form.PageControl1, form.TabFatturaElettronica);
+            const std::pair<const char*, const char*> sender[] = {
+                {"IdTrasmittente/IdPaese", "IT"},
+                {"IdTrasmittente/IdCodice", "09876540155"},
+                {"CedentePrestatore/IdFiscaleIVA/IdPaese", "IT"},
+                {"CedentePrestatore/IdFiscaleIVA/IdCodice", "09876540155"},
+                {"CedentePrestatore/Anagrafica/Denominazione", "Ferramenta Bianchi Srl"},
+                {"CedentePrestatore/Sede/Indirizzo", "Via Garibaldi 5"},
+                {"CedentePrestatore/Sede/CAP", "20121"},
+                {"CedentePrestatore/Sede/Comune", "Milano"},
+                {"CedentePrestatore/Sede/Provincia", "MI"},
+                {"CedentePrestatore/Sede/Nazione", "IT"},
+            };
+            for (const auto& [key, value] : sender) {
+                QLineEdit* edit = form.SenderEdits.count(key) ? form.SenderEdits.at(key) : nullptr;
+                EXPECT_NE(edit, nullptr) << key;
+                if (!edit)
+                    continue;
+                form.SenderScroll->ensureWidgetVisible(edit);
+                edit->clear();
+                TypeInto(edit, value);
+            }
+            RealClick(form.ButtonOK);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(ShellCommand::CompanyData));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(CompanyHeaderLines[0], "Ferramenta Bianchi Srl");
+        EXPECT_EQ(CompanySenderData.value("CedentePrestatore/IdFiscaleIVA/IdCodice"), "09876540155");
+        // No working folder set: the archives' folder is the data folder.
+        EXPECT_TRUE(QFile::exists(JoinDataFolder("DatiAzienda.dat")));
+    };
+
+    // "Crea Xml" from the document editor's electronic invoice: the FatturaPA file and its readable view.
+    auto electronicInvoice = [&] {
+        chooseNumber(1);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            EXPECT_TRUE(form.Button_FtPa->isVisible());
+            RealClick(form.Button_FtPa);
+            return form.result();
+        });
+        QString readableView;
+        Expect<TFormDocXml>([&](TFormDocXml& form) {
+            // The clean file is shown through the stylesheet.
+            Expect<TFormVsXml3>([&](TFormVsXml3& view) {
+                readableView = view.ResultText;
+                return int(QDialog::Accepted);
+            });
+            RealClick(form.BitBtn1);  // "Crea Xml"
+            EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join("\n").toStdString();
+            xmlPath_ = form.Edit_nfXml1->text();
+            RealClick(form.BitBtn2);  // "Chiudi"
+            return form.result();
+        });
+        // The electronic invoice's data are kept with the document.
+        host_->SetDefaultAnswer(kAnswerYes);
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        host_->SetDefaultAnswer(kAnswerCancel);
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+
+        // The file through libxml2: well formed, the seller, the buyer, both rows and the VAT summary.
+        ASSERT_TRUE(QFile::exists(xmlPath_)) << xmlPath_.toStdString();
+        xmlDocPtr xml = xmlReadFile(QFile::encodeName(xmlPath_).constData(), nullptr, XML_PARSE_NONET);
+        ASSERT_NE(xml, nullptr) << "the FatturaPA file does not parse";
+        xmlXPathContextPtr context = xmlXPathNewContext(xml);
+        auto values = [&](const char* path) {
+            QStringList found;
+            xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path), context);
+            if (result && result->nodesetval)
+                for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+                    xmlChar* text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
+                    found << QString::fromUtf8(reinterpret_cast<const char*>(text));
+                    xmlFree(text);
+                }
+            xmlXPathFreeObject(result);
+            return found;
+        };
+        EXPECT_EQ(values("/*[local-name()='FatturaElettronica']/@versione"), QStringList{"FPR12"});
+        EXPECT_EQ(values("//FormatoTrasmissione"), QStringList{"FPR12"});
+        EXPECT_EQ(values("//CodiceDestinatario"), QStringList{"ABC1234"});
+        EXPECT_EQ(values("//CedentePrestatore//IdFiscaleIVA/IdCodice"), QStringList{"09876540155"});
+        EXPECT_EQ(values("//CedentePrestatore//Denominazione"), QStringList{"Ferramenta Bianchi Srl"});
+        EXPECT_EQ(values("//CessionarioCommittente//IdFiscaleIVA/IdCodice"), QStringList{"01234560157"});
+        EXPECT_EQ(values("//CessionarioCommittente//Denominazione"), QStringList{"Rossi Forniture Srl"});
+        EXPECT_EQ(values("//CessionarioCommittente/Sede/Comune"), QStringList{"Milano"});
+        EXPECT_EQ(values("//TipoDocumento"), QStringList{"TD01"});
+        EXPECT_EQ(values("//DettaglioLinee/Descrizione"), (QStringList{"Vite inox 8 mm", "Manuale di ferramenta"}));
+        EXPECT_EQ(values("//DettaglioLinee/PrezzoTotale"), (QStringList{"22.50", "60.00"}));
+        EXPECT_EQ(values("//DatiRiepilogo/AliquotaIVA"), (QStringList{"22.00", "10.00"}));
+        EXPECT_EQ(values("//DatiRiepilogo/Imposta"), (QStringList{"4.95", "6.00"}));
+        EXPECT_EQ(values("//ImportoTotaleDocumento"), QStringList{"93.45"});
+        xmlXPathFreeContext(context);
+        xmlFreeDoc(xml);
+
+        // The readable view, through the program's stylesheet.
+        EXPECT_TRUE(readableView.contains("Rossi Forniture Srl")) << readableView.toStdString();
+        EXPECT_TRUE(readableView.contains("93,45") || readableView.contains("93.45")) << readableView.toStdString();
+    };
+
+    // The year's stock ledger through the program's reader.
+    auto ledger = [&] {
+        std::vector<REC_PNOT2v> movements;
+        if (!OpenStockLedger(TodayYear, true, false))
+            return movements;
+        REC_PNOT2v movement;
+        for (int n = 1; ReadStockMovement(movement, n); ++n)
+            movements.push_back(movement);
+        ChiudiPnot(TodayYear);
+        return movements;
+    };
+
+    // "Stampa" of the invoice, its stock alone posted with "Contabilizza".
+    auto stockPosting = [&] {
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            // The areas to update are changed once their box allows it.
+            Tick(form.PageControl1, form.CheckBox13, true);
+            for (QCheckBox* area : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+                Tick(form.PageControl1, area, area == form.CheckBox1_Mag);
+            EXPECT_TRUE(form.BitBtn6->isVisible());
+            RealClick(form.BitBtn6);  // "Contabilizza"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        std::vector<std::tuple<QString, double, QString>> rows;
+        for (const REC_PNOT2v& m : ledger())
+            rows.push_back({m.CodArt3.trimmed(), m.QTA, m.ForCli.trimmed()});
+        EXPECT_EQ(rows, (std::vector<std::tuple<QString, double, QString>>{
+                            {"VITE8", 10, "Rossi Forniture Srl"}, {"LIBRO", 2, "Rossi Forniture Srl"}}));
+        ASSERT_TRUE(readInvoice(1, 1));
+        EXPECT_NE(CurrentDocumentHeader.REC.ScaricatoMag, 0) << "the invoice is not marked as posted to stock";
+    };
+
+    // A delivery note, then "Trasferisci nelle Fatture": the deferred invoice 2.
+    auto deliveryNoteToInvoice = [&] {
+        chooseNumber(1);
+        chooseCustomer();
+        Expect<TFormMfat1>([&](TFormMfat1& form) {
+            RealClick(form.BitBtn4);
+            return form.result();
+        });
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            TypeCell(form.JvSg, 1, "Codice", "LIBRO");
+            TypeCell(form.JvSg, 1, "Quantità", "3");
+            EXPECT_EQ(rowAsShown(form.JvSg, 1),
+                      (QStringList{"LIBRO", "Manuale di ferramenta", "3", "", "30,00", "90,00", "10"}));
+            RealClick(form.BitBtn3);  // "Salva"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::DeliveryNotes));
+        ExpectAllFormsShown();
+        ASSERT_TRUE(readInvoice(2, 1)) << "the delivery note was not stored";
+
+        Expect<TFormTrasfD>([&](TFormTrasfD& form) {
+            EXPECT_EQ(form.SpinDa->value(), 1);
+            EXPECT_EQ(form.SpinA->value(), 1);
+            EXPECT_EQ(form.SpinNumero->value(), 2);
+            host_->QueueAnswer(kAnswerYes);  // "Confermi il trasferimento ..."
+            RealClick(form.ButtonEsegui);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentsCommand::Transfer, 5));
+        ExpectAllFormsShown();
+        // The delivery note's stock was not posted: the deferred invoice leaves it to the delivery note.
+        EXPECT_EQ(Complaints(), QStringList{": Attenzione, per \"Rossi Forniture Srl\" vi sono Ddt non scaricati. Viene "
+                                            "generata una Fattura Differita quindi scaricare successivamente i DdT o "
+                                            "modificare la fattura da Differita a Immediata."});
+        EXPECT_TRUE(host_->texts().contains("Il trasferimento ha generato il doc. 2")) << host_->texts().join(" | ").toStdString();
+        ASSERT_TRUE(readInvoice(1, 2)) << "the deferred invoice was not stored";
+        EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1.trimmed(), "Rossi Forniture Srl");
+        QStringList rows;
+        for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+            rows << QString("%1|%2|%3").arg(row->REC.CODART.trimmed(), row->REC.DSCR.trimmed()).arg(row->REC.QTA1);
+        const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+        // The reference row of the delivery note (with its payment terms), then its row.
+        ASSERT_EQ(rows.size(), 2) << rows.join(" / ").toStdString();
+        EXPECT_TRUE(rows[0].startsWith("|DdT N. 01 del " + today + ";")) << rows[0].toStdString();
+        EXPECT_EQ(rows[1], "LIBRO|Manuale di ferramenta|3");
+        EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
+        ASSERT_TRUE(readInvoice(2, 1));
+        EXPECT_EQ(CurrentDocumentKey.TrasfIncass, 1) << "the delivery note is not marked as transferred";
+    };
+
+    // "Stampa" of the invoice again: its statement, due dates and journal posted with "Contabilizza".
+    auto journalPosting = [&] {
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            Tick(form.PageControl1, form.CheckBox13, true);
+            Tick(form.PageControl1, form.CheckBox1_Mag, false);
+            for (QCheckBox* area : {form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+                Tick(form.PageControl1, area, true);
+            // The stock is done already: the rest is posted on confirmation, and the new
+            // installation's statement file is made on the way.
+            host_->QueueAnswer(kAnswerYes);
+            host_->QueueAnswer(kAnswerYes);
+            RealClick(form.BitBtn6);  // "Contabilizza"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(host_->texts(), (QStringList{"Documento:\"Rossi Forniture Srl\" già scaricato. Confermi nuovo scarico",
+                                      "Archivio E/C Vuoto, Lo creo"}));
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(readInvoice(1, 1));
+        // Stock 1, statement 2, journal 4, due dates 8.
+        EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8);
+    };
+
+    // "Registra Incassi": the invoice collected in full from the summary of the invoices.
+    auto collection = [&] {
+        Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+            RealClick(form.ButtonOk);
+            return form.result();
+        });
+        Expect<TFormRiepil>([&](TFormRiepil& form) {
+            const int row = RowHolding(form.JvSg, "93,45");
+            EXPECT_GE(row, 1) << "the invoice is not in the summary";
+            if (row < 1)
+                return int(QDialog::Rejected);
+            RealClick(form.JvSg->viewport(), form.JvSg->visualRect(form.JvSg->model()->index(row, 1)).center());
+            Expect<TFormIncDoc>([&](TFormIncDoc& collect) {
+                // Cash, with the sales invoices' movement code.
+                if (collect.ComboConto1->currentText().trimmed() != "Cassa") {
+                    collect.ComboConto1->setFocus();
+                    RealKeyClicks(collect.ComboConto1, "C");
+                }
+                EXPECT_EQ(collect.ComboConto1->currentText().trimmed(), "Cassa");
+                RealClick(collect.EditCodice1);
+                RealKeyClick(collect.EditCodice1, Qt::Key_A, Qt::ControlModifier);
+                RealKeyClicks(collect.EditCodice1, "EIF01");
+                RealClick(collect.ButtonOk);
+                return collect.result();
+            });
+            RealClick(form.Button_RegInc);
+            RealClick(form.BitBtnClose);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(readInvoice(1, 1));
+        EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << "the invoice is not marked as collected";
+        EXPECT_NEAR(CurrentDocumentHeader.REC.ImpIncasso, 93.45, 0.005);
+    };
+
+    // The month's journal sheet and the customer's statement both show the invoice.
+    auto sheetAndStatement = [&] {
+        QString sheet;
+        Expect<QDialog>([&](QDialog& form) {
+            // This month's sheet of the cash account.
+            QString month = QLocale().standaloneMonthName(QDate::currentDate().month());
+            month[0] = month[0].toUpper();
+            EXPECT_EQ(form.windowTitle(),
+                      "Scheda di " + month + " " + QString::number(QDate::currentDate().year()) + " - Cassa");
+            sheet = AllTableTexts(&form);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PagePNota, Cmd(AccountingCommand::CurrentMonth));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(sheet.contains("Rossi Forniture Srl")) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("93,45")) << sheet.toStdString();
+
+        QString statement;
+        chooseCustomer();
+        Expect<QDialog>([&](QDialog& form) {
+            EXPECT_EQ(form.windowTitle(), "Estratto Conto Cliente : Rossi Forniture Srl  / Milano");
+            statement = AllTableTexts(&form);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PageEConto, Cmd(StatementCommand::Edit, MasterArchive::Customers));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(statement.contains("93,45")) << statement.toStdString();
+    };
+
+    // The summary of the invoices totals the invoice.
+    auto summary = [&] {
+        QString totals;
+        Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+            RealClick(form.ButtonOk);
+            return form.result();
+        });
+        Expect<TFormRiepil>([&](TFormRiepil& form) {
+            totals = form.LabelAll->text();
+            RealClick(form.BitBtnClose);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Summary, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(totals.simplified(), "Imponibile 82,50 Imposta 10,95 Totale 93,45");
+    };
+
+    // Closed the program's way and started again on the same folder: everything is still there.
+    auto restart = [&] {
+        RestartProgram();
+        ASSERT_FALSE(window().HasClosed());
+        EXPECT_EQ(Complaints(), QStringList());
+        ExpectAllFormsShown();
+        EXPECT_EQ(CompanyHeaderLines[0], "Ferramenta Bianchi Srl");
+        ASSERT_EQ(CustomersArchive->Elements.size(), 1);
+        ASSERT_EQ(ArticlesArchive->Elements.size(), 2);
+        EXPECT_EQ(ledger().size(), 2u);
+        EXPECT_TRUE(QFile::exists(xmlPath_));
+        ASSERT_TRUE(readInvoice(1, 2));
+        EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
+        ASSERT_TRUE(readInvoice(2, 1));
+        // The first invoice opens in the editor as it was saved.
+        chooseNumber(1);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            EXPECT_EQ(rowAsShown(form.JvSg, 1), invoiceRow1);
+            EXPECT_EQ(rowAsShown(form.JvSg, 2), invoiceRow2);
+            EXPECT_EQ(form.Label_TotV->text(), "93,45");
+            RealClick(form.BitBtn1);  // "Annulla"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+
+    // The invoice's preview and its PDF with the default layout, read back with poppler's pdftotext.
+    auto previewAndPdf = [&] {
+        bool previewShown = false;
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            Expect<TFormAntpSt>([&](TFormAntpSt& preview) {
+                previewShown = !preview.Image1->pixmap().isNull();
+                return int(QDialog::Rejected);
+            });
+            RealClick(form.BitBtn_Anteprima);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_TRUE(previewShown) << "the preview shows no page";
+
+        const QString pdf = base() + "Fattura 1.pdf";
+        InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return pdf; });
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            RealClick(form.BitBtn_Pdf);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Pdf, DocumentKind::Invoices));
+        InstallFileDialogChooser(nullptr);
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(QFile::exists(pdf)) << host_->texts().join(" | ").toStdString();
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(pdftotext.waitForFinished(-1));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const char* expected : {"Ferramenta Bianchi Srl", "Rossi Forniture Srl", "01234560157", "Vite inox 8 mm",
+                                     "Manuale di ferramenta", "22,50", "60,00", "4,95", "6,00", "93,45"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
+                                                                     << text.toStdString();
+    };
+
+    STEP("1. first start in an empty folder", firstStart);
+    STEP("1b. the company's data", companyData);
+    STEP("2. a customer through the record editor", customer);
+    STEP("3. two articles with VAT 22 and 10", articles);
+    STEP("4. a sales invoice through the document editor", invoice);
+    STEP("5. preview and PDF with the default layout", previewAndPdf);
+    STEP("6. Crea Xml", electronicInvoice);
+    STEP("7. stock posting", stockPosting);
+    STEP("8. journal posting", journalPosting);
+    STEP("8. the collection", collection);
+    STEP("9. the month's journal sheet and the customer statement", sheetAndStatement);
+    STEP("10. the document summary", summary);
+    STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
+    STEP("12. restart on the same folder", restart);
+}
+
+}  // namespace
+}  // namespace zel
