@@ -307,7 +307,14 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         const bool journalBox = checked(form.CheckBox5_Pno);
         bool doUpdates = (movementType != 0 && (stockBox || stockOnly))
                          || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
-        if (!stockOnly && doUpdates && h.ScaricatoMag != 0
+        // Asked only when an area about to be posted is posted already: the other areas of a
+        // document whose stock is done are posted without a question.
+        const int postedAreas = h.ScaricatoMag;
+        const bool postsAgain = (movementType != 0 && stockBox && (postedAreas & 1) != 0)
+                                || (movementType == 4
+                                    && ((statementBox && (postedAreas & 2) != 0) || (journalBox && (postedAreas & 4) != 0)
+                                        || (dueDatesBox && (postedAreas & 8) != 0)));
+        if (!stockOnly && doUpdates && postsAgain
             && !AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1.trimmed() + u'"',
                                QStringLiteral(" già scaricato. Confermi nuovo scarico")))
             doUpdates = false;

@@ -326,6 +326,53 @@ TEST_F(DispatchRunsTest, APostedDocumentAsksBeforePostingAgainAndTheStockOnlyRun
     EXPECT_EQ(int(stored(1, 1).ScaricatoMag), 1);
 }
 
+// "Contabilizza" of an invoice with some areas posted: asked only when a ticked area is posted
+// already, and the answer No posts nothing; stock is posted again only when ticked and confirmed.
+TEST_F(DispatchRunsTest, PostingTheRemainingAreasAsksOnlyAboutAnAreaPostedAgain)
+{
+    writeModules(1);
+    struct Case {
+        int postedBefore;
+        bool stockBox;
+        std::vector<int> answers;
+        bool asked;
+        std::size_t stockPosts, statementPosts, dueDatePosts;
+        int postedAfter;
+    };
+    const Case cases[] = {
+        {1, false, {}, false, 0, 1, 1, 15},
+        {1, true, {kAnswerNo}, true, 0, 0, 0, 1},
+        {1, true, {kAnswerYes}, true, 1, 1, 1, 15},
+        {1 + 2, false, {kAnswerNo}, true, 0, 0, 0, 3},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        ++number;
+        saveDocument(1, number, [&](Rec_TestFatt2v& h) { h.ScaricatoMag = std::uint8_t(c.postedBefore); });
+        stock.clear();
+        statement.clear();
+        dueDates.clear();
+        journal.clear();
+        dialogs().Clear();
+        open(1, number, 1, [&](TFormFattSt& f) {
+            f.CheckBox13->setChecked(true);
+            for (QCheckBox* box : {f.CheckBox2_Eco, f.CheckBox4_Sca, f.CheckBox5_Pno})
+                box->setChecked(true);
+            f.CheckBox1_Mag->setChecked(c.stockBox);
+            for (int answer : c.answers)
+                dialogs().QueueAnswer(answer);
+            test::RealClick(f.BitBtn6);
+        });
+        const std::string label = "case " + std::to_string(number);
+        EXPECT_EQ(dialogs().texts().join(u'\n').contains("già scaricato. Confermi nuovo scarico"), c.asked) << label;
+        EXPECT_EQ(stock.size(), c.stockPosts) << label;
+        EXPECT_EQ(statement.size(), c.statementPosts) << label;
+        EXPECT_EQ(dueDates.size(), c.dueDatePosts) << label;
+        EXPECT_EQ(journal.empty(), c.statementPosts == 0) << label;
+        EXPECT_EQ(int(stored(1, number).ScaricatoMag), c.postedAfter) << label;
+    }
+}
+
 TEST_F(DispatchRunsTest, ACancelledPrinterDialogTurnsTheRunIntoPostingOnlyWhenConfirmed)
 {
     writeModules(1);

@@ -729,18 +729,21 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             Tick(form.PageControl1, form.CheckBox1_Mag, false);
             for (QCheckBox* area : {form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
                 Tick(form.PageControl1, area, true);
-            // The stock is done already: the rest is posted on confirmation, and the new
+            // The stock is done already and not asked for: no question about it; the new
             // installation's statement file is made on the way.
-            host_->QueueAnswer(kAnswerYes);
             host_->QueueAnswer(kAnswerYes);
             RealClick(form.BitBtn6);  // "Contabilizza"
             return form.result();
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        EXPECT_EQ(host_->texts(), (QStringList{"Documento:\"Rossi Forniture Srl\" già scaricato. Confermi nuovo scarico",
-                                      "Archivio E/C Vuoto, Lo creo"}));
+        EXPECT_EQ(host_->texts(), QStringList{"Archivio E/C Vuoto, Lo creo"});
         EXPECT_EQ(Complaints(), QStringList());
+        // Each article left the stock once.
+        std::vector<std::tuple<QString, double>> rows;
+        for (const REC_PNOT2v& m : ledger())
+            rows.push_back({m.CodArt3.trimmed(), m.QTA});
+        EXPECT_EQ(rows, (std::vector<std::tuple<QString, double>>{{"VITE8", 10}, {"LIBRO", 2}}));
         ASSERT_TRUE(readInvoice(1, 1));
         // Stock 1, statement 2, journal 4, due dates 8.
         EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8);
