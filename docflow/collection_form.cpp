@@ -121,6 +121,15 @@ QPushButton* MakeButton(const QString& text, QWidget* parent)
     return button;
 }
 
+// The journal settings' code of the side, for a form with no code remembered: without it a
+// collection would be posted with no code and read as an expense. "CONTO" is not a code: it asks
+// the posting to build one from the account.
+QString SettingsMovementCode(bool collection)
+{
+    const QString code = (collection ? ReceiptsMovementCode : PaymentsMovementCode).left(5).trimmed().toUpper();
+    return code == QStringLiteral("CONTO") ? QString() : code;
+}
+
 }  // namespace
 
 CollectionFormServices& CollectionFormHooks()
@@ -529,7 +538,7 @@ void TFormIncDoc::RefreshLayout()
         TrySelectComboBoxItem(GetAccountNameByNumber(TwoDigitNumber(*memory.account1)), ComboConto1);
         TrySelectComboBoxItem(GetAccountNameByNumber(TwoDigitNumber(*memory.account2)), ComboConto2);
         if (IsBlank(EditCodice1->text()))
-            EditCodice1->setText(*memory.code1);
+            EditCodice1->setText(!IsBlank(*memory.code1) ? *memory.code1 : SettingsMovementCode(collection_));
         if (IsBlank(EditCodice2->text()))
             EditCodice2->setText(*memory.code2);
         RefreshMovementCodeLabel(1);

@@ -292,9 +292,42 @@ TEST_F(CollectionFormTest, ConversionsBackAndForthAskNothingAndOneConversionIsCo
     }
 }
 
+// The code comes from the journal settings when none is remembered; the remembered one wins.
+TEST_F(CollectionFormTest, TheCodeStartsFromTheSettingsOfItsSideWhenNoneIsRemembered)
+{
+    ReceiptsMovementCode = QStringLiteral("EIF01");
+    PaymentsMovementCode = QStringLiteral("UPF01");
+    struct Case {
+        int kind;
+        QString remembered;
+        QString code;
+    };
+    const Case cases[] = {
+        {1, QString(), QStringLiteral("EIF01")},
+        {5, QString(), QStringLiteral("UPF01")},
+        {1, QStringLiteral("E0001"), QStringLiteral("E0001")},
+        {5, QStringLiteral("U0007"), QStringLiteral("U0007")},
+    };
+    for (const Case& c : cases) {
+        CurrentDocumentKind = c.kind;
+        const CollectionSideMemory memory = RememberedCollectionSide(c.kind == 1);
+        *memory.code1 = c.remembered;
+        *memory.updateJournal = true;
+        TFormIncDoc form(one());
+        prepare(form);
+        EXPECT_EQ(form.EditCodice1->text(), c.code) << c.kind << ' ' << c.remembered.toStdString();
+        // Confirmed with no question about the code.
+        dialogs().Clear();
+        form.ButtonOkClick();
+        EXPECT_FALSE(dialogs().texts().contains("Codice movimento non definito, continuo "));
+        EXPECT_TRUE(form.Confirmed());
+    }
+}
+
 TEST_F(CollectionFormTest, MissingAccountOrCodeIsAskedAndNoStaysInTheForm)
 {
     RememberedCollectionSide(true).code1->clear();
+    ReceiptsMovementCode.clear();
     *RememberedCollectionSide(true).updateJournal = true;
     TFormIncDoc form(one());
     prepare(form);

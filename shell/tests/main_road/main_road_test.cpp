@@ -24,6 +24,7 @@
 #include "archive/file_dialogs.h"
 #include "output/print_preview.h"
 #include "accounting/accounting_command_list.h"
+#include "accounting/monthly_sheet_editor.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/summary_choice_form.h"
@@ -762,15 +763,13 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
                 return int(QDialog::Rejected);
             RealClick(form.JvSg->viewport(), form.JvSg->visualRect(form.JvSg->model()->index(row, 1)).center());
             Expect<TFormIncDoc>([&](TFormIncDoc& collect) {
-                // Cash, with the sales invoices' movement code.
+                // Cash, with the collections' code of the new installation's settings.
                 if (collect.ComboConto1->currentText().trimmed() != "Cassa") {
                     collect.ComboConto1->setFocus();
                     RealKeyClicks(collect.ComboConto1, "C");
                 }
                 EXPECT_EQ(collect.ComboConto1->currentText().trimmed(), "Cassa");
-                RealClick(collect.EditCodice1);
-                RealKeyClick(collect.EditCodice1, Qt::Key_A, Qt::ControlModifier);
-                RealKeyClicks(collect.EditCodice1, "EIF01");
+                EXPECT_EQ(collect.EditCodice1->text(), "EIF01");
                 RealClick(collect.ButtonOk);
                 return collect.result();
             });
@@ -780,7 +779,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ChooseMenuItem(Cmd(DocumentCommand::Payments, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(host_->texts(), QStringList());
         ASSERT_TRUE(readInvoice(1, 1));
         EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << "the invoice is not marked as collected";
         EXPECT_NEAR(CurrentDocumentHeader.REC.ImpIncasso, 93.45, 0.005);
@@ -789,20 +788,31 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     // The month's journal sheet and the customer's statement both show the invoice.
     auto sheetAndStatement = [&] {
         QString sheet;
-        Expect<QDialog>([&](QDialog& form) {
+        QStringList collections;
+        Expect<TFormpScheda>([&](TFormpScheda& form) {
             // This month's sheet of the cash account.
             QString month = QLocale().standaloneMonthName(QDate::currentDate().month());
             month[0] = month[0].toUpper();
             EXPECT_EQ(form.windowTitle(),
                       "Scheda di " + month + " " + QString::number(QDate::currentDate().year()) + " - Cassa");
             sheet = AllTableTexts(&form);
+            // The collection is income, with its code.
+            QTableWidget* grid = form.StringGrid1;
+            auto cell = [grid](int row, int column) {
+                const QTableWidgetItem* item = grid->item(row, column);
+                return item ? item->text().trimmed() : QString();
+            };
+            for (int row = 1; row < grid->rowCount(); ++row)
+                if (cell(row, kSheetIncomeColumn) == "93,45" || cell(row, kSheetExpenseColumn) == "93,45")
+                    collections << cell(row, kSheetCodeColumn) + "|" + cell(row, kSheetIncomeColumn) + "|"
+                                       + cell(row, kSheetExpenseColumn);
             return int(QDialog::Rejected);
         });
         ClickTool(PagePNota, Cmd(AccountingCommand::CurrentMonth));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_TRUE(sheet.contains("Rossi Forniture Srl")) << sheet.toStdString();
-        EXPECT_TRUE(sheet.contains("93,45")) << sheet.toStdString();
+        EXPECT_EQ(collections, QStringList{"EIF01|93,45|"}) << sheet.toStdString();
 
         QString statement;
         chooseCustomer();
