@@ -7,7 +7,9 @@
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 
@@ -232,6 +234,26 @@ QString ExtractAccountNameFromText(const QString& text)
 void ActivateAccountFromText(const QString& text)
 {
     ActivateAccountByName(ExtractAccountNameFromText(text));
+}
+
+bool SaveAccountList(const std::vector<JournalAccountEntry>& accounts)
+{
+    TextFile file;
+    bool saved = file.OpenRewrite(FindExistingPath(GetAccountListPath()));
+    if (saved) {
+        int position = 0;
+        for (const JournalAccountEntry& account : accounts) {
+            ++position;
+            file.WriteLine(NormalizeAccountTypeLetter(QString(account.type)) + FlagToSN(account.active)
+                           + FormatIntZeroPadded(position, 3));
+            file.WriteLine(account.name.trimmed());
+        }
+        saved = file.Close();
+    }
+    TakeIOResult();
+    if (!saved)
+        ShowError(QStringLiteral("Nel salvataggio dei conti"));
+    return saved;
 }
 
 // --- Account lists of combo boxes -------------------------------------------------------------------------

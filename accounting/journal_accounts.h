@@ -14,6 +14,8 @@
 #include <QChar>
 #include <QString>
 
+#include <vector>
+
 class QComboBox;
 
 namespace zel {
@@ -90,6 +92,17 @@ void ActivateAccountByName(const QString& name);
 // The name part of an "NN name" text: from its third character on, trimmed.
 QString ExtractAccountNameFromText(const QString& text);
 void ActivateAccountFromText(const QString& text);
+
+// One account of the list as it is written: its position in the list is its number.
+struct JournalAccountEntry {
+    QChar type = u'C';
+    bool active = true;
+    QString name;
+};
+// Rewrites Conti.Dat whole with the accounts in order (code line of type, "S"/"N" and the position
+// with 3 digits, then the trimmed name). A list that cannot be written shows "Nel salvataggio dei
+// conti", keeps the old file and gives false.
+bool SaveAccountList(const std::vector<JournalAccountEntry>& accounts);
 
 // --- Account lists of combo boxes --------------------------------------------------------------------
 

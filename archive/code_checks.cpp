@@ -105,7 +105,7 @@ constexpr RegionRow kRegionRows[] = {
     {"S", "O", "LOMBARDIA"},
     {"S", "PV", "LIGURIA"},
     {"S", "R", "SICILIA"},
-    {"S", "S", "SARDEGNA"},
+    {"S", "SU", "SARDEGNA"},  // SU: Sud Sardegna, the province of 2016
     {"T", "A", "PUGLIA"},
     {"T", "E", "ABRUZZO"},
     {"T", "N", "TRENTINO ALTO ADICE"},

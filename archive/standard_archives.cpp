@@ -70,7 +70,9 @@ bool CreateStandardArchive(Tarchivio kind, const QString& name)
         return false;
     ArchiveDescriptor archive;
     NewArchiveDescriptor(archive, kind, name);
-    SetArchiveSharedOptionDefaults(archive.get());
+    // The defaults follow the article type as it stands: an articles archive must have it before
+    // them, or it would be written with a customer's options (code field, fiscal checks).
+    archive->DAT.TipoArchArticoliOk = IsArticleTypedArchive(0, kind);
     ResetArchiveOptions(archive.get());
     ClearFieldDefinitions(archive->DatiCampi);
     if (kind == APersonale78) {

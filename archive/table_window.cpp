@@ -86,6 +86,8 @@ const QString kTableFilter = QStringLiteral("Tabelle (*.tab)");
 constexpr int kLargeRowHeight = 36;
 constexpr int kLargeFontIncrease = 6;
 constexpr int kHelpButtonNarrowWidth = 26;
+// The Help button narrowed beside the editing buttons keeps a caption that fits it.
+const QString kNarrowHelpCaption = QStringLiteral("?");
 constexpr int kMinWindowHeight = 223;
 
 QString QuickSearchDefaultTable()
@@ -731,7 +733,8 @@ void TFormTabell::Button1_ModClick()
         LoadOtherTable(CurrentTableFile);
     } else {
         modifyVisible_ = false;
-        BitBtn5_Help->setText(QString());
+        BitBtn5_Help->setText(kNarrowHelpCaption);
+        BitBtn5_Help->setToolTip(QStringLiteral("Help"));
         BitBtn5_Help->setFixedWidth(kHelpButtonNarrowWidth);
     }
     okVisible_ = true;
@@ -939,7 +942,7 @@ void TFormTabell::TranslateTableWindow()
 void TFormTabell::FormShow()
 {
     ApplyWindowColours(this, Panel1);
-    if (!BitBtn5_Help->text().isEmpty()) {
+    if (BitBtn5_Help->text() != kNarrowHelpCaption) {
         BitBtn5_Help->setText(QStringLiteral("Help"));
         BitBtn5_Help->setFixedWidth(BitBtn2->sizeHint().width());
     }

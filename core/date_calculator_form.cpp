@@ -174,10 +174,10 @@ DateCalculatorForm::DateCalculatorForm(QWidget* parent) : QDialog(parent)
     Panel1n = new QWidget(this);
     JvGradient1 = new GradientWidget(Panel1n);
     auto* bottom = new QHBoxLayout(Panel1n);
-    Button1n = new QPushButton(Panel1n);
+    Button1n = new QPushButton(QStringLiteral("Calcola data finale"), Panel1n);
     Button_Canc = new QPushButton(QStringLiteral("Cancella data"), Panel1n);
     Button_Canc->setVisible(false);
-    BitBtn2 = new QPushButton(Panel1n);
+    BitBtn2 = new QPushButton(QStringLiteral("Calcola e riporta"), Panel1n);
     BitBtn2n = new QPushButton(QStringLiteral("&Help"), Panel1n);
     BitBtn1n = new QPushButton(QStringLiteral("&Chiudi"), Panel1n);
     bottom->addWidget(Button1n);

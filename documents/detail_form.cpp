@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -379,9 +380,18 @@ void TFormMfat3::buildPages()
         connect(Button_Listino, &QPushButton::clicked, this, [] { pendingCommand(); });
     }
 
-    // Vari.
+    // Vari. Its boxes side by side are wider than a narrow form: they scroll instead of squeezing
+    // onto each other.
     {
-        auto* page = new QHBoxLayout(TabSheets[kPageVari]);
+        auto* holder = new QVBoxLayout(TabSheets[kPageVari]);
+        holder->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto* content = new QWidget;
+        scroll->setWidget(content);
+        holder->addWidget(scroll);
+        auto* page = new QHBoxLayout(content);
         GroupBox_Totali = new QGroupBox(QStringLiteral(" Totali "));
         auto* totals = new QGridLayout(GroupBox_Totali);
         Edit5_imp = new QLineEdit;

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,7 +272,8 @@ void SetDetailArchiveCaptions()
     f.ListinoPersonaleParte1->setText(QStringLiteral("Listino Personale ") + c);
     f.RicercaSottoscorta1->setText(QStringLiteral("Ricerca ") + p + QStringLiteral(" Sottoscorta"));
     f.RaggruppaArticoli1->setText(QStringLiteral("Raggruppa ") + p);
-    f.ToolButton_Anag->setText(c);
+    // Without a name of the party archive the button keeps its short caption.
+    f.ToolButton_Anag->setText(c.trimmed().isEmpty() ? QStringLiteral("Anag") : c);
     f.ToolButton_Anag->setToolTip(QStringLiteral("Visualizza l'anagrafica ") + c);
     f.ToolButton_Import->setToolTip(QStringLiteral("Consente di importare la lista ") + GetDegliArticle(p)
                                     + QStringLiteral(" personalizzabile per ogni ") + c);
@@ -617,10 +619,10 @@ TotalsPageWidths ComputeTotalsPageWidths(int pageWidth, int rightEdge, bool phot
 void LayoutTotalsPage()
 {
     TFormMfat3& f = F();
-    int right = 0;
-    for (QLabel* l : {f.Label_GiacV, f.Label_RestanoV, f.Label_ScMinV, f.Label_PrezzoV, f.Label_PrzScV, f.Label_ImpV,
-                      f.Label_IvaV, f.Label_TotV})
-        right = std::max(right, l->x() + l->sizeHint().width());
+    // The values keep the room their grid needs: their places are not laid out yet on the first
+    // entry, and a total that grows widens its column.
+    QLayout* page = f.TabSheets[kPageTotali]->layout();
+    const int right = page->contentsMargins().left() + page->itemAt(0)->minimumSize().width();
     const TotalsPageWidths widths = ComputeTotalsPageWidths(f.TabSheets[kPageTotali]->width(), right,
                                                             shown(f.PhotoFrame), shown(f.GroupBox_Analisi));
     f.PhotoFrame->setFixedWidth(widths.photo);

@@ -225,6 +225,8 @@ TFormMfat1::TFormMfat1()
     setWindowTitle(QStringLiteral("Dati testata documento"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     build();
+    // The withholding fields and the link that replaces them share their places.
+    UpdateWithholdingVisibility();
 }
 
 void TFormMfat1::build()
@@ -325,17 +327,18 @@ void TFormMfat1::build()
     party->addLayout(taxRow, 4, 0, 1, 4);
     auto* partyButtons = new QHBoxLayout;
     CheckBox_Mod = new QCheckBox;
-    SpeedButton_CbDest = new QPushButton;
+    SpeedButton_CbDest = new QPushButton(QStringLiteral("Cambio"));
     Button_AggDest = new QPushButton(QStringLiteral("Aggiorna"));
     Button_Azz = new QPushButton(QStringLiteral("Azzera"));
     Button1 = new QPushButton(QStringLiteral("Visualizza Anagrafica"));
     Button_Ctrl = new QPushButton(QStringLiteral("Controlla"));
     Button_Ctrl->setToolTip(QStringLiteral("Controlla se il documento è già stato inserito"));
-    partyButtons->addWidget(CheckBox_Mod);
     for (QPushButton* b : {SpeedButton_CbDest, Button_AggDest, Button_Azz, Button1, Button_Ctrl})
         partyButtons->addWidget(b);
     partyButtons->addStretch();
-    party->addLayout(partyButtons, 5, 0, 1, 4);
+    // The check box has a row of its own: beside five buttons its caption would not fit half the form.
+    party->addWidget(CheckBox_Mod, 5, 0, 1, 4, Qt::AlignLeft);
+    party->addLayout(partyButtons, 6, 0, 1, 4);
     left->addWidget(GroupBox1);
 
     // Goods destination.

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -47,6 +48,21 @@ QString doubledFirstAmpersand(QString text)
     if (at >= 0)
         text.insert(at, u'&');
     return text;
+}
+
+// The warning of a posted document wraps over several lines and comes with its button: a dialog
+// already shown grows to hold them instead of squeezing its other rows.
+void GrowToContents(QDialog& dialog)
+{
+    QLayout* layout = dialog.layout();
+    if (!layout)
+        return;
+    layout->activate();
+    int need = layout->totalMinimumSize().height();
+    if (layout->hasHeightForWidth())
+        need = std::max(need, layout->totalHeightForWidth(dialog.width()));
+    if (dialog.height() < need)
+        dialog.resize(dialog.width(), need);
 }
 
 }  // namespace
@@ -278,6 +294,7 @@ void TFormNumFat::UpdateNumberDialogState()
                                 && (documentParty == PartyToMatch || (!CheckBox3->isHidden() && CheckBox3->isChecked())));
     }
     NumberControlsReady = true;
+    GrowToContents(*this);
 }
 
 void TFormNumFat::UpdateNumberEnabling()

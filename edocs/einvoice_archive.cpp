@@ -48,9 +48,14 @@ void CopyViewerFiles()
     CopyFromHelp(InvoiceStylesheetName(FatturaPAGenerationText()), InvoiceStylesheetName(FatturaPAGenerationText()));
     if (TodayYear == 2015)
         CopyFromHelp(InvoiceStylesheetName(QStringLiteral("0")), InvoiceStylesheetName(QStringLiteral("0")));
-    // Kind 6 shares the stylesheet of kind 5; the last one marks the folder as complete.
-    for (int kind : {1, 2, 3, 4, 5, 7, 8, 9, 10})
+    // Kind 6 shares the stylesheet of kind 5.
+    for (int kind : {1, 2, 3, 4, 5, 7, 8, 9})
         CopyFromHelp(SdiNotificationStylesheet(kind), SdiNotificationStylesheet(kind));
+    // The viewer program reads the first four kinds under their earlier names.
+    for (const char* name : {"NS_v1.0.xsl", "MT_v1.0.xsl", "RC_v1.0.xsl", "MC_v1.0.xsl"})
+        CopyFromHelp(QString::fromLatin1(name), QString::fromLatin1(name));
+    // The last one marks the folder as complete.
+    CopyFromHelp(SdiNotificationStylesheet(10), SdiNotificationStylesheet(10));
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ const QStringList& PaymentModeChoices()
         "MP20   SEPA Direct Debit CORE",
         "MP21   SEPA Direct Debit B2B",
         "MP22   Trattenuta su somme già riscosse",
+        "MP23   PagoPA",
     };
     return items;
 }

@@ -509,6 +509,10 @@ TFormRicer::TFormRicer(QWidget* parent) : QDialog(parent)
     };
 
     connectWidgets();
+    // The condition rows stand as the search state has them from the start: a row not in use
+    // leaves its place to "Tutti i campi".
+    for (int i = 0; i < 3; ++i)
+        UpdateSlotFurniture(i);
     resize(1000, 680);
 }
 

@@ -184,7 +184,7 @@ TFormHotLine::TFormHotLine(QWidget* parent) : QDialog(parent)
         topicButtons->addWidget(button, index / 4, index % 4);
         ++index;
     }
-    ClearTopicNoteButton = NewButton(QString(), InsertPanel, QStringLiteral("Cancella le note"));
+    ClearTopicNoteButton = NewButton(QStringLiteral("X"), InsertPanel, QStringLiteral("Cancella le note"));
     ClearTopicNoteButton->setFixedWidth(28);
     topicButtons->addWidget(ClearTopicNoteButton, index / 4, index % 4);
     TopicList = new QListWidget(InsertPanel);

@@ -292,8 +292,10 @@ void TFormAggCap::SortTownGrid()
             row.cells << GridCellText(StringGrid1, r, c);
         rows.push_back(row);
     }
+    // In the order of the search key, which the lookup's binary search relies on: an order of the
+    // shown names (blanks, apostrophes, accents) would hide towns from the lookup after a save.
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return CompareCellValues(false, true, a.cells.at(0), b.cells.at(0));
+        return MakeTownSearchKey(a.cells.at(0)) < MakeTownSearchKey(b.cells.at(0));
     });
     for (int r = 1; r <= last; ++r)
         for (int c = kTownColumn; c <= kRegionColumn; ++c)

@@ -53,7 +53,7 @@ public:
     void PlaceCursorNearLookup();
     void SetTownEditing(bool on);
     void ClearTownRow();
-    // Sorts the rows that hold a town by town, stable.
+    // Sorts the rows that hold a town by the search key of the town, stable.
     void SortTownGrid();
     // Saves the list; true when the file was written.
     bool SaveTownTable();

@@ -113,7 +113,8 @@ QString SelectTownFile(bool postalCodes)
 
 QString MakeTownSearchKey(const QString& text)
 {
-    const QString upper = UpperCaseText(text.trimmed());
+    // Decomposed, an accented letter leaves its base letter: "Cefalu" finds "CEFALÙ", "Forlì" "FORLI'".
+    const QString upper = UpperCaseText(text.trimmed()).normalized(QString::NormalizationForm_D);
     QString key;
     for (const QChar c : upper) {
         const ushort u = c.unicode();

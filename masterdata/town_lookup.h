@@ -46,7 +46,7 @@ struct TownRow {
 // The first list file of the other-files folder that exists ("Cap2014.cap", "Cap2009.cap",
 // "Cap2001.cap", "Cap2001.arc" or "Capcf02.cap", "Capcf02.arc"); the last name when none does.
 QString SelectTownFile(bool postalCodes);
-// The query trimmed, in capitals, reduced to "+", digits and A-Z, at most 40 characters.
+// The query trimmed, in capitals, accents dropped, reduced to "+", digits and A-Z, at most 40 characters.
 QString MakeTownSearchKey(const QString& text);
 // The live records of a list file in file order (a partial last record is ignored). False when the
 // file cannot be opened.

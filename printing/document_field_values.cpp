@@ -135,7 +135,11 @@ QString rowFieldText(int field, ARTC* row, bool notFreeGoods)
     case 3: return FormatNumber(QuantityFormatCode, true, partial(3, r.QTA1, r));
     case 4: return r.UM3;
     case 5: return warrantyOr(r, FormatNumber(GetPriceFormatCode(), true, RowUnitPrice(*row)));
-    case 6: return GetVatCodeLabel(r.IVA3);
+    case 6:
+        // A note, or a further line of a long description, has no VAT to show.
+        if (IsBlank(r.CODART) && IsZero(r.QTA1) && IsZero(r.PRZ))
+            return {};
+        return GetVatCodeLabel(r.IVA3);
     case 7:
         // A free-goods row prints no amount, so it adds nothing to the partial sum either.
         if (!notFreeGoods)
@@ -229,15 +233,24 @@ double grossTotal(const Rec_TestFatt2v& h)
     return h.TOT_FATTURA + (h.SplitPaymentOk ? h.TOT_IMPOSTA : 0);
 }
 
+// An unused bucket prints no rate, as its amounts print no zeros.
+QString vatBucketLabel(const Rec_TestFatt2v& h, int bucket)
+{
+    const std::size_t i = std::size_t(bucket);
+    if (IsZero(h.ALQ_IVA[i]) && IsZero(h.TOTALI_IMP[i]))
+        return {};
+    return GetVatCodeLabel(h.ALQ_IVA[i]);
+}
+
 QString totalsFieldText(int field)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     DocumentFieldMemory& memory = CurrentFieldMemory;
     switch (field) {
-    case 1: case 4: case 7: return GetVatCodeLabel(h.ALQ_IVA[std::size_t((field - 1) / 3)]);
+    case 1: case 4: case 7: return vatBucketLabel(h, (field - 1) / 3);
     case 2: case 5: case 8: return totalsText(h.TOTALI_IMP[std::size_t((field - 2) / 3)]);
     case 3: case 6: case 9: return totalsText(vatBucketTax(field / 3));
-    case 10: return memory.HasFreeGoodsVat() ? QString() : GetVatCodeLabel(h.ALQ_IVA[3]);
+    case 10: return memory.HasFreeGoodsVat() ? QString() : vatBucketLabel(h, 3);
     case 11: return memory.HasFreeGoodsVat() ? QStringLiteral("Omaggio") : totalsText(h.TOTALI_IMP[3]);
     case 12: return totalsText(memory.HasFreeGoodsVat() ? memory.FreeGoodsVat() : vatBucketTax(4));
     case 13: return totalsText(h.TOT_IMPONIBILE);

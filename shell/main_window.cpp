@@ -22,6 +22,8 @@
 #include "shell/startup_actions.h"
 #include "shell/startup_state.h"
 
+#include <functional>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -42,12 +44,21 @@ class TopGradientPanel : public QWidget {
 public:
     explicit TopGradientPanel(QWidget* parent) : QWidget(parent) {}
     QColor from, to;
+    // The logos and the end button stand at the panel's edges: they move whenever the panel is
+    // resized, also when only the panels beside it change.
+    std::function<void()> resized;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         PaintStepGradient(painter, rect(), from, to);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (resized)
+            resized();
     }
 };
 
@@ -338,6 +349,7 @@ void TForm1::BuildTopPanel()
     EndButton = new QPushButton(QStringLiteral("F i n e"), TopPanel);
     EndButton->setFixedSize(110, 36);
     connect(EndButton, &QPushButton::clicked, this, &TForm1::CloseWithoutConfirmation);
+    panel->resized = [this] { PlaceLogoButton(); };
 }
 
 int TForm1::ActivePageNumber() const
@@ -624,8 +636,10 @@ void TForm1::PlaceLogoButton()
     const int logoHeight = ProductLogo->pixmap().isNull() ? 0 : ProductLogo->pixmap().height();
     const int margin = LogoMargin(MainEditionBranding, logoHeight);
     TopLabel->setGeometry(0, 4, area.width(), TopLabel->sizeHint().height());
+    // The logo area ends above the taller of the end button and the maker's logo.
+    const int bottomHeight = std::max(EndButton->height(), MakerLogo->isHidden() ? 0 : MakerLogo->height());
     const QRect logoArea(0, TopLabel->geometry().bottom() + 1, area.width(),
-                         std::max(0, area.height() - TopLabel->height() - EndButton->height() - 2 * margin));
+                         std::max(0, area.height() - TopLabel->height() - bottomHeight - 2 * margin));
     // The label covers its picture only: a click on the panel beside it, or on a panel without a
     // picture, is no click on the logo.
     if (ProductLogo->pixmap().isNull()) {
@@ -676,7 +690,14 @@ void TForm1::UpdateMainStatusBar()
     std::vector<int> textWidths;
     for (int i = 0; i < 3; ++i)
         textWidths.push_back(StatusPanels[i]->width() - 6);
-    const auto widths = ComputeStatusPanelWidths(textWidths, statusBar()->width(), 3);
+    // The bar's margins, the gaps between its items and its size grip are not the panels' room:
+    // shared out as well, they would squeeze the panels onto each other.
+    int overhead = 0;
+    if (QLayout* barLayout = statusBar()->layout()) {
+        barLayout->activate();
+        overhead = std::max(0, barLayout->minimumSize().width() - total);
+    }
+    const auto widths = ComputeStatusPanelWidths(textWidths, statusBar()->width() - overhead, 3);
     for (int i = 0; i < 3; ++i)
         StatusPanels[i]->setFixedWidth(widths[i]);
 }

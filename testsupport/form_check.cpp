@@ -21,9 +21,19 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QFocusFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QRubberBand>
+#include <QScrollArea>
+#include <QSet>
+#include <QSizeGrip>
+#include <QStackedLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zel::test {
 
@@ -38,6 +48,8 @@ QString Describe(const QWidget* widget)
         text += QLatin1Char(' ') + widget->objectName();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
         text += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+    else if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
+        text += QStringLiteral(" \"") + label->text().left(40) + QLatin1Char('"');
     return text;
 }
 
@@ -185,6 +197,261 @@ QStringList ButtonFaults(QWidget* form, QAbstractButton* button)
     return faults;
 }
 
+// The layout part of the check. It walks the form's own containers and looks at the controls each
+// one shows directly; what a Qt control draws inside itself (a combo box's editor, a table's
+// headers and cell editors, a tab bar's arrows, the inside of Qt's own dialogs) is Qt's affair and
+// is not walked. What counts, for every visible control of non-empty size:
+// - overlapping: two children of one container whose rectangles share at least one pixel. Not
+//   counted: a painted background under a control it holds whole (a plain widget or frame with no
+//   controls of its own, lower in the stacking order), a panel of controls that the container's
+//   layout does not place, raised over a laid-out container (a floating photo), the pages of a
+//   stacked layout showing all its pages, a size grip, focus frame or rubber band (they are meant
+//   to lie over the form);
+// - clipped: a child that reaches outside its container's rectangle, except the content of a
+//   scroll area (scrolled by design);
+// - cut text: a button whose caption (with its icon) is wider or taller than the part of the
+//   button the style gives to it, a label whose text (word-wrapped at its width when it wraps)
+//   needs more room than the label has; labels showing a picture are not measured;
+// - a push or tool button with no caption, no icon and no arrow (a colour swatch painted by its
+//   style sheet shows its colour).
+const char* QtClassOf(const QWidget* widget)
+{
+    for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass()) {
+        const char* name = meta->className();
+        if (name[0] == 'Q' && !std::strchr(name, ':'))
+            return name;
+    }
+    return "QWidget";
+}
+
+// The Qt classes whose children are the form's own controls, laid out by the form.
+bool IsContainer(const QWidget* widget)
+{
+    static const QSet<QByteArray> containers = {
+        "QWidget",    "QFrame",      "QGroupBox", "QDialog",        "QMainWindow", "QDialogButtonBox",
+        "QToolBar",   "QStatusBar",  "QSplitter", "QStackedWidget", "QTabWidget",  "QScrollArea"};
+    return containers.contains(QByteArray(QtClassOf(widget)));
+}
+
+bool Shown(const QWidget* widget)
+{
+    return !widget->isWindow() && widget->isVisible() && !widget->isHidden() && widget->width() > 0 &&
+           widget->height() > 0;
+}
+
+// A plain widget or frame with nothing in it, lying under a control it holds whole: a painted
+// background (a gradient, a bevel) that the control stands on.
+bool Backdrop(const QWidget* under, const QWidget* over)
+{
+    const QByteArray type = QtClassOf(under);
+    if ((type != "QWidget" && type != "QFrame") || !under->geometry().contains(over->geometry()))
+        return false;
+    for (QObject* child : under->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && Shown(widget))
+            return false;
+    }
+    const QObjectList& stack = under->parentWidget()->children();
+    return stack.indexOf(under) < stack.indexOf(over);
+}
+
+bool InLayout(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && InLayout(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// A panel of controls placed by hand over a laid-out container and raised above what it covers: a
+// floating panel, such as a photo beside a list.
+bool FloatingPanel(const QWidget* over, const QWidget* under)
+{
+    const QWidget* container = over->parentWidget();
+    if (!container->layout() || InLayout(container->layout(), over) || !IsContainer(over))
+        return false;
+    bool holdsControls = false;
+    for (QObject* child : over->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && Shown(widget))
+            holdsControls = true;
+    }
+    const QObjectList& stack = container->children();
+    return holdsControls && stack.indexOf(over) > stack.indexOf(under);
+}
+
+// Widgets that are meant to lie over the others.
+bool Overlay(const QWidget* widget)
+{
+    return qobject_cast<const QSizeGrip*>(widget) || qobject_cast<const QFocusFrame*>(widget) ||
+           qobject_cast<const QRubberBand*>(widget);
+}
+
+QString Where(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The protected style options of Qt's buttons, read as the buttons themselves paint.
+template <typename Button, typename Option>
+struct StyleOptionProbe : Button {
+    static void Read(const Button* button, Option* option)
+    {
+        (button->*(&StyleOptionProbe::initStyleOption))(option);
+    }
+};
+
+template <typename Button, typename Option>
+void ReadOptions(const Button* button, Option* option)
+{
+    StyleOptionProbe<Button, Option>::Read(button, option);
+}
+
+QString PlainCaption(const QString& text)
+{
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return plain.trimmed();
+}
+
+// The room a caption with an icon needs, as Qt's buttons measure it.
+QSize CaptionSize(const QAbstractButton* button, const QString& text, const QIcon& icon, const QSize& iconSize)
+{
+    QSize size = text.isEmpty() ? QSize() : button->fontMetrics().size(Qt::TextShowMnemonic, text);
+    if (!icon.isNull()) {
+        size.setWidth(size.width() + iconSize.width() + (text.isEmpty() ? 0 : 4));
+        size.setHeight(std::max(size.height(), iconSize.height()));
+    }
+    return size;
+}
+
+QString CutText(const QSize& need, const QRect& room)
+{
+    return QStringLiteral("its text needs %1 x %2 and has %3 x %4")
+        .arg(need.width())
+        .arg(need.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+QStringList ButtonLayoutFaults(QAbstractButton* button)
+{
+    const QString name = Describe(button);
+    auto* push = qobject_cast<QPushButton*>(button);
+    auto* tool = qobject_cast<QToolButton*>(button);
+    // A colour swatch shows its colour through its own style sheet.
+    const bool swatch = button->styleSheet().contains(QLatin1String("background"));
+    if ((push || tool) && PlainCaption(button->text()).isEmpty() && button->icon().isNull() &&
+        !(tool && tool->arrowType() != Qt::NoArrow) && !swatch)
+        return {name + (button->toolTip().isEmpty() ? QString() : QStringLiteral(" (hint \"%1\")").arg(button->toolTip())) +
+                QStringLiteral(": a button with no caption and no icon")};
+    if (button->text().isEmpty())
+        return {};
+
+    QStyle* style = button->style();
+    QSize need;
+    QRect room;
+    if (push) {
+        QStyleOptionButton option;
+        ReadOptions(push, &option);
+        need = CaptionSize(button, option.text, option.icon, option.iconSize);
+        room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        if (push->menu())
+            need.rwidth() += style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button);
+    } else if (auto* check = qobject_cast<QCheckBox*>(button)) {
+        QStyleOptionButton option;
+        ReadOptions(check, &option);
+        need = CaptionSize(button, option.text, option.icon, option.iconSize);
+        room = style->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(button)) {
+        QStyleOptionButton option;
+        ReadOptions(radio, &option);
+        need = CaptionSize(button, option.text, option.icon, option.iconSize);
+        room = style->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    } else if (tool) {
+        QStyleOptionToolButton option;
+        ReadOptions(tool, &option);
+        const bool textShown = option.toolButtonStyle != Qt::ToolButtonIconOnly || option.icon.isNull();
+        if (!textShown)
+            return {};
+        const bool iconShown = option.toolButtonStyle != Qt::ToolButtonTextOnly && !option.icon.isNull();
+        need = button->fontMetrics().size(Qt::TextShowMnemonic, option.text);
+        if (iconShown && option.toolButtonStyle == Qt::ToolButtonTextBesideIcon)
+            need.rwidth() += option.iconSize.width() + 4;
+        else if (iconShown && option.toolButtonStyle == Qt::ToolButtonTextUnderIcon)
+            need.rheight() += option.iconSize.height() + 4;
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+        room = button->rect().adjusted(frame, frame, -frame, -frame);
+        if (tool->menu() || (tool->defaultAction() && tool->defaultAction()->menu()))
+            room.setRight(room.right() - style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
+    } else {
+        return {};
+    }
+    if (need.width() > room.width() || need.height() > room.height())
+        return {name + QStringLiteral(": ") + CutText(need, room)};
+    return {};
+}
+
+QStringList LabelLayoutFaults(QLabel* label)
+{
+    if (label->text().isEmpty() || !label->pixmap().isNull() || label->movie() || !label->picture().isNull())
+        return {};
+    QSize need = label->minimumSizeHint();
+    if (label->wordWrap())
+        need = QSize(0, label->heightForWidth(label->width()));
+    if (need.width() > label->width() || need.height() > label->height())
+        return {Describe(label) + QStringLiteral(": ") + CutText(need, label->rect())};
+    return {};
+}
+
+// The children of a container that are the form's controls.
+QList<QWidget*> Controls(QWidget* container)
+{
+    QList<QWidget*> controls;
+    if (auto* scroll = qobject_cast<QScrollArea*>(container)) {
+        if (scroll->widget() && Shown(scroll->widget()))
+            controls << scroll->widget();
+        return controls;
+    }
+    for (QObject* child : container->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && Shown(widget))
+            controls << widget;
+    }
+    return controls;
+}
+
+void CollectLayoutFaults(QWidget* container, QStringList& faults)
+{
+    const QList<QWidget*> controls = Controls(container);
+    const bool scrolled = qobject_cast<QScrollArea*>(container);
+    auto* stack = qobject_cast<QStackedLayout*>(container->layout());
+    const bool stackedAll = stack && stack->stackingMode() == QStackedLayout::StackAll;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QWidget* control = controls[i];
+        if (!scrolled && !container->rect().contains(control->geometry()))
+            faults << QStringLiteral("%1: at %2, outside %3 (%4)")
+                          .arg(Describe(control), Where(control->geometry()), Describe(container),
+                               Where(container->rect()));
+        for (qsizetype j = i + 1; j < controls.size() && !stackedAll; ++j) {
+            QWidget* other = controls[j];
+            if (Overlay(control) || Overlay(other) || !control->geometry().intersects(other->geometry()) ||
+                Backdrop(control, other) || Backdrop(other, control) || FloatingPanel(control, other) ||
+                FloatingPanel(other, control))
+                continue;
+            faults << QStringLiteral("%1 at %2 overlaps %3 at %4")
+                          .arg(Describe(control), Where(control->geometry()), Describe(other),
+                               Where(other->geometry()));
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            faults << ButtonLayoutFaults(button);
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            faults << LabelLayoutFaults(label);
+        if (IsContainer(control))
+            CollectLayoutFaults(control, faults);
+    }
+}
+
 QRect ScreenArea(const QWidget* form)
 {
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
@@ -227,6 +494,10 @@ QStringList FormCheckFaults(QWidget* form)
                       .arg(Describe(form))
                       .arg(frame.x())
                       .arg(frame.y());
+
+    // Qt's own dialogs (file, message, colour) are laid out by Qt.
+    if (IsContainer(form))
+        CollectLayoutFaults(form, faults);
 
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
         // A tool bar puts the buttons that do not fit into its extension menu: they are hidden there

@@ -9,7 +9,10 @@
 // - a button that a real press and release, delivered through the window as the windowing system
 //   delivers them, do not reach;
 // - a push button that nothing handles;
-// - a window larger than the screen or placed off it.
+// - a window larger than the screen or placed off it;
+// - overlapping controls, controls clipped by their container, a button or label whose text does
+//   not fit it, and a push or tool button with neither caption nor icon (form_check.cpp says
+//   precisely what counts and what is left alone).
 //
 // Forms are checked three ways, with no test code of their own: the forms a test program lists
 // (ListForms), the start-up forms of the program (listed by the shell's tests), and every form

@@ -198,6 +198,7 @@ TEST_F(CodeChecksTest, RegionsOfProvinces)
         {"VV", "CALABRIA"},
         {"PZ", "BASILICATA"},
         {"OT", "SARDEGNA"},
+        {"SU", "SARDEGNA"},
         {"M", ""},
         {"", ""},
         {" MI", ""},  // not trimmed

@@ -169,6 +169,34 @@ TEST_F(NumberDialogTest, ModifyModeOnAnEmptySeriesAndAgainstAParty)
     EXPECT_EQ(CurrentDocumentNumber, 3);
 }
 
+TEST_F(NumberDialogTest, APostedDocumentShowsItsWarningAndItsUndoInFull)
+{
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = 4;
+    ClearDocumentHeader();
+    ClearDocumentKey();
+    FreeDetailRows();
+    CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Rossi Srl");
+    CurrentDocumentHeader.REC.NOMECLIFATT = 1;
+    CurrentDocumentHeader.REC.ScaricatoMag = 1;
+    CurrentDocumentKey.NOMECLIFATT = 1;
+    ASSERT_TRUE(SaveCurrentDocument(true));
+    setLastNumber(2024, 0, 5);
+    run(true, [](TFormNumFat& f) {
+        // Opened on a number without a document, then moved to the posted one: the dialog grows.
+        EXPECT_EQ(f.SpinEdit1->value(), 5);
+        EXPECT_TRUE(f.Label_agg->isHidden());
+        f.SpinEdit1->setValue(4);
+        EXPECT_FALSE(f.Label_agg->isHidden());
+        EXPECT_TRUE(f.Button_CancAgg->isEnabled());
+        EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("Visualizza"));
+        const QStringList faults = test::FormCheckFaults(&f);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        f.BitBtn2Click();
+    });
+}
+
 TEST_F(NumberDialogTest, SuspiciousNumbersAreQuestionedAndNoPutsTheProposalBack)
 {
     setLastNumber(2024, 0, 9);

@@ -73,6 +73,7 @@ TEST(EInvoiceCodesTest, ChoiceItemsAreFoundByTheirCodeAndStoredIndexesKeepTheirM
              {NaturaChoices(), "", -1},
              {PaymentModeChoices(), "MP05", 4},
              {PaymentModeChoices(), "MP22", 21},
+             {PaymentModeChoices(), "MP23", 22},
          }) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(FindChoiceByCode(c.items, QString::fromUtf8(c.code)), c.index);

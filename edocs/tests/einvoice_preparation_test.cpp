@@ -109,7 +109,7 @@ TEST_F(EInvoicePreparationTest, ChoicesAreSelectedByNumberOrText)
         const char* text;
         int expected;  // -1 unchanged
     };
-    const Case cases[] = {{"5", 4}, {" bonifico ", 4}, {"riba", 11}, {"23", -1}, {"assegno", 1}, {"nulla", -1}, {"", -1}};
+    const Case cases[] = {{"5", 4}, {" bonifico ", 4}, {"riba", 11}, {"23", 22}, {"24", -1}, {"assegno", 1}, {"nulla", -1}, {"", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         int index = 9;

@@ -1,0 +1,195 @@
+#include "archive/archive_load.h"
+#include "archive/default_tables.h"
+#include "archive/field_roles.h"
+#include "archive/lookup_tables.h"
+#include "archive/standard_archives.h"
+#include "core/einvoice_files.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "documents/document_records.h"
+#include "documents/document_totals.h"
+#include "documents/vat_code_lookup.h"
+#include "edocs/einvoice_choice_lists.h"
+#include "edocs/einvoice_file_names.h"
+#include "edocs/tests/fatturapa_writer_fixture.h"
+
+#include <QDir>
+
+namespace zel {
+namespace {
+
+// A new installation's articles archive with the tables laid down beside it, and an invoice to a
+// company written through the FatturaPA writer.
+class DefaultVatTableTest : public test::FatturaPAWriterTest {
+protected:
+    void SetUp() override
+    {
+        FatturaPAWriterTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = path("Dati/Archivi/");
+        XmlFolder = path(QStringLiteral("Xml/"));
+        EInvoiceYearFolder = path(QStringLiteral("Xml/Anno_2026"));
+        QDir().mkpath(EInvoiceYearFolder);
+        FreeDetailRows();
+    }
+
+    void TearDown() override
+    {
+        FreeDetailRows();
+        FreeArchiveDescriptor(ArticlesArchive);
+        FatturaPAWriterTest::TearDown();
+    }
+
+    // The first run: standard archives, then the tables, then the load of the articles.
+    void install()
+    {
+        ASSERT_EQ(CreateMissingStandardArchives(), 4);
+        ASSERT_GT(InstallDefaultTables(), 0);
+        NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+        ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), QStringLiteral("ARTICOLI"), false, true));
+    }
+
+    // One invoice of a row at 22% and a row at the code, totalled and written.
+    void writeInvoice(double code, int year = 2026)
+    {
+        FreeDetailRows();
+        test::SetSampleInvoiceHeader();
+        CurrentDocumentHeader.REC.DAA = year;
+        AppendDetailRow(row("Trapano", 1, 100, 22));
+        AppendDetailRow(row("Servizio", 2, 50, code));
+        RecomputeDocumentTotals();
+        state = FatturaPAWriterState();
+        writeXml(QStringLiteral("Fattura 12/A"));
+    }
+
+    static ARTC row(const char* description, double quantity, double price, double code)
+    {
+        ARTC r;
+        InitDetailRow(r);
+        r.REC.DSCR = QString::fromUtf8(description);
+        r.REC.QTA1 = quantity;
+        r.REC.PRZ = price;
+        r.REC.IVA3 = code;
+        return r;
+    }
+
+    // Each DatiRiepilogo block of the file, its lines trimmed.
+    QList<QStringList> summaries() const
+    {
+        QList<QStringList> blocks;
+        const QStringList lines = test::TrimmedLines(state.xmlLines);
+        for (qsizetype i = lines.indexOf("<DatiRiepilogo>"); i >= 0; i = lines.indexOf("<DatiRiepilogo>", i + 1))
+            blocks << lines.mid(i, lines.indexOf("</DatiRiepilogo>", i) - i + 1);
+        return blocks;
+    }
+};
+
+struct ExemptCode {
+    double code;
+    const char* natura;
+    bool ownBucket;  // -13 is the not-subject code: its amounts leave the buckets
+};
+
+const ExemptCode kExemptCodes[] = {
+    {-11, "N1", true},   {-21, "N2.1", true}, {-13, "N2.2", false}, {-31, "N3.1", true}, {-32, "N3.2", true},
+    {-33, "N3.3", true}, {-34, "N3.4", true}, {-35, "N3.5", true},  {-36, "N3.6", true}, {-40, "N4", true},
+    {-50, "N5", true},   {-61, "N6.1", true}, {-62, "N6.2", true},  {-63, "N6.3", true}, {-64, "N6.4", true},
+    {-65, "N6.5", true}, {-66, "N6.6", true}, {-67, "N6.7", true},  {-68, "N6.8", true}, {-69, "N6.9", true},
+    {-70, "N7", true},
+};
+
+TEST_F(DefaultVatTableTest, TheRatesInForceAreFoundWithTheirRates)
+{
+    install();
+    for (const double rate : {22.0, 10.0, 5.0, 4.0}) {
+        SCOPED_TRACE(rate);
+        const QString description = GetVatCodeDescription(rate);
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_TRUE(ReadNaturaCode(description).isEmpty()) << description.toStdString();
+        EXPECT_EQ(GetVatCodeRate(rate), rate);
+        EXPECT_EQ(GetVatCodeLabel(rate), QString::number(rate));
+    }
+    FreeDetailRows();
+    for (const double code : {22.0, 10.0, 5.0, 4.0, -40.0, -63.0})
+        AppendDetailRow(row("Riga", 1, 10, code));
+    // Every code of the rows is in the table: no warning.
+    EXPECT_TRUE(CheckRowVatCodesInTable());
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" / ").toStdString();
+}
+
+TEST_F(DefaultVatTableTest, EveryExemptCodeGivesItsNaturaAndLegalReferenceInTheInvoice)
+{
+    install();
+    for (const ExemptCode& c : kExemptCodes) {
+        const QString natura = QString::fromUtf8(c.natura);
+        SCOPED_TRACE(natura.toStdString());
+        QString reference;
+        EXPECT_EQ(ReadNaturaCode(GetVatCodeDescription(c.code), &reference), natura);
+        EXPECT_TRUE(IsKnownNaturaCode(natura));
+        EXPECT_FALSE(IsRetiredNaturaCode(natura));
+        EXPECT_EQ(GetVatCodeRate(c.code), 0.0);
+        EXPECT_EQ(GetVatCodeLabel(c.code), natura);
+
+        writeInvoice(c.code);
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        // The exempt amount sits apart from the taxable 22% one.
+        if (c.ownBucket) {
+            EXPECT_EQ(h.ALQ_IVA[0], 22);
+            EXPECT_EQ(h.ALQ_IVA[1], c.code);
+            EXPECT_DOUBLE_EQ(h.TOTALI_IMP[1], 100);
+        } else {
+            EXPECT_DOUBLE_EQ(h.TOT_NON_SOGG, 100);
+        }
+        EXPECT_DOUBLE_EQ(h.TOT_IMPOSTA, 22);
+        EXPECT_DOUBLE_EQ(h.TOT_FATTURA, 222);
+
+        EXPECT_EQ(state.errorCount, 0) << test::ErrorsOf(state).join('\n').toStdString();
+        const QList<QStringList> blocks = summaries();
+        ASSERT_EQ(blocks.size(), 2);
+        const QStringList& exempt = blocks[1];
+        EXPECT_TRUE(exempt.contains("<AliquotaIVA>0.00</AliquotaIVA>"));
+        EXPECT_TRUE(exempt.contains("<Natura>" + natura + "</Natura>"));
+        EXPECT_TRUE(exempt.contains("<ImponibileImporto>100.00</ImponibileImporto>"));
+        EXPECT_TRUE(exempt.contains("<RiferimentoNormativo>" + reference.toHtmlEscaped() + "</RiferimentoNormativo>"))
+            << exempt.join('\n').toStdString();
+        EXPECT_FALSE(reference.isEmpty());
+        EXPECT_FALSE(reference.contains(u'['));
+        EXPECT_FALSE(blocks[0].join(' ').contains("<Natura>"));
+    }
+}
+
+TEST_F(DefaultVatTableTest, AUsersTableWithTheOldNaturaCodesStaysAndStillReads)
+{
+    // The user's table from before 2021: kept as it is by the first run.
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+    const QByteArray own = "22\r\nOrdinaria\r\n-2\r\nN2 Non soggette art. 7\r\n-3\r\nN3 Non imponibili art. 8\r\n"
+                           "-6\r\nN6 Inversione contabile art. 17\r\n";
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    ASSERT_EQ(CreateMissingStandardArchives(), 4);
+    ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), QStringLiteral("ARTICOLI"), false, true));
+    const QString table = ArticlesArchive->DatiCampi[size_t(GetPredefinedFieldNumber(ArticlesArchive.get(), 5))].NFTAB;
+    writeFile("Dati/Archivi/" + table + ".tab", own);
+    InstallDefaultTables();
+    ASSERT_EQ(readFile("Dati/Archivi/" + table + ".tab"), own);
+
+    const struct {
+        double code;
+        const char* natura;
+        const char* reference;
+    } cases[] = {{-2, "N2", "Non soggette art. 7"}, {-3, "N3", "Non imponibili art. 8"},
+                 {-6, "N6", "Inversione contabile art. 17"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.natura);
+        EXPECT_EQ(ReadNaturaCode(GetVatCodeDescription(c.code)), QString::fromUtf8(c.natura));
+        // An invoice of 2020 is written with the code as it was then.
+        writeInvoice(c.code, 2020);
+        EXPECT_EQ(state.errorCount, 0) << test::ErrorsOf(state).join('\n').toStdString();
+        const QList<QStringList> blocks = summaries();
+        ASSERT_EQ(blocks.size(), 2);
+        EXPECT_TRUE(blocks[1].contains(QStringLiteral("<Natura>%1</Natura>").arg(c.natura)));
+        EXPECT_TRUE(blocks[1].contains(QStringLiteral("<RiferimentoNormativo>%1</RiferimentoNormativo>").arg(c.reference)));
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,482 @@
+#include "printing/default_layouts.h"
+
+#include "archive/field_roles.h"
+#include "archive/archive_load.h"
+#include "archive/default_tables.h"
+#include "archive/field_values.h"
+#include "archive/file_dialogs.h"
+#include "archive/named_configurations.h"
+#include "archive/standard_archives.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "archive/workspace.h"
+#include "core/document_hooks.h"
+#include "core/long_description_form.h"
+#include "core/program_folders.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_totals.h"
+#include "printing/document_field_values.h"
+#include "printing/document_parameters.h"
+#include "printing/document_dispatch.h"
+#include "printing/document_dispatch_dialog.h"
+#include "printing/document_print_entry.h"
+#include "printing/document_renderer.h"
+#include "printing/label_layout.h"
+#include "printing/label_printer.h"
+#include "printing/layout_extra_data.h"
+#include "printing/layout_file.h"
+#include "printing/layout_model.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "printing/tests/recording_surface.h"
+#include "testsupport/form_check.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+using namespace test;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString LineWith(const QString& page, const QString& text)
+{
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        if (line.contains(text))
+            return line;
+    return {};
+}
+
+class DefaultLayoutsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CompanyHeaderLines[0] = QStringLiteral("Ferramenta Bianchi S.r.l.");
+        CompanyHeaderLines[1] = QStringLiteral("Via Roma 12 - 20121 Milano (MI)");
+        CompanyHeaderLines[2] = QStringLiteral("P.IVA 01234567890");
+        SalesPricesIncludeVat = false;
+        RoundToDisplayedDecimals = true;
+    }
+
+    // A document of the kind, dated 15/03/2026, number 7, for Rossi Mario.
+    static void StartDocument(int kind, const QString& title)
+    {
+        CurrentDocumentKind = kind;
+        ResetDocumentParameters();
+        ClearDocumentHeader();
+        FreeDetailRows();
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.NomeDoc = title;
+        h.NUM_FATT = 7;
+        h.ALFN_FATT2 = QStringLiteral("7");
+        h.NumDoc = 7;
+        h.DGG = 15;
+        h.DMM = 3;
+        h.DAA = 2026;
+        h.TpBloccaTot = 0;
+        h.DestFattNom1 = QStringLiteral("Rossi Mario");
+        h.DestFattInd = QStringLiteral("Corso Italia 5");
+        h.Cap = QStringLiteral("10121");
+        h.DestFattCit = QStringLiteral("Torino");
+        h.Prov = QStringLiteral("TO");
+        h.PartitaIva = QStringLiteral("09876543210");
+        h.CodiceFisc = QStringLiteral("RSSMRA70A01L219X");
+    }
+
+    static void AddRow(const QString& code, const QString& description, double quantity, double price, double vat,
+                       double discount = 0, const QString& unit = QString())
+    {
+        ARTC row;
+        row.REC.CODART = code;
+        row.REC.DSCR = description;
+        row.REC.QTA1 = quantity;
+        row.REC.PRZ = price;
+        row.REC.IVA3 = vat;
+        row.REC.SC1 = discount;
+        row.REC.UM3 = unit;
+        AppendDetailRow(row);
+    }
+
+    // The document printed to PDF through the program's print entry (mode 2: a receipt), as
+    // pdftotext reads it: one text per page.
+    QStringList PrintedPages(const QString& layoutName, int mode = 0)
+    {
+        PdfTargetFileName = BuildFilePath(ArchiveRootFolder, QStringLiteral("stampa.pdf"));
+        QFile::remove(PdfTargetFileName);
+        PrintDocumentWithLayout(layoutName + QStringLiteral(".Pdp"), false, true, mode, true);
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join("|").toStdString();
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), PdfTargetFileName, QStringLiteral("-")});
+        if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0) {
+            ADD_FAILURE() << "pdftotext could not read " << PdfTargetFileName.toStdString();
+            return {};
+        }
+        QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+
+};
+
+TEST_F(DefaultLayoutsTest, EveryKindFindsItsLayoutAndAUserFileIsNeverReplaced)
+{
+    EXPECT_EQ(InstallDefaultLayouts(), 8);
+
+    // The layout each kind's parameters name by default is there and usable.
+    for (int kind = 1; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        CurrentDocumentKind = kind;
+        ResetDocumentParameters();
+        const QString path = LayoutFilePath(DocumentParameters.PrintModuleName[0], QStringLiteral("Pdp"));
+        ASSERT_TRUE(LoadLayoutFile(path));
+        EXPECT_EQ(LayoutModel.SheetWidth, 210);
+        EXPECT_GT(LayoutModel.DetailStartY, 0);
+        EXPECT_GT(LayoutModel.DetailEndY, LayoutModel.DetailStartY);
+        EXPECT_GT(LayoutModel.RowPitch, 0);
+    }
+    // A kind's new parameters take their extra-data questions, with the usual answers, from its layout.
+    CurrentDocumentKind = 2;
+    ReadDocumentParameterFile(GetDocumentParamsFileName(2));
+    EXPECT_EQ(ExtraDataQuestions[0], "Causale trasporto");
+    EXPECT_EQ(DocumentParameters.ExtraDataDefaultAnswer[0], "Vendita");
+    EXPECT_EQ(ExtraDataQuestions[4], "Vettore");
+
+    // The label printing's default choice for articles and for the other archives, read back whole.
+    const struct {
+        const char* prefix;
+        std::unique_ptr<TLabelLayout> expected;
+    } labels[] = {{"A", DefaultArticleLabelLayout()}, {"C", DefaultAddressLabelLayout()}};
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.prefix);
+        const QStringList names = ListConfigurationNames(ArchiveRootFolder, QString::fromLatin1(l.prefix), "etc");
+        ASSERT_EQ(names.size(), 1);
+        ASSERT_TRUE(ReadLabelLayoutFile(names.first()));
+        EXPECT_TRUE(LabelLayout == *l.expected);
+    }
+
+    // A second lay-down writes nothing; what the user changed, or a file of another case, stays.
+    const QString invoice = LayoutFilePath(kInvoiceLayoutName, "Pdp");
+    const QString labelsPath = LabelLayoutFilePath(kArticleLabelLayoutName);
+    const QString otherCase = BuildFilePath(ArchiveRootFolder, QStringLiteral("FATTURA DEF.PDP"));
+    ASSERT_TRUE(QFile::remove(invoice));
+    WriteBytes(otherCase, "mia fattura");
+    WriteBytes(labelsPath, "mie etichette");
+    EXPECT_EQ(InstallDefaultLayouts(), 0);
+    EXPECT_EQ(FileBytes(labelsPath), "mie etichette");
+    EXPECT_EQ(FileBytes(otherCase), "mia fattura");
+    EXPECT_FALSE(QFile::exists(invoice));
+
+    // An archive folder that is not there gets no layouts and no messages.
+    ArchiveRootFolder = path("Rete/Archivi/");
+    EXPECT_EQ(InstallDefaultLayouts(), 0);
+    EXPECT_FALSE(QFile::exists(path("Rete")));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
+}
+
+TEST_F(DefaultLayoutsTest, InvoicePdfCarriesSellerPartyRowsVatSummaryAndTotals)
+{
+    InstallDefaultLayouts();
+    // The VAT codes are read through the articles archive's table, as on a new installation.
+    struct ArticlesLoaded {
+        ~ArticlesLoaded() { FreeArchiveDescriptor(ArticlesArchive); }
+    } articles;
+    ASSERT_EQ(CreateMissingStandardArchives(), 4);
+    ASSERT_GT(InstallDefaultTables(), 0);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), QStringLiteral("ARTICOLI"), false, true));
+    StartDocument(1, QStringLiteral("Fattura"));
+    AddRow("VITI-8", "Viti inox testa piana 8 mm", 10, 12.5, 22, 0, "pz");
+    AddRow("TRAP-1", "Trapano a percussione 800 W", 2, 100, 10, 10, "pz");
+    AddRow("", "Consegna al piano concordata con il cliente", 0, 0, 0);
+    AddRow("CORSO", "Corso di formazione", 1, 50, -40);
+    RecomputeDocumentTotals();
+
+    const QStringList pages = PrintedPages(kInvoiceLayoutName);
+    ASSERT_EQ(pages.size(), 1);
+    const QString& page = pages[0];
+    for (const char* text : {"Ferramenta Bianchi S.r.l.", "Via Roma 12 - 20121 Milano (MI)", "Fattura", "15/03/2026",
+                             "Rossi Mario", "Corso Italia 5", "10121 Torino TO", "09876543210", "RSSMRA70A01L219X",
+                             "Viti inox testa piana 8 mm", "Trapano a percussione 800 W"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+
+    // Rows: quantity, price, discount and net amount under their columns, with the VAT code.
+    EXPECT_TRUE(LineWith(page, "VITI-8").contains(QRegularExpression("10\\s+12,50\\s+125,00\\s+22")))
+        << LineWith(page, "VITI-8").toStdString();
+    EXPECT_TRUE(LineWith(page, "TRAP-1").contains(QRegularExpression("2\\s+100,00\\s+10\\s+180,00\\s+10")))
+        << LineWith(page, "TRAP-1").toStdString();
+    // A note row prints its text and nothing else.
+    EXPECT_EQ(LineWith(page, "Consegna al piano").simplified().toStdString(), "Consegna al piano concordata con il cliente");
+
+    // VAT summary per rate, totals and the amount in words.
+    EXPECT_TRUE(page.contains(QRegularExpression("22\\s+125,00\\s+27,50"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression("10\\s+180,00\\s+18,00")));
+    // An exempt rate shows its nature and what it stands for, and no tax.
+    EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s*N4\\s+50,00\\s+N4 Esenti art. 10"))) << page.toStdString();
+    EXPECT_TRUE(LineWith(page, "CORSO").contains(QRegularExpression("50,00\\s+N4\\s*$")));
+    // The unused rates print nothing, not a rate of 0.
+    EXPECT_FALSE(page.contains(QRegularExpression("(?m)^\\s*0\\s*$"))) << page.toStdString();
+    EXPECT_TRUE(LineWith(page, "Totale imponibile").contains("355,00"));
+    EXPECT_TRUE(LineWith(page, "Totale IVA").contains("45,50"));
+    EXPECT_TRUE(LineWith(page, "TOTALE").contains(QRegularExpression("400,50")));
+    EXPECT_FALSE(LineWith(page, "Importo in lettere").isEmpty());
+}
+
+TEST_F(DefaultLayoutsTest, LongInvoiceGoesOnWithSegueAndNumberedPages)
+{
+    InstallDefaultLayouts();
+    StartDocument(1, QStringLiteral("Fattura"));
+    for (int i = 1; i <= 70; ++i)
+        AddRow(QStringLiteral("ART%1").arg(i), QStringLiteral("Articolo numero %1").arg(i), 1, 10, 22);
+    AddRow("LUNGO", "Descrizione molto lunga che non sta in una sola riga della colonna e prosegue sulla riga seguente "
+                    "fino alla fine del testo",
+           1, 5, 22);
+    RecomputeDocumentTotals();
+
+    const QStringList pages = PrintedPages(kInvoiceLayoutName);
+    ASSERT_EQ(pages.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const QString& page = pages[n - 1];
+        const bool last = n == 3;
+        EXPECT_EQ(page.contains("* * * SEGUE * * *"), !last);
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\n\\s*7\\s+15/03/2026\\s+%1\\s").arg(n))));
+        EXPECT_EQ(page.contains("Totale imponibile"), last);
+    }
+    // Every row printed once, the long description over more lines and in full.
+    const QString all = pages.join(QString());
+    for (int i = 1; i <= 70; ++i)
+        EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("Articolo numero %1\\b").arg(i))), 1) << i;
+    EXPECT_TRUE(all.simplified().contains("della colonna e prosegue sulla riga seguente fino alla fine del testo"));
+    EXPECT_FALSE(LineWith(all, "LUNGO").contains("fine del testo"));
+    EXPECT_TRUE(LineWith(all, "Totale imponibile").contains("705,00"));
+}
+
+TEST_F(DefaultLayoutsTest, DeliveryNoteShowsTransportDataAndPricesOnlyWhenAsked)
+{
+    InstallDefaultLayouts();
+    const QString answers[] = {"Vendita", "Mittente", "Franco", "15/03/2026 08:30", "Trasporti Veloci S.p.A.",
+                               "Scatole", "3", "12,5"};
+    for (const bool noPrices : {false, true}) {
+        SCOPED_TRACE(noPrices);
+        StartDocument(2, QStringLiteral("Documento di trasporto"));
+        for (std::size_t i = 0; i < std::size(answers); ++i)
+            CurrentDocumentHeader.REC.RISPOSTE3[i] = answers[i];
+        AddRow("VITI-8", "Viti inox testa piana 8 mm", 10, 12.5, 22, 0, "pz");
+        RecomputeDocumentTotals();
+        NoPrices = noPrices;
+
+        const QStringList pages = PrintedPages(kDeliveryNoteLayoutName);
+        ASSERT_EQ(pages.size(), 1);
+        for (const QString& answer : answers)
+            EXPECT_TRUE(pages[0].contains(answer)) << answer.toStdString();
+        EXPECT_TRUE(pages[0].contains("Firma del conducente"));
+        const QString row = LineWith(pages[0], "VITI-8");
+        EXPECT_TRUE(row.contains(QRegularExpression("pz\\s+10\\b"))) << row.toStdString();
+        EXPECT_EQ(row.contains("12,50"), !noPrices);
+        EXPECT_EQ(row.contains("125,00"), !noPrices);
+    }
+}
+
+TEST_F(DefaultLayoutsTest, QuoteAndOrderPrintTheirTitleAndDate)
+{
+    InstallDefaultLayouts();
+    const struct {
+        int kind;
+        const char* layout;
+        const char* title;
+        const char* dateCaption;
+    } cases[] = {{4, kQuoteLayoutName, "Preventivo", "Valido fino al"}, {3, kOrderLayoutName, "Ordine cliente", "Data di consegna"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        StartDocument(c.kind, QString::fromUtf8(c.title));
+        CurrentDocumentHeader.REC.RgG = 30;
+        CurrentDocumentHeader.REC.RgM = 4;
+        CurrentDocumentHeader.REC.RgA = 2026;
+        AddRow("VITI-8", "Viti inox testa piana 8 mm", 10, 12.5, 22, 0, "pz");
+        RecomputeDocumentTotals();
+        const QStringList pages = PrintedPages(c.layout);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(c.title));
+        EXPECT_TRUE(pages[0].contains(c.dateCaption));
+        EXPECT_TRUE(pages[0].contains("30/04/2026"));
+        EXPECT_TRUE(LineWith(pages[0], "TOTALE").contains("152,50"));
+    }
+}
+
+TEST_F(DefaultLayoutsTest, ReceiptShowsWhoPaidHowMuchAndWhatFor)
+{
+    InstallDefaultLayouts();
+    // As the receipt form fills the document for the print.
+    StartDocument(1, QString());
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.DestFattCit = QStringLiteral("10121 Torino TO");
+    h.Cap.clear();
+    h.Prov.clear();
+    h.TOT_FATTURA = 350.5;
+    h.DestMercNom = QStringLiteral("trecentocinquanta/50");
+    AddRow("", "Saldo fattura n. 7 del 15/03/2026", 1, 350.5, 0);
+
+    const QStringList pages = PrintedPages(kReceiptLayoutName, 2);
+    ASSERT_EQ(pages.size(), 1);
+    for (const char* text : {"Ferramenta Bianchi S.r.l.", "RICEVUTA", "N. 7", "del 15/03/2026", "Rossi Mario",
+                             "Corso Italia 5", "10121 Torino TO", "€ 350,50", "trecentocinquanta/50",
+                             "Saldo fattura n. 7 del 15/03/2026"})
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
+}
+
+QString PdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+using DefaultLayoutsDispatchTest = DispatchFolderTest;
+
+// The kinds' parameters as a new installation has them: the dialog's PDF goes through the layout
+// they name.
+TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaidDownLayout)
+{
+    ASSERT_EQ(InstallDefaultLayouts(), 8);
+    const struct {
+        int kind;
+        const char* title;
+    } cases[] = {{1, "Fattura"}, {2, "Documento di trasporto"}, {3, "Ordine cliente"}, {4, "Preventivo"},
+                 {5, "Fattura di acquisto"}, {6, "DdT fornitore"}, {7, "Ordine a fornitore"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialogs().Clear();
+        saveInvoice(c.kind, 1, [&](Rec_TestFatt2v& h) {
+            h.DestFattNom1 = QStringLiteral("Rossi & Figli");
+            h.NomeDoc = QString::fromUtf8(c.title);
+            SetVatTotals(h);
+        });
+        const QString target = path(QStringLiteral("Dati/Tipo%1").arg(c.kind));
+        InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return target; });
+        AfterPdfCreation = 3;
+        InstallModalFormRunner([](QDialog& dialog) {
+            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
+                form->show();
+                RealClick(form->BitBtn_Pdf);
+                form->hide();
+            }
+            return int(QDialog::Rejected);
+        });
+        ShowDocumentDispatchDialog(c.kind, 1, 6);
+
+        for (const QString& text : dialogs().texts())
+            EXPECT_FALSE(text.contains("Parametri foglio non definiti")) << text.toStdString();
+        const QString printed = PdfText(target + QStringLiteral(".pdf"));
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.title))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Rossi & Figli"));
+        EXPECT_TRUE(printed.contains(QRegularExpression("(?m)^\\s*A\\s.*\\b1\\s.*100,00"))) << printed.toStdString();
+    }
+}
+
+// The standard archives of a new program folder, as the workspace creates them.
+class DefaultLabelsTest : public ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFolderTest::SetUp();
+        SetProgramFileFolderOverride(base());
+    }
+    void TearDown() override
+    {
+        CloseWorkspace();
+        SetProgramFileFolderOverride(QString());
+        ArchiveFolderTest::TearDown();
+    }
+};
+
+TEST_F(DefaultLabelsTest, StandardArchivesPrintTheirDataOnTheLabels)
+{
+    StartWorkspace();
+    ASSERT_FALSE(ExitRequested);
+    InstallDefaultLayouts();
+    const std::vector<std::pair<int, QString>> party = {
+        {FieldRole::PartyName, "Rossi Mario S.r.l."}, {FieldRole::PartyAddress, "Corso Italia 5"},
+        {FieldRole::PartyPostalCode, "10121"},        {FieldRole::PartyTown, "Torino"},
+        {FieldRole::PartyProvince, "TO"}};
+    const struct {
+        const char* title;
+        ArchiveDescriptor* archive;
+        const char* layout;
+        std::vector<std::pair<int, QString>> values;
+        QStringList printed;
+        QString eanDigits;  // the digits under the bars, one text each
+    } cases[] = {
+        {"customers", &CustomersArchive, kAddressLabelLayoutName, party,
+         {"Rossi Mario S.r.l.", "Corso Italia 5", "10121 Torino TO"},
+         ""},
+        {"suppliers", &SuppliersArchive, kAddressLabelLayoutName, party,
+         {"Rossi Mario S.r.l.", "Corso Italia 5", "10121 Torino TO"},
+         ""},
+        {"articles", &ArticlesArchive, kArticleLabelLayoutName,
+         {{FieldRole::ArticleCode, "VITI-8"},
+          {FieldRole::ArticleDescription, "Viti inox testa piana 8 mm"},
+          {FieldRole::ArticleSalePrice1, "12,50"},
+          {FieldRole::ArticleBarcode, "8001234567897"}},
+         {"VITI-8", "Viti inox testa piana 8 mm", "€ 12,50"},
+         "8001234567897"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        RecArchivio* archive = c.archive->get();
+        ASSERT_TRUE(archive);
+        QString record(kBlankRecordLength, QLatin1Char(' '));
+        for (const auto& [role, value] : c.values)
+            SetArchiveFieldText(archive, record, value, GetPredefinedFieldNumber(archive, role));
+        ELEM* element = AppendTestElement(*archive, 1, record);
+        element->ValidoSel = true;
+        archive->PElemtr = element;
+
+        ASSERT_TRUE(ReadLabelLayoutFile(c.layout));
+        RecordingSurface surface;
+        LabelPrintSource source;
+        source.archive = archive;
+        LabelPrintOptions options;
+        options.ShowCutLines = false;
+        options.ShowPageSize = false;
+        ASSERT_EQ(RenderLabelSheets(surface, false, source, options), 1);
+        QStringList texts;
+        QString digits;
+        for (const DrawnItem& item : surface.items()) {
+            if (item.kind != DrawnItem::Text)
+                continue;
+            texts << item.text;
+            if (item.text.size() == 1 && item.text[0].isDigit())
+                digits += item.text;
+        }
+        EXPECT_EQ(digits.toStdString(), c.eanDigits.toStdString());
+        for (const QString& text : c.printed)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join('|').toStdString();
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace zel
