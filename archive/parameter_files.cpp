@@ -444,7 +444,7 @@ void SaveFoldersFile()
         return;
     for (const QString* folder : {&ArchiveRootFolder, &JournalFolder, &DocPdfFolder, &ExchangeFolder,
                                   &FiscalPrinterExchangeFolder, &XmlFolder})
-        WriteTextLine(file, *folder);
+        WriteTextLine(file, MakeProgramRelativeFolder(*folder));
     file.close();
 }
 

@@ -6,6 +6,7 @@
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -143,9 +144,15 @@ QString AddTrailingBackslash(const QString& folder)
 
 QString ResolveDataRelativePath(const QString& path)
 {
-    if (!path.isEmpty() && path.front() == QLatin1Char('.'))
-        return BuildFilePath(DataFolder, path.mid(1));
-    return NativePath(path);
+    if (path.isEmpty() || path.front() != QLatin1Char('.'))
+        return NativePath(path);
+    const QString resolved = BuildFilePath(DataFolder, path.mid(1));
+    // A folder of the program folder outside the data folder is kept as ".../Name": resolved
+    // without the "..", so that it equals the same folder written in full.
+    if (!path.contains(QLatin1String("..")))
+        return resolved;
+    const QString cleaned = NativePath(QDir::cleanPath(QString(resolved).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    return EndsWithPathSeparator(resolved) ? AddTrailingBackslash(cleaned) : cleaned;
 }
 
 QString ResolveFolderOrDataFolder(const QString& folder)
@@ -232,6 +239,31 @@ QString MakeDataRelativePath(const QString& path, bool relative)
 QString MakeDataRelativePathAlways(const QString& path)
 {
     return MakeDataRelativePath(path, true);
+}
+
+QString MakeProgramRelativeFolder(const QString& folder)
+{
+    const QString text = TrimControlChars(folder);
+    if (text.isEmpty() || text.front() == QLatin1Char('.') || DataFolder.isEmpty() || ProgramFolder.isEmpty())
+        return text;
+    const auto clean = [](const QString& path) {
+        return QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    };
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+    const QString path = clean(text);
+    const QString program = clean(ProgramFolder);
+    if (path.compare(program, sensitivity) != 0 && !path.startsWith(program + QLatin1Char('/'), sensitivity))
+        return text;
+    QString relative = QDir(clean(DataFolder)).relativeFilePath(path);
+    if (relative.isEmpty())
+        relative = QStringLiteral(".");
+    if (EndsWithPathSeparator(text))
+        relative += QLatin1Char('/');
+    return QLatin1Char('.') + NativePath(relative);
 }
 
 // ---- Path builders

@@ -54,6 +54,10 @@ QString GetDocPdfSubfolder(const QString& folder);
 QString ParentFolderOf(const QString& path);
 QString MakeDataRelativePath(const QString& path, bool relative);
 QString MakeDataRelativePathAlways(const QString& path);
+// The form a folder setting is stored in: a folder inside the program folder becomes "."-relative
+// (with ".." when it lies outside the data folder), so that a copied or moved program folder uses
+// its own folders; blank, "."-relative and outside folders come back as they are.
+QString MakeProgramRelativeFolder(const QString& folder);
 
 // Path builders.
 QString BuildFilePath(const QString& folder, const QString& fileName);

@@ -109,7 +109,8 @@ bool WriteCompanyFile(const std::vector<CompanyEntry>& entries)
     WriteTextLine(file, IntToTextBlankZero(static_cast<int>(entries.size())));
     for (const CompanyEntry& entry : entries) {
         WriteTextLine(file, entry.name);
-        WriteTextLine(file, entry.folder);
+        // A company folder inside the program folder stays with a copy of it.
+        WriteTextLine(file, MakeProgramRelativeFolder(entry.folder));
         WriteTextLine(file, entry.flag);
         for (int i = 0; i < kCompanyEntryReserveLines; ++i)
             file.WriteLine(QString());

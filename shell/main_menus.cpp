@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace zel {
@@ -521,7 +522,11 @@ void TForm1::BindToolButtons()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ProductLogo && event->type() == QEvent::MouseButtonRelease) {
-        RunMainCommand(*this, Cmd(ShellCommand::Version), 0);
+        // A press on the logo released elsewhere is no click on it.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!ProductLogo->pixmap().isNull() && mouse->button() == Qt::LeftButton
+            && ProductLogo->rect().contains(mouse->position().toPoint()))
+            RunMainCommand(*this, Cmd(ShellCommand::Version), 0);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

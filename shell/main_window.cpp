@@ -620,6 +620,8 @@ void TForm1::LoadEditionLogo(int sizeClass)
     }
     LogoSizeClass = sizeClass;
     LogoImageHeight = areaHeight;
+    // The margins and the logo's own rectangle follow the picture just loaded.
+    PlaceLogoButton();
 }
 
 void TForm1::UpdateLogoSize()
@@ -634,10 +636,21 @@ void TForm1::PlaceLogoButton()
     const int logoHeight = ProductLogo->pixmap().isNull() ? 0 : ProductLogo->pixmap().height();
     const int margin = LogoMargin(MainEditionBranding, logoHeight);
     TopLabel->setGeometry(0, 4, area.width(), TopLabel->sizeHint().height());
-    // The product logo ends above the taller of the end button and the maker's logo.
+    // The logo area ends above the taller of the end button and the maker's logo.
     const int bottomHeight = std::max(EndButton->height(), MakerLogo->isHidden() ? 0 : MakerLogo->height());
-    ProductLogo->setGeometry(0, TopLabel->geometry().bottom() + 1, area.width(),
-                             std::max(0, area.height() - TopLabel->height() - bottomHeight - 2 * margin));
+    const QRect logoArea(0, TopLabel->geometry().bottom() + 1, area.width(),
+                         std::max(0, area.height() - TopLabel->height() - bottomHeight - 2 * margin));
+    // The label covers its picture only: a click on the panel beside it, or on a panel without a
+    // picture, is no click on the logo.
+    if (ProductLogo->pixmap().isNull()) {
+        ProductLogo->setGeometry(QRect(logoArea.topLeft(), QSize(0, 0)));
+    } else if (ProductLogo->hasScaledContents()) {
+        ProductLogo->setGeometry(logoArea);
+    } else {
+        QRect picture(QPoint(0, 0), ProductLogo->pixmap().size().boundedTo(logoArea.size()));
+        picture.moveCenter(logoArea.center());
+        ProductLogo->setGeometry(picture);
+    }
     EndButton->move(area.width() - EndButton->width() - margin, area.height() - EndButton->height() - margin);
     MakerLogo->move(margin, area.height() - MakerLogo->height() - margin);
 }

@@ -1,5 +1,6 @@
 #include "shell/program_main.h"
 
+#include "core/program_locale.h"
 #include "core/startup_forms.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
@@ -13,6 +14,7 @@ int ProgramMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zel10"));
+    UseItalianLocale(app);
     InstallProgramServices();
 
     TForm1 form;

@@ -1,5 +1,6 @@
 // Test programs run offscreen with a QApplication, and never in the user's home. Started with
 // --zel-child they run a child routine of a test instead (testsupport/child_process.h).
+#include "core/program_locale.h"
 #include "testsupport/child_process.h"
 
 #include <gmock/gmock.h>
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // As the programs start: Italian dates and Qt dialogs.
+    zel::UseItalianLocale(app);
     const int childResult = zel::test::RunChildRoutineIfAsked(argc, argv);
     if (childResult >= 0)
         return childResult;

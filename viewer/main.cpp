@@ -1,4 +1,6 @@
 // Visualizza: the read-only browser of the preserved electronic invoices.
+#include "core/program_locale.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -6,6 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Visualizza");
+    zel::UseItalianLocale(app);
 
     QMainWindow window;
     window.setWindowTitle("Visualizza");

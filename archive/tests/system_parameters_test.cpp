@@ -1,9 +1,11 @@
 #include "archive/system_parameters.h"
 
 #include "archive/parameter_files.h"
+#include "archive/workspace.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/expression_evaluator.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/accounting_hooks.h"
 #include "core/io_checks.h"
@@ -16,8 +18,10 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -339,6 +343,66 @@ TEST_F(SystemParametersTest, AGivenPathTouchesNeitherCompanionFile)
     QFile::rename(path("import.dat"), path("Dati/Sys/zeSys.dat"));
     ASSERT_TRUE(LoadSystemParameters());
     EXPECT_EQ(ArchiveRootFolder, QStringLiteral(".Altrove"));
+    EXPECT_TRUE(messages().empty());
+}
+
+// Copies a whole folder tree, as a user copying the program folder elsewhere.
+void CopyFolderTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir())
+            ASSERT_TRUE(QDir().mkpath(target));
+        else
+            ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    }
+}
+
+TEST_F(SystemParametersTest, FoldersInsideTheProgramFolderFollowACopyOfIt)
+{
+    // Folders as the folder picker gives them; "@" stands for the program folder in use.
+    struct Case {
+        QString* folder;
+        QString chosen;
+        QString resolvedInCopy;
+    };
+    // Beside the program folder, with a name that begins like it.
+    const QString outside = base().chopped(1) + "-condivisa/Prima Nota/";
+    const std::vector<Case> cases = {
+        {&XmlFolder, "@Dati/Archivi/Xml/", "@Dati/Archivi/Xml/"},
+        {&ExchangeFolder, "@Esporta/Fatture", "@Esporta/Fatture"},
+        {&DocPdfFolder, "@", "@"},
+        {&ArchiveRootFolder, ".Archivi", "@Dati/Archivi"},
+        {&JournalFolder, outside, outside},
+        {&FiscalPrinterExchangeFolder, "C:\\Cassa\\Scambio\\", "C:\\Cassa\\Scambio\\"},
+    };
+    const auto in = [](const QString& text, const QString& programFolder) {
+        return QString(text).replace(QLatin1Char('@'), programFolder);
+    };
+    for (const Case& c : cases)
+        *c.folder = in(c.chosen, base());
+    SaveSystemParameters();
+
+    QTemporaryDir copy(QDir::tempPath() + "/zel10-copy-XXXXXX");
+    ASSERT_TRUE(copy.isValid());
+    const QString copyBase = copy.path() + "/";
+    CopyFolderTree(base(), copyBase);
+    SetProgramFileFolderOverride(copyBase);
+    SetProgramFolders();
+    ASSERT_EQ(DataFolder, copyBase + "Dati/");
+    ASSERT_TRUE(LoadSystemParameters());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        EXPECT_EQ(ResolveDataRelativePath(*c.folder).toStdString(), NativePath(in(c.resolvedInCopy, copyBase)).toStdString());
+    }
+    // What the copy writes lands in the copy.
+    EXPECT_EQ(BuildFilePath(ExchangeFolder, "IT01234567890_00001.xml"),
+              copyBase + "Esporta/Fatture/IT01234567890_00001.xml");
+    EXPECT_EQ(BuildFilePath(XmlFolder, "IT01234567890_00001.xml"),
+              copyBase + "Dati/Archivi/Xml/IT01234567890_00001.xml");
     EXPECT_TRUE(messages().empty());
 }
 

@@ -16,12 +16,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -358,6 +360,35 @@ TEST_F(CompanyListTest, ANewCompanyGetsItsFolderFromTheTemplate)
     page->SaveCompanyList();
     EXPECT_TRUE(readFile("Dati/Sys/Aziende.Dat").startsWith("5\r\n"));
     EXPECT_EQ(ReadCompanyFile().size(), 5u);
+}
+
+TEST_F(CompanyListTest, CompanyFoldersInsideTheProgramFolderFollowACopyOfIt)
+{
+    const QString outside = base().chopped(1) + "-altre/Ditta Verdi/";
+    // Folder as chosen, where it lies in a copy of the program folder ("@" the copy).
+    const std::vector<std::pair<QString, QString>> folders = {
+        {path("Dati/Ditta Bianchi/"), "@Dati/Ditta Bianchi/"},
+        {path("Aziende/Ditta Neri"), "@Aziende/Ditta Neri"},
+        {".Archivi_01", "@Dati/Archivi_01"},
+        {outside, outside},
+    };
+    std::vector<CompanyEntry> entries;
+    for (const auto& [chosen, inCopy] : folders)
+        entries.push_back({"Ditta", chosen, ""});
+    ASSERT_TRUE(WriteCompanyFile(entries));
+
+    QTemporaryDir copy(QDir::tempPath() + "/zel10-copy-XXXXXX");
+    ASSERT_TRUE(copy.isValid());
+    const QString copyBase = copy.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(copyBase + "Dati/Sys"));
+    ASSERT_TRUE(QFile::copy(path("Dati/Sys/Aziende.Dat"), copyBase + "Dati/Sys/Aziende.Dat"));
+    test::UseProgramFolder(copyBase);
+
+    entries = ReadCompanyFile();
+    ASSERT_EQ(entries.size(), folders.size());
+    for (size_t i = 0; i < folders.size(); ++i)
+        EXPECT_EQ(ResolveDataRelativePath(entries[i].folder).toStdString(),
+                  QString(folders[i].second).replace('@', copyBase).toStdString());
 }
 
 TEST_F(CompanyListTest, TheStartQuestionIsSavedWhenChanged)

@@ -26,6 +26,7 @@
 #include "shell/program_services.h"
 #include "shell/startup_actions.h"
 #include "shell/startup_state.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 #include <QImage>
 #include <QTableWidget>
 #include <QCoreApplication>
+#include <QTest>
 
 namespace zel {
 namespace {
@@ -434,6 +436,41 @@ TEST_F(MainWindowTest, VersionWindowAtFirstActivationKeepsTheUsersChoice)
     FirstActivationPending = true;  // as in a new run
     again->FormActivate();
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindowTest, OnlyAClickOnTheLogoPictureOpensTheVersionWindow)
+{
+    int versionShown = 0;
+    StartupActions().ShowAboutBox = [&versionShown] { ++versionShown; };
+    ShowAboutAtStart = false;  // the version window of the first activation is another matter
+    auto form = Start();
+    form->resize(1000, 700);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->ProductLogo->isVisibleTo(form.get()));
+
+    // No picture in the program folder: the panel's middle, where the logo would stand, is background.
+    ASSERT_TRUE(form->ProductLogo->pixmap().isNull());
+    test::RealClick(form->TopPanel);
+    test::RealClick(form->TopPanel, QPoint(form->TopPanel->width() / 3, form->TopPanel->height() / 2));
+    EXPECT_EQ(versionShown, 0);
+
+    QImage picture(240, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    for (const char* name : {"Zel-1.png", "Zel-3.png"})
+        ASSERT_TRUE(picture.save(path(name)));
+    form->LoadEditionLogo(1);
+    ASSERT_FALSE(form->ProductLogo->pixmap().isNull());
+    test::RealClick(form->ProductLogo);
+    EXPECT_EQ(versionShown, 1);
+
+    // Beside the picture, on the same line, is still the background.
+    const QRect logo = form->ProductLogo->geometry();
+    test::RealClick(form->TopPanel, QPoint(logo.left() - 20, logo.center().y()));
+    test::RealClick(form->TopPanel, QPoint(logo.center().x(), logo.bottom() + 10));
+    EXPECT_EQ(versionShown, 1);
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(MainWindowTest, CustomWindowColoursNeedTheSwitchAndALightColour)
