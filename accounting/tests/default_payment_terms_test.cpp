@@ -1,10 +1,7 @@
 #include "accounting/payment_terms.h"
-#include "archive/archive_load.h"
 #include "archive/default_tables.h"
 #include "archive/field_roles.h"
-#include "archive/lookup_tables.h"
-#include "archive/standard_archives.h"
-#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/standard_archives_fixture.h"
 
 #include <QRegularExpression>
 
@@ -14,42 +11,21 @@ namespace zel {
 namespace {
 
 // The payment tables of a new installation, read as the program reads them.
-class DefaultPaymentTermsTest : public test::ArchiveFolderTest {
+class DefaultPaymentTermsTest : public test::StandardArchivesTest {
 protected:
     void SetUp() override
     {
-        ArchiveFolderTest::SetUp();
-        ASSERT_EQ(CreateMissingStandardArchives(), 4);
+        StandardArchivesTest::SetUp();
         ASSERT_GT(InstallDefaultTables(), 0);
-    }
-
-    void TearDown() override
-    {
-        FreeArchiveDescriptor(archive);
-        ArchiveFolderTest::TearDown();
     }
 
     // The table of the field that plays the role, from the archive as loaded.
     QString roleTable(Tarchivio kind, const QString& name, int role)
     {
-        FreeArchiveDescriptor(archive);
-        NewArchiveDescriptor(archive, kind, name);
-        EXPECT_TRUE(LoadArchive(archive.get(), name, false, true));
-        const int n = GetPredefinedFieldNumber(archive.get(), role);
+        const RecArchivio* archive = loadArchive(kind, name);
+        const int n = GetPredefinedFieldNumber(archive, role);
         return n > 0 ? archive->DatiCampi[size_t(n)].NFTAB : QString();
     }
-
-    static std::map<QString, QString> rowsOf(const QString& table)
-    {
-        LoadLookupTable(GetLookupTablePath(table, false), false);
-        const LookupTableModel& model = LoadedLookupTable();
-        std::map<QString, QString> rows;
-        for (int row = 1; row <= model.lastUsedRow(); ++row)
-            rows[model.value(row)] = model.comment(row);
-        return rows;
-    }
-
-    ArchiveDescriptor archive;
 };
 
 TEST_F(DefaultPaymentTermsTest, EachDueDateCodeGivesTheDatesItsDescriptionSays)

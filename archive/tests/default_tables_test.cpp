@@ -1,11 +1,8 @@
 #include "archive/default_tables.h"
 
-#include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
-#include "archive/lookup_tables.h"
-#include "archive/standard_archives.h"
-#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/standard_archives_fixture.h"
 
 #include <QFile>
 
@@ -13,42 +10,15 @@ namespace zel {
 namespace {
 
 // A new archive folder with the standard archives, as the first run leaves it before the tables.
-class DefaultTablesTest : public test::ArchiveFolderTest {
+class DefaultTablesTest : public test::StandardArchivesTest {
 protected:
-    void SetUp() override
-    {
-        ArchiveFolderTest::SetUp();
-        ASSERT_EQ(CreateMissingStandardArchives(), 4);
-    }
-
-    void TearDown() override
-    {
-        FreeArchiveDescriptor(loaded);
-        ArchiveFolderTest::TearDown();
-    }
-
     // The archive as the program loads it, with its value-table flags as the workspace sets them.
     RecArchivio* load(Tarchivio kind, const QString& name)
     {
-        FreeArchiveDescriptor(loaded);
-        NewArchiveDescriptor(loaded, kind, name);
-        EXPECT_TRUE(LoadArchive(loaded.get(), name, false, true));
-        CheckAllFieldTablesExist(loaded->DatiCampi);
-        return loaded.get();
+        RecArchivio* archive = loadArchive(kind, name);
+        CheckAllFieldTablesExist(archive->DatiCampi);
+        return archive;
     }
-
-    // The rows of a table through the program's reader: value -> comment.
-    static std::map<QString, QString> rowsOf(const QString& table)
-    {
-        LoadLookupTable(GetLookupTablePath(table, false), false);
-        const LookupTableModel& model = LoadedLookupTable();
-        std::map<QString, QString> rows;
-        for (int row = 1; row <= model.lastUsedRow(); ++row)
-            rows[model.value(row)] = model.comment(row);
-        return rows;
-    }
-
-    ArchiveDescriptor loaded;
 };
 
 TEST_F(DefaultTablesTest, TheFieldsOfTheStandardArchivesFindTheirTables)

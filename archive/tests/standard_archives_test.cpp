@@ -5,7 +5,7 @@
 #include "archive/field_values.h"
 #include "archive/parameter_files.h"
 #include "archive/record_file.h"
-#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/workspace_folder_fixture.h"
 #include "archive/workspace.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
@@ -17,21 +17,8 @@ namespace zel {
 namespace {
 
 // A new program folder: the data, system and other-files folders, nothing else.
-class FirstRunTest : public test::ArchiveFolderTest {
+class FirstRunTest : public test::WorkspaceFolderTest {
 protected:
-    void SetUp() override
-    {
-        ArchiveFolderTest::SetUp();
-        SetProgramFileFolderOverride(base());
-    }
-
-    void TearDown() override
-    {
-        CloseWorkspace();
-        SetProgramFileFolderOverride(QString());
-        ArchiveFolderTest::TearDown();
-    }
-
     static int elements(const ArchiveDescriptor& archive)
     {
         int n = 0;

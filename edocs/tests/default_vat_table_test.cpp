@@ -20,24 +20,13 @@ namespace {
 
 // A new installation's articles archive with the tables laid down beside it, and an invoice to a
 // company written through the FatturaPA writer.
-class DefaultVatTableTest : public test::FatturaPAWriterTest {
+class DefaultVatTableTest : public test::FatturaPAInvoiceTest {
 protected:
     void SetUp() override
     {
-        FatturaPAWriterTest::SetUp();
+        FatturaPAInvoiceTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         ArchiveRootFolder = path("Dati/Archivi/");
-        XmlFolder = path(QStringLiteral("Xml/"));
-        EInvoiceYearFolder = path(QStringLiteral("Xml/Anno_2026"));
-        QDir().mkpath(EInvoiceYearFolder);
-        FreeDetailRows();
-    }
-
-    void TearDown() override
-    {
-        FreeDetailRows();
-        FreeArchiveDescriptor(ArticlesArchive);
-        FatturaPAWriterTest::TearDown();
     }
 
     // The first run: standard archives, then the tables, then the load of the articles.
@@ -62,16 +51,7 @@ protected:
         writeXml(QStringLiteral("Fattura 12/A"));
     }
 
-    static ARTC row(const char* description, double quantity, double price, double code)
-    {
-        ARTC r;
-        InitDetailRow(r);
-        r.REC.DSCR = QString::fromUtf8(description);
-        r.REC.QTA1 = quantity;
-        r.REC.PRZ = price;
-        r.REC.IVA3 = code;
-        return r;
-    }
+    static constexpr auto* row = &test::SampleDetailRow;
 
     // Each DatiRiepilogo block of the file, its lines trimmed.
     QList<QStringList> summaries() const

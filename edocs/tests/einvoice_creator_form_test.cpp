@@ -95,21 +95,10 @@ protected:
         CustomersArchive->NUMARCH = 1;
         test::AppendTestElement(*CustomersArchive, 5,
                                 test::MakeTestRecord(*CustomersArchive, {{1, "Bianchi Costruzioni"}}));
-        ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 30}, {"IVA", 5, 1, 14}}, AArticoli78,
-                                                QStringLiteral("ARTICOLI"));
-        ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
-        ArticlesArchive->DAT.CorrCampiDef3[3] = 2;
-        ArticlesArchive->DAT.CorrCampiDef3[5] = 3;
-        ArticlesArchive->DatiCampi[3].NFTAB = QStringLiteral("TabIva");
+        ArticlesArchive = test::MakeVatArticlesArchive();
         writeFile(QStringLiteral("TabIva.tab"), kVatTable);
         FreeDetailRows();
-        ARTC row;
-        InitDetailRow(row);
-        row.REC.DSCR = QStringLiteral("Cemento");
-        row.REC.QTA1 = 2;
-        row.REC.PRZ = 100;
-        row.REC.IVA3 = 22;
-        AppendDetailRow(std::move(row));
+        AppendDetailRow(test::SampleDetailRow("Cemento", 2, 100, 22));
     }
     void TearDown() override
     {

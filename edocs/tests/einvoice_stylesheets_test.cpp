@@ -101,28 +101,12 @@ TEST_F(EInvoiceStylesheetsTest, AHelpFolderThatCannotBeMadeWritesNothing)
 TEST_F(EInvoiceStylesheetsTest, TheProgramsOwnInvoiceShowsPartiesRowsSummaryAndPayment)
 {
     InstallEInvoiceStylesheets();
-    ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 30}, {"IVA", 5, 1, 14}}, AArticoli78,
-                                            QStringLiteral("ARTICOLI"));
-    ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
-    ArticlesArchive->DAT.CorrCampiDef3[3] = 2;
-    ArticlesArchive->DAT.CorrCampiDef3[5] = 3;
-    ArticlesArchive->DatiCampi[3].NFTAB = QStringLiteral("TabIva");
+    ArticlesArchive = test::MakeVatArticlesArchive();
     writeFile("TabIva.tab", "22\r\nAliquota ordinaria\r\n-13\r\nN2.2 non soggette art. 2\r\n");
     ArchiveRootFolder = path(QString());
-    XmlFolder = path("Xml/");
-    QDir().mkpath(XmlFolder);
-    EInvoiceYearFolder = path("Xml/Anno_2026");
-    QDir().mkpath(EInvoiceYearFolder);
+    makeInvoiceFolders();
     FreeDetailRows();
-    const auto row = [](const char* description, double quantity, double price, double vat) {
-        ARTC r;
-        InitDetailRow(r);
-        r.REC.DSCR = QString::fromUtf8(description);
-        r.REC.QTA1 = quantity;
-        r.REC.PRZ = price;
-        r.REC.IVA3 = vat;
-        return r;
-    };
+    const auto row = &test::SampleDetailRow;
     ARTC cement = row("Cemento Portland", 8, 125, 22);
     cement.REC.SC1 = 10;
     AppendDetailRow(cement);

@@ -27,11 +27,11 @@ const char kVatTable[] = "22\r\nAliquota ordinaria\r\n10\r\nRidotta\r\n-11\r\nN1
                          "-16\r\nN3.5 dichiarazione d'intento\r\n-17\r\nN6 reverse charge\r\n"
                          "-18\r\nN3.9 non esiste\r\n-19\r\nN2 non soggetta\r\n";
 
-class FatturaPABodyWriterTest : public test::FatturaPAWriterTest {
+class FatturaPABodyWriterTest : public test::FatturaPAInvoiceTest {
 protected:
     void SetUp() override
     {
-        FatturaPAWriterTest::SetUp();
+        FatturaPAInvoiceTest::SetUp();
         ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Barre", 13}, {"Descrizione", 30}, {"IVA", 5, 1, 14}},
                                                 AArticoli78, QStringLiteral("ARTICOLI"));
         ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
@@ -43,29 +43,9 @@ protected:
                                 test::MakeTestRecord(*ArticlesArchive, {{1, "VITE8"}, {2, "8001234567890"}, {3, "Vite"}}));
         writeFile(QStringLiteral("TabIva.tab"), kVatTable);
         ArchiveRootFolder = path(QString());
-        XmlFolder = path(QStringLiteral("Xml/"));
-        QDir().mkpath(XmlFolder);
-        EInvoiceYearFolder = path(QStringLiteral("Xml/Anno_2026"));
-        QDir().mkpath(EInvoiceYearFolder);
-        FreeDetailRows();
-    }
-    void TearDown() override
-    {
-        FreeDetailRows();
-        FreeArchiveDescriptor(ArticlesArchive);
-        FatturaPAWriterTest::TearDown();
     }
 
-    static ARTC Row(const char* description, double quantity, double price, double vatCode)
-    {
-        ARTC row;
-        InitDetailRow(row);
-        row.REC.DSCR = QString::fromUtf8(description);
-        row.REC.QTA1 = quantity;
-        row.REC.PRZ = price;
-        row.REC.IVA3 = vatCode;
-        return row;
-    }
+    static constexpr auto* Row = &test::SampleDetailRow;
 
     // The whole run; the body lines after DatiGenerali, trimmed, and the errors.
     void run()

@@ -402,12 +402,7 @@ TEST_F(FatturaPAImportTest, AFileOfTheWriterComesBack)
     FatturaPAFormatGeneration = 2;
     ArchiveRootFolder = path(QString());
     writeFile(QStringLiteral("TabIva.tab"), "22\r\nAliquota ordinaria\r\n");
-    ArticlesArchive = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 30}, {"IVA", 5, 1, 14}}, AArticoli78,
-                                            QStringLiteral("ARTICOLI"));
-    ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
-    ArticlesArchive->DAT.CorrCampiDef3[3] = 2;
-    ArticlesArchive->DAT.CorrCampiDef3[5] = 3;
-    ArticlesArchive->DatiCampi[3].NFTAB = QStringLiteral("TabIva");
+    ArticlesArchive = test::MakeVatArticlesArchive();
     test::AppendTestElement(*ArticlesArchive, 1, test::MakeTestRecord(*ArticlesArchive, {{1, "CEM25"}, {2, "Cemento 25 kg sacco"}}));
     test::SetSampleCompany();
     test::SetSampleInvoiceHeader();
@@ -416,13 +411,8 @@ TEST_F(FatturaPAImportTest, AFileOfTheWriterComesBack)
     h.ALQ_IVA = {22, 0, 0, 0};
     h.TOTALI_IMP = {210, 0, 0, 0};
     const auto addRow = [](const char* code, const char* description, double quantity, double price, double discount) {
-        ARTC row;
-        InitDetailRow(row);
+        ARTC row = test::SampleDetailRow(description, quantity, price, 22);
         row.REC.CODART = code;
-        row.REC.DSCR = description;
-        row.REC.QTA1 = quantity;
-        row.REC.PRZ = price;
-        row.REC.IVA3 = 22;
         row.REC.SC1 = discount;
         AppendDetailRow(std::move(row));
     };

@@ -4,6 +4,7 @@
 // document's header and the per-document data of a private customer, and the libxml2 check that
 // every produced text is well-formed XML.
 
+#include "archive/tests/archive_test_helpers.h"
 #include "core/company_sender_data.h"
 #include "core/dates.h"
 #include "documents/document_records.h"
@@ -77,6 +78,30 @@ inline EInvoiceFormData SampleFormData()
     form.Ed_ProgrFile1 = QStringLiteral("00A1B");
     form.StringGrid_Causale = {{"Causale del documento"}, {"Fornitura materiale edile"}, {""}};
     return form;
+}
+
+// A detail row of the document at the VAT code: a rate, or a negative exempt code.
+inline ARTC SampleDetailRow(const char* description, double quantity, double price, double vatCode)
+{
+    ARTC row;
+    InitDetailRow(row);
+    row.REC.DSCR = QString::fromUtf8(description);
+    row.REC.QTA1 = quantity;
+    row.REC.PRZ = price;
+    row.REC.IVA3 = vatCode;
+    return row;
+}
+
+// An articles archive of code, description and VAT code, the VAT field reading the table TabIva.
+inline ArchiveDescriptor MakeVatArticlesArchive()
+{
+    ArchiveDescriptor articles = MakeTestArchive({{"Codice", 15}, {"Descrizione", 30}, {"IVA", 5, 1, 14}},
+                                                 AArticoli78, QStringLiteral("ARTICOLI"));
+    articles->DAT.CorrCampiDef3[1] = 1;
+    articles->DAT.CorrCampiDef3[3] = 2;
+    articles->DAT.CorrCampiDef3[5] = 3;
+    articles->DatiCampi[3].NFTAB = QStringLiteral("TabIva");
+    return articles;
 }
 
 // Well-formed XML (libxml2, no network) with the FatturaElettronica root, whose namespace goes to

@@ -26,6 +26,7 @@
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/record_editor_grid.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
 
 #include <QAction>
@@ -96,12 +97,8 @@ protected:
     }
     void TearDown() override
     {
-        InstallModalFormRunner(nullptr);
         InstallShellOpenHandler(nullptr);
-        if (RecordEditorFormExists())
-            RecordEditorForm()->hide();
-        EditorSession.archive = nullptr;
-        EditorSession.element = nullptr;
+        test::CloseRecordEditorSession();
         CustomersArchive.reset();
         other.reset();
         ArchiveFolderTest::TearDown();

@@ -21,6 +21,7 @@
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
 #include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -57,22 +58,7 @@ protected:
         AddSampleElement(*customers, 1, {"Rossi", "Via Roma 1", "Milano", "MI", "20100"});
         AddSampleElement(*customers, 2, {"Bianchi", "Via Po 2", "Torino", "TO", "10100"});
         AddSampleElement(*customers, 3, {"Verdi", "Corso Italia 3", "Roma", "RM", "00100"});
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormInser*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return int(QDialog::Rejected);
-            ++shows;
-            form->show();
-            if (act)
-                act(*form);
-            // Whatever the action did, the modal show ends here.
-            if (form->isVisible()) {
-                EditorSession.modified = false;
-                form->close();
-            }
-            return int(QDialog::Rejected);
-        });
+        test::InstallRecordEditorRunner(act, &shows, true);
     }
 
     void TearDown() override

@@ -17,6 +17,7 @@
 #include "masterdata/record_editor_notes.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/town_lookup.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -73,11 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallModalFormRunner(nullptr);
-        if (RecordEditorFormExists())
-            RecordEditorForm()->hide();
-        EditorSession.archive = nullptr;
-        EditorSession.element = nullptr;
+        test::CloseRecordEditorSession();
         archive.reset();
         ArchiveFolderTest::TearDown();
     }

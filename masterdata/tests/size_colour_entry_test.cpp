@@ -18,6 +18,7 @@
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/size_colour_entry.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
 
 #include <QDir>
@@ -63,12 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        InstallModalFormRunner(nullptr);
-        if (RecordEditorFormExists())
-            RecordEditorForm()->hide();
+        test::CloseRecordEditorSession();
         SizeColourForm().hide();
-        EditorSession.archive = nullptr;
-        EditorSession.element = nullptr;
         articles.reset();
         ArchiveFolderTest::TearDown();
     }

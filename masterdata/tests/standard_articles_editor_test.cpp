@@ -3,12 +3,13 @@
 #include "archive/field_values.h"
 #include "archive/parameter_files.h"
 #include "archive/record_file.h"
-#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/workspace_folder_fixture.h"
 #include "archive/workspace.h"
 #include "core/modal_forms.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
 
 #include <QPushButton>
@@ -21,37 +22,18 @@ namespace {
 
 // A new program folder opened as the program opens it: the articles archive is the one the first
 // run created, and the editor is used as the user uses it.
-class StandardArticlesEditorTest : public test::ArchiveFolderTest {
+class StandardArticlesEditorTest : public test::WorkspaceFolderTest {
 protected:
     void SetUp() override
     {
-        ArchiveFolderTest::SetUp();
-        SetProgramFileFolderOverride(base());
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormInser*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            if (act)
-                act(*form);
-            if (form->isVisible()) {
-                EditorSession.modified = false;
-                form->close();
-            }
-            return int(QDialog::Rejected);
-        });
+        WorkspaceFolderTest::SetUp();
+        test::InstallRecordEditorRunner(act);
     }
 
     void TearDown() override
     {
-        InstallModalFormRunner(nullptr);
-        if (RecordEditorFormExists())
-            RecordEditorForm()->hide();
-        EditorSession.archive = nullptr;
-        EditorSession.element = nullptr;
-        CloseWorkspace();
-        SetProgramFileFolderOverride(QString());
-        ArchiveFolderTest::TearDown();
+        test::CloseRecordEditorSession();
+        WorkspaceFolderTest::TearDown();
     }
 
     static QString roleValue(const RecArchivio* archive, const QString& record, int role)

@@ -23,6 +23,7 @@
 #include "masterdata/support_call_panel.h"
 #include "masterdata/support_call_register_form.h"
 #include "masterdata/support_call_search_form.h"
+#include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -394,11 +395,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallModalFormRunner(nullptr);
-        if (RecordEditorFormExists())
-            RecordEditorForm()->hide();
-        EditorSession.archive = nullptr;
-        EditorSession.element = nullptr;
+        test::CloseRecordEditorSession();
         archive.reset();
         ArchiveFolderTest::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "archive/tests/workspace_folder_fixture.h"
 #include "archive/workspace.h"
 #include "core/document_hooks.h"
 #include "core/long_description_form.h"
@@ -473,20 +474,7 @@ TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaid
 }
 
 // The standard archives of a new program folder, as the workspace creates them.
-class DefaultLabelsTest : public ArchiveFolderTest {
-protected:
-    void SetUp() override
-    {
-        ArchiveFolderTest::SetUp();
-        SetProgramFileFolderOverride(base());
-    }
-    void TearDown() override
-    {
-        CloseWorkspace();
-        SetProgramFileFolderOverride(QString());
-        ArchiveFolderTest::TearDown();
-    }
-};
+class DefaultLabelsTest : public WorkspaceFolderTest {};
 
 TEST_F(DefaultLabelsTest, StandardArchivesPrintTheirDataOnTheLabels)
 {
