@@ -194,24 +194,30 @@ Rows GoodsAppearanceRows()
                      {"Sacchi", ""}, {"Fusti", ""}, {"Sfuso", ""}});
 }
 
-// The value table of the field that plays a role in a standard archive, as the archive folder holds
-// it; empty when the archive, the field or its table is missing.
-QString StoredRoleTable(Tarchivio kind, const QString& archiveName, int role)
+// The value tables of the fields that play the given roles in a standard archive, as the archive
+// folder holds it (its structure read once); an entry is empty when the archive, the field or its
+// table is missing.
+std::vector<QString> StoredRoleTables(Tarchivio kind, const QString& archiveName, std::initializer_list<int> roles)
 {
+    std::vector<QString> tables(roles.size());
     const QString structure = FindExistingPath(StructureFilePath(archiveName));
     // A damaged structure is the archive load's to report, once.
     if (!FileExists(structure) || !CheckStructureFile(structure).isEmpty())
-        return QString();
+        return tables;
     ArchiveDescriptor archive;
     NewArchiveDescriptor(archive, kind, archiveName);
     archive->DAT.TipoArchArticoliOk = IsArticleTypedArchive(0, kind);
     QString name = archiveName;
     if (!LOAD_A1K(name, archive->Arita, archive->TP_ARC, archive->DatiCampi, archive->NUMARCH))
-        return QString();
+        return tables;
     LoadNomeCampiDef(archive.get());
-    const int n = GetPredefinedFieldNumber(archive.get(), role);
-    const QString table = n > 0 ? archive->DatiCampi[size_t(n)].NFTAB.trimmed() : QString();
-    return IsNoTableName(table) ? QString() : table;
+    size_t i = 0;
+    for (const int role : roles) {
+        const int n = GetPredefinedFieldNumber(archive.get(), role);
+        const QString table = n > 0 ? archive->DatiCampi[size_t(n)].NFTAB.trimmed() : QString();
+        tables[i++] = IsNoTableName(table) ? QString() : table;
+    }
+    return tables;
 }
 
 bool TableFileExists(const QString& path)
@@ -275,18 +281,20 @@ std::vector<DefaultTable> DefaultInstallationTables()
     const QString suppliers = QStringLiteral("FORNITOR");
     const QString articles = QStringLiteral("ARTICOLI");
 
-    add(StoredRoleTable(AArticoli78, articles, 5), VatRows());
-    add(StoredRoleTable(AArticoli78, articles, 4), UnitRows());
+    const std::vector<QString> articleTables = StoredRoleTables(AArticoli78, articles, {5, 4});
+    add(articleTables[0], VatRows());
+    add(articleTables[1], UnitRows());
 
-    // The due-date codes: the table of the parties' "Codice Scadenze", else the program's own.
-    const QString customerCodes = StoredRoleTable(AClienti7, customers, 19);
-    const QString supplierCodes = StoredRoleTable(AFornitori7, suppliers, 19);
-    add(customerCodes, PaymentTermsCodeRows());
-    add(supplierCodes, PaymentTermsCodeRows());
-    if (customerCodes.isEmpty() || supplierCodes.isEmpty())
+    // The due-date codes: the table of the parties' "Codice Scadenze", else the program's own; then
+    // their payment conditions.
+    const std::vector<QString> customerTables = StoredRoleTables(AClienti7, customers, {19, 37});
+    const std::vector<QString> supplierTables = StoredRoleTables(AFornitori7, suppliers, {19, 29});
+    add(customerTables[0], PaymentTermsCodeRows());
+    add(supplierTables[0], PaymentTermsCodeRows());
+    if (customerTables[0].isEmpty() || supplierTables[0].isEmpty())
         add(QStringLiteral("ScadFat1"), PaymentTermsCodeRows());
-    add(StoredRoleTable(AClienti7, customers, 37), PaymentConditionRows());
-    add(StoredRoleTable(AFornitori7, suppliers, 29), PaymentConditionRows());
+    add(customerTables[1], PaymentConditionRows());
+    add(supplierTables[1], PaymentConditionRows());
 
     // The pickers of the e-invoice data page: the payment rows' method column, the transport data.
     add(QStringLiteral("Tab_242_1"), PaymentMethodRows());

@@ -807,7 +807,7 @@ bool TFormDatSys::ShowSettingsPage(int code)
     const auto found = pages_.find(code);
     currentPage = code;
     if (found == pages_.end()) {
-        // Pages of other settings groups come with their own issue; the area stays empty meanwhile.
+        // A settings group without a page of its own yet: the area stays empty.
         PageControl1->setCurrentIndex(0);
         LoadHelpNumber(PageHelpNumber(code));
         return false;
