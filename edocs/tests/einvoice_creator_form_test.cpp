@@ -190,8 +190,11 @@ TEST_F(EInvoiceCreatorTest, FromTheDispatchDialogTrueOnlyAfterACleanCreation)
               "Nessun errore riscontrato nella creazione del formato elettronico del documento");
 }
 
-TEST_F(EInvoiceCreatorTest, ARunWithErrorsWritesRecordsAndPreviewsWithoutShowingAndASecondRunOverwrites)
+// A file with errors is there to be looked at, but is neither filed into the year folder nor
+// recorded: only the mended run is.
+TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRunOverwrites)
 {
+    const QString filed = XmlFolder + QStringLiteral("Anno_2026/IT02743280154_00A1B.xml");
     EInvoiceFormData data = test::SampleFormData();
     data.Ed_CodUf1.clear();  // the recipient code is mandatory
     CurrentDocumentHeader.REC.sFattutaPa = PackDocumentEInvoiceData(data);
@@ -205,7 +208,9 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsWritesRecordsAndPreviewsWithoutShowing
     EXPECT_FALSE(firstFile.isEmpty());
     EXPECT_FALSE(shownText("creata con successo"));
     EXPECT_TRUE(previews.isEmpty());  // transformed only
-    EXPECT_TRUE(IssuedEInvoiceArchive.Record.EmissionDone);
+    EXPECT_FALSE(IssuedEInvoiceArchive.Record.EmissionDone);
+    EXPECT_FALSE(QFile::exists(filed));
+    EXPECT_FALSE(QFile::exists(IssuedEInvoiceArchive.RecordPath));
     EXPECT_TRUE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Dato obbligatorio"));
 
     // Mended in the editor and created again: the file and the kept list are replaced.
@@ -228,6 +233,8 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsWritesRecordsAndPreviewsWithoutShowing
     EXPECT_TRUE(readAll(xmlPath()).contains("<CodiceDestinatario>ABC1234</CodiceDestinatario>"));
     EXPECT_FALSE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Dato obbligatorio"));
     EXPECT_EQ(state, kStateEInvoiceData + kCreatorExitClose);
+    EXPECT_EQ(readAll(filed), readAll(xmlPath()));
+    EXPECT_TRUE(IssuedEInvoiceArchive.Record.EmissionDone);
 }
 
 TEST_F(EInvoiceCreatorTest, TheCloseBoxInTheEditorStoresTheChangedData)
