@@ -143,10 +143,16 @@ LinePricing PlanLinePricing(const FatturaPAWriterState& state, const EInvoiceFor
         if (IsNonZero(p))
             percents.push_back(p);
     percents.insert(percents.end(), state.headerDiscounts.begin(), state.headerDiscounts.end());
-    const bool writable = std::all_of(percents.begin(), percents.end(), IsWritablePercent);
+    std::vector<double> writable;
     double factor = 1;
-    for (const double p : percents)
+    double writableFactor = 1;
+    for (const double p : percents) {
         factor *= 1 - p / 100;
+        if (IsWritablePercent(p)) {
+            writable.push_back(p);
+            writableFactor *= 1 - p / 100;
+        }
+    }
 
     const double perUnit = listPrice - total / quantity;
     const bool wholeCents = std::fabs(perUnit * 100 - std::round(perUnit * 100)) < 1e-6;
@@ -155,18 +161,16 @@ LinePricing PlanLinePricing(const FatturaPAWriterState& state, const EInvoiceFor
             plan.discounts.emplace_back(false, std::round(perUnit * 100) / 100);
         return plan;
     }
-    if (writable && exact(listPrice * factor)) {
-        for (const double p : percents)
-            plan.discounts.emplace_back(true, p);
+    for (const double p : writable)
+        plan.discounts.emplace_back(true, p);
+    if (writable.size() == percents.size() && exact(listPrice * factor))
         return plan;
+    // The rest of the discount lowers the unit price, under the percentages that are written.
+    if (IsZero(writableFactor)) {
+        plan.discounts.clear();
+        writableFactor = 1;
     }
-    if (writable && IsNonZero(factor)) {
-        for (const double p : percents)
-            plan.discounts.emplace_back(true, p);
-        plan.unitPrice = RoundByFormatCode(31, true, total / quantity / factor);
-        return plan;
-    }
-    plan.unitPrice = RoundByFormatCode(31, true, total / quantity);
+    plan.unitPrice = RoundByFormatCode(31, true, total / quantity / writableFactor);
     return plan;
 }
 

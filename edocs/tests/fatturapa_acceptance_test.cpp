@@ -144,7 +144,7 @@ protected:
         EXPECT_TRUE(findings.empty()) << FindingsText(findings).toStdString();
 
         // The document's total, and its summaries add up to the document's amounts.
-        const double total = source.TOT_FATTURA + (source.SplitPaymentOk ? source.TOT_IMPOSTA : 0);
+        const double total = source.TOT_FATTURA + source.TotaleRitAcc + (source.SplitPaymentOk ? source.TOT_IMPOSTA : 0);
         EXPECT_EQ(ElementTexts(bytes, "ImportoTotaleDocumento"), QStringList{QString::number(total, 'f', 2)});
         EXPECT_NEAR(SumOf(ElementTexts(bytes, "ImponibileImporto")), source.TOT_IMPONIBILE + source.TOT_NON_SOGG, 0.001);
         EXPECT_NEAR(SumOf(ElementTexts(bytes, "Imposta")), source.TOT_IMPOSTA, 0.001);
@@ -173,7 +173,9 @@ protected:
             amounts += RoundByFormatCode(12, true, amount);
         }
         EXPECT_EQ(rows, sourceRows);
-        EXPECT_NEAR(amounts, source.TOT_IMPONIBILE + source.TOT_NON_SOGG, 0.001);
+        // A pension fund that the totals put in the buckets is no row.
+        const double fund = source.PercContrb3 > 0 ? source.TotaleContrb : 0;
+        EXPECT_NEAR(amounts + fund, source.TOT_IMPONIBILE + source.TOT_NON_SOGG, 0.001);
     }
 
     QByteArray bytes;
@@ -247,6 +249,15 @@ std::vector<InvoiceCase> InvoiceCases()
         AppendDetailRow(Row("Manutenzione", 12, 45.5, 22));
         AppendDetailRow(Row("Ricambi", 3, 17.25, 10, 5));
     });
+    add("pension fund and withholding", [](EInvoiceFormData& form) {
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.PercContrb3 = 4;
+        h.IvaContrb3 = 22;
+        h.PercRitAcc = 20;
+        form.Cb_TpCas4 = 3;
+        AppendDetailRow(Row("Consulenza", 3, 333.33, 22));
+        AppendDetailRow(Row("Rimborso spese", 1, 45.1, 22));
+    });
     add("deferred invoice from delivery notes", [](EInvoiceFormData&) {
         // The transfer gives its reference rows the default VAT code and no amount.
         AppendDetailRow(Row("DdT N. 4 del 02/03/2026;", 0, 0, 22));
@@ -295,6 +306,22 @@ TEST_F(FatturaPAAcceptanceTest, ADeferredInvoiceNamesItsDeliveryNotes)
     EXPECT_EQ(ElementTexts(bytes, "Descrizione"), (QStringList{"Cemento", "Sabbia", "Trapano"}));
     // No summary for the reference rows' rate without lines of its own.
     EXPECT_EQ(ElementTexts(bytes, "ImponibileImporto"), (QStringList{"100.00", "145.00"}));
+
+    // One reference row naming several notes (the transfer's single reference): each note, with no
+    // lines, as it stands for the whole invoice.
+    FreeDetailRows();
+    AppendDetailRow(Row("DdT N.  4 5 del 01/02/2026; 7 del 03/02/2026;", 0, 0, 22));
+    AppendDetailRow(Row("Cemento", 10, 8.5, 10));
+    EInvoiceFormData several = test::SampleFormData();
+    ExtractDdtAndNoteRows(several);
+    EXPECT_TRUE(several.CheckBox_218);
+    QStringList notes;
+    for (size_t i = 1; i < several.StringGrid_218.size(); ++i)
+        if (!several.StringGrid_218[i].value(0).isEmpty())
+            notes << several.StringGrid_218[i].mid(0, 3).join(u'|');
+    EXPECT_EQ(notes, (QStringList{"4|01/02/2026|", "5|01/02/2026|", "7|03/02/2026|"}));
+    ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.DSCR, "Cemento");
 }
 
 }  // namespace
