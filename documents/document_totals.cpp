@@ -24,6 +24,8 @@ struct TotalsPassSums {
     double contributionExcluded = 0;
 };
 TotalsPassSums passSums;
+// Set by ExactRowFigures only, which puts it back.
+bool exactRowFigures = false;
 
 StateResetRegistration resetDocumentTotals([] { passSums = TotalsPassSums(); });
 
@@ -312,13 +314,14 @@ void ComputeDocumentTotals(bool lumpSumPass)
         Rec_DettFatt2v& r = row->REC;
         if (IsZero(r.PRZ) && r.IVA3 == 0)
             continue;
-        if (RoundToDisplayedDecimals) {
+        if (RoundToDisplayedDecimals && !exactRowFigures) {
             r.QTA1 = RoundByFormatCode(QuantityFormatCode, false, r.QTA1);
             r.PRZ = RoundByFormatCode(priceCode, false, r.PRZ);
         }
         double net = r.PRZ;
         RemoveVatFromPriceIf(includeVat, net, r.IVA3);
-        net = RoundByFormatCode(priceCode, false, net);
+        if (!exactRowFigures)
+            net = RoundByFormatCode(priceCode, false, net);
         AddToVatBuckets(IsFreeGoodsRow(r.DSCR), r.IVA3, factor, GetDiscountFactor(r.SC1, r.SC2, r.SC_3),
                         r.QTA1 * net);
     }
@@ -388,6 +391,16 @@ void ComputeDocumentTotals(bool lumpSumPass)
     } else if (h.TpBloccaTot == 0) {
         h.TOT_FATTURA += h.ArrotTotDoc;
     }
+}
+
+ExactRowFigures::ExactRowFigures() : saved_(exactRowFigures)
+{
+    exactRowFigures = true;
+}
+
+ExactRowFigures::~ExactRowFigures()
+{
+    exactRowFigures = saved_;
 }
 
 void RecomputeDocumentTotals()
