@@ -13,6 +13,7 @@
 #include "edocs/einvoice_file_names.h"
 #include "edocs/fatturapa_import.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
+#include "testsupport/fatturapa_schema.h"
 
 #include <QDir>
 
@@ -208,6 +209,7 @@ TEST_F(DefaultVatTableTest, AnImportedNaturaTakesTheCodeOfItsEntryAndIsWrittenTh
         ASSERT_EQ(blocks.size(), 2);
         EXPECT_TRUE(blocks[1].contains("<Natura>" + natura + "</Natura>")) << blocks[1].join('\n').toStdString();
         EXPECT_TRUE(blocks[1].contains("<ImponibileImporto>100.00</ImponibileImporto>"));
+        EXPECT_TRUE(test::IsValidFatturaPAFile(file));
     }
 
     const std::pair<double, const char*> old[] = {{-21, "N2"}, {-31, "N3"}, {-61, "N6"}};

@@ -13,6 +13,7 @@
 #include "edocs/fatturapa_general_data_writer.h"
 #include "edocs/fatturapa_import.h"
 #include "edocs/tests/fatturapa_test_helpers.h"
+#include "testsupport/fatturapa_schema.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -179,6 +180,8 @@ TEST_F(FatturaPAImportFilesTest, EveryEncodingAndEnvelopeKeepsTheLetters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.readInPlace)
+            EXPECT_TRUE(test::IsValidFatturaPA(c.bytes));
         QFile::remove(GetHelpFolderFile(QStringLiteral("NomeFileVis.xml")));
         ASSERT_TRUE(importFile(QString::fromLatin1(c.file), c.bytes));
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -219,6 +222,7 @@ TEST_F(FatturaPAImportFilesTest, PricesAndQuantitiesKeepTheirDecimalsAndTheTotal
                                          Summary("22.00", Cents(taxable22), Cents(tax22)) +
                                              Summary("10.00", Cents(taxable10), Cents(tax10)),
                                          Element("ImportoTotaleDocumento", Cents(total)));
+    EXPECT_TRUE(test::IsValidFatturaPA(text.toUtf8()));
     ASSERT_TRUE(importFile(QStringLiteral("IT01234567890_00001.xml"), Declared("UTF-8", text).toUtf8()));
 
     ASSERT_EQ(rows().size(), figures.size());
@@ -260,8 +264,9 @@ TEST_F(FatturaPAImportFilesTest, RoundingsOfTheFileAreKeptAndGreaterDifferencesT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(importFile(QStringLiteral("IT01234567890_00002.xml"),
-                               ReceivedInvoice("Cliente Srl", line, c.summary, c.total).toUtf8()));
+        const QByteArray text = ReceivedInvoice("Cliente Srl", line, c.summary, c.total).toUtf8();
+        EXPECT_TRUE(test::IsValidFatturaPA(text));
+        ASSERT_TRUE(importFile(QStringLiteral("IT01234567890_00002.xml"), text));
         EXPECT_NEAR(taxable(22), c.taxable, 0.001);
         EXPECT_NEAR(FatturaPADocumentTotal(), c.documentTotal, 0.001);
         EXPECT_EQ(LastFatturaPAImportNotes, *c.note ? QStringList({QString::fromUtf8(c.note)}) : QStringList());
@@ -347,6 +352,16 @@ TEST_F(FatturaPAImportFilesTest, HostileFilesReadNothingOutsideAndBreakNothing)
             EXPECT_TRUE(rows().empty());
         }
     }
+
+    // An attachment named to climb out of the folder: its name is kept as a text, nothing is written.
+    const QString attached = QString(whole).replace(
+        QStringLiteral("</FatturaElettronicaBody>"),
+        QStringLiteral("<Allegati><NomeAttachment>../../fuori.txt</NomeAttachment><Attachment>QUJD</Attachment>"
+                       "</Allegati></FatturaElettronicaBody>"));
+    ASSERT_TRUE(importFile(QStringLiteral("IT01234567890_00005.xml"), attached.toUtf8()));
+    EXPECT_EQ(data.StringGrid_25.at(1).at(0), "../../fuori.txt");
+    for (const char* outside : {"fuori.txt", "In/fuori.txt", "../fuori.txt"})
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(outside)))) << outside;
 }
 
 }  // namespace
