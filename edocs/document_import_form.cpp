@@ -420,12 +420,13 @@ void TFormImpDoc::RegisterImportedEInvoice(const QString& xmlPath, const QString
         base.truncate(dot);
     const QString target = BuildFilePath(XmlFolder, base + QStringLiteral(".xml"));
     QDir().mkpath(NativePath(ExtractFolderWithSeparator(target)));
-    // A plain file imported from the XML folder is already the copy: deleting the target would
-    // delete the invoice itself.
+    // A plain file imported from the XML folder is already the copy; any other replaces the target
+    // whole, the old one staying when the write fails.
     const QString source = QFileInfo(NativePath(xmlPath)).canonicalFilePath();
     if (source.isEmpty() || source != QFileInfo(NativePath(target)).canonicalFilePath()) {
-        DeleteFileIfExists(target);
-        if (!QFile::copy(NativePath(xmlPath), NativePath(target))) {
+        QFile in(NativePath(xmlPath));
+        if (!in.open(QIODevice::ReadOnly) || !ReplaceFileContents(target, in.readAll())) {
+            TakeIOResult();
             ShowWarning(QStringLiteral("Scrittura su ") + target);
             return;
         }

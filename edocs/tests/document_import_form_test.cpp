@@ -285,6 +285,12 @@ TEST_F(DocumentImportFormTest, APartialEInvoiceImportIsToldAndFiledUnderANameThe
     EXPECT_TRUE(records.front().contains("Societ Societ")) << records.front().toStdString();
     // The plain file imported from its folder is filed as it is, letters and all.
     EXPECT_EQ(readFile("Xml/IT01234567890_00009.xml"), invoice);
+
+    // Imported from the XML folder itself, the file is its own copy and stays whole.
+    dialogs().Clear();
+    form->RunImport({path("Xml/IT01234567890_00009.xml")});
+    EXPECT_EQ(readFile("Xml/IT01234567890_00009.xml"), invoice);
+    EXPECT_TRUE(dialogs().texts().filter("Scrittura su").isEmpty()) << dialogs().texts().join(u'|').toStdString();
 }
 
 }  // namespace
