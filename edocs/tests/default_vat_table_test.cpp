@@ -170,6 +170,18 @@ TEST_F(DefaultVatTableTest, AUsersTableWithTheOldNaturaCodesStaysAndStillReads)
         ASSERT_EQ(blocks.size(), 2);
         EXPECT_TRUE(blocks[1].contains(QStringLiteral("<Natura>%1</Natura>").arg(c.natura)));
         EXPECT_TRUE(blocks[1].contains(QStringLiteral("<RiferimentoNormativo>%1</RiferimentoNormativo>").arg(c.reference)));
+
+        // A received line of a current sub-code takes the old code of its family.
+        QByteArray text = readFile("Xml/IT02743280154_00A1B.xml");
+        text.replace("<Natura>" + QByteArray(c.natura) + "</Natura>", "<Natura>" + QByteArray(c.natura) + ".1</Natura>");
+        writeFile("Xml/IT02743280154_00A1B.xml", text);
+        CurrentDocumentKind = 1;
+        bool newParty = false;
+        ASSERT_TRUE(LoadInvoiceXmlTree(XmlFolder + QStringLiteral("IT02743280154_00A1B.xml")));
+        ASSERT_TRUE(ImportFatturaPAFile(nullptr, newParty));
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
+        EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.IVA3, c.code);
     }
 }
 
