@@ -102,7 +102,8 @@ QString FoldAccentedVowels(const QString& text)
     if (std::all_of(text.begin(), text.end(), plain))
         return text;
     // A vowel and its accent written as two characters are one letter to fold.
-    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const bool marks = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isMark(); });
+    const QString composed = marks ? text.normalized(QString::NormalizationForm_C) : text;
     QString out;
     out.reserve(composed.size() + 8);
     for (qsizetype i = 0; i < composed.size(); ++i) {
