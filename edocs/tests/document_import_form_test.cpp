@@ -257,10 +257,10 @@ TEST_F(DocumentImportFormTest, APartialEInvoiceImportIsToldAndFiledUnderANameThe
         "</Denominazione></Anagrafica></DatiAnagrafici></CessionarioCommittente></FatturaElettronicaHeader>"
         "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento>"
         "<Data>2026-03-15</Data><Numero>45</Numero></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>"
-        "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione></Descrizione><Quantita>2.00</Quantita>"
-        "<PrezzoUnitario>5.00</PrezzoUnitario><PrezzoTotale>10.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>"
-        "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>10.00</ImponibileImporto><Imposta>2.20</Imposta>"
-        "</DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody></p:FatturaElettronica>\n";
+        "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione></Descrizione><Quantita>100.00</Quantita>"
+        "<PrezzoUnitario>0.12345678</PrezzoUnitario><PrezzoTotale>12.35</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>"
+        "</DettaglioLinee><DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>12.35</ImponibileImporto>"
+        "<Imposta>2.72</Imposta></DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody></p:FatturaElettronica>\n";
     QFile file(path("In/IT01234567890_00009.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(invoice);
@@ -278,7 +278,10 @@ TEST_F(DocumentImportFormTest, APartialEInvoiceImportIsToldAndFiledUnderANameThe
     EXPECT_TRUE(texts.filter("non è stata archiviata").isEmpty()) << texts.join(u'|').toStdString();
     const Rec_TestFatt2v& h = stored(1);
     EXPECT_TRUE(h.DestFattNom1.startsWith("Società Società"));
-    EXPECT_DOUBLE_EQ(h.TOT_FATTURA, 12.2);
+    // The stored document keeps the file's price and totals.
+    EXPECT_DOUBLE_EQ(h.TOT_FATTURA, 15.07);
+    ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.PRZ, 0.12345678);
     const QStringList records = QDir(path("Xml/Anno_2026")).entryList({"*.cdx"});
     ASSERT_EQ(records.size(), 1) << QDir(path("Xml/Anno_2026")).entryList().join(u'|').toStdString();
     EXPECT_LE(records.front().toUtf8().size(), 255 - 24);
