@@ -195,6 +195,13 @@ TEST_F(FatturaPAImportFilesTest, EveryEncodingAndEnvelopeKeepsTheLetters)
         EXPECT_EQ(QFile::exists(GetHelpFolderFile(QStringLiteral("NomeFileVis.xml"))), !c.readInPlace);
         EXPECT_TRUE(LastFatturaPAImportNotes.isEmpty()) << LastFatturaPAImportNotes.join('|').toStdString();
     }
+
+    // A file declared ISO-8859-1 whose writer put in the euro sign, quotes and dashes of Windows.
+    QByteArray windows = Declared("ISO-8859-1", text).toLatin1();
+    windows.replace(description.toLatin1(), "\x80 5 \x93ok\x94 \x96 \xe8");
+    ASSERT_TRUE(importFile(QStringLiteral("IT01234567890_0A7Z3.xml"), windows));
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows().front()->REC.DSCR, QStringLiteral("€ 5 “ok” – è"));
 }
 
 // Sixty lines at two rates with eight-decimal prices and four-decimal quantities: the rows keep them
