@@ -264,6 +264,8 @@ TEST_F(FatturaPAImportFilesTest, RoundingsOfTheFileAreKeptAndGreaterDifferencesT
         {"a total rounded", Summary("22.00", "10.00", "2.20"), totalOf("12.25") + Element("Arrotondamento", "0.05"), 10,
          12.25, ""},
         {"a total rounded without saying", Summary("22.00", "10.00", "2.20"), totalOf("12.19"), 10, 12.19, ""},
+        // The tax is the document's own on the file's taxable amount: the cent goes to the total's rounding.
+        {"a tax rounded by the seller", Summary("22.00", "10.00", "2.21"), totalOf("12.21"), 10, 12.21, ""},
         {"a summary far from the lines", Summary("22.00", "50.00", "11.00"), totalOf("12.20"), 10, 12.2,
          "L'imponibile del codice IVA 22 (10,00) differisce da quello della fattura (50,00)"},
         {"a total far from the lines", Summary("22.00", "10.00", "2.20"), totalOf("20.00"), 10, 12.2,
