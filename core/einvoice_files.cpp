@@ -132,8 +132,13 @@ void ExtractInvoice(const QString& source, const QString& target)
     in.close();
     QByteArray content;
     if (!ExtractSignedContent(bytes, content)) {
-        ExtractInvoiceByLines(source, target);
-        return;
+        // The line extractor keeps only part of the characters: a plain file is copied as it is, its
+        // own declaration telling the reader its encoding.
+        if (!LooksLikePlainXml(bytes)) {
+            ExtractInvoiceByLines(source, target);
+            return;
+        }
+        content = bytes;
     }
     FileReplacement out;
     if (!out.Open(target)) {
@@ -245,6 +250,23 @@ bool IsXmlFile(const QString& path)
     file.Close();
     TakeIOResult();
     return xml;
+}
+
+bool LooksLikePlainXml(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    const auto at = [&](qsizetype k) { return k < size ? static_cast<unsigned char>(bytes[k]) : 0u; };
+    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        i = 3;
+    else if ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))
+        return true;
+    // UTF-16 without a mark: "<" beside a zero byte.
+    if ((at(0) == '<' && at(1) == 0) || (at(0) == 0 && at(1) == '<'))
+        return true;
+    while (i < size && (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n'))
+        ++i;
+    return at(i) == '<';
 }
 
 bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content)

@@ -27,13 +27,16 @@ QString InvoiceStylesheetPath(const QString& digit);
 QString ContrVers1_1Xml(const QString& path);
 // The first non-blank line begins with "<?xml" or "<?XML".
 bool IsXmlFile(const QString& path);
+// Bytes that begin, after a byte order mark and white space, with "<" in a single-byte encoding or
+// in UTF-16: an XML file as it stands, which needs no unwrapping.
+bool LooksLikePlainXml(const QByteArray& bytes);
 
 // The content carried inside a CMS / PKCS#7 signed file (DER, PEM, or Base64 text without
 // headers), byte for byte; false when the bytes are no such file or carry no content.
 bool ExtractSignedContent(const QByteArray& bytes, QByteArray& content);
-// Writes the invoice inside a (signed) file to the target: the signed content unchanged, or, for a
-// file that is not CMS, the text from the XML declaration (or "<p:FatturaElettronica") to the end
-// tag. Nothing happens when the two paths are the same.
+// Writes the invoice inside a (signed) file to the target: the signed content unchanged, a plain XML
+// file unchanged, or, for any other file, the text from the XML declaration (or
+// "<p:FatturaElettronica") to the end tag. Nothing happens when the two paths are the same.
 void ExtractIssuedInvoiceXml(const QString& source, const QString& target);
 void ExtractReceivedInvoiceXml(const QString& source, const QString& target);
 

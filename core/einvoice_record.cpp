@@ -9,6 +9,7 @@
 #include "core/text_utils.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zel {
 
@@ -109,12 +110,29 @@ QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QStri
 {
     const QString parts[] = {kindPrefix,     FormatTwoDigitsPositive(year), seriesLetter,   key.numberText,
                              key.partyName,  key.dateDigits,                key.vatNumber, key.fiscalCode};
-    QString name;
-    for (const QString& part : parts) {
-        QString clean = part;
+    QString cleaned[std::size(parts)];
+    qsizetype bytes = 0;
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        QString clean = parts[i];
         clean.replace(u'-', u' ');
-        name += TrimControlChars(KeepFileNameChars(clean).trimmed()) + u'-';
+        cleaned[i] = TrimControlChars(KeepFileNameChars(clean).trimmed());
+        bytes += cleaned[i].toUtf8().size() + 1;
     }
+    // The file system takes names of 255 bytes, and a whole-file save first writes the name with a
+    // temporary suffix of up to 24: a longer name gives up the end of the party's name, the part that
+    // makes it long, so that the record can be saved and is found again the same way.
+    constexpr qsizetype kMaxNameBytes = 255 - 24;
+    bytes += 4;
+    QString& party = cleaned[4];
+    while (bytes > kMaxNameBytes && !party.isEmpty()) {
+        const qsizetype last = party.size() > 1 && party.at(party.size() - 1).isLowSurrogate() ? 2 : 1;
+        bytes -= party.right(last).toUtf8().size();
+        party.chop(last);
+    }
+    party = party.trimmed();
+    QString name;
+    for (const QString& part : cleaned)
+        name += part + u'-';
     return name + QStringLiteral(".cdx");
 }
 

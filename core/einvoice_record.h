@@ -60,7 +60,8 @@ QString SdiNotificationKindText(int kind);
 IssuedEInvoiceRecord EmptyIssuedEInvoiceRecord();
 
 // "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx": eight parts, each with "-" turned into a
-// blank and only file-name characters kept, each followed by "-".
+// blank and only file-name characters kept, each followed by "-"; the party's name is cut where the
+// whole name would not leave a whole-file save the room of its temporary name within 255 bytes.
 QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QString& seriesLetter,
                                 const EInvoiceRecordKey& key);
 

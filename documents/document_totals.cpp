@@ -24,6 +24,8 @@ struct TotalsPassSums {
     double contributionExcluded = 0;
 };
 TotalsPassSums passSums;
+// Set by ExactRowFigures only, which puts it back.
+bool exactRowFigures = false;
 
 StateResetRegistration resetDocumentTotals([] { passSums = TotalsPassSums(); });
 
@@ -304,13 +306,14 @@ void ComputeDocumentTotals(bool lumpSumPass)
         Rec_DettFatt2v& r = row->REC;
         if (IsZero(r.PRZ) && r.IVA3 == 0)
             continue;
-        if (RoundToDisplayedDecimals) {
+        if (RoundToDisplayedDecimals && !exactRowFigures) {
             r.QTA1 = RoundByFormatCode(QuantityFormatCode, false, r.QTA1);
             r.PRZ = RoundByFormatCode(priceCode, false, r.PRZ);
         }
         double net = r.PRZ;
         RemoveVatFromPriceIf(includeVat, net, r.IVA3);
-        net = RoundByFormatCode(priceCode, false, net);
+        if (!exactRowFigures)
+            net = RoundByFormatCode(priceCode, false, net);
         AddToVatBuckets(IsFreeGoodsRow(r.DSCR), r.IVA3, factor, GetDiscountFactor(r.SC1, r.SC2, r.SC_3),
                         r.QTA1 * net);
     }
@@ -411,8 +414,19 @@ double GetRowTaxableAmount(const ARTC& row, double headerFactor)
         return 0;
     double net = r.PRZ;
     RemoveVatFromPriceIf(PricesIncludeVat(), net, r.IVA3);
-    net = RoundByFormatCode(GetPriceFormatCode(), false, net);
+    if (!exactRowFigures)
+        net = RoundByFormatCode(GetPriceFormatCode(), false, net);
     return roundAmount(r.QTA1 * net * GetDiscountFactor(r.SC1, r.SC2, r.SC_3) * headerFactor);
+}
+
+ExactRowFigures::ExactRowFigures() : saved_(exactRowFigures)
+{
+    exactRowFigures = true;
+}
+
+ExactRowFigures::~ExactRowFigures()
+{
+    exactRowFigures = saved_;
 }
 
 void RecomputeDocumentTotals()

@@ -25,6 +25,18 @@ bool IsNotSubjectVatCode(double code);
 
 // Stamp duty, totals and lump-sum discount of the current header from its rows.
 void RecomputeDocumentTotals();
+// While one is alive the totals take the rows' prices and quantities as they stand instead of
+// rounding them to the displayed decimals: an imported e-invoice keeps the file's figures.
+class ExactRowFigures {
+public:
+    ExactRowFigures();
+    ~ExactRowFigures();
+    ExactRowFigures(const ExactRowFigures&) = delete;
+    ExactRowFigures& operator=(const ExactRowFigures&) = delete;
+
+private:
+    bool saved_;
+};
 // One computation; the lump-sum pass applies ScontoPerc1 as a header discount.
 void ComputeDocumentTotals(bool lumpSumPass);
 // The header discounts that a computation applies to every row, in their order: the header

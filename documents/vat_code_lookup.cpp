@@ -83,6 +83,27 @@ double GetVatCodeRate(double code)
     return IsZero(rate) ? ClampPercentBelow100(code) : rate;
 }
 
+std::vector<std::pair<double, QString>> ReadVatTableCodes()
+{
+    std::vector<std::pair<double, QString>> codes;
+    if (!loadVatTable())
+        return codes;
+    const LookupTableModel& table = LoadedLookupTable();
+    for (int row = 1; row <= table.lastUsedRow(); ++row) {
+        double code = 0;
+        const QString value = table.value(row).trimmed();
+        if (value.isEmpty() || !ParseNumber(value, code, 30))
+            continue;
+        QString description = table.comment(row);
+        const qsizetype open = description.indexOf(u'[');
+        const qsizetype close = open < 0 ? -1 : description.indexOf(u']', open);
+        if (close > open)
+            description.remove(open, close - open + 1);
+        codes.emplace_back(code, description);
+    }
+    return codes;
+}
+
 bool CheckRowVatCodesInTable()
 {
     if (!loadVatTable())

@@ -90,10 +90,11 @@ private:
 
 // The FatturaPA reading of an unwrapped invoice into the current document; the "XML" page shows
 // the tree the import reads, so the file is parsed once.
-bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, bool& newParty, const QString& xmlPath)
+bool ImportFatturaPaIntoDocument(QTreeWidget* tree, RecArchivio* partyArchive, bool& newParty, const QString& xmlPath,
+                                 const QString& importedPath)
 {
     newParty = false;
-    if (!LoadInvoiceXmlTree(xmlPath)) {
+    if (!LoadInvoiceXmlTree(xmlPath, importedPath)) {
         LastFatturaPAImportFailure = FatturaPAImportFailure::NotAnInvoice;
     } else {
         FillXmlTreeWidget(tree, ImportedInvoiceTree.Root);
@@ -131,6 +132,17 @@ void SaveDocumentImportSettings(const DocumentImportSettings& s)
 
 bool UnwrapSignedInvoice(const QString& path, QString& resultPath)
 {
+    // A plain file is read where it is: the parser takes its encoding from the file itself.
+    {
+        QFile in(NativePath(FindExistingPath(path)));
+        if (in.open(QIODevice::ReadOnly)) {
+            // A signed envelope never starts with "<"; the first bytes tell.
+            if (LooksLikePlainXml(in.read(4096))) {
+                resultPath = in.fileName();
+                return true;
+            }
+        }
+    }
     resultPath = GetHelpFolderFile(QStringLiteral("NomeFileVis.xml"));
     if (FileExists(resultPath))
         DeleteFileIfExists(resultPath);
@@ -390,7 +402,7 @@ bool TFormImpDoc::ImportDocumentFile(RecArchivio* partyArchive, bool& newParty, 
             return false;
         }
         Panel3->setText(xml);
-        if (!ImportFatturaPaIntoDocument(JvTreeView1, partyArchive, newParty, xml))
+        if (!ImportFatturaPaIntoDocument(JvTreeView1, partyArchive, newParty, xml, path))
             return false;
         if (CheckBox_Arch->isChecked())
             RegisterImportedEInvoice(xml, path);
@@ -408,15 +420,21 @@ void TFormImpDoc::RegisterImportedEInvoice(const QString& xmlPath, const QString
         base.truncate(dot);
     const QString target = BuildFilePath(XmlFolder, base + QStringLiteral(".xml"));
     QDir().mkpath(NativePath(ExtractFolderWithSeparator(target)));
-    DeleteFileIfExists(target);
-    if (!QFile::copy(NativePath(xmlPath), NativePath(target))) {
-        ShowWarning(QStringLiteral("Scrittura su ") + target);
-        return;
+    // A plain file imported from the XML folder is already the copy; any other replaces the target
+    // whole, the old one staying when the write fails.
+    const QString source = QFileInfo(NativePath(xmlPath)).canonicalFilePath();
+    if (source.isEmpty() || source != QFileInfo(NativePath(target)).canonicalFilePath()) {
+        QFile in(NativePath(xmlPath));
+        if (!in.open(QIODevice::ReadOnly) || !ReplaceFileContents(target, in.readAll())) {
+            TakeIOResult();
+            ShowWarning(QStringLiteral("Scrittura su ") + target);
+            return;
+        }
     }
-    if (IsSalesDocument())
-        RecordImportedIssuedEInvoice(target, importedPath);
-    else
-        RegisterReceivedEInvoice(target, importedPath);
+    const bool filed = IsSalesDocument() ? RecordImportedIssuedEInvoice(target, importedPath)
+                                         : RegisterReceivedEInvoice(target, importedPath);
+    if (!filed)
+        ShowWarning(QStringLiteral("La Fattura Elettronica importata non è stata archiviata: ") + target);
 }
 
 bool TFormImpDoc::InsertImportedDocument(const QString& path)
@@ -485,7 +503,11 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
             h.CodCli3 = user - 200;
     }
 
-    RecomputeDocumentTotals();
+    const bool eInvoice = ImportFormat() == kImportEInvoice;
+    if (eInvoice)
+        MatchImportedInvoiceTotals();
+    else
+        RecomputeDocumentTotals();
     if (!SaveCurrentDocument(true))
         return false;
     if (archive && (archive->DAT.ControllarePivaOk || archive->DAT.ControllareCFisOk))
@@ -494,6 +516,11 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
     if (CheckBox1->isChecked())
         FindSimilarImportedDocument();
     UpdateLastDocumentNumber();
+    // Told before the document opens, so that the user knows what to complete by hand.
+    if (eInvoice && !LastFatturaPAImportNotes.isEmpty())
+        ShowWarning(QStringLiteral("Fattura Elettronica [") + path +
+                    QStringLiteral("] importata con queste avvertenze:\n- ") +
+                    LastFatturaPAImportNotes.join(QStringLiteral("\n- ")));
 
     if (CheckBox2->isChecked())
         EditDocumentsLoop(ImportKind, 3, CurrentDocumentNumber, 0, 0, 0, 1, 0);

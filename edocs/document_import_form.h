@@ -101,8 +101,8 @@ private:
     void RegisterImportedEInvoice(const QString& xmlPath, const QString& importedPath);
 };
 
-// The invoice XML of any FatturaPA file, signed or not, written to "NomeFileVis.xml" of the Help
-// folder; false when none could be taken out.
+// The invoice XML of any FatturaPA file: a plain XML file is itself the result, the invoice of a
+// signed one is written to "NomeFileVis.xml" of the Help folder; false when none could be taken out.
 bool UnwrapSignedInvoice(const QString& path, QString& resultPath);
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -101,8 +102,14 @@ bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeSty
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
-    // No encoding given: libxml2 takes it from the byte order mark or the declaration.
-    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
+    // libxml2 takes the encoding from the byte order mark or the declaration. A file declared
+    // ISO-8859-1 is read as its Windows superset: its bytes 0x80..0x9F are the euro sign and the
+    // typographic quotes and dashes the writing program meant, never the controls of ISO-8859-1.
+    static const QRegularExpression latin1(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](iso-8859-1|latin1)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    const char* encoding = latin1.match(QString::fromLatin1(bytes.left(200))).hasMatch() ? "windows-1252" : nullptr;
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, encoding,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (doc == nullptr)
         return false;

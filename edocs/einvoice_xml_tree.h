@@ -32,8 +32,9 @@ inline constexpr char kXmlTreeRootCaption[] = "<?xml version=\"1.0\" encoding=\"
 // name, "=" and the value (control characters removed) or the name alone; then " (" + the
 // attributes as name="value" separated by one blank + ")" when it has any.
 QString XmlElementCaption(const QString& name, const QString& value, const std::vector<std::pair<QString, QString>>& attributes);
-// Parses the file (encoding detected from the file itself) into a root node holding the declaration
-// line with the document element below it; false when the file is missing or is not XML.
+// Parses the file (encoding detected from the file itself, one declared ISO-8859-1 read as its Windows
+// superset) into a root node holding the declaration line with the document element below it; false
+// when the file is missing or is not XML.
 bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeStyle& style = CreatorXmlTreeStyle());
 // The number of nodes, the root included.
 int CountXmlTreeNodes(const XmlTreeNode& node);

@@ -56,36 +56,94 @@ void AddXmlValueError(FatturaPAWriterState& state, const QString& message, const
                            QString::number(min) + QStringLiteral("...") + QString::number(max) + QLatin1Char(']'));
 }
 
+namespace {
+
+// The plain text of a character beyond Latin-1: the usual typographic signs by table, a letter
+// without its accent or ligature by its compatibility decomposition, "?" when nothing is left.
+QString PlainEquivalent(char32_t c)
+{
+    switch (c) {
+    case 0x20AC: return QStringLiteral("EUR");
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x2039: case 0x203A:
+        return QStringLiteral("'");
+    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+        return QStringLiteral("\"");
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: case 0x2022:
+        return QStringLiteral("-");
+    case 0x2026: return QStringLiteral("...");
+    case 0x2122: return QStringLiteral("TM");
+    case 0x0152: return QStringLiteral("OE");
+    case 0x0153: return QStringLiteral("oe");
+    case 0x0141: return QStringLiteral("L");
+    case 0x0142: return QStringLiteral("l");
+    case 0x0110: return QStringLiteral("D");
+    case 0x0111: return QStringLiteral("d");
+    default: break;
+    }
+    if ((c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000)
+        return QStringLiteral(" ");
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    QString plain;
+    for (const QChar d : decomposed) {
+        const char16_t u = d.unicode();
+        if ((u >= 32 && u <= 126) || (u >= 160 && u <= 255))
+            plain += d;
+        else if (d.category() != QChar::Mark_NonSpacing)
+            return QStringLiteral("?");
+    }
+    return plain.isEmpty() ? QStringLiteral("?") : plain;
+}
+
+}  // namespace
+
 QString FoldAccentedVowels(const QString& text)
 {
     const auto plain = [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 126; };
     if (std::all_of(text.begin(), text.end(), plain))
         return text;
+    // A vowel and its accent written as two characters are one letter to fold.
+    const bool marks = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isMark(); });
+    const QString composed = marks ? text.normalized(QString::NormalizationForm_C) : text;
     QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case 0xE0:
-            out += QLatin1String("a'");
-            break;
+    out.reserve(composed.size() + 8);
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        const char16_t u = composed.at(i).unicode();
+        switch (u) {
+        case 0xE0: out += QLatin1String("a'"); break;
+        case 0xC0: out += QLatin1String("A'"); break;
         case 0xE8:
-        case 0xE9:
-            out += QLatin1String("e'");
-            break;
-        case 0xEC:
-            out += QLatin1Char('i');
-            break;
-        case 0xF2:
-            out += QLatin1String("o'");
-            break;
-        case 0xF9:
-            out += QLatin1String("u'");
-            break;
+        case 0xE9: out += QLatin1String("e'"); break;
+        case 0xC8:
+        case 0xC9: out += QLatin1String("E'"); break;
+        case 0xEC: out += QLatin1Char('i'); break;
+        case 0xCC: out += QLatin1Char('I'); break;
+        case 0xF2: out += QLatin1String("o'"); break;
+        case 0xD2: out += QLatin1String("O'"); break;
+        case 0xF9: out += QLatin1String("u'"); break;
+        case 0xD9: out += QLatin1String("U'"); break;
         default:
-            out += c.unicode() < 32 || c.unicode() > 126 ? QChar(u' ') : c;
+            if (u < 32 || (u >= 127 && u < 160)) {
+                out += QLatin1Char(' ');
+            } else if (u <= 255) {
+                out += QChar(u);
+            } else if (QChar::isHighSurrogate(u) && i + 1 < composed.size() && composed.at(i + 1).isLowSurrogate()) {
+                out += PlainEquivalent(QChar::surrogateToUcs4(u, composed.at(i + 1).unicode()));
+                ++i;
+            } else if (QChar::category(char32_t(u)) != QChar::Mark_NonSpacing) {
+                out += PlainEquivalent(u);
+            }
         }
     }
     return out;
+}
+
+QString ForeignPostcode(const QString& postcode)
+{
+    const QString code = postcode.trimmed();
+    const bool digits = code.size() == 5 && std::all_of(code.begin(), code.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return digits ? code : QStringLiteral("00000");
 }
 
 QString EscapeXmlText(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The element rules of the FatturaPA writer. The XML is built as text lines, not through an XML
-// library: every value is folded to printable ASCII, escaped, trimmed and checked against the
+// library: every value is folded to Basic Latin and Latin-1, escaped, trimmed and checked against the
 // (min, max) length of its element, and every problem becomes a line of the run's error list while
 // the run goes on, so that one run reports everything wrong with a document.
 
@@ -47,8 +47,14 @@ void AddXmlWarning(FatturaPAWriterState& state, const QString& message);
 void AddXmlValueError(FatturaPAWriterState& state, const QString& message, const QString& tag, const QString& value,
                       int min, int max);
 
-// à a', è é e', ì i, ò o', ù u'; then every character outside 32..126 becomes a blank.
+// à a', è é e', ì i, ò o', ù u', capitals alike (À A'); the other characters of Basic Latin and
+// Latin-1, which the schema takes, as they are, controls as blanks; any other character as its plain
+// text ("€" EUR, typographic quotes and dashes, "..." for the ellipsis, a letter without its accent),
+// "?" when it has none: a text never loses a character without trace.
 QString FoldAccentedVowels(const QString& text);
+// The postcode of a party outside Italy: its own when it has the five digits the schema takes, else
+// "00000" as the exchange system asks.
+QString ForeignPostcode(const QString& postcode);
 // "&" first, then "<" and ">".
 QString EscapeXmlText(const QString& text);
 // Cleans the value in place and checks its length (counting the escaped text); an empty value is

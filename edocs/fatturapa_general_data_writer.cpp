@@ -159,10 +159,12 @@ void WriteTransport(FatturaPAWriterState& state, EInvoiceFormData& form)
         OpenXmlSection(state, 10, QStringLiteral("<IndirizzoResa>"), QStringLiteral("2.1.9.12"));
         WriteMandatoryXmlElement(state, 12, QStringLiteral("Indirizzo"), form.Ed_219121, 1, 60);
         WriteOptionalXmlElement(state, 12, QStringLiteral("NumeroCivico"), form.Ed_219122, 1, 8);
-        WriteMandatoryXmlElement(state, 12, QStringLiteral("CAP"), form.Ed_219123, 5, 5);
+        const QString country = DefaultCountryCode(form.Ed_219126);
+        const QString postcode = country == QLatin1String("IT") ? form.Ed_219123 : ForeignPostcode(form.Ed_219123);
+        WriteMandatoryXmlElement(state, 12, QStringLiteral("CAP"), postcode, 5, 5);
         WriteMandatoryXmlElement(state, 12, QStringLiteral("Comune"), form.Ed_219124, 1, 60);
         WriteOptionalXmlElement(state, 12, QStringLiteral("Provincia"), form.Ed_219125, 2, 2);
-        WriteMandatoryXmlElement(state, 12, QStringLiteral("Nazione"), DefaultCountryCode(form.Ed_219126), 2, 2);
+        WriteMandatoryXmlElement(state, 12, QStringLiteral("Nazione"), country, 2, 2);
         AddXmlLine(state, 10, QStringLiteral("</IndirizzoResa>"));
     }
     WriteOptionalXmlElement(state, 8, QStringLiteral("DataOraConsegna"),

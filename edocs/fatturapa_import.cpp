@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "core/dates.h"
+#include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
@@ -12,12 +13,16 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_choice_lists.h"
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_form_data.h"
+#include "edocs/fatturapa_general_data_writer.h"
 #include "printing/document_parameters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zel {
 
@@ -25,9 +30,11 @@ namespace {
 
 ImportedInvoiceTreeState importedTree;
 FatturaPAImportFailure lastFailure = FatturaPAImportFailure::None;
+QStringList lastNotes;
 StateResetRegistration resetImport([] {
     importedTree = ImportedInvoiceTreeState();
     lastFailure = FatturaPAImportFailure::None;
+    lastNotes.clear();
 });
 
 // A file with fewer nodes is no invoice.
@@ -35,6 +42,11 @@ constexpr int kMinInvoiceTreeNodes = 11;
 constexpr int kMaxBlocks = 100;
 constexpr int kMaxReasonRows = 99;
 constexpr int kMaxLines = 9999;
+// The line numbers a note lists before "...".
+constexpr int kListedLines = 10;
+// The exchange system's tolerance between the lines and a summary: beyond it a difference is no
+// rounding.
+constexpr double kRoundingTolerance = 1.0;
 
 const QString kHeader = QStringLiteral("FatturaElettronica,FatturaElettronicaHeader,");
 const QString kBody = QStringLiteral("FatturaElettronica,FatturaElettronicaBody,");
@@ -152,7 +164,10 @@ void SplitDateTime(const QString& value, QString& date, QString& hour, QString& 
 void ImportTransmission(EInvoiceFormData& form)
 {
     form.Ed_NumInvio1 = Value(kHeader + QStringLiteral("DatiTrasmissione,ProgressivoInvio"));
-    const QString base = ExtractBaseName(ImportedInvoiceTree.FilePath);
+    // "IT01234567890_0A7Z3.xml.p7m": the progressive ends before the first ".", whatever the envelope.
+    const QString& source =
+        ImportedInvoiceTree.SourcePath.isEmpty() ? ImportedInvoiceTree.FilePath : ImportedInvoiceTree.SourcePath;
+    const QString base = ExtractBaseNameClean(source);
     if (base.size() > 4)
         form.Ed_ProgrFile1 = base.right(5);
     form.RadioButton_UPA6 =
@@ -341,6 +356,46 @@ void ImportTransport(EInvoiceFormData& form)
     form.CheckBox_2111 = !IsBlank(form.Ed_21111);
 }
 
+// The VAT code of an exempt line: the VAT table's entry whose description starts with the line's
+// Natura, sub-code and all, so that the file written again carries the same code. A code the table
+// lacks takes an entry of its family: "N3.5" the plain "N3" of an old table, the old "N3" the first
+// "N3.x" of a new one; a family the table lacks, the old rule -(n + 10) for "Nn". The table is read at
+// the first exempt line.
+class NaturaVatCodes {
+public:
+    double code(const QString& natura)
+    {
+        const QString wanted = natura.trimmed().toUpper();
+        if (!loaded_) {
+            loaded_ = true;
+            for (const auto& [vatCode, description] : ReadVatTableCodes()) {
+                const QString carried = ReadNaturaCode(description);
+                if (!carried.isEmpty() && vatCode <= 0)
+                    entries_.emplace_back(carried, vatCode);
+            }
+        }
+        const QString family = wanted.left(2);
+        const auto find = [&](const auto& matches) {
+            const auto found = std::find_if(entries_.begin(), entries_.end(), matches);
+            return found == entries_.end() ? std::optional<double>() : std::optional<double>(found->second);
+        };
+        std::optional<double> entry = find([&](const auto& e) { return e.first == wanted; });
+        if (!entry && wanted.size() > 2)
+            entry = find([&](const auto& e) { return e.first == family; });
+        if (!entry && wanted.size() == 2)
+            entry = find([&](const auto& e) { return e.first.startsWith(family + u'.'); });
+        if (entry)
+            return *entry;
+        if (wanted.size() >= 2 && wanted.at(0) == u'N' && wanted.at(1) >= u'1' && wanted.at(1) <= u'9')
+            return -(wanted.at(1).digitValue() + 10);
+        return 0;
+    }
+
+private:
+    bool loaded_ = false;
+    std::vector<std::pair<QString, double>> entries_;  // Natura and code, in table order
+};
+
 void ImportFatturaPALines(EInvoiceFormData& form)
 {
     const QString l = kBody + QStringLiteral("DatiBeniServizi,DettaglioLinee");
@@ -352,16 +407,21 @@ void ImportFatturaPALines(EInvoiceFormData& form)
     if (!goods)
         return;
     const bool vatIncluded = PricesIncludeVat();
-    // The lines are walked in order instead of looked up by number, the same occurrences.
+    NaturaVatCodes naturaCodes;
+    QStringList withoutDescription;
+    // The lines are walked in order instead of looked up by number, the same occurrences; a line
+    // without description is taken all the same, its figures belonging to the invoice's totals.
     int number = 0;
     for (const XmlTreeNode& line : goods->children) {
         if (line.name != QLatin1String("DettaglioLinee"))
             continue;
         if (++number > kMaxLines)
-            break;
+            continue;
         const QString description = Value(&line, QStringLiteral("Descrizione"));
-        if (description.isEmpty())
-            break;
+        if (description.isEmpty() && withoutDescription.size() < kListedLines)
+            withoutDescription << QString::number(number);
+        else if (description.isEmpty() && withoutDescription.size() == kListedLines)
+            withoutDescription << QStringLiteral("...");
         ARTC row;
         InitDetailRow(row);
         Rec_DettFatt2v& r = row.REC;
@@ -381,11 +441,8 @@ void ImportFatturaPALines(EInvoiceFormData& form)
             r.DSCR += QStringLiteral(" OMAGGIO");
         if (price != 0 && r.QTA1 == 0)
             r.QTA1 = 1;
-        if (price != 0 && r.IVA3 == 0) {
-            const QString natura = Value(&line, QStringLiteral("Natura"));
-            if (natura.size() >= 2 && natura.at(0) == u'N' && natura.at(1) >= u'1' && natura.at(1) <= u'9')
-                r.IVA3 = -(natura.at(1).digitValue() + 10);
-        }
+        if (price != 0 && r.IVA3 == 0)
+            r.IVA3 = naturaCodes.code(Value(&line, QStringLiteral("Natura")));
         if (!IsFreeGoodsRow(r.DSCR)) {
             const DiscountBlock first = ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione"));
             r.SC1 = first.percent;
@@ -396,6 +453,15 @@ void ImportFatturaPALines(EInvoiceFormData& form)
         }
         AppendDetailRow(std::move(row));
     }
+    if (number > kMaxLines)
+        lastNotes << QStringLiteral("La fattura ha %1 righe: il documento ne contiene al massimo %2, le altre %3 non "
+                                    "sono state importate")
+                         .arg(number)
+                         .arg(kMaxLines)
+                         .arg(number - kMaxLines);
+    if (!withoutDescription.isEmpty())
+        lastNotes << QStringLiteral("Righe senza descrizione nella fattura (importate senza descrizione): ") +
+                         withoutDescription.join(QStringLiteral(", "));
 }
 
 void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
@@ -508,6 +574,7 @@ bool ResolveImportedParty(const RecArchivio* archive, Rec_TestFatt2v& h)
 
 ImportedInvoiceTreeState& ImportedInvoiceTree = importedTree;
 FatturaPAImportFailure& LastFatturaPAImportFailure = lastFailure;
+QStringList& LastFatturaPAImportNotes = lastNotes;
 
 QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
 {
@@ -522,9 +589,10 @@ QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
     return QString();
 }
 
-bool LoadInvoiceXmlTree(const QString& path)
+bool LoadInvoiceXmlTree(const QString& path, const QString& sourcePath)
 {
     ImportedInvoiceTree.FilePath = path;
+    ImportedInvoiceTree.SourcePath = sourcePath.isEmpty() ? path : sourcePath;
     return ReadXmlElementTree(path, ImportedInvoiceTree.Root, {QStringLiteral("Inizio_Xml"), true});
 }
 
@@ -626,6 +694,13 @@ void ImportFatturaPAXml()
         ComboIndex(VatChargeabilityChoices(), Value(kBody + QStringLiteral("DatiBeniServizi,DatiRiepilogo,EsigibilitaIVA")));
     ImportFatturaPAPayments(form, h);
     ImportFatturaPAAttachments(form);
+    if (const XmlTreeNode* invoice = FindXmlTreeNode(ImportedInvoiceTree.Root, QStringLiteral("FatturaElettronica"))) {
+        const auto bodies = std::count_if(invoice->children.begin(), invoice->children.end(), [](const XmlTreeNode& n) {
+            return n.name == QLatin1String("FatturaElettronicaBody");
+        });
+        if (bodies > 1)
+            lastNotes << QStringLiteral("Il file contiene %1 fatture: è stata importata solo la prima").arg(bodies);
+    }
 
     h.sFattutaPa = PackDocumentEInvoiceData(form);
     h.FatturaPaOk = true;
@@ -644,6 +719,7 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
     FreeDetailRows();
     newParty = false;
     LastFatturaPAImportFailure = FatturaPAImportFailure::None;
+    lastNotes.clear();
     ImportFatturaPAXml();
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     newParty = ResolveImportedParty(partyArchive, h);
@@ -656,6 +732,69 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
         return false;
     }
     return true;
+}
+
+void MatchImportedInvoiceTotals()
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const ExactRowFigures exact;
+    h.ArrotVentIva = {};
+    RecomputeDocumentTotals();
+    const auto amount = [](double value) { return FormatNumber(12, false, value).trimmed(); };
+
+    // The file's taxable amount of each VAT code, the summaries of one rate or Natura added up.
+    std::vector<std::pair<double, double>> taxable;
+    const XmlTreeNode* goods = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiBeniServizi"));
+    if (goods) {
+        NaturaVatCodes naturaCodes;
+        for (const XmlTreeNode& summary : goods->children) {
+            if (summary.name != QLatin1String("DatiRiepilogo"))
+                continue;
+            const double rate = ParseFatturaPANumber(Value(&summary, QStringLiteral("AliquotaIVA")));
+            const double code = rate != 0 ? rate : naturaCodes.code(Value(&summary, QStringLiteral("Natura")));
+            const double value = ParseFatturaPANumber(Value(&summary, QStringLiteral("ImponibileImporto")));
+            const auto same =
+                std::find_if(taxable.begin(), taxable.end(), [&](const auto& t) { return t.first == code; });
+            if (same != taxable.end())
+                same->second += value;
+            else
+                taxable.emplace_back(code, value);
+        }
+    }
+    bool adjusted = false;
+    for (const auto& [code, value] : taxable) {
+        for (std::size_t i = 0; i < h.ALQ_IVA.size(); ++i) {
+            if (code == 0 || h.ALQ_IVA[i] != code)
+                continue;
+            const double difference = value - h.TOTALI_IMP[i];
+            if (std::fabs(difference) <= kRoundingTolerance + 0.001) {
+                h.ArrotVentIva[i] = float(difference);
+                adjusted = adjusted || IsNonZero(difference);
+            } else {
+                lastNotes << QStringLiteral("L'imponibile del codice IVA %1 (%2) differisce da quello della fattura "
+                                            "(%3)")
+                                 .arg(FormatNumber(11, false, code).trimmed(), amount(h.TOTALI_IMP[i]), amount(value));
+            }
+            break;
+        }
+    }
+    if (adjusted)
+        RecomputeDocumentTotals();
+
+    const QString total = Value(kBody + QStringLiteral("DatiGenerali,DatiGeneraliDocumento,ImportoTotaleDocumento"));
+    if (IsBlank(total))
+        return;
+    const double wanted = ParseFatturaPANumber(total);
+    const double difference = wanted - FatturaPADocumentTotal();
+    if (std::fabs(difference) < 0.005)
+        return;
+    if (std::fabs(difference) <= kRoundingTolerance + 0.001) {
+        h.ArrotTotDoc = float(h.ArrotTotDoc + difference);
+        RecomputeDocumentTotals();
+    } else {
+        lastNotes << QStringLiteral("Il totale del documento (%1) differisce dall'importo totale della fattura (%2)")
+                         .arg(amount(FatturaPADocumentTotal()), amount(wanted));
+    }
 }
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 #include "edocs/einvoice_xml_tree.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -18,6 +19,8 @@ struct RecArchivio;
 struct ImportedInvoiceTreeState {
     XmlTreeNode Root;
     QString FilePath;
+    // The file the user chose (a signed envelope, or the XML itself): its name gives the progressive.
+    QString SourcePath;
 };
 extern ImportedInvoiceTreeState& ImportedInvoiceTree;
 
@@ -26,9 +29,13 @@ enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode };
 extern FatturaPAImportFailure& LastFatturaPAImportFailure;
 // The message that tells the user why; empty for None.
 QString FatturaPAImportFailureText(FatturaPAImportFailure failure);
+// What the last import left out or could not take as the file has it, one sentence each; empty when
+// the document holds the whole invoice.
+extern QStringList& LastFatturaPAImportNotes;
 
-// Reads the file into ImportedInvoiceTree; false (an empty tree) when it is missing or not XML.
-bool LoadInvoiceXmlTree(const QString& path);
+// Reads the file into ImportedInvoiceTree; false (an empty tree) when it is missing or not XML. The
+// source is the file the user chose, the XML file itself when empty.
+bool LoadInvoiceXmlTree(const QString& path, const QString& sourcePath = QString());
 
 // The value at a path of element names separated by ",", a component "Name#n" taking the n-th
 // sibling of that name; the default when a component is missing.
@@ -50,5 +57,11 @@ void ImportFatturaPAXml();
 // of the archive matched. False when the tree is not an invoice (fewer than 11 nodes) or the party
 // has neither VAT number nor fiscal code (LastFatturaPAImportFailure says which).
 bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty);
+
+// The totals of the imported document: the rows' prices and quantities as the file gives them, then
+// each VAT summary and the document total brought to the file's, the rounding differences going to
+// the summaries' and the total's rounding. A difference beyond the exchange system's tolerance of one
+// euro is left and noted in LastFatturaPAImportNotes.
+void MatchImportedInvoiceTotals();
 
 }  // namespace zel

@@ -46,11 +46,13 @@ void WriteCompanyAddress(FatturaPAWriterState& state, const QString& prefix)
 {
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Indirizzo"), Company(prefix + "Indirizzo"), 1, 60);
     WriteOptionalXmlElement(state, 8, QStringLiteral("NumeroCivico"), Company(prefix + "NumeroCivico"), 1, 8);
-    WriteMandatoryXmlElement(state, 8, QStringLiteral("CAP"), Company(prefix + "CAP"), 5, 5);
+    const QString country = DefaultCountryCode(Company(prefix + "Nazione"));
+    const QString postcode = Company(prefix + "CAP");
+    WriteMandatoryXmlElement(state, 8, QStringLiteral("CAP"),
+                             country == QLatin1String("IT") ? postcode : ForeignPostcode(postcode), 5, 5);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Comune"), Company(prefix + "Comune"), 1, 60);
     WriteOptionalXmlElement(state, 8, QStringLiteral("Provincia"), Company(prefix + "Provincia"), 2, 2);
-    WriteMandatoryXmlElement(state, 8, QStringLiteral("Nazione"), DefaultCountryCode(Company(prefix + "Nazione")), 2,
-                             2);
+    WriteMandatoryXmlElement(state, 8, QStringLiteral("Nazione"), country, 2, 2);
 }
 
 // Nome and Cognome, or Denominazione, then Titolo and CodEORI of a company party (seller or
@@ -95,7 +97,8 @@ void WriteTransmissionData(FatturaPAWriterState& state, EInvoiceFormData& form)
         WriteOptionalXmlElement(state, 8, QStringLiteral("Email"), email, 7, 256);
         AddXmlLine(state, 6, QStringLiteral("</ContattiTrasmittente>"));
     }
-    if (!form.RadioButton_UPA6 && !IsBlank(form.Ed_PecCl1)) {
+    // The exchange system takes a PEC address only beside the code "0000000" (check 00426).
+    if (!form.RadioButton_UPA6 && !IsBlank(form.Ed_PecCl1) && form.Ed_CodUf1.trimmed() == QLatin1String("0000000")) {
         WriteOptionalXmlElement(state, 6, QStringLiteral("PECDestinatario"), form.Ed_PecCl1, 7, 256);
         if (!form.Ed_PecCl1.contains(QLatin1Char('@')))
             AddXmlError(state, QStringLiteral("Controllare l'indirizzo pec del cliente"));
@@ -234,10 +237,9 @@ void WriteCustomer(FatturaPAWriterState& state, EInvoiceFormData& form)
 
     OpenXmlSection(state, 6, QStringLiteral("<Sede>"), QStringLiteral("1.4.2"));
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Indirizzo"), h.DestFattInd, 1, 60);
-    if (form.Ed_IT6 == QLatin1String("IT"))
-        WriteMandatoryXmlElement(state, 8, QStringLiteral("CAP"), h.Cap, 5, 5);
-    else
-        WriteOptionalXmlElement(state, 8, QStringLiteral("CAP"), h.Cap, 0, 5);
+    // The schema asks a postcode of five digits of every party: one abroad writes "00000" without one.
+    WriteMandatoryXmlElement(state, 8, QStringLiteral("CAP"),
+                             form.Ed_IT6 == QLatin1String("IT") ? h.Cap : ForeignPostcode(h.Cap), 5, 5);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Comune"), h.DestFattCit, 1, 60);
     WriteOptionalXmlElement(state, 8, QStringLiteral("Provincia"), h.Prov, 2, 2);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("Nazione"), DefaultCountryCode(form.Ed_IT6), 2, 2);
@@ -346,8 +348,8 @@ QByteArray FatturaPAFileBytes(const FatturaPAWriterState& state)
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
     for (const QString& line : state.xmlLines) {
-        // Every value was folded to 32..126, so the text is ASCII and UTF-8 as declared; a line
-        // that is not (none the writer makes) is converted.
+        // A file of ASCII text is UTF-8 as it stands; one with Latin-1 letters (the values are folded
+        // to Basic Latin and Latin-1) is converted as declared.
         for (const QChar c : line) {
             if (c.unicode() >= 128) {
                 QByteArray slow;

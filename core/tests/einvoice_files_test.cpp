@@ -7,47 +7,17 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shell_open.h"
+#include "core/tests/cms_signing.h"
 #include "core/xml_view_form.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDialog>
 #include <QUrl>
 
-#include <openssl/cms.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 namespace zel {
 namespace {
 
-// A CMS signed file of the content, made with a self-signed certificate of the moment.
-QByteArray SignContent(const QByteArray& content)
-{
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Prova"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    BIO* in = BIO_new_mem_buf(content.constData(), static_cast<int>(content.size()));
-    CMS_ContentInfo* cms = CMS_sign(cert, key, nullptr, in, CMS_BINARY);
-    BIO* out = BIO_new(BIO_s_mem());
-    i2d_CMS_bio(out, cms);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(out, &data);
-    QByteArray der(data, static_cast<int>(size));
-    BIO_free(out);
-    BIO_free(in);
-    CMS_ContentInfo_free(cms);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return der;
-}
+using test::SignContent;
 
 const QByteArray kInvoice = QByteArray(
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -151,6 +121,19 @@ TEST_F(EInvoiceFilesTest, SignedFilesGiveTheirContentByteForByte)
     ExtractReceivedInvoiceXml(path("Dati/plain.p7m"), path("Dati/plain.xml"));
     EXPECT_EQ(readFile("Dati/plain.xml"),
               "<?xml version=\"1.0\"?>\r\n<p:FatturaElettronica>\r\n<a>Caff x</a>\r\n</p:FatturaElettronica>\r\n");
+    // A plain file is copied as it is, whatever its encoding and with or without a declaration: the
+    // line extractor is for envelopes only.
+    QByteArray utf16("\xff\xfe");
+    for (const QChar c : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>Societ\u00e0 \u20ac</a>")) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    const QByteArray plainFiles[] = {"\xef\xbb\xbf<a>Caff\xc3\xa8 {x}</a>", "\r\n <a>Caff\xe8</a>", utf16};
+    for (const QByteArray& plain : plainFiles) {
+        writeFile("Dati/plain.xml", plain);
+        ExtractReceivedInvoiceXml(path("Dati/plain.xml"), path("Dati/copy.xml"));
+        EXPECT_EQ(readFile("Dati/copy.xml"), plain);
+    }
     // Source and target the same: nothing is touched.
     ExtractIssuedInvoiceXml(path("Dati/plain.p7m"), path("Dati/plain.p7m"));
     EXPECT_TRUE(readFile("Dati/plain.p7m").startsWith("0\x82garbage"));

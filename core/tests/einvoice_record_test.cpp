@@ -7,6 +7,9 @@
 #include "core/program_folders.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace zel {
 namespace {
 
@@ -27,6 +30,16 @@ TEST_F(EInvoiceRecordTest, NameIsEightCleanedPartsEachFollowedByADash)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildEInvoiceRecordName("FT", 2019, "A", c.key), QString::fromUtf8(c.name));
+
+    // A party's name that would make the name too long for a save is cut: 231 bytes leave the 24 of
+    // the temporary name within the 255 a file name takes.
+    const QString name = BuildEInvoiceRecordName(
+        "FT", 2019, "A", {"1", QString(300, u'A'), "01012020", "01234567890", "RSSMRA80A01H501U"});
+    EXPECT_EQ(name, "FT-2019-A-1-" + QString(176, u'A') + "-01012020-01234567890-RSSMRA80A01H501U-.cdx");
+    EXPECT_EQ(name.size(), 231);
+    ASSERT_TRUE(QDir().mkpath(path("Dati")));
+    EXPECT_TRUE(SaveIssuedEInvoiceRecord(path("Dati/") + name, EmptyIssuedEInvoiceRecord()));
+    EXPECT_TRUE(QFile::exists(path("Dati/") + name));
 }
 
 TEST_F(EInvoiceRecordTest, RoundTripKeepsEveryValueAndTheRowCount)

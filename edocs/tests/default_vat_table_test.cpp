@@ -11,7 +11,9 @@
 #include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_choice_lists.h"
 #include "edocs/einvoice_file_names.h"
+#include "edocs/fatturapa_import.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
+#include "testsupport/fatturapa_schema.h"
 
 #include <QDir>
 
@@ -168,6 +170,71 @@ TEST_F(DefaultVatTableTest, AUsersTableWithTheOldNaturaCodesStaysAndStillReads)
         ASSERT_EQ(blocks.size(), 2);
         EXPECT_TRUE(blocks[1].contains(QStringLiteral("<Natura>%1</Natura>").arg(c.natura)));
         EXPECT_TRUE(blocks[1].contains(QStringLiteral("<RiferimentoNormativo>%1</RiferimentoNormativo>").arg(c.reference)));
+
+        // A received line of a current sub-code takes the old code of its family.
+        QByteArray text = readFile("Xml/IT02743280154_00A1B.xml");
+        text.replace("<Natura>" + QByteArray(c.natura) + "</Natura>", "<Natura>" + QByteArray(c.natura) + ".1</Natura>");
+        writeFile("Xml/IT02743280154_00A1B.xml", text);
+        CurrentDocumentKind = 1;
+        bool newParty = false;
+        ASSERT_TRUE(LoadInvoiceXmlTree(XmlFolder + QStringLiteral("IT02743280154_00A1B.xml")));
+        ASSERT_TRUE(ImportFatturaPAFile(nullptr, newParty));
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
+        EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.IVA3, c.code);
+    }
+}
+
+// An invoice of each exempt code read back: the line takes the code whose entry carries its Natura,
+// in its own bucket or among the amounts not subject to VAT as the source had it, and the file written
+// again carries the same Natura. The old codes without sub-code take the first entry of their family.
+TEST_F(DefaultVatTableTest, AnImportedNaturaTakesTheCodeOfItsEntryAndIsWrittenTheSame)
+{
+    install();
+    CurrentDocumentKind = 1;
+    const QString file = XmlFolder + QStringLiteral("IT02743280154_00A1B.xml");
+    const auto import = [&] {
+        bool newParty = false;
+        EXPECT_TRUE(LoadInvoiceXmlTree(file));
+        EXPECT_TRUE(ImportFatturaPAFile(nullptr, newParty));
+        MatchImportedInvoiceTotals();
+    };
+    for (const ExemptCode& c : kExemptCodes) {
+        const QString natura = QString::fromUtf8(c.natura);
+        SCOPED_TRACE(natura.toStdString());
+        writeInvoice(c.code);
+        ASSERT_EQ(state.errorCount, 0) << test::ErrorsOf(state).join('\n').toStdString();
+        import();
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        const ARTC* exempt = CurrentDocumentRows.head()->Pasucc;
+        ASSERT_NE(exempt, nullptr);
+        EXPECT_EQ(exempt->REC.IVA3, c.code);
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        EXPECT_DOUBLE_EQ(c.ownBucket ? h.TOTALI_IMP[1] : h.TOT_NON_SOGG, 100);
+        EXPECT_DOUBLE_EQ(h.TOT_FATTURA, 222);
+        EXPECT_TRUE(LastFatturaPAImportNotes.isEmpty()) << LastFatturaPAImportNotes.join('|').toStdString();
+
+        state = FatturaPAWriterState();
+        writeXml(QStringLiteral("Fattura 12/A"));
+        EXPECT_EQ(state.errorCount, 0) << test::ErrorsOf(state).join('\n').toStdString();
+        const QList<QStringList> blocks = summaries();
+        ASSERT_EQ(blocks.size(), 2);
+        EXPECT_TRUE(blocks[1].contains("<Natura>" + natura + "</Natura>")) << blocks[1].join('\n').toStdString();
+        EXPECT_TRUE(blocks[1].contains("<ImponibileImporto>100.00</ImponibileImporto>"));
+        EXPECT_TRUE(test::IsValidFatturaPAFile(file));
+    }
+
+    const std::pair<double, const char*> old[] = {{-21, "N2"}, {-31, "N3"}, {-61, "N6"}};
+    for (const auto& [code, natura] : old) {
+        SCOPED_TRACE(natura);
+        writeInvoice(code);
+        QByteArray text = readFile("Xml/IT02743280154_00A1B.xml");
+        text.replace("<Natura>" + QByteArray(natura) + ".1</Natura>", "<Natura>" + QByteArray(natura) + "</Natura>");
+        writeFile("Xml/IT02743280154_00A1B.xml", text);
+        import();
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        ASSERT_NE(CurrentDocumentRows.head()->Pasucc, nullptr);
+        EXPECT_EQ(CurrentDocumentRows.head()->Pasucc->REC.IVA3, code);
     }
 }
 

@@ -241,5 +241,60 @@ TEST_F(DocumentImportFormTest, TheXmlPageShowsTheImportedTreeAndABadFileIsReport
         << dialogs().texts().join(u'|').toStdString();
 }
 
+// An e-invoice import that leaves something out is stored and ends with a warning saying what; the
+// invoice is filed even when the party's name, longer than a file name can be, goes into the name of
+// its archive record.
+TEST_F(DocumentImportFormTest, APartialEInvoiceImportIsToldAndFiledUnderANameTheFileSystemTakes)
+{
+    XmlFolder = path("Xml/");
+    ASSERT_TRUE(QDir().mkpath(XmlFolder));
+    const QByteArray longName = QByteArray("Società ").repeated(40).trimmed();
+    const QByteArray invoice =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<p:FatturaElettronica versione=\"FPR12\" xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+        "<IdCodice>09876543210</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>" + longName +
+        "</Denominazione></Anagrafica></DatiAnagrafici></CessionarioCommittente></FatturaElettronicaHeader>"
+        "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento>"
+        "<Data>2026-03-15</Data><Numero>45</Numero></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>"
+        "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione></Descrizione><Quantita>100.00</Quantita>"
+        "<PrezzoUnitario>0.12345678</PrezzoUnitario><PrezzoTotale>12.35</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>"
+        "</DettaglioLinee><DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>12.35</ImponibileImporto>"
+        "<Imposta>2.72</Imposta></DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody></p:FatturaElettronica>\n";
+    QFile file(path("In/IT01234567890_00009.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(invoice);
+    file.close();
+    auto form = openForm(true);
+    form->CheckBox2->setChecked(false);
+    form->CheckBox_Arch->setChecked(true);
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    form->RunImport({path("In/IT01234567890_00009.xml")});
+
+    const QStringList texts = dialogs().texts();
+    const QString warning = texts.filter("importata con queste avvertenze").join(u'|');
+    EXPECT_TRUE(warning.contains("Righe senza descrizione nella fattura (importate senza descrizione): 1"))
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.filter("non è stata archiviata").isEmpty()) << texts.join(u'|').toStdString();
+    const Rec_TestFatt2v& h = stored(1);
+    EXPECT_TRUE(h.DestFattNom1.startsWith("Società Società"));
+    // The stored document keeps the file's price and totals.
+    EXPECT_DOUBLE_EQ(h.TOT_FATTURA, 15.07);
+    ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.PRZ, 0.12345678);
+    const QStringList records = QDir(path("Xml/Anno_2026")).entryList({"*.cdx"});
+    ASSERT_EQ(records.size(), 1) << QDir(path("Xml/Anno_2026")).entryList().join(u'|').toStdString();
+    EXPECT_LE(records.front().toUtf8().size(), 255 - 24);
+    EXPECT_TRUE(records.front().contains("Societ Societ")) << records.front().toStdString();
+    // The plain file imported from its folder is filed as it is, letters and all.
+    EXPECT_EQ(readFile("Xml/IT01234567890_00009.xml"), invoice);
+
+    // Imported from the XML folder itself, the file is its own copy and stays whole.
+    dialogs().Clear();
+    form->RunImport({path("Xml/IT01234567890_00009.xml")});
+    EXPECT_EQ(readFile("Xml/IT01234567890_00009.xml"), invoice);
+    EXPECT_TRUE(dialogs().texts().filter("Scrittura su").isEmpty()) << dialogs().texts().join(u'|').toStdString();
+}
+
 }  // namespace
 }  // namespace zel

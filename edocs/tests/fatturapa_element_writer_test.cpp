@@ -36,9 +36,16 @@ TEST_F(FatturaPAElementWriterTest, ValuesAreFoldedEscapedTrimmedCheckedAndCut)
          {"<Denominazione>Societa' &amp; C. &lt;Roma&gt;</Denominazione>"}, {}},
         {true, "Comune", "Città", 1, 60, {"<Comune>Citta'</Comune>"}, {}},
         {true, "Comune", "perché più così è", 1, 60, {"<Comune>perche' piu' cosi e'</Comune>"}, {}},
-        // A capital accented letter becomes a blank, which the trim removes.
-        {true, "Causale", "PERCHÉ", 1, 200, {"<Causale>PERCH</Causale>"}, {}},
-        {true, "Causale", "a\tb\r\nc’d", 1, 200, {"<Causale>a b  c d</Causale>"}, {}},
+        // Capitals fold as the small letters; an accent written apart is one letter with its vowel.
+        {true, "Causale", "PERCHÉ PIÙ CITTÀ È", 1, 200, {"<Causale>PERCHE' PIU' CITTA' E'</Causale>"}, {}},
+        {true, "Causale", "perche\u0301", 1, 200, {"<Causale>perche'</Causale>"}, {}},
+        // Controls are blanks; the rest of Latin-1 is written as it is, what lies beyond as its plain text.
+        {true, "Causale", "a\tb\r\nc’d", 1, 200, {"<Causale>a b  c'd</Causale>"}, {}},
+        {true, "Descrizione", "€ 10 – «Müller» “ok”… ñ ß ÿ", 1, 1000,
+         {"<Descrizione>EUR 10 - «Müller» \"ok\"... ñ ß ÿ</Descrizione>"}, {}},
+        {true, "Comune", "ŁÓDŹ Český ﬁore", 1, 60, {"<Comune>LÓDZ Ceský fiore</Comune>"}, {}},
+        // A text of characters without a plain equivalent never comes out empty.
+        {true, "Descrizione", "北京 😀", 1, 1000, {"<Descrizione>?? ?</Descrizione>"}, {}},
         {true, "Denominazione", " \t\r\n\x01 ", 1, 80, {"<Denominazione></Denominazione>"},
          {"1 -> 9.9 - Dato obbligatorio -> Denominazione"}},
         {false, "Titolo", " \t\r\n ", 2, 10, {}, {}},

@@ -224,16 +224,22 @@ TEST_F(FatturaPAHeaderWriterTest, CustomerFiscalDataPostcodeAndCertifiedMail)
                                      "2 -> 1.4.1.1 - Dati Fiscali errati"}));
     dialogs().Clear();
 
-    // A foreign customer without postcode: no CAP and no error; an Italian one: an empty CAP.
-    test::SetSampleInvoiceHeader();
-    CurrentDocumentHeader.REC.Cap.clear();
-    form.Ed_IT6 = "FR";
-    CurrentDocumentHeader.REC.PartitaIva = "FR12345678901";
-    CurrentDocumentHeader.REC.CodiceFisc.clear();
-    run();
-    EXPECT_EQ(test::CountLinesStartingWith(state, "<CAP>"), 1);  // the seller's
-    EXPECT_TRUE(test::HasLine(state, "<Nazione>FR</Nazione>"));
-    EXPECT_TRUE(errors().value(0).isEmpty()) << errors().join('\n').toStdString();
+    // A foreign customer keeps a postcode of five digits and writes "00000" for any other, or none;
+    // an Italian one without postcode: an empty CAP.
+    const std::pair<const char*, const char*> foreign[] = {
+        {"", "00000"}, {"NW1 6XE", "00000"}, {"1010", "00000"}, {"75001", "75001"}};
+    for (const auto& [postcode, written] : foreign) {
+        test::SetSampleInvoiceHeader();
+        CurrentDocumentHeader.REC.Cap = postcode;
+        form.Ed_IT6 = "FR";
+        CurrentDocumentHeader.REC.PartitaIva = "FR12345678901";
+        CurrentDocumentHeader.REC.CodiceFisc.clear();
+        run();
+        EXPECT_EQ(test::CountLinesStartingWith(state, "<CAP>"), 2) << postcode;
+        EXPECT_TRUE(test::HasLine(state, QStringLiteral("<CAP>%1</CAP>").arg(QLatin1String(written)))) << postcode;
+        EXPECT_TRUE(test::HasLine(state, "<Nazione>FR</Nazione>"));
+        EXPECT_TRUE(errors().value(0).isEmpty()) << errors().join('\n').toStdString();
+    }
     form.Ed_IT6 = " ";
     test::SetSampleInvoiceHeader();
     CurrentDocumentHeader.REC.Cap.clear();
@@ -243,9 +249,13 @@ TEST_F(FatturaPAHeaderWriterTest, CustomerFiscalDataPostcodeAndCertifiedMail)
     EXPECT_EQ(errors().value(0), "1 -> 1.4.2 - Dato obbligatorio -> CAP");
     dialogs().Clear();
 
-    // Certified mail: only for a private customer, reported once without an at sign.
+    // Certified mail: only for a private customer with the code "0000000", reported once without an
+    // at sign; beside any other code the exchange system would refuse it.
     test::SetSampleInvoiceHeader();
     form.Ed_PecCl1 = "bianchi.pec.it";
+    run();
+    EXPECT_EQ(test::CountLinesStartingWith(state, "<PECDestinatario>"), 0);
+    form.Ed_CodUf1 = "0000000";
     run();
     EXPECT_TRUE(test::HasLine(state, "<PECDestinatario>bianchi.pec.it</PECDestinatario>"));
     EXPECT_EQ(errors(), QStringList({"1 -> 1.1.1 - Controllare l'indirizzo pec del cliente"}));
