@@ -66,6 +66,7 @@ CommandSweep SweepFormCommands(QWidget* form, const ScriptedDialogHost& host, co
         if (before)
             before();
         const std::size_t shown = host.shown().size();
+        // Names each command before it runs, to find one that never returns.
         if (qEnvironmentVariableIsSet("ZEL_SWEEP_TRACE"))
             fprintf(stderr, "sweep: %s\n", qPrintable(caption));
         command();
@@ -77,7 +78,10 @@ CommandSweep SweepFormCommands(QWidget* form, const ScriptedDialogHost& host, co
     for (const QPointer<QAction>& action : actions) {
         if (!action || !action->isEnabled() || !action->isVisible())
             continue;
-        run(CaptionOf(action->text(), action->toolTip(), action->objectName()), [&] { action->trigger(); });
+        run(CaptionOf(action->text(), action->toolTip(), action->objectName()), [&] {
+            if (action)
+                action->trigger();
+        });
     }
     for (const QPointer<QAbstractButton>& button : buttons) {
         // What the user can reach: a hidden button is no command of the form as it stands.
