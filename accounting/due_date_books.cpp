@@ -357,13 +357,13 @@ void RewriteAllDueDateBooks()
 
 void ChooseDueDateBook(bool /*view*/, bool /*remove*/, int /*filter*/)
 {
-    // pending: the book chooser and the due-date editor form; no list is shown yet.
+    // pending: the due-date book chooser is not built yet; no book is shown.
 }
 
 void OpenDueDateBookChooser(bool /*view*/, bool /*remove*/, bool /*silent*/, const QString& /*phrase*/,
                             int /*bookPosition*/, int /*paidSelection*/, int /*filter*/)
 {
-    // pending: the book chooser with its phrase, book position and paid selection; nothing is shown yet.
+    // pending: the due-date book chooser and the reminders are not built yet; nothing is shown.
 }
 
 }  // namespace zel

@@ -277,8 +277,8 @@ void TFormScaden::FillGrids()
     int hidden = 0;
     for (const RecGSCA& due : DueDateList)
         (due.Nascondi3 ? hidden : shown) += 1;
-    StringGrid1->setRowCount(shown + kSpareRows + 1);
-    StringGrid2->setRowCount(edit_ ? hidden + 3 + 1 : 1);
+    StringGrid1->setRowCount(shown + kSpareRows);
+    StringGrid2->setRowCount(edit_ ? hidden + 3 : 1);
     int row1 = 0;
     int row2 = 0;
     for (const RecGSCA& due : DueDateList) {

@@ -35,43 +35,43 @@ StateResetRegistration resetState([] {
 
 void OpenMultiAccountPostingForm()
 {
-    // pending: the multi-account posting comes with the journal.
+    // pending: the multi-account journal posting is not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenTotalsByCodeForm()
 {
-    // pending: the totals by code come with the journal.
+    // pending: the totals by movement code are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenJournalSearchForm()
 {
-    // pending: the journal search comes with the journal.
+    // pending: the journal search is not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenMonthlyBalancesForm()
 {
-    // pending: the monthly balances come with the journal.
+    // pending: the monthly balances of an account are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenAccountTotalsForm()
 {
-    // pending: the account totals come with the journal.
+    // pending: the totals of all accounts are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenJournalYearSummaryForm()
 {
-    // pending: the year summary comes with the journal.
+    // pending: the monthly journal summary is not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenVatRegistersForm()
 {
-    // pending: the VAT registers come with the journal.
+    // pending: the VAT registers and the periodic VAT settlement are not built yet.
     ShowNotYetAvailable();
 }
 
@@ -86,52 +86,52 @@ bool OpenMovementCodesOrGroups(bool allowAccountChange)
 
 bool OpenAccountListEditor()
 {
-    // pending: the account list comes with the journal.
+    // pending: the journal account list editor is not built yet.
     ShowNotYetAvailable();
     return false;
 }
 
 void OpenQuickEditRegistrationsForm(int /*mode*/)
 {
-    // pending: the quick edit of registrations comes with the journal.
+    // pending: the quick modify and delete of registrations are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenDueDateSummaryForm()
 {
-    // pending: the due-date summary comes with the due dates.
+    // pending: the twelve-month due-date summary is not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenDueDateBookCodesForm()
 {
-    // pending: the due-date books form comes with the due dates.
+    // pending: the due-date book list and its settings are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenStatementPrintForm(int /*mode*/, RecArchivio* /*archive*/)
 {
-    // pending: the statement print comes with the statements.
+    // pending: the statement print, view, summary, delete and PDF runs are not built yet.
     ShowNotYetAvailable();
 }
 
 void UpdateStatementDataOfParties(RecArchivio* /*archive*/)
 {
-    // pending: the statement data come with the statements.
+    // pending: the update of the parties' statement data comes with the statement runs.
     ShowNotYetAvailable();
 }
 
 bool HasStatementDataField(RecArchivio* /*archive*/)
 {
-    // pending: the statement-data field is known to the statements.
+    // pending: the statement-data field comes with the statement runs; until then the menu hides the update.
     return false;
 }
 
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
                              QString& result, int /*mode*/, bool /*flag*/, bool /*customers*/)
 {
-    // pending: the collection and payment types form of the journal; until then the field's table
-    // is picked in the table window.
+    // pending: the receipts and payments table of the journal is not built yet; until then the
+    // field's table is picked in the table window.
     ReceiptPaymentChosenComment.clear();
     QString choice;
     ShowTablePicker(fieldName, QString(), tableName, choice, -1, true, true, false, currentValue);

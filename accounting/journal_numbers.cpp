@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
@@ -22,9 +23,12 @@ constexpr int kLockAttempts = 20;
 const QString kLoadTag = QStringLiteral("LoadNumProgrPNota");
 const QString kSaveTag = QStringLiteral("SaveNumProgrPNota");
 
-// Takes the lock of the counters, retrying while another station holds it.
-bool LockCounters(SharedFile& lock, const QString& path)
+// Takes the lock of the counters, retrying while another station holds it. On failure, busy tells
+// whether the file was still held by another station after every attempt.
+bool LockCounters(SharedFile& lock, const QString& path, bool* busy = nullptr)
 {
+    if (busy)
+        *busy = false;
     for (int i = 1; i <= kLockAttempts; ++i) {
         const bool locked = lock.LockOnly(path);
         const int code = TakeIOResult();
@@ -32,6 +36,8 @@ bool LockCounters(SharedFile& lock, const QString& path)
             return true;
         if (code != kIoSharingViolation || i == kLockAttempts) {
             TraceDebugEvent(kLoadTag, code);
+            if (busy)
+                *busy = code == kIoSharingViolation;
             return false;
         }
         WaitSeconds(i * 0.05);
@@ -121,12 +127,18 @@ int TakeNextProgressiveNumber(bool journal)
         return number;
     }
     SharedFile lock(SharedFile::LockOn::Companion);
-    const bool locked = LockCounters(lock, GetNumProgrPNotaPath());
-    // A lock that cannot be had after every attempt still gives a number, as the file says.
+    // A number taken without the lock could be handed out twice: the user waits or goes without one.
+    for (;;) {
+        bool busy = false;
+        if (LockCounters(lock, GetNumProgrPNotaPath(), &busy))
+            break;
+        if (!busy || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+            return 0;
+    }
     ReadCounters();
     const int number = counter;
     ++counter;
-    WriteCounters(locked ? &lock : nullptr);
+    WriteCounters(&lock);
     lock.Close();
     TakeIOResult();
     return number;
@@ -136,7 +148,8 @@ QString FillProgressiveNumberIfBlank(const QString& text, bool journal)
 {
     if (IsNotBlank(text))
         return text;
-    return FormatNumber(0, true, TakeNextProgressiveNumber(journal));
+    const int number = TakeNextProgressiveNumber(journal);
+    return number > 0 ? FormatNumber(0, true, number) : QString();
 }
 
 }  // namespace zel

@@ -20,9 +20,10 @@ QString GetNumProgrPNotaPath();
 void LoadNumProgrPNota(bool force);
 void SaveNumProgrPNota(bool force);
 // The current number of the journal series (journal) or the statement series, which then goes up
-// by one.
+// by one. In multi-user mode a file held by another station after every attempt asks "Archivio
+// occupato, riprovare"; No, or a lock that cannot be had at all, gives 0: no number.
 int TakeNextProgressiveNumber(bool journal);
-// The text when it is not blank, else the next number of the series.
+// The text when it is not blank, else the next number of the series (blank when none was given).
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal);
 
 }  // namespace zel

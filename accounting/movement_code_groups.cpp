@@ -152,7 +152,7 @@ void AssignGroupIndexes(std::vector<std::unique_ptr<GroupNode>>& siblings)
             continue;
         }
         if (used[size_t(node->index)]) {
-            ShowWarning(QStringLiteral("Attenzione! Viene cambiato il sottogruppo di ") + node->name);
+            ShowInfoWithDetail(QStringLiteral("Attenzione! Viene cambiato il sottogruppo di "), node->name);
             node->index = 0;
         } else {
             used[size_t(node->index)] = true;

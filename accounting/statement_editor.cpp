@@ -35,6 +35,7 @@
 #include "documents/detail_rows_grid.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
+#include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 
@@ -193,7 +194,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
 
     PageControl1 = new QTabWidget(this);
     auto* complete = new QWidget(PageControl1);
-    JvSg = MakeEditorGrid(complete, kStatementSpareRows + 1, kStatementColumnCount);
+    JvSg = MakeEditorGrid(complete, kStatementSpareRows, kStatementColumnCount);
     cell_ = std::make_unique<RememberedGridCell>(JvSg, filling_,
                                                  [this](int column, int row) { CommitStatementCell(column, row); },
                                                  [this](int key) { GridKeyEnter(key); });
@@ -411,7 +412,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     connect(CheckTutti, &QCheckBox::clicked, this, &TFormEstCon::ShowDocumentRows);
     connect(CheckSolo, &QCheckBox::clicked, this, &TFormEstCon::ShowDocumentRows);
     connect(ButtonStampa, &QPushButton::clicked, this, [] {
-        // pending: the statement print comes with the year view and the statement printing.
+        // pending: the statement year view and printing are not built yet.
     });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] {
         OpenHelpPage(IsSuppliers(archive_) ? QStringLiteral("estratti_conto\\modifica_ec_fornitori.html")
@@ -466,7 +467,7 @@ void TFormEstCon::FillGrid()
     const int count = int(StatementOperations.size());
     loadedCount_ = count;
     JvSg->clearContents();
-    JvSg->setRowCount(count + kStatementSpareRows + 1);
+    JvSg->setRowCount(count + kStatementSpareRows);
     SetStatementTitles(JvSg);
     for (int r = 0; r < count; ++r) {
         const StatementRowCells cells = StatementOperationCells(StatementOperations[size_t(r)]);
@@ -596,7 +597,7 @@ void TFormEstCon::CommitStatementCell(int column, int row)
     SetCell(row, column, text);
     if (column > kStatementReferenceColumn && IsNotBlank(Cell(row, kStatementDescriptionColumn))
         && IsBlank(Cell(row, kStatementProgressiveColumn)))
-        SetCell(row, kStatementProgressiveColumn, QString::number(TakeNextProgressiveNumber(false)));
+        SetCell(row, kStatementProgressiveColumn, FillProgressiveNumberIfBlank(QString(), false));
     modified_ = true;
     if (column >= kStatementDareColumn && column <= kStatementBalanceColumn)
         ComputeBalances();
@@ -889,8 +890,32 @@ void TFormEstCon::ShowDocumentRows()
 
 void TFormEstCon::ButtonVisDocClick()
 {
-    // pending: the document opens read-only once the documents' editing session is there.
-    ShowNotYetAvailable();
+    cell_->Commit();
+    const int row = JvSg->currentRow();
+    if (row < 1 || !party_)
+        return;
+    StatementRowCells cells;
+    for (int c = 0; c < kStatementColumnCount; ++c)
+        cells[size_t(c)] = Cell(row, c);
+    const StatementRowDocument document = StatementDocumentOfRow(cells);
+    if (document.number <= 0 || document.year <= 0)
+        return;
+    // The kind of the statement's archive: sales invoices for customers, purchases for suppliers.
+    const int kind = CurrentDocumentKind;
+    SetCurrentSeriesIndex(document.book);
+    CurrentDocumentYear = document.year < 100 ? 2000 + document.year : document.year;
+    CurrentDocumentNumber = document.number;
+    // Only this party's stored document: the session would otherwise start a new one on that number.
+    if (!ReadCurrentDocument() || !IsDocumentStored() || !IsDocumentOwnerSilent()
+        || CurrentDocumentHeader.REC.NOMECLIFATT != party_->CodiceInt) {
+        CurrentDocumentKind = kind;
+        ShowInfo(QStringLiteral("Documento non trovato"));
+        return;
+    }
+    EditDocumentsLoop(kind, kStateDetail, document.number, 1, 1, 0, ButtonParty->isHidden() ? 0 : 1, 0);
+    CurrentDocumentKind = kind;
+    if (PageControl1->currentWidget() == JvSg3->parentWidget())
+        ShowDocumentRows();
 }
 
 void TFormEstCon::ButtonPartyClick()

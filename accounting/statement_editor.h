@@ -39,6 +39,7 @@ inline constexpr int kStatementYearColumn = 7;
 inline constexpr int kStatementBookColumn = 8;
 inline constexpr int kStatementProgressiveColumn = 9;
 inline constexpr int kStatementColumnCount = 10;
+// The grid has this many rows more than operations, its heading row among them.
 inline constexpr int kStatementSpareRows = 100;
 using StatementRowCells = std::array<QString, kStatementColumnCount>;
 

@@ -52,7 +52,8 @@ int DefaultGetCurrentSeriesIndex()
 DocumentServiceHooks DefaultDocumentServices()
 {
     DocumentServiceHooks hooks;
-    // pending: the documents install these; until then there are no document files and one series.
+    // What the base alone (the viewer) needs; the documents install their own: no document files
+    // and one series.
     hooks.BuildDocumentFileName = [](const QString&, bool) { return QString(); };
     hooks.DecodeKeyRecord = [](const QByteArray&) { return std::optional<DocumentKeyRecord>(); };
     hooks.ReadHeaderRecord = [](const QByteArray&) { return std::optional<DocumentHeaderRecord>(); };

@@ -9,8 +9,8 @@ namespace {
 OutputServiceHooks DefaultOutputServices()
 {
     OutputServiceHooks hooks;
-    // pending: the text print parameters and the e-mail composer install these with the output
-    // services.
+    // What the base alone (the viewer) needs; the output services install the print dialogs and the
+    // e-mail composer.
     hooks.ShowGridPrintDialog = [](GridPrintRequest&) {};
     hooks.ShowTextPrintParameters = [](QTableWidget*, int, int, bool, QString&) { return false; };
     hooks.ComposeEmailWithBody = [](const QString&, const QString&) { return false; };

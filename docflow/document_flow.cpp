@@ -35,7 +35,7 @@ void ChooseCollectionPaymentType(RecArchivio* archive, int collections)
 
 void OpenArticleSummary(int /*kind*/)
 {
-    // pending: the article summary comes with the document flow.
+    // pending: the article summary and the goods to order are not built yet.
     ShowNotYetAvailable();
 }
 
@@ -46,37 +46,37 @@ void OpenDocumentTransferForm(int code)
 
 void OpenEcommerceExportSettings()
 {
-    // pending: the e-commerce settings form comes with the document flow.
+    // pending: the settings of the scheduled e-commerce export are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenPartialDeliveryForm(int /*kind*/)
 {
-    // pending: the partial delivery comes with the document flow.
+    // pending: the partial delivery of orders is not built yet.
     ShowNotYetAvailable();
 }
 
 void RecalculateOrderedQuantities(int /*kind*/, int /*mode*/)
 {
-    // pending: the ordered quantities come with the document flow.
+    // pending: the ordered-quantity tools are not built yet.
     ShowNotYetAvailable();
 }
 
 void ClearOrderedQuantities(int /*kind*/)
 {
-    // pending: the ordered quantities come with the document flow.
+    // pending: the ordered-quantity tools are not built yet.
     ShowNotYetAvailable();
 }
 
 void ClearArticleQuantityFields()
 {
-    // pending: the quantity fields come with the document flow.
+    // pending: the ordered-quantity tools, which clear these fields, are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenUnderStockSummary()
 {
-    // pending: the under-stock summary comes with the document flow.
+    // pending: the under-stock summary is not built yet.
     ShowNotYetAvailable();
 }
 

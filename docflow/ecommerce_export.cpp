@@ -44,7 +44,7 @@ StateResetRegistration resetEcommerceSettings([] {
 
 bool RunEcommerceExport(bool /*warn*/, bool /*ask*/)
 {
-    // pending: the export and its settings file are built with document flow; nothing is exported.
+    // pending: the scheduled e-commerce export and its settings file are not built yet; nothing is exported.
     return false;
 }
 

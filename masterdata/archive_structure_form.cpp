@@ -456,7 +456,7 @@ void ShowArchiveStructureEditor(RecArchivio* archive, int mode)
     TFormArchst form(archive, mode);
     ShowFormModal(form);
     if (changing && form.StructureChanged() && MultiUserMode)
-        ShowWarning(QStringLiteral("Attenzione. E' consigliabile riavviare il programma sui client"));
+        ShowInfo(QStringLiteral("Attenzione. E' consigliabile riavviare il programma sui client"));
 }
 
 int ChooseArchiveField(RecArchivio* archive)

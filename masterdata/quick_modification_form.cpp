@@ -1,5 +1,6 @@
 #include "masterdata/quick_modification_form.h"
 
+#include "accounting/journal_forms.h"
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
@@ -12,10 +13,12 @@
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
+#include "documents/supplier_journal_dialog.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/archive_structure.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/masterdata_commands.h"
+#include "masterdata/quick_group_searches.h"
 #include "masterdata/quick_modification.h"
 #include "shell/system_settings.h"
 
@@ -321,7 +324,16 @@ void TFormArModR::BitBtnTabellaClick()
     const int target = FieldOfQuickModifyItem(archive_, ComboCampo->currentText());
     if (target < 1)
         return;
-    // pending: the search groups and the supplier journal list of their fields come with the journal.
+    if (target == archive_->DAT.iNcCatRic && ArchiveHasSearchGroups(archive_)) {
+        if (OpenSearchGroupsForm(archive_->NUMARCH, 1, 0, 0, 1) >= 0)
+            EditValore->setText(ChosenSearchGroupText);
+        return;
+    }
+    if (archive_->DAT.iNcRegPnot > 0 && target == archive_->DAT.iNcRegPnot) {
+        if (ShowSupplierJournalEntries(archive_, EditValore->text(), QString()))
+            EditValore->setText(ChosenJournalEntryText);
+        return;
+    }
     const INF_CAMPI& field = archive_->DatiCampi[target];
     QString result = EditValore->text();
     ShowTablePicker(field.NomeCampo, QString(), field.NFTAB, result, GetCategoryKindOfField(archive_, target, true),

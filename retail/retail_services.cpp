@@ -65,52 +65,50 @@ StateResetRegistration resetRetail([] {
 
 bool ChooseCounterOperator(int /*mode*/)
 {
-    // pending: the operator choice comes with the retail counter.
+    // pending: the operator chooser of the counter is not built yet; no operator is chosen.
     return false;
 }
 
 void LoadCounterParameters(int /*mode*/)
 {
-    // pending: the counter parameters come with the retail counter; no operator is asked.
+    // pending: the counter parameter sets are not built yet; no operator is asked.
 }
 
 void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
 {
-    // pending: the price table comes with the price lists.
+    // pending: the price table editor is not built yet.
     ShowNotYetAvailable();
 }
 
 double OpenArticlePriceTable(int /*table*/, const QString& /*description*/, int /*mode*/, double /*width*/,
                              double /*height*/, double /*quantity*/, bool& found)
 {
-    // pending: the price tables TabPrz<n>.tbp are read and edited with the price lists; until then
-    // no table gives a price.
+    // pending: the quantity price tables TabPrz<n>.tbp are not read yet; no table gives a price.
     found = false;
     return 0;
 }
 
 int GetCategoryPriceListNumber(int /*customerCode*/, int /*category*/)
 {
-    // pending: the category price lists of the customers come with the price lists; until then none
-    // applies.
+    // pending: the price lists per merchandise category are not built yet; none applies.
     return 6;
 }
 
 void OpenCategoryPriceListForm(int /*customerCode*/, const QString& /*name*/)
 {
-    // pending: the price lists by category come with the price lists.
+    // pending: the price lists per merchandise category are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenPersonalPriceListForm(RecArchivio* /*customers*/, int /*mode*/)
 {
-    // pending: the personal price lists come with the price lists.
+    // pending: the personal price list window is not built yet.
     ShowNotYetAvailable();
 }
 
 void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
 {
-    // pending: the personal price lists come with the price lists.
+    // pending: the personal price list window is not built yet.
     ShowNotYetAvailable();
 }
 
@@ -121,25 +119,25 @@ QString GetProductionTempListPath()
 
 void OpenProductionRunForm(RecArchivio* /*articles*/, int /*loadList*/, int /*automatic*/, const QString& /*description*/)
 {
-    // pending: the production run comes with production.
+    // pending: the production run is not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenProductionSheetForm()
 {
-    // pending: the production sheets come with production.
+    // pending: the production sheets are not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenCounterParametersForm(int /*mode*/)
 {
-    // pending: the counter parameters form comes with the retail counter.
+    // pending: the counter parameters window is not built yet.
     ShowNotYetAvailable();
 }
 
 void OpenCounterSaleForm(int /*mode*/, int /*a*/, int /*slot*/)
 {
-    // pending: the retail counter comes with retail.
+    // pending: the retail counter window is not built yet.
     ShowNotYetAvailable();
 }
 

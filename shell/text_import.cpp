@@ -242,7 +242,7 @@ bool LoadParImp(const QString& name, TextImportSetup& setup)
     TextFile file;
     if (IsBlank(name) || !file.OpenRead(path)) {
         TakeIOResult();
-        ShowWarning(QStringLiteral("Attenzione! Parametri d'importazione non trovati (") + path + u')');
+        ShowInfoAround(QStringLiteral("Attenzione! Parametri d'importazione non trovati ("), path, QStringLiteral(")"));
         return false;
     }
     bool numericError = false;

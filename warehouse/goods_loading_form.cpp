@@ -209,7 +209,6 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     BtnCancella = newButton(QStringLiteral("Cancella"), this);
     BtnAzzera = newButton(QStringLiteral("Azzera"), this);
     BtnEsci = newButton(QStringLiteral("Esci"), this);
-    // pending: lots, printing, labels and the target total come with the goods loading's tools.
     connect(BtnLotto, &QPushButton::clicked, this, &TFormCarPro::LottoClick);
     connect(BtnTot, &QPushButton::clicked, this, &TFormCarPro::AssignGoodsTotal);
     connect(BtnStampa, &QPushButton::clicked, this, &TFormCarPro::PrintGoodsRows);

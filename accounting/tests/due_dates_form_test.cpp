@@ -116,7 +116,9 @@ TEST_F(DueDatesFormTest, HiddenDueDatesAreWrittenBackWithTheShownOnes)
     DueDateList[2].Nascondi3 = true;
     TFormScaden form(true, false, QString());
     EXPECT_EQ(form.windowTitle(), "Scadenzario Clienti");
-    EXPECT_EQ(form.StringGrid1->rowCount(), 2 + 100 + 1);
+    // 100 rows more than the shown due dates, the hidden ones and 3 in the second grid.
+    EXPECT_EQ(form.StringGrid1->rowCount(), 2 + 100);
+    EXPECT_EQ(form.StringGrid2->rowCount(), 2 + 3);
     EXPECT_EQ(cell(form, 1, 2), "Febbraio");
     EXPECT_EQ(cell(form, 2, 2), "Aprile");
     EXPECT_EQ(GridCellText(form.StringGrid2, 1, 2), "Gennaio");

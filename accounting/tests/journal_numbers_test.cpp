@@ -4,11 +4,15 @@
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "core/shared_file.h"
 #include "core/slot_file.h"
 
 #include <QDir>
 #include <QSet>
+
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +76,33 @@ TEST_F(JournalNumbersTest, NumbersAreTakenFromMemoryOrFromTheSharedFile)
     writeFile("Dati/Archivi/NumPrgPN.dat", "2100\r\n3000\r\n");
     EXPECT_EQ(TakeNextProgressiveNumber(false), 3000);
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2100\r\n3001\r\n");
+}
+
+TEST_F(JournalNumbersTest, ANumberIsNeverGivenWithoutTheLock)
+{
+    MultiUserMode = true;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/NumPrgPN.dat", "2000\r\n0\r\n");
+    // Another station holds the counters through every attempt.
+    auto other = std::make_unique<SharedFile>(SharedFile::LockOn::Companion);
+    ASSERT_TRUE(other->LockOnly(GetNumProgrPNotaPath()));
+    TakeIOResult();
+
+    // No to the retry question: no number, the file as it was.
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_EQ(TakeNextProgressiveNumber(true), 0);
+    EXPECT_TRUE(dialogs().last().request.text.startsWith("Archivio occupato, riprovare"));
+    dialogs().QueueAnswer(kAnswerNo);
+    EXPECT_EQ(FillProgressiveNumberIfBlank("", false), "");
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2000\r\n0\r\n");
+
+    // Yes once the other station has let go: the number is taken under the lock.
+    dialogs().QueueScript([&other](const DomandRequest&) {
+        other.reset();
+        return DomandResult{kAnswerYes, false};
+    });
+    EXPECT_EQ(TakeNextProgressiveNumber(true), 2000);
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "2001\r\n2000\r\n");
 }
 
 TEST_F(JournalNumbersTest, TwoStationsNeverTakeTheSameNumber)

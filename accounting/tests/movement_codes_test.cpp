@@ -197,7 +197,9 @@ TEST_F(MovementCodesTest, SiblingIndexesAreAssignedByNameThenFirstFree)
     // A duplicate is reported and moved.
     tree.root.addChild(11, "Altro");
     AssignGroupIndexes(tree.root.children);
-    EXPECT_TRUE(dialogs().shown().back().request.text.contains("Viene cambiato il sottogruppo di Altro"));
+    // The text carries its own "Attenzione!", so no second prefix.
+    EXPECT_EQ(dialogs().shown().back().request.text, "Attenzione! Viene cambiato il sottogruppo di Altro");
+    EXPECT_EQ(dialogs().shown().back().request.picture, DomandPicture::Warning);
     EXPECT_EQ(tree.root.children[2]->index, 2);
 
     // All 36 taken: the 37th stays at 0 with the message.

@@ -20,6 +20,11 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/station_alive.h"
+#include "documents/detail_form.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/header_form.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -87,6 +92,8 @@ protected:
     {
         InstallModalFormRunner(nullptr);
         FreeArchiveDescriptor(CustomersArchive);
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(SuppliersArchive);
         test::ArchiveFolderTest::TearDown();
     }
 
@@ -166,7 +173,8 @@ TEST_F(StatementEditorTest, BalancesFollowTheSignSetting)
     TFormEstCon form(CustomersArchive.get(), StatementParty(7), true, true);
     form.FillGrid();
     EXPECT_EQ(form.windowTitle().left(25), "Estratto Conto Cliente : ");
-    EXPECT_EQ(form.JvSg->rowCount(), 4 + 100 + 1);
+    // 100 rows more than operations.
+    EXPECT_EQ(form.JvSg->rowCount(), 4 + 100);
     EXPECT_EQ(form.JvSg->currentRow(), 5);
     // Dare - Avere: 100, 40, 90, and the row without amounts shows no balance.
     EXPECT_EQ(QStringList({cell(form, 1, 5), cell(form, 2, 5), cell(form, 3, 5), cell(form, 4, 5)}),
@@ -358,6 +366,72 @@ TEST_F(StatementEditorTest, TheMenuWalksTheChosenPartiesUntilOneIsNotSaved)
         // Party 7 has four operations, party 14 none.
         EXPECT_EQ(shown, saveFirst ? QStringList({"4", "0"}) : QStringList({"4"}));
     }
+}
+
+TEST_F(StatementEditorTest, VisualizzaDocOpensThePartysDocumentInTheDocumentEditor)
+{
+    // Invoice 1 of 2025 is this party's, invoice 2 another party's.
+    for (const auto& [number, party] : {std::pair{1, 7}, std::pair{2, 14}}) {
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2025;
+        SetCurrentSeriesIndex(0);
+        CurrentDocumentNumber = number;
+        ClearDocumentHeader();
+        ClearDocumentKey();
+        FreeDetailRows();
+        CurrentDocumentHeader.REC.NOMECLIFATT = party;
+        CurrentDocumentHeader.REC.DGG = 1;
+        CurrentDocumentHeader.REC.DMM = 3;
+        CurrentDocumentHeader.REC.DAA = 2025;
+        CurrentDocumentKey.NOMECLIFATT = party;
+        ASSERT_TRUE(SaveCurrentDocument(true));
+    }
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    SuppliersArchive = test::MakeTestArchive({{"Ragione Sociale", 20}}, AFornitori7, QStringLiteral("FORNITOR"));
+    SuppliersArchive->NUMARCH = 2;
+    // Loaded archives: the editor reads none from disk.
+    test::AppendTestElement(*ArticlesArchive, 1, test::MakeTestRecord(*ArticlesArchive, {{1, QStringLiteral("VITE")}}));
+    test::AppendTestElement(*SuppliersArchive, 1,
+                            test::MakeTestRecord(*SuppliersArchive, {{1, QStringLiteral("Bianchi")}}));
+    QStringList opened;
+    InstallModalFormRunner([&opened](QDialog& dialog) {
+        if (auto* header = dynamic_cast<TFormMfat1*>(&dialog)) {
+            header->BitBtn4Click();
+            return int(QDialog::Accepted);
+        }
+        if (auto* detail = dynamic_cast<TFormMfat3*>(&dialog)) {
+            opened << QString::number(CurrentDocumentKind) + "/" + QString::number(CurrentDocumentNumber) + "/"
+                          + QString::number(CurrentDocumentHeader.REC.NOMECLIFATT);
+            detail->BitBtn1Click();
+            return int(QDialog::Accepted);
+        }
+        opened << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+
+    CurrentDocumentKind = 1;
+    TFormEstCon form(CustomersArchive.get(), StatementParty(7), false, true);
+    form.FillGrid();
+    form.show();
+    // Only rows with a document number offer it.
+    form.JvSg->setCurrentCell(2, kStatementDescriptionColumn);
+    EXPECT_FALSE(form.ButtonVisDoc->isEnabled());
+    form.JvSg->setCurrentCell(1, kStatementDescriptionColumn);
+    ASSERT_TRUE(form.ButtonVisDoc->isEnabled());
+    test::RealClick(form.ButtonVisDoc);
+    EXPECT_EQ(opened, QStringList({"1/1/7"})) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_EQ(CurrentDocumentKind, 1);
+
+    // Another party's document is not opened, nor a new one started on its number.
+    dialogs().Clear();
+    form.JvSg->setCurrentCell(3, kStatementDescriptionColumn);
+    test::RealClick(form.ButtonVisDoc);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(dialogs().texts(), QStringList({"Documento non trovato"}));
+    CurrentDocumentNumber = 2;
+    CurrentDocumentYear = 2025;
+    ASSERT_TRUE(ReadCurrentDocument());
+    EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, 14);
 }
 
 }  // namespace

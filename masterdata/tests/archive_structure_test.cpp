@@ -399,7 +399,7 @@ TEST_F(StructureFormTest, InSuccessionTheDialogStaysOpenAndMultiUserModeAdvisesA
     });
     MultiUserMode = false;
     EXPECT_EQ(fieldNames(), QStringList({"Indirizzo", "Citta", "Nome", "Provincia", "CAP", "Note"}));
-    EXPECT_TRUE(dialogs().texts().join('\n').contains("Attenzione. E' consigliabile riavviare il programma sui client"));
+    EXPECT_TRUE(dialogs().texts().contains("Attenzione. E' consigliabile riavviare il programma sui client"));
 }
 
 TEST_F(StructureFormTest, TheChoiceModeEmptiesItsResultsAndTakesADoubleClickedRow)

@@ -2,6 +2,9 @@
 // the formula references, the checks before any record is touched and the dialog.
 #include "masterdata/quick_modification.h"
 
+#include "accounting/journal_forms.h"
+#include "accounting/movement_code_groups.h"
+#include "accounting/search_groups_form.h"
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/field_values.h"
@@ -10,6 +13,7 @@
 #include "core/modal_forms.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
+#include "documents/supplier_journal_dialog.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/quick_modification_form.h"
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 #include <functional>
 #include <vector>
@@ -283,6 +288,53 @@ TEST_F(QuickModificationTest, TheDialogRunsAfterTheSearchAndRemembersItsTarget)
     QuickModifyElementSearch = nullptr;
     EXPECT_EQ(targets, std::vector<int>({5, 4}));
     EXPECT_EQ(onDisk(5), QStringList({"nr", "PZ", "nr"}));
+}
+
+TEST_F(QuickModificationTest, TheTableButtonPicksSearchGroupsAndSupplierJournalEntries)
+{
+    // "Note" stands for the search-group field, "Unita" for the supplier journal field.
+    articles()->NUMARCH = 3;
+    articles()->DAT.iNcCatRic = 6;
+    articles()->DAT.iNcRegPnot = 5;
+    GroupTree tree;
+    tree.root.addChild(1, "Viti");
+    tree.root.addChild(2, "Bulloni");
+    ASSERT_TRUE(WriteGroupFile(GetArchiveGroupFilePath(3), tree));
+    QStringList shown;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        shown << dialog.metaObject()->className();
+        dialog.show();
+        if (auto* groups = dynamic_cast<TFormRicCat*>(&dialog)) {
+            groups->TreeView1->setCurrentItem(groups->TreeView1->topLevelItem(1));
+            test::RealClick(groups->ButtonSeleziona);
+        } else if (auto* journal = dynamic_cast<TFormRegPnot*>(&dialog)) {
+            test::RealClick(journal->BitBtn1);
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    });
+    TFormArModR form(articles(), 2, 5);
+    form.RadioGroupTipo->setItemIndex(kQuickConstant);
+    form.RadioGroupTipoClick();
+    form.show();
+
+    form.ComboCampo->setCurrentIndex(5);
+    test::RealClick(form.BitBtnTabella);
+    EXPECT_EQ(shown, QStringList({"zel::TFormRicCat"}));
+    EXPECT_EQ(form.EditValore->text(), "|2|");
+
+    form.ComboCampo->setCurrentIndex(4);
+    test::RealClick(form.BitBtnTabella);
+    EXPECT_EQ(shown.value(1), "zel::TFormRegPnot");
+    EXPECT_EQ(form.EditValore->text(), ChosenJournalEntryText);
+    EXPECT_NE(form.EditValore->text(), "|2|");
+
+    // Without a group file the search-group field has its table like any other field.
+    QFile::remove(GetArchiveGroupFilePath(3));
+    form.ComboCampo->setCurrentIndex(5);
+    test::RealClick(form.BitBtnTabella);
+    EXPECT_EQ(shown.count("zel::TFormRicCat"), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "core/system_settings.h"
 #include "core/format_codes.h"
+#include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"

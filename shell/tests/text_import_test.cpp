@@ -341,7 +341,7 @@ TEST_F(TextImportTest, TheParameterFileRoundTripsAndAnUpdateSetUpFillsOnlyItsCol
 
     // A missing file changes nothing.
     EXPECT_FALSE(LoadParImp("Manca", loaded));
-    EXPECT_TRUE(dialogs().texts().last().contains("Parametri d'importazione non trovati ("));
+    EXPECT_TRUE(dialogs().texts().last().startsWith("Attenzione! Parametri d'importazione non trovati ("));
     EXPECT_EQ(loaded.grid[2][kImportColumnPosition], "9");
 }
 

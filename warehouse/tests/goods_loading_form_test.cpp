@@ -30,6 +30,9 @@
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "accounting/journal_posting_frame.h"
+#include "archive/file_dialogs.h"
+#include "core/shell_open.h"
+#include "testsupport/command_sweep.h"
 #include "testsupport/form_check.h"
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/goods_loading_rows.h"
@@ -1201,6 +1204,30 @@ TEST_F(GoodsPostingTest, TheSupplierPickedReplacesOrFollowsTheName)
         form->CercaFornitoreClick();
         EXPECT_EQ(form->EditNome->text(), c.result) << c.name << c.append;
     }
+}
+
+TEST_F(GoodsLoadingFormTest, EveryCommandRunsAndOnlyThePartsNotBuiltAreNotAvailable)
+{
+    addArticle("VITE", "5", "1");
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
+    InstallShellOpenHandler([](const QUrl&) { return true; });
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        auto form = open(mode);
+        set(*form, 1, kGoodsCode, QStringLiteral("VITE"));
+        set(*form, 1, kGoodsQuantity, QStringLiteral("2"));
+        const test::CommandSweep sweep = test::SweepFormCommands(form.get(), dialogs());
+        EXPECT_GT(sweep.swept.size(), 20) << sweep.swept.join(" | ").toStdString();
+        // Only parts README.md lists as not built: the production run and the loading parameters.
+        const QStringList notBuilt = {"Produzione Manuale", "Produzione Automatica", "Parametri"};
+        for (const QString& caption : sweep.notAvailable)
+            EXPECT_TRUE(notBuilt.contains(caption)) << caption.toStdString();
+        form->hide();
+    }
+    InstallFileDialogChooser(nullptr);
+    InstallShellOpenHandler(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// Every command of the detail editor run once in an editing session, modal windows refused: none
+// answers "Funzione non ancora disponibile" but the parts README.md lists among what the program
+// does not do.
+
+#include "archive/file_dialogs.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/record_file.h"
+#include "archive/system_parameters.h"
+#include "archive/workspace.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/shell_open.h"
+#include "documents/detail_columns.h"
+#include "documents/detail_form.h"
+#include "documents/document_records.h"
+#include "documents/document_session.h"
+#include "documents/header_form.h"
+#include "documents/number_dialog.h"
+#include "testsupport/command_sweep.h"
+
+#include <QTableWidget>
+
+namespace zel {
+namespace {
+
+// The detail editor's commands whose parts are not built, each listed in README.md.
+const QStringList kNotBuilt = {
+    "Passa a Vendita al Dettaglio", "Dettaglio",         // the retail counter
+    "Produzione Manuale", "Produzione Automatica",       // the production run
+    "Listino Personale Cliente",                         // the personal price list window
+    "Tabella Prezzi x Quantità",                         // the quantity price tables
+    "Riepilogo Articoli",                                // the article summary
+};
+
+class DetailCommandSweepTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        TodayDay = 10;
+        TodayMonth = 5;
+        TodayYear = 2024;
+        WorkingYear = 2024;
+        CurrentDocumentYear = 2024;
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 20}}, AArticoli78,
+                                                QStringLiteral("ARTICOLI"));
+        ArticlesArchive->DAT.CorrCampiDef3[1] = 1;
+        ArticlesArchive->DAT.CorrCampiDef3[3] = 2;
+        test::WriteRecordFile(ArticlesArchive.get(), 3, {});
+        test::AppendTestElement(*ArticlesArchive, 1,
+                                test::MakeTestRecord(*ArticlesArchive, {{1, QStringLiteral("VITE")}, {2, QStringLiteral("Vite")}}));
+        CustomersArchive = parties(AClienti7, QStringLiteral("CLIENTI"));
+        SuppliersArchive = parties(AFornitori7, QStringLiteral("FORNITOR"));
+        MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString&, bool, bool, bool, bool,
+                                                         bool, bool) {
+            for (ELEM& element : archive->Elements)
+                element.ValidoSel = element.CodiceInt == 1;
+            return true;
+        };
+        InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
+        InstallShellOpenHandler([](const QUrl&) { return true; });
+        InstallProgramStarter([](const QString&, const QStringList&, const QString&) { return false; });
+        dialogs().SetDefaultAnswer(kAnswerNo);
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        InstallFileDialogChooser(nullptr);
+        InstallShellOpenHandler(nullptr);
+        InstallProgramStarter(nullptr);
+        RestoreDefaultMasterDataServices();
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(CustomersArchive);
+        FreeArchiveDescriptor(SuppliersArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static ArchiveDescriptor parties(Tarchivio kind, const QString& name)
+    {
+        ArchiveDescriptor a = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Citta", 15}}, kind, name);
+        a->NUMARCH = kind == AClienti7 ? 1 : 2;
+        a->DAT.CorrCampiDef3[1] = 1;
+        a->DAT.CorrCampiDef3[4] = 2;
+        test::AppendTestElement(*a, 1, test::MakeTestRecord(*a, {{1, "Rossi Srl"}, {2, "Torino"}}));
+        return a;
+    }
+};
+
+TEST_F(DetailCommandSweepTest, OnlyThePartsNotBuiltAnswerThatTheyAreNotAvailable)
+{
+    for (const int kind : {1, 5}) {
+        SCOPED_TRACE(kind);
+        bool inDetail = false;
+        QStringList refused;
+        test::CommandSweep sweep;
+        InstallModalFormRunner([&](QDialog& form) {
+            if (auto* number = dynamic_cast<TFormNumFat*>(&form); number && !inDetail) {
+                number->BitBtn1Click();
+                return number->result();
+            }
+            if (auto* header = dynamic_cast<TFormMfat1*>(&form); header && !inDetail) {
+                header->BitBtn4Click();
+                return int(QDialog::Accepted);
+            }
+            if (auto* detail = dynamic_cast<TFormMfat3*>(&form); detail && !inDetail) {
+                inDetail = true;
+                detail->show();
+                // One row, so that the commands on rows are enabled.
+                SetGridCellText(detail->JvSg, 1, DetailColumnPosition(1), QStringLiteral("VITE"));
+                SetGridCellText(detail->JvSg, 1, DetailColumnPosition(2), QStringLiteral("Vite"));
+                SetGridCellText(detail->JvSg, 1, DetailColumnPosition(3), QStringLiteral("2"));
+                NoteDetailCellEdited(1);
+                sweep = test::SweepFormCommands(detail, dialogs());
+                detail->CloseDetailFormWithCode(-10);
+                return int(QDialog::Accepted);
+            }
+            refused << QString::fromLatin1(form.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        OpenDocumentEditor(kind, 3, 0, 0, 0, 0, 1, 1, 0, 0);
+        ASSERT_TRUE(inDetail) << refused.join(" | ").toStdString() << " / "
+                              << dialogs().texts().join(" | ").toStdString();
+        EXPECT_GT(sweep.swept.size(), 100) << sweep.swept.join(" | ").toStdString();
+        for (const QString& caption : sweep.notAvailable)
+            EXPECT_TRUE(kNotBuilt.contains(caption)) << caption.toStdString() << " among "
+                                                     << sweep.notAvailable.join(" | ").toStdString();
+        InstallModalFormRunner(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,78 @@
+// Every command of the journal, due-date and statement menus run once on a fresh program folder,
+// modal windows refused: only the commands README.md lists as not built answer "Funzione non
+// ancora disponibile".
+
+#include "accounting/accounting_command_list.h"
+#include "archive/file_dialogs.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/modal_forms.h"
+#include "core/shell_open.h"
+#include "shell/main_commands.h"
+#include "shell/main_window.h"
+#include "testsupport/program_folder_fixture.h"
+
+#include <QDialog>
+
+namespace zel {
+namespace {
+
+class JournalCommandSweepTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        SetSystemParameterDefaults();
+        SetPersonalisationDefaults();
+        InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+        InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
+        InstallShellOpenHandler([](const QUrl&) { return true; });
+        MasterDataServices().SearchArchiveElements = [](RecArchivio*, const QString&, bool, bool, bool, bool, bool,
+                                                         bool) { return false; };
+        dialogs().SetDefaultAnswer(kAnswerNo);
+        form = std::make_unique<TForm1>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        InstallModalFormRunner(nullptr);
+        InstallFileDialogChooser(nullptr);
+        InstallShellOpenHandler(nullptr);
+        RestoreDefaultMasterDataServices();
+        ProgramFolderTest::TearDown();
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
+{
+    // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
+    const QStringList notBuilt = {
+        "cli.ec.ricerca Ricerca", "for.ec.ricerca Ricerca", "cli.ec.stampa Stampa", "for.ec.stampa Stampa",
+        "cli.ec.riepilogo Riepilogo", "for.ec.riepilogo Riepilogo", "cli.ec.cancella Cancella",
+        "for.ec.cancella Cancella", "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF",
+        "cli.ec.aggiorna Aggiorna Dati E/C in Anagrafica", "for.ec.aggiorna Aggiorna Dati E/C in Anagrafica",
+        "pn.bilancio &Bilancio", "pn.grafici &Grafici", "pn.ricerca &Ricerca", "pn.saldi Saldi &Mensili",
+        "pn.totali &Totali Conti", "pn.riepilogo &Riepilogo", "pn.iva Registri e Liquidazione IVA",
+        "pn.modificada Modifica da .. a", "pn.cancella Cancella", "sc.riepilogo Riepilogo",
+        "sc.scadenzari &Scadenzari"};
+    QStringList swept;
+    QStringList notAvailable;
+    for (auto& [id, row] : MainCommands()) {
+        if (id.family != CommandFamily::Accounting && id.family != CommandFamily::Statement)
+            continue;
+        const std::size_t shown = dialogs().shown().size();
+        row.run(*form, 0);
+        swept << row.name;
+        for (std::size_t i = shown; i < dialogs().shown().size(); ++i)
+            if (dialogs().shown()[i].request.text.contains("Funzione non ancora disponibile"))
+                notAvailable << row.name + " " + row.caption;
+    }
+    EXPECT_GT(swept.size(), 30) << swept.join(" | ").toStdString();
+    EXPECT_EQ(notAvailable, notBuilt) << notAvailable.join(" | ").toStdString();
+}
+
+}  // namespace
+}  // namespace zel
