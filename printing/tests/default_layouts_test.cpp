@@ -271,7 +271,42 @@ TEST_F(DefaultLayoutsTest, LongInvoiceGoesOnWithSegueAndNumberedPages)
         EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("Articolo numero %1\\b").arg(i))), 1) << i;
     EXPECT_TRUE(all.simplified().contains("della colonna e prosegue sulla riga seguente fino alla fine del testo"));
     EXPECT_FALSE(LineWith(all, "LUNGO").contains("fine del testo"));
+    // The further lines of the description print no VAT code, neither the row's nor a "0".
+    for (const QString& line : all.split(QLatin1Char('\n')))
+        if (!line.contains("LUNGO") && (line.contains("fine del testo") || line.contains("prosegue")))
+            EXPECT_FALSE(line.contains(QRegularExpression("\\s(0|22)\\s*$"))) << line.toStdString();
     EXPECT_TRUE(LineWith(all, "Totale imponibile").contains("705,00"));
+}
+
+TEST_F(DefaultLayoutsTest, RowsAndBucketsWithoutVatCodePrintNoZeroAndExemptCodesTheirNatura)
+{
+    InstallDefaultLayouts();
+    struct ArticlesLoaded {
+        ~ArticlesLoaded() { FreeArchiveDescriptor(ArticlesArchive); }
+    } articles;
+    ASSERT_EQ(CreateMissingStandardArchives(), 4);
+    ASSERT_GT(InstallDefaultTables(), 0);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), QStringLiteral("ARTICOLI"), false, true));
+    StartDocument(1, QStringLiteral("Fattura"));
+    AddRow("BOLLO", "Rimborso spese di bollo", 1, 2, 0);
+    AddRow("", "Nota: merce resa franco magazzino", 0, 0, 0);
+    AddRow("CORSO", "Corso di formazione per il personale addetto alla vendita con esercitazioni pratiche in negozio", 1,
+           50, -40);
+    RecomputeDocumentTotals();
+
+    const QStringList pages = PrintedPages(kInvoiceLayoutName);
+    ASSERT_EQ(pages.size(), 1);
+    const QString& page = pages[0];
+    // No VAT column shows a lone "0": not the row without code, not the note, not the further line
+    // of the description, not the unused or code-less buckets of the summary.
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.contains(QRegularExpression("(^|\\s)0(\\s|$)"))) << line.toStdString();
+    EXPECT_TRUE(LineWith(page, "BOLLO").contains(QRegularExpression("2,00\\s*$"))) << LineWith(page, "BOLLO").toStdString();
+    // The real exempt code still prints its Natura, on the row and in the summary.
+    EXPECT_TRUE(LineWith(page, "CORSO").contains(QRegularExpression("50,00\\s+N4\\s*$")))
+        << LineWith(page, "CORSO").toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s*N4\\s+50,00"))) << page.toStdString();
 }
 
 TEST_F(DefaultLayoutsTest, DeliveryNoteShowsTransportDataAndPricesOnlyWhenAsked)
