@@ -35,7 +35,9 @@
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
@@ -307,6 +309,119 @@ TEST_F(DefaultLayoutsTest, RowsAndBucketsWithoutVatCodePrintNoZeroAndExemptCodes
     EXPECT_TRUE(LineWith(page, "CORSO").contains(QRegularExpression("50,00\\s+N4\\s*$")))
         << LineWith(page, "CORSO").toStdString();
     EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s*N4\\s+50,00"))) << page.toStdString();
+}
+
+// Every symbol zbarimg finds on the pages of the PDF rasterised at 300 dpi, as "TYPE:text", sorted.
+QStringList DecodedBarcodes(const QString& pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-pagina");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefix});
+    if (!pdftoppm.waitForFinished(120000) || pdftoppm.exitCode() != 0) {
+        ADD_FAILURE() << "pdftoppm could not read " << pdf.toStdString();
+        return {};
+    }
+    QStringList symbols;
+    const QFileInfo info(pdf);
+    for (const QFileInfo& page : QDir(info.path()).entryInfoList({info.fileName() + QStringLiteral("-pagina*.png")})) {
+        QProcess zbarimg;
+        zbarimg.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), page.filePath()});
+        if (!zbarimg.waitForFinished(120000)) {
+            ADD_FAILURE() << "zbarimg did not finish";
+            return {};
+        }
+        for (const QString& line : QString::fromUtf8(zbarimg.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                symbols << line.trimmed();
+    }
+    symbols.sort();
+    return symbols;
+}
+
+// The smallest height, in points, of the words made of digits that pdftotext finds in the area.
+double SmallestDigitWordHeight(const QString& pdf, const QRectF& area)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox could not read " << pdf.toStdString();
+        return 0;
+    }
+    static const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">(\\d+)</word>");
+    double smallest = 0;
+    for (const auto& m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
+        const QPointF corner(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const double height = m.captured(3).toDouble() - corner.y();
+        if (area.contains(corner) && (smallest == 0 || height < smallest))
+            smallest = height;
+    }
+    return smallest;
+}
+
+TEST_F(DefaultLayoutsTest, BarcodesOfTheInvoicePdfDecodeAtEveryScaleFactor)
+{
+    InstallDefaultLayouts();
+    ArticlesArchive = MakeTestArchive({{"Codice", 10}, {"Barre", 13}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    struct ArticlesFreed {
+        ~ArticlesFreed() { FreeArchiveDescriptor(ArticlesArchive); }
+    } freed;
+    RecArchivio& a = *ArticlesArchive;
+    a.DAT.CorrCampiDef3[1] = 1;
+    a.DAT.CorrCampiDef3[2] = 2;
+    ELEM* ean13 = AppendTestElement(a, 1, MakeTestRecord(a, {{1, "CAFFE"}, {2, "5901234123457"}}));
+    ELEM* ean8 = AppendTestElement(a, 2, MakeTestRecord(a, {{1, "TE"}, {2, "96385074"}}));
+
+    // The invoice layout with the article's EAN under each row and a GS1-128 of a constant text.
+    const QString layout = LayoutFilePath(QString::fromLatin1(kInvoiceLayoutName), QStringLiteral("Pdp"));
+    ASSERT_TRUE(LoadLayoutFile(layout));
+    LayoutModel.RowBarcode = true;
+    LayoutModel.RowBarcodeDigits = true;
+    LayoutModel.RowBarcodeX = 40;
+    LayoutModel.RowPitch = 24;
+    LayoutModel.RowBarcodeAbove = 5;
+    LayoutModel.RowBarcodeHeight = 14;
+    LayoutModel.RowBarcodeThickness = 0.33;
+    const int slot = 200;
+    LayoutModel.ConstantTexts[slot - 1] = QStringLiteral("ZEL2026");
+    RecParDoc2& code128 = LayoutModel.ConstantFields[slot - 1];
+    code128.DisParamOk = true;
+    code128.DisCodBarOk = false;
+    code128.xCodBar = 130;
+    code128.yCodBar = 20;
+    code128.hCodBar = 12;
+    code128.sCodBar = 0.33;
+    ASSERT_TRUE(WriteLayoutFile(layout));
+
+    StartDocument(1, QStringLiteral("Fattura"));
+    AddRow("CAFFE", "Caffè in grani 1 kg", 2, 15, 22);
+    AddRow("TE", "Tè verde 100 g", 3, 4, 22);
+    CurrentDocumentRows.head()->PArtc3 = ean13;
+    CurrentDocumentRows.head()->Pasucc->PArtc3 = ean8;
+    RecomputeDocumentTotals();
+
+    std::vector<double> digitHeights;
+    for (const double factor : {1.332, 4.0}) {
+        SCOPED_TRACE(factor);
+        PdfScaleFactor = factor;
+        const QStringList pages = PrintedPages(kInvoiceLayoutName);
+        ASSERT_EQ(pages.size(), 1);
+        // The digits under the bars are printed too, whole.
+        QString digits = pages[0];
+        digits.remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(digits.contains("5901234123457") && digits.contains("96385074")) << pages[0].toStdString();
+        const QString copy = BuildFilePath(ArchiveRootFolder, QStringLiteral("fattore-%1.pdf").arg(factor));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(PdfTargetFileName, copy));
+        EXPECT_EQ(DecodedBarcodes(copy),
+                  (QStringList{"CODE-128:ZEL2026", "EAN-13:5901234123457", "EAN-8:96385074"}));
+        // The digits under the bars of the rows (x 40 to 71 mm, below the table head).
+        digitHeights.push_back(SmallestDigitWordHeight(copy, QRectF(QPointF(100, 300), QPointF(205, 500))));
+    }
+    // The same printed size whatever the factor.
+    ASSERT_EQ(digitHeights.size(), 2u);
+    EXPECT_GT(digitHeights[0], 5);
+    EXPECT_NEAR(digitHeights[1], digitHeights[0], digitHeights[0] * 0.15);
 }
 
 TEST_F(DefaultLayoutsTest, DeliveryNoteShowsTransportDataAndPricesOnlyWhenAsked)
