@@ -215,15 +215,15 @@ void FillBarcodeBar(QPainter& painter, const LayoutDeviceTransform& map, double 
 QFont FitEanDigitFont(const QPainter& painter, const QString& family, double maxWidth, double maxHeight,
                       int* pointSize)
 {
-    // Painter units per point: the device's resolution through the painter's own scale.
+    // Points as printed: through the painter's own scale, the device's resolution then gives the
+    // painter's units, in which the metrics below are measured.
     const QPaintDevice* device = painter.device();
     const double scale = std::abs(painter.worldTransform().m22());
-    const double unitsPerPoint = device->logicalDpiY() / 72.0 / (scale > 0 ? scale : 1);
     QFont font(family);
     int size = 16;
     do {
         --size;
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * unitsPerPoint))));
+        font.setPointSizeF(size / (scale > 0 ? scale : 1));
         const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device));
         if (metrics.horizontalAdvance(QLatin1Char('8')) <= maxWidth && metrics.height() <= maxHeight)
             break;

@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
@@ -690,6 +691,63 @@ TEST_F(DefaultLabelsTest, StandardArchivesPrintTheirDataOnTheLabels)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join('|').toStdString();
         EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
     }
+}
+
+TEST_F(DefaultLabelsTest, ArticleLabelSheetInAPdfDecodesAtEveryScaleFactor)
+{
+    StartWorkspace();
+    ASSERT_FALSE(ExitRequested);
+    InstallDefaultLayouts();
+    RecArchivio* archive = ArticlesArchive.get();
+    ASSERT_TRUE(archive);
+    const std::pair<const char*, const char*> articles[] = {{"Viti inox testa piana 8 mm", "8001234567897"},
+                                                            {"Tasselli in nylon 6 mm", "96385074"}};
+    int key = 0;
+    ELEM* first = nullptr;
+    for (const auto& [description, barcode] : articles) {
+        QString record(kBlankRecordLength, QLatin1Char(' '));
+        SetArchiveFieldText(archive, record, QString::fromUtf8(description),
+                            GetPredefinedFieldNumber(archive, FieldRole::ArticleDescription));
+        SetArchiveFieldText(archive, record, QString::fromLatin1(barcode),
+                            GetPredefinedFieldNumber(archive, FieldRole::ArticleBarcode));
+        ELEM* element = AppendTestElement(*archive, ++key, record);
+        element->ValidoSel = true;
+        if (!first)
+            first = element;
+    }
+    archive->PElemtr = first;
+    ASSERT_TRUE(ReadLabelLayoutFile(kArticleLabelLayoutName));
+    LabelPrintSource source;
+    source.archive = archive;
+    LabelPrintOptions options;
+    options.ShowCutLines = false;
+    options.ShowPageSize = false;
+    std::vector<double> digitHeights;
+    for (const double factor : {1.332, 4.0}) {
+        SCOPED_TRACE(factor);
+        PdfScaleFactor = factor;
+        const QString pdf = BuildFilePath(ArchiveRootFolder, QStringLiteral("etichette-%1.pdf").arg(factor));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            PdfRenderSurface surface(writer);
+            ASSERT_EQ(RenderLabelSheets(surface, false, source, options), 1);
+        }
+        EXPECT_EQ(DecodedBarcodes(pdf), (QStringList{"EAN-13:8001234567897", "EAN-8:96385074"}));
+        // The texts keep their printed size: each description fits its label and reads whole.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const auto& [description, barcode] : articles)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(description))) << text.toStdString();
+        digitHeights.push_back(SmallestDigitWordHeight(pdf, QRectF(0, 0, 600, 850)));
+    }
+    ASSERT_EQ(digitHeights.size(), 2u);
+    EXPECT_GT(digitHeights[0], 3);
+    EXPECT_NEAR(digitHeights[1], digitHeights[0], digitHeights[0] * 0.15);
 }
 
 }  // namespace
