@@ -10,9 +10,6 @@ namespace zel {
 
 namespace {
 
-GridExportSettings exportOptions;
-StateResetRegistration resetExportOptions([] { exportOptions = GridExportSettings(); });
-
 const char* const kDelimiterCaptions[kGridExportDelimiterCount] = {
     "niente",        ", virgola",    "  tabulazione", "; punto e virgola", ": due punti", "  spazio",
     "$ dollaro",     "# cancelletto", "@ chiocciola",  "|  barra",          "* asterisco", "invio",
@@ -135,8 +132,6 @@ private:
 };
 
 }  // namespace
-
-GridExportSettings& GridExportOptions = exportOptions;
 
 QString GridExportDelimiterCaption(int index)
 {

@@ -2,6 +2,7 @@
 #include "output/grid_export_dialog.h"
 
 #include "archive/file_dialogs.h"
+#include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
 #include "testsupport/form_check.h"
@@ -325,6 +326,48 @@ TEST_F(GridExportDialogTest, OptionsAreRememberedWhenTheDialogCloses)
     TFormExpTot form;
     form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
     EXPECT_EQ(form.FileNameEdit->text(), QStringLiteral("fisso.txt"));
+}
+
+TEST_F(GridExportDialogTest, OptionsAreKeptInThePersonalisationFileForTheNextRun)
+{
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = static_cast<TFormExpTot&>(dialog);
+        form.StandardExportBox->setChecked(false);
+        form.LineKind->button(1)->setChecked(true);
+        form.Qualifier->button(2)->setChecked(true);
+        form.Delimiter->button(3)->setChecked(true);
+        form.NumberTransform->button(2)->setChecked(true);
+        form.FieldNamesBox->setChecked(true);
+        form.SameFileNameBox->setChecked(true);
+        form.FileNameEdit->setText(QStringLiteral("listino.csv"));
+        form.FolderEdit->setText(QStringLiteral("/scambio/"));
+        form.ColumnList->item(1)->setCheckState(Qt::Unchecked);
+        return int(QDialog::Rejected);
+    });
+    ShowGridExportDialog(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), true);
+    InstallModalFormRunner(nullptr);
+    SavePersonalisationFile();
+
+    // The next run starts from the defaults and reads the file.
+    GridExportOptions = GridExportSettings();
+    LoadPersonalisationFile();
+    const GridExportSettings& o = GridExportOptions;
+    EXPECT_FALSE(o.StandardExport);
+    EXPECT_TRUE(o.FixedWidth);
+    EXPECT_EQ(o.Qualifier, 2);
+    EXPECT_EQ(o.Delimiter, 3);
+    EXPECT_EQ(o.NumberTransform, 2);
+    EXPECT_TRUE(o.FieldNames);
+    EXPECT_TRUE(o.SameFileName);
+    EXPECT_EQ(o.FileName, QStringLiteral("listino.csv"));
+    EXPECT_EQ(o.Folder, QStringLiteral("/scambio/"));
+    EXPECT_TRUE(o.ColumnMask.startsWith(QStringLiteral("SNS"))) << o.ColumnMask.toStdString();
+
+    // The personalisation defaults are the dialog's first-use options.
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(GridExportOptions.StandardExport);
+    EXPECT_EQ(GridExportOptions.Delimiter, 2);
+    EXPECT_TRUE(GridExportOptions.Folder.isEmpty());
 }
 
 TEST_F(GridExportDialogTest, CopyPutsTheCheckedColumnsOnTheClipboard)
