@@ -27,10 +27,9 @@
 #include "edocs/tests/fatturapa_test_helpers.h"
 #include "core/xml_view_form.h"
 #include "printing/document_parameters.h"
+#include "testsupport/fatturapa_schema.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
-
-#include <libxml/xmlschemas.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -497,21 +496,11 @@ TEST_F(EInvoiceCreatorTest, TheConversionModeReadsTheOlderFileWithoutAWindow)
     EXPECT_FALSE(ShowEInvoiceCreator(9));
 }
 
-// The file of a clean run against the official schema, when a copy of it is at hand.
+// The file of a clean run passes the official schema.
 TEST_F(EInvoiceCreatorTest, ACleanFileIsValidAgainstTheSchema)
 {
-    const QByteArray schemaPath = qgetenv("ZEL_FATTURAPA_XSD");
-    if (schemaPath.isEmpty() || !QFile::exists(QString::fromLocal8Bit(schemaPath)))
-        GTEST_SKIP() << "ZEL_FATTURAPA_XSD names no schema file";
     open(1, [](TFormDocXml& form) { form.BitBtn1Click(); });
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.constData());
-    xmlSchemaPtr schema = xmlSchemaParse(parser);
-    ASSERT_NE(schema, nullptr);
-    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-    EXPECT_EQ(xmlSchemaValidateFile(valid, xmlPath().toLocal8Bit().constData(), 0), 0);
-    xmlSchemaFreeValidCtxt(valid);
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
+    EXPECT_TRUE(test::IsValidFatturaPAFile(xmlPath()));
 }
 
 }  // namespace
