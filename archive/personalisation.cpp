@@ -1,6 +1,7 @@
 #include "archive/personalisation.h"
 
 #include "archive/archive_model.h"
+#include "archive/grid_export_options.h"
 #include "archive/parameter_files.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
@@ -327,11 +328,11 @@ constexpr Row kPersonalisationRows[] = {
     {350, 350, T, Set, 0, nullptr},
     {351, 351, I, Set, 1, nullptr},
     {352, 352, T, Set, 0, nullptr},
-    {353, 353, T, Set, 0, nullptr},
-    {354, 355, F, Set, 0, nullptr},
-    {356, 356, I, Set, 2, nullptr},
-    {357, 357, I, Set, 0, nullptr},
-    {358, 358, T, Set, 0, nullptr},
+    {353, 353, T, Owner, 0, nullptr},
+    {354, 355, F, Owner, 0, nullptr},
+    {356, 356, I, Owner, 0, nullptr},
+    {357, 357, I, Owner, 0, nullptr},
+    {358, 358, T, Owner, 0, nullptr},
     {359, 360, T, Keep, 0, nullptr},
     {361, 361, T, Keep, 0, nullptr},
     {362, 362, V, Set, 1, nullptr},
@@ -344,8 +345,8 @@ constexpr Row kPersonalisationRows[] = {
     {370, 370, V, Set, 1, nullptr},
     {371, 372, T, Keep, 0, nullptr},
     {373, 373, R, Set, 0.1, nullptr},
-    {374, 374, T, Set, 0, nullptr},
-    {375, 375, F, Set, 0, nullptr},
+    {374, 374, T, Owner, 0, nullptr},
+    {375, 375, F, Owner, 0, nullptr},
     {376, 376, T, Keep, 0, nullptr},
     {377, 377, I, Set, 0, nullptr},
     {378, 379, V, Set, 1, nullptr},
@@ -468,7 +469,7 @@ constexpr Row kPersonalisationRows[] = {
     {525, 525, I, Set, 1, nullptr},
     {526, 526, T, Set, 0, nullptr},
     {527, 533, I, Set, 0, nullptr},
-    {534, 534, I, Set, 0, nullptr},
+    {534, 534, I, Owner, 0, nullptr},
     {535, 535, F, Set, 0, nullptr},
     {536, 540, F, Keep, 0, nullptr},
     {541, 543, F, Keep, 0, nullptr},
@@ -476,7 +477,7 @@ constexpr Row kPersonalisationRows[] = {
     {545, 545, I, Set, 13, nullptr},
     {546, 546, I, Set, 30, nullptr},
     {547, 552, I, Keep, 0, nullptr},
-    {553, 553, F, Set, 1, nullptr},
+    {553, 553, F, Owner, 0, nullptr},
     {554, 554, F, Set, 1, nullptr},
     {555, 555, F, Set, 0, nullptr},
     {556, 556, F, Set, 0, nullptr},
@@ -601,6 +602,24 @@ void setTodayBackupDay2() { LastBackupDays[1] = MakeDateKey35(TodayDay, TodayMon
 void setTodayBackupDay3() { LastBackupDays[2] = MakeDateKey35(TodayDay, TodayMonth, TodayYear); }
 void setProductionLine() { personalisationStore.flag[363] = ProductionModuleOn; }
 
+// The line of each grid export option.
+ParameterTarget gridExportOptionLine(GridExportSettings& o, int line)
+{
+    switch (line) {
+    case 353: return &o.FileName;
+    case 354: return &o.FieldNames;
+    case 355: return &o.SameFileName;
+    case 356: return &o.Delimiter;
+    case 357: return &o.Qualifier;
+    case 358: return &o.Folder;
+    case 374: return &o.ColumnMask;
+    case 375: return &o.FixedWidth;
+    case 534: return &o.NumberTransform;
+    case 553: return &o.StandardExport;
+    default: return {};
+    }
+}
+
 // The named settings of zeultima.dat; every other line stays in the store.
 ParameterTarget personalisationBinding(int line)
 {
@@ -666,6 +685,10 @@ ParameterTarget personalisationBinding(int line)
         return &ShowSenderPersonalData;
     if (line == 470)
         return &ShowSenderAdditionalData;
+    // The grid export's remembered options.
+    if (ParameterTarget option = gridExportOptionLine(GridExportOptions, line);
+        !std::holds_alternative<std::monostate>(option))
+        return option;
     if (line >= 569 && line <= 576)
         return &VisibleAreas[line - 569];
     if (line == 579 || line == 580)
@@ -701,7 +724,18 @@ void takeOwnerDefault(int line, ParameterLine& entry)
     case 568: entry.numberDefault = names.LotDateShiftDays; break;
     case 469: entry.numberDefault = senderPage.ShowSenderPersonalData; break;
     case 470: entry.numberDefault = senderPage.ShowSenderAdditionalData; break;
-    default: throw std::logic_error("personalisation line without an owner default");
+    default: {
+        GridExportSettings start;
+        const ParameterTarget option = gridExportOptionLine(start, line);
+        if (auto* text = std::get_if<QString*>(&option))
+            entry.textDefault = **text;
+        else if (auto* number = std::get_if<int*>(&option))
+            entry.numberDefault = **number;
+        else if (auto* flag = std::get_if<bool*>(&option))
+            entry.numberDefault = **flag ? 1 : 0;
+        else
+            throw std::logic_error("personalisation line without an owner default");
+    }
     }
 }
 

@@ -48,8 +48,9 @@ extern int& PurchaseRowDescriptionMaxLength;      // line 73
 // --- zeultima.dat ---------------------------------------------------------------------------------
 // `LoggedUserName` (line 139, core) and `UserArchiveName` (line 327, archive) are bound too, and
 // the calculators' settings of core: lines 2, 23 (calculator), 451, 452 (interest), 492, 493 (dates),
-// the version window's `ShowAboutAtStart` (line 230) and the print previews' `PreviewModeFlags`
-// (line 276).
+// the version window's `ShowAboutAtStart` (line 230), the print previews' `PreviewModeFlags`
+// (line 276) and the grid export's `GridExportOptions` (lines 353-358, 374, 375, 534, 553;
+// archive/grid_export_options.h).
 extern std::array<int, 3>& LastBackupDays;        // lines 125-127, DateKey35 of backup folders 1-3
 extern QString& SavedDocumentPostingDefaults;     // line 109: the posting defaults as last saved
 // The active journal account, kept from one run to the next; the journal reads and changes them.

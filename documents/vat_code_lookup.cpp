@@ -73,6 +73,9 @@ QString GetVatCodeLabel(double code)
     const QString shortText = GetVatCodeShortText(code);
     if (!shortText.isEmpty())
         return shortText;
+    // Code 0 is no VAT code at all (a note row, an unused bucket): it prints nothing, not "0".
+    if (IsZero(code))
+        return {};
     return FormatNumber(PercentPlusFormatCode, false, ClampPercentBelow100(code)).trimmed();
 }
 

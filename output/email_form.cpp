@@ -12,6 +12,7 @@
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
 #include "archive/workspace.h"
+#include "core/einvoice_files.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
 #include "core/log_viewer.h"
@@ -555,9 +556,8 @@ void TFormEmail::PreviewClick()
 {
     UpdateAttachmentPreview();
     const QStringList lines = attachmentLines(EditAttachments->toPlainText());
-    // pending: the e-invoice viewer shows the file once it is built; the desktop opens it meanwhile.
     if (!lines.isEmpty() && QFileInfo(lines.first()).isFile())
-        ShellOpenPath(lines.first());
+        ViewEInvoiceFile(lines.first());
 }
 
 void TFormEmail::ModelsClick()

@@ -10,9 +10,12 @@
 #include "core/text_utils.h"
 #include "core/wait_window.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <curl/curl.h>
 
@@ -97,29 +100,98 @@ QStringList nonBlankLines(const QString& text)
     return lines;
 }
 
-// A header text: plain ASCII as it is, anything else as an RFC 2047 encoded word.
-QByteArray headerText(const QString& text)
+bool isPrintableAscii(const QString& text)
 {
-    bool ascii = true;
     for (const QChar c : text)
         if (c.unicode() > 126 || c.unicode() < 32)
-            ascii = false;
-    if (ascii)
-        return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+            return false;
+    return true;
+}
+
+// The entries of an address list, split at commas and semicolons outside quotes and angle brackets.
+QStringList addressEntries(const QString& field)
+{
+    QStringList entries;
+    QString current;
+    bool quoted = false;
+    bool angle = false;
+    for (const QChar c : field) {
+        if (c == u'"' && !angle)
+            quoted = !quoted;
+        else if (c == u'<' && !quoted)
+            angle = true;
+        else if (c == u'>' && !quoted)
+            angle = false;
+        if ((c == u',' || c == u';') && !quoted && !angle) {
+            if (!current.trimmed().isEmpty())
+                entries << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        entries << current.trimmed();
+    return entries;
+}
+
+// A display name as an RFC 5322 phrase: atoms as they are, other ASCII quoted, the rest encoded.
+QByteArray displayName(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    if (!isPrintableAscii(name))
+        return EncodedHeaderText(name);
+    static const QString kAtomSpecials = QStringLiteral("!#$%&'*+-/=?^_`{|}~ ");
+    bool atoms = true;
+    for (const QChar c : name)
+        if (!c.isLetterOrNumber() && !kAtomSpecials.contains(c))
+            atoms = false;
+    if (atoms)
+        return name.toLatin1();
+    QByteArray quoted = name.toLatin1();
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+    return '"' + quoted + '"';
 }
 
 QStringList recipientAddresses(const QString& field)
 {
     QStringList result;
-    QString text = field;
-    text.replace(QLatin1Char(';'), QLatin1Char(','));
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        const QString address = ExtractMailUser(part);
+    for (const QString& entry : addressEntries(field)) {
+        const QString address = ExtractMailUser(entry);
         if (!address.isEmpty())
             result << address;
     }
     return result;
+}
+
+// The file name of an attachment in its Content-Type and Content-Disposition: plain when ASCII,
+// else RFC 2231 in the disposition and an encoded word in the type's name for older readers.
+struct AttachmentHeaders {
+    QByteArray type;
+    QByteArray disposition;
+};
+AttachmentHeaders attachmentHeaders(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QString mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    if (mime.isEmpty())
+        mime = QStringLiteral("application/octet-stream");
+    AttachmentHeaders h;
+    if (isPrintableAscii(name)) {
+        QByteArray quoted = name.toLatin1();
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        h.type = mime.toLatin1() + "; name=\"" + quoted + '"';
+        h.disposition = "Content-Disposition: attachment; filename=\"" + quoted + '"';
+        return h;
+    }
+    QByteArray encodedName = EncodedHeaderText(name);
+    encodedName.replace("\r\n ", " ");
+    h.type = mime.toLatin1() + "; name=\"" + encodedName + '"';
+    h.disposition = "Content-Disposition: attachment; filename*=UTF-8''" +
+                    name.toUtf8().toPercentEncoding(QByteArray(), QByteArray("'()*"));
+    return h;
 }
 
 struct CurlList {
@@ -437,6 +509,99 @@ void ShowMapiError(int code)
 
 // --- SMTP ------------------------------------------------------------------------------------------
 
+QByteArray EncodedHeaderText(const QString& text)
+{
+    if (isPrintableAscii(text))
+        return text.toLatin1();
+    // 45 bytes of UTF-8 make 60 of base64: a word of 72 characters, a character never cut in two.
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size())
+            length = 2;
+        const QByteArray bytes = text.mid(i, length).toUtf8();
+        i += length - 1;
+        if (chunk.size() + bytes.size() > 45) {
+            words << chunk;
+            chunk.clear();
+        }
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty())
+        words << chunk;
+    QByteArray result;
+    for (const QByteArray& word : words) {
+        if (!result.isEmpty())
+            result += "\r\n ";
+        result += "=?UTF-8?B?" + word.toBase64() + "?=";
+    }
+    return result;
+}
+
+QByteArray EncodedAddressList(const QString& addresses)
+{
+    QByteArray result;
+    for (const QString& entry : addressEntries(addresses)) {
+        const QString address = ExtractMailUser(entry);
+        if (address.isEmpty())
+            continue;
+        if (!result.isEmpty())
+            result += ", ";
+        const qsizetype open = entry.indexOf(u'<');
+        const QString name = open > 0 ? entry.left(open).trimmed() : QString();
+        if (name.isEmpty())
+            result += address.toUtf8();
+        else
+            result += displayName(name) + " <" + address.toUtf8() + '>';
+    }
+    return result;
+}
+
+QString SmtpErrorText(int curlCode, const QString& detail, bool refused)
+{
+    QString text;
+    switch (curlCode) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: text = QStringLiteral("Indirizzo del server SMTP non valido"); break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        text = QStringLiteral("Server SMTP non trovato: controllare il nome dell'host");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        text = QStringLiteral("Impossibile collegarsi al server SMTP: controllare l'host e la porta");
+        break;
+    case CURLE_OPERATION_TIMEDOUT: text = QStringLiteral("Il server SMTP non risponde (tempo scaduto)"); break;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR: text = QStringLiteral("Nome utente o password non accettati dal server"); break;
+    case CURLE_USE_SSL_FAILED:
+        text = QStringLiteral("Il server non offre la connessione protetta (TLS) richiesta");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        text = QStringLiteral("Connessione protetta (SSL/TLS) non riuscita: controllare la porta e il tipo di "
+                              "connessione");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        text = QStringLiteral("Il certificato del server non è valido o non è riconosciuto come attendibile");
+        break;
+    case CURLE_READ_ERROR: text = QStringLiteral("Impossibile leggere un allegato"); break;
+    case CURLE_OUT_OF_MEMORY: text = QStringLiteral("Memoria insufficiente"); break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        text = refused ? QStringLiteral("Il server ha rifiutato un destinatario o il messaggio")
+                       : QStringLiteral("La connessione con il server si è interrotta");
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        text = refused ? QStringLiteral("Il server ha rifiutato un destinatario o il messaggio")
+                       : QStringLiteral("Risposta inattesa dal server SMTP");
+        break;
+    default: text = QStringLiteral("Errore di comunicazione con il server SMTP"); break;
+    }
+    return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 SmtpSettings SmtpSettingsOfAccount(const EmailAccount& account)
 {
     SmtpSettings s;
@@ -484,6 +649,9 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     }
     if (!settings.libraryTlsDefaults)
         curl_easy_setopt(c, CURLOPT_SSLVERSION, tlsVersionOfIndex(settings.sslVersionIndex));
+    const QByteArray certificates = QFile::encodeName(settings.certificateFile);
+    if (!settings.certificateFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, certificates.constData());
     const QByteArray user = settings.userName.toUtf8();
     const QByteArray password = settings.password.toUtf8();
     if (!settings.userName.isEmpty()) {
@@ -502,21 +670,32 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     CurlList headers;
     const QByteArray fromHeader = IsBlank(settings.senderName)
                                       ? settings.senderAddress.toUtf8()
-                                      : headerText(settings.senderName) + " <" + settings.senderAddress.toUtf8() + '>';
+                                      : displayName(settings.senderName) + " <" + settings.senderAddress.toUtf8() + '>';
+    headers.add("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     headers.add("From: " + fromHeader);
     headers.add("Reply-To: " + settings.senderAddress.toUtf8());
-    headers.add("To: " + message.to.trimmed().toUtf8());
+    headers.add("To: " + EncodedAddressList(message.to));
     if (!message.cc.trimmed().isEmpty())
-        headers.add("Cc: " + message.cc.trimmed().toUtf8());
-    headers.add("Subject: " + headerText(message.subject));
+        headers.add("Cc: " + EncodedAddressList(message.cc));
+    headers.add("Subject: " + EncodedHeaderText(message.subject));
+    QString domain = ExtractMailDomain(settings.senderAddress).trimmed();
+    if (domain.isEmpty() || !isPrintableAscii(domain))
+        domain = QStringLiteral("localhost");
+    headers.add("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
+                domain.toLatin1() + '>');
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
 
+    // The text goes as UTF-8, every character kept; line ends as the mail standard wants them.
     std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(c), curl_mime_free);
-    const QByteArray text = message.body.toLatin1();
+    QString body = message.body;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    body.replace(u'\n', QStringLiteral("\r\n"));
+    const QByteArray text = body.toUtf8();
     curl_mimepart* part = curl_mime_addpart(mime.get());
     curl_mime_data(part, text.constData(), size_t(text.size()));
-    curl_mime_type(part, "text/plain; charset=iso-8859-1");
+    curl_mime_type(part, "text/plain; charset=utf-8");
     curl_mime_encoder(part, "quoted-printable");
+    std::vector<std::unique_ptr<CurlList>> partHeaders;
     for (const QString& line : message.attachments) {
         if (IsBlank(line))
             continue;
@@ -526,6 +705,11 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
         curl_mimepart* file = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(file, QFile::encodeName(path).constData()) != CURLE_OK)
             continue;
+        const AttachmentHeaders names = attachmentHeaders(path);
+        curl_mime_type(file, names.type.constData());
+        partHeaders.push_back(std::make_unique<CurlList>());
+        partHeaders.back()->add(names.disposition);
+        curl_mime_headers(file, partHeaders.back()->list, 0);
         curl_mime_encoder(file, "base64");
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
@@ -547,9 +731,10 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
         outcome.stage = SmtpStage::Sent;
         return outcome;
     }
-    outcome.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     // Everything before the first envelope command is the connection, the TLS or the login.
     outcome.stage = state.sending ? SmtpStage::Sending : SmtpStage::ConnectionOrLogin;
+    outcome.error = SmtpErrorText(int(code), QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed(),
+                                  state.sending);
     return outcome;
 }
 

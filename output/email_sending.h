@@ -132,8 +132,21 @@ struct SmtpSettings {
     QString password;  // plain
     QString senderAddress;
     QString senderName;
+    // A PEM file of the certificates to trust instead of the system's store (a private server);
+    // empty: the system's. The server's certificate is always checked.
+    QString certificateFile;
 };
 SmtpSettings SmtpSettingsOfAccount(const EmailAccount& account);
+
+// The header texts of the message: plain ASCII as it is, other text as RFC 2047 encoded words
+// (UTF-8) of at most 75 characters, separated by a folding line break.
+QByteArray EncodedHeaderText(const QString& text);
+// An address list ("Mario Rossi <m@x.it>, a@b.it") with its display names quoted or encoded.
+QByteArray EncodedAddressList(const QString& addresses);
+
+// The program's Italian text of a libcurl failure, with libcurl's own detail after it; refused is
+// set when the server had taken the sender and then refused a recipient or the message.
+QString SmtpErrorText(int curlCode, const QString& detail, bool refused = false);
 
 enum class SmtpStage { Sent, ConnectionOrLogin, Sending };
 struct SmtpOutcome {

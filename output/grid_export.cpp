@@ -10,9 +10,6 @@ namespace zel {
 
 namespace {
 
-GridExportSettings exportOptions;
-StateResetRegistration resetExportOptions([] { exportOptions = GridExportSettings(); });
-
 const char* const kDelimiterCaptions[kGridExportDelimiterCount] = {
     "niente",        ", virgola",    "  tabulazione", "; punto e virgola", ": due punti", "  spazio",
     "$ dollaro",     "# cancelletto", "@ chiocciola",  "|  barra",          "* asterisco", "invio",
@@ -50,7 +47,11 @@ public:
             qualifier_ = QStringLiteral("'");
         else if (options.Qualifier == 2)
             qualifier_ = QStringLiteral("\"");
-        replaceSeparator_ = !separator_.isEmpty() && separator_ != QLatin1String(" ") && options.Qualifier == 0;
+        // Without a chosen qualifier a field that needs one gets the double quote, as CSV readers expect.
+        quote_ = qualifier_.isEmpty() ? QStringLiteral("\"") : qualifier_;
+        // Only the fixed-width text still turns the separator inside a text into a blank.
+        replaceSeparator_ = options.FixedWidth && !separator_.isEmpty() && separator_ != QLatin1String(" ") &&
+                            options.Qualifier == 0;
         firstRow_ = options.FieldNames ? 0 : 1;
         const int columns = std::min(table.columnCount, kGridExportColumnLimit);
         width_.assign(columns, 0);
@@ -85,8 +86,8 @@ public:
                     if (options_.NumberTransform == 2)
                         text.replace(u',', u'.');
                 }
-                if (!options_.FixedWidth && !qualifier_.isEmpty())
-                    text = qualifier_ + text + qualifier_;
+                if (!options_.FixedWidth)
+                    text = delimitedField(text);
                 if (replaceSeparator_ && text.contains(separator_))
                     text = ReplaceAllText(text, separator_, QStringLiteral(" "));
                 if (options_.FixedWidth)
@@ -105,10 +106,25 @@ public:
     }
 
 private:
+    // RFC 4180: a field is qualified when the options ask or when it holds the separator, the
+    // qualifier or a line break, and a qualifier inside it is doubled, so a CSV reader splits the
+    // row where the file does.
+    QString delimitedField(const QString& text) const
+    {
+        const bool needed = !qualifier_.isEmpty() || (!separator_.isEmpty() && text.contains(separator_)) ||
+                            text.contains(quote_) || text.contains(u'\n') || text.contains(u'\r');
+        if (!needed)
+            return text;
+        QString inner = text;
+        inner.replace(quote_, quote_ + quote_);
+        return quote_ + inner + quote_;
+    }
+
     const GridExportTable& table_;
     const GridExportSettings& options_;
     QString separator_;
     QString qualifier_;
+    QString quote_;
     bool replaceSeparator_ = false;
     int firstRow_ = 1;
     std::vector<int> width_;
@@ -116,8 +132,6 @@ private:
 };
 
 }  // namespace
-
-GridExportSettings& GridExportOptions = exportOptions;
 
 QString GridExportDelimiterCaption(int index)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The grid export: any table written to a delimited or fixed-width text file (Windows-1252, CR LF)
-// that a spreadsheet reads, with the options remembered for the run.
+// that a spreadsheet reads, with the remembered options of archive/grid_export_options.h.
+
+#include "archive/grid_export_options.h"
 
 #include <QString>
 
@@ -9,22 +11,6 @@
 #include <vector>
 
 namespace zel {
-
-// The remembered options of the export dialog "Esporta".
-struct GridExportSettings {
-    bool FixedWidth = false;
-    int Qualifier = 0;        // 0 none, 1 single quote, 2 double quote
-    int Delimiter = 2;        // index of the delimiter list, 2 tab
-    int NumberTransform = 0;  // 0 no, 1 comma decimals, 2 point decimals
-    bool FieldNames = false;
-    bool SameFileName = false;
-    bool StandardExport = true;
-    QString Folder;  // empty: the exchange folder on first use
-    QString FileName;
-    QString ColumnMask;
-};
-// pending: kept in memory for the run; the personalisation file does not store them yet.
-extern GridExportSettings& GridExportOptions;
 
 // The delimiter list: 12 items, "invio" last.
 inline constexpr int kGridExportDelimiterCount = 12;

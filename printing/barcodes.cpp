@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -75,29 +76,8 @@ void fillBars(QPainter& painter, const LayoutDeviceTransform& t, const std::vect
     painter.setBrush(Qt::black);
     for (const BarcodeBar& bar : bars) {
         const double barHeight = withGuards && isGuardEnd(ean13, bar.lastModule) ? height : shortHeight;
-        const int x1 = t.X(bar.start);
-        const int x2 = t.X(bar.end) - 1;
-        const int y1 = t.Y(top);
-        const int y2 = t.Y(top + barHeight);
-        if (x2 >= x1 && y2 > y1)
-            painter.fillRect(QRect(x1, y1, x2 - x1 + 1, y2 - y1), Qt::black);
+        FillBarcodeBar(painter, t, bar.start, bar.end, top, top + barHeight);
     }
-}
-
-// The digit font: from 16 points down, measured before use, until "8" fits the slot width and the
-// height limit or the size reaches 2.
-QFont fitDigitFont(QPaintDevice* device, const QString& family, int maxWidth, int maxHeight)
-{
-    QFont font(family);
-    int size = 16;
-    do {
-        --size;
-        font.setPointSize(size);
-        const QFontMetrics metrics(font, device);
-        if (metrics.horizontalAdvance(QLatin1Char('8')) <= maxWidth && metrics.height() <= maxHeight)
-            break;
-    } while (size > 2);
-    return font;
 }
 
 }  // namespace
@@ -212,6 +192,47 @@ int LayoutDeviceTransform::Y(double y) const
     return static_cast<int>(std::nearbyint((y + TopSpace) * ScaleY)) + DeviceOffset;
 }
 
+double LayoutDeviceTransform::XF(double x) const
+{
+    return (x + LeftSpace) * ScaleX + DeviceOffset;
+}
+
+double LayoutDeviceTransform::YF(double y) const
+{
+    return (y + TopSpace) * ScaleY + DeviceOffset;
+}
+
+void FillBarcodeBar(QPainter& painter, const LayoutDeviceTransform& map, double start, double end, double top,
+                    double bottom)
+{
+    // Unrounded edges: on a vector device (the PDF) every bar keeps its width in modules; a pixel
+    // device fills the pixels whose centres fall inside, as the rounded edges did.
+    const QRectF bar(QPointF(map.XF(start), map.YF(top)), QPointF(map.XF(end), map.YF(bottom)));
+    if (bar.width() > 0 && bar.height() > 0)
+        painter.fillRect(bar, Qt::black);
+}
+
+QFont FitEanDigitFont(const QPainter& painter, const QString& family, double maxWidth, double maxHeight,
+                      int* pointSize)
+{
+    // Points as printed: through the painter's own scale, the device's resolution then gives the
+    // painter's units, in which the metrics below are measured.
+    const QPaintDevice* device = painter.device();
+    const double scale = std::abs(painter.worldTransform().m22());
+    QFont font(family);
+    int size = 16;
+    do {
+        --size;
+        font.setPointSizeF(size / (scale > 0 ? scale : 1));
+        const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device));
+        if (metrics.horizontalAdvance(QLatin1Char('8')) <= maxWidth && metrics.height() <= maxHeight)
+            break;
+    } while (size > 2);
+    if (pointSize)
+        *pointSize = size;
+    return font;
+}
+
 void BuildCode128Barcode(QPainter& painter, const LayoutDeviceTransform& transform, const QString& text,
                          int reductionPercent, double module, double height, double top, double left)
 {
@@ -232,11 +253,12 @@ void DrawEanBarcode(QPainter& painter, const LayoutDeviceTransform& transform, c
         fillBars(painter, transform, bars, top, height, height, symbol.ean13, false);
         return;
     }
-    const int maxWidth = static_cast<int>(std::lround(5 * module * transform.ScaleX));
-    const int maxHeight = static_cast<int>(std::lround(0.4 * height * transform.ScaleY));
-    QFont font = fitDigitFont(painter.device(), QStringLiteral("Arial"), maxWidth, maxHeight);
-    if (font.pointSize() <= 2)
-        font = fitDigitFont(painter.device(), QStringLiteral("Liberation Sans"), maxWidth, maxHeight);
+    const double maxWidth = 5 * module * transform.ScaleX;
+    const double maxHeight = 0.4 * height * transform.ScaleY;
+    int points = 0;
+    QFont font = FitEanDigitFont(painter, QStringLiteral("Arial"), maxWidth, maxHeight, &points);
+    if (points <= 2)
+        font = FitEanDigitFont(painter, QStringLiteral("Liberation Sans"), maxWidth, maxHeight, nullptr);
     const QFontMetrics metrics(font, painter.device());
     const double digitHeight = transform.ScaleY == 0 ? 0 : metrics.height() / transform.ScaleY;
     const double bandTop = top + height - digitHeight;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QFont;
 class QPainter;
 
 namespace zel {
@@ -65,7 +66,20 @@ struct LayoutDeviceTransform {
 
     int X(double x) const;
     int Y(double y) const;
+    // Unrounded, for what is drawn as vector shapes: the bars of a barcode keep their module
+    // widths on a PDF whatever its scale.
+    double XF(double x) const;
+    double YF(double y) const;
 };
+
+// The font of the digits under an EAN symbol: from 15 points down until "8" fits maxWidth and
+// maxHeight (painter units), sized in the painter's own units so that a scaled painter (the PDF
+// scale factor) gets digits of the same printed size. pointSize receives the size in points.
+QFont FitEanDigitFont(const QPainter& painter, const QString& family, double maxWidth, double maxHeight,
+                      int* pointSize);
+// A rectangle from the unrounded corners, filled black.
+void FillBarcodeBar(QPainter& painter, const LayoutDeviceTransform& map, double start, double end, double top,
+                    double bottom);
 
 // Draws the GS1-128 symbol of text; nothing when text is blank or module or height is 0 or less.
 void BuildCode128Barcode(QPainter& painter, const LayoutDeviceTransform& transform, const QString& text,

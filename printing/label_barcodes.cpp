@@ -20,30 +20,9 @@ bool IsEanGuardModule(bool ean13, int module)
     return module <= 3 || (module >= 32 && module <= 36) || (module >= 65 && module <= 67);
 }
 
-// One bar from X(start) to X(end) - 1 across and from Y(top) to Y(bottom) down.
 void FillBar(QPainter& painter, const LayoutDeviceTransform& map, const BarcodeBar& bar, double top, double bottom)
 {
-    const int x1 = map.X(bar.start);
-    const int x2 = map.X(bar.end) - 1;
-    const int y1 = map.Y(top);
-    const int y2 = map.Y(bottom);
-    if (x2 >= x1 && y2 > y1)
-        painter.fillRect(QRect(x1, y1, x2 - x1 + 1, y2 - y1), Qt::black);
-}
-
-// From 16 points down while "8" is wider or taller than allowed, not below 2.
-QFont FitDigitFont(QPaintDevice* device, const QString& family, int maxWidth, int maxHeight)
-{
-    QFont font(family);
-    int size = 16;
-    for (;;) {
-        font.setPointSize(size);
-        const QFontMetrics metrics(font, device);
-        const bool fits = metrics.horizontalAdvance(QLatin1Char('8')) <= maxWidth && metrics.height() <= maxHeight;
-        if (fits || size <= 2)
-            return font;
-        --size;
-    }
+    FillBarcodeBar(painter, map, bar.start, bar.end, top, bottom);
 }
 
 }  // namespace
@@ -77,11 +56,12 @@ void DrawEanSymbol(LabelCanvas& canvas, const QString& value)
     QFont font;
     double digitHeight = 0;
     if (m.PrintEanDigits) {
-        const int maxWidth = static_cast<int>(std::lround(5 * module * map.ScaleX));
-        const int maxHeight = static_cast<int>(std::lround(0.4 * height * map.ScaleY));
-        font = FitDigitFont(painter.device(), QStringLiteral("Arial"), maxWidth, maxHeight);
-        if (font.pointSize() <= 2)
-            font = FitDigitFont(painter.device(), QStringLiteral("Small Fonts"), maxWidth, maxHeight);
+        const double maxWidth = 5 * module * map.ScaleX;
+        const double maxHeight = 0.4 * height * map.ScaleY;
+        int points = 0;
+        font = FitEanDigitFont(painter, QStringLiteral("Arial"), maxWidth, maxHeight, &points);
+        if (points <= 2)
+            font = FitEanDigitFont(painter, QStringLiteral("Small Fonts"), maxWidth, maxHeight, nullptr);
         if (map.ScaleY != 0)
             digitHeight = QFontMetrics(font, painter.device()).height() / map.ScaleY;
     }

@@ -90,6 +90,13 @@ public:
 
 private:
     int X(double x) const { return canvas_.map.X(x); }
+    // A size in points as printed: through the painter's own scale (the PDF surface draws in
+    // fractions of a point), so that the device's resolution gives the painter's units.
+    void setPoints(QFont& font, int points) const
+    {
+        const double scale = std::abs(painter_.worldTransform().m22());
+        font.setPointSizeF(points / (scale > 0 ? scale : 1));
+    }
     int Y(double y) const { return canvas_.map.Y(y); }
 
     QPainter& painter_;
@@ -148,7 +155,7 @@ void LabelRun::DrawFittedText(const QString& text, int alignment, const QString&
         QFont font = painter_.font();
         if (!face.isEmpty())
             font.setFamily(face);
-        font.setPointSize(std::max(size, 1));
+        setPoints(font, std::max(size, 1));
         font.setBold(style & 1);
         font.setItalic(style & 2);
         font.setUnderline(style & 4);
@@ -162,12 +169,12 @@ void LabelRun::DrawFittedText(const QString& text, int alignment, const QString&
     const int boxWidth = right - left;
     QFontMetrics metrics(painter_.font(), painter_.device());
     if (!options_.TruncateTexts && metrics.horizontalAdvance(text) > boxWidth) {
-        const int start = painter_.font().pointSize();
+        const int start = std::max(size, 1);
         const int floor = std::max(static_cast<int>(std::lround(start / 2.0)), 5);
         QFont font = painter_.font();
         int current = start;
         while (metrics.horizontalAdvance(text) > boxWidth && current > floor) {
-            font.setPointSize(--current);
+            setPoints(font, --current);
             metrics = QFontMetrics(font, painter_.device());
         }
         painter_.setFont(font);
@@ -504,6 +511,9 @@ int RenderLabelSheets(RenderSurface& surface, bool preview, const LabelPrintSour
     QPainter painter;
     if (!painter.begin(surface.Device()))
         throw std::runtime_error("label surface");
+    // The page size and the scales below are in the surface's units, finer than the device's on a PDF.
+    if (surface.PainterScale() != 1)
+        painter.scale(surface.PainterScale(), surface.PainterScale());
     painter.setBrush(Qt::NoBrush);
     LabelRun run(painter, preview, source, options);
 

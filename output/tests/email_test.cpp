@@ -1,6 +1,7 @@
 #include "output/email_form.h"
 #include "output/email_sending.h"
 #include "output/tests/fake_smtp_server.h"
+#include "output/tests/tls_smtp_server.h"
 
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -207,8 +210,8 @@ TEST_F(EmailTest, SmtpSendsHeadersTextAndAttachmentsWithBccOnlyInTheEnvelope)
     EXPECT_TRUE(data.contains("Cc: copia@esempio.it\r\n"));
     EXPECT_TRUE(data.contains("Subject: Invio Fattura\r\n"));
     EXPECT_FALSE(data.contains("nascosta"));
-    EXPECT_TRUE(data.contains("Content-Type: text/plain; charset=iso-8859-1"));
-    EXPECT_TRUE(data.contains("=E8 allegata"));  // Latin-1, quoted-printable
+    EXPECT_TRUE(data.contains("Content-Type: text/plain; charset=utf-8"));
+    EXPECT_TRUE(data.contains("=C3=A8 allegata"));  // UTF-8, quoted-printable
     EXPECT_TRUE(data.contains("filename=\"fattura.pdf\""));
     EXPECT_TRUE(data.contains(QByteArray("%PDF-1.4 contenuto").toBase64()));
     EXPECT_FALSE(data.contains("mancante"));
@@ -237,6 +240,144 @@ TEST_F(EmailTest, SmtpFailuresGoToTheirPlainBoxesAndCountAsNotSent)
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
     EXPECT_EQ(dialogs().last().request.picture, DomandPicture::Information);
     EXPECT_TRUE(GetErrorListFileName().isEmpty() || !QFile::exists(GetErrorListFileName()));
+}
+
+SmtpSettings StartTlsSettings(const TlsSmtpServer& server)
+{
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.useTlsIndex = kUseExplicitTls;
+    s.certificateFile = server.certificateFile();
+    s.userName = QStringLiteral("utente");
+    s.password = QStringLiteral("segreta");
+    s.senderAddress = QStringLiteral("vendite@ditta.it");
+    s.senderName = QStringLiteral("Ufficio Vendite Città");
+    return s;
+}
+
+QStringList Names(const QJsonArray& addresses, const char* key)
+{
+    QStringList result;
+    for (const QJsonValue& a : addresses)
+        result << a.toObject().value(QLatin1String(key)).toString();
+    return result;
+}
+
+TEST_F(EmailTest, RealServerOverStartTlsGetsEveryCharacterDateMessageIdAndTheAttachmentWhole)
+{
+    TlsSmtpServer server(path(QStringLiteral("smtp")));
+    ASSERT_GT(server.port(), 0);
+    QByteArray pdf("%PDF-1.4\n");
+    for (int i = 0; i < 4096; ++i)
+        pdf += char(i * 37 % 256);
+    const QString attachment = QStringLiteral("Fattura n°12 – Città.pdf");
+    writeFile(attachment, pdf);
+    MailMessage m;
+    m.to = QStringLiteral("Nicolò Ferrà <nicolo@esempio.it>, \"Bianchi, Anna\" <anna@esempio.it>");
+    m.cc = QStringLiteral("amministrazione@esempio.it");
+    m.subject = QStringLiteral("Fattura n° 12 del 15/03/2026 – totale € 203,59 per «Caffè Città»");
+    m.body = QStringLiteral("Gentile cliente,\ntotale € 203,59 – grazie “mille”.\nÀ presto, così è.\n");
+    m.attachments << path(attachment);
+    const SmtpOutcome outcome = SendSmtpMessage(StartTlsSettings(server), m, nullptr);
+    ASSERT_TRUE(outcome.sent()) << outcome.error.toStdString();
+    ASSERT_TRUE(SendSmtpMessage(StartTlsSettings(server), m, nullptr).sent());
+
+    const QJsonObject mail = server.message(1);
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail.value("subject").toString(), m.subject);
+    EXPECT_EQ(Names(mail.value("from").toArray(), "name"), QStringList{"Ufficio Vendite Città"});
+    EXPECT_EQ(Names(mail.value("to").toArray(), "name"), (QStringList{"Nicolò Ferrà", "Bianchi, Anna"}));
+    EXPECT_EQ(Names(mail.value("to").toArray(), "address"), (QStringList{"nicolo@esempio.it", "anna@esempio.it"}));
+    EXPECT_EQ(Names(mail.value("cc").toArray(), "address"), QStringList{"amministrazione@esempio.it"});
+    EXPECT_EQ(mail.value("rcpt").toVariant().toStringList(),
+              (QStringList{"nicolo@esempio.it", "anna@esempio.it", "amministrazione@esempio.it"}));
+    QString body = mail.value("body").toString();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(body, m.body);
+    EXPECT_EQ(mail.value("charset").toString(), QStringLiteral("utf-8"));
+    // The message itself travels in 7 bits: every other character is encoded.
+    EXPECT_TRUE(mail.value("seven_bit").toBool());
+    EXPECT_TRUE(mail.value("date_valid").toBool()) << mail.value("date").toString().toStdString();
+    EXPECT_TRUE(mail.value("message_id").toString().contains(QRegularExpression("^<[^<>@\\s]+@ditta\\.it>$")))
+        << mail.value("message_id").toString().toStdString();
+    EXPECT_NE(server.message(2).value("message_id").toString(), mail.value("message_id").toString());
+    const QJsonArray files = mail.value("attachments").toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].toObject().value("filename").toString(), attachment);
+    EXPECT_EQ(files[0].toObject().value("type").toString(), QStringLiteral("application/pdf"));
+    EXPECT_EQ(QByteArray::fromBase64(files[0].toObject().value("data").toString().toLatin1()), pdf);
+    EXPECT_TRUE(mail.value("defects").toArray().isEmpty()) << QJsonDocument(mail).toJson().toStdString();
+}
+
+TEST_F(EmailTest, RealServerFailuresGiveTheProgramsItalianMessageWithTheDetailAfter)
+{
+    TlsSmtpServer server(path(QStringLiteral("smtp")));
+    ASSERT_GT(server.port(), 0);
+    // A port where nobody listens: taken from the system and given back.
+    int closedPort = 0;
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        closedPort = ntohs(address.sin_port);
+        ::close(probe);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(SmtpSettings&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wrong password", [](SmtpSettings& s) { s.password = QStringLiteral("sbagliata"); },
+         "Errore di connessione o autenticazione: Nome utente o password non accettati dal server ("},
+        {"closed port", [&](SmtpSettings& s) { s.port = closedPort; },
+         "Errore di connessione o autenticazione: Impossibile collegarsi al server SMTP: controllare l'host e la "
+         "porta ("},
+        // The certificate is checked: one the system does not know is refused.
+        {"unknown certificate", [](SmtpSettings& s) { s.certificateFile.clear(); },
+         "Errore di connessione o autenticazione: Il certificato del server non è valido o non è riconosciuto come "
+         "attendibile ("},
+    };
+    MailMessage m;
+    m.to = QStringLiteral("cliente@esempio.it");
+    m.subject = QStringLiteral("Prova");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSettings settings = StartTlsSettings(server);
+        c.change(settings);
+        dialogs().Clear();
+        EXPECT_FALSE(SendEmailBySmtp(settings, m));
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        const QString text = dialogs().last().request.text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.message))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1Char(')'))) << text.toStdString();
+    }
+    EXPECT_TRUE(server.message(1).isEmpty());
+}
+
+TEST_F(EmailTest, HeaderTextsAreEncodedWordsOfAtMost75Characters)
+{
+    EXPECT_EQ(EncodedHeaderText(QStringLiteral("Invio Fattura")), QByteArray("Invio Fattura"));
+    const QString subject = QString(40, QChar(u'€')) + QStringLiteral("😀 fine");
+    const QByteArray encoded = EncodedHeaderText(subject);
+    QString decoded;
+    for (const QByteArray& word : encoded.split('\n')) {
+        const QByteArray w = word.trimmed();
+        EXPECT_LE(w.size(), 75);
+        ASSERT_TRUE(w.startsWith("=?UTF-8?B?") && w.endsWith("?=")) << w.toStdString();
+        // Each word decodes alone: no character is cut between two words.
+        const QByteArray bytes = QByteArray::fromBase64(w.mid(10, w.size() - 12));
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);
+        decoded += QString::fromUtf8(bytes);
+    }
+    EXPECT_EQ(decoded, subject);
+    EXPECT_EQ(EncodedAddressList(QStringLiteral("Rossi Mario <m@x.it>; \"Bianchi, Anna\" <a@x.it>, b@x.it")),
+              QByteArray("Rossi Mario <m@x.it>, \"Bianchi, Anna\" <a@x.it>, b@x.it"));
 }
 
 // The stored account with SMTP towards the fake server; the port goes through the form's index.
@@ -289,6 +430,38 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     EXPECT_FALSE(ComposeEmailWithBody(QStringLiteral("a@b.it"), QStringLiteral("x")));
     EXPECT_FALSE(LastMailResult);
     EXPECT_FALSE(LastSendSucceeded);
+}
+
+TEST_F(EmailTest, AnteprimaShowsAnEInvoiceAttachmentWithTheProgramsViewer)
+{
+    writeFile(QStringLiteral("IT01234567890_00001.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<p:FatturaElettronica versione=\"FPR12\" "
+              "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">\n"
+              "<Descrizione>Caff\xc3\xa8</Descrizione>\n</p:FatturaElettronica>\n");
+    writeFile(QStringLiteral("Help/fatturapa_v1.2.xsl"),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:template match=\"/\"><HTML><xsl:value-of select=\"//Descrizione\"/></HTML></xsl:template>"
+              "</xsl:stylesheet>");
+    QStringList opened;
+    InstallShellOpenHandler([&](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    QStringList titles;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        titles << dialog.windowTitle();
+        if (auto* form = dynamic_cast<TFormEmail*>(&dialog)) {
+            EXPECT_FALSE(form->ButtonPreview->isHidden());
+            QTest::mouseClick(form->ButtonPreview, Qt::LeftButton);
+            form->ButtonClose->click();
+        }
+        return dialog.result();
+    });
+    ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"), QString(),
+                 path(QStringLiteral("IT01234567890_00001.xml")), QString(), false, true, false, nullptr, nullptr);
+    EXPECT_EQ(titles, (QStringList{"Gestore di Posta Elettronica", "Documento Elettronico : IT01234567890_00001"}));
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
 }
 
 TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)

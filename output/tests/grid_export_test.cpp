@@ -2,6 +2,7 @@
 #include "output/grid_export_dialog.h"
 
 #include "archive/file_dialogs.h"
+#include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
 #include "testsupport/form_check.h"
@@ -12,6 +13,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,9 +90,11 @@ TEST_F(GridExportTest, RowsAreWrittenAsTheOptionsSay)
          commaDecimals,
          "I\t\r\n1.200\t\r\n\t\r\nabc\t\r\n"},
         {"blanks only is not numeric", {{"I"}, {"  "}, {" "}}, commaDecimals, "I\t\r\n  \t\r\n \t\r\n"},
-        {"separator inside a text", {{"A"}, {"a;b"}}, semicolon, "a b;\r\n"},
+        {"separator inside a text is qualified", {{"A"}, {"a;b"}}, semicolon, "\"a;b\";\r\n"},
         {"kept inside the qualifier", {{"A"}, {"a;b"}}, quoted, "\"a;b\";\r\n"},
-        {"blank delimiter keeps blanks", {{"A", "B"}, {"a b", "c"}}, blank, "a b c \r\n"},
+        {"qualifier inside is doubled", {{"A"}, {"15\" monitor"}}, quoted, "\"15\"\" monitor\";\r\n"},
+        {"blank delimiter keeps blanks, qualified", {{"A", "B"}, {"a b", "c"}}, blank, "\"a b\" c \r\n"},
+        {"fixed width still blanks the separator", {{"A"}, {"a|b"}}, fixed, "a b|\r\n"},
         {"invio: one field per line", {{"A", "B"}, {"x", "y"}, {"z", "w"}}, newLine, "x\r\ny\r\nz\r\nw\r\n"},
         {"fixed width with separator", {{"A", "B"}, {"x", "lunga"}, {"ab", "c"}}, fixed, "x  |lunga|\r\nab |c    |\r\n"},
         {"niente", {{"A", "B"}, {"x", "y"}}, none, "xy\r\n"},
@@ -96,6 +103,80 @@ TEST_F(GridExportTest, RowsAreWrittenAsTheOptionsSay)
         SCOPED_TRACE(c.name);
         const std::vector<bool> checked(c.rows[0].size(), true);
         EXPECT_EQ(GridExportRowsText(TableOf(c.rows), checked, c.options), QString::fromUtf8(c.expected));
+    }
+}
+
+// Reads each export back with Python's csv module: one list of rows of cells per file.
+QJsonArray ReadWithCsvModule(const QJsonArray& files)
+{
+    static const char* const script = R"(
+import csv, json, sys
+out = []
+for f in json.load(sys.stdin):
+    with open(f['path'], encoding='cp1252', newline='') as h:
+        out.append(list(csv.reader(h, delimiter=f['delimiter'], quotechar=f['quote'])))
+json.dump(out, sys.stdout)
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script)});
+    python.write(QJsonDocument(files).toJson());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python3 csv: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+TEST_F(GridExportTest, CsvReaderGetsBackEveryCellWhateverSeparatorQualifierAndNumbers)
+{
+    const Rows rows = {
+        {"Articolo", "Prezzo", "Nota", "Città"},
+        {"Caffè \"Arabica\", 1kg", "1.234,50", "L'Aquila; consegna", "riga uno\r\nriga due"},
+        {"\"Tè\" verde", "2,00", "", "Forlì | centro"},
+        {"a\tb", "-3,5", "50% * 2 @ #1 $ : fine", " spazi "},
+    };
+    const QStringList numbers[3] = {{"1.234,50", "2,00", "-3,5"}, {"1234,50", "2,00", "-3,5"}, {"1234.50", "2.00", "-3.5"}};
+    struct Run {
+        GridExportSettings options;
+        QString path;
+    };
+    std::vector<Run> runs;
+    QJsonArray files;
+    for (const int delimiter : {1, 2, 3, 4, 5, 9})
+        for (const int qualifier : {0, 1, 2})
+            for (const int numbers : {0, 1, 2}) {
+                Run run;
+                run.options.Delimiter = delimiter;
+                run.options.Qualifier = qualifier;
+                run.options.NumberTransform = numbers;
+                run.options.FieldNames = true;
+                run.path = path(QStringLiteral("export_%1_%2_%3.csv").arg(delimiter).arg(qualifier).arg(numbers));
+                ASSERT_TRUE(WriteGridExportFile(run.path, TableOf(rows), std::vector<bool>(4, true), run.options));
+                files.append(QJsonObject{{"path", run.path},
+                                         {"delimiter", GridExportSeparator(delimiter)},
+                                         {"quote", qualifier == 1 ? "'" : "\""}});
+                runs.push_back(run);
+            }
+    const QJsonArray read = ReadWithCsvModule(files);
+    ASSERT_EQ(read.size(), qsizetype(runs.size()));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const GridExportSettings& o = runs[i].options;
+        SCOPED_TRACE(runs[i].path.toStdString());
+        const QJsonArray fileRows = read[qsizetype(i)].toArray();
+        ASSERT_EQ(fileRows.size(), 4);
+        for (int r = 0; r < 4; ++r) {
+            QStringList cells;
+            for (const QJsonValue& cell : fileRows[r].toArray())
+                cells << cell.toString();
+            // Every field, the last one too, is followed by the separator.
+            ASSERT_EQ(cells.size(), 5) << cells.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(cells.takeLast(), QString());
+            QStringList expected = rows[std::size_t(r)];
+            if (r > 0)
+                expected[1] = numbers[o.NumberTransform][r - 1];
+            EXPECT_EQ(cells, expected);
+        }
     }
 }
 
@@ -245,6 +326,48 @@ TEST_F(GridExportDialogTest, OptionsAreRememberedWhenTheDialogCloses)
     TFormExpTot form;
     form.Prepare(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), false);
     EXPECT_EQ(form.FileNameEdit->text(), QStringLiteral("fisso.txt"));
+}
+
+TEST_F(GridExportDialogTest, OptionsAreKeptInThePersonalisationFileForTheNextRun)
+{
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto& form = static_cast<TFormExpTot&>(dialog);
+        form.StandardExportBox->setChecked(false);
+        form.LineKind->button(1)->setChecked(true);
+        form.Qualifier->button(2)->setChecked(true);
+        form.Delimiter->button(3)->setChecked(true);
+        form.NumberTransform->button(2)->setChecked(true);
+        form.FieldNamesBox->setChecked(true);
+        form.SameFileNameBox->setChecked(true);
+        form.FileNameEdit->setText(QStringLiteral("listino.csv"));
+        form.FolderEdit->setText(QStringLiteral("/scambio/"));
+        form.ColumnList->item(1)->setCheckState(Qt::Unchecked);
+        return int(QDialog::Rejected);
+    });
+    ShowGridExportDialog(source_.get(), 3, 2, 0, QStringLiteral("Listino"), QString(), true);
+    InstallModalFormRunner(nullptr);
+    SavePersonalisationFile();
+
+    // The next run starts from the defaults and reads the file.
+    GridExportOptions = GridExportSettings();
+    LoadPersonalisationFile();
+    const GridExportSettings& o = GridExportOptions;
+    EXPECT_FALSE(o.StandardExport);
+    EXPECT_TRUE(o.FixedWidth);
+    EXPECT_EQ(o.Qualifier, 2);
+    EXPECT_EQ(o.Delimiter, 3);
+    EXPECT_EQ(o.NumberTransform, 2);
+    EXPECT_TRUE(o.FieldNames);
+    EXPECT_TRUE(o.SameFileName);
+    EXPECT_EQ(o.FileName, QStringLiteral("listino.csv"));
+    EXPECT_EQ(o.Folder, QStringLiteral("/scambio/"));
+    EXPECT_TRUE(o.ColumnMask.startsWith(QStringLiteral("SNS"))) << o.ColumnMask.toStdString();
+
+    // The personalisation defaults are the dialog's first-use options.
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(GridExportOptions.StandardExport);
+    EXPECT_EQ(GridExportOptions.Delimiter, 2);
+    EXPECT_TRUE(GridExportOptions.Folder.isEmpty());
 }
 
 TEST_F(GridExportDialogTest, CopyPutsTheCheckedColumnsOnTheClipboard)

@@ -35,7 +35,10 @@
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
@@ -271,7 +274,155 @@ TEST_F(DefaultLayoutsTest, LongInvoiceGoesOnWithSegueAndNumberedPages)
         EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("Articolo numero %1\\b").arg(i))), 1) << i;
     EXPECT_TRUE(all.simplified().contains("della colonna e prosegue sulla riga seguente fino alla fine del testo"));
     EXPECT_FALSE(LineWith(all, "LUNGO").contains("fine del testo"));
+    // The further lines of the description print no VAT code, neither the row's nor a "0".
+    for (const QString& line : all.split(QLatin1Char('\n')))
+        if (!line.contains("LUNGO") && (line.contains("fine del testo") || line.contains("prosegue")))
+            EXPECT_FALSE(line.contains(QRegularExpression("\\s(0|22)\\s*$"))) << line.toStdString();
     EXPECT_TRUE(LineWith(all, "Totale imponibile").contains("705,00"));
+}
+
+TEST_F(DefaultLayoutsTest, RowsAndBucketsWithoutVatCodePrintNoZeroAndExemptCodesTheirNatura)
+{
+    InstallDefaultLayouts();
+    struct ArticlesLoaded {
+        ~ArticlesLoaded() { FreeArchiveDescriptor(ArticlesArchive); }
+    } articles;
+    ASSERT_EQ(CreateMissingStandardArchives(), 4);
+    ASSERT_GT(InstallDefaultTables(), 0);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    ASSERT_TRUE(LoadArchive(ArticlesArchive.get(), QStringLiteral("ARTICOLI"), false, true));
+    StartDocument(1, QStringLiteral("Fattura"));
+    AddRow("BOLLO", "Rimborso spese di bollo", 1, 2, 0);
+    AddRow("", "Nota: merce resa franco magazzino", 0, 0, 0);
+    AddRow("CORSO", "Corso di formazione per il personale addetto alla vendita con esercitazioni pratiche in negozio", 1,
+           50, -40);
+    RecomputeDocumentTotals();
+
+    const QStringList pages = PrintedPages(kInvoiceLayoutName);
+    ASSERT_EQ(pages.size(), 1);
+    const QString& page = pages[0];
+    // No VAT column shows a lone "0": not the row without code, not the note, not the further line
+    // of the description, not the unused or code-less buckets of the summary.
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.contains(QRegularExpression("(^|\\s)0(\\s|$)"))) << line.toStdString();
+    EXPECT_TRUE(LineWith(page, "BOLLO").contains(QRegularExpression("2,00\\s*$"))) << LineWith(page, "BOLLO").toStdString();
+    // The real exempt code still prints its Natura, on the row and in the summary.
+    EXPECT_TRUE(LineWith(page, "CORSO").contains(QRegularExpression("50,00\\s+N4\\s*$")))
+        << LineWith(page, "CORSO").toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s*N4\\s+50,00"))) << page.toStdString();
+}
+
+// Every symbol zbarimg finds on the pages of the PDF rasterised at 300 dpi, as "TYPE:text", sorted.
+QStringList DecodedBarcodes(const QString& pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-pagina");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefix});
+    if (!pdftoppm.waitForFinished(120000) || pdftoppm.exitCode() != 0) {
+        ADD_FAILURE() << "pdftoppm could not read " << pdf.toStdString();
+        return {};
+    }
+    QStringList symbols;
+    const QFileInfo info(pdf);
+    for (const QFileInfo& page : QDir(info.path()).entryInfoList({info.fileName() + QStringLiteral("-pagina*.png")})) {
+        QProcess zbarimg;
+        zbarimg.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), page.filePath()});
+        if (!zbarimg.waitForFinished(120000)) {
+            ADD_FAILURE() << "zbarimg did not finish";
+            return {};
+        }
+        for (const QString& line : QString::fromUtf8(zbarimg.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                symbols << line.trimmed();
+    }
+    symbols.sort();
+    return symbols;
+}
+
+// The smallest height, in points, of the words made of digits that pdftotext finds in the area.
+double SmallestDigitWordHeight(const QString& pdf, const QRectF& area)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox could not read " << pdf.toStdString();
+        return 0;
+    }
+    static const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">(\\d+)</word>");
+    double smallest = 0;
+    for (const auto& m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
+        const QPointF corner(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const double height = m.captured(3).toDouble() - corner.y();
+        if (area.contains(corner) && (smallest == 0 || height < smallest))
+            smallest = height;
+    }
+    return smallest;
+}
+
+TEST_F(DefaultLayoutsTest, BarcodesOfTheInvoicePdfDecodeAtEveryScaleFactor)
+{
+    InstallDefaultLayouts();
+    ArticlesArchive = MakeTestArchive({{"Codice", 10}, {"Barre", 13}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    struct ArticlesFreed {
+        ~ArticlesFreed() { FreeArchiveDescriptor(ArticlesArchive); }
+    } freed;
+    RecArchivio& a = *ArticlesArchive;
+    a.DAT.CorrCampiDef3[1] = 1;
+    a.DAT.CorrCampiDef3[2] = 2;
+    ELEM* ean13 = AppendTestElement(a, 1, MakeTestRecord(a, {{1, "CAFFE"}, {2, "5901234123457"}}));
+    ELEM* ean8 = AppendTestElement(a, 2, MakeTestRecord(a, {{1, "TE"}, {2, "96385074"}}));
+
+    // The invoice layout with the article's EAN under each row and a GS1-128 of a constant text.
+    const QString layout = LayoutFilePath(QString::fromLatin1(kInvoiceLayoutName), QStringLiteral("Pdp"));
+    ASSERT_TRUE(LoadLayoutFile(layout));
+    LayoutModel.RowBarcode = true;
+    LayoutModel.RowBarcodeDigits = true;
+    LayoutModel.RowBarcodeX = 40;
+    LayoutModel.RowPitch = 24;
+    LayoutModel.RowBarcodeAbove = 5;
+    LayoutModel.RowBarcodeHeight = 14;
+    LayoutModel.RowBarcodeThickness = 0.33;
+    const int slot = 200;
+    LayoutModel.ConstantTexts[slot - 1] = QStringLiteral("ZEL2026");
+    RecParDoc2& code128 = LayoutModel.ConstantFields[slot - 1];
+    code128.DisParamOk = true;
+    code128.DisCodBarOk = false;
+    code128.xCodBar = 130;
+    code128.yCodBar = 20;
+    code128.hCodBar = 12;
+    code128.sCodBar = 0.33;
+    ASSERT_TRUE(WriteLayoutFile(layout));
+
+    StartDocument(1, QStringLiteral("Fattura"));
+    AddRow("CAFFE", "Caffè in grani 1 kg", 2, 15, 22);
+    AddRow("TE", "Tè verde 100 g", 3, 4, 22);
+    CurrentDocumentRows.head()->PArtc3 = ean13;
+    CurrentDocumentRows.head()->Pasucc->PArtc3 = ean8;
+    RecomputeDocumentTotals();
+
+    std::vector<double> digitHeights;
+    for (const double factor : {1.332, 4.0}) {
+        SCOPED_TRACE(factor);
+        PdfScaleFactor = factor;
+        const QStringList pages = PrintedPages(kInvoiceLayoutName);
+        ASSERT_EQ(pages.size(), 1);
+        // The digits under the bars are printed too, whole.
+        QString digits = pages[0];
+        digits.remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(digits.contains("5901234123457") && digits.contains("96385074")) << pages[0].toStdString();
+        const QString copy = BuildFilePath(ArchiveRootFolder, QStringLiteral("fattore-%1.pdf").arg(factor));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(PdfTargetFileName, copy));
+        EXPECT_EQ(DecodedBarcodes(copy),
+                  (QStringList{"CODE-128:ZEL2026", "EAN-13:5901234123457", "EAN-8:96385074"}));
+        // The digits under the bars of the rows (x 40 to 71 mm, below the table head).
+        digitHeights.push_back(SmallestDigitWordHeight(copy, QRectF(QPointF(100, 300), QPointF(205, 500))));
+    }
+    // The same printed size whatever the factor.
+    ASSERT_EQ(digitHeights.size(), 2u);
+    EXPECT_GT(digitHeights[0], 5);
+    EXPECT_NEAR(digitHeights[1], digitHeights[0], digitHeights[0] * 0.15);
 }
 
 TEST_F(DefaultLayoutsTest, DeliveryNoteShowsTransportDataAndPricesOnlyWhenAsked)
@@ -540,6 +691,63 @@ TEST_F(DefaultLabelsTest, StandardArchivesPrintTheirDataOnTheLabels)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join('|').toStdString();
         EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('|').toStdString();
     }
+}
+
+TEST_F(DefaultLabelsTest, ArticleLabelSheetInAPdfDecodesAtEveryScaleFactor)
+{
+    StartWorkspace();
+    ASSERT_FALSE(ExitRequested);
+    InstallDefaultLayouts();
+    RecArchivio* archive = ArticlesArchive.get();
+    ASSERT_TRUE(archive);
+    const std::pair<const char*, const char*> articles[] = {{"Viti inox testa piana 8 mm", "8001234567897"},
+                                                            {"Tasselli in nylon 6 mm", "96385074"}};
+    int key = 0;
+    ELEM* first = nullptr;
+    for (const auto& [description, barcode] : articles) {
+        QString record(kBlankRecordLength, QLatin1Char(' '));
+        SetArchiveFieldText(archive, record, QString::fromUtf8(description),
+                            GetPredefinedFieldNumber(archive, FieldRole::ArticleDescription));
+        SetArchiveFieldText(archive, record, QString::fromLatin1(barcode),
+                            GetPredefinedFieldNumber(archive, FieldRole::ArticleBarcode));
+        ELEM* element = AppendTestElement(*archive, ++key, record);
+        element->ValidoSel = true;
+        if (!first)
+            first = element;
+    }
+    archive->PElemtr = first;
+    ASSERT_TRUE(ReadLabelLayoutFile(kArticleLabelLayoutName));
+    LabelPrintSource source;
+    source.archive = archive;
+    LabelPrintOptions options;
+    options.ShowCutLines = false;
+    options.ShowPageSize = false;
+    std::vector<double> digitHeights;
+    for (const double factor : {1.332, 4.0}) {
+        SCOPED_TRACE(factor);
+        PdfScaleFactor = factor;
+        const QString pdf = BuildFilePath(ArchiveRootFolder, QStringLiteral("etichette-%1.pdf").arg(factor));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            PdfRenderSurface surface(writer);
+            ASSERT_EQ(RenderLabelSheets(surface, false, source, options), 1);
+        }
+        EXPECT_EQ(DecodedBarcodes(pdf), (QStringList{"EAN-13:8001234567897", "EAN-8:96385074"}));
+        // The texts keep their printed size: each description fits its label and reads whole.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(60000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const auto& [description, barcode] : articles)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(description))) << text.toStdString();
+        digitHeights.push_back(SmallestDigitWordHeight(pdf, QRectF(0, 0, 600, 850)));
+    }
+    ASSERT_EQ(digitHeights.size(), 2u);
+    EXPECT_GT(digitHeights[0], 3);
+    EXPECT_NEAR(digitHeights[1], digitHeights[0], digitHeights[0] * 0.15);
 }
 
 }  // namespace
