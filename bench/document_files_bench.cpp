@@ -148,11 +148,16 @@ void RunBesideFloorWall(benchmark::State& state, const std::string& name, Operat
     state.counters["op_cpu_ms"] = opCpu / n * 1e3;
     state.counters["floor_cpu_ms"] = floorCpu / n * 1e3;
     state.counters["ratio"] = floorWall > 0 ? opWall / floorWall : 0;
-    static std::map<std::string, double> firstSize;
+    // The wall time of a flush follows the disk's other work; the CPU time's growth beside it shows
+    // a path that grows with the archive even when the disk is busy.
+    static std::map<std::string, std::pair<double, double>> firstSize;
+    const double cpu = opCpu / n * 1e3;
     if (state.range(0) == 1000)
-        firstSize[name] = op;
-    else if (firstSize.count(name) && firstSize[name] > 0)
-        state.counters["growth"] = op / firstSize[name];
+        firstSize[name] = {op, cpu};
+    else if (firstSize.count(name) && firstSize[name].first > 0 && firstSize[name].second > 0) {
+        state.counters["growth"] = op / firstSize[name].first;
+        state.counters["growth_cpu"] = cpu / firstSize[name].second;
+    }
 }
 
 struct RawFile {
