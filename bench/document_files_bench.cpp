@@ -1,10 +1,14 @@
 // Every document is read from its files when it is opened, printed, sent or summed up, and written
-// back at every save. Reading an invoice of 60 rows (key, header and row chain, with the check of
-// the mirror key) and saving it again (header, chain and key to the main files and to the mirrors)
-// run beside their floor: the bare pread(2) and pwrite(2) of the same records at the same offsets.
+// at every save. Saving a new invoice of 20 rows into a series that already holds 1,000 or 10,000
+// invoices (header, rows and key to the main files and the mirrors, the row count, the last number
+// and the history) and reading one back (key, header and row chain, with the check of the mirror
+// key) run beside their floors, the plainest way to move the same bytes: one write of the
+// document's bytes with one flush per document for the save (the save must be on disk when it
+// says so), one read of them per document for the read. Both sides are timed as wall time, so
+// flushes and other waits count, with the CPU time beside; the 10x run prints its growth over the
+// 1x run.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
-#include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "documents/document_files.h"
@@ -16,109 +20,198 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <chrono>
+#include <map>
+#include <string>
 
-#include <vector>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kRows = 60;
+constexpr int kRows = 20;
 
-// A folder of invoices of 2024 holding document 1 with its rows.
-struct InvoiceFolder {
+void FillInvoice(int number)
+{
+    zel::bench::StartInvoice(number);
+    zel::ClearDocumentKey();
+    zel::CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Ferramenta Rossi S.r.l.");
+    zel::CurrentDocumentHeader.REC.NOMECLIFATT = 12;
+    zel::CurrentDocumentKey.NOMECLIFATT = 12;
+    for (int i = 0; i < kRows; ++i) {
+        zel::ARTC row;
+        zel::InitDetailRow(row);
+        row.REC.CODART = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
+        row.REC.DSCR = QStringLiteral("Vite a testa svasata d’acciaio inox %1 mm").arg(i);
+        row.REC.UM3 = QStringLiteral("pz");
+        row.REC.QTA1 = i + 1;
+        row.REC.PRZ = 0.35 * i;
+        zel::AppendDetailRow(std::move(row));
+    }
+}
+
+// A series of 2024 invoices holding `documents` invoices of kRows rows each, written straight into
+// its files and their mirrors, with its last number and row count.
+struct InvoiceSeries {
     QTemporaryDir dir;
+    int documents;
 
-    InvoiceFolder()
+    explicit InvoiceSeries(int count) : documents(count)
     {
         zel::bench::UseDocumentBook(dir, 1);
-        zel::CurrentDocumentNumber = 1;
-        zel::ClearDocumentHeader();
-        zel::ClearDocumentKey();
-        zel::FreeDetailRows();
-        zel::CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Ferramenta Rossi S.r.l.");
-        zel::CurrentDocumentHeader.REC.NOMECLIFATT = 12;
-        zel::CurrentDocumentKey.NOMECLIFATT = 12;
-        for (int i = 0; i < kRows; ++i) {
-            zel::ARTC row;
-            zel::InitDetailRow(row);
-            row.REC.CODART = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
-            row.REC.DSCR = QStringLiteral("Vite a testa svasata d’acciaio inox %1 mm").arg(i);
-            row.REC.UM3 = QStringLiteral("pz");
-            row.REC.QTA1 = i + 1;
-            row.REC.PRZ = 0.35 * i;
-            zel::AppendDetailRow(std::move(row));
+        QByteArray keys = zel::bench::EmptyKeyRecord();
+        QByteArray headers;
+        QByteArray rows;
+        for (int n = 1; n <= documents; ++n) {
+            const zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
+            zel::FILEKEY_TESTFATT2f key = zel::bench::YearDocumentKey(header);
+            // In order of number and date, as the new invoices follow them (no warning to show).
+            key.NumFatt = n;
+            key.DataDoc = zel::MakeDateKey31(1, 1, 2024);
+            const qint64 first = qint64(n - 1) * kRows;
+            key.NUMRECDETT3 = std::int32_t(first);
+            keys += zel::EncodeKeyRecord(key);
+            headers += zel::EncodeHeaderFileRecord(header);
+            FillInvoice(n);
+            int i = 0;
+            for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc, ++i) {
+                zel::FileRec_DettFatt2v record;
+                record.NumDoc = n;
+                record.Stato3 = 'N';
+                record.REC_F = r->REC;
+                record.NREC_SUCC = r->Pasucc ? std::int32_t(first + i + 1) : zel::kNoDocumentRecord;
+                rows += zel::EncodeDetailFileRecord(record);
+            }
         }
-        zel::SaveCurrentDocument(true);
+        for (bool mirror : {false, true}) {
+            auto name = [&](const char* extension) { return zel::BuildDocumentFileName(QString::fromLatin1(extension), mirror); };
+            zel::bench::WriteDocumentFile(name("KEY"), keys);
+            zel::bench::WriteDocumentFile(name("TST"), headers);
+            zel::bench::WriteDocumentFile(name("DTT"), rows);
+            zel::bench::WriteDocumentFile(name("NID"), QByteArray::number(documents) + "\r\n");
+            zel::bench::WriteDocumentFile(name("DAT"), QByteArray::number(qint64(documents) * kRows) + "\r\n");
+        }
+        ::sync();
     }
 };
 
+// The bytes a document of kRows rows takes in its files: key, header and rows.
+QByteArray DocumentBytes()
+{
+    QByteArray bytes = zel::EncodeKeyRecord(zel::CurrentDocumentKey) + zel::EncodeHeaderFileRecord(zel::CurrentDocumentHeader);
+    for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc) {
+        zel::FileRec_DettFatt2v record;
+        record.REC_F = r->REC;
+        bytes += zel::EncodeDetailFileRecord(record);
+    }
+    return bytes;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Both sides timed as wall time, the CPU time beside, alternating which goes first. The counters
+// are per document in milliseconds; the 10x run of a benchmark (its second size) adds the growth of
+// the operation's wall time over the 1x run.
+template <typename Operation, typename Floor>
+void RunBesideFloorWall(benchmark::State& state, const std::string& name, Operation&& operation, Floor&& floor)
+{
+    using Clock = std::chrono::steady_clock;
+    double opWall = 0, floorWall = 0, opCpu = 0, floorCpu = 0;
+    auto timed = [](auto&& side, double& wall, double& cpu) {
+        const double c0 = ThreadCpuSeconds();
+        const auto t0 = Clock::now();
+        side();
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        cpu += ThreadCpuSeconds() - c0;
+    };
+    bool operationFirst = true;
+    for (auto _ : state) {
+        if (operationFirst) {
+            timed(operation, opWall, opCpu);
+            timed(floor, floorWall, floorCpu);
+        } else {
+            timed(floor, floorWall, floorCpu);
+            timed(operation, opWall, opCpu);
+        }
+        operationFirst = !operationFirst;
+    }
+    const double n = double(state.iterations());
+    const double op = opWall / n * 1e3;
+    state.counters["op_ms"] = op;
+    state.counters["floor_ms"] = floorWall / n * 1e3;
+    state.counters["op_cpu_ms"] = opCpu / n * 1e3;
+    state.counters["floor_cpu_ms"] = floorCpu / n * 1e3;
+    state.counters["ratio"] = floorWall > 0 ? opWall / floorWall : 0;
+    // The wall time of a flush follows the disk's other work; the CPU time's growth beside it shows
+    // a path that grows with the archive even when the disk is busy.
+    static std::map<std::string, std::pair<double, double>> firstSize;
+    const double cpu = opCpu / n * 1e3;
+    if (state.range(0) == 1000)
+        firstSize[name] = {op, cpu};
+    else if (firstSize.count(name) && firstSize[name].first > 0 && firstSize[name].second > 0) {
+        state.counters["growth"] = op / firstSize[name].first;
+        state.counters["growth_cpu"] = cpu / firstSize[name].second;
+    }
+}
+
 struct RawFile {
     int fd;
-    explicit RawFile(const QString& path, int flags) : fd(::open(QFile::encodeName(path).constData(), flags)) {}
+    RawFile(const QString& path, int flags) : fd(::open(QFile::encodeName(path).constData(), flags, 0644)) {}
     ~RawFile() { ::close(fd); }
 };
 
-void ReadInvoiceBesidePread(benchmark::State& state)
+void SaveNewInvoiceBesideDurableWrite(benchmark::State& state)
 {
-    InvoiceFolder folder;
-    const qint64 firstRow = zel::CurrentDocumentKey.NUMRECDETT3;
-    std::vector<char> buffer(zel::DocumentHeaderRecordSize);
-    zel::bench::RunBesideFloor(
-        state,
+    InvoiceSeries series(int(state.range(0)));
+    int next = series.documents;
+    FillInvoice(next + 1);
+    const QByteArray bytes = DocumentBytes();
+    const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
+    RunBesideFloorWall(
+        state, "save",
         [&] {
-            zel::CurrentDocumentNumber = 1;
+            FillInvoice(++next);
+            benchmark::DoNotOptimize(zel::SaveCurrentDocument(true));
+        },
+        [&] {
+            // One durable write of the document's bytes after the end of its file.
+            RawFile f(floorFile, O_WRONLY | O_CREAT | O_APPEND);
+            benchmark::DoNotOptimize(::write(f.fd, bytes.constData(), size_t(bytes.size())));
+            ::fdatasync(f.fd);
+        });
+}
+BENCHMARK(SaveNewInvoiceBesideDurableWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void ReadInvoiceBesideRead(benchmark::State& state)
+{
+    InvoiceSeries series(int(state.range(0)));
+    FillInvoice(1);
+    const QByteArray bytes = DocumentBytes();
+    const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
+    zel::bench::WriteDocumentFile(floorFile, bytes);
+    QByteArray buffer(bytes.size(), '\0');
+    int number = 0;
+    RunBesideFloorWall(
+        state, "read",
+        [&] {
+            // Documents across the series, as a summary or a print run meets them.
+            number = (number + 97) % series.documents + 1;
+            zel::CurrentDocumentNumber = number;
             zel::ReadDocumentWithRecovery();
             benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
         },
         [&] {
-            RawFile key(zel::BuildDocumentFileName(QStringLiteral("KEY"), false), O_RDONLY);
-            RawFile header(zel::BuildDocumentFileName(QStringLiteral("TST"), false), O_RDONLY);
-            RawFile rows(zel::BuildDocumentFileName(QStringLiteral("DTT"), false), O_RDONLY);
-            benchmark::DoNotOptimize(::pread(key.fd, buffer.data(), zel::DocumentKeyRecordSize, zel::DocumentKeyRecordSize));
-            benchmark::DoNotOptimize(::pread(header.fd, buffer.data(), zel::DocumentHeaderRecordSize, 0));
-            for (int i = 0; i < kRows; ++i)
-                benchmark::DoNotOptimize(::pread(rows.fd, buffer.data(), zel::DocumentDetailRecordSize,
-                                                 (firstRow + i) * zel::DocumentDetailRecordSize));
+            RawFile f(floorFile, O_RDONLY);
+            benchmark::DoNotOptimize(::pread(f.fd, buffer.data(), size_t(buffer.size()), 0));
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(ReadInvoiceBesidePread);
-
-void SaveInvoiceBesidePwrite(benchmark::State& state)
-{
-    InvoiceFolder folder;
-    zel::CurrentDocumentNumber = 1;
-    zel::ReadDocumentWithRecovery();
-    const QByteArray header = zel::EncodeHeaderFileRecord(zel::CurrentDocumentHeader);
-    const QByteArray key = zel::EncodeKeyRecord(zel::CurrentDocumentKey);
-    std::vector<QByteArray> rows;
-    for (const zel::ARTC* r = zel::CurrentDocumentRows.head(); r; r = r->Pasucc) {
-        zel::FileRec_DettFatt2v record;
-        record.NumDoc = 1;
-        record.REC_F = r->REC;
-        rows.push_back(zel::EncodeDetailFileRecord(record));
-    }
-    zel::bench::RunBesideFloor(
-        state,
-        [&] {
-            // The rows change at every save, as after an edit.
-            zel::CurrentDocumentRows.head()->REC.QTA1 += 1;
-            benchmark::DoNotOptimize(zel::SaveCurrentDocument(false));
-        },
-        [&] {
-            for (bool mirror : {false, true}) {
-                RawFile h(zel::BuildDocumentFileName(QStringLiteral("TST"), mirror), O_RDWR);
-                RawFile d(zel::BuildDocumentFileName(QStringLiteral("DTT"), mirror), O_RDWR);
-                RawFile k(zel::BuildDocumentFileName(QStringLiteral("KEY"), mirror), O_RDWR);
-                benchmark::DoNotOptimize(::pwrite(h.fd, header.constData(), header.size(), 0));
-                for (int i = 0; i < kRows; ++i)
-                    benchmark::DoNotOptimize(::pwrite(d.fd, rows[size_t(i)].constData(), rows[size_t(i)].size(),
-                                                      qint64(i) * zel::DocumentDetailRecordSize));
-                benchmark::DoNotOptimize(::pwrite(k.fd, key.constData(), key.size(), zel::DocumentKeyRecordSize));
-            }
-        });
-}
-BENCHMARK(SaveInvoiceBesidePwrite);
+BENCHMARK(ReadInvoiceBesideRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace

@@ -450,7 +450,8 @@ bool CopyTransferDocuments(TransferRun& run)
         DetachRowBomLinks(true);
         DuplicateRowBomsOfCopiedDocument();
         NoteZeroPriceDocument(run);
-        if (SaveCurrentDocument(true) && CurrentDocumentNumber > run.LastGenerated) {
+        // A stored document the user agreed to replace is saved over; otherwise the copy is new.
+        if (SaveCurrentDocument(!inUse) && CurrentDocumentNumber > run.LastGenerated) {
             // Another station took the number: the copy went to the next free one.
             if (run.FirstGenerated == run.LastGenerated)
                 run.FirstGenerated = CurrentDocumentNumber;

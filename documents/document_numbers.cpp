@@ -13,6 +13,8 @@
 #include "documents/document_locks.h"
 #include "printing/document_parameters.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -114,23 +116,89 @@ bool AcquireDocumentLock(QString& key, bool isNew)
 
 // --- Numbering -----------------------------------------------------------------------------------------
 
+int LastStoredDocumentNumber(qint64* keyRecords)
+{
+    BinaryFile file;
+    qint64 records = 0;
+    int last = 0;
+    if (file.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
+        records = file.Size() / DocumentKeyRecordSize;
+        // From the end backwards in blocks: only filler keys stand after the last document.
+        constexpr qint64 kBlock = 256;
+        for (qint64 end = records; end > 1 && last == 0; end -= kBlock) {
+            const qint64 begin = std::max<qint64>(1, end - kBlock);
+            file.Seek(begin * DocumentKeyRecordSize);
+            const QByteArray block = file.Read((end - begin) * DocumentKeyRecordSize);
+            for (qint64 n = end - 1; n >= begin; --n) {
+                if (!isFreeKey(DecodeKeyRecordBytes(block.mid((n - begin) * DocumentKeyRecordSize, DocumentKeyRecordSize)))) {
+                    last = int(std::min<qint64>(n, kLargestDocumentNumber));
+                    break;
+                }
+            }
+        }
+        file.Close();
+    }
+    TakeIOResult();
+    if (keyRecords)
+        *keyRecords = records;
+    return last;
+}
+
+bool IsDocumentNumberStored(int number)
+{
+    if (number < 1)
+        return false;
+    BinaryFile file;
+    bool stored = false;
+    if (file.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
+        if (number < file.Size() / DocumentKeyRecordSize) {
+            file.Seek(qint64(number) * DocumentKeyRecordSize);
+            stored = !isFreeKey(DecodeKeyRecordBytes(file.Read(DocumentKeyRecordSize)));
+        }
+        file.Close();
+    }
+    TakeIOResult();
+    return stored;
+}
+
 bool GetNextDocumentNumber()
 {
     if (LockDocumentArchiveForRead() != 0)
         return false;
     TextFile file;
-    int last = 0;
+    qint64 last = 0;
+    bool sound = true;
+    QString text;
     const bool read = file.OpenRead(numberFile());
     if (read) {
+        text = file.ReadLine().trimmed();
         bool ok = false;
-        last = file.ReadLine().trimmed().toInt(&ok);
+        last = text.toLongLong(&ok);
+        sound = ok;
         if (!ok)
             last = 0;
         file.Close();
     }
     TakeIOResult();
-    CurrentDocumentNumber = last + 1;
+    qint64 keyRecords = 0;
+    const int stored = LastStoredDocumentNumber(&keyRecords);
     UnlockDocumentArchive();
+    // The keys are the truth: the number file only saves looking for their end.
+    const qint64 lastKey = std::max<qint64>(stored, keyRecords - 1);
+    if (!sound || last < stored || last > kLargestDocumentNumber || last > lastKey + kLargestNumberJump) {
+        ShowWarning(QStringLiteral("Il numero dell'ultimo documento (") + (read ? u'"' + text + u'"' : QStringLiteral("mancante"))
+                    + QStringLiteral(") non corrisponde ai documenti registrati: è stato corretto in ")
+                    + QString::number(stored) + u'.');
+        last = stored;
+        if (LockDocumentArchiveForWrite() == 0) {
+            // Another station may have saved meanwhile: the keys are looked at again under the lock.
+            last = std::max(last, qint64(LastStoredDocumentNumber()));
+            ReplaceFileContents(numberFile(), QByteArray::number(last) + "\r\n");
+            TakeIOResult();
+            UnlockDocumentArchive();
+        }
+    }
+    CurrentDocumentNumber = int(last) + 1;
     return read;
 }
 
@@ -160,6 +228,13 @@ int SkipToFreeDocumentNumber(bool takeLock)
         return 1;
     if (takeLock && LockDocumentArchiveForRead() != 0)
         return 1;
+    const int unchanged = SkipStoredDocumentNumbers();
+    UnlockDocumentArchiveIf(takeLock);
+    return unchanged;
+}
+
+int SkipStoredDocumentNumbers()
+{
     const int old = CurrentDocumentNumber;
     BinaryFile file;
     if (file.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
@@ -175,7 +250,6 @@ int SkipToFreeDocumentNumber(bool takeLock)
         file.Close();
     }
     TakeIOResult();
-    UnlockDocumentArchiveIf(takeLock);
     if (CurrentDocumentNumber == old)
         return 1;
     ShowWarning(QStringLiteral("Documento esistente. E' stato modificato il numero del nuovo documento da ")

@@ -8,6 +8,12 @@
 
 namespace zel {
 
+// The largest internal number a document may take: the key file holds one record per number, so a
+// larger one would mean hundreds of megabytes of filler keys.
+inline constexpr int kLargestDocumentNumber = 999999;
+// A number file further than this past the last stored document is taken for damaged.
+inline constexpr int kLargestNumberJump = 10000;
+
 // ALFN_FATT2 with alphanumeric numbering, else NUM_FATT with a leading "0" below 10 (empty for 0).
 QString GetDocumentNumberText();
 // Printed number + " [" series letter and internal number "]" when they differ (see the rules).
@@ -24,8 +30,14 @@ void BuildDocumentLockKey(QString& key);
 bool AcquireDocumentLock(QString& key, bool isNew);
 
 // CurrentDocumentNumber = last number of the series + 1; false (number unchanged) when the read lock
-// is busy, false with 1 when there is no number file.
+// is busy, false with 1 when there is no number file. A number file that disagrees with the key file
+// (behind its last stored document, damaged, negative, beyond the largest number or far past the
+// last key) is corrected from the keys, with a message.
 bool GetNextDocumentNumber();
+// The highest number whose key holds a document (0 when none) and the count of key records.
+int LastStoredDocumentNumber(qint64* keyRecords = nullptr);
+// True when the key of the number holds a document (neither deleted nor cleared).
+bool IsDocumentNumberStored(int number);
 // The number file gets CurrentDocumentNumber (negatives as 0) under the write lock.
 bool WriteLastDocumentNumber();
 // Writes CurrentDocumentNumber only when it is not below the next number: the stored number never
@@ -34,6 +46,8 @@ void UpdateLastDocumentNumber();
 // Multi-user mode: moves CurrentDocumentNumber past the numbers stored in the key file. 1 when the
 // number stayed, 0 when it changed (after telling the user).
 int SkipToFreeDocumentNumber(bool takeLock);
+// The same skip in any mode, without taking the lock: a new document never lands on a stored one.
+int SkipStoredDocumentNumbers();
 // Warns of the first missing document among 1..lastNumber; ticking the warning's option switches the
 // kind's gap check off.
 void CheckDocumentKeyGaps(int lastNumber);

@@ -28,6 +28,7 @@
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
 #include "documents/document_kinds.h"
+#include "documents/document_locks.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -237,9 +238,14 @@ bool Session::open()
     HeaderFormInstance().CheckBox_Mod->setChecked(false);
 
     // 8.
-    BuildDocumentLockKey(lockKey_);
-    if (!AcquireDocumentLock(lockKey_, !modify_))
-        return false;
+    if (!modify_ && !NumberDialogState.OfferedExisting) {
+        if (!TakeNumberForNewDocument(lockKey_))
+            return false;
+    } else {
+        BuildDocumentLockKey(lockKey_);
+        if (!AcquireDocumentLock(lockKey_, !modify_))
+            return false;
+    }
     locked_ = true;
 
     // 9.
@@ -476,7 +482,6 @@ bool Session::save()
     LogDocumentOperation(isNew ? QStringLiteral("Ins.") : QStringLiteral("Mod."));
     newDocument_ = false;
     ClearDocumentChangedFlags();
-    UpdateLastDocumentNumber();
     afterSave(saveAs);
     return true;
 }
@@ -596,6 +601,26 @@ int RunDocumentEditSession(int kind, int state, int number, int modify, int numb
 {
     Session session(kind, state, number, modify, numberChosen, dialogOption, partyButtons, insertChain);
     return session.run();
+}
+
+bool TakeNumberForNewDocument(QString& lockKey)
+{
+    for (;;) {
+        BuildDocumentLockKey(lockKey);
+        // A number held by another station's editor moves on at the user's word.
+        if (!AcquireDocumentLock(lockKey, true))
+            return false;
+        if (LockDocumentArchiveForRead() != 0) {
+            ReleaseNamedLock(lockKey);
+            return false;
+        }
+        const bool free = SkipStoredDocumentNumbers() == 1;
+        UnlockDocumentArchive();
+        if (free)
+            return true;
+        // The lock was taken for a stored number: the next free one needs its own.
+        ReleaseNamedLock(lockKey);
+    }
 }
 
 // --- The detail form -------------------------------------------------------------------------------------

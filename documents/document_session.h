@@ -45,6 +45,13 @@ void EditDocumentsLoop(int kind, int state, int number, int modify, int numberCh
 int RunDocumentEditSession(int kind, int state, int number, int modify, int numberChosen, int dialogOption,
                            int partyButtons, int insertChain);
 
+// "Nuova" and "Nuovo": takes the named lock of CurrentDocumentNumber for a new document and holds it
+// until the document is saved or abandoned. A number under which a document is stored (saved by
+// another station while the number dialog was open, or left behind by a lagging number file) is
+// never opened as new: the number moves on to the next free one, with a message. True with the lock
+// held under lockKey; false when the user gave up or the archive stayed busy.
+bool TakeNumberForNewDocument(QString& lockKey);
+
 // The detail form shown modally; its exit code is added to the state.
 void ShowDetailForm(int& state);
 // The header form and the detail grid back into the current document.

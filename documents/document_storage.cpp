@@ -19,6 +19,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
+#include <unistd.h>
+
 namespace zel {
 
 namespace {
@@ -102,6 +107,218 @@ bool lockForRead(bool lock)
     return !lock || LockDocumentArchiveForRead() == 0;
 }
 
+// The record positions of the current number's stored document in one set of files, into key; false
+// (key untouched) when the set holds no document under that number.
+bool storedPositions(bool mirror, FILEKEY_TESTFATT2f& key)
+{
+    BinaryFile file;
+    bool found = false;
+    if (openForRead(file, fileOf("KEY", mirror))) {
+        if (CurrentDocumentNumber >= 1 && CurrentDocumentNumber < file.Size() / DocumentKeyRecordSize) {
+            const FILEKEY_TESTFATT2f stored =
+                DecodeKeyRecordBytes(readRecord(file, CurrentDocumentNumber, DocumentKeyRecordSize));
+            found = stored.STATO1 != 'A' && stored.NOMECLIFATT >= 0 && stored.NUMRECTEST >= 0
+                    && stored.NUMRECTEST != kNoDocumentRecord;
+            if (found) {
+                key.NUMRECTEST = stored.NUMRECTEST;
+                key.NUMRECDETT3 = stored.NUMRECDETT3;
+            }
+        }
+        file.Close();
+        TakeIOResult();
+    }
+    return found;
+}
+
+// A one-line count file (last number, row-file size) written where it stands: one write of a few
+// bytes, so a kill leaves the old line or the new one. Both counts are derived (from the keys, from
+// the row file) and checked when read, so they need no flush of their own. With onlyUpward a count
+// that is already higher (and readable) stays. Returns whether the file holds the value afterwards.
+bool writeCountInPlace(const QString& path, qint64 value, bool onlyUpward)
+{
+    SharedFile file;
+    if (!file.OpenOrCreate(path)) {
+        TakeIOResult();
+        return false;
+    }
+    BinaryFile& f = file.file();
+    char old[32] = {};
+    f.Seek(0);
+    const qint64 got = f.ReadSome(old, sizeof(old) - 1);
+    const QByteArray oldText = QByteArray(old, int(got));
+    const qsizetype end = oldText.indexOf('\n');
+    bool ok = false;
+    const qint64 current = (end >= 0 ? oldText.left(end) : oldText).trimmed().toLongLong(&ok);
+    if (!(onlyUpward && ok && current >= value)) {
+        const QByteArray text = QByteArray::number(value) + "\r\n";
+        f.Seek(0);
+        f.Write(text);
+        if (f.Size() > text.size())
+            f.Truncate();
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    return closed;
+}
+
+void flushToDisk(SharedFile& file)
+{
+    // Only the main files: the mirror is the copy for a damaged main file, not for a power cut.
+    if (::fdatasync(file.file().handle()) != 0)
+        throw IoError(QStringLiteral("Scrittura su disco"), file.path(), IoCodeFromErrno(errno, file.path()));
+}
+
+// Whether the chain from `first` holds other rows than `encoded` (the new rows as they will be
+// written): another count, another compared field, or a damaged chain.
+bool chainDiffers(BinaryFile& file, std::int32_t first, std::int32_t number, const std::vector<QByteArray>& encoded)
+{
+    const qint64 records = file.Size() / DocumentDetailRecordSize;
+    qint64 r = first;
+    for (const QByteArray& bytes : encoded) {
+        if (r < 0 || r >= records)
+            return true;
+        const FileRec_DettFatt2v old = DecodeDetailFileRecord(readRecord(file, r, DocumentDetailRecordSize));
+        if ((old.NumDoc != number && old.NumDoc >= 1 && number >= 1) || !sameRow(old.REC_F, DecodeDetailFileRecord(bytes).REC_F))
+            return true;
+        r = old.NREC_SUCC;
+    }
+    return r != kNoDocumentRecord;
+}
+
+// Writes the current document into one set of files (main or mirror) without touching the copy the
+// key points to: the header and the rows go after the ends of their files, each in one write, and the
+// key, written last in one write, makes them current. A kill at any moment leaves the key on the whole
+// old copy or on the whole new one. The main set is flushed before and after the key, so a power cut
+// cannot put the key on disk without its records. The replaced header is then marked deleted, so that
+// the scans of the header file meet one copy of a document. rowsChanged (main set) tells whether the
+// rows differ from the stored ones. True when every write was done.
+bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged)
+{
+    const std::int32_t number = CurrentDocumentNumber;
+    SharedFile headers;
+    SharedFile rows;
+    SharedFile keys;
+    if (!openForUpdate(headers, fileOf("TST", mirror), QStringLiteral("Archivio testata doc. anno '"))
+        || !openForUpdate(rows, fileOf("DTT", mirror), QStringLiteral("Archivio dettaglio doc. anno '"))
+        || !openForUpdate(keys, fileOf("KEY", mirror), QStringLiteral("Archivio Key doc. anno '")))
+        return false;
+    const qint64 keyRecords = keys.file().Size() / DocumentKeyRecordSize;
+    FILEKEY_TESTFATT2f stored;
+    ClearDocumentKey(stored);
+    if (number < keyRecords)
+        stored = DecodeKeyRecordBytes(readRecord(keys.file(), number, DocumentKeyRecordSize));
+
+    // The header, after the last whole record.
+    const qint64 headerAt = headers.file().Size() / DocumentHeaderRecordSize;
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    if (IsBlank(h.DestFattNom1))
+        h.DestFattNom1 = QStringLiteral("-");
+    CurrentDocumentHeader.Stato2 = 'N';
+    CurrentDocumentHeader.NumDoc = number;
+    h.NumDoc = number;
+    const QByteArray headerBytes = EncodeHeaderFileRecord(CurrentDocumentHeader);
+    if (DocumentHeaderTextTooLong && !mirror)
+        lostTexts.append(QStringLiteral("testata"));
+    h.LungStrDoc = int(JoinHeaderTexts(h).size());
+    writeRecord(headers.file(), headerAt, headerBytes);
+
+    // The rows as one new chain of consecutive records.
+    const qint64 rowsAt = rows.file().Size() / DocumentDetailRecordSize;
+    std::vector<QByteArray> encoded;
+    QByteArray chain;
+    int rowNumber = 0;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.NumDoc = number;
+        record.Stato3 = 'N';
+        record.REC_F = row->REC;
+        record.NREC_SUCC = row->Pasucc ? std::int32_t(rowsAt + rowNumber + 1) : kNoDocumentRecord;
+        ++rowNumber;
+        bool cut = false;
+        encoded.push_back(EncodeDetailFileRecord(record, &cut));
+        chain += encoded.back();
+        if (cut && !mirror)
+            lostTexts.append(QStringLiteral("riga ") + QString::number(rowNumber));
+    }
+    bool countWritten = true;
+    if (!encoded.empty()) {
+        rows.file().Seek(rowsAt * DocumentDetailRecordSize);
+        rows.file().Write(chain);
+        const int storeCount = ReadDocumentStoreCount(mirror);
+        const bool suspicious = !mirror && rowsAt < storeCount;
+        if (suspicious) {
+            if (showErrors)
+                ShowError(QStringLiteral("Possibile nella scrittura del dettaglio documento (riaprire il documento e "
+                                         "controllarne il dettaglio)"));
+            LogDebugMessage(fileOf("DTT", mirror) + QStringLiteral(" ERRORE >>> Numero di record su file <<< FileSize=")
+                            + QString::number(rowsAt) + QStringLiteral(" UltmFileSize=") + QString::number(storeCount)
+                            + QStringLiteral(" LetNumDoc=") + QString::number(number) + QStringLiteral(" [v.")
+                            + GetProgramFileDateText() + u']');
+        }
+        // The count of the records just written, beside them.
+        countWritten = writeCountInPlace(fileOf("DAT", mirror), rowsAt + qint64(encoded.size()), false);
+    }
+    if (rowsChanged) {
+        const bool hadChain = number < keyRecords && stored.NUMRECDETT3 >= 0 && stored.NUMRECDETT3 != kNoDocumentRecord;
+        *rowsChanged = !encoded.empty()
+                       && (isNew || !hadChain || chainDiffers(rows.file(), stored.NUMRECDETT3, number, encoded));
+    }
+
+    // The key.
+    FILEKEY_TESTFATT2f& key = CurrentDocumentKey;
+    key.NumFatt = h.NUM_FATT;
+    key.StampatoDoc3 = h.StampatoDoc3;
+    key.TrasfIncass = h.TrasfIncass ? 1 : 0;
+    key.ScaricatoMag = h.ScaricatoMag;
+    key.DataDoc = MakeDateKey31(h.DGG, h.DMM, h.DAA);
+    key.STATO1 = 'N';
+    key.NumDocu = number;
+    key.NUMRECTEST = std::int32_t(headerAt);
+    key.NUMRECDETT3 = encoded.empty() ? kNoDocumentRecord : std::int32_t(rowsAt);
+    QStringList warnings;
+    if (!mirror && (CurrentDocumentKind == 1 || CurrentDocumentKind == 2) && number > 1 && h.NUM_FATT > 0
+        && number - 1 < keyRecords) {
+        const FILEKEY_TESTFATT2f previous = DecodeKeyRecordBytes(readRecord(keys.file(), number - 1, DocumentKeyRecordSize));
+        if (previous.NumFatt >= key.NumFatt)
+            warnings.append(QStringLiteral("Il numero del documento precedente è maggiore rispetto quello del "
+                                           "documento attivo."));
+        if (previous.DataDoc > key.DataDoc)
+            warnings.append(QStringLiteral("La data del documento precedente è successiva a quella del documento "
+                                           "attivo. \nDoc. N.")
+                            + QString::number(previous.NumFatt) + QStringLiteral(" del ")
+                            + DateKey31ToDateText(previous.DataDoc) + QStringLiteral(" - Doc. N.")
+                            + QString::number(key.NumFatt) + QStringLiteral(" del >>> ")
+                            + DateKey31ToDateText(key.DataDoc) + QStringLiteral(" <<<"));
+    }
+    // Numbers between the old end and this one become cleared filler keys, in the same write.
+    QByteArray keyBytes;
+    for (qint64 n = keyRecords; n < number; ++n) {
+        FILEKEY_TESTFATT2f filler;
+        ClearDocumentKey(filler);
+        filler.NumDocu = std::int32_t(n);
+        keyBytes += EncodeKeyRecord(filler);
+    }
+    keyBytes += EncodeKeyRecord(key);
+    if (!mirror) {
+        flushToDisk(headers);
+        if (!encoded.empty())
+            flushToDisk(rows);
+    }
+    keys.file().Seek(std::min<qint64>(number, keyRecords) * DocumentKeyRecordSize);
+    keys.file().Write(keyBytes);
+    if (!mirror)
+        flushToDisk(keys);
+    if (!isNew && stored.NUMRECTEST >= 0 && stored.NUMRECTEST < headerAt) {
+        headers.file().Seek(qint64(stored.NUMRECTEST) * DocumentHeaderRecordSize + DocumentHeaderRecordSize - 1);
+        headers.file().Write("A", 1);
+    }
+    const bool written = headers.Close() && rows.Close() && keys.Close() && countWritten;
+    TakeIOResult();
+    for (const QString& warning : warnings)
+        ShowWarning(warning);
+    return written;
+}
+
 void showLostTexts()
 {
     if (lostTexts.isEmpty())
@@ -179,10 +396,22 @@ void ReadDocumentDetail(bool clearFirst, bool lock, bool showError, bool mirror,
     const qint64 end = std::min<qint64>(records, kNoDocumentRecord);
     qint64 lastGood = -1;
     QString foreign;
+    // Saves write a chain as consecutive records: it is read in blocks, one read for a whole document.
+    constexpr qint64 kBlockRecords = 64;
+    QByteArray block;
+    qint64 blockStart = -1;
+    qint64 blockCount = 0;
     // A chain never holds more rows than the file has records: a looping chain ends there.
     qint64 steps = 0;
     for (qint64 r = first; r >= 0 && r < end && steps < records; ++steps) {
-        const FileRec_DettFatt2v record = DecodeDetailFileRecord(readRecord(file, r, DocumentDetailRecordSize));
+        if (r < blockStart || r >= blockStart + blockCount) {
+            blockStart = r;
+            blockCount = std::min(kBlockRecords, end - r);
+            file.Seek(r * DocumentDetailRecordSize);
+            block = file.Read(blockCount * DocumentDetailRecordSize);
+        }
+        const FileRec_DettFatt2v record = DecodeDetailFileRecord(
+            block.mid((r - blockStart) * DocumentDetailRecordSize, DocumentDetailRecordSize));
         if (record.NumDoc == number || record.NumDoc < 1 || number < 1) {
             ARTC row;
             InitDetailRow(row);
@@ -252,9 +481,12 @@ bool ReadDocumentWithRecovery()
     if (LockDocumentArchiveForWrite() != 0)
         return true;
     const FILEKEY_TESTFATT2f mirrorKey = CurrentDocumentKey;
-    WriteDocumentHeader(false, false, false);
-    WriteDocumentDetail(false, false, false, false);
-    WriteDocumentKey(false, false, false);
+    try {
+        writeDocumentCopy(false, false, false, nullptr);
+    } catch (const IoError& error) {
+        LogDebugMessage(QStringLiteral("Nel ripristino del documento N.") + QString::number(mirrorKey.NumDocu) + u' '
+                        + error.what());
+    }
     UnlockDocumentArchive();
     LogDebugMessage(QStringLiteral("Documento ripristinato dalla copia: ") + fileOf("KEY", false) + QStringLiteral(" N.")
                     + QString::number(mirrorKey.NumDocu));
@@ -405,6 +637,8 @@ bool WriteDocumentKey(bool isNew, bool lock, bool mirror)
         number = (isNew || h.NumDoc < 1) ? 1 : h.NumDoc;
         CurrentDocumentNumber = number;
     }
+    if (number > kLargestDocumentNumber)
+        return false;
     if (lock && LockDocumentArchiveForWrite() != 0)
         return false;
     SharedFile file;
@@ -423,13 +657,16 @@ bool WriteDocumentKey(bool isNew, bool lock, bool mirror)
     bool renumbered = false;
     QStringList warnings;
     if (records < number) {
-        // Numbers between the old end and this one become cleared filler keys.
+        // Numbers between the old end and this one become cleared filler keys, in one write.
+        QByteArray fillers;
         for (qint64 n = records; n < number; ++n) {
             FILEKEY_TESTFATT2f filler;
             ClearDocumentKey(filler);
             filler.NumDocu = std::int32_t(n);
-            writeRecord(f, n, EncodeKeyRecord(filler));
+            fillers += EncodeKeyRecord(filler);
         }
+        f.Seek(records * DocumentKeyRecordSize);
+        f.Write(fillers);
     } else {
         if (MultiUserMode && isNew && number < records) {
             // Another station may have stored this number meanwhile: take the next free one.
@@ -506,30 +743,51 @@ bool SaveCurrentDocument(bool isNew)
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
         return false;
     }
-    if (isNew && MultiUserMode && SkipToFreeDocumentNumber(false) == 0
-        && DocumentParameters.ProposeNumberOnInsert) {
+    // A new document never lands on a stored one, whatever the mode: it takes the next free number.
+    if (isNew && SkipStoredDocumentNumbers() == 0 && DocumentParameters.ProposeNumberOnInsert) {
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         h.NUM_FATT = CurrentDocumentNumber;
         h.ALFN_FATT2 = FormatTwoDigitsPositive(CurrentDocumentNumber);
         if (DocumentParameters.AlphanumericNumbering && !IsBlank(DocumentParameters.NumberSuffix))
             h.ALFN_FATT2 += DocumentParameters.NumberSuffix;
     }
+    if (CurrentDocumentNumber > kLargestDocumentNumber) {
+        UnlockDocumentArchive();
+        ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber)
+                  + QStringLiteral(": numero troppo grande (massimo ") + QString::number(kLargestDocumentNumber) + u')');
+        return false;
+    }
+    if (CurrentDocumentNumber < 1) {
+        LogDebugMessage(QStringLiteral("ERRORE >>> NUM. DOC. Minore di Zero <<< LETNUMDOC=") + QString::number(CurrentDocumentNumber)
+                        + QStringLiteral(" Testata.NumDoc=") + QString::number(CurrentDocumentHeader.REC.NumDoc));
+        const int headerNumber = CurrentDocumentHeader.REC.NumDoc;
+        CurrentDocumentNumber = (isNew || headerNumber < 1 || headerNumber > kLargestDocumentNumber) ? 1 : headerNumber;
+    }
     EnsureDocumentMirrorFiles();
     lostTexts.clear();
     const FILEKEY_TESTFATT2f keyBefore = CurrentDocumentKey;
-    bool rowsWritten = false;
-    bool saved = WriteDocumentHeader(isNew, false, false);
-    const bool changed = WriteDocumentDetail(isNew, false, false, true, &rowsWritten);
-    saved = WriteDocumentKey(isNew, false, false) && saved && rowsWritten;
-    const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
-    // The mirrors have their own record positions: they start again from the key as it was.
-    CurrentDocumentKey = keyBefore;
-    WriteDocumentHeader(isNew, false, true);
-    WriteDocumentDetail(isNew, false, true, false);
-    WriteDocumentKey(isNew, false, true);
-    CurrentDocumentKey = mainKey;
-    if (changed)
-        AppendDetailHistory();
+    bool saved = false;
+    bool changed = false;
+    try {
+        saved = writeDocumentCopy(isNew, false, true, &changed);
+        if (saved) {
+            const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
+            // The mirror has its own record positions: it starts again from the key as it was.
+            CurrentDocumentKey = keyBefore;
+            writeDocumentCopy(isNew, true, false, nullptr);
+            CurrentDocumentKey = mainKey;
+            // The last number follows the save under the same lock; it never goes down.
+            writeCountInPlace(fileOf("NID", false), CurrentDocumentNumber, true);
+            if (changed)
+                AppendDetailHistory();
+        }
+    } catch (const IoError& error) {
+        LogDebugMessage(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber) + u' '
+                        + error.what());
+        saved = false;
+    }
+    if (!saved)
+        CurrentDocumentKey = keyBefore;
     UnlockDocumentArchive();
     showLostTexts();
     if (!saved)
@@ -545,12 +803,18 @@ bool SaveDocumentHeaderAndKey()
     }
     lostTexts.clear();
     const FILEKEY_TESTFATT2f keyBefore = CurrentDocumentKey;
+    // Each set rewrites the header its own key points to: saves move a document's records, and the
+    // mirror's records stand at the mirror's own positions.
+    storedPositions(false, CurrentDocumentKey);
     bool saved = WriteDocumentHeader(false, false, false);
     saved = WriteDocumentKey(false, false, false) && saved;
     const FILEKEY_TESTFATT2f mainKey = CurrentDocumentKey;
     CurrentDocumentKey = keyBefore;
-    WriteDocumentHeader(false, false, true);
-    WriteDocumentKey(false, false, true);
+    // A mirror that lacks the document (a save killed before its mirror copy) is left to the next save.
+    if (storedPositions(true, CurrentDocumentKey)) {
+        WriteDocumentHeader(false, false, true);
+        WriteDocumentKey(false, false, true);
+    }
     CurrentDocumentKey = mainKey;
     UnlockDocumentArchive();
     showLostTexts();

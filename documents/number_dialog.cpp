@@ -371,6 +371,7 @@ bool ShowDocumentNumberDialog(bool modifyMode, bool numberSet, bool multipleInse
                             + (IsSalesDocument() ? QStringLiteral("Cliente") : QStringLiteral("Fornitore")));
 
     const bool confirmed = ShowFormModal(form) == QDialog::Accepted && form.DialogConfirmed;
+    NumberDialogState.OfferedExisting = confirmed && !form.Label4->isHidden();
     if (confirmed) {
         form.ApplyNumberChoice(true);
         if (multipleInsertAllowed && !form.CheckBox2->isHidden() && form.CheckBox2->isChecked()) {

@@ -21,6 +21,9 @@ class RadioGroupBox;
 struct NumberDialogStateSet {
     int RememberedSeries = -1;
     int RememberedYear = -1;
+    // The last confirmed dialog showed a stored document under its number ("Modifica", "Visualizza")
+    // rather than offering to insert one.
+    bool OfferedExisting = false;
 };
 extern NumberDialogStateSet& NumberDialogState;
 

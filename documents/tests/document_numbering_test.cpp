@@ -147,6 +147,53 @@ TEST_F(DocumentNumberingTest, TheNextNumberAndTheNumberFile)
     EXPECT_FALSE(fileExists(relative("NID", true)));  // only the main number file is written
 }
 
+TEST_F(DocumentNumberingTest, ANumberFileThatDisagreesWithTheKeysIsCorrectedFromThem)
+{
+    writeKeys("ANNNNAA");  // documents 1..4 stored, 5 and 6 deleted
+    const QString corrected = QStringLiteral("non corrisponde ai documenti registrati: è stato corretto in 4.");
+    struct Case {
+        const char* text;  // nullptr: no number file
+        int next;
+        bool told;
+    };
+    const Case cases[] = {
+        {"4\r\n", 5, false},          {"6\r\n", 7, false},  // the deleted 5 and 6 were numbers once
+        {"5010\r\n", 5011, false},    // a jump the user chose
+        {"3\r\n", 5, true},           // behind: the next new document would be a stored one
+        {nullptr, 5, true},           {"\r\n", 5, true},      {"x7\r\n", 5, true},
+        {"-3\r\n", 5, true},          {"99999999\r\n", 5, true}, {"2147483647\r\n", 5, true},
+        {"99999999999\r\n", 5, true}, {"10011\r\n", 5, true},   // far past the last key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no file");
+        QFile::remove(path(relative("NID")));
+        if (c.text)
+            writeFile(relative("NID"), c.text);
+        dialogs().Clear();
+        CurrentDocumentNumber = 0;
+        EXPECT_EQ(GetNextDocumentNumber(), c.text != nullptr);
+        EXPECT_EQ(CurrentDocumentNumber, c.next);
+        EXPECT_EQ(dialogs().texts().size(), c.told ? 1 : 0) << dialogs().texts().join(u'|').toStdString();
+        if (c.told) {
+            EXPECT_TRUE(dialogs().texts().value(0).endsWith(corrected)) << dialogs().texts().value(0).toStdString();
+            EXPECT_EQ(readFile(relative("NID")), "4\r\n");
+        }
+    }
+    // A number past the largest is never saved: no filler keys by the hundred thousand.
+    const qint64 keysBefore = readFile(relative("KEY")).size();
+    CurrentDocumentNumber = kLargestDocumentNumber + 1;
+    ClearDocumentHeader();
+    ClearDocumentKey();
+    CurrentDocumentHeader.REC.NOMECLIFATT = 5;
+    dialogs().Clear();
+    EXPECT_FALSE(SaveCurrentDocument(true));
+    EXPECT_EQ(dialogs().texts(), (QStringList{"Errore: Nel salvataggio del documento N.1000000: numero troppo grande "
+                                              "(massimo 999999)"}));
+    EXPECT_EQ(readFile(relative("KEY")).size(), keysBefore);
+    EXPECT_FALSE(WriteDocumentKey(true, true, false));
+    EXPECT_EQ(readFile(relative("KEY")).size(), keysBefore);
+}
+
 TEST_F(DocumentNumberingTest, SlotsAndLockKeys)
 {
     struct Case {

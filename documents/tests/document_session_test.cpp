@@ -239,6 +239,45 @@ TEST_F(DocumentSessionTest, NewInvoiceIsSavedAndOpensAgainOnTheDetail)
     EXPECT_FALSE(readStored(1, 2));
 }
 
+TEST_F(DocumentSessionTest, ANumberStoredWhileTheNumberDialogWasOpenIsNotOpenedAsNew)
+{
+    insert(1, QStringLiteral("3"));
+    // While this station's dialog proposes 2, another station stores invoice 2.
+    numberStep = [](TFormNumFat& f) {
+        EXPECT_EQ(f.SpinEdit1->value(), 2);
+        EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("Inserisci"));
+        CurrentDocumentNumber = 2;
+        ClearDocumentHeader();
+        ClearDocumentKey();
+        FreeDetailRows();
+        CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Altra postazione");
+        CurrentDocumentHeader.REC.NOMECLIFATT = 1;
+        CurrentDocumentKey.NOMECLIFATT = 1;
+        ARTC row;
+        InitDetailRow(row);
+        row.REC.CODART = QStringLiteral("ALTRA");
+        AppendDetailRow(std::move(row));
+        EXPECT_TRUE(SaveCurrentDocument(true));
+        return true;
+    };
+    dialogs().Clear();
+    shown.clear();
+    insert(1, QStringLiteral("7"));
+    EXPECT_EQ(shown, (QStringList{"numero", "testata", "dettaglio"}));
+    EXPECT_TRUE(dialogs().texts().contains(
+        QStringLiteral("Attenzione: Documento esistente. E' stato modificato il numero del nuovo documento da 2 a 3")))
+        << dialogs().texts().join(u'|').toStdString();
+    ASSERT_TRUE(readStored(1, 2));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Altra postazione"));
+    EXPECT_EQ(CurrentDocumentRows.head()->REC.CODART, QStringLiteral("ALTRA"));
+    EXPECT_EQ(CountDetailRows(), 1);
+    ASSERT_TRUE(readStored(1, 3));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Rossi Srl"));
+    EXPECT_EQ(storedQuantity(), 7);
+    GetNextDocumentNumber();
+    EXPECT_EQ(CurrentDocumentNumber, 4);
+}
+
 TEST_F(DocumentSessionTest, LeavingWithoutSavingAndRefusedSaveAsNew)
 {
     insert(1, QStringLiteral("3"));

@@ -220,8 +220,7 @@ TEST_F(DocumentStorageTest, AChainRunningIntoAnotherDocumentIsCutOnceForGood)
 TEST_F(DocumentStorageTest, AnInconsistentMainSetIsReadFromTheMirrorAndRepaired)
 {
     saveNew(1, "Rossi", {"a", "b"});
-    const QByteArray sound = bytesOf("TST");
-    QByteArray header = sound;
+    QByteArray header = bytesOf("TST");
     header[5121] = char(99);  // the number the header was written under
     writeFile(relative("TST"), header);
 
@@ -229,14 +228,67 @@ TEST_F(DocumentStorageTest, AnInconsistentMainSetIsReadFromTheMirrorAndRepaired)
     EXPECT_EQ(readCodes(1), (QStringList{"a", "b"}));
     EXPECT_EQ(CurrentDocumentHeader.NumDoc, 1);
     EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi");
-    EXPECT_EQ(bytesOf("TST"), sound);
-    EXPECT_EQ(bytesOf("KEY"), bytesOf("KEY", true));
+    // The main files alone now hold the whole document again; the damaged header is no longer current.
+    CurrentDocumentNumber = 1;
+    QString error;
+    ReadDocumentKey(false, false);
+    ReadDocumentHeader(false, false);
+    ReadDocumentDetail(true, false, false, false, error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(CurrentDocumentHeader.NumDoc, 1);
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi");
+    EXPECT_EQ(CountDetailRows(), 2);
+    EXPECT_EQ(bytesOf("TST").mid(0, 5125), header.mid(0, 5125));
+    EXPECT_EQ(bytesOf("TST").at(5125), 'A');
+    header = bytesOf("TST");
 
     // A mirror that is damaged too repairs nothing: its document stays in memory.
+    header[5126 + 5121] = char(99);
     writeFile(relative("TST"), header);
-    writeFile(relative("TST", true), header);
+    writeFile(relative("TST", true), header.left(5126));  // the mirror's only header, damaged
     readCodes(1);
     EXPECT_EQ(bytesOf("TST"), header);
+}
+
+TEST_F(DocumentStorageTest, ASaveKeepsTheStoredCopyUntilTheKeyMovesToTheNewOne)
+{
+    saveNew(1, "Rossi", {"a", "b", "c"});
+    QByteArray mirror[3];
+    const char* const extensions[3] = {"KEY", "TST", "DTT"};
+    for (int i = 0; i < 3; ++i)
+        mirror[i] = bytesOf(extensions[i], true);
+    readCodes(1);
+    DeleteDetailRow(CurrentDocumentRows.tail());
+    CurrentDocumentHeader.REC.DestFattNom1 = "Rossi Mario";
+    ASSERT_TRUE(SaveCurrentDocument(false));
+    // The new copy went after the ends; the old one is left whole, its header marked as replaced.
+    EXPECT_EQ(bytesOf("TST").size(), 2 * 5126);
+    EXPECT_EQ(bytesOf("DTT").size(), 5 * 380);
+    EXPECT_EQ(keyAt(1).NUMRECTEST, 1);
+    EXPECT_EQ(keyAt(1).NUMRECDETT3, 3);
+    EXPECT_EQ(rowAt(2).REC_F.CODART, "c");
+    EXPECT_EQ(bytesOf("TST").at(5125), 'A');
+    EXPECT_EQ(bytesOf("TST").at(5126 + 5125), 'N');
+    EXPECT_EQ(readCodes(1), (QStringList{"a", "b"}));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, "Rossi Mario");
+
+    // A mirror left one save behind (killed before its copy) goes on with its own positions: there
+    // document 2's header takes the record that holds document 1's header in the main file.
+    for (int i = 0; i < 3; ++i)
+        writeFile(relative(extensions[i], true), mirror[i]);
+    saveNew(2, "Bianchi", {"x"});
+    EXPECT_EQ(keyAt(2).NUMRECTEST, 2);
+    readCodes(1);
+    CurrentDocumentHeader.REC.StampatoDoc3 = 1;
+    ASSERT_TRUE(SaveDocumentHeaderAndKey());
+    EXPECT_EQ(keyAt(1).StampatoDoc3, 1);
+    EXPECT_EQ(keyAt(1).NUMRECTEST, 1);
+    const QByteArray mirrorHeaders = bytesOf("TST", true);
+    ASSERT_EQ(mirrorHeaders.size(), 2 * 5126);
+    EXPECT_EQ(DecodeHeaderFileRecord(mirrorHeaders.left(5126)).REC.StampatoDoc3, 1);
+    EXPECT_EQ(DecodeHeaderFileRecord(mirrorHeaders.mid(5126)).NumDoc, 2);
+    EXPECT_EQ(DecodeHeaderFileRecord(mirrorHeaders.mid(5126)).REC.DestFattNom1, "Bianchi");
+    EXPECT_EQ(readCodes(2), (QStringList{"x"}));
 }
 
 TEST_F(DocumentStorageTest, ASaveThatCutsTextsSaysWhere)

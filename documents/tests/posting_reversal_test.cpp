@@ -10,6 +10,7 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -186,6 +187,8 @@ protected:
     void saveDocument(int kind, int number, int subType, int posted)
     {
         CurrentDocumentKind = kind;
+        // A new document never replaces a stored one: the stored one is saved again instead.
+        const bool isNew = !stored(number);
         CurrentDocumentNumber = number;
         ClearDocumentHeader();
         ClearDocumentKey();
@@ -213,7 +216,7 @@ protected:
             AppendDetailRow(std::move(row));
         }
         CurrentDocumentKey.NOMECLIFATT = kPartyCode;
-        ASSERT_TRUE(SaveCurrentDocument(true));
+        ASSERT_TRUE(SaveCurrentDocument(isNew));
         ASSERT_TRUE(WriteLastDocumentNumber());
     }
 

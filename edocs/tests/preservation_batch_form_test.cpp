@@ -142,6 +142,7 @@ protected:
         ClearDocumentHeader(CurrentDocumentHeader);
         writeAt(BuildDocumentFileName("KEY", false), keys);
         writeAt(BuildDocumentFileName("TST", false), headers);
+        writeAt(BuildDocumentFileName("NID", false), QByteArray::number(int(docs.size())) + "\r\n");
     }
     void writeAt(const QString& name, const QByteArray& bytes) { writeFile(name.mid(base().size()), bytes); }
 

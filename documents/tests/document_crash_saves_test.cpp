@@ -1,0 +1,135 @@
+// Document saves killed at random moments: a child process saves documents in a loop (new documents
+// one after the other, or one document modified again and again with another count of rows), the
+// test kills it with SIGKILL and reads what is on disk. Every document must read as the whole old
+// or the whole new save, from the main files alone, and the next new document must take the number
+// after the last one stored. ZEL_CRASH_TRIALS sets the kills per kind (scripts/crash-saves runs many).
+
+#include "core/message_dialogs.h"
+#include "documents/document_numbers.h"
+#include "documents/document_session.h"
+#include "documents/tests/document_processes.h"
+#include "testsupport/child_process.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <time.h>
+
+namespace zel {
+namespace {
+
+int TrialsPerKind()
+{
+    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
+    return asked > 0 ? asked : 4;
+}
+
+// "new": "Nuova" and save, one document after the other, each tagged with its number. "modify":
+// document 1 saved again and again, tagged with the generation, so its row count changes each time.
+int DocumentSaveLoop(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerYes);
+    test::UseInvoiceFolder(arguments.value(0));
+    const bool modify = arguments.value(1) == "modify";
+    for (int generation = arguments.value(2).toInt() + 1;; ++generation) {
+        if (modify) {
+            CurrentDocumentNumber = 1;
+            if (!ReadDocumentWithRecovery())
+                return 2;
+            test::FillTaggedDocument(generation, 7);
+            if (!SaveCurrentDocument(false))
+                return 3;
+            test::ChildReport(QString::number(generation));
+        } else {
+            GetNextDocumentNumber();
+            QString lock;
+            if (!TakeNumberForNewDocument(lock) || !ReadDocumentWithRecovery())
+                return 2;
+            const int number = CurrentDocumentNumber;
+            test::FillTaggedDocument(number, 5);
+            if (!SaveCurrentDocument(true) || CurrentDocumentNumber != number)
+                return 3;
+            test::ChildReport(QString::number(number));
+        }
+    }
+}
+
+test::ChildRoutineRegistration g_documentSaveLoop("document-save-loop", DocumentSaveLoop);
+
+class DocumentCrashSavesTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        test::UseInvoiceFolder(base());
+    }
+
+    // Kills the loop of the kind again and again; after each kill checkAfterKill gets the last save
+    // the child reported and returns the generation the next child goes on from.
+    template <typename Check>
+    void KillSaves(const QString& kind, Check&& checkAfterKill)
+    {
+        QRandomGenerator random(4211 + kind.size());
+        int from = 0;
+        for (int trial = 0; trial < TrialsPerKind(); ++trial) {
+            SCOPED_TRACE(kind.toStdString() + " kill " + std::to_string(trial));
+            test::ChildProcess child;
+            ASSERT_TRUE(child.Start("document-save-loop", {base(), kind, QString::number(from)}));
+            ASSERT_TRUE(child.WaitForReports(1 + int(random.bounded(3)), 60000)) << "the child never saved";
+            struct timespec pause {0, long(random.bounded(25000)) * 1000};
+            ::nanosleep(&pause, nullptr);
+            child.Kill();
+            const QStringList reports = child.Reports();
+            ASSERT_FALSE(reports.isEmpty());
+            ResetRegisteredState();
+            test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+            test::UseInvoiceFolder(base());
+            from = checkAfterKill(reports.last().toInt(), host);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+};
+
+TEST_F(DocumentCrashSavesTest, AModifiedDocumentReadsWholeOldOrWholeNewAfterAKill)
+{
+    CurrentDocumentNumber = 1;
+    ClearDocumentKey();
+    test::FillTaggedDocument(0, 7);
+    ASSERT_TRUE(SaveCurrentDocument(true));
+    KillSaves("modify", [&](int last, test::ScriptedDialogHost& host) {
+        QString reason;
+        const int main = test::TagOfMainFiles(1, &reason);
+        EXPECT_TRUE(main == last || main == last + 1) << "main files: save " << main << " (" << reason.toStdString()
+                                                       << "), last saved " << last;
+        CurrentDocumentNumber = 1;
+        EXPECT_TRUE(ReadDocumentWithRecovery());
+        EXPECT_EQ(test::TagOfReadDocument(&reason), main) << reason.toStdString();
+        EXPECT_TRUE(host.texts().isEmpty()) << host.texts().join(" | ").toStdString();
+        return std::max(main, last);
+    });
+}
+
+TEST_F(DocumentCrashSavesTest, NewDocumentsAreWholeAndTheNextNumberFollowsThemAfterAKill)
+{
+    KillSaves("new", [&](int last, test::ScriptedDialogHost& host) {
+        qint64 keys = 0;
+        const int stored = LastStoredDocumentNumber(&keys);
+        EXPECT_TRUE(stored == last || stored == last + 1) << "stored up to " << stored << ", last saved " << last;
+        for (int number = 1; number <= stored; ++number) {
+            QString reason;
+            EXPECT_EQ(test::TagOfMainFiles(number, &reason), number) << "document " << number << ": " << reason.toStdString();
+        }
+        // A number file left behind by the kill is put right from the keys, and says so.
+        GetNextDocumentNumber();
+        EXPECT_EQ(CurrentDocumentNumber, stored + 1);
+        for (const QString& text : host.texts())
+            EXPECT_TRUE(text.contains(QStringLiteral("è stato corretto in %1.").arg(stored))) << text.toStdString();
+        return 0;
+    });
+}
+
+}  // namespace
+}  // namespace zel
