@@ -12,6 +12,7 @@
 #include "core/file_io.h"
 #include "core/program_folders.h"
 #include "documents/document_records.h"
+#include "documents/document_totals.h"
 #include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_writer.h"
@@ -129,11 +130,13 @@ void AddRows(zel::EInvoiceFormData& form, int count)
             row.Note_FE = "Lotto: L" + QString::number(i);
         zel::AppendDetailRow(row);
     }
-    h.ALQ_IVA = {22, 10, -16, 0};
-    h.TOTALI_IMP = {100000, 50000, 40000, 0};
-    h.TotTrasportoDoc = 120;
+    // The totals of the rows, as the detail form leaves them: the file's checks hold the summaries
+    // to the lines.
+    h.TrasportoDoc = 120;
     h.IVATRASP = 22;
     h.SPEBOLLI = 2;
+    zel::CurrentDocumentKind = 1;
+    zel::RecomputeDocumentTotals();
     form.CheckBox_CodArt5 = true;
     form.CheckBox_24 = true;
     form.StringGrid_242 = {zel::PaymentTableCaptions()};

@@ -296,15 +296,7 @@ void ComputeDocumentTotals(bool lumpSumPass)
     if (rowExpenses)
         h.SPEVARIE = 0;
 
-    double factor = 1;
-    if (AddHeaderDiscountsToRowDiscounts) {
-        const double first = IsNonZero(h.ScontoForf3) ? 0 : h.ScontoPerc1;
-        factor = GetDiscountFactor(first, h.SCONTO2PERC, h.SCONTO3PERC);
-    }
-    if (lumpSumPass)
-        factor *= 1 - h.ScontoPerc1 / 100;
-    if (IsNonZero(h.ScontoPercAgg))
-        factor *= 1 - h.ScontoPercAgg / 100;
+    const double factor = GetHeaderDiscountFactor(lumpSumPass);
 
     const bool includeVat = PricesIncludeVat();
     const int priceCode = GetPriceFormatCode();
@@ -388,6 +380,39 @@ void ComputeDocumentTotals(bool lumpSumPass)
     } else if (h.TpBloccaTot == 0) {
         h.TOT_FATTURA += h.ArrotTotDoc;
     }
+}
+
+std::vector<double> GetHeaderDiscountPercents(bool lumpSumPass)
+{
+    const Rec_TestFatt2v& h = header();
+    std::vector<double> percents;
+    if (AddHeaderDiscountsToRowDiscounts)
+        percents = {IsNonZero(h.ScontoForf3) ? 0 : double(h.ScontoPerc1), double(h.SCONTO2PERC), double(h.SCONTO3PERC)};
+    if (lumpSumPass)
+        percents.push_back(h.ScontoPerc1);
+    if (IsNonZero(h.ScontoPercAgg))
+        percents.push_back(h.ScontoPercAgg);
+    std::erase_if(percents, [](double p) { return IsZero(p); });
+    return percents;
+}
+
+double GetHeaderDiscountFactor(bool lumpSumPass)
+{
+    double factor = 1;
+    for (const double p : GetHeaderDiscountPercents(lumpSumPass))
+        factor *= 1 - p / 100;
+    return factor;
+}
+
+double GetRowTaxableAmount(const ARTC& row, double headerFactor)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    if (IsZero(r.PRZ) && r.IVA3 == 0)
+        return 0;
+    double net = r.PRZ;
+    RemoveVatFromPriceIf(PricesIncludeVat(), net, r.IVA3);
+    net = RoundByFormatCode(GetPriceFormatCode(), false, net);
+    return roundAmount(r.QTA1 * net * GetDiscountFactor(r.SC1, r.SC2, r.SC_3) * headerFactor);
 }
 
 void RecomputeDocumentTotals()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace zel {
 
 struct ARTC;
@@ -25,6 +27,14 @@ bool IsNotSubjectVatCode(double code);
 void RecomputeDocumentTotals();
 // One computation; the lump-sum pass applies ScontoPerc1 as a header discount.
 void ComputeDocumentTotals(bool lumpSumPass);
+// The header discounts that a computation applies to every row, in their order: the header
+// percentages when they are added to the row discounts, the lump-sum percentage (ScontoPerc1 of
+// the lump-sum pass), the extra percentage. Zeros are left out.
+std::vector<double> GetHeaderDiscountPercents(bool lumpSumPass);
+// Their product as one factor.
+double GetHeaderDiscountFactor(bool lumpSumPass);
+// The taxable amount that a row adds to its VAT code in a computation with that header factor.
+double GetRowTaxableAmount(const ARTC& row, double headerFactor);
 void AddToVatBuckets(bool freeGoods, double code, double headerFactor, double rowFactor, double amount);
 void CloseVatBuckets(bool final);
 // Tax of bucket i (1..4) rounded to the totals format; 0 outside 1..4.

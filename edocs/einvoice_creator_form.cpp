@@ -428,6 +428,9 @@ void TFormDocXml::BitBtn1Click()
     if (Button_StXml->isEnabled() && !Button_StXml->isHidden())
         ShowXmlWithStylesheet(written, InvoiceStylesheetPath(ContrVers1_1Xml(written)), EInvoiceDisplayName(),
                               CreateViewableEInvoiceCopy, clean);
+    // A file with errors would be rejected: it is neither filed into the year folder nor recorded.
+    if (!clean)
+        return;
     RecordIssuedEInvoiceCreated(written, EInvoiceDisplayName(), !form.RadioButton_UPA6);
     LogDocumentOperation(QStringLiteral("Creazione xml = ") + ExtractFileNamePart(written));
     QGuiApplication::clipboard()->setText(written);

@@ -20,10 +20,16 @@
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_form_data.h"
+#include "edocs/fatturapa_body_writer.h"
 #include "edocs/fatturapa_element_writer.h"
 #include "printing/document_parameters.h"
 
+#include <QList>
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -113,12 +119,33 @@ QString NormaliseRowText(const QString& text)
     return UpperCaseText(text).simplified();
 }
 
+// A reference row of a transfer names its delivery notes and carries no amount; its VAT code is
+// whatever the new row got (the transfer gives it the default one).
 bool IsDdtReferenceRow(const ARTC& row)
 {
-    if (!IsBlank(row.REC.CODART) || row.REC.IVA3 != 0)
+    if (!IsBlank(row.REC.CODART) || IsNonZero(row.REC.PRZ))
         return false;
     const QString text = NormaliseRowText(row.REC.DSCR);
     return text.startsWith(QStringLiteral("DDT N.")) || text.startsWith(QStringLiteral("DOC N."));
+}
+
+// The delivery notes a reference row names, number and date: "DDT N. 4 5 DEL 01/02/2024; 7 DEL
+// 03/02/2024;" gives three. A text without "DEL" gives its first word and no date.
+QList<std::pair<QString, QString>> ParseDdtReferences(const QString& normalisedText)
+{
+    QList<std::pair<QString, QString>> notes;
+    const QString text = normalisedText.mid(6).trimmed();
+    static const QRegularExpression group(QStringLiteral("([^;]*?)\\bDEL\\s+(\\d{1,2}/\\d{1,2}/\\d{2,4})"));
+    for (const QRegularExpressionMatch& m : group.globalMatch(text)) {
+        for (const QString& number : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+            notes.append({number, m.captured(2)});
+    }
+    if (notes.isEmpty()) {
+        const QString first = text.section(u' ', 0, 0);
+        if (!first.isEmpty())
+            notes.append({first, QString()});
+    }
+    return notes;
 }
 
 bool IsNoteRow(const ARTC& row)
@@ -344,20 +371,26 @@ void ExtractDdtAndNoteRows(EInvoiceFormData& form)
     EnsureRows(ddt, 3, kDdtTableColumns, DdtTableCaptions());
     const bool fillTable = RowIsBlank(ddt, 1);
 
-    // Delivery-note references: each row remembers the note it follows.
+    // Delivery-note references: each row remembers the reference row it follows, and each reference
+    // row the table row of the one note it names (0 when it names several: their lines are unknown).
     int d = 0;
+    int notes = 0;
+    std::vector<int> tableRowOfReference(1, 0);
     for (ARTC* row = CurrentDocumentRows.head(); row != nullptr;) {
         ARTC* next = row->Pasucc;
         if (IsDdtReferenceRow(*row)) {
             ++d;
-            if (fillTable) {
-                if (int(ddt.size()) <= d)
-                    EnsureRows(ddt, d + 6, kDdtTableColumns, DdtTableCaptions());
-                const QString text = NormaliseRowText(row->REC.DSCR).mid(6).trimmed();
-                const qsizetype blank = text.indexOf(u' ');
-                QStringList& cells = ddt[size_t(d)];
-                cells[0] = blank < 0 ? text : text.left(blank);
-                cells[1] = blank < 0 ? QString() : text.mid(blank + 5, 10);
+            const auto named = ParseDdtReferences(NormaliseRowText(row->REC.DSCR));
+            tableRowOfReference.push_back(named.size() == 1 ? notes + 1 : 0);
+            for (const auto& [number, date] : named) {
+                ++notes;
+                if (!fillTable)
+                    continue;
+                if (int(ddt.size()) <= notes)
+                    EnsureRows(ddt, notes + 6, kDdtTableColumns, DdtTableCaptions());
+                QStringList& cells = ddt[size_t(notes)];
+                cells[0] = number;
+                cells[1] = date;
                 cells[2].clear();
             }
             DeleteDetailRow(row);
@@ -366,8 +399,12 @@ void ExtractDdtAndNoteRows(EInvoiceFormData& form)
         }
         row = next;
     }
-    if (d > 0)
+    if (d > 0) {
         form.CheckBox_218 = true;
+        // An invoice of delivered goods made from their delivery notes is a deferred invoice.
+        if (XmlChoiceCode(ChoiceItem(DocumentTypeChoices(), form.Cb_TipDoc4), 4) == QLatin1String("TD01"))
+            SelectChoiceItem(DocumentTypeChoices(), QStringLiteral("TD24"), form.Cb_TipDoc4);
+    }
 
     // Note rows folded into the valued row before them.
     const int mode = DocumentParameters.EInvoiceNoteRowsMode;
@@ -425,15 +462,20 @@ void ExtractDdtAndNoteRows(EInvoiceFormData& form)
         }
     }
 
-    // Line references of the delivery notes.
+    // Line references of the delivery notes, by the numbers the writer gives the lines.
     if (fillTable && d > 0) {
         int number = 0;
+        int line = 0;
         for (ARTC* row = CurrentDocumentRows.head(); row != nullptr; row = row->Pasucc) {
             row->ecAnno = ++number;
-            if (row->ecNdoc >= 1 && row->ecNdoc <= d)
-                ddt[size_t(row->ecNdoc)][2] += QString::number(number) + u' ';
+            if (!IsWrittenFatturaPALine(*row))
+                continue;
+            ++line;
+            const int tableRow = row->ecNdoc >= 1 && row->ecNdoc <= d ? tableRowOfReference[size_t(row->ecNdoc)] : 0;
+            if (tableRow > 0)
+                ddt[size_t(tableRow)][2] += QString::number(line) + u' ';
         }
-        for (int i = 1; i <= d; ++i)
+        for (int i = 1; i <= notes; ++i)
             ddt[size_t(i)][2] = ddt[size_t(i)][2].trimmed();
     }
 }

@@ -20,6 +20,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zel {
 
 namespace {
@@ -82,11 +85,100 @@ void WriteNoteItems(FatturaPAWriterState& state, const ARTC& row)
     }
 }
 
+// A percentage the schema can carry exactly (at most three integer digits and two decimals).
+bool IsWritablePercent(double percent)
+{
+    const double hundredths = std::fabs(percent) * 100;
+    return std::fabs(percent) < 1000 && std::fabs(hundredths - std::round(hundredths)) < 1e-6;
+}
+
+void WriteDiscountBlock(FatturaPAWriterState& state, bool percent, double value)
+{
+    if (!IsNonZero(value))
+        return;
+    OpenXmlSection(state, 8, QStringLiteral("<ScontoMaggiorazione>"), QStringLiteral("2.2.1.10"));
+    WriteMandatoryXmlElement(state, 10, QStringLiteral("Tipo"), value > 0 ? QStringLiteral("SC") : QStringLiteral("MG"),
+                             2, 2);
+    if (percent)
+        WriteOptionalXmlElement(state, 10, QStringLiteral("Percentuale"), CheckXmlPercent(state, true, std::fabs(value)),
+                                4, 6);
+    else
+        WriteOptionalXmlElement(state, 10, QStringLiteral("Importo"), FormatFatturaPANumber(12, true, std::fabs(value)), 4,
+                                15);
+    AddXmlLine(state, 8, QStringLiteral("</ScontoMaggiorazione>"));
+}
+
+void AddLineSum(FatturaPAWriterState& state, double vatCode, double amount)
+{
+    for (auto& [code, sum] : state.lineSums) {
+        if (code == vatCode) {
+            sum += amount;
+            return;
+        }
+    }
+    state.lineSums.emplace_back(vatCode, amount);
+}
+
+// How a line states its total so that the exchange system finds it again from unit price,
+// discounts and quantity (it allows a cent): the row's and the header's percentages where the
+// schema carries them (with "discount as percentage", or when the discount per unit is no whole
+// cent), else the discount per unit; what neither states exactly (a lump sum, a price with VAT
+// taken out, a percentage with more decimals) is spread on the unit price, which takes eight
+// decimals.
+struct LinePricing {
+    double unitPrice = 0;
+    std::vector<std::pair<bool, double>> discounts;  // (percentage, value), in their order
+};
+
+LinePricing PlanLinePricing(const FatturaPAWriterState& state, const EInvoiceFormData& form, const Rec_DettFatt2v& r,
+                            double listPrice, double quantity, double total)
+{
+    LinePricing plan;
+    plan.unitPrice = listPrice;
+    if (IsZero(quantity))
+        return plan;
+    const auto exact = [&](double price) { return std::fabs(price * quantity - total) < 0.005; };
+    std::vector<double> percents;
+    for (const double p : {double(r.SC1), double(r.SC2), double(r.SC_3)})
+        if (IsNonZero(p))
+            percents.push_back(p);
+    percents.insert(percents.end(), state.headerDiscounts.begin(), state.headerDiscounts.end());
+    std::vector<double> writable;
+    double factor = 1;
+    double writableFactor = 1;
+    for (const double p : percents) {
+        factor *= 1 - p / 100;
+        if (IsWritablePercent(p)) {
+            writable.push_back(p);
+            writableFactor *= 1 - p / 100;
+        }
+    }
+
+    const double perUnit = listPrice - total / quantity;
+    const bool wholeCents = std::fabs(perUnit * 100 - std::round(perUnit * 100)) < 1e-6;
+    if (!form.CheckBox5_Parm && wholeCents && exact(listPrice - std::round(perUnit * 100) / 100)) {
+        if (IsNonZero(perUnit))
+            plan.discounts.emplace_back(false, std::round(perUnit * 100) / 100);
+        return plan;
+    }
+    for (const double p : writable)
+        plan.discounts.emplace_back(true, p);
+    if (writable.size() == percents.size() && exact(listPrice * factor))
+        return plan;
+    // The rest of the discount lowers the unit price, under the percentages that are written.
+    if (IsZero(writableFactor)) {
+        plan.discounts.clear();
+        writableFactor = 1;
+    }
+    plan.unitPrice = RoundByFormatCode(31, true, total / quantity / writableFactor);
+    return plan;
+}
+
 void WriteRowLine(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row, bool withholding, bool netPrice)
 {
     ComputeRowAmount(row);
     const Rec_DettFatt2v& r = row.REC;
-    if (IsBlank(r.DSCR) || !(DocumentParameters.EInvoiceNoteRowsMode == 3 || r.QTA1 != 0 || r.IVA3 != 0))
+    if (!IsWrittenFatturaPALine(row))
         return;
     ++state.lineNumber;
     OpenXmlSection(state, 6, QStringLiteral("<DettaglioLinee>"), QStringLiteral("2.2.1"));
@@ -117,31 +209,42 @@ void WriteRowLine(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row
 
     const bool includeVat = !netPrice && PricesIncludeVat();
     const double vatFactor = PercentToFactor(r.IVA3);
-    state.unitPrice = RoundByFormatCode(32, true, includeVat ? DivideOrZero(vatFactor, r.PRZ) : r.PRZ);
+    const double listPrice = RoundByFormatCode(32, true, includeVat ? DivideOrZero(vatFactor, r.PRZ) : r.PRZ);
+    // The line's total is the amount the document's totals add to its VAT code, so that the lines of
+    // a code add up to its summary to the cent.
+    const double quantity = IsNonZero(r.QTA1) ? r.QTA1 : 1;
+    if (freeGoods)
+        state.lineTotal = 0;
+    else if (netPrice)
+        state.lineTotal = RoundByFormatCode(GetAmountFormatCode(), false, r.PRZ * r.QTA1);
+    else
+        state.lineTotal = GetRowTaxableAmount(row, state.headerDiscountFactor);
+    state.lineTotal = RoundByFormatCode(32, true, state.lineTotal);
+    LinePricing pricing;
+    pricing.unitPrice = listPrice;
+    if (!freeGoods)
+        pricing = PlanLinePricing(state, form, r, listPrice, quantity, state.lineTotal);
+    else if (IsNonZero(listPrice))
+        pricing.discounts.emplace_back(true, 100);  // free goods: their value, wholly discounted
+    state.unitPrice = pricing.unitPrice;
     WriteMandatoryXmlElement(state, 8, QStringLiteral("PrezzoUnitario"), FormatFatturaPANumber(32, false, state.unitPrice),
                              4, 21);
-    if (freeGoods) {
-        state.lineTotal = 0;
-    } else if (form.CheckBox5_Parm) {
-        WriteDiscountPercentBlock(state, r.SC1, 8);
-        WriteDiscountPercentBlock(state, r.SC2, 8);
-        WriteDiscountPercentBlock(state, r.SC_3, 8);
-        state.lineTotal = includeVat ? DivideOrZero(vatFactor, row.Importo3) : row.Importo3;
-    } else {
-        state.lineDiscount = RoundByFormatCode(
-            12, true, state.unitPrice - GetDiscountFactor(r.SC1, r.SC2, r.SC_3) * state.unitPrice);
-        state.lineTotal = (state.unitPrice - state.lineDiscount) * r.QTA1;
-        WriteDiscountAmountBlock(state, state.lineDiscount);
-    }
+    for (const auto& [percent, value] : pricing.discounts)
+        WriteDiscountBlock(state, percent, value);
     WriteMandatoryXmlElement(state, 8, QStringLiteral("PrezzoTotale"), FormatFatturaPANumber(32, false, state.lineTotal),
                              4, 21);
+    // A row with neither price nor VAT code (a note written as a line) takes the rate of the first
+    // taxed row, and is summed there.
     const bool allZero = !IsNonZero(r.PRZ) && !IsNonZero(row.Importo3) && r.IVA3 == 0;
+    const double vatCode = allZero && state.fallbackVatRate > 0 ? state.fallbackVatRate : r.IVA3;
     WriteMandatoryXmlElement(state, 8, QStringLiteral("AliquotaIVA"),
-                             CheckXmlPercent(state, false, ClampPercentBelow100(allZero ? state.fallbackVatRate : r.IVA3)),
-                             4, 6);
+                             CheckXmlPercent(state, false, ClampPercentBelow100(vatCode)), 4, 6);
     WriteOptionalXmlElement(state, 8, QStringLiteral("Ritenuta"),
                             withholding && RowCarriesWithholding(row) ? QStringLiteral("SI") : QString(), 2, 2);
-    CheckLineNatura(state, r.IVA3);
+    CheckLineNatura(state, vatCode);
+    AddLineSum(state, vatCode, state.lineTotal);
+    if (!netPrice && IsNonZero(state.lineTotal) && !IsNotSubjectVatCode(vatCode))
+        state.taxedRowCodes.push_back(vatCode);
     const int adminColumn = DocumentParameters.EInvoiceColumnAdminRef;
     WriteOptionalXmlElement(state, 8, QStringLiteral("RiferimentoAmministrazione"),
                             adminColumn >= 1 && adminColumn <= 6 ? ExtraColumn(row, adminColumn) : form.Ed_Rif_22115, 1,
@@ -202,6 +305,74 @@ bool ReadAttachmentFile(const QString& typedName, QByteArray& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
+// The VAT summaries, one per VAT code of the lines: the codes that the document's totals keep take
+// their taxable amount and tax from there, with the difference from their lines as Arrotondamento;
+// the others (not subject to VAT, stamp duty) sum their lines. The pension fund's amount joins the
+// summary of its code, or has one of its own. A row whose code the totals left out (more codes than
+// they keep) cannot agree with the document: that is an error.
+void WriteVatSummaries(FatturaPAWriterState& state, const EInvoiceFormData& form)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const auto bucketOf = [&](double code) {
+        for (int i = 1; i <= 4; ++i)
+            if (h.ALQ_IVA[size_t(i - 1)] == code && !IsNotSubjectVatCode(code))
+                return i;
+        return 0;
+    };
+    for (const double code : state.taxedRowCodes) {
+        if (bucketOf(code) == 0) {
+            state.currentSection = QStringLiteral("2.2.2 <DatiRiepilogo>");
+            AddXmlError(state, QStringLiteral("I totali del documento non comprendono le righe con codice IVA ") +
+                                   QString::number(code) +
+                                   QStringLiteral(": il programma gestisce al massimo 4 aliquote IVA oltre alle "
+                                                  "operazioni non soggette"));
+            break;
+        }
+    }
+    std::vector<std::pair<double, double>> sums = state.lineSums;
+    const bool fund = IsNonZero(h.TotaleContrb);
+    const bool fundDeducted = fund && h.PercContrb3 < 0;
+    bool fundPlaced = !fund;
+    for (auto& [code, sum] : sums) {
+        if (fund && code == h.IvaContrb3) {
+            sum += h.TotaleContrb;
+            fundPlaced = true;
+        }
+    }
+    // A code of the totals without lines still has its summary, which the checks then refuse.
+    for (int i = 1; i <= 4; ++i) {
+        const double code = h.ALQ_IVA[size_t(i - 1)];
+        if (bucketOf(code) == i && IsNonZero(h.TOTALI_IMP[size_t(i - 1)]) &&
+            std::none_of(sums.begin(), sums.end(), [&](const auto& entry) { return entry.first == code; }) &&
+            !(fund && code == h.IvaContrb3))
+            sums.emplace_back(code, 0);
+    }
+    if (!fundPlaced && bucketOf(h.IvaContrb3) > 0) {
+        sums.emplace_back(h.IvaContrb3, h.TotaleContrb);
+        fundPlaced = true;
+    }
+    std::vector<std::pair<double, double>> ordered;
+    for (int i = 1; i <= 4; ++i)
+        for (const auto& entry : sums)
+            if (bucketOf(entry.first) == i)
+                ordered.push_back(entry);
+    for (const auto& entry : sums)
+        if (bucketOf(entry.first) == 0)
+            ordered.push_back(entry);
+    for (const auto& [code, lines] : ordered) {
+        const int bucket = bucketOf(code);
+        double taxable = lines;
+        double tax = 0;
+        if (bucket > 0) {
+            taxable = h.TOTALI_IMP[size_t(bucket - 1)] + (fundDeducted && code == h.IvaContrb3 ? h.TotaleContrb : 0);
+            tax = GetVatBucketTaxWithCentFix(bucket);
+        }
+        WriteVatSummaryBlock(state, form, RoundByFormatCode(31, true, taxable - lines), tax, code, taxable);
+    }
+    if (!fundPlaced)
+        WriteVatSummaryBlock(state, form, 0, 0, h.IvaContrb3, h.TotaleContrb);
+}
+
 }  // namespace
 
 QString EncodeAttachmentBase64(const QByteArray& bytes)
@@ -244,6 +415,12 @@ QString CheckLineNatura(FatturaPAWriterState& state, double vatCode)
     return reference;
 }
 
+bool IsWrittenFatturaPALine(const ARTC& row)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    return !IsBlank(r.DSCR) && (DocumentParameters.EInvoiceNoteRowsMode == 3 || r.QTA1 != 0 || r.IVA3 != 0);
+}
+
 void WriteLineDetailBlock(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row, bool withholding)
 {
     WriteRowLine(state, form, row, withholding, false);
@@ -266,8 +443,6 @@ void WriteSyntheticLine(FatturaPAWriterState& state, EInvoiceFormData& form, con
 void WriteVatSummaryBlock(FatturaPAWriterState& state, const EInvoiceFormData& form, double rounding, double tax,
                           double vatCode, double taxable)
 {
-    if (!IsNonZero(taxable) && vatCode == 0)
-        return;
     OpenXmlSection(state, 6, QStringLiteral("<DatiRiepilogo>"), QStringLiteral("2.2.2"));
     WriteMandatoryXmlElement(state, 8, QStringLiteral("AliquotaIVA"),
                              CheckXmlPercent(state, false, ClampPercentBelow100(vatCode)), 4, 6);
@@ -358,6 +533,10 @@ void WriteFatturaPABodyData(FatturaPAWriterState& state, EInvoiceFormData& form)
         }
     }
     state.lineNumber = 0;
+    state.lineSums.clear();
+    state.taxedRowCodes.clear();
+    state.headerDiscounts = GetHeaderDiscountPercents(IsNonZero(h.ScontoForf3));
+    state.headerDiscountFactor = GetHeaderDiscountFactor(IsNonZero(h.ScontoForf3));
     for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
         WriteLineDetailBlock(state, form, *row, true);
 
@@ -369,21 +548,7 @@ void WriteFatturaPABodyData(FatturaPAWriterState& state, EInvoiceFormData& form)
     if (IsNonZero(h.SPEBOLLI))
         WriteSyntheticLine(state, form, captions.StampDuty, -11, h.SPEBOLLI, false);
 
-    for (int i = 1; i <= 4; ++i)
-        WriteVatSummaryBlock(state, form, h.ArrotVentIva[size_t(i - 1)], GetVatBucketTaxWithCentFix(i),
-                             h.ALQ_IVA[size_t(i - 1)], h.TOTALI_IMP[size_t(i - 1)]);
-
-    // Amounts outside VAT: stamp duty, a contribution kept out of the buckets, not-subject amounts.
-    double code = IsNonZero(h.SPEBOLLI) ? -11 : -13;
-    double amount = 0;
-    if (h.PercContrb3 < 0 && IsNonZero(h.TotaleContrb)) {
-        code = h.IvaContrb3;
-        amount = h.TotaleContrb;
-    }
-    if (IsNonZero(h.TOT_NON_SOGG))
-        amount += h.TOT_NON_SOGG;
-    if (IsNonZero(amount))
-        WriteVatSummaryBlock(state, form, 0, 0, code, amount);
+    WriteVatSummaries(state, form);
     AddXmlLine(state, 4, QStringLiteral("</DatiBeniServizi>"));
 
     WritePaymentBlock(state, form);

@@ -18,6 +18,8 @@ void WriteFatturaPABodyData(FatturaPAWriterState& state, EInvoiceFormData& form)
 // quantity nor VAT code unless note rows are always written). withholding: the row may carry
 // Ritenuta.
 void WriteLineDetailBlock(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row, bool withholding);
+// Whether a row becomes a detail line (the filter above).
+bool IsWrittenFatturaPALine(const ARTC& row);
 // A line of a header amount: quantity 1, the amount as its price. The header keeps these amounts
 // net of VAT, so the price is never taken as VAT-inclusive.
 void WriteSyntheticLine(FatturaPAWriterState& state, EInvoiceFormData& form, const QString& description,
@@ -25,7 +27,7 @@ void WriteSyntheticLine(FatturaPAWriterState& state, EInvoiceFormData& form, con
 // Writes Natura when the description of the VAT code starts with a Natura code (with its sub-code,
 // "N3.5"), records the Natura errors and gives the rest of the description, the legal reference.
 QString CheckLineNatura(FatturaPAWriterState& state, double vatCode);
-// One DatiRiepilogo; nothing when both the taxable amount and the code are zero.
+// One DatiRiepilogo.
 void WriteVatSummaryBlock(FatturaPAWriterState& state, const EInvoiceFormData& form, double rounding, double tax,
                           double vatCode, double taxable);
 // One configurable AltriDatiGestionali of a row (set 0 or 1).

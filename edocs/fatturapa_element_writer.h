@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -24,7 +26,13 @@ struct FatturaPAWriterState {
     double fallbackVatRate = 0;
     double unitPrice = 0;
     double lineTotal = 0;
-    double lineDiscount = 0;
+    // The header discounts carried into every detail line, as percentages and as one factor.
+    std::vector<double> headerDiscounts;
+    double headerDiscountFactor = 1;
+    // The sum of the written PrezzoTotale of each VAT code, in the order the codes first appear.
+    std::vector<std::pair<double, double>> lineSums;
+    // The codes of the taxed detail rows, which the document's totals must keep.
+    std::vector<double> taxedRowCodes;
     // The VAT table's descriptions read in this run: every line and summary asks for one.
     std::map<double, QString> vatDescriptions;
 };

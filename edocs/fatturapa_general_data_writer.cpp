@@ -216,30 +216,6 @@ void CheckRetiredNaturaCode(FatturaPAWriterState& state, const QString& natura, 
                                QStringLiteral(".1 ...)."));
 }
 
-void WriteDiscountPercentBlock(FatturaPAWriterState& state, double percentage, int indent)
-{
-    if (!IsNonZero(percentage))
-        return;
-    OpenXmlSection(state, indent, QStringLiteral("<ScontoMaggiorazione>"), QStringLiteral("2.1.1.8"));
-    WriteMandatoryXmlElement(state, indent + 2, QStringLiteral("Tipo"),
-                             percentage > 0 ? QStringLiteral("SC") : QStringLiteral("MG"), 2, 2);
-    WriteOptionalXmlElement(state, indent + 2, QStringLiteral("Percentuale"),
-                            CheckXmlPercent(state, true, std::fabs(percentage)), 4, 6);
-    AddXmlLine(state, indent, QStringLiteral("</ScontoMaggiorazione>"));
-}
-
-void WriteDiscountAmountBlock(FatturaPAWriterState& state, double amount)
-{
-    if (!IsNonZero(amount))
-        return;
-    OpenXmlSection(state, 8, QStringLiteral("<ScontoMaggiorazione>"), QStringLiteral("2.1.1.8"));
-    WriteMandatoryXmlElement(state, 10, QStringLiteral("Tipo"), amount > 0 ? QStringLiteral("SC") : QStringLiteral("MG"),
-                             2, 2);
-    WriteOptionalXmlElement(state, 10, QStringLiteral("Importo"), FormatFatturaPANumber(12, true, std::fabs(amount)), 4,
-                            15);
-    AddXmlLine(state, 8, QStringLiteral("</ScontoMaggiorazione>"));
-}
-
 void WriteDocumentReferenceBlock(FatturaPAWriterState& state, const EInvoiceTable& grid, const QString& elementName,
                                  const QString& section, bool ticked)
 {
@@ -298,12 +274,8 @@ void WriteFatturaPAGeneralData(FatturaPAWriterState& state, EInvoiceFormData& fo
     WriteWithholding(state, form, h);
     WriteStampDuty(state, form);
     WritePensionFund(state, form, h);
-    if (AddHeaderDiscountsToRowDiscounts &&
-        (IsNonZero(h.ScontoPerc1) || IsNonZero(h.SCONTO2PERC) || IsNonZero(h.SCONTO3PERC))) {
-        WriteDiscountPercentBlock(state, h.ScontoPerc1, 8);
-        WriteDiscountPercentBlock(state, h.SCONTO2PERC, 8);
-        WriteDiscountPercentBlock(state, h.SCONTO3PERC, 8);
-    }
+    // The header discounts are carried into the lines, where the exchange system adds them up: a
+    // ScontoMaggiorazione here would be read as a second discount.
     WriteOptionalXmlElement(state, 8, QStringLiteral("ImportoTotaleDocumento"),
                             FormatFatturaPANumber(12, true, FatturaPADocumentTotal()), 4, 15);
     WriteOptionalXmlElement(state, 8, QStringLiteral("Arrotondamento"), FormatFatturaPANumber(12, true, h.ArrotTotDoc), 4,

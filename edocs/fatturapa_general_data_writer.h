@@ -15,10 +15,6 @@ namespace zel {
 // Opens FatturaElettronicaBody and writes DatiGenerali.
 void WriteFatturaPAGeneralData(FatturaPAWriterState& state, EInvoiceFormData& form);
 
-// ScontoMaggiorazione with Percentuale: SC for a positive value, MG for a negative one, nothing for 0.
-void WriteDiscountPercentBlock(FatturaPAWriterState& state, double percentage, int indent);
-// The same with Importo.
-void WriteDiscountAmountBlock(FatturaPAWriterState& state, double amount);
 // One block per row of a reference table, up to the first row without document number, CUP and CIG.
 void WriteDocumentReferenceBlock(FatturaPAWriterState& state, const EInvoiceTable& grid, const QString& elementName,
                                  const QString& section, bool ticked);

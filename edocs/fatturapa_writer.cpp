@@ -13,6 +13,7 @@
 #include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_preparation.h"
 #include "edocs/fatturapa_body_writer.h"
+#include "edocs/fatturapa_checks.h"
 #include "edocs/fatturapa_general_data_writer.h"
 
 namespace zel {
@@ -362,12 +363,30 @@ QByteArray FatturaPAFileBytes(const FatturaPAWriterState& state)
     return bytes;
 }
 
+void AddFatturaPACheckErrors(FatturaPAWriterState& state, const QByteArray& bytes)
+{
+    // The writer's own rules report these while it writes, with more words: the Natura of lines,
+    // summaries and pension fund, the buyer's identifiers, the recipient code and its format.
+    static const QStringList reportedByTheWriter = {"00400", "00401", "00413", "00414", "00417",
+                                                    "00426", "00427", "00428", "00445"};
+    for (const FatturaPACheckFinding& finding : CheckFatturaPAFile(bytes)) {
+        if (reportedByTheWriter.contains(finding.code))
+            continue;
+        state.currentSection = finding.section;
+        AddXmlError(state, finding.code.isEmpty() ? finding.message
+                                                  : QStringLiteral("Codice ") + finding.code + QStringLiteral(" - ") +
+                                                        finding.message);
+    }
+}
+
 void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& form)
 {
     AddXmlLine(state, 2, QStringLiteral("</FatturaElettronicaBody>"));
     AddXmlLine(state, 0, QStringLiteral("</p:FatturaElettronica>"));
+    const QByteArray bytes = FatturaPAFileBytes(state);
+    AddFatturaPACheckErrors(state, bytes);
     const QString path = FatturaPAFileName(form);
-    if (!ReplaceFileContents(path, FatturaPAFileBytes(state))) {
+    if (!ReplaceFileContents(path, bytes)) {
         CheckWriteIOResult(QStringLiteral("WriteFatturaPAXml"));
         state.currentSection.clear();
         AddXmlError(state, QStringLiteral("Il file ") + path + QStringLiteral(" non esiste: non è stato possibile "

@@ -13,8 +13,10 @@ namespace zel {
 
 // The whole run. The caption of the creator form heads the error list, which is how a kept list is
 // recognised as the one of this document. The form's "Progressivo file" is written back without
-// blanks; the company's unused name fields are emptied in memory. The file (FatturaPAFileName) is
-// written whatever the errors; a file that cannot be written is reported and listed as an error.
+// blanks; the company's unused name fields are emptied in memory. The finished file goes through
+// the exchange system's checks (CheckFatturaPAFile), whose findings join the error list. The file
+// (FatturaPAFileName) is written whatever the errors, for the user to look at; a file that cannot
+// be written is reported and listed as an error. Only a run without errors may be filed.
 void WriteFatturaPAXml(FatturaPAWriterState& state, EInvoiceFormData& form, const QString& caption);
 
 // The parts of a run, in their order.
@@ -22,6 +24,9 @@ void StartFatturaPARun(FatturaPAWriterState& state, EInvoiceFormData& form, cons
 void WriteFatturaPARoot(FatturaPAWriterState& state, const EInvoiceFormData& form);
 void WriteFatturaPAHeader(FatturaPAWriterState& state, EInvoiceFormData& form);
 void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& form);
+// The findings of the exchange system's checks on the file's bytes, as errors of the run; the
+// checks that the writer's own rules make while writing are not repeated.
+void AddFatturaPACheckErrors(FatturaPAWriterState& state, const QByteArray& bytes);
 // The file's bytes: every line ended by CR LF.
 QByteArray FatturaPAFileBytes(const FatturaPAWriterState& state);
 

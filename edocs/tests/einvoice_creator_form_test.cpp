@@ -27,10 +27,9 @@
 #include "edocs/tests/fatturapa_test_helpers.h"
 #include "core/xml_view_form.h"
 #include "printing/document_parameters.h"
+#include "testsupport/fatturapa_schema.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
-
-#include <libxml/xmlschemas.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -191,8 +190,11 @@ TEST_F(EInvoiceCreatorTest, FromTheDispatchDialogTrueOnlyAfterACleanCreation)
               "Nessun errore riscontrato nella creazione del formato elettronico del documento");
 }
 
-TEST_F(EInvoiceCreatorTest, ARunWithErrorsWritesRecordsAndPreviewsWithoutShowingAndASecondRunOverwrites)
+// A file with errors is there to be looked at, but is neither filed into the year folder nor
+// recorded: only the mended run is.
+TEST_F(EInvoiceCreatorTest, ARunWithErrorsIsNeitherFiledNorRecordedAndASecondRunOverwrites)
 {
+    const QString filed = XmlFolder + QStringLiteral("Anno_2026/IT02743280154_00A1B.xml");
     EInvoiceFormData data = test::SampleFormData();
     data.Ed_CodUf1.clear();  // the recipient code is mandatory
     CurrentDocumentHeader.REC.sFattutaPa = PackDocumentEInvoiceData(data);
@@ -206,7 +208,9 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsWritesRecordsAndPreviewsWithoutShowing
     EXPECT_FALSE(firstFile.isEmpty());
     EXPECT_FALSE(shownText("creata con successo"));
     EXPECT_TRUE(previews.isEmpty());  // transformed only
-    EXPECT_TRUE(IssuedEInvoiceArchive.Record.EmissionDone);
+    EXPECT_FALSE(IssuedEInvoiceArchive.Record.EmissionDone);
+    EXPECT_FALSE(QFile::exists(filed));
+    EXPECT_FALSE(QFile::exists(IssuedEInvoiceArchive.RecordPath));
     EXPECT_TRUE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Dato obbligatorio"));
 
     // Mended in the editor and created again: the file and the kept list are replaced.
@@ -229,6 +233,8 @@ TEST_F(EInvoiceCreatorTest, ARunWithErrorsWritesRecordsAndPreviewsWithoutShowing
     EXPECT_TRUE(readAll(xmlPath()).contains("<CodiceDestinatario>ABC1234</CodiceDestinatario>"));
     EXPECT_FALSE(LoadXmlErrorList(EInvoiceCreatorCaption()).join('\n').contains("Dato obbligatorio"));
     EXPECT_EQ(state, kStateEInvoiceData + kCreatorExitClose);
+    EXPECT_EQ(readAll(filed), readAll(xmlPath()));
+    EXPECT_TRUE(IssuedEInvoiceArchive.Record.EmissionDone);
 }
 
 TEST_F(EInvoiceCreatorTest, TheCloseBoxInTheEditorStoresTheChangedData)
@@ -497,21 +503,11 @@ TEST_F(EInvoiceCreatorTest, TheConversionModeReadsTheOlderFileWithoutAWindow)
     EXPECT_FALSE(ShowEInvoiceCreator(9));
 }
 
-// The file of a clean run against the official schema, when a copy of it is at hand.
+// The file of a clean run passes the official schema.
 TEST_F(EInvoiceCreatorTest, ACleanFileIsValidAgainstTheSchema)
 {
-    const QByteArray schemaPath = qgetenv("ZEL_FATTURAPA_XSD");
-    if (schemaPath.isEmpty() || !QFile::exists(QString::fromLocal8Bit(schemaPath)))
-        GTEST_SKIP() << "ZEL_FATTURAPA_XSD names no schema file";
     open(1, [](TFormDocXml& form) { form.BitBtn1Click(); });
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.constData());
-    xmlSchemaPtr schema = xmlSchemaParse(parser);
-    ASSERT_NE(schema, nullptr);
-    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-    EXPECT_EQ(xmlSchemaValidateFile(valid, xmlPath().toLocal8Bit().constData(), 0), 0);
-    xmlSchemaFreeValidCtxt(valid);
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
+    EXPECT_TRUE(test::IsValidFatturaPAFile(xmlPath()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/einvoice_files.h"
 #include "core/program_folders.h"
 #include "documents/document_records.h"
+#include "documents/document_totals.h"
 #include "edocs/einvoice_file_names.h"
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
@@ -129,9 +130,10 @@ TEST_F(FatturaPABodyWriterTest, LineCases)
              AppendDetailRow(Row("Consegna al cantiere", 0, 0, 0));
              AppendDetailRow(Row("Sabbia", 1, 10, 10));
          },
+         // Written at the rate of the first taxed row, and summed there.
          {"<NumeroLinea>1</NumeroLinea>", "<Descrizione>Consegna al cantiere</Descrizione>",
-          "<PrezzoUnitario>0.00</PrezzoUnitario>", "<AliquotaIVA>10.00</AliquotaIVA>"},
-         {"Codice 00400 - Sulla riga di dettaglio con aliquota IVA pari a zero deve essere presente il campo Natura"}},
+          "<PrezzoUnitario>0.00</PrezzoUnitario>", "<PrezzoTotale>0.00</PrezzoTotale>", "<AliquotaIVA>10.00</AliquotaIVA>"},
+         {}},
         {"description-only row skipped",
          [] {
              AppendDetailRow(Row("Consegna al cantiere", 0, 0, 0));
@@ -195,6 +197,10 @@ TEST_F(FatturaPABodyWriterTest, LineCases)
         CurrentDocumentHeader.REC.TotaleRitAcc = 0;
         form = test::SampleFormData();
         c.setUp();
+        // The totals of the rows, as the detail form leaves them; a withholding set by the case stays.
+        const double withholding = CurrentDocumentHeader.REC.TotaleRitAcc;
+        RecomputeDocumentTotals();
+        CurrentDocumentHeader.REC.TotaleRitAcc = withholding;
         run();
         const QStringList line = Block("<DettaglioLinee>");
         qsizetype at = 0;
@@ -253,6 +259,9 @@ TEST_F(FatturaPABodyWriterTest, NaturaOfTheLinesAndSummaries)
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         h.ALQ_IVA = {c.code, 0, 0, 0};
         h.TOTALI_IMP = {c.taxable, 0, 0, 0};
+        FreeDetailRows();
+        if (c.code != 0)
+            AppendDetailRow(Row("Servizio", 1, c.taxable, c.code));
         run();
         if (!c.summary.isEmpty()) {
             EXPECT_EQ(Block("<DatiRiepilogo>"), c.summary);
@@ -268,6 +277,8 @@ TEST_F(FatturaPABodyWriterTest, NaturaOfTheLinesAndSummaries)
 
     // A rate with a Natura description, the chargeability and the rounding.
     writeFile(QStringLiteral("TabIva.tab"), "22\r\nN4 esente\r\n");
+    FreeDetailRows();
+    AppendDetailRow(Row("Servizio", 1, 99.99, 22));
     CurrentDocumentHeader.REC.ALQ_IVA = {22, 0, 0, 0};
     CurrentDocumentHeader.REC.TOTALI_IMP = {100, 0, 0, 0};
     CurrentDocumentHeader.REC.ArrotVentIva = {0.01f, 0, 0, 0};

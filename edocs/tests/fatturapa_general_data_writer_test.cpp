@@ -131,23 +131,34 @@ TEST_F(FatturaPAGeneralDataWriterTest, PensionFundNaturaChecks)
         EXPECT_EQ(general.value(at + 3), "<ImportoContributoCassa>40.00</ImportoContributoCassa>");
         EXPECT_EQ(general.value(at + 4), c.vatCode > 0 ? "<AliquotaIVA>22.00</AliquotaIVA>" : "<AliquotaIVA>0.00</AliquotaIVA>");
         EXPECT_EQ(general.value(at + 5), c.naturaLine.isEmpty() ? QStringLiteral("</DatiCassaPrevidenziale>") : c.naturaLine);
-        EXPECT_EQ(errors.value(0), c.error) << c.natura;
+        // The fund's own checks; its summary is another matter.
+        EXPECT_EQ(errors.filter(QStringLiteral(" 2.1.1.7 ")).value(0), c.error) << c.natura;
     }
 }
 
-TEST_F(FatturaPAGeneralDataWriterTest, HeaderDiscountsOnlyWhenAddedToTheRows)
+// The header discounts are carried by the lines, where the exchange system adds them up, never by
+// the general data; only when the totals add them to the rows.
+TEST_F(FatturaPAGeneralDataWriterTest, HeaderDiscountsAreCarriedByTheLines)
 {
     header().ScontoPerc1 = 10;
     header().SCONTO2PERC = -5;
-    run();
-    EXPECT_FALSE(general.contains("<ScontoMaggiorazione>"));
-    AddHeaderDiscountsToRowDiscounts = true;
-    run();
-    const QStringList discounts = {"<ScontoMaggiorazione>", "<Tipo>SC</Tipo>", "<Percentuale>10.00</Percentuale>",
-                                   "</ScontoMaggiorazione>", "<ScontoMaggiorazione>", "<Tipo>MG</Tipo>",
-                                   "<Percentuale>5.00</Percentuale>", "</ScontoMaggiorazione>"};
-    EXPECT_EQ(general.mid(general.indexOf("<ScontoMaggiorazione>"), 8), discounts);
-    EXPECT_TRUE(errors.isEmpty());
+    header().ALQ_IVA = {22, 0, 0, 0};
+    FreeDetailRows();
+    AppendDetailRow(test::SampleDetailRow("Cemento", 1, 100, 22));
+    form.CheckBox5_Parm = true;
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added);
+        AddHeaderDiscountsToRowDiscounts = added;
+        header().TOTALI_IMP = {added ? 94.5 : 100, 0, 0, 0};
+        run();
+        EXPECT_FALSE(general.contains("<ScontoMaggiorazione>"));
+        const QStringList lines = test::TrimmedLines(state.xmlLines);
+        EXPECT_EQ(lines.contains("<Percentuale>10.00</Percentuale>"), added);
+        EXPECT_EQ(lines.contains("<Tipo>MG</Tipo>") && lines.contains("<Percentuale>5.00</Percentuale>"), added);
+        EXPECT_TRUE(lines.contains(added ? "<PrezzoTotale>94.50</PrezzoTotale>" : "<PrezzoTotale>100.00</PrezzoTotale>"));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    }
+    FreeDetailRows();
 }
 
 TEST_F(FatturaPAGeneralDataWriterTest, ReferenceProgressAndDeliveryNoteTables)

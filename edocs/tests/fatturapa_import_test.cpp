@@ -17,9 +17,8 @@
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_test_helpers.h"
 #include "printing/document_parameters.h"
+#include "testsupport/fatturapa_schema.h"
 #include "testsupport/program_folder_fixture.h"
-
-#include <libxml/xmlschemas.h>
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +56,9 @@ const char kInvoice[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 {LINES}
 <DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>10.00</ImponibileImporto><Imposta>2.20</Imposta><EsigibilitaIVA>S</EsigibilitaIVA></DatiRiepilogo>
 </DatiBeniServizi>
-<DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento>
-<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2026-04-30</DataScadenzaPagamento><ImportoPagamento>12.20</ImportoPagamento><IBAN>IT60X0542811101000000123456</IBAN></DettaglioPagamento>
-<DettaglioPagamento><ModalitaPagamento>MP01</ModalitaPagamento></DettaglioPagamento>
+<DatiPagamento><CondizioniPagamento>TP01</CondizioniPagamento>
+<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2026-04-30</DataScadenzaPagamento><ImportoPagamento>6.10</ImportoPagamento><IBAN>IT60X0542811101000000123456</IBAN></DettaglioPagamento>
+<DettaglioPagamento><ModalitaPagamento>MP01</ModalitaPagamento><DataScadenzaPagamento>2026-05-31</DataScadenzaPagamento><ImportoPagamento>6.10</ImportoPagamento></DettaglioPagamento>
 </DatiPagamento>
 <Allegati><NomeAttachment>ordine.pdf</NomeAttachment><FormatoAttachment>PDF</FormatoAttachment><DescrizioneAttachment>Ordine</DescrizioneAttachment><Attachment>QUJD</Attachment></Allegati>
 </FatturaElettronicaBody>
@@ -194,7 +193,7 @@ TEST_F(FatturaPAImportTest, ASalesInvoiceTakenOver)
     EXPECT_EQ(QList<int>({h.DGG, h.DMM, h.DAA}), QList<int>({15, 3, 2026}));
     EXPECT_EQ(h.ALFN_FATT2, "45/B");
     EXPECT_EQ(h.COPASC9, 400);
-    EXPECT_EQ(h.sScadDoc, "1|30/04/2026|12.20|");
+    EXPECT_EQ(h.sScadDoc, "2|30/04/2026|6.10|31/05/2026|6.10|");
     EXPECT_TRUE(h.FatturaPaOk);
     EXPECT_TRUE(h.SplitPaymentOk);
     EXPECT_FALSE(h.NotaCreditoOk);
@@ -462,26 +461,12 @@ TEST_F(FatturaPAImportTest, AFileOfTheWriterComesBack)
     EXPECT_EQ(PackDocumentEInvoiceData(imported).split('~'), packed.split('~'));
 }
 
-// The fixtures are received invoices as the exchange system accepts them, when the schema is at hand.
+// The fixtures are received invoices as the exchange system accepts them.
 TEST_F(FatturaPAImportTest, TheFixturesAreValidInvoices)
 {
-    const QByteArray schemaPath = qgetenv("ZEL_FATTURAPA_XSD");
-    if (schemaPath.isEmpty() || !QFile::exists(QString::fromLocal8Bit(schemaPath)))
-        GTEST_SKIP() << "ZEL_FATTURAPA_XSD names no schema file";
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(schemaPath.constData());
-    xmlSchemaPtr schema = xmlSchemaParse(parser);
-    ASSERT_NE(schema, nullptr);
-    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
     set("{LINES}", Line("Vite", "1.00", "10.00", "22.00", "", Discount("MG", "Percentuale", "5.00")));
     set("{ORDERS}", "<DatiOrdineAcquisto><IdDocumento>O1</IdDocumento></DatiOrdineAcquisto>");
-    const QByteArray bytes = invoiceText().toUtf8();
-    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "f.xml", nullptr, XML_PARSE_NONET);
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(xmlSchemaValidateDoc(valid, doc), 0);
-    xmlFreeDoc(doc);
-    xmlSchemaFreeValidCtxt(valid);
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
+    EXPECT_TRUE(test::IsValidFatturaPA(invoiceText().toUtf8()));
 }
 
 }  // namespace
