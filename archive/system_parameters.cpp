@@ -147,6 +147,9 @@ struct SystemParameterValues {
     bool EInvoicePreservationOption = true;
     bool UsePreviousFolderPicker = false;
     int TableCellIndent = 3;
+    int UnderMinimumStockRowColour = 0x80FFFF;
+    int NegativeStockRowColour = 0x8080FF;
+    int MissingArticleRowColour = 0xC0C0C0;
     QString DocumentPostingDefaults;
 };
 
@@ -272,6 +275,9 @@ bool& EInvoicePecOption = systemParameters.EInvoicePecOption;
 bool& EInvoicePreservationOption = systemParameters.EInvoicePreservationOption;
 bool& UsePreviousFolderPicker = systemParameters.UsePreviousFolderPicker;
 int& TableCellIndent = systemParameters.TableCellIndent;
+int& UnderMinimumStockRowColour = systemParameters.UnderMinimumStockRowColour;
+int& NegativeStockRowColour = systemParameters.NegativeStockRowColour;
+int& MissingArticleRowColour = systemParameters.MissingArticleRowColour;
 QString& DocumentPostingDefaults = systemParameters.DocumentPostingDefaults;
 
 namespace {
@@ -664,7 +670,11 @@ void SetSystemParameterDefaults()
     SetWorkingFolders(QString(), QString(), QString(), QString(), QString());
     DocumentPostingDefaults.clear();
     GridPrintFontSize = 9;
-    TableCellIndent = 3;
+    const SystemParameterValues start;
+    TableCellIndent = start.TableCellIndent;
+    UnderMinimumStockRowColour = start.UnderMinimumStockRowColour;
+    NegativeStockRowColour = start.NegativeStockRowColour;
+    MissingArticleRowColour = start.MissingArticleRowColour;
     SetDefaultThemeColors();
 }
 

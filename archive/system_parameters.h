@@ -143,6 +143,11 @@ extern bool& UsePreviousFolderPicker;
 // settings switch it, the shell, the master data and the document editors read it.
 extern bool& ReservedCommandsEnabled;
 extern int& TableCellIndent;  // 3 - TableCellLeftMargin
+// The row colours of the detail grid's stock markers (Windows values): under the minimum stock, a
+// stock below zero, an article not in the archive. No page of the settings changes them.
+extern int& UnderMinimumStockRowColour;
+extern int& NegativeStockRowColour;
+extern int& MissingArticleRowColour;
 // The journal posting defaults of documents: a "|" list of nine fields (groups "Imponibile",
 // "Imposta", "Totale": use flag "S"/"N", movement code, account). Shared through zeSysMul.dat and
 // kept in the personalisation file; completed by the accounting subsystem.

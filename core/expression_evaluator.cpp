@@ -202,11 +202,19 @@ private:
 
     double Term()
     {
+        // Without an operand the reading stops at the operator, so "x", "10+x+5" or "2*/3" leave
+        // text over instead of taking the missing number as 0.
+        const int start = position_;
         double value = Power();
+        if (position_ == start)
+            return value;
         while (current_ == QLatin1Char('*') || current_ == QLatin1Char('/')) {
             const bool multiply = current_ == QLatin1Char('*');
             Advance();
+            const int at = position_;
             const double right = Power();
+            if (position_ == at && current_ != kEnd)
+                break;
             if (multiply)
                 value = Checked(value * right);
             else if (right == 0)
@@ -219,10 +227,16 @@ private:
 
     double Power()
     {
+        const int start = position_;
         double value = Signed();
+        if (position_ == start)
+            return value;
         while (current_ == QLatin1Char('^')) {
             Advance();
+            const int at = position_;
             const double exponent = Signed();
+            if (position_ == at && current_ != kEnd)
+                break;
             value = Checked(std::pow(value, exponent));
         }
         return value;

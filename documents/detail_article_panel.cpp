@@ -5,8 +5,10 @@
 #include "documents/detail_prices.h"
 
 #include "archive/archive_model.h"
+#include "archive/category_filters.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"
@@ -72,6 +74,8 @@ void setTextColour(QLabel* label, int windowsColour)
     p.setColor(QPalette::WindowText, ColourFromWindowsValue(windowsColour));
     label->setPalette(p);
 }
+
+constexpr int kMinimumStockBlue = 0xFF0000;
 
 void resetTextColour(QLabel* label)
 {
@@ -160,6 +164,57 @@ void warnCostIncrease(int row, double discountedPrice)
     }
 }
 
+// Each caption and value by the colour of its article field in the archive structure (the caption
+// darker), else the panel's own colour.
+void setArticleInfoColours()
+{
+    constexpr int kBlue = 0xFF0000, kNavy = 0x800000, kMaroon = 0x000080, kMagenta = 0xFF00FF;
+    TFormMfat3& f = F();
+    setTextColour(f.Label_Prezzo, GetListPriceFieldColor(true));
+    setTextColour(f.Label_PrezzoV, GetListPriceFieldColor(false));
+    struct Pair {
+        QLabel* caption;
+        QLabel* value;
+        int role;
+        int colour;
+    };
+    // The minimum stock takes its colours with the remainder, which may mark it.
+    for (const Pair& p : {Pair{f.Label_Giac, f.Label_GiacV, FieldRole::ArticleCurrentQuantity, kBlue}}) {
+        setTextColour(p.caption, GetArticleFieldColour(p.role, p.colour, true));
+        setTextColour(p.value, GetArticleFieldColour(p.role, p.colour, false));
+    }
+    for (int n = 1; n <= 5; ++n) {
+        if (QLabel* label = f.InfoPriceLabels[size_t(n - 1)])
+            setTextColour(label, GetArticleFieldColour(FieldRole::ArticleSalePrice1 + n - 1, kBlue, false));
+    }
+    // The Info page shows caption and value in one label.
+    const std::pair<const char*, std::pair<int, int>> infos[] = {
+        {"Info_Giac", {FieldRole::ArticleCurrentQuantity, kBlue}},
+        {"Info_Sconti", {GetArticleDiscountFieldId(), kMaroon}},
+        {"Info_PrezzoMedio", {FieldRole::ArticleAverageSalePrice, kBlue}},
+        {"Info_Costi", {FieldRole::ArticleLastCost, kNavy}},
+        {"Info_CostiMedi", {FieldRole::ArticleHistoricalAverageCost, kNavy}},
+        {"Info_Ricarico", {FieldRole::ArticleMarkup, kMagenta}}};
+    for (const auto& [name, field] : infos)
+        setTextColour(infoLabel(QString::fromLatin1(name)), GetArticleFieldColour(field.first, field.second, false));
+    setTextColour(f.Label_Fornitori, GetArticleFieldColour(FieldRole::ArticleSuppliers, kNavy, false));
+}
+
+void alertArticleNote(ELEM* article)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a || a->DAT.NcNote <= 0 || !MasterDataServices().ShowElementNotes)
+        return;
+    const QString note = GetElementPredefinedValueTrim(a, article, a->DAT.NcNote);
+    const QString code = GetElementPredefinedValueTrim(a, article, FieldRole::ArticleCode);
+    if (!CategoryFilterMatches(GetDocumentKindLetter(), note) || code == DetailFormState.LastNoteAlertedArticle)
+        return;
+    DetailFormState.LastNoteAlertedArticle = code;
+    QString summary;
+    MasterDataServices().ShowElementNotes(GetElementPredefinedValueTrim(a, article, FieldRole::ArticleDescription), note,
+                                          QString(), summary, false, true, article->CodiceInt, a);
+}
+
 }  // namespace
 
 QString FitSuppliersText(const QString& text, int labelLeft, int pageWidth,
@@ -223,7 +278,9 @@ void RefreshArticlePanel()
     if (found)
         warnCostIncrease(row, discounted);
 
-    // 5. pending: the note alert of the article comes with a hook of the master data's notes.
+    // 5. The article's note, shown once per article when it is meant for this kind.
+    if (found)
+        alertArticleNote(article);
 
     // 6. Stock and minimum stock.
     const QString stockText = stock ? GetCachedArticleQuantity(FieldRole::ArticleCurrentQuantity) : QString();
@@ -235,8 +292,8 @@ void RefreshArticlePanel()
     // 7. What remains after the row.
     resetTextColour(f.Label_Restano);
     resetTextColour(f.Label_RestanoV);
-    resetTextColour(f.Label_ScMin);
-    resetTextColour(f.Label_ScMinV);
+    setTextColour(f.Label_ScMin, GetArticleFieldColour(kMinimumStockRole, kMinimumStockBlue, true));
+    setTextColour(f.Label_ScMinV, GetArticleFieldColour(kMinimumStockRole, kMinimumStockBlue, false));
     const bool remains = sales && CurrentDocumentHeader.REC.TipoDocForn2 == 11 && stock && !IsBlank(code) && quantity != 0;
     f.Label_Restano->setVisible(remains);
     f.Label_RestanoV->setVisible(remains);
@@ -364,7 +421,8 @@ void RefreshArticlePanel()
         showInfo(QStringLiteral("Info_Magazzini"), QString(), quantities);
     }
 
-    // 12. pending: the colours of the article fields come with the archive structure's colours.
+    // 12. The colours.
+    setArticleInfoColours();
     ReportNumericError(failed, QString());
 }
 

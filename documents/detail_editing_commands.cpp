@@ -176,10 +176,14 @@ void BindDetailEditingCommands(TFormMfat3& f)
             CreateArticleFromRow(DetailFormInstance().JvSg->currentRow(), false);
         RefreshDetailForm(true);
     })->setShortcut(QKeySequence(Qt::Key_F10));
-    item(f.Articoli1, QStringLiteral("Crea tutti in Successione"), [] { MarkRowsWithNewArticles(false, true); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
-    item(f.Articoli1, QStringLiteral("Crea tutti in Modo Automatico"), [] { MarkRowsWithNewArticles(true, true); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
+    QAction* inSequence =
+        item(f.Articoli1, QStringLiteral("Crea tutti in Successione"), [] { MarkRowsWithNewArticles(false, true); });
+    inSequence->setObjectName(QStringLiteral("CreatuttiinSuccessione1"));
+    inSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    QAction* automatic =
+        item(f.Articoli1, QStringLiteral("Crea tutti in Modo Automatico"), [] { MarkRowsWithNewArticles(true, true); });
+    automatic->setObjectName(QStringLiteral("CreatuttiinModoAutomatico1"));
+    automatic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
     for (QCheckBox* b : {f.CheckBox_Colori, f.CheckBox_Sottosc, f.CheckBox_Iva}) {
         QObject::disconnect(b, &QCheckBox::clicked, nullptr, nullptr);
         QObject::connect(b, &QCheckBox::clicked, &f, [] { RefreshAllRowMarkers(); });
@@ -239,20 +243,19 @@ void UpdateDetailEditingCommands()
 {
     TFormMfat3& f = DetailFormInstance();
     const bool on = DetailFormState.EditPermission;
-    for (QAction* a : {f.Inserisciriga1, f.Inserisciriga2, f.Inserisci2, f.Inserisci3, f.SegnaTogliOmaggio1,
-                       f.ImportaPrecedente1, f.IncollaDa2})
+    for (QAction* a : {f.Inserisci2, f.Inserisci3, f.ImportaPrecedente1, f.IncollaDa2})
         a->setEnabled(on);
     for (QAction* a : f.EliminaRighe)
         a->setEnabled(on);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.ToolButton_Riga, f.ToolButton_Canc, f.ToolButton_Lunga,
-                                                      f.ToolButton_Omg, f.ToolButton_Ricerca, f.ToolButton_Incolla,
-                                                      f.SpinEdit_NumR, f.JvXPButton_su, f.JvXPButton_giu})
+    for (QWidget* w : std::initializer_list<QWidget*>{f.ToolButton_Canc, f.ToolButton_Lunga, f.ToolButton_Ricerca,
+                                                      f.ToolButton_Incolla})
         w->setEnabled(on);
     f.SegnaTogliOmaggio1->setVisible(FreeGoodsVatOn);
     f.ToolButton_Omg->setVisible(FreeGoodsVatOn);
     UpdatePredefinedListCommands();
     UpdatePartyListCommands();
-    UpdateRowMoveButtons();
+    // The row commands follow the used rows as well.
+    CountDetailGridRows();
 }
 
 }  // namespace zel

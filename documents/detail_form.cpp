@@ -105,6 +105,11 @@ TFormMfat3& DetailFormInstance()
     return detailForm.Get();
 }
 
+TFormMfat3* ExistingDetailForm()
+{
+    return detailForm.Existing();
+}
+
 TFormMfat3::TFormMfat3()
 {
     setObjectName(QStringLiteral("FormMfat3"));

@@ -337,6 +337,8 @@ private:
 
 // The one detail form; made on first use.
 TFormMfat3& DetailFormInstance();
+// The detail form when it has been made, else null.
+TFormMfat3* ExistingDetailForm();
 
 // --- Set-up for the kind and the edit state ------------------------------------------------------------
 

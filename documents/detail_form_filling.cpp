@@ -219,6 +219,15 @@ void SyncDetailDates()
     HeaderFormState.DocumentDateChanged = false;
 }
 
+void SetDetailDatePickers(const QDate& date)
+{
+    TFormMfat3* f = ExistingDetailForm();
+    if (!f || !date.isValid())
+        return;
+    f->DateTimePicker1->setDate(date);
+    f->DateTimePicker2->setDate(date);
+}
+
 void SetRegistrationDateToDocumentDate()
 {
     TFormMfat3& f = F();

@@ -40,6 +40,8 @@ QToolButton* DetailDueDateTableButton();  // SpeedButton3
 // "Rendi uguale alla data del documento": the registration date (and the competence date when it
 // is hidden), or the competence date.
 void SetRegistrationDateToDocumentDate();
+// The registration and competence pickers take the date when the detail form exists.
+void SetDetailDatePickers(const QDate& date);
 void SetCompetenceDateToDocumentDate();
 
 // "Sblocca il documento": the header's "Modifica" ticked and the form made editable again.

@@ -19,11 +19,7 @@ struct DetailGridStateSet {
     int TypingColumn = 0;          // the column up to which Enter advances; 0 none
     QString RowWarehouseList;      // the warehouses chosen per row, "|"-separated
     bool OneCentApplied = false;   // the assign-total command added the cent to the VAT
-    // Colours of the row markers (Windows values). pending: the system settings form does not keep
-    // them yet; these are its defaults.
-    int UnderMinimumStockColour = 0x80FFFF;
-    int NegativeStockColour = 0x8080FF;
-    int MissingArticleColour = 0xC0C0C0;
+    bool RowEditingEnabled = false;  // a used row and an editable document: the row tools work
 };
 extern DetailGridStateSet& DetailGridState;
 

@@ -16,6 +16,7 @@
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
+#include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
@@ -39,6 +40,10 @@
 #include "printing/document_parameters.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
@@ -316,18 +321,69 @@ int GetCurrentColumnFormatCode()
     return 1;
 }
 
+namespace {
+
+// The commands that need a used row, and those that also need the document to be editable; several
+// are found by name, once per form.
+struct RowCommandSet {
+    QPointer<QObject> form;  // null again when the form is gone
+    std::vector<QPointer<QObject>> withRows;
+    std::vector<QPointer<QObject>> editing;
+};
+
+RowCommandSet rowCommandSet;
+
+std::vector<QPointer<QObject>> pointers(std::initializer_list<QObject*> objects)
+{
+    return {objects.begin(), objects.end()};
+}
+
+StateResetRegistration resetRowCommands([] { rowCommandSet = RowCommandSet(); });
+
+const RowCommandSet& rowCommands(TFormMfat3& f)
+{
+    RowCommandSet& set = rowCommandSet;
+    if (set.form.data() == &f)
+        return set;
+    set = RowCommandSet();
+    set.form = &f;
+    const auto named = [&f](const char* name) -> QObject* {
+        return f.findChild<QObject*>(QLatin1String(name));
+    };
+    set.withRows = pointers({f.ToolButton_Copia, named("ToolButton_Stampa"), named("ToolButton_Etc"),
+                             f.ToolButton_Costi, f.Copiasu1, f.Copiasu2, f.Aggiungisu1, f.Aggiungisu2, f.Crea1,
+                             f.Crea2, f.PassaVenditaDettaglio1, f.AnalisiCosti1, named("StampaEtichette1"),
+                             named("SalvaedEsci1"), f.SceltaMagazzini1, named("SpostaMerce1"),
+                             named("CreatuttiinSuccessione1"), named("CreatuttiinModoAutomatico1"),
+                             f.PrezziQuantita1, f.AggiornaColonnaCosto1});
+    set.editing = pointers({named("ToolButton_at"), f.ToolButton_Omg, f.ToolButton_Riga, f.SpinEdit_NumR,
+                            f.AssegnaTotale1, f.Inserisciriga1, f.Inserisciriga2, f.SegnaTogliOmaggio1,
+                            named("InvertiQuantit1"), named("Modificadaticolonna1"), f.DatiDettaglio1});
+    return set;
+}
+
+void enable(const std::vector<QPointer<QObject>>& commands, bool on)
+{
+    for (QObject* o : commands) {
+        if (auto* a = qobject_cast<QAction*>(o))
+            a->setEnabled(on);
+        else if (auto* w = qobject_cast<QWidget*>(o))
+            w->setEnabled(on);
+    }
+}
+
+}  // namespace
+
 void UpdateRowCommands(int usedRows)
 {
     TFormMfat3& f = DetailFormInstance();
     const bool rows = usedRows > 0;
     const bool editable = rows && DetailFormState.EditPermission;
-    // The other commands of the tables come with their routines.
-    for (QAction* a : {f.PassaVenditaDettaglio1, f.AnalisiCosti1, f.SceltaMagazzini1, f.PrezziQuantita1,
-                       f.AggiornaColonnaCosto1})
-        a->setEnabled(rows);
-    f.ToolButton_Costi->setEnabled(rows);
-    for (QAction* a : {f.AssegnaTotale1, f.DatiDettaglio1})
-        a->setEnabled(editable);
+    DetailGridState.RowEditingEnabled = editable;
+    const RowCommandSet& set = rowCommands(f);
+    enable(set.withRows, rows);
+    enable(set.editing, editable);
+    UpdateRowMoveButtons();
     UpdateDetailArticleTools(usedRows);
 }
 
@@ -389,11 +445,11 @@ int GetDetailGridCellColor(int currentRow, int column, int row)
         bool number = false;
         const int value = marker.toInt(&number);
         if (marker == QStringLiteral("1"))
-            colour = DetailGridState.UnderMinimumStockColour;
+            colour = UnderMinimumStockRowColour;
         else if (marker == QStringLiteral("2"))
-            colour = DetailGridState.NegativeStockColour;
+            colour = NegativeStockRowColour;
         else if (marker == QStringLiteral("3"))
-            colour = DetailGridState.MissingArticleColour;
+            colour = MissingArticleRowColour;
         else if (number && value >= 200)
             colour = value;
         else

@@ -4,7 +4,10 @@
 #include "documents/detail_totals.h"
 #include "documents/detail_prices.h"
 
+#include "documents/document_texts.h"
+
 #include "archive/archive_model.h"
+#include "archive/personalisation.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
@@ -110,6 +113,11 @@ ELEM* findAndPoint(const QString& code)
 }  // namespace
 
 DetailPriceStateSet& DetailPriceState = priceState;
+
+QString& RefreshFieldChoice()
+{
+    return PersonalisationText(kRefreshFieldChoiceLine);
+}
 
 // --- The cached article -----------------------------------------------------------------------------------
 
@@ -302,6 +310,18 @@ QString GetListPriceCaption()
     }
 }
 
+int GetListPriceFieldColor(bool darker)
+{
+    constexpr int kBlue = 0xFF0000;
+    const int list = appliedList();
+    int role = FieldRole::ArticleSalePrice1;
+    if (discountMode() != 3 && list >= 2 && list <= 5)
+        role = FieldRole::ArticleSalePrice1 + list - 1;
+    else if (discountMode() != 3 && list == 7)
+        role = FieldRole::ArticleLastCost;
+    return GetArticleFieldColour(role, kBlue, darker);
+}
+
 // --- Commands ---------------------------------------------------------------------------------------------
 
 void RepriceRow(int row)
@@ -375,8 +395,7 @@ void RefreshRowsFromArticles()
         const QString name = ExtraColumnNames[size_t(i)].trimmed();
         fields << (name.isEmpty() ? QStringLiteral("Colonna aggiuntiva ") + QString::number(i + 1) : name);
     }
-    // pending: the choice is kept for the run; its line of the personalisation file is not known yet.
-    QString& choice = DetailPriceState.RefreshFieldChoice;
+    QString& choice = RefreshFieldChoice();
     if (!ShowRefreshDetailFieldsDialog(fields.join(QLatin1Char('|')) + QLatin1Char('|'), choice))
         return;
     const QString flags = choice + QString(30, QLatin1Char(' '));

@@ -20,10 +20,13 @@ struct DetailPriceStateSet {
     bool PriceFromQuantityTable = false;
     // The row that last raised the purchase-cost increase warning; -1 none.
     int CostWarnedRow = -1;
-    // The choice of "Aggiorna Dettaglio", "S"/"N" per field.
-    QString RefreshFieldChoice;
 };
 extern DetailPriceStateSet& DetailPriceState;
+
+// The choice of "Aggiorna Dettaglio", "S"/"N" per field, kept in the personalisation file (line
+// 462), so that the next use starts from it.
+inline constexpr int kRefreshFieldChoiceLine = 462;
+QString& RefreshFieldChoice();
 
 // --- The cached article ---------------------------------------------------------------------------------
 
@@ -54,6 +57,9 @@ bool IsQuantityPriceTableActive();
 QString FormatWarehouseQuantities();
 // "Prezzo di Vendita", "Prezzo di Vend.2".."Prezzo di Vend.5", "Costo Ultimo", empty for list 6.
 QString GetListPriceCaption();
+// The colour of the applied list's price field in the archive structure (blue when none), darker for
+// its caption.
+int GetListPriceFieldColor(bool darker);
 
 // --- Commands -----------------------------------------------------------------------------------------
 

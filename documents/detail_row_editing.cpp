@@ -167,8 +167,9 @@ void UpdateRowMoveButtons()
     if (!f.JvXPButton_su || !f.JvXPButton_giu)
         return;
     const int row = grid()->currentRow();
-    f.JvXPButton_su->setEnabled(row > 1);
-    f.JvXPButton_giu->setEnabled(row >= 1 && row < grid()->rowCount() - 1);
+    const bool on = DetailGridState.RowEditingEnabled;
+    f.JvXPButton_su->setEnabled(on && row > 1);
+    f.JvXPButton_giu->setEnabled(on && row >= 1 && row < grid()->rowCount() - 1);
 }
 
 // --- Long descriptions --------------------------------------------------------------------------------

@@ -94,6 +94,11 @@ void ReportPostingError(const QString& area, bool succeeded)
     LogDocumentOperation(QStringLiteral("§§§ Errore nell'aggiornamento ") + area);
 }
 
+int PurchasePostingMovementType(int kind, int subType)
+{
+    return subType > 1 && subType != 2 && subType != 10 && kind != 6 ? 1 : 0;
+}
+
 void PostDocument(bool stockOnly)
 {
     TFormMfat3& f = DetailFormInstance();
@@ -112,7 +117,7 @@ void PostDocument(bool stockOnly)
     const int kind = CurrentDocumentKind;
     const int subType = h.TipoDocForn2;
     const bool immediate = subType == 3 || subType == 11;
-    const int movementType = subType > 1 && subType != 2 && subType != 10 && kind != 6 ? 1 : 0;
+    const int movementType = PurchasePostingMovementType(kind, subType);
     const bool quantityFlag = kind == 6 || subType == 1 || immediate;
     const bool valueFlag = (kind == 5 && subType > 1 && (!DocumentParameters.StockOnlyImmediateInvoices || immediate))
                            || (kind == 6 && DocumentParameters.StockDdtAsInvoice);

@@ -51,6 +51,11 @@ DocumentPostingServiceSet& DocumentPostingServices();
 // + " - " + party + "] Esegui successivamente l'aggiornamento" and its line in the document log.
 void ReportPostingError(const QString& area, bool succeeded);
 
+// The stock movement type of a purchase posting: 1 (load with an immediate invoice) for an
+// invoice's sub-type above 1 other than the deferred 2 and 10, else 0; a purchase delivery note
+// (kind 6) always 0. Its undo takes the same type back.
+int PurchasePostingMovementType(int kind, int subType);
+
 // Posts the current document from the open detail form: the stock alone ("Magazzino"), or every
 // area ticked on the Vari page; then frees the rows and closes the form with exit code 10 so that
 // the session saves the document. An empty detail posts nothing and keeps the form open.

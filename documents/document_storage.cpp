@@ -464,15 +464,21 @@ bool ReadDocumentWithRecovery()
         return false;
     }
     EnsureDocumentMirrorFiles();
+    // A key in state 'V' is no document, as for every list and every number search.
+    const auto readKey = [](bool mirror) {
+        ReadDocumentKey(false, mirror);
+        if (CurrentDocumentKey.STATO1 == 'V')
+            ClearDocumentKey();
+    };
     QString errorText;
-    ReadDocumentKey(false, false);
+    readKey(false);
     ReadDocumentHeader(false, false);
     ReadDocumentDetail(true, false, false, false, errorText);
     UnlockDocumentArchive();
     if (errorText.isEmpty() && CurrentDocumentHeader.NumDoc == CurrentDocumentKey.NumDocu)
         return true;
 
-    ReadDocumentKey(false, true);
+    readKey(true);
     ReadDocumentHeader(false, true);
     ReadDocumentDetail(true, false, true, true, errorText);
     if (!errorText.isEmpty() || CurrentDocumentHeader.NumDoc != CurrentDocumentKey.NumDocu)

@@ -21,6 +21,7 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/article_lookup.h"
+#include "documents/detail_form_filling.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
@@ -1494,7 +1495,7 @@ void TransferHeaderForm(bool copyIdentity, bool warnYearChange)
         S().HeaderCaptionsLoaded = false;
         f.DateTimePicker1->setDate(date);
         S().HeaderCaptionsLoaded = loaded;
-        // pending: the two date pickers of the detail form take the new date when it exists.
+        SetDetailDatePickers(date);
         FormatNumberAndDateCaption();
         f.UpdateHeaderFormCaption();
     }

@@ -127,8 +127,9 @@ int InvoiceUndoMovementType(int kind, int subType)
 {
     switch (kind) {
     case 1: return subType == 10 ? 3 : 4;
-    // As the posting chose it: only an immediate invoice loads with type 1.
-    case 5: return subType == 3 || subType == 11 ? 1 : 0;
+    // As the posting chose it, so that the rewrite finds its movements: a deferred invoice of
+    // sub-type 2 too was loaded with type 0.
+    case 5: return PurchasePostingMovementType(kind, subType);
     default: return -1;
     }
 }

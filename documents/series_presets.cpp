@@ -2,30 +2,12 @@
 
 #include "archive/personalisation.h"
 #include "core/document_hooks.h"
-#include "core/global_state.h"
 
 #include <algorithm>
 
 namespace zel {
 
-// pending: kept in memory only until the document settings give it its line in the parameter files.
-namespace {
-
-struct SeriesPresetState {
-    QString SalesChargeCaptions;
-};
-
-SeriesPresetState seriesPresetState;
-
-}  // namespace
-
-QString& SalesChargeCaptions = seriesPresetState.SalesChargeCaptions;
-
-namespace {
-
-StateResetRegistration resetSeriesPresets([] { seriesPresetState = SeriesPresetState(); });
-
-}  // namespace
+QString& SalesChargeCaptions = HeaderExpenseCaptions[0];
 
 void SetSalesInvoiceSeries(const QStringList& names)
 {

@@ -7,7 +7,8 @@
 
 namespace zel {
 
-// The captions of the sales charges of a document, "|"-separated.
+// The captions of the sales charges of a document, "|"-separated: the sales list of the header
+// amount captions, which the shared settings file keeps.
 extern QString& SalesChargeCaptions;
 
 // The sales invoices get one series per name, named in that order (the shared settings file keeps

@@ -1,6 +1,7 @@
 #include "retail/bom_tree_form.h"
 
 #include "archive/archive_model.h"
+#include "archive/element_photos.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "core/format_codes.h"
@@ -14,9 +15,11 @@
 #include "retail/retail_services.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -114,7 +117,33 @@ std::vector<BomTreeNode> ExplodeBomTree(RecArchivio* articles, ELEM* root)
     return std::move(explosion.nodes);
 }
 
-TFormAlbero::TFormAlbero(RecArchivio* articles, ELEM* root, QWidget* parent) : QDialog(parent)
+namespace {
+
+bool managesPhotos(const RecArchivio* articles)
+{
+    return articles && articles->DAT.GestFotoOk;
+}
+
+// The element's photo in the frame, shown only when there is a picture.
+void showPhoto(QLabel* frame, const RecArchivio* articles, const ELEM* element)
+{
+    QPixmap picture;
+    const QString path = element ? GetElementPhotoPath(articles, element) : QString();
+    if (!path.isEmpty() && QFile::exists(path))
+        picture.load(path);
+    if (picture.isNull()) {
+        frame->clear();
+        frame->hide();
+        return;
+    }
+    frame->setPixmap(picture.scaled(QSize(160, 160), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    frame->show();
+}
+
+}  // namespace
+
+TFormAlbero::TFormAlbero(RecArchivio* articles, ELEM* root, QWidget* parent)
+    : QDialog(parent), articles_(articles), root_(root)
 {
     setObjectName(QStringLiteral("FormAlbero"));
     setWindowTitle(QStringLiteral("Esplosione distinta base"));
@@ -126,20 +155,39 @@ TFormAlbero::TFormAlbero(RecArchivio* articles, ELEM* root, QWidget* parent) : Q
     CheckBoxEspandi->setChecked(true);
     ButtonChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     ButtonChiudi->setAutoDefault(false);
+    FrameVsFt1 = new QLabel(this);
+    FrameVsFt1->setObjectName(QStringLiteral("FrameVsFt1"));
+    FrameVsFt2 = new QLabel(this);
+    FrameVsFt2->setObjectName(QStringLiteral("FrameVsFt2"));
+    for (QLabel* frame : {FrameVsFt1, FrameVsFt2}) {
+        frame->setAlignment(Qt::AlignCenter);
+        frame->setFixedSize(164, 164);
+        frame->hide();
+    }
     connect(CheckBoxEspandi, &QCheckBox::clicked, this, &TFormAlbero::EspandiClick);
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
 
     auto* panel = new QHBoxLayout;
     panel->addWidget(CheckBoxEspandi);
     panel->addStretch(1);
     panel->addWidget(ButtonChiudi);
+    auto* photos = new QVBoxLayout;
+    photos->addWidget(FrameVsFt1);
+    photos->addWidget(FrameVsFt2);
+    photos->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(TreeView1, 1);
+    body->addLayout(photos);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
-    layout->addWidget(TreeView1, 1);
+    layout->addLayout(body, 1);
     layout->addLayout(panel);
 
     if (articles && root)
         Label1->setText(GetElementPredefinedValueTrim(articles, root, FieldRole::ArticleDescription));
+    if (managesPhotos(articles))
+        showPhoto(FrameVsFt1, articles, root);
     // Each node hangs under the last node added one level up.
     std::array<QTreeWidgetItem*, kBomTreeLevels + 1> last{};
     for (const BomTreeNode& node : ExplodeBomTree(articles, root)) {
@@ -160,6 +208,16 @@ void TFormAlbero::showEvent(QShowEvent* event)
     SetWidgetBackground(this, WindowFormColour);
     TreeView1->expandAll();
     QDialog::showEvent(event);
+}
+
+void TFormAlbero::TreeView1Click(QTreeWidgetItem* item)
+{
+    if (!item || !managesPhotos(articles_))
+        return;
+    const QString text = item->text(0);
+    const qsizetype arrow = text.indexOf(QStringLiteral(" -> "));
+    const ELEM* article = arrow >= 1 ? FindArticle(text.left(arrow), 1) : nullptr;
+    showPhoto(FrameVsFt2, articles_, article && article != root_ ? article : nullptr);
 }
 
 void TFormAlbero::EspandiClick()

@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zel {
 
@@ -35,16 +36,23 @@ public:
     TFormAlbero(RecArchivio* articles, ELEM* root, QWidget* parent = nullptr);
 
     void EspandiClick();
+    // With photos in the archive: the photo of the clicked node's article, unless it is the root.
+    void TreeView1Click(QTreeWidgetItem* item);
 
     QLabel* Label1 = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QCheckBox* CheckBoxEspandi = nullptr;  // "Espandi"
     QPushButton* ButtonChiudi = nullptr;
+    // The root article's photo and the clicked component's, each shown only with a picture.
+    QLabel* FrameVsFt1 = nullptr;
+    QLabel* FrameVsFt2 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    RecArchivio* articles_ = nullptr;
+    ELEM* root_ = nullptr;
     int nodes_ = 0;
 };
 

@@ -164,11 +164,9 @@ bool TFormCarPro::PostGoodsLoading()
     }
 
     // 5. The amounts.
-    bool numericError = false;
-    const double taxable = ParseNumberFlag(EditImp->text(), DocumentTotalsFormatCode, numericError);
-    const double vat = ParseNumberFlag(EditIva->text(), DocumentTotalsFormatCode, numericError);
-    const double total = ParseNumberFlag(EditTot->text(), DocumentTotalsFormatCode, numericError);
-    ReportNumericError(numericError, QString());
+    const double taxable = ParseNumberOrWarn(EditImp->text(), DocumentTotalsFormatCode);
+    const double vat = ParseNumberOrWarn(EditIva->text(), DocumentTotalsFormatCode);
+    const double total = ParseNumberOrWarn(EditTot->text(), DocumentTotalsFormatCode);
 
     // 6. The journal.
     if (mode == 0 && shownAndChecked(CheckBoxPrimaNota)) {

@@ -42,7 +42,7 @@ bool isField(const RecArchivio* a, int n)
 QString errorHead()
 {
     QString head = GetPrintDatePrefix() + QStringLiteral(">>> Movimenti  Errati <<<\n\n");
-    head += PadRightBlanksCut(QStringLiteral("N. PN"), 5) + u' ' + PadRightBlanksCut(QStringLiteral("  DATA "), 10)
+    head += PadRightBlanksCut(QStringLiteral("N. PN"), 5) + u' ' + QStringLiteral("  DATA ").leftJustified(10, u' ')
             + u' ' + PadRightBlanksCut(QStringLiteral("Codice"), 15) + u' '
             + PadRightBlanksCut(QStringLiteral("Descrizione"), 60) + u' ' + QStringLiteral("T") + u' '
             + PadLeftBlanksCut(QStringLiteral("Quant."), 7) + u' ' + PadRightBlanksCut(QStringLiteral("DdT/Fat"), 10)
@@ -277,10 +277,8 @@ QuantityRecalculationResult RecalculateCurrentQuantitiesUnattended()
     SetWaitText(QStringLiteral("1/5 - Calcolo la \"Quantità Attuale\" dai suoi Movimenti"));
     QuantityRecalculationSettings s;
     s.target = 1;
-    // The realignment sets today's date to the chosen date, so its year is the one to rebuild
-    // (the working year can be another one, and steps 2 to 5 use today's year too).
-    s.year = TodayYear;
-    s.cutOffYear = TodayYear;
+    s.year = WorkingYear > 0 ? WorkingYear : TodayYear;
+    s.cutOffYear = s.year;
     s.wholeYear = true;
     s.listErrors = false;
     return RecalculateQuantityField(s, true);

@@ -359,12 +359,8 @@ void explode(ARTC copy, int type, int depth, StockPostingContext& context)
             ValueFlagScope scope(context, forceValue);
             PostRowToStock(copy, kMovementProductionLoad, depth, context);
         }
-        // Just loaded for this quantity, the article is taken out as it is: deciding again would
-        // split and explode once more when the stock was negative before.
-        if (context.callCounter + 1 > kMaxPostingCalls)
-            context.notPosted << rowName(copy);
-        else
-            postOneRow(copy, type, context);
+        // Decided again: the load just made covers it, so it is taken out as it is.
+        PostRowToStock(copy, type, depth, context);
     }
     ++depth;
     double sum = 0;
@@ -544,7 +540,8 @@ void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext&
         return;
     }
     // The reversal negates the rows of the request once: the parts of a split and the components
-    // of an explosion carry the sign already.
+    // of an explosion carry the sign already, and negating them again would turn the reversal of a
+    // load of 5 at a stock of -20 into a load of 5.
     const bool outermost = context.nesting == 0;
     NestingScope nesting(context);
     ARTC copy = row;
@@ -561,13 +558,17 @@ void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext&
         REC_254 stored;
         ReadArchiveRecord(a, article->NUM_REC, stored);
         double stock = 0;
-        GetArchiveFieldAsNumber(a, stock, stored.s, fieldOfRole(FieldRole::ArticleCurrentQuantity));
+        const int stockField = fieldOfRole(FieldRole::ArticleCurrentQuantity);
+        // A stock that is not a number cannot be raised by a production load: exploding would load
+        // and decide again until the call limit, telling the error each time.
+        const bool unreadable = !GetArchiveFieldAsNumber(a, stock, stored.s, stockField) && isField(stockField);
         stock = RoundByFormatCode(QuantityFormatCode, true, stock);
         const bool alwaysExplode = (depth == 1 && movementType == kMovementProductionUnload) || context.type7Row;
-        if (stock < copy.REC.QTA1 || alwaysExplode) {
-            // Only a positive stock is taken out as it is: a split at a negative stock would post a
-            // negative sale and explode more than was asked.
-            if (stock > 0 && !alwaysExplode) {
+        if (!unreadable && (stock < copy.REC.QTA1 || alwaysExplode)) {
+            // Any stock but zero is split off, a negative one too: a sale then brings it back to zero
+            // before the rest is produced, and a negative load never reaches the explosion, which
+            // would load it by production over and over.
+            if (stock != 0 && !alwaysExplode) {
                 const double whole = copy.REC.QTA1;
                 ARTC part = copy;
                 part.REC.QTA1 = RoundByFormatCode(QuantityFormatCode, true, stock);

@@ -52,6 +52,11 @@ TEST_F(NumberParsingTest, ParseNumberTable)
         {"22:00-2:00", 12, 0, true, 4},
         {"3*4", 12, 0, true, 12},
         {"abc", 12, 0, false, 0},
+        {"5a", 12, 0, false, 0},
+        // "x" is the multiplication sign: without numbers around it nothing is read.
+        {"x", 12, 0, false, 0},
+        {"10+x+5", 12, 0, false, 0},
+        {"3x4", 12, 0, true, 12},
         {"1/0", 12, 0, false, 0},
         {"12\u20AC", 12, 0, true, 12},
         // Seven decimals are still a decimal part; the rounding follows the code.

@@ -1,12 +1,15 @@
 // The article panel of the detail editor, and a row typed into the grid with real keys that takes
 // its price, discount and amount from its article and reads back as shown.
 
+#include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
@@ -41,7 +44,7 @@ protected:
         EnsureDetailGridRows(0);
         ArticlesArchive = test::MakeTestArchive(
             {{"Codice", 15}, {"Descrizione", 30}, {"Prezzo 1", 10, 1, 12}, {"Sconti", 20}, {"Scorta Minima", 8, 1, 14},
-             {"Giacenza", 8, 1, 14}, {"Costo Ultimo", 10, 1, 24}, {"Fornitori", 60}},
+             {"Giacenza", 8, 1, 14}, {"Costo Ultimo", 10, 1, 24}, {"Fornitori", 60}, {"Note", 40}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         for (auto [role, field] : {std::pair{1, 1}, {3, 2}, {6, 3}, {11, 4}, {12, 5}, {22, 6}, {28, 7}, {23, 8}})
             ArticlesArchive->DAT.CorrCampiDef3[size_t(role)] = field;
@@ -94,7 +97,7 @@ TEST_F(ArticlePanelTest, ATypedRowShowsItsArticleAndReadsBackAsShown)
     ASSERT_EQ(get(1, 1), "VITE");
     ASSERT_EQ(get(1, 3), "3");
 
-    DetailPriceState.RefreshFieldChoice = QStringLiteral("SNSS");
+    RefreshFieldChoice() = QStringLiteral("SNSS");
     InstallModalFormRunner([](QDialog& dialog) {
         static_cast<TFormpAggDet&>(dialog).BitBtn_AggiornaClick();
         return dialog.result();
@@ -125,6 +128,59 @@ TEST_F(ArticlePanelTest, ATypedRowShowsItsArticleAndReadsBackAsShown)
     EXPECT_EQ(r.DSCR, "Vite 4x40");
     EXPECT_EQ(std::tuple(r.QTA1, r.PRZ, r.SC1), std::tuple(3.0, 2.5, 10.0));
     f.hide();
+}
+
+TEST_F(ArticlePanelTest, TheArticleNoteMeantForTheKindIsShownOncePerArticle)
+{
+    constexpr int kNoteRole = 2;
+    ArticlesArchive->DAT.CorrCampiDef3[kNoteRole] = 9;
+    ArticlesArchive->DAT.NcNote = kNoteRole;
+    test::AppendTestElement(*ArticlesArchive, 2,
+                            test::MakeTestRecord(*ArticlesArchive, {{1, "DADO"}, {2, "Dado M4"}, {9, "#D fragile"}}));
+    test::AppendTestElement(*ArticlesArchive, 3,
+                            test::MakeTestRecord(*ArticlesArchive, {{1, "BULLONE"}, {2, "Bullone"}, {9, "#F a pezzi"}}));
+    test::AppendTestElement(*ArticlesArchive, 4,
+                            test::MakeTestRecord(*ArticlesArchive, {{1, "RONDELLA"}, {2, "Rondella"}, {9, "#T sempre"}}));
+    QStringList shown;
+    MasterDataServices().ShowElementNotes = [&shown](const QString& title, const QString& summary, const QString&,
+                                                     QString&, bool, bool alert, int, RecArchivio*) {
+        EXPECT_TRUE(alert);
+        shown << title + u':' + summary;
+    };
+    for (int row = 1; row <= 4; ++row)
+        grid()->setItem(row, DetailColumnPosition(1), new QTableWidgetItem());
+    const auto visit = [](int row, const char* code) {
+        grid()->item(row, DetailColumnPosition(1))->setText(QString::fromUtf8(code));
+        grid()->setCurrentCell(row, DetailColumnPosition(3));
+        RefreshArticlePanel();
+    };
+    // An invoice: "#F" and "#T" speak, "#D" (delivery notes) does not; an article is alerted once
+    // until another one is.
+    visit(1, "DADO");
+    visit(2, "BULLONE");
+    visit(2, "BULLONE");
+    visit(3, "VITE");
+    visit(4, "RONDELLA");
+    visit(2, "BULLONE");
+    EXPECT_EQ(shown, (QStringList{"Bullone:#F a pezzi", "Rondella:#T sempre", "Bullone:#F a pezzi"}));
+}
+
+TEST_F(ArticlePanelTest, TheArticleFieldsColourTheirCaptionsAndValues)
+{
+    TFormMfat3& f = DetailFormInstance();
+    ArticlesArchive->DatiCampi[6].Colore = 0x00AA00;  // "Giacenza"
+    ArticlesArchive->DatiCampi[5].Colore = 9;         // "Scorta Minima": 9 or less is no colour
+    ArticlesArchive->DatiCampi[3].Colore = 0x0000AA;  // "Prezzo 1", the applied list's price
+    grid()->setItem(1, DetailColumnPosition(1), new QTableWidgetItem(QStringLiteral("VITE")));
+    grid()->setCurrentCell(1, DetailColumnPosition(3));
+    RefreshArticlePanel();
+    const auto colour = [](const QLabel* label) { return label->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(colour(f.Label_GiacV), ColourFromWindowsValue(0x00AA00));
+    EXPECT_EQ(colour(f.Label_Giac), ColourFromWindowsValue(ShiftColourBrightness(0x00AA00, -15)));
+    EXPECT_EQ(colour(f.Label_ScMinV), ColourFromWindowsValue(0xFF0000));
+    EXPECT_EQ(colour(f.InfoPriceLabels[0]), ColourFromWindowsValue(0x0000AA));
+    EXPECT_EQ(colour(f.Label_PrezzoV), ColourFromWindowsValue(0x0000AA));
+    EXPECT_EQ(colour(f.Label_Prezzo), ColourFromWindowsValue(ShiftColourBrightness(0x0000AA, -15)));
 }
 
 TEST_F(ArticlePanelTest, PurchaseCostIncreaseIsWarnedOncePerRow)

@@ -315,6 +315,8 @@ TEST_F(DetailEditingTest, RowsAreInsertedDeletedAndMovedInBlocks)
     TFormMfat3& f = DetailFormInstance();
     for (int row = 1; row <= 6; ++row)
         set(row, B, QString::number(row));
+    // The used rows enable the row tools, as the totals refresh after typing finds them.
+    CountDetailGridRows();
     auto order = [] {
         QString s;
         for (int row = 1; row <= 7; ++row)

@@ -220,6 +220,8 @@ TEST_F(DetailBindingsTest, ClosingCommandsSetTheirExitCodes)
     // The "save as" variants are offered by the session, into another series only with two.
     DetailFormState.SaveAsAllowed = true;
     SetSeriesCount(2);
+    // "Salva ed Esci" needs a used row.
+    set(1, A, QStringLiteral("VITE"));
     struct Case {
         const char* what;
         std::function<void()> act;

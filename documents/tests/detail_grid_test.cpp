@@ -13,7 +13,11 @@
 #include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace zel {
 namespace {
@@ -64,6 +68,80 @@ TEST_F(DetailGridTest, LastUsedRowAndGridSize)
     ClearDetailGrid();
     EXPECT_EQ(CountDetailGridRows(), 0);
     EXPECT_EQ(grid()->item(5, 0)->text(), "5");
+}
+
+// The commands that follow the last used row: those of a used row, and those that also need the
+// document to be editable.
+TEST_F(DetailGridTest, TheUsedRowsEnableTheRowCommands)
+{
+    using Find = QObject* (*)(TFormMfat3&);
+#define MEMBER(m) [](TFormMfat3& f) -> QObject* { return f.m; }
+#define NAMED(n) [](TFormMfat3& f) -> QObject* { return f.findChild<QObject*>(QStringLiteral(n)); }
+    struct Command {
+        const char* caption;
+        bool editing;
+        Find find;
+    };
+    const Command commands[] = {
+        {"Copia", false, MEMBER(ToolButton_Copia)},
+        {"Stampa", false, NAMED("ToolButton_Stampa")},
+        {"Etc", false, NAMED("ToolButton_Etc")},
+        {"Costi", false, MEMBER(ToolButton_Costi)},
+        {"Copia tutte le righe su", false, MEMBER(Copiasu1)},
+        {"Copia tutte le righe su (pop-up)", false, MEMBER(Copiasu2)},
+        {"Aggiungi tutte le righe su", false, MEMBER(Aggiungisu1)},
+        {"Aggiungi tutte le righe su (pop-up)", false, MEMBER(Aggiungisu2)},
+        {"Crea Elenco", false, MEMBER(Crea1)},
+        {"Crea Lista", false, MEMBER(Crea2)},
+        {"Passa a Vendita al Dettaglio", false, MEMBER(PassaVenditaDettaglio1)},
+        {"Analisi dei Costi", false, MEMBER(AnalisiCosti1)},
+        {"Stampa Etichette", false, NAMED("StampaEtichette1")},
+        {"Salva ed Esci", false, NAMED("SalvaedEsci1")},
+        {"Scelta Magazzini", false, MEMBER(SceltaMagazzini1)},
+        {"Sposta Merce fra Magazzini", false, NAMED("SpostaMerce1")},
+        {"Crea tutti in Successione", false, NAMED("CreatuttiinSuccessione1")},
+        {"Crea tutti in Modo Automatico", false, NAMED("CreatuttiinModoAutomatico1")},
+        {"Prezzi x Quantità", false, MEMBER(PrezziQuantita1)},
+        {"Colonna \"Costo\"", false, MEMBER(AggiornaColonnaCosto1)},
+        {"Tot", true, NAMED("ToolButton_at")},
+        {"Omg", true, MEMBER(ToolButton_Omg)},
+        {"Riga", true, MEMBER(ToolButton_Riga)},
+        {"Sposta (righe)", true, MEMBER(SpinEdit_NumR)},
+        {"Assegna il totale uguale a ...", true, MEMBER(AssegnaTotale1)},
+        {"Inserisci riga", true, MEMBER(Inserisciriga1)},
+        {"Inserisci riga (pop-up)", true, MEMBER(Inserisciriga2)},
+        {"Segna / Togli Omaggio", true, MEMBER(SegnaTogliOmaggio1)},
+        {"Inverti Quantità", true, NAMED("InvertiQuantit1")},
+        {"Modifica dati colonna", true, NAMED("Modificadaticolonna1")},
+        {"Dati del dettaglio", true, MEMBER(DatiDettaglio1)},
+    };
+#undef MEMBER
+#undef NAMED
+    TFormMfat3& f = DetailFormInstance();
+    const auto enabled = [&f](const Command& c) {
+        QObject* o = c.find(f);
+        if (auto* a = qobject_cast<QAction*>(o))
+            return a->isEnabled();
+        auto* w = qobject_cast<QWidget*>(o);
+        return w && w->isEnabled();
+    };
+    struct State {
+        bool used;
+        bool editable;
+    };
+    for (const State state : {State{false, true}, State{true, false}, State{true, true}, State{false, false}}) {
+        DetailFormState.EditPermission = state.editable;
+        set(4, 1, state.used ? QStringLiteral("A1") : QString());
+        CountDetailGridRows();
+        for (const Command& c : commands) {
+            ASSERT_NE(c.find(f), nullptr) << c.caption;
+            EXPECT_EQ(enabled(c), state.used && (state.editable || !c.editing))
+                << c.caption << " used " << state.used << " editable " << state.editable;
+        }
+        // The move buttons besides need a row to move to.
+        grid()->setCurrentCell(2, 1);
+        EXPECT_EQ(f.JvXPButton_su->isEnabled(), state.used && state.editable);
+    }
 }
 
 TEST_F(DetailGridTest, CostTextIsProtectedForUsersWithoutTheRight)

@@ -2,6 +2,7 @@
 // markers and colours, and the prices, discounts and refreshes that rows take from their articles.
 
 #include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/format_codes.h"
@@ -319,8 +320,16 @@ TEST_F(DetailRowsTest, StockMarkersAndTheirColours)
     SetGridCellText(grid(), 2, kMarkerColumn, QStringLiteral("1"));
     EXPECT_EQ(GetDetailGridCellColor(2, other, 2), TableRowColour);  // the current row highlighted
     HighlightActiveRow = false;
-    EXPECT_EQ(GetDetailGridCellColor(2, other, 2), DetailGridState.UnderMinimumStockColour);
-    EXPECT_EQ(GetDetailGridCellColor(5, other, 2), ShiftColourBrightness(DetailGridState.UnderMinimumStockColour, 15));
+    // The marker colours are those of the system settings.
+    UnderMinimumStockRowColour = 0x123456;
+    NegativeStockRowColour = 0x654321;
+    MissingArticleRowColour = 0x224466;
+    EXPECT_EQ(GetDetailGridCellColor(2, other, 2), 0x123456);
+    EXPECT_EQ(GetDetailGridCellColor(5, other, 2), ShiftColourBrightness(0x123456, 15));
+    for (const auto& [marker, colour] : {std::pair{"2", 0x654321}, {"3", 0x224466}}) {
+        SetGridCellText(grid(), 2, kMarkerColumn, QString::fromLatin1(marker));
+        EXPECT_EQ(GetDetailGridCellColor(2, other, 2), colour) << marker;
+    }
     SetGridCellText(grid(), 3, kMarkerColumn, QStringLiteral("199"));
     EXPECT_EQ(GetDetailGridCellColor(5, other, 3), 0xFFFFFF);
     EXPECT_EQ(GetDetailGridCellColor(5, kMarkerColumn, 3), 0xFFFFFF);
@@ -403,7 +412,7 @@ TEST_F(DetailRowsTest, RefreshRewritesTheChosenFieldsOfKnownArticles)
     set(2, 2, QStringLiteral("resta"));
     DocumentParameters.DetailDiscountSource = 0;
     CurrentDocumentHeader.REC.Listino = 2;
-    DetailPriceState.RefreshFieldChoice = QStringLiteral("SNS");
+    RefreshFieldChoice() = QStringLiteral("SNS");
     QStringList offered;
     InstallModalFormRunner([&](QDialog& dialog) {
         auto& form = static_cast<TFormpAggDet&>(dialog);
@@ -422,6 +431,13 @@ TEST_F(DetailRowsTest, RefreshRewritesTheChosenFieldsOfKnownArticles)
     EXPECT_EQ(get(1, 8), "kg");
     EXPECT_EQ(get(2, 2), "resta");
     EXPECT_TRUE(DetailFormState.Modified);
+    // The choice is kept in the personalisation file for the next use.
+    const QString kept = RefreshFieldChoice();
+    EXPECT_EQ(kept, QStringLiteral("SNS") + QString(14, u'N'));
+    SavePersonalisationFile();
+    RefreshFieldChoice().clear();
+    LoadPersonalisationFile();
+    EXPECT_EQ(RefreshFieldChoice(), kept);
 }
 
 }  // namespace

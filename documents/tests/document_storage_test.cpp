@@ -124,6 +124,21 @@ TEST_F(DocumentStorageTest, TheFirstInvoiceOfAYearCreatesItsFilesAndMirrors)
         EXPECT_EQ(bytesOf(extension, true), bytesOf(extension)) << extension;
 }
 
+TEST_F(DocumentStorageTest, AKeyInStateVReadsAsNoDocument)
+{
+    saveNew(1, "Rossi", {"A1"});
+    for (bool mirror : {false, true}) {
+        QByteArray keys = bytesOf("KEY", mirror);
+        keys[DocumentKeyRecordSize + 15] = 'V';
+        writeFile(relative("KEY", mirror), keys);
+    }
+    makeDocument(9, "Bianchi", {"Z"});
+    EXPECT_TRUE(readCodes(1).isEmpty());
+    EXPECT_EQ(CurrentDocumentKey.STATO1, 'A');
+    EXPECT_TRUE(CurrentDocumentHeader.REC.DestFattNom1.isEmpty());
+    EXPECT_EQ(keyAt(1).STATO1, 'V');  // nothing "repaired" over it
+}
+
 TEST_F(DocumentStorageTest, KeysBetweenTheOldEndAndANewNumberAreFillers)
 {
     for (int n = 1; n <= 4; ++n)

@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "documents/detail_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/header_form.h"
@@ -311,10 +312,16 @@ TEST_F(HeaderFormTest, DateOfAnotherYearMovesIntoTheWorkingYear)
     CurrentDocumentHeader.REC.DAA = 2024;
     CurrentDocumentYear = 2023;
     SetHeaderFormCaptions();
+    TFormMfat3& detail = DetailFormInstance();
+    for (QDateEdit* picker : {detail.DateTimePicker1, detail.DateTimePicker2})
+        picker->setDate(QDate(2024, 2, 29));
     TransferHeaderForm(true, true);
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     EXPECT_EQ(QDate(h.DAA, h.DMM, h.DGG), QDate(2023, 2, 28));
     EXPECT_EQ(form().DateTimePicker1->date(), QDate(2023, 2, 28));
+    // The registration and competence dates of the detail form follow.
+    EXPECT_EQ(detail.DateTimePicker1->date(), QDate(2023, 2, 28));
+    EXPECT_EQ(detail.DateTimePicker2->date(), QDate(2023, 2, 28));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().last().request.text,
               QStringLiteral("Attenzione! Anno diverso (Anno contabile 2023 data doc. 29/02/2024) la data del documento "

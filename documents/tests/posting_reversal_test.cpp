@@ -481,7 +481,10 @@ TEST_F(PostingReversalTest, AreasNotFoundAreEachReportedAndTheInvoiceStillGoes)
     ReverseInvoicePostings(choice);
     EXPECT_EQ(lines(dialogs().texts()), lines(QStringList({QStringLiteral("Errore: E/C non trovato"), QStringLiteral("Errore: Scadenze non trovate"),
                            QStringLiteral("Errore: Reg. sul conto \"04 Clienti\" non trovata"),
+                           // "xx" is no account number: told, and taken as 0.
+                           QStringLiteral("Errore: Valore numerico errato (xx)"),
                            QStringLiteral("Errore: Reg. sul conto \"xx IVA\" non trovata"),
+                           QStringLiteral("Errore: Valore numerico errato (xx)"),
                            QStringLiteral("Errore: Reg. Split Payment -> sul conto \"xx IVA\" non trovata"),
                            QStringLiteral("Errore: Reg. sul conto \"06 Ricavi\" non trovata"),
                            QStringLiteral("Cancellato Documento N. 3")})));

@@ -7,6 +7,7 @@
 #include "retail/bom_tree_form.h"
 
 #include "archive/element_list.h"
+#include "archive/element_photos.h"
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
@@ -31,6 +32,9 @@
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QCheckBox>
 #include <QTableWidget>
@@ -504,6 +508,38 @@ TEST_F(BomEditorTest, TheTreeExplodesTheBillWithTheQuantityForOneProduct)
     test::RealClick(form.CheckBoxEspandi);
     EXPECT_FALSE(root->child(0)->isExpanded());
     EXPECT_GE(form.height(), 350);
+    EXPECT_FALSE(form.FrameVsFt1->isVisibleTo(&form));  // the archive keeps no photos
+}
+
+TEST_F(BomEditorTest, TheTreeShowsTheRootsPhotoAndThatOfTheClickedComponent)
+{
+    ArticlesArchive->DAT.GestFotoOk = true;
+    for (const ELEM* element : {product, board}) {
+        const QString path = GetElementPhotoPath(ArticlesArchive.get(), element);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+    }
+    setList({{"ASSE", 1}, {"VITE", 2}});
+    ASSERT_TRUE(SaveArticleBom(product->CodiceInt));
+    TFormAlbero form(ArticlesArchive.get(), product);
+    form.show();
+    EXPECT_TRUE(form.FrameVsFt1->isVisible());
+    EXPECT_FALSE(form.FrameVsFt2->isVisible());
+    QTreeWidgetItem* root = form.TreeView1->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    const auto click = [&form](QTreeWidgetItem* item) {
+        const QRect place = form.TreeView1->visualItemRect(item);
+        test::RealClick(form.TreeView1->viewport(), place.center());
+    };
+    click(root->child(0));  // "ASSE" has a photo
+    EXPECT_TRUE(form.FrameVsFt2->isVisible());
+    click(root->child(1));  // "VITE" has none
+    EXPECT_FALSE(form.FrameVsFt2->isVisible());
+    click(root->child(0));
+    click(root);  // the root's photo is already shown beside
+    EXPECT_FALSE(form.FrameVsFt2->isVisible());
 }
 
 // The detail editor's "D.B": the row takes the saved bill's number, cost and marked-up price.

@@ -386,7 +386,11 @@ TEST_F(CompanySettingsTest, PresetsFollowTheKeywordsOfTheActivity)
     }
 
     ActivityPresets(ActivityOption::Conai, QString());
-    EXPECT_EQ(SalesChargeCaptions, "Trasporto|CONAI|Bolli|Ritenuta Acc.|Esenz.|");
+    // The sales captions of the header amounts, kept by the shared settings file.
+    SaveSharedPersonalisationFile();
+    HeaderExpenseCaptions[0].clear();
+    LoadSharedPersonalisationFile();
+    EXPECT_EQ(HeaderExpenseCaptions[0], "Trasporto|CONAI|Bolli|Ritenuta Acc.|Esenz.|");
     ActivityPresets(ActivityOption::SizesColours, QString());
     EXPECT_EQ(SizeColourEntryMode, 2);
     PinClock(QDateTime());

@@ -1045,6 +1045,22 @@ TEST_F(GoodsPostingTest, AFailedStockPostingKeepsTheLoadAndPostsNoJournal)
     EXPECT_EQ(GoodsLoading.Numbers[0], 1);
 }
 
+TEST_F(GoodsPostingTest, AnAmountThatCannotBeReadIsNamedAndCountsZero)
+{
+    addArticle("A", "5", "0");
+    auto form = openLoad();
+    form->EditNumero->setText("4");
+    type(*form, 1, kGoodsCode, "A");
+    form->RefreshGoodsRowInfo();
+    dialogs().Clear();
+    form->EditIva->setText("tanto");
+    EXPECT_TRUE(form->PostGoodsLoading());
+    EXPECT_EQ(dialogs().texts(), QStringList{"Errore: Valore numerico errato (tanto)"});
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_DOUBLE_EQ(journal[0].amount, 2);
+    EXPECT_DOUBLE_EQ(journal[1].amount, 0);
+}
+
 TEST_F(GoodsPostingTest, ConditionsBeforeAnythingIsWritten)
 {
     addArticle("A", "5", "0");

@@ -182,10 +182,10 @@ TEST_F(QuantityRecalculationTest, CutOffWarehouseAndSecondTarget)
 TEST_F(QuantityRecalculationTest, UnattendedRunWritesTheNegatedSumOfTheSelection)
 {
     smallYear();
-    // The realignment dates the run by today's year, whatever the working year is.
+    // The working year's movements, whatever year the realignment has set today to.
     const int savedToday = TodayYear, savedWorking = WorkingYear;
-    TodayYear = 2026;
-    WorkingYear = 2025;
+    TodayYear = 2027;
+    WorkingYear = 2026;
     ArticlesArchive->PE()->Psucc->ValidoSel = false;  // A2 left alone
     ShowQuantityRecalculation(1, 1);  // the realignment's call
     TodayYear = savedToday;
@@ -245,6 +245,8 @@ TEST_F(QuantityRecalculationTest, ListsUnknownCodesOtherYearsAndZeroQuantities)
     const QStringList lines = r.errorList.split(u'\n');
     ASSERT_GE(lines.size(), 7);
     EXPECT_TRUE(lines[0].endsWith(">>> Movimenti  Errati <<<"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("N. PN   DATA     Codice "))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("DdT/Fat     ***ERRORE***"))) << lines[2].toStdString();
     EXPECT_EQ(lines[3], QString(137, u'_'));
     EXPECT_TRUE(lines[4].startsWith("1     ")) << lines[4].toStdString();
     EXPECT_TRUE(lines[4].endsWith(" nel codice"));

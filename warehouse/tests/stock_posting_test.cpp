@@ -345,6 +345,7 @@ struct ExplosionCase {
     double screwsAfter;
     double nutsAfter;
     std::vector<std::pair<int, double>> ledger;  // type and quantity
+    bool reverse = false;
 };
 
 TEST_F(StockPostingTest, ComposedArticlesWithoutEnoughStockAreExploded)
@@ -353,7 +354,15 @@ TEST_F(StockPostingTest, ComposedArticlesWithoutEnoughStockAreExploded)
         {"stock 4: split", "4", 3, 10, 0, 88, 91, {{3, 4}, {6, 6}, {3, 6}, {7, 12}, {7, 9}}},
         {"stock 0: all exploded", "0", 3, 10, 0, 80, 85, {{6, 10}, {3, 10}, {7, 20}, {7, 15}}},
         {"stock 12: taken from stock", "12", 3, 10, 2, 100, 100, {{3, 10}}},
-        {"negative stock: all exploded", "-5", 3, 10, -5, 80, 85, {{6, 10}, {3, 10}, {7, 20}, {7, 15}}},
+        // A negative stock is sold as a negative part, which brings it back to zero, and the rest
+        // is produced.
+        {"stock -4: split", "-4", 3, 10, 0, 72, 79, {{3, -4}, {6, 14}, {3, 14}, {7, 28}, {7, 21}}},
+        // A negative load takes stock out: the stock covers it, or a negative stock is split off
+        // and nothing is exploded.
+        {"purchase return, stock 3", "3", 1, -5, -2, 100, 100, {{1, -5}}},
+        {"purchase return, stock -20", "-20", 1, -5, -25, 100, 100, {{1, -20}, {1, 15}}},
+        {"reversed load, stock -20", "-20", 1, 5, -25, 100, 100, {{1, -20}, {1, 15}}, true},
+        {"reversed sale, stock -20", "-20", 3, 5, -15, 100, 100, {{3, -5}}, true},
         {"top-level unload: components only", "12", 7, 2, 12, 96, 97, {{7, 4}, {7, 3}}},
     };
     for (const ExplosionCase& c : cases) {
@@ -366,7 +375,7 @@ TEST_F(StockPostingTest, ComposedArticlesWithoutEnoughStockAreExploded)
         addArticle("KIT", c.stock);
         installKit();
         AppendDetailRow(row("KIT", c.quantity, 10));
-        ASSERT_TRUE(post(c.type, {.statistics = false}));
+        ASSERT_TRUE(post(c.type, {.reverse = c.reverse, .statistics = false}));
         EXPECT_EQ(stored("KIT", fQuantity), c.kitAfter);
         EXPECT_EQ(stored("VITE", fQuantity), c.screwsAfter);
         EXPECT_EQ(stored("DADO", fQuantity), c.nutsAfter);
@@ -381,6 +390,21 @@ TEST_F(StockPostingTest, ComposedArticlesWithoutEnoughStockAreExploded)
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_EQ(last[0].CodArt3, QStringLiteral("VITE"));
     EXPECT_EQ(last[0].Descr3, QStringLiteral("Articolo VITE"));
+}
+
+TEST_F(StockPostingTest, AComposedArticleWhoseStockIsNoNumberIsTakenOutAsItIs)
+{
+    addArticle("KIT", "molti");
+    installKit();
+    AppendDetailRow(row("KIT", 10, 10));
+    ASSERT_TRUE(post(kMovementSaleManual, {.statistics = false}));
+    EXPECT_EQ(storedText("KIT", fQuantity), QStringLiteral("molti"));
+    EXPECT_EQ(stored("VITE", fQuantity), 100);
+    ASSERT_EQ(movements(false).size(), 1u);
+    EXPECT_EQ(movements(false)[0].QTA, 10);
+    // Told once, not once per production load.
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("ha la quantità attuale errata")));
 }
 
 TEST_F(StockPostingTest, PostingsBeyondTheExplosionLimitAreToldNotLost)
