@@ -4,11 +4,12 @@
 // three payments, against an articles archive of 10,000 and of 100,000 articles (the lines' articles
 // at its end; one line in seven has none, and is looked up by description as well). The floor is
 // reading the same file and parsing it with libxml2 (what `xmllint --noout` does), which any import
-// of the file must do.
+// of the file must do. The articles' index, made once on the first lookup, is timed apart (index_ms).
 #include "archive/archive_model.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
+#include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "edocs/fatturapa_import.h"
@@ -108,6 +109,11 @@ void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
         file.write(LargeInvoice(kLines));
     }
     zel::CurrentDocumentKind = 5;
+    // The articles' index is made on the first lookup after a load, once: timed apart.
+    const zel::bench::Stopwatch indexWatch;
+    benchmark::DoNotOptimize(zel::FindArticle(QStringLiteral("-"), 6));
+    benchmark::DoNotOptimize(zel::FindArticle(QStringLiteral("-"), 4));
+    state.counters["index_ms"] = indexWatch.WallNs() / 1e6;
     const QByteArray native = QFile::encodeName(path);
     std::vector<char> bytes;
     bool imported = true;
