@@ -225,15 +225,56 @@ namespace {
 // Small archives take little; large ones come in blocks of this many elements.
 constexpr std::size_t kFirstElementBlock = 16;
 constexpr std::size_t kLargestElementBlock = 16384;
+
+// A freed slot holds a blank element linked to itself both ways, which no element of a list ever is.
+void markFreed(ELEM* slot)
+{
+    new (slot) ELEM();
+    slot->Psucc = slot;
+    slot->Pprec = slot;
+}
+
+bool isFreed(const ELEM* element)
+{
+    return element->Psucc == element && element->Pprec == element;
+}
+
+// Where the record text lies in an element, to find the element of a changed text.
+std::ptrdiff_t recordTextOffset()
+{
+    static const std::ptrdiff_t offset = [] {
+        const ELEM probe;
+        return reinterpret_cast<const char*>(&probe.STR_ELEM) - reinterpret_cast<const char*>(&probe);
+    }();
+    return offset;
+}
 }  // namespace
 
-ElementList::ElementList(ElementList&& other) noexcept
-    : order_(std::move(other.order_)),
-      blocks_(std::move(other.blocks_)),
-      freeSlots_(std::move(other.freeSlots_)),
-      texts_(std::move(other.texts_)),
-      searchForms_(std::move(other.searchForms_))
+void ElementChangeLog::note(ELEM* element, bool removed)
 {
+    if (entries.size() >= limit) {
+        // Nobody has looked for long: rebuilding from the list then costs less than the log.
+        reset();
+        return;
+    }
+    entries.push_back({element, removed});
+}
+
+void ElementChangeLog::noteText(const ElementRecordText* text)
+{
+    note(reinterpret_cast<ELEM*>(const_cast<char*>(reinterpret_cast<const char*>(text)) - recordTextOffset()), false);
+}
+
+ElementList::ElementList(ElementList&& other) noexcept
+{
+    other.settled();
+    order_ = std::move(other.order_);
+    blocks_ = std::move(other.blocks_);
+    freeSlots_ = std::move(other.freeSlots_);
+    texts_ = std::move(other.texts_);
+    searchForms_ = std::move(other.searchForms_);
+    changes_ = std::move(other.changes_);
+    attachment_ = std::move(other.attachment_);
     other.order_.clear();
     other.blocks_.clear();
     other.freeSlots_.clear();
@@ -243,11 +284,14 @@ ElementList& ElementList::operator=(ElementList&& other) noexcept
 {
     if (this != &other) {
         clear();
+        other.settled();
         order_ = std::move(other.order_);
         blocks_ = std::move(other.blocks_);
         freeSlots_ = std::move(other.freeSlots_);
         texts_ = std::move(other.texts_);
         searchForms_ = std::move(other.searchForms_);
+        changes_ = std::move(other.changes_);
+        attachment_ = std::move(other.attachment_);
         other.order_.clear();
         other.blocks_.clear();
         other.freeSlots_.clear();
@@ -270,9 +314,11 @@ void ElementList::reserve(std::size_t count)
 
 ELEM* ElementList::newSlot()
 {
+    settled();
     if (!freeSlots_.empty()) {
         ELEM* slot = freeSlots_.back();
         freeSlots_.pop_back();
+        slot->~ELEM();
         return slot;
     }
     if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity)
@@ -304,34 +350,63 @@ ELEM* ElementList::append(ELEM&& element)
     added->Psucc = nullptr;
     if (previous)
         previous->Psucc = added;
+    if (changes_) {
+        added->STR_ELEM.reportChangesTo(changes_.get());
+        changes_->note(added, false);
+    }
     return added;
 }
 
 void ElementList::remove(ELEM* element)
 {
-    if (!element || !owns(element))
-        return;
-    const auto found = std::find(order_.begin(), order_.end(), element);
-    if (found == order_.end())
+    if (!element || !owns(element) || isFreed(element) || removed_.count(element))
         return;
     if (element->Pprec)
         element->Pprec->Psucc = element->Psucc;
     if (element->Psucc)
         element->Psucc->Pprec = element->Pprec;
-    order_.erase(found);
-    element->~ELEM();
-    freeSlots_.push_back(element);
+    removed_.insert(element);
+    element->STR_ELEM.reportChangesTo(nullptr);
+    if (changes_)
+        changes_->note(element, true);
+}
+
+void ElementList::dropRemoved() const
+{
+    std::erase_if(order_, [this](const ELEM* element) { return removed_.count(element) != 0; });
+    for (const ELEM* removed : removed_) {
+        ELEM* slot = const_cast<ELEM*>(removed);
+        slot->~ELEM();
+        markFreed(slot);
+        freeSlots_.push_back(slot);
+    }
+    removed_.clear();
+}
+
+ElementChangeLog& ElementList::changeLog()
+{
+    if (!changes_) {
+        changes_ = std::make_unique<ElementChangeLog>();
+        for (ELEM* element : settled())
+            element->STR_ELEM.reportChangesTo(changes_.get());
+    }
+    return *changes_;
 }
 
 void ElementList::clear()
 {
     for (ELEM* element : order_)
         element->~ELEM();
+    for (ELEM* slot : freeSlots_)
+        slot->~ELEM();
     order_.clear();
+    removed_.clear();
     releaseBlocks();
     freeSlots_.clear();
     texts_.clear();
     searchForms_.clear();
+    if (changes_)
+        changes_->reset();
 }
 
 void ElementList::releaseBlocks()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace zel {
@@ -69,6 +70,36 @@ struct INF_CAMPI {
 // Field table: entries 1..`Arita` are the fields, entry 0 is none.
 using TINF_CAMPI = std::array<INF_CAMPI, kMaxArchiveFields + 1>;
 
+struct ELEM;
+class ElementRecordText;
+
+// The changes of a list's elements since an index last looked, for indexes kept current by the
+// list's own writes. Kept only once something asks for it (ElementList::changeLog).
+struct ElementChangeLog {
+    struct Entry {
+        ELEM* element = nullptr;
+        bool removed = false;  // else appended or its text changed
+    };
+    std::vector<Entry> entries;
+    // Bumped when the entries no longer tell every change (the list cleared, or too many changes
+    // since anyone looked): whoever reads them then starts again from the list.
+    std::uint64_t epoch = 0;
+    std::size_t limit = 4096;
+
+    void note(ELEM* element, bool removed);
+    void noteText(const ElementRecordText* text);
+    void reset()
+    {
+        entries.clear();
+        ++epoch;
+    }
+};
+
+// Kept by a list for as long as its elements live, e.g. an index of them.
+struct ElementListAttachment {
+    virtual ~ElementListAttachment() = default;
+};
+
 // The record text of one element.
 struct REC_254 {
     QString s;
@@ -81,6 +112,7 @@ struct REC_254 {
 class ElementRecordText {
 public:
     ElementRecordText() = default;
+    // A copy is nobody's element: it reports its changes to no list.
     ElementRecordText(const ElementRecordText& other) : owned_(other.text()) {}
     ElementRecordText& operator=(const ElementRecordText& other)
     {
@@ -101,6 +133,8 @@ public:
         byteCount_ = 0;
         inBytes_ = false;
         exact_ = -1;
+        if (log_)
+            log_->noteText(this);
     }
     // A record read from the file: bytes that stay where they are while the element lives.
     void setBytes(const char* bytes, std::uint32_t size)
@@ -110,6 +144,8 @@ public:
         byteCount_ = size;
         inBytes_ = true;
         exact_ = -1;
+        if (log_)
+            log_->noteText(this);
     }
     bool inBytes() const { return inBytes_; }
     const char* bytes() const { return bytes_; }
@@ -118,6 +154,8 @@ public:
     bool bytesUpperCaseExactly() const;
     // Text given as such only.
     const QString& ownedText() const { return owned_; }
+    // The element's list sets where its changes go.
+    void reportChangesTo(ElementChangeLog* log) { log_ = log; }
 
 private:
     QString owned_;
@@ -125,6 +163,7 @@ private:
     std::uint32_t byteCount_ = 0;
     bool inBytes_ = false;
     mutable std::int8_t exact_ = -1;  // -1 not known yet
+    ElementChangeLog* log_ = nullptr;
 };
 
 // The record text upper-cased as the search compares it, one Windows-1252 byte per character (see
@@ -278,26 +317,32 @@ public:
     ElementList(ElementList&& other) noexcept;
     ElementList& operator=(ElementList&& other) noexcept;
 
-    ELEM* first() { return order_.empty() ? nullptr : order_.front(); }
-    const ELEM* first() const { return order_.empty() ? nullptr : order_.front(); }
-    ELEM* last() { return order_.empty() ? nullptr : order_.back(); }
-    const ELEM* last() const { return order_.empty() ? nullptr : order_.back(); }
-    bool empty() const { return order_.empty(); }
-    std::size_t size() const { return order_.size(); }
+    ELEM* first() { return settled().empty() ? nullptr : order_.front(); }
+    const ELEM* first() const { return settled().empty() ? nullptr : order_.front(); }
+    ELEM* last() { return settled().empty() ? nullptr : order_.back(); }
+    const ELEM* last() const { return settled().empty() ? nullptr : order_.back(); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return order_.size() - removed_.size(); }
 
     // Room for `count` more elements in one block, as a load that knows how many records it reads.
     void reserve(std::size_t count);
     // Adds a copy of `element` at the tail and links it; returns the stored element.
     ELEM* append(const ELEM& element = ELEM{});
     ELEM* append(ELEM&& element);
-    // Unlinks and frees one element of this list; an element of another list is left alone.
+    // Unlinks and frees one element of this list; an element of another list is left alone. The
+    // order is tidied once at the next walk, so that removing many elements costs one pass.
     void remove(ELEM* element);
     void clear();
 
-    iterator begin() { return iterator(order_.data()); }
-    iterator end() { return iterator(order_.data() + order_.size()); }
-    const_iterator begin() const { return const_iterator(order_.data()); }
-    const_iterator end() const { return const_iterator(order_.data() + order_.size()); }
+    iterator begin() { return iterator(settled().data()); }
+    iterator end() { return iterator(settled().data() + order_.size()); }
+    const_iterator begin() const { return const_iterator(settled().data()); }
+    const_iterator end() const { return const_iterator(settled().data() + order_.size()); }
+
+    // The log of appends, removals and text changes from now on (made on the first call).
+    ElementChangeLog& changeLog();
+    ElementListAttachment* attachment() const { return attachment_.get(); }
+    void setAttachment(std::unique_ptr<ElementListAttachment> attachment) { attachment_ = std::move(attachment); }
 
     // The bytes of the records read from the file, kept until the list is cleared.
     ByteStore& texts() { return texts_; }
@@ -315,12 +360,24 @@ private:
     ELEM* newSlot();
     bool owns(const ELEM* element) const;
     void releaseBlocks();
+    // The order without the elements removed since the last walk, which are freed now.
+    std::vector<ELEM*>& settled() const
+    {
+        if (!removed_.empty())
+            dropRemoved();
+        return order_;
+    }
+    void dropRemoved() const;
 
-    std::vector<ELEM*> order_;
+    mutable std::vector<ELEM*> order_;
+    // Removed but still in order_ until the next walk; their slots are freed then.
+    mutable std::unordered_set<const ELEM*> removed_;
     std::vector<Block> blocks_;
-    std::vector<ELEM*> freeSlots_;
+    mutable std::vector<ELEM*> freeSlots_;
     ByteStore texts_;
     ByteStore searchForms_;
+    std::unique_ptr<ElementChangeLog> changes_;
+    std::unique_ptr<ElementListAttachment> attachment_;
 };
 
 // The options of one archive. Defaults and the files that keep them belong to the option routines;

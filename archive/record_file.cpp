@@ -232,7 +232,7 @@ int GetArchiveLockClass(const RecArchivio* archive)
 
 QString ArchiveRecordFilePath(const QString& archiveName)
 {
-    return BuildFilePath(ArchiveRootFolder, archiveName + QStringLiteral(".A1R"));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archiveName + QStringLiteral(".A1R")));
 }
 
 bool ApriArchivio(RecArchivio* archive, bool reportFailure, bool forReading)

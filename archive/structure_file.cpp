@@ -168,7 +168,7 @@ QString CheckStructureFile(const QString& path)
 
 QString StructureFilePath(const QString& archiveName)
 {
-    return BuildFilePath(ArchiveRootFolder, archiveName + QStringLiteral(".A1K"));
+    return BuildFilePath(ArchiveRootFolder, FileNameInsideFolder(archiveName + QStringLiteral(".A1K")));
 }
 
 bool LOAD_A1K(QString& archiveName, std::int32_t& fieldCount, std::int32_t& recordClass, TINF_CAMPI& fields,

@@ -322,6 +322,9 @@ void OpenWorkspace()
     NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
     NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
     NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    // The name comes from zeultima.dat: one that leaves the archive folder is refused.
+    if (!IsBlank(UserArchiveName) && !CheckNameInsideFolder(UserArchiveName.trimmed()))
+        UserArchiveName = QStringLiteral("CONTATTI");
     NewArchiveDescriptor(ContactsArchive, APersonale78,
                          IsBlank(UserArchiveName) ? QStringLiteral("CONTATTI") : UserArchiveName);
 

@@ -1,6 +1,7 @@
 // A fixed-position price list of 20,000 lines read into an articles archive of 20,000 articles: half
 // of its codes are known and skipped, the other half inserted. Beside it, the floor: reading the
-// same lines, cutting out the same fields and writing the new records straight to a record file.
+// same file in one read, cutting out the same fields of the new lines into records in memory and
+// writing them in one write.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
@@ -18,7 +19,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -126,30 +131,31 @@ void BM_ArticleImportBeside(benchmark::State& state)
         run.ImportaAggiorna();
         benchmark::DoNotOptimize(run.Written());
     };
+    // One read of the list, the fields of every other line (the new articles) cut into records in
+    // memory, one write.
+    const QByteArray source = QFile::encodeName(folder.dataFile);
+    const QByteArray target = QFile::encodeName(zel::DataFolder + QStringLiteral("FLOOR.A1R"));
+    const std::size_t recordSize = std::size_t(zel::RecordSizeOfClass(folder.recordClass));
+    std::vector<char> bytes;
+    std::string records;
     auto floor = [&] {
-        zel::TextFile in;
-        in.OpenRead(folder.dataFile);
-        zel::BinaryFile out;
-        out.Create(zel::DataFolder + QStringLiteral("FLOOR.A1R"));
-        QString record;
-        std::int32_t number = kArticles;
         int line = 0;
-        while (!in.AtEnd()) {
-            const QString text = in.ReadLine();
-            if (++line % 2 == 0)
-                continue;
-            record.fill(u' ', folder.recordLength);
-            int start = 0;
-            for (int f = 1; f <= 3; ++f) {
-                const QString value = text.mid(start, kWidths[f - 1]).trimmed();
-                record.replace(start, value.size(), value);
-                start += kWidths[f - 1];
-            }
-            out.Write(zel::EncodeArchiveRecord(folder.recordClass, ++number, record));
-        }
-        out.Close();
-        in.Close();
-        zel::TakeIOResult();
+        zel::bench::ImportLinesFloor(source.constData(), target.constData(), recordSize, bytes, records,
+                                     [&](const char* text, std::size_t length, char* record) {
+                                         if (++line % 2 == 0)
+                                             return false;
+                                         std::size_t start = 0;
+                                         for (int width : kWidths) {
+                                             std::size_t end = std::min(length, start + std::size_t(width));
+                                             std::size_t last = end;
+                                             while (last > start && text[last - 1] == ' ')
+                                                 --last;
+                                             if (last > start)
+                                                 std::memcpy(record + start, text + start, last - start);
+                                             start += std::size_t(width);
+                                         }
+                                         return true;
+                                     });
     };
     zel::bench::RunBesideFloor(state, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
 }

@@ -1,13 +1,18 @@
 #pragma once
 // Side by side: every iteration runs an operation and its floor (the least the same work can cost),
 // each timed on its own, alternating which goes first so that neither always finds warm caches.
-// The times are the thread's CPU time, so that a busy machine taking the processor away does not
-// land on one side only. The counters give both times per item (in the unit named) and the ratio
-// operation / floor.
+// The times are wall-clock times, so that fsync and every other wait count as a user waits for them;
+// the thread's CPU time is given beside them (`*_cpu` counters). The counters give both times per item
+// (in the unit named) and the ratio operation / floor of the wall times.
+// A hot path runs at two sizes of its data (1x and 10x); `ReportGrowth` then prints beside the larger
+// run how much longer one iteration of the operation took than at the smaller size, so that a cost
+// growing faster than the data shows itself.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -31,6 +36,20 @@ struct ThreadClock {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return std::chrono::time_point<ThreadClock, duration>(duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
     }
+};
+
+using WallClock = std::chrono::steady_clock;
+
+// Wall and CPU time from one start.
+class Stopwatch {
+public:
+    Stopwatch() : wallStart_(WallClock::now()), cpuStart_(ThreadClock::now()) {}
+    double WallNs() const { return std::chrono::duration<double, std::nano>(WallClock::now() - wallStart_).count(); }
+    double CpuNs() const { return std::chrono::duration<double, std::nano>(ThreadClock::now() - cpuStart_).count(); }
+
+private:
+    WallClock::time_point wallStart_;
+    std::chrono::time_point<ThreadClock, ThreadClock::duration> cpuStart_;
 };
 
 // Keeps freed memory in the process: otherwise whichever side frees last hands its pages back and
@@ -64,41 +83,118 @@ inline void ReadWholeFile(const char* path, std::vector<char>& bytes)
     ::close(fd);
 }
 
+// The wall time of one iteration of the last RunBesideFloor's operation, for ReportGrowth.
+inline double& LastOperationNsPerIteration()
+{
+    static double last = 0;
+    return last;
+}
+
+// The floor of writing a file: open, one write(2) of the bytes, close.
+inline void WriteWholeFile(const char* path, const std::string& bytes)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+}
+
+// The floor of an import of a text file into fixed-size records: the file read in one read(2), each
+// line taken by `take` (its bytes and length; false skips it), whose `cut` (line, length, record)
+// places the line's fields into the record's text, and all records written in one write(2). Each
+// record is recordSize bytes: a little-endian number, a status byte and the text.
+template <typename Cut>
+void ImportLinesFloor(const char* source, const char* target, std::size_t recordSize, std::vector<char>& bytes,
+                      std::string& records, Cut&& cut)
+{
+    ReadWholeFile(source, bytes);
+    records.clear();
+    std::int32_t number = 0;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* lineEnd = eol ? eol : end;
+        std::size_t length = std::size_t(lineEnd - p);
+        if (length > 0 && p[length - 1] == '\r')
+            --length;
+        const std::size_t at = records.size();
+        records.resize(at + recordSize, ' ');
+        char* record = records.data() + at;
+        if (cut(p, length, record + 5)) {
+            ++number;
+            std::memcpy(record, &number, 4);
+            record[4] = 0;
+        } else {
+            records.resize(at);
+        }
+        p = eol ? eol + 1 : end;
+    }
+    WriteWholeFile(target, records);
+}
+
 template <typename Operation, typename Floor>
 void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floor, double itemsPerIteration = 1,
                     TimeUnit unit = TimeUnit::Nanoseconds)
 {
     KeepFreedMemory();
-    using Clock = ThreadClock;
-    Clock::duration operationTime{};
-    Clock::duration floorTime{};
+    double operationWall = 0;
+    double operationCpu = 0;
+    double floorWall = 0;
+    double floorCpu = 0;
+    const auto timed = [](auto& work, double& wall, double& cpu) {
+        const Stopwatch watch;
+        work();
+        // CPU first: reading the wall clock last keeps the CPU read inside the wall span.
+        cpu += watch.CpuNs();
+        wall += watch.WallNs();
+    };
     bool operationFirst = true;
     for (auto _ : state) {
         if (operationFirst) {
-            const auto t0 = Clock::now();
-            operation();
-            const auto t1 = Clock::now();
-            floor();
-            floorTime += Clock::now() - t1;
-            operationTime += t1 - t0;
+            timed(operation, operationWall, operationCpu);
+            timed(floor, floorWall, floorCpu);
         } else {
-            const auto t0 = Clock::now();
-            floor();
-            const auto t1 = Clock::now();
-            operation();
-            operationTime += Clock::now() - t1;
-            floorTime += t1 - t0;
+            timed(floor, floorWall, floorCpu);
+            timed(operation, operationWall, operationCpu);
         }
         operationFirst = !operationFirst;
     }
-    const double items = double(state.iterations()) * itemsPerIteration;
+    const double iterations = double(state.iterations());
+    const double items = iterations * itemsPerIteration;
     const double scale = unit == TimeUnit::Milliseconds ? 1e6 : 1;
     const std::string suffix = unit == TimeUnit::Milliseconds ? "_ms" : "_ns";
-    const double operationValue = std::chrono::duration<double, std::nano>(operationTime).count() / items / scale;
-    const double floorValue = std::chrono::duration<double, std::nano>(floorTime).count() / items / scale;
+    const double operationValue = operationWall / items / scale;
+    const double floorValue = floorWall / items / scale;
     state.counters["op" + suffix] = operationValue;
     state.counters["floor" + suffix] = floorValue;
     state.counters["ratio"] = floorValue > 0 ? operationValue / floorValue : 0;
+    state.counters["op_cpu" + suffix] = operationCpu / items / scale;
+    state.counters["floor_cpu" + suffix] = floorCpu / items / scale;
+    LastOperationNsPerIteration() = iterations > 0 ? operationWall / iterations : 0;
+}
+
+// After RunBesideFloor: records the operation's time per iteration for `family` at `size` (of its
+// data) and, when the same family ran at a smaller size before, sets `growth` (this time over that
+// one) and `size_x` (this size over that one). Register the sizes from small to large.
+inline void ReportGrowth(benchmark::State& state, const std::string& family, double size)
+{
+    static std::map<std::string, std::pair<double, double>> smallest;  // family -> size, ns per iteration
+    const double ns = LastOperationNsPerIteration();
+    auto it = smallest.find(family);
+    if (it == smallest.end() || size <= it->second.first) {
+        smallest[family] = {size, ns};
+        return;
+    }
+    state.counters["growth"] = it->second.second > 0 ? ns / it->second.second : 0;
+    state.counters["size_x"] = size / it->second.first;
 }
 
 // RunBesideFloor with the floor of one plain read of the whole file at path.

@@ -1,12 +1,15 @@
 // The files of the e-invoice archive: a record with a full notification table of 998 rows is read
 // whenever its form or the viewer opens it, and a signed invoice of 2 MB is unwrapped whenever it is
-// shown. Each runs beside its floor: one plain read of the same file.
+// shown. Each runs beside its floor: one plain read of the same file. A new invoice file is written
+// into a year folder of 3,000 and of 30,000 invoices beside the same in an empty folder.
 #include "bench/bench_ratio.h"
 #include "core/einvoice_files.h"
 #include "core/einvoice_record.h"
+#include "core/file_io.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -97,5 +100,42 @@ void ExtractSignedInvoiceBesideRawRead(benchmark::State& state)
         });
 }
 BENCHMARK(ExtractSignedInvoiceBesideRawRead)->Unit(benchmark::kMillisecond);
+
+// A new invoice file (a name not used before, written whole through the program's replace routine)
+// in a folder already holding state.range(0) invoices, beside the same in an empty folder.
+void NewInvoiceFileInAFullFolderBesideAnEmptyOne(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString full = dir.path() + QStringLiteral("/Anno_2026/");
+    const QString empty = dir.path() + QStringLiteral("/Vuota/");
+    QDir().mkpath(full);
+    QDir().mkpath(empty);
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::open(QFile::encodeName(full + QStringLiteral("IT01234567890_%1.xml").arg(i, 5, 36, QLatin1Char('0')))
+                                  .constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    QByteArray invoice = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica>\n";
+    while (invoice.size() < 20 * 1024)
+        invoice += "<DettaglioLinee><Descrizione>Articolo della fornitura</Descrizione></DettaglioLinee>\n";
+    int next = 0;
+    bool written = true;
+    // The names differ from those in the folder only past their letters' case would tell.
+    auto name = [](int n) { return QStringLiteral("it01234567890_N%1.xml").arg(n, 5, 10, QLatin1Char('0')); };
+    zel::bench::RunBesideFloor(
+        state, [&] { written = zel::ReplaceFileContents(full + name(next), invoice) && written; },
+        [&] {
+            written = zel::ReplaceFileContents(empty + name(next), invoice) && written;
+            ++next;
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "NewInvoiceFile", double(count));
+    if (!written)
+        state.SkipWithError("an invoice was not written");
+}
+BENCHMARK(NewInvoiceFileInAFullFolderBesideAnEmptyOne)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "archive/element_list.h"
 #include "archive/field_values.h"
 #include "bench/bench_archive.h"
+#include "bench/bench_ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,5 +58,50 @@ void ApplyFormulasOnSave(benchmark::State& state)
     }
 }
 BENCHMARK(ApplyFormulasOnSave);
+
+// The mass deletion's work on the list: the selected elements (every other one) removed while the
+// list is walked by its links, as the record editor deletes them, then the list walked once more, as
+// the next listing does. The floor makes the same list and walks it twice. At 100,000 and 1,000,000
+// elements; `growth` is the larger over the smaller.
+void MassDeleteBesideWalkingTheList(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    auto build = [count](zel::ElementList& list) {
+        list.reserve(std::size_t(count));
+        for (int i = 1; i <= count; ++i) {
+            zel::ELEM element;
+            element.CodiceInt = i;
+            element.ValidoSel = i % 2 == 0;
+            list.append(std::move(element));
+        }
+    };
+    std::int64_t left = 0;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::ElementList list;
+            build(list);
+            zel::ELEM* next = nullptr;
+            for (zel::ELEM* e = list.first(); e; e = next) {
+                next = e->Psucc;
+                if (e->ValidoSel)
+                    list.remove(e);
+            }
+            for (const zel::ELEM& e : list)
+                left += e.CodiceInt;
+        },
+        [&] {
+            zel::ElementList list;
+            build(list);
+            for (zel::ELEM* e = list.first(); e; e = e->Psucc)
+                benchmark::DoNotOptimize(e->ValidoSel);
+            for (const zel::ELEM& e : list)
+                left += e.CodiceInt;
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    benchmark::DoNotOptimize(left);
+    zel::bench::ReportGrowth(state, "MassDelete", double(count));
+}
+BENCHMARK(MassDeleteBesideWalkingTheList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

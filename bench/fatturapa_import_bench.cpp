@@ -1,9 +1,15 @@
 // A received FatturaPA invoice becomes the current document: the file's element tree, then the
-// header, rows, payments and e-invoice data mapped from it. A large supplier invoice of 3,000 lines,
-// each with an article code, a discount and its Natura, with three payments. The floor is reading
-// the same file and parsing it with libxml2, which any import of the file must do.
+// header, rows, payments and e-invoice data mapped from it, each line looked up among the articles.
+// A large supplier invoice of 5,000 lines, each with an article code, a discount and its Natura, with
+// three payments, against an articles archive of 10,000 and of 100,000 articles (the lines' articles
+// at its end; one line in seven has none, and is looked up by description as well). The floor is
+// reading the same file and parsing it with libxml2 (what `xmllint --noout` does), which any import
+// of the file must do. The articles' index, made once on the first lookup, is timed apart (index_ms).
+#include "archive/archive_model.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
+#include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "edocs/fatturapa_import.h"
@@ -65,8 +71,33 @@ QByteArray LargeInvoice(int lines)
     return text;
 }
 
+constexpr int kLines = 5000;
+
+// Articles ART000001... with a barcode, a description and the supplier's code; the supplier codes of
+// the invoice's lines are on the last articles.
+void LoadArticles(int count)
+{
+    zel::ArticlesArchive = zel::test::MakeTestArchive(
+        {{"Codice", 15}, {"Barre", 13}, {"Descrizione", 40}, {"Cod. Fornitore", 15}}, zel::AArticoli78, "ARTICOLI");
+    for (auto [role, field] : {std::pair{1, 1}, {2, 2}, {3, 3}, {14, 4}})
+        zel::ArticlesArchive->DAT.CorrCampiDef3[size_t(role)] = field;
+    zel::ArticlesArchive->DAT.NumCodFornit = 1;
+    const int firstLineArticle = count - kLines;
+    for (int i = 1; i <= count; ++i) {
+        const int line = i - firstLineArticle;
+        const QString supplierCode = line >= 1 && line % 7 != 0 ? QStringLiteral("80012345%1").arg(line) : QString();
+        zel::test::AppendTestElement(
+            *zel::ArticlesArchive, i,
+            zel::test::MakeTestRecord(*zel::ArticlesArchive, {{1, QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                                              {2, QStringLiteral("200%1").arg(i, 10, 10, QLatin1Char('0'))},
+                                                              {3, QStringLiteral("Articolo di magazzino %1").arg(i)},
+                                                              {4, supplierCode}}));
+    }
+}
+
 void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
 {
+    LoadArticles(int(state.range(0)));
     const QString path = Folder().path() + "/IT01234567890_0A7Z3.xml";
     zel::XmlFolder = Folder().path() + "/";
     {
@@ -75,9 +106,14 @@ void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
             state.SkipWithError("cannot write the invoice");
             return;
         }
-        file.write(LargeInvoice(3000));
+        file.write(LargeInvoice(kLines));
     }
     zel::CurrentDocumentKind = 5;
+    // The articles' index is made on the first lookup after a load, once: timed apart.
+    const zel::bench::Stopwatch indexWatch;
+    benchmark::DoNotOptimize(zel::FindArticle(QStringLiteral("-"), 6));
+    benchmark::DoNotOptimize(zel::FindArticle(QStringLiteral("-"), 4));
+    state.counters["index_ms"] = indexWatch.WallNs() / 1e6;
     const QByteArray native = QFile::encodeName(path);
     std::vector<char> bytes;
     bool imported = true;
@@ -97,9 +133,11 @@ void ImportLargeInvoiceBesideParsingIt(benchmark::State& state)
         1, zel::bench::TimeUnit::Milliseconds);
     if (!imported)
         state.SkipWithError("the invoice did not import");
+    zel::bench::ReportGrowth(state, "ImportLargeInvoice", double(state.range(0)));
     state.counters["bytes"] = double(bytes.size());
     zel::FreeDetailRows();
+    zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(ImportLargeInvoiceBesideParsingIt)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportLargeInvoiceBesideParsingIt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -129,14 +129,19 @@ struct ProgramFolder {
         WriteArchive(QStringLiteral("CONTATTI"), zel::APersonale78, 4, 10);
     }
 
-    // Starts in a child process, as a program that has just started, and gives the CPU time of the
-    // start and the questions asked. With `readAfter`, the child then also reads that file whole into
+    // Starts in a child process, as a program that has just started, and gives the wall and CPU times
+    // of the start and the questions asked. With `readAfter`, the child then also reads that file whole into
     // memory of its own that nothing has touched yet, as the least a load of it costs, in the same time.
-    std::pair<double, int> StartInChild(const QString& readAfter = {}) const
+    struct Start {
+        double wallNs = 0;
+        double cpuNs = 0;
+        int questions = 0;
+    };
+    Start StartInChild(const QString& readAfter = {}) const
     {
         int channel[2];
         if (::pipe(channel) != 0)
-            return {0, 0};
+            return {};
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(channel[0]);
@@ -145,22 +150,22 @@ struct ProgramFolder {
             UnattendedHost& asked = *host;
             zel::InstallDialogHost(std::move(host));
             zel::SetProgramFileFolderOverride(base);
-            const auto t0 = zel::bench::ThreadClock::now();
+            const zel::bench::Stopwatch watch;
             zel::StartWorkspace();
             if (!readAfter.isEmpty())
                 ReadIntoNewMemory(readAfter);
-            const double ns = double((zel::bench::ThreadClock::now() - t0).count());
-            const double result[2] = {ns, double(asked.shown)};
+            const double cpu = watch.CpuNs();
+            const double result[3] = {watch.WallNs(), cpu, double(asked.shown)};
             (void)!::write(channel[1], result, sizeof result);
             ::_exit(0);
         }
         ::close(channel[1]);
-        double result[2] = {0, 0};
+        double result[3] = {0, 0, 0};
         (void)!::read(channel[0], result, sizeof result);
         ::close(channel[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
-        return {result[0], int(result[1])};
+        return {result[0], result[1], int(result[2])};
     }
 };
 
@@ -178,6 +183,7 @@ void StartWithArticlesBesideEmpty(benchmark::State& state)
     // just let go by another. A first round is not counted: on a virtual machine the first program
     // to touch a stretch of memory pays for the host making it, many times what the start costs.
     double ns[3] = {0, 0, 0};
+    double cpuNs[3] = {0, 0, 0};
     int questions = 0;
     auto run = [&](int side) {
         return side == 0 ? full.StartInChild() : side == 1 ? empty.StartInChild() : empty.StartInChild(articleFile);
@@ -188,9 +194,10 @@ void StartWithArticlesBesideEmpty(benchmark::State& state)
     for (auto _ : state) {
         for (int k = 0; k < 3; ++k) {
             const int side = (round + k) % 3;
-            const auto [time, asked] = run(side);
-            ns[side] += time;
-            questions += asked;
+            const auto start = run(side);
+            ns[side] += start.wallNs;
+            cpuNs[side] += start.cpuNs;
+            questions += start.questions;
         }
         ++round;
     }
@@ -203,9 +210,13 @@ void StartWithArticlesBesideEmpty(benchmark::State& state)
     state.counters["ratio"] = emptyNs > 0 ? fullNs / emptyNs : 0;
     state.counters["read_floor_ms"] = emptyAndReadNs / n / 1e6;
     state.counters["read_ratio"] = emptyAndReadNs > 0 ? fullNs / emptyAndReadNs : 0;
+    state.counters["op_cpu_ms"] = cpuNs[0] / n / 1e6;
+    state.counters["floor_cpu_ms"] = cpuNs[1] / n / 1e6;
+    zel::bench::LastOperationNsPerIteration() = fullNs / n;
+    zel::bench::ReportGrowth(state, "StartWithArticles", double(state.range(0)));
     state.counters["file_MB"] = double(QFileInfo(articleFile).size()) / 1e6;
     state.counters["questions"] = questions;
 }
-BENCHMARK(StartWithArticlesBesideEmpty)->Arg(100000)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartWithArticlesBesideEmpty)->Arg(10000)->Arg(100000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A customers text file of 20,000 lines imported as new elements (a very large run: the archive is
-// reloaded once at the end), beside its floor: reading the same lines, cutting out the same fields
-// and writing the same records straight to a record file.
+// reloaded once at the end), beside its floor: the same file in one read, the same fields cut into
+// records in memory, and one write.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
@@ -20,7 +20,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,27 +90,28 @@ void BM_TextImportBeside(benchmark::State& state)
         run.ImportaAggiorna();
         benchmark::DoNotOptimize(archive->Elements.size());
     };
+    // One read of the file, the ";" fields of each line cut into records in memory, one write.
+    const QByteArray source = QFile::encodeName(folder.dataFile);
+    const QByteArray target = QFile::encodeName(zel::DataFolder + QStringLiteral("FLOOR.A1R"));
+    const std::size_t recordSize = std::size_t(zel::RecordSizeOfClass(folder.recordClass));
+    std::vector<char> bytes;
+    std::string records;
     auto floor = [&] {
-        zel::TextFile in;
-        in.OpenRead(folder.dataFile);
-        zel::BinaryFile out;
-        out.Create(zel::DataFolder + QStringLiteral("FLOOR.A1R"));
-        QString record;
-        std::int32_t number = 0;
-        while (!in.AtEnd()) {
-            const QString line = in.ReadLine();
-            record.fill(u' ', 89);
-            int start = 0;
-            for (int f = 1; f <= 4; ++f) {
-                const QString value = zel::DelimitedField(line, f, QStringLiteral(";"), QString());
-                record.replace(start, value.size(), value.left(folder.fields[f].LunghCampo));
-                start += folder.fields[f].LunghCampo;
-            }
-            out.Write(zel::EncodeArchiveRecord(folder.recordClass, ++number, record));
-        }
-        out.Close();
-        in.Close();
-        zel::TakeIOResult();
+        zel::bench::ImportLinesFloor(source.constData(), target.constData(), recordSize, bytes, records,
+                                     [&](const char* text, std::size_t length, char* record) {
+                                         std::size_t from = 0;
+                                         std::size_t start = 0;
+                                         for (int f = 1; f <= 4 && from <= length; ++f) {
+                                             const char* semi = static_cast<const char*>(
+                                                 std::memchr(text + from, ';', length - from));
+                                             const std::size_t to = semi ? std::size_t(semi - text) : length;
+                                             const std::size_t width = std::size_t(folder.fields[f].LunghCampo);
+                                             std::memcpy(record + start, text + from, std::min(to - from, width));
+                                             start += width;
+                                             from = to + 1;
+                                         }
+                                         return length > 0;
+                                     });
     };
     zel::bench::RunBesideFloor(state, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
 }

@@ -215,7 +215,8 @@ IssuedEInvoiceRecord LoadIssuedEInvoiceRecord(const QString& path)
     r.TimeStampDate = in.line();
     in.skipToMarker();
 
-    const int count = std::max(0, in.number());
+    // Clamped before the room is added: a damaged count must not overflow.
+    const int count = std::clamp(in.number(), 0, kMaxNotificationRows);
     const int rows = ClampInt(count + 6, 6, kMaxNotificationRows + 1) - 1;
     NumberRows(r.Notifications, rows);
     for (int i = 0; i < count && i < rows; ++i) {

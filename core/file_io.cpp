@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,16 +41,127 @@ QString ParentOf(const QString& path)
     return QString();
 }
 
+// The names of a folder by their case-folded form, the first in name order for each, made once
+// and kept while the folder stays as it was listed (same folder, same change time), and brought up
+// to date by this program's own creations: creating a file in a large folder must not list it.
+struct FolderListing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    // A listing made in the same instant as the folder's last change may have missed an entry made
+    // in that instant (change times are coarse): the next lookup lists the folder again.
+    bool settled = false;
+    QHash<QString, QString> byFoldedName;
+};
+
+std::mutex g_listingsLock;
+std::unordered_map<std::string, FolderListing> g_listings;
+constexpr std::size_t kMaxListings = 64;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool StatFolder(const QByteArray& folder, struct stat& st)
+{
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Whether the folder's change time leaves room for an entry made after it in the same instant.
+bool ChangedJustNow(const timespec& changed)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ns = (long long)(now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
+    return ns < 50000000LL;
+}
+
+QString FoldedName(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
 // The entry of folder whose name equals name ignoring case; exact names are found by the caller.
 QString FindEntryIgnoringCase(const QString& folder, const QString& name)
 {
-    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+    const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const QByteArray key = EncodedPath(path);
+    struct stat st;
+    if (!StatFolder(key, st))
+        return QString();
+    const QString folded = FoldedName(name);
+    const std::lock_guard<std::mutex> guard(g_listingsLock);
+    auto it = g_listings.find(key.toStdString());
+    bool current = it != g_listings.end() && it->second.settled && it->second.device == st.st_dev
+                   && it->second.inode == st.st_ino && SameTime(it->second.changed, st.st_mtim);
+    if (current) {
+        // An entry gone since (removed in the instant of the last change) makes the listing again.
+        const QString entry = it->second.byFoldedName.value(folded);
+        struct stat entrySt;
+        if (entry.isEmpty() || ::stat(EncodedPath(path + QLatin1Char('/') + entry).constData(), &entrySt) == 0)
             return entry;
-    return QString();
+    }
+    if (it == g_listings.end() && g_listings.size() >= kMaxListings)
+        g_listings.clear();
+    FolderListing listing;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.changed = st.st_mtim;
+    listing.settled = !ChangedJustNow(st.st_mtim);
+    const QStringList entries =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    listing.byFoldedName.reserve(entries.size());
+    for (const QString& entry : entries) {
+        const QString f = FoldedName(entry);
+        if (!listing.byFoldedName.contains(f))
+            listing.byFoldedName.insert(f, entry);
+    }
+    it = g_listings.insert_or_assign(key.toStdString(), std::move(listing)).first;
+    return it->second.byFoldedName.value(folded);
+}
+
+// The change time of the folder of path, taken just before this program changes the folder.
+timespec FolderChangeTime(const QString& path)
+{
+    const QString parent = ParentOf(NativePath(path));
+    struct stat st;
+    if (!StatFolder(EncodedPath(parent.isEmpty() ? QStringLiteral(".") : parent), st))
+        return {};
+    return st.st_mtim;
+}
+
+// This program has just made `path` (or, with an empty path, changed the folder of `folderOf`
+// otherwise) in a folder whose change time was `before`: a listing that was current then is brought
+// up to date instead of being made again. Another program's entry made in between makes the
+// listing be made again.
+void NoteFolderChange(const QString& folderOf, const timespec& before, bool made)
+{
+    const QString native = NativePath(folderOf);
+    const QString parent = ParentOf(native);
+    const QByteArray key = EncodedPath(parent.isEmpty() ? QStringLiteral(".") : parent);
+    const std::lock_guard<std::mutex> guard(g_listingsLock);
+    const auto it = g_listings.find(key.toStdString());
+    if (it == g_listings.end())
+        return;
+    struct stat st;
+    if (!SameTime(it->second.changed, before) || !StatFolder(key, st) || st.st_ino != it->second.inode
+        || st.st_dev != it->second.device) {
+        g_listings.erase(it);
+        return;
+    }
+    if (made) {
+        qsizetype cut = native.size() - 1;
+        while (cut >= 0 && !IsPathSeparator(native[cut]))
+            --cut;
+        const QString name = native.mid(cut + 1);
+        const QString folded = FoldedName(name);
+        if (!it->second.byFoldedName.contains(folded))
+            it->second.byFoldedName.insert(folded, name);
+    }
+    it->second.changed = st.st_mtim;
+    // What changed since the listing is known: this program's own change.
+    it->second.settled = true;
 }
 
 bool PathExists(const QString& path)
@@ -211,7 +326,11 @@ namespace {
 // Opens a file (never a folder) and leaves the IO result of the open; -1 when it failed.
 int OpenDescriptor(const QString& path, int flags)
 {
+    const bool mayMake = (flags & O_CREAT) != 0;
+    const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
     const int fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
+    if (mayMake && fd >= 0)
+        NoteFolderChange(path, before, true);
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, path));
         return -1;
@@ -469,7 +588,10 @@ bool FileReplacement::Open(const QString& target)
         SetIOResult(kIoAccessDenied);
         return false;
     }
+    const timespec before = FolderChangeTime(temporary_);
     int fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        NoteFolderChange(temporary_, before, true);
     if (fd < 0 && (errno == EACCES || errno == EPERM) && exists) {
         // A folder where no new file may be made but whose file may be written: rewriting it in
         // place is the only way left.
@@ -508,8 +630,10 @@ bool FileReplacement::Commit()
         SetIOResult(code);
         return code == 0;
     }
+    const timespec before = FolderChangeTime(target_);
     if (code == 0 && ::rename(EncodedPath(temporary_).constData(), EncodedPath(target_).constData()) != 0)
         code = IoCodeFromErrno(errno, target_);
+    NoteFolderChange(target_, before, code == 0);
     if (code != 0) {
         ::unlink(EncodedPath(temporary_).constData());
         temporary_.clear();

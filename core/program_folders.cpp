@@ -405,6 +405,14 @@ bool CheckNameInsideFolder(const QString& name)
     return false;
 }
 
+QString FileNameInsideFolder(const QString& name)
+{
+    if (IsNameInsideFolder(name))
+        return name;
+    const QString last = ExtractFileNamePart(QString(name).replace(QLatin1Char(':'), QLatin1Char('/')));
+    return IsNameInsideFolder(last) ? last : QStringLiteral("_");
+}
+
 QString ExtractFolderPart(const QString& path)
 {
     const qsizetype separator = LastSeparatorIndex(path);

@@ -88,6 +88,8 @@ QString MakeFileNameFromText(const QString& text);
 // also shows the error "Nome file \"name\" non valido" when it does not.
 bool IsNameInsideFolder(const QString& name);
 bool CheckNameInsideFolder(const QString& name);
+// A name read from data as a file of its folder: a name with a folder part keeps only its last part.
+QString FileNameInsideFolder(const QString& name);
 
 // Whole-file operations.
 void DeleteFileIfExists(const QString& fileName);

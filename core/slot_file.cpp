@@ -132,19 +132,25 @@ int ReadSlotOwner(int record)
     return owner;
 }
 
-void WriteSlotOwner(int record, int owner)
+// False when the owner could not be written (a station without its alive lock writes none).
+bool WriteSlotOwner(int record, int owner)
 {
     if (!HoldsStationAliveLock())
-        return;
+        return false;
     BinaryFile owners;
     const QString path = SlotOwnerFilePath();
     if (!(FileExists(path) ? owners.OpenReadWrite(path) : owners.Create(path))) {
         TakeIOResult();
-        return;
+        return false;
     }
-    WriteRecord(owners, record, owner);
+    bool written = true;
+    try {
+        WriteRecord(owners, record, owner);
+    } catch (const IoError&) {
+        written = false;
+    }
     owners.Close();
-    TakeIOResult();
+    return TakeIOResult() == 0 && written;
 }
 
 bool SlotFileIsShort(BinaryFile& file)
@@ -363,9 +369,13 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                         }
                     }
                     if (ReadRecord(file, record) == 0) {
-                        WriteRecord(file, record, value ? kSlotTakenForReading : kSlotTakenForWriting);
-                        WriteSlotOwner(record, StationNumber);
-                        result = 0;
+                        // The owner first: a station killed between the two writes leaves a free
+                        // slot with a stale owner, never a taken slot that nobody may take over.
+                        const bool owned = WriteSlotOwner(record, StationNumber);
+                        if (owned || !HoldsStationAliveLock()) {
+                            WriteRecord(file, record, value ? kSlotTakenForReading : kSlotTakenForWriting);
+                            result = 0;
+                        }
                     }
                     break;
                 case 1:

@@ -1,6 +1,7 @@
 #include "documents/article_lookup.h"
 
 #include "archive/archive_model.h"
+#include "archive/element_field_index.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/record_file.h"
@@ -24,8 +25,6 @@
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 #include "retail/retail_services.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -58,11 +57,7 @@ int fieldOfRole(const RecArchivio* archive, int role)
 // The field's stored text in the form it is compared in.
 QString comparableFieldText(const RecArchivio* archive, const ELEM& element, int n)
 {
-    const INF_CAMPI& field = archive->DatiCampi[size_t(n)];
-    QString value = GetElementFieldText(archive, &element, n);
-    if (field.NUMOK == 1 || field.ARRNM == 1)
-        return value;
-    return UpperCaseText(value);
+    return ComparableFieldText(archive, element, n);
 }
 
 // The key as compared with field n: cut to the field's length and, unless by prefix, padded to it.
@@ -83,16 +78,14 @@ bool fieldMatches(const RecArchivio* archive, const ELEM& element, int n, const 
     return value == key;
 }
 
+// The first element in list order whose field n equals the key (or starts with it), through the
+// archive's index.
 ELEM* findInField(RecArchivio* archive, const QString& key, int n, bool prefix)
 {
     if (n == 0)
         return nullptr;
     const QString k = keyForField(archive, key, n, prefix);
-    for (ELEM& element : archive->Elements) {
-        if (fieldMatches(archive, element, n, k, prefix))
-            return &element;
-    }
-    return nullptr;
+    return prefix ? FindFirstWithFieldPrefix(archive, n, k) : FindFirstWithFieldText(archive, n, k);
 }
 
 // The supplier-code fields: role 14 and its copies every PasCodFornit fields.
@@ -193,78 +186,9 @@ ELEM* FindArticle(const QString& text, int mode)
     return nullptr;
 }
 
-// Each field's texts in their compared form: the first element of each text, and all of them sorted
-// by text and then by their place in the archive, for the prefix searches.
-struct ArticleIndex::Field {
-    QHash<QString, ELEM*> first;
-    struct Entry {
-        QString text;
-        std::size_t place;
-        ELEM* element;
-    };
-    std::vector<Entry> sorted;
-};
-
-ArticleIndex::ArticleIndex() : archive_(ArticlesArchive.get()) {}
-
-ArticleIndex::~ArticleIndex() = default;
-
-const ArticleIndex::Field& ArticleIndex::field(int n)
+ELEM* FindRowArticleByAltCode(const ARTC& row)
 {
-    std::unique_ptr<Field>& f = fields_[n];
-    if (!f) {
-        f = std::make_unique<Field>();
-        std::size_t place = 0;
-        for (ELEM& element : archive_->Elements) {
-            QString text = comparableFieldText(archive_, element, n);
-            if (!f->first.contains(text))
-                f->first.insert(text, &element);
-            f->sorted.push_back({std::move(text), place++, &element});
-        }
-        std::sort(f->sorted.begin(), f->sorted.end(), [](const Field::Entry& a, const Field::Entry& b) {
-            return a.text < b.text || (a.text == b.text && a.place < b.place);
-        });
-    }
-    return *f;
-}
-
-ELEM* ArticleIndex::Find(const QString& text, int mode)
-{
-    const QString key = UpperCaseText(text.trimmed());
-    if (!archive_ || key.isEmpty())
-        return nullptr;
-    std::vector<int> fields;
-    bool prefix = false;
-    if (!searchFields(archive_, mode, fields, prefix))
-        return nullptr;
-    for (int n : fields) {
-        if (n == 0)
-            continue;
-        const QString k = keyForField(archive_, key, n, prefix);
-        const Field& f = field(n);
-        if (!prefix) {
-            if (ELEM* found = f.first.value(k))
-                return found;
-            continue;
-        }
-        // The texts that start with the key sit together from its place in the sorted list; the hit
-        // is the one first in the archive.
-        auto it = std::lower_bound(f.sorted.begin(), f.sorted.end(), k,
-                                   [](const Field::Entry& e, const QString& key) { return e.text < key; });
-        const Field::Entry* best = nullptr;
-        for (; it != f.sorted.end() && it->text.startsWith(k); ++it) {
-            if (!best || it->place < best->place)
-                best = &*it;
-        }
-        if (best)
-            return best->element;
-    }
-    return nullptr;
-}
-
-ELEM* ArticleIndex::RowArticleByAltCode(const ARTC& row)
-{
-    return findRowArticle(row, 3, [this](const QString& text, int mode) { return Find(text, mode); });
+    return findRowArticle(row, 3, FindArticle);
 }
 
 bool ArticleCodeExists(const QString& text)

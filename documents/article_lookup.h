@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <map>
-#include <memory>
 
 namespace zel {
 
@@ -24,30 +22,10 @@ extern double& ArticleCodeQuantityFactor;
 // code, 2 the second code, 3 the second code then the code, 4 the description by prefix, 5 the
 // second code by prefix, 6 the code, the second code, then every supplier-code field. Prefix modes
 // cut the field to the text's length; the others pad the text to the field's length. Null when none.
+// The first equal element in list order, found through the archive's index.
 ELEM* FindArticle(const QString& text, int mode);
 bool ArticleCodeExists(const QString& text);
 
-// FindArticle's answers from the articles archive indexed once (each field on its first search), for
-// a batch that looks up many rows while the archive stays as it is. The archive must not change while
-// the index is in use.
-class ArticleIndex {
-public:
-    ArticleIndex();
-    ~ArticleIndex();
-    ArticleIndex(const ArticleIndex&) = delete;
-    ArticleIndex& operator=(const ArticleIndex&) = delete;
-
-    ELEM* Find(const QString& text, int mode);
-    // GetRowArticleByAltCode's search, leaving the row's cache alone.
-    ELEM* RowArticleByAltCode(const ARTC& row);
-
-private:
-    struct Field;
-    const Field& field(int n);
-
-    RecArchivio* archive_;
-    std::map<int, std::unique_ptr<Field>> fields_;
-};
 // The article of a typed code. With duplicate supplier codes each leading "+" skips one match,
 // counted across the code, the second code and the supplier codes; a package code sets
 // ArticleCodeQuantityFactor to its pieces per package. The hit becomes the cursor and the only
@@ -61,6 +39,8 @@ ELEM* FindArticleByRecordNumber(int recordNumber);
 ELEM* GetRowArticle(ARTC* row);
 // The same with the second code before the code.
 ELEM* GetRowArticleByAltCode(ARTC* row);
+// GetRowArticleByAltCode's search, leaving the row's cache alone.
+ELEM* FindRowArticleByAltCode(const ARTC& row);
 // GetRowArticle, else "ART-NO-MAG" for a priced row that is not free goods; that code then goes into
 // a blank row code.
 ELEM* GetRowArticleOrNoStock(ARTC* row);

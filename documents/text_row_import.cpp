@@ -227,9 +227,6 @@ void ImportRowsFromTextFile(const QString& path, const QString& separatorText, i
         highest = std::max(highest, c);
     const bool csv = format != 0;
     bool failed = false;
-    // Rows are matched to articles through an index: a search of the whole archive per row made a
-    // large file slow.
-    ArticleIndex articles;
     // 5.
     while (!file.AtEnd()) {
         ARTC row;
@@ -277,7 +274,7 @@ void ImportRowsFromTextFile(const QString& path, const QString& separatorText, i
             default: break;
             }
         }
-        if (const ELEM* article = articles.RowArticleByAltCode(row)) {
+        if (const ELEM* article = FindRowArticleByAltCode(row)) {
             completeFromArticle(row, article, set, headerDiscount1, priceList, headerDiscount2, headerDiscount3,
                                 effectiveDiscountMode, discountMode, salesSide, addHeaderDiscounts);
         }

@@ -63,9 +63,12 @@ QString XmlBaseName()
     return ExtractBaseName(archiveState.Record.XmlFileName.trimmed());
 }
 
+// A name from the record, in the year folder; none when it would leave the folder.
 QString YearFolderPath(const QString& name)
 {
-    return IsBlank(name) ? QString() : BuildFilePath(EInvoiceYearFolder, name.trimmed());
+    if (IsBlank(name) || !CheckNameInsideFolder(name.trimmed()))
+        return QString();
+    return BuildFilePath(EInvoiceYearFolder, name.trimmed());
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ QString CopyIntoYearFolder(const QString& source)
     return name;
 }
 
+// A name from the record, in the year folder; none when it would leave the folder.
+QString YearFolderPath(const QString& name)
+{
+    if (IsBlank(name) || !CheckNameInsideFolder(name.trimmed()))
+        return QString();
+    return BuildFilePath(EInvoiceYearFolder, name.trimmed());
+}
+
 bool PickIntoYearFolder(const QString& title, const QString& folder, QString& name)
 {
     if (!PickFileToOpenWithFilter(title, QString(), folder, QStringLiteral("*")))
@@ -125,8 +133,8 @@ void ViewReceivedDocumentFile()
     const ReceivedEInvoiceRecord& r = archiveState.Record;
     if (IsBlank(r.DocumentFileName))
         return;
-    const QString path = BuildFilePath(EInvoiceYearFolder, r.DocumentFileName.trimmed());
-    if (!FileExists(path))
+    const QString path = YearFolderPath(r.DocumentFileName);
+    if (path.isEmpty() || !FileExists(path))
         return;
     if (!r.IsXml) {
         ShellOpenFile(path);
@@ -154,7 +162,7 @@ ReceivedEInvoiceFiles GetReceivedEInvoiceFiles()
     files.preserved = r.PreservationDone;
     files.hasDocument = r.AcquisitionDone && !IsBlank(r.DocumentFileName);
     if (files.hasDocument)
-        files.documentPath = BuildFilePath(EInvoiceYearFolder, r.DocumentFileName.trimmed());
+        files.documentPath = YearFolderPath(r.DocumentFileName);
     return files;
 }
 

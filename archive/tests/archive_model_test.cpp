@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zel {
@@ -124,6 +125,52 @@ TEST_F(ArchiveModelTest, ElementListLinksInOrderAndKeepsAddresses)
     list.remove(nullptr);
     EXPECT_EQ(list.size(), 197u);
     EXPECT_EQ(other.first(), foreign);
+}
+
+// A mass deletion walks the links and removes as it goes: the walk, the order, the size and the
+// ends stay right, a second removal of the same element does nothing, and the freed places are
+// given to new elements only once each.
+TEST_F(ArchiveModelTest, RemovingManyElementsWhileWalkingKeepsTheListWhole)
+{
+    ElementList list;
+    std::vector<ELEM*> added;
+    for (int code = 1; code <= 1000; ++code) {
+        ELEM element;
+        element.CodiceInt = code;
+        added.push_back(list.append(element));
+    }
+    ELEM* next = nullptr;
+    for (ELEM* e = list.first(); e; e = next) {
+        next = e->Psucc;
+        if (e->CodiceInt % 3 != 1)
+            list.remove(e);
+    }
+    list.remove(added[1]);  // removed already
+    EXPECT_EQ(list.size(), 334u);
+    EXPECT_EQ(list.first(), added[0]);
+    EXPECT_EQ(list.last(), added[999]);
+    std::vector<int> codes;
+    for (const ELEM& e : list)
+        codes.push_back(e.CodiceInt);
+    ASSERT_EQ(codes.size(), 334u);
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        EXPECT_EQ(codes[k], int(3 * k + 1));
+    list.remove(added[1]);  // and freed since
+    EXPECT_EQ(list.size(), 334u);
+
+    std::set<ELEM*> fresh;
+    for (int code = 2000; code < 2666; ++code) {
+        ELEM element;
+        element.CodiceInt = code;
+        fresh.insert(list.append(element));
+    }
+    EXPECT_EQ(fresh.size(), 666u);
+    EXPECT_EQ(list.size(), 1000u);
+    EXPECT_EQ(list.last()->CodiceInt, 2665);
+    int walked = 0;
+    for (ELEM* e = list.first(); e; e = e->Psucc)
+        ++walked;
+    EXPECT_EQ(walked, 1000);
 }
 
 // A record kept as bytes reads as the decoded text would: whole, in slices (with the cuts, null

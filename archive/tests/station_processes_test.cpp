@@ -17,9 +17,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zel {
@@ -90,7 +93,22 @@ int LockHoldingStation(const QStringList& arguments)
         WaitSeconds(1);
 }
 
+// Takes and gives back the articles' slot in a loop, reporting each round, until killed.
+int SlotTakingStation(const QStringList& arguments)
+{
+    BecomeStation(arguments.value(0), arguments.value(1).toInt());
+    if (!TakeStationAliveLock())
+        return 3;
+    for (int i = 1;; ++i) {
+        if (LockMultiUserSlot(kSlotArticles, false) != 0)
+            return 4;
+        UnlockMultiUserSlot(kSlotArticles, false, false);
+        test::ChildReport(QString::number(i));
+    }
+}
+
 test::ChildRoutineRegistration g_modifying("modifying-station", ModifyingStation);
+test::ChildRoutineRegistration g_slotTaking("slot-taking-station", SlotTakingStation);
 test::ChildRoutineRegistration g_holding("lock-holding-station", LockHoldingStation);
 
 class StationProcessesTest : public test::ArchiveFolderTest {
@@ -156,6 +174,29 @@ TEST_F(StationProcessesTest, ALockOfAKilledStationIsTakenOverWithALogLine)
     EXPECT_TRUE(log.contains(QStringLiteral("Blocco \"RECARC0-1\" della postazione 2 non attiva ripreso dalla postazione 1")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Blocco 53 della postazione 2 non attiva")));
+}
+
+// A station killed at any moment of taking or giving back a slot leaves it free or taken over by
+// the next station, never taken by nobody. ZEL_CRASH_TRIALS sets the kills.
+TEST_F(StationProcessesTest, ASlotTakeKilledAtAnyMomentIsNeverLeftWithoutOwner)
+{
+    ASSERT_TRUE(TakeStationAliveLock());
+    const int trials = std::max(qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS"), 6);
+    QRandomGenerator random(143);
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("kill " + std::to_string(trial));
+        test::ChildProcess taker;
+        ASSERT_TRUE(taker.Start("slot-taking-station", {base(), "2"}));
+        ASSERT_TRUE(taker.WaitForReports(1 + int(random.bounded(3)), 60000));
+        struct timespec pause {0, long(random.bounded(3000)) * 1000};
+        ::nanosleep(&pause, nullptr);
+        taker.Kill();
+        test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+        host.SetDefaultAnswer(kAnswerNo);
+        EXPECT_EQ(LockMultiUserSlot(kSlotArticles, false), 0);
+        EXPECT_TRUE(host.texts().isEmpty()) << host.texts().join(" | ").toStdString();
+        UnlockMultiUserSlot(kSlotArticles, false, false);
+    }
 }
 
 TEST_F(StationProcessesTest, WithoutItsOwnAliveLockAStationTakesNothingOver)

@@ -1,4 +1,6 @@
 #include "archive/workspace.h"
+#include "archive/structure_file.h"
+#include "archive/record_file.h"
 
 #include "archive/archive_load.h"
 #include "archive/parameter_files.h"
@@ -289,6 +291,29 @@ TEST_F(WorkspaceTest, OpenLoadsTheFourArchivesAndMakesTheFolderTree)
     CloseWorkspace();
     EXPECT_FALSE(CustomersArchive);
     EXPECT_FALSE(ContactsArchive);
+}
+
+// The user archive's name comes from zeultima.dat: one that leaves the archive folder is refused
+// and the contacts archive opens; a path built from such a name stays in the folder all the same.
+TEST_F(WorkspaceTest, AUserArchiveNameLeavingTheFolderIsRefused)
+{
+    prepareArchives();
+    UserArchiveName = "../../../evilarch";
+    PersonalisationFound = true;
+    SavePersonalisationFile();
+    UserArchiveName = "CONTATTI";
+    StartWorkspace();
+    ASSERT_FALSE(ExitRequested);
+    EXPECT_EQ(ContactsArchive->NOME_ARCH7, "CONTATTI");
+    EXPECT_EQ(elements(ContactsArchive), 1);
+    EXPECT_TRUE(dialogs().texts().join("|").contains("Nome file \"../../../evilarch\" non valido"))
+        << dialogs().texts().join("|").toStdString();
+    const QString folder = QFileInfo(ArchiveRecordFilePath("CLIENTI")).absolutePath();
+    for (const QString& name : {QString("../../../evilarch"), QString("..\\evilarch"), QString("..")}) {
+        EXPECT_EQ(QFileInfo(ArchiveRecordFilePath(name)).absolutePath(), folder) << name.toStdString();
+        EXPECT_EQ(QFileInfo(StructureFilePath(name)).absolutePath(), folder) << name.toStdString();
+    }
+    CloseWorkspace();
 }
 
 TEST_F(WorkspaceTest, CloseLogsTheEndAndSavesTheSettings)

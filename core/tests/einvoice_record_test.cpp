@@ -134,16 +134,19 @@ TEST_F(EInvoiceRecordTest, DamagedRecordsReadAsFarAsTheyGo)
     writeFile("Dati/d.cdx", noMarker);
     EXPECT_EQ(LoadIssuedEInvoiceRecord(record("d.cdx")).Notifications.size(), 5u);
     EXPECT_EQ(dialogs().texts(), QStringList({"Errore: Dati numerici errati -> " + record("d.cdx")}));
-    dialogs().Clear();
-    QByteArray huge = "$cFe#1\r\n";
-    for (int i = 0; i < 44; ++i)
-        huge += "\r\n";
-    huge += "ScNfilVx9Ukj\r\n5000\r\n1\r\n";
-    writeFile("Dati/e.cdx", huge);
-    const IssuedEInvoiceRecord clamped = LoadIssuedEInvoiceRecord(record("e.cdx"));
-    EXPECT_EQ(clamped.Notifications.size(), 998u);
-    EXPECT_EQ(clamped.Notifications[0][0], "1");
-    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join("|").toStdString();
+    for (const char* count : {"5000", "2147483647"}) {  // the largest must not overflow the room added
+        SCOPED_TRACE(count);
+        dialogs().Clear();
+        QByteArray huge = "$cFe#1\r\n";
+        for (int i = 0; i < 44; ++i)
+            huge += "\r\n";
+        huge += "ScNfilVx9Ukj\r\n" + QByteArray(count) + "\r\n1\r\n";
+        writeFile("Dati/e.cdx", huge);
+        const IssuedEInvoiceRecord clamped = LoadIssuedEInvoiceRecord(record("e.cdx"));
+        EXPECT_EQ(clamped.Notifications.size(), 998u);
+        EXPECT_EQ(clamped.Notifications[0][0], "1");
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join("|").toStdString();
+    }
 }
 
 }  // namespace

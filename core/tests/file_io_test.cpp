@@ -190,5 +190,38 @@ TEST_F(FileIoTest, PathMappingAndCaseInsensitiveLookup)
     EXPECT_EQ(file.path(), DataFolder + "Archivi/CLIENTI.A1R");
 }
 
+// The folder listing behind the case-insensitive lookup is made once and kept current: by this
+// program's own new files, and by files that another program makes, renames or removes at once.
+TEST_F(FileIoTest, CaseInsensitiveLookupFollowsEveryChangeOfTheFolder)
+{
+    const QString folder = DataFolder + "Archivi/";
+    writeFile("Dati/Archivi/ALFA.DAT", "1");
+    EXPECT_EQ(FindExistingPath(folder + "alfa.dat"), folder + "ALFA.DAT");
+    EXPECT_FALSE(FileExists(folder + "beta.dat"));
+
+    // Made by another program in the same instant as the lookups.
+    writeFile("Dati/Archivi/BETA.DAT", "2");
+    EXPECT_EQ(FindExistingPath(folder + "beta.dat"), folder + "BETA.DAT");
+    ASSERT_TRUE(QFile::rename(folder + "BETA.DAT", folder + "Gamma.Dat"));
+    EXPECT_FALSE(FileExists(folder + "beta.dat"));
+    EXPECT_EQ(FindExistingPath(folder + "GAMMA.DAT"), folder + "Gamma.Dat");
+
+    // Made by this program, one after the other: each is found in any case, and a name that exists
+    // in another case is replaced, not doubled.
+    for (int n = 0; n < 20; ++n) {
+        const QString name = QStringLiteral("Nuovo%1.xml").arg(n);
+        ASSERT_TRUE(ReplaceFileContents(folder + name, "x"));
+        EXPECT_EQ(FindExistingPath(folder + name.toUpper()), folder + name);
+    }
+    ASSERT_TRUE(ReplaceFileContents(folder + "alfa.dat", "3"));
+    EXPECT_EQ(readFile("Dati/Archivi/ALFA.DAT"), "3");
+    EXPECT_FALSE(QFile::exists(folder + "alfa.dat"));
+
+    ASSERT_TRUE(QFile::remove(folder + "ALFA.DAT"));
+    EXPECT_FALSE(FileExists(folder + "alfa.dat"));
+    writeFile("Dati/Archivi/alfa.DAT", "4");
+    EXPECT_EQ(FindExistingPath(folder + "ALFA.dat"), folder + "alfa.DAT");
+}
+
 }  // namespace
 }  // namespace zel

@@ -73,7 +73,6 @@ TEST_F(ArticleLookupTest, FindArticleModes)
         int found;
     };
     add(6, {{1, "ABACO"}, {3, "Abaco"}});
-    ArticleIndex index;  // the same answers from the index made once
     for (const Case& c : std::vector<Case>{{"abc1", 1, 1},
                                            {"ABC", 1, 0},          // the text is padded, not a prefix
                                            {"abe", 4, 1},          // description by prefix
@@ -88,16 +87,54 @@ TEST_F(ArticleLookupTest, FindArticleModes)
                                            {"abc1", 9, 0}}) {
         SCOPED_TRACE(testing::Message() << c.text << " mode " << c.mode);
         EXPECT_EQ(CodeOf(FindArticle(QString::fromUtf8(c.text), c.mode)), c.found);
-        EXPECT_EQ(CodeOf(index.Find(QString::fromUtf8(c.text), c.mode)), c.found);
     }
     ArticlesArchive->DAT.CorrCampiDef3[1] = 0;
     add(7, {{5, "XY"}});
     EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("xy"), 6)), 7);  // the second supplier-code field
-    EXPECT_EQ(CodeOf(ArticleIndex().Find(QStringLiteral("xy"), 6)), 7);
     EXPECT_FALSE(ArticleCodeExists(QStringLiteral("ABC1")));
     FreeArchiveDescriptor(ArticlesArchive);
     EXPECT_EQ(FindArticle(QStringLiteral("ABC1"), 1), nullptr);
     EXPECT_EQ(FindArticleByCode(QStringLiteral("ABC1")), nullptr);
+}
+
+// The index behind the lookups follows the archive's own writes: a changed code, a removed first
+// match, an element added after the first lookup, the archive sorted by swapping contents.
+TEST_F(ArticleLookupTest, LookupsFollowTheArchiveWrites)
+{
+    RecArchivio& a = *ArticlesArchive;
+    auto element = [&](int code) {
+        for (ELEM& e : a.Elements)
+            if (e.CodiceInt == code)
+                return &e;
+        return static_cast<ELEM*>(nullptr);
+    };
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("abc1"), 1)), 1);
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("bull"), 4)), 2);
+
+    element(1)->STR_ELEM.set(test::MakeTestRecord(a, {{1, "NEW1"}, {3, "Abete rosso"}}));
+    EXPECT_EQ(FindArticle(QStringLiteral("abc1"), 1), nullptr);
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("new1"), 1)), 1);
+
+    add(8, {{1, "123"}, {3, "Bullone lungo"}});  // after code 2: code 2 stays the first
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("123"), 1)), 2);
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("bullone l"), 4)), 8);
+    a.Elements.remove(element(2));
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("123"), 1)), 8);
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("bull"), 4)), 8);
+
+    add(9, {{1, "ZZ"}, {3, "Zappa"}});
+    ELEM* first = a.Elements.first();
+    ELEM* last = a.Elements.last();
+    const ElementRecordText firstText = first->STR_ELEM;  // a sort moves contents, not places
+    first->STR_ELEM = last->STR_ELEM;
+    last->STR_ELEM = firstText;
+    EXPECT_EQ(FindArticle(QStringLiteral("zz"), 1), first);
+    EXPECT_EQ(FindArticle(QStringLiteral("new1"), 1), last);
+
+    a.Elements.clear();
+    EXPECT_EQ(FindArticle(QStringLiteral("zz"), 1), nullptr);
+    add(10, {{1, "ZZ"}});
+    EXPECT_EQ(CodeOf(FindArticle(QStringLiteral("zz"), 1)), 10);
 }
 
 TEST_F(ArticleLookupTest, FindArticleByCodeSkipsMatchesAndReadsPackageCodes)

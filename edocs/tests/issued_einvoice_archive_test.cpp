@@ -191,6 +191,25 @@ TEST_F(IssuedEInvoiceArchiveTest, LaterPhasesAreFiledWithTheWorkingDate)
     EXPECT_EQ(preservation.xmlFileName, "IT01234567890_00A1B.xml");
 }
 
+// Names read from the record stay in the year folder: one that leaves it is refused and named.
+TEST_F(IssuedEInvoiceArchiveTest, FileNamesFromTheRecordNeverLeaveTheYearFolder)
+{
+    const QString recordPath = PrepareIssuedEInvoiceRecord();
+    IssuedEInvoiceRecord r = stored();
+    r.EmissionDone = true;
+    r.SignatureDone = true;
+    r.XmlFileName = "../../../../../secret.txt";
+    r.SignedFileName = "..\\firmato.p7m";
+    ASSERT_TRUE(SaveIssuedEInvoiceRecord(recordPath, r));
+    dialogs().Clear();
+    const IssuedEInvoiceFiles files = GetIssuedEInvoiceFiles();
+    EXPECT_TRUE(files.xmlPath.isEmpty()) << files.xmlPath.toStdString();
+    EXPECT_TRUE(files.signedPath.isEmpty()) << files.signedPath.toStdString();
+    EXPECT_TRUE(GetIssuedRecordFilesForPreservation().signedPath.isEmpty());
+    EXPECT_TRUE(dialogs().texts().join("|").contains("Nome file \"../../../../../secret.txt\" non valido"))
+        << dialogs().texts().join("|").toStdString();
+}
+
 // Hidden phases keep what was filed: a save from the form or a phase operation must not erase the
 // time stamp or the notifications.
 TEST_F(IssuedEInvoiceArchiveTest, HiddenPhasesSurviveASave)

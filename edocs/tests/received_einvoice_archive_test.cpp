@@ -208,6 +208,20 @@ TEST_F(ReceivedEInvoiceArchiveTest, ImportAndPreservationRecordTheirPhases)
     EXPECT_EQ(BuildReceivedEInvoicePhaseSummary(), "1-2-3||ricevuta.xml|");
 }
 
+// A document name read from the record that would leave the year folder is refused.
+TEST_F(ReceivedEInvoiceArchiveTest, ADocumentNameFromTheRecordNeverLeavesTheYearFolder)
+{
+    writeFile("Xml/ricevuta.xml", "<x/>");
+    ASSERT_TRUE(RegisterReceivedEInvoice(XmlFolder + "ricevuta.xml", path("manca.p7m")));
+    const QString recordPath = ReceivedEInvoiceRecordFileName();
+    ReceivedEInvoiceRecord r = LoadReceivedEInvoiceRecord(recordPath);
+    r.DocumentFileName = "../../segreto.xml";
+    ASSERT_TRUE(SaveReceivedEInvoiceRecord(recordPath, r));
+    const ReceivedEInvoiceFiles files = GetReceivedEInvoiceFiles();
+    EXPECT_TRUE(files.hasDocument);
+    EXPECT_TRUE(files.documentPath.isEmpty()) << files.documentPath.toStdString();
+}
+
 // The record form asks to save only when a field really changed.
 TEST_F(ReceivedEInvoiceArchiveTest, TheFormAsksOnlyForRealChanges)
 {
