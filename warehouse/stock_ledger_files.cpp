@@ -305,6 +305,16 @@ bool AppendQuantityMovement(int type, int day, int month, int year, double quant
 {
     if (std::fabs(quantity) <= 9e-7)
         return true;
+    REC_PNOT2v m = MakeQuantityMovement(type, day, month, year, quantity, before, after, articleCode, description, unit,
+                                        documentReference, causeText, category0, category1, category2, category3);
+    return AppendStockMovement(m, true);
+}
+
+REC_PNOT2v MakeQuantityMovement(int type, int day, int month, int year, double quantity, double before, double after,
+                                const QString& articleCode, const QString& description, const QString& unit,
+                                const QString& documentReference, const QString& causeText, int category0,
+                                int category1, int category2, int category3)
+{
     REC_PNOT2v m;
     m.TpMovPN = std::uint16_t(type);
     m.PNG = std::uint16_t(day);
@@ -322,7 +332,7 @@ bool AppendQuantityMovement(int type, int day, int month, int year, double quant
     m.PnCodProd1 = category1;
     m.PnCodProd2 = category2;
     m.PnCodProd3 = category3;
-    return AppendStockMovement(m, true);
+    return m;
 }
 
 void AppendQuantityChangeMovement(int type, int day, int month, int year, const QString& quantityText,

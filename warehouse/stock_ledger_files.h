@@ -74,6 +74,12 @@ bool AppendQuantityMovement(int type, int day, int month, int year, double quant
                             const QString& unit, const QString& documentReference, const QString& causeText,
                             int category0, int category1, int category2, int category3);
 
+// The movement that AppendQuantityMovement writes.
+REC_PNOT2v MakeQuantityMovement(int type, int day, int month, int year, double quantity, double before, double after,
+                                const QString& articleCode, const QString& description, const QString& unit,
+                                const QString& documentReference, const QString& causeText, int category0,
+                                int category1, int category2, int category3);
+
 // The causes of the quantity-file types 8..11 given by their callers.
 inline constexpr char16_t kCauseArticleInserted[] = u"Inserisci in Anagrafica";
 inline constexpr char16_t kCauseArticleModified[] = u"Modifica Anagrafica";
