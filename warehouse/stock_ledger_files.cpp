@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zel {
 
@@ -217,6 +219,27 @@ void WriteStockMovementAtEnd(REC_PNOT2v& movement)
     movement.NumPN = std::int32_t(count);
     file.Seek(count * kStockMovementRecordSize);
     file.Write(StockMovementToDiskRecord(movement));
+}
+
+void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>& visit)
+{
+    constexpr qint64 kBlockRecords = 2048;
+    BinaryFile& file = ledger().file.file();
+    file.Seek(0);
+    QByteArray block(kBlockRecords * kStockMovementRecordSize, '\0');
+    qint64 kept = 0;  // bytes of a record split across two reads
+    for (;;) {
+        const qint64 got = file.ReadSome(block.data() + kept, block.size() - kept);
+        const qint64 have = kept + std::max<qint64>(got, 0);
+        const qint64 whole = have / kStockMovementRecordSize;
+        for (qint64 i = 0; i < whole; ++i)
+            visit(block.constData() + i * kStockMovementRecordSize);
+        kept = have - whole * kStockMovementRecordSize;
+        if (got <= 0)
+            return;
+        if (kept > 0)
+            std::memmove(block.data(), block.constData() + whole * kStockMovementRecordSize, size_t(kept));
+    }
 }
 
 int OpenStockLedgerMovementCount()

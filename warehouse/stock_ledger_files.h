@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zel {
 
 enum StockMovementType : int {
@@ -52,6 +54,9 @@ bool ChiudiPnot(int year);
 bool ReadStockMovement(REC_PNOT2v& movement, int n);
 // On the open file: the movement as a new last record, NumPN set to its record number.
 void WriteStockMovementAtEnd(REC_PNOT2v& movement);
+// On the open file, from record 0 on and a block of records at a time: each whole record as its 361
+// bytes (a last record cut short is not handed).
+void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>& visit);
 // The record count - 1 of the open file.
 int OpenStockLedgerMovementCount();
 
