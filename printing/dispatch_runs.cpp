@@ -408,13 +408,22 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                                                    || h.TipoDocForn2 == 11)
                                                 : DocumentParameters.StockDdtAsInvoice;
             WarnDeferredInvoiceUnload();
-            // The stock-only run marks nothing, so it keeps no record either.
-            StockPostingRecordPath = stockOnly ? QString() : stockRecord;
-            const bool stockDone = WarehouseServices().PostDocumentRowsToStock(
-                CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM,
-                h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
-                deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
-            StockPostingRecordPath.clear();
+            // The stock-only run marks nothing, so it keeps no record either; the path is this
+            // document's only for this call, an error thrown from it included.
+            struct RecordPathScope {
+                explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+                ~RecordPathScope() { StockPostingRecordPath.clear(); }
+                RecordPathScope(const RecordPathScope&) = delete;
+                RecordPathScope& operator=(const RecordPathScope&) = delete;
+            };
+            bool stockDone = false;
+            {
+                RecordPathScope scope(stockOnly ? QString() : stockRecord);
+                stockDone = WarehouseServices().PostDocumentRowsToStock(
+                    CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
+                    h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
+                    deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
+            }
             ReportPostingFailure(QStringLiteral("del Magazzino"), stockDone);
             failed = !stockDone;
             if (stockDone) {
