@@ -87,12 +87,12 @@ bool AddToMonthlyTotals(int month, int year, const QString& code, double amount,
 }
 
 // A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
-void RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
+bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
 {
     HeldNamedLock lock;
     if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
         ShowError(kTotalsError);
-        return;
+        return false;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
     MonthlyIncomeTotals[month] = 0;
@@ -105,7 +105,7 @@ void RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
             MonthlyExpenseTotals[month] += row.amount;
     }
     FreeJournalSheet();
-    SaveMonthlyTotals(ActiveAccountNumber, year);
+    return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
 // Before a sheet with totals changes, under the sheet's lock: a mark left by a change that a kill cut
@@ -174,6 +174,26 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
 QString MonthlyTotalsPendingMarkPath(const QString& sheetPath)
 {
     return sheetPath + QStringLiteral(".sld");
+}
+
+void RepairInterruptedJournalTotals(int month, int year, const QString& accountText)
+{
+    const int accountNumber = ParseIntegerOrZero(accountText.trimmed().left(3).trimmed());
+    if (accountNumber <= 0 || month < 1 || month > 12)
+        return;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(accountNumber);
+    if (ActiveAccountSingleSheet)
+        return;
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
+    if (!FileExists(mark))
+        return;
+    const QString subject = PostingLockSubject(accountNumber);
+    HeldNamedLock lock;
+    if (lock.TakeWithPrompt(sheetPath, subject) && FileExists(mark)
+        && RecomputeMonthFromSheet(month, year, sheetPath, subject))
+        DeleteFileIfExists(mark);
 }
 
 int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,

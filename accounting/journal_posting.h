@@ -34,6 +34,10 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
 int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,
                               const QString& annotation);
 
+// The month's totals of the account (read as the posting reads accountText) summed again from its
+// sheet when a change that a kill cut short left its mark, under the sheet's lock.
+void RepairInterruptedJournalTotals(int month, int year, const QString& accountText);
+
 // The mark left beside a month sheet while a registration is appended and its totals not yet
 // updated; found by the next append, which then sums the month again from the sheet.
 QString MonthlyTotalsPendingMarkPath(const QString& sheetPath);

@@ -514,6 +514,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                 if (line.done)
                     continue;
                 if (linesRecorded && CountJournalLine(line) > line.before) {
+                    // Written before a kill, maybe without its month totals.
+                    RepairInterruptedJournalTotals(line.month, line.year, line.account);
                     line.done = true;
                 } else {
                     const qsizetype failedBefore = FailedJournalAccounts.size();
