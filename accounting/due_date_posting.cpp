@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -153,6 +155,25 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
                             documentMonth, documentYear, dueDay, dueMonth, dueYear, customerBook, paid, instalment,
                             instalmentCount, paymentDate);
     return CloseBook(file);
+}
+
+int CountDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
+                          int documentYear, int book)
+{
+    const QString wantedParty = TrimUpperCase(party);
+    if (wantedParty.isEmpty())
+        return 0;
+    const QString wantedReference = TrimUpperCase(FormatDueDateDocumentRef(documentNumber, documentDay, documentMonth,
+                                                                           documentYear));
+    const QString shownBook = CurrentDueDateBookNumber;
+    CurrentDueDateBookNumber = FormatIntFourDigits(ClampInt(book, 1, 9999));
+    LoadDueDateBook();
+    const auto count = std::count_if(DueDateList.begin(), DueDateList.end(), [&](const RecGSCA& r) {
+        return ContainsUpperText(r.Annotz, wantedParty) && ContainsUpperText(r.Annotz, wantedReference);
+    });
+    FreeDueDateList();
+    CurrentDueDateBookNumber = shownBook;
+    return int(count);
 }
 
 bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,

@@ -33,6 +33,11 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
                               int documentYear, int dueDay, int dueMonth, int dueYear, bool customerBook, bool paid,
                               int book, int instalment, int instalmentCount, int paymentDate);
 
+// The due dates of the book, paid or not, that RemoveDocumentDueDates would remove; the book shown
+// stays the one it was.
+int CountDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
+                          int documentYear, int book);
+
 // Removes from the book, paid or not, every due date whose description holds the party and the
 // document's " F <n> del <date>", both compared in upper case; an empty party matches nothing. The
 // book is left unloaded. True when due dates were removed and the book written.

@@ -14,7 +14,12 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/resource_register.h"
+#include "core/program_folders.h"
 #include "core/text_utils.h"
+
+#include <QFile>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -63,22 +68,59 @@ QString PostingLockSubject(int accountNumber)
 
 // Adds the amount to the month's income or expense total of the active account, under the totals
 // file's own lock: the file is shared by the twelve month sheets, each locked on its own.
-void AddToMonthlyTotals(int month, int year, const QString& code, double amount, const QString& lockSubject)
+bool AddToMonthlyTotals(int month, int year, const QString& code, double amount, const QString& lockSubject)
 {
     if (month < 1 || month > 12)
-        return;
+        return false;
     HeldNamedLock lock;
     const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
     if (!lock.TakeWithPrompt(totalsPath, lockSubject)) {
         ShowError(kTotalsError);
-        return;
+        return false;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
     if (IsIncomeMovementCode(code))
         MonthlyIncomeTotals[month] += amount;
     else
         MonthlyExpenseTotals[month] += amount;
-    SaveMonthlyTotals(ActiveAccountNumber, year);
+    return SaveMonthlyTotals(ActiveAccountNumber, year);
+}
+
+// A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
+bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
+{
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), lockSubject)) {
+        ShowError(kTotalsError);
+        return false;
+    }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
+    MonthlyIncomeTotals[month] = 0;
+    MonthlyExpenseTotals[month] = 0;
+    LoadJournalSheet(sheetPath, true);
+    for (const RecJournalRow& row : JournalSheetRows) {
+        if (IsIncomeMovementCode(row.code))
+            MonthlyIncomeTotals[month] += row.amount;
+        else
+            MonthlyExpenseTotals[month] += row.amount;
+    }
+    FreeJournalSheet();
+    return SaveMonthlyTotals(ActiveAccountNumber, year);
+}
+
+// Before a sheet with totals changes, under the sheet's lock: a mark left by a change that a kill cut
+// short has the month summed again from the sheet, then the mark is made for this change. The mark
+// is an empty file: it only has to exist.
+void RepairInterruptedSheetChange(int month, int year, const QString& sheetPath, const QString& lockSubject)
+{
+    if (FileExists(MonthlyTotalsPendingMarkPath(sheetPath)))
+        RecomputeMonthFromSheet(month, year, sheetPath, lockSubject);
+}
+
+bool MarkSheetChange(const QString& sheetPath)
+{
+    QFile file(MonthlyTotalsPendingMarkPath(sheetPath));
+    return file.open(QIODevice::WriteOnly);
 }
 
 void AddFailedAccount(const QString& accountText)
@@ -102,6 +144,15 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
     HeldNamedLock lock;
     if (!lock.TakeWithPrompt(sheetPath, subject))
         return false;
+    // The mark says that the sheet may hold a row its totals lack: a kill came between the two
+    // writes, and the month is summed again from the sheet before anything else.
+    const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
+    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
+    if (withTotals) {
+        RepairInterruptedSheetChange(month, year, sheetPath, subject);
+        if (!MarkSheetChange(sheetPath))
+            return false;
+    }
     TextFile file;
     const bool opened = file.OpenAppendOrCreate(FindExistingPath(sheetPath));
     TakeIOResult();
@@ -115,9 +166,52 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
     TakeIOResult();
     if (!written)
         return false;
-    if (!ActiveAccountSingleSheet)
-        AddToMonthlyTotals(month, year, code, amount, subject);
+    if (withTotals && AddToMonthlyTotals(month, year, code, amount, subject))
+        DeleteFileIfExists(mark);
     return true;
+}
+
+QString MonthlyTotalsPendingMarkPath(const QString& sheetPath)
+{
+    return sheetPath + QStringLiteral(".sld");
+}
+
+void RepairInterruptedJournalTotals(int month, int year, const QString& accountText)
+{
+    const int accountNumber = ParseIntegerOrZero(accountText.trimmed().left(3).trimmed());
+    if (accountNumber <= 0 || month < 1 || month > 12)
+        return;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(accountNumber);
+    if (ActiveAccountSingleSheet)
+        return;
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
+    if (!FileExists(mark))
+        return;
+    const QString subject = PostingLockSubject(accountNumber);
+    HeldNamedLock lock;
+    if (lock.TakeWithPrompt(sheetPath, subject) && FileExists(mark)
+        && RecomputeMonthFromSheet(month, year, sheetPath, subject))
+        DeleteFileIfExists(mark);
+}
+
+int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,
+                              const QString& annotation)
+{
+    const int accountNumber = ParseIntegerOrZero(accountText.trimmed().left(3).trimmed());
+    if (accountNumber <= 0)
+        return 0;
+    ActiveAccountKeeper keeper;
+    ActivateAccountNumber(accountNumber);
+    LoadJournalSheet(GetJournalSheetPath(month, year), true);
+    const QString wantedCode = code.left(5);
+    const QString wantedText = RemoveControlCharsTrim(annotation).left(250);
+    const auto count = std::count_if(JournalSheetRows.begin(), JournalSheetRows.end(), [&](const RecJournalRow& row) {
+        return row.day == day && row.code == wantedCode && ContainsUpperText(row.annotation, wantedText);
+    });
+    FreeJournalSheet();
+    return int(count);
 }
 
 void PostJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
@@ -172,6 +266,8 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
     HeldNamedLock lock;
     if (!lock.TakeArchive(sheetPath, QStringLiteral("Prima Nota Contabile")))
         return false;
+    if (!ActiveAccountSingleSheet && month >= 1 && month <= 12)
+        RepairInterruptedSheetChange(month, year, sheetPath, PostingLockSubject(accountNumber));
 
     LoadJournalSheet(sheetPath, true);
     const QString wantedCode = code.left(5);
@@ -182,10 +278,15 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
             const QString removedCode = row->code;
             const double removedAmount = row->amount;
             JournalSheetRows.erase(row);
+            const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
+            const QString subject = PostingLockSubject(accountNumber);
+            if (withTotals && !MarkSheetChange(sheetPath))
+                break;
             removed = SaveJournalSheet(sheetPath);
             // The month's totals follow the sheet.
-            if (removed && !ActiveAccountSingleSheet)
-                AddToMonthlyTotals(month, year, removedCode, -removedAmount, PostingLockSubject(accountNumber));
+            if (removed && withTotals
+                && AddToMonthlyTotals(month, year, removedCode, -removedAmount, subject))
+                DeleteFileIfExists(MonthlyTotalsPendingMarkPath(sheetPath));
             break;
         }
     }

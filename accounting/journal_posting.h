@@ -29,6 +29,19 @@ void PostJournalRegistration(int day, int month, int year, int accountNumber, co
 bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
                                const QString& annotation, double amount);
 
+// The registrations of that day and code whose annotation holds the given text, on the sheet of the
+// account read from the first three characters of accountText (as the posting reads it).
+int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,
+                              const QString& annotation);
+
+// The month's totals of the account (read as the posting reads accountText) summed again from its
+// sheet when a change that a kill cut short left its mark, under the sheet's lock.
+void RepairInterruptedJournalTotals(int month, int year, const QString& accountText);
+
+// The mark left beside a month sheet while a registration is appended and its totals not yet
+// updated; found by the next append, which then sums the month again from the sheet.
+QString MonthlyTotalsPendingMarkPath(const QString& sheetPath);
+
 // Removes the first registration of that day and code whose annotation contains the given text (an
 // invoice's reference with "(Imp)", "***IVA***" or "(Tot)"), and takes its amount off the month's
 // totals. An empty annotation removes nothing. True when a registration was removed.

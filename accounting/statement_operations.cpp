@@ -110,6 +110,22 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
     return AddStatementOperation(archive, party, operation);
 }
 
+int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int documentNumber, int documentYear, int book)
+{
+    if (!archive || !party || documentNumber <= 0)
+        return 0;
+    LoadStatementKeys(archive, false, false);
+    int count = 0;
+    if (LoadPartyStatement(archive, party))
+        count = int(std::count_if(StatementOperations.begin(), StatementOperations.end(),
+                                  [&](const RecStatementOperation& o) {
+                                      return int(o.DocumentNumber) == documentNumber
+                                             && int(o.DocumentYear) == documentYear && int(o.Book) == book;
+                                  }));
+    FreeStatementOperations();
+    return count;
+}
+
 bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                               const QString& description, const QString& reference, int documentNumber, int book)
 {

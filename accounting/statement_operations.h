@@ -22,6 +22,9 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
                             int documentNumber, int book);
 // Removes the first operation matching by description, date and reference, or by document number,
 // year and series; true when one was removed and the statement written.
+// The operations of the party's statement posted for that document (number, year and book).
+int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int documentNumber, int documentYear, int book);
+
 bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                               const QString& description, const QString& reference, int documentNumber, int book);
 

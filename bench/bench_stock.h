@@ -110,9 +110,9 @@ inline void DeleteStockLedgers(int year)
     DeleteStockLedgerFile(year, true);
 }
 
-// The floor of a posting's disk work, made after one posting of 2026: per movement a raw read and
-// write of the article record at its offset and two raw appends, each with its own open and close,
-// of the very quantity and ledger bytes the posting wrote.
+// The floor of a posting's disk work, made after one posting of 2026: per row a raw read and write of
+// its article record at its offset (the records lie scattered in their file), and one raw append each
+// of the very quantity and ledger bytes the posting wrote, every file opened once.
 class RawPostingFloor {
 public:
     // offsets: the article record of each row, taken in turn.
@@ -127,29 +127,26 @@ public:
     {
     }
 
-    void Run(int movements)
+    void Run(int rows)
     {
         ::unlink(floorLedger_.constData());
         ::unlink(floorQuantity_.constData());
         const int fd = ::open(articlePath_.constData(), O_RDWR);
-        for (int i = 0; i < movements; ++i) {
+        for (int i = 0; i < rows; ++i) {
             const qint64 offset = offsets_[size_t(i) % offsets_.size()];
             benchmark::DoNotOptimize(::pread(fd, record_.data(), record_.size(), offset));
             benchmark::DoNotOptimize(::pwrite(fd, record_.data(), record_.size(), offset));
-            const qint64 at = qint64(i) * kStockMovementRecordSize;
-            if (at < quantityBytes_.size())
-                Append(floorQuantity_, quantityBytes_.constData() + at);
-            if (at < ledgerBytes_.size())
-                Append(floorLedger_, ledgerBytes_.constData() + at);
         }
         ::close(fd);
+        Append(floorQuantity_, quantityBytes_);
+        Append(floorLedger_, ledgerBytes_);
     }
 
 private:
-    static void Append(const QByteArray& path, const char* bytes)
+    static void Append(const QByteArray& path, const QByteArray& bytes)
     {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        benchmark::DoNotOptimize(::write(fd, bytes, size_t(kStockMovementRecordSize)));
+        benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
         ::close(fd);
     }
 

@@ -1,6 +1,6 @@
 // The quantity recalculation reads the year's quantity-change file once, sums every movement into
-// its article and writes the chosen quantity field of every article. A file of 200,000 movements
-// over 10,000 articles runs beside its floor: one plain read of the quantity file.
+// its article and writes the chosen quantity field of every article. Files of 50,000 and 500,000
+// movements over 10,000 articles run beside their floor: one plain read of the quantity file.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ledger.h"
@@ -17,11 +17,11 @@
 namespace {
 
 constexpr int kArticles = 10000;
-constexpr int kMovements = 200000;
 constexpr int kYear = 2026;
 
 void QuantityRecalculationBesideQuantityFileRead(benchmark::State& state)
 {
+    const int kMovements = int(state.range(0));
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
     zel::bench::InventoryFolder folder(kArticles);
@@ -53,6 +53,10 @@ void QuantityRecalculationBesideQuantityFileRead(benchmark::State& state)
         folder.ledgerPath.constData(), kMovements, zel::bench::TimeUnit::Nanoseconds);
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(QuantityRecalculationBesideQuantityFileRead)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuantityRecalculationBesideQuantityFileRead)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

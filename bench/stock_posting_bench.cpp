@@ -1,7 +1,8 @@
-// Posting a sales invoice of 200 rows to stock: per row the article record is read and written back
-// with its quantity and sale statistics, and a quantity movement and a ledger movement are appended,
-// each with its own open, lock and close. Beside it the floor of the same disk work: per row a raw
-// read and write of the article record and two raw appends of the very ledger bytes the posting wrote.
+// Posting a sales invoice of 200 rows to stock over 10,000 and 100,000 articles: each touched article
+// record is read and written back with its quantity and sale statistics, and the document's quantity
+// movements and ledger movements are appended in one write per file under one take of the year's
+// lock, after the posting's record. Beside it the floor of the same disk work: per row a raw read and
+// write of the article record, and one raw append per file of the very bytes the posting wrote.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kArticles = 1000;
 constexpr int kRows = 200;
 
 bool PostInvoice()
@@ -30,6 +30,7 @@ bool PostInvoice()
 
 void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state)
 {
+    const int kArticles = int(state.range(0));
     QTemporaryDir dir;
     zel::bench::UseDataFolder(dir);
     const int recordClass = zel::bench::CreateSalesArticles(kArticles);
@@ -52,6 +53,6 @@ void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state)
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(PostSalesInvoiceBesideRawRecordWork)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostSalesInvoiceBesideRawRecordWork)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,9 +24,16 @@ WarehouseServiceHooks& warehouseServices()
     return hooks;
 }
 
-StateResetRegistration resetWarehouseHooks([] { RestoreDefaultWarehouseServices(); });
+QString stockPostingRecordPath;
+
+StateResetRegistration resetWarehouseHooks([] {
+    RestoreDefaultWarehouseServices();
+    stockPostingRecordPath.clear();
+});
 
 }  // namespace
+
+QString& StockPostingRecordPath = stockPostingRecordPath;
 
 WarehouseServiceHooks& WarehouseServices()
 {

@@ -32,6 +32,11 @@ struct WarehouseServiceHooks {
 };
 
 WarehouseServiceHooks& WarehouseServices();
+
+// Where the next stock posting keeps the record of what it writes, for a caller that removes it once
+// its own mark of the posting is saved (and has a posting that a kill interrupted completed by
+// calling again); empty, the station's own record, removed at once.
+extern QString& StockPostingRecordPath;
 void RestoreDefaultWarehouseServices();
 
 }  // namespace zel

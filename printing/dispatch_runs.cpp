@@ -11,6 +11,8 @@
 #include "core/accounting_hooks.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
+#include "core/io_checks.h"
+#include "core/resource_register.h"
 #include "core/warehouse_hooks.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -28,6 +30,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
+#include "printing/dispatch_posting_record.h"
 #include "printing/document_dispatch_dialog.h"
 #include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
@@ -204,14 +207,8 @@ bool checked(const QCheckBox* box)
     return !box->isHidden() && box->isChecked();
 }
 
-void PostJournalLine(const TFormFattSt& form, int line, int day, int month, int year, double amount,
-                     const QString& description)
-{
-    DispatchServices().PostJournalRegistration(day, month, year, form.EditLine[std::size_t(line)]->text(), description,
-                                               form.ComboBoxLine[std::size_t(line)]->currentText(), amount);
-}
-
-void PostCurrentDocumentToJournal(const TFormFattSt& form, double sign)
+// The journal registrations of the current document as the form's lines ask them.
+std::vector<DispatchPostingRecord::JournalLine> BuildJournalLines(const TFormFattSt& form, double sign)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     int day = 0, month = 0, year = 0;
@@ -220,18 +217,59 @@ void PostCurrentDocumentToJournal(const TFormFattSt& form, double sign)
     const double total = (h.TOT_FATTURA + h.TotaleRitAcc) * sign;
     const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
     const QString suffix = h.SplitPaymentOk ? QStringLiteral(" [Split Payment]") : QString();
+    std::vector<DispatchPostingRecord::JournalLine> lines;
+    const auto add = [&](int line, double amount, const QString& description) {
+        DispatchPostingRecord::JournalLine l;
+        l.day = day;
+        l.month = month;
+        l.year = year;
+        l.code = form.EditLine[std::size_t(line)]->text();
+        l.description = description;
+        l.account = form.ComboBoxLine[std::size_t(line)]->currentText();
+        l.amount = amount;
+        lines.push_back(l);
+    };
     if (form.CheckBoxLine[0]->isChecked())
-        PostJournalLine(form, 0, day, month, year, h.SplitPaymentOk ? total : total - vat,
-                        reference + QStringLiteral("(Imp)") + suffix);
+        add(0, h.SplitPaymentOk ? total : total - vat, reference + QStringLiteral("(Imp)") + suffix);
     if (form.CheckBoxLine[1]->isChecked() && !(CashAccountingVat && h.TpIvaPerCassa != 0)) {
-        PostJournalLine(form, 1, day, month, year, vat, reference + QStringLiteral("***IVA***") + suffix);
+        add(1, vat, reference + QStringLiteral("***IVA***") + suffix);
         if (h.SplitPaymentOk)
-            PostJournalLine(form, 1, day, month, year, -vat,
-                            QStringLiteral("Split Payment -> ") + reference + QStringLiteral("***IVA***"));
+            add(1, -vat, QStringLiteral("Split Payment -> ") + reference + QStringLiteral("***IVA***"));
     }
     if (form.CheckBoxLine[2]->isChecked())
-        PostJournalLine(form, 2, day, month, year, total, reference + QStringLiteral("(Tot)") + suffix);
+        add(2, total, reference + QStringLiteral("(Tot)") + suffix);
+    return lines;
 }
+
+int CountJournalLine(const DispatchPostingRecord::JournalLine& line)
+{
+    return CountJournalRegistrations(line.day, line.month, line.year, line.account, line.code, line.description);
+}
+
+// The document's lock for the time of its posting; the lock's own question when another station
+// has the document open.
+class DocumentPostingLock {
+public:
+    DocumentPostingLock() = default;
+    ~DocumentPostingLock()
+    {
+        if (held_ && MultiUserMode)
+            ReleaseNamedLock(key_);
+    }
+    DocumentPostingLock(const DocumentPostingLock&) = delete;
+    DocumentPostingLock& operator=(const DocumentPostingLock&) = delete;
+
+    bool Take()
+    {
+        BuildDocumentLockKey(key_);
+        held_ = AcquireDocumentLock(key_, false);
+        return held_;
+    }
+
+private:
+    QString key_;
+    bool held_ = false;
+};
 
 // The due-date address and identity texts: the Ri.Ba. data when the setting asks, else the
 // configured extra-data answer.
@@ -294,46 +332,106 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         ShowWaitMessage(verb + QStringLiteral(" documento ") + FormatInteger(range.first));
     const int step = std::clamp((range.last - range.first + 1) / 30, 1, 5);
     DispatchRunServices& services = DispatchServices();
+    const bool stockBox = checked(form.CheckBox1_Mag);
+    const bool statementBox = checked(form.CheckBox2_Eco);
+    const bool dueDatesBox = checked(form.CheckBox4_Sca);
+    const bool journalBox = checked(form.CheckBox5_Pno);
+    const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
+                                || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
+    QStringList incomplete;
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
+        // Posted under the document's lock, read after it is taken: a document open on another
+        // station is left alone, and its save cannot take the marks of this posting back.
+        DocumentPostingLock lock;
+        CurrentDocumentNumber = number;
+        const bool busy = postsSomething && !lock.Take();
         if (!ReadDispatchDocument(number) || !MatchesPeriodFilter(form) || !IsDocumentOwnerSilent())
             continue;
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
         if (h.NOMECLIFATT < 1)
             continue;
-        const bool stockBox = checked(form.CheckBox1_Mag);
-        const bool statementBox = checked(form.CheckBox2_Eco);
-        const bool dueDatesBox = checked(form.CheckBox4_Sca);
-        const bool journalBox = checked(form.CheckBox5_Pno);
-        bool doUpdates = (movementType != 0 && (stockBox || stockOnly))
-                         || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
+        if (busy)
+            incomplete << FormatInteger(number);
+        bool doUpdates = postsSomething && !busy;
+        // A record left by a run whose area was marked done after all is of no more use.
+        const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
+        const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
+        DispatchPostingRecord record = ReadDispatchPostingRecord(ledgerRecord);
+        const int postedAreas = h.ScaricatoMag;
+        // A posting that a kill or a refused account cut short names the areas it set out to post:
+        // the ones not yet marked are completed, without a question and whatever is ticked now.
+        const bool resumed = doUpdates && !stockOnly && record.intended != 0;
+        int areas = 0;
+        if (resumed) {
+            areas = record.intended & ~postedAreas & 15;
+        } else {
+            if (movementType != 0 && (stockBox || stockOnly))
+                areas |= 1;
+            if (movementType == 4)
+                areas |= (statementBox ? 2 : 0) | (journalBox ? 4 : 0) | (dueDatesBox ? 8 : 0);
+        }
+        if (doUpdates) {
+            if ((postedAreas & 1) != 0)
+                DeleteFileIfExists(stockRecord);
+            if ((postedAreas & 2) != 0)
+                record.statementBefore = -1;
+            if ((postedAreas & 4) != 0)
+                record.journal.clear();
+            if ((postedAreas & 8) != 0)
+                record.dueDatesBefore = -1;
+        }
         // Asked only when an area about to be posted is posted already: the other areas of a
         // document whose stock is done are posted without a question.
-        const int postedAreas = h.ScaricatoMag;
-        const bool postsAgain = (movementType != 0 && stockBox && (postedAreas & 1) != 0)
-                                || (movementType == 4
-                                    && ((statementBox && (postedAreas & 2) != 0) || (journalBox && (postedAreas & 4) != 0)
-                                        || (dueDatesBox && (postedAreas & 8) != 0)));
+        const bool postsAgain = !resumed && (areas & postedAreas) != 0;
         if (!stockOnly && doUpdates && postsAgain
             && !AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1.trimmed() + u'"',
                                QStringLiteral(" già scaricato. Confermi nuovo scarico")))
             doUpdates = false;
+        if (doUpdates && !stockOnly && !resumed) {
+            record = DispatchPostingRecord();
+            record.intended = areas;
+            WriteDispatchPostingRecord(ledgerRecord, record);
+        }
         const bool ledgers = doUpdates && movementType == 4 && !stockOnly;
-        bool stockDone = false;
-        if (doUpdates && movementType != 0 && (stockBox || stockOnly)) {
+        // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
+        // areas marked and the next run completes the others.
+        const auto markDone = [&](int bit) {
+            h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | (1 << (bit - 1)));
+            if (!stockOnly)
+                SaveDocumentHeaderAndKey();
+        };
+        bool failed = false;
+        if (doUpdates && (areas & 1) != 0) {
             const bool deliveryOrNotType10 = kind == 2 || h.TipoDocForn2 != 10;
             const bool byParameters = kind == 1 ? (!DocumentParameters.StockOnlyImmediateInvoices || h.TipoDocForn2 == 3
                                                    || h.TipoDocForn2 == 11)
                                                 : DocumentParameters.StockDdtAsInvoice;
             WarnDeferredInvoiceUnload();
-            stockDone = WarehouseServices().PostDocumentRowsToStock(
-                CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM,
-                h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
-                deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
+            // The stock-only run marks nothing, so it keeps no record either; the path is this
+            // document's only for this call, an error thrown from it included.
+            struct RecordPathScope {
+                explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+                ~RecordPathScope() { StockPostingRecordPath.clear(); }
+                RecordPathScope(const RecordPathScope&) = delete;
+                RecordPathScope& operator=(const RecordPathScope&) = delete;
+            };
+            bool stockDone = false;
+            {
+                RecordPathScope scope(stockOnly ? QString() : stockRecord);
+                stockDone = WarehouseServices().PostDocumentRowsToStock(
+                    CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
+                    h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
+                    deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
+            }
             ReportPostingFailure(QStringLiteral("del Magazzino"), stockDone);
+            failed = !stockDone;
+            if (stockDone) {
+                markDone(1);
+                DeleteFileIfExists(stockRecord);
+            }
         }
-        bool statementDone = false;
-        if (ledgers && statementBox) {
+        if (ledgers && (areas & 2) != 0) {
             QString description = !h.NomeDoc.trimmed().isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc.trimmed()
                                   : h.NotaCreditoOk           ? QStringLiteral("Ns Nota di Credito")
                                                               : QStringLiteral("Ns Fattura");
@@ -349,42 +447,100 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             ELEM* party = customers && !customers->Elements.empty()
                               ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
                               : nullptr;
-            statementDone = party && services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA,
-                                                                     description, GetDocumentNumberText(), first, second,
-                                                                     CurrentDocumentNumber, GetCurrentSeriesIndex());
+            const int series = GetCurrentSeriesIndex();
+            const auto count = [&] {
+                return CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series);
+            };
+            bool statementDone = false;
+            if (record.statementBefore >= 0 && party && count() > record.statementBefore) {
+                statementDone = true;
+            } else if (party) {
+                if (record.statementBefore < 0) {
+                    record.statementBefore = count();
+                    WriteDispatchPostingRecord(ledgerRecord, record);
+                }
+                statementDone = services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA, description,
+                                                                GetDocumentNumberText(), first, second,
+                                                                CurrentDocumentNumber, series);
+            }
             ReportPostingFailure(QStringLiteral("dell'Estratto Conto"), statementDone);
+            failed = failed || !statementDone;
+            if (statementDone) {
+                markDone(2);
+                record.statementBefore = -1;
+                WriteDispatchPostingRecord(ledgerRecord, record);
+            }
         }
         const double sign = h.NotaCreditoOk ? -1 : 1;
-        bool dueDatesDone = false;
-        if (ledgers && dueDatesBox) {
+        if (ledgers && (areas & 8) != 0) {
             const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
             QString address, identity;
             DueDateTexts(address, identity);
-            dueDatesDone = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, FormatDocumentNumberWithSeries(),
-                                                         address, identity, sign, h.DGG, h.DMM, h.DAA, true,
-                                                         h.TrasfIncass, 1, paidDate);
+            const QString reference = FormatDocumentNumberWithSeries();
+            const auto count = [&] { return CountDocumentDueDates(h.DestFattNom1, reference, h.DGG, h.DMM, h.DAA, 1); };
+            bool dueDatesDone = false;
+            if (record.dueDatesBefore >= 0 && count() > record.dueDatesBefore) {
+                dueDatesDone = true;
+            } else {
+                if (record.dueDatesBefore < 0) {
+                    record.dueDatesBefore = count();
+                    WriteDispatchPostingRecord(ledgerRecord, record);
+                }
+                dueDatesDone = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, reference, address, identity,
+                                                             sign, h.DGG, h.DMM, h.DAA, true, h.TrasfIncass, 1, paidDate);
+            }
             ReportPostingFailure(QStringLiteral("delle Scadenze"), dueDatesDone);
+            failed = failed || !dueDatesDone;
+            if (dueDatesDone) {
+                markDone(4);
+                record.dueDatesBefore = -1;
+                WriteDispatchPostingRecord(ledgerRecord, record);
+            }
         }
         // Each document is judged by the accounts its own registrations could not use, so that one
-        // failure does not leave every later document of the run unmarked.
-        bool journalDone = false;
-        if (ledgers && journalBox) {
+        // failure does not leave every later document of the run unmarked; the registrations it did
+        // write are recorded, and the next run writes only the others.
+        if (ledgers && (areas & 4) != 0) {
             const qsizetype before = FailedJournalAccounts.size();
-            PostCurrentDocumentToJournal(form, sign);
-            const QString failed = FailedJournalAccounts.mid(before);
-            journalDone = failed.isEmpty();
-            ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + failed + u']', journalDone);
+            const bool linesRecorded = !record.journal.empty();
+            if (!linesRecorded) {
+                record.journal = BuildJournalLines(form, sign);
+                for (DispatchPostingRecord::JournalLine& line : record.journal)
+                    line.before = CountJournalLine(line);
+                WriteDispatchPostingRecord(ledgerRecord, record);
+            }
+            bool journalDone = true;
+            for (DispatchPostingRecord::JournalLine& line : record.journal) {
+                if (line.done)
+                    continue;
+                if (linesRecorded && CountJournalLine(line) > line.before) {
+                    // Written before a kill, maybe without its month totals.
+                    RepairInterruptedJournalTotals(line.month, line.year, line.account);
+                    line.done = true;
+                } else {
+                    const qsizetype failedBefore = FailedJournalAccounts.size();
+                    services.PostJournalRegistration(line.day, line.month, line.year, line.code, line.description,
+                                                     line.account, line.amount);
+                    line.done = FailedJournalAccounts.size() == failedBefore;
+                }
+                journalDone = journalDone && line.done;
+                WriteDispatchPostingRecord(ledgerRecord, record);
+            }
+            const QString failedAccounts = FailedJournalAccounts.mid(before);
+            ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + failedAccounts + u']', journalDone);
+            failed = failed || !journalDone;
+            h.sRegPnotaDoc = form.BuildJournalPostingSettings();
+            if (journalDone) {
+                markDone(3);
+                record.journal.clear();
+                WriteDispatchPostingRecord(ledgerRecord, record);
+            }
         }
+        if (failed)
+            incomplete << FormatInteger(number);
+        if (record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended)
+            WriteDispatchPostingRecord(ledgerRecord, DispatchPostingRecord());
         if (doUpdates) {
-            // A posted area stays posted; the bits above the four areas are kept as they are.
-            const int before = h.ScaricatoMag;
-            const int posted = (before & ~15) | KeepOrSetBit(stockBox && stockDone, before, 1)
-                               | KeepOrSetBit(statementBox && statementDone, before, 2)
-                               | KeepOrSetBit(journalBox && journalDone, before, 3)
-                               | KeepOrSetBit(dueDatesBox && dueDatesDone, before, 4);
-            h.ScaricatoMag = std::uint8_t(posted);
-            if (journalBox)
-                h.sRegPnotaDoc = form.BuildJournalPostingSettings();
             changed = true;
             if (many) {
                 if (number % step == 0)
@@ -395,12 +551,17 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             LogDocumentOperation(stockOnly ? QStringLiteral("Scarico da st solo il Magazzino")
                                            : QStringLiteral("Scarico da st"));
         }
-        if (printing)
+        if (printing && !busy)
             MarkDocumentOutput(1, changed);
         if (changed && !stockOnly)
             SaveDocumentHeaderAndKey();
         if (printing)
             services.PrintDocumentWithLayout(layoutName, false, false, 0, true);
+    }
+    if (!incomplete.isEmpty()) {
+        incomplete.removeDuplicates();
+        ShowWarning(QStringLiteral("Documenti non aggiornati del tutto: ") + incomplete.join(QStringLiteral(", "))
+                    + QStringLiteral(". Esegui successivamente l'aggiornamento"));
     }
     HideWaitWindow();
     ReportPostedJournalEntries(firstProgressive);

@@ -24,8 +24,15 @@
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/warehouse_services.h"
 
+#include "core/windows1252.h"
+#include "warehouse/stock_ledger_records.h"
+
 #include <QFile>
-#include <QHash>
+#include <QtEndian>
+
+#include <array>
+#include <string>
+#include <unordered_map>
 
 namespace zel {
 
@@ -49,6 +56,57 @@ QString errorHead()
             + QStringLiteral("  ***ERRORE***\n");
     head += QString(137, u'_') + u'\n';
     return head;
+}
+
+// The fields of a stored movement read in place (little-endian, as the record's layout).
+template <typename T>
+T storedValue(const char* record, int offset)
+{
+    return qFromLittleEndian<T>(record + offset);
+}
+int StoredMovementI32(const char* record, int offset) { return storedValue<std::int32_t>(record, offset); }
+int StoredMovementU16(const char* record, int offset) { return storedValue<std::uint16_t>(record, offset); }
+double StoredMovementF64(const char* record, int offset) { return storedValue<double>(record, offset); }
+
+// Each Windows-1252 byte upper-cased as the code search upper-cases its character; -1 for the few
+// whose capital is more than one character ("ß"), which take the text's way.
+const std::array<int, 256>& upperBytes()
+{
+    static const std::array<int, 256> table = [] {
+        std::array<int, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray upper = EncodeWindows1252(UpperCaseText(DecodeWindows1252(QByteArray(1, char(b)))));
+            t[size_t(b)] = upper.size() == 1 ? static_cast<unsigned char>(upper[0]) : -1;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The movement's article code as the key of the code index: the bytes before the first "~" of the
+// packed texts, trimmed of blanks and upper-cased.
+void StoredMovementCodeKey(const char* record, std::string& key)
+{
+    const int length = std::min<int>(static_cast<unsigned char>(record[73]), kStockMovementTextCapacity);
+    const char* text = record + 74;
+    int end = 0;
+    while (end < length && text[end] != '~')
+        ++end;
+    int first = 0;
+    while (first < end && static_cast<unsigned char>(text[first]) <= 32)
+        ++first;
+    while (end > first && static_cast<unsigned char>(text[end - 1]) <= 32)
+        --end;
+    const std::array<int, 256>& upper = upperBytes();
+    key.resize(size_t(end - first));
+    for (int i = first; i < end; ++i) {
+        const int byte = upper[static_cast<unsigned char>(text[i])];
+        if (byte < 0) {
+            key = EncodeWindows1252(TrimUpperCase(DecodeWindows1252(text + first, end - first))).toStdString();
+            return;
+        }
+        key[size_t(i - first)] = char(byte);
+    }
 }
 
 QString errorLine(const REC_PNOT2v& m, const QString& reason)
@@ -190,41 +248,43 @@ QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculation
             return result;
         }
         const int codeField = GetPredefinedFieldNumber(a, FieldRole::ArticleCode);
-        // The first article of a code answers for it, as the code search does.
-        QHash<QString, ELEM*> byCode;
-        for (ELEM* e = a->PE(); codeField > 0 && e != nullptr; e = e->Psucc) {
-            const QString code = TrimUpperCase(GetElementFieldText(a, e, codeField));
-            if (!byCode.contains(code))
-                byCode.insert(code, e);
-        }
-        REC_PNOT2v m;
-        while (ReadStockMovement(m, -1)) {
+        // The first article of a code answers for it, as the code search does. Keyed by the code's
+        // stored bytes, so that a movement is matched without decoding its texts.
+        std::unordered_map<std::string, ELEM*> byCode;
+        for (ELEM* e = a->PE(); codeField > 0 && e != nullptr; e = e->Psucc)
+            byCode.emplace(EncodeWindows1252(TrimUpperCase(GetElementFieldText(a, e, codeField))).toStdString(), e);
+        const auto listError = [&result](const char* record, const QString& reason) {
+            result.errorList += errorLine(StockMovementFromDiskRecord(QByteArray(record, kStockMovementRecordSize)),
+                                          reason);
+            ++result.listedMovements;
+        };
+        std::string key;
+        ForEachOpenStockLedgerRecord([&](const char* r) {
             step();
-            ELEM* e = byCode.value(TrimUpperCase(m.CodArt3));
+            StoredMovementCodeKey(r, key);
+            const auto found = byCode.find(key);
+            ELEM* e = found == byCode.end() ? nullptr : found->second;
             if (!e) {
-                if (s.listErrors && m.NumPN > 0) {
-                    result.errorList += errorLine(m, QStringLiteral("nel codice"));
-                    ++result.listedMovements;
-                }
-                continue;
+                if (s.listErrors && StoredMovementI32(r, 0) > 0)
+                    listError(r, QStringLiteral("nel codice"));
+                return;
             }
             if (!e->ValidoSel)
-                continue;
-            if (!s.wholeYear && MakeDateKey35(m.PNG, m.PNM, m.PNA) > cutOff)
-                continue;
-            if (s.multipleWarehouses && (s.target == 3 || s.target == 4) && m.PnCodProd3 != s.warehouse)
-                continue;
+                return;
+            const int movementYear = StoredMovementU16(r, 10);
+            if (!s.wholeYear && MakeDateKey35(StoredMovementU16(r, 6), StoredMovementU16(r, 8), movementYear) > cutOff)
+                return;
+            if (s.multipleWarehouses && (s.target == 3 || s.target == 4) && StoredMovementI32(r, 52) != s.warehouse)
+                return;
+            const double quantity = StoredMovementF64(r, 12);
             if (s.listErrors) {
-                if (m.PNA != year) {
-                    result.errorList += errorLine(m, QStringLiteral("nella data"));
-                    ++result.listedMovements;
-                } else if (m.QTA == 0) {
-                    result.errorList += errorLine(m, QStringLiteral("nella quantità"));
-                    ++result.listedMovements;
-                }
+                if (movementYear != year)
+                    listError(r, QStringLiteral("nella data"));
+                else if (quantity == 0)
+                    listError(r, QStringLiteral("nella quantità"));
             }
-            e->QtaAtt += m.QTA;
-        }
+            e->QtaAtt += quantity;
+        });
         ChiudiPnot(year);
     }
 

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zel {
 
@@ -219,6 +221,27 @@ void WriteStockMovementAtEnd(REC_PNOT2v& movement)
     file.Write(StockMovementToDiskRecord(movement));
 }
 
+void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>& visit)
+{
+    constexpr qint64 kBlockRecords = 2048;
+    BinaryFile& file = ledger().file.file();
+    file.Seek(0);
+    QByteArray block(kBlockRecords * kStockMovementRecordSize, '\0');
+    qint64 kept = 0;  // bytes of a record split across two reads
+    for (;;) {
+        const qint64 got = file.ReadSome(block.data() + kept, block.size() - kept);
+        const qint64 have = kept + std::max<qint64>(got, 0);
+        const qint64 whole = have / kStockMovementRecordSize;
+        for (qint64 i = 0; i < whole; ++i)
+            visit(block.constData() + i * kStockMovementRecordSize);
+        kept = have - whole * kStockMovementRecordSize;
+        if (got <= 0)
+            return;
+        if (kept > 0)
+            std::memmove(block.data(), block.constData() + whole * kStockMovementRecordSize, size_t(kept));
+    }
+}
+
 int OpenStockLedgerMovementCount()
 {
     return int(recordCount()) - 1;
@@ -305,6 +328,16 @@ bool AppendQuantityMovement(int type, int day, int month, int year, double quant
 {
     if (std::fabs(quantity) <= 9e-7)
         return true;
+    REC_PNOT2v m = MakeQuantityMovement(type, day, month, year, quantity, before, after, articleCode, description, unit,
+                                        documentReference, causeText, category0, category1, category2, category3);
+    return AppendStockMovement(m, true);
+}
+
+REC_PNOT2v MakeQuantityMovement(int type, int day, int month, int year, double quantity, double before, double after,
+                                const QString& articleCode, const QString& description, const QString& unit,
+                                const QString& documentReference, const QString& causeText, int category0,
+                                int category1, int category2, int category3)
+{
     REC_PNOT2v m;
     m.TpMovPN = std::uint16_t(type);
     m.PNG = std::uint16_t(day);
@@ -322,7 +355,7 @@ bool AppendQuantityMovement(int type, int day, int month, int year, double quant
     m.PnCodProd1 = category1;
     m.PnCodProd2 = category2;
     m.PnCodProd3 = category3;
-    return AppendStockMovement(m, true);
+    return m;
 }
 
 void AppendQuantityChangeMovement(int type, int day, int month, int year, const QString& quantityText,

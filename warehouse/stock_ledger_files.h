@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zel {
 
 enum StockMovementType : int {
@@ -52,6 +54,9 @@ bool ChiudiPnot(int year);
 bool ReadStockMovement(REC_PNOT2v& movement, int n);
 // On the open file: the movement as a new last record, NumPN set to its record number.
 void WriteStockMovementAtEnd(REC_PNOT2v& movement);
+// On the open file, from record 0 on and a block of records at a time: each whole record as its 361
+// bytes (a last record cut short is not handed).
+void ForEachOpenStockLedgerRecord(const std::function<void(const char* record)>& visit);
 // The record count - 1 of the open file.
 int OpenStockLedgerMovementCount();
 
@@ -73,6 +78,12 @@ bool AppendQuantityMovement(int type, int day, int month, int year, double quant
                             double after, const QString& articleCode, const QString& description,
                             const QString& unit, const QString& documentReference, const QString& causeText,
                             int category0, int category1, int category2, int category3);
+
+// The movement that AppendQuantityMovement writes.
+REC_PNOT2v MakeQuantityMovement(int type, int day, int month, int year, double quantity, double before, double after,
+                                const QString& articleCode, const QString& description, const QString& unit,
+                                const QString& documentReference, const QString& causeText, int category0,
+                                int category1, int category2, int category3);
 
 // The causes of the quantity-file types 8..11 given by their callers.
 inline constexpr char16_t kCauseArticleInserted[] = u"Inserisci in Anagrafica";

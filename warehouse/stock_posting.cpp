@@ -21,9 +21,15 @@
 #include "printing/document_parameters.h"
 #include "retail/bill_of_materials.h"
 #include "retail/retail_services.h"
+#include "core/file_io.h"
+#include "core/program_folders.h"
+#include "core/warehouse_hooks.h"
+#include "warehouse/quantity_recalculation.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_posting_record.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zel {
 
@@ -69,6 +75,28 @@ QString rowName(const ARTC& row)
 {
     const QString code = row.REC.CODART.trimmed();
     return code.isEmpty() ? row.REC.DSCR.trimmed() : code;
+}
+
+// The article's record as this posting has it: read once, then as its earlier rows left it.
+QString readArticle(ELEM* element, StockPostingContext& context)
+{
+    const auto found = context.articleByRecord.find(element->NUM_REC);
+    if (found != context.articleByRecord.end())
+        return context.articles[found->second].after;
+    REC_254 stored;
+    ReadArchiveRecord(articles(), element->NUM_REC, stored);
+    context.articleByRecord.emplace(element->NUM_REC, context.articles.size());
+    context.articles.push_back({element, stored.s, stored.s});
+    return stored.s;
+}
+
+// The context's record as the article's new record, with its formulas as the file will hold it.
+void keepArticle(ELEM* element, StockPostingContext& context)
+{
+    readArticle(element, context);
+    QString text = context.record;
+    ApplyFieldFormulas(articles(), text);
+    context.articles[context.articleByRecord[element->NUM_REC]].after = text;
 }
 
 QString quoted(const QString& text)
@@ -209,9 +237,7 @@ void postOneRow(const ARTC& copy, int type, StockPostingContext& context)
     }
 
     ELEM* element = context.row.PArtc3;
-    REC_254 stored;
-    ReadArchiveRecord(a, element->NUM_REC, stored);
-    context.record = stored.s;
+    context.record = readArticle(element, context);
 
     if (IsLoadMovementType(type)) {
         const double factor = ReadRoleValue(FieldRole::ArticleConversionFactor, context);
@@ -294,7 +320,7 @@ void postOneRow(const ARTC& copy, int type, StockPostingContext& context)
         UpdatePartyListField(fieldOfRole(FieldRole::ArticleLastCustomers), context);
     }
 
-    UpdateElementRecord(a, element, context.record);
+    keepArticle(element, context);
 
     if (!q.value)
         return;
@@ -333,8 +359,7 @@ void postOneRow(const ARTC& copy, int type, StockPostingContext& context)
     m.PnZona = q.zone;
     m.PnCitta = q.city;
     m.PnNuovoCli = q.newParty;
-    if (!AppendStockMovement(m, false))
-        context.lostLedger << r.CODART.trimmed();
+    context.ledgerMovements.push_back(std::move(m));
 }
 
 // A composed article posted through its bill: the article loaded from production and taken out as
@@ -459,6 +484,102 @@ QString PutPartyNameFirst(const QString& fieldText, const QString& partyName, in
     return (name + u'/' + fieldText).left(fieldLength);
 }
 
+namespace {
+
+ELEM* articleAtRecord(RecArchivio* a, int record)
+{
+    for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc)
+        if (e->NUM_REC == record)
+            return e;
+    return nullptr;
+}
+
+// The article records of a record being completed: one still as it was takes its new text; one that
+// another station changed since keeps that change and has its quantity recomputed from its movements.
+void completeArticles(RecArchivio* a, const StockPostingRecord& record, std::vector<ELEM*>& recompute)
+{
+    for (const StockPostingRecord::Article& change : record.articles) {
+        ELEM* element = articleAtRecord(a, change.record);
+        if (!element)
+            continue;
+        REC_254 stored;
+        ReadArchiveRecord(a, change.record, stored);
+        if (stored.s == change.after)
+            continue;
+        if (stored.s == change.before)
+            UpdateElementRecord(a, element, change.after);
+        else
+            recompute.push_back(element);
+    }
+}
+
+// Completes a record left by a kill; true when there was one and it is complete now.
+bool completeRecord(RecArchivio* a, const QString& path, std::vector<ELEM*>& recompute, int& year)
+{
+    StockPostingRecord record;
+    if (!ReadStockPostingRecord(path, record))
+        return false;
+    year = record.year;
+    if (!WriteStockPostingMovements(record, {}, {}, path, false))
+        return false;
+    completeArticles(a, record, recompute);
+    return true;
+}
+
+// Writes what the rows worked out: the record first, then the movements, then the articles.
+bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& path)
+{
+    StockPostingRecord record;
+    record.year = context.request.year;
+    for (const StockPostingContext::ArticleChange& change : context.articles)
+        if (change.before != change.after)
+            record.articles.push_back({change.element->NUM_REC, change.before, change.after});
+    if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
+        return true;
+    if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true)) {
+        // Nothing was written: the articles keep their quantities as well.
+        for (const REC_PNOT2v& m : context.ledgerMovements)
+            context.lostLedger << m.CodArt3.trimmed();
+        for (const REC_PNOT2v& m : context.quantityMovements)
+            context.lostQuantity << m.CodArt3.trimmed();
+        for (const QString& code : context.lostLedger + context.lostQuantity)
+            LogArchiveError(DescribeLostStockMovements({code}, context.request.documentReference, record.year,
+                                                       context.lostQuantity.contains(code)));
+        return false;
+    }
+    for (const StockPostingContext::ArticleChange& change : context.articles)
+        if (change.before != change.after)
+            UpdateElementRecord(a, change.element, change.after);
+    return true;
+}
+
+void recomputeQuantities(const std::vector<ELEM*>& elements, int year)
+{
+    RecArchivio* a = articles();
+    if (elements.empty() || !a)
+        return;
+    // The selection is the search's: only these articles for the run, then as it was.
+    std::vector<std::pair<ELEM*, bool>> selection;
+    for (ELEM* e = a->PE(); e != nullptr; e = e->Psucc) {
+        selection.emplace_back(e, e->ValidoSel);
+        e->ValidoSel = false;
+    }
+    for (ELEM* e : elements)
+        e->ValidoSel = true;
+    QuantityRecalculationSettings s;
+    s.target = 1;
+    s.year = year;
+    s.cutOffYear = year;
+    s.wholeYear = true;
+    s.listErrors = false;
+    s.interactive = false;
+    RecalculateQuantityField(s, false);
+    for (const auto& [e, selected] : selection)
+        e->ValidoSel = selected;
+}
+
+}  // namespace
+
 bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
                              int movementType, int day, int month, int year, int partyCategory1,
                              int partyCategory2, int partyCategory3, const QString& province,
@@ -475,55 +596,79 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
     RecArchivio* a = articles();
     if (!a || !ApriArchivio(a, false, false))
         return false;
-    postingUnderWay = true;
-    struct CloseAtEnd {
-        RecArchivio* archive;
-        ~CloseAtEnd()
-        {
-            CHIUDI_ARC_REC(archive);
-            postingUnderWay = false;
+    std::vector<ELEM*> recompute;
+    int recomputeYear = year;
+    bool posted = true;
+    {
+        postingUnderWay = true;
+        struct CloseAtEnd {
+            RecArchivio* archive;
+            ~CloseAtEnd()
+            {
+                CHIUDI_ARC_REC(archive);
+                postingUnderWay = false;
+            }
+        } closeAtEnd{a};
+
+        const QString stationPath = StationStockPostingRecordPath();
+        if (FileExists(stationPath)) {
+            int stationYear = year;
+            if (completeRecord(a, stationPath, recompute, stationYear))
+                DeleteFileIfExists(stationPath);
+            recomputeYear = stationYear;
         }
-    } closeAtEnd{a};
+        const QString callerPath = StockPostingRecordPath;
+        if (!callerPath.isEmpty() && FileExists(callerPath)) {
+            // The caller's posting of these rows was under way when a kill came: it is completed, not
+            // made again.
+            posted = completeRecord(a, callerPath, recompute, recomputeYear);
+        } else {
+            StockPostingContext context;
+            StockPostingRequest& q = context.request;
+            q.partyName = partyName;
+            q.documentReference = documentReference;
+            q.movementType = movementType;
+            q.day = day;
+            q.month = month;
+            q.year = year;
+            q.partyCategory1 = partyCategory1;
+            q.partyCategory2 = partyCategory2;
+            q.partyCategory3 = partyCategory3;
+            q.province = province;
+            q.postalCode = postalCode;
+            q.zone = zone;
+            q.city = city;
+            q.newParty = newParty;
+            q.quantity = quantityFlag;
+            q.value = valueFlag;
+            q.reverse = reverseFlag;
+            q.deferred = deferredFlag;
+            q.statistics = statisticsFlag;
 
-    StockPostingContext context;
-    StockPostingRequest& q = context.request;
-    q.partyName = partyName;
-    q.documentReference = documentReference;
-    q.movementType = movementType;
-    q.day = day;
-    q.month = month;
-    q.year = year;
-    q.partyCategory1 = partyCategory1;
-    q.partyCategory2 = partyCategory2;
-    q.partyCategory3 = partyCategory3;
-    q.province = province;
-    q.postalCode = postalCode;
-    q.zone = zone;
-    q.city = city;
-    q.newParty = newParty;
-    q.quantity = quantityFlag;
-    q.value = valueFlag;
-    q.reverse = reverseFlag;
-    q.deferred = deferredFlag;
-    q.statistics = statisticsFlag;
+            if (IsProductionModuleOn() && quantityFlag && IsOutgoingMovementType(movementType)) {
+                // The stock of composed articles is compared with the quantity decimals.
+                const int n = fieldOfRole(FieldRole::ArticleCurrentQuantity);
+                if (isField(n)) {
+                    a->DatiCampi[size_t(n)].NUMOK = 1;
+                    a->DatiCampi[size_t(n)].ARRNM = QuantityFormatCode;
+                }
+            }
 
-    if (IsProductionModuleOn() && quantityFlag && IsOutgoingMovementType(movementType)) {
-        // The stock of composed articles is compared with the quantity decimals.
-        const int n = fieldOfRole(FieldRole::ArticleCurrentQuantity);
-        if (isField(n)) {
-            a->DatiCampi[size_t(n)].NUMOK = 1;
-            a->DatiCampi[size_t(n)].ARRNM = QuantityFormatCode;
+            for (ARTC* row = rows; row; row = row->Pasucc) {
+                if (row->REC.CODART.trimmed().isEmpty() && (row->REC.PRZ == 0 || row->REC.QTA1 == 0))
+                    continue;
+                context.type7Row = movementType == kMovementProductionUnload && row->REC.QTA1 < -1e-5;
+                PostRowToStock(*row, movementType, 1, context);
+            }
+            const QString path = callerPath.isEmpty() ? stationPath : callerPath;
+            posted = writePosting(a, context, path);
+            if (posted && callerPath.isEmpty())
+                DeleteFileIfExists(path);
+            reportPostingLosses(context);
         }
     }
-
-    for (ARTC* row = rows; row; row = row->Pasucc) {
-        if (row->REC.CODART.trimmed().isEmpty() && (row->REC.PRZ == 0 || row->REC.QTA1 == 0))
-            continue;
-        context.type7Row = movementType == kMovementProductionUnload && row->REC.QTA1 < -1e-5;
-        PostRowToStock(*row, movementType, 1, context);
-    }
-    reportPostingLosses(context);
-    return true;
+    recomputeQuantities(recompute, recomputeYear);
+    return posted;
 }
 
 void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext& context)
@@ -554,14 +699,12 @@ void PostRowToStock(ARTC& row, int movementType, int depth, StockPostingContext&
 
     if (IsProductionModuleOn() && q.quantity && TakesStockOut(movementType, copy.REC.QTA1)
         && (PostingBomCalls.hasBill(article->CodiceInt) || HasRowBomRecord(copy.REC.nRecDbase))) {
-        RecArchivio* a = articles();
-        REC_254 stored;
-        ReadArchiveRecord(a, article->NUM_REC, stored);
         double stock = 0;
         const int stockField = fieldOfRole(FieldRole::ArticleCurrentQuantity);
         // A stock that is not a number cannot be raised by a production load: exploding would load
         // and decide again until the call limit, telling the error each time.
-        const bool unreadable = !GetArchiveFieldAsNumber(a, stock, stored.s, stockField) && isField(stockField);
+        const bool unreadable = !GetArchiveFieldAsNumber(articles(), stock, readArticle(article, context), stockField)
+                                && isField(stockField);
         stock = RoundByFormatCode(QuantityFormatCode, true, stock);
         const bool alwaysExplode = (depth == 1 && movementType == kMovementProductionUnload) || context.type7Row;
         if (!unreadable && (stock < copy.REC.QTA1 || alwaysExplode)) {
@@ -607,10 +750,11 @@ double AddToArticleNumericField(int role, int formatCode, bool warnWhenNegative,
                        + FormatNumber(formatCode, false, updated) + u')');
     if (role == FieldRole::ArticleCurrentQuantity) {
         const StockPostingRequest& q = context.request;
-        if (!AppendQuantityMovement(context.movementType, q.day, q.month, q.year, delta, old, updated, r.CODART, r.DSCR,
-                                    r.UM3, q.documentReference, q.partyName, r.CodProd0, r.CodProd1, r.CodProd2,
-                                    r.CodProd3))
-            context.lostQuantity << r.CODART.trimmed();
+        if (std::fabs(delta) > 9e-7)
+            context.quantityMovements.push_back(MakeQuantityMovement(context.movementType, q.day, q.month, q.year,
+                                                                     delta, old, updated, r.CODART, r.DSCR, r.UM3,
+                                                                     q.documentReference, q.partyName, r.CodProd0,
+                                                                     r.CodProd1, r.CodProd2, r.CodProd3));
     }
     return updated;
 }

@@ -6,12 +6,15 @@
 // through their bills of materials. Also the merging of rows of the same article.
 
 #include "documents/document_records.h"
+#include "warehouse/stock_ledger_records.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace zel {
 
@@ -58,6 +61,17 @@ struct StockPostingContext {
     QStringList notPosted;
     QStringList lostLedger;
     QStringList lostQuantity;
+    // What the rows write, held until every row is posted and then written at once: the movements of
+    // the two files and each touched article record as read and as it becomes.
+    std::vector<REC_PNOT2v> ledgerMovements;
+    std::vector<REC_PNOT2v> quantityMovements;
+    struct ArticleChange {
+        ELEM* element = nullptr;
+        QString before;
+        QString after;
+    };
+    std::vector<ArticleChange> articles;
+    std::map<int, std::size_t> articleByRecord;
 };
 
 // The bill-of-materials calls of the posting.
@@ -71,6 +85,11 @@ extern StockPostingBomCalls& PostingBomCalls;
 // archive opened (the rows were posted); false when it did not, or when a posting is already under
 // way, and then nothing is posted. Movements that could not be written are reported, with a line
 // each in the archive error list.
+// The rows are worked out first and written together: the record of the posting (at
+// StockPostingRecordPath when the caller keeps one, else the station's own), the quantity movements
+// and the ledger movements in one write each under one take of the year's lock, then the article
+// records. A record left by a kill is completed instead: the caller's by this call, which then posts
+// nothing else; the station's own before the next posting.
 bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString& documentReference,
                              int movementType, int day, int month, int year, int partyCategory1,
                              int partyCategory2, int partyCategory3, const QString& province,

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 namespace zel {
 namespace {
 
@@ -276,6 +278,41 @@ TEST_F(JournalPostingTest, RemovalTakesOffTheFirstMatchAndItsTotal)
     EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 6, "UPF01", "FATTURA 9 (IMP)"));
     EXPECT_FALSE(exists("Msc00006.Unc"));
     EXPECT_FALSE(exists("SLD00006.24"));
+}
+
+// A kill between the sheet's append and its totals leaves the mark beside the sheet: the next change
+// of that sheet sums the month again from it, so that the totals follow the sheet; a completed change
+// leaves no mark.
+TEST_F(JournalPostingTest, TotalsLeftBehindByAKillFollowTheSheetAtItsNextChange)
+{
+    post(2, "E0001", "Fattura 1 (Tot)", "Banca", 100);
+    EXPECT_FALSE(exists("M0300002.24.sld"));
+    struct Case {
+        const char* what;
+        std::function<void()> next;
+        std::pair<double, double> totals;
+    };
+    const Case cases[] = {
+        {"a registration", [&] { post(2, "U0003", "Bonifico", "Banca", 40); }, {100 + 22, 40}},
+        {"a removal", [&] { EXPECT_TRUE(RemoveJournalRegistration(15, 3, 2024, 2, "E0001", "Fattura 1")); }, {22, 0}},
+    };
+    const QByteArray before = sheet("M0300002.24");
+    const QByteArray totalsBefore = readFile("Dati/Archivi/SLD00002.24");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("Dati/Archivi/M0300002.24", before);
+        writeFile("Dati/Archivi/SLD00002.24", totalsBefore);
+        // The registration the killed station appended, its totals never updated.
+        QFile killed(path("Dati/Archivi/M0300002.24"));
+        ASSERT_TRUE(killed.open(QIODevice::Append));
+        killed.write(registration(1012120, " 2.20000000000000E+0001", "Fattura 2 (Tot)", "E0001|999"));
+        killed.close();
+        writeFile("Dati/Archivi/M0300002.24.sld", "");
+        ASSERT_EQ(totals("02", 3), std::make_pair(100.0, 0.0));
+        c.next();
+        EXPECT_EQ(totals("02", 3), c.totals);
+        EXPECT_FALSE(exists("M0300002.24.sld"));
+    }
 }
 
 TEST_F(JournalPostingTest, TotalsAreRebuiltFromTheSheets)

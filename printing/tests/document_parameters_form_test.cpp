@@ -6,8 +6,10 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/modal_forms.h"
+#include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
@@ -20,8 +22,11 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>

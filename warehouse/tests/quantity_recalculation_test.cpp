@@ -158,6 +158,23 @@ TEST_F(QuantityRecalculationTest, SumsTheYearIntoTheChosenField)
     EXPECT_EQ(CountStockMovements(2026, true), 5);
 }
 
+// A movement finds its article as the code search finds it: blanks around, letter case and accented
+// letters.
+TEST_F(QuantityRecalculationTest, MovementsFindTheirArticleWhateverTheLetterCase)
+{
+    addArticle("VITÉ", "0");
+    addArticle("Àrco", "0");
+    SetAllSelectedFlags(ArticlesArchive->PE(), true);
+    ledgerMovement();
+    move(" vité", 2, 1, 3);
+    move("VITÉ ", 3, 1, 3);
+    move("ÀRCO", 4, 1, 3);
+    move("àrco", 5, 1, 3);
+    EXPECT_EQ(RecalculateQuantityField(settings(1), false).outcome, QuantityRecalculationOutcome::Done);
+    EXPECT_EQ(stored("VITÉ", rCurrent), "5");
+    EXPECT_EQ(stored("Àrco", rCurrent), "9");
+}
+
 TEST_F(QuantityRecalculationTest, CutOffWarehouseAndSecondTarget)
 {
     smallYear();

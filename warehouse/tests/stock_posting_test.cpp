@@ -16,12 +16,16 @@
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
 #include "retail/bill_of_materials.h"
+#include "core/warehouse_hooks.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/stock_posting_record.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QFile>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace zel {
@@ -443,7 +447,9 @@ TEST_F(StockPostingTest, RefusedPostingsPostNothing)
     EXPECT_EQ(movements(false).size(), 1u);
 }
 
-TEST_F(StockPostingTest, LostLedgerMovementsAreReportedOnce)
+// A ledger that cannot be written leaves the whole document unposted, quantities included, so that
+// posting it again later does it once.
+TEST_F(StockPostingTest, LostLedgerMovementsAreReportedOnceAndNothingIsPosted)
 {
     addArticle("A", "5");
     addArticle("B", "5");
@@ -451,13 +457,152 @@ TEST_F(StockPostingTest, LostLedgerMovementsAreReportedOnce)
     AppendDetailRow(row("B", 1, 1));
     // A folder where the year's ledger file should be: it cannot be opened nor created.
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/PnotaMag_.a26")));
-    ASSERT_TRUE(post(kMovementSaleManual));
-    EXPECT_EQ(stored("A", fQuantity), 4);
-    EXPECT_EQ(stored("B", fQuantity), 4);
+    EXPECT_FALSE(post(kMovementSaleManual));
+    EXPECT_EQ(stored("A", fQuantity), 5);
+    EXPECT_EQ(stored("B", fQuantity), 5);
+    EXPECT_EQ(movements(true).size(), 0u);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     const QString text = dialogs().last().request.text;
     EXPECT_TRUE(text.contains(QStringLiteral("Movimenti di Magazzino non registrati (anno 2026), documento F 7/A, "
                                              "articoli: A, B")));
+}
+
+// A posting killed at any point of its writes: the record it kept lets the next call complete it,
+// each file at the state the kill left, and every movement and quantity ends up there once.
+TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
+{
+    const QString files[] = {path("Dati/Archivi/PnotaMag_.q26"), path("Dati/Archivi/PnotaMag_.a26"),
+                             path("Dati/Archivi/ARTICOLI.A1R")};
+    using Snapshot = std::vector<std::optional<QByteArray>>;
+    const auto take = [&] {
+        Snapshot shot;
+        for (const QString& file : files) {
+            QFile f(file);
+            shot.push_back(f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt);
+        }
+        return shot;
+    };
+    const auto put = [](const QString& file, const std::optional<QByteArray>& bytes) {
+        QFile::remove(file);
+        if (!bytes)
+            return;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(*bytes);
+    };
+    // Each article starts with its insertion movement, as the record editor writes it.
+    addArticle("A", "5");
+    addArticle("B", "5");
+    for (const char* code : {"A", "B"})
+        ASSERT_TRUE(AppendQuantityMovement(kMovementArticleInserted, 1, 1, 2026, 5, 0, 5, QString::fromUtf8(code),
+                                           QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+    AppendDetailRow(row("A", 1, 10));
+    AppendDetailRow(row("B", 2, 10));
+    StockPostingRecordPath = path("Dati/Archivi/Fattura.pst");
+    const Snapshot before = take();
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    ASSERT_TRUE(QFile::exists(StockPostingRecordPath));
+    const Snapshot after = take();
+    const int recordSize = kStockMovementRecordSize;
+
+    enum Part { kQuantities, kLedger, kArticles };
+    struct Case {
+        const char* what;
+        std::function<void()> leave;  // the files as the kill left them
+        double quantityA;
+        int ledgerMovements;
+    };
+    const auto state = [&](bool quantities, bool ledger, bool articles) {
+        put(files[kQuantities], quantities ? after[kQuantities] : before[kQuantities]);
+        put(files[kLedger], ledger ? after[kLedger] : before[kLedger]);
+        put(files[kArticles], articles ? after[kArticles] : before[kArticles]);
+    };
+    const Case cases[] = {
+        {"only the record", [&] { state(false, false, false); }, 4, 2},
+        {"the quantity movements", [&] { state(true, false, false); }, 4, 2},
+        {"both files", [&] { state(true, true, false); }, 4, 2},
+        {"everything", [&] { state(true, true, true); }, 4, 2},
+        {"the ledger cut inside its second movement",
+         [&] {
+             state(true, false, false);
+             QByteArray torn = *after[kLedger];
+             torn.chop(recordSize / 2);
+             put(files[kLedger], torn);
+         },
+         4, 2},
+        {"one article of two",
+         [&] {
+             state(true, true, false);
+             // B as posted, A as it was.
+             QByteArray mixed = *after[kArticles];
+             const QByteArray old = *before[kArticles];
+             const ELEM* a = FindArticle(QStringLiteral("A"), 1);
+             const qsizetype length = old.size() / 3;  // header and two records of one length
+             mixed.replace(length * a->NUM_REC, length, old.mid(length * a->NUM_REC, length));
+             put(files[kArticles], mixed);
+         },
+         4, 2},
+        {"another station's movement after the kill",
+         [&] {
+             state(true, false, false);
+             REC_PNOT2v other;
+             other.TpMovPN = kMovementSaleManual;
+             other.PNA = 2026;
+             other.CodArt3 = QStringLiteral("Z");
+             other.QTA = 1;
+             ASSERT_TRUE(AppendStockMovement(other, false));
+         },
+         4, 3},
+        {"another station's change of an article after the kill",
+         [&] {
+             state(true, true, false);
+             RecArchivio* a = ArticlesArchive.get();
+             ELEM* element = FindArticle(QStringLiteral("A"), 1);
+             ASSERT_TRUE(ApriArchivio(a, true, false));
+             REC_254 record;
+             ReadArchiveRecord(a, element->NUM_REC, record);
+             QString text = record.s;
+             SetArchiveFieldText(a, text, QStringLiteral("50"), fQuantity);
+             UpdateElementRecord(a, element, text);
+             ASSERT_TRUE(CHIUDI_ARC_REC(a));
+             ASSERT_TRUE(AppendQuantityMovement(kMovementArticleModified, 2, 6, 2026, 45, 5, 50, QStringLiteral("A"),
+                                                QString(), QString(), QString(), QString(), 0, 0, 0, 0));
+         },
+         49, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        QFile::copy(StockPostingRecordPath, StockPostingRecordPath + ".keep");
+        ASSERT_TRUE(post(kMovementSaleImmediate));
+        EXPECT_EQ(stored("A", fQuantity), c.quantityA);
+        EXPECT_EQ(stored("B", fQuantity), 3);
+        const std::vector<REC_PNOT2v> ledger = movements(false);
+        ASSERT_EQ(int(ledger.size()), c.ledgerMovements);
+        std::map<QString, int> sales;
+        for (std::size_t i = 0; i < ledger.size(); ++i) {
+            EXPECT_EQ(ledger[i].NumPN, int(i) + 1);
+            sales[ledger[i].CodArt3.trimmed()] += ledger[i].nBolFat == "F 7/A";
+        }
+        EXPECT_EQ(sales["A"], 1);
+        EXPECT_EQ(sales["B"], 1);
+        int quantityMovements = 0;
+        for (const REC_PNOT2v& m : movements(true))
+            quantityMovements += m.nBolFat == "F 7/A";
+        EXPECT_EQ(quantityMovements, 2);
+        QFile::remove(StockPostingRecordPath);
+        QFile::rename(StockPostingRecordPath + ".keep", StockPostingRecordPath);
+    }
+}
+
+// A posting whose caller keeps no record leaves none behind.
+TEST_F(StockPostingTest, APostingWithoutACallerRecordLeavesNoRecord)
+{
+    addArticle("A", "5");
+    AppendDetailRow(row("A", 1, 10));
+    ASSERT_TRUE(post(kMovementSaleImmediate));
+    EXPECT_FALSE(QFile::exists(StationStockPostingRecordPath()));
+    EXPECT_EQ(movements(false).size(), 1u);
 }
 
 TEST_F(StockPostingTest, RowsOfTheSameArticleMerge)

@@ -1,0 +1,370 @@
+// "Contabilizza" against other processes: a station editing an invoice keeps the posting off it,
+// and a posting run killed at random moments and run again posts every invoice exactly once (stock
+// movements, statement operations, due dates and journal registrations counted per invoice, the
+// month totals equal to the sheets). ZEL_CRASH_TRIALS sets the kills (scripts/crash-saves runs many).
+
+#include "accounting/due_date_posting.h"
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/statement_operations.h"
+#include "archive/archive_load.h"
+#include "archive/archive_options.h"
+#include "archive/field_roles.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/workspace.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/io_checks.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
+#include "core/station_alive.h"
+#include "core/users_rights.h"
+#include "core/warehouse_hooks.h"
+#include "documents/article_lookup.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_services.h"
+#include "documents/document_storage.h"
+#include "printing/dispatch_runs.h"
+#include "printing/document_dispatch.h"
+#include "printing/document_dispatch_dialog.h"
+#include "printing/document_parameters.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "testsupport/child_process.h"
+#include "testsupport/form_check.h"
+#include "testsupport/scripted_dialog_host.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_posting.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QThread>
+
+#include <chrono>
+#include <map>
+
+namespace zel::dispatch_posting_kill_test {
+namespace {
+
+constexpr int kInvoices = 4;
+
+int KillTrials()
+{
+    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
+    return asked > 0 ? asked : 3;
+}
+
+// The globals of the fixture's folder, in the test and in its child processes alike.
+void UsePostingFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+    ExchangeFolder = DataFolder + "Scambio/";
+    DocumentPostingDefaults = QStringLiteral("S|EIF01|04|S|EIF01|05|S|EIF01|04|");
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WorkingYear = 2024;
+    CurrentDocumentKind = 1;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    SetWaitSecondsHandler([](double) {});
+}
+
+void BecomeStation(int station)
+{
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 3;
+}
+
+// Opens the dialog on the range and presses "Contabilizza" with every area ticked.
+void RunContabilizza(int first, int last)
+{
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
+            form->show();
+            form->CheckBox13->setChecked(true);
+            for (QCheckBox* box : {form->CheckBox1_Mag, form->CheckBox2_Eco, form->CheckBox4_Sca, form->CheckBox5_Pno})
+                box->setChecked(true);
+            test::RealClick(form->RadioButton4);
+            form->SpinEdit1->setValue(first);
+            form->SpinEdit2->setValue(last);
+            test::RealClick(form->BitBtn6);
+            form->hide();
+        }
+        return int(QDialog::Rejected);
+    });
+    ShowDocumentDispatchDialog(1, last, 1);
+    InstallModalFormRunner(nullptr);
+}
+
+test::ScriptedDialogHost* postingHost = nullptr;
+
+// A station of the test folder with the real postings, printing nothing.
+bool BecomePostingStation(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    postingHost = &test::InstallScriptedDialogHost();
+    // "No" to posting again a document posted already: the rerun must complete, not repeat.
+    postingHost->SetDefaultAnswer(kAnswerNo);
+    UsePostingFolder(arguments.value(0));
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
+    UserArchiveName = QStringLiteral("CONTATTI");
+    if (!EnsureArchivesLoaded(AArtCliFor7))
+        return false;
+    // The invoices' rows are of article "A", found by its code; the statements are made without asking.
+    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    InstallDocumentServices();
+    WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) {};
+    return true;
+}
+
+int PostingRun(const QStringList& arguments)
+{
+    if (!BecomePostingStation(arguments))
+        return 2;
+    test::ChildReport(QStringLiteral("started"));
+    RunContabilizza(1, kInvoices);
+    // What the run told the user, for the test's report.
+    for (const QString& text : postingHost->texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+// Station 2 has the invoice open for editing until it is killed.
+int EditingStation(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerNo);
+    UsePostingFolder(arguments.value(0));
+    BecomeStation(2);
+    QString key;
+    CurrentDocumentNumber = arguments.value(1).toInt();
+    BuildDocumentLockKey(key);
+    if (!TakeStationAliveLock() || !AcquireDocumentLock(key, false))
+        return 3;
+    test::ChildReport(QStringLiteral("held"));
+    for (;;)
+        WaitSeconds(1);
+}
+
+test::ChildRoutineRegistration g_postingRun("dispatch-posting-run", PostingRun);
+test::ChildRoutineRegistration g_editingStation("dispatch-editing-station", EditingStation);
+
+class DispatchPostingStationsTest : public test::DispatchFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::DispatchFolderTest::SetUp();
+        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}});
+        UsePostingFolder(base());
+        ASSERT_TRUE(QDir().mkpath(ExchangeFolder));
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                            "CS004\r\nClienti\r\nCS005\r\nIVA\r\n");
+        CurrentDocumentKind = 1;
+        DocumentParameters = DocumentParameterRecord();
+        DocumentParameters.PostStockOnPrint = true;
+        DocumentParameters.PostStatementOnPrint = true;
+        DocumentParameters.PostDueDatesOnPrint = true;
+        DocumentParameters.PostJournalOnPrint = true;
+        ASSERT_TRUE(WriteDocumentParameterFile(GetDocumentParamsFileName(1)));
+        for (int n = 1; n <= kInvoices; ++n)
+            saveInvoice(1, n, [](Rec_TestFatt2v& h) {
+                h.DestFattNom1 = QStringLiteral("Rossi & Figli");
+                h.TipoDocForn2 = 3;
+                h.sScadDoc = QStringLiteral("1|30/04/2024|122,00|");
+                SetVatTotals(h);
+            });
+    }
+
+    Rec_TestFatt2v stored(int number)
+    {
+        CurrentDocumentKind = 1;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+        CurrentDocumentNumber = number;
+        EXPECT_TRUE(ReadCurrentDocument());
+        return CurrentDocumentHeader.REC;
+    }
+
+    // What the ledgers hold of each invoice, and the month totals against the sheets.
+    struct Posted {
+        int stock = 0, statement = 0, dueDates = 0, journal = 0, marks = 0;
+        bool operator==(const Posted&) const = default;
+    };
+    std::map<int, Posted> posted()
+    {
+        std::map<int, Posted> result;
+        std::map<QString, int> stockByReference;
+        if (OpenStockLedger(2024, true, false)) {
+            REC_PNOT2v m;
+            for (int i = 1; ReadStockMovement(m, i); ++i)
+                ++stockByReference[m.nBolFat.trimmed()];
+            ChiudiPnot(2024);
+        }
+        ELEM* party = FindPartyForDocument(CustomersArchive.get(), 1, false);
+        for (int n = 1; n <= kInvoices; ++n) {
+            const Rec_TestFatt2v h = stored(n);
+            Posted& p = result[n];
+            p.stock = stockByReference[FormatDocumentNumberWithSeries().trimmed()];
+            p.statement = CountDocumentStatementOperations(CustomersArchive.get(), party, n, 2024, 0);
+            p.dueDates = CountDocumentDueDates(h.DestFattNom1, FormatDocumentNumberWithSeries(), h.DGG, h.DMM, h.DAA, 1);
+            const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
+            for (const auto& [account, text] : {std::pair{"04", "(Imp)"}, {"05", "***IVA***"}, {"04", "(Tot)"}})
+                p.journal += CountJournalRegistrations(h.DGG, h.DMM, h.DAA, QString::fromLatin1(account) + " x",
+                                                       QStringLiteral("EIF01"), reference + QString::fromLatin1(text));
+            p.marks = h.ScaricatoMag & 15;
+        }
+        return result;
+    }
+
+    // The month totals of the accounts as the sheets sum them.
+    void expectTotalsFollowTheSheets()
+    {
+        for (const char* account : {"04", "05"}) {
+            ActiveAccountNumber = QString::fromLatin1(account);
+            LoadMonthlyTotals(ActiveAccountNumber, 2024);
+            const double income = MonthlyIncomeTotals[4];
+            const double expense = MonthlyExpenseTotals[4];
+            LoadJournalSheet(GetJournalSheetPath(4, 2024), true);
+            double sum = 0;
+            for (const RecJournalRow& row : JournalSheetRows)
+                sum += row.amount;
+            FreeJournalSheet();
+            EXPECT_DOUBLE_EQ(income + expense, sum) << account;
+        }
+    }
+
+    // The whole data folder, to start each trial from the invoices not yet posted.
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files[f.fileName()] = f.readAll();
+        }
+        return files;
+    }
+    void restore(const std::map<QString, QByteArray>& files) const
+    {
+        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!files.count(file))
+                QFile::remove(file);
+        }
+        for (const auto& [file, bytes] : files) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+    }
+};
+
+// Station 2 edits invoice 2 while station 1 posts 1 to 3: "No" to the lock's question leaves invoice
+// 2 alone and says so; once station 2 is gone, the next run posts it.
+TEST_F(DispatchPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
+{
+    BecomeStation(1);
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(TakeStationAliveLock());
+    test::ChildProcess other;
+    ASSERT_TRUE(other.Start("dispatch-editing-station", {base(), QStringLiteral("2")}));
+    ASSERT_TRUE(other.WaitForReports(1, 60000));
+    std::vector<int> stockPosted;
+    WarehouseServices().PostDocumentRowsToStock = [&](ARTC*, const QString&, const QString&, int, int, int, int, int,
+                                                      int, int, const QString&, const QString&, const QString&,
+                                                      const QString&, bool, bool, bool, bool, bool, bool) {
+        stockPosted.push_back(CurrentDocumentNumber);
+        return true;
+    };
+    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) {};
+    // Yes to create the statement archive, No to the lock's question.
+    dialogs().QueueAnswer(kAnswerYes);
+    dialogs().QueueAnswer(kAnswerNo);
+    RunContabilizza(1, 3);
+    EXPECT_EQ(stockPosted, (std::vector<int>{1, 3}));
+    EXPECT_EQ(int(stored(1).ScaricatoMag), 15);
+    EXPECT_EQ(int(stored(2).ScaricatoMag), 0);
+    const QString texts = dialogs().texts().join(u'\n');
+    EXPECT_TRUE(texts.contains("La Fattura N.2. risulta occupato dalla postazione N° 2 - Postazione2. Riprovo?"))
+        << texts.toStdString();
+    EXPECT_TRUE(texts.contains("Documenti non aggiornati del tutto: 2.")) << texts.toStdString();
+
+    other.Kill();
+    dialogs().Clear();
+    stockPosted.clear();
+    RunContabilizza(2, 2);
+    EXPECT_EQ(stockPosted, (std::vector<int>{2}));
+    EXPECT_EQ(int(stored(2).ScaricatoMag), 15);
+}
+
+// The run killed at a random moment, then run again to its end: every invoice posted once in every
+// area and marked so.
+TEST_F(DispatchPostingStationsTest, APostingRunKilledAndRunAgainPostsEveryInvoiceOnce)
+{
+    const auto pristine = snapshot();
+    // A whole run first, to know how long one takes and what it leaves.
+    std::int64_t runMs = 0;
+    {
+        test::ChildProcess run;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(run.Start("dispatch-posting-run", {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::map<int, Posted> once;
+    for (int n = 1; n <= kInvoices; ++n)
+        once[n] = {1, 1, 1, 3, 15};
+    ASSERT_EQ(posted(), once);
+    expectTotalsFollowTheSheets();
+
+    int killedInside = 0;
+    for (int trial = 0; trial < KillTrials(); ++trial) {
+        SCOPED_TRACE(trial);
+        restore(pristine);
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("dispatch-posting-run", {base()}));
+            ASSERT_TRUE(run.WaitForReports(1, 60000));
+            QThread::msleep(QRandomGenerator::global()->bounded(int(std::max<std::int64_t>(runMs, 2))));
+            run.Kill();
+            killedInside += run.Reports().contains(QStringLiteral("done")) ? 0 : 1;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("dispatch-posting-run", {base()}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+        }
+        ASSERT_EQ(posted(), once);
+        expectTotalsFollowTheSheets();
+    }
+    RecordProperty("killed_inside_the_run", killedInside);
+}
+
+}  // namespace
+}  // namespace zel::dispatch_posting_kill_test

@@ -1,0 +1,198 @@
+#include "warehouse/stock_posting_record.h"
+
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/io_checks.h"
+#include "core/program_folders.h"
+#include "core/shared_file.h"
+#include "core/slot_file.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/warehouse_services.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QIODevice>
+
+namespace zel {
+
+namespace {
+
+constexpr quint32 kRecordMagic = 0x5A505354;  // "ZPST"
+constexpr quint16 kRecordVersion = 1;
+constexpr int kOpenAttempts = 6;
+
+QByteArray encodeBlock(const std::vector<REC_PNOT2v>& movements, qint32 start)
+{
+    QByteArray block;
+    block.reserve(qsizetype(movements.size()) * kStockMovementRecordSize);
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        REC_PNOT2v m = movements[i];
+        m.NumPN = start + qint32(i);
+        block += StockMovementToDiskRecord(m);
+    }
+    return block;
+}
+
+// The year's file opened for writing, created with its header record when missing (as a single
+// append would); the slot is held by the caller.
+bool openForWriting(SharedFile& file, int year, bool quantityFile)
+{
+    QString path;
+    BuildStockLedgerFileName(year, quantityFile, path);
+    int code = 0;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        const bool opened = file.OpenReadWrite(path);
+        code = TakeIOResult();
+        if (opened)
+            return true;
+    }
+    if (!ConfirmCreateMissingFile(code, path, QStringLiteral("Prima Nota Magazzino"), true))
+        return false;
+    const bool created = file.CreateNew(path);
+    TakeIOResult();
+    if (!created)
+        return false;
+    file.file().Write(ClearStockMovementDiskRecord());
+    return true;
+}
+
+qint64 wholeRecords(BinaryFile& file)
+{
+    return file.Size() / kStockMovementRecordSize;
+}
+
+// Writes the block at its place; completing, only what is not there already, and what another
+// station wrote over in the meantime goes to the end with the numbers it takes there.
+void placeBlock(BinaryFile& file, qint32 start, const QByteArray& block)
+{
+    const qint64 n = block.size() / kStockMovementRecordSize;
+    if (n == 0)
+        return;
+    qint64 count = wholeRecords(file);
+    if (file.Size() != count * kStockMovementRecordSize) {
+        // A movement cut short by a kill: a later append would have written over it.
+        file.Seek(count * kStockMovementRecordSize);
+        file.Truncate();
+    }
+    qint64 k = 0;
+    QByteArray stored(kStockMovementRecordSize, '\0');
+    while (k < n && start + k < count) {
+        file.Seek((start + k) * kStockMovementRecordSize);
+        file.Read(stored.data(), kStockMovementRecordSize);
+        if (QByteArrayView(stored) != QByteArrayView(block).sliced(k * kStockMovementRecordSize, kStockMovementRecordSize))
+            break;
+        ++k;
+    }
+    if (k == n)
+        return;
+    file.Seek(count * kStockMovementRecordSize);
+    if (start + k == count) {
+        file.Write(block.constData() + k * kStockMovementRecordSize, (n - k) * kStockMovementRecordSize);
+        return;
+    }
+    QByteArray rest;
+    for (qint64 i = k; i < n; ++i) {
+        REC_PNOT2v m = StockMovementFromDiskRecord(block.mid(i * kStockMovementRecordSize, kStockMovementRecordSize));
+        m.NumPN = std::int32_t(count + i - k);
+        rest += StockMovementToDiskRecord(m);
+    }
+    file.Write(rest);
+}
+
+}  // namespace
+
+QByteArray EncodeStockPostingRecord(const StockPostingRecord& record)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kRecordMagic << kRecordVersion << qint32(record.year) << record.ledgerStart << record.quantitiesStart
+        << record.ledger << record.quantities << quint32(record.articles.size());
+    for (const StockPostingRecord::Article& a : record.articles)
+        out << a.record << a.before << a.after;
+    out << kRecordMagic;
+    return bytes;
+}
+
+bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint16 version = 0;
+    qint32 year = 0;
+    quint32 count = 0;
+    StockPostingRecord r;
+    in >> magic >> version >> year >> r.ledgerStart >> r.quantitiesStart >> r.ledger >> r.quantities >> count;
+    if (in.status() != QDataStream::Ok || magic != kRecordMagic || version != kRecordVersion
+        || r.ledger.size() % kStockMovementRecordSize != 0 || r.quantities.size() % kStockMovementRecordSize != 0
+        || count > quint32(bytes.size()))
+        return false;
+    r.year = year;
+    r.articles.resize(count);
+    for (StockPostingRecord::Article& a : r.articles)
+        in >> a.record >> a.before >> a.after;
+    quint32 end = 0;
+    in >> end;
+    if (in.status() != QDataStream::Ok || end != kRecordMagic)
+        return false;
+    record = std::move(r);
+    return true;
+}
+
+bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return DecodeStockPostingRecord(file.readAll(), record);
+}
+
+bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
+                                const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh)
+{
+    const int slot = StockLedgerSlot(record.year);
+    if (LockMultiUserSlot(slot, false) != 0)
+        return false;
+    struct Release {
+        int slot;
+        ~Release() { UnlockMultiUserSlot(slot, false, false); }
+    } release{slot};
+    const bool anyLedger = fresh ? !ledger.empty() : !record.ledger.isEmpty();
+    const bool anyQuantities = fresh ? !quantities.empty() : !record.quantities.isEmpty();
+    SharedFile ledgerFile;
+    SharedFile quantityFile;
+    if (anyQuantities && !openForWriting(quantityFile, record.year, true))
+        return false;
+    if (anyLedger && !openForWriting(ledgerFile, record.year, false))
+        return false;
+    if (fresh) {
+        record.quantitiesStart = anyQuantities ? qint32(wholeRecords(quantityFile.file())) : 0;
+        record.ledgerStart = anyLedger ? qint32(wholeRecords(ledgerFile.file())) : 0;
+        record.quantities = encodeBlock(quantities, record.quantitiesStart);
+        record.ledger = encodeBlock(ledger, record.ledgerStart);
+        const bool recorded = ReplaceFileContents(path, EncodeStockPostingRecord(record));
+        TakeIOResult();
+        if (!recorded)
+            return false;
+    }
+    // The quantity movements first: the article quantities they explain are written after both.
+    if (anyQuantities)
+        placeBlock(quantityFile.file(), record.quantitiesStart, record.quantities);
+    if (anyLedger)
+        placeBlock(ledgerFile.file(), record.ledgerStart, record.ledger);
+    bool closed = true;
+    if (quantityFile.isOpen())
+        closed = quantityFile.Close() && closed;
+    if (ledgerFile.isOpen())
+        closed = ledgerFile.Close() && closed;
+    TakeIOResult();
+    return closed;
+}
+
+QString StationStockPostingRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("PnotaMag_.p") + FormatTwoDigitsMod100(StationNumber));
+}
+
+}  // namespace zel

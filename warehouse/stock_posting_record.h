@@ -1,0 +1,48 @@
+#pragma once
+
+// What one stock posting is about to write, recorded before it writes anything: the movements of the
+// ledger and of the quantity file with the record numbers they take, and each article record as it was
+// and as it becomes. A kill during the writes leaves the record behind; completing it writes what is
+// missing and nothing twice.
+
+#include "warehouse/stock_ledger_records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace zel {
+
+struct StockPostingRecord {
+    int year = 0;
+    // The record numbers of the first movement of each block, and the blocks as whole disk records.
+    qint32 ledgerStart = 0;
+    qint32 quantitiesStart = 0;
+    QByteArray ledger;
+    QByteArray quantities;
+    struct Article {
+        qint32 record = 0;  // NUM_REC in the articles archive
+        QString before;
+        QString after;
+    };
+    std::vector<Article> articles;
+};
+
+QByteArray EncodeStockPostingRecord(const StockPostingRecord& record);
+// False for anything that is not a whole record.
+bool DecodeStockPostingRecord(const QByteArray& bytes, StockPostingRecord& record);
+// False when the file is missing or not a whole record.
+bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record);
+
+// Under one take of the year's slot: with `fresh`, numbers the movements from each file's end, encodes
+// them into the record and writes the record to `path` before any movement; then writes each block
+// in one write where it belongs, or, completing a record, what of it is missing at the end. False
+// (nothing written when fresh) when the slot, a file or the record could not be had.
+bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
+                                const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh);
+
+// The station's own record of a posting whose caller keeps none; completed by its next posting.
+QString StationStockPostingRecordPath();
+
+}  // namespace zel
