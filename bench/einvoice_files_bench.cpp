@@ -6,16 +6,13 @@
 #include "core/einvoice_files.h"
 #include "core/einvoice_record.h"
 #include "core/file_io.h"
+#include "core/tests/cms_signing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <openssl/cms.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 #include <vector>
 
@@ -24,33 +21,7 @@
 
 namespace {
 
-QByteArray SignContent(const QByteArray& content)
-{
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Prova"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    BIO* in = BIO_new_mem_buf(content.constData(), static_cast<int>(content.size()));
-    CMS_ContentInfo* cms = CMS_sign(cert, key, nullptr, in, CMS_BINARY);
-    BIO* out = BIO_new(BIO_s_mem());
-    i2d_CMS_bio(out, cms);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(out, &data);
-    QByteArray der(data, static_cast<int>(size));
-    BIO_free(out);
-    BIO_free(in);
-    CMS_ContentInfo_free(cms);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return der;
-}
+using zel::test::SignContent;
 
 void LoadFullRecordBesideRawRead(benchmark::State& state)
 {
