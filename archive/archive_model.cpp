@@ -345,6 +345,7 @@ ELEM* ElementList::append(ELEM&& element)
 {
     ELEM* previous = last();
     ELEM* added = new (newSlot()) ELEM(std::move(element));
+    added->Removed = false;  // a copy of a removed element is a new one
     order_.push_back(added);
     added->Pprec = previous;
     added->Psucc = nullptr;
@@ -359,13 +360,14 @@ ELEM* ElementList::append(ELEM&& element)
 
 void ElementList::remove(ELEM* element)
 {
-    if (!element || !owns(element) || isFreed(element) || removed_.count(element))
+    if (!element || !owns(element) || isFreed(element) || element->Removed)
         return;
     if (element->Pprec)
         element->Pprec->Psucc = element->Psucc;
     if (element->Psucc)
         element->Psucc->Pprec = element->Pprec;
-    removed_.insert(element);
+    element->Removed = true;
+    removed_.push_back(element);
     element->STR_ELEM.reportChangesTo(nullptr);
     if (changes_)
         changes_->note(element, true);
@@ -373,9 +375,9 @@ void ElementList::remove(ELEM* element)
 
 void ElementList::dropRemoved() const
 {
-    std::erase_if(order_, [this](const ELEM* element) { return removed_.count(element) != 0; });
-    for (const ELEM* removed : removed_) {
-        ELEM* slot = const_cast<ELEM*>(removed);
+    // The mark in the element itself keeps this one pass over the order, whatever its size.
+    std::erase_if(order_, [](const ELEM* element) { return element->Removed; });
+    for (ELEM* slot : removed_) {
         slot->~ELEM();
         markFreed(slot);
         freeSlots_.push_back(slot);

@@ -195,6 +195,7 @@ struct ELEM {
     bool ValidoGrd = false;       // shown in the current listing
     bool ValidoSel = false;       // selected
     bool Duplicato2Ok = false;    // working flag of the duplicate search
+    bool Removed = false;         // taken out of its list, its slot freed at the list's next walk
     std::int32_t NumPrecRic = 0;  // bits of earlier searches the element matched
     std::int32_t CodiceInt = 0;   // internal code, the record number in the record file
     std::int32_t NUM_REC = 0;     // position of the record in the record file
@@ -371,7 +372,7 @@ private:
 
     mutable std::vector<ELEM*> order_;
     // Removed but still in order_ until the next walk; their slots are freed then.
-    mutable std::unordered_set<const ELEM*> removed_;
+    mutable std::vector<ELEM*> removed_;
     std::vector<Block> blocks_;
     mutable std::vector<ELEM*> freeSlots_;
     ByteStore texts_;
