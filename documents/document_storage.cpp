@@ -33,6 +33,23 @@ constexpr int kOpenTries = 6;
 // What the main-file writes of the current save had to cut ("testata", "riga 3"), told once after.
 QStringList lostTexts;
 
+// The current header as a stored record of document `number`; a text cut to fit is noted once, on
+// the main copy.
+QByteArray EncodeCurrentHeader(int number, bool mirror)
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    if (IsBlank(h.DestFattNom1))
+        h.DestFattNom1 = QStringLiteral("-");
+    CurrentDocumentHeader.Stato2 = 'N';
+    CurrentDocumentHeader.NumDoc = number;
+    h.NumDoc = number;
+    const QByteArray bytes = EncodeHeaderFileRecord(CurrentDocumentHeader);
+    if (DocumentHeaderTextTooLong && !mirror)
+        lostTexts.append(QStringLiteral("testata"));
+    h.LungStrDoc = int(JoinHeaderTexts(h).size());
+    return bytes;
+}
+
 QString fileOf(const char* extension, bool mirror)
 {
     return BuildDocumentFileName(QString::fromLatin1(extension), mirror);
@@ -210,17 +227,7 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
 
     // The header, after the last whole record.
     const qint64 headerAt = headers.file().Size() / DocumentHeaderRecordSize;
-    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    if (IsBlank(h.DestFattNom1))
-        h.DestFattNom1 = QStringLiteral("-");
-    CurrentDocumentHeader.Stato2 = 'N';
-    CurrentDocumentHeader.NumDoc = number;
-    h.NumDoc = number;
-    const QByteArray headerBytes = EncodeHeaderFileRecord(CurrentDocumentHeader);
-    if (DocumentHeaderTextTooLong && !mirror)
-        lostTexts.append(QStringLiteral("testata"));
-    h.LungStrDoc = int(JoinHeaderTexts(h).size());
-    writeRecord(headers.file(), headerAt, headerBytes);
+    writeRecord(headers.file(), headerAt, EncodeCurrentHeader(number, mirror));
 
     // The rows as one new chain of consecutive records.
     const qint64 rowsAt = rows.file().Size() / DocumentDetailRecordSize;
@@ -265,6 +272,7 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     }
 
     // The key.
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     FILEKEY_TESTFATT2f& key = CurrentDocumentKey;
     key.NumFatt = h.NUM_FATT;
     key.StampatoDoc3 = h.StampatoDoc3;
@@ -511,17 +519,7 @@ bool WriteDocumentHeader(bool /*isNew*/, bool lock, bool mirror)
         const qint64 records = file.file().Size() / DocumentHeaderRecordSize;
         if (records < CurrentDocumentKey.NUMRECTEST || CurrentDocumentKey.NUMRECTEST < 0)
             CurrentDocumentKey.NUMRECTEST = std::int32_t(records);
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        if (IsBlank(h.DestFattNom1))
-            h.DestFattNom1 = QStringLiteral("-");
-        CurrentDocumentHeader.Stato2 = 'N';
-        CurrentDocumentHeader.NumDoc = CurrentDocumentNumber;
-        h.NumDoc = CurrentDocumentNumber;
-        const QByteArray bytes = EncodeHeaderFileRecord(CurrentDocumentHeader);
-        if (DocumentHeaderTextTooLong && !mirror)
-            lostTexts.append(QStringLiteral("testata"));
-        h.LungStrDoc = int(JoinHeaderTexts(h).size());
-        writeRecord(file.file(), CurrentDocumentKey.NUMRECTEST, bytes);
+        writeRecord(file.file(), CurrentDocumentKey.NUMRECTEST, EncodeCurrentHeader(CurrentDocumentNumber, mirror));
         written = file.Close();
         TakeIOResult();
     }
