@@ -22,6 +22,8 @@ constexpr int kEmptyLinesAfterBlock = 15;
 constexpr int kMarkerSearchLines = 1001;
 // A foreign file's row count beyond this is not believed (it would only allocate).
 constexpr int kMostSavedRows = 100000;
+// The rows the split list starts with and grows by.
+constexpr int kSpecificationListStart = 30;
 
 bool isExported(const QString& flag)
 {
@@ -417,6 +419,83 @@ QString BuildExportRecordText(const ExportLayout& layout, bool names, const Expo
     if (options.Delimiter != kDelimiterNewLine)
         out += QStringLiteral("\r\n");
     return out;
+}
+
+// --- Editing aids ----------------------------------------------------------------------------------
+
+void ApplyFieldEditingAid(const std::vector<const ExportGrid*>& tables, ExportGrid& grid, int row, int column)
+{
+    if (row < 1 || row >= grid.Rows || column < 1 || column >= grid.Columns)
+        return;
+    QString& cell = grid.at(row, column);
+    if (column == kFieldPosition && cell.trimmed() == QLatin1String("*")) {
+        std::vector<ExportFieldTable> all;
+        for (const ExportGrid* g : tables)
+            all.push_back({0, QString(), g});
+        bool ignored = false;
+        cell = QString::number(HighestExportPosition(all, ignored) + 1);
+        grid.at(row, kFieldExport) = QStringLiteral("S");
+    } else if (row > 1 && cell.trimmed() == QLatin1String("+")) {
+        cell = grid.at(row - 1, column);
+    } else {
+        cell = CleanExportCell(cell);
+    }
+    if (grid.Columns < kFieldTableColumns)
+        return;
+    for (int c : {int(kFieldPosition), int(kFieldLength)}) {
+        QString& number = grid.at(row, c);
+        if (!IsBlank(number))
+            number = ReformatNumberOrWarn(number.trimmed(), 0);
+    }
+    QString& flag = grid.at(row, kFieldExport);
+    const QChar first = flag.trimmed().isEmpty() ? QChar() : flag.trimmed().at(0).toUpper();
+    flag = first == QLatin1Char('S') || first == QLatin1Char('N') ? QString(first) : QString();
+    grid.at(row, kFieldType) = grid.at(row, kFieldType).trimmed().toUpper();
+    if (!IsBlank(grid.at(row, kFieldPosition)) && flag.isEmpty())
+        flag = QStringLiteral("S");
+}
+
+void SplitSpecificationText(const QString& text, int columns, int delimiter, int qualifier, ExportGrid& list)
+{
+    if (list.Columns < kSpecColumns)
+        list.resize(list.Rows, kSpecColumns);
+    auto fill = [&](const QString& source, int column) {
+        if (column == kSpecName)
+            list.clearData(1);
+        if (delimiter == kDelimiterNewLine) {
+            const QStringList lines = QString(source).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+            if (column == kSpecName || list.Rows < int(lines.size()) + 11)
+                list.resize(int(lines.size()) + 11, list.Columns);
+            for (int i = 0; i < lines.size(); ++i)
+                list.at(i + 1, column) = lines[i];
+            return;
+        }
+        if (column == kSpecName)
+            list.resize(kSpecificationListStart + 1, list.Columns);
+        QString rest = source;
+        const QString separator = ExportDelimiterText(delimiter);
+        const QString quote = ExportQualifierText(qualifier);
+        for (int r = 1; !rest.isEmpty(); ++r) {
+            QString field;
+            if (separator.isEmpty()) {
+                field = rest;
+                rest.clear();
+            } else {
+                TakeQuotedField(rest, separator, quote, field);
+            }
+            if (r >= list.Rows)
+                list.resize(list.Rows + kSpecificationListStart, list.Columns);
+            list.at(r, column) = field.trimmed();
+        }
+    };
+    if (columns == kSplitBoth) {
+        const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+        fill(lines.value(0), kSpecName);
+        fill(lines.value(1), kSpecExample);
+    } else {
+        fill(text, columns == kSplitExamples ? kSpecExample : kSpecName);
+    }
+    list.renumber();
 }
 
 // --- Configuration ---------------------------------------------------------------------------------

@@ -132,6 +132,23 @@ QString BuildExportRecordText(const ExportLayout& layout, bool names, const Expo
                               const ExportLineOptions& options, ExportFieldOrder order, const PlaceholderTags& tags,
                               bool& numericError);
 
+// --- Editing aids and the specification list --------------------------------------------------------
+
+// After Tab or Enter in a field table: "*" in "Pos" takes the next free position (over all tables)
+// and exports the row; "+" below the first row copies the cell above; any other cell is cleaned.
+// Then the row's "Pos" and "Lungh" are written again as integers ("Valore numerico errato" for
+// a non-number, which keeps its text), "Exp S/N" becomes S, N or blank, "Tp1" upper case, and a row
+// with a position and no flag is exported.
+void ApplyFieldEditingAid(const std::vector<const ExportGrid*>& tables, ExportGrid& grid, int row, int column);
+
+// " Importa le colonne ": 0 names, 1 examples, 2 names from line 1 and examples from line 2.
+inline constexpr int kSplitNames = 0;
+inline constexpr int kSplitExamples = 1;
+inline constexpr int kSplitBoth = 2;
+// Cuts the text by the delimiter and qualifier into the list (delimiter 11: one row per line).
+// Filling the names empties the list first; the list grows by 30 rows as needed; rows renumbered.
+void SplitSpecificationText(const QString& text, int columns, int delimiter, int qualifier, ExportGrid& list);
+
 // --- Saved configuration ---------------------------------------------------------------------------
 
 inline constexpr char kExportConfigurationMarker[] = "ScNfilVx9Ukj";
