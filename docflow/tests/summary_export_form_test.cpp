@@ -9,6 +9,7 @@
 #include "core/grid_helpers.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
+#include "core/users_rights.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -172,6 +173,42 @@ TEST_F(SummaryExportFormTest, StandardExportHidesTheListsAndLeavesTheTabOnTheFor
     EXPECT_EQ(form.ComboDelimitatore->currentIndex(), 2);
     EXPECT_EQ(form.RadioNumerici->itemIndex(), 1);
     EXPECT_EQ(form.RadioCategorie->itemIndex(), 1);
+}
+
+TEST_F(SummaryExportFormTest, ExportNeedsAFileNameAndTheExportRightAndAzzeraAsksFirst)
+{
+    TFormRiepExp form(refs, title);
+    form.Prepare();
+    form.show();
+    SetGridCellText(form.FieldGrid(1), 1, kFieldPosition, QStringLiteral("1"));
+    SetGridCellText(form.FieldGrid(1), 1, kFieldExport, QStringLiteral("S"));
+    form.EditNomeFile->clear();
+    EXPECT_FALSE(form.ButtonEsporta->isEnabled());
+    form.EditNomeFile->setText(QStringLiteral("uscita"));
+    ASSERT_TRUE(form.ButtonEsporta->isEnabled());
+
+    AccessControlOn = true;
+    LoggedUserName = "ROSSI";
+    CurrentUserNumber = 2;
+    UserAccounts[2].Name = "ROSSI";
+    UserAccounts[2].Rights = QString(60, u'L');
+    UserAccounts[2].Rights[ModuleExportArchives - 1] = u'X';
+    test::RealClick(form.ButtonEsporta);
+    AccessControlOn = false;
+    EXPECT_FALSE(fileExists("Scambio/uscita.txt"));
+    EXPECT_FALSE(dialogs().shown().empty());
+    test::RealClick(form.ButtonEsporta);
+    EXPECT_TRUE(fileExists("Scambio/uscita.txt"));
+
+    // "Azzera" clears the positions only after "Si".
+    dialogs().QueueAnswer(kAnswerNo);
+    test::RealClick(form.ButtonAzzera);
+    EXPECT_EQ(cell(form.FieldGrid(1), 1, kFieldPosition), "1");
+    dialogs().QueueAnswer(kAnswerYes);
+    test::RealClick(form.ButtonAzzera);
+    EXPECT_EQ(cell(form.FieldGrid(1), 1, kFieldPosition), "");
+    EXPECT_EQ(cell(form.FieldGrid(1), 1, kFieldName), "Nome destinatario");
+    EXPECT_TRUE(dialogs().texts().contains("Confermi azzeramento tabelle"));
 }
 
 TEST_F(SummaryExportFormTest, HeaderLineOfTheReceivingProgramNamesThePositions)
