@@ -157,7 +157,7 @@ TFormRegMultipla::TFormRegMultipla(QWidget* parent) : QDialog(parent)
 
         connect(ticks_[size_t(i)], &QCheckBox::clicked, this, &TFormRegMultipla::CheckBoxLineClick);
         connect(amounts_[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { AmountExit(i); });
-        connect(accounts_[size_t(i)], &QComboBox::currentIndexChanged, this, [this, i] { RefreshMovementCodeLabel(i); });
+        connect(accounts_[size_t(i)], &QComboBox::activated, this, [this, i] { RefreshMovementCodeLabel(i); });
         connect(codes_[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { CodeExit(i); });
         connect(codes_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
             // Codes are typed in upper case.
@@ -291,6 +291,13 @@ TFormRegMultipla::TFormRegMultipla(QWidget* parent) : QDialog(parent)
             [] { OpenHelpPage(QStringLiteral("prima_nota\\registrazione_pnotam.html")); });
 
     ApplyWindowColours(this);
+}
+
+TFormRegMultipla::~TFormRegMultipla()
+{
+    // A box that loses the focus as the window goes would call back into a half-destroyed form.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->blockSignals(true);
 }
 
 void TFormRegMultipla::SetDate(QDateEdit* edit, const QDate& date)

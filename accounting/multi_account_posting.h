@@ -56,6 +56,7 @@ public:
     static constexpr int kLines = 5;  // A to E
 
     explicit TFormRegMultipla(QWidget* parent = nullptr);
+    ~TFormRegMultipla() override;
 
     // At opening: the account lists, the remembered state of "Altro", today's dates and year.
     void InitMultiAccountForm();

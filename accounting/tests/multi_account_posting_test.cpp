@@ -4,6 +4,7 @@
 #include "accounting/journal_sheets.h"
 #include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
+#include "accounting/search_groups_form.h"
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/personalisation.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -381,6 +383,7 @@ TEST_F(MultiAccountPostingTest, TransfersAndAnnotationsWithoutSuffix)
     f.EditE2->setText("E0009");
     test::RealClick(f.BitBtn1);
     EXPECT_TRUE(f.isVisible());  // "Reg. in successione"
+    EXPECT_EQ(f.EditT1->text(), "Prelievo");
     EXPECT_EQ(sheet("01"), QStringList({"U0001 100 Prelievo (Imp) #1000 15/3"}));
     EXPECT_EQ(sheet("02"), QStringList({"E0009 100 Prelievo (Saldo) #1001 15/3"}));
     EXPECT_EQ(dialogs().texts(), QStringList({"Registrazioni di Prima Nota effettuate dal 1000 al 1001"}));
@@ -510,6 +513,65 @@ TEST_F(MultiAccountPostingTest, ZeroAmountsWarnOnlyOnSettlementLines)
         EXPECT_EQ(dialogs().texts().contains(warning), c.warned) << dialogs().texts().join(" | ").toStdString();
         EXPECT_EQ(dialogs().texts().last(), "Registrazione effettuata");
     }
+}
+
+// "Agg. I/P" posts D and E as payments: mirrored on the collections and payments account with its
+// code and the note "da", left out with the no-note box.
+TEST_F(MultiAccountPostingTest, SettlementLinesAreMirroredAsPayments)
+{
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 3;
+    PaymentsMovementCode = "U0003";
+    TFormRegMultipla& f = open();
+    clickKind(kMultiAccountDocuments);
+    f.CheckBox_succ->setChecked(true);
+    for (QCheckBox* line : {f.CheckBoxA1, f.CheckBoxB1, f.CheckBoxC1})
+        line->setChecked(false);
+    f.CheckBoxD1->setChecked(true);
+    f.UpdateMultiAccountVisibility();
+    f.EditT1->setText("Fattura 5");
+    f.EditD1->setText("40");
+    f.EditD2->setText("U0001");
+    f.EditE1->setText("60");
+    f.EditE2->setText("U0001");
+    f.CheckBoxPagD1->setChecked(false);
+    ASSERT_TRUE(f.CheckBoxPagE1->isChecked());
+    test::RealClick(f.BitBtn1);
+    f.CheckBox2->setChecked(true);
+    f.CheckBoxPagD1->setChecked(true);
+    test::RealClick(f.BitBtn1);
+    EXPECT_EQ(sheet("01"), QStringList({"U0001 40 Fattura 5 (Acc) #1000 15/3", "U0001 60 Fattura 5 (Saldo) #1001 15/3",
+                                        "U0001 40 Fattura 5 #1002 15/3", "U0001 60 Fattura 5 #1003 15/3"}));
+    const QStringList mirrored = sheet("03");
+    ASSERT_EQ(mirrored.size(), 3);
+    EXPECT_TRUE(mirrored[0].startsWith("U0003 60 Fattura 5 (Saldo) da ")) << mirrored[0].toStdString();
+    EXPECT_TRUE(mirrored[0].endsWith("Cassa #1001 15/3")) << mirrored[0].toStdString();
+    EXPECT_EQ(mirrored[1], "U0003 40 Fattura 5 #1002 15/3");
+    EXPECT_EQ(mirrored[2], "U0003 60 Fattura 5 #1003 15/3");
+}
+
+// The code chooser works on the line's account, and only when the line has one.
+TEST_F(MultiAccountPostingTest, TheCodeChooserUsesTheLinesAccount)
+{
+    writeFile("Dati/Archivi/GruppiCodMovCodBanca.gmv", "15|ENTRATE\r\n\t1|Versamenti\r\n\t\t12|Contanti\r\n");
+    writeFile("Dati/Archivi/CodBanca.cmv", "E1B01\r\nVersamento contanti\r\n");
+    MovementCodesView = 1;
+    QStringList accounts;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        accounts << ActiveAccountNumber;
+        auto& picker = dynamic_cast<TFormRicCat&>(dialog);
+        picker.TreeView1->setCurrentItem(picker.TreeView1->topLevelItem(0)->child(0)->child(0));
+        picker.ButtonSelezionaClick();
+        return dialog.result();
+    });
+    TFormRegMultipla& f = open();  // "Altro": A and B on 02 Banca
+    f.ComboBoxB1->setCurrentIndex(-1);
+    test::RealClick(f.SpeedButtonB1);
+    EXPECT_EQ(accounts, QStringList());
+    test::RealDoubleClick(f.EditA2);
+    EXPECT_EQ(accounts, QStringList({"02"}));
+    EXPECT_EQ(f.EditA2->text(), "E1B01");
+    EXPECT_EQ(f.LabelA2->text(), "Versamento contanti");
 }
 
 // An amount that is no number posts 0, with one message after all the postings.
