@@ -33,12 +33,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenMultiAccountPostingForm()
-{
-    // pending: the multi-account journal posting is not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenTotalsByCodeForm()
 {
     // pending: the totals by movement code are not built yet.

@@ -4,6 +4,7 @@
 #include "accounting/journal_choosers.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
+#include "accounting/multi_account_posting.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
@@ -33,6 +34,22 @@ const test::FormListing journalForms{
          auto* form = new TFormEstCon(nullptr, nullptr, false, true);
          form->SetFollowingParty(true);
          form->FillGrid();
+         return form;
+     }},
+    {QStringLiteral("TFormRegMultipla"), [] {
+         AutoUpdateReceiptsPaymentsAccount = true;
+         auto* form = new TFormRegMultipla;
+         form->InitMultiAccountForm();
+         return form;
+     }},
+    {QStringLiteral("TFormRegMultipla Documenti"), [] {
+         AutoUpdateReceiptsPaymentsAccount = true;
+         MultiAccountKindState(kMultiAccountDocuments) = QStringLiteral(
+             "Acquisto|01/01/2024|F.1|S|1.000,00|04|U0001|S|22|220,00|05|U0002|S|1.220,00|06|E0001|S|200,00|01/01/2024|"
+             "01|U0003|S|1.020,00|01/01/2024|01|U0003|S|S|N|0|");
+         auto* form = new TFormRegMultipla;
+         form->InitMultiAccountForm();
+         form->LoadMultiAccountRegistrationText(MultiAccountKindState(kMultiAccountDocuments));
          return form;
      }},
     {QStringLiteral("TFormpScheda"), [] {
