@@ -45,18 +45,6 @@ void OpenJournalSearchForm()
     ShowNotYetAvailable();
 }
 
-void OpenMonthlyBalancesForm()
-{
-    // pending: the monthly balances of an account are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenAccountTotalsForm()
-{
-    // pending: the totals of all accounts are not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenJournalYearSummaryForm()
 {
     // pending: the monthly journal summary is not built yet.
@@ -76,13 +64,6 @@ bool OpenMovementCodesOrGroups(bool allowAccountChange)
         return GroupTreeSaved;
     }
     return OpenMovementCodesForm(allowAccountChange);
-}
-
-bool OpenAccountListEditor()
-{
-    // pending: the journal account list editor is not built yet.
-    ShowNotYetAvailable();
-    return false;
 }
 
 void OpenQuickEditRegistrationsForm(int /*mode*/)

@@ -1,6 +1,8 @@
 // The forms of the journal for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
+#include "accounting/account_list_form.h"
 #include "accounting/due_dates_form.h"
+#include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
@@ -57,6 +59,9 @@ const test::FormListing journalForms{
          form->LoadSheetIntoEditor(false);
          return form;
      }},
+    {QStringLiteral("TFormpConti"), [] { return new TFormpConti; }},
+    {QStringLiteral("TFormpSalMen"), [] { return new TFormpSalMen; }},
+    {QStringLiteral("TFormpSalTot"), [] { return new TFormpSalTot; }},
     {QStringLiteral("TFormpScCont"), [] { return new TFormpScCont(true); }},
     {QStringLiteral("TFormpScSche"), [] { return new TFormpScSche(QString(), true); }},
     {QStringLiteral("TFormRicCat"), [] {
