@@ -10,6 +10,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
+
 namespace zel {
 
 namespace {
@@ -24,17 +29,102 @@ QString QualifiedName(const xmlChar* prefix, const xmlChar* name)
     return prefix == nullptr ? FromXml(name) : FromXml(prefix) + u':' + FromXml(name);
 }
 
-// The element's own text: its text and CDATA children, not those of its child elements.
+// A file repeats a few dozen names thousands of times: libxml2 keeps one copy of each, and so do
+// we, the nodes sharing it.
+class NameCache {
+public:
+    const QString& name(const xmlChar* prefix, const xmlChar* local)
+    {
+        for (const Entry& e : entries_)
+            if (e.prefix == prefix && e.local == local)
+                return e.text;
+        // Names from outside the parser's dictionary are compared by their text.
+        for (const Entry& e : entries_)
+            if (SameText(e.prefix, prefix) && SameText(e.local, local))
+                return e.text;
+        entries_.push_back({prefix, local, QualifiedName(prefix, local)});
+        return entries_.back().text;
+    }
+
+private:
+    struct Entry {
+        const xmlChar* prefix;
+        const xmlChar* local;
+        QString text;
+    };
+    static bool SameText(const xmlChar* a, const xmlChar* b)
+    {
+        return a == b || (a != nullptr && b != nullptr && xmlStrEqual(a, b));
+    }
+    std::deque<Entry> entries_;
+};
+
+// The element's own text: its text and CDATA children, not those of its child elements, trimmed of
+// blanks and without control characters. Worked on the UTF-8 bytes: a byte below 33 is always such a
+// character, never part of another one.
 QString ElementValue(const xmlNode* element)
 {
-    QString value;
+    const xmlChar* only = nullptr;
+    int parts = 0;
     for (const xmlNode* child = element->children; child != nullptr; child = child->next)
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-            value += FromXml(child->content);
-    return TrimAndRemoveControlChars(value);
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content != nullptr) {
+            only = child->content;
+            ++parts;
+        }
+    if (parts == 0)
+        return QString();
+    QByteArray joined;
+    std::string_view text;
+    if (parts == 1) {
+        text = reinterpret_cast<const char*>(only);
+    } else {
+        for (const xmlNode* child = element->children; child != nullptr; child = child->next)
+            if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content != nullptr)
+                joined += reinterpret_cast<const char*>(child->content);
+        text = std::string_view(joined.constData(), size_t(joined.size()));
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    if (text.empty())
+        return QString();
+    const bool controls = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (!controls)
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 32)
+            kept += c;
+    return QString::fromUtf8(kept.data(), qsizetype(kept.size()));
 }
 
-void AddElement(const xmlNode* element, XmlTreeNode& parent, const XmlTreeStyle& style)
+// The caption of a value already without control characters.
+QString CleanValueCaption(const QString& name, const QString& value,
+                          const std::vector<std::pair<QString, QString>>& attributes)
+{
+    if (value.isEmpty() && attributes.empty())
+        return name;
+    QString caption = name;
+    if (!value.isEmpty()) {
+        // One allocation for the caption of every leaf element.
+        caption = QString(name.size() + 1 + value.size(), Qt::Uninitialized);
+        QChar* out = caption.data();
+        std::copy(name.cbegin(), name.cend(), out);
+        out[name.size()] = u'=';
+        std::copy(value.cbegin(), value.cend(), out + name.size() + 1);
+    }
+    if (!attributes.empty()) {
+        QStringList parts;
+        for (const auto& [attribute, attributeValue] : attributes)
+            parts << attribute + QStringLiteral("=\"") + RemoveControlChars(attributeValue) + u'"';
+        caption += QStringLiteral(" (") + parts.join(u' ') + u')';
+    }
+    return caption;
+}
+
+void AddElement(const xmlNode* element, XmlTreeNode& node, const XmlTreeStyle& style, NameCache& names)
 {
     std::vector<std::pair<QString, QString>> attributes;
     for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
@@ -46,15 +136,17 @@ void AddElement(const xmlNode* element, XmlTreeNode& parent, const XmlTreeStyle&
     for (const xmlNs* ns = element->nsDef; ns != nullptr; ns = ns->next)
         attributes.emplace_back(ns->prefix ? QStringLiteral("xmlns:") + FromXml(ns->prefix) : QStringLiteral("xmlns"),
                                 FromXml(ns->href));
-    XmlTreeNode node;
-    node.name = style.localNames ? FromXml(element->name)
-                                 : QualifiedName(element->ns ? element->ns->prefix : nullptr, element->name);
+    node.name = names.name(style.localNames || element->ns == nullptr ? nullptr : element->ns->prefix, element->name);
     node.value = ElementValue(element);
-    node.text = XmlElementCaption(node.name, node.value, attributes);
+    node.text = CleanValueCaption(node.name, node.value, attributes);
+    std::size_t elements = 0;
+    for (const xmlNode* child = element->children; child != nullptr; child = child->next)
+        elements += child->type == XML_ELEMENT_NODE ? 1 : 0;
+    node.children.resize(elements);
+    std::size_t at = 0;
     for (const xmlNode* child = element->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE)
-            AddElement(child, node, style);
-    parent.children.push_back(std::move(node));
+            AddElement(child, node.children[at++], style, names);
 }
 
 void AddItems(QTreeWidgetItem* parent, const XmlTreeNode& node)
@@ -69,15 +161,7 @@ void AddItems(QTreeWidgetItem* parent, const XmlTreeNode& node)
 QString XmlElementCaption(const QString& name, const QString& value,
                           const std::vector<std::pair<QString, QString>>& attributes)
 {
-    const QString cleanValue = RemoveControlChars(value);
-    QString caption = cleanValue.isEmpty() ? name : name + u'=' + cleanValue;
-    if (!attributes.empty()) {
-        QStringList parts;
-        for (const auto& [attribute, attributeValue] : attributes)
-            parts << attribute + QStringLiteral("=\"") + RemoveControlChars(attributeValue) + u'"';
-        caption += QStringLiteral(" (") + parts.join(u' ') + u')';
-    }
-    return caption;
+    return CleanValueCaption(name, RemoveControlChars(value), attributes);
 }
 
 XmlTreeStyle CreatorXmlTreeStyle()
@@ -113,8 +197,11 @@ bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeSty
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (doc == nullptr)
         return false;
-    if (const xmlNode* element = xmlDocGetRootElement(doc))
-        AddElement(element, root, style);
+    if (const xmlNode* element = xmlDocGetRootElement(doc)) {
+        NameCache names;
+        root.children.resize(1);
+        AddElement(element, root.children.front(), style, names);
+    }
     xmlFreeDoc(doc);
     return true;
 }
