@@ -189,6 +189,22 @@ TEST_F(FatturaPAImportTest, AValueJoinsItsTextPiecesAndEachPrefixKeepsItsName)
     EXPECT_EQ(captions, QStringList({"p:B=ab<&cd", "q:B", "B", QString::fromUtf8("p:B=\xc3\xa8")}));
 }
 
+// The text of an element leaves out the entities it refers to, an attribute takes them in; a file
+// declared ISO-8859-1 reads its euro sign; a prefix no namespace declares stays in the name.
+TEST_F(FatturaPAImportTest, EntitiesTheLatinDeclarationAndAnUndeclaredPrefix)
+{
+    writeFile(QStringLiteral("t.xml"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE A [<!ENTITY e \"XX\">]>"
+              "<A><B>a&e;b&e;</B><C v=\"1&e;2&amp;\">\x80</C><p:D/><B>&e;</B></A>");
+    ASSERT_TRUE(LoadInvoiceXmlTree(path(QStringLiteral("t.xml"))));
+    const XmlTreeNode& root = ImportedInvoiceTree.Root;
+    ASSERT_EQ(root.children.size(), 1u);
+    QStringList captions;
+    for (const XmlTreeNode& n : root.children.front().children)
+        captions << n.text;
+    EXPECT_EQ(captions, QStringList({"B=ab", QString::fromUtf8("C=\u20ac (v=\"1XX2&\")"), "p:D", "B"}));
+}
+
 TEST_F(FatturaPAImportTest, NumbersAndDatesOfTheFile)
 {
     const std::pair<const char*, double> numbers[] = {
