@@ -45,12 +45,6 @@ void OpenJournalYearSummaryForm()
     ShowNotYetAvailable();
 }
 
-void OpenVatRegistersForm()
-{
-    // pending: the VAT registers and the periodic VAT settlement are not built yet.
-    ShowNotYetAvailable();
-}
-
 bool OpenMovementCodesOrGroups(bool allowAccountChange)
 {
     if (MovementCodesView == 1) {

@@ -292,9 +292,16 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     Button_RegInc->setToolTip(RowCollectionHint(summary_.Kind, false));
     Button_ModInc = MakeButton(RowCollectionCaption(summary_.Kind, true), this);
     Button_ModInc->setToolTip(RowCollectionHint(summary_.Kind, true));
+    const bool sales = !IsPurchaseDocumentKind(summary_.Kind);
+    Button_IncMultiplo = MakeButton(sales ? QStringLiteral("Incasso Multiplo") : QStringLiteral("Pag. Multiplo"), this);
+    Button_IncMultiplo->setToolTip(
+        sales ? QStringLiteral("Visualizza la scheda per gestire l’incasso contemporaneo di più documenti")
+              : QStringLiteral("Visualizza la scheda per gestire il pagamento contemporaneo di più documenti"));
+    Button_Riba = MakeButton(QStringLiteral("Ri.Ba."), this);
+    Button_Riba->setToolTip(QStringLiteral("Visualizza la scheda per preparare le Ricevute Bancarie"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help,
-                           Button_RegInc, Button_ModInc})
+                           Button_RegInc, Button_ModInc, Button_IncMultiplo, Button_Riba})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(BitBtnClose);
@@ -318,6 +325,15 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button_RegInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(false); });
     connect(Button_ModInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(true); });
+    // The two tab buttons bring their tab forward while the documents are in view.
+    connect(Button_IncMultiplo, &QPushButton::clicked, this, [this] {
+        if (CheckMultiplo && PageControl1->currentIndex() == 0)
+            PageControl2->setCurrentWidget(CheckMultiplo->parentWidget());
+    });
+    connect(Button_Riba, &QPushButton::clicked, this, [this] {
+        if (Button_RibaAdd && PageControl1->currentIndex() == 0)
+            PageControl2->setCurrentWidget(Button_RibaAdd->parentWidget());
+    });
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { JvSgDoubleClick(row); });
     connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
         QWidget* page = PageControl2->currentWidget();
@@ -470,7 +486,18 @@ void TFormRiepil::ShowRibaList()
 
 void TFormRiepil::Button_RibaCreateClick()
 {
-    CreateRibaFromList(ribaList_, summary_, JvSg->currentRow());
+    if (!CreateRibaFromList(ribaList_, summary_, JvSg->currentRow())) {
+        ShowRibaList();
+        return;
+    }
+    // The same documents can then be collected with "Incassa documenti"; the amount typed or listed
+    // for the multiple collection stays as it was.
+    if (CheckMultiplo) {
+        collectionList_.References = ribaList_.References;
+        collectionList_.NumberTexts = ribaList_.NumberTexts;
+        CheckPartiDiverse->setChecked(true);
+        ShowCollectionList();
+    }
     ShowRibaList();
 }
 
@@ -491,6 +518,14 @@ void TFormRiepil::UpdateCollectionButtons()
     const bool single = collectionMode_ == 0 && !(CheckMultiplo && CheckMultiplo->isChecked());
     Button_RegInc->setEnabled(single);
     Button_ModInc->setEnabled(single);
+    Button_IncMultiplo->setVisible(CheckMultiplo && !Button_RegInc->isHidden());
+    Button_IncMultiplo->setEnabled(collectionMode_ == 0 || collectionMode_ == 2);
+    Button_Riba->setVisible(Button_RibaAdd && !Button_RegInc->isHidden());
+    Button_Riba->setEnabled(collectionMode_ == 0 || collectionMode_ == 1);
+    const bool documentRow = IsSummaryDocumentRow(summary_, row);
+    for (QPushButton* b : {Button_MultiAdd, Button_MultiRemove, Button_RibaAdd, Button_RibaRemove})
+        if (b)
+            b->setEnabled(documentRow);
 }
 
 void TFormRiepil::SetSummaryCollectionMode(int mode)

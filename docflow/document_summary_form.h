@@ -103,6 +103,8 @@ public:
     QPushButton* Button_MultiCollect = nullptr;
     QPushButton* Button_RegInc = nullptr;  // "Reg. Incasso" / "Reg. Pagam."
     QPushButton* Button_ModInc = nullptr;  // "Modifica Inc." / "Modifica Pag."
+    QPushButton* Button_IncMultiplo = nullptr;  // "Incasso Multiplo" / "Pag. Multiplo": shows its tab
+    QPushButton* Button_Riba = nullptr;         // "Ri.Ba.": shows the "Ricevute Bancarie" tab
     // Tab "Ricevute Bancarie" (sales invoices while collections are registered).
     QLineEdit* EditRibaList = nullptr;
     QLabel* LabelRibaAmount = nullptr;

@@ -120,25 +120,29 @@ void UpdateSummaryRowCollection(DocumentSummary& summary, int row)
     g.set(row, l, SummaryRole::ToCollect, RoundAndFormatNumber(open, DocumentTotalsFormatCode, true));
 }
 
+bool OfferPostingBeforeCollection(DocumentSummary& summary, int row)
+{
+    if (!Cell(summary, row, SummaryRole::MarkB).isEmpty())
+        return false;
+    const bool sales = !IsPurchaseDocumentKind(summary.Kind);
+    if (!AskYesNo(sales ? QStringLiteral("Documento non ancora scaricato.  Vuoi scaricarlo ora")
+                        : QStringLiteral("Documento non ancora contabilizzato.  Vuoi contabilizzato ora")))
+        return false;
+    const int number = SelectRowDocument(summary, row);
+    if (sales)
+        ShowDocumentDispatchDialog(summary.Kind, number, 1);
+    else
+        EditDocumentsLoop(summary.Kind, 3, number, 1, 1, 0, 1, 0);
+    RefillRow(summary, row);
+    return true;
+}
+
 bool RegisterRowCollection(DocumentSummary& summary, int row, bool modify)
 {
     if (!summary.Layout.Collection || !IsSummaryDocumentRow(summary, row)
         || !CheckModuleAccess(kCollectionModule, false, true))
         return false;
-    const bool sales = !IsPurchaseDocumentKind(summary.Kind);
-    bool changed = false;
-
-    if (Cell(summary, row, SummaryRole::MarkB).isEmpty()
-        && AskYesNo(sales ? QStringLiteral("Documento non ancora scaricato.  Vuoi scaricarlo ora")
-                          : QStringLiteral("Documento non ancora contabilizzato.  Vuoi contabilizzato ora"))) {
-        const int number = SelectRowDocument(summary, row);
-        if (sales)
-            ShowDocumentDispatchDialog(summary.Kind, number, 1);
-        else
-            EditDocumentsLoop(summary.Kind, 3, number, 1, 1, 0, 1, 0);
-        RefillRow(summary, row);
-        changed = true;
-    }
+    const bool changed = OfferPostingBeforeCollection(summary, row);
 
     SelectRowDocument(summary, row);
     const auto cell = [&](SummaryRole role) { return Cell(summary, row, role); };

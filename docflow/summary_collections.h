@@ -28,6 +28,9 @@ QString RowCollectionHint(int kind, bool modify);
 // collected and still to collect.
 void UpdateSummaryRowCollection(DocumentSummary& summary, int row);
 
+// A row without posting mark: the offer to post its document first (print and post for sales,
+// the editor for purchases); true when the row was refilled afterwards.
+bool OfferPostingBeforeCollection(DocumentSummary& summary, int row);
 // Offers to post a document not posted yet, then opens the collection form on the row's document;
 // true when the row changed (its cells refilled from the document).
 bool RegisterRowCollection(DocumentSummary& summary, int row, bool modify);

@@ -12,6 +12,7 @@
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
+#include "accounting/vat_registers_form.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -79,6 +80,7 @@ const test::FormListing journalForms{
          form->ButtonModificaClick();
          return form;
      }},
+    {QStringLiteral("TFormRegIVA"), [] { return new TFormRegIVA; }},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
 #include "docflow/collection_form.h"
@@ -127,6 +128,16 @@ TEST_F(SummaryCollectionListTest, ListedDocumentsGoToTheCollectionFormTogether)
     EXPECT_TRUE(AllListedDocumentsPosted(summary, "1/2024/A-2/2024/A"));
     EXPECT_FALSE(AllListedDocumentsPosted(summary, "1/2024/A-4/2024/A"));
     EXPECT_TRUE(AllListedDocumentsPosted(summary, "1/2024/A-7/2024/A"));
+    // With two-digit years the grid shows 10/01/24: the year of the reference is matched as "/24".
+    TwoDigitYears = true;
+    for (int row = 1; row <= 4; ++row)
+        summary.Grid.set(row, summary.Layout, SummaryRole::Date, QStringLiteral("10/01/24"));
+    EXPECT_FALSE(AllListedDocumentsPosted(summary, "1/2024/A-4/2024/A-2/2024/A"));
+    EXPECT_TRUE(AllListedDocumentsPosted(summary, "1/2024/A-2/2024/A"));
+    EXPECT_TRUE(AllListedDocumentsPosted(summary, "4/2023/A"));
+    TwoDigitYears = false;
+    for (int row = 1; row <= 4; ++row)
+        summary.Grid.set(row, summary.Layout, SummaryRole::Date, QStringLiteral("10/01/2024"));
 
     CustomersArchive = test::MakeTestArchive({{"Ragione Sociale", 30}}, AClienti7, QStringLiteral("CLIENTI"));
     test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}}));

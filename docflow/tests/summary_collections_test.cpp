@@ -8,10 +8,13 @@
 #include "archive/tests/archive_test_helpers.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/riba_file.h"
+#include "docflow/riba_form.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
@@ -55,8 +58,9 @@ protected:
         test::ProgramFolderTest::TearDown();
     }
 
-    // Two sales invoices of 2024, series A, of 122,00 each, posted to stock.
-    void storeInvoices()
+    // Two sales invoices of 2024, series A, of 122,00 each, due in one instalment, posted to stock
+    // unless told otherwise.
+    void storeInvoices(bool firstPosted = true)
     {
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
@@ -79,8 +83,11 @@ protected:
             header.REC.TOT_IMPONIBILE = 100;
             header.REC.TOT_IMPOSTA = 22;
             header.REC.TOT_FATTURA = 122;
-            header.REC.ScaricatoMag = 1;
+            header.REC.ScaricatoMag = n == 1 && !firstPosted ? 0 : 1;
             header.REC.DestFattNom1 = QStringLiteral("Rossi");
+            header.REC.NomeDoc = QStringLiteral("Fattura");
+            header.REC.ALFN_FATT2 = QString::number(n);
+            header.REC.sScadDoc = QStringLiteral("1|28/02/2024|122,00");
             FILEKEY_TESTFATT2f key;
             ClearDocumentKey(key);
             key.NumDocu = n;
@@ -236,6 +243,76 @@ TEST_F(SummaryCollectionTest, MultipleTabCollectsTheListedInvoicesTogether)
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'\n').toStdString();
     for (int row : {1, 2})
         EXPECT_FALSE(s.Grid.cell(row, s.Layout, SummaryRole::MarkA).isEmpty()) << row;
+}
+
+TEST_F(SummaryCollectionTest, ANotPostedRowIsOfferedForPostingBeforeItsCollection)
+{
+    storeInvoices(false);
+    DocumentSummary s;
+    loadSummary(s);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    form.JvSg->setCurrentCell(1, 1);
+    ASSERT_TRUE(s.Grid.cell(1, s.Layout, SummaryRole::MarkB).isEmpty());
+    dialogs().QueueAnswer(kAnswerNo);
+    QString opened;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = dynamic_cast<TFormIncDoc&>(dialog);
+        opened = f.LabelImportoDoc->text();
+        return int(QDialog::Rejected);
+    });
+    test::RealClick(form.Button_RegInc);
+    EXPECT_EQ(dialogs().texts(), QStringList{"Documento non ancora scaricato.  Vuoi scaricarlo ora"});
+    // Refused, the collection goes on; given up in the form, the row stays as it was.
+    EXPECT_EQ(opened, "Importo doc. " + FormatNumber(DocumentTotalsFormatCode, true, 122));
+    EXPECT_TRUE(s.Grid.cell(1, s.Layout, SummaryRole::Collected).isEmpty());
+    EXPECT_TRUE(form.Button_ModInc->isHidden());
+}
+
+TEST_F(SummaryCollectionTest, RibaListReachesTheRibaFormAndThenTheMultipleCollection)
+{
+    storeInvoices();
+    DocumentSummary s;
+    loadSummary(s);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    form.JvSg->setCurrentCell(1, 1);
+    ASSERT_FALSE(form.Button_Riba->isHidden());
+    test::RealClick(form.Button_Riba);
+    ASSERT_EQ(form.PageControl2->currentWidget(), form.Button_RibaAdd->parentWidget());
+    EXPECT_FALSE(form.Button_RegInc->isEnabled());
+    EXPECT_FALSE(form.Button_Riba->isEnabled());
+    EXPECT_TRUE(form.Button_IncMultiplo->isEnabled());
+
+    // A double-click on an invoice not yet collected lists it, once.
+    const QPoint first = form.JvSg->visualRect(form.JvSg->model()->index(1, 1)).center();
+    for (int i = 0; i < 2; ++i)
+        test::RealDoubleClick(form.JvSg->viewport(), first);
+    EXPECT_EQ(form.EditRibaList->text(), "-1/2024/A");
+    EXPECT_EQ(form.LabelRibaAmount->text(), FormatNumber(DocumentTotalsFormatCode, false, 122));
+
+    // With nothing listed, "Crea Ricevute Bancarie" takes the current invoice.
+    test::RealClick(form.Button_RibaClear);
+    form.JvSg->setCurrentCell(2, 1);
+    QStringList receipts;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        for (const QStringList& row : dynamic_cast<TFormRiba&>(dialog).DetailRows())
+            if (!row.value(kRibaReferences).isEmpty())
+                receipts << row.value(kRibaReferences) + " " + row.value(kRibaAmountCents);
+        return int(QDialog::Rejected);
+    });
+    test::RealClick(form.Button_RibaCreate);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(receipts, QStringList{"Fattura N.2 del 10/01/2024 12200"});
+
+    // The same invoices wait in the multiple collection, for different customers.
+    test::RealClick(form.Button_IncMultiplo);
+    ASSERT_EQ(form.PageControl2->currentWidget(), form.CheckMultiplo->parentWidget());
+    EXPECT_EQ(form.EditListaMultiplo->text(), "-2/2024/A");
+    EXPECT_TRUE(form.CheckPartiDiverse->isChecked());
+    EXPECT_FALSE(form.Button_MultiCollect->isHidden());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "output/print_preview.h"
 #include "accounting/accounting_command_list.h"
 #include "accounting/monthly_sheet_editor.h"
+#include "accounting/vat_registers_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
 #include "docflow/summary_choice_form.h"
@@ -34,6 +35,7 @@
 #include "core/dates.h"
 #include "edocs/einvoice_creator_form.h"
 #include "printing/document_dispatch_dialog.h"
+#include "output/grid_print_dialog.h"
 #include "documents/number_dialog.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/record_editor_form.h"
@@ -845,6 +847,41 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(totals.simplified(), "Imponibile 82,50 Imposta 10,95 Totale 93,45");
     };
 
+    // The year's VAT registers and settlement, printed as a PDF read back with pdftotext.
+    auto vatRegisters = [&] {
+        const QString pdf = base() + "Registri IVA";
+        InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return pdf; });
+        QString debit;
+        Expect<TFormRegIVA>([&](TFormRegIVA& form) {
+            form.ComboBox_Per->setCurrentIndex(17);  // "Intero Anno"
+            RealClick(form.Button_Calc);
+            const int row = form.Registers().FindRow("Totale IVA a Debito");
+            if (row > 0)
+                debit = form.StringGrid3->item(row, form.Registers().Columns().SalesTax)->text();
+            Expect<TFormAntStGrf>([&](TFormAntStGrf& print) {
+                RealClick(print.PdfButton);
+                return print.result();
+            });
+            Expect<TFormAntStGrf>([&](TFormAntStGrf&) { return int(QDialog::Rejected); });
+            RealClick(form.Button_St);
+            RealClick(form.BitBtn2);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(AccountingCommand::VatRegisters));
+        InstallFileDialogChooser(nullptr);
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(debit, "10,95");
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", pdf + ".pdf", "-"});
+        ASSERT_TRUE(pdftotext.waitForFinished(-1));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const char* expected : {"Registro e Liquidazione IVA", "Rossi Forniture Srl", "82,50", "10,95",
+                                     "Versamento IVA da effettuare nella prossima liquidazione"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
+                                                                     << text.toStdString();
+    };
+
     // Closed the program's way and started again on the same folder: everything is still there.
     auto restart = [&] {
         RestartProgram();
@@ -921,6 +958,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("8. the collection", collection);
     STEP("9. the month's journal sheet and the customer statement", sheetAndStatement);
     STEP("10. the document summary", summary);
+    STEP("10b. the VAT registers and settlement of the year", vatRegisters);
     STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
     STEP("12. restart on the same folder", restart);
 }
