@@ -15,6 +15,7 @@
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "output/grid_print_dialog.h"
@@ -268,6 +269,11 @@ TEST_F(StatementToolsTest, TheBalanceOperationTakesTheDateAndNothingUpToTheDateC
     EXPECT_EQ(form.LastUsedRow(), 1);
     EXPECT_EQ(rowTexts(form.JvSg, 1, {0, 1, 2, 3, 4}),
               QStringList({FormatDateText(30, 9, 2024), "", "Saldo precedente", "300,00", ""}));
+    EXPECT_TRUE(GetSessionLogBuffer(3).contains(
+        "Calcola e Riporta Saldo al " + FormatDateText(30, 9, 2024) + " del'Estratto Conto Cliente : Rossi Srl"))
+        << GetSessionLogBuffer(3).toStdString();
+    EXPECT_TRUE(GetSessionLogBuffer(3).contains(
+        "-> ATTENZIONE. Questo comando cancella tutte le registrazioni precedenti alla \"Data Saldo\" impostata e RIPORTA"));
     form.BitBtn1Click();
     ASSERT_TRUE(form.Saved());
     LoadPartyStatement(CustomersArchive.get(), party);
