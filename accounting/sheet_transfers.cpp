@@ -270,14 +270,22 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
     SaveActiveAccount(SheetTransferTarget);
     const bool targetSingle = ActiveAccountSingleSheet;
     const auto [first, last] = RowRange(form, currentRowOnly);
+    const auto takesPart = [&form](int r) {
+        return IsNotBlank(form.RowText(r, kSheetCodeColumn) + form.RowText(r, kSheetAnnotationColumn));
+    };
+    bool any = false;
+    for (int r = first; r <= last && !any; ++r)
+        any = takesPart(r);
+    if (!any)
+        return;
 
     const bool written = AppendToActiveSheet(
         ActiveJournalMonth, ActiveJournalYear, [&](TextFile& file, double& income, double& expense) {
             for (int r = first; r <= last; ++r) {
+                if (!takesPart(r))
+                    continue;
                 const QString code = form.RowText(r, kSheetCodeColumn).trimmed();
                 const QString annotation = form.RowText(r, kSheetAnnotationColumn);
-                if (IsBlank(code + annotation))
-                    continue;
                 RecJournalRow row;
                 int day = 0, month = 0, year = 0;
                 // A row whose date is wrong still goes, with the key 0 (day 0) as the sheet save writes it.

@@ -420,13 +420,14 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     auto* tools = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{ButtonCancellaRiga, ButtonSu, ButtonGiu, SpinRighe, ButtonAzzera,
                                                       ButtonCopia, ButtonIncolla, ButtonTabella, ButtonOrdina, ButtonTrova,
-                                                      ButtonSucc, ButtonCalc, ButtonEuro, ButtonLire, ButtonVisDoc,
-                                                      ButtonParty, CheckEvidenzia})
+                                                      ButtonSucc, ButtonCalc, ButtonVisDoc, ButtonParty, CheckEvidenzia})
         tools->addWidget(w);
     tools->addStretch(1);
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(totals);
     bottom->addWidget(ButtonStampaTotali, 0, Qt::AlignBottom);
+    bottom->addWidget(ButtonEuro, 0, Qt::AlignBottom);
+    bottom->addWidget(ButtonLire, 0, Qt::AlignBottom);
     bottom->addStretch(1);
     bottom->addWidget(ButtonHelp);
     bottom->addWidget(BitBtn2);

@@ -270,6 +270,13 @@ TEST_F(SheetTransfersTest, ACopyGoesIntoTheChosenSheetWithNewNumbersAndItsTotals
                            QString::number(MakeDateKey35(5, 2, 2024)), " 1.25000000000000E+0001", "Vendita", "E0001|1003"}));
     EXPECT_EQ(shownTexts(), QStringList({"Attenzione: Data errata"}));
     EXPECT_FALSE(QFile::exists(path("Dati/Archivi/SLD00003.24")));
+
+    // An empty row takes no part: nothing reaches a sheet that had nothing.
+    form.StringGrid1->setCurrentCell(10, 1);
+    chooseSheet("Cassa", 5, 2024);
+    menuAction(form, "Copia Riga attiva su …")->trigger();
+    EXPECT_FALSE(QFile::exists(path("Dati/Archivi/M0500001.24")));
+    EXPECT_FALSE(QFile::exists(path("Dati/Archivi/SLD00001.24")) && MonthlyIncomeTotals[5] != 0);
 }
 
 TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
