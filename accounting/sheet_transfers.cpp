@@ -293,10 +293,10 @@ void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
                     row.dateKey = targetSingle ? MakeDateKey35(day, month, year) : day;
                 else
                     dateError = true;
-                const bool income_ = IsIncomeMovementCode(code);
-                row.amount = ParseNumberFlag(form.RowText(r, income_ ? kSheetIncomeColumn : kSheetExpenseColumn),
+                const bool isIncome = IsIncomeMovementCode(code);
+                row.amount = ParseNumberFlag(form.RowText(r, isIncome ? kSheetIncomeColumn : kSheetExpenseColumn),
                                              JournalAmountFormatCode, numericError);
-                (income_ ? income : expense) += row.amount;
+                (isIncome ? income : expense) += row.amount;
                 row.annotation = TrimAndRemoveControlChars(annotation);
                 row.code = code;
                 row.progressive = move ? ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn))

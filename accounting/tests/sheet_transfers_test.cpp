@@ -336,6 +336,21 @@ TEST_F(SheetTransfersTest, AMoveEmptiesTheRowsAndAsksToSaveOnClosing)
     EXPECT_EQ(MonthlyIncomeTotals[2], 0);
     LoadMonthlyTotals("02", 2024);
     EXPECT_EQ(MonthlyIncomeTotals[2], 12.5);
+
+    // A single-sheet account has one sheet for every month: another month of it is the same sheet.
+    ActivateAccountByName(QStringLiteral("Cassa unica"));
+    writeFile("Dati/Archivi/Msc00003.Unc", SheetRow(MakeDateKey35(5, 2, 2024), " 1.00000000000000E+0000", "Unica", "E0001|30"));
+    const QByteArray single = readFile("Dati/Archivi/Msc00003.Unc");
+    TFormpScheda unica;
+    unica.LoadSheetIntoEditor(false);
+    unica.show();
+    SaveActiveAccount(SheetTransferTarget);
+    chooseSheet("Cassa unica", 7, 2024);
+    dialogs().Clear();
+    menuAction(unica, "Sposta Tutte le righe su ...")->trigger();
+    EXPECT_EQ(shownTexts(), QStringList({"Attenzione: Non è possibile spostare i dati sulla stessa scheda di prima nota"}));
+    EXPECT_EQ(readFile("Dati/Archivi/Msc00003.Unc"), single);
+    EXPECT_EQ(GridCellText(unica.StringGrid1, 1, 2), "Unica");
 }
 
 TEST_F(SheetTransfersTest, DecembersBalanceGoesIntoTheNextJanuary)
