@@ -3,6 +3,7 @@
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
 

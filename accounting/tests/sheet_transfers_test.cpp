@@ -11,6 +11,7 @@
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/grid_helpers.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/resource_register.h"
@@ -20,8 +21,12 @@
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
