@@ -5,6 +5,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,6 +115,7 @@ void TFrameDatPnco::InizioFrameDatPnco(const QString& sRegistraz, const QString&
     LoadPostingSettings(sRegistraz);
     AbilitaCompPnota();
     ApplyModifica();
+    TraduciComp();
 }
 
 void TFrameDatPnco::FineFrameDatPnco(QString& sRegisDef, QString& result)
@@ -139,6 +141,23 @@ void TFrameDatPnco::AbilitaCompPnota()
 void TFrameDatPnco::VisModifica(bool VisOk)
 {
     CheckBoxModifica->setVisible(VisOk);
+}
+
+void TFrameDatPnco::TraduciComp()
+{
+    if (!IsTranslationActive())
+        return;
+    TranslateGroupBox(GroupBox4);
+    for (int i = 0; i < kLines; ++i) {
+        TranslateCheckBox(CheckBox[i]);
+        TranslateComboBoxHint(ComboBox[i]);
+        TranslateHint(Edit[i]);
+        TranslateHint(CodeButton[i]);
+    }
+    TranslateCheckBox(CheckBoxModifica);
+    for (QPushButton* button : {ButtonLeggiDefault, ButtonAzzera, ButtonSalvaDefault, ButtonInizializza})
+        TranslateButton(button);
+    LabelNota->setText(TranslateText(LabelNota->text()));
 }
 
 void TFrameDatPnco::LoadPostingSettings(const QString& text)

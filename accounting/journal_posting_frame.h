@@ -51,6 +51,8 @@ public:
     // Pagamento, shown).
     void AbilitaCompPnota();
     void VisModifica(bool VisOk);
+    // Captions and hints through the interface translation, when it is on.
+    void TraduciComp();
 
     // A blank text loads the saved default, or the built-in one when that is empty too.
     void LoadPostingSettings(const QString& text);

@@ -147,17 +147,20 @@ bool SaveJournalSheet(const QString& path)
         TakeIOResult();
         return false;
     }
-    for (const RecJournalRow& row : JournalSheetRows) {
-        if (!kept(row))
-            continue;
-        file.WriteLine(QString::number(row.dateKey));
-        file.WriteLine(FormatJournalAmount(row.amount));
-        file.WriteLine(RemoveControlCharsTrim(row.annotation).left(kAnnotationLength));
-        file.WriteLine(SheetCodeLine(row));
-    }
+    for (const RecJournalRow& row : JournalSheetRows)
+        if (kept(row))
+            WriteJournalSheetRow(file, row);
     const bool closed = file.Close();
     TakeIOResult();
     return closed;
+}
+
+void WriteJournalSheetRow(TextFile& file, const RecJournalRow& row)
+{
+    file.WriteLine(QString::number(row.dateKey));
+    file.WriteLine(FormatJournalAmount(row.amount));
+    file.WriteLine(RemoveControlCharsTrim(row.annotation).left(kAnnotationLength));
+    file.WriteLine(SheetCodeLine(row));
 }
 
 void SortJournalSheetRows()

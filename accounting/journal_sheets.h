@@ -16,6 +16,8 @@
 
 namespace zel {
 
+class TextFile;
+
 struct RecJournalRow {
     qint32 dateKey = 0;
     // From the date key (SplitSheetRowDates).
@@ -52,6 +54,8 @@ int LoadJournalSheet(const QString& path, bool clearFirst);
 // Rewrites the file from the list, skipping rows whose code and annotation are both blank; a sheet
 // left without rows is deleted. False when the file could not be written (or deleted).
 bool SaveJournalSheet(const QString& path);
+// The four lines of one registration as every sheet writer writes them.
+void WriteJournalSheetRow(TextFile& file, const RecJournalRow& row);
 // By date key, ties by progressive number, equal rows keep their order; then the dates again.
 void SortJournalSheetRows();
 void SplitSheetRowDates();

@@ -475,6 +475,33 @@ int TFormpScheda::LastUsedRow() const
     return LastUsedStringGridRow(StringGrid1, kSheetDateColumn, kSheetCodeColumn);
 }
 
+bool TFormpScheda::GridRowToJournalRow(int r, RecJournalRow& row, bool& dateError, bool& numericError) const
+{
+    const QString code = RowText(r, kSheetCodeColumn).trimmed();
+    const QString annotation = RowText(r, kSheetAnnotationColumn);
+    if (IsBlank(code + annotation))
+        return false;
+    row = RecJournalRow();
+    row.dateKey = SheetRowDateKey(RowText(r, kSheetDateColumn), ActiveAccountSingleSheet, ActiveJournalMonth,
+                                  ActiveJournalYear, dateError, numericError);
+    const int amountColumn = IsIncomeMovementCode(code) ? kSheetIncomeColumn : kSheetExpenseColumn;
+    row.amount = ParseNumberFlag(RowText(r, amountColumn), JournalAmountFormatCode, numericError);
+    row.annotation = TrimAndRemoveControlChars(annotation);
+    row.code = code;
+    row.progressive = ParseIntegerOrZero(RowText(r, kSheetProgressiveColumn));
+    return true;
+}
+
+void TFormpScheda::CommitCell()
+{
+    cell_->Commit();
+}
+
+void TFormpScheda::RememberCell()
+{
+    cell_->Remember();
+}
+
 bool TFormpScheda::IsRowLocked() const
 {
     return blocUser_ && StringGrid1->currentRow() <= loadedRows_;
@@ -1233,22 +1260,10 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
     std::vector<RecJournalRow> rows;
     const int last = LastUsedRow();
     for (int r = 1; r <= last; ++r) {
-        const QString code = RowText(r, kSheetCodeColumn).trimmed();
-        const QString annotation = RowText(r, kSheetAnnotationColumn);
-        if (IsBlank(code + annotation))
-            continue;
         RecJournalRow row;
-        row.dateKey = SheetRowDateKey(RowText(r, kSheetDateColumn), single, month, year, dateError, numericError);
-        if (IsIncomeMovementCode(code)) {
-            row.amount = ParseNumberFlag(RowText(r, kSheetIncomeColumn), JournalAmountFormatCode, numericError);
-            income += row.amount;
-        } else {
-            row.amount = ParseNumberFlag(RowText(r, kSheetExpenseColumn), JournalAmountFormatCode, numericError);
-            expense += row.amount;
-        }
-        row.annotation = TrimAndRemoveControlChars(annotation);
-        row.code = code;
-        row.progressive = ParseIntegerOrZero(RowText(r, kSheetProgressiveColumn));
+        if (!GridRowToJournalRow(r, row, dateError, numericError))
+            continue;
+        (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
         rows.push_back(std::move(row));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

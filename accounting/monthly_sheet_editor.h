@@ -5,6 +5,7 @@
 // year's totals, and saved into the sheet file and the month's entry of the monthly totals.
 
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_sheets.h"
 #include "accounting/remembered_grid_cell.h"
 
 #include <QDialog>
@@ -85,6 +86,16 @@ public:
 
     // The last row whose date or code is not blank.
     int LastUsedRow() const;
+    // A row as the sheet save writes it (date key from the grid date and the active month and year,
+    // amount by code); false, nothing changed, for a row whose code and annotation are blank.
+    bool GridRowToJournalRow(int row, RecJournalRow& out, bool& dateError, bool& numericError) const;
+    // The typed cell's rules run before a routine reads the grid; after the routine wrote cells the
+    // current cell counts as not typed into.
+    void CommitCell();
+    void RememberCell();
+    // A cell's text, and a write of the program's own that counts as no typing.
+    QString RowText(int row, int column) const;
+    void SetRowText(int row, int column, const QString& text);
     bool IsRowLocked() const;
     bool Modified() const { return modified_; }
     bool SavedFlag() const { return saved_; }
@@ -211,8 +222,6 @@ private:
     bool CloseQuery();
     void CloseWithoutQuestion();
     void EnsureSpareLastRow();
-    QString RowText(int row, int column) const;
-    void SetRowText(int row, int column, const QString& text);
 
     bool modified_ = false;
     bool saved_ = false;

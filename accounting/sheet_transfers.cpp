@@ -1,34 +1,358 @@
 #include "accounting/sheet_transfers.h"
 
+#include "accounting/held_named_lock.h"
+#include "accounting/journal_choosers.h"
+#include "accounting/journal_movement_codes.h"
+#include "accounting/journal_numbers.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/monthly_sheet_editor.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/text_utils.h"
+#include "core/translation.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <functional>
 
 namespace zel {
 
 namespace {
 TSaveContoAttivo sheetTransferTarget;
 StateResetRegistration resetState([] { sheetTransferTarget = TSaveContoAttivo(); });
+
+const QString kSheetLockSubject = QStringLiteral("Prima Nota Contabile");
+const QString kSheetSaveError = QStringLiteral("Nel salvataggio scheda");
+
+// The rows a command works on: the current one, or rows 1 to the last used one.
+std::pair<int, int> RowRange(const TFormpScheda& form, bool currentRowOnly)
+{
+    if (currentRowOnly) {
+        const int row = form.StringGrid1->currentRow();
+        return {std::max(row, 1), row};
+    }
+    return {1, form.LastUsedRow()};
+}
+
+// The active account as it was on entry comes back on every way out.
+class ActiveAccountRestorer {
+public:
+    ActiveAccountRestorer() { SaveActiveAccount(saved_); }
+    ~ActiveAccountRestorer() { RestoreActiveAccount(saved_); }
+    ActiveAccountRestorer(const ActiveAccountRestorer&) = delete;
+    ActiveAccountRestorer& operator=(const ActiveAccountRestorer&) = delete;
+    const TSaveContoAttivo& saved() const { return saved_; }
+
+private:
+    TSaveContoAttivo saved_;
+};
+
+// Appends registrations to a sheet of the active account under the sheet's lock and adds what they
+// move to the month's totals of a monthly account. The write function reports whether it wrote and
+// what it moved. A mark beside the sheet stands while its totals may lack the rows appended, as the
+// postings keep it, so that a kill between the two writes has the month summed again from the sheet.
+bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&, double&, double&)>& write)
+{
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    HeldNamedLock lock;
+    if (!lock.TakeArchive(sheetPath, kSheetLockSubject))
+        return false;
+    const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
+    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
+    const bool behind = withTotals && FileExists(mark);
+    if (withTotals && !behind && !QFile(mark).open(QIODevice::WriteOnly))
+        return false;
+    TextFile file;
+    if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
+        TakeIOResult();
+        if (withTotals && !behind)
+            DeleteFileIfExists(mark);
+        return false;
+    }
+    double income = 0;
+    double expense = 0;
+    write(file, income, expense);
+    const bool written = file.Close();
+    TakeIOResult();
+    if (!written) {
+        ShowError(kSheetSaveError);
+        return false;
+    }
+    if (!withTotals)
+        return true;
+    HeldNamedLock totalsLock;
+    if (!totalsLock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), kSheetLockSubject)) {
+        ShowError(QStringLiteral("Nel salvataggio saldi"));
+        return true;
+    }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
+    if (behind) {
+        // An earlier change was cut short: the month is summed from the sheet as it now stands.
+        income = expense = 0;
+        LoadJournalSheet(sheetPath, true);
+        for (const RecJournalRow& row : JournalSheetRows)
+            (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
+        FreeJournalSheet();
+        MonthlyIncomeTotals[size_t(month)] = 0;
+        MonthlyExpenseTotals[size_t(month)] = 0;
+    }
+    MonthlyIncomeTotals[size_t(month)] += income;
+    MonthlyExpenseTotals[size_t(month)] += expense;
+    if (SaveMonthlyTotals(ActiveAccountNumber, year))
+        DeleteFileIfExists(mark);
+    return true;
+}
+
+// The date of a grid row of the source sheet: a single sheet's date, missing parts taken from the
+// source month and year, or a monthly sheet's day.
+bool SourceRowDate(const QString& text, const TSaveContoAttivo& source, int& day, int& month, int& year,
+                   bool& numericError)
+{
+    month = source.MeseAttivo2;
+    year = source.AnnoAttivo2;
+    day = 0;
+    if (IsBlank(text))
+        return true;
+    if (source.SchedaUnicaOk2) {
+        const bool fill = FillMissingDateParts;
+        FillMissingDateParts = false;
+        int d = 0, m = 0, y = 0;
+        const bool parsed = ParseDateText(text, d, m, y);
+        FillMissingDateParts = fill;
+        if (!parsed)
+            return false;
+        day = d;
+        if (m > 0)
+            month = m;
+        if (y > 0)
+            year = y;
+        double value = 0;
+        return TryEncodeDate(day, month, year, value);
+    }
+    day = ParseIntegerFlag(text, numericError);
+    if (day < 0 || day > 31) {
+        day = 0;
+        return false;
+    }
+    return true;
+}
+
+// The first code whose description begins with "SALDO", else the first that holds it; "E" and "-"
+// without one.
+void FindBalanceMovementCode(QString& code, QString& annotation)
+{
+    code = QStringLiteral("E");
+    annotation = QStringLiteral("-");
+    const RecMovementCode* found = nullptr;
+    for (const RecMovementCode& c : MovementCodeList)
+        if (UpperCaseText(c.description).trimmed().startsWith(QStringLiteral("SALDO"))) {
+            found = &c;
+            break;
+        }
+    if (!found)
+        for (const RecMovementCode& c : MovementCodeList)
+            if (UpperCaseText(c.description).contains(QStringLiteral("SALDO"))) {
+                found = &c;
+                break;
+            }
+    if (found) {
+        code = found->code;
+        annotation = found->description;
+    }
+}
+
 }  // namespace
 
 TSaveContoAttivo& SheetTransferTarget = sheetTransferTarget;
 
-void SaveSheetRowsToClipboard(TFormpScheda& /*form*/, bool /*currentRowOnly*/, bool /*append*/)
+// --- The clipboard file --------------------------------------------------------------------------------
+
+void SaveSheetRowsToClipboard(TFormpScheda& form, bool currentRowOnly, bool append)
 {
-    // pending: the sheet clipboard file comes with the row transfers.
+    form.CommitCell();
+    const QString path = GetJournalSheetTempPath();
+    TextFile file;
+    bool opened = append && file.OpenAppend(FindExistingPath(path));
+    if (!opened)
+        opened = file.OpenRewrite(path);
+    TakeIOResult();
+    if (!opened) {
+        ShowError(kSheetSaveError);
+        return;
+    }
+    bool dateError = false;
+    bool numericError = false;
+    int written = 0;
+    const auto [first, last] = RowRange(form, currentRowOnly);
+    for (int r = first; r <= last; ++r) {
+        RecJournalRow row;
+        if (!form.GridRowToJournalRow(r, row, dateError, numericError))
+            continue;
+        WriteJournalSheetRow(file, row);
+        ++written;
+    }
+    const bool closed = file.Close();
+    TakeIOResult();
+    if (!closed)
+        ShowError(kSheetSaveError);
+    if (dateError)
+        ShowError(QStringLiteral("data errata"));
+    ReportNumericError(numericError, QString());
+    if (!append && written == 0)
+        DeleteFileIfExists(path);
 }
 
-void PasteSheetRowsFromClipboard(TFormpScheda& /*form*/)
+void PasteSheetRowsFromClipboard(TFormpScheda& form)
 {
-    // pending: the sheet clipboard file comes with the row transfers.
+    form.CommitCell();
+    const bool single = ActiveAccountSingleSheet;
+    LoadJournalSheet(FindExistingPath(GetJournalSheetTempPath()), true);
+    QTableWidget* grid = form.StringGrid1;
+    int row = form.LastUsedRow() + 1;
+    // The grid keeps its size: what does not fit is not pasted.
+    for (const RecJournalRow& pasted : JournalSheetRows) {
+        if (row >= grid->rowCount())
+            break;
+        const QString amount = FormatNumber(JournalAmountFormatCode, true, pasted.amount);
+        form.SetRowText(row, kSheetDateColumn,
+                        single && pasted.month > 0 ? FormatDateText(pasted.day, pasted.month, pasted.year)
+                                                   : FormatTwoDigitsPositive(pasted.day));
+        form.SetRowText(row, kSheetCodeColumn, pasted.code);
+        form.SetRowText(row, kSheetAnnotationColumn, pasted.annotation);
+        form.SetRowText(row, kSheetIncomeColumn, amount);
+        form.SetRowText(row, kSheetExpenseColumn, amount);
+        form.SetRowText(row, kSheetProgressiveColumn, FormatNumber(0, true, pasted.progressive));
+        form.PlaceAmountByCode(row);
+        ++row;
+    }
+    const int lastPasted = row - 1;
+    for (int r = row; r < grid->rowCount(); ++r)
+        for (int c = 0; c < kSheetColumnCount; ++c)
+            if (!form.RowText(r, c).isEmpty())
+                form.SetRowText(r, c, QString());
+    FreeJournalSheet();
+    form.RememberCell();
+    form.ShowSheetTotals(lastPasted);
 }
 
-void MoveOrCopySheetRows(TFormpScheda& /*form*/, bool /*move*/, bool /*currentRowOnly*/)
+// --- Moving and copying into another sheet --------------------------------------------------------------
+
+void MoveOrCopySheetRows(TFormpScheda& form, bool move, bool currentRowOnly)
 {
-    // pending: moving and copying rows into another sheet comes with the row transfers.
+    form.CommitCell();
+    const ActiveAccountRestorer restorer;
+    const TSaveContoAttivo& source = restorer.saved();
+    const QString verb = move ? QStringLiteral("spostare") : QStringLiteral("copiare");
+    bool dateError = false;
+    bool numericError = false;
+
+    RestoreActiveAccount(SheetTransferTarget);
+    if (!ChooseJournalSheet(QStringLiteral("Scheda su cui ") + verb + QStringLiteral(" i dati"), true))
+        return;
+    // The same file is the same sheet: a single-sheet account has one sheet for every month.
+    const bool sameAccount = ExtractAccountNumber(ActiveAccountNumber) == ExtractAccountNumber(source.NumContoAttivo2);
+    if (sameAccount
+        && (ActiveAccountSingleSheet
+            || (ActiveJournalMonth == source.MeseAttivo2 && ActiveJournalYear == source.AnnoAttivo2))) {
+        ShowWarning(QStringLiteral("Non è possibile ") + verb + QStringLiteral(" i dati sulla stessa scheda di prima nota"));
+        return;
+    }
+    SaveActiveAccount(SheetTransferTarget);
+    const bool targetSingle = ActiveAccountSingleSheet;
+    const auto [first, last] = RowRange(form, currentRowOnly);
+    const auto takesPart = [&form](int r) {
+        return IsNotBlank(form.RowText(r, kSheetCodeColumn) + form.RowText(r, kSheetAnnotationColumn));
+    };
+    bool any = false;
+    for (int r = first; r <= last && !any; ++r)
+        any = takesPart(r);
+    if (!any)
+        return;
+
+    const bool written = AppendToActiveSheet(
+        ActiveJournalMonth, ActiveJournalYear, [&](TextFile& file, double& income, double& expense) {
+            for (int r = first; r <= last; ++r) {
+                if (!takesPart(r))
+                    continue;
+                const QString code = form.RowText(r, kSheetCodeColumn).trimmed();
+                const QString annotation = form.RowText(r, kSheetAnnotationColumn);
+                RecJournalRow row;
+                int day = 0, month = 0, year = 0;
+                // A row whose date is wrong still goes, with the key 0 (day 0) as the sheet save writes it.
+                if (SourceRowDate(form.RowText(r, kSheetDateColumn), source, day, month, year, numericError))
+                    row.dateKey = targetSingle ? MakeDateKey35(day, month, year) : day;
+                else
+                    dateError = true;
+                const bool isIncome = IsIncomeMovementCode(code);
+                row.amount = ParseNumberFlag(form.RowText(r, isIncome ? kSheetIncomeColumn : kSheetExpenseColumn),
+                                             JournalAmountFormatCode, numericError);
+                (isIncome ? income : expense) += row.amount;
+                row.annotation = TrimAndRemoveControlChars(annotation);
+                row.code = code;
+                row.progressive = move ? ParseIntegerOrZero(form.RowText(r, kSheetProgressiveColumn))
+                                       : TakeNextProgressiveNumber(true);
+                WriteJournalSheetRow(file, row);
+            }
+        });
+
+    if (written && move) {
+        for (int r = first; r <= last; ++r)
+            for (int c = 0; c < kSheetColumnCount; ++c)
+                form.SetRowText(r, c, QString());
+        // The rows are in the other sheet already: leaving this one unsaved would keep them twice.
+        form.SetModified();
+        form.RememberCell();
+        form.ShowSheetTotals(form.StringGrid1->currentRow());
+    }
+    if (dateError)
+        ShowWarning(QStringLiteral("Data errata"));
+    ReportNumericError(numericError, QString());
 }
 
-void CarryYearBalanceForward(TFormpScheda& /*form*/)
+// --- December's balance into January ------------------------------------------------------------------
+
+void CarryYearBalanceForward(TFormpScheda& form)
 {
-    // pending: the year-end balance carry comes with the row transfers.
+    if (ActiveAccountSingleSheet)
+        return;
+    form.CommitCell();
+    const ActiveAccountRestorer restorer;
+    // The balance of the account at the end of the sheet's month, previous months included.
+    form.ShowSheetTotals(form.LastUsedRow());
+    const QString balanceText = form.LabelTotals[2][2]->text();
+    bool numericError = false;
+    const double balance = ParseNumberFlag(balanceText, JournalAmountFormatCode, numericError);
+    QString code;
+    QString annotation;
+    FindBalanceMovementCode(code, annotation);
+    ActiveJournalMonth = 1;
+    ActiveJournalYear += 1;
+    const int year = ActiveJournalYear;
+    const bool written = AppendToActiveSheet(1, year, [&](TextFile& file, double& income, double& expense) {
+        RecJournalRow row;
+        row.dateKey = 1;
+        row.amount = balance;
+        (IsIncomeMovementCode(code) ? income : expense) += balance;
+        row.annotation = annotation;
+        row.code = code;
+        row.progressive = TakeNextProgressiveNumber(true);
+        WriteJournalSheetRow(file, row);
+    });
+    ReportNumericError(numericError, QString());
+    if (written)
+        ShowInfoRaw(TranslateText(QStringLiteral("Saldo (")) + balanceText
+                    + TranslateText(QStringLiteral(") riportato nella scheda di ")) + MonthFullName(1) + u' '
+                    + QString::number(year));
 }
 
 }  // namespace zel

@@ -7,8 +7,11 @@
 #include "accounting/journal_numbers.h"
 #include "accounting/statement_archive.h"
 #include "accounting/statement_operations.h"
+#include "accounting/statement_year_view.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
+#include "archive/element_list.h"
+#include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
@@ -22,12 +25,15 @@
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/io_checks.h"
+#include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/text_input_form.h"
+#include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
@@ -38,10 +44,12 @@
 #include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
+#include "output/grid_print_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,6 +70,8 @@ namespace {
 
 constexpr int kStatementLogArea = 3;
 constexpr int kStatementSavedEvent = 31;
+constexpr int kStatementCarriedEvent = 32;
+constexpr int kPrintMaskLine = 286;  // the columns printed, "SSSSSSNNN" by default
 // Print settings in the personalisation file.
 constexpr int kPrintTypeLine = 38;  // 0 "Testo -> Word", 1 "Tabellare"
 constexpr int kSenderLine = 129;
@@ -218,6 +228,28 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     completeLayout->setContentsMargins(0, 0, 0, 0);
     completeLayout->addWidget(JvSg);
     PageControl1->addTab(complete, QStringLiteral("Completo"));
+    tabComplete_ = complete;
+
+    TabAnno = new QWidget(PageControl1);
+    ComboAnno = new QComboBox(TabAnno);
+    ComboAnno->setMinimumContentsLength(34);
+    ComboVista = new QComboBox(TabAnno);
+    ComboVista->addItems({QStringLiteral("le Partite Aperte"), QStringLiteral("solo il Dare"),
+                          QStringLiteral("solo l'Avere"), QStringLiteral("Dare e Avere")});
+    JvSg2 = MakeEditorGrid(TabAnno, kStatementSpareRows, kStatementColumnCount);
+    JvSg2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetStatementTitles(JvSg2);
+    auto* yearTools = new QHBoxLayout;
+    yearTools->addWidget(new QLabel(QStringLiteral(" Anno "), TabAnno));
+    yearTools->addWidget(ComboAnno);
+    yearTools->addWidget(new QLabel(QStringLiteral(" Visualizza ... "), TabAnno));
+    yearTools->addWidget(ComboVista);
+    yearTools->addStretch(1);
+    auto* yearLayout = new QVBoxLayout(TabAnno);
+    yearLayout->setContentsMargins(0, 0, 0, 0);
+    yearLayout->addLayout(yearTools);
+    yearLayout->addWidget(JvSg2);
+    PageControl1->addTab(TabAnno, QStringLiteral("Suddiviso per anno"));
 
     auto* details = new QWidget(PageControl1);
     JvSg3 = MakeEditorGrid(details, 2, kDetailRowsGridColumns);
@@ -233,6 +265,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     detailsLayout->addLayout(detailTools);
     detailsLayout->addWidget(JvSg3);
     PageControl1->addTab(details, QStringLiteral("Dettagli Doc."));
+    tabDetails_ = details;
 
     auto* check = new QWidget(PageControl1);
     const std::pair<int, const char*> checkColumns[] = {{0, "Data"},  {1, "N.Documento"}, {2, "Operazione"},
@@ -256,33 +289,71 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     checkLayout->addStretch(1);
     PageControl1->addTab(check, QStringLiteral("Controllo"));
 
+    TabCalcola = new QWidget(PageControl1);
+    DataSaldo = new QDateEdit(TabCalcola);
+    DataSaldo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DataSaldo->setCalendarPopup(true);
+    auto* clearGroup = new QGroupBox(QStringLiteral(" Cancella le registrazioni "), TabCalcola);
+    RadioTutte = new QRadioButton(QStringLiteral("tutte"), clearGroup);
+    RadioInDare = new QRadioButton(QStringLiteral("in dare"), clearGroup);
+    RadioInAvere = new QRadioButton(QStringLiteral("in avere"), clearGroup);
+    RadioTutte->setChecked(true);
+    auto* clearLayout = new QHBoxLayout(clearGroup);
+    for (QRadioButton* radio : {RadioTutte, RadioInDare, RadioInAvere})
+        clearLayout->addWidget(radio);
+    CheckRiportaSaldo = new QCheckBox(QStringLiteral("Riporta saldo precedente"), TabCalcola);
+    CheckRiportaSaldo->setChecked(true);
+    LabelCalcola1 = new QLabel(TabCalcola);
+    LabelCalcola2 = new QLabel(TabCalcola);
+    ButtonCalcolaSaldo = FormButton(QStringLiteral("Calcola e Riporta Saldo"), TabCalcola);
+    auto* carryLayout = new QGridLayout(TabCalcola);
+    carryLayout->addWidget(new QLabel(QStringLiteral("Data Saldo"), TabCalcola), 0, 0);
+    carryLayout->addWidget(DataSaldo, 0, 1);
+    carryLayout->addWidget(clearGroup, 1, 0, 1, 2);
+    carryLayout->addWidget(CheckRiportaSaldo, 2, 0, 1, 2);
+    carryLayout->addWidget(LabelCalcola1, 3, 0, 1, 3);
+    carryLayout->addWidget(LabelCalcola2, 4, 0, 1, 3);
+    carryLayout->addWidget(ButtonCalcolaSaldo, 5, 0, 1, 2);
+    carryLayout->setColumnStretch(2, 1);
+    carryLayout->setRowStretch(6, 1);
+    PageControl1->addTab(TabCalcola, QStringLiteral("Calcola Saldo"));
+
     auto* print = new QWidget(PageControl1);
-    auto* printType = new QGroupBox(QStringLiteral(" Tipo di Stampa "), print);
+    PrintParameters = new QWidget(print);
+    CheckMostraParametri = new QCheckBox(QStringLiteral("Mostra Parametri"), print);
+    CheckMostraParametri->setChecked(true);
+    auto* printType = new QGroupBox(QStringLiteral(" Tipo di Stampa "), PrintParameters);
     RadioTesto = new QRadioButton(QStringLiteral("Testo -> Word"), printType);
     RadioTabellare = new QRadioButton(QStringLiteral("Tabellare"), printType);
     auto* printTypeLayout = new QVBoxLayout(printType);
     printTypeLayout->addWidget(RadioTesto);
     printTypeLayout->addWidget(RadioTabellare);
-    CheckDestinatario = new QCheckBox(QStringLiteral("Destinatario alla colonna:"), print);
-    SpinColonna = new QSpinBox(print);
+    CheckDestinatario = new QCheckBox(QStringLiteral("Destinatario alla colonna:"), PrintParameters);
+    SpinColonna = new QSpinBox(PrintParameters);
     SpinColonna->setRange(0, 200);
-    CheckMittente = new QCheckBox(QStringLiteral("Mittente"), print);
-    SpinRigheVuote = new QSpinBox(print);
+    CheckMittente = new QCheckBox(QStringLiteral("Mittente"), PrintParameters);
+    SpinRigheVuote = new QSpinBox(PrintParameters);
     SpinRigheVuote->setRange(0, 99);
-    CheckCampoAgg = new QCheckBox(QStringLiteral("Campo aggiuntivo"), print);
-    ComboCampoAgg = new QComboBox(print);
+    CheckCampoAgg = new QCheckBox(QStringLiteral("Campo aggiuntivo"), PrintParameters);
+    ComboCampoAgg = new QComboBox(PrintParameters);
     ButtonStampa = FormButton(QStringLiteral("Stampa"), print);
+    auto* parametersLayout = new QGridLayout(PrintParameters);
+    parametersLayout->setContentsMargins(0, 0, 0, 0);
+    parametersLayout->addWidget(printType, 0, 0, 3, 1);
+    parametersLayout->addWidget(CheckDestinatario, 0, 1);
+    parametersLayout->addWidget(SpinColonna, 0, 2);
+    parametersLayout->addWidget(CheckMittente, 1, 1);
+    parametersLayout->addWidget(new QLabel(QStringLiteral("Righe vuote iniziali"), PrintParameters), 2, 1);
+    parametersLayout->addWidget(SpinRigheVuote, 2, 2);
+    parametersLayout->addWidget(CheckCampoAgg, 3, 1);
+    parametersLayout->addWidget(ComboCampoAgg, 3, 2);
+    parametersLayout->setColumnStretch(3, 1);
     auto* printLayout = new QGridLayout(print);
-    printLayout->addWidget(printType, 0, 0, 3, 1);
-    printLayout->addWidget(CheckDestinatario, 0, 1);
-    printLayout->addWidget(SpinColonna, 0, 2);
-    printLayout->addWidget(CheckMittente, 1, 1);
-    printLayout->addWidget(new QLabel(QStringLiteral("Righe vuote iniziali"), print), 2, 1);
-    printLayout->addWidget(SpinRigheVuote, 2, 2);
-    printLayout->addWidget(CheckCampoAgg, 3, 1);
-    printLayout->addWidget(ComboCampoAgg, 3, 2);
-    printLayout->addWidget(ButtonStampa, 0, 3);
-    printLayout->setColumnStretch(4, 1);
+    printLayout->addWidget(ButtonStampa, 0, 0);
+    printLayout->addWidget(CheckMostraParametri, 0, 1);
+    printLayout->addWidget(PrintParameters, 1, 0, 1, 3);
+    printLayout->setColumnStretch(2, 1);
+    printLayout->setRowStretch(2, 1);
     PageControl1->addTab(print, QStringLiteral("Stampa"));
 
     BitBtn1 = FormButton(editable_ ? QStringLiteral("&Salva") : QStringLiteral("Fine"), this);
@@ -303,6 +374,12 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     ButtonSucc = FormButton(QStringLiteral("Succ."), this);
     ButtonSucc->setEnabled(false);
     ButtonCalc = FormButton(QStringLiteral("Calc."), this);
+    ButtonEuro = FormButton(QStringLiteral("Euro"), this, QStringLiteral("Converte gli importi in Euro"));
+    ButtonLire = FormButton(QStringLiteral("Lire"), this, QStringLiteral("Converte gli importi in Lire"));
+    ButtonEuro->setVisible(ShowCurrencyConversionCommands);
+    ButtonLire->setVisible(ShowCurrencyConversionCommands);
+    ButtonStampaTotali = FormButton(QStringLiteral("Stampa"), this, QStringLiteral("Stampa l'estratto conto"));
+    LabelAnnoEC = new QLabel(this);
     ButtonVisDoc = FormButton(QStringLiteral("Visualizza doc."), this);
     const QString singular = archive_ ? GetElementNameSingular(archive_) : QString();
     ButtonParty = FormButton(singular, this, QStringLiteral("Visualizza i dati del ") + singular);
@@ -321,6 +398,7 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     LabelParSaldo = new QLabel(this);
     LabelPosizione = new QLabel(this);
     auto* totals = new QGridLayout;
+    totals->addWidget(LabelAnnoEC, 0, 0);
     totals->addWidget(new QLabel(QStringLiteral("Dare"), this), 0, 1, Qt::AlignRight);
     totals->addWidget(new QLabel(QStringLiteral("Avere"), this), 0, 2, Qt::AlignRight);
     totals->addWidget(new QLabel(QStringLiteral("Saldo"), this), 0, 3, Qt::AlignRight);
@@ -347,6 +425,9 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     tools->addStretch(1);
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(totals);
+    bottom->addWidget(ButtonStampaTotali, 0, Qt::AlignBottom);
+    bottom->addWidget(ButtonEuro, 0, Qt::AlignBottom);
+    bottom->addWidget(ButtonLire, 0, Qt::AlignBottom);
     bottom->addStretch(1);
     bottom->addWidget(ButtonHelp);
     bottom->addWidget(BitBtn2);
@@ -390,6 +471,11 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
         CheckCampoAgg->setChecked(extraFieldOnKept_);
     }
     ButtonDefaultClick();
+    // The carry-forward: up to the end of last year; only an editable statement has it.
+    DataSaldo->setDate(QDate(TodayYear > 1 ? TodayYear - 1 : QDate::currentDate().year() - 1, 12, 31));
+    ComboVista->setCurrentIndex(kYearViewBoth);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabCalcola), editable_);
+    UpdateCarryCaptions();
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormEstCon::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormEstCon::reject);
@@ -411,8 +497,19 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
     connect(ButtonRivisualizza, &QPushButton::clicked, this, &TFormEstCon::ShowDocumentRows);
     connect(CheckTutti, &QCheckBox::clicked, this, &TFormEstCon::ShowDocumentRows);
     connect(CheckSolo, &QCheckBox::clicked, this, &TFormEstCon::ShowDocumentRows);
-    connect(ButtonStampa, &QPushButton::clicked, this, [] {
-        // pending: the statement year view and printing are not built yet.
+    connect(ButtonStampa, &QPushButton::clicked, this, [this] { PrintStatement(false); });
+    connect(ButtonStampaTotali, &QPushButton::clicked, this, [this] { PrintStatement(false); });
+    connect(CheckMostraParametri, &QCheckBox::toggled, PrintParameters, &QWidget::setVisible);
+    connect(ButtonEuro, &QPushButton::clicked, this, [this] { ConvertAmounts(true); });
+    connect(ButtonLire, &QPushButton::clicked, this, [this] { ConvertAmounts(false); });
+    connect(ButtonCalcolaSaldo, &QPushButton::clicked, this, &TFormEstCon::ButtonCalcolaSaldoClick);
+    for (QAbstractButton* choice : std::initializer_list<QAbstractButton*>{RadioTutte, RadioInDare, RadioInAvere, CheckRiportaSaldo})
+        connect(choice, &QAbstractButton::toggled, this, [this] { UpdateCarryCaptions(); });
+    connect(ComboAnno, &QComboBox::activated, this, [this] { ShowYearView(); });
+    connect(ComboVista, &QComboBox::activated, this, [this] { ShowYearView(); });
+    connect(JvSg2, &QTableWidget::currentCellChanged, this, [this] {
+        if (!filling_ && !completeView_)
+            ComputeBalances();
     });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] {
         OpenHelpPage(IsSuppliers(archive_) ? QStringLiteral("estratti_conto\\modifica_ec_fornitori.html")
@@ -423,8 +520,13 @@ TFormEstCon::TFormEstCon(RecArchivio* archive, ELEM* party, bool editable, bool 
         JvSg->viewport()->update();
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this, details](int) {
-        if (PageControl1->currentWidget() == details)
+        QWidget* page = PageControl1->currentWidget();
+        if (page == details)
             ShowDocumentRows();
+        else if (page == TabAnno)
+            ShowYearView();
+        else if (page == tabComplete_ && !completeView_)
+            ShowCompleteView();
     });
     connect(JvSg, &QTableWidget::currentCellChanged, this, [this] { CurrentCellChanged(); });
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
@@ -460,12 +562,17 @@ int TFormEstCon::LastUsedRow() const
 
 void TFormEstCon::FillGrid()
 {
-    filling_ = true;
     setWindowTitle((IsSuppliers(archive_) ? QStringLiteral("Estratto Conto Fornitore")
                                           : QStringLiteral("Estratto Conto Cliente"))
                    + QStringLiteral(" : ") + (archive_ && party_ ? GetPartyNameAndCity(archive_, party_) : QString()));
+    loadedCount_ = int(StatementOperations.size());
+    FillRowsFromList();
+}
+
+void TFormEstCon::FillRowsFromList()
+{
+    filling_ = true;
     const int count = int(StatementOperations.size());
-    loadedCount_ = count;
     JvSg->clearContents();
     JvSg->setRowCount(count + kStatementSpareRows);
     SetStatementTitles(JvSg);
@@ -523,11 +630,22 @@ bool TFormEstCon::SaveStatement()
 
 // --- Balances ------------------------------------------------------------------------------------------------
 
+QString TFormEstCon::ShownText(int row, int column) const
+{
+    return completeView_ ? Cell(row, column) : GridCellText(JvSg2, row, column);
+}
+
+int TFormEstCon::LastUsedRowOf(const QTableWidget* grid) const
+{
+    return LastUsedStringGridRow(grid, kStatementDescriptionColumn, kStatementDescriptionColumn);
+}
+
 void TFormEstCon::ComputeBalances()
 {
-    const int last = LastUsedRow();
+    QTableWidget* grid = ShownGrid();
+    const int last = LastUsedRowOf(grid);
     const int sign = GetStatementSign();
-    const int current = JvSg->currentRow();
+    const int current = grid->currentRow();
     const int code = StatementAmountFormatCode;
     double dare = 0;
     double avere = 0;
@@ -536,21 +654,20 @@ void TFormEstCon::ComputeBalances()
     const bool was = filling_;
     filling_ = true;
     for (int r = 1; r <= last; ++r) {
-        const QString d = Cell(r, kStatementDareColumn);
-        const QString a = Cell(r, kStatementAvereColumn);
+        const QString d = ShownText(r, kStatementDareColumn);
+        const QString a = ShownText(r, kStatementAvereColumn);
         dare += ParseNumberOrZero(d, code);
         avere += ParseNumberOrZero(a, code);
         const double balance = (avere - dare) * sign;
-        SetGridCellText(JvSg, r, kStatementBalanceColumn,
-                        FormatNumber(code, IsBlank(d) && IsBlank(a), balance));
+        SetGridCellText(grid, r, kStatementBalanceColumn, FormatNumber(code, IsBlank(d) && IsBlank(a), balance));
         if (r == current) {
             partialDare = dare;
             partialAvere = avere;
         }
     }
-    for (int r = last + 1; r < JvSg->rowCount(); ++r)
-        if (!Cell(r, kStatementBalanceColumn).isEmpty())
-            SetGridCellText(JvSg, r, kStatementBalanceColumn, QString());
+    for (int r = last + 1; r < grid->rowCount(); ++r)
+        if (!ShownText(r, kStatementBalanceColumn).isEmpty())
+            SetGridCellText(grid, r, kStatementBalanceColumn, QString());
     filling_ = was;
     LabelDare->setText(FormatNumber(code, false, dare));
     LabelAvere->setText(FormatNumber(code, false, avere));
@@ -564,7 +681,7 @@ void TFormEstCon::ComputeBalances()
         for (QLabel* label : {LabelParziali, LabelParDare, LabelParAvere, LabelParSaldo})
             label->clear();
     }
-    LabelPosizione->setText(QString::number(std::max(0, current)) + u'/' + QString::number(JvSg->rowCount()));
+    LabelPosizione->setText(QString::number(std::max(0, current)) + u'/' + QString::number(grid->rowCount()));
 }
 
 // --- Cells ----------------------------------------------------------------------------------------------------
@@ -801,13 +918,14 @@ void TFormEstCon::ButtonOrdinaClick()
 void TFormEstCon::ButtonTrovaClick()
 {
     cell_->Commit();
-    ButtonSucc->setEnabled(FindPhraseMarkingHit(true, JvSg, LastUsedRow(), hitRow_, hitColumn_));
+    // The grid shown: the complete one or the year view.
+    ButtonSucc->setEnabled(FindPhraseMarkingHit(true, ShownGrid(), LastUsedRowOf(ShownGrid()), hitRow_, hitColumn_));
 }
 
 void TFormEstCon::ButtonSuccClick()
 {
     cell_->Commit();
-    FindPhraseMarkingHit(false, JvSg, LastUsedRow(), hitRow_, hitColumn_);
+    FindPhraseMarkingHit(false, ShownGrid(), LastUsedRowOf(ShownGrid()), hitRow_, hitColumn_);
 }
 
 void TFormEstCon::ButtonDefaultClick()
@@ -924,6 +1042,276 @@ void TFormEstCon::ButtonPartyClick()
         MasterDataServices().OpenRecordEditorForElement(archive_, party_, 0, 0, false);
 }
 
+// --- Year view -------------------------------------------------------------------------------------------------
+
+void TFormEstCon::SetToolsForView(bool complete)
+{
+    completeView_ = complete;
+    for (QWidget* tool : std::initializer_list<QWidget*>{ButtonCancellaRiga, ButtonTabella, ButtonAzzera, ButtonSu,
+                                                         ButtonGiu, SpinRighe, ButtonIncolla})
+        tool->setVisible(complete && editable_);
+    ButtonCopia->setVisible(complete);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabCalcola), complete && editable_);
+    PageControl1->setTabVisible(PageControl1->indexOf(tabDetails_), complete);
+    // The year view is a reading of the grid: the statement is saved from the complete view only.
+    BitBtn1->setEnabled(complete || !editable_);
+}
+
+void TFormEstCon::ShowCompleteView()
+{
+    SetToolsForView(true);
+    LabelAnnoEC->clear();
+    ComputeBalances();
+    UpdateButtons();
+}
+
+void TFormEstCon::ShowYearView()
+{
+    ReadGridBack();
+    SortStatementOperations();
+    SetToolsForView(false);
+    const int sign = GetStatementSign();
+    const StatementYearFigures figures = ComputeStatementYearFigures(StatementOperations, TodayYear);
+    const int index = std::max(0, ComboAnno->currentIndex());
+    const int view = std::max(0, ComboVista->currentIndex());
+    if (view == kYearViewOpenItems)
+        MergeStatementOperationsByDocument();
+    const int year = TodayYear - index;
+
+    filling_ = true;
+    std::vector<StatementRowCells> rows;
+    for (const RecStatementOperation& o : StatementOperations)
+        if (int(o.Year) == year && StatementYearViewShows(o, view))
+            rows.push_back(StatementOperationCells(StatementYearViewRow(o, view)));
+    JvSg2->clearContents();
+    JvSg2->setRowCount(int(rows.size()) + kStatementSpareRows);
+    SetStatementTitles(JvSg2);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < kStatementColumnCount; ++c)
+            if (!rows[size_t(r)][size_t(c)].isEmpty()) {
+                SetGridCellText(JvSg2, r + 1, c, rows[size_t(r)][size_t(c)]);
+                QTableWidgetItem* item = JvSg2->item(r + 1, c);
+                if (c >= kStatementDareColumn && c != kStatementBookColumn && c != kStatementYearColumn)
+                    item->setTextAlignment(Qt::AlignVCenter | Qt::AlignRight);
+                if (c == kStatementDareColumn)
+                    item->setForeground(QColor(255, 0, 0));
+                else if (c == kStatementAvereColumn)
+                    item->setForeground(QColor(0, 128, 0));
+            }
+    for (int r = 1; r < JvSg2->rowCount(); ++r)
+        for (int c = 0; c < kStatementColumnCount; ++c) {
+            // The year view is told apart by darker backgrounds.
+            int colour = ShiftColourBrightness(CommonGridCellColour(r, c, -1, -1, -1), -12);
+            if (c == kStatementDateColumn || c == kStatementDareColumn || c == kStatementAvereColumn)
+                colour = ShiftColourBrightness(colour, -6);
+            if (!JvSg2->item(r, c))
+                JvSg2->setItem(r, c, new QTableWidgetItem);
+            JvSg2->item(r, c)->setBackground(ColourFromWindowsValue(colour));
+        }
+    JvSg2->setCurrentCell(1, kStatementDateColumn);
+
+    ComboAnno->clear();
+    for (int k = 0; k < kStatementYearEntries; ++k)
+        ComboAnno->addItem(StatementYearEntryText(figures, k, view, sign, TodayYear));
+    ComboAnno->setCurrentIndex(index);
+    filling_ = false;
+    LabelAnnoEC->setText(QStringLiteral("E/C Anno ") + ComboAnno->currentText().section(u' ', 0, 0));
+    ComputeBalances();
+}
+
+// --- Balance carry-forward -------------------------------------------------------------------------------------
+
+void TFormEstCon::UpdateCarryCaptions()
+{
+    QString choice;
+    if (RadioInDare->isChecked())
+        choice = QStringLiteral("\"in dare\" ");
+    else if (RadioInAvere->isChecked())
+        choice = QStringLiteral("\"in avere\" ");
+    const QString first = QStringLiteral("ATTENZIONE. Questo comando cancella tutte le registrazioni ") + choice;
+    if (CheckRiportaSaldo->isChecked()) {
+        LabelCalcola1->setText(first + QStringLiteral("precedenti"));
+        LabelCalcola2->setText(QStringLiteral("alla \"Data Saldo\" impostata e RIPORTA il saldo corrispondente."));
+        ButtonCalcolaSaldo->setText(QStringLiteral("Calcola e Riporta Saldo"));
+        ButtonCalcolaSaldo->setToolTip(QStringLiteral("Calcola il saldo delle registrazioni precedenti alla data impostata"));
+    } else {
+        LabelCalcola1->setText(first + QStringLiteral("precedenti "));
+        LabelCalcola2->setText(QStringLiteral("alla \"Data Saldo\" impostata."));
+        ButtonCalcolaSaldo->setText(QStringLiteral("Cancella Registrazioni"));
+        ButtonCalcolaSaldo->setToolTip(QStringLiteral("Cancella le registrazioni precedenti alla data impostata"));
+    }
+}
+
+void TFormEstCon::ButtonCalcolaSaldoClick()
+{
+    if (!editable_)
+        return;
+    ReadGridBack();
+    SortStatementOperations();
+    const QDate date = DataSaldo->date();
+    const StatementClearChoice choice = RadioInDare->isChecked()    ? StatementClearChoice::Dare
+                                        : RadioInAvere->isChecked() ? StatementClearChoice::Avere
+                                                                    : StatementClearChoice::All;
+    if (!CarryStatementBalanceForward(date.day(), date.month(), date.year(), choice, CheckRiportaSaldo->isChecked()))
+        return;
+    FillRowsFromList();
+    modified_ = true;
+    LogSessionEvent(kStatementLogArea,
+                    ButtonCalcolaSaldo->text() + QStringLiteral(" al ") + FormatDateText(date.day(), date.month(), date.year())
+                        + QStringLiteral(" del'") + windowTitle() + QStringLiteral(" -> ") + LabelCalcola1->text()
+                        + u' ' + LabelCalcola2->text(),
+                    kStatementCarriedEvent);
+}
+
+// --- Lire and euro --------------------------------------------------------------------------------------------
+
+void TFormEstCon::ConvertAmounts(bool toEuro)
+{
+    cell_->Commit();
+    bool error = false;
+    const int last = LastUsedRow();
+    filling_ = true;
+    for (int r = 1; r <= last; ++r)
+        for (int c : {kStatementDareColumn, kStatementAvereColumn}) {
+            const QString text = Cell(r, c);
+            if (IsBlank(text))
+                continue;
+            const double value = ParseNumberFlag(text, JournalAmountFormatCode, error);
+            SetCell(r, c, FormatNumber(JournalAmountFormatCode, true, toEuro ? ConvertLireToEuro(value) : ConvertEuroToLire(value)));
+        }
+    filling_ = false;
+    conversions_ += toEuro ? 1 : -1;
+    if (editable_)
+        modified_ = true;
+    cell_->Remember();
+    ComputeBalances();
+    ReportNumericError(error, QStringLiteral("E/C"));
+}
+
+// --- Printing -------------------------------------------------------------------------------------------------
+
+QStringList TFormEstCon::PrintHeaderLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < SpinRigheVuote->value(); ++i)
+        lines << QString();
+    if (CheckMittente->isChecked()) {
+        for (const QString& line : CompanyHeaderLines)
+            if (IsNotBlank(line))
+                lines << line;
+        lines << QString();
+    }
+    if (CheckDestinatario->isChecked() && archive_ && party_) {
+        const QString indent(SpinColonna->value(), u' ');
+        QString name, cityLine, address, continuation;
+        GetPartyAddressLines(archive_, party_, name, cityLine, address, continuation);
+        lines << indent + name;
+        if (IsNotBlank(continuation))
+            lines << indent + continuation;
+        lines << indent + address << indent + cityLine;
+        const QString field = ComboCampoAgg->currentText();
+        const int n = CheckCampoAgg->isChecked() && IsNotBlank(field) ? FindArchiveFieldByName(archive_, field) : 0;
+        if (n > 0)
+            lines << indent + field + u' ' + GetElementFieldValueTrim(archive_, party_, n);
+        lines << QString();
+    }
+    return lines;
+}
+
+QString TFormEstCon::PrintTotalsLine() const
+{
+    QString line = QStringLiteral("Totali:     ");
+    if (!LabelDare->text().isEmpty())
+        line += QStringLiteral("Dare ") + LabelDare->text() + QStringLiteral("      ");
+    if (!LabelAvere->text().isEmpty())
+        line += QStringLiteral("Avere ") + LabelAvere->text() + QStringLiteral("      ");
+    if (!LabelSaldo->text().isEmpty())
+        line += QStringLiteral("Saldo ") + LabelSaldo->text();
+    return line;
+}
+
+QString TFormEstCon::PrintTitle() const
+{
+    if (!CheckDestinatario->isChecked())
+        return windowTitle();
+    return IsSuppliers(archive_) ? QStringLiteral("Estratto Conto Fornitore") : QStringLiteral("Estratto Conto Cliente");
+}
+
+namespace {
+
+GridLeftAlignedColumns StatementLeftColumns()
+{
+    GridLeftAlignedColumns left;
+    for (int c : {kStatementDateColumn, kStatementReferenceColumn, kStatementDescriptionColumn, kStatementBookColumn})
+        left.set(size_t(c));
+    return left;
+}
+
+}  // namespace
+
+void TFormEstCon::PrintTable(QTableWidget* grid, int rows, const QString& title, QString& mask, bool pdf)
+{
+    ClearScratchNoteLines();
+    for (const QString& line : PrintHeaderLines())
+        AddScratchNoteLine(line);
+    SaveScratchNoteFile(QStringLiteral("1"));
+    ClearScratchNoteLines();
+    AddScratchNoteLine(QString());
+    AddScratchNoteLine(PrintTotalsLine());
+    SaveScratchNoteFile(QStringLiteral("2"));
+    CopyGridToPreviewGrid(grid);
+    const bool headerNotes = CheckMittente->isChecked() || CheckDestinatario->isChecked();
+    ShowGridPrintDialog(PreviewGrid(), rows, 0, headerNotes ? 2 : 1, 3, -1, StatementLeftColumns(), mask,
+                        QStringLiteral("DsEstCon"), title, pdf ? windowTitle() : QString(), pdf);
+}
+
+void TFormEstCon::PrintText(QTableWidget* grid, int rows, const QString& title, QString& mask)
+{
+    do {
+        ClearTextPreview();
+        for (const QString& line : PrintHeaderLines())
+            AddTextPreviewLine(line);
+        AddTextPreviewLine(QString());
+        AddTextPreviewLine(title);
+        GridTextLayout layout;
+        FillGridTextPreview(layout, TextGridFromTable(grid), 0, kStatementColumnCount - 1, mask, StatementLeftColumns(), 0,
+                            rows, 0);
+        for (const QString& line : layout.lines)
+            AddTextPreviewLine(line);
+        AddTextPreviewLine(PrintTotalsLine());
+    } while (!ShowTextPreviewDialog(grid, 0, kStatementColumnCount - 1, true, mask));
+}
+
+void TFormEstCon::PrintStatement(bool printOnly)
+{
+    cell_->Commit();
+    ComputeBalances();
+    QTableWidget* grid = ShownGrid();
+    const int rows = LastUsedRowOf(grid);
+    const QString title = PrintTitle();
+    QString& mask = PersonalisationText(kPrintMaskLine);
+    if (IsBlank(mask))
+        mask = QStringLiteral("SSSSSSNNN");
+    if (printOnly) {
+        PrintTable(grid, rows, title, mask, true);
+    } else {
+        // The dialog of either type may switch to the other, which then prints in turn.
+        TabularPrintSelected = RadioTabellare->isChecked();
+        bool tabular = false;
+        do {
+            tabular = TabularPrintSelected;
+            if (tabular)
+                PrintTable(grid, rows, title, mask, false);
+            else
+                PrintText(grid, rows, title, mask);
+        } while (tabular != TabularPrintSelected);
+        RadioTabellare->setChecked(TabularPrintSelected);
+        RadioTesto->setChecked(!TabularPrintSelected);
+    }
+    DeleteFileIfExists(GetNoteTempFileName(QStringLiteral("1")));
+    DeleteFileIfExists(GetNoteTempFileName(QStringLiteral("2")));
+}
+
 // --- Closing ----------------------------------------------------------------------------------------------------
 
 void TFormEstCon::StorePrintSettings()
@@ -1000,7 +1388,7 @@ void TFormEstCon::resizeEvent(QResizeEvent* event)
 // --- Entries -------------------------------------------------------------------------------------------------------
 
 bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool documentButtons, bool following,
-                         bool partyButton)
+                         bool partyButton, bool printOnly)
 {
     RecParamDocAus context;
     SaveDocumentContextWithData(context);
@@ -1011,9 +1399,14 @@ bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool 
         form.SetFollowingParty(following);
         form.ButtonParty->setVisible(partyButton);
         form.FillGrid();
-        ShowFormModal(form);
-        form.StorePrintSettings();
-        saved = form.Saved();
+        if (printOnly) {
+            form.PrintStatement(true);
+            saved = true;
+        } else {
+            ShowFormModal(form);
+            form.StorePrintSettings();
+            saved = form.Saved();
+        }
     }
     FreeDetailRows();
     RestoreDocumentContextWithData(context);

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -74,9 +75,26 @@ public:
     void ReadGridBack();
     // Reads the grid back and saves the statement; false, with the message, when it was not written.
     bool SaveStatement();
+    // The running balance and the totals of the grid shown (complete or year view).
     void ComputeBalances();
     void CommitStatementCell(int column, int row);
     int LastUsedRow() const;
+
+    // "Suddiviso per anno": the operations of the chosen year in the chosen view, the year figures
+    // in the year selector; the editing tools rest until "Completo" comes back.
+    void ShowYearView();
+    void ShowCompleteView();
+    bool CompleteView() const { return completeView_; }
+    // "Calcola e Riporta Saldo" / "Cancella Registrazioni" and the captions that follow its choices.
+    void ButtonCalcolaSaldoClick();
+    void UpdateCarryCaptions();
+    // Every Dare and Avere to euro (or back to lire).
+    void ConvertAmounts(bool toEuro);
+    // The grid shown as a table (print only: straight to a PDF) or as text, by the print type.
+    void PrintStatement(bool printOnly);
+    QStringList PrintHeaderLines() const;
+    QString PrintTotalsLine() const;
+    QString PrintTitle() const;
 
     bool Editable() const { return editable_; }
     bool Saved() const { return saved_; }
@@ -155,6 +173,28 @@ public:
     QSpinBox* SpinRigheVuote = nullptr;
     QCheckBox* CheckCampoAgg = nullptr;
     QComboBox* ComboCampoAgg = nullptr;
+    QCheckBox* CheckMostraParametri = nullptr;
+    QWidget* PrintParameters = nullptr;
+    QPushButton* ButtonStampaTotali = nullptr;  // "Stampa" beside the totals
+    // "Suddiviso per anno"
+    QWidget* TabAnno = nullptr;
+    QTableWidget* JvSg2 = nullptr;
+    QComboBox* ComboAnno = nullptr;   // " Anno "
+    QComboBox* ComboVista = nullptr;  // " Visualizza ... "
+    QLabel* LabelAnnoEC = nullptr;    // "E/C Anno " + the year, above the totals
+    // "Calcola Saldo"
+    QWidget* TabCalcola = nullptr;
+    QDateEdit* DataSaldo = nullptr;
+    QRadioButton* RadioTutte = nullptr;
+    QRadioButton* RadioInDare = nullptr;
+    QRadioButton* RadioInAvere = nullptr;
+    QCheckBox* CheckRiportaSaldo = nullptr;
+    QLabel* LabelCalcola1 = nullptr;
+    QLabel* LabelCalcola2 = nullptr;
+    QPushButton* ButtonCalcolaSaldo = nullptr;
+    // Lire and euro, shown with "Vis. comandi di conversione monetarea".
+    QPushButton* ButtonEuro = nullptr;
+    QPushButton* ButtonLire = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -168,6 +208,13 @@ private:
     void ShowDocumentRows();
     void UpdateButtons();
     void LayoutColumns();
+    void FillRowsFromList();
+    void SetToolsForView(bool complete);
+    QTableWidget* ShownGrid() const { return completeView_ ? JvSg : JvSg2; }
+    QString ShownText(int row, int column) const;
+    int LastUsedRowOf(const QTableWidget* grid) const;
+    void PrintTable(QTableWidget* grid, int rows, const QString& title, QString& mask, bool pdf);
+    void PrintText(QTableWidget* grid, int rows, const QString& title, QString& mask);
     bool CloseQuery();
     void CloseNow(int code);
     QString Cell(int row, int column) const;
@@ -180,6 +227,9 @@ private:
     bool modified_ = false;
     bool closed_ = false;
     bool filling_ = false;
+    bool completeView_ = true;
+    QWidget* tabDetails_ = nullptr;
+    QWidget* tabComplete_ = nullptr;
     int loadedCount_ = 0;
     int conversions_ = 0;
     std::unique_ptr<RememberedGridCell> cell_;
@@ -191,8 +241,9 @@ private:
 };
 
 // The editor on the loaded statement of the party; true when the user saved (the statement is then
-// written). following: another selected party follows (read-only "Avanti").
+// written). following: another selected party follows (read-only "Avanti"). printOnly prints the
+// statement as a table straight into a PDF in the exchange folder without showing the window.
 bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool documentButtons, bool following = false,
-                         bool partyButton = false);
+                         bool partyButton = false, bool printOnly = false);
 
 }  // namespace zel

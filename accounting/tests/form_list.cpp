@@ -35,6 +35,12 @@ const test::FormListing journalForms{
          form->FillGrid();
          return form;
      }},
+    {QStringLiteral("TFormEstCon with the currency buttons"), [] {
+         ShowCurrencyConversionCommands = true;
+         auto* form = new TFormEstCon(nullptr, nullptr, true, true);
+         form->FillGrid();
+         return form;
+     }},
     {QStringLiteral("TFormEstCon read-only"), [] {
          auto* form = new TFormEstCon(nullptr, nullptr, false, true);
          form->SetFollowingParty(true);

@@ -3,6 +3,7 @@
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -88,6 +90,46 @@ TEST_F(JournalPostingFrameTest, ModifyButtonsAndDefaults)
     EXPECT_EQ(frame.ComposePostingSettings(), result);
     test::RealClick(frame.ButtonInizializza);
     EXPECT_EQ(frame.ComposePostingSettings(), kSalesPostingDefault);
+}
+
+TEST_F(JournalPostingFrameTest, DescriptionsShortTextsAndAClearedFrameComposed)
+{
+    writeAccounts(5);
+    writeFile("Dati/Archivi/CodCassa.cmv", "EIF01\r\nIncasso fattura\r\nUPF01\r\nPagamento fornitore\r\n");
+    TFrameDatPnco frame;
+    frame.InizioFrameDatPnco(QString(), QString(), false, false);
+    // Each line shows its code's description, read from its account's code file.
+    EXPECT_EQ(frame.CodeLabel[0]->text(), "Incasso fattura");
+    EXPECT_EQ(frame.CodeLabel[3]->text(), "");  // EVC01 is not in the file
+
+    // A short or broken text loads what it has; the rest reads as ticked and empty.
+    struct Case {
+        const char* text;
+        const char* composed;
+    } cases[] = {
+        {"N|02", "N|02||S|||S|||S|||"},
+        {"N|02|UPF01|", "N|02|UPF01|S|||S|||S|||"},
+        {"S|99|UPF01|N|01|", "S||UPF01|N|01||S|||S|||"},
+    };
+    for (const Case& c : cases) {
+        frame.LoadPostingSettings(QString::fromUtf8(c.text));
+        EXPECT_EQ(frame.ComposePostingSettings(), c.composed) << c.text;
+    }
+    frame.LoadPostingSettings(QStringLiteral("S|01|UPF01|"));
+    EXPECT_EQ(frame.CodeLabel[0]->text(), "Pagamento fornitore");
+
+    // "Azzera" and closing: four ticked groups without account and code; the saved default, empty,
+    // leaves the host's as it was.
+    frame.show();
+    test::RealClick(frame.CheckBoxModifica);
+    dialogs().QueueAnswer(kAnswerYes);
+    test::RealClick(frame.ButtonAzzera);
+    EXPECT_EQ(dialogs().last().request.text, "Confermi azzeramento campi");
+    QString hostDefault = QStringLiteral("S|01|EIF01|S|||S|||N|||");
+    QString result;
+    frame.FineFrameDatPnco(hostDefault, result);
+    EXPECT_EQ(result, "S|||S|||S|||S|||");
+    EXPECT_EQ(hostDefault, "S|01|EIF01|S|||S|||N|||");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "output/print_preview.h"
 #include "accounting/accounting_command_list.h"
 #include "accounting/monthly_sheet_editor.h"
+#include "accounting/statement_editor.h"
 #include "accounting/vat_registers_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
@@ -817,16 +818,23 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(collections, QStringList{"EIF01|93,45|"}) << sheet.toStdString();
 
         QString statement;
+        QString thisYear;
         chooseCustomer();
         Expect<QDialog>([&](QDialog& form) {
             EXPECT_EQ(form.windowTitle(), "Estratto Conto Cliente : Rossi Forniture Srl  / Milano");
             statement = AllTableTexts(&form);
+            // The year view: this year's operations and its figure in the year selector.
+            auto& estCon = dynamic_cast<TFormEstCon&>(form);
+            estCon.PageControl1->setCurrentWidget(estCon.TabAnno);
+            thisYear = estCon.ComboAnno->itemText(0);
+            estCon.PageControl1->setCurrentIndex(0);
             return int(QDialog::Rejected);
         });
         ClickTool(PageEConto, Cmd(StatementCommand::Edit, MasterArchive::Customers));
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_TRUE(statement.contains("93,45")) << statement.toStdString();
+        EXPECT_TRUE(thisYear.startsWith(QString::number(QDate::currentDate().year()) + " [")) << thisYear.toStdString();
     };
 
     // The summary of the invoices totals the invoice.
