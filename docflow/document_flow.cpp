@@ -50,12 +50,6 @@ void OpenEcommerceExportSettings()
     ShowNotYetAvailable();
 }
 
-void OpenPartialDeliveryForm(int /*kind*/)
-{
-    // pending: the partial delivery of orders is not built yet.
-    ShowNotYetAvailable();
-}
-
 void RecalculateOrderedQuantities(int /*kind*/, int /*mode*/)
 {
     // pending: the ordered-quantity tools are not built yet.

@@ -4,6 +4,7 @@
 #include "docflow/collection_form.h"
 #include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/partial_delivery_form.h"
 #include "docflow/receipt_form.h"
 #include "docflow/register_movement.h"
 #include "docflow/riba_form.h"
@@ -53,6 +54,11 @@ const test::FormListing docflowForms{
              s.Grid.at(0, c) = titles[size_t(c)];
          ComputeDetailSummaryTotals(s);
          return new TFormRiepDett(s);
+     }},
+    {QStringLiteral("TFormMergDoc"), [] {
+         auto* form = new TFormMergDoc(7);
+         form->Initialise();
+         return form;
      }},
     {QStringLiteral("TFormSc_Cat"), [] { return new TFormSc_Cat(QStringLiteral("Riepilogo Fatture"), {6, 3, 0}, 1); }},
     {QStringLiteral("TFormRpCatM"), [] {
