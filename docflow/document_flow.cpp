@@ -33,12 +33,6 @@ void ChooseCollectionPaymentType(RecArchivio* archive, int collections)
     ChooseCollectionPaymentType(archive, collections != 0, false, chosen, QString());
 }
 
-void OpenArticleSummary(int /*kind*/)
-{
-    // pending: the article summary and the goods to order are not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenDocumentTransferForm(int code)
 {
     StartDocumentTransfer(code, 0, 0, 0, -1, -1);

@@ -1,5 +1,6 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "docflow/article_summary_form.h"
 #include "docflow/category_summary_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/detail_summary_form.h"
@@ -36,6 +37,12 @@ DocumentSummary& ListedSummary()
     return summary;
 }
 
+const DocumentRefList& ListedArticleSummaryDocuments()
+{
+    static const DocumentRefList none;
+    return none;
+}
+
 DetailSummary& ListedDetailSummary()
 {
     static DetailSummary summary;
@@ -54,6 +61,10 @@ const test::FormListing docflowForms{
              s.Grid.at(0, c) = titles[size_t(c)];
          ComputeDetailSummaryTotals(s);
          return new TFormRiepDett(s);
+     }},
+    {QStringLiteral("TFormRpOrdn"), [] {
+         CurrentDocumentKind = 3;
+         return new TFormRpOrdn(3, ListedArticleSummaryDocuments(), SummarySelection());
      }},
     {QStringLiteral("TFormMergDoc"), [] {
          auto* form = new TFormMergDoc(7);
