@@ -529,6 +529,10 @@ void OpenArticleSummary(int kind)
         RestoreDocumentContext(context);
         return;
     }
+    // The suppliers named by the articles are looked up when the goods to order are created; a
+    // missing archive shows there as suppliers not found.
+    if (kind == 3 || kind == 4)
+        LoadArchivesOfKind(AFornitori7);
     SummarySelection selection;
     if (ChooseSummaryDocuments(5, selection)) {
         ShowWaitMessage(QStringLiteral("Elaborazione documenti"));

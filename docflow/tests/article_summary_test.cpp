@@ -57,6 +57,7 @@ struct AsArticle {
 struct AsRow {
     QString code;
     double quantity;
+    double delivered = 0;
 };
 
 QString AsQty(double x)
@@ -159,6 +160,7 @@ protected:
             row.REC.CODART = r.code;
             row.REC.DSCR = "Riga " + r.code;
             row.REC.QTA1 = r.quantity;
+            row.REC.Ncolli = r.delivered;
             AppendDetailRow(std::move(row));
         }
         ASSERT_TRUE(SaveCurrentDocument(true));
@@ -245,6 +247,29 @@ TEST_F(ArticleSummaryTest, RowsOfOneArticleGroupUnderSommanoWithTheArticlesFigur
     EXPECT_FALSE(s.NumericError);
 }
 
+TEST_F(ArticleSummaryTest, ColumnsFollowTheKindAndOrdersShowWhatIsStillToDeliver)
+{
+    const ArticleSummaryLayout supplierOrders = MakeArticleSummaryLayout(7, true);
+    const std::vector<QString> titles = ArticleSummaryTitles(supplierOrders, false);
+    EXPECT_EQ(QStringList(titles.begin() + 6, titles.begin() + 16),
+              (QStringList{"Fornitore", "Q.tà Doc", "Sc. Min", "U.M.", "in Magaz.", "Impegnata", "in Arrivo",
+                           "Disponibile", "Fornitore", "N.Colli"}));
+    EXPECT_EQ(titles.back(), "Rif.");
+    const ArticleSummaryLayout invoices = MakeArticleSummaryLayout(5, true);
+    EXPECT_EQ(invoices.Supplier, -1);
+    EXPECT_EQ(ArticleSummaryTitles(invoices, false)[11], "N.Colli");
+    EXPECT_EQ(ArticleSummaryTitles(invoices, true)[kAsParty], "");
+
+    // With the delivered quantities, an order row counts what is still to deliver.
+    DeliveredQuantityOn = true;
+    articles({{"A", "0", "", "", "ALFA"}});
+    order(1, "Rossi", {{"A", 10, 4}});
+    const ArticleSummary s = build(ArticleSummaryOptions());
+    EXPECT_EQ(s.at(0, s.Layout.Packages()), "Consegnato");
+    EXPECT_EQ(cells(s, 1, {kAsQuantity, s.Layout.Packages()}), (QStringList{AsQty(6), "4"}));
+    EXPECT_EQ(cells(s, 2, {kAsQuantity, s.Layout.ToOrder}), (QStringList{AsQty(6), AsQty(6)}));
+}
+
 struct ToOrderCase {
     const char* name;
     bool useStock, allQuantities, subtractIncoming, addMinimum;
@@ -283,6 +308,15 @@ TEST_F(ArticleSummaryTest, TheQuantityToOrderTakesStockIncomingAndMinimumStockAs
     const ArticleSummary s = build(o);
     EXPECT_EQ(s.at(5, kAsDescription), "Sommano");
     EXPECT_EQ(s.at(5, s.Layout.ToOrder), "");
+    EXPECT_FALSE(s.NumericError);
+
+    // A stock that is no number counts 0 and is reported.
+    articles({{"C", "molti", "", "", "ALFA"}});
+    order(2, "Rossi", {{"C", 4}});
+    const ArticleSummary bad = build(o);
+    EXPECT_EQ(bad.at(8, kAsDescription), "Sommano");
+    EXPECT_EQ(bad.at(8, bad.Layout.ToOrder), AsQty(4));
+    EXPECT_TRUE(bad.NumericError);
 }
 
 TEST_F(ArticleSummaryTest, TotalsOnlyKeepsOneNumberedRowPerArticleSortedBySupplier)
