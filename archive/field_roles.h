@@ -21,6 +21,7 @@ struct FieldRole {
         ArticleUnit = 4,
         ArticleVat = 5,
         ArticleSalePrice1 = 6,  // "Prezzo 1"; prices 2 to 5 follow as 7 to 10
+        ArticleMinimumStock = 12,  // "Scorta Minima"
         ArticleMarkup = 15,     // "Ricarico %"
         ArticleMerchandiseCategory = 16,
         ArticleCategoryA = 17,
@@ -51,7 +52,9 @@ struct FieldRole {
         ArticleAgentCommission = 43,     // "Provvigione Agente %"
         ArticleSubAgentCommission = 44,  // "Provvig. Sub-Agente %"
         ArticleLastCustomers = 46,
+        ArticleCommittedQuantity = 47,  // "Quantità Impegnata"
         ArticleUnitWeight = 48,
+        ArticleIncomingQuantity = 49,   // "Quantità in Arrivo"
         ArticleSize = 50,
         ArticleColour = 51,
         ArticleCurrentAverageCost = 52,
@@ -60,6 +63,7 @@ struct FieldRole {
         ArticleCostBeforeDiscount = 60,
         ArticlePurchaseDiscounts = 61,  // "Sconti sugli Acquisti"
         ArticleDefaultQuantity = 62,    // "Q.tà di default"
+        ArticleAvailableQuantity = 68,  // "Quantità Disponibile"
         ArticleConversionFactor = 69,
         ArticleQuantityPriceTable = 72,
         ArticleShortDescription = 79,
@@ -88,6 +92,8 @@ struct FieldRole {
         PartyLastSupplyDate = 16,     // "Data Ultima Fornitura"
         PartyLastSupplyAmount = 17,   // "Importo Ultima Fornitura"
         PartyPaymentTerms = 19,
+        PartyDiscount = 20,   // "Sconto"
+        PartyPriceList = 21,  // "Listino"
         CustomerActive = 28,  // "Attivo S/N"
         CustomerBankAbi = 34,  // "Codice ABI"
         CustomerBankCab = 35,  // "Codice CAB"
@@ -107,6 +113,9 @@ struct FieldRole {
         SupplierOfficeCode = 48,        // "Codice Ufficio o SdI"
         SupplierCertifiedMail = 49,     // "PEC"
         SupplierJournalCode = 22,  // "Cod. Prima Nota"
+        SupplierWithholding = 33,   // "Ritenuta d'Acconto"
+        SupplierContribution = 34,  // "Contributo Cassa"
+        SupplierCategoryA = 38,     // "Categoria A"; B and C follow
         SupplierDocumentVat = 36,  // "IVA sui documenti"
         SupplierInfo = 47,
         SupplierAverageTurnover = 31,  // "Fatturato Medio" of the suppliers archive

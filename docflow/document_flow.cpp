@@ -33,12 +33,6 @@ void ChooseCollectionPaymentType(RecArchivio* archive, int collections)
     ChooseCollectionPaymentType(archive, collections != 0, false, chosen, QString());
 }
 
-void OpenArticleSummary(int /*kind*/)
-{
-    // pending: the article summary and the goods to order are not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenDocumentTransferForm(int code)
 {
     StartDocumentTransfer(code, 0, 0, 0, -1, -1);
@@ -47,12 +41,6 @@ void OpenDocumentTransferForm(int code)
 void OpenEcommerceExportSettings()
 {
     // pending: the settings of the scheduled e-commerce export are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenPartialDeliveryForm(int /*kind*/)
-{
-    // pending: the partial delivery of orders is not built yet.
     ShowNotYetAvailable();
 }
 

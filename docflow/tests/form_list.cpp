@@ -1,9 +1,11 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "docflow/article_summary_form.h"
 #include "docflow/category_summary_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/partial_delivery_form.h"
 #include "docflow/receipt_form.h"
 #include "docflow/register_movement.h"
 #include "docflow/riba_form.h"
@@ -36,6 +38,12 @@ DocumentSummary& ListedSummary()
     return summary;
 }
 
+const DocumentRefList& ListedArticleSummaryDocuments()
+{
+    static const DocumentRefList none;
+    return none;
+}
+
 DetailSummary& ListedDetailSummary()
 {
     static DetailSummary summary;
@@ -54,6 +62,15 @@ const test::FormListing docflowForms{
              s.Grid.at(0, c) = titles[size_t(c)];
          ComputeDetailSummaryTotals(s);
          return new TFormRiepDett(s);
+     }},
+    {QStringLiteral("TFormRpOrdn"), [] {
+         CurrentDocumentKind = 3;
+         return new TFormRpOrdn(3, ListedArticleSummaryDocuments(), SummarySelection());
+     }},
+    {QStringLiteral("TFormMergDoc"), [] {
+         auto* form = new TFormMergDoc(7);
+         form->Initialise();
+         return form;
      }},
     {QStringLiteral("TFormSc_Cat"), [] { return new TFormSc_Cat(QStringLiteral("Riepilogo Fatture"), {6, 3, 0}, 1); }},
     {QStringLiteral("TFormRpCatM"), [] {

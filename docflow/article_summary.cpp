@@ -1,0 +1,664 @@
+#include "docflow/article_summary.h"
+
+#include "archive/archive_model.h"
+#include "archive/element_list.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/file_dialogs.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "documents/article_lookup.h"
+#include "documents/document_expense_captions.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
+#include "documents/document_totals.h"
+#include "printing/document_parameters.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+constexpr int kCategoryKindsOfColumns[4] = {6, 3, 4, 5};
+constexpr char kPendingSupplier[] = "*#§";
+constexpr int kMaxListedNames = 7;
+
+QString CategoryCell(int kind, int number)
+{
+    if (number < 1)
+        return QString();
+    QString name;
+    if (number <= kCategoryNameCount)
+        name = CategoryNames[size_t(kind)][size_t(number)];
+    return QString::number(number) + u'-' + name.trimmed();
+}
+
+QString CategoryKindCaption(int kind)
+{
+    QString caption;
+    if (MasterDataServices().GetCategoryKindCaption)
+        MasterDataServices().GetCategoryKindCaption(kind, caption);
+    return caption;
+}
+
+// The number before "-" of a category cell.
+int CategoryNumber(const QString& cell)
+{
+    bool ok = false;
+    const int n = cell.section(u'-', 0, 0).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QStringList EmptyRow(int columns)
+{
+    return QStringList(QList<QString>(columns));
+}
+
+bool IsSommanoRow(const QStringList& row)
+{
+    return row.value(kAsDescription) == QLatin1String(kSommano);
+}
+
+double ParseCell(const QString& text, int code, bool& error)
+{
+    return IsBlank(text) ? 0 : ParseNumberFlag(text, code, error);
+}
+
+// Closes an article's group: the "Sommano" row with the sum and the article's figures, and the
+// quantity to order.
+QStringList SommanoRow(ArticleSummary& s, const QString& code, const QString& key, double sum)
+{
+    const ArticleSummaryLayout& l = s.Layout;
+    QStringList row = EmptyRow(l.ColumnCount());
+    row[kAsDescription] = QString::fromLatin1(kSommano);
+    row[kAsQuantity] = FormatNumber(QuantityFormatCode, true, sum);
+    // A code written with blanks finds its article by the key.
+    const ELEM* article = FindArticle(code, 1);
+    if (!article && key != code)
+        article = FindArticle(key, 1);
+    if (!article)
+        return row;
+    const RecArchivio* a = ArticlesArchive.get();
+    const auto value = [&](int role) { return GetElementPredefinedValueTrim(a, article, role); };
+    row[kAsStock] = value(FieldRole::ArticleCurrentQuantity);
+    row[kAsUnit] = value(FieldRole::ArticleUnit);
+    row[kAsMinimumStock] = value(FieldRole::ArticleMinimumStock);
+    if (l.Committed >= 0)
+        row[l.Committed] = value(FieldRole::ArticleCommittedQuantity);
+    if (l.Incoming >= 0)
+        row[l.Incoming] = value(FieldRole::ArticleIncomingQuantity);
+    if (l.Available >= 0)
+        row[l.Available] = value(FieldRole::ArticleAvailableQuantity);
+    if (l.Supplier >= 0)
+        row[l.Supplier] = value(FieldRole::ArticleSuppliers);
+    if (l.ToOrder < 0)
+        return row;
+    const ArticleSummaryOptions& o = s.Options;
+    double q = sum;
+    if (o.UseStock)
+        q = sum - ParseCell(row[kAsStock], QuantityFormatCode, s.NumericError);
+    if (o.SubtractIncoming && l.Incoming >= 0)
+        q -= ParseCell(row[l.Incoming], QuantityFormatCode, s.NumericError);
+    if (o.AddMinimumStock) {
+        const double multiplier = IsZero(o.Multiplier) ? 1 : o.Multiplier;
+        q += ParseCell(row[kAsMinimumStock], QuantityFormatCode, s.NumericError) * multiplier;
+    }
+    if (q > 0 && !IsZero(q))
+        row[l.ToOrder] = FormatNumber(QuantityFormatCode, true, q);
+    return row;
+}
+
+void ApplyTotalsOnly(ArticleSummary& s)
+{
+    const ArticleSummaryLayout& l = s.Layout;
+    std::vector<QStringList> kept;
+    int number = 0;
+    for (size_t r = 1; r < s.Rows.size(); ++r) {
+        QStringList& row = s.Rows[r];
+        if (!IsSommanoRow(row))
+            continue;
+        if (s.Options.OnlyToOrder && l.ToOrder >= 0 && IsBlank(row[l.ToOrder]))
+            continue;
+        const QStringList& above = s.Rows[r - 1];
+        row[kAsNumber] = QString::number(++number);
+        row[kAsCode] = above[kAsCode];
+        row[kAsDescription] = above[kAsDescription];
+        row[l.Key()] = above[l.Key()];
+        kept.push_back(row);
+    }
+    if (s.Options.SplitBySupplier && l.Supplier >= 0) {
+        std::stable_sort(kept.begin(), kept.end(), [&l](const QStringList& a, const QStringList& b) {
+            return a[l.Supplier].trimmed().toUpper() < b[l.Supplier].trimmed().toUpper();
+        });
+        for (size_t i = 0; i < kept.size(); ++i)
+            kept[i][kAsNumber] = QString::number(i + 1);
+    }
+    s.Rows.resize(1);
+    s.Rows.insert(s.Rows.end(), kept.begin(), kept.end());
+}
+
+}  // namespace
+
+ArticleSummaryOptions LoadArticleSummaryOptions()
+{
+    using L = ArticleSummaryOptionLines;
+    ArticleSummaryOptions o;
+    o.AddMinimumStock = PersonalisationFlag(L::AddMinimumStock);
+    o.UseStock = PersonalisationFlag(L::UseStock);
+    o.SubtractIncoming = PersonalisationFlag(L::SubtractIncoming);
+    o.AllQuantities = PersonalisationFlag(L::AllQuantities);
+    o.MarkDocuments = PersonalisationFlag(L::MarkDocuments);
+    o.SplitBySupplier = PersonalisationFlag(L::SplitBySupplier);
+    o.OnlyToOrder = PersonalisationFlag(L::OnlyToOrder);
+    o.WithoutConfirmation = PersonalisationFlag(L::WithoutConfirmation);
+    o.Dimensions = PersonalisationFlag(L::Dimensions);
+    o.TotalsOnly = PersonalisationFlag(L::TotalsOnly);
+    o.Multiplier = PersonalisationReal(L::Multiplier);
+    return o;
+}
+
+ArticleSummaryLayout MakeArticleSummaryLayout(int kind, bool allQuantities)
+{
+    ArticleSummaryLayout l;
+    l.Kind = kind;
+    switch (kind) {
+    case 1:
+    case 2:
+        l.Supplier = 11;
+        l.FirstFree = 12;
+        break;
+    case 3:
+    case 4:
+        l.ToOrder = 11;
+        if (allQuantities) {
+            l.Committed = 12;
+            l.Incoming = 13;
+            l.Available = 14;
+            l.Supplier = 15;
+            l.FirstFree = 16;
+        } else {
+            l.Supplier = 12;
+            l.FirstFree = 13;
+        }
+        break;
+    case 7:
+        if (allQuantities) {
+            l.Committed = 11;
+            l.Incoming = 12;
+            l.Available = 13;
+            l.Supplier = 14;
+            l.FirstFree = 15;
+        } else {
+            l.Supplier = 11;
+            l.FirstFree = 12;
+        }
+        break;
+    default:
+        l.FirstFree = 11;
+        break;
+    }
+    return l;
+}
+
+std::vector<QString> ArticleSummaryTitles(const ArticleSummaryLayout& l, bool totalsOnly)
+{
+    std::vector<QString> t(size_t(l.ColumnCount()));
+    const bool sales = l.Kind >= 1 && l.Kind <= 4;
+    const char* fixed[] = {"N.P.", "Cod.Art.", "Descrizione", "Progr.", "N.Doc", "Data Doc", "",
+                           "Q.tà Doc", "Sc. Min", "U.M.", "in Magaz."};
+    for (int c = 0; c <= kAsStock; ++c)
+        t[size_t(c)] = QString::fromUtf8(fixed[c]);
+    t[kAsParty] = sales ? QStringLiteral("Cliente") : QStringLiteral("Fornitore");
+    const auto put = [&t](int column, const char* title) {
+        if (column >= 0)
+            t[size_t(column)] = QString::fromUtf8(title);
+    };
+    put(l.ToOrder, "da Ordinare");
+    put(l.Committed, "Impegnata");
+    put(l.Incoming, "in Arrivo");
+    put(l.Available, "Disponibile");
+    put(l.Supplier, "Fornitore");
+    const bool delivered = (l.Kind == 3 || l.Kind == 7) && DeliveredQuantityOn;
+    t[size_t(l.Packages())] = delivered ? QStringLiteral("Consegnato") : QStringLiteral("N.Colli");
+    for (int i = 0; i < 4; ++i)
+        t[size_t(l.Category(i))] = CategoryKindCaption(kCategoryKindsOfColumns[i]);
+    for (int i = 0; i < 6; ++i)
+        t[size_t(l.Extra(i))] = GetExtraColumnCaptionOrC(i + 1);
+    t[size_t(l.Key())] = QStringLiteral("Rif.");
+    if (totalsOnly)
+        for (int c = kAsProgressive; c <= kAsParty; ++c)
+            t[size_t(c)].clear();
+    return t;
+}
+
+QString ArticleSummary::at(int row, int column) const
+{
+    if (row < 0 || row >= int(Rows.size()))
+        return {};
+    return Rows[size_t(row)].value(column);
+}
+
+void BuildArticleSummaryGrid(ArticleSummary& s, const DocumentRefList& refs, const SummarySelection& selection)
+{
+    const ArticleSummaryLayout& l = s.Layout;
+    const int columns = l.ColumnCount();
+    s.NumericError = false;
+    s.BuiltTotalsOnly = s.Options.TotalsOnly;
+    std::vector<QStringList> rows;
+    const int answers = CountAnsweredQuestions();
+    for (const RecDocumentRef& ref : refs) {
+        CurrentDocumentKind = s.Kind;
+        CurrentDocumentYear = ref.Year;
+        SetCurrentSeriesIndex(ref.SeriesIndex);
+        CurrentDocumentNumber = ref.Number;
+        FreeDetailRows();
+        if (!ReadDocumentWithRecovery() || !IsDocumentStored() || !IsDocumentOwnerSilent())
+            continue;
+        if (!IsBlank(selection.SearchText)
+            && !FindTextInHeaderFields(selection.SearchText, answers, selection.SearchField, selection.Exact))
+            continue;
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        QString numberText = GetDocumentNumberText();
+        if (!numberText.contains(u'/'))
+            numberText += u'/' + GetCurrentSeriesLetter();
+        const bool withDelivered = IsOrderWithDelivered();
+        const int packagesCode = GetPackagesDecimalsForKind();
+        for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc) {
+            const Rec_DettFatt2v& d = r->REC;
+            if (IsBlank(d.CODART))
+                continue;
+            QStringList row = EmptyRow(columns);
+            row[kAsCode] = d.CODART.trimmed().toUpper();
+            row[kAsDescription] = d.DSCR;
+            row[kAsProgressive] = QString::number(CurrentDocumentNumber);
+            row[kAsDocument] = numberText;
+            row[kAsDate] = FormatDateText(h.DGG, h.DMM, h.DAA);
+            row[kAsParty] = h.DestFattNom1;
+            row[kAsQuantity] = FormatNumber(QuantityFormatCode, true, withDelivered ? d.QTA1 - d.Ncolli : d.QTA1);
+            row[l.Packages()] = FormatNumber(packagesCode, true, RoundByFormatCode(packagesCode, false, d.Ncolli));
+            const int categories[4] = {d.CodProd0, d.CodProd1, d.CodProd2, d.CodProd3};
+            for (int i = 0; i < 4; ++i)
+                row[l.Category(i)] = CategoryCell(kCategoryKindsOfColumns[i], categories[i]);
+            for (int i = 0; i < 6; ++i)
+                row[l.Extra(i)] = d.ColAgg[size_t(i)];
+            row[l.Key()] = QString(row[kAsCode]).remove(u' ');
+            rows.push_back(std::move(row));
+        }
+    }
+    FreeDetailRows();
+    std::stable_sort(rows.begin(), rows.end(), [&l](const QStringList& a, const QStringList& b) {
+        return a[l.Key()] < b[l.Key()];
+    });
+
+    // One group per key, closed by its "Sommano" row and an empty row.
+    s.Rows.clear();
+    const std::vector<QString> titles = ArticleSummaryTitles(l, s.Options.TotalsOnly);
+    s.Rows.push_back(QStringList(titles.begin(), titles.end()));
+    for (size_t i = 0; i < rows.size();) {
+        const QString key = rows[i][l.Key()];
+        const QString code = rows[i][kAsCode];
+        double sum = 0;
+        for (; i < rows.size() && rows[i][l.Key()] == key; ++i) {
+            rows[i][kAsNumber] = QString::number(i + 1);
+            sum += ParseCell(rows[i][kAsQuantity], QuantityFormatCode, s.NumericError);
+            s.Rows.push_back(rows[i]);
+        }
+        s.Rows.push_back(SommanoRow(s, code, key, sum));
+        s.Rows.push_back(EmptyRow(columns));
+    }
+    if (s.Options.TotalsOnly)
+        ApplyTotalsOnly(s);
+    s.LastRow = 0;
+    for (int r = int(s.Rows.size()) - 1; r >= 1 && s.LastRow == 0; --r)
+        for (const QString& cell : s.Rows[size_t(r)])
+            if (!IsBlank(cell)) {
+                s.LastRow = r;
+                break;
+            }
+}
+
+std::vector<int> GoodsToOrderRows(const ArticleSummary& s)
+{
+    std::vector<int> taken;
+    for (int r = 1; r <= s.LastRow; ++r) {
+        if (s.BuiltTotalsOnly ? !IsBlank(s.at(r, kAsCode)) : s.at(r, kAsDescription) == QLatin1String(kSommano))
+            taken.push_back(r);
+    }
+    return taken;
+}
+
+int ArticleDataRow(const ArticleSummary& s, int row)
+{
+    return s.BuiltTotalsOnly ? row : row - 1;
+}
+
+bool CheckSuppliersForOrder(const ArticleSummary& s, bool orders)
+{
+    const ArticleSummaryLayout& l = s.Layout;
+    QString error;
+    const std::vector<int> taken = GoodsToOrderRows(s);
+    for (int r : taken) {
+        if (l.ToOrder >= 0 && !IsBlank(s.at(r, l.ToOrder)) && (l.Supplier < 0 || IsBlank(s.at(r, l.Supplier)))) {
+            const int a = ArticleDataRow(s, r);
+            error = QStringLiteral("Sull'Articolo ") + s.at(a, kAsDescription) + QStringLiteral(" - N.P. ")
+                    + s.at(a, kAsNumber) + QStringLiteral(" manca il Fornitore");
+            break;
+        }
+    }
+    if (error.isEmpty() && l.Supplier >= 0) {
+        for (int r : taken) {
+            const QString name = s.at(r, l.Supplier).trimmed();
+            if (!name.isEmpty() && !(SuppliersArchive && FindElementByCodeText(SuppliersArchive.get(), name))) {
+                error = QStringLiteral("Fornitore \"") + name + QStringLiteral("\" non presente nell'archivio Fornitori");
+                break;
+            }
+        }
+    }
+    if (error.isEmpty())
+        return true;
+    ShowError(error);
+    return !orders && AskYesNo(QStringLiteral("Confermi ugualmente la creazione delle Liste"));
+}
+
+void FillOrderHeaderFromSupplier(const ELEM* supplier)
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const DocumentParameterRecord& p = DocumentParameters;
+    const RecArchivio* archive = SuppliersArchive.get();
+    const QString record = supplier->STR_ELEM.text();
+    const auto value = [&](int role) { return GetPredefinedValue(archive, record, role).trimmed(); };
+    const auto number = [&](int role, int code) {
+        double x = 0;
+        const QString text = value(role);
+        return !text.isEmpty() && ParseNumber(text, x, code) ? x : 0.0;
+    };
+    const auto integer = [&](int role) { return int(RoundToInteger(number(role, 0))); };
+    h.SPEBOLLI = p.StampDutyAmount;
+    h.SPEVARIE = p.SundryExpensesAmount;
+    h.TrasportoDoc = p.TransportAmount;
+    h.IVAVARIE = float(p.SundryExpensesVatRate);
+    h.IVATRASP = float(p.TransportVatRate);
+    h.NotaCreditoOk = p.IsCreditNote;
+    if (p.WithholdingEnabled) {
+        h.PercRitAcc = float(p.WithholdingRate);
+        h.PercContrb3 = float(p.ContributionRate);
+        h.IvaContrb3 = float(p.ContributionVatRate);
+    }
+    const QString numberText = GetDocumentNumberText();
+    const QString dateText = FormatDateText(h.DGG, h.DMM, h.DAA);
+    for (size_t q = 0; q < size_t(kExtraDataCount); ++q) {
+        h.DOMANDE3[q] = p.ExtraDataQuestion[q];
+        const int field = p.ExtraDataPartyField[q];
+        QString answer = field > 0 ? GetArchiveFieldText(archive, record, field).trimmed() : QString();
+        if (IsBlank(answer))
+            answer = FillArchiveFieldReferences(
+                ExpandGeneralPlaceholders(p.ExtraDataDefaultAnswer[q], numberText, dateText), archive, record);
+        h.RISPOSTE3[q] = answer;
+    }
+    h.DestFattNom1 = value(FieldRole::PartyName);
+    h.DestFattNom2 = value(FieldRole::PartyNameContinuation);
+    h.DestFattInd = value(FieldRole::PartyAddress);
+    h.DestFattCit = value(FieldRole::PartyTown);
+    h.Prov = value(FieldRole::PartyProvince);
+    h.Cap = value(FieldRole::PartyPostalCode);
+    h.Zona = value(FieldRole::PartyRegion);
+    h.PartitaIva = value(FieldRole::PartyVatNumber);
+    h.CodiceFisc = value(FieldRole::PartyFiscalCode);
+    h.DestMercNom.clear();
+    h.DestMercInd.clear();
+    h.DestMercCit.clear();
+    h.sRegPnotaDoc = value(FieldRole::SupplierJournalCode);
+    h.SplitPaymentOk = false;
+    switch (p.ElectronicFlagInit) {
+    case 0: h.FatturaPaOk = value(FieldRole::SupplierOfficeCode).startsWith(u'S', Qt::CaseInsensitive); break;
+    case 1:
+    case 3: h.FatturaPaOk = true; break;
+    default: h.FatturaPaOk = false; break;
+    }
+    const int stamp = GetCurrentUserStampId();
+    h.NumUtenteIns5 = std::uint8_t(std::clamp(stamp, 0, 255));
+    if (p.WithholdingEnabled) {
+        const double withholding = number(FieldRole::SupplierWithholding, PercentPlusFormatCode);
+        const double contribution = number(FieldRole::SupplierContribution, PercentPlusFormatCode);
+        if (withholding != 0)
+            h.PercRitAcc = float(withholding);
+        if (contribution != 0)
+            h.PercContrb3 = float(contribution);
+    } else {
+        const double contribution = number(FieldRole::SupplierInfo, PercentPlusFormatCode);
+        if (contribution != 0)
+            h.PercContrb3 = float(contribution);
+    }
+    h.Listino = integer(FieldRole::PartyPriceList);
+    h.NuovoCli = value(FieldRole::PartyTotalTurnover).isEmpty() && value(FieldRole::PartyLastSupplyDate).isEmpty();
+    h.NomeDoc = p.DocumentTitle;
+    h.CodCli1 = integer(FieldRole::SupplierCategoryA);
+    h.CodCli2 = integer(FieldRole::SupplierCategoryA + 1);
+    h.CodCli3 = integer(FieldRole::SupplierCategoryA + 2);
+    if (StationNumberInThirdCustomerCode && stamp >= 1)
+        h.CodCli3 = stamp <= 200 ? stamp : stamp - 200;
+    h.ScontoForf3 = 0;
+    double first = 0, second = 0, third = 0;
+    if (GetEffectivePriceMode(p.DetailDiscountSource) == 1)
+        ParseDiscountText(first, second, third, value(FieldRole::PartyDiscount), h.DestFattNom1);
+    h.ScontoPerc1 = first;
+    h.SCONTO2PERC = int(std::lround(second));
+    h.SCONTO3PERC = int(std::lround(third));
+    double terms = 0;
+    const QString termsText = value(FieldRole::PartyPaymentTerms);
+    h.COPASC9 = !termsText.isEmpty() && ParseNumber(termsText, terms, 0) ? int(RoundToInteger(terms)) : 300;
+}
+
+bool CreateSupplierOrder(const QString& supplier, QString& numbers, const QDate& date, int book)
+{
+    if (IsBlank(supplier))
+        return false;
+    RecDocContext context;
+    SaveDocumentContext(context);
+    CurrentDocumentKind = 7;
+    const ELEM* element = SuppliersArchive ? FindElementByCodeText(SuppliersArchive.get(), supplier) : nullptr;
+    if (!element) {
+        ShowError(QStringLiteral("Fornitore \"") + supplier + QStringLiteral("\" non trovato"));
+        RestoreDocumentContext(context);
+        return false;
+    }
+    ClearDocumentKey();
+    ClearDocumentHeader();
+    CurrentDocumentYear = date.year();
+    LoadCurrentDocumentParameters();
+    SetCurrentSeriesIndex(HasSingleSeries() ? 0 : book);
+    GetNextDocumentNumber();
+    SkipStoredDocumentNumbers();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const int number = CurrentDocumentNumber;
+    h.DGG = std::uint16_t(date.day());
+    h.DMM = std::uint16_t(date.month());
+    h.DAA = std::uint16_t(date.year());
+    h.NumDoc = h.NUM_FATT = number;
+    h.ALFN_FATT2 = IntToTwoDigits(number);
+    FillOrderHeaderFromSupplier(element);
+    h.NOMECLIFATT = element->CodiceInt;
+    FILEKEY_TESTFATT2f& key = CurrentDocumentKey;
+    key.NumDocu = number;
+    key.NumFatt = number;
+    key.DataDoc = MakeDateKey31(date.day(), date.month(), date.year());
+    key.StampatoDoc3 = h.StampatoDoc3;
+    key.TrasfIncass = h.TrasfIncass ? 1 : 0;
+    key.ScaricatoMag = h.ScaricatoMag;
+    key.NOMECLIFATT = h.NOMECLIFATT;
+    key.NUMRECTEST = kNoDocumentRecord;
+    key.NUMRECDETT3 = kNoDocumentRecord;
+    RecomputeDocumentTotals();
+    const bool saved = SaveCurrentDocument(true);
+    if (saved) {
+        // Another station may have moved the order to the next free number.
+        if (!IsBlank(numbers))
+            numbers += QStringLiteral(" - ");
+        numbers += QString::number(CurrentDocumentNumber);
+        UpdateLastDocumentNumber();
+    }
+    RestoreDocumentContext(context);
+    return saved;
+}
+
+void MarkSummarisedDocuments(const DocumentRefList& refs)
+{
+    const int kind = CurrentDocumentKind;
+    for (const RecDocumentRef& ref : refs) {
+        CurrentDocumentKind = kind;
+        CurrentDocumentYear = ref.Year;
+        SetCurrentSeriesIndex(ref.SeriesIndex);
+        CurrentDocumentNumber = ref.Number;
+        if (!ReadCurrentDocument() || CurrentDocumentKey.STATO1 != 'N')
+            continue;
+        if (!CurrentDocumentHeader.REC.TrasfIncass) {
+            CurrentDocumentHeader.REC.TrasfIncass = true;
+            SaveDocumentHeaderAndKey();
+        }
+    }
+}
+
+int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const DocumentRefList& refs)
+{
+    const ArticleSummaryLayout& l = s.Layout;
+    const bool split = c.Orders || c.SplitBySupplier;
+    const bool automatic = c.Orders || (c.SplitBySupplier && c.WithoutConfirmation);
+    if (!CheckSuppliersForOrder(s, c.Orders))
+        return 0;
+    const std::vector<int> taken = GoodsToOrderRows(s);
+    const QString marker = QString::fromUtf8(kPendingSupplier);
+    const auto supplierOf = [&](int r) -> QString& { return s.Rows[size_t(r)][l.Supplier]; };
+    if (split && l.Supplier >= 0)
+        for (int r : taken)
+            supplierOf(r).prepend(marker);
+
+    int count = 0;
+    int names = 0;
+    QString numbers;
+    QString listed;
+    bool numericError = false;
+    const int kind = CurrentDocumentKind;
+    for (;;) {
+        FreeDetailRows();
+        QString held;
+        bool any = false;
+        for (int r : taken) {
+            if (split && l.Supplier >= 0) {
+                QString& cell = supplierOf(r);
+                if (!cell.startsWith(marker))
+                    continue;
+                if (any && cell.trimmed().toUpper() != held.trimmed().toUpper())
+                    continue;
+                if (!any)
+                    held = cell;
+                cell.remove(0, marker.size());
+            }
+            any = true;
+            const double quantity =
+                l.ToOrder >= 0 ? ParseCell(s.at(r, l.ToOrder), QuantityFormatCode, numericError) : 0;
+            if (IsZero(quantity))
+                continue;
+            const int a = ArticleDataRow(s, r);
+            ARTC row;
+            InitDetailRow(row);
+            Rec_DettFatt2v& d = row.REC;
+            d.CODART = s.at(a, kAsCode);
+            d.DSCR = s.at(a, kAsDescription);
+            d.UM3 = s.at(r, kAsUnit);
+            d.QTA1 = quantity;
+            if (const ELEM* article = FindArticleByCode(d.CODART)) {
+                const RecArchivio* articles = ArticlesArchive.get();
+                d.IVA3 = ParseCell(GetElementPredefinedValueTrim(articles, article, FieldRole::ArticleVat), 30,
+                                   numericError);
+                d.PRZ = d.CstUlt = ParseCell(
+                    GetElementPredefinedValueTrim(articles, article, FieldRole::ArticleLastCost), 30, numericError);
+            } else {
+                d.IVA3 = DefaultVatPercent;
+            }
+            d.Ncolli = ParseCell(s.at(a, l.Packages()), DimensionFormatCode, numericError);
+            d.CodProd0 = CategoryNumber(s.at(a, l.Category(0)));
+            d.CodProd1 = CategoryNumber(s.at(a, l.Category(1)));
+            d.CodProd2 = CategoryNumber(s.at(a, l.Category(2)));
+            d.CodProd3 = CategoryNumber(s.at(a, l.Category(3)));
+            for (int i = 0; i < 6; ++i)
+                d.ColAgg[size_t(i)] = s.at(a, l.Extra(i));
+            row.Importo3 = d.PRZ * d.QTA1;
+            AppendDetailRow(std::move(row));
+        }
+        if (!any)
+            break;
+        const QString supplier = held.mid(marker.size()).trimmed();
+        if (c.Orders) {
+            // A supplier with nothing to order gets no empty order.
+            if (!CurrentDocumentRows.empty() && CreateSupplierOrder(supplier, numbers, c.OrderDate, c.OrderBook))
+                ++count;
+            CurrentDocumentKind = kind;
+        } else if (!CurrentDocumentRows.empty()) {
+            QString name = QStringLiteral("Merce da ordinare ") + FormatTodayStamp();
+            if (split)
+                name += QStringLiteral(" a ") + supplier;
+            name = CapitaliseWords(KeepFileNameChars(name));
+            QString path;
+            if (automatic) {
+                path = BuildFilePathWithExtension(GetExportFolder(), name, QStringLiteral("Laa"));
+            } else if (PickFileWithDialog(QStringLiteral("Salvare su:"), QString(), name, false, true, QString(),
+                                          QString(), QStringLiteral("Lista Articoli|*.Laa"), QStringLiteral("Laa"),
+                                          GetExportFolder())) {
+                path = ChosenFilePath;
+            }
+            if (!path.isEmpty() && SaveRowsToFile(path, false)) {
+                ++count;
+                if (++names <= kMaxListedNames) {
+                    QString base = QFileInfo(path).completeBaseName();
+                    const QString prefix = CapitaliseWords(QStringLiteral("Merce da ordinare"));
+                    if (base.startsWith(prefix))
+                        base = base.mid(prefix.size()).trimmed();
+                    listed += QStringLiteral("\r\n") + base;
+                } else if (names == kMaxListedNames + 1) {
+                    listed += QStringLiteral("\r\n...");
+                }
+            }
+        }
+        FreeDetailRows();
+        if (!split)
+            break;
+    }
+    FreeDetailRows();
+    if (c.MarkDocuments) {
+        CurrentDocumentKind = s.Kind;
+        MarkSummarisedDocuments(refs);
+        CurrentDocumentKind = kind;
+    }
+    if (count == 0) {
+        ShowInfo(QStringLiteral("Non vi sono articoli da ordinare"));
+    } else if (automatic) {
+        if (c.Orders)
+            ShowInfoRaw(count == 1 ? QStringLiteral("L'ordine a Fornitore N. ") + numbers + QStringLiteral(" è stato creato")
+                                   : QStringLiteral("Sono stati creati ") + QString::number(count)
+                                         + QStringLiteral(" \"Ordini a Fornitore\" N.doc: ") + numbers);
+        else
+            ShowInfoRaw(count == 1 ? QStringLiteral("La lista \"Merce da Ordinare\" è stata creata:") + listed
+                                   : QStringLiteral("Sono state create ") + QString::number(count)
+                                         + QStringLiteral(" liste della \"Merce da Ordinare\":") + listed);
+    }
+    ReportNumericError(numericError, QString());
+    return count;
+}
+
+}  // namespace zel
