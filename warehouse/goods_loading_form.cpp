@@ -1401,6 +1401,7 @@ void ShowGoodsLoading(int mode, int slot)
     TFormCarPro form;
     SaveActiveAccount(form.savedAccount);
     form.Prepare(mode, slot);
+    form.CompleteInterruptedGoodsLoading();
     ShowFormModal(form);
     form.SaveGoodsLoadingSettings();
     RestoreActiveAccount(form.savedAccount);

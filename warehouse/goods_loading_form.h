@@ -211,9 +211,18 @@ public:
     // the user's answer.
     bool CheckGoodsJournalAccounts();
     void ReportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber);
+    void reportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber, const QString& name,
+                                   const QString& number);
     // Posts the rows to stock and, for a manual load, to the journal; true when the load was posted
-    // (the form is then empty with the next number).
+    // (the form is then empty with the next number). The load is posted under its own lock (the
+    // lock's question when another station holds it) and through a record that holds the load whole
+    // (GetGoodsLoadingRecordPath), so that one cut short by a kill or a refused journal account is
+    // completed, not repeated, by CompleteInterruptedGoodsLoading.
     bool PostGoodsLoading();
+    // The load of this mode and operator that a kill or a refused account left unfinished, completed
+    // from its record, and the number moved past it; at the opening and before each posting. False
+    // when it is still not complete (the user was told).
+    bool CompleteInterruptedGoodsLoading();
     // "Aggiorna" / "Agg.Esci".
     void AggiornaClick(bool andExit);
     // "Produzione Manuale" / "Produzione Automatica": the rows handed to the production run.

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -121,6 +122,9 @@ protected:
         CurrentDocumentKind = kind;
         CurrentDocumentYear = 2024;
         CurrentDocumentNumber = 1234;
+        // The session's save settles a posting's record; these postings are not saved, each case
+        // posts anew.
+        QFile::remove(DocumentPostingRecordPath(QStringLiteral("PsC")));
         ResetDocumentParameters();
         ClearDocumentHeader();
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
