@@ -221,8 +221,11 @@ public:
     bool PostGoodsLoading();
     // The load of this mode and operator that a kill or a refused account left unfinished, completed
     // from its record, and the number moved past it; at the opening and before each posting. False
-    // when it is still not complete (the user was told).
-    bool CompleteInterruptedGoodsLoading();
+    // when it is still not complete (the user was told). The record of the last load stays until
+    // the form closes, so that the opening after a kill says that the load was posted whole.
+    bool CompleteInterruptedGoodsLoading(bool atOpening);
+    // At the close: the record of a load posted whole goes.
+    void ForgetFinishedGoodsLoading();
     // "Aggiorna" / "Agg.Esci".
     void AggiornaClick(bool andExit);
     // "Produzione Manuale" / "Produzione Automatica": the rows handed to the production run.

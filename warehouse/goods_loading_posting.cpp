@@ -231,8 +231,6 @@ LoadOutcome runLoadPosting(const QString& recordPath, const QString& stockRecord
         outcome.journalDone = (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps)
                                & kPostedJournal)
                               != 0;
-    if ((record.intended & ~record.done) == 0)
-        WriteDocumentPostingRecord(recordPath, DocumentPostingRecord());
     return outcome;
 }
 
@@ -255,7 +253,7 @@ void TFormCarPro::reportGoodsPostingFailure(const QString& area, bool ok, int fi
                     kGoodsFailedEvent);
 }
 
-bool TFormCarPro::CompleteInterruptedGoodsLoading()
+bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
 {
     const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
     if (!FileExists(recordPath))
@@ -265,6 +263,24 @@ bool TFormCarPro::CompleteInterruptedGoodsLoading()
     if (record.empty() || !decodeLoadRequest(record.payload, q)) {
         // Not a whole record: written before anything was posted.
         DeleteFileIfExists(recordPath);
+        return true;
+    }
+    // The number of a load posted, or completed now, is not given again.
+    const auto movePastLoad = [&] {
+        const int next = ParseIntegerOrZero(q.numberText.trimmed()) + 1;
+        if (ParseIntegerOrZero(EditNumero->text().trimmed()) < next) {
+            EditNumero->setText(QString::number(next));
+            GoodsLoading.Numbers[size_t(mode)] = next;
+        }
+    };
+    if ((record.intended & ~record.done) == 0) {
+        // Posted whole by a form that was not closed: at the opening the user learns that it is in.
+        DeleteFileIfExists(recordPath);
+        if (atOpening) {
+            movePastLoad();
+            ShowInfo(QStringLiteral("Il carico N. ") + q.plainReference + QStringLiteral(" \"") + q.name
+                     + QStringLiteral("\" è stato registrato"));
+        }
         return true;
     }
     HeldNamedLock lock;
@@ -287,21 +303,29 @@ bool TFormCarPro::CompleteInterruptedGoodsLoading()
                     windowTitle() + QStringLiteral(" n.") + q.plainReference + QStringLiteral(" \"") + q.name + u'"'
                         + FormatPostedJournalRange(firstJournalNumber),
                     kGoodsPostedEvent);
-    // The number of the completed load is not given again.
-    const int next = ParseIntegerOrZero(q.numberText.trimmed()) + 1;
-    if (ParseIntegerOrZero(EditNumero->text().trimmed()) < next) {
-        EditNumero->setText(QString::number(next));
-        GoodsLoading.Numbers[size_t(mode)] = next;
-    }
+    movePastLoad();
+    if (!outcome.journalDone)
+        return false;
+    DeleteFileIfExists(recordPath);
     ShowInfo(QStringLiteral("Il carico N. ") + q.plainReference + QStringLiteral(" \"") + q.name
              + QStringLiteral("\", rimasto interrotto, è stato completato"));
-    return outcome.journalDone;
+    return true;
+}
+
+void TFormCarPro::ForgetFinishedGoodsLoading()
+{
+    const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
+    if (!FileExists(recordPath))
+        return;
+    const DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+    if ((record.intended & ~record.done) == 0)
+        DeleteFileIfExists(recordPath);
 }
 
 bool TFormCarPro::PostGoodsLoading()
 {
     // A load left unfinished is completed first: the record holds one load.
-    if (!CompleteInterruptedGoodsLoading())
+    if (!CompleteInterruptedGoodsLoading(false))
         return false;
 
     // 1. The rows.
