@@ -56,7 +56,7 @@ DocumentPostingServiceSet DefaultPostingServices()
     };
     s.PostStatementOperation = PostStatementOperation;
     s.PostDocumentDueDates = PostDocumentDueDates;
-    s.PostJournalRegistration = PostJournalRegistration;
+    s.PostJournalRegistrations = PostJournalRegistrations;
     return s;
 }
 
@@ -274,14 +274,9 @@ void PostDocument(bool stockOnly)
         return lines;
     };
     steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        for (DocumentPostingRecord::JournalLine* line : lines) {
-            const qsizetype failedBefore = FailedJournalAccounts.size();
-            QString note;
-            services.PostJournalRegistration(line->day, line->month, line->year, 0, line->code, line->description,
-                                             line->account, line->amount, line->payment, false, false, line->payment,
-                                             note);
-            line->done = FailedJournalAccounts.size() == failedBefore;
-        }
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        services.PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(lines, requests);
     };
     steps.report = [&](int area, bool done) {
         switch (area) {

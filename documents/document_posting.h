@@ -35,10 +35,8 @@ struct DocumentPostingServiceSet {
                        const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
                        int documentMonth, int documentYear, bool customerBook, bool paid, int book, int paymentDate)>
         PostDocumentDueDates;
-    std::function<void(int day, int month, int year, int accountNumber, const QString& code,
-                       const QString& annotation, const QString& accountText, double amount,
-                       bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note)>
-        PostJournalRegistration;
+    // One document's registrations together (PostJournalRegistrations).
+    std::function<void(std::vector<JournalRegistrationRequest>& requests)> PostJournalRegistrations;
 };
 // Replaceable by tests; a state reset brings back the defaults.
 DocumentPostingServiceSet& DocumentPostingServices();

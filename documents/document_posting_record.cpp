@@ -100,6 +100,32 @@ int CountJournalLine(const JournalLine& line)
     return CountJournalRegistrations(line.day, line.month, line.year, line.account, line.code, line.description);
 }
 
+std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<JournalLine*>& lines)
+{
+    std::vector<JournalRegistrationRequest> requests;
+    requests.reserve(lines.size());
+    for (const JournalLine* line : lines) {
+        JournalRegistrationRequest r;
+        r.day = line->day;
+        r.month = line->month;
+        r.year = line->year;
+        r.code = line->code;
+        r.annotation = line->description;
+        r.accountText = line->account;
+        r.amount = line->amount;
+        r.collectionOrPayment = line->payment;
+        r.warnZero = line->payment;
+        requests.push_back(r);
+    }
+    return requests;
+}
+
+void MarkWrittenJournalLines(std::vector<JournalLine*>& lines, const std::vector<JournalRegistrationRequest>& requests)
+{
+    for (std::size_t i = 0; i < lines.size() && i < requests.size(); ++i)
+        lines[i]->done = requests[i].written;
+}
+
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps)
 {

@@ -8,6 +8,8 @@
 // "Contabilizza" of the print dialog, the posting from the detail editor and the goods loading run
 // their areas through RunRecordedPosting.
 
+#include "accounting/journal_posting.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -66,6 +68,12 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
 // The registrations like the line on its account's sheet.
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
 
+// The registrations of the lines for PostJournalRegistrations (the account read from the line's
+// text; a payment line warned when zero and mirrored when asked); then each line written is done.
+std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<DocumentPostingRecord::JournalLine*>& lines);
+void MarkWrittenJournalLines(std::vector<DocumentPostingRecord::JournalLine*>& lines,
+                             const std::vector<JournalRegistrationRequest>& requests);
+
 // The areas of one posting as its owner makes them. Each step runs only for an area asked.
 struct RecordedPostingSteps {
     // Runs with StockPostingRecordPath on the stock record, so that the stock posting completes a
@@ -77,7 +85,8 @@ struct RecordedPostingSteps {
     std::function<bool()> dueDates;
     // The lines to post, asked once: the rerun posts the recorded ones.
     std::function<std::vector<DocumentPostingRecord::JournalLine>()> journalLines;
-    // Posts the lines given (none of them done) and marks done each one written.
+    // Posts the lines given (none of them done) and marks done each one written: one document's
+    // lines together (PostJournalRegistrations).
     std::function<void(std::vector<DocumentPostingRecord::JournalLine*>& lines)> journal;
     // After each area asked, with its outcome.
     std::function<void(int area, bool done)> report;

@@ -97,12 +97,7 @@ DispatchRunServices DefaultDispatchServices()
     s.PrintDocumentWithLayout = PrintDocumentWithLayout;
     s.PostStatementOperation = PostStatementOperation;
     s.PostDocumentDueDates = PostDocumentDueDates;
-    s.PostJournalRegistration = [](int day, int month, int year, const QString& code, const QString& description,
-                                   const QString& accountText, double amount) {
-        QString note;
-        PostJournalRegistration(day, month, year, 0, code, description, accountText, amount, false, false, true, false,
-                                note);
-    };
+    s.PostJournalRegistrations = PostJournalRegistrations;
     s.ComposeEmail = [](const QString& to, const QString& attachments, const QString& textsFile, bool showSkip,
                         ELEM* party, RecArchivio* archive) {
         DispatchMailOutcome outcome;
@@ -450,12 +445,11 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // failure does not leave every later document of the run unmarked.
         const qsizetype failedBefore = FailedJournalAccounts.size();
         steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-            for (DocumentPostingRecord::JournalLine* line : lines) {
-                const qsizetype failedBeforeLine = FailedJournalAccounts.size();
-                services.PostJournalRegistration(line->day, line->month, line->year, line->code, line->description,
-                                                 line->account, line->amount);
-                line->done = FailedJournalAccounts.size() == failedBeforeLine;
-            }
+            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+            for (JournalRegistrationRequest& r : requests)
+                r.omitNote = true;
+            services.PostJournalRegistrations(requests);
+            MarkWrittenJournalLines(lines, requests);
         };
         steps.report = [&](int area, bool done) {
             switch (area) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounting/journal_posting.h"
+
 // TFormCarPro "Carico Prodotti": the goods loading form of the three modes (manual load of purchased
 // goods, load from an inventory count, move between warehouses). The operator types or picks the
 // rows in the grid JvSg; the form keeps its store in CurrentDocumentRows, rebuilt from the grid
@@ -100,10 +102,8 @@ struct GoodsPostingCallSet {
                        bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
                        bool statisticsFlag)>
         stock;
-    std::function<void(int day, int month, int year, int accountNumber, const QString& code, const QString& annotation,
-                       const QString& accountText, double amount, bool collectionOrPayment, bool income, bool omitNote,
-                       bool warnZero, QString& note)>
-        journal;
+    // One load's registrations together (PostJournalRegistrations).
+    std::function<void(std::vector<JournalRegistrationRequest>& requests)> journal;
     std::function<bool(const QString& caption, const QString& amountLabel, double& amount, bool vatCentRounding,
                        bool manyRows, bool cursorRowMayChange, bool& changePrices, bool& cursorRowOnly)>
         targetTotal;

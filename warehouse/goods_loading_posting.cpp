@@ -70,7 +70,7 @@ GoodsPostingCallSet defaultGoodsPostingCalls()
 {
     GoodsPostingCallSet calls;
     calls.stock = PostDocumentRowsToStock;
-    calls.journal = PostJournalRegistration;
+    calls.journal = PostJournalRegistrations;
     calls.targetTotal = ShowTargetTotalDialog;
     return calls;
 }
@@ -212,13 +212,9 @@ LoadOutcome runLoadPosting(const QString& recordPath, const QString& stockRecord
     };
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
     steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        for (DocumentPostingRecord::JournalLine* l : lines) {
-            const qsizetype failedBefore = FailedJournalAccounts.size();
-            QString note;
-            GoodsPostingCalls.journal(l->day, l->month, l->year, 0, l->code, l->description, l->account, l->amount,
-                                      l->payment, false, false, l->payment, note);
-            l->done = FailedJournalAccounts.size() == failedBefore;
-        }
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        GoodsPostingCalls.journal(requests);
+        MarkWrittenJournalLines(lines, requests);
     };
     const int missing = record.intended & ~record.done;
     outcome.stocked = (RunRecordedPosting(recordPath, stockRecordPath, record, missing & kPostedStock, steps)

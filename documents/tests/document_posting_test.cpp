@@ -96,14 +96,16 @@ protected:
             dueDates.push_back({instalments, party, number, notes, factor, customerBook, paid, book, paymentDate});
             return true;
         };
-        s.PostJournalRegistration = [this](int day, int month, int year, int, const QString& code,
-                                           const QString& annotation, const QString& account, double amount,
-                                           bool payment, bool, bool, bool warnZero, QString&) {
-            journal.push_back({day, month, year, code, annotation, account, amount, payment, warnZero});
-            if (account.contains(QStringLiteral("Rotto")))
-                FailedJournalAccounts += QStringLiteral(" \"") + account + u'"';
-            else
-                ++NextJournalProgressive;
+        s.PostJournalRegistrations = [this](std::vector<JournalRegistrationRequest>& requests) {
+            for (JournalRegistrationRequest& r : requests) {
+                journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
+                                   r.collectionOrPayment, r.warnZero});
+                r.written = !r.accountText.contains(QStringLiteral("Rotto"));
+                if (!r.written)
+                    FailedJournalAccounts += QStringLiteral(" \"") + r.accountText + u'"';
+                else
+                    ++NextJournalProgressive;
+            }
         };
     }
     void TearDown() override

@@ -936,9 +936,13 @@ protected:
     void SetUp() override
     {
         GoodsLoadingFormTest::SetUp();
-        GoodsPostingCalls.journal = [this](int d, int m, int y, int, const QString& code, const QString& annotation,
-                                           const QString& account, double amount, bool payment, bool, bool, bool,
-                                           QString&) { journal.push_back({d, m, y, code, annotation, account, amount, payment}); };
+        GoodsPostingCalls.journal = [this](std::vector<JournalRegistrationRequest>& requests) {
+            for (JournalRegistrationRequest& r : requests) {
+                journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
+                                   r.collectionOrPayment});
+                r.written = true;
+            }
+        };
     }
     // A manual load with its three journal lines and the payment line set up.
     std::unique_ptr<TFormCarPro> openLoad()
