@@ -33,12 +33,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenMultiAccountPostingForm()
-{
-    // pending: the multi-account journal posting is not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenTotalsByCodeForm()
 {
     // pending: the totals by movement code are not built yet.
@@ -48,18 +42,6 @@ void OpenTotalsByCodeForm()
 void OpenJournalSearchForm()
 {
     // pending: the journal search is not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenMonthlyBalancesForm()
-{
-    // pending: the monthly balances of an account are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenAccountTotalsForm()
-{
-    // pending: the totals of all accounts are not built yet.
     ShowNotYetAvailable();
 }
 
@@ -82,13 +64,6 @@ bool OpenMovementCodesOrGroups(bool allowAccountChange)
         return GroupTreeSaved;
     }
     return OpenMovementCodesForm(allowAccountChange);
-}
-
-bool OpenAccountListEditor()
-{
-    // pending: the journal account list editor is not built yet.
-    ShowNotYetAvailable();
-    return false;
 }
 
 void OpenQuickEditRegistrationsForm(int /*mode*/)
