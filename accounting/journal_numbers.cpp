@@ -11,6 +11,8 @@
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -120,10 +122,16 @@ void SaveNumProgrPNota(bool force)
 
 int TakeNextProgressiveNumber(bool journal)
 {
+    return TakeNextProgressiveNumbers(journal, 1);
+}
+
+int TakeNextProgressiveNumbers(bool journal, int count)
+{
     int& counter = journal ? NextJournalProgressive : NextStatementProgressive;
+    count = std::max(count, 1);
     if (!MultiUserMode) {
         const int number = counter;
-        ++counter;
+        counter += count;
         return number;
     }
     SharedFile lock(SharedFile::LockOn::Companion);
@@ -137,7 +145,7 @@ int TakeNextProgressiveNumber(bool journal)
     }
     ReadCounters();
     const int number = counter;
-    ++counter;
+    counter += count;
     WriteCounters(&lock);
     lock.Close();
     TakeIOResult();

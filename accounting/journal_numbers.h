@@ -23,6 +23,8 @@ void SaveNumProgrPNota(bool force);
 // by one. In multi-user mode a file held by another station after every attempt asks "Archivio
 // occupato, riprovare"; No, or a lock that cannot be had at all, gives 0: no number.
 int TakeNextProgressiveNumber(bool journal);
+// The first of count numbers in a row, taken in one go (one take of the lock).
+int TakeNextProgressiveNumbers(bool journal, int count);
 // The text when it is not blank, else the next number of the series (blank when none was given).
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal);
 

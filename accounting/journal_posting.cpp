@@ -86,6 +86,28 @@ bool AddToMonthlyTotals(int month, int year, const QString& code, double amount,
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
+// Adds several registrations' amounts to the month's totals in one read and write of the file.
+bool AddManyToMonthlyTotals(int month, int year, const std::vector<std::pair<QString, double>>& amounts,
+                            const QString& lockSubject)
+{
+    if (month < 1 || month > 12)
+        return false;
+    HeldNamedLock lock;
+    const QString totalsPath = GetMonthlyTotalsPath(ActiveAccountNumber, year);
+    if (!lock.TakeWithPrompt(totalsPath, lockSubject)) {
+        ShowError(kTotalsError);
+        return false;
+    }
+    LoadMonthlyTotals(ActiveAccountNumber, year);
+    for (const auto& [code, amount] : amounts) {
+        if (IsIncomeMovementCode(code))
+            MonthlyIncomeTotals[month] += amount;
+        else
+            MonthlyExpenseTotals[month] += amount;
+    }
+    return SaveMonthlyTotals(ActiveAccountNumber, year);
+}
+
 // A sheet's month in its totals from the rows of the sheet, whose lock the caller holds.
 bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, const QString& lockSubject)
 {
@@ -130,12 +152,21 @@ void AddFailedAccount(const QString& accountText)
 
 }  // namespace
 
-bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
-                               const QString& annotation, double amount)
+namespace {
+
+struct SheetEntry {
+    int day = 0;
+    int progressive = 0;
+    QString code;
+    QString annotation;
+    double amount = 0;
+};
+
+// Appends the entries of one month (or of the single sheet) of the account under one take of the
+// sheet's lock, in one write, and adds them to the month's totals in one more. True when written.
+bool AppendToSheet(int month, int year, int accountNumber, const std::vector<SheetEntry>& entries)
 {
-    if (accountNumber <= 0)
-        return false;
-    if (IsBlank(code + annotation) && IsZero(amount))
+    if (accountNumber <= 0 || entries.empty())
         return false;
     ActiveAccountKeeper keeper;
     ActivateAccountNumber(accountNumber);
@@ -144,7 +175,7 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
     HeldNamedLock lock;
     if (!lock.TakeWithPrompt(sheetPath, subject))
         return false;
-    // The mark says that the sheet may hold a row its totals lack: a kill came between the two
+    // The mark says that the sheet may hold rows its totals lack: a kill came between the two
     // writes, and the month is summed again from the sheet before anything else.
     const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
     const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
@@ -158,17 +189,36 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
     TakeIOResult();
     if (!opened)
         return false;
-    file.WriteLine(QString::number(MakeDateKey35(day, month, year)));
-    file.WriteLine(FormatJournalAmount(amount));
-    file.WriteLine(RemoveControlCharsTrim(annotation));
-    file.WriteLine(RemoveControlCharsTrim(AppendPipeField(code) + QString::number(progressive)));
+    std::vector<std::pair<QString, double>> amounts;
+    for (const SheetEntry& e : entries) {
+        file.WriteLine(QString::number(MakeDateKey35(e.day, month, year)));
+        file.WriteLine(FormatJournalAmount(e.amount));
+        file.WriteLine(RemoveControlCharsTrim(e.annotation));
+        file.WriteLine(RemoveControlCharsTrim(AppendPipeField(e.code) + QString::number(e.progressive)));
+        amounts.emplace_back(e.code, e.amount);
+    }
     const bool written = file.Close();
     TakeIOResult();
     if (!written)
         return false;
-    if (withTotals && AddToMonthlyTotals(month, year, code, amount, subject))
+    if (withTotals && AddManyToMonthlyTotals(month, year, amounts, subject))
         DeleteFileIfExists(mark);
     return true;
+}
+
+bool isWorthWriting(const QString& code, const QString& annotation, double amount)
+{
+    return !(IsBlank(code + annotation) && IsZero(amount));
+}
+
+}  // namespace
+
+bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,
+                               const QString& annotation, double amount)
+{
+    if (accountNumber <= 0 || !isWorthWriting(code, annotation, amount))
+        return false;
+    return AppendToSheet(month, year, accountNumber, {SheetEntry{day, progressive, code, annotation, amount}});
 }
 
 QString MonthlyTotalsPendingMarkPath(const QString& sheetPath)
@@ -218,39 +268,105 @@ void PostJournalRegistration(int day, int month, int year, int accountNumber, co
                              const QString& annotation, const QString& accountText, double amount,
                              bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note)
 {
-    note.clear();
-    if (collectionOrPayment && warnZero && IsZero(amount))
-        ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), accountText, QStringLiteral("\""));
+    std::vector<JournalRegistrationRequest> requests(1);
+    JournalRegistrationRequest& r = requests.front();
+    r.day = day;
+    r.month = month;
+    r.year = year;
+    r.accountNumber = accountNumber;
+    r.code = code;
+    r.annotation = annotation;
+    r.accountText = accountText;
+    r.amount = amount;
+    r.collectionOrPayment = collectionOrPayment;
+    r.income = income;
+    r.omitNote = omitNote;
+    r.warnZero = warnZero;
+    PostJournalRegistrations(requests);
+    note = r.note;
+}
 
-    QString account = accountText;
-    if (accountNumber <= 0) {
-        const QString trimmed = accountText.trimmed();
-        accountNumber = ParseIntegerOrWarn(trimmed.left(3).trimmed());
-        // The name keeps the blank after the number.
-        account = trimmed.mid(2);
-        if (account.isEmpty())
-            account = GetAccountNameByNumber(QString::number(accountNumber));
-    }
-
-    // Taken before the append: a registration that cannot be written still uses its number.
-    const int progressive = TakeNextProgressiveNumber(true);
-    if (!AppendJournalRegistration(day, month, year, accountNumber, progressive, code, annotation, amount))
-        AddFailedAccount(account);
-
-    if (!AutoUpdateReceiptsPaymentsAccount || !collectionOrPayment)
+void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
+{
+    if (requests.empty())
         return;
-    WarnMissingCashVatAccounts();
-    QString mirrorCode = (income ? ReceiptsMovementCode : PaymentsMovementCode).left(5).trimmed().toUpper();
-    if (mirrorCode.isEmpty())
-        mirrorCode = code;
-    else if (mirrorCode == QLatin1String("CONTO"))
-        mirrorCode = QLatin1Char(income ? 'E' : 'U') + QStringLiteral("%1").arg(accountNumber, 4, 10, QLatin1Char('0'));
-    if (!omitNote)
-        note = QLatin1Char(' ') + QLatin1String(income ? "su" : "da") + QLatin1Char(' ') + account;
-    if (ReceiptsPaymentsAccount > 0
-        && !AppendJournalRegistration(day, month, year, ReceiptsPaymentsAccount, progressive, mirrorCode,
-                                      annotation + note, amount))
-        AddFailedAccount(GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)));
+    // What each registration writes where: its own row and, for a collection or payment, the
+    // mirror on the collections/payments account.
+    struct Placed {
+        std::size_t request;
+        int accountNumber;
+        QString failedName;
+        SheetEntry entry;
+        int month, year;
+    };
+    std::vector<Placed> placed;
+    // Taken before the appends: a registration that cannot be written still uses its number.
+    const int first = TakeNextProgressiveNumbers(true, int(requests.size()));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        JournalRegistrationRequest& r = requests[i];
+        r.note.clear();
+        r.written = true;
+        if (r.collectionOrPayment && r.warnZero && IsZero(r.amount))
+            ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
+        int accountNumber = r.accountNumber;
+        QString account = r.accountText;
+        if (accountNumber <= 0) {
+            const QString trimmed = r.accountText.trimmed();
+            accountNumber = ParseIntegerOrWarn(trimmed.left(3).trimmed());
+            // The name keeps the blank after the number.
+            account = trimmed.mid(2);
+            if (account.isEmpty())
+                account = GetAccountNameByNumber(QString::number(accountNumber));
+        }
+        const int progressive = first > 0 ? first + int(i) : 0;
+        placed.push_back({i, accountNumber, account, SheetEntry{r.day, progressive, r.code, r.annotation, r.amount},
+                          r.month, r.year});
+
+        if (!AutoUpdateReceiptsPaymentsAccount || !r.collectionOrPayment)
+            continue;
+        WarnMissingCashVatAccounts();
+        QString mirrorCode = (r.income ? ReceiptsMovementCode : PaymentsMovementCode).left(5).trimmed().toUpper();
+        if (mirrorCode.isEmpty())
+            mirrorCode = r.code;
+        else if (mirrorCode == QLatin1String("CONTO"))
+            mirrorCode = QLatin1Char(r.income ? 'E' : 'U') + QStringLiteral("%1").arg(accountNumber, 4, 10, QLatin1Char('0'));
+        if (!r.omitNote)
+            r.note = QLatin1Char(' ') + QLatin1String(r.income ? "su" : "da") + QLatin1Char(' ') + account;
+        if (ReceiptsPaymentsAccount > 0)
+            placed.push_back({i, ReceiptsPaymentsAccount,
+                              GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)),
+                              SheetEntry{r.day, progressive, mirrorCode, r.annotation + r.note, r.amount}, r.month,
+                              r.year});
+    }
+    // One take of each sheet's lock and one write of its rows, in the order the sheets are first met.
+    std::vector<bool> grouped(placed.size(), false);
+    std::vector<bool> written(placed.size(), false);
+    for (std::size_t a = 0; a < placed.size(); ++a) {
+        if (grouped[a])
+            continue;
+        std::vector<std::size_t> group;
+        for (std::size_t b = a; b < placed.size(); ++b) {
+            if (grouped[b] || placed[b].accountNumber != placed[a].accountNumber || placed[b].month != placed[a].month
+                || placed[b].year != placed[a].year)
+                continue;
+            grouped[b] = true;
+            if (isWorthWriting(placed[b].entry.code, placed[b].entry.annotation, placed[b].entry.amount))
+                group.push_back(b);
+        }
+        std::vector<SheetEntry> entries;
+        for (std::size_t b : group)
+            entries.push_back(placed[b].entry);
+        const bool ok = !group.empty() && AppendToSheet(placed[a].month, placed[a].year, placed[a].accountNumber, entries);
+        for (std::size_t b : group)
+            written[b] = ok;
+    }
+    // The accounts not written, in the order of the registrations, as one at a time would list them.
+    for (std::size_t p = 0; p < placed.size(); ++p) {
+        if (written[p])
+            continue;
+        requests[placed[p].request].written = false;
+        AddFailedAccount(placed[p].failedName);
+    }
 }
 
 bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,

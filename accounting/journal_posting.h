@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace zel {
 
 // The accounts whose registration could not be written: a blank, a double quote, the account text
@@ -24,6 +26,25 @@ extern QString& FailedJournalAccounts;
 void PostJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
                              const QString& annotation, const QString& accountText, double amount,
                              bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note);
+
+// One registration of PostJournalRegistrations, as the arguments of PostJournalRegistration; written
+// and note are its outcome.
+struct JournalRegistrationRequest {
+    int day = 0, month = 0, year = 0;
+    int accountNumber = 0;
+    QString code;
+    QString annotation;
+    QString accountText;
+    double amount = 0;
+    bool collectionOrPayment = false, income = false, omitNote = false, warnZero = false;
+    bool written = false;  // its row, and its mirror when it has one
+    QString note;
+};
+
+// The registrations of one document, as PostJournalRegistration posts each, together: their numbers
+// taken in one take of the counters, each sheet they go to locked, opened and written once with all
+// of its rows, and its month's totals read and written once under the same locks.
+void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests);
 
 // True when the registration was written. The active account is kept as it was.
 bool AppendJournalRegistration(int day, int month, int year, int accountNumber, int progressive, const QString& code,

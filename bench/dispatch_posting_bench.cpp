@@ -80,7 +80,10 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     zel::DispatchRunServices& services = zel::DispatchServices();
     services.PostDocumentDueDates = [](const QString&, const QString&, const QString&, const QString&, const QString&,
                                        double, int, int, int, bool, bool, int, int) { return true; };
-    services.PostJournalRegistration = [](int, int, int, const QString&, const QString&, const QString&, double) {};
+    services.PostJournalRegistrations = [](std::vector<zel::JournalRegistrationRequest>& requests) {
+        for (zel::JournalRegistrationRequest& r : requests)
+            r.written = true;
+    };
     services.PostStatementOperation = [](zel::RecArchivio*, zel::ELEM*, int, int, int, int, const QString&,
                                          const QString&, double, double, int, int) { return true; };
 

@@ -8,11 +8,13 @@
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/warehouse_hooks.h"
 #include "core/text_utils.h"
@@ -23,6 +25,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
 #include "documents/header_form.h"
@@ -53,7 +56,7 @@ DocumentPostingServiceSet DefaultPostingServices()
     };
     s.PostStatementOperation = PostStatementOperation;
     s.PostDocumentDueDates = PostDocumentDueDates;
-    s.PostJournalRegistration = PostJournalRegistration;
+    s.PostJournalRegistrations = PostJournalRegistrations;
     return s;
 }
 
@@ -71,19 +74,6 @@ DocumentPostingServiceSet& DocumentPostingServices()
 }
 
 
-namespace {
-
-void postJournalLine(const TFrameDatPnco& frame, int line, int day, int month, int year, const QString& annotation,
-                     double amount, bool paymentLine)
-{
-    QString note;
-    DocumentPostingServices().PostJournalRegistration(day, month, year, 0, frame.Edit[size_t(line)]->text(), annotation,
-                                                      frame.ComboBox[size_t(line)]->currentText(), amount, paymentLine,
-                                                      false, false, paymentLine, note);
-}
-
-}  // namespace
-
 void ReportPostingError(const QString& area, bool succeeded)
 {
     if (succeeded)
@@ -98,6 +88,37 @@ int PurchasePostingMovementType(int kind, int subType)
 {
     return subType > 1 && subType != 2 && subType != 10 && kind != 6 ? 1 : 0;
 }
+
+namespace {
+
+// A record left by another content under the same number (a new document never saved after a kill)
+// is not this document's: its stock record is completed so that the files agree, then both go.
+void DropStrangerPostingRecord(const QString& ledgerRecord, const QString& stockRecord)
+{
+    if (FileExists(stockRecord)) {
+        struct RecordPathScope {
+            explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+            ~RecordPathScope() { StockPostingRecordPath.clear(); }
+            RecordPathScope(const RecordPathScope&) = delete;
+            RecordPathScope& operator=(const RecordPathScope&) = delete;
+        } scope(stockRecord);
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        if (DocumentPostingServices().PostDocumentRowsToStock(nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(),
+                                                              0, h.DGG, h.DMM, h.DAA, 0, 0, 0, QString(), QString(),
+                                                              QString(), QString(), false, false, false, false, false,
+                                                              false))
+            DeleteFileIfExists(stockRecord);
+    }
+    DeleteFileIfExists(ledgerRecord);
+}
+
+QString postingIdentity()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    return QString::number(h.NOMECLIFATT) + u'|' + QString::number(MakeDateKey35(h.DGG, h.DMM, h.DAA));
+}
+
+}  // namespace
 
 void PostDocument(bool stockOnly)
 {
@@ -126,92 +147,158 @@ void PostDocument(bool stockOnly)
     const bool statementBox = f.CheckBox_EstC->isChecked();
     const bool journalBox = f.CheckBox_Pnota->isChecked();
     const bool dueDatesBox = f.CheckBox_Scad->isChecked();
+    // The document's own supplier, found by its code: the archive's cursor may stand on another.
+    RecArchivio* archive = DocumentPartyArchive();
+    ELEM* party = archive && !archive->Elements.empty() ? FindPartyForDocument(archive, h.NOMECLIFATT, false) : nullptr;
 
-    // 4.
-    bool stockDone = false;
-    if (stockOnly || stockBox) {
-        WarnDeferredInvoiceUnload();
-        stockDone = services.PostDocumentRowsToStock(
-            CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM,
-            h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli, quantityFlag,
-            valueFlag, h.NotaCreditoOk, subType == 10, true);
-        ReportPostingError(QStringLiteral("del Magazzino"), stockDone);
+    // The posting runs under the document's lock, which the editing session holds. Its record stays
+    // until the session saves the marks with the document (SettleDocumentPostingRecord), so that a
+    // kill before that save leaves a posting the next one completes instead of repeating.
+    const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
+    const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
+    DocumentPostingRecord record;
+    if (!stockOnly) {
+        record = ReadDocumentPostingRecord(ledgerRecord);
+        if (!record.empty() && record.identity != postingIdentity()) {
+            DropStrangerPostingRecord(ledgerRecord, stockRecord);
+            record = DocumentPostingRecord();
+        }
+    }
+    const int before = HeaderFormState.HeaderPostedFlags;
+    // A posting cut short is completed: the areas it set out to post that are not marked, whatever is
+    // ticked now.
+    const bool resumed = !stockOnly && record.intended != 0;
+    int areas = 0;
+    if (resumed) {
+        areas = record.intended & ~before & 15;
+        record.done &= ~before;
+    } else {
+        if (stockOnly || stockBox)
+            areas |= kPostedStock;
+        if (purchaseInvoice && !stockOnly) {
+            if (party && statementBox)
+                areas |= kPostedStatement;
+            if (dueDatesBox)
+                areas |= kPostedDueDates;
+            if (journalBox)
+                areas |= kPostedJournal;
+        }
+        if (!stockOnly) {
+            record = DocumentPostingRecord();
+            record.intended = areas;
+            record.identity = postingIdentity();
+            WriteDocumentPostingRecord(ledgerRecord, record);
+        }
     }
 
     // 5.
     const double taxable = ParseNumberOrWarn(f.Edit5_imp->text(), DocumentTotalsFormatCode);
     const double vat = ParseNumberOrWarn(f.Edit6_iva->text(), DocumentTotalsFormatCode);
     const double total = ParseNumberOrWarn(f.Edit7_tot->text(), DocumentTotalsFormatCode);
+    const double sign = h.NotaCreditoOk ? -1 : 1;
 
-    // 6.
-    bool statementDone = false;
-    bool dueDatesDone = false;
-    if (purchaseInvoice && !stockOnly) {
-        // The document's own supplier, found by its code: the archive's cursor may stand on another.
-        RecArchivio* archive = DocumentPartyArchive();
-        ELEM* party = archive && !archive->Elements.empty() ? FindPartyForDocument(archive, h.NOMECLIFATT, false)
-                                                           : nullptr;
-        if (party && statementBox) {
-            QString description = !h.NomeDoc.isEmpty()  ? QStringLiteral("V/s ") + h.NomeDoc
-                                  : h.NotaCreditoOk      ? QStringLiteral("V/s Nota di Credito")
-                                                         : QStringLiteral("V/s Fattura");
-            if (DueDatesInStatements && !h.NotaCreditoOk) {
-                const QString summary = FormatHeaderInstalments(100);
-                if (!IsBlank(summary))
-                    description += QStringLiteral(" [") + summary + u']';
-            }
-            statementDone = services.PostStatementOperation(
-                archive, party, h.DGG, h.DMM, h.DAA, CurrentDocumentYear, description, GetDocumentNumberText(),
-                h.NotaCreditoOk ? total : 0, h.NotaCreditoOk ? 0 : total, h.NumDoc, GetCurrentSeriesIndex());
-            ReportPostingError(QStringLiteral("dell'Estratto Conto"), statementDone);
+    RecordedPostingSteps steps;
+    // 4.
+    steps.stock = [&] {
+        WarnDeferredInvoiceUnload();
+        return services.PostDocumentRowsToStock(CurrentDocumentRows.head(), h.DestFattNom1,
+                                                FormatDocumentNumberWithSeries(), movementType, h.DGG, h.DMM, h.DAA,
+                                                h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit,
+                                                h.NuovoCli, quantityFlag, valueFlag, h.NotaCreditoOk, subType == 10, true);
+    };
+    // 6.1.
+    const int series = GetCurrentSeriesIndex();
+    steps.countStatement = [&] {
+        return party ? CountDocumentStatementOperations(archive, party, h.NumDoc, CurrentDocumentYear, series) : 0;
+    };
+    steps.statement = [&] {
+        if (!party)
+            return false;
+        QString description = !h.NomeDoc.isEmpty()  ? QStringLiteral("V/s ") + h.NomeDoc
+                              : h.NotaCreditoOk      ? QStringLiteral("V/s Nota di Credito")
+                                                     : QStringLiteral("V/s Fattura");
+        if (DueDatesInStatements && !h.NotaCreditoOk) {
+            const QString summary = FormatHeaderInstalments(100);
+            if (!IsBlank(summary))
+                description += QStringLiteral(" [") + summary + u']';
         }
-        const double sign = h.NotaCreditoOk ? -1 : 1;
-        if (dueDatesBox) {
-            const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
-            const int n = DueDateNotesExtraDataNumber;
-            const QString annotation = n >= 1 && n <= 33 ? h.RISPOSTE3[size_t(n - 1)] : QString();
-            dueDatesDone = services.PostDocumentDueDates(FormatInstalmentsText(), h.DestFattNom1, FormatDocumentNumberWithSeries(),
-                                                         QString(), annotation, sign, h.DGG, h.DMM, h.DAA, false,
-                                                         h.TrasfIncass, f.SpinEdit5->value(), paidDate);
-            ReportPostingError(QStringLiteral("delle Scadenze"), dueDatesDone);
+        return services.PostStatementOperation(archive, party, h.DGG, h.DMM, h.DAA, CurrentDocumentYear, description,
+                                               GetDocumentNumberText(), h.NotaCreditoOk ? total : 0,
+                                               h.NotaCreditoOk ? 0 : total, h.NumDoc, series);
+    };
+    // 6.3.
+    const QString dueDateReference = FormatDocumentNumberWithSeries();
+    steps.countDueDates = [&] {
+        return CountDocumentDueDates(h.DestFattNom1, dueDateReference, h.DGG, h.DMM, h.DAA, f.SpinEdit5->value());
+    };
+    steps.dueDates = [&] {
+        const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
+        const int n = DueDateNotesExtraDataNumber;
+        const QString annotation = n >= 1 && n <= 33 ? h.RISPOSTE3[size_t(n - 1)] : QString();
+        return services.PostDocumentDueDates(FormatInstalmentsText(), h.DestFattNom1, dueDateReference, QString(),
+                                             annotation, sign, h.DGG, h.DMM, h.DAA, false, h.TrasfIncass,
+                                             f.SpinEdit5->value(), paidDate);
+    };
+    // 6.4.
+    steps.journalLines = [&] {
+        const TFrameDatPnco& frame = *f.FrameDatPnco1;
+        int day = 0, month = 0, year = 0;
+        GetDocumentCompetenceDate(day, month, year);
+        const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
+        const auto ticked = [&](int line) { return frame.CheckBox[size_t(line)]->isChecked(); };
+        std::vector<DocumentPostingRecord::JournalLine> lines;
+        const auto add = [&](int line, int d, int m, int y, const QString& annotation, double amount, bool payment) {
+            DocumentPostingRecord::JournalLine l;
+            l.day = d;
+            l.month = m;
+            l.year = y;
+            l.code = frame.Edit[size_t(line)]->text();
+            l.description = annotation;
+            l.account = frame.ComboBox[size_t(line)]->currentText();
+            l.amount = amount;
+            l.payment = payment;
+            lines.push_back(l);
+        };
+        if (ticked(0))
+            add(0, day, month, year, reference + QStringLiteral("(Imp)"), sign * taxable, false);
+        if (ticked(1) && !(CashAccountingVat && h.TpIvaPerCassa != 0)) {
+            add(1, day, month, year, reference + QStringLiteral("***IVA***"), sign * vat, false);
+            if (h.SplitPaymentOk)
+                add(1, day, month, year, QStringLiteral("Split Payment -> ") + reference + QStringLiteral("***IVA***"),
+                    -(sign * vat), false);
         }
-        if (journalBox) {
-            const TFrameDatPnco& frame = *f.FrameDatPnco1;
-            int day = 0, month = 0, year = 0;
-            GetDocumentCompetenceDate(day, month, year);
-            const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
-            auto ticked = [&](int line) { return frame.CheckBox[size_t(line)]->isChecked(); };
-            if (ticked(0))
-                postJournalLine(frame, 0, day, month, year, reference + QStringLiteral("(Imp)"), sign * taxable, false);
-            if (ticked(1) && !(CashAccountingVat && h.TpIvaPerCassa != 0)) {
-                postJournalLine(frame, 1, day, month, year, reference + QStringLiteral("***IVA***"), sign * vat, false);
-                if (h.SplitPaymentOk)
-                    postJournalLine(frame, 1, day, month, year,
-                                    QStringLiteral("Split Payment -> ") + reference + QStringLiteral("***IVA***"),
-                                    -(sign * vat), false);
-            }
-            if (ticked(2))
-                postJournalLine(frame, 2, day, month, year, reference + QStringLiteral("(Tot)"), sign * total, false);
-            if (h.TrasfIncass && !frame.CheckBox[3]->isHidden() && ticked(3))
-                postJournalLine(frame, 3, h.IncG, h.IncM, h.IncA, reference + QStringLiteral("(Pag)"), sign * total, true);
-            ReportPostingError(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
-                               FailedJournalAccounts.isEmpty());
+        if (ticked(2))
+            add(2, day, month, year, reference + QStringLiteral("(Tot)"), sign * total, false);
+        if (h.TrasfIncass && !frame.CheckBox[3]->isHidden() && ticked(3))
+            add(3, h.IncG, h.IncM, h.IncA, reference + QStringLiteral("(Pag)"), sign * total, true);
+        return lines;
+    };
+    steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        services.PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(lines, requests);
+    };
+    steps.report = [&](int area, bool done) {
+        switch (area) {
+        case kPostedStock: ReportPostingError(QStringLiteral("del Magazzino"), done); break;
+        case kPostedStatement: ReportPostingError(QStringLiteral("dell'Estratto Conto"), done); break;
+        case kPostedDueDates: ReportPostingError(QStringLiteral("delle Scadenze"), done); break;
+        default:
+            ReportPostingError(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', done);
+            break;
         }
-    }
+    };
+    DocumentPostingRecord none;
+    const int done = stockOnly ? RunRecordedPosting(QString(), QString(), none, areas, steps)
+                               : RunRecordedPosting(ledgerRecord, stockRecord, record, areas, steps);
 
     // 7.
     FreeDetailRows();
 
-    // 8. A posted area stays posted; the bits above the four areas are kept. The journal counts only
-    // where it ran: a box left ticked while hidden (a delivery note) posts nothing.
-    const bool journalDone = purchaseInvoice && journalBox && FailedJournalAccounts.isEmpty();
+    // 8. A posted area stays posted; the bits above the four areas are kept.
     if (!stockOnly) {
         HeaderFormInstance().CheckBox2->setChecked(true);
-        const int before = HeaderFormState.HeaderPostedFlags;
-        const int posted = (before & ~15) | KeepOrSetBit(stockBox && stockDone, before, 1)
-                           | KeepOrSetBit(statementBox && statementDone, before, 2)
-                           | KeepOrSetBit(journalDone, before, 3)
-                           | KeepOrSetBit(dueDatesBox && dueDatesDone, before, 4);
+        const int posted = before | (done & 15);
         HeaderFormState.HeaderPostedFlags = std::uint8_t(posted);
         h.ScaricatoMag = std::uint8_t(posted);
     }
@@ -227,6 +314,24 @@ void PostDocument(bool stockOnly)
 
     // 10.
     f.CloseDetailFormWithCode(10);
+}
+
+void SettleDocumentPostingRecord()
+{
+    const QString path = DocumentPostingRecordPath(QStringLiteral("PsC"));
+    if (!FileExists(path))
+        return;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    const int saved = CurrentDocumentHeader.REC.ScaricatoMag & 15;
+    if ((record.intended & ~saved) == 0) {
+        WriteDocumentPostingRecord(path, DocumentPostingRecord());
+        return;
+    }
+    // The areas still missing stay for the next posting.
+    if ((record.done & saved) != 0) {
+        record.done &= ~saved;
+        WriteDocumentPostingRecord(path, record);
+    }
 }
 
 void PostDocumentCommand()

@@ -6,6 +6,8 @@
 // The ledgers are written through replaceable routines: the accounting ones and the warehouse's
 // stock posting (through its hook) by default.
 
+#include "documents/document_posting_record.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,12 +17,6 @@ namespace zel {
 struct ARTC;
 struct ELEM;
 struct RecArchivio;
-
-// The posted-area bits of ScaricatoMag.
-inline constexpr int kPostedStock = 1;
-inline constexpr int kPostedStatement = 2;
-inline constexpr int kPostedJournal = 4;
-inline constexpr int kPostedDueDates = 8;
 
 struct DocumentPostingServiceSet {
     // PostDocumentRowsToStock of the warehouse: rows, party, reference, movement type, day, month,
@@ -39,10 +35,8 @@ struct DocumentPostingServiceSet {
                        const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
                        int documentMonth, int documentYear, bool customerBook, bool paid, int book, int paymentDate)>
         PostDocumentDueDates;
-    std::function<void(int day, int month, int year, int accountNumber, const QString& code,
-                       const QString& annotation, const QString& accountText, double amount,
-                       bool collectionOrPayment, bool income, bool omitNote, bool warnZero, QString& note)>
-        PostJournalRegistration;
+    // One document's registrations together (PostJournalRegistrations).
+    std::function<void(std::vector<JournalRegistrationRequest>& requests)> PostJournalRegistrations;
 };
 // Replaceable by tests; a state reset brings back the defaults.
 DocumentPostingServiceSet& DocumentPostingServices();
@@ -59,7 +53,13 @@ int PurchasePostingMovementType(int kind, int subType);
 // Posts the current document from the open detail form: the stock alone ("Magazzino"), or every
 // area ticked on the Vari page; then frees the rows and closes the form with exit code 10 so that
 // the session saves the document. An empty detail posts nothing and keeps the form open.
+// The areas run through RunRecordedPosting with the document's record: a posting that a kill cut
+// short before the save (the document unmarked) is completed by the next one, whatever is ticked.
 void PostDocument(bool stockOnly);
+
+// After the session saved the document: the posting record goes once its areas are marked on the
+// saved document; the areas still missing stay recorded for the next posting.
+void SettleDocumentPostingRecord();
 
 // "Contabilizza doc.": the confirmation when asked for, the journal-accounts check, the posting.
 void PostDocumentCommand();

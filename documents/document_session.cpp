@@ -31,6 +31,7 @@
 #include "documents/document_locks.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
@@ -477,8 +478,11 @@ bool Session::save()
         return false;
     }
     result_ = 1;
-    if (!saveAs)
+    if (!saveAs) {
+        // The posting's marks are stored with the document now: its record is of no more use.
+        SettleDocumentPostingRecord();
         WarnMissingRequiredAnswers();
+    }
     LogDocumentOperation(isNew ? QStringLiteral("Ins.") : QStringLiteral("Mod."));
     newDocument_ = false;
     ClearDocumentChangedFlags();

@@ -27,10 +27,10 @@
 #include "documents/document_kinds.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "printing/dispatch_posting_record.h"
 #include "printing/document_dispatch_dialog.h"
 #include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
@@ -97,12 +97,7 @@ DispatchRunServices DefaultDispatchServices()
     s.PrintDocumentWithLayout = PrintDocumentWithLayout;
     s.PostStatementOperation = PostStatementOperation;
     s.PostDocumentDueDates = PostDocumentDueDates;
-    s.PostJournalRegistration = [](int day, int month, int year, const QString& code, const QString& description,
-                                   const QString& accountText, double amount) {
-        QString note;
-        PostJournalRegistration(day, month, year, 0, code, description, accountText, amount, false, false, true, false,
-                                note);
-    };
+    s.PostJournalRegistrations = PostJournalRegistrations;
     s.ComposeEmail = [](const QString& to, const QString& attachments, const QString& textsFile, bool showSkip,
                         ELEM* party, RecArchivio* archive) {
         DispatchMailOutcome outcome;
@@ -208,7 +203,7 @@ bool checked(const QCheckBox* box)
 }
 
 // The journal registrations of the current document as the form's lines ask them.
-std::vector<DispatchPostingRecord::JournalLine> BuildJournalLines(const TFormFattSt& form, double sign)
+std::vector<DocumentPostingRecord::JournalLine> BuildJournalLines(const TFormFattSt& form, double sign)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     int day = 0, month = 0, year = 0;
@@ -217,9 +212,9 @@ std::vector<DispatchPostingRecord::JournalLine> BuildJournalLines(const TFormFat
     const double total = (h.TOT_FATTURA + h.TotaleRitAcc) * sign;
     const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
     const QString suffix = h.SplitPaymentOk ? QStringLiteral(" [Split Payment]") : QString();
-    std::vector<DispatchPostingRecord::JournalLine> lines;
+    std::vector<DocumentPostingRecord::JournalLine> lines;
     const auto add = [&](int line, double amount, const QString& description) {
-        DispatchPostingRecord::JournalLine l;
+        DocumentPostingRecord::JournalLine l;
         l.day = day;
         l.month = month;
         l.year = year;
@@ -239,11 +234,6 @@ std::vector<DispatchPostingRecord::JournalLine> BuildJournalLines(const TFormFat
     if (form.CheckBoxLine[2]->isChecked())
         add(2, total, reference + QStringLiteral("(Tot)") + suffix);
     return lines;
-}
-
-int CountJournalLine(const DispatchPostingRecord::JournalLine& line)
-{
-    return CountJournalRegistrations(line.day, line.month, line.year, line.account, line.code, line.description);
 }
 
 // The document's lock for the time of its posting; the lock's own question when another station
@@ -357,7 +347,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
         // A record left by a run whose area was marked done after all is of no more use.
         const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
         const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
-        DispatchPostingRecord record = ReadDispatchPostingRecord(ledgerRecord);
+        DocumentPostingRecord record = ReadDocumentPostingRecord(ledgerRecord);
         const int postedAreas = h.ScaricatoMag;
         // A posting that a kill or a refused account cut short names the areas it set out to post:
         // the ones not yet marked are completed, without a question and whatever is ticked now.
@@ -367,19 +357,22 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             areas = record.intended & ~postedAreas & 15;
         } else {
             if (movementType != 0 && (stockBox || stockOnly))
-                areas |= 1;
+                areas |= kPostedStock;
             if (movementType == 4)
-                areas |= (statementBox ? 2 : 0) | (journalBox ? 4 : 0) | (dueDatesBox ? 8 : 0);
+                areas |= (statementBox ? kPostedStatement : 0) | (journalBox ? kPostedJournal : 0)
+                         | (dueDatesBox ? kPostedDueDates : 0);
         }
         if (doUpdates) {
-            if ((postedAreas & 1) != 0)
+            // What is marked on the document is no more the record's.
+            if ((postedAreas & kPostedStock) != 0)
                 DeleteFileIfExists(stockRecord);
-            if ((postedAreas & 2) != 0)
+            if ((postedAreas & kPostedStatement) != 0)
                 record.statementBefore = -1;
-            if ((postedAreas & 4) != 0)
+            if ((postedAreas & kPostedJournal) != 0)
                 record.journal.clear();
-            if ((postedAreas & 8) != 0)
+            if ((postedAreas & kPostedDueDates) != 0)
                 record.dueDatesBefore = -1;
+            record.done &= ~postedAreas;
         }
         // Asked only when an area about to be posted is posted already: the other areas of a
         // document whose stock is done are posted without a question.
@@ -389,49 +382,39 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
                                QStringLiteral(" già scaricato. Confermi nuovo scarico")))
             doUpdates = false;
         if (doUpdates && !stockOnly && !resumed) {
-            record = DispatchPostingRecord();
+            record = DocumentPostingRecord();
             record.intended = areas;
-            WriteDispatchPostingRecord(ledgerRecord, record);
+            WriteDocumentPostingRecord(ledgerRecord, record);
         }
         const bool ledgers = doUpdates && movementType == 4 && !stockOnly;
-        // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
-        // areas marked and the next run completes the others.
-        const auto markDone = [&](int bit) {
-            h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | (1 << (bit - 1)));
-            if (!stockOnly)
-                SaveDocumentHeaderAndKey();
-        };
+        if (!doUpdates)
+            areas = 0;
+        else if (!ledgers)
+            areas &= kPostedStock;
         bool failed = false;
-        if (doUpdates && (areas & 1) != 0) {
+        const double sign = h.NotaCreditoOk ? -1 : 1;
+        RecordedPostingSteps steps;
+        steps.stock = [&] {
             const bool deliveryOrNotType10 = kind == 2 || h.TipoDocForn2 != 10;
             const bool byParameters = kind == 1 ? (!DocumentParameters.StockOnlyImmediateInvoices || h.TipoDocForn2 == 3
                                                    || h.TipoDocForn2 == 11)
                                                 : DocumentParameters.StockDdtAsInvoice;
             WarnDeferredInvoiceUnload();
-            // The stock-only run marks nothing, so it keeps no record either; the path is this
-            // document's only for this call, an error thrown from it included.
-            struct RecordPathScope {
-                explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-                ~RecordPathScope() { StockPostingRecordPath.clear(); }
-                RecordPathScope(const RecordPathScope&) = delete;
-                RecordPathScope& operator=(const RecordPathScope&) = delete;
-            };
-            bool stockDone = false;
-            {
-                RecordPathScope scope(stockOnly ? QString() : stockRecord);
-                stockDone = WarehouseServices().PostDocumentRowsToStock(
-                    CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
-                    h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
-                    deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
-            }
-            ReportPostingFailure(QStringLiteral("del Magazzino"), stockDone);
-            failed = !stockDone;
-            if (stockDone) {
-                markDone(1);
-                DeleteFileIfExists(stockRecord);
-            }
-        }
-        if (ledgers && (areas & 2) != 0) {
+            return WarehouseServices().PostDocumentRowsToStock(
+                CurrentDocumentRows.head(), h.DestFattNom1, FormatDocumentNumberWithSeries(), movementType, h.DGG,
+                h.DMM, h.DAA, h.CodCli1, h.CodCli2, h.CodCli3, h.Prov, h.Cap, h.Zona, h.DestFattCit, h.NuovoCli,
+                deliveryOrNotType10, byParameters, h.NotaCreditoOk, h.TipoDocForn2 == 10, true);
+        };
+        RecArchivio* customers = CustomersArchive.get();
+        ELEM* party = customers && !customers->Elements.empty() ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
+                                                                : nullptr;
+        const int series = GetCurrentSeriesIndex();
+        steps.countStatement = [&] {
+            return party ? CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series) : 0;
+        };
+        steps.statement = [&] {
+            if (!party)
+                return false;
             QString description = !h.NomeDoc.trimmed().isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc.trimmed()
                                   : h.NotaCreditoOk           ? QStringLiteral("Ns Nota di Credito")
                                                               : QStringLiteral("Ns Fattura");
@@ -443,103 +426,64 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             const double collected = h.TrasfIncass ? h.TOT_FATTURA - h.ImpIncasso : 0;
             const double first = h.NotaCreditoOk ? collected : h.TOT_FATTURA;
             const double second = h.NotaCreditoOk ? h.TOT_FATTURA : collected;
-            RecArchivio* customers = CustomersArchive.get();
-            ELEM* party = customers && !customers->Elements.empty()
-                              ? FindPartyForDocument(customers, h.NOMECLIFATT, false)
-                              : nullptr;
-            const int series = GetCurrentSeriesIndex();
-            const auto count = [&] {
-                return CountDocumentStatementOperations(customers, party, CurrentDocumentNumber, h.DAA, series);
-            };
-            bool statementDone = false;
-            if (record.statementBefore >= 0 && party && count() > record.statementBefore) {
-                statementDone = true;
-            } else if (party) {
-                if (record.statementBefore < 0) {
-                    record.statementBefore = count();
-                    WriteDispatchPostingRecord(ledgerRecord, record);
-                }
-                statementDone = services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA, description,
-                                                                GetDocumentNumberText(), first, second,
-                                                                CurrentDocumentNumber, series);
-            }
-            ReportPostingFailure(QStringLiteral("dell'Estratto Conto"), statementDone);
-            failed = failed || !statementDone;
-            if (statementDone) {
-                markDone(2);
-                record.statementBefore = -1;
-                WriteDispatchPostingRecord(ledgerRecord, record);
-            }
-        }
-        const double sign = h.NotaCreditoOk ? -1 : 1;
-        if (ledgers && (areas & 8) != 0) {
+            return services.PostStatementOperation(customers, party, h.DGG, h.DMM, h.DAA, h.DAA, description,
+                                                   GetDocumentNumberText(), first, second, CurrentDocumentNumber, series);
+        };
+        const QString dueDateReference = FormatDocumentNumberWithSeries();
+        steps.countDueDates = [&] {
+            return CountDocumentDueDates(h.DestFattNom1, dueDateReference, h.DGG, h.DMM, h.DAA, 1);
+        };
+        steps.dueDates = [&] {
             const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
             QString address, identity;
             DueDateTexts(address, identity);
-            const QString reference = FormatDocumentNumberWithSeries();
-            const auto count = [&] { return CountDocumentDueDates(h.DestFattNom1, reference, h.DGG, h.DMM, h.DAA, 1); };
-            bool dueDatesDone = false;
-            if (record.dueDatesBefore >= 0 && count() > record.dueDatesBefore) {
-                dueDatesDone = true;
-            } else {
-                if (record.dueDatesBefore < 0) {
-                    record.dueDatesBefore = count();
-                    WriteDispatchPostingRecord(ledgerRecord, record);
-                }
-                dueDatesDone = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, reference, address, identity,
-                                                             sign, h.DGG, h.DMM, h.DAA, true, h.TrasfIncass, 1, paidDate);
-            }
-            ReportPostingFailure(QStringLiteral("delle Scadenze"), dueDatesDone);
-            failed = failed || !dueDatesDone;
-            if (dueDatesDone) {
-                markDone(4);
-                record.dueDatesBefore = -1;
-                WriteDispatchPostingRecord(ledgerRecord, record);
-            }
-        }
+            return services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, dueDateReference, address, identity, sign,
+                                                 h.DGG, h.DMM, h.DAA, true, h.TrasfIncass, 1, paidDate);
+        };
+        steps.journalLines = [&] { return BuildJournalLines(form, sign); };
         // Each document is judged by the accounts its own registrations could not use, so that one
-        // failure does not leave every later document of the run unmarked; the registrations it did
-        // write are recorded, and the next run writes only the others.
-        if (ledgers && (areas & 4) != 0) {
-            const qsizetype before = FailedJournalAccounts.size();
-            const bool linesRecorded = !record.journal.empty();
-            if (!linesRecorded) {
-                record.journal = BuildJournalLines(form, sign);
-                for (DispatchPostingRecord::JournalLine& line : record.journal)
-                    line.before = CountJournalLine(line);
-                WriteDispatchPostingRecord(ledgerRecord, record);
+        // failure does not leave every later document of the run unmarked.
+        const qsizetype failedBefore = FailedJournalAccounts.size();
+        steps.journal = [&](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+            std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+            for (JournalRegistrationRequest& r : requests)
+                r.omitNote = true;
+            services.PostJournalRegistrations(requests);
+            MarkWrittenJournalLines(lines, requests);
+        };
+        steps.report = [&](int area, bool done) {
+            switch (area) {
+            case kPostedStock: ReportPostingFailure(QStringLiteral("del Magazzino"), done); break;
+            case kPostedStatement: ReportPostingFailure(QStringLiteral("dell'Estratto Conto"), done); break;
+            case kPostedDueDates: ReportPostingFailure(QStringLiteral("delle Scadenze"), done); break;
+            default:
+                ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts.mid(failedBefore)
+                                         + u']',
+                                     done);
+                break;
             }
-            bool journalDone = true;
-            for (DispatchPostingRecord::JournalLine& line : record.journal) {
-                if (line.done)
-                    continue;
-                if (linesRecorded && CountJournalLine(line) > line.before) {
-                    // Written before a kill, maybe without its month totals.
-                    RepairInterruptedJournalTotals(line.month, line.year, line.account);
-                    line.done = true;
-                } else {
-                    const qsizetype failedBefore = FailedJournalAccounts.size();
-                    services.PostJournalRegistration(line.day, line.month, line.year, line.code, line.description,
-                                                     line.account, line.amount);
-                    line.done = FailedJournalAccounts.size() == failedBefore;
-                }
-                journalDone = journalDone && line.done;
-                WriteDispatchPostingRecord(ledgerRecord, record);
-            }
-            const QString failedAccounts = FailedJournalAccounts.mid(before);
-            ReportPostingFailure(QStringLiteral("della Prima Nota [conti:") + failedAccounts + u']', journalDone);
-            failed = failed || !journalDone;
-            h.sRegPnotaDoc = form.BuildJournalPostingSettings();
-            if (journalDone) {
-                markDone(3);
-                record.journal.clear();
-                WriteDispatchPostingRecord(ledgerRecord, record);
-            }
+            failed = failed || !done;
+        };
+        // Each area's mark is saved as soon as the area is done, so that a kill leaves the done
+        // areas marked and the next run completes the others.
+        steps.markDone = [&](int area) {
+            h.ScaricatoMag = std::uint8_t(h.ScaricatoMag | area);
+            if (!stockOnly)
+                SaveDocumentHeaderAndKey();
+        };
+        if (stockOnly) {
+            // The stock-only run marks nothing, so it keeps no record either.
+            DocumentPostingRecord none;
+            RunRecordedPosting(QString(), QString(), none, areas, steps);
+        } else {
+            RunRecordedPosting(ledgerRecord, stockRecord, record, areas, steps);
         }
+        if (ledgers && (areas & kPostedJournal) != 0)
+            h.sRegPnotaDoc = form.BuildJournalPostingSettings();
         if (failed)
             incomplete << FormatInteger(number);
         if (record.intended != 0 && (h.ScaricatoMag & record.intended) == record.intended)
-            WriteDispatchPostingRecord(ledgerRecord, DispatchPostingRecord());
+            WriteDocumentPostingRecord(ledgerRecord, DocumentPostingRecord());
         if (doUpdates) {
             changed = true;
             if (many) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounting/journal_posting.h"
+
 // The runs the print and dispatch dialog starts over its range: print and posting, preview, PDF,
 // e-mail, electronic invoices and certified mail, and the range and document reading they share.
 
@@ -41,9 +43,8 @@ struct DispatchRunServices {
                        bool customerBook, bool paid, int book, int paidDate)>
         PostDocumentDueDates;
     // Appends " \"account\"" to FailedJournalAccounts when the account cannot take the registration.
-    std::function<void(int day, int month, int year, const QString& code, const QString& description,
-                       const QString& accountText, double amount)>
-        PostJournalRegistration;
+    // One document's registrations together (PostJournalRegistrations).
+    std::function<void(std::vector<JournalRegistrationRequest>& requests)> PostJournalRegistrations;
     std::function<DispatchMailOutcome(const QString& to, const QString& attachments, const QString& textsFile,
                                       bool showSkip, ELEM* party, RecArchivio* archive)>
         ComposeEmail;

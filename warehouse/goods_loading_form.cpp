@@ -1401,7 +1401,9 @@ void ShowGoodsLoading(int mode, int slot)
     TFormCarPro form;
     SaveActiveAccount(form.savedAccount);
     form.Prepare(mode, slot);
+    form.CompleteInterruptedGoodsLoading(true);
     ShowFormModal(form);
+    form.ForgetFinishedGoodsLoading();
     form.SaveGoodsLoadingSettings();
     RestoreActiveAccount(form.savedAccount);
     CurrentDocumentRows.clear();

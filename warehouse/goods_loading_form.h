@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounting/journal_posting.h"
+
 // TFormCarPro "Carico Prodotti": the goods loading form of the three modes (manual load of purchased
 // goods, load from an inventory count, move between warehouses). The operator types or picks the
 // rows in the grid JvSg; the form keeps its store in CurrentDocumentRows, rebuilt from the grid
@@ -100,10 +102,8 @@ struct GoodsPostingCallSet {
                        bool newParty, bool quantityFlag, bool valueFlag, bool reverseFlag, bool deferredFlag,
                        bool statisticsFlag)>
         stock;
-    std::function<void(int day, int month, int year, int accountNumber, const QString& code, const QString& annotation,
-                       const QString& accountText, double amount, bool collectionOrPayment, bool income, bool omitNote,
-                       bool warnZero, QString& note)>
-        journal;
+    // One load's registrations together (PostJournalRegistrations).
+    std::function<void(std::vector<JournalRegistrationRequest>& requests)> journal;
     std::function<bool(const QString& caption, const QString& amountLabel, double& amount, bool vatCentRounding,
                        bool manyRows, bool cursorRowMayChange, bool& changePrices, bool& cursorRowOnly)>
         targetTotal;
@@ -211,9 +211,21 @@ public:
     // the user's answer.
     bool CheckGoodsJournalAccounts();
     void ReportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber);
+    void reportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber, const QString& name,
+                                   const QString& number);
     // Posts the rows to stock and, for a manual load, to the journal; true when the load was posted
-    // (the form is then empty with the next number).
+    // (the form is then empty with the next number). The load is posted under its own lock (the
+    // lock's question when another station holds it) and through a record that holds the load whole
+    // (GetGoodsLoadingRecordPath), so that one cut short by a kill or a refused journal account is
+    // completed, not repeated, by CompleteInterruptedGoodsLoading.
     bool PostGoodsLoading();
+    // The load of this mode and operator that a kill or a refused account left unfinished, completed
+    // from its record, and the number moved past it; at the opening and before each posting. False
+    // when it is still not complete (the user was told). The record of the last load stays until
+    // the form closes, so that the opening after a kill says that the load was posted whole.
+    bool CompleteInterruptedGoodsLoading(bool atOpening);
+    // At the close: the record of a load posted whole goes.
+    void ForgetFinishedGoodsLoading();
     // "Aggiorna" / "Agg.Esci".
     void AggiornaClick(bool andExit);
     // "Produzione Manuale" / "Produzione Automatica": the rows handed to the production run.

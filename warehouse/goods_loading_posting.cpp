@@ -4,6 +4,7 @@
 // the lire/euro conversion of costs, the article lists and the stored defaults).
 #include "warehouse/goods_loading_form.h"
 
+#include "accounting/held_named_lock.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
 #include "archive/archive_model.h"
@@ -14,6 +15,8 @@
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
+#include "core/program_folders.h"
+#include "core/document_hooks.h"
 #include "core/global_state.h"
 #include "core/file_io.h"
 #include "core/text_preview.h"
@@ -28,17 +31,21 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "documents/document_files.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/target_total.h"
 #include "documents/text_row_import.h"
 #include "documents/vat_code_lookup.h"
 #include "retail/retail_services.h"
+#include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_posting.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -63,7 +70,7 @@ GoodsPostingCallSet defaultGoodsPostingCalls()
 {
     GoodsPostingCallSet calls;
     calls.stock = PostDocumentRowsToStock;
-    calls.journal = PostJournalRegistration;
+    calls.journal = PostJournalRegistrations;
     calls.targetTotal = ShowTargetTotalDialog;
     return calls;
 }
@@ -107,20 +114,216 @@ bool TFormCarPro::CheckGoodsJournalAccounts()
     return true;
 }
 
+namespace {
+
+// What a rerun needs of a load: the form is gone by then.
+struct GoodsLoadRequest {
+    QString numberText;
+    QString reference;       // "C-" or "I-" and the plain reference
+    QString plainReference;
+    QString name;
+    int day = 0, month = 0, year = 0;
+    int category[3] = {0, 0, 0};
+    QString province, postalCode, zone, town;
+    bool newParty = false;
+    bool quantity = true;
+    QByteArray rows;  // detail file records
+};
+
+constexpr quint32 kLoadPayloadVersion = 1;
+
+QByteArray encodeLoadRequest(const GoodsLoadRequest& q)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kLoadPayloadVersion << q.numberText << q.reference << q.plainReference << q.name << qint32(q.day)
+        << qint32(q.month) << qint32(q.year) << qint32(q.category[0]) << qint32(q.category[1]) << qint32(q.category[2])
+        << q.province << q.postalCode << q.zone << q.town << q.newParty << q.quantity << q.rows;
+    return bytes;
+}
+
+bool decodeLoadRequest(const QByteArray& bytes, GoodsLoadRequest& q)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    qint32 day = 0, month = 0, year = 0, c0 = 0, c1 = 0, c2 = 0;
+    in >> version >> q.numberText >> q.reference >> q.plainReference >> q.name >> day >> month >> year >> c0 >> c1 >> c2
+        >> q.province >> q.postalCode >> q.zone >> q.town >> q.newParty >> q.quantity >> q.rows;
+    q.day = day;
+    q.month = month;
+    q.year = year;
+    q.category[0] = c0;
+    q.category[1] = c1;
+    q.category[2] = c2;
+    return in.status() == QDataStream::Ok && version == kLoadPayloadVersion;
+}
+
+QByteArray encodeRows()
+{
+    QByteArray bytes;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.REC_F = row->REC;
+        bytes += EncodeDetailFileRecord(record);
+    }
+    return bytes;
+}
+
+void decodeRows(const QByteArray& bytes)
+{
+    CurrentDocumentRows.clear();
+    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
+        AppendDetailRow(std::move(row));
+    }
+}
+
+// The lock of one load: its reference, which names the station, the number and the operator.
+QString loadLockKey(const QString& reference)
+{
+    return QStringLiteral("KeyCar") + QString(reference).replace(u'/', u'-');
+}
+
+bool takeLoadLock(HeldNamedLock& lock, const GoodsLoadRequest& q)
+{
+    return lock.TakeWithPrompt(loadLockKey(q.reference), QStringLiteral("Il Carico N.") + q.plainReference);
+}
+
+// The stock and journal areas of the load through the shared recorded posting; the stock first, and
+// the journal only for goods that were loaded.
+struct LoadOutcome {
+    bool stocked = false;
+    bool journalDone = true;
+};
+
+LoadOutcome runLoadPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
+                           const GoodsLoadRequest& q)
+{
+    LoadOutcome outcome;
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        return GoodsPostingCalls.stock(CurrentDocumentRows.head(), q.name, q.reference, 2, q.day, q.month, q.year,
+                                       q.category[0], q.category[1], q.category[2], q.province, q.postalCode, q.zone,
+                                       q.town, q.newParty, q.quantity, true, false, false, true);
+    };
+    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        GoodsPostingCalls.journal(requests);
+        MarkWrittenJournalLines(lines, requests);
+    };
+    const int missing = record.intended & ~record.done;
+    outcome.stocked = (RunRecordedPosting(recordPath, stockRecordPath, record, missing & kPostedStock, steps)
+                       & kPostedStock)
+                      != 0
+                      || (missing & kPostedStock) == 0;
+    if (!outcome.stocked)
+        return outcome;
+    if ((missing & kPostedJournal) != 0)
+        outcome.journalDone = (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps)
+                               & kPostedJournal)
+                              != 0;
+    return outcome;
+}
+
+}  // namespace
+
 void TFormCarPro::ReportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber)
+{
+    reportGoodsPostingFailure(area, ok, firstJournalNumber, EditNome->text(), EditNumero->text());
+}
+
+void TFormCarPro::reportGoodsPostingFailure(const QString& area, bool ok, int firstJournalNumber, const QString& name,
+                                            const QString& number)
 {
     if (ok)
         return;
-    const QString text = area + QStringLiteral(" [Carico: ") + EditNome->text() + QStringLiteral(" N=") + EditNumero->text()
-                         + u']';
+    const QString text = area + QStringLiteral(" [Carico: ") + name + QStringLiteral(" N=") + number + u']';
     ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + text + QStringLiteral(" Esegui successivamente l'aggiornamento"));
     LogSessionEvent(kGoodsLogArea,
                     QStringLiteral("§§§ Errore nell'aggiornamento ") + text + FormatPostedJournalRange(firstJournalNumber),
                     kGoodsFailedEvent);
 }
 
+bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
+{
+    const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
+    if (!FileExists(recordPath))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+    GoodsLoadRequest q;
+    if (record.empty() || !decodeLoadRequest(record.payload, q)) {
+        // Not a whole record: written before anything was posted.
+        DeleteFileIfExists(recordPath);
+        return true;
+    }
+    // The number of a load posted, or completed now, is not given again.
+    const auto movePastLoad = [&] {
+        const int next = ParseIntegerOrZero(q.numberText.trimmed()) + 1;
+        if (ParseIntegerOrZero(EditNumero->text().trimmed()) < next) {
+            EditNumero->setText(QString::number(next));
+            GoodsLoading.Numbers[size_t(mode)] = next;
+        }
+    };
+    if ((record.intended & ~record.done) == 0) {
+        // Posted whole by a form that was not closed: at the opening the user learns that it is in.
+        DeleteFileIfExists(recordPath);
+        if (atOpening) {
+            movePastLoad();
+            ShowInfo(QStringLiteral("Il carico N. ") + q.plainReference + QStringLiteral(" \"") + q.name
+                     + QStringLiteral("\" è stato registrato"));
+        }
+        return true;
+    }
+    HeldNamedLock lock;
+    if (!takeLoadLock(lock, q))
+        return false;
+    const int firstJournalNumber = NextJournalProgressive;
+    const qsizetype failedBefore = FailedJournalAccounts.size();
+    DetailRowList kept = std::move(CurrentDocumentRows);
+    decodeRows(q.rows);
+    const LoadOutcome outcome = runLoadPosting(recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")),
+                                               record, q);
+    CurrentDocumentRows = std::move(kept);
+    if (!outcome.stocked) {
+        reportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber, q.name, q.numberText);
+        return false;
+    }
+    reportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts.mid(failedBefore) + u']',
+                              outcome.journalDone, firstJournalNumber, q.name, q.numberText);
+    LogSessionEvent(kGoodsLogArea,
+                    windowTitle() + QStringLiteral(" n.") + q.plainReference + QStringLiteral(" \"") + q.name + u'"'
+                        + FormatPostedJournalRange(firstJournalNumber),
+                    kGoodsPostedEvent);
+    movePastLoad();
+    if (!outcome.journalDone)
+        return false;
+    DeleteFileIfExists(recordPath);
+    ShowInfo(QStringLiteral("Il carico N. ") + q.plainReference + QStringLiteral(" \"") + q.name
+             + QStringLiteral("\", rimasto interrotto, è stato completato"));
+    return true;
+}
+
+void TFormCarPro::ForgetFinishedGoodsLoading()
+{
+    const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
+    if (!FileExists(recordPath))
+        return;
+    const DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+    if ((record.intended & ~record.done) == 0)
+        DeleteFileIfExists(recordPath);
+}
+
 bool TFormCarPro::PostGoodsLoading()
 {
+    // A load left unfinished is completed first: the record holds one load.
+    if (!CompleteInterruptedGoodsLoading(false))
+        return false;
+
     // 1. The rows.
     FailedJournalAccounts.clear();
     BuildRowsFromGoodsGrid(false);
@@ -142,24 +345,28 @@ bool TFormCarPro::PostGoodsLoading()
 
     // 3. The journal's first number, the date and the reference.
     const int firstJournalNumber = NextJournalProgressive;
-    int day = 0, month = 0, year = 0;
-    ParseDateText(EditData->text(), day, month, year);
-    const QString plainReference = BuildGoodsLoadReference();
-    QString reference = plainReference;
-    if (!reference.isEmpty())
-        reference = (mode == 0 ? QStringLiteral("C-") : QStringLiteral("I-")) + reference;
+    GoodsLoadRequest q;
+    ParseDateText(EditData->text(), q.day, q.month, q.year);
+    q.numberText = EditNumero->text();
+    q.plainReference = BuildGoodsLoadReference();
+    q.reference = q.plainReference;
+    if (!q.reference.isEmpty())
+        q.reference = (mode == 0 ? QStringLiteral("C-") : QStringLiteral("I-")) + q.reference;
+    q.name = EditNome->text();
+    for (int i = 0; i < 3; ++i)
+        q.category[i] = ParseIntegerOrZero(EditCategoria[size_t(i)]->text());
+    q.province = EditProv->text();
+    q.postalCode = EditCap->text();
+    q.zone = EditZona->text();
+    q.town = EditCitta->text();
+    q.newParty = CheckBoxNuovo->isChecked();
+    q.quantity = mode != 1 || CheckBoxQuantita->isChecked();
+    q.rows = encodeRows();
 
-    // 4. Stock. A failed posting wrote nothing: the rows and the number stay for a later "Aggiorna",
-    // and no journal registration is made for goods that were not loaded.
-    const auto category = [this](int i) { return ParseIntegerOrZero(EditCategoria[size_t(i)]->text()); };
-    const bool quantity = mode != 1 || CheckBoxQuantita->isChecked();
-    const bool stocked = GoodsPostingCalls.stock(CurrentDocumentRows.head(), EditNome->text(), reference, 2, day, month,
-                                                 year, category(0), category(1), category(2), EditProv->text(),
-                                                 EditCap->text(), EditZona->text(), EditCitta->text(),
-                                                 CheckBoxNuovo->isChecked(), quantity, true, false, false, true);
-    if (!stocked) {
+    // The same load posted by another station waits for it, or is not posted.
+    HeldNamedLock lock;
+    if (!takeLoadLock(lock, q)) {
         CurrentDocumentRows.clear();
-        ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
         return false;
     }
 
@@ -168,9 +375,14 @@ bool TFormCarPro::PostGoodsLoading()
     const double vat = ParseNumberOrWarn(EditIva->text(), DocumentTotalsFormatCode);
     const double total = ParseNumberOrWarn(EditTot->text(), DocumentTotalsFormatCode);
 
-    // 6. The journal.
+    // The whole load is recorded before anything is written: stock, then the journal lines of a
+    // manual load.
+    DocumentPostingRecord record;
+    record.intended = kPostedStock;
+    record.payload = encodeLoadRequest(q);
     if (mode == 0 && shownAndChecked(CheckBoxPrimaNota)) {
-        const QString base = QStringLiteral("Carico ") + plainReference + u' ' + EditNome->text() + u' ';
+        record.intended |= kPostedJournal;
+        const QString base = QStringLiteral("Carico ") + q.plainReference + u' ' + q.name + u' ';
         int payDay = 0, payMonth = 0, payYear = 0;
         ParseDateText(EditDataPag->text(), payDay, payMonth, payYear);
         struct Line {
@@ -184,20 +396,43 @@ bool TFormCarPro::PostGoodsLoading()
             const Line& l = lines[i];
             if (!FrameDatPnco1->CheckBox[size_t(i)]->isChecked() || (l.payment && !CheckBoxPagata->isChecked()))
                 continue;
-            QString note;
-            GoodsPostingCalls.journal(l.payment ? payDay : day, l.payment ? payMonth : month, l.payment ? payYear : year, 0,
-                                      FrameDatPnco1->Edit[size_t(i)]->text().trimmed(), base + QString::fromLatin1(l.suffix),
-                                      FrameDatPnco1->ComboBox[size_t(i)]->currentText(), l.amount, l.payment, false,
-                                      false, l.payment, note);
+            DocumentPostingRecord::JournalLine line;
+            line.day = l.payment ? payDay : q.day;
+            line.month = l.payment ? payMonth : q.month;
+            line.year = l.payment ? payYear : q.year;
+            line.code = FrameDatPnco1->Edit[size_t(i)]->text().trimmed();
+            line.description = base + QString::fromLatin1(l.suffix);
+            line.account = FrameDatPnco1->ComboBox[size_t(i)]->currentText();
+            line.amount = l.amount;
+            line.payment = l.payment;
+            line.before = CountJournalLine(line);
+            record.journal.push_back(line);
         }
-        ReportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
-                                  FailedJournalAccounts.isEmpty(), firstJournalNumber);
     }
+    const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
+    if (!WriteDocumentPostingRecord(recordPath, record)) {
+        CurrentDocumentRows.clear();
+        ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
+        return false;
+    }
+
+    // 4, 6. Stock, then the journal. A failed stock posting wrote nothing: the rows and the number
+    // stay for a later "Aggiorna", and no journal registration is made for goods that were not loaded.
+    const LoadOutcome outcome = runLoadPosting(recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")),
+                                               record, q);
+    if (!outcome.stocked) {
+        DeleteFileIfExists(recordPath);
+        CurrentDocumentRows.clear();
+        ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);
+        return false;
+    }
+    ReportGoodsPostingFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']',
+                              outcome.journalDone, firstJournalNumber);
 
     // 7. The log.
     LogSessionEvent(kGoodsLogArea,
-                    windowTitle() + QStringLiteral(" n.") + plainReference + QStringLiteral(" \"") + EditNome->text()
-                        + u'"' + FormatPostedJournalRange(firstJournalNumber),
+                    windowTitle() + QStringLiteral(" n.") + q.plainReference + QStringLiteral(" \"") + q.name + u'"'
+                        + FormatPostedJournalRange(firstJournalNumber),
                     kGoodsPostedEvent);
 
     // 8. The next number.

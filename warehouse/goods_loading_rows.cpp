@@ -2,6 +2,7 @@
 
 #include "core/format_codes.h"
 #include "core/program_folders.h"
+#include "core/slot_file.h"
 #include "core/shared_names.h"
 
 namespace zel {
@@ -45,6 +46,14 @@ QString GetSuspendedLoadingPath(int mode, int slot)
     if (slot > 0)
         name += QString::number(slot).rightJustified(2, u'0');
     return JoinTempFolder(name + QStringLiteral(".tmp"));
+}
+
+QString GetGoodsLoadingRecordPath(int mode, int slot, const QString& extension)
+{
+    static const char* const names[] = {"CarProCp", "CarProIv", "CarProSp"};
+    return BuildFilePath(ArchiveRootFolder, QString::fromLatin1(names[mode == 1 ? 1 : mode == 2 ? 2 : 0])
+                                                + FormatTwoDigitsMod100(slot) + u'_'
+                                                + FormatTwoDigitsMod100(StationNumber) + u'.' + extension);
 }
 
 }  // namespace zel

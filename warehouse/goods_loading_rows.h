@@ -35,4 +35,9 @@ void AddGoodsRowToTotals(GoodsTotals& totals, double cost, double quantity, doub
 // "AppUscSp", the two-digit slot when above 0, ".tmp".
 QString GetSuspendedLoadingPath(int mode, int slot);
 
+// The record of a load under way of this station, mode and operator slot, in the archive folder
+// beside the station's stock record: "CarPro" + "Cp", "Iv" or "Sp", the two-digit slot, "_", the
+// two-digit station, "." and the extension ("PsC" the load, "PsM" its stock posting).
+QString GetGoodsLoadingRecordPath(int mode, int slot, const QString& extension);
+
 }  // namespace zel

@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <functional>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -182,6 +183,60 @@ TEST_F(JournalPostingTest, WhatCannotBeWrittenIsListed)
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/M0300009.24")));
     post(2, "E0001", "Incasso", "Banca", 10, true, true);
     EXPECT_EQ(FailedJournalAccounts, " \"Banca\" \"Incassi/Pagamenti\"");
+}
+
+// One document's registrations together: numbers in a row, each sheet's rows in their order, the
+// mirror with its number, the totals following the sheets, and a sheet that cannot be written
+// failing its own registration only.
+TEST_F(JournalPostingTest, ADocumentsRegistrationsArePostedTogether)
+{
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 9;
+    ReceiptsMovementCode = "EIF01";
+    ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/M0300007.24")));  // a folder where account 07's sheet should be
+    struct Line {
+        int account;
+        const char* name;
+        const char* annotation;
+        double amount;
+        bool collection;
+    };
+    const Line lines[] = {{2, "Banca", "F.1 (Imp)", 100, false},
+                          {5, "IVA", "F.1 ***IVA***", 22, false},
+                          {7, "Varie", "F.1 (Var)", 1, false},
+                          {2, "Banca", "F.1 (Tot)", 122, true}};
+    std::vector<JournalRegistrationRequest> requests;
+    for (const Line& l : lines) {
+        JournalRegistrationRequest r;
+        r.day = 15;
+        r.month = 3;
+        r.year = 2024;
+        r.accountNumber = l.account;
+        r.code = QStringLiteral("E0001");
+        r.annotation = QString::fromLatin1(l.annotation);
+        r.accountText = QString::fromLatin1(l.name);
+        r.amount = l.amount;
+        r.collectionOrPayment = l.collection;
+        r.income = true;
+        requests.push_back(r);
+    }
+    PostJournalRegistrations(requests);
+    EXPECT_EQ(sheet("M0300002.24"), registration(1012120, " 1.00000000000000E+0002", "F.1 (Imp)", "E0001|1000")
+                                         + registration(1012120, " 1.22000000000000E+0002", "F.1 (Tot)", "E0001|1003"));
+    EXPECT_EQ(sheet("M0300005.24"), registration(1012120, " 2.20000000000000E+0001", "F.1 ***IVA***", "E0001|1001"));
+    EXPECT_EQ(sheet("M0300009.24"),
+              registration(1012120, " 1.22000000000000E+0002", "F.1 (Tot) su Banca", "EIF01|1003"));
+    EXPECT_EQ(NextJournalProgressive, 1004);
+    std::vector<bool> written;
+    for (const JournalRegistrationRequest& r : requests)
+        written.push_back(r.written);
+    EXPECT_EQ(written, (std::vector<bool>{true, true, false, true}));
+    EXPECT_EQ(requests[3].note, " su Banca");
+    EXPECT_EQ(FailedJournalAccounts, " \"Varie\"");
+    EXPECT_EQ(totals("02", 3), std::make_pair(222.0, 0.0));
+    EXPECT_EQ(totals("05", 3), std::make_pair(22.0, 0.0));
+    EXPECT_EQ(totals("09", 3), std::make_pair(122.0, 0.0));
+    EXPECT_FALSE(exists("M0300002.24.sld"));
 }
 
 TEST_F(JournalPostingTest, TotalsFileThatCannotBeWrittenLeavesTheRegistration)

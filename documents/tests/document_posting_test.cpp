@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -95,14 +96,16 @@ protected:
             dueDates.push_back({instalments, party, number, notes, factor, customerBook, paid, book, paymentDate});
             return true;
         };
-        s.PostJournalRegistration = [this](int day, int month, int year, int, const QString& code,
-                                           const QString& annotation, const QString& account, double amount,
-                                           bool payment, bool, bool, bool warnZero, QString&) {
-            journal.push_back({day, month, year, code, annotation, account, amount, payment, warnZero});
-            if (account.contains(QStringLiteral("Rotto")))
-                FailedJournalAccounts += QStringLiteral(" \"") + account + u'"';
-            else
-                ++NextJournalProgressive;
+        s.PostJournalRegistrations = [this](std::vector<JournalRegistrationRequest>& requests) {
+            for (JournalRegistrationRequest& r : requests) {
+                journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
+                                   r.collectionOrPayment, r.warnZero});
+                r.written = !r.accountText.contains(QStringLiteral("Rotto"));
+                if (!r.written)
+                    FailedJournalAccounts += QStringLiteral(" \"") + r.accountText + u'"';
+                else
+                    ++NextJournalProgressive;
+            }
         };
     }
     void TearDown() override
@@ -121,6 +124,9 @@ protected:
         CurrentDocumentKind = kind;
         CurrentDocumentYear = 2024;
         CurrentDocumentNumber = 1234;
+        // The session's save settles a posting's record; these postings are not saved, each case
+        // posts anew.
+        QFile::remove(DocumentPostingRecordPath(QStringLiteral("PsC")));
         ResetDocumentParameters();
         ClearDocumentHeader();
         Rec_TestFatt2v& h = CurrentDocumentHeader.REC;

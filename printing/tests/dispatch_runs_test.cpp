@@ -115,11 +115,13 @@ protected:
             dueDates.push_back({CurrentDocumentNumber, sign, address, identity});
             return true;
         };
-        s.PostJournalRegistration = [this](int, int, int, const QString&, const QString& description,
-                                           const QString& account, double amount) {
-            journal.push_back({CurrentDocumentNumber, description, amount});
-            if (CurrentDocumentNumber == failingJournalDocument && account.startsWith(QStringLiteral("05")))
-                FailedJournalAccounts += QStringLiteral(" \"") + account + u'"';
+        s.PostJournalRegistrations = [this](std::vector<JournalRegistrationRequest>& requests) {
+            for (JournalRegistrationRequest& r : requests) {
+                journal.push_back({CurrentDocumentNumber, r.annotation, r.amount});
+                r.written = !(CurrentDocumentNumber == failingJournalDocument && r.accountText.startsWith(QStringLiteral("05")));
+                if (!r.written)
+                    FailedJournalAccounts += QStringLiteral(" \"") + r.accountText + u'"';
+            }
         };
     }
 

@@ -936,9 +936,13 @@ protected:
     void SetUp() override
     {
         GoodsLoadingFormTest::SetUp();
-        GoodsPostingCalls.journal = [this](int d, int m, int y, int, const QString& code, const QString& annotation,
-                                           const QString& account, double amount, bool payment, bool, bool, bool,
-                                           QString&) { journal.push_back({d, m, y, code, annotation, account, amount, payment}); };
+        GoodsPostingCalls.journal = [this](std::vector<JournalRegistrationRequest>& requests) {
+            for (JournalRegistrationRequest& r : requests) {
+                journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
+                                   r.collectionOrPayment});
+                r.written = true;
+            }
+        };
     }
     // A manual load with its three journal lines and the payment line set up.
     std::unique_ptr<TFormCarPro> openLoad()
@@ -1043,6 +1047,46 @@ TEST_F(GoodsPostingTest, AFailedStockPostingKeepsTheLoadAndPostsNoJournal)
     EXPECT_EQ(cell(*form, 1, kGoodsCode), "A");
     EXPECT_EQ(form->EditNumero->text(), "4");
     EXPECT_EQ(GoodsLoading.Numbers[0], 1);
+}
+
+// A journal account refused during a load leaves the load recorded: the next "Aggiorna" first writes
+// the registration refused, and nothing else of that load, then posts its own.
+TEST_F(GoodsPostingTest, ARefusedJournalRegistrationIsCompletedBeforeTheNextLoad)
+{
+    addArticle("A", "5", "0");
+    bool refuse = true;
+    GoodsPostingCalls.journal = [&](std::vector<JournalRegistrationRequest>& requests) {
+        for (JournalRegistrationRequest& r : requests) {
+            journal.push_back({r.day, r.month, r.year, r.code, r.annotation, r.accountText, r.amount,
+                               r.collectionOrPayment});
+            r.written = !(refuse && r.annotation.endsWith(QStringLiteral("***IVA***")));
+            if (!r.written)
+                FailedJournalAccounts += QStringLiteral(" \"") + r.accountText + u'"';
+        }
+    };
+    auto form = openLoad();
+    form->EditNumero->setText("4");
+    type(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsQuantity, "3");
+    form->RefreshGoodsRowInfo();
+    EXPECT_TRUE(form->PostGoodsLoading());
+    EXPECT_EQ(stored("A", gQuantity), 8);
+    EXPECT_TRUE(dialogs().texts().join(u'\n').contains("della Prima Nota [conti: \"03 Banca\"] [Carico: Carico Manuale N=4]"))
+        << dialogs().texts().join(u'\n').toStdString();
+
+    refuse = false;
+    journal.clear();
+    type(*form, 1, kGoodsCode, "A");
+    set(*form, 1, kGoodsQuantity, "2");
+    form->RefreshGoodsRowInfo();
+    EXPECT_TRUE(form->PostGoodsLoading());
+    QStringList annotations;
+    for (const JournalCall& call : journal)
+        annotations << call.annotation;
+    EXPECT_EQ(annotations, (QStringList{"Carico 4 Carico Manuale ***IVA***", "Carico 5 Carico Manuale (Imp)",
+                                        "Carico 5 Carico Manuale ***IVA***", "Carico 5 Carico Manuale (Tot)"}));
+    EXPECT_EQ(stored("A", gQuantity), 10);
+    EXPECT_EQ(form->EditNumero->text(), "6");
 }
 
 TEST_F(GoodsPostingTest, AnAmountThatCannotBeReadIsNamedAndCountsZero)

@@ -1,0 +1,244 @@
+#include "documents/document_posting_record.h"
+
+#include "accounting/journal_posting.h"
+#include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/io_checks.h"
+#include "core/program_folders.h"
+#include "core/warehouse_hooks.h"
+#include "documents/document_files.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace zel {
+
+namespace {
+
+constexpr quint32 kMagic = 0x5A504443;  // "ZPDC"
+// 2 had no done areas, identity, payment lines or payload; still read.
+constexpr quint16 kVersion = 3;
+
+using JournalLine = DocumentPostingRecord::JournalLine;
+
+}  // namespace
+
+QString DocumentPostingRecordPath(const QString& extension)
+{
+    const QFileInfo file(BuildDocumentFileName(extension, false));
+    return BuildFilePath(file.path() + u'/',
+                         file.completeBaseName() + u'_' + QString::number(CurrentDocumentNumber) + u'.' + extension);
+}
+
+DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream in(file.readAll());
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint16 version = 0;
+    qint32 intended = 0, done = 0, statement = -1, dueDates = -1;
+    quint32 lines = 0;
+    DocumentPostingRecord record;
+    in >> magic >> version >> intended;
+    if (version >= 3)
+        in >> done >> record.identity;
+    in >> statement >> dueDates >> lines;
+    if (in.status() != QDataStream::Ok || magic != kMagic || version < 2 || version > kVersion || lines > 64)
+        return {};
+    record.intended = intended;
+    record.done = done;
+    record.statementBefore = statement;
+    record.dueDatesBefore = dueDates;
+    record.journal.resize(lines);
+    for (JournalLine& line : record.journal) {
+        qint32 day = 0, month = 0, year = 0, before = 0;
+        in >> day >> month >> year >> line.code >> line.description >> line.account >> line.amount;
+        if (version >= 3)
+            in >> line.payment;
+        in >> before >> line.done;
+        line.day = day;
+        line.month = month;
+        line.year = year;
+        line.before = before;
+    }
+    if (version >= 3)
+        in >> record.payload;
+    quint32 end = 0;
+    in >> end;
+    if (in.status() != QDataStream::Ok || end != kMagic)
+        return {};
+    return record;
+}
+
+bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record)
+{
+    if (record.empty()) {
+        DeleteFileIfExists(path);
+        return !QFile::exists(path);
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMagic << kVersion << qint32(record.intended) << qint32(record.done) << record.identity
+        << qint32(record.statementBefore) << qint32(record.dueDatesBefore) << quint32(record.journal.size());
+    for (const JournalLine& line : record.journal)
+        out << qint32(line.day) << qint32(line.month) << qint32(line.year) << line.code << line.description
+            << line.account << line.amount << line.payment << qint32(line.before) << line.done;
+    out << record.payload << kMagic;
+    const bool written = ReplaceFileContents(path, bytes);
+    TakeIOResult();
+    return written;
+}
+
+int CountJournalLine(const JournalLine& line)
+{
+    return CountJournalRegistrations(line.day, line.month, line.year, line.account, line.code, line.description);
+}
+
+std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<JournalLine*>& lines)
+{
+    std::vector<JournalRegistrationRequest> requests;
+    requests.reserve(lines.size());
+    for (const JournalLine* line : lines) {
+        JournalRegistrationRequest r;
+        r.day = line->day;
+        r.month = line->month;
+        r.year = line->year;
+        r.code = line->code;
+        r.annotation = line->description;
+        r.accountText = line->account;
+        r.amount = line->amount;
+        r.collectionOrPayment = line->payment;
+        r.warnZero = line->payment;
+        requests.push_back(r);
+    }
+    return requests;
+}
+
+void MarkWrittenJournalLines(std::vector<JournalLine*>& lines, const std::vector<JournalRegistrationRequest>& requests)
+{
+    for (std::size_t i = 0; i < lines.size() && i < requests.size(); ++i)
+        lines[i]->done = requests[i].written;
+}
+
+int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
+                       int areas, const RecordedPostingSteps& steps)
+{
+    int completed = 0;
+    const auto save = [&] {
+        if (!recordPath.isEmpty())
+            WriteDocumentPostingRecord(recordPath, record);
+    };
+    const auto dropStockRecord = [&] {
+        if (!stockRecordPath.isEmpty())
+            DeleteFileIfExists(stockRecordPath);
+    };
+    const auto complete = [&](int area) {
+        completed |= area;
+        record.done |= area;
+        save();
+        if (steps.markDone)
+            steps.markDone(area);
+    };
+    const auto report = [&](int area, bool done) {
+        if (steps.report)
+            steps.report(area, done);
+    };
+    // What an earlier run finished is only marked.
+    for (int area : {kPostedStock, kPostedStatement, kPostedDueDates, kPostedJournal}) {
+        if ((areas & record.done & area) == 0)
+            continue;
+        completed |= area;
+        if (steps.markDone)
+            steps.markDone(area);
+    }
+    if ((areas & record.done & kPostedStock) != 0)
+        dropStockRecord();
+    const int toPost = areas & ~record.done;
+
+    if ((toPost & kPostedStock) != 0) {
+        // The path is this posting's only for its own call, an error thrown from it included.
+        struct RecordPathScope {
+            explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+            ~RecordPathScope() { StockPostingRecordPath.clear(); }
+            RecordPathScope(const RecordPathScope&) = delete;
+            RecordPathScope& operator=(const RecordPathScope&) = delete;
+        };
+        bool done = false;
+        {
+            RecordPathScope scope(stockRecordPath);
+            done = steps.stock();
+        }
+        if (done) {
+            complete(kPostedStock);
+            dropStockRecord();
+        }
+        report(kPostedStock, done);
+    }
+
+    // An area counted before it began and found grown since was written before a kill.
+    const auto postCounted = [&](int area, int& before, const std::function<int()>& count,
+                                 const std::function<bool()>& post) {
+        if ((toPost & area) == 0)
+            return;
+        bool done = false;
+        if (before >= 0 && count() > before) {
+            done = true;
+        } else {
+            if (before < 0) {
+                before = count();
+                save();
+            }
+            done = post();
+        }
+        if (done) {
+            before = -1;
+            complete(area);
+        }
+        report(area, done);
+    };
+    postCounted(kPostedStatement, record.statementBefore, steps.countStatement, steps.statement);
+    postCounted(kPostedDueDates, record.dueDatesBefore, steps.countDueDates, steps.dueDates);
+
+    if ((toPost & kPostedJournal) != 0) {
+        const bool recorded = !record.journal.empty();
+        if (!recorded) {
+            record.journal = steps.journalLines();
+            for (JournalLine& line : record.journal)
+                line.before = CountJournalLine(line);
+            save();
+        }
+        std::vector<JournalLine*> pending;
+        for (JournalLine& line : record.journal) {
+            if (line.done)
+                continue;
+            if (recorded && CountJournalLine(line) > line.before) {
+                // Written before a kill, maybe without its month totals.
+                RepairInterruptedJournalTotals(line.month, line.year, line.account);
+                line.done = true;
+            } else {
+                pending.push_back(&line);
+            }
+        }
+        if (!pending.empty())
+            steps.journal(pending);
+        bool done = true;
+        for (const JournalLine& line : record.journal)
+            done = done && line.done;
+        if (done) {
+            record.journal.clear();
+            complete(kPostedJournal);
+        } else {
+            save();
+        }
+        report(kPostedJournal, done);
+    }
+    return completed;
+}
+
+}  // namespace zel

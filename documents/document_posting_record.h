@@ -1,0 +1,104 @@
+#pragma once
+
+// A posting that happens once. What a document's posting has begun in the stock, the statement, the
+// due dates and the journal is kept in a small record beside the document until each area's mark is
+// saved with it. A run cut short by a kill, or a registration refused by a busy account, is completed
+// by the next run: what the ledgers already hold of the document is counted against what they held
+// before, the stock posting completes its own record, and only what is missing is posted.
+// "Contabilizza" of the print dialog, the posting from the detail editor and the goods loading run
+// their areas through RunRecordedPosting.
+
+#include "accounting/journal_posting.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace zel {
+
+// The posted-area bits of ScaricatoMag.
+inline constexpr int kPostedStock = 1;
+inline constexpr int kPostedStatement = 2;
+inline constexpr int kPostedJournal = 4;
+inline constexpr int kPostedDueDates = 8;
+
+struct DocumentPostingRecord {
+    // The areas the run set out to post.
+    int intended = 0;
+    // The areas the ledgers hold whole, whose mark may not be saved with the document yet.
+    int done = 0;
+    // What the record belongs to, when its owner can be another content under the same name (a new
+    // document never saved); empty when the name is enough.
+    QString identity;
+    // The document's operations or due dates found before the posting began; -1 when not begun.
+    int statementBefore = -1;
+    int dueDatesBefore = -1;
+    struct JournalLine {
+        int day = 0, month = 0, year = 0;
+        QString code;
+        QString description;
+        QString account;
+        double amount = 0;
+        bool payment = false;  // a payment or collection line: warned when zero, mirrored when asked
+        int before = 0;        // the registrations like this one found before
+        bool done = false;
+    };
+    std::vector<JournalLine> journal;
+    // The owner's own: what a rerun needs that no document holds (the goods loading's rows).
+    QByteArray payload;
+
+    bool empty() const
+    {
+        return intended == 0 && done == 0 && statementBefore < 0 && dueDatesBefore < 0 && journal.empty()
+               && payload.isEmpty();
+    }
+};
+
+// The record of the current document ("<document file>_<number>.<extension>" in its folder); the
+// stock posting keeps its own under the extension "PsM", the other areas "PsC".
+QString DocumentPostingRecordPath(const QString& extension);
+
+// An empty record when the file is missing or not whole.
+DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
+// An empty record removes the file. False when it could not be written.
+bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record);
+
+// The registrations like the line on its account's sheet.
+int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
+
+// The registrations of the lines for PostJournalRegistrations (the account read from the line's
+// text; a payment line warned when zero and mirrored when asked); then each line written is done.
+std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<DocumentPostingRecord::JournalLine*>& lines);
+void MarkWrittenJournalLines(std::vector<DocumentPostingRecord::JournalLine*>& lines,
+                             const std::vector<JournalRegistrationRequest>& requests);
+
+// The areas of one posting as its owner makes them. Each step runs only for an area asked.
+struct RecordedPostingSteps {
+    // Runs with StockPostingRecordPath on the stock record, so that the stock posting completes a
+    // record left by a kill instead of posting again.
+    std::function<bool()> stock;
+    std::function<int()> countStatement;
+    std::function<bool()> statement;
+    std::function<int()> countDueDates;
+    std::function<bool()> dueDates;
+    // The lines to post, asked once: the rerun posts the recorded ones.
+    std::function<std::vector<DocumentPostingRecord::JournalLine>()> journalLines;
+    // Posts the lines given (none of them done) and marks done each one written: one document's
+    // lines together (PostJournalRegistrations).
+    std::function<void(std::vector<DocumentPostingRecord::JournalLine*>& lines)> journal;
+    // After each area asked, with its outcome.
+    std::function<void(int area, bool done)> report;
+    // As soon as an area is whole in the ledgers, or found whole by a rerun.
+    std::function<void(int area)> markDone;
+};
+
+// Posts the areas asked, in the order stock, statement, due dates, journal, keeping the record at
+// recordPath current as each one begins and completes; areas the record holds as done are only
+// marked. Returns the areas done. The record is left in place: its owner removes it once the marks
+// are saved with the document. Without paths nothing is recorded (a posting meant to repeat).
+int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
+                       int areas, const RecordedPostingSteps& steps);
+
+}  // namespace zel

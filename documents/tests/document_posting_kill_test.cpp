@@ -1,0 +1,383 @@
+// "Contabilizza doc." of the detail editor against other processes, through the editing session: a
+// station editing a purchase invoice keeps every other station's session off it, and a run of
+// postings killed at a random moment and run again posts every invoice exactly once (stock
+// movements, statement operations, due dates and journal registrations counted per invoice, the
+// month totals equal to the sheets). ZEL_CRASH_TRIALS sets the kills (scripts/crash-saves runs many).
+
+#include "accounting/due_date_posting.h"
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/statement_operations.h"
+#include "archive/field_roles.h"
+#include "core/global_state.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
+#include "core/station_alive.h"
+#include "core/warehouse_hooks.h"
+#include "documents/article_lookup.h"
+#include "documents/detail_form.h"
+#include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
+#include "documents/document_session.h"
+#include "documents/header_form.h"
+#include "printing/document_parameters.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "testsupport/child_process.h"
+#include "testsupport/form_check.h"
+#include "testsupport/scripted_dialog_host.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_posting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QThread>
+
+#include <chrono>
+#include <map>
+
+namespace zel::document_posting_kill_test {
+namespace {
+
+constexpr int kInvoices = 3;
+constexpr int kBook = 2;
+const char* const kAccounts[3] = {"04 Acquisti", "05 IVA", "06 Fornitori"};
+const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
+
+int KillTrials()
+{
+    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
+    return asked > 0 ? asked : 3;
+}
+
+void UsePostingFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+    ExchangeFolder = DataFolder + "Scambio/";
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WorkingYear = 2024;
+    CurrentDocumentKind = 5;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    SetWaitSecondsHandler([](double) {});
+}
+
+void BecomeStation(int station)
+{
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 3;
+}
+
+// The detail form of the session: every area ticked, the journal lines A to C on their accounts,
+// then "Contabilizza doc."; a second showing (nothing posted) leaves.
+int AnswerSessionForm(QDialog& dialog)
+{
+    if (auto* f = dynamic_cast<TFormMfat3*>(&dialog)) {
+        f->show();
+        if (!f->JvXPButton_Contab->isEnabled()) {
+            f->BitBtn1Click();
+            f->hide();
+            return QDialog::Rejected;
+        }
+        f->CheckBox_ConfContab->setChecked(false);
+        for (QCheckBox* b : {f->CheckBox_Mag, f->CheckBox_EstC, f->CheckBox_Pnota, f->CheckBox_Scad})
+            b->setChecked(true);
+        f->SpinEdit5->setValue(kBook);
+        TFrameDatPnco& frame = *f->FrameDatPnco1;
+        for (int i = 0; i < 4; ++i) {
+            frame.CheckBox[size_t(i)]->setChecked(i < 3);
+            frame.ComboBox[size_t(i)]->setEditable(true);
+            frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kAccounts[std::min(i, 2)]));
+            frame.Edit[size_t(i)]->setText(QStringLiteral("UPF01"));
+        }
+        test::RealClick(f->JvXPButton_Contab);
+        f->hide();
+        return QDialog::Accepted;
+    }
+    if (auto* f = dynamic_cast<TFormMfat1*>(&dialog)) {
+        f->BitBtn4Click();
+        return QDialog::Accepted;
+    }
+    return QDialog::Rejected;
+}
+
+test::ScriptedDialogHost* postingHost = nullptr;
+
+// The archives as stored, with the real stock posting: the rows are of article "A", found by its
+// code, and the statements are made without asking.
+bool LoadPostingArchives()
+{
+    for (ArchiveDescriptor* a : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
+        FreeArchiveDescriptor(*a);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
+    UserArchiveName = QStringLiteral("CONTATTI");
+    if (!EnsureArchivesLoaded(AArtCliFor7))
+        return false;
+    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    SuppliersArchive->DAT.CreatoEC_Ok = true;
+    WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+    return true;
+}
+
+bool BecomePostingStation(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    postingHost = &test::InstallScriptedDialogHost();
+    postingHost->SetDefaultAnswer(kAnswerNo);
+    UsePostingFolder(arguments.value(0));
+    if (!LoadPostingArchives())
+        return false;
+    InstallDocumentServices();
+    return true;
+}
+
+// Every purchase invoice not marked posted, each in its own editing session.
+int PostingRun(const QStringList& arguments)
+{
+    if (!BecomePostingStation(arguments))
+        return 2;
+    test::ChildReport(QStringLiteral("started"));
+    InstallModalFormRunner(AnswerSessionForm);
+    for (int n = 1; n <= kInvoices; ++n) {
+        CurrentDocumentKind = 5;
+        CurrentDocumentNumber = n;
+        if (!ReadCurrentDocument())
+            return 3;
+        if ((CurrentDocumentHeader.REC.ScaricatoMag & 15) == 15)
+            continue;
+        RunDocumentEditSession(5, kStateDetail, n, 1, 1, 0, 1, 0);
+    }
+    InstallModalFormRunner(nullptr);
+    for (const QString& text : postingHost->texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+// Station 2 has the invoice open for editing until it is killed.
+int EditingStation(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerNo);
+    UsePostingFolder(arguments.value(0));
+    BecomeStation(2);
+    QString key;
+    CurrentDocumentNumber = arguments.value(1).toInt();
+    BuildDocumentLockKey(key);
+    if (!TakeStationAliveLock() || !AcquireDocumentLock(key, false))
+        return 3;
+    test::ChildReport(QStringLiteral("held"));
+    for (;;)
+        WaitSeconds(1);
+}
+
+test::ChildRoutineRegistration g_postingRun("detail-posting-run", PostingRun);
+test::ChildRoutineRegistration g_editingStation("detail-editing-station", EditingStation);
+
+class DetailPostingStationsTest : public test::DispatchFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::DispatchFolderTest::SetUp();
+        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}});
+        writeRecords(QStringLiteral("FORNITOR"), 2, {{1, "Bianchi   Bianchi Spa"}});
+        UsePostingFolder(base());
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                            "CS004\r\nAcquisti\r\nCS005\r\nIVA\r\nCS006\r\nFornitori\r\n");
+        for (int n = 1; n <= kInvoices; ++n)
+            saveInvoice(5, n, [](Rec_TestFatt2v& h) {
+                h.DestFattNom1 = QStringLiteral("Bianchi Spa");
+                h.TipoDocForn2 = 3;
+                h.NumDoc = h.NUM_FATT;
+                h.sScadDoc = QStringLiteral("1|30/04/2024|122,00|");
+                SetVatTotals(h);
+            });
+    }
+
+    Rec_TestFatt2v stored(int number)
+    {
+        CurrentDocumentKind = 5;
+        CurrentDocumentYear = 2024;
+        SetCurrentSeriesIndex(0);
+        CurrentDocumentNumber = number;
+        EXPECT_TRUE(ReadCurrentDocument());
+        return CurrentDocumentHeader.REC;
+    }
+
+    struct Posted {
+        int stock = 0, statement = 0, dueDates = 0, journal = 0, marks = 0;
+        bool operator==(const Posted&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Posted& p)
+    {
+        return out << "{stock " << p.stock << ", statement " << p.statement << ", due dates " << p.dueDates
+                   << ", journal " << p.journal << ", marks " << p.marks << '}';
+    }
+
+    std::map<int, Posted> posted()
+    {
+        std::map<int, Posted> result;
+        std::map<QString, int> stockByReference;
+        if (OpenStockLedger(2024, true, false)) {
+            REC_PNOT2v m;
+            for (int i = 1; ReadStockMovement(m, i); ++i)
+                ++stockByReference[m.nBolFat.trimmed()];
+            ChiudiPnot(2024);
+        }
+        ELEM* party = FindPartyForDocument(SuppliersArchive.get(), 1, false);
+        for (int n = 1; n <= kInvoices; ++n) {
+            const Rec_TestFatt2v h = stored(n);
+            Posted& p = result[n];
+            p.stock = stockByReference[FormatDocumentNumberWithSeries().trimmed()];
+            p.statement = CountDocumentStatementOperations(SuppliersArchive.get(), party, n, 2024, 0);
+            p.dueDates = CountDocumentDueDates(h.DestFattNom1, FormatDocumentNumberWithSeries(), h.DGG, h.DMM, h.DAA,
+                                               kBook);
+            int day = 0, month = 0, year = 0;
+            GetDocumentCompetenceDate(day, month, year);
+            const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
+            for (int line = 0; line < 3; ++line)
+                p.journal += CountJournalRegistrations(day, month, year, QString::fromLatin1(kAccounts[line]),
+                                                       QStringLiteral("UPF01"),
+                                                       reference + QString::fromLatin1(kSuffixes[line]));
+            p.marks = h.ScaricatoMag & 15;
+        }
+        return result;
+    }
+
+    void expectTotalsFollowTheSheets()
+    {
+        for (const char* account : {"04", "05", "06"}) {
+            ActiveAccountNumber = QString::fromLatin1(account);
+            LoadMonthlyTotals(ActiveAccountNumber, 2024);
+            double totals = 0;
+            for (int month = 1; month <= 12; ++month)
+                totals += MonthlyIncomeTotals[month] + MonthlyExpenseTotals[month];
+            double sum = 0;
+            for (int month = 1; month <= 12; ++month) {
+                LoadJournalSheet(GetJournalSheetPath(month, 2024), true);
+                for (const RecJournalRow& row : JournalSheetRows)
+                    sum += row.amount;
+                FreeJournalSheet();
+            }
+            EXPECT_DOUBLE_EQ(totals, sum) << account;
+        }
+    }
+
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files[f.fileName()] = f.readAll();
+        }
+        return files;
+    }
+    void restore(const std::map<QString, QByteArray>& files) const
+    {
+        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!files.count(file))
+                QFile::remove(file);
+        }
+        for (const auto& [file, bytes] : files) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+    }
+};
+
+// Station 2 edits invoice 2: station 1's session answers "No" to the lock's question and posts
+// nothing of it; once station 2 is gone, it posts.
+TEST_F(DetailPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
+{
+    BecomeStation(1);
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(TakeStationAliveLock());
+    test::ChildProcess other;
+    ASSERT_TRUE(other.Start("detail-editing-station", {base(), QStringLiteral("2")}));
+    ASSERT_TRUE(other.WaitForReports(1, 60000));
+    ASSERT_TRUE(LoadPostingArchives());
+    InstallModalFormRunner(AnswerSessionForm);
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    EXPECT_EQ(RunDocumentEditSession(5, kStateDetail, 2, 1, 1, 0, 1, 0), 0);
+    const QString texts = dialogs().texts().join(u'\n');
+    EXPECT_TRUE(texts.contains("La Fattura N.2. risulta occupato dalla postazione N° 2 - Postazione2. Riprovo?"))
+        << texts.toStdString();
+    EXPECT_EQ(posted()[2], Posted{});
+
+    other.Kill();
+    dialogs().Clear();
+    EXPECT_EQ(RunDocumentEditSession(5, kStateDetail, 2, 1, 1, 0, 1, 0), 1);
+    EXPECT_EQ(posted()[2], (Posted{1, 1, 1, 3, 15})) << dialogs().texts().join(u'\n').toStdString();
+    CurrentDocumentNumber = 2;
+    EXPECT_FALSE(QFile::exists(DocumentPostingRecordPath(QStringLiteral("PsC"))));
+}
+
+// The run killed at a random moment, then run again to its end: every invoice posted once in every
+// area and marked so.
+TEST_F(DetailPostingStationsTest, APostingKilledAndRunAgainPostsEveryInvoiceOnce)
+{
+    const auto pristine = snapshot();
+    std::int64_t runMs = 0;
+    {
+        test::ChildProcess run;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(run.Start("detail-posting-run", {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::map<int, Posted> once;
+    for (int n = 1; n <= kInvoices; ++n)
+        once[n] = {1, 1, 1, 3, 15};
+    ASSERT_EQ(posted(), once);
+    expectTotalsFollowTheSheets();
+
+    int killedInside = 0;
+    for (int trial = 0; trial < KillTrials(); ++trial) {
+        SCOPED_TRACE(trial);
+        restore(pristine);
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("detail-posting-run", {base()}));
+            ASSERT_TRUE(run.WaitForReports(1, 60000));
+            QThread::msleep(QRandomGenerator::global()->bounded(int(std::max<std::int64_t>(runMs, 2))));
+            run.Kill();
+            killedInside += run.Reports().contains(QStringLiteral("done")) ? 0 : 1;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("detail-posting-run", {base()}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+        }
+        ASSERT_EQ(posted(), once);
+        expectTotalsFollowTheSheets();
+    }
+    RecordProperty("killed_inside_the_run", killedInside);
+}
+
+}  // namespace
+}  // namespace zel::document_posting_kill_test

@@ -1,0 +1,320 @@
+// Goods loading against other processes: a load whose lock another station holds is not posted,
+// and a load killed at a random moment is completed by the next opening of the form (or, when
+// nothing of it was written, posted again by the user), so that its stock movements and journal
+// registrations are there exactly once and the month totals equal the sheets. ZEL_CRASH_TRIALS sets
+// the kills (scripts/crash-saves runs many).
+
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_posting_frame.h"
+#include "accounting/journal_sheets.h"
+#include "archive/field_roles.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
+#include "core/station_alive.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "testsupport/child_process.h"
+#include "testsupport/scripted_dialog_host.h"
+#include "warehouse/goods_loading_form.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_posting.h"
+#include "warehouse/warehouse_forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QThread>
+
+#include <chrono>
+
+namespace zel::goods_loading_kill_test {
+namespace {
+
+const char* const kAccounts[3] = {"04 Acquisti", "05 IVA", "06 Fornitori"};
+const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
+
+int KillTrials()
+{
+    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
+    return asked > 0 ? asked : 3;
+}
+
+void UseLoadingFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WorkingYear = 2024;
+    SetWaitSecondsHandler([](double) {});
+}
+
+void BecomeStation(int station)
+{
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 3;
+}
+
+bool LoadArchives()
+{
+    for (ArchiveDescriptor* a : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
+        FreeArchiveDescriptor(*a);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
+    UserArchiveName = QStringLiteral("CONTATTI");
+    if (!EnsureArchivesLoaded(AArtCliFor7))
+        return false;
+    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    return true;
+}
+
+// Load 7: articles A and B, two of each at 10, the journal lines A to C on their accounts.
+bool PostLoadSeven(TFormCarPro& form)
+{
+    form.EditNumero->setText(QStringLiteral("7"));
+    form.EditData->setText(QStringLiteral("10/05/2024"));
+    int row = 1;
+    for (const char* code : {"A", "B"}) {
+        SetGridCellText(form.JvSg, row, form.GoodsColumn(kGoodsCode), QString::fromLatin1(code));
+        SetGridCellText(form.JvSg, row, form.GoodsColumn(kGoodsQuantity), QStringLiteral("2"));
+        SetGridCellText(form.JvSg, row, form.GoodsColumn(kGoodsCost), QStringLiteral("10"));
+        ++row;
+    }
+    form.RefreshGoodsRowInfo();
+    form.CheckBoxPrimaNota->setChecked(true);
+    TFrameDatPnco& frame = *form.FrameDatPnco1;
+    for (int i = 0; i < 4; ++i) {
+        frame.CheckBox[size_t(i)]->setChecked(i < 3);
+        frame.ComboBox[size_t(i)]->setEditable(true);
+        frame.ComboBox[size_t(i)]->setEditText(QString::fromLatin1(kAccounts[std::min(i, 2)]));
+        frame.Edit[size_t(i)]->setText(QStringLiteral("ACQ01"));
+    }
+    return form.PostGoodsLoading();
+}
+
+test::ScriptedDialogHost* loadingHost = nullptr;
+
+// The user opens "Carico Prodotti"; unless he saw load 7 posted before (the second argument "1") or
+// the opening says that it is in, he posts it.
+int LoadingRun(const QStringList& arguments)
+{
+    static bool seenPosted = false;
+    seenPosted = arguments.value(1) == QStringLiteral("1");
+    ResetRegisteredState();
+    loadingHost = &test::InstallScriptedDialogHost();
+    loadingHost->SetDefaultAnswer(kAnswerNo);
+    UseLoadingFolder(arguments.value(0));
+    if (!LoadArchives())
+        return 2;
+    test::ChildReport(QStringLiteral("started"));
+    InstallModalFormRunner([](QDialog& dialog) {
+        if (auto* form = qobject_cast<TFormCarPro*>(&dialog)) {
+            const QString told = loadingHost->texts().join(u'\n');
+            if (!seenPosted && !told.contains(QStringLiteral("è stato registrato"))
+                && !told.contains(QStringLiteral("è stato completato"))) {
+                test::ChildReport(QStringLiteral("posting"));
+                const auto start = std::chrono::steady_clock::now();
+                if (PostLoadSeven(*form)) {
+                    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start);
+                    test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+                }
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+    ShowGoodsLoading(0, 0);
+    InstallModalFormRunner(nullptr);
+    for (const QString& text : loadingHost->texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+// Station 2 holds the lock of station 1's load 7 until it is killed.
+int HoldingStation(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerNo);
+    UseLoadingFolder(arguments.value(0));
+    BecomeStation(2);
+    if (!TakeStationAliveLock() || !TakeNamedLock(QStringLiteral("KeyCarC-1-7")))
+        return 3;
+    test::ChildReport(QStringLiteral("held"));
+    for (;;)
+        WaitSeconds(1);
+}
+
+test::ChildRoutineRegistration g_loadingRun("goods-loading-run", LoadingRun);
+test::ChildRoutineRegistration g_holdingStation("goods-loading-holding-station", HoldingStation);
+
+class GoodsLoadingStationsTest : public test::DispatchFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::DispatchFolderTest::SetUp();
+        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}, {2, "B         Articolo B"}});
+        UseLoadingFolder(base());
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nBS003\r\nPosta\r\n"
+                                            "CS004\r\nAcquisti\r\nCS005\r\nIVA\r\nCS006\r\nFornitori\r\n");
+    }
+
+    // The movements and registrations of the load with that reference, and its journal lines.
+    struct Posted {
+        int stock = 0, journal = 0;
+        bool operator==(const Posted&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Posted& p)
+    {
+        return out << "{stock " << p.stock << ", journal " << p.journal << '}';
+    }
+    Posted posted(const QString& reference)
+    {
+        Posted p;
+        if (OpenStockLedger(2024, true, false)) {
+            REC_PNOT2v m;
+            for (int i = 1; ReadStockMovement(m, i); ++i)
+                p.stock += m.nBolFat.trimmed() == QStringLiteral("C-") + reference ? 1 : 0;
+            ChiudiPnot(2024);
+        }
+        for (int line = 0; line < 3; ++line)
+            p.journal += CountJournalRegistrations(10, 5, 2024, QString::fromLatin1(kAccounts[line]),
+                                                   QStringLiteral("ACQ01"),
+                                                   QStringLiteral("Carico ") + reference + QStringLiteral(" Carico Manuale ")
+                                                       + QString::fromLatin1(kSuffixes[line]));
+        return p;
+    }
+
+    void expectTotalsFollowTheSheets()
+    {
+        for (const char* account : {"04", "05", "06"}) {
+            ActiveAccountNumber = QString::fromLatin1(account);
+            LoadMonthlyTotals(ActiveAccountNumber, 2024);
+            const double totals = MonthlyIncomeTotals[5] + MonthlyExpenseTotals[5];
+            LoadJournalSheet(GetJournalSheetPath(5, 2024), true);
+            double sum = 0;
+            for (const RecJournalRow& row : JournalSheetRows)
+                sum += row.amount;
+            FreeJournalSheet();
+            EXPECT_DOUBLE_EQ(totals, sum) << account;
+        }
+    }
+
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files[f.fileName()] = f.readAll();
+        }
+        return files;
+    }
+    void restore(const std::map<QString, QByteArray>& files) const
+    {
+        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!files.count(file))
+                QFile::remove(file);
+        }
+        for (const auto& [file, bytes] : files) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+    }
+};
+
+// Station 2 holds load 1/7: "No" to the lock's question posts nothing and keeps the rows; once
+// station 2 is gone the same "Aggiorna" posts it.
+TEST_F(GoodsLoadingStationsTest, ALoadHeldByAnotherStationIsNotPosted)
+{
+    BecomeStation(1);
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(TakeStationAliveLock());
+    test::ChildProcess other;
+    ASSERT_TRUE(other.Start("goods-loading-holding-station", {base()}));
+    ASSERT_TRUE(other.WaitForReports(1, 60000));
+    ASSERT_TRUE(LoadArchives());
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    TFormCarPro form;
+    form.Prepare(0, 0);
+    EXPECT_FALSE(PostLoadSeven(form));
+    const QString texts = dialogs().texts().join(u'\n');
+    EXPECT_TRUE(texts.contains("Il Carico N.1/7 risulta occupato dalla postazione N° 2 - Postazione2. Riprovare"))
+        << texts.toStdString();
+    EXPECT_EQ(posted(QStringLiteral("1/7")), Posted{});
+    EXPECT_EQ(GridCellText(form.JvSg, 2, form.GoodsColumn(kGoodsCode)), "B");
+
+    other.Kill();
+    EXPECT_TRUE(form.PostGoodsLoading());
+    EXPECT_EQ(posted(QStringLiteral("1/7")), (Posted{2, 3}));
+    EXPECT_EQ(form.EditNumero->text(), "8");
+}
+
+// The load killed at a random moment, then the form opened again: load 7 is there once.
+TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
+{
+    const auto pristine = snapshot();
+    // A whole run first, to know how long the posting itself takes.
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("goods-loading-run", {base(), QStringLiteral("0")}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
+    const Posted once{2, 3};
+    ASSERT_EQ(posted(QStringLiteral("7")), once);
+    expectTotalsFollowTheSheets();
+
+    int killedInside = 0;
+    for (int trial = 0; trial < KillTrials(); ++trial) {
+        SCOPED_TRACE(trial);
+        restore(pristine);
+        bool seenPosted = false;
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("goods-loading-run", {base(), QStringLiteral("0")}));
+            // Killed within the posting, or a little after it.
+            ASSERT_TRUE(run.WaitForReports(2, 60000));
+            QThread::msleep(QRandomGenerator::global()->bounded(std::max(postingMs * 5 / 4, 2)));
+            run.Kill();
+            const QStringList told = run.Reports();
+            killedInside += told.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+            seenPosted = !told.filter(QStringLiteral("posted ")).isEmpty();
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("goods-loading-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+        }
+        ASSERT_EQ(posted(QStringLiteral("7")), once);
+        expectTotalsFollowTheSheets();
+    }
+    RecordProperty("killed_inside_the_posting", killedInside);
+}
+
+}  // namespace
+}  // namespace zel::goods_loading_kill_test
