@@ -6,12 +6,15 @@
 #include "accounting/journal_choosers.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
+#include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
+
+#include <QCheckBox>
 
 namespace zel {
 namespace {
@@ -42,6 +45,15 @@ const test::FormListing journalForms{
          AutoUpdateReceiptsPaymentsAccount = true;
          auto* form = new TFormRegMultipla;
          form->InitMultiAccountForm();
+         return form;
+     }},
+    {QStringLiteral("TFormTabPnota"), [] {
+         return new TFormTabPnota(QStringLiteral("Elenco Descrizioni"), kMultiAccountModelListId);
+     }},
+    {QStringLiteral("TFormTabPnota edit"), [] {
+         auto* form = new TFormTabPnota(QStringLiteral("Riepilogo Registrazioni"), 2024);
+         form->CheckBox1->setChecked(true);
+         form->CheckBox1Click();
          return form;
      }},
     {QStringLiteral("TFormRegMultipla Documenti"), [] {
