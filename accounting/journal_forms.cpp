@@ -1,6 +1,7 @@
 #include "accounting/journal_forms.h"
 
 #include "accounting/movement_codes_form.h"
+#include "accounting/quick_edit_registrations.h"
 #include "accounting/search_groups_form.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -66,10 +67,10 @@ bool OpenMovementCodesOrGroups(bool allowAccountChange)
     return OpenMovementCodesForm(allowAccountChange);
 }
 
-void OpenQuickEditRegistrationsForm(int /*mode*/)
+void OpenQuickEditRegistrationsForm(int mode)
 {
-    // pending: the quick modify and delete of registrations are not built yet.
-    ShowNotYetAvailable();
+    QString resultCode;
+    OpenQuickEditRegistrationsForm(QString(), true, mode, resultCode);
 }
 
 void OpenDueDateSummaryForm()

@@ -8,6 +8,7 @@
 #include "accounting/movement_codes_form.h"
 #include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
+#include "accounting/quick_edit_registrations.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
@@ -15,6 +16,7 @@
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 
 namespace zel {
 namespace {
@@ -54,6 +56,15 @@ const test::FormListing journalForms{
          auto* form = new TFormTabPnota(QStringLiteral("Riepilogo Registrazioni"), 2024);
          form->CheckBox1->setChecked(true);
          form->CheckBox1Click();
+         return form;
+     }},
+    {QStringLiteral("TFormpModDaa"), [] {
+         ReservedCommandsEnabled = true;
+         return new TFormpModDaa(QStringLiteral("E0001"), true, 1);
+     }},
+    {QStringLiteral("TFormpModDaa table"), [] {
+         auto* form = new TFormpModDaa(QString(), false, 0);
+         form->RadioButton2->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormRegMultipla Documenti"), [] {

@@ -55,8 +55,7 @@ TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
         "for.ec.cancella Cancella", "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF",
         "cli.ec.aggiorna Aggiorna Dati E/C in Anagrafica", "for.ec.aggiorna Aggiorna Dati E/C in Anagrafica",
         "pn.bilancio &Bilancio", "pn.grafici &Grafici", "pn.ricerca &Ricerca", "pn.riepilogo &Riepilogo",
-        "pn.iva Registri e Liquidazione IVA", "pn.modificada Modifica da .. a", "pn.cancella Cancella",
-        "sc.riepilogo Riepilogo", "sc.scadenzari &Scadenzari"};
+        "pn.iva Registri e Liquidazione IVA", "sc.riepilogo Riepilogo", "sc.scadenzari &Scadenzari"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {
