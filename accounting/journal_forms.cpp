@@ -1,5 +1,6 @@
 #include "accounting/journal_forms.h"
 
+#include "accounting/journal_summary.h"
 #include "accounting/movement_codes_form.h"
 #include "accounting/quick_edit_registrations.h"
 #include "accounting/search_groups_form.h"
@@ -48,8 +49,7 @@ void OpenJournalSearchForm()
 
 void OpenJournalYearSummaryForm()
 {
-    // pending: the monthly journal summary is not built yet.
-    ShowNotYetAvailable();
+    OpenMonthlyJournalSummaryForm();
 }
 
 void OpenVatRegistersForm()

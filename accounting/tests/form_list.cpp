@@ -4,6 +4,7 @@
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
+#include "accounting/journal_summary.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
 #include "accounting/multi_account_lists.h"
@@ -67,6 +68,13 @@ const test::FormListing journalForms{
          form->RadioButton2->setChecked(true);
          return form;
      }},
+    {QStringLiteral("TFormPrNota"), [] {
+         auto* form = new TFormPrNota;
+         form->LoadJournalSummary();
+         form->ShowJournalSummaryTitles();
+         return form;
+     }},
+    {QStringLiteral("TFormPnPers"), [] { return new TFormPnPers; }},
     {QStringLiteral("TFormRegMultipla Documenti"), [] {
          AutoUpdateReceiptsPaymentsAccount = true;
          MultiAccountKindState(kMultiAccountDocuments) = QStringLiteral(
