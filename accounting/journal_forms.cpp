@@ -35,12 +35,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenTotalsByCodeForm()
-{
-    // pending: the totals by movement code are not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenJournalSearchForm()
 {
     // pending: the journal search is not built yet.
@@ -76,12 +70,6 @@ void OpenQuickEditRegistrationsForm(int mode)
 void OpenDueDateSummaryForm()
 {
     // pending: the twelve-month due-date summary is not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenDueDateBookCodesForm()
-{
-    // pending: the due-date book list and its settings are not built yet.
     ShowNotYetAvailable();
 }
 
