@@ -119,6 +119,20 @@ TEST_F(JournalSummaryTest, ADefinitionImportsEachOfItsAccountsAsItsOwnKind)
     EXPECT_FALSE(ActiveAccountSingleSheet);
 }
 
+// A full grid keeps the rows imported until then and says so.
+TEST_F(JournalSummaryTest, AnImportStopsAtTheEndOfTheGrid)
+{
+    post(1, 5, 3, "E0001", 1, "Ultima");
+    post(1, 6, 3, "E0001", 2, "Oltre");
+    auto form = open();
+    const int lastRow = form->StringGrid1->rowCount() - 1;
+    for (int r = 2; r < lastRow; ++r)
+        SetGridCellText(form->StringGrid1, r, 2, "riga");
+    form->ImportJournalSummaryRows();
+    EXPECT_EQ(row(*form, lastRow), "05|Ultima|" + amount(1));
+    EXPECT_EQ(dialogs().texts(), QStringList({"Errore: Superata capacità tabella"}));
+}
+
 // Typing: "+" takes the cell above, 0 is today, 32 is refused and kept, amounts are reformatted.
 TEST_F(JournalSummaryTest, TypedCellsFollowTheDayAndAmountRules)
 {
