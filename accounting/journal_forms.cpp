@@ -1,6 +1,8 @@
 #include "accounting/journal_forms.h"
 
+#include "accounting/journal_summary.h"
 #include "accounting/movement_codes_form.h"
+#include "accounting/quick_edit_registrations.h"
 #include "accounting/search_groups_form.h"
 #include "archive/system_parameters.h"
 #include "archive/table_window.h"
@@ -41,8 +43,7 @@ void OpenJournalSearchForm()
 
 void OpenJournalYearSummaryForm()
 {
-    // pending: the monthly journal summary is not built yet.
-    ShowNotYetAvailable();
+    OpenMonthlyJournalSummaryForm();
 }
 
 bool OpenMovementCodesOrGroups(bool allowAccountChange)
@@ -54,10 +55,10 @@ bool OpenMovementCodesOrGroups(bool allowAccountChange)
     return OpenMovementCodesForm(allowAccountChange);
 }
 
-void OpenQuickEditRegistrationsForm(int /*mode*/)
+void OpenQuickEditRegistrationsForm(int mode)
 {
-    // pending: the quick modify and delete of registrations are not built yet.
-    ShowNotYetAvailable();
+    QString resultCode;
+    OpenQuickEditRegistrationsForm(QString(), true, mode, resultCode);
 }
 
 void OpenDueDateSummaryForm()

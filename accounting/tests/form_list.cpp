@@ -6,15 +6,21 @@
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
+#include "accounting/journal_summary.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
+#include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
+#include "accounting/quick_edit_registrations.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
 #include "accounting/vat_registers_form.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
 
 namespace zel {
 namespace {
@@ -53,6 +59,31 @@ const test::FormListing journalForms{
          form->InitMultiAccountForm();
          return form;
      }},
+    {QStringLiteral("TFormTabPnota"), [] {
+         return new TFormTabPnota(QStringLiteral("Elenco Descrizioni"), kMultiAccountModelListId);
+     }},
+    {QStringLiteral("TFormTabPnota edit"), [] {
+         auto* form = new TFormTabPnota(QStringLiteral("Riepilogo Registrazioni"), 2024);
+         form->CheckBox1->setChecked(true);
+         form->CheckBox1Click();
+         return form;
+     }},
+    {QStringLiteral("TFormpModDaa"), [] {
+         ReservedCommandsEnabled = true;
+         return new TFormpModDaa(QStringLiteral("E0001"), true, 1);
+     }},
+    {QStringLiteral("TFormpModDaa table"), [] {
+         auto* form = new TFormpModDaa(QString(), false, 0);
+         form->RadioButton2->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormPrNota"), [] {
+         auto* form = new TFormPrNota;
+         form->LoadJournalSummary();
+         form->ShowJournalSummaryTitles();
+         return form;
+     }},
+    {QStringLiteral("TFormPnPers"), [] { return new TFormPnPers; }},
     {QStringLiteral("TFormRegMultipla Documenti"), [] {
          AutoUpdateReceiptsPaymentsAccount = true;
          MultiAccountKindState(kMultiAccountDocuments) = QStringLiteral(

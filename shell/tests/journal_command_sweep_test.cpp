@@ -54,8 +54,7 @@ TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
         "cli.ec.riepilogo Riepilogo", "for.ec.riepilogo Riepilogo", "cli.ec.cancella Cancella",
         "for.ec.cancella Cancella", "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF",
         "cli.ec.aggiorna Aggiorna Dati E/C in Anagrafica", "for.ec.aggiorna Aggiorna Dati E/C in Anagrafica",
-        "pn.grafici &Grafici", "pn.ricerca &Ricerca", "pn.riepilogo &Riepilogo",
-        "pn.modificada Modifica da .. a", "pn.cancella Cancella", "sc.riepilogo Riepilogo"};
+        "pn.grafici &Grafici", "pn.ricerca &Ricerca", "sc.riepilogo Riepilogo"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {

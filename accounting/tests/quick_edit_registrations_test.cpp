@@ -1,0 +1,246 @@
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/quick_edit_registrations.h"
+#include "accounting/tests/journal_folder_fixture.h"
+
+#include "core/dates.h"
+#include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "testsupport/form_check.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace zel {
+namespace {
+
+class QuickEditRegistrationsTest : public test::JournalFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::JournalFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(TempFolder));
+        TodayDay = 15;
+        TodayMonth = 6;
+        TodayYear = 2024;
+        ActiveJournalYear = 2024;
+        ActiveAccountNumber = "01";
+        ActiveAccountName = "Cassa";
+        SetActiveAccountType(u'C');
+    }
+
+    void post(int day, int month, const QString& code, double amount, const QString& annotation = "op")
+    {
+        ASSERT_TRUE(AppendJournalRegistration(day, month, 2024, 1, ++progressive, code, annotation, amount));
+    }
+    // "day code amount" of each registration of the month.
+    QStringList sheet(int month)
+    {
+        LoadJournalSheet(GetJournalSheetPath(month, 2024), true);
+        QStringList rows;
+        for (const RecJournalRow& row : JournalSheetRows)
+            rows << QString::number(row.day) + u' ' + row.code + u' ' + QString::number(row.amount);
+        FreeJournalSheet();
+        return rows;
+    }
+    // Income and expense of the month in the totals file.
+    std::pair<double, double> totals(int month)
+    {
+        LoadMonthlyTotals("01", 2024);
+        return {MonthlyIncomeTotals[size_t(month)], MonthlyExpenseTotals[size_t(month)]};
+    }
+    std::unique_ptr<TFormpModDaa> open(int mode, const QString& code = QString())
+    {
+        auto form = std::make_unique<TFormpModDaa>(code, false, mode);
+        form->show();
+        return form;
+    }
+    static void period(TFormpModDaa& form, const QDate& start, const QDate& end)
+    {
+        form.DateTimePicker1->setDate(start);
+        form.DateTimePicker2->setDate(end);
+    }
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        test::RealKeyClick(edit, Qt::Key_Delete);
+        test::RealKeyClicks(edit, text);
+        test::RealKeyClick(edit, Qt::Key_Tab);
+    }
+
+    int progressive = 0;
+};
+
+// Deleting one day removes only that day's registrations; a month left empty loses its sheet and its
+// totals become 0.
+TEST_F(QuickEditRegistrationsTest, DeletingRemovesThePeriodsRegistrationsAndTheirTotals)
+{
+    post(10, 3, "E0001", 100);
+    post(11, 3, "U0001", 50);
+    post(12, 3, "U0001", 20);
+    post(5, 4, "E0001", 30);
+    post(6, 4, "U0002", 40);
+    auto form = open(2);
+    EXPECT_EQ(form->windowTitle(), "Cancellazione rapida delle registrazioni");
+    EXPECT_FALSE(form->RadioButton1->isVisible());
+    period(*form, QDate(2024, 3, 11), QDate(2024, 3, 11));
+    EXPECT_EQ(form->RadioButton3->text(), "ATTENZIONE! Cancella TUTTE le registrazioni dal 11/03/2024 al 11/03/2024");
+    EXPECT_EQ(form->BitBtnRun->text(), "Cancella");
+    test::RealClick(form->BitBtnRun);
+    EXPECT_EQ(form->LabelRis->text(), "Cancellata 1 reg.");
+    EXPECT_EQ(sheet(3), QStringList({"10 E0001 100", "12 U0001 20"}));
+    EXPECT_EQ(totals(3), std::make_pair(100.0, 20.0));
+
+    period(*form, QDate(2024, 4, 1), QDate(2024, 4, 30));
+    test::RealClick(form->BitBtnRun);
+    EXPECT_EQ(form->LabelRis->text(), "Cancellate 2 reg.");
+    EXPECT_FALSE(QFile::exists(GetJournalSheetPath(4, 2024)));
+    EXPECT_EQ(totals(4), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(totals(3), std::make_pair(100.0, 20.0));
+
+    test::RealClick(form->BitBtnRun);
+    EXPECT_EQ(form->LabelRis->text(), "Nessuna registrazione trovata");
+}
+
+// A renaming across income and expense moves the amounts between the month's totals; the caller's
+// code follows the renaming.
+TEST_F(QuickEditRegistrationsTest, RenamingACodeMovesItsTotalsAndReturnsTheNewCode)
+{
+    post(10, 3, "E0001", 100);
+    post(11, 3, "E0001", 5);
+    post(12, 3, "E0002", 7);
+    post(1, 5, "E0001", 9);
+    auto form = open(1, "E0001");
+    EXPECT_EQ(form->windowTitle(), "Modifica / Cancellazione rapida delle registrazioni");
+    period(*form, QDate(2024, 1, 1), QDate(2024, 4, 30));
+    type(form->Edit2, "u9");
+    EXPECT_EQ(form->Edit2->text(), "U0009");
+    test::RealClick(form->BitBtnRun);
+    EXPECT_EQ(form->LabelRis->text(), "Modificate 2 reg.");
+    EXPECT_EQ(sheet(3), QStringList({"10 U0009 100", "11 U0009 5", "12 E0002 7"}));
+    EXPECT_EQ(totals(3), std::make_pair(7.0, 105.0));
+    EXPECT_EQ(sheet(5), QStringList({"1 E0001 9"}));
+    EXPECT_EQ(form->ResultCode(), "U0009");
+}
+
+// Table rows apply in order and chain: E0001 -> E0002 -> E0003.
+TEST_F(QuickEditRegistrationsTest, TableRenamingsChain)
+{
+    post(10, 3, "E0001", 1);
+    post(11, 3, "E0002", 2);
+    post(12, 3, "E0004", 3);
+    auto form = open(0);
+    form->RadioButton2->setChecked(true);
+    ASSERT_TRUE(form->GroupBoxTab->isVisible());
+    period(*form, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    SetGridCellText(form->StringGrid1, 1, 0, "E0001");
+    SetGridCellText(form->StringGrid1, 1, 1, "E0002");
+    SetGridCellText(form->StringGrid1, 2, 0, "E0002");
+    SetGridCellText(form->StringGrid1, 2, 1, "E0003");
+    SetGridCellText(form->StringGrid1, 3, 0, "E0004");  // no target: left alone
+    test::RealClick(form->BitBtnRun);
+    EXPECT_EQ(form->LabelRis->text(), "Modificate 2 reg.");
+    EXPECT_EQ(sheet(3), QStringList({"10 E0003 1", "11 E0003 2", "12 E0004 3"}));
+}
+
+// The checks before a run: nothing is read or changed when one fails.
+TEST_F(QuickEditRegistrationsTest, ARunChecksItsPeriodAndCodesFirst)
+{
+    struct Case {
+        QDate start, end;
+        const char* from;
+        const char* to;
+        int answer;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {QDate(2013, 1, 1), QDate(2024, 12, 31), "E0001", "E0002", kAnswerNo,
+         {"Confermi elaborazione superiore a 10 anni"}},
+        {QDate(2024, 5, 1), QDate(2024, 4, 1), "E0001", "E0002", kAnswerYes, {"Errore: Intervallo errato"}},
+        {QDate(2024, 1, 1), QDate(2024, 12, 31), "E0001", "", kAnswerYes, {"Errore: Codice errato"}},
+    };
+    post(10, 3, "E0001", 1);
+    for (const Case& c : cases) {
+        dialogs().Clear();
+        dialogs().SetDefaultAnswer(c.answer);
+        auto form = open(0);
+        period(*form, c.start, c.end);
+        form->Edit1->setText(c.from);
+        form->Edit2->setText(c.to);
+        dialogs().Clear();
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(dialogs().texts(), c.messages);
+        EXPECT_EQ(form->LabelRis->text(), "");
+        EXPECT_EQ(sheet(3), QStringList({"10 E0001 1"}));
+    }
+}
+
+// The renaming table is written at closing with its option chosen and read at the next opening.
+TEST_F(QuickEditRegistrationsTest, TheRenamingTableSurvivesInItsFile)
+{
+    {
+        auto form = open(0);
+        form->RadioButton2->setChecked(true);
+        SetGridCellText(form->StringGrid1, 1, 0, "E0001");
+        SetGridCellText(form->StringGrid1, 1, 1, "E0002");
+        SetGridCellText(form->StringGrid1, 2, 0, "U0001");
+        SetGridCellText(form->StringGrid1, 2, 3, "  Pagamento\t");
+        test::RealClick(form->BitBtnChiudi);
+    }
+    QFile file(GetQuickEditTablePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    ASSERT_GE(lines.size(), 23 + 15);
+    EXPECT_EQ(lines.mid(0, 2), QStringList({"2", "5"}));
+    EXPECT_EQ(lines[22], "Vx9Ukj");
+    EXPECT_EQ(lines.mid(23, 5), QStringList({"dal cod.", "al cod.", "N.Utilizzato", "Annotazione", "Descrizione codice"}));
+    EXPECT_EQ(lines.mid(28, 10), QStringList({"E0001", "E0002", "", "", "", "U0001", "", "", "Pagamento", ""}));
+
+    auto again = open(0);
+    EXPECT_EQ(GridCellText(again->StringGrid1, 1, 1), "E0002");
+    EXPECT_EQ(GridCellText(again->StringGrid1, 2, 3), "Pagamento");
+    EXPECT_EQ(GridCellText(again->StringGrid1, 0, 2), "N.Utilizzato");
+    EXPECT_EQ(dialogs().texts(), QStringList());
+}
+
+// Collecting the codes of a period counts their uses; "solo i vecchi codici" keeps the codes the
+// code file no longer has.
+TEST_F(QuickEditRegistrationsTest, CollectingCodesFillsTheTable)
+{
+    writeFile("Dati/Archivi/CodCassa.cmv", "E0001\r\nIncasso\r\n");
+    post(10, 3, "E0001", 1, "primo");
+    post(11, 3, "U0007", 2, "vecchio");
+    post(12, 3, "E0001", 3);
+    post(20, 4, "E0009", 3, "fuori");
+    auto form = open(0);
+    form->RadioButton2->setChecked(true);
+    period(*form, QDate(2024, 3, 1), QDate(2024, 4, 19));
+    test::RealClick(form->ButtonRicerca);
+    EXPECT_EQ(form->LabelRis->text(), "Analizzate 3 reg.   Trovati 2 nuovi codici");
+    EXPECT_EQ(GridCellText(form->StringGrid1, 1, 0), "E0001");
+    EXPECT_EQ(GridCellText(form->StringGrid1, 1, 2), "2");
+    EXPECT_EQ(GridCellText(form->StringGrid1, 1, 3), "primo");
+    EXPECT_EQ(GridCellText(form->StringGrid1, 2, 0), "U0007");
+
+    test::RealClick(form->ButtonRicerca);
+    EXPECT_EQ(form->LabelRis->text(), "Analizzate 3 reg.   Nessun nuovo codice trovato");
+    dialogs().SetDefaultAnswer(kAnswerYes);
+    test::RealClick(form->ButtonAzzera);
+    form->CheckBoxVecchi->setChecked(true);
+    test::RealClick(form->ButtonRicerca);
+    EXPECT_EQ(form->LabelRis->text(), "Analizzate 1 reg.   Trovato un nuovo codice");
+    EXPECT_EQ(GridCellText(form->StringGrid1, 1, 0), "U0007");
+}
+
+}  // namespace
+}  // namespace zel
