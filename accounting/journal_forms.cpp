@@ -33,12 +33,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenTotalsByCodeForm()
-{
-    // pending: the totals by movement code are not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenJournalSearchForm()
 {
     // pending: the journal search is not built yet.
@@ -75,12 +69,6 @@ void OpenQuickEditRegistrationsForm(int /*mode*/)
 void OpenDueDateSummaryForm()
 {
     // pending: the twelve-month due-date summary is not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenDueDateBookCodesForm()
-{
-    // pending: the due-date book list and its settings are not built yet.
     ShowNotYetAvailable();
 }
 

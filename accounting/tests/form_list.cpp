@@ -1,6 +1,8 @@
 // The forms of the journal for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
 #include "accounting/account_list_form.h"
+#include "accounting/code_totals_form.h"
+#include "accounting/due_date_book_codes_form.h"
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
@@ -63,6 +65,8 @@ const test::FormListing journalForms{
          form->LoadSheetIntoEditor(false);
          return form;
      }},
+    {QStringLiteral("TFormpBilanc"), [] { return new TFormpBilanc; }},
+    {QStringLiteral("TFormCdScad"), [] { return new TFormCdScad; }},
     {QStringLiteral("TFormpConti"), [] { return new TFormpConti; }},
     {QStringLiteral("TFormpSalMen"), [] { return new TFormpSalMen; }},
     {QStringLiteral("TFormpSalTot"), [] { return new TFormpSalTot; }},

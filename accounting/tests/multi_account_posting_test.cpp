@@ -11,6 +11,7 @@
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
+#include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/program_logs.h"
 #include "core/resource_register.h"

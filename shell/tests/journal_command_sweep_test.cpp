@@ -51,9 +51,9 @@ TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
     // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
     const QStringList notBuilt = {
         "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF",
-        "pn.bilancio &Bilancio", "pn.grafici &Grafici", "pn.ricerca &Ricerca", "pn.riepilogo &Riepilogo",
+        "pn.grafici &Grafici", "pn.ricerca &Ricerca", "pn.riepilogo &Riepilogo",
         "pn.iva Registri e Liquidazione IVA", "pn.modificada Modifica da .. a", "pn.cancella Cancella",
-        "sc.riepilogo Riepilogo", "sc.scadenzari &Scadenzari"};
+        "sc.riepilogo Riepilogo"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {
