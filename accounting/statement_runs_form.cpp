@@ -807,14 +807,14 @@ void ShowStatementSummary(const QString& helpPage, bool singleOperations)
 
 void OpenStatementPrintForm(int mode, RecArchivio* archive)
 {
-    if (!archive || mode < 0 || mode > 4)
-        return;
-    const StatementRunKind kind = StatementRunKind(mode);
-    if (kind == StatementRunKind::Pdf) {
+    if (mode == int(StatementRunKind::Pdf)) {
         // pending: the PDF run needs the statement editor's print-only entry.
         ShowNotYetAvailable();
         return;
     }
+    if (!archive || mode < 0 || mode > 4)
+        return;
+    const StatementRunKind kind = StatementRunKind(mode);
     if (!CheckModuleAccess(StatementModuleForArchiveKind(archive->TipoArc7), kind == StatementRunKind::Delete, true))
         return;
     if (!MasterDataServices().SearchArchiveElements(archive, QStringLiteral("Estratto conto ") + GetElementNamePlural(archive), false, true, false,
