@@ -67,24 +67,6 @@ void OpenDueDateSummaryForm()
     ShowNotYetAvailable();
 }
 
-void OpenStatementPrintForm(int /*mode*/, RecArchivio* /*archive*/)
-{
-    // pending: the statement print, view, summary, delete and PDF runs are not built yet.
-    ShowNotYetAvailable();
-}
-
-void UpdateStatementDataOfParties(RecArchivio* /*archive*/)
-{
-    // pending: the update of the parties' statement data comes with the statement runs.
-    ShowNotYetAvailable();
-}
-
-bool HasStatementDataField(RecArchivio* /*archive*/)
-{
-    // pending: the statement-data field comes with the statement runs; until then the menu hides the update.
-    return false;
-}
-
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
                              QString& result, int /*mode*/, bool /*flag*/, bool /*customers*/)
 {

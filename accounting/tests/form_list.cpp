@@ -15,11 +15,13 @@
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
+#include "accounting/statement_runs_form.h"
 #include "accounting/vat_registers_form.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 
 namespace zel {
@@ -112,6 +114,27 @@ const test::FormListing journalForms{
          return new TFormRicCat(0, false, true, true, false);
      }},
     {QStringLiteral("TFormRicCat archive"), [] { return new TFormRicCat(3, true, true, false, true); }},
+    {QStringLiteral("TFormStEstC"), [] {
+         auto* form = new TFormStEstC(StatementRunKind::Print, nullptr, 3);
+         form->ComboOperazioni->setCurrentIndex(1);
+         form->RadioDaData->setChecked(true);
+         form->ComboConsidera->setCurrentIndex(3);
+         return form;
+     }},
+    {QStringLiteral("TFormStEstC Cancella"), [] {
+         auto* form = new TFormStEstC(StatementRunKind::Delete, nullptr, 2);
+         form->ComboOperazioni->setCurrentIndex(1);
+         form->RadioFinoData->setChecked(true);
+         form->RadioDescr->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormRpEstC"), [] {
+         ClearStatementSummary();
+         AddStatementSummaryLine(QStringLiteral("Rossi Mario - Milano"), 10, 250);
+         auto* form = new TFormRpEstC(QString(), false);
+         ClearStatementSummary();
+         return form;
+     }},
     {QStringLiteral("TFormTabSch"), [] {
          auto* form = new TFormTabSch(QStringLiteral("Tabella Registrazioni"), QStringLiteral("Tab_CodCassa.tab"));
          form->ButtonModificaClick();

@@ -50,11 +50,8 @@ TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
 {
     // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
     const QStringList notBuilt = {
-        "cli.ec.ricerca Ricerca", "for.ec.ricerca Ricerca", "cli.ec.stampa Stampa", "for.ec.stampa Stampa",
-        "cli.ec.riepilogo Riepilogo", "for.ec.riepilogo Riepilogo", "cli.ec.cancella Cancella",
-        "for.ec.cancella Cancella", "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF",
-        "cli.ec.aggiorna Aggiorna Dati E/C in Anagrafica", "for.ec.aggiorna Aggiorna Dati E/C in Anagrafica",
-        "pn.grafici &Grafici", "pn.ricerca &Ricerca", "sc.riepilogo Riepilogo"};
+        "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF", "pn.grafici &Grafici", "pn.ricerca &Ricerca",
+        "sc.riepilogo Riepilogo"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {
