@@ -600,7 +600,8 @@ void TFormStEstC::RunStatementPrintJob()
                 following = following || next->ValidoSel;
             if (!verb.isEmpty())
                 HideWaitWindow();
-            const bool went = FillStatementEditor(archive_, party, false, true, following);
+            const bool went = FillStatementEditor(archive_, party, false, true, following, false,
+                                                  kind_ == StatementRunKind::Pdf);
             ++created;
             if (!went)
                 goto done;
@@ -807,11 +808,6 @@ void ShowStatementSummary(const QString& helpPage, bool singleOperations)
 
 void OpenStatementPrintForm(int mode, RecArchivio* archive)
 {
-    if (mode == int(StatementRunKind::Pdf)) {
-        // pending: the PDF run needs the statement editor's print-only entry.
-        ShowNotYetAvailable();
-        return;
-    }
     if (!archive || mode < 0 || mode > 4)
         return;
     const StatementRunKind kind = StatementRunKind(mode);

@@ -1,6 +1,7 @@
 #include "accounting/statement_archive.h"
 #include "accounting/statement_runs_form.h"
 #include "archive/archive_model.h"
+#include "archive/file_dialogs.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -10,10 +11,14 @@
 #include "core/modal_forms.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -115,6 +120,23 @@ TEST_F(StatementRunsFormTest, DeleteUpToADateKeepsTheCarriedBalance)
     EXPECT_TRUE(host->texts().contains("3 operazioni cancellate")) << host->texts().join('|').toStdString();
     EXPECT_EQ(loaded(7), "31/12/2023 Saldo precedente 100 60 | 15/1/2024 Fattura 3 50 0");
     EXPECT_EQ(loaded(14), "31/12/2023 Saldo precedente 10 0 | 2/2/2024 Fattura 10 20 0");
+}
+
+TEST_F(StatementRunsFormTest, PdfRunWritesOneReadableStatementPerParty)
+{
+    TFormStEstC form(StatementRunKind::Pdf, CustomersArchive.get(), 2);
+    form.show();
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Accepted); });
+    QTest::mouseClick(form.ButtonEsegui, Qt::LeftButton);
+    EXPECT_TRUE(host->texts().contains("Creati 2 E/C in PDF")) << host->texts().join('|').toStdString();
+    // The last statement written is the second party's, read back from its PDF.
+    ASSERT_TRUE(QFile::exists(CreatedFilePath)) << CreatedFilePath.toStdString();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), CreatedFilePath, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Fattura 10")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Fattura 3")) << text.toStdString();
 }
 
 TEST_F(StatementRunsFormTest, ADeleteAnsweredNoChangesNothing)

@@ -50,8 +50,7 @@ TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
 {
     // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
     const QStringList notBuilt = {
-        "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF", "pn.grafici &Grafici", "pn.ricerca &Ricerca",
-        "sc.riepilogo Riepilogo"};
+        "pn.grafici &Grafici", "pn.ricerca &Ricerca", "sc.riepilogo Riepilogo"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {
