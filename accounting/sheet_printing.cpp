@@ -8,14 +8,13 @@
 #include "core/output_hooks.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/text_line_printer.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontMetricsF>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -135,41 +134,6 @@ void RunSheetTextPrint(TFormpScheda& form, int lastRow)
                 AddTextPreviewLine(line);
     } while (!ShowTextPreviewDialog(form.StringGrid1, 0, kSheetPrintColumns - 1, true, mask));
 }
-
-// Measures and prints lines of text in one font on a printer, a new page when the page is full.
-class TextLinePrinter {
-public:
-    TextLinePrinter(QPrinter& printer, const QFont& font) : printer_(printer), font_(font), metrics_(font, &printer) {}
-
-    double PageWidth() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()).width(); }
-    double Width(const QString& text) const { return metrics_.horizontalAdvance(text); }
-
-    bool Begin()
-    {
-        if (!painter_.begin(&printer_))
-            return false;
-        painter_.setFont(font_);
-        return true;
-    }
-    void Line(const QString& text)
-    {
-        const double height = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
-        if (y_ + metrics_.height() > height && y_ > 0) {
-            printer_.newPage();
-            y_ = 0;
-        }
-        painter_.drawText(QPointF(0, y_ + metrics_.ascent()), text);
-        y_ += metrics_.lineSpacing();
-    }
-    void End() { painter_.end(); }
-
-private:
-    QPrinter& printer_;
-    QFont font_;
-    QFontMetricsF metrics_;
-    QPainter painter_;
-    double y_ = 0;
-};
 
 QString ReceiptRowText(const QStringList& cells, const std::vector<int>& widths)
 {

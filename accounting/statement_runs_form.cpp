@@ -31,6 +31,7 @@
 #include "core/shared_names.h"
 #include "core/text_file_window.h"
 #include "core/text_input_form.h"
+#include "core/text_line_printer.h"
 #include "core/text_preview.h"
 #include "core/users_rights.h"
 #include "core/wait_window.h"
@@ -39,7 +40,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,7 +47,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -137,41 +136,6 @@ QString PartyLockName(const RecArchivio* archive, const ELEM* party)
 {
     return FormatPartyKey(QStringLiteral("RecEsC"), archive->TipoArc7, party->CodiceInt);
 }
-
-// Lines of text on a printer in one font, a new page when the page is full.
-class StatementTextPrinter {
-public:
-    StatementTextPrinter(QPrinter& printer, const QFont& font) : printer_(printer), font_(font), metrics_(font, &printer) {}
-
-    double PageWidth() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()).width(); }
-    int Width(const QString& text) const { return int(metrics_.horizontalAdvance(text)); }
-    bool Begin()
-    {
-        if (!painter_.begin(&printer_))
-            return false;
-        painter_.setFont(font_);
-        y_ = 0;
-        return true;
-    }
-    void Line(const QString& text)
-    {
-        const double height = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
-        if (y_ + metrics_.height() > height && y_ > 0) {
-            printer_.newPage();
-            y_ = 0;
-        }
-        painter_.drawText(QPointF(0, y_ + metrics_.ascent()), text);
-        y_ += metrics_.lineSpacing();
-    }
-    void End() { painter_.end(); }
-
-private:
-    QPrinter& printer_;
-    QFont font_;
-    QFontMetricsF metrics_;
-    QPainter painter_;
-    double y_ = 0;
-};
 
 QPrinter& StatementPrinter()
 {
@@ -501,13 +465,13 @@ void TFormStEstC::RunStatementPrintJob()
     // The text printer and the page width, measured once for the run.
     QFont font(QStringLiteral("Courier New"), PrintFontSize > 0 ? PrintFontSize : 9);
     font.setStyleHint(QFont::TypeWriter);
-    std::unique_ptr<StatementTextPrinter> printer;
+    std::unique_ptr<TextLinePrinter> printer;
     int lineUnits = 0;
     bool printerOpen = false;
     if (kind_ == StatementRunKind::Print) {
-        printer = std::make_unique<StatementTextPrinter>(StatementPrinter(), font);
+        printer = std::make_unique<TextLinePrinter>(StatementPrinter(), font);
         const double maxWidth = 0.95 * printer->PageWidth();
-        lineUnits = StatementLineUnits([&printer](const QString& s) { return printer->Width(s); }, int(maxWidth));
+        lineUnits = StatementLineUnits([&printer](const QString& s) { return int(printer->Width(s)); }, int(maxWidth));
         if (several)
             printerOpen = printer->Begin();
     }
