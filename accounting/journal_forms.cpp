@@ -45,12 +45,6 @@ void OpenTotalsByCodeForm()
     ShowNotYetAvailable();
 }
 
-void OpenJournalSearchForm()
-{
-    // pending: the journal search is not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenMonthlyBalancesForm()
 {
     // pending: the monthly balances of an account are not built yet.

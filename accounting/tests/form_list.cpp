@@ -1,7 +1,9 @@
 // The forms of the journal for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
+#include "accounting/due_date_book_chooser.h"
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_choosers.h"
+#include "accounting/journal_search_form.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
 #include "accounting/search_groups_form.h"
@@ -9,6 +11,11 @@
 #include "accounting/statement_editor.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace zel {
 namespace {
@@ -22,6 +29,27 @@ const test::FormListing journalForms{
     {QStringLiteral("TFormScaden"), [] {
          ReservedCommandsEnabled = true;
          return new TFormScaden(true, false, QString());
+     }},
+    {QStringLiteral("TFormScScad"), [] { return new TFormScScad(false, false, false, 0); }},
+    {QStringLiteral("TFormScScad delete, from a date"), [] {
+         auto* form = new TFormScScad(true, true, false, 3);
+         form->RadioFino->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormpRicerc"), [] {
+         auto* form = new TFormpRicerc;
+         form->Prepare();
+         return form;
+     }},
+    {QStringLiteral("TFormpRicerc every control"), [] {
+         auto* form = new TFormpRicerc;
+         form->Prepare();
+         form->RadioButton_dal->setChecked(true);
+         form->CheckBox9->setChecked(true);
+         for (QWidget* w : std::initializer_list<QWidget*>{form->GroupSomma, form->GroupElimina, form->GroupRaggruppa,
+                                                            form->Button_Sch, form->BitBtn4, form->Button_RicGpp})
+             w->show();
+         return form;
      }},
     {QStringLiteral("TFormScaden reminder"), [] { return new TFormScaden(false, true, QString()); }},
     {QStringLiteral("TFormEstCon"), [] {
