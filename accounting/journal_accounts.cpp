@@ -236,6 +236,14 @@ void ActivateAccountFromText(const QString& text)
     ActivateAccountByName(ExtractAccountNameFromText(text));
 }
 
+std::vector<JournalAccountEntry> ReadJournalAccountList()
+{
+    std::vector<JournalAccountEntry> accounts;
+    for (const AccountEntry& entry : ReadAccountList())
+        accounts.push_back({NormalizeAccountTypeLetter(entry.codeLine), IsAccountActiveFlag(entry.codeLine), entry.name});
+    return accounts;
+}
+
 bool SaveAccountList(const std::vector<JournalAccountEntry>& accounts)
 {
     TextFile file;

@@ -99,6 +99,8 @@ struct JournalAccountEntry {
     bool active = true;
     QString name;
 };
+// Conti.Dat's accounts in file order, type letters normalised; empty when it cannot be read.
+std::vector<JournalAccountEntry> ReadJournalAccountList();
 // Rewrites Conti.Dat whole with the accounts in order (code line of type, "S"/"N" and the position
 // with 3 digits, then the trimmed name). A list that cannot be written shows "Nel salvataggio dei
 // conti", keeps the old file and gives false.

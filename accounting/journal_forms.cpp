@@ -33,30 +33,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenMultiAccountPostingForm()
-{
-    // pending: the multi-account journal posting is not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenTotalsByCodeForm()
-{
-    // pending: the totals by movement code are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenMonthlyBalancesForm()
-{
-    // pending: the monthly balances of an account are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenAccountTotalsForm()
-{
-    // pending: the totals of all accounts are not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenJournalYearSummaryForm()
 {
     // pending: the monthly journal summary is not built yet.
@@ -78,13 +54,6 @@ bool OpenMovementCodesOrGroups(bool allowAccountChange)
     return OpenMovementCodesForm(allowAccountChange);
 }
 
-bool OpenAccountListEditor()
-{
-    // pending: the journal account list editor is not built yet.
-    ShowNotYetAvailable();
-    return false;
-}
-
 void OpenQuickEditRegistrationsForm(int /*mode*/)
 {
     // pending: the quick modify and delete of registrations are not built yet.
@@ -94,12 +63,6 @@ void OpenQuickEditRegistrationsForm(int /*mode*/)
 void OpenDueDateSummaryForm()
 {
     // pending: the twelve-month due-date summary is not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenDueDateBookCodesForm()
-{
-    // pending: the due-date book list and its settings are not built yet.
     ShowNotYetAvailable();
 }
 

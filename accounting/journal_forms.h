@@ -19,6 +19,8 @@ extern int& JournalSheetYear;
 // ("OK", " Ok " or "Si" to the close question). The active account, month and year are the caller's
 // again afterwards, except after an access refusal.
 bool OpenMonthlySheetEditor();
+// "Registrazioni su più conti della Prima Nota" (multi_account_posting.cpp); needs the right to
+// change the journal. The active account is the caller's again afterwards.
 void OpenMultiAccountPostingForm();
 void OpenTotalsByCodeForm();
 void OpenJournalSearchForm();

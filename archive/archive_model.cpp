@@ -267,17 +267,7 @@ void ElementChangeLog::noteText(const ElementRecordText* text)
 
 ElementList::ElementList(ElementList&& other) noexcept
 {
-    other.settled();
-    order_ = std::move(other.order_);
-    blocks_ = std::move(other.blocks_);
-    freeSlots_ = std::move(other.freeSlots_);
-    texts_ = std::move(other.texts_);
-    searchForms_ = std::move(other.searchForms_);
-    changes_ = std::move(other.changes_);
-    attachment_ = std::move(other.attachment_);
-    other.order_.clear();
-    other.blocks_.clear();
-    other.freeSlots_.clear();
+    *this = std::move(other);
 }
 
 ElementList& ElementList::operator=(ElementList&& other) noexcept

@@ -1,6 +1,6 @@
 // Every archive is read whole at start-up and after another station's change, and a sort builds
-// the key of every element. The load of 100,000 articles runs beside what the same bytes cost at
-// their floor: the bare read(2) of the file, and the read with the Windows-1252 decoding of each
+// the key of every element. The loads of 10,000 and 100,000 articles (the larger prints its growth)
+// run beside what the same bytes cost at their floor: the bare read(2) of the file, and the read with the Windows-1252 decoding of each
 // record into a string of its own.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
@@ -126,6 +126,7 @@ void LoadArticles(benchmark::State& state, bool withDecode)
                 benchmark::DoNotOptimize(bytes.data());
         },
         1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, withDecode ? "LoadArticlesDecoded" : "LoadArticles", double(state.range(0)));
 
     // Memory held by the element list against the bytes of the records on disk.
     zel::FreeArchiveElements(archive.get());
@@ -141,13 +142,13 @@ void LoadArticlesBesideRead(benchmark::State& state)
 {
     LoadArticles(state, false);
 }
-BENCHMARK(LoadArticlesBesideRead)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadArticlesBesideRead)->Arg(10000)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void LoadArticlesBesideReadAndDecode(benchmark::State& state)
 {
     LoadArticles(state, true);
 }
-BENCHMARK(LoadArticlesBesideReadAndDecode)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadArticlesBesideReadAndDecode)->Arg(10000)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The keys a sort compares, built once per element as the sort does.
 void SortKeysOfArticles(benchmark::State& state)

@@ -5,8 +5,8 @@
 // the thread's CPU time is given beside them (`*_cpu` counters). The counters give both times per item
 // (in the unit named) and the ratio operation / floor of the wall times.
 // A hot path runs at two sizes of its data (1x and 10x); `ReportGrowth` then prints beside the larger
-// run how much longer one iteration of the operation took than at the smaller size, so that a cost
-// growing faster than the data shows itself.
+// run how much longer one iteration of the operation took than at the smaller size (`growth`, and
+// `growth_cpu` by CPU time), so that a cost growing faster than the data shows itself.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,6 +90,14 @@ inline double& LastOperationNsPerIteration()
     return last;
 }
 
+// Its CPU time: on a busy machine the wall time's growth follows the other work, the CPU time's
+// still shows a path that grows faster than its data.
+inline double& LastOperationCpuNsPerIteration()
+{
+    static double last = 0;
+    return last;
+}
+
 // The floor of writing a file: open, one write(2) of the bytes, close.
 inline void WriteWholeFile(const char* path, const std::string& bytes)
 {
@@ -140,16 +148,19 @@ void ImportLinesFloor(const char* source, const char* target, std::size_t record
     WriteWholeFile(target, records);
 }
 
-template <typename Operation, typename Floor>
-void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floor, double itemsPerIteration = 1,
-                    TimeUnit unit = TimeUnit::Nanoseconds)
+// RunBesideFloor where each side first needs data of its own that it consumes (a list to delete
+// from): setUp() makes it, untimed, before each run of either side.
+template <typename SetUp, typename Operation, typename Floor>
+void RunBesideFloorAfterSetUp(benchmark::State& state, SetUp&& setUp, Operation&& operation, Floor&& floor,
+                              double itemsPerIteration = 1, TimeUnit unit = TimeUnit::Nanoseconds)
 {
     KeepFreedMemory();
     double operationWall = 0;
     double operationCpu = 0;
     double floorWall = 0;
     double floorCpu = 0;
-    const auto timed = [](auto& work, double& wall, double& cpu) {
+    const auto timed = [&setUp](auto& work, double& wall, double& cpu) {
+        setUp();
         const Stopwatch watch;
         work();
         // CPU first: reading the wall clock last keeps the CPU read inside the wall span.
@@ -179,6 +190,15 @@ void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floo
     state.counters["op_cpu" + suffix] = operationCpu / items / scale;
     state.counters["floor_cpu" + suffix] = floorCpu / items / scale;
     LastOperationNsPerIteration() = iterations > 0 ? operationWall / iterations : 0;
+    LastOperationCpuNsPerIteration() = iterations > 0 ? operationCpu / iterations : 0;
+}
+
+template <typename Operation, typename Floor>
+void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floor, double itemsPerIteration = 1,
+                    TimeUnit unit = TimeUnit::Nanoseconds)
+{
+    RunBesideFloorAfterSetUp(
+        state, [] {}, std::forward<Operation>(operation), std::forward<Floor>(floor), itemsPerIteration, unit);
 }
 
 // After RunBesideFloor: records the operation's time per iteration for `family` at `size` (of its
@@ -186,15 +206,22 @@ void RunBesideFloor(benchmark::State& state, Operation&& operation, Floor&& floo
 // one) and `size_x` (this size over that one). Register the sizes from small to large.
 inline void ReportGrowth(benchmark::State& state, const std::string& family, double size)
 {
-    static std::map<std::string, std::pair<double, double>> smallest;  // family -> size, ns per iteration
+    struct Run {
+        double size;
+        double ns;
+        double cpuNs;
+    };
+    static std::map<std::string, Run> smallest;
     const double ns = LastOperationNsPerIteration();
+    const double cpuNs = LastOperationCpuNsPerIteration();
     auto it = smallest.find(family);
-    if (it == smallest.end() || size <= it->second.first) {
-        smallest[family] = {size, ns};
+    if (it == smallest.end() || size <= it->second.size) {
+        smallest[family] = {size, ns, cpuNs};
         return;
     }
-    state.counters["growth"] = it->second.second > 0 ? ns / it->second.second : 0;
-    state.counters["size_x"] = size / it->second.first;
+    state.counters["growth"] = it->second.ns > 0 ? ns / it->second.ns : 0;
+    state.counters["growth_cpu"] = it->second.cpuNs > 0 ? cpuNs / it->second.cpuNs : 0;
+    state.counters["size_x"] = size / it->second.size;
 }
 
 // RunBesideFloor with the floor of one plain read of the whole file at path.

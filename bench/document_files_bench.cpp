@@ -9,6 +9,7 @@
 // 1x run.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
+#include "bench/bench_ratio.h"
 #include "core/dates.h"
 #include "core/program_folders.h"
 #include "documents/document_files.h"
@@ -20,12 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <map>
-#include <string>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -108,58 +105,6 @@ QByteArray DocumentBytes()
     return bytes;
 }
 
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Both sides timed as wall time, the CPU time beside, alternating which goes first. The counters
-// are per document in milliseconds; the 10x run of a benchmark (its second size) adds the growth of
-// the operation's wall time over the 1x run.
-template <typename Operation, typename Floor>
-void RunBesideFloorWall(benchmark::State& state, const std::string& name, Operation&& operation, Floor&& floor)
-{
-    using Clock = std::chrono::steady_clock;
-    double opWall = 0, floorWall = 0, opCpu = 0, floorCpu = 0;
-    auto timed = [](auto&& side, double& wall, double& cpu) {
-        const double c0 = ThreadCpuSeconds();
-        const auto t0 = Clock::now();
-        side();
-        wall += std::chrono::duration<double>(Clock::now() - t0).count();
-        cpu += ThreadCpuSeconds() - c0;
-    };
-    bool operationFirst = true;
-    for (auto _ : state) {
-        if (operationFirst) {
-            timed(operation, opWall, opCpu);
-            timed(floor, floorWall, floorCpu);
-        } else {
-            timed(floor, floorWall, floorCpu);
-            timed(operation, opWall, opCpu);
-        }
-        operationFirst = !operationFirst;
-    }
-    const double n = double(state.iterations());
-    const double op = opWall / n * 1e3;
-    state.counters["op_ms"] = op;
-    state.counters["floor_ms"] = floorWall / n * 1e3;
-    state.counters["op_cpu_ms"] = opCpu / n * 1e3;
-    state.counters["floor_cpu_ms"] = floorCpu / n * 1e3;
-    state.counters["ratio"] = floorWall > 0 ? opWall / floorWall : 0;
-    // The wall time of a flush follows the disk's other work; the CPU time's growth beside it shows
-    // a path that grows with the archive even when the disk is busy.
-    static std::map<std::string, std::pair<double, double>> firstSize;
-    const double cpu = opCpu / n * 1e3;
-    if (state.range(0) == 1000)
-        firstSize[name] = {op, cpu};
-    else if (firstSize.count(name) && firstSize[name].first > 0 && firstSize[name].second > 0) {
-        state.counters["growth"] = op / firstSize[name].first;
-        state.counters["growth_cpu"] = cpu / firstSize[name].second;
-    }
-}
-
 struct RawFile {
     int fd;
     RawFile(const QString& path, int flags) : fd(::open(QFile::encodeName(path).constData(), flags, 0644)) {}
@@ -173,8 +118,8 @@ void SaveNewInvoiceBesideDurableWrite(benchmark::State& state)
     FillInvoice(next + 1);
     const QByteArray bytes = DocumentBytes();
     const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
-    RunBesideFloorWall(
-        state, "save",
+    zel::bench::RunBesideFloor(
+        state,
         [&] {
             FillInvoice(++next);
             benchmark::DoNotOptimize(zel::SaveCurrentDocument(true));
@@ -184,7 +129,9 @@ void SaveNewInvoiceBesideDurableWrite(benchmark::State& state)
             RawFile f(floorFile, O_WRONLY | O_CREAT | O_APPEND);
             benchmark::DoNotOptimize(::write(f.fd, bytes.constData(), size_t(bytes.size())));
             ::fdatasync(f.fd);
-        });
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "SaveNewInvoice", double(state.range(0)));
 }
 BENCHMARK(SaveNewInvoiceBesideDurableWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(60);
 
@@ -197,8 +144,8 @@ void ReadInvoiceBesideRead(benchmark::State& state)
     zel::bench::WriteDocumentFile(floorFile, bytes);
     QByteArray buffer(bytes.size(), '\0');
     int number = 0;
-    RunBesideFloorWall(
-        state, "read",
+    zel::bench::RunBesideFloor(
+        state,
         [&] {
             // Documents across the series, as a summary or a print run meets them.
             number = (number + 97) % series.documents + 1;
@@ -210,7 +157,9 @@ void ReadInvoiceBesideRead(benchmark::State& state)
             RawFile f(floorFile, O_RDONLY);
             benchmark::DoNotOptimize(::pread(f.fd, buffer.data(), size_t(buffer.size()), 0));
             benchmark::ClobberMemory();
-        });
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "ReadInvoice", double(state.range(0)));
 }
 BENCHMARK(ReadInvoiceBesideRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2000);
 

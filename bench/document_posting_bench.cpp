@@ -1,4 +1,5 @@
-// Posting a purchase invoice of 1,000 rows from the detail editor ("Magazzino"): the header and the
+// Posting a purchase invoice of 1,000 rows from the detail editor ("Magazzino"), over 2,000 and 20,000
+// articles (the larger prints its growth): the header and the
 // rows are read back from the forms and every row goes to stock (the article record read and written
 // back with its quantity and costs, a quantity movement and a ledger movement appended, each with its
 // own open, lock and close). Beside it the floor of the same disk work: per row a raw read and write of
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kArticles = 2000;
 constexpr int kRows = 1000;
 
 void PostInvoice()
@@ -41,6 +41,7 @@ void PostPurchaseInvoiceBesideRawRecordWork(benchmark::State& state)
     zel::bench::OffscreenApp();
     QTemporaryDir dir;
     zel::bench::UseDataFolder(dir);
+    const int kArticles = int(state.range(0));
     const int recordClass = zel::bench::CreateSalesArticles(kArticles);
     zel::RecArchivio* articles = zel::ArticlesArchive.get();
 
@@ -81,9 +82,10 @@ void PostPurchaseInvoiceBesideRawRecordWork(benchmark::State& state)
             PostInvoice();
         },
         [&] { floor.Run(kRows); }, kRows, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "PostPurchaseInvoice", double(kArticles));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(PostPurchaseInvoiceBesideRawRecordWork)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostPurchaseInvoiceBesideRawRecordWork)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The document summary reads every header of the chosen year, fills a row per invoice and totals
-// the rows by month and by done/open. A year of 5,000 sales invoices is summed beside its floor:
+// the rows by month and by done/open. Years of 1,000 and 10,000 sales invoices are summed beside their floor (the larger prints its growth):
 // one plain read of the header file and a sum of one amount per 5,126-byte record.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
@@ -23,20 +23,19 @@
 
 namespace {
 
-constexpr int kDocuments = 5000;
 
 struct InvoiceYear {
     QTemporaryDir dir;
     QString headerFile;
 
-    InvoiceYear()
+    explicit InvoiceYear(int documents)
     {
         zel::bench::UseDocumentBook(dir, 1);
         zel::ResetDocumentParameters();
         zel::DocumentParameters.WithholdingEnabled = false;
         QByteArray keys, headers;
         keys += zel::bench::EmptyKeyRecord();
-        for (int n = 1; n <= kDocuments; ++n) {
+        for (int n = 1; n <= documents; ++n) {
             zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
             zel::Rec_TestFatt2v& h = header.REC;
             h.ALQ_IVA = {22, 10, 0, 0};
@@ -65,7 +64,8 @@ struct InvoiceYear {
 
 void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
 {
-    InvoiceYear year;
+    const int kDocuments = int(state.range(0));
+    InvoiceYear year(kDocuments);
     zel::DocumentSummary summary;
     summary.Kind = 1;
     summary.Mode = 1;
@@ -95,7 +95,8 @@ void SummaryOfAYearBesideReadAndSum(benchmark::State& state)
             benchmark::DoNotOptimize(total);
         },
         kDocuments);
+    zel::bench::ReportGrowth(state, "DocumentSummary", double(kDocuments));
 }
-BENCHMARK(SummaryOfAYearBesideReadAndSum)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(SummaryOfAYearBesideReadAndSum)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

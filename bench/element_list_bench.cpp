@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 // Code, name, city, quantity, price, total: 20000 elements, the name searched is the last one.
@@ -61,47 +63,53 @@ BENCHMARK(ApplyFormulasOnSave);
 
 // The mass deletion's work on the list: the selected elements (every other one) removed while the
 // list is walked by its links, as the record editor deletes them, then the list walked once more, as
-// the next listing does. The floor makes the same list and walks it twice. At 100,000 and 1,000,000
-// elements; `growth` is the larger over the smaller.
+// the next listing does (which frees the removed ones). The floor walks the same list twice. The list
+// is made before each side, untimed: its making and freeing grow with the memory they touch, and are
+// no part of a deletion. At 100,000 and 1,000,000 elements; `growth` is the larger over the smaller.
 void MassDeleteBesideWalkingTheList(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    auto build = [count](zel::ElementList& list) {
-        list.reserve(std::size_t(count));
+    std::unique_ptr<zel::ElementList> list;
+    auto build = [&list, count] {
+        list.reset();
+        list = std::make_unique<zel::ElementList>();
+        list->reserve(std::size_t(count));
         for (int i = 1; i <= count; ++i) {
             zel::ELEM element;
             element.CodiceInt = i;
             element.ValidoSel = i % 2 == 0;
-            list.append(std::move(element));
+            list->append(std::move(element));
         }
     };
     std::int64_t left = 0;
-    zel::bench::RunBesideFloor(
-        state,
+    zel::bench::RunBesideFloorAfterSetUp(
+        state, build,
         [&] {
-            zel::ElementList list;
-            build(list);
             zel::ELEM* next = nullptr;
-            for (zel::ELEM* e = list.first(); e; e = next) {
+            for (zel::ELEM* e = list->first(); e; e = next) {
                 next = e->Psucc;
                 if (e->ValidoSel)
-                    list.remove(e);
+                    list->remove(e);
             }
-            for (const zel::ELEM& e : list)
+            for (const zel::ELEM& e : *list)
                 left += e.CodiceInt;
         },
         [&] {
-            zel::ElementList list;
-            build(list);
-            for (zel::ELEM* e = list.first(); e; e = e->Psucc)
+            for (zel::ELEM* e = list->first(); e; e = e->Psucc)
                 benchmark::DoNotOptimize(e->ValidoSel);
-            for (const zel::ELEM& e : list)
+            for (const zel::ELEM& e : *list)
                 left += e.CodiceInt;
         },
         1, zel::bench::TimeUnit::Milliseconds);
+    list.reset();
     benchmark::DoNotOptimize(left);
     zel::bench::ReportGrowth(state, "MassDelete", double(count));
 }
-BENCHMARK(MassDeleteBesideWalkingTheList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MassDeleteBesideWalkingTheList)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

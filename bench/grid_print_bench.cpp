@@ -1,4 +1,5 @@
-// The grid export and the grid page layout on a list of 10,000 rows, each beside its floor: the
+// The grid export and the grid page layout on lists of 1,000 and 10,000 rows (the larger prints its
+// growth), each beside its floor: the
 // export beside writing the same bytes to a file, the layout and drawing of the pages beside drawing
 // the same cell texts at fixed places.
 
@@ -69,8 +70,9 @@ void GridExportBesideRawWrite(benchmark::State& state)
             std::fclose(file);
         },
         rows);
+    zel::bench::ReportGrowth(state, "GridExport", double(rows));
 }
-BENCHMARK(GridExportBesideRawWrite)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridExportBesideRawWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Draws on one image: the printer target with pages that start again on the same image.
 class ImageCanvas : public zel::PainterGridCanvas {
@@ -108,7 +110,8 @@ void GridPagesBesideDrawingTexts(benchmark::State& state)
                                      zel::GridPageInput.grid[r][c]);
         },
         rows);
+    zel::bench::ReportGrowth(state, "GridPages", double(rows));
 }
-BENCHMARK(GridPagesBesideDrawingTexts)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridPagesBesideDrawingTexts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The inventory computation reads the whole year's stock ledger once, sums every movement into its
-// article and writes the inventory quantity and average cost of every article. A ledger of 200,000
-// movements over 10,000 articles runs beside its floor: one plain read of the ledger file.
+// article and writes the inventory quantity and average cost of every article. Ledgers of 20,000 and
+// 200,000 movements over 10,000 articles run beside their floor: one plain read of the ledger file;
+// the larger prints its growth.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ledger.h"
@@ -17,13 +18,13 @@
 namespace {
 
 constexpr int kArticles = 10000;
-constexpr int kMovements = 200000;
 constexpr int kYear = 2026;
 
 void InventoryPassBesideLedgerRead(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
+    const int kMovements = int(state.range(0));
     zel::bench::InventoryFolder folder(kArticles);
     folder.ledgerPath = zel::bench::WriteStockLedger(
         kYear, false, kMovements, [](int i) { return zel::bench::GeneratedMovement(i, kArticles, kYear); });
@@ -38,8 +39,9 @@ void InventoryPassBesideLedgerRead(benchmark::State& state)
     zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::ComputeInventoryFromLedger(options, false)); },
         folder.ledgerPath.constData(), kMovements, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "InventoryPass", double(kMovements));
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(InventoryPassBesideLedgerRead)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(InventoryPassBesideLedgerRead)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

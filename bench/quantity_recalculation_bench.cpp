@@ -1,6 +1,7 @@
 // The quantity recalculation reads the year's quantity-change file once, sums every movement into
 // its article and writes the chosen quantity field of every article. Files of 50,000 and 500,000
-// movements over 10,000 articles run beside their floor: one plain read of the quantity file.
+// movements over 10,000 articles run beside their floor: one plain read of the quantity file; the
+// larger prints its growth.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ledger.h"
@@ -51,6 +52,7 @@ void QuantityRecalculationBesideQuantityFileRead(benchmark::State& state)
             benchmark::DoNotOptimize(zel::RecalculateQuantityField(settings, false).updatedArticles);
         },
         folder.ledgerPath.constData(), kMovements, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "QuantityRecalculation", double(kMovements));
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
 BENCHMARK(QuantityRecalculationBesideQuantityFileRead)

@@ -1,7 +1,8 @@
 // The search window's engine on generated archives: "che contengono" on one field and on the whole
 // record, and the duplicates search, each with the filling of the result table. The condition of
 // "contains" alone also runs beside its floor: a plain byte search (memmem) over the same texts
-// already upper-cased, one string per element.
+// already upper-cased, one string per element, at two sizes of the archive (the larger prints its
+// growth).
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -125,6 +126,8 @@ void RunSearchBesideFloor(benchmark::State& state, int field, const QString& val
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, field == zel::kAllFieldsChoice ? "ContainsOnAllFields" : "ContainsOnField",
+                             double(state.range(0)));
     engine.FillSearchResultTable(true);
     state.counters["found"] = engine.shownCount;
     state.counters["floor_found"] = floorFound;
@@ -143,8 +146,8 @@ void ContainsOnAllFieldsBesideMemmem(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ContainsOnAllFieldsBesideMemmem)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnAllFieldsBesideMemmem)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnField)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFields)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Duplicates)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Rewriting a year's stock ledger reads every movement, sorts them by date and document number,
-// renumbers them and writes the new file, keeping a copy of the old one. A ledger of 200,000
-// movements runs beside its floor: one plain read of the file and one plain write of its bytes.
+// renumbers them and writes the new file, keeping a copy of the old one. Ledgers of 20,000 and 200,000
+// movements run beside their floor: one plain read of the file and one plain write of its bytes; the
+// larger prints its growth.
 #include "bench/bench_app.h"
 #include "bench/bench_files.h"
 #include "bench/bench_ledger.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kMovements = 200000;
 constexpr int kYear = 2026;
 
 struct LedgerFolder {
@@ -26,12 +26,12 @@ struct LedgerFolder {
     QByteArray ledgerPath;
     QByteArray copyPath;
 
-    LedgerFolder()
+    explicit LedgerFolder(int movements)
     {
         zel::bench::UseDataAndSysFolder(dir);
         copyPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.tmp"));
         // Out of date order, so that the rewrite has to sort.
-        ledgerPath = zel::bench::WriteStockLedger(kYear, false, kMovements, [](int i) {
+        ledgerPath = zel::bench::WriteStockLedger(kYear, false, movements, [](int i) {
             zel::REC_PNOT2v m = zel::bench::GeneratedMovement(i, 10000, kYear);
             m.PNG = std::uint16_t(1 + (i * 13) % 28);
             m.PNM = std::uint16_t(1 + (i * 7) % 12);
@@ -45,7 +45,8 @@ void LedgerRewriteBesideReadAndWrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
-    LedgerFolder folder;
+    const int kMovements = int(state.range(0));
+    LedgerFolder folder(kMovements);
     std::vector<char> bytes;
     zel::bench::RunBesideFloor(
         state,
@@ -59,7 +60,8 @@ void LedgerRewriteBesideReadAndWrite(benchmark::State& state)
             benchmark::DoNotOptimize(bytes.data());
         },
         kMovements, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "LedgerRewrite", double(kMovements));
 }
-BENCHMARK(LedgerRewriteBesideReadAndWrite)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(LedgerRewriteBesideReadAndWrite)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Posting a sales invoice of 200 rows to stock over 10,000 and 100,000 articles: each touched article
+// Posting a sales invoice of 200 rows to stock over 1,000, 10,000 and 100,000 articles (`growth` over the
+// 1,000 run: a row costs the same whatever the archive): each touched article
 // record is read and written back with its quantity and sale statistics, and the document's quantity
 // movements and ledger movements are appended in one write per file under one take of the year's
 // lock, after the posting's record. Beside it the floor of the same disk work: per row a raw read and
@@ -50,9 +51,10 @@ void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state)
             benchmark::DoNotOptimize(PostInvoice());
         },
         [&] { floor.Run(kRows); }, kRows, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "PostSalesInvoice", double(kArticles));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(PostSalesInvoiceBesideRawRecordWork)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostSalesInvoiceBesideRawRecordWork)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A customers text file of 20,000 lines imported as new elements (a very large run: the archive is
+// A customers text file of 2,000 and of 20,000 lines (the larger prints its growth) imported as new elements (a very large run: the archive is
 // reloaded once at the end), beside its floor: the same file in one read, the same fields cut into
 // records in memory, and one write.
 #include "archive/archive_load.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kLines = 20000;
 
 struct ImportFolder {
     QTemporaryDir dir;
@@ -36,13 +35,13 @@ struct ImportFolder {
     zel::TINF_CAMPI fields{};
     int recordClass = 0;
 
-    ImportFolder()
+    explicit ImportFolder(int lines)
     {
         zel::bench::UseDataAndSysFolder(dir);
         recordClass = zel::GetRecordClassOfLength(zel::bench::LayOutFieldTable(
             fields, {{"Codice", 8, 0}, {"Nome", 40, 0}, {"Partita IVA", 11, 0}, {"Citta", 30, 0}}));
         QByteArray text;
-        for (int i = 1; i <= kLines; ++i)
+        for (int i = 1; i <= lines; ++i)
             text += QStringLiteral("C%1;Cliente numero %1 città;%2;Milano\r\n")
                         .arg(i)
                         .arg(10000000000LL + i)
@@ -73,7 +72,8 @@ void BM_TextImportBeside(benchmark::State& state)
     zel::bench::OffscreenApp();
     // Answers the closing "Operazione Terminata" at once.
     zel::bench::InstallAnswerHost();
-    ImportFolder folder;
+    const int kLines = int(state.range(0));
+    ImportFolder folder(kLines);
     zel::TextImportSetup setup;
     zel::ArchiveDescriptor archive = folder.EmptyArchive();
     zel::InitialiseImportGrid(archive.get(), setup);
@@ -114,7 +114,8 @@ void BM_TextImportBeside(benchmark::State& state)
                                      });
     };
     zel::bench::RunBesideFloor(state, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "TextImport", double(kLines));
 }
-BENCHMARK(BM_TextImportBeside)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_TextImportBeside)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

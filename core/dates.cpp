@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -237,9 +238,18 @@ QString DateKey31ToDateText(int key)
 
 QString ReplaceMonthNameWithNumber(const QString& text)
 {
+    // A date typed or stored in digits, the common case, has no name to look for.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }))
+        return text;
+    static const std::array<QString, 12> names = [] {
+        std::array<QString, 12> upper;
+        for (int m = 1; m <= 12; ++m)
+            upper[size_t(m - 1)] = UpperCaseText(QString::fromLatin1(kMonthFull[m - 1]));
+        return upper;
+    }();
     const QString upper = UpperCaseText(text);
     for (int m = 1; m <= 12; ++m) {
-        const QString name = UpperCaseText(QString::fromLatin1(kMonthFull[m - 1]));
+        const QString& name = names[size_t(m - 1)];
         const int at = upper.indexOf(name);
         if (at >= 0) {
             QString result = upper;

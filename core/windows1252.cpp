@@ -1,6 +1,7 @@
 #include "core/windows1252.h"
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <iconv.h>
 
@@ -99,43 +100,56 @@ QString DecodeWindows1252(const QByteArray& bytes)
     return result;
 }
 
+namespace {
+
+// The byte of each character of the code page above 0x7F, 0 for one it lacks: the bytes' own table
+// read backwards, so the encoder agrees with every decoder. Null when there is no converter.
+const std::array<unsigned char, 0x10000>* EncodingTable()
+{
+    static const auto table = []() -> std::unique_ptr<std::array<unsigned char, 0x10000>> {
+        if (Encoder() == reinterpret_cast<iconv_t>(-1))
+            return nullptr;
+        auto bytes = std::make_unique<std::array<unsigned char, 0x10000>>();
+        bytes->fill(0);
+        const std::array<char16_t, 256>& characters = Windows1252Characters();
+        for (int b = 0x80; b < 256; ++b)
+            (*bytes)[characters[size_t(b)]] = static_cast<unsigned char>(b);
+        return bytes;
+    }();
+    return table.get();
+}
+
+}  // namespace
+
 QByteArray EncodeWindows1252(const QString& text)
 {
     if (IsAscii(text))
         return text.toLatin1();
 
     QByteArray result(text.size(), Qt::Uninitialized);
-    iconv_t cd = Encoder();
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            result[i] = units[i] < 0x80 ? static_cast<char>(units[i]) : '?';
+    if (const std::array<unsigned char, 0x10000>* table = EncodingTable()) {
+        // A record or a line at a time: a look-up per character instead of a conversion call.
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        char* out = result.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t unit = units[i];
+            if (unit < 0x80) {
+                *out++ = static_cast<char>(unit);
+                continue;
+            }
+            const unsigned char byte = (*table)[unit];
+            *out++ = byte != 0 ? static_cast<char>(byte) : '?';
+            // One character outside the Basic Multilingual Plane: one '?'.
+            if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+                ++i;
+        }
+        result.truncate(out - result.data());
         return result;
     }
-    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units));
-    size_t inLeft = static_cast<size_t>(text.size()) * 2;
-    char* out = result.data();
-    size_t outLeft = static_cast<size_t>(result.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        char16_t unit;
-        std::memcpy(&unit, in, 2);
-        size_t consumed = 2;
-        if (QChar::isHighSurrogate(unit) && inLeft >= 4) {
-            char16_t next;
-            std::memcpy(&next, in + 2, 2);
-            if (QChar::isLowSurrogate(next))
-                consumed = 4;  // one character outside the code page: one '?'
-        }
-        *out++ = IsUndefinedByte(unit) ? static_cast<char>(unit) : '?';
-        --outLeft;
-        in += consumed;
-        inLeft -= consumed;
-    }
-    result.truncate(result.size() - static_cast<qsizetype>(outLeft));
+    // No converter at all: only the ASCII characters are known.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = text.at(i).unicode() < 0x80 ? static_cast<char>(text.at(i).unicode()) : '?';
     return result;
 }
 
@@ -143,7 +157,8 @@ QString StorableWindows1252Text(const QString& text)
 {
     if (IsAscii(text))
         return text;
-    return DecodeWindows1252(EncodeWindows1252(text));
+    const QByteArray bytes = EncodeWindows1252(text);
+    return DecodeWindows1252(bytes.constData(), bytes.size());
 }
 
 const std::array<char16_t, 256>& Windows1252Characters()

@@ -26,6 +26,8 @@
 #include "printing/document_parameters.h"
 #include "retail/retail_services.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -88,10 +90,13 @@ ELEM* findInField(RecArchivio* archive, const QString& key, int n, bool prefix)
     return prefix ? FindFirstWithFieldPrefix(archive, n, k) : FindFirstWithFieldText(archive, n, k);
 }
 
+// The fields a lookup searches: no allocation for a lookup made once per document row.
+using FieldList = QVarLengthArray<int, 16>;
+
 // The supplier-code fields: role 14 and its copies every PasCodFornit fields.
-std::vector<int> supplierCodeFields(const RecArchivio* archive)
+FieldList supplierCodeFields(const RecArchivio* archive)
 {
-    std::vector<int> fields;
+    FieldList fields;
     const int first = fieldOfRole(archive, 14);
     if (first == 0)
         return fields;
@@ -143,7 +148,7 @@ ELEM* rowArticle(ARTC* row, int codeMode)
 }
 
 // The fields FindArticle searches in, in order, and whether by prefix; false for an unknown mode.
-bool searchFields(const RecArchivio* archive, int mode, std::vector<int>& fields, bool& prefix)
+bool searchFields(const RecArchivio* archive, int mode, FieldList& fields, bool& prefix)
 {
     prefix = false;
     switch (mode) {
@@ -154,8 +159,8 @@ bool searchFields(const RecArchivio* archive, int mode, std::vector<int>& fields
     case 5: fields = {fieldOfRole(archive, 2)}; prefix = true; break;
     case 6: {
         fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
-        const std::vector<int> suppliers = supplierCodeFields(archive);
-        fields.insert(fields.end(), suppliers.begin(), suppliers.end());
+        const FieldList suppliers = supplierCodeFields(archive);
+        fields.append(suppliers.constData(), suppliers.size());
         break;
     }
     default: return false;
@@ -175,7 +180,7 @@ ELEM* FindArticle(const QString& text, int mode)
     const QString key = UpperCaseText(text.trimmed());
     if (!archive || key.isEmpty())
         return nullptr;
-    std::vector<int> fields;
+    FieldList fields;
     bool prefix = false;
     if (!searchFields(archive, mode, fields, prefix))
         return nullptr;
@@ -217,9 +222,9 @@ ELEM* FindArticleByCode(const QString& code)
     if (key.isEmpty())
         return nullptr;
 
-    std::vector<int> fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
-    const std::vector<int> suppliers = supplierCodeFields(archive);
-    fields.insert(fields.end(), suppliers.begin(), suppliers.end());
+    FieldList fields = {fieldOfRole(archive, 1), fieldOfRole(archive, 2)};
+    const FieldList suppliers = supplierCodeFields(archive);
+    fields.append(suppliers.constData(), suppliers.size());
     ELEM* found = nullptr;
     for (int n : fields) {
         if (n == 0 || found)

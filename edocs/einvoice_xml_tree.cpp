@@ -2,6 +2,7 @@
 
 #include "core/text_utils.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -9,6 +10,11 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
 
 namespace zel {
 
@@ -24,37 +30,204 @@ QString QualifiedName(const xmlChar* prefix, const xmlChar* name)
     return prefix == nullptr ? FromXml(name) : FromXml(prefix) + u':' + FromXml(name);
 }
 
-// The element's own text: its text and CDATA children, not those of its child elements.
-QString ElementValue(const xmlNode* element)
+// A file repeats a few dozen names thousands of times: libxml2 keeps one copy of each, and so do
+// we, the nodes sharing it.
+class NameCache {
+public:
+    const QString& name(const xmlChar* prefix, const xmlChar* local)
+    {
+        for (const Entry& e : entries_)
+            if (e.prefix == prefix && e.local == local)
+                return e.text;
+        // Names from outside the parser's dictionary are compared by their text.
+        for (const Entry& e : entries_)
+            if (SameText(e.prefix, prefix) && SameText(e.local, local))
+                return e.text;
+        entries_.push_back({prefix, local, QualifiedName(prefix, local)});
+        return entries_.back().text;
+    }
+
+private:
+    struct Entry {
+        const xmlChar* prefix;
+        const xmlChar* local;
+        QString text;
+    };
+    static bool SameText(const xmlChar* a, const xmlChar* b)
+    {
+        return a == b || (a != nullptr && b != nullptr && xmlStrEqual(a, b));
+    }
+    std::deque<Entry> entries_;
+};
+
+// An element's own text (its text and CDATA pieces, not those of its child elements), trimmed of
+// blanks and without control characters. Worked on the UTF-8 bytes: a byte below 33 is always such a
+// character, never part of another one.
+QString CleanValue(std::string_view text)
 {
-    QString value;
-    for (const xmlNode* child = element->children; child != nullptr; child = child->next)
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-            value += FromXml(child->content);
-    return TrimAndRemoveControlChars(value);
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    if (text.empty())
+        return QString();
+    const bool controls = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (!controls)
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 32)
+            kept += c;
+    return QString::fromUtf8(kept.data(), qsizetype(kept.size()));
 }
 
-void AddElement(const xmlNode* element, XmlTreeNode& parent, const XmlTreeStyle& style)
+// The caption of a value already without control characters.
+QString CleanValueCaption(const QString& name, const QString& value,
+                          const std::vector<std::pair<QString, QString>>& attributes)
 {
-    std::vector<std::pair<QString, QString>> attributes;
-    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
-        xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
-        attributes.emplace_back(QualifiedName(a->ns ? a->ns->prefix : nullptr, a->name), FromXml(value));
+    if (value.isEmpty() && attributes.empty())
+        return name;
+    QString caption = name;
+    if (!value.isEmpty()) {
+        // One allocation for the caption of every leaf element.
+        caption = QString(name.size() + 1 + value.size(), Qt::Uninitialized);
+        QChar* out = caption.data();
+        std::copy(name.cbegin(), name.cend(), out);
+        out[name.size()] = u'=';
+        std::copy(value.cbegin(), value.cend(), out + name.size() + 1);
+    }
+    if (!attributes.empty()) {
+        QStringList parts;
+        for (const auto& [attribute, attributeValue] : attributes)
+            parts << attribute + QStringLiteral("=\"") + RemoveControlChars(attributeValue) + u'"';
+        caption += QStringLiteral(" (") + parts.join(u' ') + u')';
+    }
+    return caption;
+}
+
+// The tree made while libxml2 reads the file, without its own document tree in between: one node
+// per element, in the file's order. An entity's content, which libxml2 reads apart (with a parser of
+// its own), is no text of the element that refers to it, as in libxml2's own tree.
+struct TreeBuilder {
+    xmlParserCtxtPtr parser = nullptr;
+    const XmlTreeStyle* style = nullptr;
+    NameCache names;
+    std::vector<XmlTreeNode*> open;  // the root's node first
+    std::vector<std::string> texts;  // the text of each open element, by depth
+    std::vector<std::vector<std::pair<QString, QString>>> attributes;
+};
+thread_local TreeBuilder* currentBuilder = nullptr;
+
+TreeBuilder* BuilderOf(void* context)
+{
+    TreeBuilder* builder = currentBuilder;
+    return builder && context == builder->parser ? builder : nullptr;
+}
+
+void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                  int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                  const xmlChar** attributeValues)
+{
+    TreeBuilder* b = BuilderOf(context);
+    if (!b)
+        return;
+    XmlTreeNode& parent = *b->open.back();
+    parent.children.emplace_back();
+    XmlTreeNode& node = parent.children.back();
+    // A prefix that names no namespace stays part of the name, as libxml2's tree keeps it.
+    const bool keepPrefix = prefix != nullptr && (uri == nullptr || !b->style->localNames);
+    node.name = b->names.name(keepPrefix ? prefix : nullptr, localName);
+    const std::size_t depth = b->open.size();
+    if (b->texts.size() <= depth) {
+        b->texts.resize(depth + 1);
+        b->attributes.resize(depth + 1);
+    }
+    b->texts[depth].clear();
+    std::vector<std::pair<QString, QString>>& list = b->attributes[depth];
+    list.clear();
+    // Attributes given by the DTD's defaults only when asked for, as in libxml2's tree.
+    if (defaultedCount != 0 && (b->parser->loadsubset & XML_COMPLETE_ATTRS) == 0)
+        attributeCount -= defaultedCount;
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributeValues + 5 * i;  // local name, prefix, URI, value, value end
+        // Its text as libxml2's tree gives it: character and entity references resolved.
+        xmlNodePtr pieces = xmlStringLenGetNodeList(b->parser->myDoc, a[3], int(a[4] - a[3]));
+        xmlChar* value = xmlNodeListGetString(b->parser->myDoc, pieces, 1);
+        list.emplace_back(QualifiedName(a[1], a[0]), FromXml(value));
         xmlFree(value);
+        xmlFreeNodeList(pieces);
     }
     // The namespace declarations are attributes of the file as the user reads it.
-    for (const xmlNs* ns = element->nsDef; ns != nullptr; ns = ns->next)
-        attributes.emplace_back(ns->prefix ? QStringLiteral("xmlns:") + FromXml(ns->prefix) : QStringLiteral("xmlns"),
-                                FromXml(ns->href));
-    XmlTreeNode node;
-    node.name = style.localNames ? FromXml(element->name)
-                                 : QualifiedName(element->ns ? element->ns->prefix : nullptr, element->name);
-    node.value = ElementValue(element);
-    node.text = XmlElementCaption(node.name, node.value, attributes);
-    for (const xmlNode* child = element->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-            AddElement(child, node, style);
-    parent.children.push_back(std::move(node));
+    for (int i = 0; i < namespaceCount; ++i) {
+        const xmlChar* declared = namespaces[2 * i];
+        list.emplace_back(declared ? QStringLiteral("xmlns:") + FromXml(declared) : QStringLiteral("xmlns"),
+                          FromXml(namespaces[2 * i + 1]));
+    }
+    b->open.push_back(&node);
+}
+
+void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    TreeBuilder* b = BuilderOf(context);
+    if (!b || b->open.size() < 2)
+        return;
+    const std::size_t depth = b->open.size() - 1;
+    XmlTreeNode& node = *b->open.back();
+    const std::string& text = b->texts[depth];
+    node.value = CleanValue(std::string_view(text.data(), text.size()));
+    node.text = CleanValueCaption(node.name, node.value, b->attributes[depth]);
+    b->open.pop_back();
+}
+
+void Characters(void* context, const xmlChar* text, int length)
+{
+    TreeBuilder* b = BuilderOf(context);
+    if (!b || b->open.size() < 2)
+        return;
+    b->texts[b->open.size() - 1].append(reinterpret_cast<const char*>(text), std::size_t(length));
+}
+
+// Reads the bytes into the root; false when they are not well-formed XML.
+bool BuildTree(const QByteArray& bytes, const char* encoding, XmlTreeNode& root, const XmlTreeStyle& style)
+{
+    xmlParserCtxtPtr parser = xmlNewParserCtxt();
+    if (parser == nullptr)
+        return false;
+    // libxml2's own handlers for the document and its DTD (entities declared there are looked up
+    // as its tree does), ours for the elements and their text.
+    auto* handler = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
+    if (handler == nullptr) {
+        xmlFreeParserCtxt(parser);
+        return false;
+    }
+    xmlSAXVersion(handler, 2);
+    handler->startElement = nullptr;
+    handler->endElement = nullptr;
+    handler->startElementNs = StartElement;
+    handler->endElementNs = EndElement;
+    handler->characters = Characters;
+    handler->cdataBlock = Characters;
+    handler->ignorableWhitespace = Characters;
+    handler->reference = nullptr;
+    handler->comment = nullptr;
+    handler->processingInstruction = nullptr;
+    xmlFree(parser->sax);
+    parser->sax = handler;
+
+    TreeBuilder builder;
+    builder.parser = parser;
+    builder.style = &style;
+    builder.open.push_back(&root);
+    TreeBuilder* const outer = currentBuilder;
+    currentBuilder = &builder;
+    xmlDocPtr doc = xmlCtxtReadMemory(parser, bytes.constData(), int(bytes.size()), nullptr, encoding,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    currentBuilder = outer;
+    const bool read = doc != nullptr && builder.open.size() == 1;
+    xmlFreeDoc(doc);
+    xmlFreeParserCtxt(parser);
+    return read;
 }
 
 void AddItems(QTreeWidgetItem* parent, const XmlTreeNode& node)
@@ -69,15 +242,7 @@ void AddItems(QTreeWidgetItem* parent, const XmlTreeNode& node)
 QString XmlElementCaption(const QString& name, const QString& value,
                           const std::vector<std::pair<QString, QString>>& attributes)
 {
-    const QString cleanValue = RemoveControlChars(value);
-    QString caption = cleanValue.isEmpty() ? name : name + u'=' + cleanValue;
-    if (!attributes.empty()) {
-        QStringList parts;
-        for (const auto& [attribute, attributeValue] : attributes)
-            parts << attribute + QStringLiteral("=\"") + RemoveControlChars(attributeValue) + u'"';
-        caption += QStringLiteral(" (") + parts.join(u' ') + u')';
-    }
-    return caption;
+    return CleanValueCaption(name, RemoveControlChars(value), attributes);
 }
 
 XmlTreeStyle CreatorXmlTreeStyle()
@@ -109,13 +274,10 @@ bool ReadXmlElementTree(const QString& path, XmlTreeNode& root, const XmlTreeSty
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](iso-8859-1|latin1)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
     const char* encoding = latin1.match(QString::fromLatin1(bytes.left(200))).hasMatch() ? "windows-1252" : nullptr;
-    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, encoding,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr)
+    if (!BuildTree(bytes, encoding, root, style)) {
+        root.children.clear();
         return false;
-    if (const xmlNode* element = xmlDocGetRootElement(doc))
-        AddElement(element, root, style);
-    xmlFreeDoc(doc);
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "printing/document_parameters.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -65,6 +66,23 @@ QString Value(const QString& path)
 QString Value(const XmlTreeNode* from, const QString& path)
 {
     return from ? FindXmlTreeValue(*from, path, QString()) : QString();
+}
+
+// The first child of that name: the lookup of a line's elements, without reading a path.
+const XmlTreeNode* Child(const XmlTreeNode* from, QLatin1String name)
+{
+    if (!from)
+        return nullptr;
+    for (const XmlTreeNode& child : from->children)
+        if (child.name == name)
+            return &child;
+    return nullptr;
+}
+
+QString ChildValue(const XmlTreeNode* from, QLatin1String name)
+{
+    const XmlTreeNode* child = Child(from, name);
+    return child ? child->value : QString();
 }
 
 // The blocks "name", "name#2" ... under the parent in order, at most kMaxBlocks, up to the first
@@ -142,9 +160,12 @@ struct DiscountBlock {
 DiscountBlock ReadDiscount(const XmlTreeNode* from, const QString& block)
 {
     DiscountBlock d;
-    d.percent = ParseFatturaPANumber(Value(from, block + QStringLiteral(",Percentuale")));
-    d.amount = ParseFatturaPANumber(Value(from, block + QStringLiteral(",Importo")));
-    if (FlagEqual(Value(from, block + QStringLiteral(",Tipo")), QStringLiteral("MG"))) {
+    const XmlTreeNode* found = from ? FindXmlTreeNode(*from, block) : nullptr;
+    if (!found)
+        return d;
+    d.percent = ParseFatturaPANumber(ChildValue(found, QLatin1String("Percentuale")));
+    d.amount = ParseFatturaPANumber(ChildValue(found, QLatin1String("Importo")));
+    if (FlagEqual(ChildValue(found, QLatin1String("Tipo")), QStringLiteral("MG"))) {
         d.percent = -d.percent;
         d.amount = -d.amount;
     }
@@ -417,7 +438,7 @@ void ImportFatturaPALines(EInvoiceFormData& form)
             continue;
         if (++number > kMaxLines)
             continue;
-        const QString description = Value(&line, QStringLiteral("Descrizione"));
+        const QString description = ChildValue(&line, QLatin1String("Descrizione"));
         if (description.isEmpty() && withoutDescription.size() < kListedLines)
             withoutDescription << QString::number(number);
         else if (description.isEmpty() && withoutDescription.size() == kListedLines)
@@ -426,23 +447,23 @@ void ImportFatturaPALines(EInvoiceFormData& form)
         InitDetailRow(row);
         Rec_DettFatt2v& r = row.REC;
         r.DSCR = description;
-        r.CODART = Value(&line, QStringLiteral("CodiceArticolo,CodiceValore"));
+        r.CODART = ChildValue(Child(&line, QLatin1String("CodiceArticolo")), QLatin1String("CodiceValore"));
         const ELEM* article = FindArticle(r.CODART, 6);
         if (!article)
             article = FindArticle(r.DSCR, 4);
         if (article)
             r.CODART = GetElementPredefinedValue(ArticlesArchive.get(), article, 1);
-        r.QTA1 = ParseFatturaPANumber(Value(&line, QStringLiteral("Quantita")));
-        r.UM3 = Value(&line, QStringLiteral("UnitaMisura"));
-        r.IVA3 = ParseFatturaPANumber(Value(&line, QStringLiteral("AliquotaIVA")));
-        const double price = ParseFatturaPANumber(Value(&line, QStringLiteral("PrezzoUnitario")));
+        r.QTA1 = ParseFatturaPANumber(ChildValue(&line, QLatin1String("Quantita")));
+        r.UM3 = ChildValue(&line, QLatin1String("UnitaMisura"));
+        r.IVA3 = ParseFatturaPANumber(ChildValue(&line, QLatin1String("AliquotaIVA")));
+        const double price = ParseFatturaPANumber(ChildValue(&line, QLatin1String("PrezzoUnitario")));
         r.PRZ = vatIncluded ? price * PercentToFactor(r.IVA3) : price;
-        if (FlagEqual(Value(&line, QStringLiteral("TipoCessionePrestazione")), QStringLiteral("SC")) && price == 0)
+        if (FlagEqual(ChildValue(&line, QLatin1String("TipoCessionePrestazione")), QStringLiteral("SC")) && price == 0)
             r.DSCR += QStringLiteral(" OMAGGIO");
         if (price != 0 && r.QTA1 == 0)
             r.QTA1 = 1;
         if (price != 0 && r.IVA3 == 0)
-            r.IVA3 = naturaCodes.code(Value(&line, QStringLiteral("Natura")));
+            r.IVA3 = naturaCodes.code(ChildValue(&line, QLatin1String("Natura")));
         if (!IsFreeGoodsRow(r.DSCR)) {
             const DiscountBlock first = ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione"));
             r.SC1 = first.percent;
@@ -599,8 +620,8 @@ bool LoadInvoiceXmlTree(const QString& path, const QString& sourcePath)
 const XmlTreeNode* FindXmlTreeNode(const XmlTreeNode& from, const QString& path)
 {
     const XmlTreeNode* node = &from;
-    for (const QString& rawComponent : path.split(u',')) {
-        QString component = rawComponent.trimmed();
+    for (const QStringView rawComponent : QStringView(path).tokenize(u',')) {
+        QStringView component = rawComponent.trimmed();
         int wanted = 1;
         const qsizetype hash = component.indexOf(u'#');
         if (hash >= 0) {
@@ -660,8 +681,24 @@ double ParseFatturaPANumber(const QString& text)
         plain = i > decimals;
     }
     if (plain && i == t.size()) {
+        // Read from the bytes: the general conversion costs more than the rest of a line's mapping.
+        char buffer[64];
+        const qsizetype first = t.at(0) == u'+' ? 1 : 0;
+        const qsizetype size = t.size() - first;
+        bool ascii = size < qsizetype(sizeof buffer);
+        for (qsizetype k = 0; ascii && k < size; ++k) {
+            const char16_t c = t.at(first + k).unicode();
+            ascii = c < 128;
+            buffer[k] = char(c);
+        }
+        double value = 0;
+        if (ascii) {
+            const auto read = std::from_chars(buffer, buffer + size, value);
+            if (read.ec == std::errc() && read.ptr == buffer + size)
+                return value;
+        }
         bool ok = false;
-        const double value = t.toDouble(&ok);
+        value = t.toDouble(&ok);
         if (ok)
             return value;
     }

@@ -20,6 +20,7 @@
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 #include "retail/bill_of_materials.h"
+#include "retail/price_list_bom_files.h"
 #include "retail/retail_services.h"
 #include "core/file_io.h"
 #include "core/program_folders.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zel {
 
@@ -39,20 +41,34 @@ constexpr int kMaxPostingDepth = 12;
 constexpr int kMaxPostingCalls = 100;
 constexpr int kDailyAverageFormatCode = 11;
 
+// One posting at a time: it holds the articles archive open and takes over the one loaded bill.
+bool postingUnderWay = false;
+
+// Whether the bills' key file is there, looked up once per posting: a missing file is searched for
+// in its folder's listing, which a posting must not make again for every row.
+std::optional<bool> postingBomKeysPresent;
+
+bool postingHasBill(int internalCode)
+{
+    if (!postingUnderWay)
+        return HasBillOfMaterials(internalCode);
+    if (!postingBomKeysPresent)
+        postingBomKeysPresent = FileExists(GetBomFilePath(QStringLiteral("KEY")));
+    return *postingBomKeysPresent && HasBillOfMaterials(internalCode);
+}
+
 StockPostingBomCalls defaultBomCalls()
 {
-    return {[](int internalCode) { return HasBillOfMaterials(internalCode); },
+    return {[](int internalCode) { return postingHasBill(internalCode); },
             [](const ARTC& row) { LoadBomForDocumentRow(&row); }};
 }
 
 StockPostingBomCalls postingBomCalls = defaultBomCalls();
 
-// One posting at a time: it holds the articles archive open and takes over the one loaded bill.
-bool postingUnderWay = false;
-
 StateResetRegistration resetStockPosting([] {
     postingBomCalls = defaultBomCalls();
     postingUnderWay = false;
+    postingBomKeysPresent.reset();
 });
 
 RecArchivio* articles()
@@ -601,12 +617,14 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
     bool posted = true;
     {
         postingUnderWay = true;
+        postingBomKeysPresent.reset();
         struct CloseAtEnd {
             RecArchivio* archive;
             ~CloseAtEnd()
             {
                 CHIUDI_ARC_REC(archive);
                 postingUnderWay = false;
+                postingBomKeysPresent.reset();
             }
         } closeAtEnd{a};
 

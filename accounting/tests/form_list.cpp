@@ -1,11 +1,16 @@
 // The forms of the journal for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
+#include "accounting/account_list_form.h"
+#include "accounting/code_totals_form.h"
 #include "accounting/due_date_book_chooser.h"
+#include "accounting/due_date_book_codes_form.h"
 #include "accounting/due_dates_form.h"
+#include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_search_form.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
+#include "accounting/multi_account_posting.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
@@ -63,11 +68,32 @@ const test::FormListing journalForms{
          form->FillGrid();
          return form;
      }},
+    {QStringLiteral("TFormRegMultipla"), [] {
+         AutoUpdateReceiptsPaymentsAccount = true;
+         auto* form = new TFormRegMultipla;
+         form->InitMultiAccountForm();
+         return form;
+     }},
+    {QStringLiteral("TFormRegMultipla Documenti"), [] {
+         AutoUpdateReceiptsPaymentsAccount = true;
+         MultiAccountKindState(kMultiAccountDocuments) = QStringLiteral(
+             "Acquisto|01/01/2024|F.1|S|1.000,00|04|U0001|S|22|220,00|05|U0002|S|1.220,00|06|E0001|S|200,00|01/01/2024|"
+             "01|U0003|S|1.020,00|01/01/2024|01|U0003|S|S|N|0|");
+         auto* form = new TFormRegMultipla;
+         form->InitMultiAccountForm();
+         form->LoadMultiAccountRegistrationText(MultiAccountKindState(kMultiAccountDocuments));
+         return form;
+     }},
     {QStringLiteral("TFormpScheda"), [] {
          auto* form = new TFormpScheda;
          form->LoadSheetIntoEditor(false);
          return form;
      }},
+    {QStringLiteral("TFormpBilanc"), [] { return new TFormpBilanc; }},
+    {QStringLiteral("TFormCdScad"), [] { return new TFormCdScad; }},
+    {QStringLiteral("TFormpConti"), [] { return new TFormpConti; }},
+    {QStringLiteral("TFormpSalMen"), [] { return new TFormpSalMen; }},
+    {QStringLiteral("TFormpSalTot"), [] { return new TFormpSalTot; }},
     {QStringLiteral("TFormpScCont"), [] { return new TFormpScCont(true); }},
     {QStringLiteral("TFormpScSche"), [] { return new TFormpScSche(QString(), true); }},
     {QStringLiteral("TFormRicCat"), [] {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <grp.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,33 @@ TEST(Windows1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
     EXPECT_EQ(EncodeWindows1252(text), QByteArray("a?b?c\x80"));
     EXPECT_EQ(EncodeWindows1252(QString(QChar(0xD800)) + "x"), QByteArray("?x"));
     EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("€ àèéìòù")), QByteArray("\x80 \xE0\xE8\xE9\xEC\xF2\xF9"));
+}
+
+// Every character of the Basic Multilingual Plane is written as the system's converter writes it.
+TEST(Windows1252, EveryCharacterEncodesAsTheConverterDoes)
+{
+    iconv_t converter = iconv_open("WINDOWS-1252", "UTF-16LE");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    QString text;
+    QByteArray expected;
+    for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
+        if (QChar::isSurrogate(unit))
+            continue;
+        char16_t in16 = char16_t(unit);
+        char* in = reinterpret_cast<char*>(&in16);
+        size_t inLeft = 2;
+        char byte = 0;
+        char* out = &byte;
+        size_t outLeft = 1;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != size_t(-1) && outLeft == 0;
+        const bool undefined = unit == 0x81 || unit == 0x8D || unit == 0x8F || unit == 0x90 || unit == 0x9D;
+        text += QChar(char16_t(unit));
+        expected += converted ? byte : undefined ? char(unit) : '?';
+    }
+    iconv_close(converter);
+    EXPECT_EQ(EncodeWindows1252(text), expected);
+    EXPECT_EQ(StorableWindows1252Text(QString::fromUtf8("d\u2019acciaio \u0142 \U0001F600")), QString::fromUtf8("d\u2019acciaio ? ?"));
 }
 
 TEST_F(FileIoTest, OpensReportTheWindowsCodes)

@@ -8,6 +8,7 @@
 #include "docflow/register_movement.h"
 #include "docflow/riba_form.h"
 #include "docflow/summary_choice_form.h"
+#include "docflow/summary_export_form.h"
 #include "core/document_hooks.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
@@ -119,6 +120,16 @@ const test::FormListing docflowForms{
          run.Options.Operation = 5;
          auto* form = new TFormTrasfR(run, QStringLiteral("trasferire"), QStringLiteral("Trasferisci"), QString(), 5);
          form->LoadRows();
+         return form;
+     }},
+    {QStringLiteral("TFormRiepExp"), [] {
+         CurrentDocumentKind = 1;
+         auto* form = new TFormRiepExp({}, QStringLiteral("Riepilogo Fatture"));
+         form->Prepare();
+         // Every list and the side copies shown.
+         form->CheckStandard->setChecked(false);
+         form->CheckImporta->setChecked(true);
+         form->CheckVisualizza->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormTrasfD"), [] {

@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
+#include "core/program_folders.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
 #include "documents/document_files.h"

@@ -19,6 +19,7 @@
 #include "documents/document_session.h"
 #include "documents/header_form.h"
 #include "documents/number_dialog.h"
+#include "documents/tests/session_archives.h"
 #include "testsupport/command_sweep.h"
 
 #include <QTableWidget>
@@ -52,14 +53,9 @@ protected:
         test::WriteRecordFile(ArticlesArchive.get(), 3, {});
         test::AppendTestElement(*ArticlesArchive, 1,
                                 test::MakeTestRecord(*ArticlesArchive, {{1, QStringLiteral("VITE")}, {2, QStringLiteral("Vite")}}));
-        CustomersArchive = parties(AClienti7, QStringLiteral("CLIENTI"));
-        SuppliersArchive = parties(AFornitori7, QStringLiteral("FORNITOR"));
-        MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString&, bool, bool, bool, bool,
-                                                         bool, bool) {
-            for (ELEM& element : archive->Elements)
-                element.ValidoSel = element.CodiceInt == 1;
-            return true;
-        };
+        CustomersArchive = test::MakeSessionParties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
+        SuppliersArchive = test::MakeSessionParties(AFornitori7, QStringLiteral("FORNITOR"), "Rossi Srl");
+        test::SearchFindsTheFirstElement();
         InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
         InstallShellOpenHandler([](const QUrl&) { return true; });
         InstallProgramStarter([](const QString&, const QStringList&, const QString&) { return false; });
@@ -76,16 +72,6 @@ protected:
         FreeArchiveDescriptor(CustomersArchive);
         FreeArchiveDescriptor(SuppliersArchive);
         test::ArchiveFolderTest::TearDown();
-    }
-
-    static ArchiveDescriptor parties(Tarchivio kind, const QString& name)
-    {
-        ArchiveDescriptor a = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Citta", 15}}, kind, name);
-        a->NUMARCH = kind == AClienti7 ? 1 : 2;
-        a->DAT.CorrCampiDef3[1] = 1;
-        a->DAT.CorrCampiDef3[4] = 2;
-        test::AppendTestElement(*a, 1, test::MakeTestRecord(*a, {{1, "Rossi Srl"}, {2, "Torino"}}));
-        return a;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_services.h"
+#include "documents/tests/document_processes.h"
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
@@ -39,17 +40,8 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        CustomersArchive->NUMARCH = 1;
+        test::UseInvoiceSeries();
         InstallDocumentServices();
-        TodayDay = 10;
-        TodayMonth = 5;
-        TodayYear = 2024;
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
         SetWaitSecondsHandler([](double) {});
         InstallModalFormRunner([this](QDialog& form) {
             shownForms.append(form.windowTitle());

@@ -14,15 +14,16 @@
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
 namespace zel::test {
 
-// The invoices of 2024, series A, in the archive folder of the program folder at base.
-inline void UseInvoiceFolder(const QString& base)
+// The invoices of 2024, series A, in the archive folder of the current program folder.
+inline void UseInvoiceSeries()
 {
-    UseProgramFolder(base);
+    QDir().mkpath(DataFolder + "Archivi");
     ArchiveRootFolder = DataFolder + "Archivi/";
     NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
     CustomersArchive->NUMARCH = 1;
@@ -32,6 +33,13 @@ inline void UseInvoiceFolder(const QString& base)
     CurrentDocumentKind = 1;
     CurrentDocumentYear = 2024;
     SetCurrentSeriesIndex(0);
+}
+
+// The same, in the program folder at base (a child process's set-up).
+inline void UseInvoiceFolder(const QString& base)
+{
+    UseProgramFolder(base);
+    UseInvoiceSeries();
 }
 
 // A save is told by its tag: the header's name line holds it and every row's code starts with it;

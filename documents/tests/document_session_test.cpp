@@ -27,6 +27,7 @@
 #include "documents/header_form.h"
 #include "documents/header_party.h"
 #include "documents/number_dialog.h"
+#include "documents/tests/session_archives.h"
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
 #include "printing/document_parameters.h"
@@ -62,14 +63,9 @@ protected:
         test::WriteRecordFile(a, 3, {});
         addArticle("VITE", "10");
         CommittedIncomingQuantitiesOn = true;
-        CustomersArchive = parties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
-        SuppliersArchive = parties(AFornitori7, QStringLiteral("FORNITOR"), "Bianchi Spa");
-        MasterDataServices().SearchArchiveElements = [](RecArchivio* archive, const QString&, bool, bool, bool, bool,
-                                                         bool, bool) {
-            for (ELEM& element : archive->Elements)
-                element.ValidoSel = element.CodiceInt == 1;
-            return true;
-        };
+        CustomersArchive = test::MakeSessionParties(AClienti7, QStringLiteral("CLIENTI"), "Rossi Srl");
+        SuppliersArchive = test::MakeSessionParties(AFornitori7, QStringLiteral("FORNITOR"), "Bianchi Spa");
+        test::SearchFindsTheFirstElement();
         InstallModalFormRunner([this](QDialog& form) { return run(form); });
         dialogs().SetDefaultAnswer(kAnswerNo);
     }
@@ -82,15 +78,6 @@ protected:
         test::ArchiveFolderTest::TearDown();
     }
 
-    static ArchiveDescriptor parties(Tarchivio kind, const QString& name, const char* first)
-    {
-        ArchiveDescriptor a = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Citta", 15}}, kind, name);
-        a->NUMARCH = kind == AClienti7 ? 1 : 2;
-        a->DAT.CorrCampiDef3[1] = 1;
-        a->DAT.CorrCampiDef3[4] = 2;
-        test::AppendTestElement(*a, 1, test::MakeTestRecord(*a, {{1, first}, {2, "Torino"}}));
-        return a;
-    }
     static void addArticle(const char* code, const char* committed)
     {
         RecArchivio* a = ArticlesArchive.get();

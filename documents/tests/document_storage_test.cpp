@@ -12,6 +12,7 @@
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
 #include "documents/document_storage.h"
+#include "documents/tests/document_processes.h"
 #include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
@@ -25,16 +26,7 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = path("Dati/Archivi/");
-        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        CustomersArchive->NUMARCH = 1;
-        TodayDay = 10;
-        TodayMonth = 5;
-        TodayYear = 2024;
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
+        test::UseInvoiceSeries();
     }
 
     // A new document in memory with one row per code.

@@ -170,11 +170,47 @@ TEST_F(FatturaPAImportTest, TheTreeAndItsPaths)
     EXPECT_FALSE(LoadInvoiceXmlTree(path(QStringLiteral("manca.xml"))));
 }
 
+TEST_F(FatturaPAImportTest, AValueJoinsItsTextPiecesAndEachPrefixKeepsItsName)
+{
+    writeFile(QStringLiteral("t.xml"),
+              "<p:A xmlns:p=\"urn:x\" xmlns:q=\"urn:y\"><p:B>\r\n a<!-- nota --><![CDATA[b<]]>&amp;&#9;c\td \r\n</p:B>"
+              "<q:B/><B>  </B><p:B>\xc3\xa8</p:B></p:A>");
+    ASSERT_TRUE(LoadInvoiceXmlTree(path(QStringLiteral("t.xml"))));
+    EXPECT_EQ(FindXmlTreeValue("A,B", "-"), "ab<&cd");
+    EXPECT_EQ(FindXmlTreeValue("A,B#3", "-"), "");
+    EXPECT_EQ(FindXmlTreeValue("A,B#4", "-"), QString::fromUtf8("\xc3\xa8"));
+
+    XmlTreeNode root;
+    ASSERT_TRUE(ReadXmlElementTree(path(QStringLiteral("t.xml")), root));
+    ASSERT_EQ(root.children.size(), 1u);
+    QStringList captions;
+    for (const XmlTreeNode& n : root.children.front().children)
+        captions << n.text;
+    EXPECT_EQ(captions, QStringList({"p:B=ab<&cd", "q:B", "B", QString::fromUtf8("p:B=\xc3\xa8")}));
+}
+
+// The text of an element leaves out the entities it refers to, an attribute takes them in; a file
+// declared ISO-8859-1 reads its euro sign; a prefix no namespace declares stays in the name.
+TEST_F(FatturaPAImportTest, EntitiesTheLatinDeclarationAndAnUndeclaredPrefix)
+{
+    writeFile(QStringLiteral("t.xml"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE A [<!ENTITY e \"XX\">]>"
+              "<A><B>a&e;b&e;</B><C v=\"1&e;2&amp;\">\x80</C><p:D/><B>&e;</B></A>");
+    ASSERT_TRUE(LoadInvoiceXmlTree(path(QStringLiteral("t.xml"))));
+    const XmlTreeNode& root = ImportedInvoiceTree.Root;
+    ASSERT_EQ(root.children.size(), 1u);
+    QStringList captions;
+    for (const XmlTreeNode& n : root.children.front().children)
+        captions << n.text;
+    EXPECT_EQ(captions, QStringList({"B=ab", QString::fromUtf8("C=\u20ac (v=\"1XX2&\")"), "p:D", "B"}));
+}
+
 TEST_F(FatturaPAImportTest, NumbersAndDatesOfTheFile)
 {
     const std::pair<const char*, double> numbers[] = {
         {"12.34567891", 12.34567891}, {"-3.5", -3.5}, {"1.000", 1.0}, {"0.00000001", 1e-8},
-        {"10,5", 10.5},               {"", 0},        {"abc", 0},
+        {"10,5", 10.5},               {"", 0},        {"abc", 0},      {"+7.25", 7.25},
+        {" 42 ", 42},                 {"-0.10000000", -0.1},
     };
     for (const auto& [text, value] : numbers)
         EXPECT_DOUBLE_EQ(ParseFatturaPANumber(text), value) << text;

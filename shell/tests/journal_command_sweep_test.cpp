@@ -54,10 +54,8 @@ TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
         "cli.ec.riepilogo Riepilogo", "for.ec.riepilogo Riepilogo", "cli.ec.cancella Cancella",
         "for.ec.cancella Cancella", "cli.ec.pdf Crea E/C in PDF", "for.ec.pdf Crea E/C in PDF",
         "cli.ec.aggiorna Aggiorna Dati E/C in Anagrafica", "for.ec.aggiorna Aggiorna Dati E/C in Anagrafica",
-        "pn.bilancio &Bilancio", "pn.grafici &Grafici", "pn.saldi Saldi &Mensili",
-        "pn.totali &Totali Conti", "pn.riepilogo &Riepilogo", "pn.iva Registri e Liquidazione IVA",
-        "pn.modificada Modifica da .. a", "pn.cancella Cancella", "sc.riepilogo Riepilogo",
-        "sc.scadenzari &Scadenzari"};
+        "pn.grafici &Grafici", "pn.riepilogo &Riepilogo", "pn.iva Registri e Liquidazione IVA",
+        "pn.modificada Modifica da .. a", "pn.cancella Cancella", "sc.riepilogo Riepilogo"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {
