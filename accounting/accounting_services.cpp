@@ -1,5 +1,6 @@
 #include "accounting/accounting_services.h"
 
+#include "accounting/due_date_book_chooser.h"
 #include "accounting/due_date_books.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_numbers.h"
@@ -17,6 +18,8 @@ void ResetAccountingSessionState()
     FreeDueDateList();
     FreeDueDateBookCodes();
     FreeStatementOperations();
+    CurrentDueDateBookNumber = LastDueDateBookNumber;
+    CurrentDueDateBookName = LastDueDateBookName;
 }
 
 void DescribePaymentTermsCodeText(int day, int month, int year, QString& text, double total, int maxLength,
@@ -40,6 +43,7 @@ void InstallAccountingServices()
     hooks.ResetAccountingSessionState = ResetAccountingSessionState;
     hooks.DescribePaymentTermsCode = DescribePaymentTermsCodeText;
     hooks.LoadStatementKeys = LoadStatementKeys;
+    hooks.SetDefaultDueDateBook = SetLastDueDateBook;
 }
 
 }  // namespace zel

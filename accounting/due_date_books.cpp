@@ -355,15 +355,4 @@ void RewriteAllDueDateBooks()
     FreeDueDateBookCodes();
 }
 
-void ChooseDueDateBook(bool /*view*/, bool /*remove*/, int /*filter*/)
-{
-    // pending: the due-date book chooser is not built yet; no book is shown.
-}
-
-void OpenDueDateBookChooser(bool /*view*/, bool /*remove*/, bool /*silent*/, const QString& /*phrase*/,
-                            int /*bookPosition*/, int /*paidSelection*/, int /*filter*/)
-{
-    // pending: the due-date book chooser and the reminders are not built yet; nothing is shown.
-}
-
 }  // namespace zel

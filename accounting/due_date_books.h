@@ -34,7 +34,8 @@ inline constexpr int kDueDateFilterMonth = 3;
 inline constexpr int kDueDateFilterStartUp = 4;
 inline constexpr int kDueDateFilterComing = 5;
 
-// The due-date book choice and list: view (else modify), delete for deletion, the filter above.
+// The due-date book choice and list (due_date_book_chooser.cpp): view (else modify), delete for
+// deletion, the filter above.
 void ChooseDueDateBook(bool view, bool remove, int filter);
 // The book choice "Scelta Scadenzario" with a search phrase, the book at a 1-based position of the
 // list (0 keeps the current one) and the paid selection (0 all, 1 paid, 2 not paid); silent runs the

@@ -35,12 +35,6 @@ StateResetRegistration resetState([] {
 });
 }  // namespace
 
-void OpenJournalSearchForm()
-{
-    // pending: the journal search is not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenJournalYearSummaryForm()
 {
     OpenMonthlyJournalSummaryForm();

@@ -963,7 +963,7 @@ void LoadPersonalisationFile(const QString& path)
         for (int& count : SeriesCounts)
             if (count == 0)
                 count = 6;
-        AccountingServices().SetCurrentJournalAccount(PersonalisationText(41), PersonalisationText(42));
+        AccountingServices().SetDefaultDueDateBook(PersonalisationText(41), PersonalisationText(42));
         ApplyDefaultViewOrder();
         file.close();
         if (defaultFile)

@@ -30,7 +30,7 @@ AccountingServiceHooks DefaultAccountingServices()
     hooks.ResetAccountingSessionState = [] {};
     hooks.DescribePaymentTermsCode = [](int, int, int, QString& out, double, int, const QString&) { out.clear(); };
     hooks.EnsureDocumentPostingDefaults = [] {};
-    hooks.SetCurrentJournalAccount = [](const QString&, const QString&) {};
+    hooks.SetDefaultDueDateBook = [](const QString&, const QString&) {};
     // Without the statements every party stays unlinked.
     hooks.LoadStatementKeys = [](RecArchivio* archive, bool, bool) {
         if (!archive)

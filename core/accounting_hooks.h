@@ -30,9 +30,9 @@ struct AccountingServiceHooks {
         DescribePaymentTermsCode;
     // Fills empty journal posting defaults after zeSysMul.dat is read. Default: nothing.
     std::function<void()> EnsureDocumentPostingDefaults;
-    // Makes the account remembered in the personalisation file the current journal account.
-    // Default: nothing.
-    std::function<void(const QString& code, const QString& name)> SetCurrentJournalAccount;
+    // The default due-date book of the personalisation file (number, description) becomes the last
+    // book chosen. Default: nothing.
+    std::function<void(const QString& code, const QString& name)> SetDefaultDueDateBook;
     // Links each element of a party archive to its account-statement key (NREC_FILE1), compacting
     // the key file with the flag and marking keys of vanished parties with the other. Default:
     // every element unlinked (NREC_FILE1 = 99999999).

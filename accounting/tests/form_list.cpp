@@ -2,10 +2,12 @@
 // screen). A new form is added here.
 #include "accounting/account_list_form.h"
 #include "accounting/code_totals_form.h"
+#include "accounting/due_date_book_chooser.h"
 #include "accounting/due_date_book_codes_form.h"
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
+#include "accounting/journal_search_form.h"
 #include "accounting/journal_summary.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/movement_codes_form.h"
@@ -21,7 +23,12 @@
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
+<<<<<<< HEAD
 #include <QComboBox>
+=======
+#include <QGroupBox>
+#include <QPushButton>
+>>>>>>> a12
 #include <QRadioButton>
 
 namespace zel {
@@ -36,6 +43,27 @@ const test::FormListing journalForms{
     {QStringLiteral("TFormScaden"), [] {
          ReservedCommandsEnabled = true;
          return new TFormScaden(true, false, QString());
+     }},
+    {QStringLiteral("TFormScScad"), [] { return new TFormScScad(false, false, false, 0); }},
+    {QStringLiteral("TFormScScad delete, from a date"), [] {
+         auto* form = new TFormScScad(true, true, false, 3);
+         form->RadioFino->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormpRicerc"), [] {
+         auto* form = new TFormpRicerc;
+         form->Prepare();
+         return form;
+     }},
+    {QStringLiteral("TFormpRicerc every control"), [] {
+         auto* form = new TFormpRicerc;
+         form->Prepare();
+         form->RadioButton_dal->setChecked(true);
+         form->CheckBox9->setChecked(true);
+         for (QWidget* w : std::initializer_list<QWidget*>{form->GroupSomma, form->GroupElimina, form->GroupRaggruppa,
+                                                            form->Button_Sch, form->BitBtn4, form->Button_RicGpp})
+             w->show();
+         return form;
      }},
     {QStringLiteral("TFormScaden reminder"), [] { return new TFormScaden(false, true, QString()); }},
     {QStringLiteral("TFormEstCon"), [] {

@@ -246,14 +246,14 @@ TEST_F(PersonalisationTest, LoadCorrectsWhatTheFileCannotMean)
 {
     QString journalCode;
     QString journalName;
-    AccountingServices().SetCurrentJournalAccount = [&](const QString& code, const QString& name) {
+    AccountingServices().SetDefaultDueDateBook = [&](const QString& code, const QString& name) {
         journalCode = code;
         journalName = name;
     };
     writeFile("Dati/Sys/zeultima.dat",
               defaultPersonalisationWith({
                   {40, ""}, {45, ""}, {190, ""},             // forced on
-                  {41, "0042"}, {42, "Banca"},               // the current journal account
+                  {41, "0042"}, {42, "Banca"},               // the default due-date book
                   {43, "1234567"},                           // at most five characters
                   {252, "  "},                               // blank RiBa set name
                   {315, "0"}, {316, "4"},                    // slot 1: count 0 reads as 6

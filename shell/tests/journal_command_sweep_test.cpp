@@ -49,8 +49,7 @@ protected:
 TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
 {
     // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
-    const QStringList notBuilt = {
-        "pn.grafici &Grafici", "pn.ricerca &Ricerca", "sc.riepilogo Riepilogo"};
+    const QStringList notBuilt = {"pn.grafici &Grafici", "sc.riepilogo Riepilogo"};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {

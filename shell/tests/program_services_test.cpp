@@ -1,4 +1,5 @@
 #include "accounting/accounting_services.h"
+#include "accounting/due_date_book_chooser.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
@@ -97,6 +98,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"DescribePaymentTermsCode",
          Holds(AccountingServices().DescribePaymentTermsCode, &DescribePaymentTermsCodeText)},
         {"LoadStatementKeys", Holds(AccountingServices().LoadStatementKeys, &LoadStatementKeys)},
+        {"SetDefaultDueDateBook", Holds(AccountingServices().SetDefaultDueDateBook, &SetLastDueDateBook)},
         {"BuildDocumentFileName", Holds(DocumentServices().BuildDocumentFileName, &BuildDocumentFileName)},
         {"DecodeKeyRecord", Holds(DocumentServices().DecodeKeyRecord, &DescribeDocumentKeyRecord)},
         {"ReadHeaderRecord", Holds(DocumentServices().ReadHeaderRecord, &DescribeDocumentHeaderRecord)},
