@@ -23,12 +23,9 @@
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
-<<<<<<< HEAD
 #include <QComboBox>
-=======
 #include <QGroupBox>
 #include <QPushButton>
->>>>>>> a12
 #include <QRadioButton>
 
 namespace zel {
