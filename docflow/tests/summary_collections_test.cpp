@@ -175,7 +175,13 @@ TEST_F(SummaryCollectionTest, RegIncassoClickedCollectsTheRowsInvoiceAndModifica
     EXPECT_TRUE(form.Button_ModInc->isHidden());
 
     QString amountLabel;
+    QStringList others;
     InstallModalFormRunner([&](QDialog& dialog) {
+        // The invoice has an instalment: after OK its due-date book is offered, and closed here.
+        if (!dynamic_cast<TFormIncDoc*>(&dialog)) {
+            others << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        }
         auto& f = dynamic_cast<TFormIncDoc&>(dialog);
         f.show();
         amountLabel = f.LabelImportoDoc->text();
@@ -189,6 +195,7 @@ TEST_F(SummaryCollectionTest, RegIncassoClickedCollectsTheRowsInvoiceAndModifica
     InstallModalFormRunner(nullptr);
 
     EXPECT_EQ(amountLabel, "Importo doc. " + FormatNumber(DocumentTotalsFormatCode, true, 122));
+    EXPECT_EQ(others, QStringList({"Scelta Scadenzario"}));
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'\n').toStdString();
     const QString collected = FormatNumber(DocumentTotalsFormatCode, true, 122);
     EXPECT_EQ(s.Grid.cell(2, s.Layout, SummaryRole::Collected), collected);
@@ -230,6 +237,7 @@ TEST_F(SummaryCollectionTest, MultipleTabCollectsTheListedInvoicesTogether)
     ASSERT_FALSE(form.Button_MultiCollect->isHidden());
 
     InstallModalFormRunner([&](QDialog& dialog) {
+        if (!dynamic_cast<TFormIncDoc*>(&dialog)) { ADD_FAILURE() << dialog.metaObject()->className() << " " << dialog.windowTitle().toStdString(); return 0; }
         auto& f = dynamic_cast<TFormIncDoc&>(dialog);
         f.show();
         EXPECT_EQ(f.EditImporto->text(), FormatNumber(DocumentTotalsFormatCode, false, 244));
@@ -258,6 +266,7 @@ TEST_F(SummaryCollectionTest, ANotPostedRowIsOfferedForPostingBeforeItsCollectio
     dialogs().QueueAnswer(kAnswerNo);
     QString opened;
     InstallModalFormRunner([&](QDialog& dialog) {
+        if (!dynamic_cast<TFormIncDoc*>(&dialog)) { ADD_FAILURE() << dialog.metaObject()->className() << " " << dialog.windowTitle().toStdString(); return 0; }
         auto& f = dynamic_cast<TFormIncDoc&>(dialog);
         opened = f.LabelImportoDoc->text();
         return int(QDialog::Rejected);
