@@ -78,37 +78,6 @@ QString AmountText(double value)
     return FormatNumber(JournalAmountFormatCode, true, value);
 }
 
-class TotalsDelegate : public QStyledItemDelegate {
-public:
-    explicit TotalsDelegate(QTableWidget* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int column = index.column();
-        if (index.row() == 0)
-            return;
-        if (column >= TFormpBilanc::kShareColumn)
-            option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-        int text = 0;
-        if (column == TFormpBilanc::kIncomeColumn)
-            text = 0x008000;
-        else if (column == TFormpBilanc::kExpenseColumn)
-            text = 0x0000FF;
-        else if (column == TFormpBilanc::kSumColumn)
-            text = ColorForSignedValueText(GridCellText(grid_, index.row(), column));
-        else
-            text = GetMovementCodeColour(GridCellText(grid_, index.row(), TFormpBilanc::kCodeColumn));
-        option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text));
-        int background = CommonGridCellColour(index.row(), column, -1, -1, -1);
-        if (column == TFormpBilanc::kIncomeColumn || column == TFormpBilanc::kExpenseColumn)
-            background = ShiftColourBrightness(background, -6);
-        option->backgroundBrush = ColourFromWindowsValue(background);
-    }
-
-private:
-    QTableWidget* grid_;
-};
-
 }  // namespace
 
 bool CodeMaskMatches(const QString& code, const QString& mask, bool different)
@@ -183,7 +152,27 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
     ApplyGridStyle(StringGrid1);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setItemDelegate(new TotalsDelegate(StringGrid1));
+    StringGrid1->setItemDelegate(new StyledCellDelegate(
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            const int column = index.column();
+            if (column >= kShareColumn)
+                option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
+            int text = 0;
+            if (column == kIncomeColumn)
+                text = 0x008000;
+            else if (column == kExpenseColumn)
+                text = 0x0000FF;
+            else if (column == kSumColumn)
+                text = ColorForSignedValueText(GridCellText(StringGrid1, index.row(), column));
+            else
+                text = GetMovementCodeColour(GridCellText(StringGrid1, index.row(), kCodeColumn));
+            option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text));
+            int background = CommonGridCellColour(index.row(), column, -1, -1, -1);
+            if (column == kIncomeColumn || column == kExpenseColumn)
+                background = ShiftColourBrightness(background, -6);
+            option->backgroundBrush = ColourFromWindowsValue(background);
+        },
+        nullptr, StringGrid1));
 
     ButtonCalcola = FormButton(QStringLiteral("Calcola"), this);
     ButtonStampa = FormButton(QStringLiteral("Stampa"), this);

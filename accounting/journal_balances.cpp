@@ -60,26 +60,6 @@ QString AmountText(double value)
     return FormatNumber(JournalAmountFormatCode, true, value);
 }
 
-// Colours and alignment of a grid's data cells, through the style function; Enter and Tab in an
-// editor commit it first and reach onKey.
-class StyledGridDelegate : public CommitFirstDelegate {
-public:
-    using Style = std::function<void(QStyleOptionViewItem* option, const QModelIndex& index)>;
-    StyledGridDelegate(Style style, std::function<void(int)> onKey, QObject* parent)
-        : CommitFirstDelegate(std::move(onKey), parent), style_(std::move(style))
-    {
-    }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        CommitFirstDelegate::initStyleOption(option, index);
-        if (index.row() > 0)
-            style_(option, index);
-    }
-
-private:
-    Style style_;
-};
-
 QTableWidget* MakeBalanceGrid(int rows, int columns, QWidget* parent)
 {
     auto* grid = new QTableWidget(rows, columns, parent);
@@ -151,7 +131,7 @@ TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent)
     resize(760, 470);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
-    StringGrid1->setItemDelegate(new StyledGridDelegate(
+    StringGrid1->setItemDelegate(new StyledCellDelegate(
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
             const int column = index.column();
             if (column > 0)
@@ -169,7 +149,7 @@ TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent)
                 background = ShiftColourBrightness(background, -6);
             SetCellColour(option, textColour, background);
         },
-        [](int) {}, this));
+        nullptr, this));
 
     connect(ButtonCalcola, &QPushButton::clicked, this, &TFormpSalMen::ComputeMonthlyBalances);
     connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, [this] {
@@ -365,7 +345,7 @@ TFormpSalTot::TFormpSalTot(QWidget* parent) : QDialog(parent)
     layout->addLayout(side);
     resize(960, 620);
 
-    StringGrid1->setItemDelegate(new StyledGridDelegate(
+    StringGrid1->setItemDelegate(new StyledCellDelegate(
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
             const int column = index.column();
             if (column >= kIncomeColumn && column <= kBalanceColumn)

@@ -17,11 +17,26 @@ bool CommitFirstDelegate::eventFilter(QObject* object, QEvent* event)
         if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            onKey_(key);
+            if (onKey_)
+                onKey_(key);
             return true;
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+StyledCellDelegate::StyledCellDelegate(Style style, std::function<void(int key)> onKey, QObject* parent)
+    : CommitFirstDelegate(std::move(onKey), parent), style_(std::move(style))
+{
+}
+
+void StyledCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    CommitFirstDelegate::initStyleOption(option, index);
+    if (index.row() == 0)
+        option->font.setBold(true);
+    else
+        style_(option, index);
 }
 
 }  // namespace zel

@@ -21,4 +21,19 @@ private:
     std::function<void(int)> onKey_;
 };
 
+// The delegate of a grid whose heading row is bold and whose data cells take their alignment,
+// colours and font from the form's style function; typing is committed first as above (onKey may be
+// empty for a read-only grid).
+class StyledCellDelegate : public CommitFirstDelegate {
+public:
+    using Style = std::function<void(QStyleOptionViewItem* option, const QModelIndex& index)>;
+    StyledCellDelegate(Style style, std::function<void(int key)> onKey, QObject* parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    Style style_;
+};
+
 }  // namespace zel

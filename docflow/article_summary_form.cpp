@@ -8,6 +8,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/grid_columns.h"
@@ -54,26 +55,6 @@ constexpr int kNavy = 0x800000;
 constexpr int kRed = 0x0000FF;
 constexpr int kBlue = 0xFF0000;
 
-class ArticleCellDelegate : public QStyledItemDelegate {
-public:
-    explicit ArticleCellDelegate(TFormRpOrdn* form) : QStyledItemDelegate(form), form_(form) {}
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        const TFormRpOrdn::CellLook look = form_->JvSgDrawCell(index.row(), index.column());
-        option->displayAlignment = Qt::AlignVCenter | (look.right ? Qt::AlignRight : Qt::AlignLeft);
-        option->palette.setColor(QPalette::Text, look.text);
-        option->backgroundBrush = look.background;
-    }
-
-private:
-    TFormRpOrdn* form_;
-};
 
 QPushButton* MakeButton(const QString& text, QWidget* parent)
 {
@@ -101,7 +82,14 @@ TFormRpOrdn::TFormRpOrdn(int kind, const DocumentRefList& refs, const SummarySel
     JvSg->verticalHeader()->hide();
     JvSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
-    JvSg->setItemDelegate(new ArticleCellDelegate(this));
+    JvSg->setItemDelegate(new StyledCellDelegate(
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            const CellLook look = JvSgDrawCell(index.row(), index.column());
+            option->displayAlignment = Qt::AlignVCenter | (look.right ? Qt::AlignRight : Qt::AlignLeft);
+            option->palette.setColor(QPalette::Text, look.text);
+            option->backgroundBrush = look.background;
+        },
+        nullptr, this));
 
     Button1_Agg = MakeButton(HasToOrderColumn(kind) ? QStringLiteral("Ricalcola") : QStringLiteral("Visualizza"), this);
     CheckBox_SoloTot = new QCheckBox(QStringLiteral("Visualizza solo i totali"), this);

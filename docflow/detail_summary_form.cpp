@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
+#include "core/commit_first_delegate.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
@@ -56,27 +57,6 @@ bool IsRightAlignedColumn(int column)
     return column == 0 || column == 1 || column == 2 || column == 6 || column == 8 || column == 9;
 }
 
-class DetailCellDelegate : public QStyledItemDelegate {
-public:
-    explicit DetailCellDelegate(TFormRiepDett* form) : QStyledItemDelegate(form), form_(form) {}
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() == 0) {
-            option->font.setBold(true);
-            return;
-        }
-        const TFormRiepDett::CellColours c = form_->JvSgDrawCell(index.row(), index.column());
-        option->displayAlignment = Qt::AlignVCenter | (c.right ? Qt::AlignRight : Qt::AlignLeft);
-        option->state &= ~QStyle::State_Selected;
-        option->backgroundBrush = c.background;
-        option->palette.setColor(QPalette::Text, c.text);
-    }
-
-private:
-    TFormRiepDett* form_;
-};
 
 }  // namespace
 
@@ -261,7 +241,15 @@ TFormRiepDett::TFormRiepDett(DetailSummary& summary, QWidget* parent) : QDialog(
     JvSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
     SetGridFixedCells(JvSg, 1, 1);
-    JvSg->setItemDelegate(new DetailCellDelegate(this));
+    JvSg->setItemDelegate(new StyledCellDelegate(
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            const CellColours c = JvSgDrawCell(index.row(), index.column());
+            option->displayAlignment = Qt::AlignVCenter | (c.right ? Qt::AlignRight : Qt::AlignLeft);
+            option->state &= ~QStyle::State_Selected;
+            option->backgroundBrush = c.background;
+            option->palette.setColor(QPalette::Text, c.text);
+        },
+        nullptr, this));
 
     Label1 = new QLabel(this);
     Label2 = new QLabel(this);
