@@ -63,14 +63,19 @@ namespace {
 
 constexpr int kSummaryPrintSlot = 34;
 
-// What the form remembers for the rest of the program run.
+// The two balance thresholds and the tolerance live in the personalisation settings, so they are
+// kept from one run of the program to the next.
+constexpr int kBelowThresholdLine = 35;
+constexpr int kAboveThresholdLine = 36;
+constexpr int kToleranceLine = 373;
+
+// What else the form remembers for the rest of the program run.
 struct StatementRunMemory {
     bool datesSet = false;
     QDate first, second, third;
     int operationSelector = 0;
     int carry = 0;
     bool openItems = false, redistribute = false, severalPerPage = false;
-    double below = 0, above = 0, tolerance = 0;
     QString summaryMask;
 };
 
@@ -280,9 +285,9 @@ TFormStEstC::TFormStEstC(StatementRunKind kind, RecArchivio* archive, int partyC
     DateA->setDate(memory.second);
     DateFino->setDate(memory.third);
     auto startAmount = [](double v) { return AmountText(v == 0 ? 0.01 : v); };
-    EditMinore->setText(startAmount(memory.below));
-    EditMaggiore->setText(startAmount(memory.above));
-    EditAbbuono->setText(startAmount(memory.tolerance));
+    EditMinore->setText(startAmount(PersonalisationReal(kBelowThresholdLine)));
+    EditMaggiore->setText(startAmount(PersonalisationReal(kAboveThresholdLine)));
+    EditAbbuono->setText(startAmount(PersonalisationReal(kToleranceLine)));
     ComboRiporta->setCurrentIndex(memory.carry);
     CheckAperte->setChecked(memory.openItems);
     CheckRidistribuisci->setChecked(memory.redistribute);
@@ -398,9 +403,9 @@ StatementBalanceFilter TFormStEstC::BalanceFilter() const
 
 void TFormStEstC::StoreRememberedValues()
 {
-    memory.below = AmountOf(EditMinore);
-    memory.above = AmountOf(EditMaggiore);
-    memory.tolerance = AmountOf(EditAbbuono);
+    PersonalisationReal(kBelowThresholdLine) = AmountOf(EditMinore);
+    PersonalisationReal(kAboveThresholdLine) = AmountOf(EditMaggiore);
+    PersonalisationReal(kToleranceLine) = AmountOf(EditAbbuono);
     memory.carry = ComboRiporta->currentIndex();
     memory.openItems = CheckAperte->isChecked();
     memory.redistribute = CheckRidistribuisci->isChecked();

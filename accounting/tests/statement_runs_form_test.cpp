@@ -2,6 +2,7 @@
 #include "accounting/statement_runs_form.h"
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -147,6 +148,28 @@ TEST_F(StatementRunsFormTest, ADeleteAnsweredNoChangesNothing)
     QTest::mouseClick(form.ButtonEsegui, Qt::LeftButton);
     EXPECT_EQ(host->shown().size(), 1u);
     EXPECT_EQ(loaded(14), "1/1/2023 Fattura 9 10 0 | 2/2/2024 Fattura 10 20 0");
+}
+
+TEST_F(StatementRunsFormTest, ThresholdsAndToleranceOutliveTheProgramRunAndAZeroStartsAsACent)
+{
+    SetPersonalisationDefaults();
+    {
+        TFormStEstC form(StatementRunKind::Delete, CustomersArchive.get(), 2);
+        form.show();
+        form.EditMinore->setText(QStringLiteral("0"));
+        form.EditMaggiore->setText(QStringLiteral("250"));
+        form.EditAbbuono->setText(QStringLiteral("0,5"));
+        host->QueueAnswer(kAnswerNo);
+        QTest::mouseClick(form.ButtonEsegui, Qt::LeftButton);
+    }
+    // The next program run reads them back from the personalisation file.
+    SavePersonalisationFile();
+    SetPersonalisationDefaults();
+    LoadPersonalisationFile();
+    TFormStEstC form(StatementRunKind::Print, CustomersArchive.get(), 2);
+    EXPECT_EQ(form.EditMinore->text(), "0,01");
+    EXPECT_EQ(form.EditMaggiore->text(), "250,00");
+    EXPECT_EQ(form.EditAbbuono->text(), "0,50");
 }
 
 TEST_F(StatementRunsFormTest, BalanceFilterOnlyForSeveralPartiesInSelectModeAndNeverForDelete)
