@@ -6,13 +6,9 @@
 #include "accounting/editor_parts.h"
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_forms.h"
-#include "archive/archive_model.h"
-#include "archive/field_roles.h"
-#include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
-#include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/commit_first_delegate.h"
 #include "core/dates.h"
@@ -149,34 +145,7 @@ TFormRpScad::TFormRpScad(QWidget* parent) : QDialog(parent)
 
     // Filters: the selection of the book chooser.
     GroupFiltri = new QGroupBox(QStringLiteral(" Filtri "), TabParametri);
-    auto* paidButtons = new QButtonGroup(GroupFiltri);
-    RadioTutte = new QRadioButton(QStringLiteral("tutte"), GroupFiltri);
-    RadioPagate = new QRadioButton(QStringLiteral("pagate"), GroupFiltri);
-    RadioNonPagate = new QRadioButton(QStringLiteral("non pagate"), GroupFiltri);
-    for (QRadioButton* r : {RadioTutte, RadioPagate, RadioNonPagate})
-        paidButtons->addButton(r);
-    auto* dateButtons = new QButtonGroup(GroupFiltri);
-    RadioQualsiasi = new QRadioButton(QStringLiteral("qualsiasi data"), GroupFiltri);
-    RadioDaData = new QRadioButton(QStringLiteral("da data"), GroupFiltri);
-    RadioFino = new QRadioButton(QStringLiteral("fino alla data del"), GroupFiltri);
-    for (QRadioButton* r : {RadioQualsiasi, RadioDaData, RadioFino})
-        dateButtons->addButton(r);
-    DateDa = new QDateEdit(GroupFiltri);
-    DateA = new QDateEdit(GroupFiltri);
-    DateFino = new QDateEdit(GroupFiltri);
-    for (QDateEdit* d : {DateDa, DateA, DateFino}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    CheckAData = new QCheckBox(QStringLiteral("a data"), GroupFiltri);
-    CheckFrase = new QCheckBox(QStringLiteral("Ricerca frase:"), GroupFiltri);
-    EditFrase = new QLineEdit(GroupFiltri);
-    ButtonCliente = FormButton(QStringLiteral("Ricerca Cliente"), GroupFiltri);
-    ButtonFornitore = FormButton(QStringLiteral("Ricerca Fornitore"), GroupFiltri);
-    CheckTipo = new QCheckBox(QStringLiteral("Ricera tipo:"), GroupFiltri);
-    EditTipo = new QLineEdit(GroupFiltri);
-    CheckDiverso = new QCheckBox(QStringLiteral("diverso"), GroupFiltri);
-    ButtonTipo = FormButton(QStringLiteral("Tipi"), GroupFiltri, QStringLiteral("Visualizza la tabella con il tipo scadenze"));
+    CreateFilterFields(this, GroupFiltri, GroupFiltri, GroupFiltri);
     auto* filters = new QGridLayout(GroupFiltri);
     filters->addWidget(RadioTutte, 0, 0);
     filters->addWidget(RadioPagate, 0, 1);
@@ -307,29 +276,6 @@ TFormRpScad::TFormRpScad(QWidget* parent) : QDialog(parent)
         for (int i = 0; i < ListScadenzari->count(); ++i)
             ListScadenzari->item(i)->setCheckState(Qt::Unchecked);
     });
-    connect(ButtonCliente, &QPushButton::clicked, this, [this] {
-        QString result;
-        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(),
-                                                   false, result);
-        EditFrase->setText(result);
-        CheckFrase->setChecked(IsNotBlank(result));
-    });
-    connect(ButtonFornitore, &QPushButton::clicked, this, [this] {
-        QString result;
-        MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(),
-                                                   false, result);
-        EditFrase->setText(result);
-        CheckFrase->setChecked(IsNotBlank(result));
-    });
-    connect(ButtonTipo, &QPushButton::clicked, this, [this] {
-        QString result;
-        PickValueFromTable(QStringLiteral("Tipo Scadenza"), QString(), QStringLiteral("TipoScad"), result, -1, true,
-                           true, false, EditTipo->text());
-        if (!TableChoiceConfirmed)
-            return;
-        EditTipo->setText(UpperCaseText(result));
-        CheckTipo->setChecked(IsNotBlank(EditTipo->text()));
-    });
     connect(ButtonDefault, &QPushButton::clicked, this, [this] { SaveParameters(DefaultParametersPath()); });
     connect(ButtonRicerca, &QPushButton::clicked, this, [this] { SearchDueDates(); });
     connect(ButtonStampa, &QPushButton::clicked, this, [this] {
@@ -354,8 +300,7 @@ TFormRpScad::TFormRpScad(QWidget* parent) : QDialog(parent)
     connect(Calendar, &QTableWidget::cellClicked, this, [this](int row, int column) { CalendarCellClicked(row, column); });
     connect(DetailGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { DetailRowDoubleClicked(row); });
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{CheckVisFiltri, RadioAnno, RadioMesePrec,
-                                                                       RadioDalMese, RadioDaData, RadioFino,
-                                                                       RadioQualsiasi, CheckAData})
+                                                                       RadioDalMese})
         connect(b, &QAbstractButton::toggled, this, [this] { UpdateVisibility(); });
 
     // Opening, steps 1-7: the books, the period, the filters and the calendar.
@@ -445,10 +390,7 @@ void TFormRpScad::UpdateVisibility()
     SpinAnno->setEnabled(RadioAnno->isChecked());
     SpinMese->setEnabled(RadioDalMese->isChecked());
     SpinAnnoMese->setEnabled(RadioDalMese->isChecked());
-    DateDa->setVisible(RadioDaData->isChecked());
-    CheckAData->setVisible(RadioDaData->isChecked());
-    DateA->setVisible(RadioDaData->isChecked() && CheckAData->isChecked());
-    DateFino->setVisible(RadioFino->isChecked());
+    UpdateFilterVisibility();
 }
 
 void TFormRpScad::StartOfPeriod(int& month, int& year) const
@@ -501,21 +443,7 @@ void TFormRpScad::SearchDueDates()
     ClearCalendar(startMonth_, startYear_);
     PageControl->setTabVisible(1, false);
 
-    DueDateSelection selection;
-    selection.paid = RadioPagate->isChecked() ? 1 : RadioNonPagate->isChecked() ? 2 : 0;
-    if (RadioDaData->isChecked())
-        selection.dates = DueDateSelection::FromDate;
-    else if (RadioFino->isChecked())
-        selection.dates = DueDateSelection::UntilDate;
-    const QDate da = DateDa->date(), a = DateA->date(), fino = DateFino->date();
-    selection.fromKey = MakeDateKey31(da.day(), da.month(), da.year());
-    selection.toKey = CheckAData->isChecked() ? MakeDateKey31(a.day(), a.month(), a.year()) : 99999999;
-    selection.untilKey = MakeDateKey31(fino.day(), fino.month(), fino.year());
-    selection.typeOn = CheckTipo->isChecked();
-    selection.type = UpperCaseText(EditTipo->text());
-    selection.typeDifferent = CheckDiverso->isChecked();
-    selection.phraseOn = CheckFrase->isChecked();
-    selection.phrase = TrimUpperCase(EditFrase->text());
+    const DueDateSelection selection = Selection();
 
     const bool amounts = RadioImporti->isChecked();
     const int code = amounts ? DueDateAmountFormatCode : 0;

@@ -6,16 +6,16 @@
 // them opens its book. The parameters are kept in the default file "FiltriScad" and in named
 // configurations "~11".
 
+#include "accounting/due_date_book_chooser.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <vector>
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -25,7 +25,7 @@ class QTableWidget;
 
 namespace zel {
 
-class TFormRpScad : public QDialog {
+class TFormRpScad : public QDialog, public DueDateFilterFields {
     Q_OBJECT
 public:
     explicit TFormRpScad(QWidget* parent = nullptr);
@@ -60,24 +60,6 @@ public:
     QSpinBox* SpinAnnoMese = nullptr;
     QCheckBox* CheckVisFiltri = nullptr;
     QGroupBox* GroupFiltri = nullptr;
-    QRadioButton* RadioTutte = nullptr;
-    QRadioButton* RadioPagate = nullptr;
-    QRadioButton* RadioNonPagate = nullptr;
-    QRadioButton* RadioQualsiasi = nullptr;
-    QRadioButton* RadioDaData = nullptr;
-    QDateEdit* DateDa = nullptr;
-    QCheckBox* CheckAData = nullptr;
-    QDateEdit* DateA = nullptr;
-    QRadioButton* RadioFino = nullptr;
-    QDateEdit* DateFino = nullptr;
-    QCheckBox* CheckFrase = nullptr;
-    QLineEdit* EditFrase = nullptr;
-    QPushButton* ButtonCliente = nullptr;
-    QPushButton* ButtonFornitore = nullptr;
-    QCheckBox* CheckTipo = nullptr;
-    QLineEdit* EditTipo = nullptr;
-    QCheckBox* CheckDiverso = nullptr;
-    QPushButton* ButtonTipo = nullptr;
     QGroupBox* GroupConsidera = nullptr;
     QRadioButton* RadioNumero = nullptr;
     QRadioButton* RadioImporti = nullptr;
