@@ -215,12 +215,16 @@ void AnalysisSettingsControls::Apply(const std::vector<SettingsLine>& lines) con
         QWidget* control = controls_[i];
         const SettingsLine& line = lines[i];
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (button->isChecked() == line.flag)
+                continue;
             // A radio button of a group is unchecked only with its group's exclusion lifted.
             const bool exclusive = button->autoExclusive();
             if (!line.flag && exclusive)
                 button->setAutoExclusive(false);
             button->setChecked(line.flag);
             button->setAutoExclusive(exclusive);
+            // The control changed as by a click: its click handler runs.
+            emit button->clicked(line.flag);
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->setText(line.text);
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {
@@ -236,8 +240,11 @@ void AnalysisSettingsControls::Apply(const std::vector<SettingsLine>& lines) con
         } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
             date->setDate(kDayZero.addDays(line.integer));
         } else if (auto* group = qobject_cast<RadioGroupBox*>(control)) {
-            if (group->count() > 0)
-                group->setItemIndex(std::clamp(line.integer, 0, group->count() - 1));
+            const int index = group->count() > 0 ? std::clamp(line.integer, 0, group->count() - 1) : -1;
+            if (index >= 0 && index != group->itemIndex()) {
+                group->setItemIndex(index);
+                emit group->itemClicked(index);
+            }
         }
     }
 }
