@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/dialog_parts.h"
 #include "core/message_dialogs.h"
+#include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -464,11 +465,26 @@ void AnalysisFrameForm::CaptureSharedSettings()
         StoreAnalysisSharedSettings(options_.labelModeOwner, SpinEditLunghezza->value(),
                                     RadioGroupEtichette->itemIndex(), CheckBoxDividi->isChecked(), EditDivisore->text());
     Q_UNUSED(stored);
-    if (lastPeriod) {
-        lastPeriod->used = true;
-        lastPeriod->from = DateTimePicker1->date();
-        lastPeriod->to = DateTimePicker2->date();
+    if (lastPeriod_) {
+        lastPeriod_->used = true;
+        lastPeriod_->from = DateTimePicker1->date();
+        lastPeriod_->to = DateTimePicker2->date();
     }
+}
+
+void AnalysisFrameForm::UsePeriodMemory(AnalysisLastPeriod* memory, const QDate& firstFrom, const QDate& firstTo)
+{
+    lastPeriod_ = memory;
+    const bool used = memory && memory->used;
+    DateTimePicker1->setDate(used ? memory->from : firstFrom);
+    DateTimePicker2->setDate(used ? memory->to : firstTo);
+}
+
+void ShowAnalysisForm(AnalysisFrameForm& form)
+{
+    form.PageControl1->setCurrentIndex(0);
+    ShowFormModal(form);
+    form.CaptureSharedSettings();
 }
 
 void AnalysisFrameForm::CreaClick()

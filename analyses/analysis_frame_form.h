@@ -131,6 +131,10 @@ public:
 
     const AnalysisFrameOptions& options() const { return options_; }
 
+    // The window's period memory for the program's run: the period of its last run, or at the first
+    // opening the period given.
+    void UsePeriodMemory(AnalysisLastPeriod* memory, const QDate& firstFrom, const QDate& firstTo);
+
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetRis = nullptr;
     QWidget* TabSheetPar = nullptr;
@@ -185,9 +189,6 @@ protected:
     // The counters written by ShowAnalysisSummary; each window adds its own.
     virtual QString SummaryText() const;
 
-    // The period of the last run, for the next opening.
-    AnalysisLastPeriod* lastPeriod = nullptr;
-
 private:
     AnalysisChartKind chartKind() const;
     AnalysisRunPeriod periodFromControls() const;
@@ -201,6 +202,10 @@ private:
     QString periodText_;
     int readItems_ = 0;
     KeptWindowPlacement placement_;
+    AnalysisLastPeriod* lastPeriod_ = nullptr;
 };
+
+// Shows the prepared window modally on its first tab and stores the shared settings when it closes.
+void ShowAnalysisForm(AnalysisFrameForm& form);
 
 }  // namespace zel

@@ -9,6 +9,9 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/output_hooks.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "core/radio_group.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
@@ -17,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -341,6 +346,67 @@ TEST_F(AnalysisFrameFormTest, ASavedConfigurationReloadsIntoTheSameControlsWitho
     EXPECT_EQ(AnalysisGridLastRow(other->StringGrid1), 0);
 }
 
+TEST_F(AnalysisFrameFormTest, MemorizzaAndCaricaGoThroughTheConfigurationDialogWithTheWindowsId)
+{
+    form->EditTitolo->setText(QStringLiteral("Vendite"));
+    form->CheckBoxSomma->setChecked(true);
+    QString extension;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->NameEdit->setText(QStringLiteral("Vendite"));
+        chooser->ConfirmButtonClick();
+        return chooser->result();
+    });
+    test::RealClick(form->ButtonMemorizza);
+    ASSERT_TRUE(QFile::exists(DataFolder + QStringLiteral("Vendite.~06")));
+
+    form->EditTitolo->clear();
+    form->CheckBoxSomma->setChecked(false);
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->FillList();
+        const QList<QListWidgetItem*> found = chooser->NameList->findItems(QStringLiteral("Vendite"), Qt::MatchExactly);
+        if (found.isEmpty())
+            return int(QDialog::Rejected);
+        chooser->NameList->setCurrentItem(found.first());
+        chooser->NameListClick();
+        chooser->ConfirmButtonClick();
+        return chooser->result();
+    });
+    test::RealClick(form->ButtonCarica);
+    EXPECT_EQ(form->EditTitolo->text(), QStringLiteral("Vendite"));
+    EXPECT_TRUE(form->CheckBoxSomma->isChecked());
+    // Cancelled: nothing is loaded.
+    form->EditTitolo->clear();
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    test::RealClick(form->ButtonCarica);
+    EXPECT_TRUE(form->EditTitolo->text().isEmpty());
+}
+
+TEST_F(AnalysisFrameFormTest, ThePrintButtonHandsTheGridWithTheAnalysisTitle)
+{
+    form->movements = {{QDate(2024, 1, 10), 10}, {QDate(2024, 2, 10), 20}};
+    period(QDate(2024, 1, 1), QDate(2024, 2, 28));
+    run();
+    form->EditTitolo->setText(QStringLiteral("Entrate"));
+    GridPrintRequest seen;
+    QStringList printed;
+    OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) {
+        seen = request;
+        for (int r = request.firstRow; r <= request.lastRow; ++r)
+            printed << GridCellText(request.grid, r, 0);
+    };
+    test::RealClick(form->ButtonStampa);
+    RestoreDefaultOutputServices();
+    EXPECT_EQ(seen.title, GetPrintDatePrefix() + QStringLiteral("Analisi Entrate"));
+    EXPECT_EQ(printed, (QStringList{"Mese", "Gen.2024", "Feb.2024", "-   Totale"}));
+    EXPECT_EQ(seen.lastColumn, 2);
+}
+
 TEST_F(AnalysisFrameFormTest, TheSharedSettingsAreStoredByEachRunAndShownByTheNextWindow)
 {
     form->SpinEditLunghezza->setValue(22);
@@ -354,6 +420,21 @@ TEST_F(AnalysisFrameFormTest, TheSharedSettingsAreStoredByEachRunAndShownByTheNe
     EXPECT_EQ(next.SpinEditLunghezza->value(), 22);
     EXPECT_TRUE(next.CheckBoxDividi->isChecked());
     EXPECT_EQ(next.EditDivisore->text(), FormatNumber(10, true, 10));
+
+    // Closing stores them too, and the next opening proposes the last run's period.
+    static AnalysisLastPeriod memory;
+    next.UsePeriodMemory(&memory, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(next.DateTimePicker1->date(), QDate(2024, 1, 1));
+    InstallModalFormRunner([&](QDialog&) {
+        next.SpinEditLunghezza->setValue(9);
+        next.DateTimePicker1->setDate(QDate(2023, 5, 1));
+        return int(QDialog::Rejected);
+    });
+    ShowAnalysisForm(next);
+    EXPECT_EQ(LoadAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments).labelLength, 9);
+    MovementAnalysis third;
+    third.UsePeriodMemory(&memory, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(third.DateTimePicker1->date(), QDate(2023, 5, 1));
 }
 
 }  // namespace
