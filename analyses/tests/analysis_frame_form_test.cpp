@@ -39,7 +39,7 @@ struct Movement {
 // A window whose data are a list of dated values.
 class MovementAnalysis : public AnalysisFrameForm {
 public:
-    MovementAnalysis() : AnalysisFrameForm(Options()) {}
+    explicit MovementAnalysis(const AnalysisFrameOptions& options = Options()) : AnalysisFrameForm(options) {}
     static AnalysisFrameOptions Options()
     {
         AnalysisFrameOptions o;
@@ -192,6 +192,25 @@ TEST_F(AnalysisFrameFormTest, SummingAddsIntoThePreviousRunEvenAfterTheGroupingC
     run();
     EXPECT_EQ(labels(), (QStringList{"2024"}));
     EXPECT_EQ(column(1), (QStringList{amount(5)}));
+}
+
+TEST_F(AnalysisFrameFormTest, SubtractingTakesTheNewRunFromThePreviousOne)
+{
+    AnalysisFrameOptions options = MovementAnalysis::Options();
+    options.withSubtract = true;
+    MovementAnalysis ledger(options);
+    ledger.show();
+    ledger.movements = {{QDate(2024, 1, 10), 10}, {QDate(2024, 2, 10), 20}};
+    ledger.DateTimePicker1->setDate(QDate(2024, 1, 1));
+    ledger.DateTimePicker2->setDate(QDate(2024, 12, 31));
+    test::RealClick(ledger.ButtonElabora);
+    ledger.movements = {{QDate(2024, 2, 12), 5}};
+    ledger.CheckBoxSomma->setChecked(true);
+    ledger.CheckBoxSottrai->setChecked(true);
+    EXPECT_FALSE(ledger.CheckBoxSomma->isChecked());  // the two boxes exclude each other
+    test::RealClick(ledger.ButtonElabora);
+    EXPECT_EQ(GridCellText(ledger.StringGrid1, 2, 1), amount(15));
+    EXPECT_EQ(GridCellText(ledger.StringGrid1, 3, 1), amount(25));
 }
 
 TEST_F(AnalysisFrameFormTest, LongAndReversedPeriodsStopTheRunAndAHundredYearsReadsNothing)
