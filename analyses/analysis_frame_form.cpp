@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,10 +319,11 @@ void AnalysisFrameForm::showEvent(QShowEvent* event)
     StringGrid1->FitColumns();
 }
 
-void AnalysisFrameForm::closeEvent(QCloseEvent* event)
+void AnalysisFrameForm::done(int result)
 {
-    placement_.Save(this);
-    QDialog::closeEvent(event);
+    if (isVisible())
+        placement_.Save(this);
+    QDialog::done(result);
 }
 
 const AnalysisGroupingEntry& AnalysisFrameForm::grouping() const

@@ -185,7 +185,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // However the window closes, it keeps its size and place.
+    void done(int result) override;
     // The counters written by ShowAnalysisSummary; each window adds its own.
     virtual QString SummaryText() const;
 

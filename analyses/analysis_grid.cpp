@@ -65,6 +65,19 @@ AnalysisResultGrid::AnalysisResultGrid(QWidget* parent) : QTableWidget(kAnalysis
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         ToggleChartMark(this, row, column);
     });
+    // Typed cells: "+" below the first data row repeats the cell above; other texts are cleaned.
+    connect(this, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (committing_ || row < 1)
+            return;
+        const QString text = Cell(this, row, column);
+        const QString cleaned =
+            text == QLatin1String("+") && row > 1 ? Cell(this, row - 1, column) : TrimAndRemoveControlChars(text);
+        if (cleaned == text)
+            return;
+        committing_ = true;
+        SetGridCellText(this, row, column, cleaned);
+        committing_ = false;
+    });
     SetHeaders(QString(), QStringLiteral("Valore"));
     FitColumns();
 }

@@ -39,6 +39,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // A double click in column 3 toggles the mark instead of opening the editor.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    bool committing_ = false;
 };
 
 // L: the last used row of the grid (the total row after a fill); 0 when nothing is there.

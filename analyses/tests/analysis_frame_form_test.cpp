@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/radio_group.h"
+#include "core/window_positions.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -363,6 +364,16 @@ TEST_F(AnalysisFrameFormTest, ASavedConfigurationReloadsIntoTheSameControlsWitho
     EXPECT_FALSE(other->SpinEditMedia->isHidden());
     EXPECT_EQ(other->reads, 0);
     EXPECT_EQ(AnalysisGridLastRow(other->StringGrid1), 0);
+}
+
+TEST_F(AnalysisFrameFormTest, ChiudiKeepsTheWindowsSizeForTheNextOpening)
+{
+    form->resize(1100, 700);
+    test::RealClick(form->ButtonChiudi);
+    EXPECT_FALSE(form->isVisible());
+    int width = 0, height = 0, state = 0, left = 0, top = 0;
+    ASSERT_TRUE(LoadWindowPosition(QStringLiteral("FormAnalisi"), width, height, state, left, top));
+    EXPECT_GE(width, 1100);
 }
 
 TEST_F(AnalysisFrameFormTest, MemorizzaAndCaricaGoThroughTheConfigurationDialogWithTheWindowsId)

@@ -116,6 +116,15 @@ TEST_F(AnalysisGridTest, ADoubleClickTogglesTheChartMarkButLeavesBlankCellsBlank
     EXPECT_EQ(GridCellText(&grid, 1, 3), QStringLiteral("Si"));
     clickCell(2);
     EXPECT_TRUE(GridCellText(&grid, 2, 3).isEmpty());
+    // Typing: "+" repeats the cell above, other texts are trimmed.
+    grid.setCurrentCell(2, 0);
+    test::RealKeyClicks(&grid, QStringLiteral("+"));
+    test::RealKeyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(GridCellText(&grid, 2, 0), QStringLiteral("A"));
+    grid.setCurrentCell(2, 1);
+    test::RealKeyClicks(&grid, QStringLiteral(" 7 "));
+    test::RealKeyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(GridCellText(&grid, 2, 1), QStringLiteral("7"));
     // The columns share the width as the grid is resized.
     grid.resize(1000, 500);
     EXPECT_GT(grid.columnWidth(0), grid.columnWidth(1));
