@@ -141,8 +141,14 @@ bool ExportSummaryToFilconad(const DocumentSummary& summary)
         SetCurrentSeriesIndex(savedSeries);
         CurrentDocumentYear = savedYear;
         CurrentDocumentNumber = savedNumber;
-        if (parametersSeries >= 0)
-            LoadCurrentDocumentParameters();
+        // The summary's own parameters back; a parameters file that cannot be laid down again has
+        // already been met by the loop.
+        if (parametersSeries >= 0) {
+            try {
+                LoadCurrentDocumentParameters();
+            } catch (const IoError&) {
+            }
+        }
     }
     if (!written) {
         ShowErrorWithDetail(QStringLiteral("Scrittura su "), path);

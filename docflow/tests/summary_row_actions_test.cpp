@@ -165,6 +165,9 @@ TEST_F(SummaryRowActionsTest, ADocumentRowShowsItsButtonsAndAfterGroupingNothing
                            a.Button_Contab, a.Button_Gdo, a.Button_NuovoDoc})
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
     EXPECT_FALSE(a.Button_Archivia->isVisible());
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+        if (b->isVisible())
+            EXPECT_TRUE(form.rect().contains(b->geometry())) << b->text().toStdString();
     EXPECT_TRUE(a.ActionVisualizza->isEnabled());
     EXPECT_TRUE(a.ActionDuplica->isEnabled());
 
@@ -203,6 +206,39 @@ TEST_F(SummaryRowActionsTest, AQuoteDuplicatedIntoItsOwnBookIsListedAfterTheRelo
     EXPECT_EQ(s.Grid.cell(2, s.Layout, SummaryRole::Doc), "2");
     EXPECT_EQ(GridCellText(form.JvSg, 2, s.Layout.at(SummaryRole::Doc)), "2");
     EXPECT_EQ(s.Selection.ToNumber, 2);
+}
+
+TEST_F(SummaryRowActionsTest, AnOrderGoesIntoAnInvoiceAndPartlyIntoADeliveryNote)
+{
+    saveDocument(3, 1);
+    DocumentSummary s;
+    collect(s, 3, 1, 2024, QStringLiteral("A"), false);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    form.JvSg->setCurrentCell(1, 1);
+    QStringList opened;
+    InstallModalFormRunner([&opened](QDialog& dialog) {
+        opened << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+    dialogs().SetDefaultAnswer(kAnswerYes);
+    form.RowActions->SeriesEntries[2][0]->trigger();
+    EXPECT_TRUE(dialogs().texts().contains("Il trasferimento ha generato il doc. 1")) << dialogs().texts().join('\n').toStdString();
+    CurrentDocumentKind = 1;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    EXPECT_TRUE(IsDocumentNumberStored(1));
+
+    dialogs().Clear();
+    form.JvSg->setCurrentCell(1, 1);
+    form.RowActions->SeriesEntries[4][0]->trigger();
+    EXPECT_TRUE(dialogs().texts().contains("Il trasferimento ha generato il doc. 1")) << dialogs().texts().join('\n').toStdString();
+    CurrentDocumentKind = 2;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    EXPECT_TRUE(IsDocumentNumberStored(1));
+    EXPECT_EQ(CurrentDocumentKind, 2);
 }
 
 TEST_F(SummaryRowActionsTest, ExportReferencesFollowTheGridAndReportABadNumberOnce)
