@@ -16,6 +16,8 @@
 #include "documents/document_numbers.h"
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
+#include "docflow/document_flow.h"
+#include "edocs/einvoice_workflow.h"
 #include "testsupport/form_check.h"
 
 #include <QAction>
@@ -239,6 +241,30 @@ TEST_F(SummaryRowActionsTest, AnOrderGoesIntoAnInvoiceAndPartlyIntoADeliveryNote
     SetCurrentSeriesIndex(0);
     EXPECT_TRUE(IsDocumentNumberStored(1));
     EXPECT_EQ(CurrentDocumentKind, 2);
+}
+
+TEST_F(SummaryRowActionsTest, TheDoubleClickOfTheCertifiedMailSummaryOpensThePecPhase)
+{
+    store(1, 2024, 0, 1, [](Rec_TestFatt2v&, int) {});
+    EInvoiceWorkflowSettings settings;
+    settings.PecWithInternalMailer = false;
+    ASSERT_TRUE(SaveEInvoiceWorkflowSettings(WorkflowSettingsPath(), settings));
+    DocumentSummary s;
+    collect(s, 1, 3, 2024, QStringLiteral("A"), false);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    std::vector<int> modes;
+    InstallModalFormRunner([&modes](QDialog& dialog) {
+        if (auto* workflow = dynamic_cast<TFormF23Xml*>(&dialog))
+            modes.push_back(workflow->Mode);
+        return int(QDialog::Rejected);
+    });
+    for (int action : {2, 1}) {
+        EInvoiceSummaryKind = action;
+        form.JvSgDoubleClick(1);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{8, 1}));
 }
 
 TEST_F(SummaryRowActionsTest, ExportReferencesFollowTheGridAndReportABadNumberOnce)
