@@ -20,6 +20,8 @@
 #include "core/window_positions.h"
 #include "docflow/document_flow.h"
 #include "docflow/summary_collections.h"
+#include "docflow/summary_row_actions.h"
+#include "docflow/vat_register_page.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -165,6 +167,13 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     }
     if (summary_.Mode != 2 && summary_.Mode != 3)
         PageControl1->addTab(parameters, QStringLiteral("Parametri / Calcola"));
+    if (summary_.Mode == 2 && (summary_.Kind == 1 || summary_.Kind == 5)) {
+        RegisterPage = new VatRegisterPage(summary_, PageControl1);
+        PageControl1->addTab(RegisterPage, QStringLiteral("Registro"));
+    }
+    for (QWidget* page : {documents, totals, parameters})
+        if (PageControl1->indexOf(page) < 0)
+            page->hide();
 
     PageControl2 = new QTabWidget(this);
     JvSg2 = MakeGrid(PageControl2, 2, kDetailRowsGridColumns);
@@ -310,6 +319,8 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     layout->addWidget(PageControl1, 3);
     layout->addWidget(PageControl2, 1);
     layout->addLayout(buttons);
+    RowActions = new SummaryRowActions(this);
+    layout->addLayout(RowActions->ButtonRow());
     resize(1000, 640);
 
     const bool forcedWidth = summary_.Mode == 3 || summary_.Mode == 6;
@@ -368,6 +379,8 @@ void TFormRiepil::LoadRows()
                 std::swap(summary_.Grid.at(a, c), summary_.Grid.at(b, c));
     }
     ShowRows();
+    if (RegisterPage)
+        RegisterPage->MarkStale();
     if (summary_.Files.Missing > 0 && EInvoicePreservationOption) {
         const int n = summary_.Files.Missing;
         ShowWarningRaw(n == 1 ? QStringLiteral("Vi è un Documento Elettronico non presente nella cartella: ")
@@ -585,9 +598,17 @@ void TFormRiepil::RegisterRowCollectionClick(bool modify)
 
 void TFormRiepil::JvSgDoubleClick(int row)
 {
-    // Opening the document (modes 1 and 6) and the electronic documents (mode 3) are not here.
-    if (summary_.Mode == 1 || summary_.Mode == 3 || summary_.Mode == 6)
+    if (summary_.Mode == 1 || summary_.Mode == 6) {
+        if (IsSummaryDocumentRow(summary_, row)) {
+            JvSg->setCurrentCell(row, std::max(1, JvSg->currentColumn()));
+            RowActions->SummaryRowAction(1);
+        }
         return;
+    }
+    if (summary_.Mode == 3) {
+        RowActions->EDocumentDoubleClick(row);
+        return;
+    }
     if (!summary_.Layout.Collection || !IsSummaryDocumentRow(summary_, row)
         || !summary_.Grid.cell(row, summary_.Layout, SummaryRole::MarkA).trimmed().isEmpty())
         return;
@@ -607,6 +628,8 @@ void TFormRiepil::JvSgDoubleClick(int row)
 void TFormRiepil::RefreshSummaryRowState()
 {
     UpdateCollectionButtons();
+    if (RowActions)
+        RowActions->UpdateSummaryButtons();
     const int row = JvSg->currentRow();
     const SummaryGrid& g = summary_.Grid;
     const SummaryLayout& l = summary_.Layout;
@@ -717,6 +740,8 @@ void TFormRiepil::done(int result)
     if (summary_.Mode != 3 && summary_.Mode != 6)
         summaryFormSettings.AutoWidth = CheckAutoWidth->isChecked();
     summaryFormSettings.Reverse = CheckReverse->isChecked();
+    if (RegisterPage)
+        RegisterPage->StoreChoices();
     QDialog::done(result);
 }
 

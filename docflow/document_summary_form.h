@@ -19,6 +19,9 @@ class QTableWidget;
 
 namespace zel {
 
+class SummaryRowActions;
+class VatRegisterPage;
+
 class TFormRiepil : public QDialog {
     Q_OBJECT
 public:
@@ -112,6 +115,9 @@ public:
     QPushButton* Button_RibaRemove = nullptr;
     QPushButton* Button_RibaClear = nullptr;
     QPushButton* Button_RibaCreate = nullptr;
+    // The "Registro" tab (invoices in mode 2) and the row buttons and popup (summary_row_actions.h).
+    VatRegisterPage* RegisterPage = nullptr;
+    SummaryRowActions* RowActions = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -91,6 +91,17 @@ const test::FormListing docflowForms{
          form->ShowRows();
          return form;
      }},
+    {QStringLiteral("TFormRiepil (Registro)"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         s.Kind = 5;
+         s.Mode = 2;
+         s.Layout = BuildSummaryColumns(SummaryColumnFlags{5, 2});
+         PrepareSummaryGrid(s);
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         return form;
+     }},
     {QStringLiteral("TFormIncDoc"), [] {
          CollectionFormArguments args;
          args.reference = QStringLiteral("12");
