@@ -56,10 +56,4 @@ void OpenQuickEditRegistrationsForm(int mode)
     OpenQuickEditRegistrationsForm(QString(), true, mode, resultCode);
 }
 
-void OpenDueDateSummaryForm()
-{
-    // pending: the twelve-month due-date summary is not built yet.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel
