@@ -62,10 +62,4 @@ void ClearArticleQuantityFields()
     ShowNotYetAvailable();
 }
 
-void OpenUnderStockSummary()
-{
-    // pending: the under-stock summary is not built yet.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

@@ -21,6 +21,7 @@ void OpenPartialDeliveryForm(int kind);
 void RecalculateOrderedQuantities(int kind, int mode);
 void ClearOrderedQuantities(int kind);
 void ClearArticleQuantityFields();
+// "Controlla gli Articoli Sottoscorta" (under_stock_summary.h).
 void OpenUnderStockSummary();
 
 }  // namespace zel

@@ -15,6 +15,7 @@
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "docflow/transfer_form.h"
+#include "docflow/under_stock_summary.h"
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
 
@@ -51,6 +52,11 @@ DetailSummary& ListedDetailSummary()
 }
 
 const test::FormListing docflowForms{
+    {QStringLiteral("TFormRpSottoSc"), [] {
+         auto* form = new TFormRpSottoSc;
+         form->BuildUnderStockGrid();
+         return form;
+     }},
     {QStringLiteral("TFormRpDettRic"), [] { return new TFormRpDettRic(false); }},
     {QStringLiteral("TFormRiepDett"), [] {
          DetailSummary& s = ListedDetailSummary();
