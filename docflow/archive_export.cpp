@@ -326,8 +326,7 @@ bool RunArchiveExport(int type, bool silent)
             spec.Parameters.FileName = ArchiveExportFileName(spec.Caption);
         done = ShowArchiveExportForm(spec, archive);
     }
-    if (LastArchiveExportFolder.isEmpty() || done)
-        LastArchiveExportFolder = IsBlank(spec.Parameters.Folder) ? ExchangeFolder : spec.Parameters.Folder.trimmed();
+    LastArchiveExportFolder = IsBlank(spec.Parameters.Folder) ? ExchangeFolder : spec.Parameters.Folder.trimmed();
     return done;
 }
 

@@ -6,6 +6,7 @@
 #include "archive/named_configurations.h"
 #include "core/file_io.h"
 #include "core/format_code_chooser.h"
+#include "core/io_checks.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -15,7 +16,9 @@
 #include "core/text_utils.h"
 #include "output/field_option_choosers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -88,6 +91,8 @@ TFormE_CmExp::TFormE_CmExp(const ArchiveExportSpecification& spec, RecArchivio* 
     ButtonAzzera = addButton(bar, QStringLiteral("Azzera"));
     ButtonCartella = addButton(bar, QStringLiteral("Apri Cartella"));
     ButtonCartella->setToolTip(QStringLiteral("Apre la cartella dove è stato esportato il file"));
+    ButtonAdatta = addButton(bar, QStringLiteral("Adatta colonne"));
+    ButtonAdatta->setCheckable(true);
     LabelConfigurazione = new QLabel;
     bar->addWidget(LabelConfigurazione);
     bar->addStretch();
@@ -178,6 +183,11 @@ TFormE_CmExp::TFormE_CmExp(const ArchiveExportSpecification& spec, RecArchivio* 
         SideGrids[std::size_t(i)] = newGrid();
         SideGrids[std::size_t(i)]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         side->addWidget(SideGrids[std::size_t(i)], 1);
+        if (i == 1) {
+            ButtonInserisciCostante = new QPushButton(QStringLiteral("Inserisci nella Tabella Costanti"));
+            ButtonInserisciCostante->setAutoDefault(false);
+            side->addWidget(ButtonInserisciCostante);
+        }
         row->addLayout(side, 1);
         PageControl->addTab(page, i == 0 ? spec.Caption : QStringLiteral("Costanti"));
         const int table = i == 0 ? kArchiveFieldTable : kArchiveConstantsTable;
@@ -200,7 +210,9 @@ TFormE_CmExp::TFormE_CmExp(const ArchiveExportSpecification& spec, RecArchivio* 
     MemoSpecifiche->setLineWrapMode(QTextEdit::NoWrap);
     m->addWidget(MemoSpecifiche, 1);
     auto* memoButtons = new QHBoxLayout;
+    ButtonLeggiDisco = addButton(memoButtons, QStringLiteral("Leggi da disco"));
     ButtonCancellaMemo = addButton(memoButtons, QStringLiteral("Cancella"));
+    ButtonIncolla = addButton(memoButtons, QStringLiteral("Incolla"));
     memoButtons->addWidget(new QLabel(QStringLiteral("Delimitatore")));
     ComboDelimSplit = new QComboBox;
     ComboDelimSplit->addItems(ExportDelimiterItems());
@@ -245,7 +257,11 @@ TFormE_CmExp::TFormE_CmExp(const ArchiveExportSpecification& spec, RecArchivio* 
     connect(ButtonInitTypes, &QPushButton::clicked, this, &TFormE_CmExp::ButtonInitTypesClick);
     connect(ButtonSfoglia, &QPushButton::clicked, this, &TFormE_CmExp::ButtonSfogliaClick);
     connect(ButtonCartellaExport, &QPushButton::clicked, this, &TFormE_CmExp::ButtonCartellaExportClick);
+    connect(ButtonLeggiDisco, &QPushButton::clicked, this, &TFormE_CmExp::ButtonLeggiDiscoClick);
     connect(ButtonCancellaMemo, &QPushButton::clicked, this, &TFormE_CmExp::ButtonCancellaMemoClick);
+    connect(ButtonIncolla, &QPushButton::clicked, this, &TFormE_CmExp::ButtonIncollaClick);
+    connect(ButtonInserisciCostante, &QPushButton::clicked, this, &TFormE_CmExp::ButtonInserisciCostanteClick);
+    connect(ButtonAdatta, &QPushButton::clicked, this, &TFormE_CmExp::ButtonAdattaClick);
     connect(ButtonImporta, &QPushButton::clicked, this, &TFormE_CmExp::ButtonImportaClick);
     connect(ButtonAggiungiRighe, &QPushButton::clicked, this, &TFormE_CmExp::ButtonAggiungiRigheClick);
     connect(ButtonAzzeraTabella, &QPushButton::clicked, this, &TFormE_CmExp::ButtonAzzeraTabellaClick);
@@ -456,6 +472,7 @@ void TFormE_CmExp::UpdateControls()
         SideHide[t]->setVisible(CheckVisualizza->isChecked());
         SideGrids[t]->setVisible(CheckVisualizza->isChecked() && !SideHide[t]->isChecked());
     }
+    ButtonInserisciCostante->setVisible(CheckVisualizza->isChecked() && !SideHide[1]->isChecked());
     const int table = selectedTable();
     for (QPushButton* b : {ButtonCancellaRiga, ButtonAllinea, ButtonTipoDato, ButtonTrasforma})
         b->setVisible(table != 0);
@@ -658,9 +675,70 @@ void TFormE_CmExp::ButtonCartellaExportClick()
         EditCartella->setText(folder);
 }
 
+void TFormE_CmExp::ButtonLeggiDiscoClick()
+{
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.title = QStringLiteral("Seleziona file contenente le specifiche");
+    request.folder = IsBlank(GridExportOptions.Folder) ? DataFolder : GridExportOptions.Folder;
+    request.filter = kDataFileFilter;
+    const std::optional<QString> chosen = RunFileDialog(request);
+    if (!chosen || !FileExists(*chosen))
+        return;
+    TextFile file;
+    if (!file.OpenRead(*chosen)) {
+        TakeIOResult();
+        ShowErrorWithDetail(QStringLiteral("Errore nella lettura del file:"), *chosen);
+        return;
+    }
+    QStringList lines;
+    while (!file.AtEnd())
+        lines << file.ReadLine();
+    file.Close();
+    TakeIOResult();
+    MemoSpecifiche->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
 void TFormE_CmExp::ButtonCancellaMemoClick()
 {
     MemoSpecifiche->clear();
+}
+
+void TFormE_CmExp::ButtonIncollaClick()
+{
+    MemoSpecifiche->clear();
+    MemoSpecifiche->setPlainText(QApplication::clipboard()->text());
+}
+
+void TFormE_CmExp::ButtonInserisciCostanteClick()
+{
+    QTableWidget* side = SideGrids[1];
+    const int source = side->currentRow();
+    if (source < 1)
+        return;
+    ExportGrid constants = readGrid(grids_[1]);
+    const int target = constants.lastUsedRow(kFieldName) + 1;
+    if (target >= constants.Rows) {
+        constants.resize(target + 1, constants.Columns);
+        constants.renumber();
+    }
+    constants.at(target, kFieldName) = GridCellText(side, source, kSpecName).trimmed();
+    constants.at(target, kFieldPosition) = QString::number(source);
+    constants.at(target, kFieldExport) = QStringLiteral("S");
+    constants.at(target, kFieldPrefix) = GridCellText(side, source, kSpecExample).trimmed();
+    fillGrid(grids_[1], constants, false);
+}
+
+void TFormE_CmExp::ButtonAdattaClick()
+{
+    for (QTableWidget* grid : {grids_[0], grids_[1], GridSpecifiche, GridRiepilogo}) {
+        if (ButtonAdatta->isChecked()) {
+            grid->resizeColumnsToContents();
+        } else {
+            for (int c = 0; c < grid->columnCount(); ++c)
+                grid->setColumnWidth(c, grid->horizontalHeader()->defaultSectionSize());
+        }
+    }
 }
 
 void TFormE_CmExp::ButtonImportaClick()

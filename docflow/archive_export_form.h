@@ -70,7 +70,11 @@ public:
     void ButtonInitTypesClick();  // Inizializza il "Tipo Dato" di ogni campo
     void ButtonSfogliaClick();
     void ButtonCartellaExportClick();
+    void ButtonLeggiDiscoClick();
     void ButtonCancellaMemoClick();
+    void ButtonIncollaClick();
+    void ButtonInserisciCostanteClick();
+    void ButtonAdattaClick();
     void ButtonImportaClick();
     void ButtonAggiungiRigheClick();
     void ButtonAzzeraTabellaClick();
@@ -88,6 +92,7 @@ public:
     QPushButton* ButtonDefault = nullptr;
     QPushButton* ButtonAzzera = nullptr;
     QPushButton* ButtonCartella = nullptr;
+    QPushButton* ButtonAdatta = nullptr;
     QPushButton* ButtonCancellaRiga = nullptr;
     QPushButton* ButtonAllinea = nullptr;
     QPushButton* ButtonTipoDato = nullptr;
@@ -113,7 +118,9 @@ public:
 
     // "Specifiche".
     QTextEdit* MemoSpecifiche = nullptr;
+    QPushButton* ButtonLeggiDisco = nullptr;
     QPushButton* ButtonCancellaMemo = nullptr;
+    QPushButton* ButtonIncolla = nullptr;
     QComboBox* ComboDelimSplit = nullptr;
     QComboBox* ComboQualSplit = nullptr;
     RadioGroupBox* RadioColonne = nullptr;
@@ -126,6 +133,7 @@ public:
     // Beside each field table: the copy of the specification list and its " Nascondi" box.
     std::array<QTableWidget*, 2> SideGrids{};
     std::array<QCheckBox*, 2> SideHide{};
+    QPushButton* ButtonInserisciCostante = nullptr;
 
     QTableWidget* GridRiepilogo = nullptr;
 
