@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, BatchRunWritesTheArticlesFileFromTheDefaultSpecificationA
 
 TEST_F(MainWindowTest, DueDateReminderShowsTheListAndCloses)
 {
-    DueDateReminderOnly = true;
+    DueDateReminderOnly() = true;
     ConfirmMainWindowClose = true;
     auto form = Start({"Scad"});
     form->FormShow();
