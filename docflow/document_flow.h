@@ -16,7 +16,7 @@ void OpenArticleSummary(int kind);
 // 6 accounting of electronic invoices.
 void OpenDocumentSummary(int kind, int mode);
 void OpenDocumentTransferForm(int code);
-void OpenEcommerceExportSettings();
+bool OpenEcommerceExportSettings();
 void OpenPartialDeliveryForm(int kind);
 void RecalculateOrderedQuantities(int kind, int mode);
 void ClearOrderedQuantities(int kind);

@@ -22,6 +22,7 @@
 #include "docflow/summary_collections.h"
 #include "docflow/summary_row_actions.h"
 #include "docflow/vat_register_page.h"
+#include "docflow/summary_print.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -159,6 +160,9 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     auto* parametersLayout = new QVBoxLayout(parameters);
     parametersLayout->addWidget(CheckAutoWidth);
     parametersLayout->addWidget(CheckReverse);
+    auto* printPanel = new SummaryPrintPanel(*this);
+    parametersLayout->addWidget(printPanel, 1);
+    analysisChoice->addWidget(printPanel->ButtonStampaAnalisi);
     parametersLayout->addStretch(1);
 
     if (summary_.Mode != 2) {
@@ -312,6 +316,10 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help,
                            Button_RegInc, Button_ModInc, Button_IncMultiplo, Button_Riba})
         buttons->addWidget(b);
+    if (summary_.Mode != 2)
+        buttons->addWidget(printPanel->ButtonStampaRiepilogo);
+    else
+        printPanel->ButtonStampaRiepilogo->hide();
     buttons->addStretch(1);
     buttons->addWidget(BitBtnClose);
 

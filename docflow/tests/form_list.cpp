@@ -1,10 +1,12 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "docflow/archive_export_form.h"
 #include "docflow/article_summary_form.h"
 #include "docflow/category_summary_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/ecommerce_settings_form.h"
 #include "docflow/partial_delivery_form.h"
 #include "docflow/receipt_form.h"
 #include "docflow/register_movement.h"
@@ -164,6 +166,25 @@ const test::FormListing docflowForms{
          form->CheckStandard->setChecked(false);
          form->CheckImporta->setChecked(true);
          form->CheckVisualizza->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormE_CmExp"), [] {
+         ArchiveExportSpecification spec;
+         PrepareArchiveExportSpecification(spec, nullptr);
+         spec.Caption = QStringLiteral("Articoli");
+         auto* form = new TFormE_CmExp(spec, nullptr);
+         // Every list and the side copies shown.
+         form->CheckStandard->setChecked(false);
+         form->CheckVisualizza->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormE_Comm"), [] {
+         auto* form = new TFormE_Comm;
+         // Every box and button shown.
+         form->CheckAuto->setChecked(true);
+         form->CheckHours->setChecked(true);
+         for (QCheckBox* box : form->CheckArchive)
+             box->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormTrasfD"), [] {
