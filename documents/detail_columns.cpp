@@ -48,7 +48,8 @@ void ResetDetailColumnOrder()
 void AssignRetailColumns(std::array<int, kRetailColumnCount>& positions, int highest)
 {
     for (int n = 1; n <= kRetailColumnCount; ++n)
-        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder, CurrentCounterParameters.ColumnOrder);
+        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder,
+                                                         CurrentCounterParameters.ColumnOrder);
     CounterGridColumnCount = kRetailColumnCount;
 }
 
@@ -57,7 +58,8 @@ void AssignGoodsLoadColumns(std::array<int, kGoodsLoadColumnCount>& positions, i
     QString order = CurrentCounterParameters.ColumnOrder;
     order.remove(QLatin1Char('N'));
     for (int n = 1; n <= kGoodsLoadColumnCount; ++n)
-        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder, order);
+        positions[n - 1] =
+            ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder, order);
     CounterGridColumnCount = kGoodsLoadColumnCount;
 }
 

@@ -199,21 +199,24 @@ bool ReadCounterParameterLines(const std::vector<QString>& lines)
     return r.error;
 }
 
-void LoadCounterParameters(CounterMode mode)
+bool LoadCounterParameters(CounterMode mode)
 {
     SetCounterParameterDefaults(mode);
     std::vector<QString> lines;
+    bool read = false;
     {
         TextFile file;
         if (file.OpenRead(GetCounterParameterFilePath(mode))) {
             while (!file.AtEnd() && int(lines.size()) < kCounterParameterLines)
                 lines.push_back(file.ReadLine());
             file.Close();
+            read = true;
             ReportNumericError(ReadCounterParameterLines(lines), QString());
         }
         TakeIOResult();
     }
     ApplyPaymentTypeDefaults(mode);
+    return read;
 }
 
 bool SaveCounterParameters(CounterMode mode)

@@ -73,8 +73,10 @@ void SetCounterParameterDefaults(CounterMode mode);
 // turn payment types off.
 void ApplyPaymentTypeDefaults(CounterMode mode);
 // Defaults, then the file (a missing or unreadable file leaves the defaults), then the payment-type
-// defaults. A number that does not read is 0 and is reported once, after the whole file.
-void LoadCounterParameters(CounterMode mode);
+// defaults. A number that does not read is 0 and is reported once, after the whole file. True when
+// the file was read: a caller that writes the set back after a failed read would replace the
+// stations' set with the defaults.
+bool LoadCounterParameters(CounterMode mode);
 // Replaces the file whole (temporary file, then rename). False, with the set unchanged, when the
 // file cannot be created or written; an error after opening is raised as IoError.
 bool SaveCounterParameters(CounterMode mode);

@@ -151,7 +151,8 @@ QString GetCounterParameterPageTitle(int page)
 
 // --- Construction ------------------------------------------------------------------------------------
 
-TFormSysDet::TFormSysDet(CounterMode mode, QWidget* parent) : QDialog(parent), mode_(mode), saleLike_(IsSaleLikeMode(mode))
+TFormSysDet::TFormSysDet(CounterMode mode, QWidget* parent)
+    : QDialog(parent), mode_(mode), saleLike_(IsSaleLikeMode(mode))
 {
     setObjectName(QStringLiteral("FormSysDet"));
     setWindowTitle(windowTitleOf(mode));
@@ -246,7 +247,8 @@ TFormSysDet::TFormSysDet(CounterMode mode, QWidget* parent) : QDialog(parent), m
         connect(box, &QCheckBox::clicked, this, [this] { ApplyVisibilityRules(); });
     connect(RadioGroup_Sconto, &RadioGroupBox::itemClicked, this, [this] { ApplyVisibilityRules(); });
     for (RadioGroupBox* g : {RadioGroup_Stop, RadioGroup_Sconto, RadioGroup_Cat})
-        connect(g, &RadioGroupBox::itemClicked, this, [this, g] { help_->LoadHelpNumber(g->property("helpNumber").toInt()); });
+        connect(g, &RadioGroupBox::itemClicked, this,
+                [this, g] { help_->LoadHelpNumber(g->property("helpNumber").toInt()); });
     for (std::size_t i = 0; i < Edit_Sc.size(); ++i) {
         QLineEdit* edit = Edit_Sc[i];
         const bool percent = i == 0;
@@ -296,8 +298,9 @@ void TFormSysDet::buildPages()
         RadioGroup_Stop = new RadioGroupBox(QStringLiteral(" Digitare dati fino a "));
         RadioGroup_Stop->setColumns(2);
         CheckBox_DigDescr = new QCheckBox(QStringLiteral("digitare la descrizione"));
-        CheckBox_Giac = new QCheckBox(saleLike_ ? QStringLiteral("Segnalare se la giacenza di un Prodotto è minore di zero")
-                                                : QStringLiteral("Segnalare se un Prodotto non è in anagrafica"));
+        CheckBox_Giac = new QCheckBox(saleLike_
+                                          ? QStringLiteral("Segnalare se la giacenza di un Prodotto è minore di zero")
+                                          : QStringLiteral("Segnalare se un Prodotto non è in anagrafica"));
         v->addWidget(RadioGroup_Stop);
         v->addWidget(CheckBox_DigDescr);
         v->addWidget(CheckBox_Giac);
@@ -308,8 +311,9 @@ void TFormSysDet::buildPages()
         QWidget* page = addPage(20);
         auto* v = new QVBoxLayout(page);
         RadioGroup_Sconto = new RadioGroupBox(QStringLiteral(" Utilizza sconto "));
-        RadioGroup_Sconto->setItems({QStringLiteral("nessuno"), QStringLiteral("fisso"), QStringLiteral("degli articoli"),
-                                     QStringLiteral("a fasce"), QStringLiteral("per quantità su ogni articolo")});
+        RadioGroup_Sconto->setItems({QStringLiteral("nessuno"), QStringLiteral("fisso"),
+                                     QStringLiteral("degli articoli"), QStringLiteral("a fasce"),
+                                     QStringLiteral("per quantità su ogni articolo")});
         auto* discounts = new QHBoxLayout;
         discounts->addWidget(RadioGroup_Sconto);
         auto* fixed = new QVBoxLayout;
@@ -354,7 +358,8 @@ void TFormSysDet::buildPages()
         CheckBox_Pag = new QCheckBox(QStringLiteral("Differenziare il tipo di Pagamento per la Prima Nota"));
         GroupBox_Pag = new QGroupBox(QStringLiteral(" Conti e Codici Movimenti associati ai diversi tipi pagamenti "));
         StringGrid_Pag = new QTableWidget(kCounterPaymentTypeCount, 3);
-        StringGrid_Pag->setHorizontalHeaderLabels({QStringLiteral("Pagamento"), QStringLiteral("Conto"), QStringLiteral("Codice")});
+        StringGrid_Pag->setHorizontalHeaderLabels(
+            {QStringLiteral("Pagamento"), QStringLiteral("Conto"), QStringLiteral("Codice")});
         StringGrid_Pag->verticalHeader()->setVisible(false);
         StringGrid_Pag->horizontalHeader()->setStretchLastSection(true);
         StringGrid_Pag->setColumnWidth(1, 220);
@@ -414,7 +419,8 @@ void TFormSysDet::buildPages()
         RadioGroup_Cat->setColumns(4);
         GroupBox_Utenti = new QGroupBox(QStringLiteral(" Utenti "));
         StringGrid_Utenti = new QTableWidget(kCounterOperatorCount, 3);
-        StringGrid_Utenti->setHorizontalHeaderLabels({QStringLiteral("N."), QStringLiteral("Nome utente"), QStringLiteral("Attivo")});
+        StringGrid_Utenti->setHorizontalHeaderLabels(
+            {QStringLiteral("N."), QStringLiteral("Nome utente"), QStringLiteral("Attivo")});
         StringGrid_Utenti->verticalHeader()->setVisible(false);
         StringGrid_Utenti->setColumnWidth(0, 40);
         StringGrid_Utenti->setColumnWidth(1, 260);

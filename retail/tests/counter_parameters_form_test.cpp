@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <functional>
@@ -295,7 +296,8 @@ TEST_F(CounterParametersFormTest, TheSearchFindsASettingAndShowsItsPage)
     test::RealKeyClicks(form.Edit_Cerca, "sconto");
     ASSERT_EQ(form.ListBox_Cerca->count(), 1);
     EXPECT_EQ(form.ListBox_Cerca->item(0)->text(), "Utilizza sconto");
-    test::RealClick(form.ListBox_Cerca->viewport(), form.ListBox_Cerca->visualItemRect(form.ListBox_Cerca->item(0)).center());
+    QListWidget* found = form.ListBox_Cerca;
+    test::RealClick(found->viewport(), found->visualItemRect(found->item(0)).center());
     EXPECT_EQ(form.CurrentParameterPage(), 20);
     EXPECT_EQ(form.Label_Titolo->text(), "Personalizza");
 
@@ -369,7 +371,8 @@ TEST_F(CounterParametersFormTest, HelpPagesAddAHundredInTheSaleLikeModes)
         const int add = mode == 1 ? 100 : 0;
         auto page = [&](int number, const char* title) {
             writeFile(GetFormHelpPageFile("FormSysDet", number).mid(base().size()),
-                      QByteArray("{\\rtf1\\ansi ") + title + " " + QByteArray::number(number) + "\\par Spiegazione\\par}");
+                      QByteArray("{\\rtf1\\ansi ") + title + " " + QByteArray::number(number) +
+                          "\\par Spiegazione\\par}");
         };
         page(93 + add, "Pagina");
         page(108 + add, "Digitare");

@@ -62,7 +62,7 @@ TEST_F(CounterParametersTest, WithoutFileEachModeTakesTheDefaultsOfItsParity)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         CurrentCounterParameters.OperatorName[0] = "left over";
-        LoadCounterParameters(c.mode);
+        EXPECT_FALSE(LoadCounterParameters(c.mode));
         const CounterParameters& p = CurrentCounterParameters;
         EXPECT_EQ(GetCounterParameterFileName(c.mode), c.file);
         EXPECT_EQ(IsSaleLikeMode(c.mode), c.typeUpTo == 5);
@@ -130,7 +130,7 @@ TEST_F(CounterParametersTest, AKnownSetWritesTheGoldenFile)
 
     // Read back: the same values, the text trimmed of its blanks and control characters.
     SetCounterParameterDefaults(3);
-    LoadCounterParameters(1);
+    EXPECT_TRUE(LoadCounterParameters(1));
     EXPECT_EQ(DocumentParameters.DefaultQuantity, 2.5);
     EXPECT_EQ(DocumentParameters.DetailDiscountSource, 3);
     EXPECT_EQ(DocumentParameters.EntryStopColumn, 0);
@@ -276,7 +276,7 @@ TEST_F(CounterParametersTest, AFileThatCannotBeWrittenIsNotReportedSaved)
 {
     // A locked or missing file reads as the defaults, without a message.
     ArchiveRootFolder = base() + "Manca/";
-    LoadCounterParameters(1);
+    EXPECT_FALSE(LoadCounterParameters(1));
     EXPECT_EQ(CurrentCounterParameters.PriceListNumber, 1);
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_FALSE(SaveCounterParameters(1));
