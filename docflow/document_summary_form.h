@@ -19,6 +19,9 @@ class QTableWidget;
 
 namespace zel {
 
+class SummaryParametersPanel;
+class SummaryToolStrip;
+
 class TFormRiepil : public QDialog {
     Q_OBJECT
 public:
@@ -112,6 +115,9 @@ public:
     QPushButton* Button_RibaRemove = nullptr;
     QPushButton* Button_RibaClear = nullptr;
     QPushButton* Button_RibaCreate = nullptr;
+    // Checks, marks, phases and agents' commissions (outside mode 2); the "Parametri / Calcola" panel.
+    SummaryToolStrip* Tools = nullptr;
+    SummaryParametersPanel* Parameters = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +125,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SummaryToolStrip;
+    friend class SummaryParametersPanel;
     SummaryRibaList ribaList_;
     SummaryCollectionList collectionList_;
     int collectionMode_ = 0;
