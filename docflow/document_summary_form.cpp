@@ -163,7 +163,7 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     parametersLayout->addWidget(CheckReverse);
     if (summary_.Mode != 2 && summary_.Mode != 3) {
         Parameters = new SummaryParametersPanel(*this, parameters);
-        parametersLayout->addWidget(Parameters, 1);
+        parametersLayout->addWidget(Parameters, 10);
     }
     parametersLayout->addStretch(1);
 

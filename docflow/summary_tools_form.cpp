@@ -344,12 +344,12 @@ SummaryParametersPanel::SummaryParametersPanel(TFormRiepil& form, QWidget* paren
     Button_Rivisualizza = MakeButton(QStringLiteral("Rivisualizza"), GroupOrder);
     auto* order = new QGridLayout(GroupOrder);
     order->addWidget(CheckBox_Ordine, 0, 0, 1, 2);
-    order->addWidget(StringGrid_ClOrd, 1, 0, 4, 1);
+    order->addWidget(StringGrid_ClOrd, 1, 0, 5, 1);
     order->addWidget(Button_Su, 1, 1);
     order->addWidget(Button_Giu, 2, 1);
     order->addWidget(Button_Ripristina, 3, 1);
     order->addWidget(Button_Rivisualizza, 4, 1);
-    order->setRowStretch(4, 1);
+    order->setRowStretch(5, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
