@@ -22,6 +22,9 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
+#include "archive/lookup_tables.h"
+#include "archive/table_window.h"
+#include "core/modal_forms.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -325,6 +328,89 @@ TEST_F(SummaryToolsTest, MarkButtonsFollowTheKindTheMarksAndInverti)
     EXPECT_FALSE(b.EvadeShown || b.TransferShown);
 }
 
+TEST_F(SummaryToolsTest, PhaseLabelNamesTheWorkTypeAndPhaseAndFineConcludesOnce)
+{
+    DocumentParameters.ProcessingPhases = true;
+    store(3, 1, [](Rec_TestFatt2v& h) {
+        h.TipoLavDoc = 2;
+        h.NumFaseDoc = 3;
+    });
+    store(3, 2, [](Rec_TestFatt2v& h) { h.FaseDocFineOk = true; });
+    store(3, 3, [](Rec_TestFatt2v& h) { h.TipoLavDoc = 9; });  // not in the table
+    CurrentDocumentKind = 3;
+    const auto table = [this](int n, const QByteArray& text) {
+        writeFile(QFileInfo(GetLookupTablePath(GetProductionPhaseTableName(n), false)).fileName().prepend("Dati/Archivi/"),
+                  text);
+    };
+    table(-1, "2\r\nTaglio\r\n");
+    table(2, "3\r\nRifinitura\r\n");
+    DocumentSummary s;
+    load(s, 3);
+    ASSERT_TRUE(s.Layout.Flags.Phases);
+    EXPECT_EQ(SummaryPhaseLabelText(s, 1), "Taglio - Rifinitura");
+    EXPECT_EQ(SummaryPhaseLabelText(s, 2), "<<< Fasi di lavorazione concluse >>>");
+    EXPECT_EQ(SummaryPhaseLabelText(s, 3), "");
+
+    // "Tipo" and "Fase" from the tables; a table left without a choice changes nothing.
+    struct Pick {
+        bool confirm;
+        int row;
+    };
+    std::vector<Pick> picks;
+    std::vector<QString> titles;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& window = dynamic_cast<TFormTabell&>(dialog);
+        titles.push_back(window.windowTitle());
+        const Pick p = picks.front();
+        picks.erase(picks.begin());
+        if (p.confirm) {
+            window.StringGrid1_Vis->setCurrentCell(p.row, 0);
+            window.BitBtn1Click();
+        }
+        return dialog.result();
+    });
+    picks = {{false, 1}};
+    EXPECT_FALSE(SetDocumentWorkType(s, 3));
+    EXPECT_EQ(reread(3, 3).TipoLavDoc, 9);
+    picks = {{true, 1}};
+    EXPECT_TRUE(SetDocumentWorkType(s, 3));
+    EXPECT_EQ(reread(3, 3).TipoLavDoc, 2);
+    picks = {{true, 1}};
+    EXPECT_TRUE(SetDocumentPhaseNumber(s, 3));
+    EXPECT_EQ(reread(3, 3).NumFaseDoc, 3);
+    EXPECT_EQ(SummaryPhaseLabelText(s, 3), "Taglio - Rifinitura");
+    InstallModalFormRunner(nullptr);
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0], "Tabella Tipo di lavorazione del documento");
+    EXPECT_EQ(titles[2], "Tabella Fasi di lavorazione del documento(2)");
+
+    EXPECT_TRUE(SetDocumentPhasesConcluded(s, 1));
+    EXPECT_TRUE(reread(3, 1).FaseDocFineOk);
+    EXPECT_EQ(SummaryPhaseLabelText(s, 1), "<<< Fasi di lavorazione concluse >>>");
+    EXPECT_FALSE(SetDocumentPhasesConcluded(s, 1));
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(SummaryToolsTest, OnlyDocumentsWithTaxAfterTheTaxButton)
+{
+    store(1, 1);
+    store(1, 2, [](Rec_TestFatt2v& h) { h.TOT_IMPOSTA = 0; });
+    DocumentSummary s;
+    load(s, 1);
+    TFormRiepil form(s);
+    form.LoadRows();
+    form.show();
+    form.PageControl1->setCurrentIndex(2);
+    QPushButton* button = form.Parameters->Button_Imposta;
+    ASSERT_TRUE(button->isVisible());
+    test::RealClick(button);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(FindLastSummaryRow(s), 1);
+    EXPECT_EQ(cell(s, 1, SummaryRole::Doc), "1");
+    form.close();
+}
+
 // --- Grouping and hiding -------------------------------------------------------------------------------
 
 TEST_F(SummaryToolsTest, GroupingSumsTheRowsOfOneNameAndKeepsTextsOnlyWhenEqual)
@@ -578,6 +664,10 @@ TEST_F(SummaryToolsTest, SettingsFileRoundTripsItsSixteenLines)
     EXPECT_EQ(back.Commission.AgentChoice, 1);
     EXPECT_EQ(back.Commission.Question, 12);
     EXPECT_TRUE(dialogs().shown().empty());
+
+    // A file that cannot be written is not reported as saved, and the old one stays.
+    EXPECT_FALSE(SaveDatiStAnag(path("Manca/Pst__1A_1.dat"), t));
+    EXPECT_FALSE(QFileInfo::exists(path("Manca/Pst__1A_1.dat")));
 }
 
 TEST_F(SummaryToolsTest, SettingsFileMissingForeignOrWithBadNumbers)
