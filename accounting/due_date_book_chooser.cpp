@@ -106,6 +106,113 @@ int FilterDueDateList(const DueDateSelection& s, bool deletion, bool remove)
     return passed;
 }
 
+// --- The selection controls ------------------------------------------------------------------------
+
+void DueDateFilterFields::CreateFilterFields(QObject* owner, QWidget* paidGroup, QWidget* dateGroup,
+                                             QWidget* textGroup)
+{
+    auto* paidButtons = new QButtonGroup(paidGroup);
+    RadioTutte = new QRadioButton(QStringLiteral("tutte"), paidGroup);
+    RadioPagate = new QRadioButton(QStringLiteral("pagate"), paidGroup);
+    RadioNonPagate = new QRadioButton(QStringLiteral("non pagate"), paidGroup);
+    for (QRadioButton* r : {RadioTutte, RadioPagate, RadioNonPagate})
+        paidButtons->addButton(r);
+
+    auto* dateButtons = new QButtonGroup(dateGroup);
+    RadioQualsiasi = new QRadioButton(QStringLiteral("qualsiasi data"), dateGroup);
+    RadioDaData = new QRadioButton(QStringLiteral("da data"), dateGroup);
+    RadioFino = new QRadioButton(QStringLiteral("fino alla data del"), dateGroup);
+    for (QRadioButton* r : {RadioQualsiasi, RadioDaData, RadioFino})
+        dateButtons->addButton(r);
+    DateDa = new QDateEdit(dateGroup);
+    DateA = new QDateEdit(dateGroup);
+    DateFino = new QDateEdit(dateGroup);
+    for (QDateEdit* d : {DateDa, DateA, DateFino}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    CheckAData = new QCheckBox(QStringLiteral("a data"), dateGroup);
+
+    CheckFrase = new QCheckBox(QStringLiteral("Ricerca frase:"), textGroup);
+    EditFrase = new QLineEdit(textGroup);
+    ButtonCliente = FormButton(QStringLiteral("Ricerca Cliente"), textGroup);
+    ButtonFornitore = FormButton(QStringLiteral("Ricerca Fornitore"), textGroup);
+    CheckTipo = new QCheckBox(QStringLiteral("Ricera tipo:"), textGroup);
+    EditTipo = new QLineEdit(textGroup);
+    ButtonTipo = FormButton(QStringLiteral("Tipi"), textGroup, QStringLiteral("Visualizza la tabella con il tipo scadenze"));
+    CheckDiverso = new QCheckBox(QStringLiteral("diverso"), textGroup);
+
+    QObject::connect(ButtonCliente, &QPushButton::clicked, owner, [this] { ButtonClienteClick(); });
+    QObject::connect(ButtonFornitore, &QPushButton::clicked, owner, [this] { ButtonFornitoreClick(); });
+    QObject::connect(ButtonTipo, &QPushButton::clicked, owner, [this] { ButtonTipoClick(); });
+    for (QRadioButton* r : {RadioQualsiasi, RadioDaData, RadioFino})
+        QObject::connect(r, &QRadioButton::toggled, owner, [this] { UpdateFilterVisibility(); });
+    QObject::connect(CheckAData, &QCheckBox::toggled, owner, [this] { UpdateFilterVisibility(); });
+    // Typing ticks the criterion, emptying the text unticks it.
+    QObject::connect(EditFrase, &QLineEdit::textEdited, owner,
+                     [this](const QString& t) { CheckFrase->setChecked(IsNotBlank(t)); });
+    QObject::connect(EditTipo, &QLineEdit::textEdited, owner,
+                     [this](const QString& t) { CheckTipo->setChecked(IsNotBlank(t)); });
+}
+
+void DueDateFilterFields::UpdateFilterVisibility()
+{
+    const bool from = RadioDaData->isChecked();
+    DateDa->setVisible(from);
+    CheckAData->setVisible(from);
+    DateA->setVisible(from && CheckAData->isChecked());
+    DateFino->setVisible(RadioFino->isChecked());
+}
+
+DueDateSelection DueDateFilterFields::Selection() const
+{
+    DueDateSelection s;
+    s.paid = RadioPagate->isChecked() ? 1 : RadioNonPagate->isChecked() ? 2 : 0;
+    if (RadioDaData->isChecked())
+        s.dates = DueDateSelection::FromDate;
+    else if (RadioFino->isChecked())
+        s.dates = DueDateSelection::UntilDate;
+    s.fromKey = DateKeyOf(DateDa);
+    s.toKey = CheckAData->isChecked() ? DateKeyOf(DateA) : 99999999;
+    s.untilKey = DateKeyOf(DateFino);
+    s.typeOn = CheckTipo->isChecked();
+    // Compared with the upper-cased type: a type typed in lower case finds it too.
+    s.type = UpperCaseText(EditTipo->text());
+    s.typeDifferent = CheckDiverso->isChecked();
+    s.phraseOn = CheckFrase->isChecked();
+    s.phrase = TrimUpperCase(EditFrase->text());
+    return s;
+}
+
+void DueDateFilterFields::ButtonClienteClick()
+{
+    QString result;
+    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
+                                               result);
+    EditFrase->setText(result);
+    CheckFrase->setChecked(IsNotBlank(result));
+}
+
+void DueDateFilterFields::ButtonFornitoreClick()
+{
+    QString result;
+    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
+                                               result);
+    EditFrase->setText(result);
+    CheckFrase->setChecked(IsNotBlank(result));
+}
+
+void DueDateFilterFields::ButtonTipoClick()
+{
+    QString result;
+    PickValueFromTable(QStringLiteral("Tipo Scadenza"), QString(), QStringLiteral("TipoScad"), result, -1, true, true,
+                       false, EditTipo->text());
+    if (!TableChoiceConfirmed)
+        return;
+    EditTipo->setText(UpperCaseText(result));
+    CheckTipo->setChecked(IsNotBlank(EditTipo->text()));
+}
+
 // --- The form ----------------------------------------------------------------------------------------
 
 TFormScScad::TFormScScad(bool viewOnly, bool deletion, bool silent, int mode, QWidget* parent)
@@ -126,34 +233,17 @@ TFormScScad::TFormScScad(bool viewOnly, bool deletion, bool silent, int mode, QW
     layout->addWidget(GroupBook);
 
     auto* paidGroup = new QGroupBox(this);
+    auto* dateGroup = new QGroupBox(this);
+    auto* textGroup = new QGroupBox(this);
+    CreateFilterFields(this, paidGroup, dateGroup, textGroup);
+
     auto* paidRow = new QHBoxLayout(paidGroup);
-    auto* paidButtons = new QButtonGroup(paidGroup);
-    RadioTutte = new QRadioButton(QStringLiteral("tutte"), paidGroup);
-    RadioPagate = new QRadioButton(QStringLiteral("pagate"), paidGroup);
-    RadioNonPagate = new QRadioButton(QStringLiteral("non pagate"), paidGroup);
-    for (QRadioButton* r : {RadioTutte, RadioPagate, RadioNonPagate}) {
-        paidButtons->addButton(r);
+    for (QRadioButton* r : {RadioTutte, RadioPagate, RadioNonPagate})
         paidRow->addWidget(r);
-    }
     paidRow->addStretch();
     layout->addWidget(paidGroup);
 
-    auto* dateGroup = new QGroupBox(this);
     auto* dates = new QGridLayout(dateGroup);
-    auto* dateButtons = new QButtonGroup(dateGroup);
-    RadioQualsiasi = new QRadioButton(QStringLiteral("qualsiasi data"), dateGroup);
-    RadioDaData = new QRadioButton(QStringLiteral("da data"), dateGroup);
-    RadioFino = new QRadioButton(QStringLiteral("fino alla data del"), dateGroup);
-    for (QRadioButton* r : {RadioQualsiasi, RadioDaData, RadioFino})
-        dateButtons->addButton(r);
-    DateDa = new QDateEdit(dateGroup);
-    DateA = new QDateEdit(dateGroup);
-    DateFino = new QDateEdit(dateGroup);
-    for (QDateEdit* d : {DateDa, DateA, DateFino}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    CheckAData = new QCheckBox(QStringLiteral("a data"), dateGroup);
     dates->addWidget(RadioQualsiasi, 0, 0);
     dates->addWidget(RadioDaData, 1, 0);
     dates->addWidget(DateDa, 1, 1);
@@ -164,16 +254,7 @@ TFormScScad::TFormScScad(bool viewOnly, bool deletion, bool silent, int mode, QW
     dates->setColumnStretch(4, 1);
     layout->addWidget(dateGroup);
 
-    auto* textGroup = new QGroupBox(this);
     auto* texts = new QGridLayout(textGroup);
-    CheckFrase = new QCheckBox(QStringLiteral("Ricerca frase:"), textGroup);
-    EditFrase = new QLineEdit(textGroup);
-    ButtonCliente = FormButton(QStringLiteral("Ricerca Cliente"), textGroup);
-    ButtonFornitore = FormButton(QStringLiteral("Ricerca Fornitore"), textGroup);
-    CheckTipo = new QCheckBox(QStringLiteral("Ricera tipo:"), textGroup);
-    EditTipo = new QLineEdit(textGroup);
-    ButtonTipo = FormButton(QStringLiteral("Tipi"), textGroup, QStringLiteral("Visualizza la tabella con il tipo scadenze"));
-    CheckDiverso = new QCheckBox(QStringLiteral("diverso"), textGroup);
     texts->addWidget(CheckFrase, 0, 0);
     texts->addWidget(EditFrase, 0, 1);
     texts->addWidget(ButtonCliente, 0, 2);
@@ -199,15 +280,6 @@ TFormScScad::TFormScScad(bool viewOnly, bool deletion, bool silent, int mode, QW
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
-    connect(ButtonCliente, &QPushButton::clicked, this, [this] { ButtonClienteClick(); });
-    connect(ButtonFornitore, &QPushButton::clicked, this, [this] { ButtonFornitoreClick(); });
-    connect(ButtonTipo, &QPushButton::clicked, this, [this] { ButtonTipoClick(); });
-    for (QRadioButton* r : {RadioQualsiasi, RadioDaData, RadioFino})
-        connect(r, &QRadioButton::toggled, this, [this] { UpdateVisibility(); });
-    connect(CheckAData, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
-    // Typing ticks the criterion, emptying the text unticks it.
-    connect(EditFrase, &QLineEdit::textEdited, this, [this](const QString& t) { CheckFrase->setChecked(IsNotBlank(t)); });
-    connect(EditTipo, &QLineEdit::textEdited, this, [this](const QString& t) { CheckTipo->setChecked(IsNotBlank(t)); });
 
     // Captions.
     if (deletion_) {
@@ -270,30 +342,7 @@ void TFormScScad::SetDate(QDateEdit* edit, int day, int month, int year)
 
 void TFormScScad::UpdateVisibility()
 {
-    const bool from = RadioDaData->isChecked();
-    DateDa->setVisible(from);
-    CheckAData->setVisible(from);
-    DateA->setVisible(from && CheckAData->isChecked());
-    DateFino->setVisible(RadioFino->isChecked());
-}
-
-DueDateSelection TFormScScad::Selection() const
-{
-    DueDateSelection s;
-    s.paid = RadioPagate->isChecked() ? 1 : RadioNonPagate->isChecked() ? 2 : 0;
-    if (RadioDaData->isChecked())
-        s.dates = DueDateSelection::FromDate;
-    else if (RadioFino->isChecked())
-        s.dates = DueDateSelection::UntilDate;
-    s.fromKey = DateKeyOf(DateDa);
-    s.toKey = CheckAData->isChecked() ? DateKeyOf(DateA) : 99999999;
-    s.untilKey = DateKeyOf(DateFino);
-    s.typeOn = CheckTipo->isChecked();
-    s.type = EditTipo->text();
-    s.typeDifferent = CheckDiverso->isChecked();
-    s.phraseOn = CheckFrase->isChecked();
-    s.phrase = TrimUpperCase(EditFrase->text());
-    return s;
+    UpdateFilterVisibility();
 }
 
 int TFormScScad::FindBookIndex(const QString& description) const
@@ -404,35 +453,6 @@ void TFormScScad::ButtonDefaultClick()
     }
     PersonalisationText(kDefaultBookNumberLine) = FormatIntFourDigits(DueDateBookList[std::size_t(index)].Codice);
     PersonalisationText(kDefaultBookNameLine) = DueDateBookList[std::size_t(index)].Descr;
-}
-
-void TFormScScad::ButtonClienteClick()
-{
-    QString result;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, CustomersArchive.get(), EditFrase->text(), false,
-                                               result);
-    EditFrase->setText(result);
-    CheckFrase->setChecked(IsNotBlank(result));
-}
-
-void TFormScScad::ButtonFornitoreClick()
-{
-    QString result;
-    MasterDataServices().PickArchiveFieldValue(FieldRole::PartyName, SuppliersArchive.get(), EditFrase->text(), false,
-                                               result);
-    EditFrase->setText(result);
-    CheckFrase->setChecked(IsNotBlank(result));
-}
-
-void TFormScScad::ButtonTipoClick()
-{
-    QString result;
-    PickValueFromTable(QStringLiteral("Tipo Scadenza"), QString(), QStringLiteral("TipoScad"), result, -1, true, true,
-                       false, EditTipo->text());
-    if (!TableChoiceConfirmed)
-        return;
-    EditTipo->setText(UpperCaseText(result));
-    CheckTipo->setChecked(IsNotBlank(EditTipo->text()));
 }
 
 void TFormScScad::ButtonHelpClick()

@@ -44,32 +44,17 @@ struct DueDateSelection {
 // due dates leave the list at once. The number of due dates that passed.
 int FilterDueDateList(const DueDateSelection& selection, bool deletion, bool remove);
 
-class TFormScScad : public QDialog {
-    Q_OBJECT
+// The selection controls of the book chooser, which the due-date summary offers too: paid state,
+// dates, a phrase (picked from the customers or the suppliers) and a type (picked from its table).
+class DueDateFilterFields {
 public:
-    // mode 0 chooser, 1 today, 2 week, 3 month, 4 start reminder, 5 the round on request.
-    TFormScScad(bool viewOnly, bool deletion, bool silent, int mode, QWidget* parent = nullptr);
-
     DueDateSelection Selection() const;
-    // The round of modes 1-5 over every book, until the user closes the editor.
-    void RunDueDateReminder();
-    // OK: the book of the combo, its lock, the selection, then deletion or the editor. False when
-    // the choice stopped before anything was loaded.
-    bool RunDueDateBookChoice();
-
-    void ButtonOkClick();
-    void ButtonDefaultClick();
+    // Each date shown only with the choice that uses it.
+    void UpdateFilterVisibility();
     void ButtonClienteClick();
     void ButtonFornitoreClick();
     void ButtonTipoClick();
-    void ButtonHelpClick();
-    void UpdateVisibility();
 
-    void SetHelpPage(const QString& page) { helpPage_ = page; }
-    const QString& HelpPage() const { return helpPage_; }
-
-    QGroupBox* GroupBook = nullptr;
-    QComboBox* ComboBox1 = nullptr;  // "Scadenzario:"
     QRadioButton* RadioTutte = nullptr;
     QRadioButton* RadioPagate = nullptr;
     QRadioButton* RadioNonPagate = nullptr;
@@ -88,6 +73,35 @@ public:
     QLineEdit* EditTipo = nullptr;
     QCheckBox* CheckDiverso = nullptr;
     QPushButton* ButtonTipo = nullptr;
+
+protected:
+    // Creates the controls in their groups (the owner lays them out) and connects them, with the
+    // owner as the connections' context.
+    void CreateFilterFields(QObject* owner, QWidget* paidGroup, QWidget* dateGroup, QWidget* textGroup);
+};
+
+class TFormScScad : public QDialog, public DueDateFilterFields {
+    Q_OBJECT
+public:
+    // mode 0 chooser, 1 today, 2 week, 3 month, 4 start reminder, 5 the round on request.
+    TFormScScad(bool viewOnly, bool deletion, bool silent, int mode, QWidget* parent = nullptr);
+
+    // The round of modes 1-5 over every book, until the user closes the editor.
+    void RunDueDateReminder();
+    // OK: the book of the combo, its lock, the selection, then deletion or the editor. False when
+    // the choice stopped before anything was loaded.
+    bool RunDueDateBookChoice();
+
+    void ButtonOkClick();
+    void ButtonDefaultClick();
+    void ButtonHelpClick();
+    void UpdateVisibility();
+
+    void SetHelpPage(const QString& page) { helpPage_ = page; }
+    const QString& HelpPage() const { return helpPage_; }
+
+    QGroupBox* GroupBook = nullptr;
+    QComboBox* ComboBox1 = nullptr;  // "Scadenzario:"
     QPushButton* ButtonDefault = nullptr;
     QPushButton* ButtonOk = nullptr;
     QPushButton* ButtonAnnulla = nullptr;

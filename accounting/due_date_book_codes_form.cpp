@@ -151,7 +151,7 @@ TFormCdScad::TFormCdScad(QWidget* parent) : QDialog(parent)
 
     LoadSharedPersonalisationFile();
     LoadBookGrid();
-    CheckAvvio->setChecked(ShowDueDatesAtStart);
+    CheckAvvio->setChecked(ShowDueDatesAtStart());
     CheckDicembre->setChecked(DecemberDueDateRuleOn);
     SpinDicembreDal->setValue(DecemberRuleFromDay);
     SpinDicembreGennaio->setValue(DecemberRuleTargetDay);
@@ -161,7 +161,7 @@ TFormCdScad::TFormCdScad(QWidget* parent) : QDialog(parent)
     SpinAgostoGiorno->setValue(AugustRuleTargetDay);
     ComboAgostoMese->setCurrentIndex(AugustRuleTargetMonth == 0 ? 0 : 1);
     CheckGiorniEffettivi->setChecked(DueDateHalfMonthIsFifteenDays);
-    CheckScad->setChecked(DueDateReminderOnly);
+    CheckScad->setChecked(DueDateReminderOnly());
     UpdateShiftVisibility();
     PageControl->setCurrentIndex(0);
     StringGrid1->setCurrentCell(1, kNameColumn);
@@ -255,8 +255,8 @@ bool TFormCdScad::SaveBooksAndSettings()
     AugustRuleTargetMonth = ComboAgostoMese->currentIndex() == 0 ? 0 : 1;
     DueDateHalfMonthIsFifteenDays = CheckGiorniEffettivi->isChecked();
     SaveSharedPersonalisationFile();
-    ShowDueDatesAtStart = CheckAvvio->isChecked();
-    DueDateReminderOnly = CheckScad->isChecked();
+    ShowDueDatesAtStart() = CheckAvvio->isChecked();
+    DueDateReminderOnly() = CheckScad->isChecked();
 
     const bool saved = SaveDueDateBookCodes();
     if (!saved)

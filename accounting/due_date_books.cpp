@@ -2,6 +2,7 @@
 
 #include "accounting/journal_sheets.h"
 #include "accounting/text_lines.h"
+#include "archive/personalisation.h"
 #include "core/dates.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -21,11 +22,6 @@ namespace zel {
 
 namespace {
 
-struct DueDateStartSettings {
-    bool ShowDueDatesAtStart = true;
-    bool DueDateReminderOnly = false;
-};
-
 struct DueDateBookState {
     std::vector<RecGSCA> DueDateList;
     std::vector<CodS> DueDateBookList;
@@ -33,13 +29,12 @@ struct DueDateBookState {
     QString CurrentDueDateBookName;
 };
 
-DueDateStartSettings dueDateStartSettings;
 DueDateBookState dueDateBookState;
 
 }  // namespace
 
-bool& ShowDueDatesAtStart = dueDateStartSettings.ShowDueDatesAtStart;
-bool& DueDateReminderOnly = dueDateStartSettings.DueDateReminderOnly;
+bool& ShowDueDatesAtStart() { return PersonalisationFlag(68); }
+bool& DueDateReminderOnly() { return PersonalisationFlag(63); }
 std::vector<RecGSCA>& DueDateList = dueDateBookState.DueDateList;
 std::vector<CodS>& DueDateBookList = dueDateBookState.DueDateBookList;
 QString& CurrentDueDateBookNumber = dueDateBookState.CurrentDueDateBookNumber;
@@ -47,10 +42,7 @@ QString& CurrentDueDateBookName = dueDateBookState.CurrentDueDateBookName;
 
 namespace {
 
-StateResetRegistration resetDueDateStartSettings([] {
-    dueDateStartSettings = DueDateStartSettings();
-    dueDateBookState = DueDateBookState();
-});
+StateResetRegistration resetDueDateBookState([] { dueDateBookState = DueDateBookState(); });
 
 constexpr int kBookFormat = 311;
 constexpr int kOlderBookFormat = 333;

@@ -22,9 +22,12 @@
 
 namespace zel {
 
-extern bool& ShowDueDatesAtStart;  // "Visualizzare le scadenze all'avvio del programma"
+// The two start-up settings of the due dates, kept in the personalisation file:
+// "Visualizzare le scadenze all'avvio del programma" (line 68) and
 // "Visualizzare le sole scadenze e poi uscire quando si avvia il programma con il parametro SCAD"
-extern bool& DueDateReminderOnly;
+// (line 63).
+bool& ShowDueDatesAtStart();
+bool& DueDateReminderOnly();
 
 // Filters of ChooseDueDateBook.
 inline constexpr int kDueDateFilterNone = 0;

@@ -55,12 +55,6 @@ void OpenQuickEditRegistrationsForm(int mode)
     OpenQuickEditRegistrationsForm(QString(), true, mode, resultCode);
 }
 
-void OpenDueDateSummaryForm()
-{
-    // pending: the twelve-month due-date summary is not built yet.
-    ShowNotYetAvailable();
-}
-
 bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
                              QString& result, int /*mode*/, bool /*flag*/, bool /*customers*/)
 {

@@ -246,10 +246,13 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
         DeleteFileIfExists(mark);
 }
 
-int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,
-                              const QString& annotation)
+namespace {
+
+// The registrations of that day and code whose annotation holds the text, on the account's sheet;
+// progressive receives the number of the last of them.
+int countOnAccount(int accountNumber, int day, int month, int year, const QString& code, const QString& annotation,
+                   int* progressive = nullptr)
 {
-    const int accountNumber = ParseIntegerOrZero(accountText.trimmed().left(3).trimmed());
     if (accountNumber <= 0)
         return 0;
     ActiveAccountKeeper keeper;
@@ -257,11 +260,97 @@ int CountJournalRegistrations(int day, int month, int year, const QString& accou
     LoadJournalSheet(GetJournalSheetPath(month, year), true);
     const QString wantedCode = code.left(5);
     const QString wantedText = RemoveControlCharsTrim(annotation).left(250);
-    const auto count = std::count_if(JournalSheetRows.begin(), JournalSheetRows.end(), [&](const RecJournalRow& row) {
-        return row.day == day && row.code == wantedCode && ContainsUpperText(row.annotation, wantedText);
-    });
+    int count = 0;
+    for (const RecJournalRow& row : JournalSheetRows)
+        if (row.day == day && row.code == wantedCode && ContainsUpperText(row.annotation, wantedText)) {
+            ++count;
+            if (progressive)
+                *progressive = row.progressive;
+        }
     FreeJournalSheet();
-    return int(count);
+    return count;
+}
+
+// The account a request posts to, and its name as the failure list and the mirror's note give it.
+int requestAccount(const JournalRegistrationRequest& r, QString& account)
+{
+    int accountNumber = r.accountNumber;
+    account = r.accountText;
+    if (accountNumber <= 0) {
+        const QString trimmed = r.accountText.trimmed();
+        accountNumber = ParseIntegerOrWarn(trimmed.left(3).trimmed());
+        // The name keeps the blank after the number.
+        account = trimmed.mid(2);
+        if (account.isEmpty())
+            account = GetAccountNameByNumber(QString::number(accountNumber));
+    }
+    return accountNumber;
+}
+
+// The mirror's code and note for a request posting to accountNumber / account.
+void mirrorTexts(const JournalRegistrationRequest& r, int accountNumber, const QString& account, QString& code,
+                 QString& note)
+{
+    code = (r.income ? ReceiptsMovementCode : PaymentsMovementCode).left(5).trimmed().toUpper();
+    if (code.isEmpty())
+        code = r.code;
+    else if (code == QLatin1String("CONTO"))
+        code = QLatin1Char(r.income ? 'E' : 'U') + QStringLiteral("%1").arg(accountNumber, 4, 10, QLatin1Char('0'));
+    note.clear();
+    if (!r.omitNote)
+        note = QLatin1Char(' ') + QLatin1String(r.income ? "su" : "da") + QLatin1Char(' ') + account;
+}
+
+}  // namespace
+
+int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,
+                              const QString& annotation)
+{
+    return countOnAccount(ParseIntegerOrZero(accountText.trimmed().left(3).trimmed()), day, month, year, code,
+                          annotation);
+}
+
+bool JournalMirrorOf(const JournalRegistrationRequest& request, JournalMirror& mirror)
+{
+    if (!AutoUpdateReceiptsPaymentsAccount || !request.collectionOrPayment || ReceiptsPaymentsAccount <= 0)
+        return false;
+    QString account;
+    const int accountNumber = requestAccount(request, account);
+    QString note;
+    mirrorTexts(request, accountNumber, account, mirror.code, note);
+    mirror.accountNumber = ReceiptsPaymentsAccount;
+    mirror.annotation = request.annotation + note;
+    return true;
+}
+
+int CountJournalMirrorRegistrations(const JournalRegistrationRequest& request)
+{
+    JournalMirror mirror;
+    if (!JournalMirrorOf(request, mirror))
+        return -1;
+    return countOnAccount(mirror.accountNumber, request.day, request.month, request.year, mirror.code,
+                          mirror.annotation);
+}
+
+bool PostJournalMirror(const JournalRegistrationRequest& request)
+{
+    JournalMirror mirror;
+    if (!JournalMirrorOf(request, mirror))
+        return false;
+    QString account;
+    const int accountNumber = requestAccount(request, account);
+    int progressive = 0;
+    if (countOnAccount(accountNumber, request.day, request.month, request.year, request.code, request.annotation,
+                       &progressive)
+        == 0)
+        progressive = TakeNextProgressiveNumbers(true, 1);
+    if (!isWorthWriting(mirror.code, mirror.annotation, request.amount))
+        return true;
+    const bool written = AppendToSheet(request.month, request.year, mirror.accountNumber,
+                                       {SheetEntry{request.day, progressive, mirror.code, mirror.annotation, request.amount}});
+    if (!written)
+        AddFailedAccount(GetAccountNameByNumber(QString::number(mirror.accountNumber)));
+    return written;
 }
 
 void PostJournalRegistration(int day, int month, int year, int accountNumber, const QString& code,
@@ -308,16 +397,8 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
         r.written = true;
         if (r.collectionOrPayment && r.warnZero && IsZero(r.amount))
             ShowInfoAround(QStringLiteral("Attenzione. Reg. con importo = 0 su\""), r.accountText, QStringLiteral("\""));
-        int accountNumber = r.accountNumber;
-        QString account = r.accountText;
-        if (accountNumber <= 0) {
-            const QString trimmed = r.accountText.trimmed();
-            accountNumber = ParseIntegerOrWarn(trimmed.left(3).trimmed());
-            // The name keeps the blank after the number.
-            account = trimmed.mid(2);
-            if (account.isEmpty())
-                account = GetAccountNameByNumber(QString::number(accountNumber));
-        }
+        QString account;
+        const int accountNumber = requestAccount(r, account);
         const int progressive = first > 0 ? first + int(i) : 0;
         placed.push_back({i, accountNumber, account, SheetEntry{r.day, progressive, r.code, r.annotation, r.amount},
                           r.month, r.year});
@@ -325,13 +406,8 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
         if (!AutoUpdateReceiptsPaymentsAccount || !r.collectionOrPayment)
             continue;
         WarnMissingCashVatAccounts();
-        QString mirrorCode = (r.income ? ReceiptsMovementCode : PaymentsMovementCode).left(5).trimmed().toUpper();
-        if (mirrorCode.isEmpty())
-            mirrorCode = r.code;
-        else if (mirrorCode == QLatin1String("CONTO"))
-            mirrorCode = QLatin1Char(r.income ? 'E' : 'U') + QStringLiteral("%1").arg(accountNumber, 4, 10, QLatin1Char('0'));
-        if (!r.omitNote)
-            r.note = QLatin1Char(' ') + QLatin1String(r.income ? "su" : "da") + QLatin1Char(' ') + account;
+        QString mirrorCode;
+        mirrorTexts(r, accountNumber, account, mirrorCode, r.note);
         if (ReceiptsPaymentsAccount > 0)
             placed.push_back({i, ReceiptsPaymentsAccount,
                               GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)),

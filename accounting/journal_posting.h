@@ -55,6 +55,21 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
 int CountJournalRegistrations(int day, int month, int year, const QString& accountText, const QString& code,
                               const QString& annotation);
 
+// The mirror a collection or payment gets on the collections/payments account, as
+// PostJournalRegistrations writes it: account, code and annotation. False when it gets none.
+struct JournalMirror {
+    int accountNumber = 0;
+    QString code;
+    QString annotation;
+};
+bool JournalMirrorOf(const JournalRegistrationRequest& request, JournalMirror& mirror);
+// The registrations like the request's mirror on the collections/payments account; -1 when the
+// request gets no mirror.
+int CountJournalMirrorRegistrations(const JournalRegistrationRequest& request);
+// Writes the request's mirror alone, with the progressive number of the request's own registration
+// when its sheet holds it (a posting cut short between the two sheets). True when written.
+bool PostJournalMirror(const JournalRegistrationRequest& request);
+
 // The month's totals of the account (read as the posting reads accountText) summed again from its
 // sheet when a change that a kill cut short left its mark, under the sheet's lock.
 void RepairInterruptedJournalTotals(int month, int year, const QString& accountText);

@@ -3,6 +3,7 @@
 #include "accounting/editor_parts.h"
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_forms.h"
+#include "accounting/journal_movement_codes.h"
 #include "accounting/statement_archive.h"
 #include "accounting/statement_editor.h"
 #include "accounting/statement_operations.h"
@@ -13,6 +14,7 @@
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
+#include "core/commit_first_delegate.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
@@ -29,6 +31,8 @@
 #include "archive/masterdata_hooks.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/window_colours.h"
 #include "core/text_file_window.h"
 #include "core/text_input_form.h"
 #include "core/text_line_printer.h"
@@ -63,14 +67,19 @@ namespace {
 
 constexpr int kSummaryPrintSlot = 34;
 
-// What the form remembers for the rest of the program run.
+// The two balance thresholds and the tolerance live in the personalisation settings, so they are
+// kept from one run of the program to the next.
+constexpr int kBelowThresholdLine = 35;
+constexpr int kAboveThresholdLine = 36;
+constexpr int kToleranceLine = 373;
+
+// What else the form remembers for the rest of the program run.
 struct StatementRunMemory {
     bool datesSet = false;
     QDate first, second, third;
     int operationSelector = 0;
     int carry = 0;
     bool openItems = false, redistribute = false, severalPerPage = false;
-    double below = 0, above = 0, tolerance = 0;
     QString summaryMask;
 };
 
@@ -280,9 +289,9 @@ TFormStEstC::TFormStEstC(StatementRunKind kind, RecArchivio* archive, int partyC
     DateA->setDate(memory.second);
     DateFino->setDate(memory.third);
     auto startAmount = [](double v) { return AmountText(v == 0 ? 0.01 : v); };
-    EditMinore->setText(startAmount(memory.below));
-    EditMaggiore->setText(startAmount(memory.above));
-    EditAbbuono->setText(startAmount(memory.tolerance));
+    EditMinore->setText(startAmount(PersonalisationReal(kBelowThresholdLine)));
+    EditMaggiore->setText(startAmount(PersonalisationReal(kAboveThresholdLine)));
+    EditAbbuono->setText(startAmount(PersonalisationReal(kToleranceLine)));
     ComboRiporta->setCurrentIndex(memory.carry);
     CheckAperte->setChecked(memory.openItems);
     CheckRidistribuisci->setChecked(memory.redistribute);
@@ -398,9 +407,9 @@ StatementBalanceFilter TFormStEstC::BalanceFilter() const
 
 void TFormStEstC::StoreRememberedValues()
 {
-    memory.below = AmountOf(EditMinore);
-    memory.above = AmountOf(EditMaggiore);
-    memory.tolerance = AmountOf(EditAbbuono);
+    PersonalisationReal(kBelowThresholdLine) = AmountOf(EditMinore);
+    PersonalisationReal(kAboveThresholdLine) = AmountOf(EditMaggiore);
+    PersonalisationReal(kToleranceLine) = AmountOf(EditAbbuono);
     memory.carry = ComboRiporta->currentIndex();
     memory.openItems = CheckAperte->isChecked();
     memory.redistribute = CheckRidistribuisci->isChecked();
@@ -664,11 +673,21 @@ void TFormStEstC::LoadConfiguration(const QString& path)
 TFormRpEstC::TFormRpEstC(const QString& helpPage, bool singleOperations, QWidget* parent)
     : QDialog(parent), helpPage_(helpPage), singleOperations_(singleOperations)
 {
+    setObjectName(QStringLiteral("FormRpEstC"));
     setWindowTitle(QStringLiteral("Riepilogo Estratti Conto"));
     resize(1000, 640);
     auto* main = new QVBoxLayout(this);
     StringGrid1 = MakeEditorGrid(this, 100, 5);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setItemDelegate(new StyledCellDelegate(
+        [this](QStyleOptionViewItem* option, const QModelIndex& index) {
+            if (index.column() >= 2)
+                option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+            option->palette.setColor(QPalette::Text, CellTextColour(index.row(), index.column()));
+            option->backgroundBrush = ColourFromWindowsValue(CellBackground(index.row(), index.column()));
+        },
+        nullptr, StringGrid1));
+    connect(StringGrid1, &QTableWidget::currentCellChanged, StringGrid1->viewport(), qOverload<>(&QWidget::update));
     main->addWidget(StringGrid1);
     LabelTotali = new QLabel(this);
     main->addWidget(LabelTotali);
@@ -700,24 +719,69 @@ void TFormRpEstC::Fill()
                              QStringLiteral("Avere"), QStringLiteral("Saldo")};
     for (int c = 0; c < 5; ++c)
         SetGridCellText(StringGrid1, 0, c, titles[c]);
-    for (int r = 1; r < int(rows.rows.size()); ++r) {
-        for (int c = 0; c < 5; ++c) {
+    for (int r = 1; r < int(rows.rows.size()); ++r)
+        for (int c = 0; c < 5; ++c)
             SetGridCellText(StringGrid1, r, c, rows.rows[size_t(r)][size_t(c)]);
-            if (QTableWidgetItem* item = StringGrid1->item(r, c)) {
-                if (c >= 2)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                if (c == 2)
-                    item->setForeground(Qt::red);
-                else if (c == 3)
-                    item->setForeground(Qt::darkGreen);
-                else if (c == 4 && item->text().startsWith(QLatin1Char('-')))
-                    item->setForeground(Qt::red);
-            }
-        }
-    }
     LabelTotali->setText(QStringLiteral("Totali: ") + rows.totals);
     if (StringGrid1->rowCount() > 1)
         StringGrid1->setCurrentCell(1, 1);
+}
+
+QString TFormRpEstC::Cell(int row, int column) const
+{
+    return GridCellText(StringGrid1, row, column);
+}
+
+QColor TFormRpEstC::CellTextColour(int row, int column) const
+{
+    const QColor red(255, 0, 0);
+    const QColor green(0, 128, 0);
+    if (column == 2)
+        return red;
+    if (column == 3)
+        return green;
+    const QColor balance = ColourFromWindowsValue(ColorForSignedValueText(Cell(row, 4)));
+    if (column == 4)
+        return balance;
+    if (!HighlightIncomeExpenseRows)
+        return QColor(Qt::black);
+    if (!singleOperations_)
+        return balance;
+    const bool dare = IsNotBlank(Cell(row, 2));
+    const bool avere = IsNotBlank(Cell(row, 3));
+    if (dare && !avere)
+        return red;
+    if (avere && !dare)
+        return green;
+    return QColor(Qt::black);
+}
+
+int TFormRpEstC::CellBackground(int row, int column) const
+{
+    const QString name = Cell(row, 1);
+    int colour = 0;
+    if (row == hitRow_)
+        colour = CommonGridCellColour(row, column, -1, hitRow_, hitColumn_);
+    else if (name.contains(QLatin1String("> > >  ")) && GridFixedColour != kPlatformColour)
+        colour = GridFixedColour;
+    else
+        colour = CommonGridCellColour(row, column, StringGrid1->currentRow(), -1, -1);
+    if (name.contains(QLatin1String("Totali ---> Dare ")))
+        colour = ShiftColourBrightness(colour, -12);
+    return colour;
+}
+
+void TFormRpEstC::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    RestorePlacementOnFirstShow(this, placementKept_, placement_);
+}
+
+void TFormRpEstC::done(int result)
+{
+    if (placementKept_)
+        placement_.Save(this);
+    QDialog::done(result);
 }
 
 int TFormRpEstC::UsedRows() const

@@ -5,6 +5,9 @@
 
 #include "accounting/statement_runs.h"
 
+#include "core/window_positions.h"
+
+#include <QColor>
 #include <QDialog>
 
 class QCheckBox;
@@ -98,6 +101,9 @@ public:
     void ButtonOrdinaClick();
     void ButtonTrovaClick(bool ask);
     void ButtonStampaClick();
+    // The drawing of a cell: its text colour and its background as a Windows colour value.
+    QColor CellTextColour(int row, int column) const;
+    int CellBackground(int row, int column) const;
 
     QTableWidget* StringGrid1;
     QLabel* LabelTotali;
@@ -108,12 +114,19 @@ public:
     QPushButton* ButtonHelp;
     QPushButton* ButtonChiudi;
 
+    void done(int result) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QString Cell(int row, int column) const;
+
     QString helpPage_;
     bool singleOperations_;
+    bool placementKept_ = false;
+    KeptWindowPlacement placement_;
     int hitRow_ = -1;
     int hitColumn_ = -1;
 };

@@ -19,7 +19,7 @@ namespace {
 
 constexpr quint32 kMagic = 0x5A504443;  // "ZPDC"
 // 2 had no done areas, identity, payment lines or payload; still read.
-constexpr quint16 kVersion = 3;
+constexpr quint16 kVersion = 4;
 
 using JournalLine = DocumentPostingRecord::JournalLine;
 
@@ -60,7 +60,13 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
         in >> day >> month >> year >> line.code >> line.description >> line.account >> line.amount;
         if (version >= 3)
             in >> line.payment;
-        in >> before >> line.done;
+        in >> before;
+        if (version >= 4) {
+            qint32 mirrorBefore = -1;
+            in >> mirrorBefore;
+            line.mirrorBefore = mirrorBefore;
+        }
+        in >> line.done;
         line.day = day;
         line.month = month;
         line.year = year;
@@ -88,7 +94,8 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
         << qint32(record.statementBefore) << qint32(record.dueDatesBefore) << quint32(record.journal.size());
     for (const JournalLine& line : record.journal)
         out << qint32(line.day) << qint32(line.month) << qint32(line.year) << line.code << line.description
-            << line.account << line.amount << line.payment << qint32(line.before) << line.done;
+            << line.account << line.amount << line.payment << qint32(line.before) << qint32(line.mirrorBefore)
+            << line.done;
     out << record.payload << kMagic;
     const bool written = ReplaceFileContents(path, bytes);
     TakeIOResult();
@@ -100,23 +107,36 @@ int CountJournalLine(const JournalLine& line)
     return CountJournalRegistrations(line.day, line.month, line.year, line.account, line.code, line.description);
 }
 
+namespace {
+
+JournalRegistrationRequest requestOf(const JournalLine& line)
+{
+    JournalRegistrationRequest r;
+    r.day = line.day;
+    r.month = line.month;
+    r.year = line.year;
+    r.code = line.code;
+    r.annotation = line.description;
+    r.accountText = line.account;
+    r.amount = line.amount;
+    r.collectionOrPayment = line.payment;
+    r.warnZero = line.payment;
+    return r;
+}
+
+}  // namespace
+
+int CountJournalLineMirror(const JournalLine& line)
+{
+    return line.payment ? CountJournalMirrorRegistrations(requestOf(line)) : -1;
+}
+
 std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<JournalLine*>& lines)
 {
     std::vector<JournalRegistrationRequest> requests;
     requests.reserve(lines.size());
-    for (const JournalLine* line : lines) {
-        JournalRegistrationRequest r;
-        r.day = line->day;
-        r.month = line->month;
-        r.year = line->year;
-        r.code = line->code;
-        r.annotation = line->description;
-        r.accountText = line->account;
-        r.amount = line->amount;
-        r.collectionOrPayment = line->payment;
-        r.warnZero = line->payment;
-        requests.push_back(r);
-    }
+    for (const JournalLine* line : lines)
+        requests.push_back(requestOf(*line));
     return requests;
 }
 
@@ -209,8 +229,10 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         const bool recorded = !record.journal.empty();
         if (!recorded) {
             record.journal = steps.journalLines();
-            for (JournalLine& line : record.journal)
+            for (JournalLine& line : record.journal) {
                 line.before = CountJournalLine(line);
+                line.mirrorBefore = CountJournalLineMirror(line);
+            }
             save();
         }
         std::vector<JournalLine*> pending;
@@ -218,9 +240,20 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             if (line.done)
                 continue;
             if (recorded && CountJournalLine(line) > line.before) {
-                // Written before a kill, maybe without its month totals.
+                // Written before a kill, maybe without its month totals, or without its mirror on
+                // the collections/payments account, whose sheet is written after.
                 RepairInterruptedJournalTotals(line.month, line.year, line.account);
                 line.done = true;
+                if (line.mirrorBefore >= 0) {
+                    JournalMirror mirror;
+                    const JournalRegistrationRequest request = requestOf(line);
+                    if (JournalMirrorOf(request, mirror)) {
+                        const QString mirrorAccount = QStringLiteral("%1 ").arg(mirror.accountNumber, 2, 10, QLatin1Char('0'));
+                        RepairInterruptedJournalTotals(line.month, line.year, mirrorAccount);
+                        if (CountJournalLineMirror(line) <= line.mirrorBefore)
+                            line.done = PostJournalMirror(request);
+                    }
+                }
             } else {
                 pending.push_back(&line);
             }

@@ -43,6 +43,7 @@ struct DocumentPostingRecord {
         double amount = 0;
         bool payment = false;  // a payment or collection line: warned when zero, mirrored when asked
         int before = 0;        // the registrations like this one found before
+        int mirrorBefore = -1;  // those like its mirror on the collections/payments account; -1 none
         bool done = false;
     };
     std::vector<JournalLine> journal;
@@ -65,8 +66,9 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 // An empty record removes the file. False when it could not be written.
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record);
 
-// The registrations like the line on its account's sheet.
+// The registrations like the line on its account's sheet, and like its mirror (-1: it gets none).
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
+int CountJournalLineMirror(const DocumentPostingRecord::JournalLine& line);
 
 // The registrations of the lines for PostJournalRegistrations (the account read from the line's
 // text; a payment line warned when zero and mirrored when asked); then each line written is done.

@@ -141,7 +141,7 @@ void TForm1::FormShow()
     HideWaitWindow();
 
     // 6. Due-date reminder: the list, then the end.
-    DueDateReminderMode = DueDateReminderOnly && dueDateArgument_;
+    DueDateReminderMode = DueDateReminderOnly() && dueDateArgument_;
     if (DueDateReminderMode) {
         StartupActions().DueDateBook(true, false, kDueDateFilterStartUp);
         CloseWithoutConfirmation();
@@ -187,7 +187,7 @@ void TForm1::FormShow()
         StartupActions().EcommerceExport(true, EcommerceAskConfirmation);
     if (BackupAtStart)
         StartupActions().PeriodicBackup(0);
-    if (ShowDueDatesAtStart)
+    if (ShowDueDatesAtStart())
         StartupActions().DueDateBook(true, false, kDueDateFilterStartUp);
 
     // 11. First run.

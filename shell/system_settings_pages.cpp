@@ -928,7 +928,7 @@ void TFormDatSys::storeMeasuresAndFlags()
     // Page 80.
     RiBaDataInCustomerDueDates = CheckRiBaDueDates->isChecked();
     PersonalisationFlag(kDueDatesAtStartLine) = CheckDueDatesAtStart->isChecked();
-    ShowDueDatesAtStart = CheckDueDatesAtStart->isChecked();
+    ShowDueDatesAtStart() = CheckDueDatesAtStart->isChecked();
     DueDatesInStatements = CheckDueDatesInStatements->isChecked();
     // Page 81.
     CommissionOnPriceAboveMinimum = CheckCommissionMargin->isChecked();

@@ -91,6 +91,7 @@ TEST_F(DueDateBookCodesTest, LongListsAndSettings)
     form.SpinDicembreDal->setValue(20);
     form.CheckGiorniEffettivi->setChecked(true);
     form.CheckScad->setChecked(true);
+    form.CheckAvvio->setChecked(false);
     test::RealClick(form.BitBtnOk);
     EXPECT_EQ(books().size(), 120);
     SetSharedPersonalisationDefaults();
@@ -98,7 +99,13 @@ TEST_F(DueDateBookCodesTest, LongListsAndSettings)
     EXPECT_TRUE(DecemberDueDateRuleOn);
     EXPECT_EQ(DecemberRuleFromDay, 20);
     EXPECT_TRUE(DueDateHalfMonthIsFifteenDays);
-    EXPECT_TRUE(DueDateReminderOnly);
+    // The start-up settings come back with the personalisation file of the next run.
+    SavePersonalisationFile();
+    SetPersonalisationDefaults();
+    EXPECT_TRUE(ShowDueDatesAtStart());
+    LoadPersonalisationFile();
+    EXPECT_TRUE(DueDateReminderOnly());
+    EXPECT_FALSE(ShowDueDatesAtStart());
 }
 
 }  // namespace

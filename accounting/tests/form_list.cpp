@@ -4,6 +4,7 @@
 #include "accounting/code_totals_form.h"
 #include "accounting/due_date_book_chooser.h"
 #include "accounting/due_date_book_codes_form.h"
+#include "accounting/due_date_summary_form.h"
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_balances.h"
 #include "accounting/journal_choosers.h"
@@ -128,6 +129,11 @@ const test::FormListing journalForms{
      }},
     {QStringLiteral("TFormpBilanc"), [] { return new TFormpBilanc; }},
     {QStringLiteral("TFormCdScad"), [] { return new TFormCdScad; }},
+    {QStringLiteral("TFormRpScad"), [] {
+         auto* form = new TFormRpScad;
+         form->CheckVisFiltri->setChecked(true);
+         return form;
+     }},
     {QStringLiteral("TFormpConti"), [] { return new TFormpConti; }},
     {QStringLiteral("TFormpSalMen"), [] { return new TFormpSalMen; }},
     {QStringLiteral("TFormpSalTot"), [] { return new TFormpSalTot; }},

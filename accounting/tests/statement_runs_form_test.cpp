@@ -1,7 +1,9 @@
+#include "accounting/journal_movement_codes.h"
 #include "accounting/statement_archive.h"
 #include "accounting/statement_runs_form.h"
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -9,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/text_utils.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -149,6 +152,28 @@ TEST_F(StatementRunsFormTest, ADeleteAnsweredNoChangesNothing)
     EXPECT_EQ(loaded(14), "1/1/2023 Fattura 9 10 0 | 2/2/2024 Fattura 10 20 0");
 }
 
+TEST_F(StatementRunsFormTest, ThresholdsAndToleranceOutliveTheProgramRunAndAZeroStartsAsACent)
+{
+    SetPersonalisationDefaults();
+    {
+        TFormStEstC form(StatementRunKind::Delete, CustomersArchive.get(), 2);
+        form.show();
+        form.EditMinore->setText(QStringLiteral("0"));
+        form.EditMaggiore->setText(QStringLiteral("250"));
+        form.EditAbbuono->setText(QStringLiteral("0,5"));
+        host->QueueAnswer(kAnswerNo);
+        QTest::mouseClick(form.ButtonEsegui, Qt::LeftButton);
+    }
+    // The next program run reads them back from the personalisation file.
+    SavePersonalisationFile();
+    SetPersonalisationDefaults();
+    LoadPersonalisationFile();
+    TFormStEstC form(StatementRunKind::Print, CustomersArchive.get(), 2);
+    EXPECT_EQ(form.EditMinore->text(), "0,01");
+    EXPECT_EQ(form.EditMaggiore->text(), "250,00");
+    EXPECT_EQ(form.EditAbbuono->text(), "0,50");
+}
+
 TEST_F(StatementRunsFormTest, BalanceFilterOnlyForSeveralPartiesInSelectModeAndNeverForDelete)
 {
     struct Case {
@@ -172,12 +197,18 @@ TEST_F(StatementRunsFormTest, BalanceFilterOnlyForSeveralPartiesInSelectModeAndN
 TEST_F(StatementRunsFormTest, SummaryRunShowsTheSingleOperationsWithoutSorting)
 {
     QStringList names;
+    QStringList drawing;
     bool sortShown = true;
+    HighlightIncomeExpenseRows = true;
+    GridFixedColour = 0x00FFFF;
     InstallModalFormRunner([&](QDialog& dialog) {
         if (auto* summary = dynamic_cast<TFormRpEstC*>(&dialog)) {
             sortShown = !summary->ButtonOrdina->isHidden();
-            for (int r = 1; r <= summary->UsedRows(); ++r)
+            for (int r = 1; r <= summary->UsedRows(); ++r) {
                 names << GridCellText(summary->StringGrid1, r, 1) + "=" + GridCellText(summary->StringGrid1, r, 4);
+                drawing << summary->CellTextColour(r, 1).name() + " " +
+                               QString::number(summary->CellBackground(r, 1), 16);
+            }
         }
         return int(QDialog::Accepted);
     });
@@ -196,6 +227,13 @@ TEST_F(StatementRunsFormTest, SummaryRunShowsTheSingleOperationsWithoutSorting)
     EXPECT_EQ(names[7], "002 - (-01/01/2023) Fattura 9=-10,00");
     EXPECT_EQ(names[9], "002 - Totali ---> Dare 30,00   ---> Avere =-30,00");
     EXPECT_TRUE(StatementSummaryLines().empty());
+    // Header rows in their colour, a Dare-only row red and an Avere-only one green, the totals row
+    // darkened from the plain row colour.
+    ASSERT_EQ(drawing.size(), 10);
+    EXPECT_TRUE(drawing[0].endsWith(" ffff")) << drawing[0].toStdString();
+    EXPECT_TRUE(drawing[1].startsWith("#ff0000")) << drawing[1].toStdString();
+    EXPECT_TRUE(drawing[2].startsWith("#008000")) << drawing[2].toStdString();
+    EXPECT_EQ(drawing[4], "#000000 " + QString::number(ShiftColourBrightness(CommonGridCellColour(5, 1, -1, -1, -1), -12), 16));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, BatchExportRunsWithoutTheLockAndSavesNothing)
 
 TEST_F(MainWindowTest, DueDateReminderShowsTheListAndCloses)
 {
-    DueDateReminderOnly = true;
+    DueDateReminderOnly() = true;
     ConfirmMainWindowClose = true;
     auto form = Start({"Scad"});
     form->FormShow();

@@ -1,0 +1,27 @@
+// The forms of the analyses for the form check (real clicks reach every button, the window fits the
+// screen). A new form is added here.
+#include "analyses/analysis_frame_form.h"
+#include "archive/personalisation.h"
+#include "testsupport/form_check.h"
+
+namespace zel {
+namespace {
+
+const test::FormListing analysisForms{
+    {QStringLiteral("AnalysisFrameForm"),
+     [] {
+         SetPersonalisationDefaults();
+         return static_cast<QWidget*>(new AnalysisFrameForm);
+     }},
+    {QStringLiteral("AnalysisFrameForm journal"),
+     [] {
+         SetPersonalisationDefaults();
+         AnalysisFrameOptions options;
+         options.labelModeOwner = AnalysisLabelModeOwner::Journal;
+         options.withSubtract = true;
+         return static_cast<QWidget*>(new AnalysisFrameForm(options));
+     }},
+};
+
+}  // namespace
+}  // namespace zel

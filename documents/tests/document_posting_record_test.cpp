@@ -1,0 +1,114 @@
+// The journal area of a recorded posting: a run cut short after a payment's own sheet was written
+// and before its mirror on the collections/payments account completes the mirror, and only it.
+
+#include "accounting/journal_posting.h"
+#include "accounting/tests/journal_folder_fixture.h"
+#include "archive/system_parameters.h"
+#include "core/accounting_hooks.h"
+#include "core/global_state.h"
+#include "documents/document_posting_record.h"
+
+#include <QFile>
+
+namespace zel {
+namespace {
+
+using JournalLine = DocumentPostingRecord::JournalLine;
+
+class RecordedJournalPostingTest : public test::JournalFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::JournalFolderTest::SetUp();
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCS005\r\nIVA\r\nCS009\r\nPagamenti\r\n");
+        AutoUpdateReceiptsPaymentsAccount = true;
+        ReceiptsPaymentsAccount = 9;
+        CashAccountingVat = false;
+        NextJournalProgressive = 500;
+    }
+
+    static std::vector<JournalLine> lines()
+    {
+        const auto line = [](const char* account, const char* code, const char* text, double amount, bool payment) {
+            JournalLine l;
+            l.day = 10;
+            l.month = 4;
+            l.year = 2024;
+            l.account = QString::fromLatin1(account);
+            l.code = QString::fromLatin1(code);
+            l.description = QString::fromLatin1(text);
+            l.amount = amount;
+            l.payment = payment;
+            return l;
+        };
+        return {line("05 IVA", "U0002", "Fatt. 7 ***IVA***", 22, false),
+                line("02 Banca", "U0001", "Fatt. 7 (Pag)", 122, true)};
+    }
+
+    // The registrations of the two lines and of the payment's mirror.
+    static QString counts()
+    {
+        const std::vector<JournalLine> all = lines();
+        return QStringLiteral("%1 %2 %3")
+            .arg(CountJournalLine(all[0]))
+            .arg(CountJournalLine(all[1]))
+            .arg(CountJournalLineMirror(all[1]));
+    }
+
+    int run(const std::function<void(std::vector<JournalLine*>&)>& journal)
+    {
+        DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath());
+        RecordedPostingSteps steps;
+        steps.journalLines = [] { return lines(); };
+        steps.journal = journal;
+        return RunRecordedPosting(recordPath(), QString(), record, kPostedJournal, steps);
+    }
+
+    QString recordPath() const { return path("Dati/Archivi/FATT_7.PsC"); }
+
+    // What the posting does.
+    static void postWhole(std::vector<JournalLine*>& pending)
+    {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(pending);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(pending, requests);
+    }
+};
+
+TEST_F(RecordedJournalPostingTest, APaymentWrittenWithoutItsMirrorGetsOnlyTheMirrorOnTheRerun)
+{
+    EXPECT_EQ(counts(), "0 0 0");
+    // The run is cut short after the lines' own sheets were written, before the mirror's.
+    EXPECT_EQ(run([](std::vector<JournalLine*>& pending) {
+                  for (JournalLine* line : pending)
+                      AppendJournalRegistration(line->day, line->month, line->year,
+                                                line->account.left(2).toInt(), 600, line->code, line->description,
+                                                line->amount);
+              }),
+              0);
+    ASSERT_TRUE(QFile::exists(recordPath()));
+    EXPECT_EQ(counts(), "1 1 0");
+    const QByteArray cutShort = readFile("Dati/Archivi/FATT_7.PsC");
+
+    EXPECT_EQ(run(postWhole), kPostedJournal);
+    EXPECT_EQ(counts(), "1 1 1");
+    // The mirror takes the number of the payment it mirrors.
+    EXPECT_TRUE(readFile("Dati/Archivi/M0400009.24").contains("|600")) << readFile("Dati/Archivi/M0400009.24").toStdString();
+
+    // Run again from the same record (a kill before the marks were saved): nothing is doubled.
+    writeFile("Dati/Archivi/FATT_7.PsC", cutShort);
+    EXPECT_EQ(run(postWhole), kPostedJournal);
+    EXPECT_EQ(counts(), "1 1 1");
+}
+
+TEST_F(RecordedJournalPostingTest, AWholeRunWritesEachLineAndMirrorOnce)
+{
+    EXPECT_EQ(run(postWhole), kPostedJournal);
+    EXPECT_EQ(counts(), "1 1 1");
+    // Without mirrors the payment's line stands alone.
+    AutoUpdateReceiptsPaymentsAccount = false;
+    EXPECT_EQ(CountJournalLineMirror(lines()[1]), -1);
+}
+
+}  // namespace
+}  // namespace zel
