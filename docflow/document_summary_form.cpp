@@ -20,9 +20,11 @@
 #include "core/window_positions.h"
 #include "docflow/document_flow.h"
 #include "docflow/summary_collections.h"
-#include "docflow/summary_row_actions.h"
-#include "docflow/vat_register_page.h"
 #include "docflow/summary_print.h"
+#include "docflow/summary_row_actions.h"
+#include "docflow/summary_settings.h"
+#include "docflow/summary_tools_form.h"
+#include "docflow/vat_register_page.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -112,7 +114,9 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     LabelTot->installEventFilter(this);
     auto* documentsLayout = new QVBoxLayout(documents);
     documentsLayout->addWidget(JvSg, 1);
-    documentsLayout->addWidget(LabelTot);
+    auto* totalsLine = new QHBoxLayout;
+    totalsLine->addWidget(LabelTot);
+    documentsLayout->addLayout(totalsLine);
 
     auto* totals = new QWidget(PageControl1);
     LabelDoneCaption = new QLabel(totals);
@@ -163,6 +167,10 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     auto* printPanel = new SummaryPrintPanel(*this);
     parametersLayout->addWidget(printPanel, 1);
     analysisChoice->addWidget(printPanel->ButtonStampaAnalisi);
+    if (summary_.Mode != 2 && summary_.Mode != 3) {
+        Parameters = new SummaryParametersPanel(*this, parameters);
+        parametersLayout->addWidget(Parameters, 10);
+    }
     parametersLayout->addStretch(1);
 
     if (summary_.Mode != 2) {
@@ -329,11 +337,18 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     layout->addLayout(buttons);
     RowActions = new SummaryRowActions(this);
     layout->addLayout(RowActions->ButtonRow());
+    if (summary_.Mode != 2) {
+        Tools = new SummaryToolStrip(*this, this);
+        Tools->PlaceLabels(totalsLine);
+        layout->addWidget(Tools);
+    }
     resize(1000, 640);
 
     const bool forcedWidth = summary_.Mode == 3 || summary_.Mode == 6;
     CheckAutoWidth->setChecked(forcedWidth || summaryFormSettings.AutoWidth);
     CheckReverse->setChecked(summaryFormSettings.Reverse);
+    if (Parameters)
+        Parameters->ApplyChoices();
 
     connect(Button_Ord, &QPushButton::clicked, this, &TFormRiepil::Button_OrdClick);
     connect(Button_Inv, &QPushButton::clicked, this, &TFormRiepil::Button_InvClick);
@@ -441,7 +456,7 @@ void TFormRiepil::ComputeTotals()
 
 void TFormRiepil::ShowTotals()
 {
-    const SummaryTotalsTexts x = FormatSummaryTotals(summary_, totals_);
+    const SummaryTotalsTexts x = FormatSummaryTotals(summary_, totals_, !summary_.Grouped);
     const auto line = [](const std::array<QString, 3>& v) {
         return QStringLiteral("Imponibile %1   Imposta %2   Totale %3").arg(v[0], v[1], v[2]);
     };
@@ -662,6 +677,8 @@ void TFormRiepil::RefreshSummaryRowState()
     const int rows = CountDetailRows();
     PageControl2->setTabText(0, QStringLiteral("Dettaglio - ") + QString::number(rows)
                                     + ChooseTextIfOne(QStringLiteral(" riga"), QStringLiteral(" righe"), rows));
+    if (Tools)
+        Tools->RefreshForRow(row);
 }
 
 void TFormRiepil::Button_OrdClick()
@@ -768,7 +785,7 @@ bool IsSummaryReverseOrderOn()
 void ShowDocumentSummaryForm(DocumentSummary& summary)
 {
     LoadCurrentDocumentParameters();
-    summary.Layout = BuildSummaryColumns(CurrentSummaryColumnFlags(summary.Kind, summary.Mode, summary.Selection.Vat));
+    LayOutSummaryColumns(summary);
     TFormRiepil form(summary);
     form.LoadRows();
     ShowFormModal(form);

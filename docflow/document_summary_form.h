@@ -21,6 +21,8 @@ namespace zel {
 
 class SummaryRowActions;
 class VatRegisterPage;
+class SummaryParametersPanel;
+class SummaryToolStrip;
 
 class TFormRiepil : public QDialog {
     Q_OBJECT
@@ -118,6 +120,9 @@ public:
     // The "Registro" tab (invoices in mode 2) and the row buttons and popup (summary_row_actions.h).
     VatRegisterPage* RegisterPage = nullptr;
     SummaryRowActions* RowActions = nullptr;
+    // Checks, marks, phases and agents' commissions (outside mode 2); the "Parametri / Calcola" panel.
+    SummaryToolStrip* Tools = nullptr;
+    SummaryParametersPanel* Parameters = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SummaryToolStrip;
+    friend class SummaryParametersPanel;
     SummaryRibaList ribaList_;
     SummaryCollectionList collectionList_;
     int collectionMode_ = 0;

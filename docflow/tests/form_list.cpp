@@ -13,16 +13,20 @@
 #include "docflow/riba_form.h"
 #include "docflow/summary_choice_form.h"
 #include "docflow/summary_export_form.h"
+#include "docflow/summary_tools_form.h"
 #include "core/document_hooks.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "docflow/transfer_form.h"
 #include "docflow/under_stock_summary.h"
 #include "documents/document_records.h"
+#include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -108,6 +112,38 @@ const test::FormListing docflowForms{
          PrepareSummaryGrid(s);
          auto* form = new TFormRiepil(s);
          form->ShowRows();
+         return form;
+     }},
+    // The tools under the buttons, every group shown on an order row with production phases.
+    {QStringLiteral("TFormRiepil strumenti"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         s.Kind = 3;
+         AgentCommissionMode = 2;
+         SummaryColumnFlags f;
+         f.Kind = 3;
+         f.Phases = true;
+         s.Layout = BuildSummaryColumns(f);
+         PrepareSummaryGrid(s);
+         s.Grid.set(1, s.Layout, SummaryRole::Doc, QStringLiteral("1"));
+         s.Grid.set(1, s.Layout, SummaryRole::Date, QStringLiteral("10/01/2024"));
+         s.Grid.set(1, s.Layout, SummaryRole::Name, QStringLiteral("Rossi"));
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         form->JvSg->setCurrentCell(1, 1);
+         return form;
+     }},
+    // The "Parametri / Calcola" tab with the collection choices and the column order list.
+    {QStringLiteral("TFormRiepil Parametri"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         s.Layout = BuildSummaryColumns(SummaryColumnFlags());
+         PrepareSummaryGrid(s);
+         s.TaxButtonShown = true;
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         form->PageControl1->setCurrentIndex(2);
+         form->Parameters->CheckBox_Ordine->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormIncDoc"), [] {

@@ -29,6 +29,7 @@
 #include "accounting/vat_registers_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/summary_tools_form.h"
 #include "docflow/summary_choice_form.h"
 #include "docflow/vat_register_page.h"
 #include "docflow/transfer_form.h"
@@ -847,6 +848,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         Expect<TFormRiepil>([&](TFormRiepil& form) {
             totals = form.LabelAll->text();
+            // The numbering and the customer's name checked against the master data.
+            RealClick(form.Tools->CheckBox_Nome);
+            RealClick(form.Tools->Button_Controlla);
             RealClick(form.BitBtnClose);
             return form.result();
         });
@@ -854,6 +858,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_EQ(totals.simplified(), "Imponibile 82,50 Imposta 10,95 Totale 93,45");
+        EXPECT_TRUE(host_->texts().contains("La numerazione e le date dei documenti risultano esatte"))
+            << host_->texts().join(" | ").toStdString();
+        EXPECT_TRUE(host_->texts().contains("I Nominativi risultano esatti")) << host_->texts().join(" | ").toStdString();
     };
 
     // "Registro Vendite": the invoice's two rates, their sum and the totals per VAT code.
