@@ -11,6 +11,7 @@
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
 #include "core/output_hooks.h"
+#include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
