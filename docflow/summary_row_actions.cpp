@@ -293,7 +293,7 @@ void SummaryRowActions::UpdateSummaryButtons()
     const int mode = summary_.Mode;
     const int kind = summary_.Kind;
     const int view = View();
-    const bool document = IsSummaryActionRow(summary_, row, RowsGrouped, view);
+    const bool document = IsSummaryActionRow(summary_, row, RowsGrouped || summary_.Grouped, view);
     const bool outside3 = document && mode != 3;
 
     const bool archive = document && kind == 1 && form_->PageControl2->currentIndex() == 0 && mode == 3;
@@ -448,7 +448,7 @@ void SummaryRowActions::RunRowEDocumentAction(int operation)
 
 void SummaryRowActions::EDocumentDoubleClick(int row)
 {
-    if (!IsSummaryActionRow(summary_, row, RowsGrouped, View()))
+    if (!IsSummaryActionRow(summary_, row, RowsGrouped || summary_.Grouped, View()))
         return;
     form_->JvSg->setCurrentCell(row, std::max(1, form_->JvSg->currentColumn()));
     RunRowEDocumentAction(EInvoiceSummaryKind == 2 ? 8 : EInvoiceSummaryKind);
