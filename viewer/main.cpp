@@ -11,10 +11,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Visualizza");
     zel::UseItalianLocale(app);
-    zel::InstallViewerMessages();
-    zel::ViewerProgramPath = QApplication::applicationFilePath();
+    zel::viewer::InstallViewerMessages();
+    zel::viewer::ViewerProgramPath = QApplication::applicationFilePath();
 
-    zel::TForm1 window;
+    zel::viewer::TForm1 window;
     window.show();
     return app.exec();
 }

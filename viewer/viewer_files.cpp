@@ -26,7 +26,7 @@
 
 #include <memory>
 
-namespace zel {
+namespace zel::viewer {
 
 namespace {
 
@@ -364,4 +364,4 @@ void ViewerExportSignedFile(const QString& name)
         ShowError(QStringLiteral("Esportazione non riuscita."));
 }
 
-}  // namespace zel
+}  // namespace zel::viewer

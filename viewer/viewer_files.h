@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace zel {
+namespace zel::viewer {
 
 // The path of the viewer's executable, from which the working folder and the caption's date come;
 // the program sets it at start, tests point it into their folder.
@@ -59,4 +59,4 @@ bool CopyFileBlockwise(const QString& source, const QString& target);
 // The save dialog "Esporta File Firmato" for the signed file named, then the copy and its result.
 void ViewerExportSignedFile(const QString& name);
 
-}  // namespace zel
+}  // namespace zel::viewer

@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-namespace zel {
+namespace zel::viewer {
 
 namespace {
 
@@ -266,4 +266,4 @@ void TForm1::BitBtn1_CloseClick()
     close();
 }
 
-}  // namespace zel
+}  // namespace zel::viewer

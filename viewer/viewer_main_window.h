@@ -15,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-namespace zel {
+namespace zel::viewer {
 
 class TFormAcqXml;
 class TFormConXml;
@@ -70,4 +70,4 @@ private:
     bool listed_ = false;
 };
 
-}  // namespace zel
+}  // namespace zel::viewer

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace zel {
+namespace zel::viewer {
 
 DomandResult PlainMessageBoxHost::ShowDomand(const DomandRequest& request)
 {
@@ -46,4 +46,4 @@ void InstallViewerMessages()
     XmlViewInViewerProgram = true;
 }
 
-}  // namespace zel
+}  // namespace zel::viewer

@@ -5,7 +5,7 @@
 
 #include "core/message_dialogs.h"
 
-namespace zel {
+namespace zel::viewer {
 
 class PlainMessageBoxHost : public DialogHost {
 public:
@@ -16,4 +16,4 @@ public:
 // The plain host and the plain mode, and the XML display in its viewer form.
 void InstallViewerMessages();
 
-}  // namespace zel
+}  // namespace zel::viewer

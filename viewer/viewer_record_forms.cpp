@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zel {
+namespace zel::viewer {
 
 namespace {
 
@@ -457,8 +457,8 @@ void TFormConXml::ViewerOpenIssuedRecord(const QString& number, const QString& p
 
 void TFormConXml::ViewerLoadIssuedRecord(const QString& fileName)
 {
-    Record = IsBlank(fileName) ? zel::ViewerLoadIssuedRecord(QString(), QString())
-                               : zel::ViewerLoadIssuedRecord(JoinViewerFolderPath(fileName), fileName);
+    Record = IsBlank(fileName) ? viewer::ViewerLoadIssuedRecord(QString(), QString())
+                               : viewer::ViewerLoadIssuedRecord(JoinViewerFolderPath(fileName), fileName);
     const IssuedEInvoiceRecord& r = Record;
     CheckBox_Fs1->setChecked(r.EmissionDone);
     Ed_Fs1_NumDoc->setText(r.Number);
@@ -633,7 +633,7 @@ void TFormAcqXml::ViewerOpenPurchaseRecord(const QString& fileName)
 void TFormAcqXml::ViewerLoadPurchaseRecord(const QString& fileName)
 {
     ClearFields();
-    const ReceivedEInvoiceRecord r = zel::ViewerLoadPurchaseRecord(JoinViewerFolderPath(fileName));
+    const ReceivedEInvoiceRecord r = viewer::ViewerLoadPurchaseRecord(JoinViewerFolderPath(fileName));
     CheckBox_Fs1->setChecked(r.RegistrationDone);
     Ed_Fs1_Protocollo->setText(r.Protocol);
     Ed_Fs1_NumDoc->setText(r.Number);
@@ -662,4 +662,4 @@ void TFormAcqXml::Fs3VisualizzaClick()
     ViewerOpenFile(Ed_Fs3_FileVal->text().trimmed());
 }
 
-}  // namespace zel
+}  // namespace zel::viewer

@@ -22,7 +22,7 @@ class QTextEdit;
 class QVBoxLayout;
 class QWidget;
 
-namespace zel {
+namespace zel::viewer {
 
 // What the two forms share: the phase panels in their scroll box, the folder field, the help panel
 // and the two buttons at the foot.
@@ -153,4 +153,4 @@ protected:
     double PhaseHeightFactor() const override;
 };
 
-}  // namespace zel
+}  // namespace zel::viewer

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace zel {
+namespace zel::viewer {
 
 namespace {
 
@@ -171,4 +171,4 @@ QString ViewerChannelName(int index)
     return index >= 0 && index < 5 ? QString::fromLatin1(names[index]) : QString();
 }
 
-}  // namespace zel
+}  // namespace zel::viewer

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zel {
+namespace zel::viewer {
 
 // The parts of "FT-2019-A-12-ROSSI SPA-05032019-01234567890-RSSMRA...-.cdx", each trimmed; missing
 // parts stay empty.
@@ -41,4 +41,4 @@ ReceivedEInvoiceRecord ViewerLoadPurchaseRecord(const QString& path);
 // The channel names 0..4; empty for 5, 6 and anything else.
 QString ViewerChannelName(int index);
 
-}  // namespace zel
+}  // namespace zel::viewer

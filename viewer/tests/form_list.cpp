@@ -4,7 +4,7 @@
 #include "viewer/viewer_main_window.h"
 #include "viewer/viewer_record_forms.h"
 
-namespace zel {
+namespace zel::viewer {
 namespace {
 
 const test::FormListing viewerForms{
@@ -14,4 +14,4 @@ const test::FormListing viewerForms{
 };
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::viewer

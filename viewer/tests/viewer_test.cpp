@@ -40,7 +40,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-namespace zel {
+namespace zel::viewer {
 namespace {
 
 enum class SignedForm { Der, Pem, Smime };
@@ -459,6 +459,23 @@ TEST_F(ViewerTest, ShowingASignedInvoiceExtractsItAndShowsItThroughItsStylesheet
     EXPECT_EQ(opened_.size(), 2);
 }
 
+TEST_F(ViewerTest, AnInvoiceFromTheArchiveReachesNoOtherFileThroughItsEntities)
+{
+    writeFile("Dati/segreto.txt", "PAROLA SEGRETA");
+    writeYear("fatturapa_v1.2.xsl", Stylesheet("<p>[<xsl:value-of select=\"/a\"/>]</p>"));
+    writeYear("entita.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x SYSTEM \"" + path("Dati/segreto.txt").toUtf8()
+                                + "\">]>\n<a>inizio &x; fine</a>\n");
+    QString shown;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* view = dynamic_cast<TFormVsXml3*>(&dialog))
+            shown = view->ResultText;
+        return int(QDialog::Rejected);
+    });
+    ViewerShowInvoiceFile("entita.xml");
+    EXPECT_TRUE(shown.contains("inizio")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("SEGRETA")) << shown.toStdString();
+}
+
 TEST_F(ViewerTest, ExportCopiesTheSignedFileWholeAndNeverOntoItself)
 {
     QByteArray bytes;
@@ -582,4 +599,4 @@ TEST_F(ViewerTest, MessagesArePlainEveryErrorShownAndNumericErrorsNameTheirConte
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::viewer
