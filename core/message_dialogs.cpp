@@ -23,6 +23,7 @@ QDateTime g_lastErrorTime;
 // The error whose box is on the screen: the same error raised again meanwhile (a field checked
 // once more as the box takes and gives back the focus) is that one box, not a second entry.
 QString g_errorOnScreen;
+bool g_plainMessages = false;
 
 StateResetRegistration g_messagesReset([] {
     g_host.reset();
@@ -30,6 +31,7 @@ StateResetRegistration g_messagesReset([] {
     g_lastErrorText.clear();
     g_lastErrorTime = QDateTime();
     g_errorOnScreen = QString();
+    g_plainMessages = false;
 });
 
 // Marks the dialog as open for the time of one call, also when the modal loop ends by an exception.
@@ -43,6 +45,8 @@ public:
 
 QString T(const QString& text)
 {
+    if (g_plainMessages)
+        return text;
     return TranslateText(text);
 }
 
@@ -73,6 +77,16 @@ void ShowInfoBox(const QString& message)
 void InstallDialogHost(std::unique_ptr<DialogHost> host)
 {
     g_host = std::move(host);
+}
+
+void UsePlainMessages(bool plain)
+{
+    g_plainMessages = plain;
+}
+
+bool PlainMessages()
+{
+    return g_plainMessages;
 }
 
 DialogHost& CurrentDialogHost()
@@ -168,6 +182,11 @@ void ShowMessageDialogOk(const QString& caption, const QString& text, bool mustT
 
 void ShowErrorRaw(const QString& text)
 {
+    if (g_plainMessages) {
+        CurrentDialogHost().Beep();
+        ShowMessageDialogOk(QStringLiteral("Errore"), QStringLiteral("Errore: ") + text, false);
+        return;
+    }
     if (text == g_lastErrorText && g_lastErrorTime.isValid()) {
         // A clock set back does not silence the error.
         const qint64 elapsed = g_lastErrorTime.msecsTo(CurrentDateTime());

@@ -70,6 +70,12 @@ public:
 void InstallDialogHost(std::unique_ptr<DialogHost> host);
 DialogHost& CurrentDialogHost();
 
+// The viewer program's messages: texts as written (no translation), every error shown (no repeat
+// suppression) and none written to the error list, numeric errors joined to their context by
+// " in: ". Off in the main program.
+void UsePlainMessages(bool plain);
+bool PlainMessages();
+
 // The requests the family builds (also used by the form's tests).
 DomandRequest MakeQuestionRequest(const QString& caption, const QString& text, bool withAll, bool withCancel);
 DomandRequest MakeMessageRequest(const QString& caption, const QString& text, bool mustTickRead,

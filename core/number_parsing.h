@@ -52,7 +52,8 @@ QString ConvertTimeRangeToHours(const QString& text);
 double ParseNumberOrWarn(const QString& text, int code);
 // Out of the int range is a failure too.
 int ParseIntegerOrWarn(const QString& text);
-// "Dati numerici errati -> context" when the flag is set; no arrow for an empty context.
+// "Dati numerici errati -> context" when the flag is set (" in: " with plain messages); no arrow for an
+// empty context.
 void ReportNumericError(bool errorFlag, const QString& context);
 // The value written again with the code (empty for zero); on failure the text comes back, with
 // *failed set when given.

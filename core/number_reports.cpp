@@ -53,7 +53,8 @@ void ReportNumericError(bool errorFlag, const QString& context)
     if (context.isEmpty())
         ShowError(QStringLiteral("Dati numerici errati"));
     else
-        ShowErrorWithDetail(QStringLiteral("Dati numerici errati"), QStringLiteral(" -> ") + context);
+        ShowErrorWithDetail(QStringLiteral("Dati numerici errati"),
+                            (PlainMessages() ? QStringLiteral(" in: ") : QStringLiteral(" -> ")) + context);
 }
 
 QString ReformatNumberOrWarn(const QString& text, int code, bool* failed)

@@ -16,6 +16,7 @@
 #include "documents/document_records.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace zel {
 
@@ -40,10 +41,16 @@ void CopyViewerFiles()
 {
     // The viewer program as the build installs it: the Linux executable when there is no ".exe".
     const QString viewer = QStringLiteral("Visualizza.exe");
-    if (FileExists(GetHelpFolderFile(viewer)))
+    if (FileExists(GetHelpFolderFile(viewer))) {
         CopyFromHelp(viewer, viewer);
-    else
+    } else {
         CopyFromHelp(QStringLiteral("Visualizza"), QStringLiteral("Visualizza"));
+        // A copy is written as a plain file: the user starts the viewer from the year folder.
+        QFile copy(BuildFilePath(EInvoiceYearFolder, QStringLiteral("Visualizza")));
+        if (copy.exists())
+            copy.setPermissions(copy.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                | QFileDevice::ExeOther);
+    }
     CopyFromHelp(QStringLiteral("libeay32.dll"), QStringLiteral("libeay32.dll"));
     CopyFromHelp(InvoiceStylesheetName(FatturaPAGenerationText()), InvoiceStylesheetName(FatturaPAGenerationText()));
     if (TodayYear == 2015)

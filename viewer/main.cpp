@@ -1,18 +1,20 @@
-// Visualizza: the read-only browser of the preserved electronic invoices.
+// Visualizza: the read-only browser of the preserved electronic invoices of one year folder.
 #include "core/program_locale.h"
+#include "viewer/viewer_files.h"
+#include "viewer/viewer_main_window.h"
+#include "viewer/viewer_messages.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Visualizza");
     zel::UseItalianLocale(app);
+    zel::viewer::InstallViewerMessages();
+    zel::viewer::ViewerProgramPath = QApplication::applicationFilePath();
 
-    QMainWindow window;
-    window.setWindowTitle("Visualizza");
-    window.resize(900, 600);
+    zel::viewer::TForm1 window;
     window.show();
     return app.exec();
 }

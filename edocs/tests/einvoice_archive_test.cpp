@@ -57,6 +57,7 @@ TEST_F(EInvoiceArchiveTest, YearFolderIsFilledUntilItHoldsTheLastStylesheet)
     const QStringList filled = {"AT_v1.1.xsl", "DT_v1.0.xsl", "EC_v1.0.xsl", "MC_v1.1.xsl", "MT_v1.1.xsl", "NE_v1.0.xsl",
                                 "NS_v1.1.xsl", "RC_v1.1.xsl", "SE_v1.0.xsl", "Visualizza", "fatturapa_v1.2.xsl"};
     EXPECT_EQ(yearFiles(), filled);
+    EXPECT_TRUE(QFileInfo(path("Dati/Xml/Anno_2019/Visualizza")).isExecutable());
     // The last file copied is the sign that the folder is complete.
     const QDateTime last = QFileInfo(path("Dati/Xml/Anno_2019/AT_v1.1.xsl")).lastModified();
     for (const QString& name : filled)

@@ -54,6 +54,10 @@
 #include "shell/program_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
+#include "core/einvoice_files.h"
+#include "viewer/viewer_files.h"
+#include "viewer/viewer_main_window.h"
+#include "viewer/viewer_record_forms.h"
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -64,6 +68,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -359,6 +364,8 @@ protected:
 
     test::ScriptedDialogHost* host_ = nullptr;
     QString xmlPath_;
+    // The e-invoice year folder the invoice was preserved in.
+    QString yearFolder_;
     std::unique_ptr<TForm1> window_;
     std::deque<std::function<std::optional<int>(QDialog&)>> expected_;
     QStringList shownForms_;
@@ -594,6 +601,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             RealClick(form.BitBtn1);  // "Crea Xml"
             EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join("\n").toStdString();
             xmlPath_ = form.Edit_nfXml1->text();
+            yearFolder_ = QDir::cleanPath(EInvoiceYearFolder);
             RealClick(form.BitBtn2);  // "Chiudi"
             return form.result();
         });
@@ -951,6 +959,38 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(Complaints(), QStringList());
     };
 
+    // The viewer program started in the year folder: the preserved invoice listed and its record
+    // opened, from the files alone.
+    auto viewerInYearFolder = [&] {
+        ASSERT_FALSE(yearFolder_.isEmpty());
+        EXPECT_EQ(QFileInfo(yearFolder_).fileName(), "Anno_" + QString::number(QDate::currentDate().year()));
+        const QStringList records = QDir(yearFolder_).entryList({"*.cdx"}, QDir::Files);
+        ASSERT_EQ(records.size(), 1) << records.join(", ").toStdString();
+        const QString current = QDir::currentPath();
+        viewer::ViewerProgramPath = yearFolder_ + "/Visualizza";
+        {
+            viewer::TForm1 browser;
+            browser.show();
+            EXPECT_EQ(browser.Label_Cartella->text(),
+                      "1  Documenti elettronici conservati nella cartella: " + yearFolder_ + "/");
+            EXPECT_EQ(GridCellText(browser.JvStringGrid1, 1, 7), records[0]);
+            EXPECT_EQ(GridCellText(browser.JvStringGrid1, 1, 1), QDate::currentDate().toString("dd/MM/yyyy"));
+            EXPECT_TRUE(GridCellText(browser.JvStringGrid1, 1, 2).contains("Rossi Forniture Srl", Qt::CaseInsensitive));
+            EXPECT_EQ(GridCellText(browser.JvStringGrid1, 1, 5), "01234560157");
+            Expect<viewer::TFormConXml>([&](viewer::TFormConXml& form) {
+                EXPECT_TRUE(form.CheckBox_Fs1->isChecked());
+                EXPECT_EQ(form.Ed_Fs1_FileXml->text(), QFileInfo(xmlPath_).fileName());
+                EXPECT_TRUE(QFile::exists(yearFolder_ + "/" + form.Ed_Fs1_FileXml->text()));
+                return int(QDialog::Rejected);
+            });
+            browser.JvStringGrid1->setCurrentCell(1, 0);
+            RealClick(browser.BitBtn1_Vis);
+            ExpectAllFormsShown();
+        }
+        QDir::setCurrent(current);
+        EXPECT_EQ(Complaints(), QStringList());
+    };
+
     // The invoice's preview and its PDF with the default layout, read back with poppler's pdftotext.
     auto previewAndPdf = [&] {
         bool previewShown = false;
@@ -1003,6 +1043,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("10b. the VAT registers and settlement of the year", vatRegisters);
     STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
     STEP("12. restart on the same folder", restart);
+    STEP("13. the viewer in the invoice's year folder", viewerInYearFolder);
 }
 
 }  // namespace
