@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -315,6 +316,7 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
         filterGrid->addWidget(box, f, 0);
         filterGrid->addWidget(edit, f, 1);
         if (f < 4) {
+            edit->installEventFilter(this);
             auto* search = MakeButton(QStringLiteral("..."), filters, QStringLiteral("Cerca"));
             search->setFixedWidth(30);
             filterGrid->addWidget(search, f, 2);
@@ -352,6 +354,7 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
     RadioButton_arr1->setChecked(true);
     Edit_arr = new QLineEdit(parameters);
     Edit_arr->setReadOnly(true);
+    Edit_arr->installEventFilter(this);
     auto* chooseFormat = MakeButton(QStringLiteral("..."), parameters, QStringLiteral("Arrotondamento"));
     chooseFormat->setFixedWidth(30);
     CheckBox_Conv = new QCheckBox(QStringLiteral("Convertire da Lire a Euro se magg. di"), parameters);
@@ -448,7 +451,7 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
     JvSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JvSg->setItemDelegate(new StyledCellDelegate(
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
-            StyleVariationCell(JvSg, CheckBox_trim->isChecked() && JvSg->rowCount() < 15, option, index);
+            StyleVariationCell(JvSg, JvSg->rowCount() == 7, option, index);
         },
         nullptr, JvSg));
 
@@ -600,6 +603,21 @@ void StockVariationForm::showEvent(QShowEvent* event)
         TranslateButton(button);
     for (QGroupBox* group : findChildren<QGroupBox*>())
         TranslateGroupBox(group);
+}
+
+bool StockVariationForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit_arr && event->type() == QEvent::MouseButtonRelease) {
+        ChooseFormatCode();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int f = 0; f < 4; ++f)
+            if (watched == FilterEdits[std::size_t(f)]) {
+                PickValue(f);
+                return true;
+            }
+    return QDialog::eventFilter(watched, event);
 }
 
 void StockVariationForm::done(int result)

@@ -144,6 +144,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // A double click on the code, description, name or town filter looks the value up; a click on
+    // the rounding edit chooses the format.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ApplyCategoryControls();

@@ -3,6 +3,7 @@
 
 #include "analyses/stock_variation_form.h"
 
+#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -472,6 +473,41 @@ TEST_F(StockVariationTest, ConfigurationFileHasItsLinesAndRestoresTheSide)
     other.CaricaDa(file);
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_TRUE(dialogs().texts().first().contains("Dati numerici errati"));
+}
+
+TEST_F(StockVariationTest, LookupsFillTheFilterEdits)
+{
+    struct Pick {
+        int role;
+        RecArchivio* archive;
+        QString text;
+    };
+    std::vector<Pick> picks;
+    MasterDataServices().PickArchiveFieldValue = [&](int role, RecArchivio* archive, const QString& text, bool,
+                                                     QString& result) {
+        picks.push_back({role, archive, text});
+        result = QStringLiteral("SCELTO");
+    };
+    // On the purchases' side too the name and the town come from the customers.
+    click(form->RadioButton2);
+    form->PageControl1->setCurrentWidget(form->TabSheet4);
+    form->FilterEdits[2]->setText(QStringLiteral("ROS"));
+    for (int f = 0; f < 4; ++f)
+        QTest::mouseDClick(form->FilterEdits[std::size_t(f)], Qt::LeftButton);
+    RestoreDefaultMasterDataServices();
+    ASSERT_EQ(picks.size(), 4u);
+    EXPECT_EQ(picks[0].role, 1);
+    EXPECT_EQ(picks[0].archive, ArticlesArchive.get());
+    EXPECT_EQ(picks[1].role, 3);
+    EXPECT_EQ(picks[2].role, 1);
+    EXPECT_EQ(picks[2].archive, CustomersArchive.get());
+    EXPECT_EQ(picks[2].text, "ROS");
+    EXPECT_EQ(picks[3].role, 4);
+    EXPECT_EQ(picks[3].archive, CustomersArchive.get());
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(form->FilterEdits[std::size_t(f)]->text(), "SCELTO");
+        EXPECT_TRUE(form->FilterBoxes[std::size_t(f)]->isChecked());
+    }
 }
 
 }  // namespace
