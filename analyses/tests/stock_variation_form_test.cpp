@@ -8,6 +8,8 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
+#include "core/output_hooks.h"
+#include "core/shared_names.h"
 #include "core/grid_helpers.h"
 #include "core/radio_group.h"
 #include "warehouse/stock_ledger_files.h"
@@ -473,6 +475,26 @@ TEST_F(StockVariationTest, ConfigurationFileHasItsLinesAndRestoresTheSide)
     other.CaricaDa(file);
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_TRUE(dialogs().texts().first().contains("Dati numerici errati"));
+}
+
+TEST_F(StockVariationTest, PrintPreviewsTheGridUnderItsSlotAndTitle)
+{
+    post(2023, {{3, 1, 10, 0, 1, 2}});
+    post(2024, {{3, 1, 20, 0, 1, 2}});
+    years(2023, 2024);
+    analyse();
+    std::vector<GridPrintRequest> requests;
+    OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) { requests.push_back(request); };
+    click(form->ButtonStampa);
+    RestoreDefaultOutputServices();
+    ASSERT_EQ(requests.size(), 1u);
+    const GridPrintRequest& r = requests.front();
+    EXPECT_EQ(r.grid, form->JvSg);
+    EXPECT_EQ(r.settingsName.left(5), "Ds_35");
+    EXPECT_EQ(r.title, GetPrintDatePrefix() + "Analisi " + form->Edit2->text());
+    EXPECT_TRUE(form->Edit2->text().startsWith("Variazione  delle Vendite")) << form->Edit2->text().toStdString();
+    EXPECT_EQ(r.lastRow, 14);
+    EXPECT_EQ(r.lastColumn, 4);
 }
 
 TEST_F(StockVariationTest, LookupsFillTheFilterEdits)
