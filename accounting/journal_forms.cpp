@@ -5,7 +5,6 @@
 #include "accounting/quick_edit_registrations.h"
 #include "accounting/search_groups_form.h"
 #include "archive/system_parameters.h"
-#include "archive/table_window.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 
@@ -17,6 +16,7 @@ struct JournalFormState {
     int JournalSheetMonth = 0;
     int JournalSheetYear = 0;
     QString ReceiptPaymentChosenComment;
+    QString ReceiptPaymentChosenAccount;
     QString ChosenSearchGroupText;
 };
 
@@ -27,6 +27,7 @@ JournalFormState journalFormState;
 int& JournalSheetMonth = journalFormState.JournalSheetMonth;
 int& JournalSheetYear = journalFormState.JournalSheetYear;
 QString& ReceiptPaymentChosenComment = journalFormState.ReceiptPaymentChosenComment;
+QString& ReceiptPaymentChosenAccount = journalFormState.ReceiptPaymentChosenAccount;
 QString& ChosenSearchGroupText = journalFormState.ChosenSearchGroupText;
 
 namespace {
@@ -54,21 +55,5 @@ void OpenQuickEditRegistrationsForm(int mode)
     QString resultCode;
     OpenQuickEditRegistrationsForm(QString(), true, mode, resultCode);
 }
-
-bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
-                             QString& result, int /*mode*/, bool /*flag*/, bool /*customers*/)
-{
-    // pending: the receipts and payments table of the journal is not built yet; until then the
-    // field's table is picked in the table window.
-    ReceiptPaymentChosenComment.clear();
-    QString choice;
-    ShowTablePicker(fieldName, QString(), tableName, choice, -1, true, true, false, currentValue);
-    if (!TableChoiceConfirmed)
-        return false;
-    result = choice;
-    ReceiptPaymentChosenComment = TableChosenComment;
-    return true;
-}
-
 
 }  // namespace zel

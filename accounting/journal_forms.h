@@ -42,11 +42,17 @@ void OpenPartyStatementEditor(RecArchivio* archive);
 // party's named lock, read-only when the lock is refused.
 void OpenStatementEditorForParty(RecArchivio* archive, ELEM* element, bool editable, bool documentButtons,
                                  bool partyButton);
-// The collection and payment types table: true when a row was chosen (its description in result,
-// its comment in ReceiptPaymentChosenComment).
-bool OpenReceiptPaymentTable(const QString& fieldName, const QString& tableName, const QString& currentValue,
-                             QString& result, int mode, bool flag, bool customers);
+// The receipts or payments table (receipt_payment_table.h) for a caller: title for the caption
+// ("Tabella " + title), the table's file name, the caller's current text, selection allowed when mode
+// is not 0, the print option and the receipts flag. True when a row was confirmed: result then holds
+// its first line (description and bracketed accounts and codes), ReceiptPaymentChosenAccount its
+// account 1 and ReceiptPaymentChosenComment its comment; otherwise result is the current text. A
+// blank name or one beginning with "." shows nothing. The active journal account is the caller's
+// again afterwards.
+bool OpenReceiptPaymentTable(const QString& title, const QString& tableName, const QString& currentValue,
+                             QString& result, int mode, bool printOption, bool receipts);
 extern QString& ReceiptPaymentChosenComment;
+extern QString& ReceiptPaymentChosenAccount;
 // "Gruppi per la Ricerca": the movement-code groups of the active account, or with archiveMode the
 // search groups of the archive kind. The chosen node's index (-1 when none is selected), -1 after
 // the skip button, -3 when closed or saved without a choice; the chosen mask in ChosenGroupMask

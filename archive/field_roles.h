@@ -113,6 +113,8 @@ struct FieldRole {
         SupplierOfficeCode = 48,        // "Codice Ufficio o SdI"
         SupplierCertifiedMail = 49,     // "PEC"
         SupplierJournalCode = 22,  // "Cod. Prima Nota"
+        SupplierAgentCommission = 44,     // "Provvigione Agente %"
+        SupplierSubAgentCommission = 45,  // "Provvig. Sub-Agente %"
         SupplierWithholding = 33,   // "Ritenuta d'Acconto"
         SupplierContribution = 34,  // "Contributo Cassa"
         SupplierCategoryA = 38,     // "Categoria A"; B and C follow

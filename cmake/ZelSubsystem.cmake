@@ -1,4 +1,5 @@
-# One static library per subsystem folder: every .cpp of the folder (not of its tests/) is a source.
+# One static library per subsystem folder: every .cpp of the folder and of its sub-folders (not of
+# a tests/ folder) is a source.
 # Each library links what it uses, so the linker enforces the layers: core and archive are the base
 # and link nothing above it; a higher library names the libraries below it that it calls; libraries
 # that call each other are joined in one link group, and whoever uses one of them links the group.
@@ -12,8 +13,10 @@ set(ZEL_EXTERNAL_LIBS
 function(zel_add_subsystem_library folder)
   cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
+    ${PROJECT_SOURCE_DIR}/${folder}/*/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

@@ -16,6 +16,7 @@ ShellServiceHooks DefaultShellServices()
     hooks.LoadCompanyData = [] {};
     hooks.ShowCompanySettings = [](bool, bool, bool) {};
     hooks.LayDownInstallationData = [] {};
+    hooks.EnabledTransferMask = [] { return QString(); };
     return hooks;
 }
 

@@ -5,6 +5,8 @@
 // the real routine in its Install...Services() at start-up, and the state reset brings the defaults
 // back.
 
+#include <QString>
+
 #include <functional>
 
 namespace zel {
@@ -25,6 +27,8 @@ struct ShellServiceHooks {
     // Lays down the installation data a program folder lacks (layouts, tables, stylesheets, the
     // journal's chart) as the workspace opens; a file that exists is never touched. Default: nothing.
     std::function<void()> LayDownInstallationData;
+    // The "S"/"N" flags of the nine transfer commands of the main menu. Default: empty (all enabled).
+    std::function<QString()> EnabledTransferMask;
 };
 
 ShellServiceHooks& ShellServices();

@@ -38,34 +38,4 @@ void OpenDocumentTransferForm(int code)
     StartDocumentTransfer(code, 0, 0, 0, -1, -1);
 }
 
-void OpenEcommerceExportSettings()
-{
-    // pending: the settings of the scheduled e-commerce export are not built yet.
-    ShowNotYetAvailable();
-}
-
-void RecalculateOrderedQuantities(int /*kind*/, int /*mode*/)
-{
-    // pending: the ordered-quantity tools are not built yet.
-    ShowNotYetAvailable();
-}
-
-void ClearOrderedQuantities(int /*kind*/)
-{
-    // pending: the ordered-quantity tools are not built yet.
-    ShowNotYetAvailable();
-}
-
-void ClearArticleQuantityFields()
-{
-    // pending: the ordered-quantity tools, which clear these fields, are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenUnderStockSummary()
-{
-    // pending: the under-stock summary is not built yet.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

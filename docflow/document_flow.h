@@ -16,11 +16,12 @@ void OpenArticleSummary(int kind);
 // 6 accounting of electronic invoices.
 void OpenDocumentSummary(int kind, int mode);
 void OpenDocumentTransferForm(int code);
-void OpenEcommerceExportSettings();
+bool OpenEcommerceExportSettings();
 void OpenPartialDeliveryForm(int kind);
 void RecalculateOrderedQuantities(int kind, int mode);
 void ClearOrderedQuantities(int kind);
 void ClearArticleQuantityFields();
+// "Controlla gli Articoli Sottoscorta" (under_stock_summary.h).
 void OpenUnderStockSummary();
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 // (colours, the CONAI row filter). The form (document_summary_form.h) shows what is built here.
 
 #include "docflow/summary_selection.h"
+#include "docflow/summary_tab_choices.h"
 #include "documents/document_refs.h"
 
 #include <QString>
@@ -101,6 +102,8 @@ struct DocumentSummary {
     bool CheckingFiles = false;  // counting while rows load
     int VatLines = 0;            // lines of the VAT register
     int NextRow = 1;
+    bool Grouped = false;        // rows grouped by name: totals no longer split, no row actions
+    SummaryTabChoices Tab;       // the "Parametri / Calcola" choices of this opening
 };
 
 // The filter of the collection period: mode 1 collected within the period, mode 2 not collected

@@ -20,6 +20,11 @@
 #include "core/window_positions.h"
 #include "docflow/document_flow.h"
 #include "docflow/summary_collections.h"
+#include "docflow/summary_print.h"
+#include "docflow/summary_row_actions.h"
+#include "docflow/summary_settings.h"
+#include "docflow/summary_tools_form.h"
+#include "docflow/vat_register_page.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -109,7 +114,9 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     LabelTot->installEventFilter(this);
     auto* documentsLayout = new QVBoxLayout(documents);
     documentsLayout->addWidget(JvSg, 1);
-    documentsLayout->addWidget(LabelTot);
+    auto* totalsLine = new QHBoxLayout;
+    totalsLine->addWidget(LabelTot);
+    documentsLayout->addLayout(totalsLine);
 
     auto* totals = new QWidget(PageControl1);
     LabelDoneCaption = new QLabel(totals);
@@ -157,6 +164,13 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     auto* parametersLayout = new QVBoxLayout(parameters);
     parametersLayout->addWidget(CheckAutoWidth);
     parametersLayout->addWidget(CheckReverse);
+    auto* printPanel = new SummaryPrintPanel(*this);
+    parametersLayout->addWidget(printPanel, 1);
+    analysisChoice->addWidget(printPanel->ButtonStampaAnalisi);
+    if (summary_.Mode != 2 && summary_.Mode != 3) {
+        Parameters = new SummaryParametersPanel(*this, parameters);
+        parametersLayout->addWidget(Parameters, 10);
+    }
     parametersLayout->addStretch(1);
 
     if (summary_.Mode != 2) {
@@ -165,6 +179,13 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     }
     if (summary_.Mode != 2 && summary_.Mode != 3)
         PageControl1->addTab(parameters, QStringLiteral("Parametri / Calcola"));
+    if (summary_.Mode == 2 && (summary_.Kind == 1 || summary_.Kind == 5)) {
+        RegisterPage = new VatRegisterPage(summary_, PageControl1);
+        PageControl1->addTab(RegisterPage, QStringLiteral("Registro"));
+    }
+    for (QWidget* page : {documents, totals, parameters})
+        if (PageControl1->indexOf(page) < 0)
+            page->hide();
 
     PageControl2 = new QTabWidget(this);
     JvSg2 = MakeGrid(PageControl2, 2, kDetailRowsGridColumns);
@@ -303,6 +324,10 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help,
                            Button_RegInc, Button_ModInc, Button_IncMultiplo, Button_Riba})
         buttons->addWidget(b);
+    if (summary_.Mode != 2)
+        buttons->addWidget(printPanel->ButtonStampaRiepilogo);
+    else
+        printPanel->ButtonStampaRiepilogo->hide();
     buttons->addStretch(1);
     buttons->addWidget(BitBtnClose);
 
@@ -310,11 +335,20 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     layout->addWidget(PageControl1, 3);
     layout->addWidget(PageControl2, 1);
     layout->addLayout(buttons);
+    RowActions = new SummaryRowActions(this);
+    layout->addLayout(RowActions->ButtonRow());
+    if (summary_.Mode != 2) {
+        Tools = new SummaryToolStrip(*this, this);
+        Tools->PlaceLabels(totalsLine);
+        layout->addWidget(Tools);
+    }
     resize(1000, 640);
 
     const bool forcedWidth = summary_.Mode == 3 || summary_.Mode == 6;
     CheckAutoWidth->setChecked(forcedWidth || summaryFormSettings.AutoWidth);
     CheckReverse->setChecked(summaryFormSettings.Reverse);
+    if (Parameters)
+        Parameters->ApplyChoices();
 
     connect(Button_Ord, &QPushButton::clicked, this, &TFormRiepil::Button_OrdClick);
     connect(Button_Inv, &QPushButton::clicked, this, &TFormRiepil::Button_InvClick);
@@ -368,6 +402,8 @@ void TFormRiepil::LoadRows()
                 std::swap(summary_.Grid.at(a, c), summary_.Grid.at(b, c));
     }
     ShowRows();
+    if (RegisterPage)
+        RegisterPage->MarkStale();
     if (summary_.Files.Missing > 0 && EInvoicePreservationOption) {
         const int n = summary_.Files.Missing;
         ShowWarningRaw(n == 1 ? QStringLiteral("Vi è un Documento Elettronico non presente nella cartella: ")
@@ -420,7 +456,7 @@ void TFormRiepil::ComputeTotals()
 
 void TFormRiepil::ShowTotals()
 {
-    const SummaryTotalsTexts x = FormatSummaryTotals(summary_, totals_);
+    const SummaryTotalsTexts x = FormatSummaryTotals(summary_, totals_, !summary_.Grouped);
     const auto line = [](const std::array<QString, 3>& v) {
         return QStringLiteral("Imponibile %1   Imposta %2   Totale %3").arg(v[0], v[1], v[2]);
     };
@@ -585,9 +621,17 @@ void TFormRiepil::RegisterRowCollectionClick(bool modify)
 
 void TFormRiepil::JvSgDoubleClick(int row)
 {
-    // Opening the document (modes 1 and 6) and the electronic documents (mode 3) are not here.
-    if (summary_.Mode == 1 || summary_.Mode == 3 || summary_.Mode == 6)
+    if (summary_.Mode == 1 || summary_.Mode == 6) {
+        if (IsSummaryDocumentRow(summary_, row)) {
+            JvSg->setCurrentCell(row, std::max(1, JvSg->currentColumn()));
+            RowActions->SummaryRowAction(1);
+        }
         return;
+    }
+    if (summary_.Mode == 3) {
+        RowActions->EDocumentDoubleClick(row);
+        return;
+    }
     if (!summary_.Layout.Collection || !IsSummaryDocumentRow(summary_, row)
         || !summary_.Grid.cell(row, summary_.Layout, SummaryRole::MarkA).trimmed().isEmpty())
         return;
@@ -607,6 +651,8 @@ void TFormRiepil::JvSgDoubleClick(int row)
 void TFormRiepil::RefreshSummaryRowState()
 {
     UpdateCollectionButtons();
+    if (RowActions)
+        RowActions->UpdateSummaryButtons();
     const int row = JvSg->currentRow();
     const SummaryGrid& g = summary_.Grid;
     const SummaryLayout& l = summary_.Layout;
@@ -631,6 +677,8 @@ void TFormRiepil::RefreshSummaryRowState()
     const int rows = CountDetailRows();
     PageControl2->setTabText(0, QStringLiteral("Dettaglio - ") + QString::number(rows)
                                     + ChooseTextIfOne(QStringLiteral(" riga"), QStringLiteral(" righe"), rows));
+    if (Tools)
+        Tools->RefreshForRow(row);
 }
 
 void TFormRiepil::Button_OrdClick()
@@ -717,6 +765,8 @@ void TFormRiepil::done(int result)
     if (summary_.Mode != 3 && summary_.Mode != 6)
         summaryFormSettings.AutoWidth = CheckAutoWidth->isChecked();
     summaryFormSettings.Reverse = CheckReverse->isChecked();
+    if (RegisterPage)
+        RegisterPage->StoreChoices();
     QDialog::done(result);
 }
 
@@ -735,7 +785,7 @@ bool IsSummaryReverseOrderOn()
 void ShowDocumentSummaryForm(DocumentSummary& summary)
 {
     LoadCurrentDocumentParameters();
-    summary.Layout = BuildSummaryColumns(CurrentSummaryColumnFlags(summary.Kind, summary.Mode, summary.Selection.Vat));
+    LayOutSummaryColumns(summary);
     TFormRiepil form(summary);
     form.LoadRows();
     ShowFormModal(form);

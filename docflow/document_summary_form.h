@@ -19,6 +19,11 @@ class QTableWidget;
 
 namespace zel {
 
+class SummaryRowActions;
+class VatRegisterPage;
+class SummaryParametersPanel;
+class SummaryToolStrip;
+
 class TFormRiepil : public QDialog {
     Q_OBJECT
 public:
@@ -112,6 +117,12 @@ public:
     QPushButton* Button_RibaRemove = nullptr;
     QPushButton* Button_RibaClear = nullptr;
     QPushButton* Button_RibaCreate = nullptr;
+    // The "Registro" tab (invoices in mode 2) and the row buttons and popup (summary_row_actions.h).
+    VatRegisterPage* RegisterPage = nullptr;
+    SummaryRowActions* RowActions = nullptr;
+    // Checks, marks, phases and agents' commissions (outside mode 2); the "Parametri / Calcola" panel.
+    SummaryToolStrip* Tools = nullptr;
+    SummaryParametersPanel* Parameters = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SummaryToolStrip;
+    friend class SummaryParametersPanel;
     SummaryRibaList ribaList_;
     SummaryCollectionList collectionList_;
     int collectionMode_ = 0;

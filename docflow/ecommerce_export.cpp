@@ -1,51 +1,76 @@
 #include "docflow/ecommerce_export.h"
 
-#include "core/global_state.h"
+#include "archive/personalisation.h"
+#include "core/message_dialogs.h"
+#include "docflow/archive_export.h"
 
 namespace zel {
 
+// Lines of zeultima.dat.
 namespace {
-
-struct EcommerceSettings {
-    bool EcommerceAutoExport = false;
-    bool EcommerceAtStart = false;
-    bool EcommerceAtExit = false;
-    bool EcommerceAskConfirmation = false;
-    bool EcommerceInBatch = false;
-    bool EcommerceAtHours = false;
-    bool EcommerceRepeat = false;
-    std::array<int, kEcommerceTimeCount> EcommerceHours{13, 0, 0, 0};
-    std::array<int, kEcommerceTimeCount> EcommerceMinutes{30, 0, 0, 0};
-    int EcommerceRepeatHours = 0;
-    int EcommerceRepeatMinutes = 0;
-};
-
-EcommerceSettings ecommerceSettings;
-
+constexpr int kAutoExportLine = 536;  // 536-540: automatic, start, exit, set times, confirmation
+constexpr int kArchivesLine = 541;    // 541-543: articles, customers, suppliers
+constexpr int kInBatchLine = 544;
+constexpr int kFirstTimeLine = 545;   // 545-552: hour and minute of each time
+constexpr int kRepeatLine = 560;      // 561-562: its hours and minutes
 }  // namespace
 
-bool& EcommerceAutoExport = ecommerceSettings.EcommerceAutoExport;
-bool& EcommerceAtStart = ecommerceSettings.EcommerceAtStart;
-bool& EcommerceAtExit = ecommerceSettings.EcommerceAtExit;
-bool& EcommerceAskConfirmation = ecommerceSettings.EcommerceAskConfirmation;
-bool& EcommerceInBatch = ecommerceSettings.EcommerceInBatch;
-bool& EcommerceAtHours = ecommerceSettings.EcommerceAtHours;
-bool& EcommerceRepeat = ecommerceSettings.EcommerceRepeat;
-std::array<int, kEcommerceTimeCount>& EcommerceHours = ecommerceSettings.EcommerceHours;
-std::array<int, kEcommerceTimeCount>& EcommerceMinutes = ecommerceSettings.EcommerceMinutes;
-int& EcommerceRepeatHours = ecommerceSettings.EcommerceRepeatHours;
-int& EcommerceRepeatMinutes = ecommerceSettings.EcommerceRepeatMinutes;
+bool& EcommerceAutoExport = PersonalisationFlag(kAutoExportLine);
+bool& EcommerceAtStart = PersonalisationFlag(kAutoExportLine + 1);
+bool& EcommerceAtExit = PersonalisationFlag(kAutoExportLine + 2);
+bool& EcommerceAtHours = PersonalisationFlag(kAutoExportLine + 3);
+bool& EcommerceAskConfirmation = PersonalisationFlag(kAutoExportLine + 4);
+bool& EcommerceArticles = PersonalisationFlag(kArchivesLine);
+bool& EcommerceCustomers = PersonalisationFlag(kArchivesLine + 1);
+bool& EcommerceSuppliers = PersonalisationFlag(kArchivesLine + 2);
+bool& EcommerceInBatch = PersonalisationFlag(kInBatchLine);
+bool& EcommerceRepeat = PersonalisationFlag(kRepeatLine);
+int& EcommerceRepeatHours = PersonalisationInteger(kRepeatLine + 1);
+int& EcommerceRepeatMinutes = PersonalisationInteger(kRepeatLine + 2);
 
 namespace {
-StateResetRegistration resetEcommerceSettings([] {
-    ecommerceSettings = EcommerceSettings();
-});
+constinit EcommerceTimeList ecommerceHours(false);
+constinit EcommerceTimeList ecommerceMinutes(true);
 }  // namespace
 
-bool RunEcommerceExport(bool /*warn*/, bool /*ask*/)
+EcommerceTimeList& EcommerceHours = ecommerceHours;
+EcommerceTimeList& EcommerceMinutes = ecommerceMinutes;
+
+int& EcommerceTimeList::operator[](int i) const
 {
-    // pending: the scheduled e-commerce export and its settings file are not built yet; nothing is exported.
-    return false;
+    return PersonalisationInteger(kFirstTimeLine + 2 * i + (minutes_ ? 1 : 0));
+}
+
+EcommerceTimeList& EcommerceTimeList::operator=(const std::array<int, kEcommerceTimeCount>& values)
+{
+    for (int i = 0; i < kEcommerceTimeCount; ++i)
+        (*this)[i] = values[size_t(i)];
+    return *this;
+}
+
+std::array<int, kEcommerceTimeCount> EcommerceTimeList::values() const
+{
+    std::array<int, kEcommerceTimeCount> result{};
+    for (int i = 0; i < kEcommerceTimeCount; ++i)
+        result[size_t(i)] = (*this)[i];
+    return result;
+}
+
+void ApplyEcommerceRepeatRule()
+{
+    if (EcommerceRepeatHours < 0 || EcommerceRepeatMinutes < 0
+        || (EcommerceRepeatHours == 0 && EcommerceRepeatMinutes == 0))
+        EcommerceRepeat = false;
+}
+
+bool RunEcommerceExport(bool warn, bool ask)
+{
+    if (ask && !AskYesNo(QStringLiteral("Confermi esportazione dati per e-commerce")))
+        return false;
+    const bool done = RunEcommerceArchiveExports(EcommerceArticles, EcommerceCustomers, EcommerceSuppliers);
+    if (!done && warn)
+        ShowWarning(QStringLiteral("L'Esportazione dati non è avvenuta"));
+    return done;
 }
 
 }  // namespace zel

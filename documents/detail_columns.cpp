@@ -48,16 +48,18 @@ void ResetDetailColumnOrder()
 void AssignRetailColumns(std::array<int, kRetailColumnCount>& positions, int highest)
 {
     for (int n = 1; n <= kRetailColumnCount; ++n)
-        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CounterColumnOrderOn, CounterColumnOrder);
+        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder,
+                                                         CurrentCounterParameters.ColumnOrder);
     CounterGridColumnCount = kRetailColumnCount;
 }
 
 void AssignGoodsLoadColumns(std::array<int, kGoodsLoadColumnCount>& positions, int highest)
 {
-    QString order = CounterColumnOrder;
+    QString order = CurrentCounterParameters.ColumnOrder;
     order.remove(QLatin1Char('N'));
     for (int n = 1; n <= kGoodsLoadColumnCount; ++n)
-        positions[n - 1] = ColumnPositionFromOrderString(n, n, highest, CounterColumnOrderOn, order);
+        positions[n - 1] =
+            ColumnPositionFromOrderString(n, n, highest, CurrentCounterParameters.CustomColumnOrder, order);
     CounterGridColumnCount = kGoodsLoadColumnCount;
 }
 

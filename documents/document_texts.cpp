@@ -371,12 +371,12 @@ QString GetCurrentLayoutModelName()
 
 bool OperatorIsLoggedUser()
 {
-    return CounterOperatorIsLoggedUser && IsAccessControlInForce();
+    return CurrentCounterParameters.OperatorsAreLoggedUsers && IsAccessControlInForce();
 }
 
 bool AskRetailOperator()
 {
-    return CounterAsksOperator && !OperatorIsLoggedUser();
+    return CurrentCounterParameters.SeveralOperators && !OperatorIsLoggedUser();
 }
 
 int GetDueDateRegisterNumber(bool sales)

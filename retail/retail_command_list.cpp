@@ -18,7 +18,7 @@ void RegisterRetailCommands(CommandRegistry& r)
     r.Add(Cmd(ChooseCounterSaleOperator), "ven.scegli", "Scegli Utente",
           Call([] {
               if (ChooseCounterOperator(1))
-                  OpenCounterSaleForm(1, 0, ChosenOperatorSlot);
+                  OpenCounterSaleForm(1, 0, SelectedCounterOperator);
           }),
           CommandRefresh::JournalAndRetailSlots)
         .key = QKeySequence(Qt::Key_F8);

@@ -9,19 +9,8 @@ namespace zel {
 namespace {
 
 struct RetailState {
-    int ChosenOperatorSlot = 0;
     QString LastPriceTableArticleCode;
-    bool CounterAsksOperator = false;
-    bool CounterOperatorIsLoggedUser = false;
-    std::array<QString, 30> CounterOperatorNames{};
-    std::array<bool, 30> CounterOperatorActive{};
     bool PrintedMeansInProduction = false;
-    bool CounterColumnOrderOn = false;
-    QString CounterColumnOrder;
-    int CounterTypingColumn = 6;
-    int CounterPriceType = 7;
-    int CounterDiscountKind = 0;
-    std::array<double, 3> CounterFixedDiscounts{};
     bool CounterSalePosted = false;
     bool ProductionRunPosted = false;
     QString BomEditorTotalCostText;
@@ -33,19 +22,8 @@ RetailState retailState;
 
 }  // namespace
 
-int& ChosenOperatorSlot = retailState.ChosenOperatorSlot;
 QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
-bool& CounterAsksOperator = retailState.CounterAsksOperator;
-bool& CounterOperatorIsLoggedUser = retailState.CounterOperatorIsLoggedUser;
-std::array<QString, 30>& CounterOperatorNames = retailState.CounterOperatorNames;
-std::array<bool, 30>& CounterOperatorActive = retailState.CounterOperatorActive;
 bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;
-bool& CounterColumnOrderOn = retailState.CounterColumnOrderOn;
-QString& CounterColumnOrder = retailState.CounterColumnOrder;
-int& CounterTypingColumn = retailState.CounterTypingColumn;
-int& CounterPriceType = retailState.CounterPriceType;
-int& CounterDiscountKind = retailState.CounterDiscountKind;
-std::array<double, 3>& CounterFixedDiscounts = retailState.CounterFixedDiscounts;
 bool& CounterSalePosted = retailState.CounterSalePosted;
 bool& ProductionRunPosted = retailState.ProductionRunPosted;
 QString& BomEditorTotalCostText = retailState.BomEditorTotalCostText;
@@ -62,17 +40,6 @@ StateResetRegistration resetRetail([] {
     retailState = RetailState();
 });
 }  // namespace
-
-bool ChooseCounterOperator(int /*mode*/)
-{
-    // pending: the operator chooser of the counter is not built yet; no operator is chosen.
-    return false;
-}
-
-void LoadCounterParameters(int /*mode*/)
-{
-    // pending: the counter parameter sets are not built yet; no operator is asked.
-}
 
 void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
 {
@@ -126,12 +93,6 @@ void OpenProductionRunForm(RecArchivio* /*articles*/, int /*loadList*/, int /*au
 void OpenProductionSheetForm()
 {
     // pending: the production sheets are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenCounterParametersForm(int /*mode*/)
-{
-    // pending: the counter parameters window is not built yet.
     ShowNotYetAvailable();
 }
 

@@ -2,6 +2,8 @@
 
 // What the main window and the master data call of retail, price lists and production.
 
+#include "retail/counter/counter_parameters.h"
+
 #include <QString>
 
 #include <array>
@@ -11,41 +13,13 @@ namespace zel {
 struct ELEM;
 struct RecArchivio;
 
-// The slot ChooseCounterOperator chose.
-extern int& ChosenOperatorSlot;
 // The article code last used with the price table.
 extern QString& LastPriceTableArticleCode;
-// The counter parameters loaded last: whether they ask the operator at each sale, the 30 operator
-// names and their active flags.
-extern bool& CounterAsksOperator;
-// "Associare agli Utenti registrati con password": the logged user is the operator. pending: the
-// retail parameters form sets it; until then it stays off.
-extern bool& CounterOperatorIsLoggedUser;
-extern std::array<QString, 30>& CounterOperatorNames;
-extern std::array<bool, 30>& CounterOperatorActive;
 // The production run's "Utilizzare "Stampato" per indicare "In Produzione"": a printed customer
 // order counts as in production. pending: the production run form sets it and keeps it in the
 // personalisation file; until that form exists it stays off.
 extern bool& PrintedMeansInProduction;
-// The counter parameters' custom column order of the counter and goods-loading grids: the switch and
-// the order text of column letters. pending: LoadCounterParameters reads them from the counter
-// parameter file; until the counter exists the order stays off.
-extern bool& CounterColumnOrderOn;
-extern QString& CounterColumnOrder;
-// The counter parameters' typing column (Enter advances up to it; 0 none) and price type (1..5 the
-// lists, 6 none, 7 "Costo Ultimo"), at the goods-loading defaults. pending: LoadCounterParameters
-// reads them from the counter parameter file.
-extern int& CounterTypingColumn;
-extern int& CounterPriceType;
-// The discount kind (1 the three fixed discounts, 2 the article's, 3 bands by price list, 4 quantity
-// bands, other none) and the three fixed discounts. pending: LoadCounterParameters reads them.
-extern int& CounterDiscountKind;
-extern std::array<double, 3>& CounterFixedDiscounts;
 
-// Chooses the operator slot into ChosenOperatorSlot; true on OK.
-bool ChooseCounterOperator(int mode);
-// 1 retail, 0 loading: the counter parameters of the mode, among them the operator slots.
-void LoadCounterParameters(int mode);
 void OpenArticlePriceTable(const QString& articleCode, int a, int b, int c, int d);
 // Mode 2 looks the price of the quantity up in price table `table` without showing anything and
 // sets found when the table gives one; 0 and found off otherwise.
@@ -84,8 +58,6 @@ void OpenProductionSheetForm();
 bool HasBillOfMaterials(int internalCode);
 // The window "Albero" with the exploded bill of materials of the article.
 void ShowBomTree(RecArchivio* articles, ELEM* element);
-// 1 retail, 0 product load, 2 load from inventory, 4 move between warehouses, 3 goods unload.
-void OpenCounterParametersForm(int mode);
 // Set by each posting of the counter; the document editor clears it before it hands rows over.
 extern bool& CounterSalePosted;
 // Set by the production run when it posted; its callers clear it before they open it.

@@ -553,9 +553,9 @@ void SetUserMenuItem(QAction* item, int slot, bool& anyVisible)
 {
     if (!item || slot < 1 || slot > 30)
         return;
-    const QString name = CounterOperatorNames[slot - 1];
+    const QString name = CurrentCounterParameters.OperatorName[slot - 1];
     item->setText(name);
-    const bool visible = CounterOperatorActive[slot - 1] && !name.trimmed().isEmpty();
+    const bool visible = CurrentCounterParameters.OperatorActive[slot - 1] && !name.trimmed().isEmpty();
     item->setVisible(visible);
     if (visible)
         anyVisible = true;
@@ -581,11 +581,11 @@ void UpdateUserSlotMenus(TForm1& form, int n)
     auto update = [&form](const SlotMenu& s) {
         LoadCounterParameters(s.counterMode);
         bool anyVisible = false;
-        if (CounterAsksOperator) {
+        if (CurrentCounterParameters.SeveralOperators) {
             for (int slot = 1; slot <= 30; ++slot)
                 SetUserMenuItem((*s.items)[slot - 1], slot, anyVisible);
         }
-        const bool shown = CounterAsksOperator && anyVisible;
+        const bool shown = CurrentCounterParameters.SeveralOperators && anyVisible;
         SetMenuVisible(form.MenuOf(QString::fromLatin1(s.menuKey)), shown);
         // Only one of the two keeps the key.
         for (QAction* item : form.Items(s.plainId))

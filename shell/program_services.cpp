@@ -12,6 +12,7 @@
 #include "shell/company_list.h"
 #include "shell/company_settings.h"
 #include "shell/installation_data.h"
+#include "shell/main_layout.h"
 #include "shell/system_settings.h"
 #include "warehouse/warehouse_services.h"
 
@@ -24,6 +25,7 @@ void InstallShellServices()
     ShellServices().LoadCompanyData = LoadCompanyData;
     ShellServices().ShowCompanySettings = ShowCompanySettings;
     ShellServices().LayDownInstallationData = LayDownInstallationData;
+    ShellServices().EnabledTransferMask = [] { return TransferChoiceText; };
 }
 
 void InstallProgramServices()

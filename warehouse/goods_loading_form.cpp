@@ -32,6 +32,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/text_import_parameters_form.h"
+#include "printing/document_parameters.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
@@ -369,8 +370,8 @@ void TFormCarPro::buildMenus()
     PopupMenu1->addAction(deleteRow);
     add(PopupMenu1, QStringLiteral("Parametri"), [this] {
         OpenCounterParametersForm(counterMode);
-        typingColumn = CounterTypingColumn;
-        priceType = CounterPriceType < 1 ? 7 : CounterPriceType;
+        typingColumn = DocumentParameters.EntryStopColumn;
+        priceType = CurrentCounterParameters.PriceListNumber < 1 ? 7 : CurrentCounterParameters.PriceListNumber;
         WriteGoodsHeaders();
     });
 }
@@ -604,10 +605,10 @@ void TFormCarPro::Prepare(int loadingMode, int slot)
     letterAt_.fill(0);
     for (int letter = kGoodsLoadColumnCount; letter >= 1; --letter)
         letterAt_[size_t(GoodsColumn(letter))] = letter;
-    priceType = CounterPriceType < 1 ? 7 : CounterPriceType;
+    priceType = CurrentCounterParameters.PriceListNumber < 1 ? 7 : CurrentCounterParameters.PriceListNumber;
 
     SetGoodsColumnWidths(false);
-    typingColumn = CounterTypingColumn;
+    typingColumn = DocumentParameters.EntryStopColumn;
     ApplyGoodsLoadingMode();
     ApplyInfoLabelColours();
     FillGoodsGridFromRows();
@@ -656,7 +657,7 @@ void TFormCarPro::ApplyGoodsLoadingMode()
     LabelNumero->setText(QString::fromUtf8(t.number));
     QString title = QString::fromUtf8(t.title);
     if (operatorSlot > 0)
-        title += QStringLiteral(" Utente: ") + CounterOperatorNames[size_t(operatorSlot - 1)];
+        title += QStringLiteral(" Utente: ") + CurrentCounterParameters.OperatorName[size_t(operatorSlot - 1)];
     setWindowTitle(title);
     LabelNome->setText(QString::fromUtf8(t.name));
     GroupBoxDati->setTitle(QString::fromUtf8(t.data));
@@ -881,7 +882,7 @@ void TFormCarPro::CommitGoodsCell(int column, int row)
         break;
     case kGoodsQuantity:
         reformat(QuantityFormatCode);
-        if (CounterDiscountKind == 4)
+        if (DocumentParameters.DetailDiscountSource == 4)
             ApplyQuantityBands(row);
         break;
     case kGoodsCost:
@@ -1388,13 +1389,13 @@ void ShowGoodsLoading(int mode, int slot)
     CurrentDocumentRows.clear();
     const int counterMode = mode == 1 ? 2 : mode == 2 ? 4 : 0;
     LoadCounterParameters(counterMode);
-    if (CounterAsksOperator && slot == 0 && (mode == 1 || mode == 2 || OperatorIsLoggedUser())) {
+    if (CurrentCounterParameters.SeveralOperators && slot == 0 && (mode == 1 || mode == 2 || OperatorIsLoggedUser())) {
         if (OperatorIsLoggedUser()) {
             slot = CurrentUserNumber;
         } else {
             if (!ChooseCounterOperator(counterMode))
                 return;
-            slot = ChosenOperatorSlot;
+            slot = SelectedCounterOperator;
         }
         slot = std::clamp(slot, 0, 30);
     }

@@ -20,6 +20,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
+#include "printing/document_parameters.h"
 #include "printing/photo_catalogue.h"
 #include "warehouse/warehouse_forms.h"
 #include "retail/price_list_chooser.h"
@@ -92,7 +93,7 @@ bool selectsPriceList(double entry)
 QString TFormCarPro::GetProposedPurchasePrice(const ELEM* article, bool withConversionFactor) const
 {
     int role = 0;
-    if (CounterDiscountKind == 3) {
+    if (DocumentParameters.DetailDiscountSource == 3) {
         const double entry = priceListEntry(article, priceType);
         role = FieldRole::ArticleSalePrice1 + (selectsPriceList(entry) ? int(-entry) - 1 : 0);
     } else if (priceType >= 1 && priceType <= 5) {
@@ -113,10 +114,10 @@ QString TFormCarPro::GetProposedPurchasePrice(const ELEM* article, bool withConv
 
 QString TFormCarPro::GetProposedDiscountText(const ELEM* article) const
 {
-    switch (CounterDiscountKind) {
+    switch (DocumentParameters.DetailDiscountSource) {
     case 1: {
         QString text;
-        FormatDiscountText(CounterFixedDiscounts[1], CounterFixedDiscounts[2], text, CounterFixedDiscounts[0]);
+        FormatDiscountText(CurrentCounterParameters.FixedDiscount2, CurrentCounterParameters.FixedDiscount3, text, CurrentCounterParameters.FixedDiscount1);
         return text;
     }
     case 2:
@@ -368,7 +369,7 @@ void TFormCarPro::CreateArticleFromGoodsRow(int row, bool silent)
     }
     m.AddRecordPreset(cell(row, kGoodsDiscount), FieldRole::ArticlePurchaseDiscounts);
     int costRole = FieldRole::ArticleSalePrice1;
-    if (CounterDiscountKind != 3) {
+    if (DocumentParameters.DetailDiscountSource != 3) {
         if (priceType >= 1 && priceType <= 5)
             costRole = FieldRole::ArticleSalePrice1 + priceType - 1;
         else if (priceType == 7)
@@ -471,7 +472,7 @@ void TFormCarPro::AggiornaDatiDettaglioClick()
 
 void TFormCarPro::SceltaListinoClick()
 {
-    const bool bands = CounterDiscountKind == 3;
+    const bool bands = DocumentParameters.DetailDiscountSource == 3;
     bool update = !bands && CountGoodsRows() >= 1;
     int choice = priceType;
     const bool confirmed = ChoosePriceListToApply(update, choice, bands, false);

@@ -22,6 +22,7 @@
 #include "documents/document_totals.h"
 #include "documents/quantity_summary.h"
 #include "documents/quantity_summary_form.h"
+#include "printing/document_parameters.h"
 #include "retail/retail_services.h"
 
 #include <QAction>
@@ -419,7 +420,7 @@ void TFormCarPro::fillArticleLabels(int row)
         LabelPrezzi[size_t(n)]->setText(role(a, FieldRole::ArticleSalePrice1 + n));
     LabelScontoConsV->setText(role(a, FieldRole::ArticlePurchaseDiscounts));
     LabelScontoEffV->setText(found ? discount : QString());
-    const bool bands = CounterDiscountKind == 3;
+    const bool bands = DocumentParameters.DetailDiscountSource == 3;
     LabelListino->setText(GetCostPriceListName(priceType, bands));
     BtnListino->setText(bands ? QStringLiteral("Fascia sconto appl.") : QStringLiteral("Listino applicato"));
     LabelPrezzoMedioV->setText(role(a, FieldRole::ArticleAverageSalePrice));

@@ -21,6 +21,7 @@
 #include "core/file_io.h"
 #include "core/text_preview.h"
 #include "archive/quick_column_edit.h"
+#include "printing/document_parameters.h"
 #include "printing/print_commands.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -605,9 +606,9 @@ void TFormCarPro::ImportaDatiClick()
     const DetailImportSettings settings = LoadDetailImportSettings();
     // A loading buys goods: the purchase side's discounts and prices, whatever document kind was last
     // open. The fixed discounts go straight to the rows, as there is no header to add them later.
-    ImportDetailRowsFromText(path, settings.separator, settings.format, CounterFixedDiscounts[0], priceType,
-                             int(std::lround(CounterFixedDiscounts[1])), int(std::lround(CounterFixedDiscounts[2])),
-                             CounterDiscountKind, CounterDiscountKind, false, false);
+    ImportDetailRowsFromText(path, settings.separator, settings.format, CurrentCounterParameters.FixedDiscount1, priceType,
+                             CurrentCounterParameters.FixedDiscount2, CurrentCounterParameters.FixedDiscount3,
+                             DocumentParameters.DetailDiscountSource, DocumentParameters.DetailDiscountSource, false, false);
     RewriteGoodsGridFromRows();
 }
 

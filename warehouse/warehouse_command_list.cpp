@@ -94,7 +94,7 @@ void RegisterWarehouseCommands(CommandRegistry& r)
     r.Add(Cmd(ChooseLoadingOperator), "acq.scegli", "Scegli Utente",
           Call([] {
               if (ChooseCounterOperator(0))
-                  ShowGoodsLoading(0, ChosenOperatorSlot);
+                  ShowGoodsLoading(0, SelectedCounterOperator);
           }),
           loading)
         .key = QKeySequence(Qt::Key_F10);

@@ -15,6 +15,7 @@
 #include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
 #include "accounting/quick_edit_registrations.h"
+#include "accounting/receipt_payment_table.h"
 #include "accounting/search_groups_form.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
@@ -33,6 +34,12 @@ namespace zel {
 namespace {
 
 const test::FormListing journalForms{
+    {QStringLiteral("TFormTabInP"), [] { return new TFormTabInP(QStringLiteral("Tipi di Incassi"), QStringLiteral("TpIncass"), true, false, true); }},
+    {QStringLiteral("TFormTabInP edit mode"), [] {
+         auto* form = new TFormTabInP(QStringLiteral("Tipi di Pagamenti"), QStringLiteral("TpPagame"), false, false, false);
+         form->Button1Click();
+         return form;
+     }},
     {QStringLiteral("TFormpCodMov"), [] { return new TFormpCodMov(true); }},
     {QStringLiteral("TFormpScCmov"), [] {
          MovementCodesView = 2;

@@ -3,8 +3,8 @@
 
 #include "docflow/collection_types.h"
 
+#include "accounting/receipt_payment_table.h"
 #include "archive/archive_model.h"
-#include "archive/table_window.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -82,11 +82,11 @@ TEST_F(CollectionTypesTest, TypeComesFromThePartyFieldsTableOrTheSidesOwn)
     for (const Case& c : cases) {
         QString title;
         InstallModalFormRunner([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TFormTabell&>(dialog);
+            auto& window = dynamic_cast<TFormTabInP&>(dialog);
             title = window.windowTitle();
             if (c.pick) {
-                const int row = GridCellText(window.StringGrid1_Vis, 1, 0) == "Contanti" ? 2 : 1;
-                window.StringGrid1_Vis->setCurrentCell(row, 0);
+                const int row = GridCellText(window.StringGrid1, 1, 0) == "Contanti" ? 2 : 1;
+                window.StringGrid1->setCurrentCell(row, 0);
                 window.BitBtn1Click();
             }
             return dialog.result();

@@ -21,6 +21,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QTableWidget>
 
 #include <vector>
 

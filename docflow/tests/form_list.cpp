@@ -1,25 +1,32 @@
 // The forms of the document flow for the form check (real clicks reach every button, the window
 // fits the screen). A new form is added here.
+#include "docflow/archive_export_form.h"
 #include "docflow/article_summary_form.h"
 #include "docflow/category_summary_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/detail_summary_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/ecommerce_settings_form.h"
 #include "docflow/partial_delivery_form.h"
 #include "docflow/receipt_form.h"
 #include "docflow/register_movement.h"
 #include "docflow/riba_form.h"
 #include "docflow/summary_choice_form.h"
 #include "docflow/summary_export_form.h"
+#include "docflow/summary_tools_form.h"
 #include "core/document_hooks.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_choice_form.h"
 #include "docflow/transfer_form.h"
+#include "docflow/under_stock_summary.h"
 #include "documents/document_records.h"
+#include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -51,6 +58,11 @@ DetailSummary& ListedDetailSummary()
 }
 
 const test::FormListing docflowForms{
+    {QStringLiteral("TFormRpSottoSc"), [] {
+         auto* form = new TFormRpSottoSc;
+         form->BuildUnderStockGrid();
+         return form;
+     }},
     {QStringLiteral("TFormRpDettRic"), [] { return new TFormRpDettRic(false); }},
     {QStringLiteral("TFormRiepDett"), [] {
          DetailSummary& s = ListedDetailSummary();
@@ -89,6 +101,49 @@ const test::FormListing docflowForms{
          PrepareSummaryGrid(s);
          auto* form = new TFormRiepil(s);
          form->ShowRows();
+         return form;
+     }},
+    {QStringLiteral("TFormRiepil (Registro)"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         s.Kind = 5;
+         s.Mode = 2;
+         s.Layout = BuildSummaryColumns(SummaryColumnFlags{5, 2});
+         PrepareSummaryGrid(s);
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         return form;
+     }},
+    // The tools under the buttons, every group shown on an order row with production phases.
+    {QStringLiteral("TFormRiepil strumenti"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         s.Kind = 3;
+         AgentCommissionMode = 2;
+         SummaryColumnFlags f;
+         f.Kind = 3;
+         f.Phases = true;
+         s.Layout = BuildSummaryColumns(f);
+         PrepareSummaryGrid(s);
+         s.Grid.set(1, s.Layout, SummaryRole::Doc, QStringLiteral("1"));
+         s.Grid.set(1, s.Layout, SummaryRole::Date, QStringLiteral("10/01/2024"));
+         s.Grid.set(1, s.Layout, SummaryRole::Name, QStringLiteral("Rossi"));
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         form->JvSg->setCurrentCell(1, 1);
+         return form;
+     }},
+    // The "Parametri / Calcola" tab with the collection choices and the column order list.
+    {QStringLiteral("TFormRiepil Parametri"), [] {
+         DocumentSummary& s = ListedSummary();
+         s = DocumentSummary();
+         s.Layout = BuildSummaryColumns(SummaryColumnFlags());
+         PrepareSummaryGrid(s);
+         s.TaxButtonShown = true;
+         auto* form = new TFormRiepil(s);
+         form->ShowRows();
+         form->PageControl1->setCurrentIndex(2);
+         form->Parameters->CheckBox_Ordine->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormIncDoc"), [] {
@@ -147,6 +202,25 @@ const test::FormListing docflowForms{
          form->CheckStandard->setChecked(false);
          form->CheckImporta->setChecked(true);
          form->CheckVisualizza->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormE_CmExp"), [] {
+         ArchiveExportSpecification spec;
+         PrepareArchiveExportSpecification(spec, nullptr);
+         spec.Caption = QStringLiteral("Articoli");
+         auto* form = new TFormE_CmExp(spec, nullptr);
+         // Every list and the side copies shown.
+         form->CheckStandard->setChecked(false);
+         form->CheckVisualizza->setChecked(true);
+         return form;
+     }},
+    {QStringLiteral("TFormE_Comm"), [] {
+         auto* form = new TFormE_Comm;
+         // Every box and button shown.
+         form->CheckAuto->setChecked(true);
+         form->CheckHours->setChecked(true);
+         for (QCheckBox* box : form->CheckArchive)
+             box->setChecked(true);
          return form;
      }},
     {QStringLiteral("TFormTrasfD"), [] {

@@ -45,8 +45,8 @@ TEST_F(DetailColumnsTest, DocumentColumnsFollowTheOrderTextWhenSwitchedOn)
 
 TEST_F(DetailColumnsTest, CounterAndGoodsLoadingGridsReadTheCounterOrder)
 {
-    CounterColumnOrderOn = true;
-    CounterColumnOrder = QStringLiteral("ABCNDE");
+    CurrentCounterParameters.CustomColumnOrder = true;
+    CurrentCounterParameters.ColumnOrder = QStringLiteral("ABCNDE");
     std::array<int, kRetailColumnCount> retail{};
     AssignRetailColumns(retail, 13);
     EXPECT_EQ(CounterGridColumnCount, 13);
@@ -66,8 +66,8 @@ TEST_F(DetailColumnsTest, CounterAndGoodsLoadingGridsReadTheCounterOrder)
     EXPECT_EQ(loading[3], 4);
     EXPECT_EQ(loading[2], 3);
 
-    CounterColumnOrderOn = false;
-    CounterColumnOrder = QStringLiteral("BA");
+    CurrentCounterParameters.CustomColumnOrder = false;
+    CurrentCounterParameters.ColumnOrder = QStringLiteral("BA");
     AssignRetailColumns(retail, 13);
     EXPECT_EQ(retail[0], 1);
     EXPECT_EQ(retail[1], 2);

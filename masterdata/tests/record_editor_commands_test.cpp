@@ -1,6 +1,7 @@
 // The record editor's commands on the element: field tables, goods destinations, the clipboard
 // file, the folder of archived files, saving as new and production batches, finding in the grid
 // and the check character.
+#include "accounting/receipt_payment_table.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
@@ -140,6 +141,15 @@ protected:
     static void PickTableRow(int row, QString* tableFile = nullptr)
     {
         InstallModalFormRunner([row, tableFile](QDialog& dialog) {
+            if (auto* receipts = dynamic_cast<TFormTabInP*>(&dialog)) {
+                if (tableFile)
+                    *tableFile = receipts->TablePath();
+                if (row > 0) {
+                    receipts->StringGrid1->setCurrentCell(row, 0);
+                    receipts->BitBtn1Click();
+                }
+                return dialog.result();
+            }
             auto* window = dynamic_cast<TFormTabell*>(&dialog);
             EXPECT_NE(window, nullptr);
             if (!window)

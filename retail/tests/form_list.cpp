@@ -2,6 +2,8 @@
 // button, the window fits the screen). A new form is added here.
 #include "retail/bom_editor_form.h"
 #include "retail/bom_tree_form.h"
+#include "retail/counter/counter_parameters_form.h"
+#include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
 #include "testsupport/form_check.h"
 
@@ -14,6 +16,9 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormProduz"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, false)); }},
     {QStringLiteral("TFormProduz row"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, true)); }},
     {QStringLiteral("TFormAlbero"), [] { return static_cast<QWidget*>(new TFormAlbero(nullptr, nullptr)); }},
+    {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
+    {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
+    {QStringLiteral("TFormScUtente"), [] { return static_cast<QWidget*>(new TFormScUtente(3)); }},
 };
 
 }  // namespace

@@ -352,8 +352,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
-    for (CommandId id : {Cmd(WarehouseCommand::UnderStock),
-                         Cmd(DocumentCommand::Recalculate, DocumentKind::Orders)}) {
+    for (CommandId id : {Cmd(AccountingCommand::Charts)}) {
         dialogs().Clear();
         RunMainCommand(*form, id);
         EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();

@@ -19,6 +19,9 @@
 #include "core/slot_file.h"
 #include "core/startup_forms.h"
 #include "core/window_positions.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/file_io.h"
+#include "docflow/archive_export.h"
 #include "docflow/ecommerce_export.h"
 #include "shell/header_bar.h"
 #include "shell/main_layout.h"
@@ -34,6 +37,7 @@
 #include <QImage>
 #include <QTableWidget>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 namespace zel {
@@ -162,6 +166,41 @@ TEST_F(MainWindowTest, BatchExportRunsWithoutTheLockAndSavesNothing)
     EXPECT_EQ(calls.logLines, QStringList{"<001> Avvio programma"});
     EXPECT_EQ(calls.workspaceClosed, 0);
     EXPECT_FALSE(PositionFileWritten());
+}
+
+TEST_F(MainWindowTest, BatchRunWritesTheArticlesFileFromTheDefaultSpecificationAndCloses)
+{
+    SysFolder = path("Dati/Sys/");
+    ExchangeFolder = path("Scambio/");
+    ASSERT_TRUE(QDir().mkpath(ExchangeFolder));
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    ArticlesArchive->DAT.NomeElementi2p = QStringLiteral("Articoli");
+    for (const char* code : {"A1", "B2"})
+        test::AppendTestElement(*ArticlesArchive, int(ArticlesArchive->Elements.size()) + 1,
+                                test::MakeTestRecord(*ArticlesArchive, {{1, QString::fromLatin1(code)}}));
+    ArchiveExportSpecification spec;
+    PrepareArchiveExportSpecification(spec, ArticlesArchive.get());
+    spec.Fields.at(1, kFieldPosition) = QStringLiteral("1");
+    spec.Fields.at(1, kFieldExport) = QStringLiteral("S");
+    spec.Parameters.Delimiter = 0;
+    ASSERT_TRUE(SaveArchiveExportConfiguration(ArchiveExportDefaultFile(1), spec));
+    StartupActions().EcommerceExport = [](bool warn, bool ask) { return RunEcommerceExport(warn, ask); };
+    EcommerceAutoExport = true;
+    EcommerceInBatch = true;
+    EcommerceArticles = true;
+
+    auto batch = Start({"ECOM"});
+    batch->FormShow();
+    EXPECT_TRUE(batch->HasClosed());
+    TextFile file;
+    ASSERT_TRUE(file.OpenRead(ExchangeFolder + "Dati Articoli.txt"));
+    QStringList lines;
+    while (!file.AtEnd())
+        lines << file.ReadLine();
+    file.Close();
+    EXPECT_EQ(lines, (QStringList{"Codice", "A1", "B2"}));
+    EXPECT_TRUE(dialogs().shown().empty());
+    FreeArchiveDescriptor(ArticlesArchive);
 }
 
 TEST_F(MainWindowTest, DueDateReminderShowsTheListAndCloses)

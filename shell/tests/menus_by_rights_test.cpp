@@ -5,6 +5,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "accounting/accounting_command_list.h"
@@ -155,11 +156,15 @@ TEST_F(MenusByRightsTest, OnlyOneOfTheRetailCommandsKeepsItsKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + (c.asks ? " asks" : "") + (c.active ? " active" : ""));
-        CounterAsksOperator = c.asks;
-        CounterOperatorNames = {};
-        CounterOperatorActive = {};
-        CounterOperatorNames[2] = c.name;
-        CounterOperatorActive[2] = c.active;
+        CurrentCounterParameters.SeveralOperators = c.asks;
+        CurrentCounterParameters.OperatorName = {};
+        CurrentCounterParameters.OperatorActive = {};
+        CurrentCounterParameters.OperatorName[2] = c.name;
+        CurrentCounterParameters.OperatorActive[2] = c.active;
+        // The menus read the retail and the product-load sets from their files.
+        ArchiveRootFolder = base();
+        ASSERT_TRUE(SaveCounterParameters(1));
+        ASSERT_TRUE(SaveCounterParameters(0));
         UpdateUserSlotMenus(*form, 2);
         EXPECT_EQ(form->MenuOf("ven.utenti")->menuAction()->isVisible(), c.submenu);
         EXPECT_EQ(form->MenuOf("acq.utenti")->menuAction()->isVisible(), c.submenu);

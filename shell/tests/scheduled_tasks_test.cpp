@@ -143,6 +143,29 @@ TEST_F(EcommerceScheduleTest, RepeatAloneStartsOneIntervalAfterTheStartAndStopsA
     EXPECT_TRUE(RunDay(schedule, QTime(0, 0), QTime(23, 59)).exports.isEmpty());
 }
 
+TEST_F(EcommerceScheduleTest, DefaultTimeFromTheStartOfTheProgram)
+{
+    // The default times 13:30, 0:00, 0:00, 0:00: one export in the window from 13:30 to 13:39 when
+    // started before it, none when started after it, and nothing more until the next start.
+    struct Case {
+        QTime from;  // the program starts, and the timer ticks, from here
+        QStringList exports;
+    };
+    const Case cases[] = {
+        {QTime(9, 0), {"13:30"}},
+        {QTime(13, 35), {"13:35"}},
+        {QTime(14, 0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString("HH:mm").toStdString());
+        EcommerceAtHours = true;
+        EcommerceRepeat = false;
+        setTimes({{13, 30}});
+        EcommerceSchedule schedule;
+        EXPECT_EQ(RunDay(schedule, c.from).exports, c.exports);
+    }
+}
+
 TEST_F(EcommerceScheduleTest, WindowRules)
 {
     struct Case {

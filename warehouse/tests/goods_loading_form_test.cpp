@@ -27,6 +27,7 @@
 #include "documents/refresh_fields_dialog.h"
 #include "documents/text_import_parameters_form.h"
 #include "documents/text_row_import.h"
+#include "printing/document_parameters.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "accounting/journal_posting_frame.h"
@@ -200,7 +201,7 @@ protected:
 
 TEST_F(GoodsLoadingFormTest, TheThreeModesSetUpTheirTitlesLabelsAndCommands)
 {
-    CounterOperatorNames[2] = "Mario";
+    CurrentCounterParameters.OperatorName[2] = "Mario";
     struct Case {
         int mode;
         int slot;
@@ -235,9 +236,9 @@ TEST_F(GoodsLoadingFormTest, TheThreeModesSetUpTheirTitlesLabelsAndCommands)
 
 TEST_F(GoodsLoadingFormTest, ColumnsFollowTheCustomOrderWithoutItsN)
 {
-    CounterColumnOrderOn = true;
-    CounterColumnOrder = "BNACDEFGHIJKL";
-    CounterTypingColumn = 3;
+    CurrentCounterParameters.CustomColumnOrder = true;
+    CurrentCounterParameters.ColumnOrder = "BNACDEFGHIJKL";
+    DocumentParameters.EntryStopColumn = 3;
     auto form = open(0);
     EXPECT_EQ(form->GoodsColumn(kGoodsDescription), 1);
     EXPECT_EQ(form->GoodsColumn(kGoodsCode), 2);
@@ -252,12 +253,12 @@ TEST_F(GoodsLoadingFormTest, ColumnsFollowTheCustomOrderWithoutItsN)
     EXPECT_EQ(form->typingColumn, form->GoodsColumn(kGoodsCost));
     EXPECT_EQ(GridCellText(form->JvSg, 0, 3), "Quantità");
     EXPECT_EQ(GridCellText(form->JvSg, 0, form->GoodsColumn(kGoodsCost)), "*Costo acqu");
-    EXPECT_EQ(CounterTypingColumn, 3);  // the parameters keep theirs
+    EXPECT_EQ(DocumentParameters.EntryStopColumn, 3);  // the parameters keep theirs
 }
 
 TEST_F(GoodsLoadingFormTest, TypedCellsAreCommittedWithThePlusRuleAndEnterAdvances)
 {
-    CounterTypingColumn = 1;
+    DocumentParameters.EntryStopColumn = 1;
     auto form = open(0);
     // "+" in row 1 stays; in row 5 it copies row 4.
     type(*form, 1, kGoodsUnit, "+");
@@ -508,8 +509,8 @@ TEST_F(GoodsLoadingFormTest, ProposedPricesDiscountsAndQuantityBands)
 {
     addArticle("C", "1", "0",
                {{gPrice1, "7"}, {gPrice2, "8"}, {gPieces, "10 20 50"}, {gPurchaseDiscounts, "-2 12"}});
-    CounterDiscountKind = 3;
-    CounterPriceType = 1;
+    DocumentParameters.DetailDiscountSource = 3;
+    CurrentCounterParameters.PriceListNumber = 1;
     auto form = open(0);
     const ELEM* article = FindArticle("C", 1);
     ASSERT_NE(article, nullptr);
@@ -518,16 +519,18 @@ TEST_F(GoodsLoadingFormTest, ProposedPricesDiscountsAndQuantityBands)
     form->priceType = 2;
     EXPECT_EQ(form->GetProposedPurchasePrice(article, true), "7");  // entry 12: "Prezzo 1"
     EXPECT_EQ(form->GetProposedDiscountText(article), "12");
-    CounterDiscountKind = 2;
+    DocumentParameters.DetailDiscountSource = 2;
     EXPECT_EQ(form->GetProposedDiscountText(article), "-2 12");
     EXPECT_EQ(form->GetProposedPurchasePrice(article, true), "8");
-    CounterDiscountKind = 1;
-    CounterFixedDiscounts = {10, 5, 0};
+    DocumentParameters.DetailDiscountSource = 1;
+    CurrentCounterParameters.FixedDiscount1 = 10;
+    CurrentCounterParameters.FixedDiscount2 = 5;
+    CurrentCounterParameters.FixedDiscount3 = 0;
     EXPECT_EQ(form->GetProposedDiscountText(article), "10+5");
 
     // Quantity bands: thresholds 10/20/50 with discounts 5/10/15.
     addArticle("D", "1", "0", {{gPieces, "10 20 50"}, {gPurchaseDiscounts, "5 10 15"}});
-    CounterDiscountKind = 4;
+    DocumentParameters.DetailDiscountSource = 4;
     set(*form, 1, kGoodsCode, "D");
     set(*form, 1, kGoodsDescription, "Articolo D");
     for (const auto& [quantity, discount] : {std::pair<const char*, const char*>{"25", "15"}, {"60", "15"},
@@ -841,8 +844,10 @@ TEST_F(GoodsLoadingFormTest, TheClipboardIsPastedAndTheOptionsShowTheirHelp)
 TEST_F(GoodsLoadingFormTest, ImportaDatiAppendsTheFileRowsToTheUsedRowsThroughTheFileMenu)
 {
     addArticle("A", "5", "0");
-    CounterDiscountKind = 1;
-    CounterFixedDiscounts = {10, 5, 0};
+    DocumentParameters.DetailDiscountSource = 1;
+    CurrentCounterParameters.FixedDiscount1 = 10;
+    CurrentCounterParameters.FixedDiscount2 = 5;
+    CurrentCounterParameters.FixedDiscount3 = 0;
     writeFile("righe.txt", "a;;4\r\nZZ;Nuovo;1\r\n");
     DetailImportSettings settings;
     settings.fileName = path("righe.txt");

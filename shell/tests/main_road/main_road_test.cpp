@@ -29,7 +29,9 @@
 #include "accounting/vat_registers_form.h"
 #include "docflow/collection_form.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/summary_tools_form.h"
 #include "docflow/summary_choice_form.h"
+#include "docflow/vat_register_page.h"
 #include "docflow/transfer_form.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
@@ -846,6 +848,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         Expect<TFormRiepil>([&](TFormRiepil& form) {
             totals = form.LabelAll->text();
+            // The numbering and the customer's name checked against the master data.
+            RealClick(form.Tools->CheckBox_Nome);
+            RealClick(form.Tools->Button_Controlla);
             RealClick(form.BitBtnClose);
             return form.result();
         });
@@ -853,6 +858,34 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ExpectAllFormsShown();
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_EQ(totals.simplified(), "Imponibile 82,50 Imposta 10,95 Totale 93,45");
+        EXPECT_TRUE(host_->texts().contains("La numerazione e le date dei documenti risultano esatte"))
+            << host_->texts().join(" | ").toStdString();
+        EXPECT_TRUE(host_->texts().contains("I Nominativi risultano esatti")) << host_->texts().join(" | ").toStdString();
+    };
+
+    // "Registro Vendite": the invoice's two rates, their sum and the totals per VAT code.
+    auto salesRegister = [&] {
+        QStringList lines;
+        Expect<TFormRiepDt>([&](TFormRiepDt& form) {
+            RealClick(form.ButtonOk);
+            return form.result();
+        });
+        Expect<TFormRiepil>([&](TFormRiepil& form) {
+            if (VatRegisterPage* page = form.RegisterPage) {
+                RealClick(page->CheckTotali);
+                for (int r = 1; r < page->StringGrid3->rowCount(); ++r)
+                    lines << GridCellText(page->StringGrid3, r, kVrTaxable) + u'|'
+                                 + GridCellText(page->StringGrid3, r, kVrTax);
+            }
+            RealClick(form.BitBtnClose);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(DocumentCommand::Register, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(lines.mid(0, 2), (QStringList{"22,50|4,95", "60,00|6,00"}));
+        EXPECT_EQ(lines.value(3), "82,50|10,95");  // after the "--- TOTALI ---" row
+        EXPECT_EQ(lines.mid(5, 2), (QStringList{"22,50|4,95", "60,00|6,00"}));  // per code
     };
 
     // The year's VAT registers and settlement, printed as a PDF read back with pdftotext.
@@ -966,6 +999,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("8. the collection", collection);
     STEP("9. the month's journal sheet and the customer statement", sheetAndStatement);
     STEP("10. the document summary", summary);
+    STEP("10a. the sales register of the summary", salesRegister);
     STEP("10b. the VAT registers and settlement of the year", vatRegisters);
     STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
     STEP("12. restart on the same folder", restart);
