@@ -26,11 +26,6 @@ void OpenArchiveAnalysisForm(RecArchivio* /*archive*/)
     ShowNotYetAvailable();
 }
 
-void OpenStockVariationAnalysisForm()
-{
-    ShowNotYetAvailable();
-}
-
 void OpenTurnoverVariationAnalysisForm(int /*mode*/)
 {
     ShowNotYetAvailable();

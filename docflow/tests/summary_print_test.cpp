@@ -10,6 +10,7 @@
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/modal_forms.h"
+#include "core/program_folders.h"
 #include "core/output_hooks.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"

@@ -1,0 +1,173 @@
+#pragma once
+
+// "Analisi Variazione sul Magazzino": the sales or purchases of a run of years month by month, read
+// from each year's stock ledger through the window's filters and shown in the year-on-year grid.
+
+#include "analyses/variation_grid.h"
+#include "core/window_positions.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace zel {
+
+class GradientWidget;
+class RadioGroupBox;
+struct REC_PNOT2v;
+
+// The last-used parameters of the window: 19 "|"-joined fields kept in the personalisation file.
+QString& StockVariationLastUsed();
+// The run's counters: movements read and movements added to the table.
+extern std::uint32_t& VariationReadCount;
+extern std::uint32_t& VariationUsedCount;
+
+// The text filters' match: "parziale" cuts the value to the filter's length, "contenuto" looks for
+// the filter inside the value, else "ric. lista" for the value inside the filter, else equality;
+// "diverso" inverts.
+struct VariationTextOptions {
+    bool partial = false;
+    bool contained = true;
+    bool list = false;
+    bool different = false;
+};
+bool MatchesVariationTextFilter(const QString& filter, const QString& value, const VariationTextOptions& options);
+// A category list admits a code when its two digits occur anywhere in it ("diverso" inverts).
+bool MatchesVariationCategoryList(int code, const QString& list, bool different);
+
+// The seven category groups, by kind: 0-2 the parties' (tab "Clienti"), 3-6 the articles'.
+struct VariationCategoryGroup {
+    QGroupBox* box = nullptr;
+    QRadioButton* all = nullptr;   // "tutte"
+    QRadioButton* one = nullptr;   // "una sola cat. "
+    QRadioButton* listed = nullptr;  // "solo le categorie elencate"
+    QComboBox* combo = nullptr;
+    QLineEdit* list = nullptr;
+    QCheckBox* different = nullptr;  // "diverso"
+};
+
+class StockVariationForm : public QDialog {
+public:
+    explicit StockVariationForm(QWidget* parent = nullptr);
+    ~StockVariationForm() override;
+
+    // PrepareStockVariationForm: the category groups, the side, the shared divide values and the
+    // last-used parameters, then an empty grid.
+    void Prepare();
+    // "Analizza". False when the period checks stopped it.
+    bool RunStockVariationAnalysis();
+    void StoreStockVariationLastUsed();
+    // The side switch of "Vendite" and "Acquisti".
+    void ApplyStockVariationSide();
+    void Print();
+    bool SalvaIn(const QString& path) const;
+    bool CaricaDa(const QString& path);
+
+    // The measure of RadioGroup1 as the grid lays it out.
+    VariationMeasure Measure() const;
+    VariationControls Controls() const;
+    // Lays the grid out from the table.
+    void LayOut();
+    QString BuildVariationAutoTitle() const;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;  // "Dati"
+    QWidget* TabSheet4 = nullptr;  // "Filtri"
+    QWidget* TabSheet2 = nullptr;  // "Clienti"
+    QWidget* TabSheet5 = nullptr;  // "Prodotti"
+
+    QSpinBox* SpinEdit_aa1 = nullptr;
+    QSpinBox* SpinEdit_aa2 = nullptr;
+    QLineEdit* Edit2 = nullptr;  // "Titolo"
+    QCheckBox* CheckBox9 = nullptr;  // "crea "
+    RadioGroupBox* RadioGroup1 = nullptr;  // " Utilizzare "
+    QGroupBox* GroupBox10 = nullptr;       // " Selezionare solo: "
+    QRadioButton* RadioButton1 = nullptr;  // "Vendite"
+    QRadioButton* RadioButton2 = nullptr;  // "Acquisti"
+    // The movement-type boxes by type 0..7.
+    std::array<QCheckBox*, 8> TypeBoxes{};
+    QCheckBox* CheckBox_med = nullptr;
+    QCheckBox* CheckBox_var = nullptr;
+    QSpinBox* SpinEdit_var = nullptr;
+    QCheckBox* CheckBox_trim = nullptr;
+    QCheckBox* CheckBox_Per = nullptr;
+    QSpinBox* SpinEdit_g1 = nullptr;
+    QSpinBox* SpinEdit_m1 = nullptr;
+    QSpinBox* SpinEdit_g2 = nullptr;
+    QSpinBox* SpinEdit_m2 = nullptr;
+    QCheckBox* CheckBox_vpa = nullptr;
+    QCheckBox* CheckBox_SoloPerc = nullptr;
+
+    // The six text filters: code, description, name, town, province, zone.
+    std::array<QCheckBox*, 6> FilterBoxes{};
+    std::array<QLineEdit*, 6> FilterEdits{};
+    QCheckBox* CheckBox26 = nullptr;  // "parziale"
+    QCheckBox* CheckBox27 = nullptr;  // "contenuto"
+    QCheckBox* CheckBox28 = nullptr;  // "ric. lista"
+    QCheckBox* CheckBoxDiverso = nullptr;
+    QRadioButton* RadioButton_arr1 = nullptr;
+    QRadioButton* RadioButton_arr2 = nullptr;
+    QLineEdit* Edit_arr = nullptr;
+    QCheckBox* CheckBox_Conv = nullptr;
+    QCheckBox* CheckBox10 = nullptr;  // "Dividere gli importi per il valore"
+    QLineEdit* Edit_Imp = nullptr;
+
+    std::array<VariationCategoryGroup, 7> Groups{};
+    QComboBox* ComboBox9 = nullptr;  // "nuovi | abituali | tutti"
+    QLabel* LabelClientiVuoto = nullptr;
+    QLabel* LabelProdottiVuoto = nullptr;
+
+    QLabel* Label13 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* ButtonAnalizza = nullptr;
+    QPushButton* ButtonStampa = nullptr;
+    QPushButton* ButtonChiudi = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+    QPushButton* ButtonCalcolatrice = nullptr;
+    QPushButton* ButtonMemorizza = nullptr;
+    QPushButton* ButtonCarica = nullptr;
+    QTableWidget* JvSg = nullptr;
+    GradientWidget* Panel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    // A double click on the code, description, name or town filter looks the value up; a click on
+    // the rounding edit chooses the format.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyCategoryControls();
+    void ApplyDivideControls();
+    void ShowVariationCounters();
+    void ScanStockLedgersForVariation(int first, int last);
+    bool AcceptStockVariationMovement(const REC_PNOT2v& m) const;
+    void AddToVariationTable(const REC_PNOT2v& m, int first, int last);
+    void DisplayOptionChanged();
+    void SideClicked();
+    void PickValue(int filter);
+    void ChooseFormatCode();
+
+    KeptWindowPlacement placement_;
+    std::array<QString, 7> categoryLists_;
+    int customerFilter_ = 2;
+    VariationTextOptions textOptions_;
+    int measureInRun_ = 1;
+    // The run's sums, for the redraws.
+    VariationTableData keptTable_{};
+    VariationTableData keptCosts_{};
+};
+
+}  // namespace zel
