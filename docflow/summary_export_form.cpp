@@ -1,4 +1,5 @@
 #include "docflow/summary_export_form.h"
+#include "docflow/field_export_form_parts.h"
 
 #include "archive/file_dialogs.h"
 #include "archive/grid_export_options.h"
@@ -38,18 +39,6 @@ namespace zel {
 
 namespace {
 
-const QString kDataFileFilter =
-    QStringLiteral("File Dati|*.txt;*.csv|File testo|*.txt|File csv|*.csv|Tutti i file|*.*");
-const QString kFileNameCaption = QStringLiteral("Nome da dare al file di testo che conterrà i dati esportati");
-
-QPushButton* addButton(QBoxLayout* row, const QString& caption)
-{
-    auto* button = new QPushButton(caption);
-    button->setAutoDefault(false);
-    row->addWidget(button);
-    return button;
-}
-
 QTableWidget* newGrid()
 {
     auto* grid = new QTableWidget;
@@ -79,25 +68,25 @@ TFormRiepExp::TFormRiepExp(const std::vector<RecDocumentRef>& documents, const Q
     auto* layout = new QVBoxLayout(this);
 
     auto* bar = new QHBoxLayout;
-    ButtonChiudi = addButton(bar, QStringLiteral("Chiudi"));
-    ButtonEsporta = addButton(bar, QStringLiteral("Esporta"));
-    ButtonSalvaNome = addButton(bar, QStringLiteral("...con Nome"));
-    ButtonLeggi = addButton(bar, QStringLiteral("Leggi"));
-    ButtonSalva = addButton(bar, QStringLiteral("Salva"));
-    ButtonAzzera = addButton(bar, QStringLiteral("Azzera"));
-    ButtonCartella = addButton(bar, QStringLiteral("Apri Cartella"));
+    ButtonChiudi = AddExportFormButton(bar, QStringLiteral("Chiudi"));
+    ButtonEsporta = AddExportFormButton(bar, QStringLiteral("Esporta"));
+    ButtonSalvaNome = AddExportFormButton(bar, QStringLiteral("...con Nome"));
+    ButtonLeggi = AddExportFormButton(bar, QStringLiteral("Leggi"));
+    ButtonSalva = AddExportFormButton(bar, QStringLiteral("Salva"));
+    ButtonAzzera = AddExportFormButton(bar, QStringLiteral("Azzera"));
+    ButtonCartella = AddExportFormButton(bar, QStringLiteral("Apri Cartella"));
     ButtonCartella->setToolTip(QStringLiteral("Apre la cartella dove è stato esportato il file"));
-    ButtonAdatta = addButton(bar, QStringLiteral("Adatta colonne"));
+    ButtonAdatta = AddExportFormButton(bar, QStringLiteral("Adatta colonne"));
     ButtonAdatta->setCheckable(true);
     LabelConfigurazione = new QLabel;
     bar->addWidget(LabelConfigurazione);
     bar->addStretch();
     layout->addLayout(bar);
     auto* rowBar = new QHBoxLayout;
-    ButtonCancellaRiga = addButton(rowBar, QStringLiteral("Cancella riga"));
-    ButtonAllinea = addButton(rowBar, QStringLiteral("Allinea"));
-    ButtonTipoDato = addButton(rowBar, QStringLiteral("Tipo Dato"));
-    ButtonTrasforma = addButton(rowBar, QStringLiteral("Trasforma"));
+    ButtonCancellaRiga = AddExportFormButton(rowBar, QStringLiteral("Cancella riga"));
+    ButtonAllinea = AddExportFormButton(rowBar, QStringLiteral("Allinea"));
+    ButtonTipoDato = AddExportFormButton(rowBar, QStringLiteral("Tipo Dato"));
+    ButtonTrasforma = AddExportFormButton(rowBar, QStringLiteral("Trasforma"));
     rowBar->addStretch();
     layout->addLayout(rowBar);
 
@@ -107,17 +96,17 @@ TFormRiepExp::TFormRiepExp(const std::vector<RecDocumentRef>& documents, const Q
     // "Parametri".
     auto* parameters = new QWidget;
     auto* p = new QVBoxLayout(parameters);
-    p->addWidget(new QLabel(kFileNameCaption));
+    p->addWidget(new QLabel(kExportFileNameCaption));
     auto* fileRow = new QHBoxLayout;
     EditNomeFile = new QLineEdit;
     fileRow->addWidget(EditNomeFile, 1);
-    ButtonSfoglia = addButton(fileRow, QStringLiteral("Sfoglia ..."));
+    ButtonSfoglia = AddExportFormButton(fileRow, QStringLiteral("Sfoglia ..."));
     p->addLayout(fileRow);
     p->addWidget(new QLabel(QStringLiteral("Cartella dove esportare i dati")));
     auto* folderRow = new QHBoxLayout;
     EditCartella = new QLineEdit;
     folderRow->addWidget(EditCartella, 1);
-    ButtonCartellaExport = addButton(folderRow, QStringLiteral("..."));
+    ButtonCartellaExport = AddExportFormButton(folderRow, QStringLiteral("..."));
     p->addLayout(folderRow);
     auto* options = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -206,9 +195,9 @@ TFormRiepExp::TFormRiepExp(const std::vector<RecDocumentRef>& documents, const Q
     MemoSpecifiche->setLineWrapMode(QPlainTextEdit::NoWrap);
     m->addWidget(MemoSpecifiche, 1);
     auto* memoButtons = new QHBoxLayout;
-    ButtonLeggiDisco = addButton(memoButtons, QStringLiteral("Leggi da disco"));
-    ButtonCancellaMemo = addButton(memoButtons, QStringLiteral("Cancella"));
-    ButtonIncolla = addButton(memoButtons, QStringLiteral("Incolla"));
+    ButtonLeggiDisco = AddExportFormButton(memoButtons, QStringLiteral("Leggi da disco"));
+    ButtonCancellaMemo = AddExportFormButton(memoButtons, QStringLiteral("Cancella"));
+    ButtonIncolla = AddExportFormButton(memoButtons, QStringLiteral("Incolla"));
     memoButtons->addWidget(new QLabel(QStringLiteral("Delimitatore")));
     ComboDelimSplit = new QComboBox;
     ComboDelimSplit->addItems(ExportDelimiterItems());
@@ -221,15 +210,15 @@ TFormRiepExp::TFormRiepExp(const std::vector<RecDocumentRef>& documents, const Q
     RadioColonne->setItems({QStringLiteral("nome"), QStringLiteral("esempio"), QStringLiteral("entrambi")});
     RadioColonne->setColumns(3);
     memoButtons->addWidget(RadioColonne);
-    ButtonImporta = addButton(memoButtons, QStringLiteral("Importa"));
+    ButtonImporta = AddExportFormButton(memoButtons, QStringLiteral("Importa"));
     memoButtons->addStretch();
     m->addLayout(memoButtons);
     s->addWidget(GroupMemo, 1);
     GridSpecifiche = newGrid();
     s->addWidget(GridSpecifiche, 2);
     auto* listButtons = new QHBoxLayout;
-    ButtonAggiungiRighe = addButton(listButtons, QStringLiteral("Aggiungi righe"));
-    ButtonAzzeraTabella = addButton(listButtons, QStringLiteral("Azzera Tabella"));
+    ButtonAggiungiRighe = AddExportFormButton(listButtons, QStringLiteral("Aggiungi righe"));
+    ButtonAzzeraTabella = AddExportFormButton(listButtons, QStringLiteral("Azzera Tabella"));
     listButtons->addStretch();
     s->addLayout(listButtons);
     PageControl->addTab(specPage, QStringLiteral("Specifiche"));
@@ -586,118 +575,40 @@ void TFormRiepExp::ButtonCancellaRigaClick()
 void TFormRiepExp::ButtonAllineaClick()
 {
     const int table = selectedTable();
-    if (table == 0)
-        return;
-    QTableWidget* grid = FieldGrid(table);
-    const int row = grid->currentRow();
-    int value = ParseIntegerOrZero(GridCellText(grid, row, kFieldAlign));
-    if (!ChooseFieldAlignment(value, 0, false))
-        return;
-    value %= 100;
-    SetGridCellText(grid, row, kFieldAlign, value == 0 ? QString() : QString::number(value));
+    if (table != 0)
+        ChooseFieldAlignmentOfRow(FieldGrid(table));
 }
 
 void TFormRiepExp::ButtonTipoDatoClick()
 {
     const int table = selectedTable();
-    if (table == 0)
-        return;
-    QTableWidget* grid = FieldGrid(table);
-    const int row = grid->currentRow();
-    const QString letters = QStringLiteral("AND");
-    const QString current = GridCellText(grid, row, kFieldType).trimmed().toUpper();
-    int value = current.isEmpty() ? 1 : int(letters.indexOf(current.at(0))) + 1;
-    if (value < 1)
-        value = 1;
-    if (!ChooseFieldDataType(value, false) || value < 1 || value > 3)
-        return;
-    SetGridCellText(grid, row, kFieldType, letters.mid(value - 1, 1));
-    UpdateControls();
+    if (table != 0 && ChooseFieldDataTypeOfRow(FieldGrid(table)))
+        UpdateControls();
 }
 
 void TFormRiepExp::ButtonTrasformaClick()
 {
     const int table = selectedTable();
-    if (table == 0)
-        return;
-    QTableWidget* grid = FieldGrid(table);
-    const int row = grid->currentRow();
-    const QString type = GridCellText(grid, row, kFieldType).trimmed().toUpper();
-    int value = ParseIntegerOrZero(GridCellText(grid, row, kFieldTransform));
-    if (type == QLatin1String("N")) {
-        const int chosen = ShowNumberFormatDialog(GridCellText(grid, row, kFieldName), value);
-        if (chosen == value)
-            return;
-        value = chosen;
-    } else if (type == QLatin1String("D")) {
-        value = std::clamp(value, 1, 9);
-        if (!ChooseDateFormat(value))
-            return;
-    } else {
-        value = std::clamp(value, 1, 6);
-        if (!ChooseTextTransform(value))
-            return;
-    }
-    SetGridCellText(grid, row, kFieldTransform, QString::number(value));
+    if (table != 0)
+        ChooseFieldTransformOfRow(FieldGrid(table));
 }
 
 // --- Parameters and specification ------------------------------------------------------------------
 
 void TFormRiepExp::ButtonSfogliaClick()
 {
-    FileDialogRequest request;
-    request.kind = FileDialogKind::Save;
-    request.title = kFileNameCaption;
-    request.folder = IsBlank(GridExportOptions.Folder) ? DataFolder : GridExportOptions.Folder;
-    request.fileName = EditNomeFile->text();
-    request.filter = kDataFileFilter;
-    request.fileMustExist = false;
-    const std::optional<QString> chosen = RunFileDialog(request);
-    if (!chosen || IsBlank(*chosen))
-        return;
-    QString name = *chosen;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".txt");
-    const QFileInfo info(name);
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        EditNomeFile->setText(info.fileName());
-        EditCartella->setText(info.path() + QLatin1Char('/'));
-    } else {
-        EditNomeFile->setText(name);
-    }
+    ChooseExportFileName(EditNomeFile, EditCartella);
 }
 
 void TFormRiepExp::ButtonCartellaExportClick()
 {
-    QString folder = EditCartella->text();
-    ChooseFolderWithDialog(IsBlank(folder) ? ExchangeFolder : folder,
-                           QStringLiteral("Cartella dove esportare i dati"), folder);
-    if (!IsBlank(folder))
-        EditCartella->setText(folder);
+    ChooseExportFolder(EditCartella);
 }
 
 void TFormRiepExp::ButtonLeggiDiscoClick()
 {
-    FileDialogRequest request;
-    request.kind = FileDialogKind::Open;
-    request.title = QStringLiteral("Seleziona file contenente le specifiche");
-    request.folder = IsBlank(GridExportOptions.Folder) ? DataFolder : GridExportOptions.Folder;
-    request.filter = kDataFileFilter;
-    const std::optional<QString> chosen = RunFileDialog(request);
-    if (!chosen || !FileExists(*chosen))
-        return;
-    TextFile file;
-    if (!file.OpenRead(*chosen)) {
-        TakeIOResult();
-        ShowErrorWithDetail(QStringLiteral("Errore nella lettura del file:"), *chosen);
-        return;
-    }
-    QStringList lines;
-    while (!file.AtEnd())
-        lines << file.ReadLine();
-    file.Close();
-    TakeIOResult();
-    MemoSpecifiche->setPlainText(lines.join(QLatin1Char('\n')));
+    if (const std::optional<QString> text = ReadSpecificationFileText())
+        MemoSpecifiche->setPlainText(*text);
 }
 
 void TFormRiepExp::ButtonCancellaMemoClick()
