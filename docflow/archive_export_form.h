@@ -7,6 +7,8 @@
 
 #include "docflow/archive_export.h"
 
+#include "docflow/field_export_form_parts.h"
+
 #include <QDialog>
 
 #include <array>
@@ -38,7 +40,7 @@ enum ArchiveExportPage {
 // configuration on closing. True when "Esporta" exported.
 bool ShowArchiveExportForm(ArchiveExportSpecification& spec, RecArchivio* archive);
 
-class TFormE_CmExp : public QDialog {
+class TFormE_CmExp : public QDialog, public ExportFileFields {
     Q_OBJECT
 public:
     TFormE_CmExp(const ArchiveExportSpecification& spec, RecArchivio* archive, QWidget* parent = nullptr);
@@ -101,17 +103,7 @@ public:
     QLabel* LabelConfigurazione = nullptr;
 
     // "Parametri".
-    QLineEdit* EditNomeFile = nullptr;
-    QPushButton* ButtonSfoglia = nullptr;
-    QLineEdit* EditCartella = nullptr;
-    QPushButton* ButtonCartellaExport = nullptr;
-    RadioGroupBox* RadioTipoRiga = nullptr;
-    QGroupBox* GroupDelimitatore = nullptr;
-    QComboBox* ComboDelimitatore = nullptr;
-    RadioGroupBox* RadioQualificatore = nullptr;
-    QCheckBox* CheckNomiCampi = nullptr;
-    QCheckBox* CheckStessoNome = nullptr;
-    RadioGroupBox* RadioNumerici = nullptr;
+    // The file and line-layout controls: ExportFileFields.
     RadioGroupBox* RadioCategorie = nullptr;
     QCheckBox* CheckStandard = nullptr;
     RadioGroupBox* RadioEsportare = nullptr;  // " Esportare "

@@ -4,6 +4,7 @@
 #include "archive/grid_export_options.h"
 #include "core/file_io.h"
 #include "core/format_code_chooser.h"
+#include "core/radio_group.h"
 #include "core/grid_helpers.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -14,6 +15,10 @@
 #include "output/field_option_choosers.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +39,48 @@ QPushButton* AddExportFormButton(QBoxLayout* row, const QString& caption)
     button->setAutoDefault(false);
     row->addWidget(button);
     return button;
+}
+
+void ExportFileFields::CreateExportFileFields(QVBoxLayout* page, QVBoxLayout* left, QVBoxLayout* right)
+{
+    page->addWidget(new QLabel(kExportFileNameCaption));
+    auto* fileRow = new QHBoxLayout;
+    EditNomeFile = new QLineEdit;
+    fileRow->addWidget(EditNomeFile, 1);
+    ButtonSfoglia = AddExportFormButton(fileRow, QStringLiteral("Sfoglia ..."));
+    page->addLayout(fileRow);
+    page->addWidget(new QLabel(QStringLiteral("Cartella dove esportare i dati")));
+    auto* folderRow = new QHBoxLayout;
+    EditCartella = new QLineEdit;
+    folderRow->addWidget(EditCartella, 1);
+    ButtonCartellaExport = AddExportFormButton(folderRow, QStringLiteral("..."));
+    page->addLayout(folderRow);
+
+    RadioTipoRiga = new RadioGroupBox(QStringLiteral("Riga testo dell'archivio su disco"));
+    RadioTipoRiga->setItems(
+        {QStringLiteral("Delimitata. I campi sono separati con un carattere (tabulazione ecc.)"),
+         QStringLiteral("A larghezza fissa. I campi sono allineati in colonne utilizzando spazi.")});
+    left->addWidget(RadioTipoRiga);
+    GroupDelimitatore = new QGroupBox(QStringLiteral(" Delimitatore di campo "));
+    auto* d = new QHBoxLayout(GroupDelimitatore);
+    ComboDelimitatore = new QComboBox;
+    ComboDelimitatore->addItems(ExportDelimiterItems());
+    d->addWidget(ComboDelimitatore);
+    left->addWidget(GroupDelimitatore);
+    RadioQualificatore = new RadioGroupBox(QStringLiteral(" Qualificatore di testo "));
+    RadioQualificatore->setItems(ExportQualifierItems());
+    RadioQualificatore->setColumns(3);
+    left->addWidget(RadioQualificatore);
+    CheckNomiCampi = new QCheckBox(QStringLiteral("Esportare anche i nomi dei campi"));
+    CheckStessoNome = new QCheckBox(QStringLiteral("Utilizza sempre lo stesso nome file"));
+    left->addWidget(CheckNomiCampi);
+    left->addWidget(CheckStessoNome);
+    left->addStretch();
+
+    RadioNumerici = new RadioGroupBox(QStringLiteral(" Trasformare i campi Numerici "));
+    RadioNumerici->setItems({QStringLiteral("no"), QStringLiteral("si, con la sola virgola per i decimali"),
+                             QStringLiteral("si, con il solo punto per i decimali")});
+    right->addWidget(RadioNumerici);
 }
 
 bool ChooseFieldAlignmentOfRow(QTableWidget* grid)

@@ -9,11 +9,17 @@
 #include <optional>
 
 class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace zel {
+
+class RadioGroupBox;
 
 // "Nome da dare al file di testo che conterrà i dati esportati" and the data files' filter.
 extern const QString kExportFileNameCaption;
@@ -21,6 +27,24 @@ extern const QString kExportDataFileFilter;
 
 // A button of the windows' bars, which Enter never presses.
 QPushButton* AddExportFormButton(QBoxLayout* row, const QString& caption);
+
+// The "Parametri" controls of the export file and of its line layout, alike in both windows.
+struct ExportFileFields {
+    QLineEdit* EditNomeFile = nullptr;
+    QPushButton* ButtonSfoglia = nullptr;
+    QLineEdit* EditCartella = nullptr;
+    QPushButton* ButtonCartellaExport = nullptr;
+    RadioGroupBox* RadioTipoRiga = nullptr;
+    QGroupBox* GroupDelimitatore = nullptr;
+    QComboBox* ComboDelimitatore = nullptr;
+    RadioGroupBox* RadioQualificatore = nullptr;
+    QCheckBox* CheckNomiCampi = nullptr;
+    QCheckBox* CheckStessoNome = nullptr;
+    RadioGroupBox* RadioNumerici = nullptr;
+
+    // The file and folder rows into page, the line layout into left, the numerics choice into right.
+    void CreateExportFileFields(QVBoxLayout* page, QVBoxLayout* left, QVBoxLayout* right);
+};
 
 // The choosers on the current row of a field table; false when nothing changed.
 bool ChooseFieldAlignmentOfRow(QTableWidget* grid);

@@ -96,46 +96,11 @@ TFormRiepExp::TFormRiepExp(const std::vector<RecDocumentRef>& documents, const Q
     // "Parametri".
     auto* parameters = new QWidget;
     auto* p = new QVBoxLayout(parameters);
-    p->addWidget(new QLabel(kExportFileNameCaption));
-    auto* fileRow = new QHBoxLayout;
-    EditNomeFile = new QLineEdit;
-    fileRow->addWidget(EditNomeFile, 1);
-    ButtonSfoglia = AddExportFormButton(fileRow, QStringLiteral("Sfoglia ..."));
-    p->addLayout(fileRow);
-    p->addWidget(new QLabel(QStringLiteral("Cartella dove esportare i dati")));
-    auto* folderRow = new QHBoxLayout;
-    EditCartella = new QLineEdit;
-    folderRow->addWidget(EditCartella, 1);
-    ButtonCartellaExport = AddExportFormButton(folderRow, QStringLiteral("..."));
-    p->addLayout(folderRow);
     auto* options = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    RadioTipoRiga = new RadioGroupBox(QStringLiteral("Riga testo dell'archivio su disco"));
-    RadioTipoRiga->setItems(
-        {QStringLiteral("Delimitata. I campi sono separati con un carattere (tabulazione ecc.)"),
-         QStringLiteral("A larghezza fissa. I campi sono allineati in colonne utilizzando spazi.")});
-    left->addWidget(RadioTipoRiga);
-    GroupDelimitatore = new QGroupBox(QStringLiteral(" Delimitatore di campo "));
-    auto* d = new QHBoxLayout(GroupDelimitatore);
-    ComboDelimitatore = new QComboBox;
-    ComboDelimitatore->addItems(ExportDelimiterItems());
-    d->addWidget(ComboDelimitatore);
-    left->addWidget(GroupDelimitatore);
-    RadioQualificatore = new RadioGroupBox(QStringLiteral(" Qualificatore di testo "));
-    RadioQualificatore->setItems(ExportQualifierItems());
-    RadioQualificatore->setColumns(3);
-    left->addWidget(RadioQualificatore);
-    CheckNomiCampi = new QCheckBox(QStringLiteral("Esportare anche i nomi dei campi"));
-    CheckStessoNome = new QCheckBox(QStringLiteral("Utilizza sempre lo stesso nome file"));
-    left->addWidget(CheckNomiCampi);
-    left->addWidget(CheckStessoNome);
-    left->addStretch();
-    options->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    RadioNumerici = new RadioGroupBox(QStringLiteral(" Trasformare i campi Numerici "));
-    RadioNumerici->setItems({QStringLiteral("no"), QStringLiteral("si, con la sola virgola per i decimali"),
-                             QStringLiteral("si, con il solo punto per i decimali")});
-    right->addWidget(RadioNumerici);
+    CreateExportFileFields(p, left, right);
+    options->addLayout(left, 1);
     RadioCategorie = new RadioGroupBox(QStringLiteral(" Categorie :  esportare ... "));
     RadioCategorie->setItems({QStringLiteral("solo il Numero"), QStringLiteral("solo la Descrizione"),
                               QStringLiteral("il Numero e la Descrizione")});

@@ -5,6 +5,8 @@
 
 #include "docflow/summary_export.h"
 
+#include "docflow/field_export_form_parts.h"
+
 #include <QDialog>
 
 #include <array>
@@ -39,7 +41,7 @@ enum SummaryExportPage {
 // Modal; the caller keeps the list. Saves the automatic configuration on closing.
 void OpenSummaryExportForm(const std::vector<RecDocumentRef>& documents, const QString& title);
 
-class TFormRiepExp : public QDialog {
+class TFormRiepExp : public QDialog, public ExportFileFields {
     Q_OBJECT
 public:
     TFormRiepExp(const std::vector<RecDocumentRef>& documents, const QString& title, QWidget* parent = nullptr);
@@ -104,17 +106,7 @@ public:
     QLabel* LabelConfigurazione = nullptr;
 
     // "Parametri".
-    QLineEdit* EditNomeFile = nullptr;
-    QPushButton* ButtonSfoglia = nullptr;
-    QLineEdit* EditCartella = nullptr;
-    QPushButton* ButtonCartellaExport = nullptr;
-    RadioGroupBox* RadioTipoRiga = nullptr;
-    QGroupBox* GroupDelimitatore = nullptr;
-    QComboBox* ComboDelimitatore = nullptr;
-    RadioGroupBox* RadioQualificatore = nullptr;
-    QCheckBox* CheckNomiCampi = nullptr;
-    QCheckBox* CheckStessoNome = nullptr;
-    RadioGroupBox* RadioNumerici = nullptr;
+    // The file and line-layout controls: ExportFileFields.
     RadioGroupBox* RadioCategorie = nullptr;
     QCheckBox* CheckStandard = nullptr;
 
