@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include <vector>
+
 namespace zel::test {
 
 struct TestField {
@@ -58,6 +60,18 @@ inline QString MakeTestRecord(const RecArchivio& archive, std::initializer_list<
         const INF_CAMPI& field = archive.DatiCampi[n];
         record.replace(field.InizioCampo - 1, field.LunghCampo,
                        value.leftJustified(field.LunghCampo, QLatin1Char(' '), true));
+    }
+    return record;
+}
+
+// The same with the values of fields 1, 2, ... in order.
+inline QString MakeTestRecordInOrder(const RecArchivio& archive, const std::vector<QString>& values)
+{
+    QString record(kBlankRecordLength, QLatin1Char(' '));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const INF_CAMPI& field = archive.DatiCampi[i + 1];
+        record.replace(field.InizioCampo - 1, field.LunghCampo,
+                       values[i].leftJustified(field.LunghCampo, QLatin1Char(' '), true));
     }
     return record;
 }

@@ -20,6 +20,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "docflow/tests/qstring_print.h"
+#include "docflow/tests/stock_articles_fixture.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -78,19 +79,7 @@ protected:
         WorkingYear = 2024;
         CurrentDocumentYear = 2024;
         NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        ArticlesArchive = test::MakeTestArchive(
-            {{"Codice", 10}, {"Descrizione", 20}, {"UM", 3}, {"IVA", 5, 1, 14}, {"Scorta", 8, 1, 14},
-             {"Quantita", 8, 1, 14}, {"Fornitori", 10}, {"Costo", 10, 1, 30}, {"Impegnata", 8, 1, 14},
-             {"Arrivo", 8, 1, 14}, {"Disponibile", 8, 1, 14}},
-            AArticoli78, QStringLiteral("ARTICOLI"));
-        const int roles[] = {FieldRole::ArticleCode,          FieldRole::ArticleDescription,
-                             FieldRole::ArticleUnit,          FieldRole::ArticleVat,
-                             FieldRole::ArticleMinimumStock,  FieldRole::ArticleCurrentQuantity,
-                             FieldRole::ArticleSuppliers,     FieldRole::ArticleLastCost,
-                             FieldRole::ArticleCommittedQuantity, FieldRole::ArticleIncomingQuantity,
-                             FieldRole::ArticleAvailableQuantity};
-        for (int i = 0; i < 11; ++i)
-            ArticlesArchive->DAT.CorrCampiDef3[size_t(roles[i])] = i + 1;
+        ArticlesArchive = test::MakeStockArticlesArchive();
         SuppliersArchive = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Citta", 20}, {"Codice Scadenze", 5, 1, 0}},
                                                  AFornitori7, QStringLiteral("FORNITOR"));
         SuppliersArchive->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
@@ -118,12 +107,7 @@ protected:
 
     static QString record(const RecArchivio& a, const std::vector<QString>& values)
     {
-        QString text(kBlankRecordLength, u' ');
-        for (size_t i = 0; i < values.size(); ++i) {
-            const INF_CAMPI& f = a.DatiCampi[i + 1];
-            text.replace(f.InizioCampo - 1, f.LunghCampo, values[i].leftJustified(f.LunghCampo, u' ', true));
-        }
-        return text;
+        return test::MakeTestRecordInOrder(a, values);
     }
 
     static void articles(const std::vector<AsArticle>& list)

@@ -23,6 +23,7 @@
 #include "docflow/article_summary.h"
 #include "docflow/document_flow.h"
 #include "docflow/tests/qstring_print.h"
+#include "docflow/tests/stock_articles_fixture.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -81,19 +82,7 @@ protected:
         TodayMonth = 5;
         TodayYear = 2024;
         CurrentDocumentKind = 1;
-        ArticlesArchive = test::MakeTestArchive(
-            {{"Codice", 10}, {"Descrizione", 20}, {"UM", 3}, {"IVA", 5, 1, 14}, {"Scorta", 8, 1, 14},
-             {"Quantita", 8, 1, 14}, {"Fornitori", 10}, {"Costo", 10, 1, 30}, {"Impegnata", 8, 1, 14},
-             {"Arrivo", 8, 1, 14}, {"Disponibile", 8, 1, 14}},
-            AArticoli78, QStringLiteral("ARTICOLI"));
-        const int roles[] = {FieldRole::ArticleCode,         FieldRole::ArticleDescription,
-                             FieldRole::ArticleUnit,         FieldRole::ArticleVat,
-                             FieldRole::ArticleMinimumStock, FieldRole::ArticleCurrentQuantity,
-                             FieldRole::ArticleSuppliers,    FieldRole::ArticleLastCost,
-                             FieldRole::ArticleCommittedQuantity, FieldRole::ArticleIncomingQuantity,
-                             FieldRole::ArticleAvailableQuantity};
-        for (int i = 0; i < 11; ++i)
-            ArticlesArchive->DAT.CorrCampiDef3[size_t(roles[i])] = i + 1;
+        ArticlesArchive = test::MakeStockArticlesArchive();
         CommittedIncomingQuantitiesOn = false;
         // The platform's file dialogs, which the tests answer through their chooser.
         PersonalisationFlag(381) = true;
@@ -111,13 +100,7 @@ protected:
 
     static QString record(const std::vector<QString>& values)
     {
-        const RecArchivio& a = *ArticlesArchive;
-        QString text(kBlankRecordLength, u' ');
-        for (size_t i = 0; i < values.size(); ++i) {
-            const INF_CAMPI& f = a.DatiCampi[i + 1];
-            text.replace(f.InizioCampo - 1, f.LunghCampo, values[i].leftJustified(f.LunghCampo, u' ', true));
-        }
-        return text;
+        return test::MakeTestRecordInOrder(*ArticlesArchive, values);
     }
 
     static void articles(const std::vector<UsArticle>& list)
