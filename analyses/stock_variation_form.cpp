@@ -576,10 +576,6 @@ void StockVariationForm::DisplayOptionChanged()
 {
     if (!VariationRedrawAllowed)
         return;
-    // The lay-out turns the mark-up measure's amounts into percentages in the table: each redraw
-    // starts again from the run's sums.
-    VariationTable = keptTable_;
-    VariationCostTable = keptCosts_;
     LayOut();
 }
 
@@ -824,8 +820,6 @@ bool StockVariationForm::RunStockVariationAnalysis()
                     VariationCostTable[std::size_t(y)][std::size_t(entry)] =
                         DivideOrZero(shared.divisor, VariationCostTable[std::size_t(y)][std::size_t(entry)]);
             }
-    keptTable_ = VariationTable;
-    keptCosts_ = VariationCostTable;
     LayOut();
     ShowVariationCounters();
     HideWaitWindow();

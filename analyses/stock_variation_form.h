@@ -165,9 +165,6 @@ private:
     int customerFilter_ = 2;
     VariationTextOptions textOptions_;
     int measureInRun_ = 1;
-    // The run's sums, for the redraws.
-    VariationTableData keptTable_{};
-    VariationTableData keptCosts_{};
 };
 
 }  // namespace zel

@@ -154,13 +154,6 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
                 sum += (*table)[y][month];
             (*table)[y][kVariationTotalEntry] = sum;
         }
-    // The amounts before the mark-up: a quarter's mark-up is that of its summed amounts and costs.
-    const VariationTableData rawAmounts = VariationTable;
-    if (measure.markUp)
-        for (int y = 1; y <= years; ++y)
-            for (int entry = 1; entry <= kVariationTotalEntry; ++entry)
-                VariationTable[y][entry] = MarkUp(VariationTable[y][entry], VariationCostTable[y][entry]);
-
     const bool quarters = checked(c.quarters);
     const int rowCount = quarters ? kQuarterRows : kMonthRows;
     const int periods = quarters ? 4 : 12;
@@ -178,15 +171,17 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
     const int variationRow = rowCount - 2;
     SetGridCellText(grid, totalRow, 0, measure.totalLabel);
 
-    // A period's value of a year column (period 0: the year).
+    // A period's value of a year column (period 0: the year); the mark-up is that of the period's
+    // summed amounts and costs, so the table keeps its amounts and a redraw starts from them again.
     const auto periodValue = [&](int column, int period) {
-        if (period == 0)
-            return VariationTable[column][kVariationTotalEntry];
-        if (!quarters)
-            return VariationTable[column][period];
+        int firstMonth = kVariationTotalEntry, lastMonth = kVariationTotalEntry;
+        if (period > 0) {
+            firstMonth = quarters ? 3 * period - 2 : period;
+            lastMonth = quarters ? 3 * period : period;
+        }
         double amount = 0, cost = 0;
-        for (int month = 3 * period - 2; month <= 3 * period; ++month) {
-            amount += measure.markUp ? rawAmounts[column][month] : VariationTable[column][month];
+        for (int month = firstMonth; month <= lastMonth; ++month) {
+            amount += VariationTable[column][month];
             cost += VariationCostTable[column][month];
         }
         return measure.markUp ? MarkUp(amount, cost) : amount;

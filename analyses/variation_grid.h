@@ -66,7 +66,8 @@ struct VariationMeasure {
     bool markUp = false;     // the stock window's "% ricarico": amounts against VariationCostTable
 };
 
-// Lays the grid out from the table (the mean option and the totals change the table as they go).
+// Lays the grid out from the table (the mean option moves and averages its months, the totals are
+// summed into it; the mark-up is computed for the grid and leaves the amounts in the table).
 void LayOutVariationGrid(QTableWidget* grid, const VariationControls& controls, const VariationMeasure& measure);
 // Turns the shown texts into the last year's variation against each column.
 void ConvertVariationGridToPercent(QTableWidget* grid, int formatCode);

@@ -140,13 +140,11 @@ TEST_F(VariationGridTest, MarkUpOfMonthsQuartersAndYears)
     EXPECT_EQ(cell(1, 2), "50,00 %");
     EXPECT_EQ(cell(2, 2), "");
     EXPECT_EQ(cell(14, 2), "100,00 %");  // 200 against 100
+    // Redrawn by quarters from the same table: the quarter's sums, not the months' percentages added.
     quarters.setChecked(true);
-    ClearVariationTables();
-    VariationTable[2][1] = 150;
-    VariationCostTable[2][1] = 100;
-    VariationTable[2][2] = 50;
     layOut();
-    EXPECT_EQ(cell(1, 2), "100,00 %");  // the quarter's sums, not the months' percentages added
+    EXPECT_EQ(cell(1, 2), "100,00 %");
+    EXPECT_EQ(cell(6, 2), "100,00 %");
 }
 
 TEST_F(VariationGridTest, PercentagesOnlyWorkOnTheShownTextsUntilTheNextLayOut)
