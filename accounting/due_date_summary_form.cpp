@@ -425,6 +425,7 @@ void TFormRpScad::ClearCalendar(int startMonth, int startYear)
         SetGridCellText(Calendar, day + 1, 0, QString::number(day));
     SetGridCellText(Calendar, kTotalsRow, 0, QStringLiteral("Tot"));
     found_.clear();
+    dueCells_.assign(std::size_t(kCalendarRows * kCalendarColumns), false);
     searched_ = false;
 }
 
@@ -473,6 +474,7 @@ void TFormRpScad::SearchDueDates()
             SetGridCellText(Calendar, row, column,
                             AddToNumberText(GridCellText(Calendar, row, column), code, amounts ? due.IMPORTO : 1));
             const auto cells = DueDateRowCells(due);
+            dueCells_[std::size_t(row * kCalendarColumns + column)] = true;
             found_.push_back({column, row, CurrentDueDateBookNumber, book.Descr, cells[kDueDateColumn],
                               cells[kDueDescriptionColumn], cells[kDueAmountColumn], cells[kDueTypeColumn],
                               cells[kDuePaidColumn], cells[kDuePaymentDateColumn], cells[kDueNotesColumn]});
@@ -558,9 +560,7 @@ int TFormRpScad::CellBackground(int row, int column) const
 {
     int colour = row % 2 == 0 ? TableRowColour2 : 0xFFFFFF;
     if (column >= 1 && row >= kFirstDayRow && row <= kLastDayRow) {
-        const bool due = std::any_of(found_.begin(), found_.end(),
-                                     [&](const FoundDueDate& d) { return d.row == row && d.column == column; });
-        if (due)
+        if (dueCells_[std::size_t(row * kCalendarColumns + column)])
             colour = kDueDayBackground;
         else if (GridCellText(Calendar, row, column).contains(QLatin1String("Dom")))
             colour = kFreeSundayBackground;

@@ -100,6 +100,8 @@ private:
     int CellBackground(int row, int column) const;
 
     std::vector<FoundDueDate> found_;
+    // The calendar cells that hold due dates, row by row, for the drawing.
+    std::vector<bool> dueCells_;
     int startMonth_ = 1;
     int startYear_ = 2000;
     bool searched_ = false;
