@@ -400,7 +400,7 @@ bool AnalysisFrameForm::ElaboraClick()
     const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(options_.labelModeOwner);
     table_.DivideSlotValues(shared.divide, shared.divisor);
     ReplaceSlotLabels();
-    StringGrid1->Fill(table_, grouping().caption, MeasureName(), ValueFormatCode());
+    FillResultGrid();
     ShowAnalysisSummary();
     // Steps 14 and 15.
     if (CheckBoxOrdinaSucc->isChecked() && RadioGroupOrdina->itemIndex() != int(AnalysisSortKey::None))
@@ -412,6 +412,22 @@ bool AnalysisFrameForm::ElaboraClick()
 }
 
 void AnalysisFrameForm::ReadAnalysisData(const AnalysisRunPeriod& /*period*/) {}
+
+QString AnalysisFrameForm::GroupingHeader() const
+{
+    const AnalysisGroupingEntry& g = grouping();
+    return g.header.isEmpty() ? g.caption : g.header;
+}
+
+void AnalysisFrameForm::FillResultGrid()
+{
+    StringGrid1->Fill(table_, GroupingHeader(), MeasureName(), ValueFormatCode());
+}
+
+int AnalysisFrameForm::MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const
+{
+    return ChartPointsPerSeries(kind, grouping().period, rawPoints);
+}
 
 bool AnalysisFrameForm::Tabulate(int day, int month, int year, double value)
 {
@@ -519,7 +535,7 @@ void AnalysisFrameForm::ChartClick(int chart)
     int raw = 0;
     if (!WriteChartData(StringGrid1, request, &raw))
         return;
-    const int points = ChartPointsPerSeries(request.kind, grouping().period, raw);
+    const int points = MultipleChartPoints(request.kind, raw);
     switch (chart) {
     case 0: ShowBarChart(); break;
     case 1: ShowPieChart(); break;
