@@ -6,6 +6,7 @@
 #include "core/dialog_parts.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -266,6 +267,10 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     connect(ButtonCalcolatrice, &QPushButton::clicked, this, &AnalysisFrameForm::CalcolatriceClick);
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBoxCrea, &QCheckBox::clicked, this, &AnalysisFrameForm::CreaClick);
+    // The divisor and the threshold are written again as numbers when the user leaves them.
+    for (QLineEdit* edit : {EditDivisore, EditSoglia})
+        connect(edit, &QLineEdit::editingFinished, this,
+                [edit] { edit->setText(ReformatNumberText(edit->text(), 17, true)); });
     connect(RadioPerc, &QRadioButton::toggled, this, &AnalysisFrameForm::UpdateExclusionCaptions);
     connect(RadioGroupGrafico, &RadioGroupBox::itemClicked, this, &AnalysisFrameForm::ShowAnalysisSummary);
     connect(RadioGroupEtichette, &RadioGroupBox::itemClicked, this, [this](int index) {

@@ -467,16 +467,16 @@ void JournalAnalysisForm::RegroupSlots()
     MergeJournalCodeSlots(table(), positions);
 }
 
-void JournalAnalysisForm::ReplaceSlotLabels()
+// Only the rows shown take the names and descriptions: the table keeps its keys, so that a run adding
+// to it finds its rows again.
+void JournalAnalysisForm::DescribeRows(std::vector<AnalysisSlot>& rows) const
 {
     if (RadioGroupEtichette->itemIndex() == 0)
         return;
-    AnalysisTable& t = table();
-    const int last = t.LastUsedSlot();
     if (groupingIs(kAccountsCaption)) {
-        for (int s = 1; s <= last; ++s)
-            if (!IsBlank(t.slot(s).label))
-                t.slot(s).label = GetAccountNameByNumber(t.slot(s).label);
+        for (AnalysisSlot& row : rows)
+            if (!IsBlank(row.label))
+                row.label = GetAccountNameByNumber(row.label);
         return;
     }
     if (!groupingIs(kCodesCaption))
@@ -484,18 +484,17 @@ void JournalAnalysisForm::ReplaceSlotLabels()
     const KeptJournalLists keptLists;
     const auto describe = [&] {
         LoadMovementCodeList(GetMovementCodeFilePath(), true);
-        for (int s = 1; s <= last; ++s) {
-            QString& label = t.slot(s).label;
+        for (AnalysisSlot& row : rows) {
             // A label that became a longer description is not looked up again.
-            if (IsBlank(label) || label.size() > kMaskLength)
+            if (IsBlank(row.label) || row.label.size() > kMaskLength)
                 continue;
             const auto found = std::find_if(MovementCodeList.begin(), MovementCodeList.end(),
                                             [&](const RecMovementCode& c) {
-                                                return c.code.trimmed().compare(label.trimmed(),
+                                                return c.code.trimmed().compare(row.label.trimmed(),
                                                                                 Qt::CaseInsensitive) == 0;
                                             });
             if (found != MovementCodeList.end())
-                label = found->description;
+                row.label = found->description;
         }
         FreeMovementCodeList();
     };
@@ -514,20 +513,17 @@ void JournalAnalysisForm::FillResultGrid()
 {
     const AnalysisTable& t = table();
     const int n = t.LastUsedSlot();
-    if (measureInRun_ != JournalMeasure::RunningBalance) {
-        AnalysisFrameForm::FillResultGrid();
-        return;
-    }
-    // The running balance: each non-zero value becomes the sum up to it; the total row is the plain
-    // sum, the final balance. The table keeps the plain values for a later run that adds to them.
     std::vector<AnalysisSlot> rows(&t.slot(1), &t.slot(1) + n);
-    double running = 0;
+    DescribeRows(rows);
+    double total = 0;
     for (AnalysisSlot& row : rows) {
-        running += row.value;
-        if (IsNonZero(row.value))
-            row.value = running;
+        total += row.value;
+        // The running balance: each non-zero value becomes the sum up to it; the total row stays the
+        // plain sum, the final balance. The table keeps the plain values for a run that adds to them.
+        if (measureInRun_ == JournalMeasure::RunningBalance && IsNonZero(row.value))
+            row.value = total;
     }
-    StringGrid1->Fill(rows.data(), n, GroupingHeader(), MeasureName(), ValueFormatCode(), running);
+    StringGrid1->Fill(rows.data(), n, GroupingHeader(), MeasureName(), ValueFormatCode(), total);
 }
 
 // --- Commands ------------------------------------------------------------------------------------------

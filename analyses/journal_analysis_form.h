@@ -57,7 +57,6 @@ public:
 
     void ReadAnalysisData(const AnalysisRunPeriod& period) override;
     void RegroupSlots() override;
-    void ReplaceSlotLabels() override;
     void FillResultGrid() override;
     QString MeasureName() const override;
     int ValueFormatCode() const override;
@@ -99,6 +98,8 @@ private:
     void ReadActiveAccount(const AnalysisRunPeriod& period);
     bool Selected(const JournalAnalysisMovement& m) const;
     bool groupingIs(const char* caption) const;
+    // Accounts by their names, codes by their descriptions, as the label mode asks.
+    void DescribeRows(std::vector<AnalysisSlot>& rows) const;
 
     std::vector<JournalAnalysisMovement> movements_;
     int movementCount_ = 0;

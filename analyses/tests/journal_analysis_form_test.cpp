@@ -279,6 +279,12 @@ TEST_F(JournalAnalysisFormTest, AllAccountsAreSummedAndLabelledWhileTheActiveAcc
     form->RadioGroupEtichette->setItemIndex(1);  // "le descrizioni intere"
     run();
     EXPECT_EQ(column(0), (QStringList{"Cassa", "Banca", "Unico"}));
+    // A run adding to it finds the accounts' rows again under their names.
+    click(form->CheckBoxSomma);
+    run();
+    EXPECT_EQ(column(0), (QStringList{"Cassa", "Banca", "Unico"}));
+    EXPECT_EQ(column(1), (QStringList{amount(200), amount(414), amount(600)}));
+    click(form->CheckBoxSomma);
 
     // Each account's code list describes the codes still undescribed: E0101 takes Cassa's text.
     group("Codici");
