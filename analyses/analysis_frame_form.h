@@ -38,7 +38,7 @@ class RadioGroupBox;
 struct AnalysisGroupingEntry {
     QString caption;
     PeriodGrouping period = PeriodGrouping::None;
-    QString header;  // the grid's column 0 header when it differs from the caption
+    QString header = QString();  // the grid's column 0 header when it differs from the caption
 };
 // The seven period groupings, in the order of the grouping lists.
 std::vector<AnalysisGroupingEntry> PeriodGroupingEntries();
