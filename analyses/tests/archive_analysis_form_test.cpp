@@ -14,6 +14,7 @@
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -335,6 +336,8 @@ TEST_F(ArchiveAnalysisFormTest, ThePrintHandsItsOwnGridWithTheDatePrefixedTitle)
     EXPECT_EQ(seen.title, GetPrintDatePrefix() + QStringLiteral(" Clienti per città"));
     EXPECT_EQ(printed, (QStringList{"Analisi campo: Citta", "Milano", "Roma", "-   Totale"}));
     EXPECT_EQ(seen.lastColumn, 2);
+    EXPECT_EQ(seen.settingsName, PreviewSlotSettingsName(16));
+    EXPECT_TRUE(seen.extraNote);
     EXPECT_TRUE(form->PrintNote().endsWith(QStringLiteral(" analizzati  2")));
 }
 

@@ -12,6 +12,9 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/output_hooks.h"
+#include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "core/radio_group.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
@@ -54,6 +57,7 @@ protected:
     {
         form.reset();
         InstallModalFormRunner(nullptr);
+        RestoreDefaultOutputServices();
         test::JournalFolderTest::TearDown();
     }
 
@@ -430,6 +434,8 @@ TEST_F(JournalAnalysisFormTest, TheCommandShowsTheActiveAccountsMonthlyIncomeAnd
     QStringList labels;
     ChartData drawn;
     QString caption;
+    GridPrintRequest printed;
+    OutputServices().ShowGridPrintDialog = [&](GridPrintRequest& request) { printed = request; };
     InstallModalFormRunner([&](QDialog& dialog) {
         if (auto* chart = dynamic_cast<ChartWindow*>(&dialog)) {
             drawn = chart->data();
@@ -450,6 +456,7 @@ TEST_F(JournalAnalysisFormTest, TheCommandShowsTheActiveAccountsMonthlyIncomeAnd
         for (int r = 1; r < AnalysisGridLastRow(analysis->StringGrid1); ++r)
             labels << GridCellText(analysis->StringGrid1, r, 0);
         test::RealClick(analysis->ChartButtons[0]);
+        test::RealClick(analysis->ButtonStampa);
         ActivateAccountByName(QStringLiteral("Banca"));
         return int(QDialog::Rejected);
     });
@@ -458,6 +465,10 @@ TEST_F(JournalAnalysisFormTest, TheCommandShowsTheActiveAccountsMonthlyIncomeAnd
     EXPECT_EQ(labels, (QStringList{"Gen.2024", "Feb.2024"}));
     ASSERT_EQ(drawn.points.size(), 2u);
     EXPECT_EQ(drawn.points[1].value, 40);
+    // The print: slot 15, the analysis title, no note.
+    EXPECT_EQ(printed.settingsName, PreviewSlotSettingsName(15));
+    EXPECT_EQ(printed.title, GetPrintDatePrefix() + QStringLiteral("Analisi Entrate x Mese dal 01/01/2024 al 31/12/2024"));
+    EXPECT_FALSE(printed.extraNote);
     EXPECT_EQ(ActiveAccountNumber, QStringLiteral("01"));
     EXPECT_EQ(ActiveAccountName, QStringLiteral("Cassa"));
 }
