@@ -6,22 +6,12 @@ namespace zel {
 
 // pending: the analysis forms come with the analyses; until then each command says so.
 
-void OpenJournalAnalysisForm()
-{
-    ShowNotYetAvailable();
-}
-
 void OpenStockLedgerAnalysisForm()
 {
     ShowNotYetAvailable();
 }
 
 void OpenDocumentAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
-}
-
-void OpenArchiveAnalysisForm(RecArchivio* /*archive*/)
 {
     ShowNotYetAvailable();
 }

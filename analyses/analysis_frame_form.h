@@ -38,6 +38,7 @@ class RadioGroupBox;
 struct AnalysisGroupingEntry {
     QString caption;
     PeriodGrouping period = PeriodGrouping::None;
+    QString header = QString();  // the grid's column 0 header when it differs from the caption
 };
 // The seven period groupings, in the order of the grouping lists.
 std::vector<AnalysisGroupingEntry> PeriodGroupingEntries();
@@ -76,7 +77,7 @@ public:
 
     // --- The run ---------------------------------------------------------------------------------
     // "Elabora": steps 1 to 15. False when the run ended early (refused, reversed, nothing read).
-    bool ElaboraClick();
+    virtual bool ElaboraClick();
 
     // The grouping in force (kept from the last cleared run) and the selected one.
     const AnalysisGroupingEntry& grouping() const;
@@ -103,6 +104,12 @@ public:
     virtual void AddSettingsControls(AnalysisSettingsControls& controls) const;
     // The note line of the print.
     virtual QString PrintNote() const { return {}; }
+    // Step 13: the grid from the table under the grouping in force.
+    virtual void FillResultGrid();
+    // The points of a series of the multiple charts.
+    virtual int MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const;
+    // The grid's column 0 header of the grouping in force.
+    QString GroupingHeader() const;
 
     // Adds an item of the run under the grouping in force: a date under a period grouping, a key
     // under a grouping by value. Values are subtracted under "Sottrai ai dati precedenti".
@@ -112,7 +119,7 @@ public:
     // --- Commands ----------------------------------------------------------------------------------
     // The chart buttons: index 0 "Grafico a barre" .. 5 "Grafico a punti", 6 and 7 the multiple ones.
     void ChartClick(int chart);
-    void StampaClick();
+    virtual void StampaClick();
     void OrdinaClick();  // SortAnalysisGridBySettings
     void EscludiClick(); // ApplyExclusion
     void MemorizzaClick();
@@ -126,8 +133,8 @@ public:
     void UpdateExclusionCaptions();
 
     // SalvaIn and CaricaDa on a path.
-    bool SalvaIn(const QString& path) const;
-    bool CaricaDa(const QString& path);
+    virtual bool SalvaIn(const QString& path) const;
+    virtual bool CaricaDa(const QString& path);
 
     const AnalysisFrameOptions& options() const { return options_; }
 
@@ -190,8 +197,9 @@ protected:
     // The counters written by ShowAnalysisSummary; each window adds its own.
     virtual QString SummaryText() const;
 
-private:
     AnalysisChartKind chartKind() const;
+
+private:
     AnalysisRunPeriod periodFromControls() const;
 
     AnalysisFrameOptions options_;
