@@ -34,6 +34,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
+#include "retail/counter/counter_row_entry.h"
 #include "retail/retail_services.h"
 
 #include <QAction>
@@ -356,6 +357,9 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     Panel_Reso->hide();
 
     auto* tools = new QHBoxLayout;
+    BtnRicerca = newButton(QStringLiteral("Ricerca"), this);
+    connect(BtnRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
+    tools->addWidget(BtnRicerca);
     BtnCalc = newButton(QStringLiteral("Calc"), this);
     BtnEtc = newButton(QStringLiteral("Etc"), this);
     BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
@@ -437,6 +441,8 @@ void TFormVenDet::buildMenus()
     add(warehouses, QStringLiteral("Scelta Magazzini da Scaricare"), pending);
 
     QMenu* article = MainMenu->addMenu(QStringLiteral("Articoli"));
+    add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
+    add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
     // pending: the article commands of the row belong to the counter's row entry.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
     add(article, QStringLiteral("Visualizza Articolo"), pending);
@@ -741,8 +747,8 @@ QWidget* TFormVenDet::buildTouchPage()
     BtnTouchScontrino = newButton(QStringLiteral("Scontrino"), page);
     BtnTouchCancella = newButton(QStringLiteral("Cancella Riga"), page);
     BtnTouchAzzera = newButton(QStringLiteral("Azzera"), page);
-    // pending: the article search and the receipt belong to the counter's row entry and posting.
-    connect(BtnTouchRicerca, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnTouchRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
+    // pending: the receipt belongs to the counter's posting.
     connect(BtnTouchScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
     connect(BtnTouchCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
     connect(BtnTouchAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
@@ -1151,9 +1157,24 @@ void TFormVenDet::CommitCounterCell(int column, int row)
             SetGridCellText(JvSg, row, column, ReformatNumberOrWarn(cell, code));
     };
     switch (letter) {
-    case kCounterQuantity: reformat(QuantityFormatCode); break;
+    case kCounterCode:
+        // A row with a description keeps its code as typed.
+        lastRefreshedRow = -1;
+        if (GridCellText(JvSg, row, Column(kCounterDescription)).trimmed().isEmpty())
+            LookUpTypedArticleCode(row);
+        break;
+    case kCounterDescription: LookUpTypedDescription(row); break;
+    case kCounterQuantity:
+        reformat(QuantityFormatCode);
+        if (DocumentParameters.DetailDiscountSource == kCounterDiscountByQuantity)
+            ApplyQuantityDiscount(row);
+        RepriceByQuantity(row);
+        break;
     case kCounterPrice: reformat(SalesPriceFormatCode); break;
-    case kCounterAmount: reformat(AmountFormatCode); break;
+    case kCounterAmount:
+        reformat(AmountFormatCode);
+        RecalculateFromAmount(row);
+        break;
     case kCounterVat: reformat(PercentPlusFormatCode); break;
     case kCounterCost:
         if (!cell.isEmpty() && CounterSale.CanSeeCosts)

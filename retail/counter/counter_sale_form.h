@@ -157,6 +157,33 @@ public:
     // After "Parametri": type-up-to column and price type again from the parameters.
     void ParametriClick();
 
+    // Row entry and pricing (retail/counter/counter_row_entry.cpp).
+    // A typed code: by code, barcode or package code, then the partial search, then a new article.
+    void LookUpTypedArticleCode(int row);
+    // A typed description without code: the articles whose description holds it.
+    void LookUpTypedDescription(int row);
+    // "Ricerca" / "Ricerca Rapida": the chosen articles from the current row on.
+    void RicercaClick(bool quick);
+    // Every article of the archive marked selected, from the row on; the current row becomes the
+    // last filled.
+    void InsertArticlesIntoCounter(int row);
+    // One article into the row; returns the row after it and its further description lines.
+    int InsertArticleIntoRow(const ELEM* article, int row, bool& blankCode);
+    // The record editor inserting an article preset with the typed code; a new one goes into the row.
+    void CreateArticleFromCounter(const QString& code);
+    // The price of the article for the quantity by the price type, the discount mode, the quantity
+    // price table and (asked) the promotions; fromTable tells that the table gave it.
+    QString GetCounterArticlePrice(const ELEM* article, const QString& quantityText, bool withPromotion,
+                                   bool& fromTable);
+    QString GetCounterArticleDiscount(const ELEM* article) const;
+    // At the commit of a quantity: the discount per quantity (mode 4) and the table price.
+    void ApplyQuantityDiscount(int row);
+    void RepriceByQuantity(int row);
+    // At the commit of an amount: the discount or the price that gives it, by the option.
+    void RecalculateFromAmount(int row);
+    int AmountRecalculation() const;
+    bool lastPriceFromTable = false;
+
     // Reference text and title.
     void SetReferenceText(const QString& text);
     void ResoMerceClick();
@@ -319,6 +346,7 @@ public:
     QPushButton* BtnParametri = nullptr;
     QPushButton* BtnEsci = nullptr;
     // Tool bar above the grid.
+    QPushButton* BtnRicerca = nullptr;
     QPushButton* BtnCalc = nullptr;
     QPushButton* BtnEtc = nullptr;
     QPushButton* BtnAnalisi = nullptr;
