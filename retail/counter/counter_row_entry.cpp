@@ -22,10 +22,12 @@
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_parameters.h"
 #include "retail/counter/counter_sale_form.h"
+#include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_movement.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -454,6 +456,103 @@ void TFormVenDet::RecalculateFromAmount(int row)
                         FormatNumber(SalesPriceFormatCode, true, CounterPriceFromAmount(amount, quantity, factor)));
     }
     ReportNumericError(numericError, QString());
+}
+
+void TFormVenDet::RepriceAllRows()
+{
+    const int last = CountCounterRows();
+    bool numericError = false;
+    for (int row = 1; row <= last; ++row) {
+        const ELEM* article = FindArticle(GridCellText(JvSg, row, Column(kCounterCode)), 1);
+        if (!article)
+            continue;
+        bool fromTable = false;
+        SetGridCellText(JvSg, row, Column(kCounterPrice),
+                        GetCounterArticlePrice(article, GridCellText(JvSg, row, Column(kCounterQuantity)), false,
+                                               fromTable));
+        RefreshCounterRowAmount(JvSg, columns, row, numericError);
+    }
+    ReportNumericError(numericError, QString());
+}
+
+void TFormVenDet::SceltaListinoClick()
+{
+    const bool bands = DocumentParameters.DetailDiscountSource == kCounterDiscountBands;
+    bool updateRows = !bands && CountCounterRows() >= 1;
+    int choice = CounterSale.PriceType;
+    const bool chosen = ChoosePriceListToApply(updateRows, choice, bands, true);
+    if (chosen)
+        CounterSale.PriceType = std::max(1, choice);
+    LabelListinoV->setText(GetCostPriceListName(CounterSale.PriceType, bands));
+    const bool reprice = updateRows && CounterSale.PriceType != 6;
+    if (reprice)
+        RepriceAllRows();
+    if (chosen || reprice)
+        RefreshCounterForm();
+}
+
+void TFormVenDet::InvertiQuantitaClick()
+{
+    const int last = CountCounterRows();
+    int inverted = 0;
+    bool numericError = false;
+    for (int row = 1; row <= last; ++row) {
+        double quantity = ParseNumberFlag(GridCellText(JvSg, row, Column(kCounterQuantity)), QuantityFormatCode, numericError);
+        if (IsZero(quantity))
+            continue;
+        quantity = -quantity;
+        SetGridCellText(JvSg, row, Column(kCounterQuantity), RoundAndFormatNumber(quantity, QuantityFormatCode, true));
+        RefreshCounterRowAmount(JvSg, columns, row, numericError);
+        ++inverted;
+    }
+    ReportNumericError(numericError, QString());
+    if (inverted == 0)
+        ShowError(QStringLiteral("Non vi sono quantità da invertire"));
+    else if (inverted == 1)
+        ShowInfo(QStringLiteral("Una quantità invertita"));
+    else
+        ShowInfo(FormatInteger(inverted) + QStringLiteral(" quantità invertite"));
+    RefreshCounterForm();
+}
+
+void TFormVenDet::TrovaArticoloDuplicatoClick()
+{
+    const int last = CountCounterRows();
+    for (int row = 1; row <= last; ++row) {
+        const QString code = GridCellText(JvSg, row, Column(kCounterCode));
+        if (code.trimmed().isEmpty())
+            continue;
+        for (int later = row + 1; later <= last; ++later)
+            if (GridCellText(JvSg, later, Column(kCounterCode)) == code) {
+                ShowWarningAround(QStringLiteral("Articolo ("), code, QStringLiteral(") duplicato"));
+                return;
+            }
+    }
+    ShowInfo(QStringLiteral("Nessun Articolo Duplicato"));
+}
+
+void TFormVenDet::PriceLabelDblClick(int n)
+{
+    const int row = JvSg->currentRow();
+    if (row < 1 || n < 1 || n > 5 || GridCellText(JvSg, row, Column(kCounterDescription)).trimmed().isEmpty())
+        return;
+    SetGridCellText(JvSg, row, Column(kCounterPrice), LabelPrezzi[size_t(n - 1)]->text());
+    bool numericError = false;
+    RefreshCounterRowAmount(JvSg, columns, row, numericError);
+    ReportNumericError(numericError, QString());
+    RefreshCounterForm();
+}
+
+void TFormVenDet::JvSgDblClick(int row, int column)
+{
+    if (row < 1 || column < 1)
+        return;
+    const int letter = columns.letterOf(column);
+    // pending: picking the unit, VAT and categories from their field tables.
+    if (letter == kCounterUnit || letter == kCounterVat || (letter >= kCounterCategory0 && letter <= kCounterCategory3))
+        return;
+    if (GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty())
+        RicercaClick(false);
 }
 
 }  // namespace zel

@@ -328,13 +328,14 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     JvSg->horizontalHeader()->hide();
     JvSg->verticalHeader()->hide();
     JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
-    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::DoubleClicked);
+    // A double click searches before anything is edited (JvSgDblClick).
+    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     JvSg->setItemDelegate(new CounterGridDelegate(this));
     SetGridFixedCells(JvSg, 1, 1);
     JvSg->installEventFilter(this);
     JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(JvSg, &QTableWidget::cellClicked, this, &TFormVenDet::JvSgClick);
+    connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormVenDet::JvSgDblClick);
     connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         // Selecting a cell: the keypad's first key replaces it, outside the description.
         replaceOnKey = column != Column(kCounterDescription);
@@ -430,6 +431,13 @@ void TFormVenDet::buildMenus()
     QMenu* edit = MainMenu->addMenu(QStringLiteral("Modifica"));
     QAction* deleteRow = add(edit, QStringLiteral("Cancella riga"), [this] { CancellaRigaClick(); });
     add(edit, QStringLiteral("Azzera tutto"), [this] { AzzeraTuttoClick(); });
+    add(edit, QStringLiteral("Inverti Quantità"), [this] { InvertiQuantitaClick(); });
+    add(edit, QStringLiteral("Trova Articolo Duplicato"), [this] { TrovaArticoloDuplicatoClick(); });
+    add(edit, QStringLiteral("Scelta Listino"), [this] { SceltaListinoClick(); });
+    add(edit, QStringLiteral("Aggiorna Prezzi x Quantità"), [this] {
+        RepriceAllRows();
+        RefreshCounterForm();
+    });
     edit->addSeparator();
     add(edit, QStringLiteral("Default Largh. Colonne"), [this] {
         QFile::remove(GetGridColumnWidthFileName(QString::fromLatin1(kFormName)));
@@ -541,13 +549,14 @@ QWidget* TFormVenDet::buildInfoPage()
     };
     LabelInfo = new QLabel(QStringLiteral("Totale:"), body);
     grid->addWidget(LabelInfo, row++, 0, 1, 8);
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < 5; ++n) {
         LabelPrezzi[size_t(n)] = pair(QStringLiteral("Prezzo ") + QString::number(n + 1));
+        LabelPrezzi[size_t(n)]->installEventFilter(this);
+    }
     LabelScontoConsV = pair(QStringLiteral("Sconto consigliato"));
     LabelScontoEffV = pair(QStringLiteral("Sconto effettivo"));
     BtnListino = newButton(QStringLiteral("Listino applicato"), body);
-    // pending: choosing the price list of the sale belongs to the counter's pricing.
-    connect(BtnListino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
     LabelListinoV = new QLabel(body);
     grid->addWidget(BtnListino, row, column * 2);
     grid->addWidget(LabelListinoV, row, column * 2 + 1);
@@ -751,7 +760,8 @@ QWidget* TFormVenDet::buildTouchPage()
     // pending: the receipt belongs to the counter's posting.
     connect(BtnTouchScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
     connect(BtnTouchCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
-    connect(BtnTouchAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
+    // The touch screen clears without asking.
+    connect(BtnTouchAzzera, &QPushButton::clicked, this, [this] { ClearCounterGrid(); });
     left->addWidget(BtnTouchRicerca, 0, 0);
     left->addWidget(BtnTouchScontrino, 0, 1);
     left->addWidget(BtnTouchCancella, 0, 2);
@@ -1023,6 +1033,7 @@ void TFormVenDet::applyOptions()
     const bool payments = retail && CurrentCounterParameters.PaymentTypesToJournal;
     CheckBoxPagamento->setVisible(payments);
     ComboBox_Pag->setVisible(payments && CheckBoxPagamento->isChecked());
+    MenuItem(QStringLiteral("Aggiorna Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     CheckBoxFoto->setVisible(photos);
     CheckBoxFoto->setChecked(photos && o.ShowPhoto);
@@ -1600,17 +1611,19 @@ void TFormVenDet::CancellaRigaClick()
     if (row < 1)
         return;
     alertedCode.clear();
-    JvSg->removeRow(row);
-    JvSg->insertRow(JvSg->rowCount());
-    for (int r = row; r < JvSg->rowCount(); ++r)
-        SetGridCellText(JvSg, r, 0, QString::number(r));
+    for (int column = 1; column < kCounterGridColumns; ++column)
+        SetGridCellText(JvSg, row, column, QString());
     RefreshCounterForm();
 }
 
 void TFormVenDet::AzzeraTuttoClick()
 {
-    if (!AskYesNo(QStringLiteral("Confermi la cancellazione di tutte le righe")))
-        return;
+    if (AskYesNo(QStringLiteral("Confermi la cancellazione di tutte le righe")))
+        ClearCounterGrid();
+}
+
+void TFormVenDet::ClearCounterGrid()
+{
     SizeCounterGrid(JvSg, 0);
     alertedCode.clear();
     JvSg->setCurrentCell(1, 1);
@@ -1728,6 +1741,12 @@ void TFormVenDet::SaveCounterSettings()
 
 bool TFormVenDet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int n = 0; n < 5; ++n)
+            if (watched == LabelPrezzi[size_t(n)]) {
+                PriceLabelDblClick(n + 1);
+                return true;
+            }
     if (watched == JvSg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && typeUpToColumn > 0) {

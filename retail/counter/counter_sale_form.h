@@ -183,6 +183,19 @@ public:
     void RecalculateFromAmount(int row);
     int AmountRecalculation() const;
     bool lastPriceFromTable = false;
+    // "Scelta Listino" / "Listino applicato": the price list or band, and the rows re-priced when
+    // asked.
+    void SceltaListinoClick();
+    // "Aggiorna Prezzi x Quantità": every row with an article priced again for its quantity.
+    void RepriceAllRows();
+    // "Inverti Quantità".
+    void InvertiQuantitaClick();
+    // "Trova Articolo Duplicato".
+    void TrovaArticoloDuplicatoClick();
+    // Double click on price 1..5 of "Info": the row takes it.
+    void PriceLabelDblClick(int n);
+    // Double click in the grid: on a row without code the article search.
+    void JvSgDblClick(int row, int column);
 
     // Reference text and title.
     void SetReferenceText(const QString& text);
@@ -203,6 +216,8 @@ public:
 
     void CancellaRigaClick();
     void AzzeraTuttoClick();
+    // Every cell of every row cleared, the rows numbered again, back to row 1.
+    void ClearCounterGrid();
     void MemorizzaDatiDefaultClick();
     void EsciClick();
     void SospendiClick();

@@ -25,7 +25,9 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -347,6 +349,54 @@ TEST_F(CounterRowEntryTest, AnUnknownCodeOpensTheEditorPresetWithItAndTheNewArti
         EXPECT_EQ(GridCellText(f.JvSg, 3, kCounterStateColumn), "3");
     }));
     EXPECT_EQ(searches, 3);
+}
+
+TEST_F(CounterRowEntryTest, RowCommandsInvertFindDuplicatesRepriceAndTakeAPriceFromTheInfoPage)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    EXPECT_TRUE(open([this](TFormVenDet& f) {
+        f.InvertiQuantitaClick();
+        EXPECT_EQ(dialogs().texts().last(), "Errore: Non vi sono quantità da invertire");
+        type(f, 1, kCounterCode, "VITE");
+        f.InvertiQuantitaClick();
+        EXPECT_EQ(dialogs().texts().last(), "Una quantità invertita");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "-1");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "-10,00");
+        type(f, 2, kCounterCode, "DADO");
+        f.InvertiQuantitaClick();
+        EXPECT_EQ(dialogs().texts().last(), "2 quantità invertite");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "1");
+
+        f.TrovaArticoloDuplicatoClick();
+        EXPECT_EQ(dialogs().texts().last(), "Nessun Articolo Duplicato");
+        type(f, 3, kCounterCode, "VITE");
+        f.TrovaArticoloDuplicatoClick();
+        EXPECT_TRUE(dialogs().texts().last().contains("Articolo (VITE) duplicato")) << dialogs().texts().last().toStdString();
+
+        // Price list 2 for every row with an article.
+        set(f, 4, kCounterDescription, "Manuale");
+        set(f, 4, kCounterPrice, "7");
+        CounterSale.PriceType = 2;
+        f.RepriceAllRows();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "9");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "");
+        EXPECT_EQ(cell(f, 4, kCounterPrice), "7");
+
+        // A double click on "Prezzo 1" of "Info" prices the current row.
+        f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageInfo));
+        f.JvSg->setCurrentCell(1, f.Column(kCounterQuantity));
+        f.RefreshCounterForm();
+        ASSERT_EQ(f.LabelPrezzi[0]->text(), "10");
+        QTest::mouseDClick(f.LabelPrezzi[0], Qt::LeftButton);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "10,00");
+
+        // "Cancella riga" clears the cells and keeps the row where it is.
+        f.CancellaRigaClick();
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        EXPECT_EQ(cell(f, 2, kCounterCode), "DADO");
+        EXPECT_EQ(GridCellText(f.JvSg, 1, 0), "1");
+    }));
 }
 
 }  // namespace
