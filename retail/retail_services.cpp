@@ -96,10 +96,4 @@ void OpenProductionSheetForm()
     ShowNotYetAvailable();
 }
 
-void OpenCounterSaleForm(int /*mode*/, int /*a*/, int /*slot*/)
-{
-    // pending: the retail counter window is not built yet.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

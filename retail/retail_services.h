@@ -65,7 +65,9 @@ extern bool& ProductionRunPosted;
 // The counter's suspended-sale file "AppVendDett.tmp" in the temporary folder, through which the
 // document editor hands its rows to the counter.
 QString GetSuspendedSalePath();
-// mode 1 retail sale, 0 goods unload; slot 0..30.
-void OpenCounterSaleForm(int mode, int a, int slot);
+// The counter "Vendita al dettaglio": a retail sale (retail) or a goods unload, from the main window
+// or as the hand-over of a document's rows (fromDocument); operator 0..30, 0 none
+// (retail/counter/counter_sale_form.cpp).
+void OpenCounterSaleForm(bool retail, bool fromDocument, int operatorNumber);
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include "retail/bom_editor_form.h"
 #include "retail/bom_tree_form.h"
 #include "retail/counter/counter_parameters_form.h"
+#include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
 #include "testsupport/form_check.h"
@@ -19,6 +20,11 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
     {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
     {QStringLiteral("TFormScUtente"), [] { return static_cast<QWidget*>(new TFormScUtente(3)); }},
+    {QStringLiteral("TFormVenDet"), [] {
+         auto* form = new TFormVenDet;
+         form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
 };
 
 }  // namespace
