@@ -82,7 +82,8 @@ constexpr int kCustomerNameLine = 18;
 constexpr int kAddressLine = 19;  // 19..22: address, town, province, postal code
 constexpr int kPartCodeLine = 72;
 constexpr int kPartDescriptionLine = 73;
-constexpr int kPrintModuleLine = 179;
+// A text line holding the module's number: the integer lines of the counter are all taken.
+constexpr int kPrintModuleLine = 181;
 constexpr int kPrintCustomerLine = 185;
 constexpr int kInsertMissingLine = 186;
 constexpr int kOnlyInStockLine = 263;
@@ -226,7 +227,7 @@ CounterSaleOptions LoadCounterSaleOptions()
     o.PostalCode = PersonalisationText(kAddressLine + 3);
     o.PartCodeSearch = PersonalisationFlag(kPartCodeLine);
     o.PartDescriptionSearch = PersonalisationFlag(kPartDescriptionLine);
-    o.PrintModule = std::clamp(PersonalisationInteger(kPrintModuleLine), 1, 3);
+    o.PrintModule = std::clamp(PersonalisationText(kPrintModuleLine).trimmed().toInt(), 1, 3);
     o.PrintCustomerData = PersonalisationFlag(kPrintCustomerLine);
     o.InsertMissingArticle = PersonalisationFlag(kInsertMissingLine);
     o.OnlyInStock = PersonalisationFlag(kOnlyInStockLine);
@@ -277,7 +278,7 @@ void StoreCounterSaleOptions(const CounterSaleOptions& o)
     PersonalisationText(kAddressLine + 3) = o.PostalCode;
     PersonalisationFlag(kPartCodeLine) = o.PartCodeSearch;
     PersonalisationFlag(kPartDescriptionLine) = o.PartDescriptionSearch;
-    PersonalisationInteger(kPrintModuleLine) = o.PrintModule;
+    PersonalisationText(kPrintModuleLine) = QString::number(o.PrintModule);
     PersonalisationFlag(kPrintCustomerLine) = o.PrintCustomerData;
     PersonalisationFlag(kInsertMissingLine) = o.InsertMissingArticle;
     PersonalisationFlag(kOnlyInStockLine) = o.OnlyInStock;
