@@ -188,7 +188,7 @@ void TFormDisLav::BuildControls()
             const int column = index.column();
             if (column == kRunQuantityColumn)
                 option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-            if (column == 0)
+            if (column == 0 || index.row() == 0)
                 return;
             int colour = CommonGridCellColour(index.row(), column, StringGrid1->currentRow(), -1, -1);
             if (column == kRunQuantityColumn)
@@ -373,34 +373,42 @@ void TFormDisLav::BuildControls()
     summaryPage->addWidget(StringGrid_riep, 1);
 
     // The result grids: colours and alignment of their columns.
+    // A marked row (something to order, a finished product) takes the highlight colour.
     const auto resultStyle = [](QTableWidget* grid, std::initializer_list<int> right, std::initializer_list<int> darker,
-                                std::function<int(int row, int column)> text) {
+                                std::function<int(int column)> text, std::function<bool(int row)> marked) {
         grid->setItemDelegate(new StyledCellDelegate(
-            [grid, right, darker, text](QStyleOptionViewItem* option, const QModelIndex& index) {
+            [grid, right, darker, text, marked](QStyleOptionViewItem* option, const QModelIndex& index) {
                 if (contains(right, index.column()))
                     option->displayAlignment = Qt::AlignVCenter | Qt::AlignRight;
-                if (index.column() == 0)
+                if (index.column() == 0 || index.row() == 0)
                     return;
-                int colour = CommonGridCellColour(index.row(), index.column(), grid->currentRow(), -1, -1);
+                int colour = marked(index.row()) ? TableRowColour
+                                                 : CommonGridCellColour(index.row(), index.column(), grid->currentRow(),
+                                                                        -1, -1);
                 if (contains(darker, index.column()))
                     colour = ShiftColourBrightness(colour, -6);
                 option->backgroundBrush = ColourFromWindowsValue(colour);
-                option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text(index.row(), index.column())));
+                option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text(index.column())));
             },
             {}, grid));
     };
-    resultStyle(StringGrid2, {3, 4, 5, 6, 10}, {4, 6}, [](int, int column) {
-        return column == kBillCode || column == kBillDescription ? kNavy
-               : column == kBillNeeded                          ? kMaroon
-               : column == kBillToOrder                         ? kRed
-                                                                : 0;
-    });
-    resultStyle(StringGrid_espl, {1, 4, 6, 7, 8, 16, 17}, {4, 7}, [](int, int column) {
-        return column == 1 ? kRed : column == 2 || column == 3 ? kNavy : column == 4 ? kMaroon : 0;
-    });
-    resultStyle(StringGrid_riep, {3, 6, 7, 8}, {3, 7}, [](int, int column) {
-        return column == 5 ? kRed : column == 1 || column == 2 ? kNavy : column == 3 ? kMaroon : 0;
-    });
+    resultStyle(
+        StringGrid2, {3, 4, 5, 6, 10}, {4, 6},
+        [](int column) {
+            return column == kBillCode || column == kBillDescription ? kNavy
+                   : column == kBillNeeded                          ? kMaroon
+                   : column == kBillToOrder                         ? kRed
+                                                                    : 0;
+        },
+        [this](int row) { return !GridCellText(StringGrid2, row, kBillToOrder).isEmpty(); });
+    resultStyle(
+        StringGrid_espl, {1, 4, 6, 7, 8, 16, 17}, {4, 7},
+        [](int column) { return column == 1 ? kRed : column == 2 || column == 3 ? kNavy : column == 4 ? kMaroon : 0; },
+        [this](int row) { return GridCellText(StringGrid_espl, row, 1).contains(QStringLiteral("PF")); });
+    resultStyle(
+        StringGrid_riep, {3, 6, 7, 8}, {3, 7},
+        [](int column) { return column == 5 ? kRed : column == 1 || column == 2 ? kNavy : column == 3 ? kMaroon : 0; },
+        [](int) { return false; });
     for (QTableWidget* grid : {StringGrid1, StringGrid2, StringGrid_espl, StringGrid_riep})
         ApplyGridStyle(grid);
 
