@@ -7,6 +7,7 @@
 #include "retail/production/production_run_form.h"
 
 #include "archive/archive_model.h"
+#include "archive/code_checks.h"
 #include "archive/element_list.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
@@ -330,6 +331,34 @@ TEST_F(ProductionRunTest, TheWorkBillFillsItsThreePagesAndTheMaximum)
     EXPECT_EQ(form.GroupBoxMax->title(), " Max produzione dell'articolo ");
     EXPECT_EQ(form.LabelMax->text(), "2");
     EXPECT_EQ(form.LabelInsuff->text(), "Art. Insuff. VITE");
+}
+
+TEST_F(ProductionRunTest, ARowWithABillOfItsOwnExplodesThatBill)
+{
+    ELEM* table = add("TAVOLO");
+    add("VITE", "100");
+    add("CHIODO", "100");
+    bill(table, {{"VITE", 2}});
+    // The second row's table is nailed: a bill bound to that row alone.
+    FreeBomList();
+    ArtcDbase nail;
+    nail.Rec.CodArt = "CHIODO";
+    nail.Rec.Qta = 4;
+    nail.PArtc = FindArticle("CHIODO", 1);
+    LoadedBom.push_back(nail);
+    std::int32_t first = kNoBomRecord;
+    ASSERT_TRUE(SaveDocumentRowBom(first, table->CodiceInt));
+    FreeBomList();
+    TFormDisLav form(ArticlesArchive.get());
+    form.LoadRunSettings(QString());
+    list(form, {{"TAVOLO", "1"}, {"TAVOLO", "3"}});
+    SetGridCellText(form.StringGrid1, 2, kRunBomColumn, MakeCheckedCodeFromNumber(first));
+    form.DistintadiLavorazione1Click();
+    EXPECT_EQ(gridRow(form.StringGrid2, 1, {kBillCode, kBillNeeded}), (QStringList{"CHIODO", quantity(12)}));
+    EXPECT_EQ(gridRow(form.StringGrid2, 2, {kBillCode, kBillNeeded}), (QStringList{"VITE", quantity(2)}));
+    EXPECT_TRUE(GridCellText(form.StringGrid2, 3, kBillCode).isEmpty());
+    EXPECT_EQ(gridRow(form.StringGrid_riep, 1, {1, 5}), (QStringList{"VITE", "1"}));
+    EXPECT_EQ(gridRow(form.StringGrid_riep, 2, {1, 5}), (QStringList{"CHIODO", "2"}));
 }
 
 TEST_F(ProductionRunTest, MaximumProductionOfASingleArticle)
