@@ -33,10 +33,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <tuple>
@@ -573,6 +575,17 @@ TEST_F(ProductionRunTest, PostingLoadsTheProductsAndUnloadsTheirComponents)
         lines << history.ReadLine();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith("Produzione interna N. 6 del 05/03/2026 Artc. TAVOLO, SEDIA, ")) << lines[1].toStdString();
+    // "Storico" shows them.
+    QString historyText;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        for (const QTextEdit* e : dialog.findChildren<QTextEdit*>())
+            historyText += e->toPlainText();
+        for (const QPlainTextEdit* e : dialog.findChildren<QPlainTextEdit*>())
+            historyText += e->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    form.ArchivioStorico1Click();
+    EXPECT_TRUE(historyText.contains("Produzione interna N. 5 del 05/03/2026")) << historyText.toStdString();
 
     // Run number 0: the reference is "Pd".
     posted.clear();
