@@ -108,7 +108,7 @@ QString roleCategoryText(RecArchivio* articles, const ELEM* article, int role, i
     return categoryText(kind, LeadingDigits(roleText(articles, article, role)).toInt());
 }
 
-bool contains(std::initializer_list<int> columns, int column)
+bool contains(const std::vector<int>& columns, int column)
 {
     return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
@@ -374,7 +374,7 @@ void TFormDisLav::BuildControls()
 
     // The result grids: colours and alignment of their columns.
     // A marked row (something to order, a finished product) takes the highlight colour.
-    const auto resultStyle = [](QTableWidget* grid, std::initializer_list<int> right, std::initializer_list<int> darker,
+    const auto resultStyle = [](QTableWidget* grid, std::vector<int> right, std::vector<int> darker,
                                 std::function<int(int column)> text, std::function<bool(int row)> marked) {
         grid->setItemDelegate(new StyledCellDelegate(
             [grid, right, darker, text, marked](QStyleOptionViewItem* option, const QModelIndex& index) {
@@ -419,6 +419,7 @@ void TFormDisLav::BuildControls()
     PageControl1->addTab(TabSheetEsplosione, QStringLiteral("Esplosione"));
     PageControl1->addTab(TabSheetRiepilogo, QStringLiteral("Riepilogo"));
     SetResultPagesVisible(false);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { SetColumnWidths(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);
@@ -516,7 +517,8 @@ void TFormDisLav::SetColumnWidths()
     for (int c = kRunReferenceColumn; c < kRunBomColumn; ++c)
         StringGrid1->setColumnWidth(c, code);
     SetGridColumnWidth(StringGrid1, kRunBomColumn, 3);
-    const int billWidth = StringGrid2->viewport()->width();
+    // A page not shown yet has no width of its own: the pages' width stands for it.
+    const int billWidth = std::max(StringGrid2->viewport()->width(), PageControl1->width() - 40);
     const int billCode = int(billWidth * 0.12);
     const int billDescription = std::max(40, billWidth - int(billWidth * (0.06 + 0.12 + 0.32 + 0.05)) - 6);
     StringGrid2->setColumnWidth(0, int(billWidth * 0.06));
@@ -949,6 +951,7 @@ void TFormDisLav::ComputeWorkBill()
     SetResultPagesVisible(true);
     if (PageControl1->currentWidget() == TabSheetInfo || PageControl1->currentWidget() == TabSheetDati)
         PageControl1->setCurrentWidget(TabSheetDistinta);
+    SetColumnWidths();
     StringGrid1->setFocus();
     ReportNumericError(numericError, QStringLiteral("Distinta di lavorazione"));
 }

@@ -303,6 +303,11 @@ TEST_F(ProductionRunTest, TheWorkBillFillsItsThreePagesAndTheMaximum)
     EXPECT_EQ(gridRow(b, 3, {kBillCode, kBillExisting, kBillNeeded, kBillRemaining, kBillToOrder}),
               (QStringList{"VITE", "7", quantity(5), quantity(2), ""}));
     EXPECT_TRUE(form.BitBtn4->isEnabled());
+    // Every page draws its grid.
+    for (QWidget* page : {form.TabSheetDistinta, form.TabSheetEsplosione, form.TabSheetRiepilogo}) {
+        form.PageControl1->setCurrentWidget(page);
+        EXPECT_FALSE(form.grab().isNull());
+    }
 
     // "Esplosione": every line, oldest first; the screws twice.
     const QTableWidget* e = form.StringGrid_espl;
