@@ -1180,6 +1180,8 @@ void TFormDisLav::Button2Click()
 
 void TFormDisLav::DistintaBase1Click()
 {
+    // A code still pending would refill the row, and so unbind the bill, at its later commit.
+    CommitRememberedCell();
     const int row = CurrentRow();
     ELEM* article = CurrentArticle();
     if (!article)

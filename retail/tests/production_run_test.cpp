@@ -24,6 +24,8 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "retail/bill_of_materials.h"
+#include "retail/bom_editor.h"
+#include "retail/bom_editor_form.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 
@@ -366,6 +368,48 @@ TEST_F(ProductionRunTest, ARowWithABillOfItsOwnExplodesThatBill)
     EXPECT_TRUE(GridCellText(form.StringGrid2, 3, kBillCode).isEmpty());
     EXPECT_EQ(gridRow(form.StringGrid_riep, 1, {1, 5}), (QStringList{"VITE", "1"}));
     EXPECT_EQ(gridRow(form.StringGrid_riep, 2, {1, 5}), (QStringList{"CHIODO", "2"}));
+}
+
+TEST_F(ProductionRunTest, TheRowsOwnBillIsEditedFromTheRowAndBoundToIt)
+{
+    ELEM* table = add("TAVOLO");
+    add("VITE");
+    add("CHIODO");
+    bill(table, {{"VITE", 2}});
+    TFormDisLav form(ArticlesArchive.get());
+    form.LoadRunSettings(QString());
+    form.show();
+    // The code typed is still pending when "Distinta Base" is chosen.
+    list(form, {{"TAVOLO", "1"}});
+    QStringList started;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* bom = dynamic_cast<TFormProduz*>(&dialog);
+        if (!bom)
+            return int(QDialog::Rejected);
+        started << GridCellText(bom->StringGrid1, 1, kBomCodeColumn);
+        if (started.size() == 1) {
+            bom->show();
+            bom->StringGrid1->setFocus();
+            bom->StringGrid1->setCurrentCell(1, kBomCodeColumn);
+            test::RealKeyClicks(bom->StringGrid1, "CHIODO");
+            test::RealKeyClick(bom->StringGrid1, Qt::Key_Return);
+        }
+        bom->OkClick();
+        return int(QDialog::Accepted);
+    });
+    form.DistintaBase1Click();
+    const QString bound = GridCellText(form.StringGrid1, 1, kRunBomColumn);
+    ASSERT_FALSE(bound.isEmpty());
+    form.DistintadiLavorazione1Click();
+    EXPECT_EQ(gridRow(form.StringGrid2, 1, {kBillCode, kBillNeeded}), (QStringList{"CHIODO", quantity(2)}));
+    // The article's own bill is left as it was; the next edit starts from the row's.
+    LoadArticleBom(table->CodiceInt, false);
+    ASSERT_EQ(LoadedBom.size(), 1u);
+    EXPECT_EQ(LoadedBom.front().Rec.CodArt, "VITE");
+    FreeBomList();
+    form.DistintaBase1Click();
+    EXPECT_EQ(started, (QStringList{"VITE", "CHIODO"}));
+    EXPECT_EQ(GridCellText(form.StringGrid1, 1, kRunBomColumn), bound);
 }
 
 TEST_F(ProductionRunTest, MaximumProductionOfASingleArticle)
