@@ -1346,6 +1346,7 @@ void finishRun(TFormDisLav& form, bool postAtOnce, bool suspendable)
     if (postAtOnce) {
         form.PostProductionRun();
     } else {
+        // pending: a suspended run ("AppUscDL.tmp") is not restored here yet.
         form.Sospendi1->setVisible(suspendable);
         form.ToolButtonSospendi->setVisible(suspendable);
         form.StringGrid1->setFocus();

@@ -49,7 +49,7 @@ namespace zel {
 namespace production_run_test {
 namespace {
 
-enum Field : int { fCode = 1, fDescription, fUnit, fStock, fLastCost, fPerPackage, fWeight, fVat };
+enum Field : int { fCode = 1, fDescription, fUnit, fStock, fLastCost, fPerPackage, fWeight, fVat, fPackageCode };
 
 struct Component {
     const char* code;
@@ -73,12 +73,12 @@ protected:
         ArticlesArchive = test::MakeTestArchive({{"Codice", 16}, {"Descrizione", 20}, {"U.M.", 4},
                                                  {"Quantita Attuale", 10, 1, 14}, {"Costo Ultimo", 10, 1, 24},
                                                  {"Pezzi x Confezione", 10, 1, 14}, {"Peso", 10, 1, 13},
-                                                 {"IVA", 5, 1, 14}},
+                                                 {"IVA", 5, 1, 14}, {"Codice Confezione", 16}},
                                                 AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         a->NUMARCH = 3;
         for (auto [role, field] : {std::pair{1, fCode}, {3, fDescription}, {4, fUnit}, {22, fStock}, {28, fLastCost},
-                                   {42, fPerPackage}, {48, fWeight}, {5, fVat}})
+                                   {42, fPerPackage}, {48, fWeight}, {5, fVat}, {82, fPackageCode}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
         test::WriteRecordFile(a, GetRecordClassOfLength(70), {});
         ProductionPosting.post = [this](ARTC* rows, const QString& description, const QString& reference, int type,
@@ -101,13 +101,13 @@ protected:
     }
 
     static ELEM* add(const char* code, const char* stock = "", const char* cost = "", const char* perPackage = "",
-                     const char* weight = "")
+                     const char* weight = "", const char* packageCode = "")
     {
         RecArchivio* a = ArticlesArchive.get();
         const QString text =
             test::MakeTestRecord(*a, {{fCode, code}, {fDescription, QStringLiteral("Art ") + code}, {fUnit, "PZ"},
                                       {fStock, stock}, {fLastCost, cost}, {fPerPackage, perPackage}, {fWeight, weight},
-                                      {fVat, "22"}});
+                                      {fVat, "22"}, {fPackageCode, packageCode}});
         ELEM element;
         element.STR_ELEM.set(text);
         std::int32_t number = NextInternalCode(a);
@@ -544,7 +544,7 @@ TEST_F(ProductionRunTest, TheWorkBillPrintsWithTheRunsTitleAndNote)
 
 TEST_F(ProductionRunTest, CellEntryCopiesWithPlusAndFillsTheRowFromItsCode)
 {
-    add("VITE", "7");
+    add("VITE", "7", "", "12", "", "VITE-SCATOLA");
     TFormDisLav form(ArticlesArchive.get());
     form.LoadRunSettings(QString());
     form.show();
@@ -571,6 +571,10 @@ TEST_F(ProductionRunTest, CellEntryCopiesWithPlusAndFillsTheRowFromItsCode)
     // The code's "+" copies the code above and fills the row from it.
     type(form, 2, kRunCodeColumn, "+");
     EXPECT_EQ(GridCellText(form.StringGrid1, 2, kRunDescriptionColumn), "Art VITE");
+    // A package code gives the article and a package's pieces.
+    type(form, 5, kRunCodeColumn, "vite-scatola");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 5, kRunCodeColumn), "VITE");
+    EXPECT_EQ(GridCellText(form.StringGrid1, 5, kRunQuantityColumn), quantity(12));
 }
 
 // --- Posting --------------------------------------------------------------------------------------------------------
