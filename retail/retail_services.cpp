@@ -1,8 +1,10 @@
 #include "retail/retail_services.h"
 
+#include "archive/personalisation.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "retail/production/production_run.h"
 
 namespace zel {
 
@@ -10,7 +12,6 @@ namespace {
 
 struct RetailState {
     QString LastPriceTableArticleCode;
-    bool PrintedMeansInProduction = false;
     bool CounterSalePosted = false;
     bool ProductionRunPosted = false;
     QString BomEditorTotalCostText;
@@ -23,12 +24,16 @@ RetailState retailState;
 }  // namespace
 
 QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
-bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;
 bool& CounterSalePosted = retailState.CounterSalePosted;
 bool& ProductionRunPosted = retailState.ProductionRunPosted;
 QString& BomEditorTotalCostText = retailState.BomEditorTotalCostText;
 bool& BomRowCostPreference = retailState.BomRowCostPreference;
 bool& BomRowPricePreference = retailState.BomRowPricePreference;
+
+bool& PrintedMeansInProduction()
+{
+    return PersonalisationFlag(kPrintedMeansInProductionLine);
+}
 
 QString GetSuspendedSalePath()
 {
@@ -82,12 +87,6 @@ void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
-}
-
-void OpenProductionRunForm(RecArchivio* /*articles*/, int /*loadList*/, int /*automatic*/, const QString& /*description*/)
-{
-    // pending: the production run is not built yet.
-    ShowNotYetAvailable();
 }
 
 void OpenProductionSheetForm()

@@ -16,9 +16,8 @@ struct RecArchivio;
 // The article code last used with the price table.
 extern QString& LastPriceTableArticleCode;
 // The production run's "Utilizzare "Stampato" per indicare "In Produzione"": a printed customer
-// order counts as in production. pending: the production run form sets it and keeps it in the
-// personalisation file; until that form exists it stays off.
-extern bool& PrintedMeansInProduction;
+// order counts as in production. Kept in the personalisation file, which the run form sets.
+bool& PrintedMeansInProduction();
 
 void OpenArticlePriceTable(const QString& articleCode, int a, int b, int c, int d);
 // Mode 2 looks the price of the quantity up in price table `table` without showing anything and

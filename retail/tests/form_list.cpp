@@ -6,6 +6,7 @@
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
+#include "retail/production/production_run_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -16,6 +17,7 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormListSc bands"), [] { return static_cast<QWidget*>(new TFormListSc(3, true, true, false)); }},
     {QStringLiteral("TFormProduz"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, false)); }},
     {QStringLiteral("TFormProduz row"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, true)); }},
+    {QStringLiteral("TFormDisLav"), [] { return static_cast<QWidget*>(new TFormDisLav(nullptr)); }},
     {QStringLiteral("TFormAlbero"), [] { return static_cast<QWidget*>(new TFormAlbero(nullptr, nullptr)); }},
     {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
     {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
