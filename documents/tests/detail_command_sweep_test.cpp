@@ -31,7 +31,6 @@ namespace {
 const QStringList kNotBuilt = {
     "Passa a Vendita al Dettaglio", "Dettaglio",         // the retail counter
     "Produzione Manuale", "Produzione Automatica",       // the production run
-    "Listino Personale Cliente",                         // the personal price list window
     "Tabella Prezzi x Quantità",                         // the quantity price tables
     "Riepilogo Articoli",                                // the article summary
 };

@@ -5,6 +5,8 @@
 #include "retail/counter/counter_parameters_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
+#include "retail/prices/category_price_list_form.h"
+#include "retail/prices/personal_price_list_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -19,6 +21,13 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
     {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
     {QStringLiteral("TFormScUtente"), [] { return static_cast<QWidget*>(new TFormScUtente(3)); }},
+    {QStringLiteral("TFormLiPers"), [] { return static_cast<QWidget*>(new TFormLiPers(nullptr, nullptr)); }},
+    {QStringLiteral("TFormLixCat"),
+     [] {
+         auto* form = new TFormLixCat(1, QStringLiteral("Rossi Srl"));
+         form->FillGrid();
+         return static_cast<QWidget*>(form);
+     }},
 };
 
 }  // namespace
