@@ -6,11 +6,15 @@
 #include "retail/prices/category_price_lists.h"
 
 #include "archive/masterdata_hooks.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "archive/system_parameters.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/text_preview.h"
 #include "core/users_rights.h"
+#include "documents/detail_prices.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
@@ -213,6 +217,41 @@ TEST_F(CategoryPriceListsTest, TheFormKeepsOnlyListDigitsAndSavesTheTypedLists)
     QFile::remove(path(file(7)));
     EXPECT_EQ(GetCategoryPriceListNumber(7, 3), 12);
     EXPECT_EQ(GetCategoryPriceListNumber(7, 250), 4);
+}
+
+TEST_F(CategoryPriceListsTest, ADocumentRowOfChoice8TakesTheListOfItsCategory)
+{
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Prezzo 1", 8}, {"Prezzo 2", 8}, {"Prezzo 3", 8},
+                                             {"Prezzo 4", 8}, {"Prezzo 5", 8}, {"Costo Ultimo", 8}},
+                                            AArticoli78, QStringLiteral("ARTICOLI"));
+    RecArchivio* a = ArticlesArchive.get();
+    for (int role = 6; role <= 10; ++role)
+        a->DAT.CorrCampiDef3[size_t(role)] = role - 4;
+    a->DAT.CorrCampiDef3[28] = 7;
+    ELEM* screw = test::AppendTestElement(
+        *a, 1, test::MakeTestRecord(*a, {{1, "VITE"}, {2, "1,10"}, {3, "1,20"}, {4, "1,30"}, {5, "1,40"}, {6, "1,50"}, {7, "0,70"}}));
+    CurrentDocumentKind = 1;
+    CurrentDocumentHeader.REC.NOMECLIFATT = 12;
+    CacheArticleRecord(screw);
+    // No list for the category yet: no price.
+    EXPECT_EQ(GetArticleListPrice(8, "1", "4-Colori", false), "");
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = static_cast<TFormLixCat&>(dialog);
+        f.show();
+        type(f, 4, "3");
+        type(f, 5, "7");
+        test::RealClick(f.BitBtnOk);
+        return f.result();
+    });
+    OpenCategoryPriceListForm(12, "Rossi Srl");
+    EXPECT_EQ(GetArticleListPrice(8, "1", "4-Colori", false), "1,30");
+    EXPECT_EQ(GetArticleListPrice(8, "1", "5", false), "0,70");
+    EXPECT_EQ(GetArticleListPrice(8, "1", "6", false), "");
+    // Another customer has lists of his own.
+    CurrentDocumentHeader.REC.NOMECLIFATT = 13;
+    EXPECT_EQ(GetArticleListPrice(8, "1", "4-Colori", false), "");
+    CacheArticleRecord(nullptr);
+    FreeArchiveDescriptor(ArticlesArchive);
 }
 
 TEST_F(CategoryPriceListsTest, TheFormReportsBadNumbersAndSavesTheRest)
