@@ -25,7 +25,7 @@ void RegisterRetailCommands(CommandRegistry& r)
     r.Add(Cmd(Unload), "mag.scarica", "Scarica Merce  . . .", Call([] { OpenCounterSaleForm(false, false, 0); }),
           CommandRefresh::JournalControls);
     r.Add(Cmd(PersonalPriceList), "mag.listinopers", "Listino Personalizzato",
-          Call([customers] { OpenPersonalPriceListForm(customers(), 0); }));
+          Call([customers] { OpenPersonalPriceListForm(customers(), nullptr, false); }));
     r.Add(Cmd(CustomersWithPriceList), "mag.clientilistino", "Stampa Clienti con Listino Person.",
           Call([customers] { PrintCustomersWithPersonalPriceList(customers()); }));
     r.Add(Cmd(BomInsert), "mag.insdb", "Inserisci Distinta Base", Call([articles] { OpenBomEditor(articles(), 0); }));

@@ -60,30 +60,6 @@ double OpenArticlePriceTable(int /*table*/, const QString& /*description*/, int 
     return 0;
 }
 
-int GetCategoryPriceListNumber(int /*customerCode*/, int /*category*/)
-{
-    // pending: the price lists per merchandise category are not built yet; none applies.
-    return 6;
-}
-
-void OpenCategoryPriceListForm(int /*customerCode*/, const QString& /*name*/)
-{
-    // pending: the price lists per merchandise category are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenPersonalPriceListForm(RecArchivio* /*customers*/, int /*mode*/)
-{
-    // pending: the personal price list window is not built yet.
-    ShowNotYetAvailable();
-}
-
-void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
-{
-    // pending: the personal price list window is not built yet.
-    ShowNotYetAvailable();
-}
-
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));

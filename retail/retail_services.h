@@ -33,9 +33,12 @@ int GetCategoryPriceListNumber(int customerCode, int category);
 QString GetCustomPriceText(const QString& articleCode, const QString& defaultText);
 QString GetCustomDiscountText(const QString& articleCode, const QString& defaultText);
 QString DescribeCustomPrice(const QString& articleCode);
-// The customer's price lists by merchandise category.
+// The customer's price lists by merchandise category (retail/prices/).
 void OpenCategoryPriceListForm(int customerCode, const QString& name);
-void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
+// The personal price list window on the given customer (single), else on the customers the user
+// searches, one after another while each is confirmed; whether the last one shown was confirmed.
+bool OpenPersonalPriceListForm(RecArchivio* customers, ELEM* customer, bool single);
+// The column list of the searched customers that have a personal price list.
 void PrintCustomersWithPersonalPriceList(RecArchivio* customers);
 // 0 insert, 1 modify.
 void OpenBomEditor(RecArchivio* articles, int mode);

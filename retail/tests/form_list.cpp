@@ -6,6 +6,8 @@
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
+#include "retail/prices/category_price_list_form.h"
+#include "retail/prices/personal_price_list_form.h"
 #include "retail/production/production_run_form.h"
 #include "testsupport/form_check.h"
 
@@ -25,6 +27,13 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormVenDet"), [] {
          auto* form = new TFormVenDet;
          form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormLiPers"), [] { return static_cast<QWidget*>(new TFormLiPers(nullptr, nullptr)); }},
+    {QStringLiteral("TFormLixCat"),
+     [] {
+         auto* form = new TFormLixCat(1, QStringLiteral("Rossi Srl"));
+         form->FillGrid();
          return static_cast<QWidget*>(form);
      }},
 };
