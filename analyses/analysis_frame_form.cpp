@@ -379,10 +379,11 @@ bool AnalysisFrameForm::ElaboraClick()
     // Step 6: the table of the last run stays when its values are to be added to or subtracted from.
     const bool keep = CheckBoxSomma->isChecked() || (options_.withSubtract && CheckBoxSottrai->isChecked());
     sign_ = options_.withSubtract && CheckBoxSottrai->isChecked() ? -1 : 1;
-    if (!keep) {
+    if (!keep)
         table_.Clear();
+    if (!keep || options_.groupingEachRun)
         groupingInForce_ = selectedGrouping();
-    }
+    BeginRun(!keep);
     fourDigitYears_ = CheckBoxAnno4->isChecked();
     if (CheckBoxCrea->isChecked())
         EditTitolo->setText(BuildAutoTitle());
@@ -400,7 +401,7 @@ bool AnalysisFrameForm::ElaboraClick()
     const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(options_.labelModeOwner);
     table_.DivideSlotValues(shared.divide, shared.divisor);
     ReplaceSlotLabels();
-    StringGrid1->Fill(table_, grouping().caption, MeasureName(), ValueFormatCode());
+    FillAnalysisGrid();
     ShowAnalysisSummary();
     // Steps 14 and 15.
     if (CheckBoxOrdinaSucc->isChecked() && RadioGroupOrdina->itemIndex() != int(AnalysisSortKey::None))
@@ -412,6 +413,11 @@ bool AnalysisFrameForm::ElaboraClick()
 }
 
 void AnalysisFrameForm::ReadAnalysisData(const AnalysisRunPeriod& /*period*/) {}
+
+void AnalysisFrameForm::FillAnalysisGrid()
+{
+    StringGrid1->Fill(table_, grouping().caption, MeasureName(), ValueFormatCode());
+}
 
 bool AnalysisFrameForm::Tabulate(int day, int month, int year, double value)
 {

@@ -1,6 +1,7 @@
 // The forms of the analyses for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
 #include "analyses/analysis_frame_form.h"
+#include "analyses/stock_ledger_analysis_form.h"
 #include "analyses/stock_variation_form.h"
 #include "archive/personalisation.h"
 #include "testsupport/form_check.h"
@@ -21,6 +22,13 @@ const test::FormListing analysisForms{
          options.labelModeOwner = AnalysisLabelModeOwner::Journal;
          options.withSubtract = true;
          return static_cast<QWidget*>(new AnalysisFrameForm(options));
+     }},
+    {QStringLiteral("StockLedgerAnalysisForm"),
+     [] {
+         SetPersonalisationDefaults();
+         auto* form = new StockLedgerAnalysisForm;
+         form->Prepare();
+         return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("StockVariationForm"),
      [] {
