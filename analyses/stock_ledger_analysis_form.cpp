@@ -80,6 +80,15 @@ constexpr GroupNames kGroupNames[7] = {{7, 15, 1, 12}, {8, 18, 2, 13}, {9, 21, 3
 // The customer groups first, then the articles' in the order of their tab: kinds 6, 3, 4, 5.
 constexpr int kTabOrder[7] = {0, 1, 2, 6, 3, 4, 5};
 
+// The archives' names, with the usual ones while the archives give none.
+QString NameOr(const QString& name, const char* fallback)
+{
+    return IsBlank(name) ? QString::fromLatin1(fallback) : name;
+}
+QString CustomersName() { return NameOr(GetCustomerNamePlural(), "Clienti"); }
+QString SuppliersName() { return NameOr(GetSupplierNamePlural(), "Fornitori"); }
+QString ArticlesName() { return NameOr(GetArticleNamePlural(), "Prodotti"); }
+
 QString Numbered(const char* prefix, int n)
 {
     return QString::fromLatin1(prefix) + QString::number(n);
@@ -151,13 +160,14 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     CheckBox14 = new QCheckBox(QStringLiteral("utilizza categorie"), measureBox);
     CheckBox2 = new QCheckBox(QStringLiteral("Divisi per anno"), measureBox);
     CheckBox8 = new QCheckBox(QStringLiteral("Visualizza anche il codice delle categorie"), measureBox);
-    auto* measureGrid = new QGridLayout(measureBox);
-    measureGrid->setContentsMargins(0, 0, 0, 0);
-    measureGrid->addWidget(RadioGroup1, 0, 0, 3, 1);
-    measureGrid->addWidget(CheckBox14, 0, 1);
-    measureGrid->addWidget(CheckBox2, 1, 1);
-    measureGrid->addWidget(CheckBox8, 2, 1);
-    measureGrid->setColumnStretch(2, 1);
+    auto* measureRow = new QHBoxLayout(measureBox);
+    measureRow->setContentsMargins(0, 0, 0, 0);
+    measureRow->addWidget(RadioGroup1);
+    auto* measureOptions = new QVBoxLayout;
+    for (QCheckBox* box : {CheckBox14, CheckBox2, CheckBox8})
+        measureOptions->addWidget(box);
+    measureOptions->addStretch(1);
+    measureRow->addLayout(measureOptions, 1);
     ParametersLayout->insertWidget(2, measureBox);
 
     // "Filtri         ": the side, the movement types and the text filters.
@@ -373,7 +383,7 @@ void StockLedgerAnalysisForm::Prepare()
             MasterDataServices().GetCategoryKindCaption(StockGroupingCategoryKind(g), caption);
         ComboBoxRaggr->setItemText(g - 1, caption);
     }
-    const QString articles = GetArticleNamePlural();
+    const QString articles = ArticlesName();
     ComboBoxRaggr->setItemText(19, QStringLiteral("Codice ") + articles);
     ComboBoxRaggr->setItemText(20, QStringLiteral("Descrizione ") + articles);
     ComboBoxRaggr->setCurrentIndex(kStockGroupingMonth - 1);
@@ -407,8 +417,9 @@ void StockLedgerAnalysisForm::ApplySide()
             box->setVisible(ownSide && production);
         }
     }
-    partyPlural_ = sales ? GetCustomerNamePlural() : GetSupplierNamePlural();
-    FilterBoxes[1]->setText(sales ? GetCustomerNameSingular() : GetSupplierNameSingular());
+    partyPlural_ = sales ? CustomersName() : SuppliersName();
+    FilterBoxes[1]->setText(NameOr(sales ? GetCustomerNameSingular() : GetSupplierNameSingular(),
+                                   sales ? "Cliente" : "Fornitore"));
     QStringList items = RadioGroup1->items();
     items[kMeasureParties] = QStringLiteral("n. ") + partyPlural_;
     items[kMeasureMovements] = sales ? QStringLiteral("n. vendite") : QStringLiteral("n. acquisti");
@@ -460,8 +471,8 @@ void StockLedgerAnalysisForm::showEvent(QShowEvent* event)
     AnalysisFrameForm::showEvent(event);
     if (event->spontaneous())
         return;
-    PageControl1->setTabText(PageControl1->indexOf(TabSheetClienti), GetCustomerNamePlural());
-    PageControl1->setTabText(PageControl1->indexOf(TabSheetProdotti), GetArticleNamePlural());
+    PageControl1->setTabText(PageControl1->indexOf(TabSheetClienti), CustomersName());
+    PageControl1->setTabText(PageControl1->indexOf(TabSheetProdotti), ArticlesName());
 }
 
 void StockLedgerAnalysisForm::done(int result)

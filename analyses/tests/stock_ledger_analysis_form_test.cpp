@@ -4,14 +4,17 @@
 
 #include "analyses/stock_ledger_analysis_form.h"
 
+#include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "archive/workspace.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
@@ -44,10 +47,12 @@ struct LedgerMove {
     int type = 3;
     const char* province = "MI";
     int category = 0;  // the article's first category
+    const char* code = nullptr;  // "ART1" when none
 };
 
 // The grouping numbers of the list, 1-based.
-constexpr int kByCity = 1, kByProvince = 2, kByMonth = 7, kByYear = 10, kByArticleCategory1 = 16;
+constexpr int kByCity = 1, kByProvince = 2, kByMonth = 7, kByYear = 10, kByArticleCategory1 = 16,
+              kByArticleCode = 20;
 
 class StockLedgerAnalysisTest : public test::ArchiveFolderTest {
 protected:
@@ -77,6 +82,8 @@ protected:
             r.PnCitta = QString::fromLatin1(m.city);
             r.PnProv = QString::fromLatin1(m.province);
             r.PnCodProd1 = m.category;
+            if (m.code)
+                r.CodArt3 = QString::fromLatin1(m.code);
             list.push_back(r);
         }
         return list;
@@ -130,7 +137,7 @@ TEST_F(StockLedgerAnalysisTest, PartiesByMonthCountEachPartyOnceAtItsFirstMoveme
     EXPECT_EQ(form->movements().movements(), 5);
     EXPECT_EQ(form->movements().parties(), 2);
     EXPECT_TRUE(form->LabelStato->text().contains(QStringLiteral("Movimenti 5")));
-    EXPECT_TRUE(form->LabelStato->text().contains(QStringLiteral("Analizzati: ") + GetCustomerNamePlural() + " 2"))
+    EXPECT_TRUE(form->LabelStato->text().contains(QStringLiteral("Analizzati: ") + form->PartyPlural() + " 2"))
         << form->LabelStato->text().toStdString();
     EXPECT_EQ(form->PrintNote(), QStringLiteral("Clienti: 2  Movimenti: 5"));
     // Among the movements of a party the newest comes first; the first read is the marked one.
@@ -335,10 +342,13 @@ TEST_F(StockLedgerAnalysisTest, SideSwitchChangesTypesNamesAndTheMeasure)
 {
     form->TypeBoxes[6]->setChecked(true);  // purchase production, kept across switches
     measure(kMeasureAmount);
+    const QString customers = form->PartyPlural();
     click(form->RadioButton2);
+    EXPECT_NE(form->PartyPlural(), customers);
     EXPECT_EQ(form->RadioGroup1->itemIndex(), int(kMeasureCost));
     EXPECT_EQ(form->RadioGroup1->items().value(kMeasureMovements), QStringLiteral("n. acquisti"));
-    EXPECT_EQ(form->RadioGroup1->items().value(kMeasureParties), QStringLiteral("n. ") + GetSupplierNamePlural());
+    EXPECT_EQ(form->RadioGroup1->items().value(kMeasureParties), QStringLiteral("n. ") + form->PartyPlural());
+    EXPECT_EQ(form->ComboBoxRaggr->itemText(18), form->PartyPlural());
     for (int type : {0, 1, 2})
         EXPECT_TRUE(form->TypeBoxes[std::size_t(type)]->isChecked() && !form->TypeBoxes[std::size_t(type)]->isHidden());
     for (int type : {3, 4, 5})
@@ -348,6 +358,7 @@ TEST_F(StockLedgerAnalysisTest, SideSwitchChangesTypesNamesAndTheMeasure)
     click(form->RadioButton1);
     EXPECT_EQ(form->RadioGroup1->itemIndex(), int(kMeasureAmount));
     EXPECT_EQ(form->RadioGroup1->items().value(kMeasureMovements), QStringLiteral("n. vendite"));
+    EXPECT_EQ(form->PartyPlural(), customers);
     EXPECT_TRUE(form->TypeBoxes[3]->isChecked());
     EXPECT_FALSE(form->TypeBoxes[0]->isChecked());
     EXPECT_TRUE(form->TypeBoxes[6]->isChecked());
@@ -403,6 +414,95 @@ TEST_F(StockLedgerAnalysisTest, TheSecondFolderIsSummedAndTheLedgerFolderPutBack
     EXPECT_EQ(errors(), QStringList({"File Prima Nota anno 2024 non trovato"}));
     EXPECT_EQ(cell(1, 1), amount(1));
     EXPECT_EQ(StockLedgerFolder, ArchiveRootFolder);
+}
+
+TEST_F(StockLedgerAnalysisTest, ArticleCodesAreShownWithTheirDescriptions)
+{
+    ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 20}}, AArticoli78, QStringLiteral("ARTICOLI"));
+    RecArchivio* a = ArticlesArchive.get();
+    a->DAT.CorrCampiDef3[1] = 1;
+    a->DAT.CorrCampiDef3[3] = 2;
+    test::WriteRecordFile(a, GetRecordClassOfLength(30), {});
+    test::AppendTestArticle(test::MakeTestRecord(*a, {{1, "VITE1"}, {2, "Vite a legno"}}));
+    post(2024, {{1, 1, 1, "A", "X", 1, 0, 3, "MI", 0, "vite1 "}, {1, 1, 10, "B", "X", 1, 0, 3, "MI", 0, " "},
+                {1, 1, 100, "C", "X", 1, 0, 3, "MI", 0, "DADO"}});
+    period(1, 1, 2024, 31, 12, 2024);
+    groupBy(kByArticleCode);
+    run();
+    EXPECT_EQ(rows(), QStringList({"VITE1 - Vite a legno=" + amount(1), "- ALTRO=" + amount(10),
+                                   "DADO -=" + amount(100)}));
+    FreeArchiveDescriptor(ArticlesArchive);
+}
+
+TEST_F(StockLedgerAnalysisTest, AutomaticTitleWithTheChosenCategories)
+{
+    period(1, 1, 2024, 31, 12, 2024);
+    groupBy(kByMonth);
+    VariationCategoryGroup& group = form->Groups[3];
+    group.combo->addItems({QStringLiteral("05 Viti"), QStringLiteral("07")});
+    run();
+    EXPECT_EQ(form->EditTitolo->text(), QStringLiteral("Importo Mese dal 01/01/2024 al 31/12/2024"));
+
+    click(form->CheckBox14);
+    group.one->setChecked(true);
+    form->Groups[0].one->setChecked(true);
+    form->Groups[0].combo->addItem(QStringLiteral("02 Grossisti"));
+    run();
+    EXPECT_EQ(form->EditTitolo->text(),
+              QStringLiteral("Importo Analisi x Mese/Grossisti/Viti [Importo] dal 01/01/2024 al 31/12/2024"));
+    click(form->CheckBox8);
+    group.combo->setCurrentIndex(1);
+    run();
+    EXPECT_EQ(form->EditTitolo->text(),
+              QStringLiteral("Importo Analisi x Mese/02 Grossisti/07 [Importo] dal 01/01/2024 al 31/12/2024"));
+    click(form->CheckBox8);
+    run();
+    EXPECT_EQ(form->EditTitolo->text(),
+              QStringLiteral("Importo Analisi x Mese/Grossisti/* [Importo] dal 01/01/2024 al 31/12/2024"));
+    // The choice of "crea " only.
+    click(form->CheckBoxCrea);
+    EXPECT_TRUE(form->CheckBox14->isHidden());
+}
+
+TEST_F(StockLedgerAnalysisTest, PickersFillTheFiltersAndTheOtherFolder)
+{
+    MasterDataServiceHooks& hooks = MasterDataServices();
+    const auto kept = hooks.PickArchiveFieldValue;
+    QString searched;
+    RecArchivio* searchedArchive = nullptr;
+    hooks.PickArchiveFieldValue = [&](int, RecArchivio* archive, const QString& text, bool, QString& result) {
+        searched = text;
+        searchedArchive = archive;
+        result = QStringLiteral("ROMA");
+    };
+    form->FilterEdits[2]->setText(QStringLiteral("RO"));
+    QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
+    EXPECT_EQ(searched, QStringLiteral("RO"));
+    EXPECT_EQ(searchedArchive, CustomersArchive.get());
+    EXPECT_EQ(form->FilterEdits[2]->text(), QStringLiteral("ROMA"));
+    // With "ric. lista" the search starts blank and the value joins the list.
+    form->CheckBox28->setChecked(true);
+    click(form->RadioButton2);
+    QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
+    EXPECT_EQ(searched, QString());
+    EXPECT_EQ(searchedArchive, SuppliersArchive.get());
+    EXPECT_EQ(form->FilterEdits[2]->text(), QStringLiteral("ROMA ROMA"));
+    hooks.PickArchiveFieldValue = kept;
+
+    std::vector<FileDialogRequest> requests;
+    std::optional<QString> answer = path("Altra/Nome");
+    InstallFileDialogChooser([&](const FileDialogRequest& request) {
+        requests.push_back(request);
+        return answer;
+    });
+    form->ButtonSeleziona->click();
+    answer.reset();
+    form->ButtonSeleziona->click();
+    InstallFileDialogChooser(nullptr);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Cartella contenente gli altri Dati da analizzare"));
+    EXPECT_EQ(requests[0].folder, GetSysFolderResolved());
+    EXPECT_EQ(form->Edit_Dir2->text(), ExtractFolderWithSeparator(path("Altra/Nome")));
 }
 
 TEST_F(StockLedgerAnalysisTest, CategoryListsAreKeptInThePersonalisationText)
