@@ -194,6 +194,12 @@ TEST_F(StockLedgerAnalysisTest, MarkUpByProvinceAndItsAverage)
     form->EditDivisore->setText(QStringLiteral("10"));
     run();
     EXPECT_EQ(cell(1, 1), percent(20));
+
+    // Months before the first one sold are dropped from the top; the costs move up with them.
+    form->CheckBoxDividi->setChecked(false);
+    groupBy(kByMonth);
+    run();
+    EXPECT_EQ(rows(), QStringList({"Mar.2024=" + percent(20), "Apr.2024=", "Mag.2024="}));
 }
 
 TEST_F(StockLedgerAnalysisTest, RunsAddedToOrSubtractedFromThePreviousOnes)
