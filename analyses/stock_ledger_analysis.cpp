@@ -70,7 +70,7 @@ bool StockLedgerRecordFilter::Passes(const REC_PNOT2v& movement) const
     if (movement.TpMovPN < types.size() && !types[movement.TpMovPN])
         return false;
     for (std::size_t f = 0; f < textOn.size(); ++f)
-        if (textOn[f] && !MatchesVariationTextFilter(UpperCaseText(text[f]), FilteredText(movement, int(f)), options))
+        if (textOn[f] && !MatchesVariationTextFilter(text[f], FilteredText(movement, int(f)), options))
             return false;
     return true;
 }

@@ -58,7 +58,7 @@ QString StockAnalysisPartyKey(const REC_PNOT2v& movement);
 // The filters applied while reading.
 struct StockLedgerRecordFilter {
     std::array<bool, 8> types{};  // the movement types' boxes; other types always pass
-    // Code, party, city, province, zone: on and the text.
+    // Code, party, city, province, zone: on and the text, in upper case like the fields it meets.
     std::array<bool, 5> textOn{};
     std::array<QString, 5> text;
     VariationTextOptions options;

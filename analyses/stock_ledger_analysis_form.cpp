@@ -554,7 +554,7 @@ void StockLedgerAnalysisForm::ReadAnalysisData(const AnalysisRunPeriod& period)
         filter_.types[std::size_t(type)] = TypeBoxes[std::size_t(type)]->isChecked();
     for (int f = 0; f < 5; ++f) {
         filter_.textOn[std::size_t(f)] = FilterBoxes[std::size_t(f)]->isChecked();
-        filter_.text[std::size_t(f)] = FilterEdits[std::size_t(f)]->text();
+        filter_.text[std::size_t(f)] = UpperCaseText(FilterEdits[std::size_t(f)]->text());
     }
     filter_.options.partial = CheckBox26->isChecked();
     filter_.options.contained = CheckBox27->isChecked();
