@@ -8,11 +8,6 @@ namespace zel {
 
 // pending: the analysis forms come with the analyses; until then each command says so.
 
-void OpenJournalAnalysisForm()
-{
-    ShowNotYetAvailable();
-}
-
 void OpenStockLedgerAnalysisForm()
 {
     if (!CheckModuleAccess(12, false, true) || !CheckModuleAccess(15, false, true))
@@ -24,11 +19,6 @@ void OpenStockLedgerAnalysisForm()
 }
 
 void OpenDocumentAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
-}
-
-void OpenArchiveAnalysisForm(RecArchivio* /*archive*/)
 {
     ShowNotYetAvailable();
 }

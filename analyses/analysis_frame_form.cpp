@@ -6,6 +6,7 @@
 #include "core/dialog_parts.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -266,6 +267,10 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     connect(ButtonCalcolatrice, &QPushButton::clicked, this, &AnalysisFrameForm::CalcolatriceClick);
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBoxCrea, &QCheckBox::clicked, this, &AnalysisFrameForm::CreaClick);
+    // The divisor and the threshold are written again as numbers when the user leaves them.
+    for (QLineEdit* edit : {EditDivisore, EditSoglia})
+        connect(edit, &QLineEdit::editingFinished, this,
+                [edit] { edit->setText(ReformatNumberText(edit->text(), 17, true)); });
     connect(RadioPerc, &QRadioButton::toggled, this, &AnalysisFrameForm::UpdateExclusionCaptions);
     connect(RadioGroupGrafico, &RadioGroupBox::itemClicked, this, &AnalysisFrameForm::ShowAnalysisSummary);
     connect(RadioGroupEtichette, &RadioGroupBox::itemClicked, this, [this](int index) {
@@ -401,7 +406,7 @@ bool AnalysisFrameForm::ElaboraClick()
     const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(options_.labelModeOwner);
     table_.DivideSlotValues(shared.divide, shared.divisor);
     ReplaceSlotLabels();
-    FillAnalysisGrid();
+    FillResultGrid();
     ShowAnalysisSummary();
     // Steps 14 and 15.
     if (CheckBoxOrdinaSucc->isChecked() && RadioGroupOrdina->itemIndex() != int(AnalysisSortKey::None))
@@ -414,9 +419,20 @@ bool AnalysisFrameForm::ElaboraClick()
 
 void AnalysisFrameForm::ReadAnalysisData(const AnalysisRunPeriod& /*period*/) {}
 
-void AnalysisFrameForm::FillAnalysisGrid()
+QString AnalysisFrameForm::GroupingHeader() const
 {
-    StringGrid1->Fill(table_, grouping().caption, MeasureName(), ValueFormatCode());
+    const AnalysisGroupingEntry& g = grouping();
+    return g.header.isEmpty() ? g.caption : g.header;
+}
+
+void AnalysisFrameForm::FillResultGrid()
+{
+    StringGrid1->Fill(table_, GroupingHeader(), MeasureName(), ValueFormatCode());
+}
+
+int AnalysisFrameForm::MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const
+{
+    return ChartPointsPerSeries(kind, grouping().period, rawPoints);
 }
 
 bool AnalysisFrameForm::Tabulate(int day, int month, int year, double value)
@@ -525,7 +541,7 @@ void AnalysisFrameForm::ChartClick(int chart)
     int raw = 0;
     if (!WriteChartData(StringGrid1, request, &raw))
         return;
-    const int points = ChartPointsPerSeries(request.kind, grouping().period, raw);
+    const int points = MultipleChartPoints(request.kind, raw);
     switch (chart) {
     case 0: ShowBarChart(); break;
     case 1: ShowPieChart(); break;

@@ -38,6 +38,7 @@ class RadioGroupBox;
 struct AnalysisGroupingEntry {
     QString caption;
     PeriodGrouping period = PeriodGrouping::None;
+    QString header = QString();  // the grid's column 0 header when it differs from the caption
 };
 // The seven period groupings, in the order of the grouping lists.
 std::vector<AnalysisGroupingEntry> PeriodGroupingEntries();
@@ -78,7 +79,7 @@ public:
 
     // --- The run ---------------------------------------------------------------------------------
     // "Elabora": steps 1 to 15. False when the run ended early (refused, reversed, nothing read).
-    bool ElaboraClick();
+    virtual bool ElaboraClick();
 
     // The grouping in force (kept from the last cleared run) and the selected one.
     const AnalysisGroupingEntry& grouping() const;
@@ -97,8 +98,6 @@ public:
     // Step 10 and step 12.
     virtual void RegroupSlots() {}
     virtual void ReplaceSlotLabels() {}
-    // Step 13: the five columns from the table.
-    virtual void FillAnalysisGrid();
     // The measure in column 1's header and its format code.
     virtual QString MeasureName() const { return QStringLiteral("Valore"); }
     virtual int ValueFormatCode() const { return 1; }
@@ -110,6 +109,12 @@ public:
     virtual void AddSettingsControls(AnalysisSettingsControls& controls) const;
     // The note line of the print.
     virtual QString PrintNote() const { return {}; }
+    // Step 13: the grid from the table under the grouping in force.
+    virtual void FillResultGrid();
+    // The points of a series of the multiple charts.
+    virtual int MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const;
+    // The grid's column 0 header of the grouping in force.
+    QString GroupingHeader() const;
 
     // Adds an item of the run under the grouping in force: a date under a period grouping, a key
     // under a grouping by value. Values are subtracted under "Sottrai ai dati precedenti".
@@ -119,7 +124,7 @@ public:
     // --- Commands ----------------------------------------------------------------------------------
     // The chart buttons: index 0 "Grafico a barre" .. 5 "Grafico a punti", 6 and 7 the multiple ones.
     void ChartClick(int chart);
-    void StampaClick();
+    virtual void StampaClick();
     virtual void OrdinaClick();  // SortAnalysisGridBySettings
     void EscludiClick(); // ApplyExclusion
     void MemorizzaClick();
@@ -133,8 +138,8 @@ public:
     void UpdateExclusionCaptions();
 
     // SalvaIn and CaricaDa on a path.
-    bool SalvaIn(const QString& path) const;
-    bool CaricaDa(const QString& path);
+    virtual bool SalvaIn(const QString& path) const;
+    virtual bool CaricaDa(const QString& path);
 
     const AnalysisFrameOptions& options() const { return options_; }
 
@@ -197,8 +202,9 @@ protected:
     // The counters written by ShowAnalysisSummary; each window adds its own.
     virtual QString SummaryText() const;
 
-private:
     AnalysisChartKind chartKind() const;
+
+private:
     AnalysisRunPeriod periodFromControls() const;
 
     AnalysisFrameOptions options_;

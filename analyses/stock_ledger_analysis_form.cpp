@@ -614,7 +614,7 @@ void StockLedgerAnalysisForm::ReplaceSlotLabels()
     }
 }
 
-void StockLedgerAnalysisForm::FillAnalysisGrid()
+void StockLedgerAnalysisForm::FillResultGrid()
 {
     AnalysisResultGrid* grid = StringGrid1;
     const bool markUp = measureInRun_ == kMeasureMarkUp;

@@ -70,7 +70,7 @@ public:
     void ReadAnalysisData(const AnalysisRunPeriod& period) override;
     void RegroupSlots() override;
     void ReplaceSlotLabels() override;
-    void FillAnalysisGrid() override;
+    void FillResultGrid() override;
     QString MeasureName() const override;
     int ValueFormatCode() const override;
     QString BuildAutoTitle() const override;
