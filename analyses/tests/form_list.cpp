@@ -3,6 +3,7 @@
 #include "analyses/analysis_frame_form.h"
 #include "analyses/archive_analysis_form.h"
 #include "analyses/journal_analysis_form.h"
+#include "analyses/stock_ledger_analysis_form.h"
 #include "analyses/stock_variation_form.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -37,6 +38,13 @@ const test::FormListing analysisForms{
          options.labelModeOwner = AnalysisLabelModeOwner::Journal;
          options.withSubtract = true;
          return static_cast<QWidget*>(new AnalysisFrameForm(options));
+     }},
+    {QStringLiteral("StockLedgerAnalysisForm"),
+     [] {
+         SetPersonalisationDefaults();
+         auto* form = new StockLedgerAnalysisForm;
+         form->Prepare();
+         return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("JournalAnalysisForm"),
      [] {
