@@ -16,11 +16,6 @@ void OpenStockLedgerAnalysisForm()
     ShowNotYetAvailable();
 }
 
-void OpenDocumentAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
-}
-
 void OpenArchiveAnalysisForm(RecArchivio* /*archive*/)
 {
     ShowNotYetAvailable();

@@ -331,6 +331,14 @@ const AnalysisGroupingEntry& AnalysisFrameForm::grouping() const
     return options_.groupings[std::size_t(groupingInForce_)];
 }
 
+void AnalysisFrameForm::SetGroupingCaption(int index, const QString& caption)
+{
+    if (index < 0 || index >= int(options_.groupings.size()))
+        return;
+    options_.groupings[std::size_t(index)].caption = caption;
+    ComboBoxRaggr->setItemText(index, caption);
+}
+
 int AnalysisFrameForm::selectedGrouping() const
 {
     const int index = ComboBoxRaggr->currentIndex();
@@ -366,6 +374,8 @@ AnalysisRunPeriod AnalysisFrameForm::periodFromControls() const
 
 bool AnalysisFrameForm::ElaboraClick()
 {
+    if (!BeforeRun())
+        return false;
     const AnalysisRunPeriod p = periodFromControls();
     // Steps 1 to 3.
     if (CheckAnalysisPeriod(p.startDay, p.startMonth, p.startYear, p.endDay, p.endMonth, p.endYear) != PeriodCheck::Ok)
@@ -401,6 +411,7 @@ bool AnalysisFrameForm::ElaboraClick()
     table_.DivideSlotValues(shared.divide, shared.divisor);
     ReplaceSlotLabels();
     StringGrid1->Fill(table_, grouping().caption, MeasureName(), ValueFormatCode());
+    AfterGridFilled();
     ShowAnalysisSummary();
     // Steps 14 and 15.
     if (CheckBoxOrdinaSucc->isChecked() && RadioGroupOrdina->itemIndex() != int(AnalysisSortKey::None))

@@ -87,11 +87,15 @@ public:
     const QString& periodText() const { return periodText_; }
 
     // --- Hooks of each window --------------------------------------------------------------------
+    // Before step 1: false ends the run there (a refused right ...).
+    virtual bool BeforeRun() { return true; }
     // Step 7: reads the window's data over the period and tabulates it (Tabulate, TabulateKey).
     virtual void ReadAnalysisData(const AnalysisRunPeriod& period);
     // Step 10 and step 12.
     virtual void RegroupSlots() {}
     virtual void ReplaceSlotLabels() {}
+    // After step 13 has filled the grid, before the sort and the exclusion.
+    virtual void AfterGridFilled() {}
     // The measure in column 1's header and its format code.
     virtual QString MeasureName() const { return QStringLiteral("Valore"); }
     virtual int ValueFormatCode() const { return 1; }
@@ -130,6 +134,8 @@ public:
     bool CaricaDa(const QString& path);
 
     const AnalysisFrameOptions& options() const { return options_; }
+    // A grouping whose caption follows the window's data (the parties of a document kind).
+    void SetGroupingCaption(int index, const QString& caption);
 
     // The window's period memory for the program's run: the period of its last run, or at the first
     // opening the period given.
