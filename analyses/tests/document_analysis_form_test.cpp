@@ -20,6 +20,7 @@
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "core/users_rights.h"
+#include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_services.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -74,6 +77,7 @@ struct Doc {
     int category;  // the party's first category
     std::vector<Row> rows;
     int party;
+    int creator = 2;  // the user who wrote it
 };
 
 class DocumentAnalysisTest : public test::ArchiveFolderTest {
@@ -108,6 +112,8 @@ protected:
         form.reset();
         InstallModalFormRunner(nullptr);
         AccessControlOn = false;
+        UserAccounts[2] = RecUserAccount();
+        LoggedUserName.clear();
         RestoreDefaultDocumentServices();
         RestoreDefaultMasterDataServices();
         for (auto& names : CategoryNames)
@@ -144,6 +150,7 @@ protected:
             h.NotaCreditoOk = d.credit;
             h.CodCli1 = d.category;
             h.NOMECLIFATT = d.party;
+            h.NumUtenteIns5 = std::uint8_t(d.creator);
             CurrentDocumentKey.NOMECLIFATT = d.party;
             for (const Row& r : d.rows) {
                 ARTC row;
@@ -161,6 +168,48 @@ protected:
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
         SetCurrentSeriesIndex(0);
+    }
+
+    // Rewrites a record of the invoices' file of 2024 in place.
+    template <typename Record>
+    void patch(const char* extension, int record, int size, Record (*decode)(const QByteArray&),
+               QByteArray (*encode)(const Record&, bool*), const std::function<void(Record&)>& change)
+    {
+        QFile f(BuildDocumentFileName(QString::fromLatin1(extension), false));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(record) * size);
+        Record r = decode(f.read(size));
+        change(r);
+        f.seek(qint64(record) * size);
+        f.write(encode(r, nullptr));
+    }
+    static QByteArray encodeKey(const FILEKEY_TESTFATT2f& key, bool*) { return EncodeKeyRecord(key); }
+    void patchKey(int number, const std::function<void(FILEKEY_TESTFATT2f&)>& change)
+    {
+        patch<FILEKEY_TESTFATT2f>("KEY", number, DocumentKeyRecordSize, DecodeKeyRecordBytes, encodeKey, change);
+    }
+    FILEKEY_TESTFATT2f keyOf(int number)
+    {
+        FILEKEY_TESTFATT2f key;
+        patchKey(number, [&key](FILEKEY_TESTFATT2f& k) { key = k; });
+        return key;
+    }
+    void patchRow(int record, const std::function<void(FileRec_DettFatt2v&)>& change)
+    {
+        patch<FileRec_DettFatt2v>("DTT", record, DocumentDetailRecordSize, DecodeDetailFileRecord,
+                                  EncodeDetailFileRecord, change);
+    }
+
+    // User 2 logged in with every right.
+    static void logIn(const QString& partialAccess = QString())
+    {
+        AccessControlOn = true;
+        LoggedUserName = QStringLiteral("ROSSI");
+        CurrentUserNumber = 2;
+        UserAccounts[2].Name = QStringLiteral("ROSSI");
+        UserAccounts[2].Active = true;
+        UserAccounts[2].Rights = QString(60, u'L');
+        UserAccounts[2].PartialAccess = partialAccess;
     }
 
     void open(int kind = 1)
@@ -459,13 +508,46 @@ TEST_F(DocumentAnalysisTest, PartyCategoriesGroupFilterAndTitleTheRun)
                              "31/12/2024"));
 }
 
+TEST_F(DocumentAnalysisTest, SkippedDocumentsAndABrokenRowChainGoWithoutMessage)
+{
+    std::vector<Doc> docs;
+    const double prices[6] = {10, 100, 1000, 10000, 100000, 1000000};
+    for (int i = 0; i < 6; ++i)
+        docs.emplace_back(QDate(2024, 1, 1 + i), "A", "MILANO", "MI", 0, 0, false, 0,
+                          std::vector<Row>{{"VITE", 1, prices[i]}, {"IGNOTO", 1, 5 * prices[i]}});
+    docs[4].creator = 3;
+    save(1, docs);
+    // Document 1: its second row belongs to another document. 2 and 3 deleted, 4 without party.
+    const std::int32_t first = keyOf(1).NUMRECDETT3;
+    std::int32_t second = 0;
+    patchRow(first, [&second](FileRec_DettFatt2v& r) { second = r.NREC_SUCC; });
+    patchRow(second, [](FileRec_DettFatt2v& r) { r.NumDoc = 99; });
+    patchKey(2, [](FILEKEY_TESTFATT2f& k) { k.STATO1 = 'A'; });
+    patchKey(3, [](FILEKEY_TESTFATT2f& k) { k.STATO1 = 'V'; });
+    patchKey(4, [](FILEKEY_TESTFATT2f& k) { k.NOMECLIFATT = -1; });
+    // A user restricted to his own documents does not see document 5.
+    logIn(QStringLiteral("DOC"));
+
+    open();
+    // 2023 has no files at all.
+    form->DateTimePicker1->setDate(QDate(2023, 1, 1));
+    measure(DocumentMeasure::Detail);
+    group(QStringLiteral("Anno"));
+    dialogs().Clear();
+    run();
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(column(1), (QStringList{amount(1000010 + 5000000)}));
+    EXPECT_EQ(form->movements().movements(), 3);
+    // The chain ends for good at the last row of its own document.
+    std::int32_t link = 0;
+    patchRow(first, [&link](FileRec_DettFatt2v& r) { link = r.NREC_SUCC; });
+    EXPECT_EQ(link, kNoDocumentRecord);
+}
+
 TEST_F(DocumentAnalysisTest, RightsOfTheWindowAndOfTheKind)
 {
     save(1, YearOfInvoices());
-    AccessControlOn = true;
-    CurrentUserNumber = 2;
-    UserAccounts[2].Active = true;
-    UserAccounts[2].Rights = QString(60, u'L');
+    logIn();
     UserAccounts[2].Rights[ModuleAnalyses - 1] = u'X';
     int shown = 0;
     InstallModalFormRunner([&shown](QDialog&) {
@@ -482,7 +564,8 @@ TEST_F(DocumentAnalysisTest, RightsOfTheWindowAndOfTheKind)
     open();
     dialogs().Clear();
     EXPECT_FALSE(form->RunDocumentAnalysis());
-    EXPECT_EQ(dialogs().shown().size(), 1u);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("Fatture"))) << dialogs().texts()[0].toStdString();
     EXPECT_EQ(form->movements().movements(), 0);
 }
 
