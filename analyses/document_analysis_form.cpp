@@ -264,6 +264,7 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
         textOptions->addWidget(box);
     filterGrid->addLayout(textOptions, 7, 0, 1, 3);
     filterGrid->setColumnStretch(1, 1);
+    filterGrid->setRowStretch(8, 1);
     auto* filterLayout = new QGridLayout(TabSheetFiltri);
     filterLayout->addWidget(RadioGroup3, 0, 0);
     filterLayout->addWidget(RadioGroupCalc, 1, 0);
