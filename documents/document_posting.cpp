@@ -22,6 +22,7 @@
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
+#include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
@@ -33,6 +34,9 @@
 #include "printing/document_parameters.h"
 
 #include <QCheckBox>
+#include <QDataStream>
+#include <QIODevice>
+#include <QStringList>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -91,25 +95,165 @@ int PurchasePostingMovementType(int kind, int subType)
 
 namespace {
 
-// A record left by another content under the same number (a new document never saved after a kill)
-// is not this document's: its stock record is completed so that the files agree, then both go.
-void DropStrangerPostingRecord(const QString& ledgerRecord, const QString& stockRecord)
+// What the posting of a new document needs to take itself back should the document never be saved:
+// a kill before the save, then another content under the same number. Kept in the record's payload.
+struct PostingOrigin {
+    qint32 party = 0;
+    QString name;
+    qint32 day = 0, month = 0, year = 0;
+    qint32 category[3] = {0, 0, 0};
+    QString province, postalCode, zone, city;
+    bool newParty = false;
+    qint32 movementType = 0;
+    bool quantity = false, value = false, reverse = false, deferred = false;
+    QString statementDescription;
+    QString numberText;
+    qint32 documentNumber = 0, documentYear = 0, series = 0;
+    QString reference;
+    qint32 dueDateBook = 0;
+    QByteArray rows;
+};
+
+constexpr quint32 kOriginVersion = 1;
+
+QByteArray encodeOrigin(const PostingOrigin& o)
 {
-    if (FileExists(stockRecord)) {
-        struct RecordPathScope {
-            explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
-            ~RecordPathScope() { StockPostingRecordPath.clear(); }
-            RecordPathScope(const RecordPathScope&) = delete;
-            RecordPathScope& operator=(const RecordPathScope&) = delete;
-        } scope(stockRecord);
-        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        if (DocumentPostingServices().PostDocumentRowsToStock(nullptr, h.DestFattNom1, FormatDocumentNumberWithSeries(),
-                                                              0, h.DGG, h.DMM, h.DAA, 0, 0, 0, QString(), QString(),
-                                                              QString(), QString(), false, false, false, false, false,
-                                                              false))
-            DeleteFileIfExists(stockRecord);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kOriginVersion << o.party << o.name << o.day << o.month << o.year << o.category[0] << o.category[1]
+        << o.category[2] << o.province << o.postalCode << o.zone << o.city << o.newParty << o.movementType
+        << o.quantity << o.value << o.reverse << o.deferred << o.statementDescription << o.numberText
+        << o.documentNumber << o.documentYear << o.series << o.reference << o.dueDateBook << o.rows;
+    return bytes;
+}
+
+bool decodeOrigin(const QByteArray& bytes, PostingOrigin& o)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    in >> version >> o.party >> o.name >> o.day >> o.month >> o.year >> o.category[0] >> o.category[1]
+        >> o.category[2] >> o.province >> o.postalCode >> o.zone >> o.city >> o.newParty >> o.movementType
+        >> o.quantity >> o.value >> o.reverse >> o.deferred >> o.statementDescription >> o.numberText
+        >> o.documentNumber >> o.documentYear >> o.series >> o.reference >> o.dueDateBook >> o.rows;
+    return in.status() == QDataStream::Ok && version == kOriginVersion;
+}
+
+QByteArray encodeRows(const ARTC* rows)
+{
+    QByteArray bytes;
+    for (const ARTC* row = rows; row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.REC_F = row->REC;
+        bytes += EncodeDetailFileRecord(record);
     }
-    DeleteFileIfExists(ledgerRecord);
+    return bytes;
+}
+
+QString areaNames(int areas)
+{
+    QStringList names;
+    if ((areas & kPostedStock) != 0)
+        names << QStringLiteral("Magazzino");
+    if ((areas & kPostedStatement) != 0)
+        names << QStringLiteral("Estratto Conto");
+    if ((areas & kPostedDueDates) != 0)
+        names << QStringLiteral("Scadenze");
+    if ((areas & kPostedJournal) != 0)
+        names << QStringLiteral("Prima Nota");
+    return names.join(QStringLiteral(", "));
+}
+
+// A record left by another content under the same number (a new document posted, then killed before
+// its save) is not this document's: what its posting wrote is taken back, so that the ledgers hold no
+// document that does not exist and its content, entered again, is not posted twice. False when
+// something is left (a busy account): the record stays for the next try and nothing new is posted.
+bool TakeBackStrangerPosting(const QString& ledgerRecord, const QString& stockRecord, DocumentPostingRecord& record)
+{
+    DocumentPostingServiceSet& services = DocumentPostingServices();
+    PostingOrigin o;
+    const bool known = decodeOrigin(record.payload, o);
+    RecordedPostingUndo undo;
+    undo.completeStock = [&] {
+        // The record at StockPostingRecordPath is completed whatever the rows given.
+        return services.PostDocumentRowsToStock(nullptr, o.name, o.reference, 0, o.day, o.month, o.year, 0, 0, 0,
+                                                QString(), QString(), QString(), QString(), false, false, false,
+                                                false, false, false);
+    };
+    if (!known) {
+        // A record written before its posting kept its origin: its stock is completed and the rest
+        // cannot be told apart from this document's.
+        if (FileExists(stockRecord)) {
+            const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            o.name = h.DestFattNom1;
+            o.reference = FormatDocumentNumberWithSeries();
+            o.day = h.DGG;
+            o.month = h.DMM;
+            o.year = h.DAA;
+            struct RecordPathScope {
+                explicit RecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+                ~RecordPathScope() { StockPostingRecordPath.clear(); }
+                RecordPathScope(const RecordPathScope&) = delete;
+                RecordPathScope& operator=(const RecordPathScope&) = delete;
+            } scope(stockRecord);
+            if (undo.completeStock())
+                DeleteFileIfExists(stockRecord);
+        }
+        DeleteFileIfExists(ledgerRecord);
+        record = DocumentPostingRecord();
+        return true;
+    }
+    undo.stock = [&] {
+        DetailRowList rows;
+        for (qsizetype at = 0; at + DocumentDetailRecordSize <= o.rows.size(); at += DocumentDetailRecordSize) {
+            ARTC row;
+            InitDetailRow(row);
+            row.REC = DecodeDetailFileRecord(o.rows.mid(at, DocumentDetailRecordSize)).REC_F;
+            rows.append(std::move(row));
+        }
+        if (!services.PostDocumentRowsToStock(rows.head(), o.name, o.reference, o.movementType, o.day, o.month,
+                                              o.year, o.category[0], o.category[1], o.category[2], o.province,
+                                              o.postalCode, o.zone, o.city, o.newParty, o.quantity, o.value,
+                                              !o.reverse, o.deferred, false))
+            return false;
+        // The movements and their reversal both leave the ledger, as the undo of a posted invoice does.
+        WarehouseServices().PresetDocumentStockLedgerRewrite(o.year, o.movementType, o.reference);
+        WarehouseServices().RewriteStockLedgerBoth(true, o.quantity, o.name);
+        return true;
+    };
+    RecArchivio* archive = DocumentPartyArchive();
+    ELEM* party = archive && !archive->Elements.empty() ? FindPartyForDocument(archive, o.party, false) : nullptr;
+    undo.countStatement = [&] {
+        return party ? CountDocumentStatementOperations(archive, party, o.documentNumber, o.documentYear, o.series)
+                     : 0;
+    };
+    undo.removeStatement = [&] {
+        return party
+               && RemoveStatementOperation(archive, party, o.day, o.month, o.year, o.documentYear,
+                                           o.statementDescription, o.numberText, o.documentNumber, o.series);
+    };
+    undo.countDueDates = [&] {
+        return CountDocumentDueDates(o.name, o.reference, o.day, o.month, o.year, o.dueDateBook);
+    };
+    undo.removeDueDates = [&] {
+        return RemoveDocumentDueDates(o.name, o.reference, o.day, o.month, o.year, o.dueDateBook);
+    };
+    const int left = UndoRecordedPosting(ledgerRecord, stockRecord, record, undo);
+    const QString which = QStringLiteral("del documento N.") + o.reference.trimmed() + QStringLiteral(" di ")
+                          + o.name.trimmed() + QStringLiteral(" del ") + FormatDateText(o.day, o.month, o.year);
+    if (left != 0) {
+        ShowError(QStringLiteral("§§§ La contabilizzazione interrotta ") + which
+                  + QStringLiteral(" non è stata annullata del tutto (") + areaNames(left)
+                  + QStringLiteral("). Il documento non è stato contabilizzato: riprovare"));
+        LogDocumentOperation(QStringLiteral("§§§ Annullamento incompleto della contabilizzazione interrotta ") + which);
+        return false;
+    }
+    record = DocumentPostingRecord();
+    ShowInfo(QStringLiteral("Annullata la contabilizzazione interrotta ") + which
+             + QStringLiteral(", mai salvato: il numero è ora di questo documento"));
+    LogDocumentOperation(QStringLiteral("Annullata la contabilizzazione interrotta ") + which);
+    return true;
 }
 
 QString postingIdentity()
@@ -154,15 +298,25 @@ void PostDocument(bool stockOnly)
     // The posting runs under the document's lock, which the editing session holds. Its record stays
     // until the session saves the marks with the document (SettleDocumentPostingRecord), so that a
     // kill before that save leaves a posting the next one completes instead of repeating.
+    QString statementDescription = !h.NomeDoc.isEmpty() ? QStringLiteral("V/s ") + h.NomeDoc
+                                   : h.NotaCreditoOk    ? QStringLiteral("V/s Nota di Credito")
+                                                        : QStringLiteral("V/s Fattura");
+    if (DueDatesInStatements && !h.NotaCreditoOk) {
+        const QString summary = FormatHeaderInstalments(100);
+        if (!IsBlank(summary))
+            statementDescription += QStringLiteral(" [") + summary + u']';
+    }
+    const int series = GetCurrentSeriesIndex();
+    const QString dueDateReference = FormatDocumentNumberWithSeries();
+
     const QString ledgerRecord = DocumentPostingRecordPath(QStringLiteral("PsC"));
     const QString stockRecord = DocumentPostingRecordPath(QStringLiteral("PsM"));
     DocumentPostingRecord record;
     if (!stockOnly) {
         record = ReadDocumentPostingRecord(ledgerRecord);
-        if (!record.empty() && record.identity != postingIdentity()) {
-            DropStrangerPostingRecord(ledgerRecord, stockRecord);
-            record = DocumentPostingRecord();
-        }
+        if (!record.empty() && record.identity != postingIdentity()
+            && !TakeBackStrangerPosting(ledgerRecord, stockRecord, record))
+            return;
     }
     const int before = HeaderFormState.HeaderPostedFlags;
     // A posting cut short is completed: the areas it set out to post that are not marked, whatever is
@@ -187,6 +341,34 @@ void PostDocument(bool stockOnly)
             record = DocumentPostingRecord();
             record.intended = areas;
             record.identity = postingIdentity();
+            PostingOrigin o;
+            o.party = h.NOMECLIFATT;
+            o.name = h.DestFattNom1;
+            o.day = h.DGG;
+            o.month = h.DMM;
+            o.year = h.DAA;
+            o.category[0] = h.CodCli1;
+            o.category[1] = h.CodCli2;
+            o.category[2] = h.CodCli3;
+            o.province = h.Prov;
+            o.postalCode = h.Cap;
+            o.zone = h.Zona;
+            o.city = h.DestFattCit;
+            o.newParty = h.NuovoCli;
+            o.movementType = movementType;
+            o.quantity = quantityFlag;
+            o.value = valueFlag;
+            o.reverse = h.NotaCreditoOk;
+            o.deferred = subType == 10;
+            o.statementDescription = statementDescription;
+            o.numberText = GetDocumentNumberText();
+            o.documentNumber = h.NumDoc;
+            o.documentYear = CurrentDocumentYear;
+            o.series = series;
+            o.reference = dueDateReference;
+            o.dueDateBook = f.SpinEdit5->value();
+            o.rows = encodeRows(CurrentDocumentRows.head());
+            record.payload = encodeOrigin(o);
             WriteDocumentPostingRecord(ledgerRecord, record);
         }
     }
@@ -207,27 +389,18 @@ void PostDocument(bool stockOnly)
                                                 h.NuovoCli, quantityFlag, valueFlag, h.NotaCreditoOk, subType == 10, true);
     };
     // 6.1.
-    const int series = GetCurrentSeriesIndex();
     steps.countStatement = [&] {
         return party ? CountDocumentStatementOperations(archive, party, h.NumDoc, CurrentDocumentYear, series) : 0;
     };
     steps.statement = [&] {
         if (!party)
             return false;
-        QString description = !h.NomeDoc.isEmpty()  ? QStringLiteral("V/s ") + h.NomeDoc
-                              : h.NotaCreditoOk      ? QStringLiteral("V/s Nota di Credito")
-                                                     : QStringLiteral("V/s Fattura");
-        if (DueDatesInStatements && !h.NotaCreditoOk) {
-            const QString summary = FormatHeaderInstalments(100);
-            if (!IsBlank(summary))
-                description += QStringLiteral(" [") + summary + u']';
-        }
-        return services.PostStatementOperation(archive, party, h.DGG, h.DMM, h.DAA, CurrentDocumentYear, description,
+        return services.PostStatementOperation(archive, party, h.DGG, h.DMM, h.DAA, CurrentDocumentYear,
+                                               statementDescription,
                                                GetDocumentNumberText(), h.NotaCreditoOk ? total : 0,
                                                h.NotaCreditoOk ? 0 : total, h.NumDoc, series);
     };
     // 6.3.
-    const QString dueDateReference = FormatDocumentNumberWithSeries();
     steps.countDueDates = [&] {
         return CountDocumentDueDates(h.DestFattNom1, dueDateReference, h.DGG, h.DMM, h.DAA, f.SpinEdit5->value());
     };

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -216,10 +218,9 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             }
             done = post();
         }
-        if (done) {
-            before = -1;
+        // The count before stays: a posting never saved is taken back by what it added.
+        if (done)
             complete(area);
-        }
         report(area, done);
     };
     postCounted(kPostedStatement, record.statementBefore, steps.countStatement, steps.statement);
@@ -263,15 +264,121 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         bool done = true;
         for (const JournalLine& line : record.journal)
             done = done && line.done;
-        if (done) {
-            record.journal.clear();
+        // The lines stay with the record until its marks are saved: a posting never saved is taken
+        // back by them.
+        if (done)
             complete(kPostedJournal);
-        } else {
+        else
             save();
-        }
         report(kPostedJournal, done);
     }
     return completed;
+}
+
+namespace {
+
+struct StockRecordPathScope {
+    explicit StockRecordPathScope(const QString& path) { StockPostingRecordPath = path; }
+    ~StockRecordPathScope() { StockPostingRecordPath.clear(); }
+    StockRecordPathScope(const StockRecordPathScope&) = delete;
+    StockRecordPathScope& operator=(const StockRecordPathScope&) = delete;
+};
+
+// The account number of a line's "NN name" text, as the posting reads it.
+int lineAccountNumber(const QString& account)
+{
+    bool ok = false;
+    const int number = account.left(3).trimmed().toInt(&ok);
+    return ok ? number : 0;
+}
+
+// Removes the registrations like the line (or like its mirror) that exceed those found before the
+// posting began; false when one could not be removed.
+bool removeExcess(int count, int before, int day, int month, int year, int accountNumber, const QString& code,
+                  const QString& annotation)
+{
+    for (int n = count; n > std::max(before, 0); --n) {
+        if (!RemoveJournalRegistration(day, month, year, accountNumber, code, annotation))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
+                        const RecordedPostingUndo& undo)
+{
+    int left = 0;
+    const auto save = [&] { WriteDocumentPostingRecord(recordPath, record); };
+    const auto takenBack = [&](int area) {
+        record.intended &= ~area;
+        record.done &= ~area;
+        save();
+    };
+
+    if (!stockRecordPath.isEmpty() && QFile::exists(stockRecordPath)) {
+        bool completed = false;
+        {
+            StockRecordPathScope scope(stockRecordPath);
+            completed = undo.completeStock && undo.completeStock();
+        }
+        if (completed) {
+            record.done |= kPostedStock;
+            save();
+            DeleteFileIfExists(stockRecordPath);
+        } else {
+            left |= kPostedStock;
+        }
+    }
+    if ((left & kPostedStock) == 0 && (record.done & kPostedStock) != 0) {
+        if (undo.stock && undo.stock())
+            takenBack(kPostedStock);
+        else
+            left |= kPostedStock;
+    }
+
+    // An area counted before it began is taken back when its count grew; one recorded without its
+    // count (an older record) when it was done.
+    const auto removeCounted = [&](int area, int& before, const std::function<int()>& count,
+                                   const std::function<bool()>& remove) {
+        if ((record.intended & area) == 0 && (record.done & area) == 0)
+            return;
+        const bool written = before >= 0 ? count() > before : (record.done & area) != 0;
+        if (written && !remove()) {
+            left |= area;
+            return;
+        }
+        before = -1;
+        takenBack(area);
+    };
+    removeCounted(kPostedStatement, record.statementBefore, undo.countStatement, undo.removeStatement);
+    removeCounted(kPostedDueDates, record.dueDatesBefore, undo.countDueDates, undo.removeDueDates);
+
+    for (auto line = record.journal.begin(); line != record.journal.end();) {
+        bool removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
+                                    lineAccountNumber(line->account), line->code, line->description);
+        JournalMirror mirror;
+        if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
+            removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,
+                                   line->year, mirror.accountNumber, mirror.code, mirror.annotation);
+        if (!removed) {
+            left |= kPostedJournal;
+            ++line;
+            continue;
+        }
+        line = record.journal.erase(line);
+        save();
+    }
+    if ((left & kPostedJournal) == 0)
+        takenBack(kPostedJournal);
+
+    if (left == 0) {
+        DeleteFileIfExists(recordPath);
+        if (!stockRecordPath.isEmpty())
+            DeleteFileIfExists(stockRecordPath);
+    }
+    return left;
 }
 
 }  // namespace zel

@@ -103,4 +103,26 @@ struct RecordedPostingSteps {
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps);
 
+// How the owner of a record takes back what its posting wrote, for a posting whose document was
+// never saved (a kill, then another content under the same number).
+struct RecordedPostingUndo {
+    // Runs with StockPostingRecordPath on the stock record: completes a stock posting a kill cut
+    // short, so that the files agree before it is taken back.
+    std::function<bool()> completeStock;
+    // Takes back the stock movements of a whole stock posting.
+    std::function<bool()> stock;
+    std::function<int()> countStatement;
+    std::function<bool()> removeStatement;
+    std::function<int()> countDueDates;
+    std::function<bool()> removeDueDates;
+};
+
+// Takes back, area by area, what the ledgers hold of the record's posting: what an area's count
+// shows grown since the posting began, each recorded journal line (and its mirror) as many times as
+// it was written. The record at recordPath follows each area taken back, so that a run cut short or
+// refused by a busy account is taken up by the next. Returns the areas left (0: nothing left, and
+// both records removed).
+int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
+                        const RecordedPostingUndo& undo);
+
 }  // namespace zel

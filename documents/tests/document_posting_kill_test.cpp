@@ -29,6 +29,7 @@
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
 
 #include <QCheckBox>
@@ -42,6 +43,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 namespace zel::document_posting_kill_test {
@@ -133,7 +135,11 @@ bool LoadPostingArchives()
         return false;
     ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
     SuppliersArchive->DAT.CreatoEC_Ok = true;
-    WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
+    WarehouseServiceHooks& w = WarehouseServices();
+    w.PostDocumentRowsToStock = PostDocumentRowsToStock;
+    w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
+    w.RewriteStockLedger = RewriteStockLedger;
+    w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
     return true;
 }
 
@@ -189,7 +195,24 @@ int EditingStation(const QStringList& arguments)
         WaitSeconds(1);
 }
 
+// Invoice 1 posted, and the station killed before its session saves it.
+int PostThenDie(const QStringList& arguments)
+{
+    if (!BecomePostingStation(arguments))
+        return 2;
+    InstallModalFormRunner([](QDialog& dialog) {
+        const int answer = AnswerSessionForm(dialog);
+        if (dynamic_cast<TFormMfat3*>(&dialog) && answer == QDialog::Accepted)
+            std::_Exit(0);
+        return answer;
+    });
+    CurrentDocumentKind = 5;
+    RunDocumentEditSession(5, kStateDetail, 1, 1, 1, 0, 1, 0);
+    return 4;
+}
+
 test::ChildRoutineRegistration g_postingRun("detail-posting-run", PostingRun);
+test::ChildRoutineRegistration g_postThenDie("detail-posting-then-die", PostThenDie);
 test::ChildRoutineRegistration g_editingStation("detail-editing-station", EditingStation);
 
 class DetailPostingStationsTest : public test::DispatchFolderTest {
@@ -232,6 +255,24 @@ protected:
                    << ", journal " << p.journal << ", marks " << p.marks << '}';
     }
 
+    // The due dates and journal registrations of the invoice with header h (the current number).
+    static int dueDatesOf(const Rec_TestFatt2v& h)
+    {
+        return CountDocumentDueDates(h.DestFattNom1, FormatDocumentNumberWithSeries(), h.DGG, h.DMM, h.DAA, kBook);
+    }
+    static int journalOf(const Rec_TestFatt2v& h)
+    {
+        CurrentDocumentHeader.REC = h;
+        int day = 0, month = 0, year = 0;
+        GetDocumentCompetenceDate(day, month, year);
+        const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
+        int journal = 0;
+        for (int line = 0; line < 3; ++line)
+            journal += CountJournalRegistrations(day, month, year, QString::fromLatin1(kAccounts[line]),
+                                                 QStringLiteral("UPF01"), reference + QString::fromLatin1(kSuffixes[line]));
+        return journal;
+    }
+
     std::map<int, Posted> posted()
     {
         std::map<int, Posted> result;
@@ -248,15 +289,8 @@ protected:
             Posted& p = result[n];
             p.stock = stockByReference[FormatDocumentNumberWithSeries().trimmed()];
             p.statement = CountDocumentStatementOperations(SuppliersArchive.get(), party, n, 2024, 0);
-            p.dueDates = CountDocumentDueDates(h.DestFattNom1, FormatDocumentNumberWithSeries(), h.DGG, h.DMM, h.DAA,
-                                               kBook);
-            int day = 0, month = 0, year = 0;
-            GetDocumentCompetenceDate(day, month, year);
-            const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
-            for (int line = 0; line < 3; ++line)
-                p.journal += CountJournalRegistrations(day, month, year, QString::fromLatin1(kAccounts[line]),
-                                                       QStringLiteral("UPF01"),
-                                                       reference + QString::fromLatin1(kSuffixes[line]));
+            p.dueDates = dueDatesOf(h);
+            p.journal = journalOf(h);
             p.marks = h.ScaricatoMag & 15;
         }
         return result;
@@ -377,6 +411,40 @@ TEST_F(DetailPostingStationsTest, APostingKilledAndRunAgainPostsEveryInvoiceOnce
         expectTotalsFollowTheSheets();
     }
     RecordProperty("killed_inside_the_run", killedInside);
+}
+
+// A posting whose invoice was never saved, then another content under its number (entered again with
+// another date): what the first posting wrote is taken back, the user is told, and the new content is
+// posted once.
+TEST_F(DetailPostingStationsTest, APostingNeverSavedIsTakenBackForAnotherContentUnderItsNumber)
+{
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("detail-posting-then-die", {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+    }
+    const Rec_TestFatt2v first = stored(1);
+    ASSERT_EQ(posted()[1], (Posted{1, 1, 1, 3, 0}));
+
+    // The same number stored again with another date, as a new document that took it would be.
+    stored(1);
+    CurrentDocumentHeader.REC.DGG = 20;
+    CurrentDocumentHeader.REC.sScadDoc = QStringLiteral("1|30/05/2024|122,00|");
+    ASSERT_TRUE(SaveCurrentDocument(false));
+    ASSERT_TRUE(LoadPostingArchives());
+    InstallModalFormRunner(AnswerSessionForm);
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    EXPECT_EQ(RunDocumentEditSession(5, kStateDetail, 1, 1, 1, 0, 1, 0), 1);
+    const QString texts = dialogs().texts().join(u'\n');
+    EXPECT_TRUE(texts.contains("Annullata la contabilizzazione interrotta del documento N.1 di Bianchi Spa del "
+                               "01/04/2024"))
+        << texts.toStdString();
+    EXPECT_EQ(posted()[1], (Posted{1, 1, 1, 3, 15})) << texts.toStdString();
+    CurrentDocumentNumber = 1;
+    EXPECT_EQ(dueDatesOf(first), 0);
+    EXPECT_EQ(journalOf(first), 0);
+    expectTotalsFollowTheSheets();
+    EXPECT_FALSE(QFile::exists(DocumentPostingRecordPath(QStringLiteral("PsC"))));
 }
 
 }  // namespace
