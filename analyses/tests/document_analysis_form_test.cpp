@@ -442,6 +442,53 @@ TEST_F(DocumentAnalysisTest, CheckedBooksAreReadAndSummingAfterAKindChangeKeepsT
     EXPECT_EQ(column(1), (QStringList{amount(420), amount(800)}));
 }
 
+TEST_F(DocumentAnalysisTest, MeasureControlsAndTheArticleFilters)
+{
+    save(1, {{QDate(2024, 1, 1), "A", "MILANO", "MI", 10, 0, false, 0, {{"VITE", 1, 7}}}});
+    CategoryNames[3][5] = QStringLiteral("Ferramenta");
+    open();
+    measure(DocumentMeasure::Detail, DocumentCalculation::Margin);
+    EXPECT_EQ(form->RadioGroupCalc->count(), 4);
+    EXPECT_FALSE(form->FilterBoxes[FilterCode]->isHidden());
+    form->FilterEdits[FilterCode]->setText(QStringLiteral("ALTRO"));
+    VariationCategoryGroup& articles = form->Groups[3];
+    articles.listed->setChecked(true);
+    articles.list->setText(QStringLiteral("05"));
+
+    // Back to the whole documents: two items, the index kept modulo their count, the article
+    // groups off and on "tutte", the article filters hidden and left out of the run.
+    form->RadioGroup3->setItemIndex(int(DocumentMeasure::DocumentTotal));
+    form->UpdateMeasureControls();
+    EXPECT_EQ(form->RadioGroupCalc->count(), 2);
+    EXPECT_EQ(form->calculation(), DocumentCalculation::Total);
+    EXPECT_FALSE(articles.box->isEnabled());
+    EXPECT_TRUE(articles.all->isChecked());
+    EXPECT_TRUE(form->FilterBoxes[FilterCode]->isHidden());
+    form->RadioGroupCalc->setItemIndex(0);
+    run();
+    EXPECT_FALSE(form->FilterBoxes[FilterCode]->isChecked());
+    EXPECT_EQ(column(1), (QStringList{amount(10)}));
+
+    measure(DocumentMeasure::DocumentCount);
+    EXPECT_FALSE(form->RadioGroupCalc->isEnabled());
+
+    // "Modifica" opens the article groups to the rows, once.
+    form->PageControl1->setCurrentWidget(form->TabSheetProdotti);
+    test::RealClick(form->CheckBox_Mod, QPoint(6, form->CheckBox_Mod->height() / 2));
+    EXPECT_EQ(form->measure(), DocumentMeasure::Detail);
+    EXPECT_TRUE(articles.box->isEnabled());
+    EXPECT_FALSE(form->CheckBox_Mod->isEnabled());
+
+    // One value edit for dividing or converting.
+    form->PageControl1->setCurrentWidget(form->TabSheetPar);
+    form->CheckBoxDividi->setChecked(true);
+    EXPECT_TRUE(form->CheckBox_Conv->isHidden());
+    EXPECT_FALSE(form->EditDivisore->isHidden());
+    form->CheckBoxDividi->setChecked(false);
+    EXPECT_FALSE(form->CheckBox_Conv->isHidden());
+    EXPECT_TRUE(form->EditDivisore->isHidden());
+}
+
 TEST_F(DocumentAnalysisTest, PurchaseKindsTakeTheSuppliers)
 {
     open();
