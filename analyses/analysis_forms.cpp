@@ -6,17 +6,7 @@ namespace zel {
 
 // pending: the analysis forms come with the analyses; until then each command says so.
 
-void OpenJournalAnalysisForm()
-{
-    ShowNotYetAvailable();
-}
-
 void OpenStockLedgerAnalysisForm()
-{
-    ShowNotYetAvailable();
-}
-
-void OpenArchiveAnalysisForm(RecArchivio* /*archive*/)
 {
     ShowNotYetAvailable();
 }

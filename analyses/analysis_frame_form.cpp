@@ -6,6 +6,7 @@
 #include "core/dialog_parts.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -266,6 +267,10 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     connect(ButtonCalcolatrice, &QPushButton::clicked, this, &AnalysisFrameForm::CalcolatriceClick);
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBoxCrea, &QCheckBox::clicked, this, &AnalysisFrameForm::CreaClick);
+    // The divisor and the threshold are written again as numbers when the user leaves them.
+    for (QLineEdit* edit : {EditDivisore, EditSoglia})
+        connect(edit, &QLineEdit::editingFinished, this,
+                [edit] { edit->setText(ReformatNumberText(edit->text(), 17, true)); });
     connect(RadioPerc, &QRadioButton::toggled, this, &AnalysisFrameForm::UpdateExclusionCaptions);
     connect(RadioGroupGrafico, &RadioGroupBox::itemClicked, this, &AnalysisFrameForm::ShowAnalysisSummary);
     connect(RadioGroupEtichette, &RadioGroupBox::itemClicked, this, [this](int index) {
@@ -374,8 +379,6 @@ AnalysisRunPeriod AnalysisFrameForm::periodFromControls() const
 
 bool AnalysisFrameForm::ElaboraClick()
 {
-    if (!BeforeRun())
-        return false;
     const AnalysisRunPeriod p = periodFromControls();
     // Steps 1 to 3.
     if (CheckAnalysisPeriod(p.startDay, p.startMonth, p.startYear, p.endDay, p.endMonth, p.endYear) != PeriodCheck::Ok)
@@ -410,8 +413,7 @@ bool AnalysisFrameForm::ElaboraClick()
     const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(options_.labelModeOwner);
     table_.DivideSlotValues(shared.divide, shared.divisor);
     ReplaceSlotLabels();
-    StringGrid1->Fill(table_, grouping().caption, MeasureName(), ValueFormatCode());
-    AfterGridFilled();
+    FillResultGrid();
     ShowAnalysisSummary();
     // Steps 14 and 15.
     if (CheckBoxOrdinaSucc->isChecked() && RadioGroupOrdina->itemIndex() != int(AnalysisSortKey::None))
@@ -423,6 +425,22 @@ bool AnalysisFrameForm::ElaboraClick()
 }
 
 void AnalysisFrameForm::ReadAnalysisData(const AnalysisRunPeriod& /*period*/) {}
+
+QString AnalysisFrameForm::GroupingHeader() const
+{
+    const AnalysisGroupingEntry& g = grouping();
+    return g.header.isEmpty() ? g.caption : g.header;
+}
+
+void AnalysisFrameForm::FillResultGrid()
+{
+    StringGrid1->Fill(table_, GroupingHeader(), MeasureName(), ValueFormatCode());
+}
+
+int AnalysisFrameForm::MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const
+{
+    return ChartPointsPerSeries(kind, grouping().period, rawPoints);
+}
 
 bool AnalysisFrameForm::Tabulate(int day, int month, int year, double value)
 {
@@ -530,7 +548,7 @@ void AnalysisFrameForm::ChartClick(int chart)
     int raw = 0;
     if (!WriteChartData(StringGrid1, request, &raw))
         return;
-    const int points = ChartPointsPerSeries(request.kind, grouping().period, raw);
+    const int points = MultipleChartPoints(request.kind, raw);
     switch (chart) {
     case 0: ShowBarChart(); break;
     case 1: ShowPieChart(); break;

@@ -38,6 +38,7 @@ class RadioGroupBox;
 struct AnalysisGroupingEntry {
     QString caption;
     PeriodGrouping period = PeriodGrouping::None;
+    QString header = QString();  // the grid's column 0 header when it differs from the caption
 };
 // The seven period groupings, in the order of the grouping lists.
 std::vector<AnalysisGroupingEntry> PeriodGroupingEntries();
@@ -76,7 +77,7 @@ public:
 
     // --- The run ---------------------------------------------------------------------------------
     // "Elabora": steps 1 to 15. False when the run ended early (refused, reversed, nothing read).
-    bool ElaboraClick();
+    virtual bool ElaboraClick();
 
     // The grouping in force (kept from the last cleared run) and the selected one.
     const AnalysisGroupingEntry& grouping() const;
@@ -87,15 +88,11 @@ public:
     const QString& periodText() const { return periodText_; }
 
     // --- Hooks of each window --------------------------------------------------------------------
-    // Before step 1: false ends the run there (a refused right ...).
-    virtual bool BeforeRun() { return true; }
     // Step 7: reads the window's data over the period and tabulates it (Tabulate, TabulateKey).
     virtual void ReadAnalysisData(const AnalysisRunPeriod& period);
     // Step 10 and step 12.
     virtual void RegroupSlots() {}
     virtual void ReplaceSlotLabels() {}
-    // After step 13 has filled the grid, before the sort and the exclusion.
-    virtual void AfterGridFilled() {}
     // The measure in column 1's header and its format code.
     virtual QString MeasureName() const { return QStringLiteral("Valore"); }
     virtual int ValueFormatCode() const { return 1; }
@@ -107,6 +104,12 @@ public:
     virtual void AddSettingsControls(AnalysisSettingsControls& controls) const;
     // The note line of the print.
     virtual QString PrintNote() const { return {}; }
+    // Step 13: the grid from the table under the grouping in force.
+    virtual void FillResultGrid();
+    // The points of a series of the multiple charts.
+    virtual int MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const;
+    // The grid's column 0 header of the grouping in force.
+    QString GroupingHeader() const;
 
     // Adds an item of the run under the grouping in force: a date under a period grouping, a key
     // under a grouping by value. Values are subtracted under "Sottrai ai dati precedenti".
@@ -116,7 +119,7 @@ public:
     // --- Commands ----------------------------------------------------------------------------------
     // The chart buttons: index 0 "Grafico a barre" .. 5 "Grafico a punti", 6 and 7 the multiple ones.
     void ChartClick(int chart);
-    void StampaClick();
+    virtual void StampaClick();
     void OrdinaClick();  // SortAnalysisGridBySettings
     void EscludiClick(); // ApplyExclusion
     void MemorizzaClick();
@@ -130,8 +133,8 @@ public:
     void UpdateExclusionCaptions();
 
     // SalvaIn and CaricaDa on a path.
-    bool SalvaIn(const QString& path) const;
-    bool CaricaDa(const QString& path);
+    virtual bool SalvaIn(const QString& path) const;
+    virtual bool CaricaDa(const QString& path);
 
     const AnalysisFrameOptions& options() const { return options_; }
     // A grouping whose caption follows the window's data (the parties of a document kind).
@@ -196,8 +199,9 @@ protected:
     // The counters written by ShowAnalysisSummary; each window adds its own.
     virtual QString SummaryText() const;
 
-private:
     AnalysisChartKind chartKind() const;
+
+private:
     AnalysisRunPeriod periodFromControls() const;
 
     AnalysisFrameOptions options_;

@@ -97,12 +97,18 @@ void AnalysisResultGrid::SetHeaders(const QString& caption, const QString& measu
 void AnalysisResultGrid::Fill(const AnalysisSlot* rows, int n, const QString& caption, const QString& measure,
                               int valueCode)
 {
-    n = std::max(n, 0);
-    setRowCount(std::max(n + 3, kAnalysisMinimumRows));
-    SetHeaders(caption, measure);
     double total = 0;
     for (int i = 0; i < n; ++i)
         total += rows[i].value;
+    Fill(rows, n, caption, measure, valueCode, total);
+}
+
+void AnalysisResultGrid::Fill(const AnalysisSlot* rows, int n, const QString& caption, const QString& measure,
+                              int valueCode, double total)
+{
+    n = std::max(n, 0);
+    setRowCount(std::max(n + 3, kAnalysisMinimumRows));
+    SetHeaders(caption, measure);
     for (int r = 1; r <= n; ++r) {
         const AnalysisSlot& s = rows[r - 1];
         const QString value = FormatNumber(valueCode, true, s.value);

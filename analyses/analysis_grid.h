@@ -28,6 +28,9 @@ public:
     // Rows 1..n from the slots, the total row n + 1, then empty rows up to max(n + 3, 21) rows; the
     // current row becomes row 1. Values with the window's format code, blank when zero.
     void Fill(const AnalysisSlot* rows, int n, const QString& caption, const QString& measure, int valueCode);
+    // The same with the total row's value given (percentages are taken against it).
+    void Fill(const AnalysisSlot* rows, int n, const QString& caption, const QString& measure, int valueCode,
+              double total);
     void Fill(const AnalysisTable& table, const QString& caption, const QString& measure, int valueCode)
     {
         Fill(&table.slot(1), table.LastUsedSlot(), caption, measure, valueCode);

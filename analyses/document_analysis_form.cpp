@@ -347,8 +347,6 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
     });
     connect(CheckBox_Conv, &QCheckBox::toggled, this, &DocumentAnalysisForm::SyncDivideAndConvert);
     connect(CheckBoxDividi, &QCheckBox::toggled, this, &DocumentAnalysisForm::SyncDivideAndConvert);
-    connect(EditDivisore, &QLineEdit::editingFinished, this,
-            [this] { EditDivisore->setText(ReformatNumberText(EditDivisore->text(), 17, true)); });
     connect(CheckBox_Mod, &QCheckBox::clicked, this, [this](bool on) {
         if (!on)
             return;
@@ -554,7 +552,7 @@ int DocumentAnalysisForm::groupingNumber() const
     return int(&grouping() - options().groupings.data()) + 1;
 }
 
-bool DocumentAnalysisForm::BeforeRun()
+bool DocumentAnalysisForm::ElaboraClick()
 {
     if (!CheckModuleAccess(ModuleForDocumentType(CurrentDocumentKind), false, true))
         return false;
@@ -564,7 +562,9 @@ bool DocumentAnalysisForm::BeforeRun()
         RadioGroup3->setItemIndex(int(DocumentMeasure::Detail));
         UpdateMeasureControls();
     }
-    return true;
+    const bool read = AnalysisFrameForm::ElaboraClick();
+    HideWaitWindow();
+    return read;
 }
 
 void DocumentAnalysisForm::ReadAnalysisData(const AnalysisRunPeriod& period)
@@ -674,10 +674,12 @@ void DocumentAnalysisForm::ReplaceSlotLabels()
     ReportNumericError(error, QString());
 }
 
-void DocumentAnalysisForm::AfterGridFilled()
+void DocumentAnalysisForm::FillResultGrid()
 {
+    AnalysisFrameForm::FillResultGrid();
     if (CheckBoxNulle->isChecked())
         RemoveNullRows();
+    // The sort may ask its question: the wait window is gone by then.
     HideWaitWindow();
 }
 

@@ -29,7 +29,7 @@ public:
     explicit DocumentAnalysisForm(int kind, QWidget* parent = nullptr);
     ~DocumentAnalysisForm() override;
 
-    // "Elabora" with the window's own steps.
+    // "Elabora": the right of the kind and the measure the grouping needs, then the frame's run.
     bool RunDocumentAnalysis() { return ElaboraClick(); }
 
     DocumentMeasure measure() const;
@@ -46,10 +46,10 @@ public:
     void SyncDivideAndConvert();
 
     // Frame hooks.
-    bool BeforeRun() override;
+    bool ElaboraClick() override;
     void ReadAnalysisData(const AnalysisRunPeriod& period) override;
     void ReplaceSlotLabels() override;
-    void AfterGridFilled() override;
+    void FillResultGrid() override;
     QString MeasureName() const override { return DocumentMeasureName(); }
     int ValueFormatCode() const override;
     QString BuildAutoTitle() const override;

@@ -467,6 +467,34 @@ TEST_F(AnalysisFrameFormTest, TheSharedSettingsAreStoredByEachRunAndShownByTheNe
     EXPECT_EQ(third.DateTimePicker1->date(), QDate(2023, 5, 1));
 }
 
+TEST_F(AnalysisFrameFormTest, TheDivisorAndTheThresholdAreWrittenAgainAsNumbersOnLeaving)
+{
+    struct Case {
+        const char* typed;
+        QString shown;
+        bool error;
+    };
+    const Case cases[] = {{"1000", FormatNumber(17, true, 1000), false},
+                          {"0", QString(), false},
+                          {"12,5", FormatNumber(17, true, 12.5), false},
+                          {"abc", QStringLiteral("abc"), true}};
+    for (QLineEdit* edit : {form->EditDivisore, form->EditSoglia})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            const std::size_t shown = dialogs().shown().size();
+            edit->setText(QString::fromLatin1(c.typed));
+            emit edit->editingFinished();
+            EXPECT_EQ(edit->text(), c.shown);
+            if (!c.error) {
+                EXPECT_EQ(dialogs().shown().size(), shown);
+            }
+        }
+    // A text that is no number stays as typed, with the error.
+    ASSERT_FALSE(dialogs().shown().empty());
+    for (const auto& d : dialogs().shown())
+        EXPECT_TRUE(d.request.text.contains(QStringLiteral("dati numerici errati")));
+}
+
 }  // namespace
 }  // namespace analysis_frame_form_test
 }  // namespace zel

@@ -1,14 +1,30 @@
 // The forms of the analyses for the form check (real clicks reach every button, the window fits the
 // screen). A new form is added here.
 #include "analyses/analysis_frame_form.h"
+#include "analyses/archive_analysis_form.h"
 #include "analyses/document_analysis_form.h"
+#include "analyses/journal_analysis_form.h"
 #include "analyses/stock_variation_form.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
 namespace {
+
+// The archive the master-data analysis shows its field lists of.
+RecArchivio* AnalysedTestArchive()
+{
+    static ArchiveDescriptor archive = [] {
+        ArchiveDescriptor a = test::MakeTestArchive({{"Ragione sociale", 30}, {"Citta", 20}, {"Fatturato", 12}});
+        a->AritaAtt2_0Ana1Ric[kRecordWindowMode] = a->Arita;
+        for (int p = 1; p <= a->Arita; ++p)
+            a->DatiCampi[std::size_t(p)].CorrDaAttANum21_0Ana1Ric[kRecordWindowMode] = p;
+        return a;
+    }();
+    return archive.get();
+}
 
 const test::FormListing analysisForms{
     {QStringLiteral("AnalysisFrameForm"),
@@ -34,6 +50,16 @@ const test::FormListing analysisForms{
          for (auto& names : CategoryNames)
              names[1].clear();
          return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("JournalAnalysisForm"),
+     [] {
+         SetPersonalisationDefaults();
+         return static_cast<QWidget*>(new JournalAnalysisForm);
+     }},
+    {QStringLiteral("ArchiveAnalysisForm"),
+     [] {
+         SetPersonalisationDefaults();
+         return static_cast<QWidget*>(new ArchiveAnalysisForm(AnalysedTestArchive()));
      }},
     {QStringLiteral("StockVariationForm"),
      [] {

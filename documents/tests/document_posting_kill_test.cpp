@@ -5,6 +5,7 @@
 // month totals equal to the sheets). ZEL_CRASH_TRIALS sets the kills (scripts/crash-saves runs many).
 
 #include "accounting/due_date_posting.h"
+#include "accounting/held_named_lock.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
@@ -211,7 +212,24 @@ int PostThenDie(const QStringList& arguments)
     return 4;
 }
 
+// Station 2 holds April's sheet of account 04 until it is killed.
+int JournalHoldingStation(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost().SetDefaultAnswer(kAnswerNo);
+    UsePostingFolder(arguments.value(0));
+    BecomeStation(2);
+    ActiveAccountNumber = QStringLiteral("04");
+    HeldNamedLock lock;
+    if (!TakeStationAliveLock() || !lock.TakeArchive(GetJournalSheetPath(4, 2024), QStringLiteral("Prima Nota")))
+        return 3;
+    test::ChildReport(QStringLiteral("held"));
+    for (;;)
+        QThread::sleep(1);
+}
+
 test::ChildRoutineRegistration g_postingRun("detail-posting-run", PostingRun);
+test::ChildRoutineRegistration g_journalHolder("detail-journal-holder", JournalHoldingStation);
 test::ChildRoutineRegistration g_postThenDie("detail-posting-then-die", PostThenDie);
 test::ChildRoutineRegistration g_editingStation("detail-editing-station", EditingStation);
 
@@ -415,7 +433,8 @@ TEST_F(DetailPostingStationsTest, APostingKilledAndRunAgainPostsEveryInvoiceOnce
 
 // A posting whose invoice was never saved, then another content under its number (entered again with
 // another date): what the first posting wrote is taken back, the user is told, and the new content is
-// posted once.
+// posted once. A sheet held by another station stops the taking back: the user is told what is left,
+// nothing new is posted, and the next try completes it.
 TEST_F(DetailPostingStationsTest, APostingNeverSavedIsTakenBackForAnotherContentUnderItsNumber)
 {
     {
@@ -431,11 +450,43 @@ TEST_F(DetailPostingStationsTest, APostingNeverSavedIsTakenBackForAnotherContent
     CurrentDocumentHeader.REC.DGG = 20;
     CurrentDocumentHeader.REC.sScadDoc = QStringLiteral("1|30/05/2024|122,00|");
     ASSERT_TRUE(SaveCurrentDocument(false));
+
+    BecomeStation(1);
+    ASSERT_TRUE(CreaRecMultiUt());
+    ASSERT_TRUE(TakeStationAliveLock());
+    test::ChildProcess holder;
+    ASSERT_TRUE(holder.Start("detail-journal-holder", {base()}));
+    ASSERT_TRUE(holder.WaitForReports(1, 60000));
     ASSERT_TRUE(LoadPostingArchives());
-    InstallModalFormRunner(AnswerSessionForm);
+    // The detail form stays open after the refusal: the user leaves it.
+    int showings = 0;
+    InstallModalFormRunner([&showings](QDialog& dialog) {
+        auto* f = dynamic_cast<TFormMfat3*>(&dialog);
+        if (f && showings++ > 0) {
+            f->show();
+            f->BitBtn1Click();
+            f->hide();
+            return int(QDialog::Rejected);
+        }
+        return AnswerSessionForm(dialog);
+    });
     dialogs().SetDefaultAnswer(kAnswerNo);
+    RunDocumentEditSession(5, kStateDetail, 1, 1, 1, 0, 1, 0);
+    EXPECT_EQ(showings, 2);
+    QString texts = dialogs().texts().join(u'\n');
+    EXPECT_TRUE(texts.contains("La contabilizzazione interrotta del documento N.1 di Bianchi Spa del 01/04/2024 non "
+                               "è stata annullata del tutto (Prima Nota). Il documento non è stato contabilizzato"))
+        << texts.toStdString();
+    EXPECT_FALSE(texts.contains("Contabilizzazione effettuata")) << texts.toStdString();
+    CurrentDocumentNumber = 1;
+    EXPECT_EQ(journalOf(first), 1);
+    EXPECT_EQ(posted()[1], (Posted{0, 0, 0, 0, 0}));
+
+    holder.Kill();
+    InstallModalFormRunner(AnswerSessionForm);
+    dialogs().Clear();
     EXPECT_EQ(RunDocumentEditSession(5, kStateDetail, 1, 1, 1, 0, 1, 0), 1);
-    const QString texts = dialogs().texts().join(u'\n');
+    texts = dialogs().texts().join(u'\n');
     EXPECT_TRUE(texts.contains("Annullata la contabilizzazione interrotta del documento N.1 di Bianchi Spa del "
                                "01/04/2024"))
         << texts.toStdString();

@@ -49,7 +49,7 @@ protected:
 TEST_F(JournalCommandSweepTest, OnlyTheCommandsReadmeListsAreNotAvailable)
 {
     // README.md, "Cash and bank journal, due dates and statements", by the rows' names and captions.
-    const QStringList notBuilt = {"pn.grafici &Grafici"};
+    const QStringList notBuilt = {};
     QStringList swept;
     QStringList notAvailable;
     for (auto& [id, row] : MainCommands()) {

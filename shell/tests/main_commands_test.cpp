@@ -15,6 +15,7 @@
 #include "core/text_input_form.h"
 #include "core/shared_names.h"
 #include "accounting/accounting_command_list.h"
+#include "analyses/analyses_command_list.h"
 #include "documents/document_command_list.h"
 #include "edocs/edocs_command_list.h"
 #include "masterdata/masterdata_command_list.h"
@@ -352,7 +353,7 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
 
 TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
 {
-    for (CommandId id : {Cmd(AccountingCommand::Charts)}) {
+    for (CommandId id : {Cmd(AnalysisCommand::DocumentVariation)}) {
         dialogs().Clear();
         RunMainCommand(*form, id);
         EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();
