@@ -18,11 +18,6 @@ void OpenStockLedgerAnalysisForm()
     form.StoreCategoryLists();
 }
 
-void OpenDocumentAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
-}
-
 void OpenTurnoverVariationAnalysisForm(int /*mode*/)
 {
     ShowNotYetAvailable();

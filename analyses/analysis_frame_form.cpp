@@ -336,6 +336,14 @@ const AnalysisGroupingEntry& AnalysisFrameForm::grouping() const
     return options_.groupings[std::size_t(groupingInForce_)];
 }
 
+void AnalysisFrameForm::SetGroupingCaption(int index, const QString& caption)
+{
+    if (index < 0 || index >= int(options_.groupings.size()))
+        return;
+    options_.groupings[std::size_t(index)].caption = caption;
+    ComboBoxRaggr->setItemText(index, caption);
+}
+
 int AnalysisFrameForm::selectedGrouping() const
 {
     const int index = ComboBoxRaggr->currentIndex();

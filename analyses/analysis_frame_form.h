@@ -142,6 +142,8 @@ public:
     virtual bool CaricaDa(const QString& path);
 
     const AnalysisFrameOptions& options() const { return options_; }
+    // A grouping whose caption follows the window's data (the parties of a document kind).
+    void SetGroupingCaption(int index, const QString& caption);
 
     // The window's period memory for the program's run: the period of its last run, or at the first
     // opening the period given.
