@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "retail/bill_of_materials.h"
+#include "retail/grid_list_files.h"
 
 #include <QTableWidget>
 
@@ -276,51 +277,16 @@ void BuildLoadedBomFromGrid(const QTableWidget* grid)
 
 bool WriteBomListFile(const QTableWidget* grid, const QString& path, bool append)
 {
-    TextFile file;
-    bool opened = append && file.OpenAppend(path);
-    TakeIOResult();
-    if (!opened) {
-        opened = file.OpenRewrite(path);
-        TakeIOResult();
-    }
-    if (!opened)
-        return false;
-    const int last = LastUsedBomRow(grid);
-    for (int row = 1; row <= last; ++row) {
-        if (IsBlank(text(grid, row, kBomCodeColumn)))
-            continue;
-        for (int column = 1; column <= kListColumns; ++column)
-            file.WriteLine(TrimAndRemoveControlChars(text(grid, row, column)));
-    }
-    const bool closed = file.Close();
-    TakeIOResult();
-    return closed;
+    return WriteGridListFile(grid, path, LastUsedBomRow(grid), kBomCodeColumn, kListColumns, append);
 }
 
 int ReadBomListFile(QTableWidget* grid, const QString& path)
 {
-    TextFile file;
-    if (!file.OpenRead(path)) {
-        TakeIOResult();
-        return -1;
-    }
-    TakeIOResult();
-    int row = LastUsedBomRow(grid) + 1;
-    int read = 0;
-    while (!file.AtEnd()) {
-        if (grid->rowCount() - row < 100) {
-            const int from = grid->rowCount();
-            grid->setRowCount(row + kBomSpareRows + 1);
-            numberRows(grid, from);
-        }
-        for (int column = 1; column <= kListColumns; ++column)
-            SetGridCellText(grid, row, column, file.AtEnd() ? QString() : file.ReadLine());
-        ++row;
-        ++read;
-    }
-    file.Close();
-    TakeIOResult();
-    return read;
+    return ReadGridListFile(grid, path, LastUsedBomRow(grid) + 1, kListColumns, false, [grid](int row) {
+        const int from = grid->rowCount();
+        grid->setRowCount(row + kBomSpareRows + 1);
+        numberRows(grid, from);
+    });
 }
 
 }  // namespace zel

@@ -36,6 +36,7 @@
 #include "printing/column_list_form.h"
 #include "retail/bill_of_materials.h"
 #include "retail/retail_services.h"
+#include "retail/tool_buttons.h"
 #include "warehouse/stock_posting.h"
 #include "warehouse/warehouse_forms.h"
 
@@ -164,12 +165,7 @@ TFormProduz::~TFormProduz() = default;
 void TFormProduz::BuildControls()
 {
     auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        auto* b = new QToolButton(this);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(b, &QToolButton::clicked, this, handler);
-        return b;
+        return MakeTextToolButton(this, caption, hint, handler);
     };
     ToolButtonOk = tool(QStringLiteral(" OK "), QStringLiteral("Salva ed esci"), &TFormProduz::OkClick);
     ToolButtonEsci = tool(QStringLiteral("Esci"), QStringLiteral("Esce senza salvare"), &TFormProduz::EsciClick);

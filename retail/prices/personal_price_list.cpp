@@ -13,6 +13,7 @@
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 #include "retail/custom_price_lists.h"
+#include "retail/grid_list_files.h"
 #include "retail/price_list_bom_files.h"
 
 #include <QDate>
@@ -144,44 +145,13 @@ int PersonalListPriceRole(int appliedList)
 
 bool WritePersonalListFile(const QTableWidget* grid, const QString& path)
 {
-    TextFile file;
-    const bool opened = file.OpenRewrite(path);
-    TakeIOResult();
-    if (!opened)
-        return false;
-    const int last = LastUsedPersonalListRow(grid);
-    for (int row = 1; row <= last; ++row) {
-        if (IsBlank(text(grid, row, kPersonalCodeColumn)))
-            continue;
-        for (int column = 1; column <= kListLines; ++column)
-            file.WriteLine(TrimAndRemoveControlChars(text(grid, row, column)));
-    }
-    const bool closed = file.Close();
-    TakeIOResult();
-    return closed;
+    return WriteGridListFile(grid, path, LastUsedPersonalListRow(grid), kPersonalCodeColumn, kListLines, false);
 }
 
 int ReadPersonalListFile(QTableWidget* grid, const QString& path)
 {
-    TextFile file;
-    if (!file.OpenRead(path)) {
-        TakeIOResult();
-        return -1;
-    }
-    TakeIOResult();
-    int row = LastUsedPersonalListRow(grid) + 1;
-    int read = 0;
-    while (!file.AtEnd()) {
-        if (grid->rowCount() - row < 100)
-            GrowPersonalListGrid(grid, row + kPersonalSpareRows);
-        for (int column = 1; column <= kListLines; ++column)
-            SetGridCellText(grid, row, column, file.AtEnd() ? QString() : TrimAndRemoveControlChars(file.ReadLine()));
-        ++row;
-        ++read;
-    }
-    file.Close();
-    TakeIOResult();
-    return read;
+    return ReadGridListFile(grid, path, LastUsedPersonalListRow(grid) + 1, kListLines, true,
+                            [grid](int row) { GrowPersonalListGrid(grid, row + kPersonalSpareRows); });
 }
 
 }  // namespace zel

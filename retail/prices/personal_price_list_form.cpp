@@ -32,6 +32,7 @@
 #include "retail/price_list_chooser.h"
 #include "retail/prices/personal_price_list.h"
 #include "retail/retail_services.h"
+#include "retail/tool_buttons.h"
 #include "warehouse/warehouse_forms.h"
 
 #include <QAction>
@@ -146,12 +147,7 @@ TFormLiPers::~TFormLiPers() = default;
 void TFormLiPers::BuildControls()
 {
     auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        auto* b = new QToolButton(this);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(b, &QToolButton::clicked, this, handler);
-        return b;
+        return MakeTextToolButton(this, caption, hint, handler);
     };
     ToolButtonOk = tool(QStringLiteral("   OK   "), QStringLiteral("Salva ed esci"), &TFormLiPers::OkClick);
     ToolButtonEsci = tool(QStringLiteral("Esci"), QStringLiteral("Esce senza salvare"), &TFormLiPers::EsciClick);

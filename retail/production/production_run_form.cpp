@@ -36,6 +36,7 @@
 #include "retail/bill_of_materials.h"
 #include "retail/production/production_run.h"
 #include "retail/retail_services.h"
+#include "retail/tool_buttons.h"
 #include "warehouse/inventory_computation.h"
 #include "warehouse/stock_posting.h"
 #include "warehouse/warehouse_forms.h"
@@ -150,12 +151,7 @@ TFormDisLav::~TFormDisLav() = default;
 void TFormDisLav::BuildControls()
 {
     auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        auto* b = new QToolButton(this);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(b, &QToolButton::clicked, this, handler);
-        return b;
+        return MakeTextToolButton(this, caption, hint, handler);
     };
     ToolButtonLancio = tool(QStringLiteral("Lancio prod."), QStringLiteral("Lancio della produzione"),
                             &TFormDisLav::Lanciodellaproduzione1Click);
