@@ -50,13 +50,7 @@ bool AnalysisRunPeriod::Includes(int day, int month, int year) const
            && window.Passes(day, month);
 }
 
-namespace {
-
-const char* const kChartCaptions[] = {"Grafico a barre",    "Grafico circolare",        "Grafico lineare",
-                                      "Grafico Orizzontale", "Grafico volumetrico",     "Grafico a punti",
-                                      "Grafico multiplo a barre", "Grafico multiplo lineare"};
-
-QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = QString())
+QPushButton* MakeAnalysisButton(const QString& caption, QWidget* parent, const QString& hint)
 {
     auto* button = new QPushButton(caption, parent);
     button->setAutoDefault(false);
@@ -64,6 +58,12 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& 
         button->setToolTip(hint);
     return button;
 }
+
+namespace {
+
+const char* const kChartCaptions[] = {"Grafico a barre",    "Grafico circolare",        "Grafico lineare",
+                                      "Grafico Orizzontale", "Grafico volumetrico",     "Grafico a punti",
+                                      "Grafico multiplo a barre", "Grafico multiplo lineare"};
 
 QDateEdit* MakeDateEdit(QWidget* parent, const QString& format)
 {
@@ -172,7 +172,7 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     RadioPerc->setChecked(true);
     EditSoglia = new QLineEdit(GroupBoxEscludi);
     CheckBoxEscludiSucc = new QCheckBox(QStringLiteral("anche nelle successive analisi"), GroupBoxEscludi);
-    ButtonEscludi = MakeButton(QStringLiteral("Escludi"), GroupBoxEscludi);
+    ButtonEscludi = MakeAnalysisButton(QStringLiteral("Escludi"), GroupBoxEscludi);
     auto* excludeGrid = new QGridLayout(GroupBoxEscludi);
     excludeGrid->addWidget(RadioPerc, 0, 0);
     excludeGrid->addWidget(RadioImporti, 0, 1);
@@ -205,7 +205,7 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     RadioGroupOrdina->setItemIndex(1);
     CheckBoxCrescente = new QCheckBox(QStringLiteral("ordinamento crescente"), sortBox);
     CheckBoxOrdinaSucc = new QCheckBox(QStringLiteral("ordinare le successive analisi"), sortBox);
-    ButtonOrdina = MakeButton(QStringLiteral("Ordina"), sortBox, QStringLiteral("Ordina dati"));
+    ButtonOrdina = MakeAnalysisButton(QStringLiteral("Ordina"), sortBox, QStringLiteral("Ordina dati"));
     auto* sortGrid = new QGridLayout(sortBox);
     sortGrid->addWidget(RadioGroupOrdina, 0, 0, 3, 1);
     sortGrid->addWidget(CheckBoxCrescente, 0, 1);
@@ -219,21 +219,21 @@ AnalysisFrameForm::AnalysisFrameForm(const AnalysisFrameOptions& options, QWidge
     graphLayout->addStretch(1);
 
     // The commands.
-    ButtonElabora = MakeButton(QStringLiteral("Elabora"), this);
+    ButtonElabora = MakeAnalysisButton(QStringLiteral("Elabora"), this);
     auto* commands = new QGridLayout;
     commands->addWidget(ButtonElabora, 0, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
-        QPushButton* b = MakeButton(QString::fromLatin1(kChartCaptions[i]), this);
+        QPushButton* b = MakeAnalysisButton(QString::fromLatin1(kChartCaptions[i]), this);
         ChartButtons.push_back(b);
         commands->addWidget(b, 1 + i / 2, i % 2);
     }
-    ButtonStampa = MakeButton(QStringLiteral("Stampa dati analisi"), this);
-    ButtonCalcolatrice = MakeButton(QStringLiteral("Calcolatrice"), this, QStringLiteral("Visualizza la calcolatrice"));
-    ButtonMemorizza = MakeButton(QStringLiteral("Memorizza"), this,
+    ButtonStampa = MakeAnalysisButton(QStringLiteral("Stampa dati analisi"), this);
+    ButtonCalcolatrice = MakeAnalysisButton(QStringLiteral("Calcolatrice"), this, QStringLiteral("Visualizza la calcolatrice"));
+    ButtonMemorizza = MakeAnalysisButton(QStringLiteral("Memorizza"), this,
                                  QStringLiteral("Memorizza la configurazione dei parametri utilizzati nella finestra"));
-    ButtonCarica = MakeButton(QStringLiteral("Carica"), this,
+    ButtonCarica = MakeAnalysisButton(QStringLiteral("Carica"), this,
                               QStringLiteral("Carica una configurazione precedentemente memorizzata"));
-    ButtonChiudi = MakeButton(QStringLiteral("Chiudi"), this);
+    ButtonChiudi = MakeAnalysisButton(QStringLiteral("Chiudi"), this);
     commands->addWidget(ButtonStampa, 5, 0);
     commands->addWidget(ButtonCalcolatrice, 5, 1);
     commands->addWidget(ButtonMemorizza, 6, 0);

@@ -72,6 +72,9 @@ struct AnalysisFrameOptions {
     std::vector<AnalysisGroupingEntry> groupings = PeriodGroupingEntries();
 };
 
+// A push button of the analysis windows: never the dialog's default, with its hint when given.
+QPushButton* MakeAnalysisButton(const QString& caption, QWidget* parent, const QString& hint = QString());
+
 class AnalysisFrameForm : public QDialog {
 public:
     explicit AnalysisFrameForm(const AnalysisFrameOptions& options = {}, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "analyses/document_analysis_form.h"
 
 #include "analyses/analysis_forms.h"
+#include "analyses/movement_categories.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -117,15 +118,6 @@ AnalysisFrameOptions DocumentAnalysisOptions()
     return o;
 }
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = QString())
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
-}
-
 const char* const kCalculationItems[4] = {"l'imponibile", "il totale", "la quantità", "il margine"};
 
 }  // namespace
@@ -232,7 +224,7 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
         filterGrid->addWidget(edit, f + 1, 1);
         if (f < 4) {
             edit->installEventFilter(this);
-            auto* search = MakeButton(QStringLiteral("..."), GroupBoxSeleziona, QStringLiteral("Cerca"));
+            auto* search = MakeAnalysisButton(QStringLiteral("..."), GroupBoxSeleziona, QStringLiteral("Cerca"));
             search->setFixedWidth(30);
             SearchButtons[std::size_t(f)] = search;
             filterGrid->addWidget(search, f + 1, 2);
@@ -330,7 +322,7 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
     articles->setRowStretch(4, 1);
 
     // Help beside the counters. The saved configurations of this window come later.
-    ButtonHelp = MakeButton(QStringLiteral("?"), PanelBottom, QStringLiteral("Guida"));
+    ButtonHelp = MakeAnalysisButton(QStringLiteral("?"), PanelBottom, QStringLiteral("Guida"));
     PanelBottom->layout()->addWidget(ButtonHelp);
     // pending: the configurations of the document analysis.
     ButtonMemorizza->setEnabled(false);
@@ -644,7 +636,7 @@ QString DocumentAnalysisForm::ValueKey(const RecListaCli& node) const
     case kArticleGrouping: key = QString::number(node.REC.PnCodInt); break;
     default: {
         const int kind = CategoryKindOfGrouping(g);
-        key = CategoryEntry(kind, DocumentMovementCategory(node.REC, kind), CheckBoxCodCat->isChecked() ? 0 : 2);
+        key = CategoryEntry(kind, MovementCategoryOfKind(node.REC, kind), CheckBoxCodCat->isChecked() ? 0 : 2);
         break;
     }
     }

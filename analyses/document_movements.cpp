@@ -1,5 +1,6 @@
 #include "analyses/document_movements.h"
 
+#include "analyses/movement_categories.h"
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
@@ -241,25 +242,12 @@ void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMov
 
 // --- Filters of the tabulation --------------------------------------------------------------------
 
-int DocumentMovementCategory(const REC_PNOTs& m, int kind)
-{
-    switch (kind) {
-    case 0: return m.PnCodCli1;
-    case 1: return m.PnCodCli2;
-    case 2: return m.PnCodCli3;
-    case 3: return m.PnCodProd1;
-    case 4: return m.PnCodProd2;
-    case 5: return m.PnCodProd3;
-    default: return m.PnCodProd0;
-    }
-}
-
 bool MatchesCategoryFilters(const RecListaCli& node, const DocumentCategoryFilters& filters)
 {
     for (int kind = 0; kind < 7; ++kind) {
         const std::size_t k = std::size_t(kind);
         if (filters.on[k]
-            && !MatchesVariationCategoryList(DocumentMovementCategory(node.REC, kind), filters.values[k],
+            && !MatchesVariationCategoryList(MovementCategoryOfKind(node.REC, kind), filters.values[k],
                                              filters.different[k]))
             return false;
     }

@@ -114,7 +114,6 @@ struct DocumentCategoryFilters {
     std::array<bool, 7> different{};
     NewCustomerChoice customers = NewCustomerChoice::All;
 };
-int DocumentMovementCategory(const REC_PNOTs& m, int kind);
 bool MatchesCategoryFilters(const RecListaCli& node, const DocumentCategoryFilters& filters);
 
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include "analyses/stock_ledger_analysis.h"
 
+#include "analyses/movement_categories.h"
 #include "archive/masterdata_hooks.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
@@ -162,19 +163,6 @@ int StockGroupingCategoryKind(int grouping)
     return grouping >= 12 && grouping <= 18 ? kinds[grouping - 12] : -1;
 }
 
-int StockMovementCategory(const REC_PNOT2v& m, int kind)
-{
-    switch (kind) {
-    case 0: return m.PnCodCli1;
-    case 1: return m.PnCodCli2;
-    case 2: return m.PnCodCli3;
-    case 3: return m.PnCodProd1;
-    case 4: return m.PnCodProd2;
-    case 5: return m.PnCodProd3;
-    default: return m.PnCodProd0;
-    }
-}
-
 // --- Tabulation -----------------------------------------------------------------------------------
 
 void StockLedgerTabulation::ClearSums()
@@ -191,7 +179,7 @@ bool StockLedgerTabulation::PassesListFilters(const StockAnalysisNode& node) con
         return false;
     for (int kind = 0; kind < 7; ++kind)
         if (categoryOn[std::size_t(kind)]
-            && !MatchesVariationCategoryList(StockMovementCategory(node.REC, kind), categoryList[std::size_t(kind)],
+            && !MatchesVariationCategoryList(MovementCategoryOfKind(node.REC, kind), categoryList[std::size_t(kind)],
                                              categoryDifferent[std::size_t(kind)]))
             return false;
     return !((customers == 1 && !node.REC.PnNuovoCli) || (customers == 0 && node.REC.PnNuovoCli));
@@ -203,7 +191,7 @@ QString StockLedgerTabulation::ValueKey(const REC_PNOT2v& m) const
     const int kind = StockGroupingCategoryKind(grouping);
     if (kind >= 0) {
         if (MasterDataServices().FormatCategoryEntry)
-            MasterDataServices().FormatCategoryEntry(kind, StockMovementCategory(m, kind), categoryCodes ? 0 : 2, key);
+            MasterDataServices().FormatCategoryEntry(kind, MovementCategoryOfKind(m, kind), categoryCodes ? 0 : 2, key);
     } else {
         switch (grouping) {
         case 1: key = m.PnCitta; break;

@@ -86,9 +86,8 @@ inline constexpr int kStockGroupingNewHabitual = 11;
 inline constexpr int kStockGroupingArticleCode = 20;
 bool IsStockValueGrouping(int grouping);
 PeriodGrouping StockPeriodGrouping(int grouping);
-// The category kind of groupings 12-18, -1 for the others; and the movement's number of a kind.
+// The category kind of groupings 12-18, -1 for the others (MovementCategoryOfKind gives its number).
 int StockGroupingCategoryKind(int grouping);
-int StockMovementCategory(const REC_PNOT2v& movement, int kind);
 inline constexpr char kStockOtherLabel[] = "- ALTRO";
 
 // The run's choices and the sums the table alone does not keep.

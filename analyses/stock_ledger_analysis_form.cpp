@@ -118,15 +118,6 @@ AnalysisFrameOptions LedgerOptions()
     return o;
 }
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = QString())
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
-}
-
 void SetCell(QTableWidget* grid, int row, int column, const QString& text)
 {
     SetGridCellText(grid, row, column, text);
@@ -207,7 +198,7 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
         filterGrid->addWidget(edit, f, 1);
         if (f < 3) {
             edit->installEventFilter(this);
-            auto* search = MakeButton(QStringLiteral("..."), filters, QStringLiteral("Cerca"));
+            auto* search = MakeAnalysisButton(QStringLiteral("..."), filters, QStringLiteral("Cerca"));
             search->setFixedWidth(30);
             filterGrid->addWidget(search, f, 2);
             connect(search, &QPushButton::clicked, this, [this, f] { PickValue(f); });
@@ -301,7 +292,7 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     CheckBox_Dir2->setObjectName(QStringLiteral("CheckBox_Dir2"));
     Edit_Dir2 = new QLineEdit(TabSheetAltri);
     Edit_Dir2->setObjectName(QStringLiteral("Edit_Dir2"));
-    ButtonSeleziona = MakeButton(QStringLiteral("Seleziona"), TabSheetAltri);
+    ButtonSeleziona = MakeAnalysisButton(QStringLiteral("Seleziona"), TabSheetAltri);
     auto* other = new QGridLayout(TabSheetAltri);
     other->addWidget(CheckBox_Dir2, 0, 0, 1, 2);
     other->addWidget(Edit_Dir2, 1, 0);
@@ -313,7 +304,7 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     PageControl1->insertTab(3, TabSheetProdotti, QStringLiteral("Prodotti"));
     PageControl1->addTab(TabSheetAltri, QStringLiteral("Altri Dati"));
 
-    ButtonHelp = MakeButton(QStringLiteral("Help"), PanelBottom, QStringLiteral("Guida"));
+    ButtonHelp = MakeAnalysisButton(QStringLiteral("Help"), PanelBottom, QStringLiteral("Guida"));
     if (auto* bottom = qobject_cast<QHBoxLayout*>(PanelBottom->layout()))
         bottom->addWidget(ButtonHelp);
 

@@ -1,7 +1,9 @@
 #include "analyses/stock_variation_form.h"
 
 #include "analyses/analysis_forms.h"
+#include "analyses/analysis_frame_form.h"
 #include "analyses/analysis_settings.h"
+#include "analyses/movement_categories.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -84,15 +86,6 @@ QDate TodayOrNow()
     return today.isValid() ? today : QDate::currentDate();
 }
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = QString())
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
-}
-
 QSpinBox* MakeSpin(QWidget* parent, int low, int high)
 {
     auto* spin = new QSpinBox(parent);
@@ -126,19 +119,6 @@ struct GroupInfo {
 };
 constexpr GroupInfo kGroups[7] = {{7, 15, 1, 12, 15}, {8, 18, 2, 13, 18}, {9, 21, 3, 14, 21}, {3, 3, 4, 8, 3},
                                   {4, 6, 5, 9, 6},    {5, 9, 6, 10, 9},   {6, 12, 7, 11, 12}};
-
-int MovementCategory(const REC_PNOT2v& m, int kind)
-{
-    switch (kind) {
-    case 0: return m.PnCodCli1;
-    case 1: return m.PnCodCli2;
-    case 2: return m.PnCodCli3;
-    case 3: return m.PnCodProd1;
-    case 4: return m.PnCodProd2;
-    case 5: return m.PnCodProd3;
-    default: return m.PnCodProd0;
-    }
-}
 
 const QString& MovementText(const REC_PNOT2v& m, int filter)
 {
@@ -317,7 +297,7 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
         filterGrid->addWidget(edit, f, 1);
         if (f < 4) {
             edit->installEventFilter(this);
-            auto* search = MakeButton(QStringLiteral("..."), filters, QStringLiteral("Cerca"));
+            auto* search = MakeAnalysisButton(QStringLiteral("..."), filters, QStringLiteral("Cerca"));
             search->setFixedWidth(30);
             filterGrid->addWidget(search, f, 2);
             connect(search, &QPushButton::clicked, this, [this, f] { PickValue(f); });
@@ -355,7 +335,7 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
     Edit_arr = new QLineEdit(parameters);
     Edit_arr->setReadOnly(true);
     Edit_arr->installEventFilter(this);
-    auto* chooseFormat = MakeButton(QStringLiteral("..."), parameters, QStringLiteral("Arrotondamento"));
+    auto* chooseFormat = MakeAnalysisButton(QStringLiteral("..."), parameters, QStringLiteral("Arrotondamento"));
     chooseFormat->setFixedWidth(30);
     CheckBox_Conv = new QCheckBox(QStringLiteral("Convertire da Lire a Euro se magg. di"), parameters);
     CheckBox10 = new QCheckBox(QStringLiteral("Dividere gli importi per il valore"), parameters);
@@ -423,15 +403,15 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
     Panel = new GradientWidget(this);
     Label13 = new QLabel(Panel);
     Label4 = new QLabel(Panel);
-    ButtonAnalizza = MakeButton(QStringLiteral("Analizza"), Panel,
+    ButtonAnalizza = MakeAnalysisButton(QStringLiteral("Analizza"), Panel,
                                 QStringLiteral("Analizza il fatturato tenendo conto dei parametri impostati"));
-    ButtonStampa = MakeButton(QStringLiteral("Stampa"), Panel);
-    ButtonChiudi = MakeButton(QStringLiteral("Chiudi"), Panel);
-    ButtonHelp = MakeButton(QStringLiteral("?"), Panel, QStringLiteral("Guida"));
-    ButtonCalcolatrice = MakeButton(QStringLiteral("Calcolatrice"), Panel, QStringLiteral("Visualizza la calcolatrice"));
-    ButtonMemorizza = MakeButton(QStringLiteral("Memorizza"), Panel,
+    ButtonStampa = MakeAnalysisButton(QStringLiteral("Stampa"), Panel);
+    ButtonChiudi = MakeAnalysisButton(QStringLiteral("Chiudi"), Panel);
+    ButtonHelp = MakeAnalysisButton(QStringLiteral("?"), Panel, QStringLiteral("Guida"));
+    ButtonCalcolatrice = MakeAnalysisButton(QStringLiteral("Calcolatrice"), Panel, QStringLiteral("Visualizza la calcolatrice"));
+    ButtonMemorizza = MakeAnalysisButton(QStringLiteral("Memorizza"), Panel,
                                  QStringLiteral("Memorizza la configurazione dei parametri utilizzati nella finestra"));
-    ButtonCarica = MakeButton(QStringLiteral("Carica"), Panel,
+    ButtonCarica = MakeAnalysisButton(QStringLiteral("Carica"), Panel,
                               QStringLiteral("Carica una configurazione precedentemente memorizzata"));
     auto* panelGrid = new QGridLayout(Panel);
     panelGrid->addWidget(Label13, 0, 0, 1, 2);
@@ -878,7 +858,7 @@ void StockVariationForm::AddToVariationTable(const REC_PNOT2v& m, int first, int
     for (int kind = 0; kind < 7; ++kind) {
         const VariationCategoryGroup& g = Groups[std::size_t(kind)];
         if (!g.all->isChecked()
-            && !MatchesVariationCategoryList(MovementCategory(m, kind), categoryLists_[std::size_t(kind)],
+            && !MatchesVariationCategoryList(MovementCategoryOfKind(m, kind), categoryLists_[std::size_t(kind)],
                                              g.different->isChecked()))
             return;
     }
