@@ -1,6 +1,7 @@
 #include "analyses/stock_ledger_analysis_form.h"
 
 #include "analyses/analysis_forms.h"
+#include "analyses/movement_side_boxes.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -55,18 +56,6 @@ const StateResetRegistration resetLastPeriod([] { lastPeriod = AnalysisLastPerio
 // The order of the category lists in the personalisation text: the edits Edit8 .. Edit14, that is
 // article kinds 3, 4, 5, 6, then customer kinds 0, 1, 2.
 constexpr int kListOrder[7] = {3, 4, 5, 6, 0, 1, 2};
-
-struct TypeBoxInfo {
-    const char* name;
-    const char* caption;
-    bool purchase;
-};
-constexpr TypeBoxInfo kTypeBoxes[8] = {
-    {"CheckBox18", "con fattura diff.", true}, {"CheckBox19", "con fattura imm.", true},
-    {"CheckBox20", "carico manuale", true},    {"CheckBox15", "con fattura diff.", false},
-    {"CheckBox16", "con fattura imm.", false}, {"CheckBox17", "al dettaglio", false},
-    {"CheckBox4", "produzione", true},         {"CheckBox5", "produzione", false},
-};
 
 // The groups by kind: group box, radio buttons "tutte" .. "solo le categorie elencate", combo, edit.
 struct GroupNames {
@@ -163,25 +152,11 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
 
     // "Filtri         ": the side, the movement types and the text filters.
     TabSheetFiltri = new QWidget;
-    auto* side = new QGroupBox(QStringLiteral(" Selezionare solo: "), TabSheetFiltri);
-    RadioButton1 = new QRadioButton(QStringLiteral("Vendite"), side);
-    RadioButton2 = new QRadioButton(QStringLiteral("Acquisti"), side);
-    RadioButton1->setChecked(true);
-    auto* sideGrid = new QGridLayout(side);
-    sideGrid->addWidget(RadioButton1, 0, 0);
-    sideGrid->addWidget(RadioButton2, 0, 1);
-    for (int type = 0; type < 8; ++type) {
-        auto* box = new QCheckBox(QString::fromUtf8(kTypeBoxes[type].caption), side);
-        box->setObjectName(QString::fromLatin1(kTypeBoxes[type].name));
-        TypeBoxes[std::size_t(type)] = box;
-    }
-    // Each side's boxes share the rows; only one side's are shown at a time.
-    for (int i = 0; i < 4; ++i) {
-        const int sale = i < 3 ? 3 + i : 7;
-        const int load = i < 3 ? i : 6;
-        sideGrid->addWidget(TypeBoxes[std::size_t(sale)], 1 + i, 0, 1, 2);
-        sideGrid->addWidget(TypeBoxes[std::size_t(load)], 1 + i, 0, 1, 2);
-    }
+    const MovementSideBoxes sideBoxes = BuildMovementSideBoxes(TabSheetFiltri);
+    auto* side = sideBoxes.box;
+    RadioButton1 = sideBoxes.sales;
+    RadioButton2 = sideBoxes.purchases;
+    TypeBoxes = sideBoxes.types;
     TypeBoxes[7]->setChecked(false);
 
     auto* filters = new QGroupBox(QStringLiteral(" Filtri "), TabSheetFiltri);
@@ -396,18 +371,7 @@ void StockLedgerAnalysisForm::Prepare()
 void StockLedgerAnalysisForm::ApplySide()
 {
     const bool sales = RadioButton1->isChecked();
-    const bool production = IsProductionModuleOn();
-    for (int type = 0; type < 8; ++type) {
-        QCheckBox* box = TypeBoxes[std::size_t(type)];
-        const bool ownSide = kTypeBoxes[type].purchase != sales;
-        if (type < 6) {
-            box->setVisible(ownSide);
-            box->setChecked(ownSide);
-        } else {
-            // The production boxes keep their state, visible or not.
-            box->setVisible(ownSide && production);
-        }
-    }
+    ApplyMovementSide(TypeBoxes, sales, IsProductionModuleOn());
     partyPlural_ = sales ? CustomersName() : SuppliersName();
     FilterBoxes[1]->setText(NameOr(sales ? GetCustomerNameSingular() : GetSupplierNameSingular(),
                                    sales ? "Cliente" : "Fornitore"));

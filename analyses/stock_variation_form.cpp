@@ -4,6 +4,7 @@
 #include "analyses/analysis_frame_form.h"
 #include "analyses/analysis_settings.h"
 #include "analyses/movement_categories.h"
+#include "analyses/movement_side_boxes.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -92,19 +93,6 @@ QSpinBox* MakeSpin(QWidget* parent, int low, int high)
     spin->setRange(low, high);
     return spin;
 }
-
-// The movement-type boxes by type: their names and captions.
-struct TypeBoxInfo {
-    const char* name;
-    const char* caption;
-    bool purchase;
-};
-constexpr TypeBoxInfo kTypeBoxes[8] = {
-    {"CheckBox18", "con fattura diff.", true}, {"CheckBox19", "con fattura imm.", true},
-    {"CheckBox20", "carico manuale", true},    {"CheckBox15", "con fattura diff.", false},
-    {"CheckBox16", "con fattura imm.", false}, {"CheckBox17", "al dettaglio", false},
-    {"CheckBox4", "produzione", true},         {"CheckBox5", "produzione", false},
-};
 
 // The settings file's and the last-used text's order of the type boxes: types 3, 4, 5, 7, 0, 1, 2, 6.
 constexpr int kTypeOrder[8] = {3, 4, 5, 7, 0, 1, 2, 6};
@@ -221,25 +209,11 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
                            QStringLiteral("utile"), QStringLiteral("% ricarico"), QStringLiteral("n. "),
                            QStringLiteral("n. vendite")});
     RadioGroup1->setItemIndex(1);
-    GroupBox10 = new QGroupBox(QStringLiteral(" Selezionare solo: "), TabSheet1);
-    RadioButton1 = new QRadioButton(QStringLiteral("Vendite"), GroupBox10);
-    RadioButton2 = new QRadioButton(QStringLiteral("Acquisti"), GroupBox10);
-    RadioButton1->setChecked(true);
-    auto* sideGrid = new QGridLayout(GroupBox10);
-    sideGrid->addWidget(RadioButton1, 0, 0);
-    sideGrid->addWidget(RadioButton2, 0, 1);
-    for (int type = 0; type < 8; ++type) {
-        auto* box = new QCheckBox(QString::fromUtf8(kTypeBoxes[type].caption), GroupBox10);
-        box->setObjectName(QString::fromLatin1(kTypeBoxes[type].name));
-        TypeBoxes[std::size_t(type)] = box;
-    }
-    // Each side's boxes share the rows; only one side's are shown at a time.
-    for (int i = 0; i < 4; ++i) {
-        const int sale = i < 3 ? 3 + i : 7;
-        const int load = i < 3 ? i : 6;
-        sideGrid->addWidget(TypeBoxes[std::size_t(sale)], 1 + i, 0, 1, 2);
-        sideGrid->addWidget(TypeBoxes[std::size_t(load)], 1 + i, 0, 1, 2);
-    }
+    const MovementSideBoxes sideBoxes = BuildMovementSideBoxes(TabSheet1);
+    GroupBox10 = sideBoxes.box;
+    RadioButton1 = sideBoxes.sales;
+    RadioButton2 = sideBoxes.purchases;
+    TypeBoxes = sideBoxes.types;
     CheckBox_med = new QCheckBox(QStringLiteral("Calcola media anni precedenti"), TabSheet1);
     CheckBox_med->setToolTip(QStringLiteral("Confronta con la media degli anni precedenti"));
     CheckBox_var = new QCheckBox(QStringLiteral("Calcola la variazione rispetto all'anno"), TabSheet1);
@@ -692,17 +666,7 @@ static QString StockVariationSideText(bool sales)
 void StockVariationForm::ApplyStockVariationSide()
 {
     const bool sales = RadioButton1->isChecked();
-    const bool production = IsProductionModuleOn();
-    for (int type = 0; type < 8; ++type) {
-        QCheckBox* box = TypeBoxes[std::size_t(type)];
-        const bool ownSide = kTypeBoxes[type].purchase != sales;
-        if (type < 6) {
-            box->setVisible(ownSide);
-            box->setChecked(ownSide);
-        } else {
-            box->setVisible(ownSide && production);
-        }
-    }
+    ApplyMovementSide(TypeBoxes, sales, IsProductionModuleOn());
     setWindowTitle(QStringLiteral("Analisi Variazione") + StockVariationSideText(sales));
     FilterBoxes[2]->setText(sales ? GetCustomerNameSingular() : GetSupplierNameSingular());
     QStringList items = RadioGroup1->items();
