@@ -2,6 +2,7 @@
 
 #include "analyses/analysis_forms.h"
 #include "analyses/movement_categories.h"
+#include "analyses/text_filter_controls.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -230,31 +231,14 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
             filterGrid->addWidget(search, f + 1, 2);
             connect(search, &QPushButton::clicked, this, [this, f] { PickValue(f); });
         }
-        connect(edit, &QLineEdit::textChanged, this, [this, f](const QString& text) {
-            // The edits take upper case; a text switches its filter on, a blank one off.
-            QLineEdit* e = FilterEdits[std::size_t(f)];
-            const QString upper = UpperCaseText(text);
-            if (upper != text) {
-                const int pos = e->cursorPosition();
-                e->setText(upper);
-                e->setCursorPosition(pos);
-                return;
-            }
-            FilterBoxes[std::size_t(f)]->setChecked(!text.trimmed().isEmpty());
-        });
+        BindFilterEdit(edit, box, true);
     }
-    CheckBox26 = new QCheckBox(QStringLiteral("parziale"), GroupBoxSeleziona);
-    CheckBox26->setToolTip(QStringLiteral("Ricerca parziale della parola"));
-    CheckBox27 = new QCheckBox(QStringLiteral("contenuto"), GroupBoxSeleziona);
-    CheckBox27->setToolTip(QStringLiteral("La parola deve essere contenuta "));
-    CheckBox27->setChecked(true);
-    CheckBox28 = new QCheckBox(QStringLiteral("ric. lista"), GroupBoxSeleziona);
-    CheckBox28->setToolTip(QStringLiteral("Ricercare una lista di parole"));
-    CheckBoxDiverso = new QCheckBox(QStringLiteral("diverso"), GroupBoxSeleziona);
-    auto* textOptions = new QHBoxLayout;
-    for (QCheckBox* box : {CheckBox26, CheckBox27, CheckBox28, CheckBoxDiverso})
-        textOptions->addWidget(box);
-    filterGrid->addLayout(textOptions, 7, 0, 1, 3);
+    TextFilterOptionBoxes textOptions = BuildTextFilterOptions(GroupBoxSeleziona);
+    CheckBox26 = textOptions.partial;
+    CheckBox27 = textOptions.contained;
+    CheckBox28 = textOptions.list;
+    CheckBoxDiverso = textOptions.different;
+    filterGrid->addLayout(textOptions.row, 7, 0, 1, 3);
     filterGrid->setColumnStretch(1, 1);
     filterGrid->setRowStretch(8, 1);
     auto* filterLayout = new QGridLayout(TabSheetFiltri);

@@ -2,6 +2,7 @@
 
 #include "analyses/analysis_forms.h"
 #include "analyses/movement_side_boxes.h"
+#include "analyses/text_filter_controls.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -178,20 +179,16 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
             filterGrid->addWidget(search, f, 2);
             connect(search, &QPushButton::clicked, this, [this, f] { PickValue(f); });
         }
-        connect(edit, &QLineEdit::textChanged, this,
-                [box](const QString& text) { box->setChecked(!text.trimmed().isEmpty()); });
+        BindFilterEdit(edit, box, false);
     }
     FilterBoxes[0]->setToolTip(QStringLiteral("Attiva il filtro sul Codice Articolo"));
-    CheckBox26 = new QCheckBox(QStringLiteral("parziale"), filters);
-    CheckBox27 = new QCheckBox(QStringLiteral("contenuto"), filters);
-    CheckBox27->setChecked(true);
-    CheckBox28 = new QCheckBox(QStringLiteral("ric. lista"), filters);
-    CheckBoxDiverso = new QCheckBox(QStringLiteral("diverso"), filters);
-    auto* options = new QHBoxLayout;
-    for (QCheckBox* box : {CheckBox26, CheckBox27, CheckBox28, CheckBoxDiverso})
-        options->addWidget(box);
-    options->addStretch(1);
-    filterGrid->addLayout(options, 5, 0, 1, 3);
+    TextFilterOptionBoxes textOptions = BuildTextFilterOptions(filters);
+    CheckBox26 = textOptions.partial;
+    CheckBox27 = textOptions.contained;
+    CheckBox28 = textOptions.list;
+    CheckBoxDiverso = textOptions.different;
+    textOptions.row->addStretch(1);
+    filterGrid->addLayout(textOptions.row, 5, 0, 1, 3);
     filterGrid->setColumnStretch(1, 1);
     auto* filterLayout = new QHBoxLayout(TabSheetFiltri);
     filterLayout->addWidget(side, 0, Qt::AlignTop);

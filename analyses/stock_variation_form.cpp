@@ -5,6 +5,7 @@
 #include "analyses/analysis_settings.h"
 #include "analyses/movement_categories.h"
 #include "analyses/movement_side_boxes.h"
+#include "analyses/text_filter_controls.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
 #include "archive/field_roles.h"
@@ -276,30 +277,14 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
             filterGrid->addWidget(search, f, 2);
             connect(search, &QPushButton::clicked, this, [this, f] { PickValue(f); });
         }
-        connect(edit, &QLineEdit::textChanged, this, [this, f](const QString& text) {
-            // Edits are upper case; a text switches its filter on, a blank one off.
-            const QString upper = UpperCaseText(text);
-            if (upper != text) {
-                const int pos = FilterEdits[std::size_t(f)]->cursorPosition();
-                FilterEdits[std::size_t(f)]->setText(upper);
-                FilterEdits[std::size_t(f)]->setCursorPosition(pos);
-                return;
-            }
-            FilterBoxes[std::size_t(f)]->setChecked(!text.trimmed().isEmpty());
-        });
+        BindFilterEdit(edit, box, true);
     }
-    CheckBox26 = new QCheckBox(QStringLiteral("parziale"), filters);
-    CheckBox26->setToolTip(QStringLiteral("Ricerca parziale della parola"));
-    CheckBox27 = new QCheckBox(QStringLiteral("contenuto"), filters);
-    CheckBox27->setToolTip(QStringLiteral("La parola deve essere contenuta "));
-    CheckBox27->setChecked(true);
-    CheckBox28 = new QCheckBox(QStringLiteral("ric. lista"), filters);
-    CheckBox28->setToolTip(QStringLiteral("Ricercare una lista di parole"));
-    CheckBoxDiverso = new QCheckBox(QStringLiteral("diverso"), filters);
-    auto* options = new QHBoxLayout;
-    for (QCheckBox* box : {CheckBox26, CheckBox27, CheckBox28, CheckBoxDiverso})
-        options->addWidget(box);
-    filterGrid->addLayout(options, 6, 0, 1, 3);
+    TextFilterOptionBoxes textOptions = BuildTextFilterOptions(filters);
+    CheckBox26 = textOptions.partial;
+    CheckBox27 = textOptions.contained;
+    CheckBox28 = textOptions.list;
+    CheckBoxDiverso = textOptions.different;
+    filterGrid->addLayout(textOptions.row, 6, 0, 1, 3);
     filterGrid->setColumnStretch(1, 1);
 
     auto* parameters = new QGroupBox(QStringLiteral(" Parametri "), TabSheet4);
