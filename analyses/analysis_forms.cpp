@@ -16,9 +16,4 @@ void OpenDocumentAnalysisForm(int /*mode*/)
     ShowNotYetAvailable();
 }
 
-void OpenTurnoverVariationAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

@@ -4,6 +4,7 @@
 #include "analyses/archive_analysis_form.h"
 #include "analyses/journal_analysis_form.h"
 #include "analyses/stock_variation_form.h"
+#include "analyses/turnover_variation_form.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "testsupport/form_check.h"
@@ -53,6 +54,14 @@ const test::FormListing analysisForms{
          SetPersonalisationDefaults();
          auto* form = new StockVariationForm;
          form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TurnoverVariationForm"),
+     [] {
+         SetPersonalisationDefaults();
+         auto* form = new TurnoverVariationForm;
+         form->FillKindCombo();
+         form->PrepareTurnover();
          return static_cast<QWidget*>(form);
      }},
 };
