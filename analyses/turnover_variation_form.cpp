@@ -437,8 +437,8 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
 
 void TurnoverVariationForm::AddDocument(int yearFrom, int yearTo, int first, int last)
 {
-    ReadDocumentHeader(false, false);
-    if (!IsDocumentOwnerSilent())
+    // A key without its header has no document to count.
+    if (!ReadDocumentHeader(false, false) || !IsDocumentOwnerSilent())
         return;
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     Movement m;
