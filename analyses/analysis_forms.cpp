@@ -1,6 +1,8 @@
 #include "analyses/analysis_forms.h"
 
+#include "analyses/stock_ledger_analysis_form.h"
 #include "core/message_dialogs.h"
+#include "core/users_rights.h"
 
 namespace zel {
 
@@ -8,12 +10,12 @@ namespace zel {
 
 void OpenStockLedgerAnalysisForm()
 {
-    ShowNotYetAvailable();
-}
-
-void OpenDocumentAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
+    if (!CheckModuleAccess(12, false, true) || !CheckModuleAccess(15, false, true))
+        return;
+    StockLedgerAnalysisForm form;
+    form.Prepare();
+    ShowAnalysisForm(form);
+    form.StoreCategoryLists();
 }
 
 }  // namespace zel

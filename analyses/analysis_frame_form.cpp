@@ -336,6 +336,14 @@ const AnalysisGroupingEntry& AnalysisFrameForm::grouping() const
     return options_.groupings[std::size_t(groupingInForce_)];
 }
 
+void AnalysisFrameForm::SetGroupingCaption(int index, const QString& caption)
+{
+    if (index < 0 || index >= int(options_.groupings.size()))
+        return;
+    options_.groupings[std::size_t(index)].caption = caption;
+    ComboBoxRaggr->setItemText(index, caption);
+}
+
 int AnalysisFrameForm::selectedGrouping() const
 {
     const int index = ComboBoxRaggr->currentIndex();
@@ -384,10 +392,11 @@ bool AnalysisFrameForm::ElaboraClick()
     // Step 6: the table of the last run stays when its values are to be added to or subtracted from.
     const bool keep = CheckBoxSomma->isChecked() || (options_.withSubtract && CheckBoxSottrai->isChecked());
     sign_ = options_.withSubtract && CheckBoxSottrai->isChecked() ? -1 : 1;
-    if (!keep) {
+    if (!keep)
         table_.Clear();
+    if (!keep || options_.groupingEachRun)
         groupingInForce_ = selectedGrouping();
-    }
+    BeginRun(!keep);
     fourDigitYears_ = CheckBoxAnno4->isChecked();
     if (CheckBoxCrea->isChecked())
         EditTitolo->setText(BuildAutoTitle());

@@ -67,6 +67,8 @@ struct AnalysisFrameOptions {
     int printSlot = 0;
     AnalysisLabelModeOwner labelModeOwner = AnalysisLabelModeOwner::LedgerAndDocuments;
     bool withSubtract = false;  // "Sottrai ai dati precedenti"
+    // The grouping is taken from the list at every run, also when adding to the previous results.
+    bool groupingEachRun = false;
     std::vector<AnalysisGroupingEntry> groupings = PeriodGroupingEntries();
 };
 
@@ -81,6 +83,7 @@ public:
 
     // The grouping in force (kept from the last cleared run) and the selected one.
     const AnalysisGroupingEntry& grouping() const;
+    int groupingIndex() const { return groupingInForce_; }
     int selectedGrouping() const;
 
     AnalysisTable& table() { return table_; }
@@ -90,6 +93,8 @@ public:
     // --- Hooks of each window --------------------------------------------------------------------
     // Step 7: reads the window's data over the period and tabulates it (Tabulate, TabulateKey).
     virtual void ReadAnalysisData(const AnalysisRunPeriod& period);
+    // Step 6, after the table was emptied (cleared) or kept for adding to it.
+    virtual void BeginRun(bool /*cleared*/) {}
     // Step 10 and step 12.
     virtual void RegroupSlots() {}
     virtual void ReplaceSlotLabels() {}
@@ -120,7 +125,7 @@ public:
     // The chart buttons: index 0 "Grafico a barre" .. 5 "Grafico a punti", 6 and 7 the multiple ones.
     void ChartClick(int chart);
     virtual void StampaClick();
-    void OrdinaClick();  // SortAnalysisGridBySettings
+    virtual void OrdinaClick();  // SortAnalysisGridBySettings
     void EscludiClick(); // ApplyExclusion
     void MemorizzaClick();
     void CaricaClick();
@@ -137,6 +142,8 @@ public:
     virtual bool CaricaDa(const QString& path);
 
     const AnalysisFrameOptions& options() const { return options_; }
+    // A grouping whose caption follows the window's data (the parties of a document kind).
+    void SetGroupingCaption(int index, const QString& caption);
 
     // The window's period memory for the program's run: the period of its last run, or at the first
     // opening the period given.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zel {
 
@@ -35,7 +36,8 @@ void StyleCell(const QTableWidget* grid, QStyleOptionViewItem* option, const QMo
 {
     const int column = index.column();
     static constexpr int kText[kAnalysisGridColumns] = {kBlack, kMaroon, kNavy, kRed, kBlack};
-    const bool right = column == 1 || column == 2 || column == 4;
+    // Columns after the fifth hold numbers (the years of the stock-ledger analysis).
+    const bool right = column == 1 || column == 2 || column >= 4;
     option->displayAlignment = Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft);
     if (column >= 0 && column < kAnalysisGridColumns)
         option->palette.setColor(QPalette::Text, ColourFromWindowsValue(kText[column]));
@@ -131,8 +133,36 @@ void AnalysisResultGrid::Fill(const AnalysisSlot* rows, int n, const QString& ca
     setCurrentCell(1, currentColumn() < 0 ? 0 : currentColumn());
 }
 
+void AnalysisResultGrid::SetContentWidths(bool on)
+{
+    contentWidths_ = on;
+    FitColumns();
+}
+
+void AnalysisResultGrid::FitColumnsToContent()
+{
+    std::vector<qsizetype> lengths(std::size_t(columnCount()), 0);
+    qsizetype sum = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        for (int r = 0; r < rowCount(); ++r)
+            lengths[std::size_t(c)] = std::max(lengths[std::size_t(c)], Cell(this, r, c).size());
+        sum += lengths[std::size_t(c)];
+    }
+    const qsizetype limit = qRound(window()->width() * 120.0 / 800.0);
+    const qsizetype a = std::min(sum, limit);
+    if (a <= 0)
+        return;
+    const int client = viewport()->width();
+    for (int c = 0; c < columnCount(); ++c)
+        setColumnWidth(c, int(client * std::max(double(lengths[std::size_t(c)]) / double(a), 0.04)));
+}
+
 void AnalysisResultGrid::FitColumns()
 {
+    if (contentWidths_) {
+        FitColumnsToContent();
+        return;
+    }
     BeginGridColumnWidths(viewport()->width());
     setColumnWidth(1, TakeGridColumnWidth(0.2));
     setColumnWidth(2, TakeGridColumnWidth(0.1));

@@ -35,8 +35,10 @@ public:
     {
         Fill(&table.slot(1), table.LastUsedSlot(), caption, measure, valueCode);
     }
-    // Column widths from the client width: 0.2, 0.1, 0.08, 0.08 and the rest for column 0.
+    // Column widths from the client width: 0.2, 0.1, 0.08, 0.08 and the rest for column 0; or, with
+    // content widths on, each column's share of the longest texts of all columns.
     void FitColumns();
+    void SetContentWidths(bool on);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,7 +46,10 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    void FitColumnsToContent();
+
     bool committing_ = false;
+    bool contentWidths_ = false;
 };
 
 // L: the last used row of the grid (the total row after a fill); 0 when nothing is there.

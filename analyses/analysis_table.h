@@ -52,8 +52,9 @@ public:
     // Every value from 1 to LastUsedSlot divided, when divide is on and the divisor not zero.
     void DivideSlotValues(bool divide, double divisor);
 
-    // Shows the error unless one was shown since the last Clear.
+    // Shows the error unless one was shown since the last Clear or RearmErrors.
     void ReportErrorOnce(const QString& text);
+    void RearmErrors() { errorShown_ = false; }
     bool errorShown() const { return errorShown_; }
 
 private:

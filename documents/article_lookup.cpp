@@ -753,7 +753,7 @@ void CopyHeaderToNewParty()
 
 bool IsOrderInProductionMode()
 {
-    return IsProductionModuleOn() && PrintedMeansInProduction && CurrentDocumentKind == 3;
+    return IsProductionModuleOn() && PrintedMeansInProduction() && CurrentDocumentKind == 3;
 }
 
 int GetEffectivePriceMode(int mode)

@@ -6,6 +6,7 @@
 
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
+#include "archive/element_list.h"
 #include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/quick_column_edit.h"
@@ -289,7 +290,10 @@ void ListinoPersonaledelCliente1Click()
     RecArchivio* parties = DocumentPartyArchive();
     if (!parties || CurrentDocumentHeader.REC.NOMECLIFATT <= 0 || !f.ListinoPersonaleCliente1->isVisible())
         return;
-    OpenPersonalPriceListForm(parties, 0);
+    ELEM* customer = FindElementByCode(parties->PE(), CurrentDocumentHeader.REC.NOMECLIFATT);
+    if (!customer)
+        return;
+    OpenPersonalPriceListForm(parties, customer, true);
     // The rows' prices read the loaded list: it follows what the form changed.
     if (DocumentParameters.PersonalPriceListUse != 0)
         LoadCustomPriceList(CurrentDocumentHeader.REC.NOMECLIFATT);

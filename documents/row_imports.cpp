@@ -407,7 +407,7 @@ void SwitchToCounterSale()
     DetailRowFileName = GetSuspendedSalePath();
     CopyRowsToFile(false);
     // 2.
-    OpenCounterSaleForm(1, 1, 0);
+    OpenCounterSaleForm(true, true, 0);
     // 3.
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const bool orderOrQuote = CurrentDocumentKind == 3 || CurrentDocumentKind == 4;

@@ -10,22 +10,22 @@ void RegisterRetailCommands(CommandRegistry& r)
     using enum RetailCommand;
     auto articles = [] { return ArticlesArchive.get(); };
     auto customers = [] { return CustomersArchive.get(); };
-    r.Add(Cmd(CounterSale), "ven.dettaglio", "Vendita al Dettaglio", Call([] { OpenCounterSaleForm(1, 0, 0); }),
+    r.Add(Cmd(CounterSale), "ven.dettaglio", "Vendita al Dettaglio", Call([] { OpenCounterSaleForm(true, false, 0); }),
           CommandRefresh::JournalAndRetailSlots)
         .key = QKeySequence(Qt::Key_F8);
-    r.Add(Cmd(CounterSaleBySlot), "ven.utente", QString(), [](TForm1&, int slot) { OpenCounterSaleForm(1, 0, slot); },
+    r.Add(Cmd(CounterSaleBySlot), "ven.utente", QString(), [](TForm1&, int slot) { OpenCounterSaleForm(true, false, slot); },
           CommandRefresh::JournalAndRetailSlots);
     r.Add(Cmd(ChooseCounterSaleOperator), "ven.scegli", "Scegli Utente",
           Call([] {
               if (ChooseCounterOperator(1))
-                  OpenCounterSaleForm(1, 0, SelectedCounterOperator);
+                  OpenCounterSaleForm(true, false, SelectedCounterOperator);
           }),
           CommandRefresh::JournalAndRetailSlots)
         .key = QKeySequence(Qt::Key_F8);
-    r.Add(Cmd(Unload), "mag.scarica", "Scarica Merce  . . .", Call([] { OpenCounterSaleForm(0, 0, 0); }),
+    r.Add(Cmd(Unload), "mag.scarica", "Scarica Merce  . . .", Call([] { OpenCounterSaleForm(false, false, 0); }),
           CommandRefresh::JournalControls);
     r.Add(Cmd(PersonalPriceList), "mag.listinopers", "Listino Personalizzato",
-          Call([customers] { OpenPersonalPriceListForm(customers(), 0); }));
+          Call([customers] { OpenPersonalPriceListForm(customers(), nullptr, false); }));
     r.Add(Cmd(CustomersWithPriceList), "mag.clientilistino", "Stampa Clienti con Listino Person.",
           Call([customers] { PrintCustomersWithPersonalPriceList(customers()); }));
     r.Add(Cmd(BomInsert), "mag.insdb", "Inserisci Distinta Base", Call([articles] { OpenBomEditor(articles(), 0); }));

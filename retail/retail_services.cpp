@@ -1,8 +1,10 @@
 #include "retail/retail_services.h"
 
+#include "archive/personalisation.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "retail/production/production_run.h"
 
 namespace zel {
 
@@ -10,7 +12,6 @@ namespace {
 
 struct RetailState {
     QString LastPriceTableArticleCode;
-    bool PrintedMeansInProduction = false;
     bool CounterSalePosted = false;
     bool ProductionRunPosted = false;
     QString BomEditorTotalCostText;
@@ -23,12 +24,16 @@ RetailState retailState;
 }  // namespace
 
 QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
-bool& PrintedMeansInProduction = retailState.PrintedMeansInProduction;
 bool& CounterSalePosted = retailState.CounterSalePosted;
 bool& ProductionRunPosted = retailState.ProductionRunPosted;
 QString& BomEditorTotalCostText = retailState.BomEditorTotalCostText;
 bool& BomRowCostPreference = retailState.BomRowCostPreference;
 bool& BomRowPricePreference = retailState.BomRowPricePreference;
+
+bool& PrintedMeansInProduction()
+{
+    return PersonalisationFlag(kPrintedMeansInProductionLine);
+}
 
 QString GetSuspendedSalePath()
 {
@@ -55,50 +60,14 @@ double OpenArticlePriceTable(int /*table*/, const QString& /*description*/, int 
     return 0;
 }
 
-int GetCategoryPriceListNumber(int /*customerCode*/, int /*category*/)
-{
-    // pending: the price lists per merchandise category are not built yet; none applies.
-    return 6;
-}
-
-void OpenCategoryPriceListForm(int /*customerCode*/, const QString& /*name*/)
-{
-    // pending: the price lists per merchandise category are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenPersonalPriceListForm(RecArchivio* /*customers*/, int /*mode*/)
-{
-    // pending: the personal price list window is not built yet.
-    ShowNotYetAvailable();
-}
-
-void PrintCustomersWithPersonalPriceList(RecArchivio* /*customers*/)
-{
-    // pending: the personal price list window is not built yet.
-    ShowNotYetAvailable();
-}
-
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
 }
 
-void OpenProductionRunForm(RecArchivio* /*articles*/, int /*loadList*/, int /*automatic*/, const QString& /*description*/)
-{
-    // pending: the production run is not built yet.
-    ShowNotYetAvailable();
-}
-
 void OpenProductionSheetForm()
 {
     // pending: the production sheets are not built yet.
-    ShowNotYetAvailable();
-}
-
-void OpenCounterSaleForm(int /*mode*/, int /*a*/, int /*slot*/)
-{
-    // pending: the retail counter window is not built yet.
     ShowNotYetAvailable();
 }
 

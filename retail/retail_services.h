@@ -16,9 +16,8 @@ struct RecArchivio;
 // The article code last used with the price table.
 extern QString& LastPriceTableArticleCode;
 // The production run's "Utilizzare "Stampato" per indicare "In Produzione"": a printed customer
-// order counts as in production. pending: the production run form sets it and keeps it in the
-// personalisation file; until that form exists it stays off.
-extern bool& PrintedMeansInProduction;
+// order counts as in production. Kept in the personalisation file, which the run form sets.
+bool& PrintedMeansInProduction();
 
 void OpenArticlePriceTable(const QString& articleCode, int a, int b, int c, int d);
 // Mode 2 looks the price of the quantity up in price table `table` without showing anything and
@@ -34,9 +33,12 @@ int GetCategoryPriceListNumber(int customerCode, int category);
 QString GetCustomPriceText(const QString& articleCode, const QString& defaultText);
 QString GetCustomDiscountText(const QString& articleCode, const QString& defaultText);
 QString DescribeCustomPrice(const QString& articleCode);
-// The customer's price lists by merchandise category.
+// The customer's price lists by merchandise category (retail/prices/).
 void OpenCategoryPriceListForm(int customerCode, const QString& name);
-void OpenPersonalPriceListForm(RecArchivio* customers, int mode);
+// The personal price list window on the given customer (single), else on the customers the user
+// searches, one after another while each is confirmed; whether the last one shown was confirmed.
+bool OpenPersonalPriceListForm(RecArchivio* customers, ELEM* customer, bool single);
+// The column list of the searched customers that have a personal price list.
 void PrintCustomersWithPersonalPriceList(RecArchivio* customers);
 // 0 insert, 1 modify.
 void OpenBomEditor(RecArchivio* articles, int mode);
@@ -65,7 +67,9 @@ extern bool& ProductionRunPosted;
 // The counter's suspended-sale file "AppVendDett.tmp" in the temporary folder, through which the
 // document editor hands its rows to the counter.
 QString GetSuspendedSalePath();
-// mode 1 retail sale, 0 goods unload; slot 0..30.
-void OpenCounterSaleForm(int mode, int a, int slot);
+// The counter "Vendita al dettaglio": a retail sale (retail) or a goods unload, from the main window
+// or as the hand-over of a document's rows (fromDocument); operator 0..30, 0 none
+// (retail/counter/counter_sale_form.cpp).
+void OpenCounterSaleForm(bool retail, bool fromDocument, int operatorNumber);
 
 }  // namespace zel

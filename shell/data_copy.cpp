@@ -6,6 +6,7 @@
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
+#include "archive/workspace.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -822,11 +823,8 @@ void TFormCpxPer::restoreSystemData()
     const QString systemFile = JoinFolderAndName(folder, QStringLiteral("zeSys.dat"));
     if (FileExists(systemFile) && LoadSystemParameters(systemFile)) {
         AddCopyReportLine(QStringLiteral("-> Dati Sistema"), true);
-        ArchiveRootFolder = archiveRoot;
-        JournalFolder = journal;
-        DocPdfFolder = pdf;
-        ExchangeFolder = exchange;
-        XmlFolder = xml;
+        // Through the working folders, so that the area folders follow the archive folder again.
+        SetWorkingFolders(archiveRoot, journal, pdf, exchange, xml);
         StationName = station;
         StationNumber = stationNumber;
         SaveSystemParameters();

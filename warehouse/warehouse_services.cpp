@@ -1,5 +1,6 @@
 #include "warehouse/warehouse_services.h"
 
+#include "archive/workspace.h"
 #include "core/startup_forms.h"
 #include "core/warehouse_hooks.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
@@ -14,7 +15,8 @@ namespace zel {
 void BuildStockLedgerFileName(int year, bool quantityFile, QString& path)
 {
     const QString name = QStringLiteral("PnotaMag_.") + (quantityFile ? u'q' : u'a') + FormatTwoDigitsMod100(year);
-    path = BuildFilePath(ArchiveRootFolder, name);
+    // The ledgers live in the archive folder unless a caller reads another folder's for a while.
+    path = BuildFilePath(StockLedgerFolder.isEmpty() ? ArchiveRootFolder : StockLedgerFolder, name);
 }
 
 void InstallWarehouseServices()

@@ -2,9 +2,12 @@
 // screen). A new form is added here.
 #include "analyses/analysis_frame_form.h"
 #include "analyses/archive_analysis_form.h"
+#include "analyses/document_analysis_form.h"
 #include "analyses/journal_analysis_form.h"
+#include "analyses/stock_ledger_analysis_form.h"
 #include "analyses/stock_variation_form.h"
 #include "analyses/turnover_variation_form.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
 #include "testsupport/form_check.h"
@@ -38,6 +41,24 @@ const test::FormListing analysisForms{
          options.labelModeOwner = AnalysisLabelModeOwner::Journal;
          options.withSubtract = true;
          return static_cast<QWidget*>(new AnalysisFrameForm(options));
+     }},
+    {QStringLiteral("StockLedgerAnalysisForm"),
+     [] {
+         SetPersonalisationDefaults();
+         auto* form = new StockLedgerAnalysisForm;
+         form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("DocumentAnalysisForm"),
+     [] {
+         SetPersonalisationDefaults();
+         // Every category kind in use, so that all the category groups are shown.
+         for (auto& names : CategoryNames)
+             names[1] = QStringLiteral("PROVA");
+         auto* form = new DocumentAnalysisForm(1);
+         for (auto& names : CategoryNames)
+             names[1].clear();
+         return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("JournalAnalysisForm"),
      [] {

@@ -550,7 +550,7 @@ TEST_F(ArticleLookupTest, OnlyCustomerOrdersGoIntoProductionWhenPrinted)
     for (const Case& c : std::vector<Case>{{true, true, 3, true}, {false, true, 3, false}, {true, false, 3, false},
                                            {true, true, 7, false}, {true, true, 1, false}}) {
         ProductionModuleOn = c.module;
-        PrintedMeansInProduction = c.printedMeansProduction;
+        PrintedMeansInProduction() = c.printedMeansProduction;
         CurrentDocumentKind = c.kind;
         EXPECT_EQ(IsOrderInProductionMode(), c.inProduction) << c.module << c.printedMeansProduction << c.kind;
     }

@@ -12,6 +12,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "core/modal_forms.h"
 #include "core/text_utils.h"
 #include "documents/detail_article_commands.h"
 #include "documents/detail_columns.h"
@@ -22,6 +23,7 @@
 #include "retail/retail_services.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QTableWidget>
 
 #include <map>
@@ -194,7 +196,14 @@ TEST_F(DetailArticleCommandsTest, TheProductionListCarriesThePurchaseQuantitiesN
     set(1, kB, QStringLiteral("Vite"));
     set(1, kC, QStringLiteral("3"));
     set(1, 15, QStringLiteral("rosso"));
+    QStringList opened;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        opened << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
     ProduceFromDocument(false);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(opened, QStringList{"Produzione"});
     TextFile file;
     ASSERT_TRUE(file.OpenRead(GetProductionTempListPath()));
     QStringList lines;

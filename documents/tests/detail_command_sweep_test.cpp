@@ -29,9 +29,7 @@ namespace {
 
 // The detail editor's commands whose parts are not built, each listed in README.md.
 const QStringList kNotBuilt = {
-    "Passa a Vendita al Dettaglio", "Dettaglio",         // the retail counter
     "Produzione Manuale", "Produzione Automatica",       // the production run
-    "Listino Personale Cliente",                         // the personal price list window
     "Tabella Prezzi x Quantità",                         // the quantity price tables
     "Riepilogo Articoli",                                // the article summary
 };

@@ -3,8 +3,12 @@
 #include "retail/bom_editor_form.h"
 #include "retail/bom_tree_form.h"
 #include "retail/counter/counter_parameters_form.h"
+#include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
+#include "retail/prices/category_price_list_form.h"
+#include "retail/prices/personal_price_list_form.h"
+#include "retail/production/production_run_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -15,10 +19,23 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormListSc bands"), [] { return static_cast<QWidget*>(new TFormListSc(3, true, true, false)); }},
     {QStringLiteral("TFormProduz"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, false)); }},
     {QStringLiteral("TFormProduz row"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, true)); }},
+    {QStringLiteral("TFormDisLav"), [] { return static_cast<QWidget*>(new TFormDisLav(nullptr)); }},
     {QStringLiteral("TFormAlbero"), [] { return static_cast<QWidget*>(new TFormAlbero(nullptr, nullptr)); }},
     {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
     {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
     {QStringLiteral("TFormScUtente"), [] { return static_cast<QWidget*>(new TFormScUtente(3)); }},
+    {QStringLiteral("TFormVenDet"), [] {
+         auto* form = new TFormVenDet;
+         form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormLiPers"), [] { return static_cast<QWidget*>(new TFormLiPers(nullptr, nullptr)); }},
+    {QStringLiteral("TFormLixCat"),
+     [] {
+         auto* form = new TFormLixCat(1, QStringLiteral("Rossi Srl"));
+         form->FillGrid();
+         return static_cast<QWidget*>(form);
+     }},
 };
 
 }  // namespace

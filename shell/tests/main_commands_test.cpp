@@ -353,13 +353,21 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
                                                  {7, "File \"Come disinstallare\" non trovato"}}));
 }
 
-TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
+TEST_F(MainCommandsTest, NoAnalysisCommandIsStillMissing)
 {
-    for (CommandId id : {Cmd(AnalysisCommand::StockLedger)}) {
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    QStringList swept;
+    for (auto& [id, row] : MainCommands()) {
+        if (id.family != CommandFamily::Analyses)
+            continue;
         dialogs().Clear();
         RunMainCommand(*form, id);
-        EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();
+        swept << row.caption;
+        EXPECT_FALSE(dialogs().texts().contains("Funzione non ancora disponibile")) << CommandName(id).toStdString();
     }
+    InstallModalFormRunner(nullptr);
+    EXPECT_TRUE(swept.contains("Variazione sui Documenti")) << swept.join(" | ").toStdString();
 }
 
 TEST_F(MainCommandsTest, DocumentVariationOpensTheTurnoverAnalysisOnTheInvoices)

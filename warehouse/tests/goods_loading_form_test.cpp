@@ -1165,7 +1165,14 @@ TEST_F(GoodsPostingTest, InvertingQuantitiesAndTheProductionList)
 
     ProductionModuleOn = true;
     form->EditNumero->setText("9");
+    QStringList opened;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        opened << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
     form->ProduzioneClick(false);
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(opened, QStringList{"Produzione"});
     TextFile file;
     ASSERT_TRUE(file.OpenRead(GetProductionTempListPath()));
     QStringList lines;

@@ -298,7 +298,7 @@ TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
             test::ChildProcess run;
             ASSERT_TRUE(run.Start("goods-loading-run", {base(), QStringLiteral("0")}));
             // Killed within the posting, or a little after it.
-            ASSERT_TRUE(run.WaitForReports(2, 60000));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
             QThread::msleep(QRandomGenerator::global()->bounded(std::max(postingMs * 5 / 4, 2)));
             run.Kill();
             const QStringList told = run.Reports();

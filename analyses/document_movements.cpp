@@ -1,0 +1,273 @@
+#include "analyses/document_movements.h"
+
+#include "archive/archive_model.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/wait_window.h"
+#include "documents/article_lookup.h"
+#include "documents/document_files.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/document_totals.h"
+
+#include <cmath>
+
+namespace zel {
+
+QString MovementListKey(const REC_PNOTs& m)
+{
+    return UpperCaseText(m.FORCLI.trimmed()) + u'*' + m.PnCitta.trimmed();
+}
+
+// --- The list -------------------------------------------------------------------------------------
+
+void DocumentMovementList::Clear()
+{
+    nodes_.clear();
+    movements_ = 0;
+    parties_ = 0;
+}
+
+void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments)
+{
+    ++movements_;
+    if (!IsNonZero(m.PnImporto2) && !countingDocuments)
+        return;
+    RecListaCli node;
+    node.REC = m;
+    node.NomCit = MovementListKey(m);
+    // In front of the first node whose key is not lower: the newest first among equal keys.
+    const auto at = nodes_.lower_bound(node.NomCit);
+    node.PrimoCliOk = at == nodes_.end() || at->first != node.NomCit;
+    if (node.PrimoCliOk)
+        ++parties_;
+    const QString key = node.NomCit;
+    nodes_.emplace_hint(at, key, std::move(node));
+}
+
+void DocumentMovementList::Number()
+{
+    std::int32_t n = 0;
+    for (auto& [key, node] : nodes_)
+        node.NumProg = ++n;
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+namespace {
+
+const QString& MovementText(const REC_PNOTs& m, int filter)
+{
+    switch (filter) {
+    case FilterCode: return m.Cod3;
+    case FilterDescription: return m.Descr3;
+    case FilterName: return m.FORCLI;
+    case FilterCity: return m.PnCitta;
+    case FilterProvince: return m.PnProv;
+    default: return m.PnZona;
+    }
+}
+
+// The header's party, place and date.
+REC_PNOTs MovementOfHeader(const Rec_TestFatt2v& h)
+{
+    REC_PNOTs m;
+    m.FORCLI = h.DestFattNom1;
+    m.PNG = h.DGG;
+    m.PNM = h.DMM;
+    m.PNA = h.DAA;
+    m.PnCodCli1 = h.CodCli1;
+    m.PnCodCli2 = h.CodCli2;
+    m.PnCodCli3 = h.CodCli3;
+    m.PnCodInt = h.NOMECLIFATT;
+    m.PnCitta = h.DestFattCit;
+    m.PnProv = h.Prov.left(2);
+    m.PnCap = h.Cap.left(5);
+    m.PnZona = h.Zona.left(5);
+    m.PnNuovoCli = h.NuovoCli;
+    return m;
+}
+
+double RowAmount(ARTC& row, DocumentCalculation calculation, bool pricesIncludeVat)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    if (calculation == DocumentCalculation::Quantity)
+        return r.QTA1;
+    ComputeRowAmount(row);
+    const double factor = PercentToFactor(r.IVA3);
+    double net = row.Importo3;
+    if (pricesIncludeVat)
+        net /= factor;
+    switch (calculation) {
+    case DocumentCalculation::Total: return net * factor;
+    case DocumentCalculation::Margin: {
+        const double cost = PurchaseCostsIncludeVat ? r.CstUlt / factor : r.CstUlt;
+        return net - cost * r.QTA1;
+    }
+    default: return net;
+    }
+}
+
+void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentMovementList& list)
+{
+    ReadDocumentHeader(false, false);
+    if (!IsDocumentOwnerSilent())
+        return;
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const bool counting = options.measure == DocumentMeasure::DocumentCount;
+    REC_PNOTs m = MovementOfHeader(h);
+    if (CollectsWholeDocuments(options)) {
+        double amount = options.calculation == DocumentCalculation::Total ? h.TOT_FATTURA : h.TOT_IMPONIBILE;
+        if (options.calculation != DocumentCalculation::Total && ExemptVatInTaxableTotal)
+            amount += h.TOT_NON_SOGG;
+        if (h.NotaCreditoOk)
+            amount = -amount;
+        if (options.convertLire && std::abs(amount) >= options.conversionThreshold)
+            amount /= kLirePerEuro;
+        m.PnImporto2 = amount;
+        if (MatchesDocumentFilters(m, options))
+            list.Insert(m, counting);
+        return;
+    }
+    // Without a message: a broken chain gives its rows up to the break.
+    QString errorText;
+    ReadDocumentDetail(true, false, false, false, errorText);
+    const bool pricesIncludeVat = PricesIncludeVat();
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        const Rec_DettFatt2v& r = row->REC;
+        if (!IsNonZero(r.PRZ) || IsFreeGoodsRow(r.DSCR))
+            continue;
+        REC_PNOTs rm = m;
+        rm.Descr3 = r.DSCR;
+        rm.Cod3 = r.CODART;
+        rm.PnImporto2 = RowAmount(*row, options.calculation, pricesIncludeVat);
+        if (h.NotaCreditoOk)
+            rm.PnImporto2 = -rm.PnImporto2;
+        rm.PnCodProd1 = r.CodProd1;
+        rm.PnCodProd2 = r.CodProd2;
+        rm.PnCodProd3 = r.CodProd3;
+        rm.PnCodProd0 = r.CodProd0;
+        if (options.grouping == 20) {
+            const ELEM* article = ArticlesArchive ? GetRowArticle(row) : nullptr;
+            rm.PnCodInt = article ? article->CodiceInt : 0;
+        } else if (options.grouping != 19) {
+            rm.PnCodInt = 0;
+        }
+        if (MatchesDocumentFilters(rm, options))
+            list.Insert(rm, counting);
+    }
+}
+
+void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovementList& list)
+{
+    const AnalysisRunPeriod& p = options.period;
+    for (int year = p.startYear; year <= p.endYear; ++year) {
+        SetWaitTextTranslatedWithSuffix(QStringLiteral("Elaboro anno ") + FormatTwoDigitsPositive(year),
+                                        FormatSeriesSuffixIfMany());
+        const int from = year == p.startYear ? MakeDateKey31(p.startDay, p.startMonth, year) : MakeDateKey31(1, 1, year);
+        const int to = year == p.endYear ? MakeDateKey31(p.endDay, p.endMonth, year) : MakeDateKey31(31, 12, year);
+        const int windowFrom = MakeDateKey31(p.window.fromDay, p.window.fromMonth, year);
+        const int windowTo = MakeDateKey31(p.window.toDay, p.window.toMonth, year);
+        CurrentDocumentYear = year;
+        QByteArray keys;
+        {
+            BinaryFile file;
+            if (!file.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
+                TakeIOResult();
+                continue;
+            }
+            // The whole key file at once: a year's keys are small and read from the last one down.
+            keys = file.Read(file.Size() / DocumentKeyRecordSize * DocumentKeyRecordSize);
+            file.Close();
+            TakeIOResult();
+        }
+        const qint64 records = keys.size() / DocumentKeyRecordSize;
+        for (qint64 n = records - 1; n >= 1; --n) {
+            const FILEKEY_TESTFATT2f key =
+                DecodeKeyRecordBytes(keys.mid(n * DocumentKeyRecordSize, DocumentKeyRecordSize));
+            if (key.NOMECLIFATT < 0 || key.STATO1 == 'A' || key.STATO1 == 'V')
+                continue;
+            if (key.DataDoc < from || key.DataDoc > to)
+                continue;
+            if (p.window.on && (key.DataDoc < windowFrom || key.DataDoc > windowTo))
+                continue;
+            CurrentDocumentKey = key;
+            CurrentDocumentNumber = int(n);
+            AddDocumentToAnalysis(options, list);
+        }
+    }
+}
+
+}  // namespace
+
+bool CollectsWholeDocuments(const DocumentCollectOptions& options)
+{
+    const bool rowGrouping = (options.grouping >= 15 && options.grouping <= 18) || options.grouping == 20;
+    return options.measure != DocumentMeasure::Detail && !rowGrouping;
+}
+
+bool MatchesDocumentFilters(const REC_PNOTs& m, const DocumentCollectOptions& options)
+{
+    for (int f = 0; f < int(options.filters.size()); ++f) {
+        const DocumentWordFilterValue& filter = options.filters[std::size_t(f)];
+        if (filter.on && !MatchesVariationTextFilter(filter.text, MovementText(m, f), options.textOptions))
+            return false;
+    }
+    return true;
+}
+
+void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMovementList& list)
+{
+    list.Clear();
+    const AnalysisRunPeriod& p = options.period;
+    if (p.endYear < p.startYear)
+        return;
+    if (HasSingleSeries()) {
+        ReadDocumentsOfYears(options, list);
+        return;
+    }
+    for (int book : options.books) {
+        SetCurrentSeriesIndex(book);
+        ReadDocumentsOfYears(options, list);
+    }
+}
+
+// --- Filters of the tabulation --------------------------------------------------------------------
+
+int DocumentMovementCategory(const REC_PNOTs& m, int kind)
+{
+    switch (kind) {
+    case 0: return m.PnCodCli1;
+    case 1: return m.PnCodCli2;
+    case 2: return m.PnCodCli3;
+    case 3: return m.PnCodProd1;
+    case 4: return m.PnCodProd2;
+    case 5: return m.PnCodProd3;
+    default: return m.PnCodProd0;
+    }
+}
+
+bool MatchesCategoryFilters(const RecListaCli& node, const DocumentCategoryFilters& filters)
+{
+    for (int kind = 0; kind < 7; ++kind) {
+        const std::size_t k = std::size_t(kind);
+        if (filters.on[k]
+            && !MatchesVariationCategoryList(DocumentMovementCategory(node.REC, kind), filters.values[k],
+                                             filters.different[k]))
+            return false;
+    }
+    switch (filters.customers) {
+    case NewCustomerChoice::New: return node.REC.PnNuovoCli;
+    case NewCustomerChoice::Habitual: return !node.REC.PnNuovoCli;
+    default: return true;
+    }
+}
+
+}  // namespace zel

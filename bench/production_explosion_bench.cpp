@@ -1,0 +1,138 @@
+// The work bill's explosion of a production run of 20 and 200 finished products (`growth` over the
+// 20 run) through a deep, shared bill of materials: six levels of 20 articles, each article of a
+// level made of three of the next level's, with the stock considered so that the sub-assemblies draw
+// on one shared stock. Each node's bill is read from the bill-of-materials files as the run does.
+// Beside it the floor of the same explosion with every bill already in memory: the same walk, the
+// same arithmetic and the same sorted totals, without a file read.
+#include "archive/archive_model.h"
+#include "bench/bench_app.h"
+#include "bench/bench_ratio.h"
+#include "bench/bench_stock.h"
+#include "documents/article_lookup.h"
+#include "documents/document_records.h"
+#include "retail/bill_of_materials.h"
+#include "retail/production/production_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kLevels = 6;
+constexpr int kWidth = 20;
+constexpr int kParts = 3;
+
+struct Part {
+    int article;
+    double quantity;
+    double scrap;
+};
+
+int articleAt(int level, int i)
+{
+    return level * kWidth + i % kWidth;
+}
+
+std::vector<Part> partsOf(int level, int i)
+{
+    std::vector<Part> parts;
+    if (level + 1 >= kLevels)
+        return parts;
+    for (int k = 0; k < kParts; ++k)
+        parts.push_back({articleAt(level + 1, i * 7 + k * 3), 1.0 + k, k == 0 ? 5.0 : 0.0});
+    return parts;
+}
+
+// The same explosion over bills held in memory.
+struct MemoryExplosion {
+    std::vector<std::vector<Part>> bills;
+    std::vector<double> stock;
+    std::map<QString, double> totals;
+
+    void explode(int article, double quantity, int depth)
+    {
+        if (depth > zel::kProductionDepthLimit || quantity == 0)
+            return;
+        const std::vector<Part>& parts = bills[size_t(article)];
+        if (parts.empty()) {
+            totals[zel::bench::ScrewCode(article)] += quantity;
+            return;
+        }
+        if (depth >= 2 && stock[size_t(article)] > 0) {
+            const double taken = std::min(stock[size_t(article)], quantity);
+            totals[zel::bench::ScrewCode(article)] += taken;
+            stock[size_t(article)] -= taken;
+            quantity -= taken;
+            if (quantity == 0)
+                return;
+        }
+        for (const Part& p : parts)
+            explode(p.article, (1 + p.scrap / 100) * quantity * p.quantity, depth + 1);
+    }
+};
+
+void ExplodeProductionBesideBillsInMemory(benchmark::State& state)
+{
+    const int kProducts = int(state.range(0));
+    QTemporaryDir dir;
+    zel::bench::UseDataFolder(dir);
+    zel::bench::CreateSalesArticles(kLevels * kWidth);
+    zel::ArticlesArchive->NUMARCH = 3;
+    MemoryExplosion floorData;
+    floorData.bills.resize(size_t(kLevels * kWidth));
+    floorData.stock.assign(size_t(kLevels * kWidth), 1000);
+    for (int level = 0; level < kLevels; ++level) {
+        for (int i = 0; i < kWidth; ++i) {
+            const int owner = articleAt(level, i);
+            const std::vector<Part> parts = partsOf(level, i);
+            floorData.bills[size_t(owner)] = parts;
+            if (parts.empty())
+                continue;
+            zel::FreeBomList();
+            for (const Part& p : parts) {
+                zel::ArtcDbase node;
+                node.Rec.CodArt = zel::bench::ScrewCode(p.article);
+                node.Rec.Qta = p.quantity;
+                node.Rec.Sfrido = p.scrap;
+                node.PArtc = zel::FindArticle(node.Rec.CodArt, 1);
+                zel::LoadedBom.push_back(node);
+            }
+            zel::SaveArticleBom(zel::FindArticle(zel::bench::ScrewCode(owner), 1)->CodiceInt);
+        }
+    }
+    zel::FreeBomList();
+    zel::FreeDetailRows();
+    for (int i = 0; i < kProducts; ++i) {
+        zel::ARTC row;
+        zel::InitDetailRow(row);
+        row.REC.CODART = zel::bench::ScrewCode(articleAt(0, i));
+        row.REC.QTA1 = 1 + i % 5;
+        zel::AppendDetailRow(row);
+    }
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::FreeWorkBillLists();
+            zel::ExplodeProductionRows(zel::CurrentDocumentRows.head(), true, true);
+            benchmark::DoNotOptimize(zel::WorkBill.requirements.size());
+        },
+        [&] {
+            floorData.totals.clear();
+            std::fill(floorData.stock.begin(), floorData.stock.end(), 1000);
+            for (int i = 0; i < kProducts; ++i)
+                floorData.explode(articleAt(0, i), 1 + i % 5, 1);
+            benchmark::DoNotOptimize(floorData.totals.size());
+        },
+        kProducts, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "ExplodeProduction", double(kProducts));
+    zel::FreeWorkBillLists();
+    zel::FreeDetailRows();
+    zel::FreeArchiveDescriptor(zel::ArticlesArchive);
+}
+BENCHMARK(ExplodeProductionBesideBillsInMemory)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,1844 @@
+#include "retail/counter/counter_sale_form.h"
+
+#include "accounting/journal_posting_frame.h"
+#include "archive/archive_load.h"
+#include "archive/archive_model.h"
+#include "archive/category_filters.h"
+#include "archive/element_photos.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "archive/grid_fillers.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/grid_columns.h"
+#include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_utils.h"
+#include "core/users_rights.h"
+#include "core/window_colours.h"
+#include "core/window_positions.h"
+#include "documents/active_warehouse.h"
+#include "documents/article_lookup.h"
+#include "documents/detail_prices.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
+#include "documents/document_totals.h"
+#include "printing/document_parameters.h"
+#include "retail/counter/counter_row_entry.h"
+#include "retail/retail_services.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+CounterSaleState counterSaleState;
+StateResetRegistration resetCounterSale([] { counterSaleState = CounterSaleState(); });
+
+const char* const kFormName = "FormVenDet";
+
+// The counter's lines of the personalisation file.
+constexpr int kNewCustomerLine = 3;
+constexpr int kZoneLine = 4;
+constexpr int kModuleFileLine = 5;  // 5..7
+constexpr int kRetailNumberLine = 14;
+constexpr int kRetailCategoryLine = 15;  // 15..17
+constexpr int kCustomerNameLine = 18;
+constexpr int kAddressLine = 19;  // 19..22: address, town, province, postal code
+constexpr int kPartCodeLine = 72;
+constexpr int kPartDescriptionLine = 73;
+// A text line holding the module's number: the integer lines of the counter are all taken.
+constexpr int kPrintModuleLine = 181;
+constexpr int kPrintCustomerLine = 185;
+constexpr int kInsertMissingLine = 186;
+constexpr int kOnlyInStockLine = 263;
+constexpr int kPageLine = 271;
+constexpr int kPhotoLine = 277;
+constexpr int kUpdateStockPrintLine = 278;
+constexpr int kPostingSettingsLine = 289;
+constexpr int kDateLine = 291;
+constexpr int kPostingDefaultLine = 303;
+constexpr int kReplaceLine = 364;
+constexpr int kInsertTimeLine = 365;
+constexpr int kPresetOnCodeLine = 366;
+constexpr int kPresetArticleLine = 367;
+constexpr int kAmountRecalculationLine = 368;
+constexpr int kPresetBarcodeLine = 378;
+constexpr int kPrintOnModuleLine = 379;
+constexpr int kUnloadNumberLine = 403;
+constexpr int kUnloadCategoryLine = 404;  // 404..406
+constexpr int kUnloadReferenceLine = 407;
+constexpr int kActiveWarehouseLine = 409;
+constexpr int kPresetPriceLine = 413;
+constexpr int kPresetCostLine = 414;
+constexpr int kPriceEqualsCostLine = 415;
+constexpr int kPresetPriceTextLine = 416;
+constexpr int kPresetCostTextLine = 417;
+constexpr int kJournalAccountsLine = 435;
+
+constexpr int kBlue = 0xFF0000;
+constexpr int kBlack = 0;
+constexpr int kRemainderShortColour = 0x8080FF;    // 255, 128, 128
+constexpr int kMinimumShortColour = 0xEDE0C0;      // 192, 224, 237
+constexpr int kTouchRowHeight = 36;
+constexpr int kTouchFontIncrease = 6;
+constexpr int kArticlesClickRefreshLimit = 14999;
+constexpr int kInfoRole = 45;
+constexpr int kSaleDiscountsRole = 11;
+constexpr int kMinimumPriceRole = 80;
+constexpr int kMaximumDiscountRole = 81;
+
+QString role(const ELEM* article, int r)
+{
+    if (!article || !ArticlesArchive)
+        return {};
+    const int n = GetPredefinedFieldNumber(ArticlesArchive.get(), r);
+    return n < 1 ? QString() : GetElementFieldValueTrim(ArticlesArchive.get(), article, n);
+}
+
+QString labelledRole(const ELEM* article, int r)
+{
+    const QString value = role(article, r);
+    if (value.isEmpty() || !ArticlesArchive)
+        return {};
+    return GetPredefinedFieldName(ArticlesArchive.get(), r) + u' ' + value;
+}
+
+void setColour(QLabel* label, int windowsColour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ColourFromWindowsValue(windowsColour));
+    label->setPalette(p);
+}
+
+QString categoryCaption(int kind)
+{
+    QString caption;
+    MasterDataServices().GetCategoryKindCaption(kind, caption);
+    return caption;
+}
+
+QPushButton* newButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The counter grid's colours and alignment, and Enter typed in a cell editor sent to the form once
+// the typed text is in the cell.
+class CounterGridDelegate : public QStyledItemDelegate {
+public:
+    explicit CounterGridDelegate(TFormVenDet* form) : QStyledItemDelegate(form->JvSg), form_(form) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() < 1 || index.column() < 1)
+            return;
+        const int letter = form_->columns.letterOf(index.column());
+        const QString state = GridCellText(form_->JvSg, index.row(), kCounterStateColumn);
+        const int background =
+            CounterCellBackground(state, index.row(), letter, index.row() == form_->JvSg->currentRow());
+        const int text = CounterCellTextColour(index.column(), letter, !CounterSale.CanSeeCosts);
+        option->backgroundBrush = ColourFromWindowsValue(background);
+        option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text));
+        option->palette.setColor(QPalette::HighlightedText, ColourFromWindowsValue(text));
+        option->displayAlignment =
+            (IsCounterNumericLetter(letter) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter) && form_->typeUpToColumn > 0) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                form_->JvSgKeyEnter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TFormVenDet* form_;
+};
+
+}  // namespace
+
+CounterSaleState& CounterSale = counterSaleState;
+
+// --- Remembered options ---------------------------------------------------------------------------
+
+CounterSaleOptions LoadCounterSaleOptions()
+{
+    CounterSaleOptions o;
+    o.NewCustomer = PersonalisationFlag(kNewCustomerLine);
+    o.Zone = PersonalisationText(kZoneLine);
+    for (int i = 0; i < 3; ++i) {
+        o.ModuleFiles[size_t(i)] = PersonalisationText(kModuleFileLine + i);
+        o.RetailCategories[size_t(i)] = PersonalisationInteger(kRetailCategoryLine + i);
+        o.UnloadCategories[size_t(i)] = PersonalisationInteger(kUnloadCategoryLine + i);
+    }
+    o.RetailNumber = PersonalisationInteger(kRetailNumberLine);
+    o.CustomerName = PersonalisationText(kCustomerNameLine);
+    o.Address = PersonalisationText(kAddressLine);
+    o.Town = PersonalisationText(kAddressLine + 1);
+    o.Province = PersonalisationText(kAddressLine + 2);
+    o.PostalCode = PersonalisationText(kAddressLine + 3);
+    o.PartCodeSearch = PersonalisationFlag(kPartCodeLine);
+    o.PartDescriptionSearch = PersonalisationFlag(kPartDescriptionLine);
+    o.PrintModule = std::clamp(PersonalisationText(kPrintModuleLine).trimmed().toInt(), 1, 3);
+    o.PrintCustomerData = PersonalisationFlag(kPrintCustomerLine);
+    o.InsertMissingArticle = PersonalisationFlag(kInsertMissingLine);
+    o.OnlyInStock = PersonalisationFlag(kOnlyInStockLine);
+    o.Page = PersonalisationInteger(kPageLine);
+    o.ShowPhoto = PersonalisationFlag(kPhotoLine);
+    o.UpdateStockWhilePrinting = PersonalisationFlag(kUpdateStockPrintLine);
+    o.PostingSettings = PersonalisationText(kPostingSettingsLine);
+    o.Date = PersonalisationText(kDateLine);
+    o.PostingDefault = PersonalisationText(kPostingDefaultLine);
+    o.ReplaceUpdatesQuantity = PersonalisationFlag(kReplaceLine);
+    o.InsertTime = PersonalisationFlag(kInsertTimeLine);
+    o.PresetOnCode = PersonalisationFlag(kPresetOnCodeLine);
+    o.PresetArticle = PersonalisationFlag(kPresetArticleLine);
+    o.AmountRecalculation = std::clamp(PersonalisationInteger(kAmountRecalculationLine), 0, 2);
+    o.PresetBarcode = PersonalisationFlag(kPresetBarcodeLine);
+    o.PrintOnModule = PersonalisationFlag(kPrintOnModuleLine);
+    o.UnloadNumber = PersonalisationInteger(kUnloadNumberLine);
+    o.UnloadReference = PersonalisationText(kUnloadReferenceLine);
+    if (!IsNotBlank(o.UnloadReference))
+        o.UnloadReference = CounterSaleOptions().UnloadReference;
+    o.ActiveWarehouse = PersonalisationInteger(kActiveWarehouseLine);
+    o.PresetPrice = PersonalisationFlag(kPresetPriceLine);
+    o.PresetCost = PersonalisationFlag(kPresetCostLine);
+    o.PriceEqualsCost = PersonalisationFlag(kPriceEqualsCostLine);
+    o.PresetPriceText = PersonalisationText(kPresetPriceTextLine);
+    o.PresetCostText = PersonalisationText(kPresetCostTextLine);
+    // The cost preset line is shared and starts empty.
+    if (o.PresetCostText.trimmed().isEmpty())
+        o.PresetCostText = CounterSaleOptions().PresetCostText;
+    o.JournalAccounts = PersonalisationFlag(kJournalAccountsLine);
+    return o;
+}
+
+void StoreCounterSaleOptions(const CounterSaleOptions& o)
+{
+    PersonalisationFlag(kNewCustomerLine) = o.NewCustomer;
+    PersonalisationText(kZoneLine) = o.Zone;
+    for (int i = 0; i < 3; ++i) {
+        PersonalisationText(kModuleFileLine + i) = o.ModuleFiles[size_t(i)];
+        PersonalisationInteger(kRetailCategoryLine + i) = o.RetailCategories[size_t(i)];
+        PersonalisationInteger(kUnloadCategoryLine + i) = o.UnloadCategories[size_t(i)];
+    }
+    PersonalisationInteger(kRetailNumberLine) = o.RetailNumber;
+    PersonalisationText(kCustomerNameLine) = o.CustomerName;
+    PersonalisationText(kAddressLine) = o.Address;
+    PersonalisationText(kAddressLine + 1) = o.Town;
+    PersonalisationText(kAddressLine + 2) = o.Province;
+    PersonalisationText(kAddressLine + 3) = o.PostalCode;
+    PersonalisationFlag(kPartCodeLine) = o.PartCodeSearch;
+    PersonalisationFlag(kPartDescriptionLine) = o.PartDescriptionSearch;
+    PersonalisationText(kPrintModuleLine) = QString::number(o.PrintModule);
+    PersonalisationFlag(kPrintCustomerLine) = o.PrintCustomerData;
+    PersonalisationFlag(kInsertMissingLine) = o.InsertMissingArticle;
+    PersonalisationFlag(kOnlyInStockLine) = o.OnlyInStock;
+    PersonalisationInteger(kPageLine) = o.Page;
+    PersonalisationFlag(kPhotoLine) = o.ShowPhoto;
+    PersonalisationFlag(kUpdateStockPrintLine) = o.UpdateStockWhilePrinting;
+    PersonalisationText(kPostingSettingsLine) = o.PostingSettings;
+    PersonalisationText(kDateLine) = o.Date;
+    PersonalisationText(kPostingDefaultLine) = o.PostingDefault;
+    PersonalisationFlag(kReplaceLine) = o.ReplaceUpdatesQuantity;
+    PersonalisationFlag(kInsertTimeLine) = o.InsertTime;
+    PersonalisationFlag(kPresetOnCodeLine) = o.PresetOnCode;
+    PersonalisationFlag(kPresetArticleLine) = o.PresetArticle;
+    PersonalisationInteger(kAmountRecalculationLine) = o.AmountRecalculation;
+    PersonalisationFlag(kPresetBarcodeLine) = o.PresetBarcode;
+    PersonalisationFlag(kPrintOnModuleLine) = o.PrintOnModule;
+    PersonalisationInteger(kUnloadNumberLine) = o.UnloadNumber;
+    PersonalisationText(kUnloadReferenceLine) = o.UnloadReference;
+    PersonalisationInteger(kActiveWarehouseLine) = o.ActiveWarehouse;
+    PersonalisationFlag(kPresetPriceLine) = o.PresetPrice;
+    PersonalisationFlag(kPresetCostLine) = o.PresetCost;
+    PersonalisationFlag(kPriceEqualsCostLine) = o.PriceEqualsCost;
+    PersonalisationText(kPresetPriceTextLine) = o.PresetPriceText;
+    PersonalisationText(kPresetCostTextLine) = o.PresetCostText;
+    PersonalisationFlag(kJournalAccountsLine) = o.JournalAccounts;
+}
+
+QString GetCounterSuspendFilePath()
+{
+    if (CounterSale.FromDocument)
+        return GetSuspendedSalePath();
+    QString name = CounterSale.RetailMode ? QStringLiteral("AppUscVd") : QStringLiteral("AppUscSm");
+    if (CounterSale.Operator > 0)
+        name += QString::number(CounterSale.Operator).rightJustified(2, u'0');
+    return JoinTempFolder(name + QStringLiteral(".tmp"));
+}
+
+// --- The form -------------------------------------------------------------------------------------
+
+TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(kFormName));
+    setWindowTitle(QStringLiteral("Vendita al dettaglio"));
+
+    JvSg = new QTableWidget(this);
+    JvSg->setColumnCount(kCounterGridColumns);
+    JvSg->setRowCount(kCounterSpareRows);
+    JvSg->horizontalHeader()->hide();
+    JvSg->verticalHeader()->hide();
+    JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double click searches before anything is edited (JvSgDblClick).
+    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    JvSg->setItemDelegate(new CounterGridDelegate(this));
+    SetGridFixedCells(JvSg, 1, 1);
+    JvSg->installEventFilter(this);
+    JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(JvSg, &QTableWidget::cellClicked, this, &TFormVenDet::JvSgClick);
+    connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormVenDet::JvSgDblClick);
+    connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        // Selecting a cell: the keypad's first key replaces it, outside the description.
+        replaceOnKey = column != Column(kCounterDescription);
+        if (touchLayout && PageCode(PageControl1->currentIndex()) != kCounterPageKeyboard) {
+            const int letter = columns.letterOf(column);
+            if (row >= 1 && letter >= kCounterQuantity && letter <= kCounterVat)
+                PageControl1->setCurrentIndex(PageIndexOf(kCounterPageKeypad));
+        }
+        JvSg->viewport()->update();
+    });
+    connect(JvSg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PreparePopupMenu();
+        PopupMenu1->popup(JvSg->viewport()->mapToGlobal(pos));
+    });
+
+    buildMenus();
+
+    Panel_Reso = new QLabel(QStringLiteral(" > > >   R e s o    M e r c e"), this);
+    setColour(Panel_Reso, 0x0000FF);
+    Panel_Reso->hide();
+
+    auto* tools = new QHBoxLayout;
+    BtnRicerca = newButton(QStringLiteral("Ricerca"), this);
+    connect(BtnRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
+    tools->addWidget(BtnRicerca);
+    BtnCalc = newButton(QStringLiteral("Calc"), this);
+    BtnEtc = newButton(QStringLiteral("Etc"), this);
+    BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
+    BtnDB = newButton(QStringLiteral("D.B."), this);
+    // pending: the calculator, labels, cost analysis and bill of materials of the row are the row
+    // commands of the counter, not built yet.
+    for (QPushButton* b : {BtnCalc, BtnEtc, BtnAnalisi, BtnDB}) {
+        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+        tools->addWidget(b);
+    }
+    tools->addWidget(Panel_Reso, 1);
+
+    CheckBoxReso = new QCheckBox(QStringLiteral("Reso Merce"), this);
+    connect(CheckBoxReso, &QCheckBox::toggled, this, [this] { ResoMerceClick(); });
+    BtnScontrino = newButton(QStringLiteral("Scontrino"), this);
+    BtnStampa = newButton(QStringLiteral("Stampa"), this);
+    BtnSospendi = newButton(QStringLiteral("Sospendi"), this);
+    BtnCancella = newButton(QStringLiteral("Cancella Riga"), this);
+    BtnAzzera = newButton(QStringLiteral("Azzera"), this);
+    BtnParametri = newButton(QStringLiteral("Parametri"), this);
+    BtnEsci = newButton(QStringLiteral("Esci"), this);
+    // pending: the receipt, the posting and the printing of the sale are not built yet.
+    connect(BtnScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnStampa, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnSospendi, &QPushButton::clicked, this, &TFormVenDet::SospendiClick);
+    connect(BtnCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
+    connect(BtnAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
+    connect(BtnParametri, &QPushButton::clicked, this, &TFormVenDet::ParametriClick);
+    connect(BtnEsci, &QPushButton::clicked, this, &TFormVenDet::EsciClick);
+    Panel1 = new GradientWidget(this);
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addWidget(CheckBoxReso);
+    for (QPushButton* b : {BtnScontrino, BtnStampa, BtnSospendi, BtnCancella, BtnAzzera, BtnParametri})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnEsci);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(MainMenu);
+    layout->addLayout(tools);
+    layout->addWidget(JvSg, 3);
+    layout->addWidget(buildPages(), 2);
+    layout->addWidget(Panel1);
+    resize(1180, 720);
+}
+
+TFormVenDet::~TFormVenDet() = default;
+
+void TFormVenDet::buildMenus()
+{
+    MainMenu = new QMenuBar(this);
+    PopupMenu1 = new QMenu(this);
+    const auto add = [this](QMenu* menu, const QString& caption, std::function<void()> handler) {
+        QAction* action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this, [handler] { handler(); });
+        actions_.push_back(action);
+        return action;
+    };
+    const auto pending = [] { ShowNotYetAvailable(); };
+    QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
+    // pending: suspending, printing, posting and the row files of the counter are not built yet.
+    add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
+    add(file, QStringLiteral("Stampa"), pending);
+    add(file, QStringLiteral("Aggiorna ed Esci"), pending);
+    file->addSeparator();
+    add(file, QStringLiteral("Esci"), [this] { EsciClick(); });
+
+    QMenu* edit = MainMenu->addMenu(QStringLiteral("Modifica"));
+    QAction* deleteRow = add(edit, QStringLiteral("Cancella riga"), [this] { CancellaRigaClick(); });
+    add(edit, QStringLiteral("Azzera tutto"), [this] { AzzeraTuttoClick(); });
+    add(edit, QStringLiteral("Inverti Quantità"), [this] { InvertiQuantitaClick(); });
+    add(edit, QStringLiteral("Trova Articolo Duplicato"), [this] { TrovaArticoloDuplicatoClick(); });
+    add(edit, QStringLiteral("Scelta Listino"), [this] { SceltaListinoClick(); });
+    add(edit, QStringLiteral("Aggiorna Prezzi x Quantità"), [this] {
+        RepriceAllRows();
+        RefreshCounterForm();
+    });
+    edit->addSeparator();
+    add(edit, QStringLiteral("Default Largh. Colonne"), [this] {
+        QFile::remove(GetGridColumnWidthFileName(QString::fromLatin1(kFormName)));
+        SetCounterColumnWidths(true);
+    });
+    add(edit, QStringLiteral("Salva Largh. Colonne"), [this] { SaveColJvSg(JvSg, QString::fromLatin1(kFormName)); });
+
+    QMenu* warehouses = MainMenu->addMenu(QStringLiteral("Multi-Magazzino"));
+    add(warehouses, QStringLiteral("Scelta Magazzini da Scaricare"), pending);
+
+    QMenu* article = MainMenu->addMenu(QStringLiteral("Articoli"));
+    add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
+    add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
+    // pending: the article commands of the row belong to the counter's row entry.
+    CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
+    add(article, QStringLiteral("Visualizza Articolo"), pending);
+
+    DigitaFinoA = add(PopupMenu1, QStringLiteral("Digita fino a ..."), [this] { DigitaFinoAClick(); });
+    PopupMenu1->addAction(CreaConDatiRiga);
+    PopupMenu1->addAction(deleteRow);
+    add(PopupMenu1, QStringLiteral("Parametri"), [this] { ParametriClick(); });
+}
+
+QAction* TFormVenDet::MenuItem(const QString& caption) const
+{
+    for (QAction* action : actions_)
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+QWidget* TFormVenDet::buildPages()
+{
+    PageControl1 = new QTabWidget(this);
+    const auto addPage = [this](QWidget* page, const QString& caption, int code) {
+        PageControl1->addTab(page, caption);
+        pageCodes_.push_back(code);
+    };
+    addPage(buildTotalsPage(), QStringLiteral("Totali"), kCounterPageTotals);
+    addPage(buildOptionsPage(), QStringLiteral("Parametri"), kCounterPageOptions);
+    addPage(buildInfoPage(), QStringLiteral("Info"), kCounterPageInfo);
+    addPage(buildDataPage(), QStringLiteral("Dati "), kCounterPageData);
+    addPage(buildPrintPage(), QStringLiteral("Stampa"), kCounterPagePrint);
+    FrameDatPnco1 = new TFrameDatPnco;
+    addPage(FrameDatPnco1, QStringLiteral("Prima Nota"), kCounterPageJournal);
+    addPage(buildTouchPage(), QStringLiteral("Touch-screen"), kCounterPageTouch);
+    addPage(buildKeypadPage(), QStringLiteral("Tastierino"), kCounterPageKeypad);
+    addPage(buildKeyboardPage(), QStringLiteral("Tastiera"), kCounterPageKeyboard);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFormVenDet::PageChanged);
+    return PageControl1;
+}
+
+QWidget* TFormVenDet::buildTotalsPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    const char* const captions[] = {"Imponibile", "Imposta", "Totale", "Sconto", "Esente"};
+    for (int i = 0; i < 5; ++i) {
+        totalCaptions[size_t(i)] = new QLabel(QString::fromUtf8(captions[i]), page);
+        totalValues[size_t(i)] = new QLabel(page);
+        totalValues[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totalValues[size_t(i)]->setMinimumWidth(120);
+        grid->addWidget(totalCaptions[size_t(i)], i, 0);
+        grid->addWidget(totalValues[size_t(i)], i, 1);
+    }
+    const auto pair = [&](QLabel*& caption, QLabel*& value, const QString& text, int row) {
+        caption = new QLabel(text, page);
+        value = new QLabel(page);
+        value->setMinimumWidth(120);
+        grid->addWidget(caption, row, 2);
+        grid->addWidget(value, row, 3);
+    };
+    pair(LabelPrezzo, LabelPrezzoV, QStringLiteral("Prezzo di Vendita"), 0);
+    pair(LabelScontato, LabelScontatoV, QStringLiteral("Prezzo scontato"), 1);
+    pair(LabelGiac, LabelGiacV, QStringLiteral("Qtà in Mag."), 2);
+    pair(LabelScMin, LabelScMinV, QStringLiteral("Scorta minima "), 3);
+    pair(LabelRestano, LabelRestanoV, QStringLiteral("Restano"), 4);
+    LabelMag = new QLabel(page);
+    LabelMagazzini = new QLabel(page);
+    grid->addWidget(LabelMag, 0, 4);
+    grid->addWidget(LabelMagazzini, 1, 4);
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(5, 1);
+    return page;
+}
+
+QWidget* TFormVenDet::buildInfoPage()
+{
+    auto* page = new QWidget;
+    auto* outer = new QHBoxLayout(page);
+    auto* body = new QWidget(page);
+    auto* grid = new QGridLayout(body);
+    grid->setVerticalSpacing(1);
+    int row = 0;
+    int column = 0;
+    const auto pair = [&](const QString& caption, QLabel** captionOut = nullptr) {
+        auto* c = new QLabel(caption, body);
+        auto* v = new QLabel(body);
+        setColour(v, kBlue);
+        grid->addWidget(c, row, column * 2);
+        grid->addWidget(v, row, column * 2 + 1);
+        if (++column == 4) {
+            column = 0;
+            ++row;
+        }
+        if (captionOut)
+            *captionOut = c;
+        return v;
+    };
+    LabelInfo = new QLabel(QStringLiteral("Totale:"), body);
+    grid->addWidget(LabelInfo, row++, 0, 1, 8);
+    for (int n = 0; n < 5; ++n) {
+        LabelPrezzi[size_t(n)] = pair(QStringLiteral("Prezzo ") + QString::number(n + 1));
+        LabelPrezzi[size_t(n)]->installEventFilter(this);
+    }
+    LabelScontoConsV = pair(QStringLiteral("Sconto consigliato"));
+    LabelScontoEffV = pair(QStringLiteral("Sconto effettivo"));
+    BtnListino = newButton(QStringLiteral("Listino applicato"), body);
+    connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
+    LabelListinoV = new QLabel(body);
+    grid->addWidget(BtnListino, row, column * 2);
+    grid->addWidget(LabelListinoV, row, column * 2 + 1);
+    if (++column == 4) {
+        column = 0;
+        ++row;
+    }
+    LabelPrezzoMedioV = pair(QStringLiteral("Prezzo medio"));
+    const char* const costs[] = {"C. ultimo", "C. penult.", "C. terzult."};
+    for (int i = 0; i < 3; ++i)
+        LabelCostiV[size_t(i)] = pair(QString::fromUtf8(costs[i]), &LabelCosti[size_t(i)]);
+    LabelCostoMedioV = pair(QStringLiteral("C. medio"), &LabelCostoMedio);
+    LabelRicaricoV = pair(QStringLiteral("Ricarico articolo"), &LabelRicarico);
+    LabelRicaricoEffV = pair(QStringLiteral("Ricarico effettivo"), &LabelRicaricoEff);
+    LabelCuIvaV = pair(QStringLiteral("C.u.+ IVA"), &LabelCuIva);
+    LabelPrezzoIvaV = pair(QStringLiteral("Prezzo IVA esclusa"), &LabelPrezzoIva);
+    LabelImportoIvaV = pair(QStringLiteral("Importo IVA esclusa"), &LabelImportoIva);
+    LabelIvaPrezzi = pair(QString());
+    LabelIvaCosti = pair(QString());
+    LabelFornitoriV = pair(QStringLiteral("Fornitori:"));
+    LabelInfoRighe[0] = pair(QString());
+    LabelInfoRighe[1] = pair(QString());
+    grid->setColumnStretch(7, 1);
+    grid->setRowStretch(row + 1, 1);
+    outer->addWidget(body, 1);
+    auto* photo = new QVBoxLayout;
+    CheckBoxFoto = new QCheckBox(QStringLiteral("Foto"), page);
+    ImagePhoto = new QLabel(page);
+    ImagePhoto->setFixedSize(150, 110);
+    ImagePhoto->setAlignment(Qt::AlignCenter);
+    photo->addWidget(CheckBoxFoto);
+    photo->addWidget(ImagePhoto);
+    photo->addStretch(1);
+    outer->addLayout(photo);
+    connect(CheckBoxFoto, &QCheckBox::toggled, this, [this] { RefreshCounterForm(); });
+    return page;
+}
+
+QWidget* TFormVenDet::buildDataPage()
+{
+    auto* page = new QWidget;
+    auto* outer = new QHBoxLayout(page);
+    GroupBoxDati = new QGroupBox(page);
+    auto* grid = new QGridLayout(GroupBoxDati);
+    SpinEditNumero = new QSpinBox(GroupBoxDati);
+    SpinEditNumero->setRange(0, 999999999);
+    DateEditData = new QDateEdit(GroupBoxDati);
+    DateEditData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateEditData->setCalendarPopup(true);
+    LabelNome = new QLabel(QStringLiteral("Nome"), GroupBoxDati);
+    ComboBox_Rif = new QComboBox(GroupBoxDati);
+    ComboBox_Rif->setEditable(true);
+    ComboBox_Rif->setMinimumWidth(260);
+    connect(ComboBox_Rif, &QComboBox::textActivated, this, [this](const QString& text) { SetReferenceText(text); });
+    grid->addWidget(new QLabel(QStringLiteral("N° "), GroupBoxDati), 0, 0);
+    grid->addWidget(SpinEditNumero, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("data"), GroupBoxDati), 0, 2);
+    grid->addWidget(DateEditData, 0, 3);
+    grid->addWidget(LabelNome, 0, 4);
+    grid->addWidget(ComboBox_Rif, 0, 5, 1, 3);
+    const char* const address[] = {"Ind.", "Città", "Prov.", "CAP", "Zona"};
+    for (int i = 0; i < 5; ++i) {
+        addressLabels[size_t(i)] = new QLabel(QString::fromUtf8(address[i]), GroupBoxDati);
+        addressEdits[size_t(i)] = new QLineEdit(GroupBoxDati);
+        grid->addWidget(addressLabels[size_t(i)], 1 + i / 4, (i % 4) * 2);
+        grid->addWidget(addressEdits[size_t(i)], 1 + i / 4, (i % 4) * 2 + 1);
+    }
+    for (int i = 0; i < 3; ++i) {
+        categoryLabels[size_t(i)] = new QLabel(categoryCaption(i), GroupBoxDati);
+        categoryCombos[size_t(i)] = new QComboBox(GroupBoxDati);
+        categoryCombos[size_t(i)]->setEditable(true);
+        categoryCombos[size_t(i)]->setMinimumWidth(120);
+        grid->addWidget(categoryLabels[size_t(i)], 3, i * 2);
+        grid->addWidget(categoryCombos[size_t(i)], 3, i * 2 + 1);
+    }
+    CheckBoxNuovoCliente = new QCheckBox(QStringLiteral("Nuovo Cliente"), GroupBoxDati);
+    grid->addWidget(CheckBoxNuovoCliente, 2, 3);
+    CheckBoxOrario = new QCheckBox(QStringLiteral("Inserisci orario"), GroupBoxDati);
+    grid->addWidget(CheckBoxOrario, 2, 5);
+    outer->addWidget(GroupBoxDati, 1);
+
+    auto* side = new QVBoxLayout;
+    GroupBoxUtilizzare = new QGroupBox(QStringLiteral(" Utilizzare ... "), page);
+    auto* presets = new QGridLayout(GroupBoxUtilizzare);
+    CheckBoxPrezzoPari = new QCheckBox(QStringLiteral("il prezzo pari a"), GroupBoxUtilizzare);
+    CheckBoxCostoPari = new QCheckBox(QStringLiteral("il costo pari a"), GroupBoxUtilizzare);
+    CheckBoxPrezzoUgualeCosto = new QCheckBox(QStringLiteral("il prezzo uguale al costo"), GroupBoxUtilizzare);
+    EditPrezzoPari = new QLineEdit(GroupBoxUtilizzare);
+    EditCostoPari = new QLineEdit(GroupBoxUtilizzare);
+    presets->addWidget(CheckBoxPrezzoPari, 0, 0);
+    presets->addWidget(EditPrezzoPari, 0, 1);
+    presets->addWidget(CheckBoxCostoPari, 1, 0);
+    presets->addWidget(EditCostoPari, 1, 1);
+    presets->addWidget(CheckBoxPrezzoUgualeCosto, 2, 0, 1, 2);
+    side->addWidget(GroupBoxUtilizzare);
+    BtnMemorizza = newButton(QStringLiteral("Memorizza dati default"), page);
+    connect(BtnMemorizza, &QPushButton::clicked, this, &TFormVenDet::MemorizzaDatiDefaultClick);
+    side->addWidget(BtnMemorizza);
+    side->addStretch(1);
+    outer->addLayout(side);
+    return page;
+}
+
+QWidget* TFormVenDet::buildOptionsPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->setVerticalSpacing(2);
+    CheckBoxParteCodice = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice articolo"), page);
+    CheckBoxParteDescrizione = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "), page);
+    CheckBoxNuovoArticolo =
+        new QCheckBox(QStringLiteral("Inserisci un nuovo articolo se il codice digitato non esiste"), page);
+    CheckBoxQuantitaPositiva = new QCheckBox(QStringLiteral("Ricerca solo gli articoli con quantità > 0"), page);
+    CheckBoxRiporta = new QCheckBox(QStringLiteral("Riporta in inser. sul codice ..."), page);
+    CheckBoxArticolo = new QCheckBox(QStringLiteral("articolo"), page);
+    CheckBoxBarre = new QCheckBox(QStringLiteral("a barre"), page);
+    CheckBoxSostituzione = new QCheckBox(QStringLiteral("Nella sostituzione di un art. aggiorna Q.tà e Sc%"), page);
+    CheckBoxRicalcola = new QCheckBox(QStringLiteral("Quando si modifica l'importo ricalcolare ... "), page);
+    RadioSconto = new QRadioButton(QStringLiteral("lo Sconto"), page);
+    RadioPrezzo = new QRadioButton(QStringLiteral("il Prezzo"), page);
+    CheckBoxPrimaNota = new QCheckBox(QStringLiteral("I conti di Prima Nota Contabile"), page);
+    CheckBoxPagamento = new QCheckBox(QStringLiteral("Pagamento"), page);
+    ComboBox_Pag = new QComboBox(page);
+    ComboBox_Pag->addItems(CounterPaymentTypeNames());
+    grid->addWidget(CheckBoxParteCodice, 0, 0, 1, 3);
+    grid->addWidget(CheckBoxParteDescrizione, 1, 0, 1, 3);
+    grid->addWidget(CheckBoxNuovoArticolo, 2, 0, 1, 3);
+    grid->addWidget(CheckBoxRiporta, 3, 0);
+    grid->addWidget(CheckBoxArticolo, 3, 1);
+    grid->addWidget(CheckBoxBarre, 3, 2);
+    grid->addWidget(CheckBoxQuantitaPositiva, 4, 0, 1, 3);
+    grid->addWidget(CheckBoxSostituzione, 0, 3, 1, 3);
+    grid->addWidget(CheckBoxRicalcola, 1, 3, 1, 3);
+    grid->addWidget(RadioSconto, 2, 3);
+    grid->addWidget(RadioPrezzo, 2, 4);
+    grid->addWidget(CheckBoxPrimaNota, 3, 3, 1, 3);
+    grid->addWidget(CheckBoxPagamento, 4, 3);
+    grid->addWidget(ComboBox_Pag, 4, 4);
+    grid->setColumnStretch(6, 1);
+    grid->setRowStretch(5, 1);
+    connect(CheckBoxRicalcola, &QCheckBox::toggled, this, [this](bool on) {
+        RadioSconto->setVisible(on);
+        RadioPrezzo->setVisible(on);
+    });
+    connect(CheckBoxNuovoArticolo, &QCheckBox::toggled, this, [this](bool on) {
+        for (QCheckBox* b : {CheckBoxRiporta, CheckBoxArticolo, CheckBoxBarre})
+            b->setVisible(on);
+    });
+    connect(CheckBoxPrimaNota, &QCheckBox::toggled, this, [this](bool on) {
+        PageControl1->setTabVisible(PageIndexOf(kCounterPageJournal), CounterSale.RetailMode && on);
+    });
+    connect(CheckBoxPagamento, &QCheckBox::toggled, this, [this](bool on) {
+        ComboBox_Pag->setVisible(on && !CheckBoxPagamento->isHidden());
+        FrameDatPnco1->AbilitaCompPnota();
+    });
+    return page;
+}
+
+QWidget* TFormVenDet::buildPrintPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    CheckBoxStDatiCliente = new QCheckBox(QStringLiteral("St. dati cliente"), page);
+    CheckBoxStModulo = new QCheckBox(QStringLiteral("St. su modulo"), page);
+    CheckBoxAggiornaStampa = new QCheckBox(QStringLiteral("Aggiorna il Magazzino durante la stampa"), page);
+    grid->addWidget(CheckBoxStDatiCliente, 0, 0);
+    grid->addWidget(CheckBoxStModulo, 1, 0);
+    grid->addWidget(CheckBoxAggiornaStampa, 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        RadioModulo[size_t(i)] = new QRadioButton(QStringLiteral("Modulo ") + QString::number(i + 1), page);
+        EditModulo[size_t(i)] = new QLineEdit(page);
+        EditModulo[size_t(i)]->setMinimumWidth(220);
+        grid->addWidget(RadioModulo[size_t(i)], i, 1);
+        grid->addWidget(EditModulo[size_t(i)], i, 2);
+    }
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(3, 1);
+    return page;
+}
+
+void TFormVenDet::addKey(QWidget* parent, QGridLayout* grid, const QString& text, int row, int column)
+{
+    QPushButton* key = newButton(text, parent);
+    key->setMinimumWidth(34);
+    key->setFocusPolicy(Qt::NoFocus);
+    connect(key, &QPushButton::clicked, this, [this, text] { KeypadKey(text); });
+    grid->addWidget(key, row, column);
+    keypadButtons.push_back(key);
+}
+
+QWidget* TFormVenDet::buildTouchPage()
+{
+    auto* page = new QWidget;
+    auto* outer = new QHBoxLayout(page);
+    auto* left = new QGridLayout;
+    BtnTouchRicerca = newButton(QStringLiteral("Ricerca"), page);
+    BtnTouchScontrino = newButton(QStringLiteral("Scontrino"), page);
+    BtnTouchCancella = newButton(QStringLiteral("Cancella Riga"), page);
+    BtnTouchAzzera = newButton(QStringLiteral("Azzera"), page);
+    connect(BtnTouchRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
+    // pending: the receipt belongs to the counter's posting.
+    connect(BtnTouchScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    connect(BtnTouchCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
+    // The touch screen clears without asking.
+    connect(BtnTouchAzzera, &QPushButton::clicked, this, [this] { ClearCounterGrid(); });
+    left->addWidget(BtnTouchRicerca, 0, 0);
+    left->addWidget(BtnTouchScontrino, 0, 1);
+    left->addWidget(BtnTouchCancella, 0, 2);
+    left->addWidget(BtnTouchAzzera, 1, 2);
+    LabelTouchTotale = new QLabel(QStringLiteral(" Totale "), page);
+    QFont big = LabelTouchTotale->font();
+    big.setPointSize(big.pointSize() + 6);
+    LabelTouchTotale->setFont(big);
+    left->addWidget(LabelTouchTotale, 1, 0, 1, 2);
+    GroupBoxEmetti = new QGroupBox(QStringLiteral(" Emetti il documento ... "), page);
+    auto* documents = new QHBoxLayout(GroupBoxEmetti);
+    const char* const kinds[] = {"Preventivo", "Ordine", "DdT", "Fattura"};
+    for (int i = 0; i < 4; ++i) {
+        BtnTouchEmetti[size_t(i)] = newButton(QString::fromUtf8(kinds[i]), GroupBoxEmetti);
+        // pending: issuing a document from the sale is not built yet.
+        connect(BtnTouchEmetti[size_t(i)], &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+        documents->addWidget(BtnTouchEmetti[size_t(i)]);
+    }
+    left->addWidget(GroupBoxEmetti, 2, 0, 1, 3);
+    outer->addLayout(left, 30);
+    auto* keys = new QWidget(page);
+    auto* grid = new QGridLayout(keys);
+    grid->setSpacing(2);
+    const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+    for (int i = 0; i < 10; ++i)
+        addKey(keys, grid, QString::fromLatin1(digits[i]), 0, i);
+    int column = 0;
+    for (const char* k : {"000", ",", "+", "-", "*", "/"})
+        addKey(keys, grid, QString::fromLatin1(k), 1, column++);
+    QPushButton* enter = newButton(QStringLiteral("Invio"), keys);
+    enter->setFocusPolicy(Qt::NoFocus);
+    connect(enter, &QPushButton::clicked, this, &TFormVenDet::KeypadEnter);
+    grid->addWidget(enter, 1, column, 1, 10 - column);
+    outer->addWidget(keys, 70);
+    return page;
+}
+
+QWidget* TFormVenDet::buildKeypadPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->setSpacing(2);
+    const char* const rows[4][4] = {{"7", "8", "9", "/"}, {"4", "5", "6", "*"}, {"1", "2", "3", "-"}, {"0", "000", ",", "+"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            addKey(page, grid, QString::fromLatin1(rows[r][c]), r, c);
+    QPushButton* clear = newButton(QStringLiteral("C"), page);
+    clear->setToolTip(QStringLiteral("Cancella il dato nella cella attiva"));
+    QPushButton* back = newButton(QStringLiteral("<-"), page);
+    back->setToolTip(QStringLiteral("Cancella l’ultimo carattere"));
+    QPushButton* enter = newButton(QStringLiteral("Invio"), page);
+    for (QPushButton* b : {clear, back, enter})
+        b->setFocusPolicy(Qt::NoFocus);
+    connect(clear, &QPushButton::clicked, this, &TFormVenDet::KeypadClear);
+    connect(back, &QPushButton::clicked, this, &TFormVenDet::KeypadBackspace);
+    connect(enter, &QPushButton::clicked, this, &TFormVenDet::KeypadEnter);
+    grid->addWidget(clear, 0, 4);
+    grid->addWidget(back, 1, 4);
+    grid->addWidget(enter, 2, 4, 2, 1);
+    grid->setColumnStretch(5, 1);
+    return page;
+}
+
+QWidget* TFormVenDet::buildKeyboardPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->setSpacing(2);
+    const char* const rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM,.-"};
+    for (int r = 0; r < 4; ++r) {
+        const QString keys = QString::fromLatin1(rows[r]);
+        for (int c = 0; c < keys.size(); ++c)
+            addKey(page, grid, keys.mid(c, 1), r, c);
+    }
+    QPushButton* space = newButton(QStringLiteral("Spazio"), page);
+    QPushButton* back = newButton(QStringLiteral("<-"), page);
+    back->setToolTip(QStringLiteral("Cancella l’ultimo carattere"));
+    QPushButton* enter = newButton(QStringLiteral("Invio"), page);
+    for (QPushButton* b : {space, back, enter})
+        b->setFocusPolicy(Qt::NoFocus);
+    connect(space, &QPushButton::clicked, this, [this] { KeypadKey(QStringLiteral(" ")); });
+    connect(back, &QPushButton::clicked, this, &TFormVenDet::KeypadBackspace);
+    connect(enter, &QPushButton::clicked, this, &TFormVenDet::KeypadEnter);
+    grid->addWidget(space, 4, 2, 1, 5);
+    grid->addWidget(back, 2, 9);
+    grid->addWidget(enter, 4, 7, 1, 3);
+    grid->setColumnStretch(10, 1);
+    return page;
+}
+
+int TFormVenDet::PageCode(int index) const
+{
+    return index >= 0 && index < int(pageCodes_.size()) ? pageCodes_[size_t(index)] : kCounterPageTotals;
+}
+
+int TFormVenDet::PageIndexOf(int code) const
+{
+    return int(std::find(pageCodes_.begin(), pageCodes_.end(), code) - pageCodes_.begin());
+}
+
+int TFormVenDet::PageIndexForCode(int code) const
+{
+    if (code == 7)
+        code = kCounterPageTouch;
+    const auto it = std::find(pageCodes_.begin(), pageCodes_.end(), code);
+    static const int restored[] = {kCounterPageInfo, kCounterPageData, kCounterPagePrint, kCounterPageJournal,
+                                   kCounterPageTouch, kCounterPageKeyboard};
+    const int index = int(it - pageCodes_.begin());
+    if (it == pageCodes_.end() || std::find(std::begin(restored), std::end(restored), code) == std::end(restored)
+        || !PageControl1->isTabVisible(index))
+        return 0;
+    return index;
+}
+
+// --- Opening ----------------------------------------------------------------------------------------
+
+void TFormVenDet::Prepare()
+{
+    const bool retail = CounterSale.RetailMode;
+    options = LoadCounterSaleOptions();
+    columns = CounterColumns::FromParameters();
+    typeUpToColumn = DocumentParameters.EntryStopColumn;
+
+    SetCounterColumnWidths(false);
+    WriteCounterHeaders();
+    JvSg->setCurrentCell(1, 1);
+    FrameDatPnco1->InizioFrameDatPnco(options.PostingSettings, options.PostingDefault, false, true);
+    CheckBoxPrimaNota->setVisible(retail);
+    GroupBoxUtilizzare->setVisible(!retail);
+    fillReferenceList();
+
+    title = retail ? QStringLiteral("Vendita al Dettaglio") : QStringLiteral("Scarico Merce Invendibile");
+    if (CounterSale.Operator > 0)
+        title += QStringLiteral(" Utente: ") + CurrentCounterParameters.OperatorName[size_t(CounterSale.Operator - 1)];
+    setWindowTitle(title);
+    BtnEsci->setToolTip(retail ? QStringLiteral("Esce dalla fase di vendita")
+                               : QStringLiteral("Esce dalla fase di scarico merce"));
+    BtnSospendi->setToolTip(retail ? QStringLiteral("Sospende la fase di vendita per riprenderla successivamente")
+                                   : QStringLiteral("Sospende la fase di scarico per riprenderlo successivamente"));
+    BtnScontrino->setVisible(retail);
+    BtnTouchScontrino->setText(retail ? QStringLiteral("Scontrino") : QStringLiteral("Scarica"));
+    CheckBoxReso->setVisible(retail);
+    GroupBoxEmetti->setVisible(!CounterSale.FromDocument);
+    const QString names[4] = {GetQuoteNameSingular(), GetOrderNameSingular(), GetDeliveryNoteNameSingular(),
+                              GetInvoiceNameSingular()};
+    for (int i = 0; i < 4; ++i)
+        BtnTouchEmetti[size_t(i)]->setText(names[i]);
+
+    SetActiveWarehouseCode(options.ActiveWarehouse);
+    LabelMag->setText(QStringLiteral("Mag. ") + GetActiveWarehouseCaption());
+
+    InitTodayAndFormatGeneration();
+    int day = TodayDay, month = TodayMonth, year = TodayYear;
+    if (CounterSale.OpenedThisRun) {
+        int d = 0, m = 0, y = 0;
+        if (ParseDateText(options.Date, d, m, y)) {
+            day = d;
+            month = m;
+            year = y;
+        }
+    }
+    CounterSale.OpenedThisRun = true;
+    DateEditData->setDate(QDate(year, month, day));
+
+    // Row list empty at the opening: the grid starts empty.
+    FillGridFromRows();
+    fillDataPage();
+    applyOptions();
+    resumeSuspendedSale();
+    PageControl1->setCurrentIndex(PageIndexForCode(options.Page));
+    JvSg->setCurrentCell(1, 1);
+    CountCounterRows();
+    RefreshCounterForm();
+}
+
+void TFormVenDet::fillReferenceList()
+{
+    ComboBox_Rif->clear();
+    const QString user = CounterSale.Operator > 0
+                             ? CurrentCounterParameters.OperatorName[size_t(CounterSale.Operator - 1)]
+                             : QString();
+    if (CounterSale.RetailMode) {
+        if (CounterSale.Operator > 0)
+            ComboBox_Rif->addItem(QStringLiteral("Vendita al Dettaglio Utente: ") + user);
+        ComboBox_Rif->addItems({QStringLiteral("Vendita al Dettaglio"), QStringLiteral("Scarico Merce"),
+                                QStringLiteral("Reso Merce Cliente")});
+    } else {
+        if (CounterSale.Operator > 0)
+            ComboBox_Rif->addItem(QStringLiteral("Scarico Merce Invendibile Utente: ") + user);
+        ComboBox_Rif->addItems(
+            {QStringLiteral("Scarico Merce Invendibile"), QStringLiteral("Scarico Merce Deperita"),
+             QStringLiteral("Scarico per Distruzione Merce"), QStringLiteral("Scarico Merce"),
+             QStringLiteral("Scarico Materia Prima"), QStringLiteral("Scarico Merce per uso interno"),
+             QStringLiteral("Scarico Merce per produzione"), QStringLiteral("Reso Merce Cliente"),
+             QStringLiteral("Scarico Merce per calo Fisiologico"), QStringLiteral("Scarico Merce Rovinata"),
+             QStringLiteral("Vendita al Dettaglio"), QStringLiteral("Vendita con Scontrino")});
+    }
+}
+
+void TFormVenDet::fillDataPage()
+{
+    const bool retail = CounterSale.RetailMode;
+    const CounterSaleOptions& o = options;
+    LabelNome->setText(retail ? QStringLiteral("Nome") : QStringLiteral("Rif."));
+    GroupBoxDati->setTitle(retail ? QStringLiteral("Dati del Cliente utilizzati per la prima nota magazzino")
+                                  : QStringLiteral("Dati utilizzati per la prima nota magazzino"));
+    SpinEditNumero->setValue(retail ? o.RetailNumber : o.UnloadNumber);
+    const QString values[5] = {o.Address, o.Town, o.Province, o.PostalCode, o.Zone};
+    for (int i = 0; i < 5; ++i) {
+        addressEdits[size_t(i)]->setText(retail ? values[i] : QString());
+        addressLabels[size_t(i)]->setVisible(retail);
+        addressEdits[size_t(i)]->setVisible(retail);
+    }
+    const std::array<int, 3>& categories = retail ? o.RetailCategories : o.UnloadCategories;
+    std::array<int, 3> shown = categories;
+    if (CounterSale.Operator > 0 && CurrentCounterParameters.OperatorCategoryLink >= 1
+        && CurrentCounterParameters.OperatorCategoryLink <= 3)
+        shown[size_t(CurrentCounterParameters.OperatorCategoryLink - 1)] = CounterSale.Operator;
+    else if (StationNumberInThirdCustomerCode)
+        shown[2] = GetCurrentUserOrStationId();
+    for (int i = 0; i < 3; ++i) {
+        categoryLabels[size_t(i)]->setText(categoryCaption(i));
+        FillComboWithCategoryEntries(categoryCombos[size_t(i)], i, 1, false, false);
+        categoryCombos[size_t(i)]->setEditText(QString::number(shown[size_t(i)]));
+    }
+    CheckBoxNuovoCliente->setVisible(retail);
+    CheckBoxNuovoCliente->setChecked(o.NewCustomer);
+    CheckBoxPrezzoPari->setChecked(o.PresetPrice);
+    CheckBoxCostoPari->setChecked(o.PresetCost);
+    CheckBoxPrezzoUgualeCosto->setChecked(o.PriceEqualsCost);
+    EditPrezzoPari->setText(o.PresetPriceText);
+    EditCostoPari->setText(o.PresetCostText);
+    QString reference = retail ? o.CustomerName : o.UnloadReference;
+    if (!retail && !IsNotBlank(reference))
+        reference = CounterSaleOptions().UnloadReference;
+    if (CounterSale.Operator > 0)
+        reference = title;
+    SetReferenceText(reference);
+}
+
+void TFormVenDet::applyOptions()
+{
+    const CounterSaleOptions& o = options;
+    const bool retail = CounterSale.RetailMode;
+    CheckBoxOrario->setChecked(o.InsertTime);
+    CheckBoxAggiornaStampa->setChecked(o.UpdateStockWhilePrinting);
+    CheckBoxStDatiCliente->setChecked(o.PrintCustomerData);
+    CheckBoxParteCodice->setChecked(o.PartCodeSearch);
+    CheckBoxParteDescrizione->setChecked(o.PartDescriptionSearch);
+    CheckBoxNuovoArticolo->setChecked(o.InsertMissingArticle);
+    CheckBoxStModulo->setChecked(o.PrintOnModule);
+    CheckBoxQuantitaPositiva->setChecked(o.OnlyInStock);
+    CheckBoxRiporta->setChecked(o.PresetOnCode);
+    CheckBoxArticolo->setChecked(o.PresetArticle);
+    CheckBoxBarre->setChecked(o.PresetBarcode);
+    CheckBoxSostituzione->setChecked(o.ReplaceUpdatesQuantity);
+    CheckBoxRicalcola->setChecked(o.AmountRecalculation != 0);
+    RadioSconto->setChecked(o.AmountRecalculation != 2);
+    RadioPrezzo->setChecked(o.AmountRecalculation == 2);
+    RadioSconto->setVisible(o.AmountRecalculation != 0);
+    RadioPrezzo->setVisible(o.AmountRecalculation != 0);
+    for (QCheckBox* b : {CheckBoxRiporta, CheckBoxArticolo, CheckBoxBarre})
+        b->setVisible(o.InsertMissingArticle);
+    RadioModulo[size_t(std::clamp(o.PrintModule, 1, 3) - 1)]->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        EditModulo[size_t(i)]->setText(o.ModuleFiles[size_t(i)]);
+    CheckBoxPrimaNota->setChecked(retail && o.JournalAccounts);
+    PageControl1->setTabVisible(PageIndexOf(kCounterPageJournal), retail && CheckBoxPrimaNota->isChecked());
+    const bool payments = retail && CurrentCounterParameters.PaymentTypesToJournal;
+    CheckBoxPagamento->setVisible(payments);
+    ComboBox_Pag->setVisible(payments && CheckBoxPagamento->isChecked());
+    MenuItem(QStringLiteral("Aggiorna Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
+    const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
+    CheckBoxFoto->setVisible(photos);
+    CheckBoxFoto->setChecked(photos && o.ShowPhoto);
+    ImagePhoto->setVisible(photos);
+    {
+        const QSignalBlocker block(CheckBoxReso);
+        CheckBoxReso->setChecked(false);
+    }
+    Panel_Reso->hide();
+}
+
+void TFormVenDet::resumeSuspendedSale()
+{
+    const QString path = GetCounterSuspendFilePath();
+    if (!QFile::exists(path))
+        return;
+    CurrentDocumentRows.clear();
+    if (!LoadRowsFromFile(path)) {
+        // A file that cannot be read stays for a later opening.
+        CurrentDocumentRows.clear();
+        return;
+    }
+    QFile::remove(path);
+    FillGridFromRows();
+    const int last = CountCounterRows();
+    for (int row = 1; row <= last; ++row) {
+        const QString code = GridCellText(JvSg, row, Column(kCounterCode)).trimmed();
+        if (!code.isEmpty() && !FindArticle(code, 1))
+            SetGridCellText(JvSg, row, 0, QStringLiteral("New"));
+    }
+}
+
+void TFormVenDet::WriteCounterHeaders()
+{
+    const QString headers[kRetailColumnCount] = {
+        QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantità"), QStringLiteral("%Sc"),
+        QStringLiteral("Prezzo"), GetVatAmountCaption(SalesPricesIncludeVat), QStringLiteral("IVA"),
+        QStringLiteral("UM"), categoryCaption(6), categoryCaption(3), categoryCaption(4), categoryCaption(5),
+        CounterSale.CanSeeCosts ? QStringLiteral("Costo") : QString()};
+    SetGridCellText(JvSg, 0, 0, QStringLiteral("N."));
+    for (int letter = kRetailColumnCount; letter >= 1; --letter)
+        SetGridCellText(JvSg, 0, Column(letter), headers[letter - 1]);
+    SetGridCellText(JvSg, 0, kCounterCopyColumn, QStringLiteral("Copia"));
+    SetGridCellText(JvSg, 0, kCounterStateColumn, QString());
+    SetGridCellText(JvSg, 0, kCounterBomColumn, QString());
+    if (typeUpToColumn >= 1 && typeUpToColumn < kCounterGridColumns) {
+        const QString header = GridCellText(JvSg, 0, typeUpToColumn);
+        if (!header.startsWith(u'*'))
+            SetGridCellText(JvSg, 0, typeUpToColumn, u'*' + header);
+    }
+}
+
+void TFormVenDet::SetCounterColumnWidths(bool defaults)
+{
+    if (!defaults && LoadJvGridColumnWidths(JvSg, QString::fromLatin1(kFormName)))
+        return;
+    BeginGridColumnWidths(std::max(JvSg->viewport()->width(), 600));
+    SetGridColumnWidth(JvSg, 0, TakeGridColumnWidth(0.03));
+    const int code = TakeGridColumnWidth(0.12);
+    SetGridColumnWidth(JvSg, Column(kCounterCode), code);
+    SetGridColumnWidth(JvSg, Column(kCounterQuantity), TakeGridColumnWidth(0.08));
+    SetGridColumnWidth(JvSg, Column(kCounterDiscount), TakeGridColumnWidth(0.05));
+    const int price = TakeGridColumnWidth(0.08);
+    SetGridColumnWidth(JvSg, Column(kCounterPrice), price);
+    SetGridColumnWidth(JvSg, Column(kCounterAmount), TakeGridColumnWidth(0.09));
+    const int vat = TakeGridColumnWidth(0.04);
+    SetGridColumnWidth(JvSg, Column(kCounterVat), vat);
+    SetGridColumnWidth(JvSg, Column(kCounterUnit), vat);
+    for (int letter = kCounterCategory0; letter <= kCounterCategory3; ++letter)
+        SetGridColumnWidth(JvSg, Column(letter), code);
+    SetGridColumnWidth(JvSg, Column(kCounterDescription), GetRemainingGridColumnWidth());
+    SetGridColumnWidth(JvSg, Column(kCounterCost), CounterSale.CanSeeCosts ? price : 1);
+    SetGridColumnWidth(JvSg, kCounterCopyColumn, price);
+    SetGridColumnWidth(JvSg, kCounterStateColumn, 1);
+    SetGridColumnWidth(JvSg, kCounterBomColumn, 1);
+}
+
+// --- Rows -----------------------------------------------------------------------------------------
+
+bool TFormVenDet::IsReturn() const
+{
+    return !Panel_Reso->isHidden();
+}
+
+void TFormVenDet::enableRowCommands(bool any)
+{
+    for (QPushButton* b : {BtnScontrino, BtnStampa, BtnSospendi, BtnEtc, BtnAnalisi, BtnTouchScontrino})
+        b->setEnabled(any);
+    for (const char* caption : {"Sospendi", "Stampa", "Aggiorna ed Esci", "Scelta Magazzini da Scaricare"})
+        if (QAction* item = MenuItem(QString::fromUtf8(caption)))
+            item->setEnabled(any);
+    for (QPushButton* b : BtnTouchEmetti)
+        b->setEnabled(any);
+}
+
+int TFormVenDet::CountCounterRows()
+{
+    const int last = zel::CountCounterRows(JvSg, columns);
+    enableRowCommands(last >= 1);
+    return last;
+}
+
+void TFormVenDet::BuildRowsFromGrid(bool markedOnly)
+{
+    CounterGridToRows(JvSg, columns, markedOnly, !CounterSale.CanSeeCosts);
+}
+
+void TFormVenDet::FillGridFromRows()
+{
+    const int row = std::max(JvSg->currentRow(), 1);
+    const int column = std::max(JvSg->currentColumn(), 1);
+    CounterRowsToGrid(JvSg, columns, !CounterSale.CanSeeCosts);
+    CurrentDocumentRows.clear();
+    JvSg->setCurrentCell(std::min(row, JvSg->rowCount() - 1), column);
+    alertedCode.clear();
+    RefreshCounterForm();
+}
+
+void TFormVenDet::CommitCounterCell(int column, int row)
+{
+    if (row < 1 || column < 1 || column >= kCounterGridColumns)
+        return;
+    const QString text = GridCellText(JvSg, row, column);
+    if (text == QStringLiteral("+") && row > 1)
+        SetGridCellText(JvSg, row, column, GridCellText(JvSg, row - 1, column));
+    else
+        SetGridCellText(JvSg, row, column, TrimAndRemoveControlChars(text));
+    const QString cell = GridCellText(JvSg, row, column);
+    const int letter = columns.letterOf(column);
+    const auto reformat = [&](int code) {
+        if (!cell.isEmpty())
+            SetGridCellText(JvSg, row, column, ReformatNumberOrWarn(cell, code));
+    };
+    switch (letter) {
+    case kCounterCode:
+        // A row with a description keeps its code as typed.
+        lastRefreshedRow = -1;
+        if (GridCellText(JvSg, row, Column(kCounterDescription)).trimmed().isEmpty())
+            LookUpTypedArticleCode(row);
+        break;
+    case kCounterDescription: LookUpTypedDescription(row); break;
+    case kCounterQuantity:
+        reformat(QuantityFormatCode);
+        if (DocumentParameters.DetailDiscountSource == kCounterDiscountByQuantity)
+            ApplyQuantityDiscount(row);
+        RepriceByQuantity(row);
+        break;
+    case kCounterPrice: reformat(SalesPriceFormatCode); break;
+    case kCounterAmount:
+        reformat(AmountFormatCode);
+        RecalculateFromAmount(row);
+        break;
+    case kCounterVat: reformat(PercentPlusFormatCode); break;
+    case kCounterCost:
+        if (!cell.isEmpty() && CounterSale.CanSeeCosts)
+            SetGridCellText(JvSg, row, column, ReformatNumberOrWarn(cell, PurchaseCostFormatCode));
+        break;
+    case kCounterUnit: SetGridCellText(JvSg, row, column, cell.toUpper()); break;
+    case kCounterCategory0:
+    case kCounterCategory1:
+    case kCounterCategory2:
+    case kCounterCategory3:
+        if (!cell.isEmpty()) {
+            const int kind = letter == kCounterCategory0 ? 6 : letter == kCounterCategory1 ? 3
+                             : letter == kCounterCategory2 ? 4 : 5;
+            const int n = LeadingDigits(cell.trimmed()).toInt();
+            QString name;
+            MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
+            name = name.trimmed();
+            SetGridCellText(JvSg, row, column,
+                            n < 1 ? QString() : name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name);
+        }
+        break;
+    default: break;
+    }
+    if (letter == kCounterCode || letter == kCounterDescription)
+        GrowCounterGridFor(JvSg, row);
+    bool numericError = false;
+    RefreshCounterRowAmount(JvSg, columns, row, numericError);
+    ReportNumericError(numericError, QString());
+}
+
+// --- Refresh ----------------------------------------------------------------------------------------
+
+int TFormVenDet::CounterPanelRow() const
+{
+    int row = JvSg->currentRow();
+    if (row > 1 && JvSg->currentColumn() == Column(kCounterCode)
+        && GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty()
+        && GridCellText(JvSg, row, Column(kCounterDescription)).trimmed().isEmpty())
+        --row;
+    return row;
+}
+
+void TFormVenDet::RefreshCounterForm()
+{
+    if (JvSg->currentRow() < 1)
+        return;
+    // 1. Totals.
+    totals = ComputeCounterTotals(JvSg, columns, IsReturn());
+    CountCounterRows();
+    const int code = DocumentTotalsFormatCode;
+    const QString taxable = RoundAndFormatNumber(totals.taxable, code, false);
+    const QString vat = RoundAndFormatNumber(totals.vat, code, false);
+    const QString total = RoundAndFormatNumber(totals.total, code, false);
+    totalValues[0]->setText(taxable);
+    totalValues[1]->setText(vat);
+    totalValues[2]->setText(total);
+    totalValues[3]->setText(RoundAndFormatNumber(totals.discount, code, true));
+    totalValues[4]->setText(RoundAndFormatNumber(totals.exempt, code, false));
+    const int row = CounterPanelRow();
+    const bool discounted = !GridCellText(JvSg, row, Column(kCounterDiscount)).trimmed().isEmpty();
+    totalCaptions[3]->setVisible(discounted);
+    totalValues[3]->setVisible(discounted);
+    const bool exempt = IsNonZero(totals.exempt);
+    totalCaptions[4]->setVisible(exempt);
+    totalValues[4]->setVisible(exempt);
+    LabelTouchTotale->setText(QStringLiteral(" Totale ") + total);
+    LabelInfo->setText(QStringLiteral("Totale: ") + FormatSumEquation(taxable, vat, total));
+
+    // 2. "Crea" with the row's code.
+    const QString articleCode = GridCellText(JvSg, row, Column(kCounterCode)).trimmed();
+    const QString description = GridCellText(JvSg, row, Column(kCounterDescription)).trimmed();
+    CreaConDatiRiga->setText(QStringLiteral("Crea\"") + articleCode + u'"');
+    CreaConDatiRiga->setEnabled(!articleCode.isEmpty() || !description.isEmpty());
+
+    // 3, 4. The row's article, its state and the warnings.
+    currentArticle = articleCode.isEmpty() ? nullptr : FindArticle(articleCode, 1);
+    if (!currentArticle && !articleCode.isEmpty())
+        WarnArticleNotInArchive(articleCode, description);
+    RecArchivio* archive = ArticlesArchive.get();
+    if (currentArticle && archive && archive->DAT.NcNote > 0) {
+        const QString note = role(currentArticle, archive->DAT.NcNote);
+        if (CategoryFilterMatches(u'V', note) && articleCode != alertedCode) {
+            alertedCode = articleCode;
+            QString summary;
+            MasterDataServices().ShowElementNotes(role(currentArticle, FieldRole::ArticleDescription), note, QString(),
+                                                  summary, false, true, currentArticle->CodiceInt, archive);
+        }
+    }
+    lastRefreshedRow = row;
+    refreshArticleLabels(row);
+}
+
+void TFormVenDet::refreshArticleLabels(int row)
+{
+    const ELEM* a = currentArticle;
+    const bool found = a != nullptr;
+    const auto cell = [&](int letter) { return GridCellText(JvSg, row, Column(letter)); };
+    const QString articleCode = cell(kCounterCode).trimmed();
+    const bool production = IsProductionModuleOn();
+
+    // 5. Photo and the commands that need an article.
+    if (CheckBoxFoto->isVisible() && CheckBoxFoto->isChecked() && found) {
+        QPixmap picture;
+        const QString path = GetElementPhotoPath(ArticlesArchive.get(), a);
+        if (!path.isEmpty() && QFile::exists(path))
+            picture.load(path);
+        if (picture.isNull())
+            ImagePhoto->clear();
+        else
+            ImagePhoto->setPixmap(picture.scaled(ImagePhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        ImagePhoto->clear();
+    }
+    if (QAction* item = MenuItem(QStringLiteral("Visualizza Articolo")))
+        item->setEnabled(found);
+    updateToolbarVisibility();
+
+    // 6. "Totali": the price of the price type, the discounted price, stock and minimum stock.
+    static const char* const priceCaptions[] = {"Prezzo di Vendita", "Prezzo di Vend.2", "Prezzo di Vend.3",
+                                                "Prezzo di Vend.4", "Prezzo di Vend.5", "", "Costo Ultimo"};
+    const int type = std::clamp(CounterSale.PriceType, 1, 7);
+    LabelPrezzo->setText(DocumentParameters.DetailDiscountSource == 3 ? QStringLiteral("Prezzo di Vendita")
+                                                                      : QString::fromUtf8(priceCaptions[type - 1]));
+    const int priceRole = type <= 5 ? FieldRole::ArticleSalePrice1 + type - 1 : type == 7 ? FieldRole::ArticleLastCost : 0;
+    LabelPrezzoV->setText(priceRole > 0 ? role(a, priceRole) : QString());
+    const QString discount = cell(kCounterDiscount);
+    const bool discounted = !discount.trimmed().isEmpty();
+    const double factor = GetDiscountTextFactor(cell(kCounterDescription), discount);
+    const double price = ParseNumberOrZero(cell(kCounterPrice), SalesPriceFormatCode);
+    LabelScontato->setVisible(discounted);
+    LabelScontatoV->setVisible(discounted);
+    LabelScontatoV->setText(discounted ? FormatNumber(SalesPriceFormatCode, false, price * factor) : QString());
+    QString stock = found ? role(a, FieldRole::ArticleCurrentQuantity) : QString();
+    if (found && stock.isEmpty())
+        stock = QStringLiteral("0");
+    LabelGiacV->setText(stock);
+    LabelGiacV->setToolTip(CommittedIncomingQuantitiesOn ? QStringLiteral("Quantità in magazzino e quantità disponibile")
+                                                         : QStringLiteral("Indica la quantità attuale esistente in Magazzino"));
+    const QString minimumText = role(a, FieldRole::ArticleMinimumStock);
+    LabelScMinV->setText(found && minimumText.isEmpty() ? QStringLiteral("0") : minimumText);
+
+    // 7. "Restano" and the row state.
+    CounterRowStock s;
+    s.codeBlank = articleCode.isEmpty();
+    s.articleFound = found;
+    s.rowQuantity = ParseNumberOrZero(cell(kCounterQuantity), QuantityFormatCode);
+    if (IsReturn())
+        s.rowQuantity = -s.rowQuantity;
+    QString availableText;
+    if (CommittedIncomingQuantitiesOn)
+        availableText = role(a, FieldRole::ArticleAvailableQuantity);
+    if (availableText.isEmpty())
+        availableText = role(a, FieldRole::ArticleCurrentQuantity);
+    s.available = ParseNumberOrZero(availableText, QuantityFormatCode);
+    s.minimumStock = ParseNumberOrZero(minimumText, QuantityFormatCode);
+    s.composedWithProduction = production && role(a, FieldRole::ArticleComposed).startsWith(u'S', Qt::CaseInsensitive);
+    const bool remainderShown = found && IsNonZero(s.rowQuantity);
+    LabelRestano->setVisible(remainderShown);
+    LabelRestanoV->setVisible(remainderShown);
+    const bool short_ = CounterRowShortOfStock(s);
+    const bool belowMinimum = CounterRowBelowMinimum(s);
+    LabelRestanoV->setText(remainderShown ? FormatNumber(QuantityFormatCode, false, CounterRemainder(s))
+                                                + (short_ ? QStringLiteral(" <=== ") : QString())
+                                          : QString());
+    for (QLabel* l : {LabelRestano, LabelRestanoV})
+        setColour(l, short_ ? kRemainderShortColour : kBlack);
+    for (QLabel* l : {LabelScMin, LabelScMinV})
+        setColour(l, belowMinimum ? kMinimumShortColour : kBlack);
+    if (belowMinimum)
+        LabelScMinV->setText(LabelScMinV->text() + QStringLiteral(" <=== "));
+    if (short_ && DocumentParameters.StockCheckWarning && !s.composedWithProduction)
+        WarnQuantityNotAvailable(articleCode);
+    const QString state = CounterRowState(s);
+    if (GridCellText(JvSg, row, kCounterStateColumn) != state) {
+        SetGridCellText(JvSg, row, kCounterStateColumn, state);
+        JvSg->viewport()->update();
+    }
+
+    // 8. "Info".
+    for (int n = 0; n < 5; ++n)
+        LabelPrezzi[size_t(n)]->setText(role(a, FieldRole::ArticleSalePrice1 + n));
+    LabelScontoConsV->setText(role(a, kSaleDiscountsRole));
+    LabelScontoEffV->setText(found ? discount : QString());
+    const bool bands = DocumentParameters.DetailDiscountSource == 3;
+    LabelListinoV->setText(GetCostPriceListName(type, bands));
+    BtnListino->setText(bands ? QStringLiteral("Fascia sconto appl.") : QStringLiteral("Listino applicato"));
+    LabelPrezzoMedioV->setText(role(a, FieldRole::ArticleAverageSalePrice));
+    const bool costs = CounterSale.CanSeeCosts && found;
+    const int costRoles[3] = {FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost};
+    const int dateRoles[3] = {FieldRole::ArticleLastSupplyDate, FieldRole::ArticleSecondLastCostDate,
+                              FieldRole::ArticleThirdLastCostDate};
+    for (int i = 0; i < 3; ++i) {
+        const QString date = role(a, dateRoles[i]);
+        LabelCostiV[size_t(i)]->setText(costs ? role(a, costRoles[i]) + (date.isEmpty() ? QString() : u' ' + date)
+                                              : QString());
+    }
+    LabelCostoMedioV->setText(costs ? role(a, FieldRole::ArticleHistoricalAverageCost) + QString(6, u' ')
+                                          + role(a, FieldRole::ArticleCurrentAverageCost)
+                                    : QString());
+    LabelRicaricoV->setText(costs ? role(a, FieldRole::ArticleMarkup) : QString());
+    QString markUp;
+    if (costs)
+        CheckRowPriceAgainstCost(cell(kCounterDescription), FormatNumber(SalesPriceFormatCode, false, price * factor),
+                                 role(a, FieldRole::ArticleLastCost), markUp, CounterSale.RetailMode,
+                                 role(a, kMaximumDiscountRole), role(a, kMinimumPriceRole), discount, cell(kCounterVat));
+    LabelRicaricoEffV->setText(markUp);
+    for (QLabel* l : {LabelCosti[0], LabelCostiV[0], LabelCosti[1], LabelCostiV[1], LabelCosti[2], LabelCostiV[2],
+                      LabelCostoMedio, LabelCostoMedioV, LabelRicarico, LabelRicaricoV, LabelRicaricoEff,
+                      LabelRicaricoEffV})
+        l->setVisible(CounterSale.CanSeeCosts);
+    const double vatFactor = 1 + ClampPercentBelow100(ParseNumberOrZero(cell(kCounterVat), PercentPlusFormatCode)) / 100;
+    const bool cuIva = costs && SalesPricesIncludeVat && !PurchaseCostsIncludeVat;
+    LabelCuIva->setVisible(cuIva);
+    LabelCuIvaV->setVisible(cuIva);
+    LabelCuIvaV->setText(cuIva ? FormatNumber(SalesPriceFormatCode, false,
+                                              ParseNumberOrZero(role(a, FieldRole::ArticleLastCost), PurchaseCostFormatCode)
+                                                  * vatFactor)
+                               : QString());
+    const double amount = ParseNumberOrZero(cell(kCounterAmount), AmountFormatCode);
+    const double quantity = ParseNumberOrZero(cell(kCounterQuantity), QuantityFormatCode);
+    double unit = 0;
+    double whole = 0;
+    if (SalesPricesIncludeVat) {
+        LabelPrezzoIva->setText(QStringLiteral("Prezzo IVA esclusa"));
+        LabelImportoIva->setText(QStringLiteral("Importo IVA esclusa"));
+        unit = DivideOrZero(quantity * vatFactor, amount);
+        whole = amount / vatFactor;
+    } else {
+        LabelPrezzoIva->setText(QStringLiteral("Prezzo IVA compresa"));
+        LabelImportoIva->setText(QStringLiteral("Importo IVA compresa"));
+        unit = DivideOrZero(quantity, amount * vatFactor);
+        whole = amount * vatFactor;
+    }
+    LabelPrezzoIvaV->setText(FormatNumber(SalesPriceFormatCode, true, unit));
+    LabelImportoIvaV->setText(FormatNumber(AmountFormatCode, true, whole));
+    LabelIvaPrezzi->setText(SalesPricesIncludeVat ? QStringLiteral("compresa") : QStringLiteral("esclusa"));
+    LabelIvaCosti->setText(PurchaseCostsIncludeVat ? QStringLiteral("Costi IVA compresa")
+                                                   : QStringLiteral("Costi IVA esclusa"));
+    const QString suppliers = role(a, FieldRole::ArticleSuppliers);
+    const QFontMetrics metrics(LabelFornitoriV->font());
+    const int pageWidth = LabelFornitoriV->parentWidget() ? LabelFornitoriV->parentWidget()->width() : 0;
+    LabelFornitoriV->setText(pageWidth <= 0 ? suppliers
+                                            : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
+                                                               [&](const QString& t) { return metrics.horizontalAdvance(t); }));
+    LabelInfoRighe[0]->setText(labelledRole(a, FieldRole::ArticlePiecesPerPackage));
+    LabelInfoRighe[1]->setText(labelledRole(a, kInfoRole));
+
+    // 9. Per-warehouse quantities.
+    RecArchivio* archive = ArticlesArchive.get();
+    QString quantities;
+    const int stockField = archive ? GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity) : 0;
+    if (found && stockField >= 1 && archive->DAT.NumMagazzini >= 1) {
+        QStringList parts;
+        for (int i = 1; i <= archive->DAT.NumMagazzini && stockField + i <= archive->Arita; ++i) {
+            QString q = GetElementFieldValueTrim(archive, a, stockField + i).remove(u' ');
+            parts << (q.isEmpty() ? QStringLiteral("0") : q);
+        }
+        quantities = u'(' + parts.join(u'/') + u')';
+    }
+    LabelMagazzini->setText(quantities);
+    BtnDB->setEnabled(found && !articleCode.isEmpty());
+}
+
+void TFormVenDet::updateToolbarVisibility()
+{
+    const bool wide = width() > 869;
+    BtnCalc->setVisible(wide);
+    BtnEtc->setVisible(wide);
+    BtnAnalisi->setVisible(wide);
+    BtnDB->setVisible(wide && IsProductionModuleOn() && BillOfMaterialsInDocuments);
+}
+
+// --- Grid events ----------------------------------------------------------------------------------
+
+void TFormVenDet::JvSgClick(int row, int column)
+{
+    if (rememberedColumn >= 1 && rememberedRow >= 1
+        && GridCellText(JvSg, rememberedRow, rememberedColumn) != rememberedText)
+        CommitCounterCell(rememberedColumn, rememberedRow);
+    rememberedColumn = column;
+    rememberedRow = row;
+    rememberedText = GridCellText(JvSg, row, column);
+    // A large archive makes every lookup dear: a click refreshes only when the row changed.
+    const bool large = ArticlesArchive && int(ArticlesArchive->Elements.size()) > kArticlesClickRefreshLimit;
+    if (!large || row != lastRefreshedRow)
+        RefreshCounterForm();
+    JvSg->viewport()->update();
+}
+
+void TFormVenDet::JvSgKeyEnter()
+{
+    const int row = JvSg->currentRow();
+    const int column = JvSg->currentColumn();
+    if (row < 1 || column < 1)
+        return;
+    CommitCounterCell(column, row);
+    rememberedColumn = -1;
+    rememberedRow = -1;
+    CounterCell target;
+    const bool moves = AdvanceCounterCursor(typeUpToColumn, columns, row, column, JvSg->rowCount(),
+                                            articleJustInserted, DocumentParameters.TypeArticleDescription, target);
+    articleJustInserted = false;
+    if (moves)
+        JvSg->setCurrentCell(target.row, target.column);
+    RefreshCounterForm();
+}
+
+void TFormVenDet::PreparePopupMenu()
+{
+    QString header = GridCellText(JvSg, 0, JvSg->currentColumn());
+    if (header.startsWith(u'*'))
+        header.remove(0, 1);
+    DigitaFinoA->setText(QStringLiteral("Digita fino a \"") + header + u'"');
+}
+
+void TFormVenDet::DigitaFinoAClick()
+{
+    typeUpToColumn = JvSg->currentColumn();
+    WriteCounterHeaders();
+}
+
+void TFormVenDet::ParametriClick()
+{
+    OpenCounterParametersForm(CounterSale.CounterMode);
+    typeUpToColumn = DocumentParameters.EntryStopColumn;
+    CounterSale.PriceType = std::max(1, CurrentCounterParameters.PriceListNumber);
+    WriteCounterHeaders();
+    RefreshCounterForm();
+}
+
+// --- Reference and return ---------------------------------------------------------------------------
+
+void TFormVenDet::SetReferenceText(const QString& text)
+{
+    if (!IsNotBlank(text))
+        return;
+    ComboBox_Rif->setEditText(text);
+    setWindowTitle(QStringLiteral(" > > >  ") + text);
+}
+
+void TFormVenDet::ResoMerceClick()
+{
+    const bool on = CheckBoxReso->isChecked() && CounterSale.RetailMode;
+    Panel_Reso->setVisible(on);
+    if (on)
+        SetReferenceText(QStringLiteral("Reso Merce Cliente - "));
+    else
+        SetReferenceText(CounterSale.Operator > 0 ? title : options.CustomerName);
+    RefreshCounterForm();
+}
+
+// --- Keypad and touch layout --------------------------------------------------------------------------
+
+void TFormVenDet::KeypadKey(const QString& text)
+{
+    const int row = JvSg->currentRow();
+    const int column = JvSg->currentColumn();
+    if (row < 1 || column < 1)
+        return;
+    const QString before = replaceOnKey ? QString() : GridCellText(JvSg, row, column);
+    replaceOnKey = false;
+    SetGridCellText(JvSg, row, column, before + text);
+}
+
+void TFormVenDet::KeypadClear()
+{
+    const int row = JvSg->currentRow();
+    if (row >= 1 && JvSg->currentColumn() >= 1)
+        SetGridCellText(JvSg, row, JvSg->currentColumn(), QString());
+    replaceOnKey = false;
+}
+
+void TFormVenDet::KeypadBackspace()
+{
+    const int row = JvSg->currentRow();
+    const int column = JvSg->currentColumn();
+    if (row < 1 || column < 1)
+        return;
+    QString text = GridCellText(JvSg, row, column);
+    text.chop(1);
+    SetGridCellText(JvSg, row, column, text);
+    replaceOnKey = false;
+}
+
+void TFormVenDet::KeypadEnter()
+{
+    JvSgKeyEnter();
+    if (!touchLayout)
+        return;
+    const int next = zel::CountCounterRows(JvSg, columns) + 1;
+    GrowCounterGridFor(JvSg, next);
+    JvSg->setCurrentCell(next, Column(kCounterCode));
+    PageControl1->setCurrentIndex(PageIndexOf(kCounterPageTouch));
+}
+
+void TFormVenDet::PageChanged(int index)
+{
+    const int code = PageCode(index);
+    setTouchLayout(code == kCounterPageTouch || code == kCounterPageKeypad || code == kCounterPageKeyboard);
+}
+
+void TFormVenDet::setTouchLayout(bool on)
+{
+    if (on == touchLayout)
+        return;
+    touchLayout = on;
+    if (normalRowHeight <= 0) {
+        normalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
+        normalFontSize = JvSg->font().pointSize();
+    }
+    QFont font = JvSg->font();
+    font.setPointSize(on ? normalFontSize + kTouchFontIncrease : normalFontSize);
+    JvSg->setFont(font);
+    JvSg->verticalHeader()->setMinimumSectionSize(1);
+    JvSg->verticalHeader()->setDefaultSectionSize(on ? kTouchRowHeight : normalRowHeight);
+}
+
+// --- Commands ---------------------------------------------------------------------------------------
+
+void TFormVenDet::CancellaRigaClick()
+{
+    const int row = JvSg->currentRow();
+    if (row < 1)
+        return;
+    alertedCode.clear();
+    for (int column = 1; column < kCounterGridColumns; ++column)
+        SetGridCellText(JvSg, row, column, QString());
+    RefreshCounterForm();
+}
+
+void TFormVenDet::AzzeraTuttoClick()
+{
+    if (AskYesNo(QStringLiteral("Confermi la cancellazione di tutte le righe")))
+        ClearCounterGrid();
+}
+
+void TFormVenDet::ClearCounterGrid()
+{
+    SizeCounterGrid(JvSg, 0);
+    alertedCode.clear();
+    JvSg->setCurrentCell(1, 1);
+    RefreshCounterForm();
+}
+
+void TFormVenDet::MemorizzaDatiDefaultClick()
+{
+    const auto categoryOf = [this](int i) { return LeadingDigits(categoryCombos[size_t(i)]->currentText().trimmed()).toInt(); };
+    if (CounterSale.RetailMode) {
+        options.RetailNumber = SpinEditNumero->value();
+        options.CustomerName = ComboBox_Rif->currentText();
+        options.Address = addressEdits[0]->text();
+        options.Town = addressEdits[1]->text();
+        options.Province = addressEdits[2]->text();
+        options.PostalCode = addressEdits[3]->text();
+        options.Zone = addressEdits[4]->text();
+        options.NewCustomer = CheckBoxNuovoCliente->isChecked();
+        for (int i = 0; i < 3; ++i)
+            options.RetailCategories[size_t(i)] = categoryOf(i);
+    } else {
+        options.UnloadNumber = SpinEditNumero->value();
+        options.UnloadReference = ComboBox_Rif->currentText();
+        for (int i = 0; i < 3; ++i)
+            options.UnloadCategories[size_t(i)] = categoryOf(i);
+    }
+    options.InsertTime = CheckBoxOrario->isChecked();
+    StoreCounterSaleOptions(options);
+}
+
+void TFormVenDet::SospendiClick()
+{
+    // pending: the suspended sales and their files are not built yet; the sale stays in the grid.
+    ShowNotYetAvailable();
+}
+
+void TFormVenDet::EsciClick()
+{
+    suspend = false;
+    reject();
+}
+
+bool TFormVenDet::ConfirmCounterExit()
+{
+    // pending: the suspend rule of the suspended sales replaces this question.
+    if (CounterSale.FromDocument || CountCounterRows() < 1)
+        return true;
+    return AskYesNo(QStringLiteral("Confermi uscita senza aggiornare"));
+}
+
+void TFormVenDet::reject()
+{
+    if (!ConfirmCounterExit()) {
+        suspend = false;
+        return;
+    }
+    QDialog::reject();
+}
+
+// --- Closing ------------------------------------------------------------------------------------------
+
+void TFormVenDet::SaveCounterSettings()
+{
+    setTouchLayout(false);
+    CounterSaleOptions& o = options;
+    // Only the choices of this form: the defaults of "Dati " are stored by "Memorizza dati default".
+    o = [&] {
+        CounterSaleOptions kept = LoadCounterSaleOptions();
+        kept.Page = PageCode(PageControl1->currentIndex());
+        kept.InsertTime = CheckBoxOrario->isChecked();
+        kept.UpdateStockWhilePrinting = CheckBoxAggiornaStampa->isChecked();
+        kept.PrintCustomerData = CheckBoxStDatiCliente->isChecked();
+        kept.PartCodeSearch = CheckBoxParteCodice->isChecked();
+        kept.PartDescriptionSearch = CheckBoxParteDescrizione->isChecked();
+        kept.InsertMissingArticle = CheckBoxNuovoArticolo->isChecked();
+        if (CounterSale.RetailMode)
+            kept.JournalAccounts = CheckBoxPrimaNota->isChecked();
+        kept.PrintOnModule = CheckBoxStModulo->isChecked();
+        kept.OnlyInStock = CheckBoxQuantitaPositiva->isChecked();
+        kept.PresetOnCode = CheckBoxRiporta->isChecked();
+        kept.PresetArticle = CheckBoxArticolo->isChecked();
+        kept.PresetBarcode = CheckBoxBarre->isChecked();
+        kept.ReplaceUpdatesQuantity = CheckBoxSostituzione->isChecked();
+        kept.AmountRecalculation = !CheckBoxRicalcola->isChecked() ? 0 : RadioPrezzo->isChecked() ? 2 : 1;
+        for (int i = 0; i < 3; ++i) {
+            if (RadioModulo[size_t(i)]->isChecked())
+                kept.PrintModule = i + 1;
+            kept.ModuleFiles[size_t(i)] = EditModulo[size_t(i)]->text();
+        }
+        if (CheckBoxFoto->isVisible() || (ArticlesArchive && ArticlesArchive->DAT.GestFotoOk))
+            kept.ShowPhoto = CheckBoxFoto->isChecked();
+        kept.ActiveWarehouse = GetActiveWarehouseCode();
+        const QDate date = DateEditData->date();
+        kept.Date = FormatDateText(date.day(), date.month(), date.year());
+        FrameDatPnco1->FineFrameDatPnco(kept.PostingDefault, kept.PostingSettings);
+        if (!CounterSale.RetailMode) {
+            kept.PresetPrice = CheckBoxPrezzoPari->isChecked();
+            kept.PresetCost = CheckBoxCostoPari->isChecked();
+            kept.PriceEqualsCost = CheckBoxPrezzoUgualeCosto->isChecked();
+            kept.PresetPriceText = EditPrezzoPari->text();
+            kept.PresetCostText = EditCostoPari->text();
+        }
+        return kept;
+    }();
+    StoreCounterSaleOptions(o);
+    // The stations' parameter set is written back as read, and created with the defaults when
+    // missing; a set that could not be read is left alone.
+    const int mode = CounterSale.CounterMode;
+    const bool missing = !QFile::exists(GetCounterParameterFilePath(mode));
+    if (LoadCounterParameters(mode) || missing)
+        SaveCounterParameters(mode);
+}
+
+// --- Events ---------------------------------------------------------------------------------------------
+
+bool TFormVenDet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int n = 0; n < 5; ++n)
+            if (watched == LabelPrezzi[size_t(n)]) {
+                PriceLabelDblClick(n + 1);
+                return true;
+            }
+    if (watched == JvSg && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && typeUpToColumn > 0) {
+            JvSgKeyEnter();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormVenDet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ApplyWindowColours(this, Panel1);
+    ApplyGridStyle(JvSg);
+    normalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
+    normalFontSize = JvSg->font().pointSize();
+    if (touchLayout) {
+        touchLayout = false;
+        setTouchLayout(true);
+    }
+    if (!QFile::exists(GetGridColumnWidthFileName(QString::fromLatin1(kFormName))))
+        SetCounterColumnWidths(true);
+    updateToolbarVisibility();
+    active = true;
+}
+
+void TFormVenDet::hideEvent(QHideEvent* event)
+{
+    active = false;
+    QDialog::hideEvent(event);
+}
+
+void TFormVenDet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!isVisible())
+        return;
+    updateToolbarVisibility();
+    if (!QFile::exists(GetGridColumnWidthFileName(QString::fromLatin1(kFormName))))
+        SetCounterColumnWidths(true);
+}
+
+// --- Entry ------------------------------------------------------------------------------------------
+
+void OpenCounterSaleForm(bool retail, bool fromDocument, int operatorNumber)
+{
+    if (CounterSale.Open)
+        return;
+    CounterSale.RetailMode = retail;
+    CounterSale.FromDocument = fromDocument;
+    CounterSale.Operator = std::clamp(operatorNumber, 0, kCounterOperatorCount);
+    CounterSale.CounterMode = retail ? 1 : 3;
+    const int mode = CounterSale.CounterMode;
+    if (!CheckModuleAccess(7, true, true) || !EnsureArchivesLoaded(AArtCli7))
+        return;
+    CounterSale.CanSeeCosts = CanSeePurchaseCosts();
+    const int savedKind = CurrentDocumentKind;
+    CounterSale.Open = true;
+    // Whatever way the opening ends (a refused operator, an IO error reaching the dispatcher), the
+    // document context comes back.
+    const auto restore = qScopeGuard([savedKind] {
+        CurrentDocumentRows.clear();
+        CurrentDocumentKind = savedKind;
+        CounterSale.Open = false;
+    });
+    CurrentDocumentKind = 30;
+    CurrentDocumentRows.clear();
+    LoadCounterParameters(mode);
+    const CounterParameters& p = CurrentCounterParameters;
+    if (p.SeveralOperators && CounterSale.Operator == 0 && !fromDocument && (!retail || OperatorIsLoggedUser())) {
+        if (OperatorIsLoggedUser())
+            SelectedCounterOperator = GetCurrentUserIndex();
+        else if (!ChooseCounterOperator(mode))
+            return;
+        CounterSale.Operator = std::clamp(SelectedCounterOperator, 0, kCounterOperatorCount);
+    }
+    CounterSale.PriceType = std::max(1, p.PriceListNumber);
+    if (CounterSale.PriceType == 7)
+        ShowWarning(QStringLiteral("Viene applicato il Costo Ultimo"));
+
+    TFormVenDet form;
+    SaveActiveAccount(form.savedAccount);
+    form.Prepare();
+    KeptWindowPlacement placement;
+    placement.Restore(&form);
+    form.JvSg->setFocus();
+    ShowFormModal(form);
+    placement.Save(&form);
+    form.SaveCounterSettings();
+    RestoreActiveAccount(form.savedAccount);
+}
+
+}  // namespace zel

@@ -1,0 +1,401 @@
+#pragma once
+
+// TFormVenDet "Vendita al dettaglio": the retail counter of a retail sale (and its customer
+// return), a goods unload or the hand-over of a document's rows. The sale lives in the grid JvSg;
+// every operation that needs document rows rebuilds CurrentDocumentRows from it (BuildRowsFromGrid)
+// and empties the list again. Nothing is written to the archives while the form is open.
+
+#include "accounting/journal_accounts.h"
+#include "retail/counter/counter_grid.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace zel {
+
+class GradientWidget;
+class TFrameDatPnco;
+struct ELEM;
+
+// The module-level state of the counter (open at most once at a time).
+struct CounterSaleState {
+    bool RetailMode = true;     // false: goods unload
+    bool FromDocument = false;  // the document detail editor's hand-over
+    int CounterMode = 1;        // parameter set: 1 retail, 3 goods unload
+    int Operator = 0;           // 0..30
+    bool CanSeeCosts = true;
+    int PriceType = 1;          // 1..7
+    bool Open = false;
+    // The date of the last closing; the first opening of a run takes today.
+    bool OpenedThisRun = false;
+};
+extern CounterSaleState& CounterSale;
+
+// The page codes kept between openings: which code each page has, and the page a code shows again
+// (2 "Info", 3 "Dati ", 4 "Stampa", 5 "Prima Nota", 6 or 7 "Touch-screen", 9 "Tastiera"; any other
+// code "Totali").
+enum CounterPage : int {
+    kCounterPageTotals = 0,
+    kCounterPageOptions = 1,
+    kCounterPageInfo = 2,
+    kCounterPageData = 3,
+    kCounterPagePrint = 4,
+    kCounterPageJournal = 5,
+    kCounterPageTouch = 6,
+    kCounterPageKeypad = 8,
+    kCounterPageKeyboard = 9,
+};
+
+// The options the counter remembers in the personalisation file, with their defaults.
+struct CounterSaleOptions {
+    bool InsertTime = true;                 // "Inserisci orario"
+    bool UpdateStockWhilePrinting = false;  // "Aggiorna il Magazzino durante la stampa"
+    bool PrintCustomerData = true;          // "St. dati cliente"
+    bool PartCodeSearch = true;
+    bool PartDescriptionSearch = true;
+    bool InsertMissingArticle = true;
+    bool JournalAccounts = true;  // "I conti di Prima Nota Contabile" (retail only)
+    bool PrintOnModule = true;    // "St. su modulo"
+    bool OnlyInStock = false;     // "Ricerca solo gli articoli con quantità > 0"
+    bool PresetOnCode = true;     // "Riporta in inser. sul codice ..."
+    bool PresetArticle = true;
+    bool PresetBarcode = true;
+    bool ReplaceUpdatesQuantity = false;
+    int AmountRecalculation = 0;  // 0 off, 1 "lo Sconto", 2 "il Prezzo"
+    int PrintModule = 1;          // 1..3
+    std::array<QString, 3> ModuleFiles;
+    bool ShowPhoto = false;
+    int Page = 0;
+    QString PostingSettings;  // the cash-book frame's
+    QString PostingDefault;
+    int ActiveWarehouse = 0;
+    QString Date;  // "dd/mm/yyyy" of the last closing
+    // "Dati ": retail and unload defaults.
+    int RetailNumber = 1;
+    std::array<int, 3> RetailCategories{1, 1, 1};
+    bool NewCustomer = true;
+    QString CustomerName = QStringLiteral("Vendita al dettaglio");
+    QString Address, Town, Province, PostalCode, Zone;
+    int UnloadNumber = 0;
+    std::array<int, 3> UnloadCategories{0, 0, 0};
+    QString UnloadReference = QStringLiteral("Scarico merce invendibile");
+    bool PresetPrice = true;        // "il prezzo pari a"
+    bool PresetCost = true;         // "il costo pari a"
+    bool PriceEqualsCost = true;    // "il prezzo uguale al costo"
+    QString PresetPriceText = QStringLiteral("0,01");
+    QString PresetCostText = QStringLiteral("0,01");
+};
+// Read from and written to the personalisation settings (zeultima.dat in memory).
+CounterSaleOptions LoadCounterSaleOptions();
+void StoreCounterSaleOptions(const CounterSaleOptions& options);
+
+// The suspend file of the opening: the hand-over file in a hand-over, else "AppUscVd" (retail) or
+// "AppUscSm" (unload) with the two-digit operator when one is set, in the temporary folder.
+QString GetCounterSuspendFilePath();
+
+class TFormVenDet : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormVenDet(QWidget* parent = nullptr);
+    ~TFormVenDet() override;
+
+    // Preparing the form for the opening in CounterSale: columns, headers, pages, reference list,
+    // title, date, remembered options, the rows resumed from the suspend file.
+    void Prepare();
+    // The form's settings after it closed.
+    void SaveCounterSettings();
+
+    // Columns.
+    CounterColumns columns;
+    int Column(int letter) const { return columns.column(letter); }
+    void WriteCounterHeaders();
+    void SetCounterColumnWidths(bool defaults);
+
+    // Rows: the used-row count (it enables the row commands), the documents' row list from the grid
+    // and back.
+    int CountCounterRows();
+    void BuildRowsFromGrid(bool markedOnly);
+    // The grid from CurrentDocumentRows, then the refresh; the list is emptied.
+    void FillGridFromRows();
+    bool IsReturn() const;
+
+    // The refresh after every change of a cell, a row or a mode (only from row 1 on).
+    void RefreshCounterForm();
+    // The row the information pages show.
+    int CounterPanelRow() const;
+    // A cell left or confirmed: "+" copies the cell above, the text trimmed, numbers re-formatted, the
+    // unit in upper case, categories rebuilt from their number, the amount recomputed.
+    void CommitCounterCell(int column, int row);
+    // Enter in the grid: commit, then the type-up-to rule.
+    void JvSgKeyEnter();
+    void JvSgClick(int row, int column);
+    // "Digita fino a ...": the pop-up's caption and its command.
+    void PreparePopupMenu();
+    void DigitaFinoAClick();
+    // After "Parametri": type-up-to column and price type again from the parameters.
+    void ParametriClick();
+
+    // Row entry and pricing (retail/counter/counter_row_entry.cpp).
+    // A typed code: by code, barcode or package code, then the partial search, then a new article.
+    void LookUpTypedArticleCode(int row);
+    // A typed description without code: the articles whose description holds it.
+    void LookUpTypedDescription(int row);
+    // "Ricerca" / "Ricerca Rapida": the chosen articles from the current row on.
+    void RicercaClick(bool quick);
+    // Every article of the archive marked selected, from the row on; the current row becomes the
+    // last filled.
+    void InsertArticlesIntoCounter(int row);
+    // One article into the row; returns the row after it and its further description lines.
+    int InsertArticleIntoRow(const ELEM* article, int row, bool& blankCode);
+    // The record editor inserting an article preset with the typed code; a new one goes into the row.
+    void CreateArticleFromCounter(const QString& code);
+    // The price of the article for the quantity by the price type, the discount mode, the quantity
+    // price table and (asked) the promotions; fromTable tells that the table gave it.
+    QString GetCounterArticlePrice(const ELEM* article, const QString& quantityText, bool withPromotion,
+                                   bool& fromTable);
+    QString GetCounterArticleDiscount(const ELEM* article) const;
+    // At the commit of a quantity: the discount per quantity (mode 4) and the table price.
+    void ApplyQuantityDiscount(int row);
+    void RepriceByQuantity(int row);
+    // At the commit of an amount: the discount or the price that gives it, by the option.
+    void RecalculateFromAmount(int row);
+    int AmountRecalculation() const;
+    bool lastPriceFromTable = false;
+    // "Scelta Listino" / "Listino applicato": the price list or band, and the rows re-priced when
+    // asked.
+    void SceltaListinoClick();
+    // "Aggiorna Prezzi x Quantità": every row with an article priced again for its quantity.
+    void RepriceAllRows();
+    // "Inverti Quantità".
+    void InvertiQuantitaClick();
+    // "Trova Articolo Duplicato".
+    void TrovaArticoloDuplicatoClick();
+    // Double click on price 1..5 of "Info": the row takes it.
+    void PriceLabelDblClick(int n);
+    // Double click in the grid: on a row without code the article search.
+    void JvSgDblClick(int row, int column);
+
+    // Reference text and title.
+    void SetReferenceText(const QString& text);
+    void ResoMerceClick();
+
+    // Keypad and touch layout.
+    void KeypadKey(const QString& text);
+    void KeypadClear();
+    void KeypadBackspace();
+    void KeypadEnter();
+    void PageChanged(int index);
+    bool touchLayout = false;
+    int PageCode(int index) const;
+    // The page a saved code shows again (only a visible tab), else "Totali".
+    int PageIndexForCode(int code) const;
+    // The tab of a page code.
+    int PageIndexOf(int code) const;
+
+    void CancellaRigaClick();
+    void AzzeraTuttoClick();
+    // Every cell of every row cleared, the rows numbered again, back to row 1.
+    void ClearCounterGrid();
+    void MemorizzaDatiDefaultClick();
+    void EsciClick();
+    void SospendiClick();
+    // The close request: true when the form may close. The suspend rule hooks in here; until it
+    // exists, a close with used rows asks "Confermi uscita senza aggiornare" (never in a hand-over).
+    bool ConfirmCounterExit();
+    void reject() override;
+
+    // Form state of one opening.
+    QString title;
+    int typeUpToColumn = 0;
+    bool suspend = false;
+    bool articleJustInserted = false;
+    CounterTotals totals;
+    ELEM* currentArticle = nullptr;
+    QString alertedCode;
+    int lastRefreshedRow = -1;
+    int rememberedColumn = -1, rememberedRow = -1;
+    QString rememberedText;
+    bool replaceOnKey = false;
+    bool active = false;
+    TSaveContoAttivo savedAccount;
+    CounterSaleOptions options;
+    int normalRowHeight = 0;
+    int normalFontSize = 0;
+
+    QMenuBar* MainMenu = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* DigitaFinoA = nullptr;
+    QAction* CreaConDatiRiga = nullptr;
+    QAction* MenuItem(const QString& caption) const;
+
+    QTableWidget* JvSg = nullptr;
+    QLabel* Panel_Reso = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    GradientWidget* Panel1 = nullptr;
+
+    // "Totali"
+    std::array<QLabel*, 5> totalCaptions{};  // Imponibile, Imposta, Totale, Sconto, Esente
+    std::array<QLabel*, 5> totalValues{};
+    QLabel* LabelPrezzo = nullptr;
+    QLabel* LabelPrezzoV = nullptr;
+    QLabel* LabelScontato = nullptr;
+    QLabel* LabelScontatoV = nullptr;
+    QLabel* LabelGiac = nullptr;
+    QLabel* LabelGiacV = nullptr;
+    QLabel* LabelScMin = nullptr;
+    QLabel* LabelScMinV = nullptr;
+    QLabel* LabelRestano = nullptr;
+    QLabel* LabelRestanoV = nullptr;
+    QLabel* LabelMag = nullptr;
+    QLabel* LabelMagazzini = nullptr;
+    // "Info"
+    QLabel* LabelInfo = nullptr;  // "Totale:" and the equation
+    QCheckBox* CheckBoxFoto = nullptr;
+    QLabel* ImagePhoto = nullptr;
+    std::array<QLabel*, 5> LabelPrezzi{};
+    QLabel* LabelScontoConsV = nullptr;
+    QLabel* LabelScontoEffV = nullptr;
+    QPushButton* BtnListino = nullptr;
+    QLabel* LabelListinoV = nullptr;
+    QLabel* LabelPrezzoMedioV = nullptr;
+    std::array<QLabel*, 3> LabelCosti{};
+    std::array<QLabel*, 3> LabelCostiV{};
+    QLabel* LabelCostoMedio = nullptr;
+    QLabel* LabelCostoMedioV = nullptr;
+    QLabel* LabelRicarico = nullptr;
+    QLabel* LabelRicaricoV = nullptr;
+    QLabel* LabelRicaricoEff = nullptr;
+    QLabel* LabelRicaricoEffV = nullptr;
+    QLabel* LabelCuIva = nullptr;
+    QLabel* LabelCuIvaV = nullptr;
+    QLabel* LabelPrezzoIva = nullptr;
+    QLabel* LabelPrezzoIvaV = nullptr;
+    QLabel* LabelImportoIva = nullptr;
+    QLabel* LabelImportoIvaV = nullptr;
+    QLabel* LabelIvaPrezzi = nullptr;
+    QLabel* LabelIvaCosti = nullptr;
+    QLabel* LabelFornitoriV = nullptr;
+    std::array<QLabel*, 2> LabelInfoRighe{};
+    // "Dati "
+    QGroupBox* GroupBoxDati = nullptr;
+    QSpinBox* SpinEditNumero = nullptr;
+    QDateEdit* DateEditData = nullptr;
+    QLabel* LabelNome = nullptr;
+    QComboBox* ComboBox_Rif = nullptr;
+    std::array<QLabel*, 5> addressLabels{};
+    std::array<QLineEdit*, 5> addressEdits{};  // Ind., Città, Prov., CAP, Zona
+    std::array<QLabel*, 3> categoryLabels{};
+    std::array<QComboBox*, 3> categoryCombos{};
+    QCheckBox* CheckBoxNuovoCliente = nullptr;
+    QGroupBox* GroupBoxUtilizzare = nullptr;
+    QCheckBox* CheckBoxPrezzoPari = nullptr;
+    QCheckBox* CheckBoxCostoPari = nullptr;
+    QCheckBox* CheckBoxPrezzoUgualeCosto = nullptr;
+    QLineEdit* EditPrezzoPari = nullptr;
+    QLineEdit* EditCostoPari = nullptr;
+    QCheckBox* CheckBoxOrario = nullptr;
+    QPushButton* BtnMemorizza = nullptr;
+    // "Parametri" (the remembered options)
+    QCheckBox* CheckBoxParteCodice = nullptr;
+    QCheckBox* CheckBoxParteDescrizione = nullptr;
+    QCheckBox* CheckBoxNuovoArticolo = nullptr;
+    QCheckBox* CheckBoxRiporta = nullptr;
+    QCheckBox* CheckBoxArticolo = nullptr;
+    QCheckBox* CheckBoxBarre = nullptr;
+    QCheckBox* CheckBoxSostituzione = nullptr;
+    QCheckBox* CheckBoxQuantitaPositiva = nullptr;
+    QCheckBox* CheckBoxRicalcola = nullptr;
+    QRadioButton* RadioSconto = nullptr;
+    QRadioButton* RadioPrezzo = nullptr;
+    QCheckBox* CheckBoxPrimaNota = nullptr;
+    QComboBox* ComboBox_Pag = nullptr;
+    QCheckBox* CheckBoxPagamento = nullptr;
+    // "Stampa"
+    QCheckBox* CheckBoxAggiornaStampa = nullptr;
+    QCheckBox* CheckBoxStDatiCliente = nullptr;
+    QCheckBox* CheckBoxStModulo = nullptr;
+    std::array<QRadioButton*, 3> RadioModulo{};
+    std::array<QLineEdit*, 3> EditModulo{};
+    // "Prima Nota"
+    TFrameDatPnco* FrameDatPnco1 = nullptr;
+    // "Touch-screen"
+    QPushButton* BtnTouchRicerca = nullptr;
+    QPushButton* BtnTouchScontrino = nullptr;  // "Scontrino" / "Scarica"
+    QPushButton* BtnTouchCancella = nullptr;   // "Cancella Riga"
+    QPushButton* BtnTouchAzzera = nullptr;     // "Azzera"
+    QGroupBox* GroupBoxEmetti = nullptr;       // " Emetti il documento ... "
+    std::array<QPushButton*, 4> BtnTouchEmetti{};
+    QLabel* LabelTouchTotale = nullptr;  // " Totale "
+    // "Tastierino" and "Tastiera"
+    std::vector<QPushButton*> keypadButtons;
+
+    // Buttons below the grid.
+    QCheckBox* CheckBoxReso = nullptr;  // "Reso Merce"
+    QPushButton* BtnScontrino = nullptr;
+    QPushButton* BtnStampa = nullptr;
+    QPushButton* BtnSospendi = nullptr;
+    QPushButton* BtnCancella = nullptr;
+    QPushButton* BtnAzzera = nullptr;
+    QPushButton* BtnParametri = nullptr;
+    QPushButton* BtnEsci = nullptr;
+    // Tool bar above the grid.
+    QPushButton* BtnRicerca = nullptr;
+    QPushButton* BtnCalc = nullptr;
+    QPushButton* BtnEtc = nullptr;
+    QPushButton* BtnAnalisi = nullptr;
+    QPushButton* BtnDB = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildPages();
+    QWidget* buildTotalsPage();
+    QWidget* buildInfoPage();
+    QWidget* buildDataPage();
+    QWidget* buildOptionsPage();
+    QWidget* buildPrintPage();
+    QWidget* buildTouchPage();
+    QWidget* buildKeypadPage();
+    QWidget* buildKeyboardPage();
+    void addKey(QWidget* parent, QGridLayout* grid, const QString& text, int row, int column);
+    void fillReferenceList();
+    void fillDataPage();
+    void applyOptions();
+    void resumeSuspendedSale();
+    void enableRowCommands(bool any);
+    void refreshArticleLabels(int row);
+    void setTouchLayout(bool on);
+    void updateToolbarVisibility();
+
+    std::vector<QAction*> actions_;
+    std::vector<int> pageCodes_;
+};
+
+}  // namespace zel

@@ -1,0 +1,403 @@
+// The counter's row entry: a typed code brings its article, package codes multiply the quantity,
+// the discount by mode (bands, per quantity), replacement of a row, percentage rows, the amount
+// typed back into a discount or a price, and a new article created from an unknown code.
+
+#include "archive/archive_load.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "documents/article_lookup.h"
+#include "documents/document_totals.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/document_hooks.h"
+#include "core/format_codes.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "documents/document_records.h"
+#include "printing/document_parameters.h"
+#include "retail/counter/counter_row_entry.h"
+#include "retail/counter/counter_sale_form.h"
+#include "retail/retail_services.h"
+#include "testsupport/form_check.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace zel {
+namespace {
+
+TEST(CounterPricingRulesTest, BandsFixedDiscountsDiscountPerQuantityAndAmounts)
+{
+    struct Band {
+        const char* discounts;
+        int band;
+        int list;
+        const char* discount;
+    };
+    for (const Band& b : {Band{"10 -3 5", 1, 1, "10"}, Band{"10 -3 5", 2, 3, ""}, Band{"10 -3 5", 3, 1, "5"},
+                          Band{"10 -3 5", 7, 1, "5"}, Band{"10% -5%", 2, 5, ""}, Band{"", 1, 1, ""}}) {
+        EXPECT_EQ(CounterBandPriceList(b.discounts, b.band), b.list) << b.discounts << " " << b.band;
+        EXPECT_EQ(CounterBandDiscount(b.discounts, b.band), b.discount) << b.discounts << " " << b.band;
+    }
+
+    PercentPlusFormatCode = 11;
+    struct Quantity {
+        double quantity;
+        const char* discount;
+    };
+    for (const Quantity& q : {Quantity{30, "5"}, Quantity{5, ""}, Quantity{500, "10"}, Quantity{10, ""},
+                              Quantity{51, "10"}}) {
+        QString discount = "x";
+        EXPECT_TRUE(CounterDiscountForQuantity("10 50 100", "0 5 10", q.quantity, discount)) << q.quantity;
+        EXPECT_EQ(discount, q.discount) << q.quantity;
+    }
+    QString kept = "7";
+    EXPECT_FALSE(CounterDiscountForQuantity("", "0 5 10", 30, kept));
+    EXPECT_FALSE(CounterDiscountForQuantity("10 50", " ", 30, kept));
+    EXPECT_EQ(kept, "7");
+
+    struct Fixed {
+        double first;
+        int second, third;
+        const char* text;
+    };
+    for (const Fixed& f : {Fixed{10, 5, 2, "10+5+2"}, Fixed{0, 5, 2, ""}, Fixed{10, 0, 3, "10"}, Fixed{12.5, 3, 0, "12,5+3"}}) {
+        CurrentCounterParameters.FixedDiscount1 = f.first;
+        CurrentCounterParameters.FixedDiscount2 = f.second;
+        CurrentCounterParameters.FixedDiscount3 = f.third;
+        EXPECT_EQ(CounterFixedDiscountText(), f.text) << f.first;
+    }
+    CurrentCounterParameters = CounterParameters();
+
+    EXPECT_EQ(CounterDiscountFromAmount(80, 2, 50), "20");
+    EXPECT_EQ(CounterDiscountFromAmount(80, 0, 50), "");
+    EXPECT_EQ(CounterDiscountFromAmount(0, 2, 50), "");
+    EXPECT_DOUBLE_EQ(CounterPriceFromAmount(90, 2, 0.9), 50);
+    EXPECT_DOUBLE_EQ(CounterPriceFromAmount(90, 0, 0.9), 0);
+}
+
+enum EntryField : int { eCode = 1, eDescription, ePrice1, ePrice2, ePrice3, eVat, eUnit, eDiscounts, ePieces, ePackage,
+                   eCost, eBarcode };
+
+class CounterRowEntryTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        SetPersonalisationDefaults();
+        ArticlesArchive = test::MakeTestArchive(
+            {{"Codice", 13}, {"Descrizione", 30}, {"Prezzo 1", 10}, {"Prezzo 2", 10}, {"Prezzo 3", 10}, {"IVA", 4},
+             {"UM", 4}, {"Sconti sulle Vendite", 20}, {"Pezzi x Confezione", 20}, {"Codice Confezione", 13},
+             {"Costo Ultimo", 10}, {"Codice a Barre", 13}},
+            AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        const std::pair<int, int> roles[] = {
+            {FieldRole::ArticleCode, eCode}, {FieldRole::ArticleDescription, eDescription},
+            {FieldRole::ArticleSalePrice1, ePrice1}, {FieldRole::ArticleSalePrice1 + 1, ePrice2},
+            {FieldRole::ArticleSalePrice1 + 2, ePrice3}, {FieldRole::ArticleVat, eVat}, {FieldRole::ArticleUnit, eUnit},
+            {11, eDiscounts}, {FieldRole::ArticlePiecesPerPackage, ePieces}, {FieldRole::ArticlePackageCode, ePackage},
+            {FieldRole::ArticleLastCost, eCost}, {FieldRole::ArticleBarcode, eBarcode}};
+        for (const auto& [role, field] : roles)
+            a->DAT.CorrCampiDef3[role] = field;
+        add({{eCode, "VITE"}, {ePrice1, "10"}, {ePrice2, "9"}, {ePrice3, "8"}, {eVat, "22"}, {eUnit, "pz"},
+             {eDiscounts, "10 -3 5"}, {eCost, "4"}});
+        add({{eCode, "DADO"}, {ePrice1, "2"}, {eVat, "22"}, {ePieces, "12"}, {ePackage, "CF-DADO"}});
+        add({{eCode, "CHIODO"}, {ePrice1, "1"}, {eVat, "10"}, {ePieces, "10 50 100"}, {eDiscounts, "0 5 10"}});
+        add({{eCode, "SCONTO"}, {eUnit, "%"}, {eVat, "22"}});
+        CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
+        test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}}));
+        HighlightActiveRow = false;
+        SalesPricesIncludeVat = false;
+        AmountFormatCode = 12;
+        SalesPriceFormatCode = 11;
+        QuantityFormatCode = 11;
+        PercentPlusFormatCode = 11;
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        RestoreDefaultMasterDataServices();
+        FreeDetailRows();
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(CustomersArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    static void add(std::initializer_list<std::pair<int, QString>> values)
+    {
+        RecArchivio* a = ArticlesArchive.get();
+        QString record = test::MakeTestRecord(*a, values);
+        SetArchiveFieldText(a, record, QStringLiteral("Articolo ") + values.begin()->second, eDescription);
+        test::AppendTestElement(*a, int(a->Elements.size()) + 1, record);
+    }
+
+    // The parameter file of the retail sale with these changes to its defaults.
+    static void saveParameters(const std::function<void()>& change)
+    {
+        SetCounterParameterDefaults(1);
+        change();
+        ASSERT_TRUE(SaveCounterParameters(1));
+        SetCounterParameterDefaults(1);
+    }
+
+    bool open(const std::function<void(TFormVenDet&)>& steps)
+    {
+        bool shown = false;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto* form = qobject_cast<TFormVenDet*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            shown = true;
+            form->show();
+            steps(*form);
+            form->QDialog::reject();
+            form->hide();
+            return form->result();
+        });
+        OpenCounterSaleForm(true, false, 0);
+        InstallModalFormRunner(nullptr);
+        return shown;
+    }
+
+    static QString cell(TFormVenDet& f, int row, int letter) { return GridCellText(f.JvSg, row, f.Column(letter)); }
+    static void set(TFormVenDet& f, int row, int letter, const QString& text)
+    {
+        SetGridCellText(f.JvSg, row, f.Column(letter), text);
+    }
+    // Types into the cell with real keys and presses Enter.
+    static void type(TFormVenDet& f, int row, int letter, const QString& text)
+    {
+        f.JvSg->setCurrentCell(row, f.Column(letter));
+        f.JvSg->setFocus();
+        test::RealKeyClicks(f.JvSg, text);
+        test::RealKeyClick(f.JvSg, Qt::Key_Return);
+    }
+};
+
+TEST_F(CounterRowEntryTest, ATypedCodeFillsTheRowAndEnterSkipsTheDescription)
+{
+    saveParameters([] { DocumentParameters.EntryStopColumn = 5; });
+    EXPECT_TRUE(open([](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "vite");
+        EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        EXPECT_EQ(cell(f, 1, kCounterDescription), "Articolo VITE");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "1");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 1, kCounterVat), "22");
+        EXPECT_EQ(cell(f, 1, kCounterUnit), "PZ");
+        EXPECT_EQ(cell(f, 1, kCounterCost), "4");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "10,00");
+        EXPECT_EQ(f.JvSg->currentRow(), 1);
+        EXPECT_EQ(f.JvSg->currentColumn(), f.Column(kCounterQuantity));
+        type(f, 1, kCounterQuantity, "3");
+        EXPECT_EQ(f.totalValues[2]->text(), "36,60");
+
+        // "+" from the row above.
+        type(f, 2, kCounterCode, "dado");
+        set(f, 3, kCounterDescription, "Manuale");
+        type(f, 3, kCounterQuantity, "+");
+        EXPECT_EQ(cell(f, 3, kCounterQuantity), "1");
+
+        // Through the package code: twelve pieces.
+        type(f, 4, kCounterCode, "CF-DADO");
+        EXPECT_EQ(cell(f, 4, kCounterCode), "DADO");
+        EXPECT_EQ(cell(f, 4, kCounterQuantity), "12");
+        EXPECT_EQ(cell(f, 4, kCounterAmount), "24,00");
+        // The next code is plain again.
+        type(f, 5, kCounterCode, "DADO");
+        EXPECT_EQ(cell(f, 5, kCounterQuantity), "1");
+    }));
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+}
+
+TEST_F(CounterRowEntryTest, ReplacingTheCodeKeepsQuantityAndDiscountAndTheSameCodeKeepsThePrice)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    EXPECT_TRUE(open([](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        set(f, 1, kCounterQuantity, "4");
+        set(f, 1, kCounterDiscount, "5");
+        set(f, 1, kCounterPrice, "11");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterCode));
+        bool blank = false;
+        f.InsertArticleIntoRow(FindArticle("VITE", 1), 1, blank);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "11");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "4");
+        f.InsertArticleIntoRow(FindArticle("DADO", 1), 1, blank);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "DADO");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "2");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "4");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "5");
+        EXPECT_FALSE(blank);
+        // With "Nella sostituzione ..." the row is filled anew.
+        f.CheckBoxSostituzione->setChecked(true);
+        f.InsertArticleIntoRow(FindArticle("VITE", 1), 1, blank);
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "1");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+    }));
+}
+
+TEST_F(CounterRowEntryTest, BandsTakeTheirPriceListAndDiscountPerQuantityFollowsTheQuantity)
+{
+    saveParameters([] {
+        DocumentParameters.DetailDiscountSource = kCounterDiscountBands;
+        CurrentCounterParameters.PriceListNumber = 2;
+    });
+    EXPECT_TRUE(open([](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "8");  // band 2 reads -3: price list 3
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        CounterSale.PriceType = 1;
+        type(f, 2, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 2, kCounterDiscount), "10");
+        EXPECT_EQ(f.LabelPrezzo->text(), "Prezzo di Vendita");
+    }));
+    saveParameters([] { DocumentParameters.DetailDiscountSource = kCounterDiscountByQuantity; });
+    EXPECT_TRUE(open([](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "CHIODO");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        type(f, 1, kCounterQuantity, "30");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "5");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "28,50");
+        type(f, 1, kCounterQuantity, "500");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "10");
+        type(f, 1, kCounterQuantity, "5");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+    }));
+}
+
+TEST_F(CounterRowEntryTest, APercentageRowTakesTheAmountAboveAndATypedAmountMovesDiscountOrPrice)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    EXPECT_TRUE(open([](TFormVenDet& f) {
+        set(f, 1, kCounterDescription, "Servizio");
+        set(f, 1, kCounterQuantity, "2");
+        set(f, 1, kCounterPrice, "100");
+        f.JvSg->setCurrentCell(1, 1);
+        f.RefreshCounterForm();
+        bool blank = false;
+        f.JvSg->setCurrentCell(2, 1);
+        f.InsertArticleIntoRow(FindArticle("SCONTO", 1), 2, blank);
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "200,00");
+        set(f, 2, kCounterQuantity, "10%");
+        f.RefreshCounterForm();
+        EXPECT_EQ(cell(f, 2, kCounterAmount), "20,00");
+
+        // The amount typed with "lo Sconto", then with "il Prezzo", then with the option off.
+        f.CheckBoxRicalcola->setChecked(true);
+        f.RadioSconto->setChecked(true);
+        type(f, 1, kCounterAmount, "160");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "20");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "160,00");
+        f.RadioPrezzo->setChecked(true);
+        type(f, 1, kCounterAmount, "144");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "90");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "144,00");
+        f.CheckBoxRicalcola->setChecked(false);
+        type(f, 1, kCounterAmount, "1");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "144,00");
+    }));
+}
+
+TEST_F(CounterRowEntryTest, AnUnknownCodeOpensTheEditorPresetWithItAndTheNewArticleGoesIntoTheRow)
+{
+    QList<std::pair<QString, int>> presets;
+    int searches = 0;
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.AddRecordPreset = [&](const QString& value, int role) { presets.append({value, role}); };
+    m.SearchArchiveForText = [&](RecArchivio*, const QString&, bool byCode, bool) {
+        EXPECT_TRUE(byCode);
+        ++searches;
+        return false;
+    };
+    m.OpenRecordEditorForInsert = [&](RecArchivio* a, bool applyPresets, bool succession, ELEM*, bool, bool) {
+        EXPECT_TRUE(applyPresets);
+        EXPECT_FALSE(succession);
+        add({{eCode, presets.isEmpty() ? QStringLiteral("NUOVO") : presets.first().first}, {ePrice1, "3"}});
+        Q_UNUSED(a);
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        // Both boxes off: a valid EAN goes to the barcode, anything else to the code.
+        f.CheckBoxArticolo->setChecked(false);
+        f.CheckBoxBarre->setChecked(false);
+        type(f, 1, kCounterCode, "4006381333931");
+        ASSERT_EQ(presets.size(), 1);
+        EXPECT_EQ(presets[0], std::make_pair(QStringLiteral("4006381333931"), int(FieldRole::ArticleBarcode)));
+        EXPECT_EQ(cell(f, 1, kCounterCode), "4006381333931");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "3");
+        presets.clear();
+        type(f, 2, kCounterCode, "XYZ");
+        ASSERT_EQ(presets.size(), 1);
+        EXPECT_EQ(presets[0], std::make_pair(QStringLiteral("XYZ"), int(FieldRole::ArticleCode)));
+        EXPECT_EQ(cell(f, 2, kCounterDescription), "Articolo XYZ");
+        // Without "Inserisci un nuovo articolo ..." the code stays as typed.
+        f.CheckBoxNuovoArticolo->setChecked(false);
+        presets.clear();
+        type(f, 3, kCounterCode, "ALTRO");
+        EXPECT_TRUE(presets.isEmpty());
+        EXPECT_EQ(cell(f, 3, kCounterCode), "ALTRO");
+        EXPECT_EQ(cell(f, 3, kCounterDescription), "");
+        EXPECT_EQ(GridCellText(f.JvSg, 3, kCounterStateColumn), "3");
+    }));
+    EXPECT_EQ(searches, 3);
+}
+
+TEST_F(CounterRowEntryTest, RowCommandsInvertFindDuplicatesRepriceAndTakeAPriceFromTheInfoPage)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    EXPECT_TRUE(open([this](TFormVenDet& f) {
+        f.InvertiQuantitaClick();
+        EXPECT_EQ(dialogs().texts().last(), "Errore: Non vi sono quantità da invertire");
+        type(f, 1, kCounterCode, "VITE");
+        f.InvertiQuantitaClick();
+        EXPECT_EQ(dialogs().texts().last(), "Una quantità invertita");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "-1");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "-10,00");
+        type(f, 2, kCounterCode, "DADO");
+        f.InvertiQuantitaClick();
+        EXPECT_EQ(dialogs().texts().last(), "2 quantità invertite");
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "1");
+
+        f.TrovaArticoloDuplicatoClick();
+        EXPECT_EQ(dialogs().texts().last(), "Nessun Articolo Duplicato");
+        type(f, 3, kCounterCode, "VITE");
+        f.TrovaArticoloDuplicatoClick();
+        EXPECT_TRUE(dialogs().texts().last().contains("Articolo (VITE) duplicato")) << dialogs().texts().last().toStdString();
+
+        // Price list 2 for every row with an article.
+        set(f, 4, kCounterDescription, "Manuale");
+        set(f, 4, kCounterPrice, "7");
+        CounterSale.PriceType = 2;
+        f.RepriceAllRows();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "9");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "");
+        EXPECT_EQ(cell(f, 4, kCounterPrice), "7");
+
+        // A double click on "Prezzo 1" of "Info" prices the current row.
+        f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageInfo));
+        f.JvSg->setCurrentCell(1, f.Column(kCounterQuantity));
+        f.RefreshCounterForm();
+        ASSERT_EQ(f.LabelPrezzi[0]->text(), "10");
+        QTest::mouseDClick(f.LabelPrezzi[0], Qt::LeftButton);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "10,00");
+
+        // "Cancella riga" clears the cells and keeps the row where it is.
+        f.CancellaRigaClick();
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        EXPECT_EQ(cell(f, 2, kCounterCode), "DADO");
+        EXPECT_EQ(GridCellText(f.JvSg, 1, 0), "1");
+    }));
+}
+
+}  // namespace
+}  // namespace zel
