@@ -18,9 +18,4 @@ void OpenStockLedgerAnalysisForm()
     form.StoreCategoryLists();
 }
 
-void OpenTurnoverVariationAnalysisForm(int /*mode*/)
-{
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

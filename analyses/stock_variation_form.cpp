@@ -403,23 +403,22 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
     resize(1200, 700);
 
     // Commands.
-    connect(ButtonAnalizza, &QPushButton::clicked, this, [this] { RunStockVariationAnalysis(); });
-    connect(ButtonStampa, &QPushButton::clicked, this, &StockVariationForm::Print);
+    connect(ButtonAnalizza, &QPushButton::clicked, this, [this] { Analyse(); });
+    connect(ButtonStampa, &QPushButton::clicked, this, [this] { PrintGrid(); });
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this,
-            [] { OpenHelpPage(QStringLiteral("analisi\\analisi_variazione_magazzino.html")); });
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { OpenHelpPage(HelpPage()); });
     connect(ButtonCalcolatrice, &QPushButton::clicked, this, [] { ShowCalculator(QString(), false); });
     connect(ButtonMemorizza, &QPushButton::clicked, this, [this] {
-        const QString path = ChooseConfigurationFile(QString(), QString(), QString(), kSettingsExtension, QString(),
+        const QString path = ChooseConfigurationFile(QString(), QString(), QString(), SettingsExtension(), QString(),
                                                      QString(), QString(), true, false, true);
         if (!path.isEmpty())
-            SalvaIn(path);
+            SaveSettings(path);
     });
     connect(ButtonCarica, &QPushButton::clicked, this, [this] {
-        const QString path = ChooseConfigurationFile(QString(), QString(), QString(), kSettingsExtension, QString(),
+        const QString path = ChooseConfigurationFile(QString(), QString(), QString(), SettingsExtension(), QString(),
                                                      QString(), QString(), false, false, true);
         if (!path.isEmpty())
-            CaricaDa(path);
+            LoadSettings(path);
     });
     connect(chooseFormat, &QPushButton::clicked, this, &StockVariationForm::ChooseFormatCode);
     connect(CheckBox9, &QCheckBox::clicked, this, [this] {
@@ -467,6 +466,21 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
 }
 
 StockVariationForm::~StockVariationForm() = default;
+
+QString StockVariationForm::SettingsExtension() const
+{
+    return kSettingsExtension;
+}
+
+QString StockVariationForm::HelpPage() const
+{
+    return QStringLiteral("analisi\\analisi_variazione_magazzino.html");
+}
+
+int& StockVariationForm::CustomFormatCode() const
+{
+    return state.customFormatCode;
+}
 
 VariationControls StockVariationForm::Controls() const
 {
@@ -564,7 +578,7 @@ void StockVariationForm::done(int result)
 
 // --- Preparation ----------------------------------------------------------------------------------
 
-void StockVariationForm::Prepare()
+void StockVariationForm::PrepareVariationControls()
 {
     VariationRedrawAllowed = false;
     VariationReadCount = 0;
@@ -586,8 +600,6 @@ void StockVariationForm::Prepare()
     ComboBox9->setCurrentIndex(2);
     LabelClientiVuoto->setVisible(!customersShown);
     LabelProdottiVuoto->setVisible(!articlesShown);
-
-    ApplyStockVariationSide();
     const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments);
     CheckBox10->setChecked(shared.divide);
     Edit_Imp->setText(AnalysisDivisorText(shared.divisor));
@@ -597,6 +609,41 @@ void StockVariationForm::Prepare()
     SpinEdit_m1->setValue(1);
     SpinEdit_g2->setValue(today.day());
     SpinEdit_m2->setValue(today.month());
+}
+
+void StockVariationForm::FinishVariationPreparation()
+{
+    Edit_arr->setText(DescribeNumberFormatType(CustomFormatCode()));
+    SpinEdit_var->setValue(TodayYearOrNow() - 1);
+    ApplyCategoryControls();
+    Label13->clear();
+    Label4->clear();
+    ApplyDivideControls();
+    ApplyVariationControlRules(Controls());
+    VariationRedrawAllowed = false;
+    ClearVariationTables();
+    LayOut();
+}
+
+void StockVariationForm::StoreVariationDivide() const
+{
+    const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments);
+    StoreAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments, shared.labelLength, shared.labelMode,
+                                CheckBox10->isChecked(), Edit_Imp->text());
+}
+
+void StockVariationForm::RestoreButton(QAbstractButton* button, bool on)
+{
+    if (button->isChecked() != on) {
+        button->setChecked(on);
+        emit button->clicked(on);
+    }
+}
+
+void StockVariationForm::Prepare()
+{
+    PrepareVariationControls();
+    ApplyStockVariationSide();
     const int year = TodayYearOrNow();
     int first = year - 3;
     int last = year;
@@ -609,12 +656,7 @@ void StockVariationForm::Prepare()
             last = year;
         }
         RadioGroup1->setItemIndex(ClampIndexToCount(TakePipeInteger(line), RadioGroup1->count()));
-        const auto restore = [](QAbstractButton* button, bool on) {
-            if (button->isChecked() != on) {
-                button->setChecked(on);
-                emit button->clicked(on);
-            }
-        };
+        const auto restore = &StockVariationForm::RestoreButton;
         for (int type : kTypeOrder)
             restore(TypeBoxes[std::size_t(type)], TakePipeFlag(line));
         restore(CheckBox_med, TakePipeFlag(line));
@@ -630,17 +672,7 @@ void StockVariationForm::Prepare()
     }
     SpinEdit_aa1->setValue(first);
     SpinEdit_aa2->setValue(last);
-    Edit_arr->setText(DescribeNumberFormatType(state.customFormatCode));
-    SpinEdit_var->setValue(year - 1);
-
-    ApplyCategoryControls();
-    Label13->clear();
-    Label4->clear();
-    ApplyDivideControls();
-    ApplyVariationControlRules(Controls());
-    VariationRedrawAllowed = false;
-    ClearVariationTables();
-    LayOut();
+    FinishVariationPreparation();
 }
 
 static QString StockVariationSideText(bool sales)
@@ -685,7 +717,7 @@ void StockVariationForm::ApplyDivideControls()
 
 // --- The run --------------------------------------------------------------------------------------
 
-bool StockVariationForm::RunStockVariationAnalysis()
+bool StockVariationForm::StartVariationRun(QString& periodText)
 {
     ApplyVariationControlRules(Controls());
     const int first = SpinEdit_aa1->value();
@@ -710,17 +742,16 @@ bool StockVariationForm::RunStockVariationAnalysis()
     ClearVariationTables();
     const auto two = [](int n) { return FormatTwoDigitsPositive(n); };
     if (CheckBox_Per->isChecked())
-        state.periodText = QStringLiteral("dal ") + two(SpinEdit_g1->value()) + u'/' + two(SpinEdit_m1->value()) + u'/'
+        periodText = QStringLiteral("dal ") + two(SpinEdit_g1->value()) + u'/' + two(SpinEdit_m1->value()) + u'/'
                            + two(first) + QStringLiteral(" al ") + two(SpinEdit_g2->value()) + u'/'
                            + two(SpinEdit_m2->value()) + u'/' + two(last);
     else
-        state.periodText = QStringLiteral("dal 01/01/") + two(first) + QStringLiteral(" al 31/12/") + two(last);
-    setWindowTitle(QStringLiteral("Analisi Variazione ") + state.periodText);
-    StoreStockVariationLastUsed();
-    if (CheckBox9->isChecked())
-        Edit2->setText(BuildVariationAutoTitle());
-    VariationRedrawAllowed = !CheckBox_med->isChecked();
+        periodText = QStringLiteral("dal 01/01/") + two(first) + QStringLiteral(" al 31/12/") + two(last);
+    return true;
+}
 
+void StockVariationForm::TakeVariationRunFilters()
+{
     // The category lists and the new/habitual choice of the run.
     for (int kind = 0; kind < 7; ++kind) {
         const VariationCategoryGroup& g = Groups[std::size_t(kind)];
@@ -733,11 +764,22 @@ bool StockVariationForm::RunStockVariationAnalysis()
     textOptions_.contained = CheckBox27->isChecked();
     textOptions_.list = CheckBox28->isChecked();
     textOptions_.different = CheckBoxDiverso->isChecked();
-    measureInRun_ = std::clamp(RadioGroup1->itemIndex(), 0, RadioGroup1->count() - 1);
+}
 
-    ScanStockLedgersForVariation(first, last);
+bool StockVariationForm::PassesVariationCategoryFilters(const std::array<int, 7>& codes, bool newCustomer) const
+{
+    for (int kind = 0; kind < 7; ++kind) {
+        const VariationCategoryGroup& g = Groups[std::size_t(kind)];
+        if (!g.all->isChecked()
+            && !MatchesVariationCategoryList(codes[std::size_t(kind)], categoryLists_[std::size_t(kind)],
+                                             g.different->isChecked()))
+            return false;
+    }
+    return !((customerFilter_ == 0 && newCustomer) || (customerFilter_ == 1 && !newCustomer));
+}
 
-    SetWaitTextTranslated(QStringLiteral("Calcolo Dati"));
+void StockVariationForm::DivideVariationTable(int years, bool withCosts) const
+{
     // The divisor as the last-used step parsed it (a text that is no number was reported there).
     const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments);
     if (shared.divide && IsNonZero(shared.divisor))
@@ -745,10 +787,30 @@ bool StockVariationForm::RunStockVariationAnalysis()
             for (int entry = 1; entry <= kVariationTotalEntry; ++entry) {
                 VariationTable[std::size_t(y)][std::size_t(entry)] =
                     DivideOrZero(shared.divisor, VariationTable[std::size_t(y)][std::size_t(entry)]);
-                if (measureInRun_ == 4)
+                if (withCosts)
                     VariationCostTable[std::size_t(y)][std::size_t(entry)] =
                         DivideOrZero(shared.divisor, VariationCostTable[std::size_t(y)][std::size_t(entry)]);
             }
+}
+
+bool StockVariationForm::RunStockVariationAnalysis()
+{
+    if (!StartVariationRun(state.periodText))
+        return false;
+    const int first = SpinEdit_aa1->value();
+    const int last = SpinEdit_aa2->value();
+    setWindowTitle(QStringLiteral("Analisi Variazione ") + state.periodText);
+    StoreStockVariationLastUsed();
+    if (CheckBox9->isChecked())
+        Edit2->setText(BuildVariationAutoTitle());
+    VariationRedrawAllowed = !CheckBox_med->isChecked();
+    TakeVariationRunFilters();
+    measureInRun_ = std::clamp(RadioGroup1->itemIndex(), 0, RadioGroup1->count() - 1);
+
+    ScanStockLedgersForVariation(first, last);
+
+    SetWaitTextTranslated(QStringLiteral("Calcolo Dati"));
+    DivideVariationTable(last - first + 1, measureInRun_ == 4);
     LayOut();
     ShowVariationCounters();
     HideWaitWindow();
@@ -804,14 +866,10 @@ void StockVariationForm::AddToVariationTable(const REC_PNOT2v& m, int first, int
     ++VariationReadCount;
     if (m.PNM < 1 || m.PNM > 12 || m.PNA < first || m.PNA > last)
         return;
-    for (int kind = 0; kind < 7; ++kind) {
-        const VariationCategoryGroup& g = Groups[std::size_t(kind)];
-        if (!g.all->isChecked()
-            && !MatchesVariationCategoryList(MovementCategoryOfKind(m, kind), categoryLists_[std::size_t(kind)],
-                                             g.different->isChecked()))
-            return;
-    }
-    if ((customerFilter_ == 0 && m.PnNuovoCli) || (customerFilter_ == 1 && !m.PnNuovoCli))
+    std::array<int, 7> codes{};
+    for (int kind = 0; kind < 7; ++kind)
+        codes[std::size_t(kind)] = MovementCategoryOfKind(m, kind);
+    if (!PassesVariationCategoryFilters(codes, m.PnNuovoCli))
         return;
     const double value = MeasureValue(m, measureInRun_);
     if (!IsNonZero(value))
@@ -849,9 +907,7 @@ QString StockVariationForm::BuildVariationAutoTitle() const
 
 void StockVariationForm::StoreStockVariationLastUsed()
 {
-    const AnalysisSharedSettings shared = LoadAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments);
-    StoreAnalysisSharedSettings(AnalysisLabelModeOwner::LedgerAndDocuments, shared.labelLength, shared.labelMode,
-                                CheckBox10->isChecked(), Edit_Imp->text());
+    StoreVariationDivide();
     state.firstYear = SpinEdit_aa1->value();
     state.lastYear = SpinEdit_aa2->value();
     QString line = AppendPipeIntegerRaw(state.firstYear) + AppendPipeIntegerRaw(state.lastYear)
@@ -888,8 +944,8 @@ void StockVariationForm::PickValue(int filter)
 
 void StockVariationForm::ChooseFormatCode()
 {
-    state.customFormatCode = ShowNumberFormatDialog(windowTitle(), state.customFormatCode);
-    Edit_arr->setText(DescribeNumberFormatType(state.customFormatCode));
+    CustomFormatCode() = ShowNumberFormatDialog(windowTitle(), CustomFormatCode());
+    Edit_arr->setText(DescribeNumberFormatType(CustomFormatCode()));
     RadioButton_arr2->setChecked(true);
 }
 

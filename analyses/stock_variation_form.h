@@ -11,6 +11,7 @@
 
 #include <array>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -76,8 +77,8 @@ public:
     bool CaricaDa(const QString& path);
 
     // The measure of RadioGroup1 as the grid lays it out.
-    VariationMeasure Measure() const;
-    VariationControls Controls() const;
+    virtual VariationMeasure Measure() const;
+    virtual VariationControls Controls() const;
     // Lays the grid out from the table.
     void LayOut();
     QString BuildVariationAutoTitle() const;
@@ -148,22 +149,52 @@ protected:
     // the rounding edit chooses the format.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+    // What the shared buttons run; the document window has its own.
+    virtual bool Analyse() { return RunStockVariationAnalysis(); }
+    virtual void PrintGrid() { Print(); }
+    virtual bool SaveSettings(const QString& path) const { return SalvaIn(path); }
+    virtual bool LoadSettings(const QString& path) { return CaricaDa(path); }
+    virtual QString SettingsExtension() const;
+    virtual QString HelpPage() const;
+    // The window's own custom rounding code.
+    virtual int& CustomFormatCode() const;
+
+    // The shared start of a run: the control rules, the period checks, the wait window, the cleared
+    // table and the period text. False when a check stopped it.
+    bool StartVariationRun(QString& periodText);
+    // The run's category lists, new/habitual choice and text options, taken from the controls.
+    void TakeVariationRunFilters();
+    // The seven category codes (party kinds 0-2, article kinds 3-6) and the new-customer flag
+    // against the run's category and new/habitual choices.
+    bool PassesVariationCategoryFilters(const std::array<int, 7>& codes, bool newCustomer) const;
+    // The divisor of "Dividere gli importi per il valore" applied to the years' entries.
+    void DivideVariationTable(int years, bool withCosts) const;
     void ApplyCategoryControls();
     void ApplyDivideControls();
+    void DisplayOptionChanged();
+    // The preparation both windows share: the category groups, the divide values and the sub-period
+    // days first; the rounding, the control rules and the empty grid last.
+    void PrepareVariationControls();
+    void FinishVariationPreparation();
+    // The divide flag and value into the values the analysis windows share.
+    void StoreVariationDivide() const;
+    // Sets a restored box or radio button as a click would.
+    static void RestoreButton(QAbstractButton* button, bool on);
+
+    std::array<QString, 7> categoryLists_;
+    int customerFilter_ = 2;
+    VariationTextOptions textOptions_;
+
+private:
     void ShowVariationCounters();
     void ScanStockLedgersForVariation(int first, int last);
     bool AcceptStockVariationMovement(const REC_PNOT2v& m) const;
     void AddToVariationTable(const REC_PNOT2v& m, int first, int last);
-    void DisplayOptionChanged();
     void SideClicked();
     void PickValue(int filter);
     void ChooseFormatCode();
 
     KeptWindowPlacement placement_;
-    std::array<QString, 7> categoryLists_;
-    int customerFilter_ = 2;
-    VariationTextOptions textOptions_;
     int measureInRun_ = 1;
 };
 

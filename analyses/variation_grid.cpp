@@ -61,6 +61,11 @@ QString PercentText(double value)
     return AppendWithBlank(FormatNumber(PercentMinusFormatCode, true, value), QStringLiteral("%"));
 }
 
+QString VariationPercentText(double value, const VariationMeasure& measure)
+{
+    return measure.plainPercent ? RoundAndFormatNumber(value, PercentMinusFormatCode, true) : PercentText(value);
+}
+
 double MarkUp(double amount, double cost)
 {
     return cost == 0 ? 0.0 : (amount - cost) / cost * 100;
@@ -206,7 +211,9 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
                   : mean      ? QStringLiteral("Media")
                               : QString::number(last - 1);
         SetGridCellText(grid, 0, lastColumn + 1, header);
-        SetGridCellText(grid, 0, lastColumn + 2, QStringLiteral("Variazione %"));
+        const bool progressive = c.progressive && !c.progressive->isHidden() && c.progressive->isChecked();
+        SetGridCellText(grid, 0, lastColumn + 2,
+                        progressive ? QStringLiteral("Variazione %  (Prog)") : QStringLiteral("Variazione %"));
         const auto compare = [&](int row, int period) {
             const double lastValue = periodValue(lastColumn, period);
             if (!IsNonZero(lastValue))
@@ -214,7 +221,8 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
             const double referenceValue = periodValue(referenceColumn, period);
             SetGridCellText(grid, row, lastColumn + 1, CellText(lastValue - referenceValue, measure));
             SetGridCellText(grid, row, lastColumn + 2,
-                            PercentText(DivideOrZero(referenceValue, (lastValue - referenceValue) * 100)));
+                            VariationPercentText(DivideOrZero(referenceValue, (lastValue - referenceValue) * 100),
+                                                 measure));
         };
         for (int p = 1; p <= periods; ++p)
             compare(p, p);
@@ -224,15 +232,60 @@ void LayOutVariationGrid(QTableWidget* grid, const VariationControls& c, const V
             const double lastTotal = periodValue(lastColumn, 0);
             for (int col = 1; col < lastColumn; ++col) {
                 const double total = periodValue(col, 0);
-                SetGridCellText(grid, variationRow, col, PercentText(DivideOrZero(total, (lastTotal - total) * 100)));
+                SetGridCellText(grid, variationRow, col,
+                                VariationPercentText(DivideOrZero(total, (lastTotal - total) * 100), measure));
             }
         }
+        if (progressive)
+            AddProgressiveVariation(grid, quarters, lastColumn, referenceColumn);
     }
     if (checked(c.percentOnly))
         ConvertVariationGridToPercent(grid, measure.formatCode);
     if (grid->rowCount() > 1)
         grid->setCurrentCell(1, std::min(1, grid->columnCount() - 1));
     AutoSizeGridColumnsDefault(grid, 0, grid->columnCount() - 1, 0, grid->rowCount() - 1, -1, false);
+}
+
+void AddProgressiveVariation(QTableWidget* grid, bool quarters, int lastColumn, int referenceColumn)
+{
+    const int periods = quarters ? 4 : 12;
+    const int percentColumn = lastColumn + 2;
+    double lastSum = 0, referenceSum = 0;
+    for (int p = 1; p <= periods; ++p) {
+        for (int month = quarters ? 3 * p - 2 : p; month <= (quarters ? 3 * p : p); ++month) {
+            lastSum += VariationTable[std::size_t(lastColumn)][std::size_t(month)];
+            referenceSum += VariationTable[std::size_t(referenceColumn)][std::size_t(month)];
+        }
+        const QString text = GridCellText(grid, p, percentColumn);
+        if (text.isEmpty())
+            continue;
+        QString suffix;
+        if (IsNonZero(lastSum))
+            suffix = QStringLiteral("   (")
+                     + FormatNumber(PercentMinusFormatCode, false, DivideOrZero(referenceSum, (lastSum - referenceSum) * 100))
+                     + u')';
+        SetGridCellText(grid, p, percentColumn, text + suffix);
+    }
+    // The rank marks: the greatest unmarked percentage first, the upper row on a tie.
+    for (int rank = 1; rank < grid->rowCount() - 1; ++rank) {
+        int best = -1;
+        double bestValue = 0;
+        for (int p = 1; p <= periods; ++p) {
+            const QString text = GridCellText(grid, p, percentColumn);
+            if (text.isEmpty() || text.contains(u'$'))
+                continue;
+            const double value = ParseNumberOrZero(text.section(u' ', 0, 0, QString::SectionSkipEmpty),
+                                                   PercentMinusFormatCode);
+            if (best < 0 || value > bestValue) {
+                best = p;
+                bestValue = value;
+            }
+        }
+        if (best < 0)
+            break;
+        SetGridCellText(grid, best, percentColumn,
+                        GridCellText(grid, best, percentColumn) + QStringLiteral(" $") + QString::number(rank));
+    }
 }
 
 void ConvertVariationGridToPercent(QTableWidget* grid, int formatCode)

@@ -64,11 +64,16 @@ struct VariationMeasure {
     int formatCode = 0;      // the measure's default, or the window's custom code
     QString totalLabel;      // the total row's label
     bool markUp = false;     // the stock window's "% ricarico": amounts against VariationCostTable
+    // The document window's percentages: rounded to the percent code and shown without "%".
+    bool plainPercent = false;
 };
 
 // Lays the grid out from the table (the mean option moves and averages its months, the totals are
 // summed into it; the mark-up is computed for the grid and leaves the amounts in the table).
 void LayOutVariationGrid(QTableWidget* grid, const VariationControls& controls, const VariationMeasure& measure);
+// The document window's progressive variation: each month's or quarter's percentage followed by
+// the variation of the sums since January, then the rank marks " $n" by decreasing percentage.
+void AddProgressiveVariation(QTableWidget* grid, bool quarters, int lastColumn, int referenceColumn);
 // Turns the shown texts into the last year's variation against each column.
 void ConvertVariationGridToPercent(QTableWidget* grid, int formatCode);
 // "Visualizza solo in %" ticked or unticked: converts only while the grid is not in percentages yet.

@@ -6,6 +6,7 @@
 #include "analyses/journal_analysis_form.h"
 #include "analyses/stock_ledger_analysis_form.h"
 #include "analyses/stock_variation_form.h"
+#include "analyses/turnover_variation_form.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -74,6 +75,14 @@ const test::FormListing analysisForms{
          SetPersonalisationDefaults();
          auto* form = new StockVariationForm;
          form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TurnoverVariationForm"),
+     [] {
+         SetPersonalisationDefaults();
+         auto* form = new TurnoverVariationForm;
+         form->FillKindCombo();
+         form->PrepareTurnover();
          return static_cast<QWidget*>(form);
      }},
 };

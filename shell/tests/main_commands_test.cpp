@@ -16,6 +16,7 @@
 #include "core/shared_names.h"
 #include "accounting/accounting_command_list.h"
 #include "analyses/analyses_command_list.h"
+#include "analyses/turnover_variation_form.h"
 #include "documents/document_command_list.h"
 #include "edocs/edocs_command_list.h"
 #include "masterdata/masterdata_command_list.h"
@@ -32,6 +33,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -351,13 +353,40 @@ TEST_F(MainCommandsTest, HelpPagesNameTheirMissingFile)
                                                  {7, "File \"Come disinstallare\" non trovato"}}));
 }
 
-TEST_F(MainCommandsTest, CommandsOfPartsStillMissingSaySoOnce)
+TEST_F(MainCommandsTest, NoAnalysisCommandIsStillMissing)
 {
-    for (CommandId id : {Cmd(AnalysisCommand::DocumentVariation)}) {
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    dialogs().SetDefaultAnswer(kAnswerNo);
+    QStringList swept;
+    for (auto& [id, row] : MainCommands()) {
+        if (id.family != CommandFamily::Analyses)
+            continue;
         dialogs().Clear();
         RunMainCommand(*form, id);
-        EXPECT_EQ(dialogs().texts(), QStringList{"Funzione non ancora disponibile"}) << CommandName(id).toStdString();
+        swept << row.caption;
+        EXPECT_FALSE(dialogs().texts().contains("Funzione non ancora disponibile")) << CommandName(id).toStdString();
     }
+    InstallModalFormRunner(nullptr);
+    EXPECT_TRUE(swept.contains("Variazione sui Documenti")) << swept.join(" | ").toStdString();
+}
+
+TEST_F(MainCommandsTest, DocumentVariationOpensTheTurnoverAnalysisOnTheInvoices)
+{
+    CurrentDocumentKind = 3;
+    QString shown;
+    InstallModalFormRunner([&shown](QDialog& dialog) {
+        auto* variation = dynamic_cast<TurnoverVariationForm*>(&dialog);
+        EXPECT_NE(variation, nullptr);
+        if (variation) {
+            shown = variation->ComboBox_Tp12345->currentText();
+            EXPECT_EQ(CurrentDocumentKind, 1);
+        }
+        return int(QDialog::Rejected);
+    });
+    RunMainCommand(*form, Cmd(AnalysisCommand::DocumentVariation));
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shown, GetInvoiceNamePlural());
+    EXPECT_EQ(CurrentDocumentKind, 3);
 }
 
 TEST_F(MainCommandsTest, WorkingYearChangeSetsBothYearsOnlyOnOk)
