@@ -929,13 +929,18 @@ void StockVariationForm::Print()
     PrintVariationGrid(JvSg, kPrintSlot, Label13->text() + u' ' + Label4->text(), Edit2->text(), state.printMask);
 }
 
+RecArchivio* StockVariationForm::PickPartyArchive() const
+{
+    return CustomersArchive.get();
+}
+
 void StockVariationForm::PickValue(int filter)
 {
     if (!MasterDataServices().PickArchiveFieldValue)
         return;
     static const int roles[4] = {FieldRole::ArticleCode, FieldRole::ArticleDescription, FieldRole::PartyName,
                                  FieldRole::PartyTown};
-    RecArchivio* archive = filter < 2 ? ArticlesArchive.get() : CustomersArchive.get();
+    RecArchivio* archive = filter < 2 ? ArticlesArchive.get() : PickPartyArchive();
     QString result;
     QLineEdit* edit = FilterEdits[std::size_t(filter)];
     MasterDataServices().PickArchiveFieldValue(roles[filter], archive, edit->text(), false, result);

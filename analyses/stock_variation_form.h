@@ -27,6 +27,7 @@ namespace zel {
 
 class GradientWidget;
 class RadioGroupBox;
+struct RecArchivio;
 struct REC_PNOT2v;
 
 // The last-used parameters of the window: 19 "|"-joined fields kept in the personalisation file.
@@ -158,6 +159,8 @@ protected:
     virtual QString HelpPage() const;
     // The window's own custom rounding code.
     virtual int& CustomFormatCode() const;
+    // The archive the name and town pickers search: the customers (on both sides of the stock window).
+    virtual RecArchivio* PickPartyArchive() const;
 
     // The shared start of a run: the control rules, the period checks, the wait window, the cleared
     // table and the period text. False when a check stopped it.

@@ -2,6 +2,7 @@
 
 #include "analyses/analysis_forms.h"
 #include "analyses/analysis_settings.h"
+#include "archive/archive_model.h"
 #include "archive/grid_fillers.h"
 #include "archive/personalisation.h"
 #include "core/dates.h"
@@ -247,6 +248,11 @@ void TurnoverVariationForm::KindChanged()
     CurrentDocumentKind = item + 1;
     if (CurrentDocumentKind != shownKind_)
         ApplyKind();
+}
+
+RecArchivio* TurnoverVariationForm::PickPartyArchive() const
+{
+    return IsSalesDocument() ? CustomersArchive.get() : SuppliersArchive.get();
 }
 
 void TurnoverVariationForm::ApplyKind()

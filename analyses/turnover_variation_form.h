@@ -53,6 +53,8 @@ protected:
     QString SettingsExtension() const override;
     QString HelpPage() const override;
     int& CustomFormatCode() const override;
+    // A purchase kind's names and towns are its suppliers'.
+    RecArchivio* PickPartyArchive() const override;
 
 private:
     void KindChanged();

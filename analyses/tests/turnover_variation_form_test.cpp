@@ -6,6 +6,8 @@
 #include "analyses/turnover_variation_form.h"
 
 #include "analyses/analysis_forms.h"
+#include "archive/archive_model.h"
+#include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -341,6 +343,19 @@ TEST_F(TurnoverVariationTest, APurchaseKindHidesTheCustomersTabButItsChoicesStil
     EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabSheet2)));
     EXPECT_EQ(form->FilterBoxes[2]->text(), "Nome Fornit.");
     EXPECT_TRUE(form->FilterBoxes[2]->toolTip().endsWith("Fornitore"));
+    // The name picker searches the suppliers of a purchase kind, the customers of a sales kind.
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+    MasterDataServiceHooks& hooks = MasterDataServices();
+    const auto kept = hooks.PickArchiveFieldValue;
+    RecArchivio* searched = nullptr;
+    hooks.PickArchiveFieldValue = [&](int, RecArchivio* archive, const QString& text, bool, QString& result) {
+        searched = archive;
+        result = text;
+    };
+    QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
+    EXPECT_EQ(searched, SuppliersArchive.get());
+    form->FilterEdits[2]->clear();
     analyse();
     EXPECT_DOUBLE_EQ(value(2, 1), 100);
     // The zone compares its first five characters: "NORD-EST" is "NORD-".
@@ -353,6 +368,9 @@ TEST_F(TurnoverVariationTest, APurchaseKindHidesTheCustomersTabButItsChoicesStil
     EXPECT_DOUBLE_EQ(value(2, 1), 100);
     form->ComboBox_Tp12345->setCurrentIndex(0);
     EXPECT_EQ(form->FilterBoxes[2]->text(), "Nome Cliente");
+    QTest::mouseDClick(form->FilterEdits[2], Qt::LeftButton);
+    EXPECT_EQ(searched, CustomersArchive.get());
+    hooks.PickArchiveFieldValue = kept;
     EXPECT_TRUE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabSheet2)));
 }
 
