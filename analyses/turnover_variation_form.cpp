@@ -28,11 +28,13 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -133,10 +135,44 @@ QString& TurnoverVariationLastUsed()
     return PersonalisationText(kLastUsedLine);
 }
 
+namespace {
+
+// Moves column `from` of every row to `to`, the columns between shifting by one, with its width.
+void MoveGridColumn(QTableWidget* grid, int from, int to)
+{
+    const int width = grid->columnWidth(from);
+    const int step = from < to ? 1 : -1;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QTableWidgetItem* moved = grid->takeItem(row, from);
+        for (int column = from; column != to; column += step)
+            grid->setItem(row, column, grid->takeItem(row, column + step));
+        grid->setItem(row, to, moved);
+    }
+    for (int column = from; column != to; column += step)
+        grid->setColumnWidth(column, grid->columnWidth(column + step));
+    grid->setColumnWidth(to, width);
+}
+
+}  // namespace
+
 TurnoverVariationForm::TurnoverVariationForm(QWidget* parent) : StockVariationForm(parent)
 {
     setObjectName(QStringLiteral("FormvRpFatt"));
     setWindowTitle(QStringLiteral("Analisi Variazione sui Documenti"));
+    // Here the user may move the grid's year columns by a thin strip above them; the cells themselves
+    // move, so that the print follows. The month column stays first.
+    QHeaderView* header = JvSg->horizontalHeader();
+    header->show();
+    header->setFixedHeight(6);
+    header->setSectionsMovable(true);
+    connect(header, &QHeaderView::sectionMoved, this, [this, header](int, int from, int to) {
+        {
+            const QSignalBlocker block(header);
+            header->moveSection(to, from);
+        }
+        if (from > 0 && to > 0)
+            MoveGridColumn(JvSg, from, to);
+    });
     // The side and its movement types belong to the stock ledger.
     RadioGroup1->hide();
     GroupBox10->hide();

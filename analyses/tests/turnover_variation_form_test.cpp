@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -372,6 +373,27 @@ TEST_F(TurnoverVariationTest, APurchaseKindHidesTheCustomersTabButItsChoicesStil
     EXPECT_EQ(searched, CustomersArchive.get());
     hooks.PickArchiveFieldValue = kept;
     EXPECT_TRUE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabSheet2)));
+}
+
+// The year columns move with their cells (what is printed follows); the month column stays.
+TEST_F(TurnoverVariationTest, MovingAYearColumnMovesItsCells)
+{
+    store(1, 2023, 0, {{10, 1, 100, 122}});
+    store(1, 2024, 0, {{10, 1, 300, 366}});
+    open(1);
+    years(2023, 2024);
+    analyse();
+    const QString year2023 = cell(1, 1);
+    const QString year2024 = cell(1, 2);
+    ASSERT_NE(year2023, year2024);
+    QHeaderView* header = form->JvSg->horizontalHeader();
+    header->moveSection(2, 1);
+    EXPECT_EQ(cell(1, 1), year2024);
+    EXPECT_EQ(cell(1, 2), year2023);
+    EXPECT_EQ(header->visualIndex(1), 1);
+    header->moveSection(1, 0);
+    EXPECT_EQ(cell(1, 1), year2024);
+    EXPECT_EQ(header->logicalIndex(0), 0);
 }
 
 TEST_F(TurnoverVariationTest, TwoBooksAddIntoOneTable)
