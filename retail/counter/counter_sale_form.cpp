@@ -1347,7 +1347,10 @@ void TFormVenDet::refreshArticleLabels(int row)
     LabelPrezzo->setText(DocumentParameters.DetailDiscountSource == 3 ? QStringLiteral("Prezzo di Vendita")
                                                                       : QString::fromUtf8(priceCaptions[type - 1]));
     const int priceRole = type <= 5 ? FieldRole::ArticleSalePrice1 + type - 1 : type == 7 ? FieldRole::ArticleLastCost : 0;
-    LabelPrezzoV->setText(priceRole > 0 ? role(a, priceRole) : QString());
+    // The article's price for the row's quantity, marked when the quantity table gave it.
+    bool fromTable = false;
+    const QString articlePrice = found ? GetCounterArticlePrice(a, cell(kCounterQuantity), false, fromTable) : QString();
+    LabelPrezzoV->setText(fromTable ? articlePrice + QStringLiteral(" (Tab)") : articlePrice);
     for (QLabel* l : {LabelPrezzo, LabelPrezzoV})
         setColour(l, GetArticleFieldColour(priceRole, kBlack, false));
     const QString discount = cell(kCounterDiscount);
