@@ -686,6 +686,31 @@ TEST_F(CounterSaleFormTest, TheSalesAnalysisCombosShowAndSetTheRowsCategories)
     CategoryNames[3][2].clear();
 }
 
+TEST_F(CounterSaleFormTest, TheLabelsTakeTheColoursOfTheirArticleFields)
+{
+    ArticlesArchive->DatiCampi[fMinimum].Colore = 0x0000FF;  // red
+    ArticlesArchive->DatiCampi[fPrice].Colore = 0x008000;    // green
+    const auto colour = [](QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        set(f, 1, kCounterCode, "VITE");
+        set(f, 1, kCounterQuantity, "1");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterQuantity));
+        f.RefreshCounterForm();
+        EXPECT_EQ(colour(f.LabelScMin), QColor(255, 0, 0));
+        EXPECT_EQ(colour(f.LabelScMinV), QColor(255, 0, 0));
+        EXPECT_EQ(colour(f.LabelPrezzo), QColor(0, 128, 0));
+        EXPECT_EQ(colour(f.LabelPrezzi[0]), QColor(0, 128, 0));
+        // Fields without a colour keep the page's own.
+        EXPECT_EQ(colour(f.LabelGiac), QColor(0, 0, 0));
+        EXPECT_EQ(colour(f.LabelPrezzi[1]), QColor(0, 0, 255));
+        // Below the minimum stock the warning colour wins.
+        set(f, 1, kCounterCode, "DADO");
+        set(f, 1, kCounterQuantity, "6");
+        f.RefreshCounterForm();
+        EXPECT_EQ(colour(f.LabelScMinV), QColor(192, 224, 237));
+    }));
+}
+
 TEST_F(CounterSaleFormTest, TheWarehouseChoiceWritesEachUsedRowsWarehouseIntoCategoryC)
 {
     // The two fields after "Quantità Attuale" stand for two warehouses.
