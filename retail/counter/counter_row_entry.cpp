@@ -10,6 +10,7 @@
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "archive/table_window.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -576,6 +577,22 @@ void TFormVenDet::ConvertCounterCurrency(bool toLire)
     }
     ReportNumericError(numericError, QString());
     conversionCounter += toLire ? -1 : 1;
+    RefreshCounterForm();
+}
+
+void TFormVenDet::TabellaDescrizioniClick()
+{
+    const int row = JvSg->currentRow();
+    if (row < 1)
+        return;
+    const int column = Column(kCounterDescription);
+    const QString text = GridCellText(JvSg, row, column);
+    QString result = text;
+    ShowTablePicker(QStringLiteral("delle descrizioni"), QStringLiteral("Descrizione"), QStringLiteral("DescDoc"), result,
+                    -1, true, true, false, text);
+    if (result == text)
+        return;
+    SetGridCellText(JvSg, row, column, result);
     RefreshCounterForm();
 }
 

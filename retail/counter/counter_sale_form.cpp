@@ -372,6 +372,9 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnEuro = newButton(QStringLiteral("Euro"), this);
     BtnEuro->setToolTip(QStringLiteral("Converte gli importi in Euro"));
     connect(BtnEuro, &QPushButton::clicked, this, [this] { ConvertCounterCurrency(false); });
+    BtnTab = newButton(QStringLiteral("Tab"), this);
+    connect(BtnTab, &QPushButton::clicked, this, [this] { TabellaDescrizioniClick(); });
+    tools->addWidget(BtnTab);
     tools->addWidget(BtnLire);
     tools->addWidget(BtnEuro);
     BtnCalc = newButton(QStringLiteral("Calc"), this);
@@ -453,6 +456,7 @@ void TFormVenDet::buildMenus()
     });
     // pending: the cost analysis of the rows is not built yet.
     add(edit, QStringLiteral("Analisi dei Costi"), pending);
+    add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
     edit->addSeparator();
     add(edit, QStringLiteral("Default Largh. Colonne"), [this] {
         QFile::remove(GetGridColumnWidthFileName(QString::fromLatin1(kFormName)));

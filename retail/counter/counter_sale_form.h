@@ -202,6 +202,8 @@ public:
     int conversionCounter = 0;
     // "Scelta Magazzini da Scaricare": the warehouse each row unloads from, into category C.
     void SceltaMagazziniClick();
+    // "Tabella delle Descrizioni": the row's description picked from "DescDoc.tab".
+    void TabellaDescrizioniClick();
     // A " Analisi Vendite " entry chosen: into the current row's category cell.
     void AnalysisCategoryChosen(int index, const QString& entry);
 
@@ -376,6 +378,7 @@ public:
     // Tool bar above the grid.
     QPushButton* BtnRicerca = nullptr;
     QPushButton* BtnRapida = nullptr;  // "Rapida", with the archive's quick search
+    QPushButton* BtnTab = nullptr;  // "Tabella delle Descrizioni"
     QPushButton* BtnLire = nullptr;
     QPushButton* BtnEuro = nullptr;
     QPushButton* BtnCalc = nullptr;

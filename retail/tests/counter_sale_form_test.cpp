@@ -23,6 +23,7 @@
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/retail_services.h"
+#include "archive/table_window.h"
 #include "testsupport/form_check.h"
 #include "warehouse/warehouse_movement_form.h"
 
@@ -708,6 +709,29 @@ TEST_F(CounterSaleFormTest, TheLabelsTakeTheColoursOfTheirArticleFields)
         set(f, 1, kCounterQuantity, "6");
         f.RefreshCounterForm();
         EXPECT_EQ(colour(f.LabelScMinV), QColor(192, 224, 237));
+    }));
+}
+
+TEST_F(CounterSaleFormTest, TheDescriptionsTableGivesTheRowItsDescription)
+{
+    QFile table(ArchiveRootFolder + "DescDoc.tab");
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("Vite a legno\r\n\r\nVite a ferro\r\n\r\n");
+    table.close();
+    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+        set(f, 2, kCounterDescription, "Vite");
+        f.JvSg->setCurrentCell(2, f.Column(kCounterDescription));
+        int shown = 0;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto& window = dynamic_cast<TFormTabell&>(dialog);
+            ++shown;
+            window.StringGrid1_Vis->setCurrentCell(2, 0);
+            window.BitBtn1Click();
+            return window.result();
+        });
+        test::RealClick(f.BtnTab);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(cell(f, 2, kCounterDescription), "Vite a ferro");
     }));
 }
 
