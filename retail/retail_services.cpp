@@ -1,10 +1,15 @@
 #include "retail/retail_services.h"
 
 #include "archive/personalisation.h"
+#include "archive/system_parameters.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
+#include "retail/prices/price_tables.h"
 #include "retail/production/production_run.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zel {
 
@@ -52,12 +57,24 @@ void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/,
     ShowNotYetAvailable();
 }
 
-double OpenArticlePriceTable(int /*table*/, const QString& /*description*/, int /*mode*/, double /*width*/,
-                             double /*height*/, double /*quantity*/, bool& found)
+double OpenArticlePriceTable(int table, const QString& description, int mode, double /*width*/,
+                             double /*height*/, double quantity, bool& found)
 {
-    // pending: the quantity price tables TabPrz<n>.tbp are not read yet; no table gives a price.
-    found = false;
-    return 0;
+    found = table > 0;
+    if (mode != 2) {
+        // pending: the price table editor is not built yet; the number comes back unchanged.
+        ShowNotYetAvailable();
+        return table;
+    }
+    if (table <= 0)
+        return 0;
+    const int number = std::clamp(table, 1, 99999999);
+    PriceTable grid;
+    if (LoadPriceTable(PriceTableFilePath(number), description, grid))
+        LastPriceTableNumber = number;
+    else if (OneQuantityPriceTablePerArticle)
+        found = false;
+    return LookupPriceByQuantity(grid, std::fabs(quantity));
 }
 
 QString GetProductionTempListPath()

@@ -10,6 +10,7 @@
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "archive/table_window.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -25,8 +26,14 @@
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_movement.h"
+#include "warehouse/warehouse_movement_form.h"
+#include "core/shared_names.h"
+#include "documents/document_records.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -552,7 +559,65 @@ void TFormVenDet::JvSgDblClick(int row, int column)
     if (letter == kCounterUnit || letter == kCounterVat || (letter >= kCounterCategory0 && letter <= kCounterCategory3))
         return;
     if (GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty())
-        RicercaClick(false);
+        RicercaClick(BtnRapida->isVisibleTo(this));
+}
+
+void TFormVenDet::ConvertCounterCurrency(bool toLire)
+{
+    const int last = CountCounterRows();
+    bool numericError = false;
+    for (int row = 1; row <= last; ++row) {
+        const QString text = GridCellText(JvSg, row, Column(kCounterPrice));
+        if (text.trimmed().isEmpty())
+            continue;
+        const double price = ParseNumberFlag(text, SalesPriceFormatCode, numericError);
+        SetGridCellText(JvSg, row, Column(kCounterPrice),
+                        FormatNumber(SalesPriceFormatCode, true, toLire ? ConvertEuroToLire(price) : ConvertLireToEuro(price)));
+        RefreshCounterRowAmount(JvSg, columns, row, numericError);
+    }
+    ReportNumericError(numericError, QString());
+    conversionCounter += toLire ? -1 : 1;
+    RefreshCounterForm();
+}
+
+void TFormVenDet::TabellaDescrizioniClick()
+{
+    const int row = JvSg->currentRow();
+    if (row < 1)
+        return;
+    const int column = Column(kCounterDescription);
+    const QString text = GridCellText(JvSg, row, column);
+    QString result = text;
+    ShowTablePicker(QStringLiteral("delle descrizioni"), QStringLiteral("Descrizione"), QStringLiteral("DescDoc"), result,
+                    -1, true, true, false, text);
+    if (result == text)
+        return;
+    SetGridCellText(JvSg, row, column, result);
+    RefreshCounterForm();
+}
+
+void TFormVenDet::SceltaMagazziniClick()
+{
+    BuildRowsFromGrid(false);
+    CollectRowWarehouseNumbers();
+    const QDate date = DateEditData->date();
+    const bool chosen =
+        ShowWarehouseMovementDialog(0, SpinEditNumero->value(), date.day(), true, QString(), date.year(), date.month());
+    CurrentDocumentRows.clear();
+    if (!chosen)
+        return;
+    // One warehouse per row of the list, which skips the blank rows.
+    QString list = WarehouseMovementList;
+    const int last = CountCounterRows();
+    const int column = Column(kCounterCategory3);
+    for (int row = 1; row <= last; ++row) {
+        if (GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty()
+            && GridCellText(JvSg, row, Column(kCounterDescription)).trimmed().isEmpty())
+            continue;
+        SetGridCellText(JvSg, row, column, TakePipeFieldTrimmed(list));
+        CommitCounterCell(column, row);
+    }
+    RefreshCounterForm();
 }
 
 }  // namespace zel

@@ -112,6 +112,8 @@ constexpr int kPresetCostTextLine = 417;
 constexpr int kJournalAccountsLine = 435;
 
 constexpr int kBlue = 0xFF0000;
+// The article category kinds of the four category columns.
+constexpr std::array<int, 4> kAnalysisKinds{6, 3, 4, 5};
 constexpr int kBlack = 0;
 constexpr int kRemainderShortColour = 0x8080FF;    // 255, 128, 128
 constexpr int kMinimumShortColour = 0xEDE0C0;      // 192, 224, 237
@@ -362,6 +364,20 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnRicerca = newButton(QStringLiteral("Ricerca"), this);
     connect(BtnRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
     tools->addWidget(BtnRicerca);
+    BtnRapida = newButton(QStringLiteral("Rapida"), this);
+    connect(BtnRapida, &QPushButton::clicked, this, [this] { RicercaClick(true); });
+    tools->addWidget(BtnRapida);
+    BtnLire = newButton(QStringLiteral("Lire"), this);
+    BtnLire->setToolTip(QStringLiteral("Converte gli importi in Lire"));
+    connect(BtnLire, &QPushButton::clicked, this, [this] { ConvertCounterCurrency(true); });
+    BtnEuro = newButton(QStringLiteral("Euro"), this);
+    BtnEuro->setToolTip(QStringLiteral("Converte gli importi in Euro"));
+    connect(BtnEuro, &QPushButton::clicked, this, [this] { ConvertCounterCurrency(false); });
+    BtnTab = newButton(QStringLiteral("Tab"), this);
+    connect(BtnTab, &QPushButton::clicked, this, [this] { TabellaDescrizioniClick(); });
+    tools->addWidget(BtnTab);
+    tools->addWidget(BtnLire);
+    tools->addWidget(BtnEuro);
     BtnCalc = newButton(QStringLiteral("Calc"), this);
     BtnEtc = newButton(QStringLiteral("Etc"), this);
     BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
@@ -439,6 +455,9 @@ void TFormVenDet::buildMenus()
         RepriceAllRows();
         RefreshCounterForm();
     });
+    // pending: the cost analysis of the rows is not built yet.
+    add(edit, QStringLiteral("Analisi dei Costi"), pending);
+    add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
     edit->addSeparator();
     add(edit, QStringLiteral("Default Largh. Colonne"), [this] {
         QFile::remove(GetGridColumnWidthFileName(QString::fromLatin1(kFormName)));
@@ -447,10 +466,11 @@ void TFormVenDet::buildMenus()
     add(edit, QStringLiteral("Salva Largh. Colonne"), [this] { SaveColJvSg(JvSg, QString::fromLatin1(kFormName)); });
 
     QMenu* warehouses = MainMenu->addMenu(QStringLiteral("Multi-Magazzino"));
-    add(warehouses, QStringLiteral("Scelta Magazzini da Scaricare"), pending);
+    add(warehouses, QStringLiteral("Scelta Magazzini da Scaricare"), [this] { SceltaMagazziniClick(); });
 
     QMenu* article = MainMenu->addMenu(QStringLiteral("Articoli"));
     add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
+    add(article, QStringLiteral("Ricerca Rapida"), [this] { RicercaClick(true); });
     add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
     // pending: the article commands of the row belong to the counter's row entry.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
@@ -520,6 +540,20 @@ QWidget* TFormVenDet::buildTotalsPage()
     LabelMagazzini = new QLabel(page);
     grid->addWidget(LabelMag, 0, 4);
     grid->addWidget(LabelMagazzini, 1, 4);
+    GroupBoxAnalisi = new QGroupBox(QStringLiteral(" Analisi Vendite "), page);
+    auto* analysis = new QGridLayout(GroupBoxAnalisi);
+    analysis->setVerticalSpacing(1);
+    for (int i = 0; i < 4; ++i) {
+        analysisLabels[size_t(i)] = new QLabel(GroupBoxAnalisi);
+        analysisCombos[size_t(i)] = new QComboBox(GroupBoxAnalisi);
+        analysisCombos[size_t(i)]->setEditable(true);
+        analysisCombos[size_t(i)]->setMinimumWidth(140);
+        analysis->addWidget(analysisLabels[size_t(i)], i, 0);
+        analysis->addWidget(analysisCombos[size_t(i)], i, 1);
+        connect(analysisCombos[size_t(i)], &QComboBox::textActivated, this,
+                [this, i](const QString& entry) { AnalysisCategoryChosen(i, entry); });
+    }
+    grid->addWidget(GroupBoxAnalisi, 0, 6, 6, 1);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(5, 1);
     return page;
@@ -558,6 +592,9 @@ QWidget* TFormVenDet::buildInfoPage()
     LabelScontoEffV = pair(QStringLiteral("Sconto effettivo"));
     BtnListino = newButton(QStringLiteral("Listino applicato"), body);
     connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
+    BtnCosti = newButton(QStringLiteral("Costi"), body);
+    // pending: the cost analysis of the rows is not built yet.
+    connect(BtnCosti, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
     LabelListinoV = new QLabel(body);
     grid->addWidget(BtnListino, row, column * 2);
     grid->addWidget(LabelListinoV, row, column * 2 + 1);
@@ -580,8 +617,9 @@ QWidget* TFormVenDet::buildInfoPage()
     LabelFornitoriV = pair(QStringLiteral("Fornitori:"));
     LabelInfoRighe[0] = pair(QString());
     LabelInfoRighe[1] = pair(QString());
+    grid->addWidget(BtnCosti, row + 1, 0);
     grid->setColumnStretch(7, 1);
-    grid->setRowStretch(row + 1, 1);
+    grid->setRowStretch(row + 2, 1);
     outer->addWidget(body, 1);
     auto* photo = new QVBoxLayout;
     CheckBoxFoto = new QCheckBox(QStringLiteral("Foto"), page);
@@ -930,6 +968,9 @@ void TFormVenDet::Prepare()
     // Row list empty at the opening: the grid starts empty.
     FillGridFromRows();
     fillDataPage();
+    fillAnalysisCombos();
+    applyCommandVisibility();
+    applyLabelColours();
     applyOptions();
     resumeSuspendedSale();
     PageControl1->setCurrentIndex(PageIndexForCode(options.Page));
@@ -1311,7 +1352,12 @@ void TFormVenDet::refreshArticleLabels(int row)
     LabelPrezzo->setText(DocumentParameters.DetailDiscountSource == 3 ? QStringLiteral("Prezzo di Vendita")
                                                                       : QString::fromUtf8(priceCaptions[type - 1]));
     const int priceRole = type <= 5 ? FieldRole::ArticleSalePrice1 + type - 1 : type == 7 ? FieldRole::ArticleLastCost : 0;
-    LabelPrezzoV->setText(priceRole > 0 ? role(a, priceRole) : QString());
+    // The article's price for the row's quantity, marked when the quantity table gave it.
+    bool fromTable = false;
+    const QString articlePrice = found ? GetCounterArticlePrice(a, cell(kCounterQuantity), false, fromTable) : QString();
+    LabelPrezzoV->setText(fromTable ? articlePrice + QStringLiteral(" (Tab)") : articlePrice);
+    for (QLabel* l : {LabelPrezzo, LabelPrezzoV})
+        setColour(l, GetArticleFieldColour(priceRole, kBlack, false));
     const QString discount = cell(kCounterDiscount);
     const bool discounted = !discount.trimmed().isEmpty();
     const double factor = GetDiscountTextFactor(cell(kCounterDescription), discount);
@@ -1354,7 +1400,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     for (QLabel* l : {LabelRestano, LabelRestanoV})
         setColour(l, short_ ? kRemainderShortColour : kBlack);
     for (QLabel* l : {LabelScMin, LabelScMinV})
-        setColour(l, belowMinimum ? kMinimumShortColour : kBlack);
+        setColour(l, belowMinimum ? kMinimumShortColour : GetArticleFieldColour(FieldRole::ArticleMinimumStock, kBlack, false));
     if (belowMinimum)
         LabelScMinV->setText(LabelScMinV->text() + QStringLiteral(" <=== "));
     if (short_ && DocumentParameters.StockCheckWarning && !s.composedWithProduction)
@@ -1448,6 +1494,67 @@ void TFormVenDet::refreshArticleLabels(int row)
     }
     LabelMagazzini->setText(quantities);
     BtnDB->setEnabled(found && !articleCode.isEmpty());
+    // 10. The row's categories in " Analisi Vendite ", available only with an article.
+    GroupBoxAnalisi->setEnabled(found);
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker block(analysisCombos[size_t(i)]);
+        analysisCombos[size_t(i)]->setEditText(cell(kCounterCategory0 + i));
+    }
+}
+
+void TFormVenDet::fillAnalysisCombos()
+{
+    for (int i = 0; i < 4; ++i) {
+        const int kind = kAnalysisKinds[size_t(i)];
+        analysisLabels[size_t(i)]->setText(categoryCaption(kind));
+        const bool shown = FillComboWithCategoryEntries(analysisCombos[size_t(i)], kind, 1, true, false);
+        analysisLabels[size_t(i)]->setVisible(shown);
+    }
+}
+
+void TFormVenDet::AnalysisCategoryChosen(int index, const QString& entry)
+{
+    const int row = JvSg->currentRow();
+    if (row < 1)
+        return;
+    // The commit normalises the entry to "n-name".
+    const int column = Column(kCounterCategory0 + index);
+    SetGridCellText(JvSg, row, column, entry.trimmed());
+    CommitCounterCell(column, row);
+    RefreshCounterForm();
+}
+
+void TFormVenDet::applyLabelColours()
+{
+    // The colour of each article field, else the page's own.
+    const auto colour = [](std::initializer_list<QLabel*> labels, int fieldRole, int fallback) {
+        const int c = GetArticleFieldColour(fieldRole, fallback, false);
+        for (QLabel* l : labels)
+            setColour(l, c);
+    };
+    colour({LabelGiac, LabelGiacV}, FieldRole::ArticleCurrentQuantity, kBlack);
+    for (int n = 0; n < 5; ++n)
+        colour({LabelPrezzi[size_t(n)]}, FieldRole::ArticleSalePrice1 + n, kBlue);
+    colour({LabelScontoConsV}, kSaleDiscountsRole, kBlue);
+    colour({LabelPrezzoMedioV}, FieldRole::ArticleAverageSalePrice, kBlue);
+    const int costRoles[3] = {FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost};
+    for (int i = 0; i < 3; ++i)
+        colour({LabelCostiV[size_t(i)]}, costRoles[i], kBlue);
+    colour({LabelCostoMedioV}, FieldRole::ArticleHistoricalAverageCost, kBlue);
+    colour({LabelRicaricoV}, FieldRole::ArticleMarkup, kBlue);
+    colour({LabelFornitoriV}, FieldRole::ArticleSuppliers, kBlue);
+}
+
+void TFormVenDet::applyCommandVisibility()
+{
+    const bool costs = CounterSale.CanSeeCosts;
+    BtnCosti->setVisible(costs);
+    MenuItem(QStringLiteral("Analisi dei Costi"))->setVisible(costs);
+    BtnLire->setVisible(ShowCurrencyConversionCommands);
+    BtnEuro->setVisible(ShowCurrencyConversionCommands);
+    const bool quick = ArticlesArchive && ArticlesArchive->DAT.GestRicercaRapidaOk;
+    BtnRapida->setVisible(quick);
+    MenuItem(QStringLiteral("Ricerca Rapida"))->setVisible(quick);
 }
 
 void TFormVenDet::updateToolbarVisibility()

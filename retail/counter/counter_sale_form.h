@@ -196,6 +196,16 @@ public:
     void PriceLabelDblClick(int n);
     // Double click in the grid: on a row without code the article search.
     void JvSgDblClick(int row, int column);
+    // "Converte gli importi in Lire" / "in Euro": every price converted, the amounts recomputed.
+    void ConvertCounterCurrency(bool toLire);
+    // Up one for each conversion to euro, down one for each to lire; non-zero makes posting ask.
+    int conversionCounter = 0;
+    // "Scelta Magazzini da Scaricare": the warehouse each row unloads from, into category C.
+    void SceltaMagazziniClick();
+    // "Tabella delle Descrizioni": the row's description picked from "DescDoc.tab".
+    void TabellaDescrizioniClick();
+    // A " Analisi Vendite " entry chosen: into the current row's category cell.
+    void AnalysisCategoryChosen(int index, const QString& entry);
 
     // Reference text and title.
     void SetReferenceText(const QString& text);
@@ -270,6 +280,10 @@ public:
     QLabel* LabelRestanoV = nullptr;
     QLabel* LabelMag = nullptr;
     QLabel* LabelMagazzini = nullptr;
+    // " Analisi Vendite ": the row's four article categories (kinds 6, 3, 4, 5).
+    QGroupBox* GroupBoxAnalisi = nullptr;
+    std::array<QLabel*, 4> analysisLabels{};
+    std::array<QComboBox*, 4> analysisCombos{};
     // "Info"
     QLabel* LabelInfo = nullptr;  // "Totale:" and the equation
     QCheckBox* CheckBoxFoto = nullptr;
@@ -278,6 +292,7 @@ public:
     QLabel* LabelScontoConsV = nullptr;
     QLabel* LabelScontoEffV = nullptr;
     QPushButton* BtnListino = nullptr;
+    QPushButton* BtnCosti = nullptr;  // "Costi", only when costs are visible
     QLabel* LabelListinoV = nullptr;
     QLabel* LabelPrezzoMedioV = nullptr;
     std::array<QLabel*, 3> LabelCosti{};
@@ -362,6 +377,10 @@ public:
     QPushButton* BtnEsci = nullptr;
     // Tool bar above the grid.
     QPushButton* BtnRicerca = nullptr;
+    QPushButton* BtnRapida = nullptr;  // "Rapida", with the archive's quick search
+    QPushButton* BtnTab = nullptr;  // "Tabella delle Descrizioni"
+    QPushButton* BtnLire = nullptr;
+    QPushButton* BtnEuro = nullptr;
     QPushButton* BtnCalc = nullptr;
     QPushButton* BtnEtc = nullptr;
     QPushButton* BtnAnalisi = nullptr;
@@ -393,6 +412,9 @@ private:
     void refreshArticleLabels(int row);
     void setTouchLayout(bool on);
     void updateToolbarVisibility();
+    void fillAnalysisCombos();
+    void applyCommandVisibility();
+    void applyLabelColours();
 
     std::vector<QAction*> actions_;
     std::vector<int> pageCodes_;

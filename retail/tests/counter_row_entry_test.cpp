@@ -20,6 +20,7 @@
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
+#include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 
@@ -273,6 +274,40 @@ TEST_F(CounterRowEntryTest, BandsTakeTheirPriceListAndDiscountPerQuantityFollows
         type(f, 1, kCounterQuantity, "5");
         EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
     }));
+}
+
+TEST_F(CounterRowEntryTest, TheQuantityPriceTableGivesThePriceByQuantityButNotToTheLastCost)
+{
+    QuantityPriceTablesOn = true;
+    OneQuantityPriceTablePerArticle = true;
+    // Table 1 belongs to VITE, the first article.
+    PriceTable table;
+    table.resize(2, 4);
+    table.clear(QString());
+    for (int c = 1; c <= 3; ++c) {
+        table.setCell(0, c, QString::number(c == 1 ? 1 : c == 2 ? 10 : 50));
+        table.setCell(1, c, QString::number(6 - c));
+    }
+    ASSERT_TRUE(SavePriceTable(PriceTableFilePath(1), table));
+    EXPECT_TRUE(open([](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "5");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
+        f.RefreshCounterForm();
+        EXPECT_EQ(f.LabelPrezzoV->text(), "5 (Tab)");
+        type(f, 1, kCounterQuantity, "12");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "4");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "48,00");
+        // The last cost is never taken from the table.
+        CounterSale.PriceType = 7;
+        type(f, 2, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "4");
+        f.JvSg->setCurrentCell(2, f.Column(kCounterPrice));
+        f.RefreshCounterForm();
+        EXPECT_EQ(f.LabelPrezzoV->text(), "4");
+    }));
+    QuantityPriceTablesOn = false;
+    OneQuantityPriceTablePerArticle = false;
 }
 
 TEST_F(CounterRowEntryTest, APercentageRowTakesTheAmountAboveAndATypedAmountMovesDiscountOrPrice)

@@ -14,6 +14,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "documents/document_records.h"
@@ -22,7 +23,9 @@
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/retail_services.h"
+#include "archive/table_window.h"
 #include "testsupport/form_check.h"
+#include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,6 +240,8 @@ TEST_F(CounterSaleFormTest, OperatorsFollowingTheLoggedUsersTakeTheUsersNumber)
         EXPECT_EQ(GridCellText(f.JvSg, 0, f.Column(kCounterCost)), "");
         EXPECT_EQ(f.JvSg->columnWidth(f.Column(kCounterCost)), 1);
         EXPECT_TRUE(f.LabelCostiV[0]->isHidden());
+        EXPECT_TRUE(f.BtnCosti->isHidden());
+        EXPECT_FALSE(f.MenuItem("Analisi dei Costi")->isVisible());
     }));
     EXPECT_TRUE(refused.isEmpty());
 
@@ -602,6 +607,160 @@ TEST_F(CounterSaleFormTest, ClosingWithRowsAsksAndANoKeepsTheSale)
         dialogs().QueueAnswer(kAnswerYes);
         f.EsciClick();
         EXPECT_FALSE(f.isVisible());
+    }));
+}
+
+TEST_F(CounterSaleFormTest, CostsCurrencyAndQuickSearchCommandsFollowTheirSettings)
+{
+    struct Case {
+        bool currency;
+        bool quick;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.currency);
+        ShowCurrencyConversionCommands = c.currency;
+        ArticlesArchive->DAT.GestRicercaRapidaOk = c.quick;
+        EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+            EXPECT_TRUE(CounterSale.CanSeeCosts);
+            EXPECT_FALSE(f.BtnCosti->isHidden());
+            EXPECT_TRUE(f.MenuItem("Analisi dei Costi")->isVisible());
+            EXPECT_EQ(!f.BtnLire->isHidden(), c.currency);
+            EXPECT_EQ(!f.BtnEuro->isHidden(), c.currency);
+            EXPECT_EQ(!f.BtnRapida->isHidden(), c.quick);
+            EXPECT_EQ(f.MenuItem("Ricerca Rapida")->isVisible(), c.quick);
+        }));
+    }
+    ShowCurrencyConversionCommands = false;
+}
+
+TEST_F(CounterSaleFormTest, LireAndEuroConvertThePricesAndTheAmountsAndCountTheConversions)
+{
+    ShowCurrencyConversionCommands = true;
+    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+        set(f, 1, kCounterDescription, "Vite");
+        set(f, 1, kCounterQuantity, "2");
+        set(f, 1, kCounterPrice, "10");
+        set(f, 2, kCounterDescription, "Senza prezzo");
+        f.JvSg->setCurrentCell(1, 1);
+        test::RealClick(f.BtnLire);
+        EXPECT_EQ(ParseNumberOrZero(cell(f, 1, kCounterPrice), SalesPriceFormatCode), 19362.7);
+        EXPECT_EQ(ParseNumberOrZero(cell(f, 1, kCounterAmount), AmountFormatCode), 38725.4);
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "");
+        EXPECT_EQ(f.conversionCounter, -1);
+        test::RealClick(f.BtnEuro);
+        EXPECT_EQ(ParseNumberOrZero(cell(f, 1, kCounterPrice), SalesPriceFormatCode), 10);
+        EXPECT_EQ(f.totalValues[2]->text(), "20,00");
+        EXPECT_EQ(f.conversionCounter, 0);
+        test::RealClick(f.BtnEuro);
+        EXPECT_EQ(f.conversionCounter, 1);
+    }));
+    ShowCurrencyConversionCommands = false;
+}
+
+TEST_F(CounterSaleFormTest, TheSalesAnalysisCombosShowAndSetTheRowsCategories)
+{
+    // The category lists' texts: " n name" for lists, the name alone otherwise.
+    MasterDataServices().FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
+        out = (mode == 1 ? QString::number(n).rightJustified(2) + u' ' : QString()) + CategoryNames[size_t(kind)][size_t(n)];
+    };
+    CategoryNames[6][3] = "Ferramenta";
+    CategoryNames[3][2] = "Bulloni";
+    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+        QComboBox* merchandise = f.analysisCombos[0];
+        ASSERT_GE(merchandise->count(), 1);
+        set(f, 1, kCounterCode, "VITE");
+        set(f, 1, kCounterCategory1, "2-Bulloni");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterCode));
+        f.RefreshCounterForm();
+        EXPECT_TRUE(f.GroupBoxAnalisi->isEnabled());
+        EXPECT_EQ(f.analysisCombos[1]->currentText(), "2-Bulloni");
+        EXPECT_EQ(merchandise->currentText(), "");
+        Q_EMIT merchandise->textActivated(merchandise->itemText(0));
+        EXPECT_EQ(cell(f, 1, kCounterCategory0), "3-Ferramenta");
+        EXPECT_EQ(merchandise->currentText(), "3-Ferramenta");
+        // Without an article the box is not available.
+        set(f, 1, kCounterCode, "NUOVO");
+        f.RefreshCounterForm();
+        EXPECT_FALSE(f.GroupBoxAnalisi->isEnabled());
+    }));
+    CategoryNames[6][3].clear();
+    CategoryNames[3][2].clear();
+}
+
+TEST_F(CounterSaleFormTest, TheLabelsTakeTheColoursOfTheirArticleFields)
+{
+    ArticlesArchive->DatiCampi[fMinimum].Colore = 0x0000FF;  // red
+    ArticlesArchive->DatiCampi[fPrice].Colore = 0x008000;    // green
+    const auto colour = [](QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        set(f, 1, kCounterCode, "VITE");
+        set(f, 1, kCounterQuantity, "1");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterQuantity));
+        f.RefreshCounterForm();
+        EXPECT_EQ(colour(f.LabelScMin), QColor(255, 0, 0));
+        EXPECT_EQ(colour(f.LabelScMinV), QColor(255, 0, 0));
+        EXPECT_EQ(colour(f.LabelPrezzo), QColor(0, 128, 0));
+        EXPECT_EQ(colour(f.LabelPrezzi[0]), QColor(0, 128, 0));
+        // Fields without a colour keep the page's own.
+        EXPECT_EQ(colour(f.LabelGiac), QColor(0, 0, 0));
+        EXPECT_EQ(colour(f.LabelPrezzi[1]), QColor(0, 0, 255));
+        // Below the minimum stock the warning colour wins.
+        set(f, 1, kCounterCode, "DADO");
+        set(f, 1, kCounterQuantity, "6");
+        f.RefreshCounterForm();
+        EXPECT_EQ(colour(f.LabelScMinV), QColor(192, 224, 237));
+    }));
+}
+
+TEST_F(CounterSaleFormTest, TheDescriptionsTableGivesTheRowItsDescription)
+{
+    QFile table(ArchiveRootFolder + "DescDoc.tab");
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("Vite a legno\r\n\r\nVite a ferro\r\n\r\n");
+    table.close();
+    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+        set(f, 2, kCounterDescription, "Vite");
+        f.JvSg->setCurrentCell(2, f.Column(kCounterDescription));
+        int shown = 0;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto& window = dynamic_cast<TFormTabell&>(dialog);
+            ++shown;
+            window.StringGrid1_Vis->setCurrentCell(2, 0);
+            window.BitBtn1Click();
+            return window.result();
+        });
+        test::RealClick(f.BtnTab);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(cell(f, 2, kCounterDescription), "Vite a ferro");
+    }));
+}
+
+TEST_F(CounterSaleFormTest, TheWarehouseChoiceWritesEachUsedRowsWarehouseIntoCategoryC)
+{
+    // The two fields after "Quantità Attuale" stand for two warehouses.
+    ArticlesArchive->DAT.NumMagazzini = 2;
+    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
+        set(f, 2, kCounterCode, "DADO");
+        set(f, 2, kCounterDescription, "Articolo DADO");
+        set(f, 2, kCounterQuantity, "2");
+        set(f, 3, kCounterDescription, "Solo descrizione");
+        set(f, 3, kCounterQuantity, "1");
+        f.JvSg->setCurrentCell(2, 1);
+        QStringList seen;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TFormMagazz&>(dialog);
+            seen << form.windowTitle();
+            SetGridCellText(form.StringGrid1, 1, 7, "1");
+            SetGridCellText(form.StringGrid1, 2, 7, "2");
+            form.BitBtnOkClick();
+            return form.result();
+        });
+        f.SceltaMagazziniClick();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(cell(f, 1, kCounterCategory3), "");
+        EXPECT_EQ(cell(f, 2, kCounterCategory3), "1");
+        EXPECT_EQ(cell(f, 3, kCounterCategory3), "2");
+        EXPECT_TRUE(CurrentDocumentRows.empty());
     }));
 }
 
