@@ -48,6 +48,29 @@ struct SettingsLine {
     std::vector<bool> flags;  // a flag list; on reading its size is the item count
 };
 
+// Lines of one value, for the windows' own file layouts.
+inline SettingsLine FlagLine(bool flag)
+{
+    SettingsLine line;
+    line.kind = SettingsLineKind::Flag;
+    line.flag = flag;
+    return line;
+}
+inline SettingsLine IntegerLine(int value)
+{
+    SettingsLine line;
+    line.kind = SettingsLineKind::Integer;
+    line.integer = value;
+    return line;
+}
+inline SettingsLine TextLine(const QString& text)
+{
+    SettingsLine line;
+    line.kind = SettingsLineKind::Text;
+    line.text = text;
+    return line;
+}
+
 // The text of a line as written: "1" or empty, decimal, the text trimmed without control
 // characters, one "S"/"N" per item.
 QString SettingsLineText(const SettingsLine& line);

@@ -51,14 +51,6 @@ QString PadRight(const QString& text, QChar fill)
     return text.left(kMaskLength).leftJustified(kMaskLength, fill);
 }
 
-SettingsLine IntegerLine(int value)
-{
-    SettingsLine line;
-    line.kind = SettingsLineKind::Integer;
-    line.integer = value;
-    return line;
-}
-
 // A per-year window date from a day and a month as the file holds them.
 QDate WindowDate(int year, int day, int month)
 {

@@ -133,22 +133,6 @@ double MeasureValue(const REC_PNOT2v& m, int measure)
     }
 }
 
-SettingsLine IntegerLine(int value)
-{
-    SettingsLine line;
-    line.kind = SettingsLineKind::Integer;
-    line.integer = value;
-    return line;
-}
-
-SettingsLine TextLine(const QString& text)
-{
-    SettingsLine line;
-    line.kind = SettingsLineKind::Text;
-    line.text = text;
-    return line;
-}
-
 }  // namespace
 
 std::uint32_t& VariationReadCount = state.readCount;

@@ -82,30 +82,6 @@ QString KindCaptionText(int kind)
     }
 }
 
-SettingsLine IntegerLine(int value)
-{
-    SettingsLine line;
-    line.kind = SettingsLineKind::Integer;
-    line.integer = value;
-    return line;
-}
-
-SettingsLine TextLine(const QString& text)
-{
-    SettingsLine line;
-    line.kind = SettingsLineKind::Text;
-    line.text = text;
-    return line;
-}
-
-SettingsLine FlagLine(bool flag)
-{
-    SettingsLine line;
-    line.kind = SettingsLineKind::Flag;
-    line.flag = flag;
-    return line;
-}
-
 }  // namespace
 
 // One document or document row reduced to what the table and the filters need.
