@@ -258,24 +258,7 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
     for (int k = 0; k < 7; ++k) {
         QWidget* tab = k < 3 ? TabSheetClienti : TabSheetProdotti;
         VariationCategoryGroup& g = Groups[std::size_t(k)];
-        g.box = new QGroupBox(tab);
-        g.all = new QRadioButton(QStringLiteral("tutte"), g.box);
-        g.one = new QRadioButton(QStringLiteral("una sola cat. "), g.box);
-        g.listed = new QRadioButton(QStringLiteral("solo le categorie elencate"), g.box);
-        g.all->setChecked(true);
-        g.combo = new QComboBox(g.box);
-        g.combo->setMinimumContentsLength(12);
-        g.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        g.list = new QLineEdit(g.box);
-        g.different = new QCheckBox(QStringLiteral("diverso"), g.box);
-        auto* grid = new QGridLayout(g.box);
-        grid->addWidget(g.all, 0, 0);
-        grid->addWidget(g.different, 0, 1);
-        grid->addWidget(g.one, 1, 0);
-        grid->addWidget(g.combo, 1, 1);
-        grid->addWidget(g.listed, 2, 0);
-        grid->addWidget(g.list, 2, 1);
-        grid->setColumnStretch(1, 1);
+        BuildVariationCategoryGroup(g, tab, false, 12);
         for (QRadioButton* b : {g.all, g.one, g.listed})
             connect(b, &QRadioButton::clicked, this, &DocumentAnalysisForm::UpdateCategoryFilterControls);
         if (k < 3)
@@ -380,12 +363,7 @@ void DocumentAnalysisForm::SetupCategoryFilters()
     bool customersShown = false;
     bool articlesShown = false;
     for (int k = 0; k < 7; ++k) {
-        VariationCategoryGroup& g = Groups[std::size_t(k)];
-        g.box->setTitle(CategoryKindCaption(k));
-        const bool shown = FillComboWithCategoryEntries(g.combo, k, 0, true, false);
-        g.box->setVisible(shown);
-        if (g.combo->count() > 0)
-            g.combo->setCurrentIndex(0);
+        const bool shown = FillVariationCategoryGroup(Groups[std::size_t(k)], k, true, false);
         (k < 3 ? customersShown : articlesShown) |= shown;
     }
     ComboBoxNuovi->setCurrentIndex(2);

@@ -204,31 +204,14 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
         const GroupNames& names = kGroupNames[kind];
         QWidget* tab = kind < 3 ? TabSheetClienti : TabSheetProdotti;
         VariationCategoryGroup& g = Groups[std::size_t(kind)];
-        g.box = new QGroupBox(tab);
+        BuildVariationCategoryGroup(g, tab, true, 10);
         g.box->setObjectName(Numbered("GroupBox", names.box));
-        g.all = new QRadioButton(QStringLiteral("tutte"), g.box);
-        g.one = new QRadioButton(QStringLiteral("una sola cat. "), g.box);
-        g.listed = new QRadioButton(QStringLiteral("solo le categorie elencate"), g.box);
         g.all->setObjectName(Numbered("RadioButton", names.firstRadio));
         g.one->setObjectName(Numbered("RadioButton", names.firstRadio + 1));
         g.listed->setObjectName(Numbered("RadioButton", names.firstRadio + 2));
-        g.all->setChecked(true);
-        g.combo = new QComboBox(g.box);
         g.combo->setObjectName(Numbered("ComboBox", names.combo));
-        g.combo->setMinimumContentsLength(10);
-        g.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        g.list = new QLineEdit(g.box);
         g.list->setObjectName(Numbered("Edit", names.edit));
-        g.different = new QCheckBox(QStringLiteral("diverso"), g.box);
         g.different->setObjectName(Numbered("CheckBoxa", names.firstRadio));
-        auto* grid = new QGridLayout(g.box);
-        grid->addWidget(g.all, 0, 0);
-        grid->addWidget(g.different, 1, 0);
-        grid->addWidget(g.one, 2, 0);
-        grid->addWidget(g.combo, 3, 0);
-        grid->addWidget(g.listed, 4, 0);
-        grid->addWidget(g.list, 5, 0);
-        grid->setRowStretch(6, 1);
         for (QRadioButton* b : {g.all, g.one, g.listed})
             connect(b, &QRadioButton::toggled, this, [this] { ApplyCategoryControls(); });
         // The groups share their tab's width in equal parts.
@@ -323,15 +306,7 @@ void StockLedgerAnalysisForm::Prepare()
     bool customersShown = false;
     bool articlesShown = false;
     for (int kind = 0; kind < 7; ++kind) {
-        VariationCategoryGroup& g = Groups[std::size_t(kind)];
-        QString caption;
-        if (MasterDataServices().GetCategoryKindCaption)
-            MasterDataServices().GetCategoryKindCaption(kind, caption);
-        g.box->setTitle(caption);
-        const bool shown = FillComboWithCategoryEntries(g.combo, kind, 0, false, true);
-        g.box->setVisible(shown);
-        if (g.combo->count() > 0)
-            g.combo->setCurrentIndex(0);
+        const bool shown = FillVariationCategoryGroup(Groups[std::size_t(kind)], kind, false, true);
         (kind < 3 ? customersShown : articlesShown) |= shown;
     }
     LabelClientiVuoto->setText(GetPartyCategoryFilterHint());

@@ -164,6 +164,41 @@ bool MatchesVariationCategoryList(int code, const QString& list, bool different)
 
 // --- The window -----------------------------------------------------------------------------------
 
+void BuildVariationCategoryGroup(VariationCategoryGroup& g, QWidget* parent, bool stacked, int comboLength)
+{
+    g.box = new QGroupBox(parent);
+    g.all = new QRadioButton(QStringLiteral("tutte"), g.box);
+    g.one = new QRadioButton(QStringLiteral("una sola cat. "), g.box);
+    g.listed = new QRadioButton(QStringLiteral("solo le categorie elencate"), g.box);
+    g.all->setChecked(true);
+    g.combo = new QComboBox(g.box);
+    g.combo->setMinimumContentsLength(comboLength);
+    g.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    g.list = new QLineEdit(g.box);
+    g.different = new QCheckBox(QStringLiteral("diverso"), g.box);
+    auto* grid = new QGridLayout(g.box);
+    QWidget* const order[6] = {g.all, g.different, g.one, g.combo, g.listed, g.list};
+    for (int i = 0; i < 6; ++i)
+        grid->addWidget(order[i], stacked ? i : i / 2, stacked ? 0 : i % 2);
+    if (stacked)
+        grid->setRowStretch(6, 1);
+    else
+        grid->setColumnStretch(1, 1);
+}
+
+bool FillVariationCategoryGroup(VariationCategoryGroup& g, int kind, bool hide, bool includeHidden)
+{
+    QString caption;
+    if (MasterDataServices().GetCategoryKindCaption)
+        MasterDataServices().GetCategoryKindCaption(kind, caption);
+    g.box->setTitle(caption);
+    const bool shown = FillComboWithCategoryEntries(g.combo, kind, 0, hide, includeHidden);
+    g.box->setVisible(shown);
+    if (g.combo->count() > 0)
+        g.combo->setCurrentIndex(0);
+    return shown;
+}
+
 StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormvRpVend"));
@@ -304,25 +339,8 @@ StockVariationForm::StockVariationForm(QWidget* parent) : QDialog(parent)
         QWidget* tab = kind < 3 ? TabSheet2 : TabSheet5;
         const GroupInfo& info = kGroups[kind];
         VariationCategoryGroup& g = Groups[std::size_t(kind)];
-        g.box = new QGroupBox(tab);
+        BuildVariationCategoryGroup(g, tab, false, 12);
         g.box->setObjectName(QStringLiteral("GroupBox") + QString::number(info.box));
-        g.all = new QRadioButton(QStringLiteral("tutte"), g.box);
-        g.one = new QRadioButton(QStringLiteral("una sola cat. "), g.box);
-        g.listed = new QRadioButton(QStringLiteral("solo le categorie elencate"), g.box);
-        g.all->setChecked(true);
-        g.combo = new QComboBox(g.box);
-        g.combo->setMinimumContentsLength(12);
-        g.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        g.list = new QLineEdit(g.box);
-        g.different = new QCheckBox(QStringLiteral("diverso"), g.box);
-        auto* grid = new QGridLayout(g.box);
-        grid->addWidget(g.all, 0, 0);
-        grid->addWidget(g.different, 0, 1);
-        grid->addWidget(g.one, 1, 0);
-        grid->addWidget(g.combo, 1, 1);
-        grid->addWidget(g.listed, 2, 0);
-        grid->addWidget(g.list, 2, 1);
-        grid->setColumnStretch(1, 1);
         for (QRadioButton* b : {g.all, g.one, g.listed})
             connect(b, &QRadioButton::clicked, this, [this] { ApplyCategoryControls(); });
         (kind < 3 ? customers : articles)->addWidget(g.box);
@@ -570,15 +588,7 @@ void StockVariationForm::PrepareVariationControls()
     bool customersShown = false;
     bool articlesShown = false;
     for (int kind = 0; kind < 7; ++kind) {
-        VariationCategoryGroup& g = Groups[std::size_t(kind)];
-        QString caption;
-        if (MasterDataServices().GetCategoryKindCaption)
-            MasterDataServices().GetCategoryKindCaption(kind, caption);
-        g.box->setTitle(caption);
-        const bool shown = FillComboWithCategoryEntries(g.combo, kind, 0, false, false);
-        g.box->setVisible(shown);
-        if (g.combo->count() > 0)
-            g.combo->setCurrentIndex(0);
+        const bool shown = FillVariationCategoryGroup(Groups[std::size_t(kind)], kind, false, false);
         (kind < 3 ? customersShown : articlesShown) |= shown;
     }
     ComboBox9->setCurrentIndex(2);

@@ -60,6 +60,14 @@ struct VariationCategoryGroup {
     QCheckBox* different = nullptr;  // "diverso"
 };
 
+// Makes the group in a new group box of parent: "tutte" (checked) with "diverso", "una sola cat. "
+// with the combo, "solo le categorie elencate" with the list edit; in pairs side by side, or
+// stacked in one column. The combo shows at least comboLength characters.
+void BuildVariationCategoryGroup(VariationCategoryGroup& g, QWidget* parent, bool stacked, int comboLength);
+// Titles the group of a category kind with its caption and fills its combo (the first entry chosen);
+// shows the group only when the kind has entries. Whether it is shown.
+bool FillVariationCategoryGroup(VariationCategoryGroup& g, int kind, bool hide, bool includeHidden);
+
 class StockVariationForm : public QDialog {
 public:
     explicit StockVariationForm(QWidget* parent = nullptr);
