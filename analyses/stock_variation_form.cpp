@@ -952,13 +952,7 @@ void StockVariationForm::ChooseFormatCode()
 
 namespace {
 
-// The controls of the file in their order, with the two values that are no control between them.
-struct StockVariationFileControls {
-    AnalysisSettingsControls head;  // lines 1-40
-    AnalysisSettingsControls body;  // lines 42-90
-    AnalysisSettingsControls tail;  // lines 92, 93
-};
-
+// RadioButtonN of the category groups: 3-14 the articles' (kinds 3-6), 15-23 the parties' (0-2).
 QRadioButton* RadioByNumber(const StockVariationForm& f, int n)
 {
     const int kind = n < 15 ? 3 + (n - 3) / 3 : (n - 15) / 3;
@@ -970,6 +964,13 @@ QRadioButton* RadioByNumber(const StockVariationForm& f, int n)
     }
 }
 
+// The controls of the file in their order, with the two values that are no control between them.
+struct StockVariationFileControls {
+    AnalysisSettingsControls head;  // lines 1-40
+    AnalysisSettingsControls body;  // lines 42-90
+    AnalysisSettingsControls tail;  // lines 92, 93
+};
+
 void AddFileControls(const StockVariationForm& f, StockVariationFileControls& c)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{f.CheckBox_Conv, f.CheckBox_med, f.CheckBox_Per, f.CheckBox_trim,
@@ -977,28 +978,15 @@ void AddFileControls(const StockVariationForm& f, StockVariationFileControls& c)
         c.head.Add(w);
     for (QCheckBox* box : f.FilterBoxes)
         c.head.Add(box);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.CheckBox26, f.CheckBox27, f.CheckBox28, f.CheckBox9})
-        c.head.Add(w);
-    for (int kind : {6, 0, 1, 2, 3, 4, 5})
-        c.head.Add(f.Groups[std::size_t(kind)].different);
-    c.head.Add(f.CheckBoxDiverso);
+    AddVariationFilterFlags(c.head, f);
     for (int type : kTypeOrder)
         c.head.Add(f.TypeBoxes[std::size_t(type)]);
     for (const VariationCategoryGroup& g : f.Groups)
         c.head.Add(g.combo);
     c.head.Add(f.ComboBox9);
 
-    // Edit_arr, Edit_Imp, Edit1_cod, Edit1_des, Edit10, Edit11, Edit12, Edit13, Edit14, Edit2, Edit4 .. Edit7,
-    // Edit8, Edit9.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             f.Edit_arr, f.Edit_Imp, f.FilterEdits[0], f.FilterEdits[1], f.Groups[5].list, f.Groups[6].list,
-             f.Groups[0].list, f.Groups[1].list, f.Groups[2].list, f.Edit2, f.FilterEdits[2], f.FilterEdits[3],
-             f.FilterEdits[4], f.FilterEdits[5], f.Groups[3].list, f.Groups[4].list})
-        c.body.Add(w);
-    c.body.Add(f.RadioButton_arr1);
-    c.body.Add(f.RadioButton_arr2);
-    for (int n : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 3, 4, 5, 6, 7, 8, 9})
-        c.body.Add(RadioByNumber(f, n));
+    AddVariationEdits(c.body, f);
+    AddVariationRadios(c.body, f);
     c.body.Add(f.RadioButton1);
     c.body.Add(f.RadioButton2);
     c.body.Add(f.RadioGroup1);
@@ -1072,6 +1060,32 @@ void OpenStockVariationAnalysisForm()
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     ShowFormModal(form);
     form.StoreStockVariationLastUsed();
+}
+
+void AddVariationFilterFlags(AnalysisSettingsControls& c, const StockVariationForm& f)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{f.CheckBox26, f.CheckBox27, f.CheckBox28, f.CheckBox9})
+        c.Add(w);
+    for (int kind : {6, 0, 1, 2, 3, 4, 5})
+        c.Add(f.Groups[std::size_t(kind)].different);
+    c.Add(f.CheckBoxDiverso);
+}
+
+void AddVariationEdits(AnalysisSettingsControls& c, const StockVariationForm& f)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             f.Edit_arr, f.Edit_Imp, f.FilterEdits[0], f.FilterEdits[1], f.Groups[5].list, f.Groups[6].list,
+             f.Groups[0].list, f.Groups[1].list, f.Groups[2].list, f.Edit2, f.FilterEdits[2], f.FilterEdits[3],
+             f.FilterEdits[4], f.FilterEdits[5], f.Groups[3].list, f.Groups[4].list})
+        c.Add(w);
+}
+
+void AddVariationRadios(AnalysisSettingsControls& c, const StockVariationForm& f)
+{
+    c.Add(f.RadioButton_arr1);
+    c.Add(f.RadioButton_arr2);
+    for (int n : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 3, 4, 5, 6, 7, 8, 9})
+        c.Add(RadioByNumber(f, n));
 }
 
 }  // namespace zel

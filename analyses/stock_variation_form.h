@@ -25,6 +25,7 @@ class QTableWidget;
 
 namespace zel {
 
+class AnalysisSettingsControls;
 class GradientWidget;
 class RadioGroupBox;
 struct RecArchivio;
@@ -208,5 +209,13 @@ private:
     KeptWindowPlacement placement_;
     int measureInRun_ = 1;
 };
+
+// The runs of controls that the stock window's "~03" file and the document window's "~01" file
+// share, each in the files' order: the word-filter options with the groups' "diverso" boxes; the
+// edits (Edit_arr, Edit_Imp, the filters' and the groups' lists, Edit2); the rounding choice with the
+// groups' radio buttons (RadioButton10 .. 23, then 3 .. 9).
+void AddVariationFilterFlags(AnalysisSettingsControls& c, const StockVariationForm& f);
+void AddVariationEdits(AnalysisSettingsControls& c, const StockVariationForm& f);
+void AddVariationRadios(AnalysisSettingsControls& c, const StockVariationForm& f);
 
 }  // namespace zel

@@ -575,18 +575,6 @@ struct TurnoverVariationFileControls {
     AnalysisSettingsControls last;    // line 93
 };
 
-// RadioButtonN of the category groups: 3-14 the articles' (kinds 3-6), 15-23 the parties' (0-2).
-QRadioButton* RadioByNumber(const TurnoverVariationForm& f, int n)
-{
-    const int kind = n < 15 ? 3 + (n - 3) / 3 : (n - 15) / 3;
-    const VariationCategoryGroup& g = f.Groups[std::size_t(kind)];
-    switch ((n - 3) % 3) {
-    case 0: return g.all;
-    case 1: return g.one;
-    default: return g.listed;
-    }
-}
-
 void AddFileControls(const TurnoverVariationForm& f, TurnoverVariationFileControls& c)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{f.CheckBox_Conv, f.CheckBox_med, f.CheckBox_Per, f.CheckBox_trim,
@@ -594,23 +582,12 @@ void AddFileControls(const TurnoverVariationForm& f, TurnoverVariationFileContro
         c.head.Add(w);
     for (QCheckBox* box : f.FilterBoxes)
         c.head.Add(box);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.CheckBox26, f.CheckBox27, f.CheckBox28, f.CheckBox9})
-        c.head.Add(w);
-    for (int kind : {6, 0, 1, 2, 3, 4, 5})
-        c.head.Add(f.Groups[std::size_t(kind)].different);
-    c.head.Add(f.CheckBoxDiverso);
+    AddVariationFilterFlags(c.head, f);
     for (const VariationCategoryGroup& g : f.Groups)
         c.combos.Add(g.combo);
     c.combos.Add(f.ComboBox9);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             f.Edit_arr, f.Edit_Imp, f.FilterEdits[0], f.FilterEdits[1], f.Groups[5].list, f.Groups[6].list,
-             f.Groups[0].list, f.Groups[1].list, f.Groups[2].list, f.Edit2, f.FilterEdits[2], f.FilterEdits[3],
-             f.FilterEdits[4], f.FilterEdits[5], f.Groups[3].list, f.Groups[4].list})
-        c.body.Add(w);
-    c.body.Add(f.RadioButton_arr1);
-    c.body.Add(f.RadioButton_arr2);
-    for (int n : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 3, 4, 5, 6, 7, 8, 9})
-        c.body.Add(RadioByNumber(f, n));
+    AddVariationEdits(c.body, f);
+    AddVariationRadios(c.body, f);
     c.body.Add(f.RadioGroup2);
     for (QWidget* w : std::initializer_list<QWidget*>{f.SpinEdit_aa1, f.SpinEdit_aa2, f.SpinEdit_g1, f.SpinEdit_g2,
                                                       f.SpinEdit_m1, f.SpinEdit_m2, f.SpinEdit_var})
