@@ -34,6 +34,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
+#include "retail/counter/counter_output.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/retail_services.h"
 
@@ -382,8 +383,8 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnEtc = newButton(QStringLiteral("Etc"), this);
     BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
     BtnDB = newButton(QStringLiteral("D.B."), this);
-    // pending: the calculator, labels, cost analysis and bill of materials of the row are the row
-    // commands of the counter, not built yet.
+    // pending: the calculator and the bill of materials of the row are the row commands of the
+    // counter, not built yet; labels and the analysis are wired by the counter's output commands.
     for (QPushButton* b : {BtnCalc, BtnEtc, BtnAnalisi, BtnDB}) {
         connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
         tools->addWidget(b);
@@ -399,9 +400,8 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnAzzera = newButton(QStringLiteral("Azzera"), this);
     BtnParametri = newButton(QStringLiteral("Parametri"), this);
     BtnEsci = newButton(QStringLiteral("Esci"), this);
-    // pending: the receipt, the posting and the printing of the sale are not built yet.
+    // pending: the receipt and the posting of the sale are not built yet.
     connect(BtnScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
-    connect(BtnStampa, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
     connect(BtnSospendi, &QPushButton::clicked, this, &TFormVenDet::SospendiClick);
     connect(BtnCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
     connect(BtnAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
@@ -422,6 +422,7 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     layout->addWidget(buildPages(), 2);
     layout->addWidget(Panel1);
     resize(1180, 720);
+    InstallCounterOutputCommands(*this);
 }
 
 TFormVenDet::~TFormVenDet() = default;
