@@ -222,6 +222,9 @@ CounterSaleOptions LoadCounterSaleOptions()
         o.RetailCategories[size_t(i)] = PersonalisationInteger(kRetailCategoryLine + i);
         o.UnloadCategories[size_t(i)] = PersonalisationInteger(kUnloadCategoryLine + i);
     }
+    // Module 1 without a name prints on the slip a new installation lays down.
+    if (!IsNotBlank(o.ModuleFiles[0]))
+        o.ModuleFiles[0] = CounterSaleOptions().ModuleFiles[0];
     o.RetailNumber = PersonalisationInteger(kRetailNumberLine);
     o.CustomerName = PersonalisationText(kCustomerNameLine);
     o.Address = PersonalisationText(kAddressLine);

@@ -1,6 +1,6 @@
 // What the counter hands on around a sale: the production list and the run it opens, the plain text
 // print with its copies and padding, the print on a layout model (its header, printer dialog,
-// preview and PDF), and the articles made from the rows.
+// preview and PDF), the articles made from the rows and the customer, town and article lookups.
 
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
@@ -31,10 +31,12 @@
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -370,8 +372,9 @@ TEST_F(CounterOutputTest, ThePdfIsWrittenThroughTheLayoutAndReadsBackWithTheSale
     ASSERT_TRUE(open([&](TFormVenDet& f) {
         sale(f, {{"VITE", "1"}, {"DADO", "2"}});
         f.SpinEditNumero->setValue(12);
-        f.EditModulo[0]->setText(QString::fromLatin1(kInvoiceLayoutName));
-        f.RadioModulo[0]->setChecked(true);
+        // A new installation's module 1 and its laid-down slip.
+        EXPECT_EQ(f.EditModulo[0]->text(), QString::fromLatin1(kCounterSaleLayoutName));
+        EXPECT_TRUE(f.RadioModulo[0]->isChecked());
         f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPagePrint));
         test::RealClick(printPageButton(f, "-> PDF"));
     }));
@@ -381,7 +384,7 @@ TEST_F(CounterOutputTest, ThePdfIsWrittenThroughTheLayoutAndReadsBackWithTheSale
     ASSERT_TRUE(pdftotext.waitForFinished());
     ASSERT_EQ(pdftotext.exitCode(), 0) << pdf.toStdString();
     const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const char* text : {"Articolo VITE", "Articolo DADO", "VITE", "DADO"})
+    for (const char* text : {"Buono di vendita", "Vendita al dettaglio", "Articolo VITE", "Articolo DADO", "12", "30,00"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
 
     // A cancelled file dialog writes nothing.
@@ -389,7 +392,6 @@ TEST_F(CounterOutputTest, ThePdfIsWrittenThroughTheLayoutAndReadsBackWithTheSale
     InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
     ASSERT_TRUE(open([&](TFormVenDet& f) {
         sale(f, {{"VITE", "1"}});
-        f.EditModulo[0]->setText(QString::fromLatin1(kInvoiceLayoutName));
         CounterPdfClick(f);
     }));
     EXPECT_FALSE(QFile::exists(pdf));
@@ -462,6 +464,77 @@ TEST_F(CounterOutputTest, ArticlesAreCreatedFromTheRowsWithUnknownCodes)
         EXPECT_FALSE(CreateArticleFromCounterRow(f, 1, false));
         EXPECT_EQ(dialogs().texts(), QStringList{"Codice articolo \"VITE\" esistente. Confermi creazione."});
         EXPECT_EQ(inserts.size(), 4u);
+    }));
+}
+
+
+TEST_F(CounterOutputTest, TheCustomerSearchTakesTheNameAloneAndTheTownFillsTheAddress)
+{
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.PickArchiveFieldValue = [](int role, RecArchivio* archive, const QString&, bool, QString& result) {
+        EXPECT_EQ(role, 1);
+        EXPECT_EQ(archive, CustomersArchive.get());
+        archive->PElemtr = &*archive->Elements.begin();
+        result = "Rossi";
+    };
+    std::vector<std::pair<ELEM*, int>> viewed;
+    m.OpenRecordEditorForElement = [&](RecArchivio*, ELEM* element, int mode, int, bool) {
+        viewed.emplace_back(element, mode);
+        return false;
+    };
+    m.LookupPostalTown = [](const QString& query, bool, TownChoice& chosen) {
+        if (query != "Pisa")
+            return false;
+        chosen = {"PISA", "PI", "56100", "Toscana"};
+        return true;
+    };
+    ASSERT_TRUE(open([&](TFormVenDet& f) {
+        f.addressEdits[0]->setText("Via Vecchia 3");
+        QAction* view = nullptr;
+        for (QAction* a : f.MainMenu->findChildren<QAction*>())
+            if (a->text() == "Visualizza Cliente")
+                view = a;
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->isVisible());
+        CounterCustomerSearchClick(f, false);
+        EXPECT_EQ(f.ComboBox_Rif->currentText(), "Rossi");
+        EXPECT_EQ(f.addressEdits[0]->text(), "Via Vecchia 3");
+        EXPECT_TRUE(view->isVisible());
+        view->trigger();
+        ASSERT_EQ(viewed.size(), 1u);
+        EXPECT_EQ(viewed[0].first, &*CustomersArchive->Elements.begin());
+        EXPECT_EQ(viewed[0].second, 1);
+
+        // Leaving "Città" with a known town fills town, postal code, province and zone.
+        for (const char* town : {"Nessuna", "Pisa"}) {
+            f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageData));
+            f.addressEdits[1]->setFocus();
+            f.addressEdits[1]->setText(QString::fromLatin1(town));
+            test::RealKeyClick(f.addressEdits[1], Qt::Key_Return);
+        }
+        EXPECT_EQ(f.addressEdits[1]->text(), "PISA");
+        EXPECT_EQ(f.addressEdits[2]->text(), "PI");
+        EXPECT_EQ(f.addressEdits[3]->text(), "56100");
+        EXPECT_EQ(f.addressEdits[4]->text(), "Toscana");
+    }));
+}
+
+TEST_F(CounterOutputTest, TheArticleSavedInItsEditorGoesIntoItsRowAgain)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    MasterDataServices().OpenRecordEditorForElement = [a](RecArchivio*, ELEM* element, int mode, int, bool) {
+        EXPECT_EQ(mode, 0);
+        element->STR_ELEM.set(test::MakeTestRecord(*a, {{fCode, "VITE"}, {fDescription, "Vite inox"}, {fPrice, "12"}}));
+        return true;
+    };
+    ASSERT_TRUE(open([](TFormVenDet& f) {
+        sale(f, {{"DADO", "1"}, {"VITE", "2"}});
+        f.JvSg->setCurrentCell(2, f.Column(kCounterDescription));
+        f.RefreshCounterForm();
+        ASSERT_NE(f.currentArticle, nullptr);
+        CounterViewArticleClick(f);
+        EXPECT_EQ(GridCellText(f.JvSg, 2, f.Column(kCounterDescription)), "Vite inox");
+        EXPECT_EQ(GridCellText(f.JvSg, 1, f.Column(kCounterDescription)), "Articolo DADO");
     }));
 }
 
