@@ -258,6 +258,19 @@ int HighestProductionSheetNumber(const QStringList& numbers)
     return highest;
 }
 
+int FreeProductionSheetNumber(int year, int wanted)
+{
+    QStringList numbers;
+    for (const QString& file : ListProductionSheetFiles(year))
+        numbers << SplitProductionSheetFileName(file).number;
+    for (const QString& number : numbers) {
+        bool ok = false;
+        if (number.trimmed().toInt(&ok) == wanted && ok)
+            return HighestProductionSheetNumber(numbers) + 1;
+    }
+    return wanted;
+}
+
 // --- History ---------------------------------------------------------------------------------------------------
 
 bool AppendProductionSheetHistory(const QString& text)

@@ -102,6 +102,10 @@ QString NormaliseProductionSheetFilter(const QString& filter);
 // The largest number of the texts; a text that is not a number counts 0.
 int HighestProductionSheetNumber(const QStringList& numbers);
 
+// The number a new sheet of the year can take: the one wanted unless a file of the year holds it
+// already (another station saved it meanwhile), else the highest of the year + 1.
+int FreeProductionSheetNumber(int year, int wanted);
+
 // Appends a line (stamp, station, text) to "SchedaProd.log" of the archive folder under the shared
 // file lock; false when it could not be written.
 bool AppendProductionSheetHistory(const QString& text);

@@ -761,9 +761,24 @@ QString TFormSchPro::CurrentFileName() const
                                    EditDescrizione->text(), year_);
 }
 
+void TFormSchPro::ClaimNumber()
+{
+    if (IsNotBlank(fileName_))
+        return;
+    const int free = FreeProductionSheetNumber(year_, number_);
+    if (free == number_)
+        return;
+    ShowInfo(QStringLiteral("Il N. ") + PadLeftZeros(QString::number(number_), 4)
+             + QStringLiteral(" è stato utilizzato da un'altra Scheda di Produzione: la scheda prende il N. ")
+             + PadLeftZeros(QString::number(free), 4));
+    number_ = free;
+    setWindowTitle(QStringLiteral("Schede di Produzione N. ") + PadLeftZeros(QString::number(number_), 4));
+}
+
 bool TFormSchPro::SaveSheet()
 {
     CommitRememberedCell();
+    ClaimNumber();
     const QString name = CurrentFileName();
     // The new file first: the old one goes only once the sheet is safe under its new name.
     if (!SaveProductionSheetFile(ProductionSheetLines(SheetData()), name, fileName_)) {
@@ -876,6 +891,7 @@ void TFormSchPro::CreaClick()
     ComputeCosts();
     if (CheckBoxCreaArticolo->isChecked() && !CreateLotArticle())
         return;
+    ClaimNumber();
     if (CheckBoxMovimenta->isChecked()) {
         // The posting saves the sheet as created once its load is in the ledger.
         if (!PostMovements(CurrentFileName()))

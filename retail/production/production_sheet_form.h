@@ -147,6 +147,8 @@ private:
     bool CreateLotArticle();
     bool PostMovements(const QString& fileName);
     void ShowCosts();
+    // A new sheet keeps its number unless another station saved a sheet under it meanwhile.
+    void ClaimNumber();
     QDate ExpiryDate() const;
     void StyleCell(QStyleOptionViewItem* option, const QModelIndex& index) const;
     // A tool bar's button is shown and hidden through its action.

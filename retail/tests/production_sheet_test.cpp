@@ -33,6 +33,7 @@
 #include "documents/document_records.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -84,11 +85,10 @@ protected:
         for (auto [role, field] : {std::pair{1, fCode}, {3, fDescription}, {4, fUnit}, {22, fStock}, {28, fLastCost},
                                    {23, fSuppliers}, {63, fLot}, {16, fCategory}, {73, fExtra1}, {5, fVat}})
             a->DAT.CorrCampiDef3[size_t(role)] = field;
-        test::WriteRecordFile(a, GetRecordClassOfLength(70), {});
+        test::WriteEmptyArticlesFile();
+        realPost = ProductionSheetStock.post;
         ProductionSheetStock.post = [this](ARTC* rows, const QString& description, const QString& reference, int type,
                                            int day, int month, int year) {
-            if (type == 7 && killUnload)
-                throw Killed();
             Posted p{type, description, reference, {}, QDate(year, month, day).toString("dd/MM/yyyy")};
             for (ARTC* r = rows; r; r = r->Pasucc)
                 p.rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1) + u'@' + QString::number(r->REC.PRZ);
@@ -153,10 +153,10 @@ protected:
         return sheet;
     }
 
+    std::function<bool(ARTC*, const QString&, const QString&, int, int, int, int)> realPost;
     std::vector<Posted> posted;
     bool loadSucceeds = true;
     bool unloadSucceeds = true;
-    bool killUnload = false;
 };
 
 // --- The file -------------------------------------------------------------------------------------------------
@@ -442,6 +442,24 @@ TEST_F(ProductionSheetTest, ASuspendedSheetReopensReadOnlyAndSbloccaStillOffersC
     EXPECT_FALSE(reopened.ToolShown(reopened.ToolButtonSalva));
 }
 
+TEST_F(ProductionSheetTest, ANewSheetWhoseNumberWasTakenMeanwhileTakesTheNextOne)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    TFormSchPro form;
+    form.NewSheet(4, 2024, product);
+    row(form, 1, "VITE", "Vite", "1", "1");
+    // Another station saved its sheet 4, and a sheet 6, after this one was opened.
+    writeSheet("0004-04032024-SEDIA-L-Sedia-.s24", twoRowSheet());
+    writeSheet("0006-04032024-SEDIA-M-Sedia-.s24", twoRowSheet());
+    EXPECT_TRUE(form.SaveSheet());
+    EXPECT_TRUE(sheetFiles().contains("0007-05032024-TAVOLO-050324-Tavolo-.s24")) << sheetFiles().join('|').toStdString();
+    EXPECT_EQ(sheetFiles().size(), 3);
+    EXPECT_EQ(form.windowTitle(), "Schede di Produzione N. 0007");
+    // Saved again, it keeps its file.
+    EXPECT_TRUE(form.SaveSheet());
+    EXPECT_EQ(sheetFiles().size(), 3);
+}
+
 TEST_F(ProductionSheetTest, SavingARenamedSheetRemovesTheOldFileOnlyOnceTheNewOneIsWritten)
 {
     const QString old = "0004-05032024-TAVOLO-050324-Tavolo-.s24";
@@ -573,6 +591,33 @@ TEST_F(ProductionSheetTest, CreaCreatesTheLotArticleAndPostsTheLotAndItsComponen
     EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
 }
 
+TEST_F(ProductionSheetTest, TheLedgerGetsTheLotLoadAndTheComponentsUnloadUnderTheLot)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    add("TAVOLO+050324", "Tavolo lotto");
+    add("VITE", "Vite", "1");
+    ProductionSheetStock.post = realPost;
+    TFormSchPro form;
+    form.NewSheet(5, 2024, product);
+    form.CheckBoxCreaArticolo->setChecked(false);
+    row(form, 1, "VITE", "Vite", "4", "1");
+    form.EditQuantita->setText("2");
+    form.CreaClick();
+    ASSERT_TRUE(form.Created());
+    QStringList ledger;
+    for (const REC_PNOT2v& m : test::ReadLedgerMovements(2024, false))
+        ledger << QStringLiteral("%1 %2 %3 %4 %5 %6/%7/%8")
+                      .arg(m.TpMovPN)
+                      .arg(m.CodArt3.trimmed(), m.ForCli.trimmed(), m.nBolFat.trimmed())
+                      .arg(m.QTA)
+                      .arg(m.PNG)
+                      .arg(m.PNM)
+                      .arg(m.PNA);
+    EXPECT_EQ(ledger, (QStringList{"6 TAVOLO+050324 Da Produzione L-050324 2 5/3/2024",
+                                   "7 VITE Per Produzione L-050324 4 5/3/2024"}));
+    EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
+}
+
 TEST_F(ProductionSheetTest, ADuplicateLotArticleAnsweredNoStopsCrea)
 {
     ELEM* product = add("TAVOLO", "Tavolo");
@@ -626,35 +671,55 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
     EXPECT_FALSE(QFile::exists(archived("SchedaProd.log")));
 }
 
-TEST_F(ProductionSheetTest, ARunKilledAfterTheLoadIsCompletedOnceAtTheNextOpening)
+TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
 {
+    struct Case {
+        const char* name;
+        int killedAt;  // the movement type whose posting the kill cuts short
+        std::vector<int> completed;
+    };
+    const std::vector<Case> cases{{"before the load", 6, {6, 7}}, {"after the load", 7, {7}}};
     ELEM* product = add("TAVOLO", "Tavolo");
     add("VITE", "Vite", "1");
-    {
-        TFormSchPro form;
-        form.NewSheet(3, 2024, product);
-        form.CheckBoxCreaArticolo->setChecked(false);
-        row(form, 1, "VITE", "Vite", "4", "1");
-        form.EditQuantita->setText("2");
-        killUnload = true;
-        EXPECT_THROW(form.CreaClick(), Killed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        ProductionSheetStock.post = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
+            if (type == c.killedAt)
+                throw Killed();
+            posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
+            return true;
+        };
+        {
+            TFormSchPro form;
+            form.NewSheet(3, 2024, product);
+            form.CheckBoxCreaArticolo->setChecked(false);
+            row(form, 1, "VITE", "Vite", "4", "1");
+            form.EditQuantita->setText("2");
+            EXPECT_THROW(form.CreaClick(), Killed);
+        }
+        EXPECT_TRUE(sheetFiles().isEmpty());
+        ProductionSheetStock.post = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
+            posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
+            return true;
+        };
+        posted.clear();
+        EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
+        std::vector<int> types;
+        for (const Posted& p : posted)
+            types.push_back(p.type);
+        EXPECT_EQ(types, c.completed);
+        ASSERT_EQ(sheetFiles().size(), 1);
+        ProductionSheetData read;
+        bool numericError = false;
+        ASSERT_TRUE(ReadProductionSheetFile(archived(sheetFiles().first()), true, read, numericError));
+        EXPECT_TRUE(read.created);
+        EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
+        posted.clear();
+        EXPECT_TRUE(CompleteInterruptedProductionSheets().isEmpty());
+        EXPECT_TRUE(posted.empty());
+        QFile::remove(archived(sheetFiles().first()));
     }
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_TRUE(sheetFiles().isEmpty());
-    killUnload = false;
-    posted.clear();
-    EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].type, 7);
-    ASSERT_EQ(sheetFiles().size(), 1);
-    ProductionSheetData read;
-    bool numericError = false;
-    ASSERT_TRUE(ReadProductionSheetFile(archived(sheetFiles().first()), true, read, numericError));
-    EXPECT_TRUE(read.created);
-    EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
-    posted.clear();
-    EXPECT_TRUE(CompleteInterruptedProductionSheets().isEmpty());
-    EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(ProductionSheetTest, ThePrintHasTheHeaderNotesAndTheUsedRows)
