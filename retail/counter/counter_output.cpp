@@ -711,9 +711,18 @@ void InstallCounterOutputCommands(TFormVenDet& f)
               [form] { CreateAllCounterArticles(*form, true); });
     if (QAction* view = f.MenuItem(QStringLiteral("Visualizza Articolo")))
         reconnect(view, f, [form] { CounterViewArticleClick(*form); });
-    addAction(f, article, QStringLiteral("Visualizza Foto"), [form] { CounterPhotoClick(*form); });
+    QAction* photo = addAction(f, article, QStringLiteral("Visualizza Foto"), [form] { CounterPhotoClick(*form); });
     addAction(f, article, QStringLiteral("Catalogo Foto"), [form] { CounterPhotoCatalogueClick(*form); });
-    addAction(f, article, QStringLiteral("Grafico Esplosione D.B."), [form] { CounterBomTreeClick(*form); });
+    QAction* tree =
+        addAction(f, article, QStringLiteral("Grafico Esplosione D.B."), [form] { CounterBomTreeClick(*form); });
+    // The commands on the row's article only with an article.
+    QObject::connect(article, &QMenu::aboutToShow, &f, [form, photo, tree] {
+        const bool found = form->currentArticle != nullptr;
+        photo->setEnabled(found);
+        tree->setEnabled(found);
+        if (QAction* view = form->MenuItem(QStringLiteral("Visualizza Articolo")))
+            view->setEnabled(found);
+    });
 
     const bool production = IsProductionModuleOn();
     QMenu* produce = findMenu(f, QStringLiteral("Produzione"));

@@ -26,6 +26,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "documents/text_row_import.h"
 #include "retail/bill_of_materials.h"
 #include "retail/bom_editor.h"
 #include "retail/bom_editor_form.h"
@@ -883,6 +884,27 @@ TEST_F(ProductionRunTest, EveryWayRowsEnterTheListGrowsTheGridBeyondItsThreeHund
         EXPECT_EQ(codes, lists::numbered("S", 1, 350));
     }
     InstallFileDialogChooser(nullptr);
+}
+
+TEST_F(ProductionRunTest, ImportedTextRowsGoBelowTheListsRows)
+{
+    add("VITE");
+    const QString text = JoinTempFolder("righe.txt");
+    lists::writeLines(text, {"VITE;4", "NUOVO;2,5"});
+    DetailImportSettings settings;
+    settings.fileName = text;
+    settings.askEachTime = false;
+    settings.format = 1;
+    settings.separator = ";";
+    settings.columns = {1, 0, 2, 0, 0, 0};  // code in the first field, quantity in the second
+    StoreDetailImportSettings(settings);
+    TFormDisLav form(ArticlesArchive.get());
+    list(form, {{"A", "1"}});
+    form.ImportaDati1Click();
+    EXPECT_EQ(lists::gridCodes(form), (QStringList{"A", "VITE", "NUOVO"}));
+    EXPECT_EQ(GridCellText(form.StringGrid1, 3, kRunQuantityColumn), quantity(2.5));
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kRunDescriptionColumn), "Art VITE");
+    EXPECT_TRUE(QFile::exists(text));
 }
 
 TEST_F(ProductionRunTest, CopyAsksBeforeReplacingAListWhileAppendAddsToItWithoutAsking)
