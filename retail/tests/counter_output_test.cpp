@@ -1,6 +1,7 @@
 // What the counter hands on around a sale: the production list and the run it opens, the plain text
 // print with its copies and padding, the print on a layout model (its header, printer dialog,
-// preview and PDF), the articles made from the rows and the customer, town and article lookups.
+// preview and PDF), the articles made from the rows, the rows handed to labels, analysis and the
+// move of goods, and the customer, town and article lookups.
 
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
@@ -536,6 +537,38 @@ TEST_F(CounterOutputTest, TheArticleSavedInItsEditorGoesIntoItsRowAgain)
         EXPECT_EQ(GridCellText(f.JvSg, 2, f.Column(kCounterDescription)), "Vite inox");
         EXPECT_EQ(GridCellText(f.JvSg, 1, f.Column(kCounterDescription)), "Articolo DADO");
     }));
+}
+
+TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFormVenDet&)> command;
+        const char* window;
+    };
+    const std::vector<Case> cases{
+        {"labels", [](TFormVenDet& f) { test::RealClick(f.BtnEtc); }, "zel::TFormStEtic"},
+        {"cost analysis", [](TFormVenDet& f) { CounterCostAnalysisClick(f); }, "zel::TFormAnlDtt"},
+        {"move of goods", [](TFormVenDet& f) { CounterMoveGoodsClick(f); }, "zel::TFormMagazz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList windows;
+        QStringList rows;
+        ASSERT_TRUE(open([&](TFormVenDet& f) {
+            sale(f, {{"VITE", "3"}, {"DADO", "1"}});
+            others = [&](QDialog& dialog) {
+                windows << QString::fromLatin1(dialog.metaObject()->className());
+                for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+                    rows << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
+                return int(QDialog::Rejected);
+            };
+            c.command(f);
+            EXPECT_TRUE(CurrentDocumentRows.empty());
+        }));
+        EXPECT_EQ(windows, QStringList{c.window}) << dialogs().texts().join(" | ").toStdString();
+        EXPECT_EQ(rows, (QStringList{"VITE=3", "DADO=1"}));
+    }
 }
 
 }  // namespace
