@@ -47,6 +47,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -194,6 +195,26 @@ struct PartyCursorsCleared {
         if (SuppliersArchive)
             SuppliersArchive->PElemtr = supplier;
     }
+};
+
+// A click on a label runs its command.
+class LabelClick : public QObject {
+public:
+    LabelClick(QLabel* label, std::function<void()> handler) : QObject(label), handler_(std::move(handler))
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
 };
 
 }  // namespace
@@ -745,6 +766,8 @@ void InstallCounterOutputCommands(TFormVenDet& f)
     QMenu* help = findMenu(f, QStringLiteral("Help"));
     addAction(f, help, QStringLiteral("Visualizza"), [] { CounterHelpClick(); });
 
+    new LabelClick(f.LabelMag, [form] { CounterActiveWarehouseClick(*form); });
+    new LabelClick(f.LabelMagazzini, [form] { form->SceltaMagazziniClick(); });
     reconnect(f.BtnStampa, f, [form] { CounterStampaClick(*form); });
     reconnect(f.BtnEtc, f, [form] { CounterLabelsClick(*form); });
     reconnect(f.BtnAnalisi, f, [form] { CounterLedgerAnalysisClick(*form); });

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -550,6 +551,7 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
         {"labels", [](TFormVenDet& f) { test::RealClick(f.BtnEtc); }, "zel::TFormStEtic"},
         {"cost analysis", [](TFormVenDet& f) { CounterCostAnalysisClick(f); }, "zel::TFormAnlDtt"},
         {"move of goods", [](TFormVenDet& f) { CounterMoveGoodsClick(f); }, "zel::TFormMagazz"},
+        {"warehouse quantities", [](TFormVenDet& f) { test::RealClick(f.LabelMagazzini); }, "zel::TFormMagazz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -569,6 +571,16 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
         EXPECT_EQ(windows, QStringList{c.window}) << dialogs().texts().join(" | ").toStdString();
         EXPECT_EQ(rows, (QStringList{"VITE=3", "DADO=1"}));
     }
+    // The "Mag." label chooses the active warehouse.
+    QStringList windows;
+    ASSERT_TRUE(open([&](TFormVenDet& f) {
+        others = [&](QDialog& dialog) {
+            windows << QString::fromLatin1(dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        };
+        test::RealClick(f.LabelMag);
+    }));
+    EXPECT_EQ(windows, QStringList{"zel::TFormMagDef"});
 }
 
 }  // namespace
