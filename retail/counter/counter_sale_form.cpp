@@ -493,6 +493,17 @@ void TFormVenDet::buildMenus()
     add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
     add(article, QStringLiteral("Ricerca Rapida"), [this] { RicercaClick(true); });
     add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
+    // The article editor alone: the grid is not touched.
+    add(article, QStringLiteral("Nuovo"), [] {
+        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForInsert) {
+            MasterDataServices().ClearRecordPresets();
+            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+        }
+    });
+    add(article, QStringLiteral("Modifica"), [] {
+        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForSearched)
+            MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
+    });
     add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
     // pending: the article commands of the row belong to the counter's row entry.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);

@@ -312,8 +312,12 @@ TEST_F(CounterRowEntryTest, TheQuantityPriceTableGivesThePriceByQuantityButNotTo
         type(f, 1, kCounterCode, "VITE");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "5");
         f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
+        LastPriceTableNumber = 0;
         f.RefreshCounterForm();
         EXPECT_EQ(f.LabelPrezzoV->text(), "5 (Tab)");
+        // "Tabella Prezzi x Quantità" opens the table of the row's article.
+        EXPECT_EQ(LastPriceTableNumber, 1);
+        EXPECT_TRUE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
         type(f, 1, kCounterQuantity, "12");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "4");
         EXPECT_EQ(cell(f, 1, kCounterAmount), "48,00");
@@ -789,6 +793,29 @@ TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheCha
         EXPECT_EQ(edited, (QList<int>{0, 6, 1}));
     }));
     CategoryNames[6][1].clear();
+}
+
+TEST_F(CounterRowEntryTest, NewAndModifyOpenTheArticleEditorWithoutTouchingTheGrid)
+{
+    int inserts = 0;
+    QList<int> searched;
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.OpenRecordEditorForInsert = [&](RecArchivio* archive, bool applyPresets, bool, ELEM*, bool silent, bool) {
+        EXPECT_EQ(archive, ArticlesArchive.get());
+        EXPECT_FALSE(applyPresets);
+        EXPECT_FALSE(silent);
+        ++inserts;
+        add({{eCode, "NUOVO"}, {ePrice1, "3"}});
+    };
+    m.OpenRecordEditorForSearched = [&](RecArchivio*, int mode) { searched.append(mode); };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        EXPECT_FALSE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
+        f.MenuItem("Nuovo")->trigger();
+        f.MenuItem("Modifica")->trigger();
+        EXPECT_EQ(inserts, 1);
+        EXPECT_EQ(searched, QList<int>{0});
+        EXPECT_EQ(f.CountCounterRows(), 0);
+    }));
 }
 
 TEST_F(CounterRowEntryTest, TheChosenPriceListRepricesTheRowsWhenAsked)
