@@ -103,7 +103,7 @@ TEST(CounterPricingRulesTest, BandsFixedDiscountsDiscountPerQuantityAndAmounts)
 }
 
 enum EntryField : int { eCode = 1, eDescription, ePrice1, ePrice2, ePrice3, eVat, eUnit, eDiscounts, ePieces, ePackage,
-                   eCost, eBarcode, eMarkup };
+                   eCost, eBarcode, eMarkup, ePrice5, ePromotion, eTable };
 
 class CounterRowEntryTest : public test::ArchiveFolderTest {
 protected:
@@ -114,7 +114,8 @@ protected:
         ArticlesArchive = test::MakeTestArchive(
             {{"Codice", 13}, {"Descrizione", 30}, {"Prezzo 1", 10}, {"Prezzo 2", 10}, {"Prezzo 3", 10}, {"IVA", 4},
              {"UM", 4}, {"Sconti sulle Vendite", 20}, {"Pezzi x Confezione", 20}, {"Codice Confezione", 13},
-             {"Costo Ultimo", 10}, {"Codice a Barre", 13}, {"Ricarico %", 8}},
+             {"Costo Ultimo", 10}, {"Codice a Barre", 13}, {"Ricarico %", 8}, {"Prezzo 5", 10},
+             {"In promozione dal al", 21}, {"Tabella Prezzi x Quantità", 8}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         const std::pair<int, int> roles[] = {
@@ -122,7 +123,8 @@ protected:
             {FieldRole::ArticleSalePrice1, ePrice1}, {FieldRole::ArticleSalePrice1 + 1, ePrice2},
             {FieldRole::ArticleSalePrice1 + 2, ePrice3}, {FieldRole::ArticleVat, eVat}, {FieldRole::ArticleUnit, eUnit},
             {11, eDiscounts}, {FieldRole::ArticlePiecesPerPackage, ePieces}, {FieldRole::ArticlePackageCode, ePackage},
-            {FieldRole::ArticleLastCost, eCost}, {FieldRole::ArticleBarcode, eBarcode}, {FieldRole::ArticleMarkup, eMarkup}};
+            {FieldRole::ArticleLastCost, eCost}, {FieldRole::ArticleBarcode, eBarcode}, {FieldRole::ArticleMarkup, eMarkup},
+            {FieldRole::ArticleSalePrice1 + 4, ePrice5}, {70, ePromotion}, {FieldRole::ArticleQuantityPriceTable, eTable}};
         for (const auto& [role, field] : roles)
             a->DAT.CorrCampiDef3[role] = field;
         add({{eCode, "VITE"}, {ePrice1, "10"}, {ePrice2, "9"}, {ePrice3, "8"}, {eVat, "22"}, {eUnit, "pz"},
@@ -793,6 +795,63 @@ TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheCha
         EXPECT_EQ(edited, (QList<int>{0, 6, 1}));
     }));
     CategoryNames[6][1].clear();
+}
+
+TEST_F(CounterRowEntryTest, APromotionLeavesItsOwnRowsDiscountBlankAndOnlyInsertionAndDataRefreshUseIt)
+{
+    add({{eCode, "PROMO"}, {ePrice1, "10"}, {ePrice5, "8"}, {eDiscounts, "10"}, {eVat, "22"},
+         {ePromotion, "01/01/2000 31/12/2099"}});
+    saveParameters([] { DocumentParameters.DetailDiscountSource = kCounterDiscountArticle; });
+    PromotionsOn = true;
+    nested = [](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormpAggDet*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        form->ApplyFieldChoice("NNSSNNNNNNN");  // "Prezzo" and "Sconti"
+        test::RealClick(form->BitBtn_Aggiorna);
+        return form->result();
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "PROMO");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "8");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        // The next row's own price decides, not the promotion before it.
+        type(f, 2, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 2, kCounterDiscount), "10 -3 5");
+        // Re-pricing leaves the promotions out, the data refresh takes them again.
+        f.MenuItem("Aggiorna Prezzi x Quantità")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        f.MenuItem("Aggiorna i Dati del dettaglio")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "8");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        EXPECT_EQ(cell(f, 2, kCounterDiscount), "10 -3 5");
+        PromotionsOn = false;
+        type(f, 3, kCounterCode, "PROMO");
+        EXPECT_EQ(cell(f, 3, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 3, kCounterDiscount), "10");
+    }));
+    PromotionsOn = false;
+}
+
+TEST_F(CounterRowEntryTest, ATableNumberThatIsNotANumberIsReportedAndAMissingTableGivesNoPrice)
+{
+    add({{eCode, "TABERR"}, {ePrice1, "10"}, {eTable, "abc"}});
+    add({{eCode, "TAB9"}, {ePrice1, "10"}, {eTable, "9"}});
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    QuantityPriceTablesOn = true;
+    OneQuantityPriceTablePerArticle = false;
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "TABERR");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_TRUE(dialogs().texts().join(" | ").contains("Valore numerico errato (abc)"))
+            << dialogs().texts().join(" | ").toStdString();
+        // Several articles may share a table: one that does not load still counts as found.
+        type(f, 2, kCounterCode, "TAB9");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "");
+    }));
+    QuantityPriceTablesOn = false;
 }
 
 TEST_F(CounterRowEntryTest, NewAndModifyOpenTheArticleEditorWithoutTouchingTheGrid)
