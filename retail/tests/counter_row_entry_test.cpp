@@ -31,6 +31,7 @@
 #include "documents/refresh_fields_dialog.h"
 #include "documents/target_total.h"
 #include "retail/price_list_chooser.h"
+#include "retail/prices/price_table_editor_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -310,7 +311,7 @@ TEST_F(CounterRowEntryTest, TheQuantityPriceTableGivesThePriceByQuantityButNotTo
         table.setCell(1, c, QString::number(6 - c));
     }
     ASSERT_TRUE(SavePriceTable(PriceTableFilePath(1), table));
-    EXPECT_TRUE(open([](TFormVenDet& f) {
+    EXPECT_TRUE(open([this](TFormVenDet& f) {
         type(f, 1, kCounterCode, "VITE");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "5");
         f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
@@ -320,6 +321,14 @@ TEST_F(CounterRowEntryTest, TheQuantityPriceTableGivesThePriceByQuantityButNotTo
         // "Tabella Prezzi x Quantità" opens the table of the row's article.
         EXPECT_EQ(LastPriceTableNumber, 1);
         EXPECT_TRUE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
+        int shownTable = 0;
+        nested = [&](QDialog& dialog) {
+            if (auto* editor = dynamic_cast<TFormTabPrz*>(&dialog))
+                shownTable = editor->Number();
+            return int(QDialog::Rejected);
+        };
+        f.MenuItem("Tabella Prezzi x Quantità")->trigger();
+        EXPECT_EQ(shownTable, 1);
         type(f, 1, kCounterQuantity, "12");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "4");
         EXPECT_EQ(cell(f, 1, kCounterAmount), "48,00");
