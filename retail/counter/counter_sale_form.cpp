@@ -36,6 +36,7 @@
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_output.h"
 #include "retail/counter/counter_row_entry.h"
+#include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 
 #include <QAction>
@@ -386,12 +387,14 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnEtc = newButton(QStringLiteral("Etc"), this);
     BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
     BtnDB = newButton(QStringLiteral("D.B."), this);
-    // pending: the calculator and the bill of materials of the row are the row commands of the
-    // counter, not built yet; labels and the analysis are wired by the counter's output commands.
-    for (QPushButton* b : {BtnCalc, BtnEtc, BtnAnalisi, BtnDB}) {
-        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    BtnTot = newButton(QStringLiteral("Tot"), this);
+    BtnTot->setToolTip(QStringLiteral("Assegna il totale uguale a ..."));
+    connect(BtnCalc, &QPushButton::clicked, this, [this] { CalculatorClick(); });
+    connect(BtnDB, &QPushButton::clicked, this, [this] { DistintaBaseClick(); });
+    connect(BtnTot, &QPushButton::clicked, this, [this] { AssignCounterTargetTotal(); });
+    // The labels and the analysis are wired by the counter's output commands.
+    for (QPushButton* b : {BtnTot, BtnCalc, BtnEtc, BtnAnalisi, BtnDB})
         tools->addWidget(b);
-    }
     tools->addWidget(Panel_Reso, 1);
 
     CheckBoxReso = new QCheckBox(QStringLiteral("Reso Merce"), this);
@@ -442,7 +445,8 @@ void TFormVenDet::buildMenus()
     };
     const auto pending = [] { ShowNotYetAvailable(); };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
-    // pending: suspending, printing, posting and the row files of the counter are not built yet.
+    // pending: posting and the row files of the counter are not built yet; "Stampa" gets its handler
+    // from the counter's output commands.
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
     add(file, QStringLiteral("Stampa"), pending);
     add(file, QStringLiteral("Aggiorna ed Esci"), pending);
@@ -459,7 +463,23 @@ void TFormVenDet::buildMenus()
         RepriceAllRows();
         RefreshCounterForm();
     });
-    // pending: the cost analysis of the rows is not built yet.
+    add(edit, QStringLiteral("Tabella Prezzi x Quantità"), [this] { PriceTableClick(); });
+    add(edit, QStringLiteral("Aggiorna i Dati del dettaglio"), [this] { RefreshDetailDataClick(); });
+    add(edit, QStringLiteral("Assegna il totale uguale a ..."), [this] { AssignCounterTargetTotal(); });
+    QAction* columnEdit = add(edit, QStringLiteral("Modifica dati colonna"), [this] { QuickEditColumnClick(); });
+    add(edit, QStringLiteral("Incolla da appunti - Sostituendo"), [this] { PasteClipboardClick(false); });
+    add(edit, QStringLiteral("Incolla da appunti - Aggiungendo"), [this] { PasteClipboardClick(true); });
+    add(edit, QStringLiteral("Calcolatrice"), [this] { CalculatorClick(); });
+    QMenu* categories = edit->addMenu(QStringLiteral("Categorie"));
+    const int categoryKinds[7] = {6, 3, 4, 5, 0, 1, 2};
+    const QString categoryItems[7] = {QStringLiteral("Tipo Artc"),     QStringLiteral("Cod Artc 1"),
+                                      QStringLiteral("Cod Artc 2"),    QStringLiteral("Cod Artc 3"),
+                                      QStringLiteral("Cod Cliente 1"), QStringLiteral("Cod Cliente 2"),
+                                      QStringLiteral("Cod Cliente 3")};
+    for (int i = 0; i < 7; ++i)
+        categoryMenuItems[size_t(i)] =
+            add(categories, categoryItems[i], [this, kind = categoryKinds[i]] { CategoryCaptionClick(kind); });
+    // The counter's output commands give it its handler.
     add(edit, QStringLiteral("Analisi dei Costi"), pending);
     add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
     edit->addSeparator();
@@ -476,13 +496,26 @@ void TFormVenDet::buildMenus()
     add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
     add(article, QStringLiteral("Ricerca Rapida"), [this] { RicercaClick(true); });
     add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
-    // pending: the article commands of the row belong to the counter's row entry.
+    // The article editor alone: the grid is not touched.
+    add(article, QStringLiteral("Nuovo"), [] {
+        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForInsert) {
+            MasterDataServices().ClearRecordPresets();
+            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+        }
+    });
+    add(article, QStringLiteral("Modifica"), [] {
+        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForSearched)
+            MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
+    });
+    add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
+    // The counter's output commands give these two their handlers.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
     add(article, QStringLiteral("Visualizza Articolo"), pending);
 
     DigitaFinoA = add(PopupMenu1, QStringLiteral("Digita fino a ..."), [this] { DigitaFinoAClick(); });
     PopupMenu1->addAction(CreaConDatiRiga);
     PopupMenu1->addAction(deleteRow);
+    PopupMenu1->addAction(columnEdit);
     add(PopupMenu1, QStringLiteral("Parametri"), [this] { ParametriClick(); });
 }
 
@@ -549,6 +582,9 @@ QWidget* TFormVenDet::buildTotalsPage()
     analysis->setVerticalSpacing(1);
     for (int i = 0; i < 4; ++i) {
         analysisLabels[size_t(i)] = new QLabel(GroupBoxAnalisi);
+        // A click on the caption edits the category list.
+        analysisLabels[size_t(i)]->setCursor(Qt::PointingHandCursor);
+        analysisLabels[size_t(i)]->installEventFilter(this);
         analysisCombos[size_t(i)] = new QComboBox(GroupBoxAnalisi);
         analysisCombos[size_t(i)]->setEditable(true);
         analysisCombos[size_t(i)]->setMinimumWidth(140);
@@ -597,8 +633,7 @@ QWidget* TFormVenDet::buildInfoPage()
     BtnListino = newButton(QStringLiteral("Listino applicato"), body);
     connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
     BtnCosti = newButton(QStringLiteral("Costi"), body);
-    // pending: the cost analysis of the rows is not built yet.
-    connect(BtnCosti, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    // The counter's output commands connect it to the cost analysis.
     LabelListinoV = new QLabel(body);
     grid->addWidget(BtnListino, row, column * 2);
     grid->addWidget(LabelListinoV, row, column * 2 + 1);
@@ -669,6 +704,8 @@ QWidget* TFormVenDet::buildDataPage()
     }
     for (int i = 0; i < 3; ++i) {
         categoryLabels[size_t(i)] = new QLabel(categoryCaption(i), GroupBoxDati);
+        categoryLabels[size_t(i)]->setCursor(Qt::PointingHandCursor);
+        categoryLabels[size_t(i)]->installEventFilter(this);
         categoryCombos[size_t(i)] = new QComboBox(GroupBoxDati);
         categoryCombos[size_t(i)]->setEditable(true);
         categoryCombos[size_t(i)]->setMinimumWidth(120);
@@ -1080,6 +1117,7 @@ void TFormVenDet::applyOptions()
     CheckBoxPagamento->setVisible(payments);
     ComboBox_Pag->setVisible(payments && CheckBoxPagamento->isChecked());
     MenuItem(QStringLiteral("Aggiorna Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
+    MenuItem(QStringLiteral("Tabella Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     CheckBoxFoto->setVisible(photos);
     CheckBoxFoto->setChecked(photos && o.ShowPhoto);
@@ -1308,6 +1346,9 @@ void TFormVenDet::RefreshCounterForm()
 
     // 3, 4. The row's article, its state and the warnings.
     currentArticle = articleCode.isEmpty() ? nullptr : FindArticle(articleCode, 1);
+    // "Tabella Prezzi x Quantità" opens the table of the row's article.
+    if (currentArticle && OneQuantityPriceTablePerArticle)
+        LastPriceTableNumber = currentArticle->CodiceInt;
     if (!currentArticle && !articleCode.isEmpty())
         WarnArticleNotInArchive(articleCode, description);
     RecArchivio* archive = ArticlesArchive.get();
@@ -1498,6 +1539,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     }
     LabelMagazzini->setText(quantities);
     BtnDB->setEnabled(found && !articleCode.isEmpty());
+    MenuItem(QStringLiteral("Distinta Base"))->setEnabled(found && !articleCode.isEmpty());
     // 10. The row's categories in " Analisi Vendite ", available only with an article.
     GroupBoxAnalisi->setEnabled(found);
     for (int i = 0; i < 4; ++i) {
@@ -1559,6 +1601,7 @@ void TFormVenDet::applyCommandVisibility()
     const bool quick = ArticlesArchive && ArticlesArchive->DAT.GestRicercaRapidaOk;
     BtnRapida->setVisible(quick);
     MenuItem(QStringLiteral("Ricerca Rapida"))->setVisible(quick);
+    MenuItem(QStringLiteral("Distinta Base"))->setVisible(IsProductionModuleOn() && BillOfMaterialsInDocuments);
 }
 
 void TFormVenDet::updateToolbarVisibility()
@@ -1859,6 +1902,18 @@ bool TFormVenDet::eventFilter(QObject* watched, QEvent* event)
                 PriceLabelDblClick(n + 1);
                 return true;
             }
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == analysisLabels[size_t(i)]) {
+                CategoryCaptionClick(kAnalysisKinds[size_t(i)]);
+                return true;
+            }
+        for (int i = 0; i < 3; ++i)
+            if (watched == categoryLabels[size_t(i)]) {
+                CategoryCaptionClick(i);
+                return true;
+            }
+    }
     if (watched == JvSg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && typeUpToColumn > 0) {
