@@ -15,6 +15,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "core/help_viewer.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -38,12 +39,14 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBrowser>
 
 #include <functional>
 
@@ -581,6 +584,22 @@ TEST_F(CounterOutputTest, LabelsAnalysisAndTheMoveOfGoodsReceiveTheRowsOfTheSale
         test::RealClick(f.LabelMag);
     }));
     EXPECT_EQ(windows, QStringList{"zel::TFormMagDef"});
+
+    // The help page of the mode.
+    QString page;
+    ASSERT_TRUE(open([&](TFormVenDet& f) {
+        others = [&](QDialog& dialog) {
+            // Without the manual the window names the page it misses.
+            if (auto* help = dynamic_cast<TFormHelpHtml*>(&dialog))
+                page = help->CurrentPage() + help->WebBrowser1->toPlainText();
+            return int(QDialog::Rejected);
+        };
+        for (QAction* a : f.MainMenu->findChildren<QAction*>())
+            if (a->text() == "Visualizza" && a->parent() && qobject_cast<QMenu*>(a->parent())
+                && static_cast<QMenu*>(a->parent())->title() == "Help")
+                a->trigger();
+    }));
+    EXPECT_TRUE(page.contains("vendite\\vendita_dettaglio.html")) << page.toStdString();
 }
 
 }  // namespace
