@@ -763,6 +763,24 @@ void InstallCounterOutputCommands(TFormVenDet& f)
     opening.viewCustomer->setVisible(false);
     addAction(f, customer, QStringLiteral("Visualizza tabella associata"), [form] { CounterReferenceTableClick(*form); });
 
+    // "Cliente" on the tool bar: the customer search with the data page in view.
+    for (int i = 0; f.layout() && i < f.layout()->count(); ++i) {
+        auto* tools = qobject_cast<QHBoxLayout*>(f.layout()->itemAt(i)->layout());
+        const int after = tools ? tools->indexOf(f.BtnRapida) : -1;
+        if (after < 0)
+            continue;
+        auto* button = new QPushButton(QStringLiteral("Cliente"), &f);
+        button->setAutoDefault(false);
+        button->setToolTip(QStringLiteral("Ricerca Cliente"));
+        button->setVisible(search->isVisible());
+        QObject::connect(button, &QPushButton::clicked, &f, [form] {
+            form->PageControl1->setCurrentIndex(form->PageIndexOf(kCounterPageData));
+            CounterCustomerSearchClick(*form, false);
+        });
+        tools->insertWidget(after + 1, button);
+        break;
+    }
+
     QMenu* help = findMenu(f, QStringLiteral("Help"));
     addAction(f, help, QStringLiteral("Visualizza"), [] { CounterHelpClick(); });
 

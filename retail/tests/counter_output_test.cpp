@@ -501,7 +501,14 @@ TEST_F(CounterOutputTest, TheCustomerSearchTakesTheNameAloneAndTheTownFillsTheAd
                 view = a;
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(view->isVisible());
-        CounterCustomerSearchClick(f, false);
+        // The tool bar's "Cliente" shows the data page and searches.
+        QPushButton* customer = nullptr;
+        for (QPushButton* b : f.findChildren<QPushButton*>())
+            if (b->text() == "Cliente")
+                customer = b;
+        ASSERT_NE(customer, nullptr);
+        test::RealClick(customer);
+        EXPECT_EQ(f.PageControl1->currentIndex(), f.PageIndexOf(kCounterPageData));
         EXPECT_EQ(f.ComboBox_Rif->currentText(), "Rossi");
         EXPECT_EQ(f.addressEdits[0]->text(), "Via Vecchia 3");
         EXPECT_TRUE(view->isVisible());
