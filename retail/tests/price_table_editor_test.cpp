@@ -10,6 +10,8 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
@@ -430,6 +432,24 @@ TEST_F(PriceTableEditorTest, ATableBuiltFromTheQuantitiesAndSavedPricesTheRowsBy
     EXPECT_EQ(OpenArticlePriceTable(11, QString(), 2, 0, 0, 35, found), 16);
     EXPECT_EQ(OpenArticlePriceTable(11, QString(), 2, 0, 0, 500, found), 9);
     EXPECT_TRUE(found);
+}
+
+TEST_F(PriceTableEditorTest, StampaPrintsTheGridUnderTheCaption)
+{
+    saveTable(2, {"Quantità|1|10|50", "Prezzo|5|4|3"});
+    PreviewModeFlags = QString(60, u'N');  // the text preview on every slot
+    QString printed;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog))
+            printed = preview->PlainText();
+        return int(QDialog::Rejected);
+    });
+    open(2, 0, QStringLiteral("Vite"));
+    test::RealClick(form->ButtonStampa);
+    EXPECT_TRUE(printed.contains(GetPrintDatePrefix() + QStringLiteral("Tabella Prezzi x Quantità dell'articolo : Vite")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Prezzo")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("50")));
 }
 
 }  // namespace
