@@ -35,6 +35,7 @@
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_row_entry.h"
+#include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 
 #include <QAction>
@@ -454,6 +455,10 @@ void TFormVenDet::buildMenus()
     add(edit, QStringLiteral("Aggiorna Prezzi x Quantità"), [this] {
         RepriceAllRows();
         RefreshCounterForm();
+    });
+    add(edit, QStringLiteral("Tabella Prezzi x Quantità"), [] {
+        bool found = false;
+        OpenArticlePriceTable(LastPriceTableNumber, QString(), 0, 0, 0, 0, found);
     });
     // pending: the cost analysis of the rows is not built yet.
     add(edit, QStringLiteral("Analisi dei Costi"), pending);
@@ -1076,6 +1081,7 @@ void TFormVenDet::applyOptions()
     CheckBoxPagamento->setVisible(payments);
     ComboBox_Pag->setVisible(payments && CheckBoxPagamento->isChecked());
     MenuItem(QStringLiteral("Aggiorna Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
+    MenuItem(QStringLiteral("Tabella Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     CheckBoxFoto->setVisible(photos);
     CheckBoxFoto->setChecked(photos && o.ShowPhoto);
@@ -1306,6 +1312,9 @@ void TFormVenDet::RefreshCounterForm()
     currentArticle = articleCode.isEmpty() ? nullptr : FindArticle(articleCode, 1);
     if (!currentArticle && !articleCode.isEmpty())
         WarnArticleNotInArchive(articleCode, description);
+    // The price table window opens on the row's article's own table.
+    if (currentArticle && OneQuantityPriceTablePerArticle)
+        LastPriceTableNumber = currentArticle->CodiceInt;
     RecArchivio* archive = ArticlesArchive.get();
     if (currentArticle && archive && archive->DAT.NcNote > 0) {
         const QString note = role(currentArticle, archive->DAT.NcNote);
