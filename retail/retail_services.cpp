@@ -118,10 +118,4 @@ QString GetProductionTempListPath()
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
 }
 
-void OpenProductionSheetForm()
-{
-    // pending: the production sheets are not built yet.
-    ShowNotYetAvailable();
-}
-
 }  // namespace zel

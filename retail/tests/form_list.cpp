@@ -10,6 +10,8 @@
 #include "retail/prices/personal_price_list_form.h"
 #include "retail/prices/price_table_editor_form.h"
 #include "retail/production/production_run_form.h"
+#include "retail/production/production_sheet_form.h"
+#include "retail/production/production_sheet_list_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -21,6 +23,8 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormProduz"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, false)); }},
     {QStringLiteral("TFormProduz row"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, true)); }},
     {QStringLiteral("TFormDisLav"), [] { return static_cast<QWidget*>(new TFormDisLav(nullptr)); }},
+    {QStringLiteral("TFormSchPro"), [] { return static_cast<QWidget*>(new TFormSchPro); }},
+    {QStringLiteral("TFormScSchPro"), [] { return static_cast<QWidget*>(new TFormScSchPro); }},
     {QStringLiteral("TFormAlbero"), [] { return static_cast<QWidget*>(new TFormAlbero(nullptr, nullptr)); }},
     {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
     {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
