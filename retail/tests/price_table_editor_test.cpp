@@ -130,6 +130,14 @@ TEST_F(PriceTableEditorTest, OpensReadOnlyOnTheTableOfTheNumberAndModificaShowsT
     form->SpinNumero->setValue(4);
     EXPECT_EQ(form->JvSg_TabPrz->columnCount(), 12);
     EXPECT_EQ(cell(0, 11), quantity(100));
+
+    // The next opening starts on the cell last current.
+    form->JvSg_TabPrz->setCurrentCell(1, 7);
+    test::RealClick(form->ButtonChiudi);
+    EXPECT_FALSE(QFile::exists(PriceTableFilePath(4)));
+    open(4);
+    EXPECT_EQ(form->JvSg_TabPrz->currentRow(), 1);
+    EXPECT_EQ(form->JvSg_TabPrz->currentColumn(), 7);
 }
 
 TEST_F(PriceTableEditorTest, TheSingleTableOfAnArticleHidesTheNumberAndSalvaCloses)
