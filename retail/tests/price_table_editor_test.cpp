@@ -4,8 +4,12 @@
 
 #include "retail/prices/price_table_editor_form.h"
 
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/named_configurations.h"
 #include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
@@ -458,6 +462,67 @@ TEST_F(PriceTableEditorTest, StampaPrintsTheGridUnderTheCaption)
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Prezzo")));
     EXPECT_TRUE(printed.contains(QStringLiteral("50")));
+}
+
+// The commands that name an article ("Prezzi x Quantità", the detail editor's row) open the
+// article's table: its internal code with one table per article, else its table field.
+class ArticlePriceTableTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Tabella", 6}}, AArticoli78,
+                                                QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        a->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+        a->DAT.CorrCampiDef3[FieldRole::ArticleDescription] = 2;
+        a->DAT.CorrCampiDef3[FieldRole::ArticleQuantityPriceTable] = 3;
+        test::AppendTestElement(*a, 7, test::MakeTestRecord(*a, {{1, "VITE"}, {2, "Vite M4"}, {3, "25"}}));
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        OneQuantityPriceTablePerArticle = false;
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+};
+
+TEST_F(ArticlePriceTableTest, TheArticlesCodeOpensItsOwnTable)
+{
+    struct Case {
+        const char* code;
+        bool single;
+        int number;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"VITE", true, 7, "Tabella Prezzi x Quantità dell'articolo : Vite M4"},
+        {"VITE", false, 25, "Tabella Prezzi x Quantità dell'articolo : Vite M4"},
+        {"BULLONE", false, 3, "Tabella Prezzi x Quantità"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        OneQuantityPriceTablePerArticle = c.single;
+        LastPriceTableNumber = 3;
+        int number = 0;
+        QString caption;
+        bool selectable = true;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            if (auto* editor = dynamic_cast<TFormTabPrz*>(&dialog)) {
+                editor->show();
+                number = editor->Number();
+                caption = editor->windowTitle();
+                selectable = editor->ButtonSeleziona->isVisible();
+            }
+            return int(QDialog::Rejected);
+        });
+        OpenArticlePriceTable(QString::fromLatin1(c.code), 0, 0, 0, 0);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_FALSE(selectable);
+    }
+    EXPECT_EQ(LastPriceTableArticleCode, QStringLiteral("VITE"));
 }
 
 }  // namespace
