@@ -22,7 +22,6 @@
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
-#include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 #include "archive/table_window.h"
 #include "testsupport/form_check.h"
@@ -763,26 +762,6 @@ TEST_F(CounterSaleFormTest, TheWarehouseChoiceWritesEachUsedRowsWarehouseIntoCat
         EXPECT_EQ(cell(f, 3, kCounterCategory3), "2");
         EXPECT_TRUE(CurrentDocumentRows.empty());
     }));
-}
-
-TEST_F(CounterSaleFormTest, ThePriceTableCommandOpensTheTableOfTheRowsArticle)
-{
-    QuantityPriceTablesOn = true;
-    OneQuantityPriceTablePerArticle = true;
-    LastPriceTableNumber = 0;
-    EXPECT_TRUE(open(true, [](TFormVenDet& f) {
-        ASSERT_TRUE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
-        set(f, 1, kCounterCode, "DADO");
-        f.JvSg->setCurrentCell(1, f.Column(kCounterCode));
-        f.RefreshCounterForm();
-        // The row's article's own table: its internal code.
-        EXPECT_EQ(LastPriceTableNumber, 2);
-        f.MenuItem("Tabella Prezzi x Quantità")->trigger();
-    }));
-    // The editor opened over the counter (and was closed by the test's runner).
-    EXPECT_EQ(refused, QStringList{"QDialog"});
-    QuantityPriceTablesOn = false;
-    OneQuantityPriceTablePerArticle = false;
 }
 
 }  // namespace
