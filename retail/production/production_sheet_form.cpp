@@ -205,8 +205,10 @@ void TFormSchPro::BuildControls()
     EditQuantita = new QLineEdit(this);
     EditQuantita->setAlignment(Qt::AlignRight);
     EditQuantita->installEventFilter(this);
-    for (QPushButton* b : {ButtonLotto, ButtonScadenza})
+    for (QPushButton* b : {ButtonLotto, ButtonScadenza}) {
         b->setAutoDefault(false);
+        b->setMaximumWidth(40);
+    }
     connect(ButtonLotto, &QPushButton::clicked, this, &TFormSchPro::LottoClick);
     connect(ButtonScadenza, &QPushButton::clicked, this, &TFormSchPro::ScadenzaClick);
     connect(EditQuantita, &QLineEdit::textEdited, this, [this] { changed_ = true; });
@@ -362,7 +364,8 @@ void TFormSchPro::SetColumnWidths()
         used += kWidthShares[size_t(c)];
         StringGrid1->setColumnWidth(c, int(width * kWidthShares[size_t(c)]));
     }
-    StringGrid1->setColumnWidth(kSheetDescriptionColumn, std::max(80, int(width * (1 - used)) - 4));
+    // The shares add up beyond the width: the description keeps room and the grid scrolls.
+    StringGrid1->setColumnWidth(kSheetDescriptionColumn, std::max(220, int(width * (1 - used)) - 4));
 }
 
 void TFormSchPro::showEvent(QShowEvent* event)

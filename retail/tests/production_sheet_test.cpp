@@ -12,6 +12,7 @@
 #include "archive/code_checks.h"
 #include "archive/element_list.h"
 #include "archive/masterdata_hooks.h"
+#include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
@@ -41,6 +42,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -751,6 +753,47 @@ TEST_F(ProductionSheetTest, ThePrintHasTheHeaderNotesAndTheUsedRows)
     EXPECT_TRUE(note1.contains("Lotto di Produzione:    050324")) << note1.toStdString();
     EXPECT_TRUE(note2.contains("Costo Totale " + FormatNumber(DocumentTotalsFormatCode, false, 6))) << note2.toStdString();
     EXPECT_TRUE(note2.contains("Q.tà prodotta 3")) << note2.toStdString();
+}
+
+TEST_F(ProductionSheetTest, CopiaKeepsTheSheetAndIncollaTakesOnlyItsRows)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    TFormSchPro source;
+    source.NewSheet(1, 2024, product);
+    row(source, 1, "VITE", "Vite", "4", "1");
+    row(source, 2, "", "Colla", "1", "2");
+    source.RefreshRowInfo();
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->FillList();
+        const QList<QListWidgetItem*> found = chooser->NameList->findItems("Tavolo", Qt::MatchExactly);
+        if (found.isEmpty()) {
+            chooser->ConfirmButtonClick();  // the proposed name
+        } else {
+            chooser->NameList->setCurrentItem(found.first());
+            chooser->NameListClick();
+            chooser->ConfirmButtonClick();
+        }
+        return chooser->result();
+    });
+    source.CopiaClick();
+    ASSERT_TRUE(QFile::exists(archived("Tavolo.~21")));
+
+    ELEM* chair = add("SEDIA", "Sedia");
+    TFormSchPro target;
+    target.NewSheet(2, 2024, chair);
+    row(target, 1, "OLD", "Vecchia", "9", "9");
+    target.EditQuantita->setText("3");
+    target.IncollaClick();
+    EXPECT_EQ(target.EditDescrizione->text(), "Sedia");
+    EXPECT_EQ(cell(target.StringGrid1, 1, kSheetCodeColumn), "VITE");
+    EXPECT_EQ(cell(target.StringGrid1, 2, kSheetDescriptionColumn), "Colla");
+    EXPECT_TRUE(cell(target.StringGrid1, 3, kSheetDescriptionColumn).isEmpty());
+    EXPECT_EQ(target.LabelCostoTotale->text(), FormatNumber(DocumentTotalsFormatCode, false, 6));
+    EXPECT_EQ(target.LabelCostoUnitario->text(), FormatNumber(DocumentTotalsFormatCode, false, 2));
+    EXPECT_TRUE(target.Changed());
 }
 
 TEST_F(ProductionSheetTest, LeavingAChangedSheetAsksFirst)
