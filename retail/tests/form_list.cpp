@@ -8,6 +8,7 @@
 #include "retail/price_list_chooser.h"
 #include "retail/prices/category_price_list_form.h"
 #include "retail/prices/personal_price_list_form.h"
+#include "retail/prices/price_table_editor_form.h"
 #include "retail/production/production_run_form.h"
 #include "retail/production/production_sheet_form.h"
 #include "retail/production/production_sheet_list_form.h"
@@ -31,6 +32,13 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormVenDet"), [] {
          auto* form = new TFormVenDet;
          form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormTabPrz"), [] { return static_cast<QWidget*>(new TFormTabPrz(1, 1, QStringLiteral("Vite"))); }},
+    {QStringLiteral("TFormTabPrz edit"),
+     [] {
+         auto* form = new TFormTabPrz(0, 1, QString());
+         form->ModificaClick();
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormLiPers"), [] { return static_cast<QWidget*>(new TFormLiPers(nullptr, nullptr)); }},
