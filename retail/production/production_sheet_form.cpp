@@ -802,6 +802,9 @@ bool TFormSchPro::CreateLotArticle()
     if (!a)
         return true;
     const QString code = EditCodice->text().trimmed() + u'+' + EditLotto->text().trimmed();
+    // A "Crea" whose posting was refused is tried again without a second article.
+    if (code == lotArticleMade_ && FindArticle(code, 1))
+        return true;
     if (FindArticle(code, 1)
         && !AskYesNo(QStringLiteral("Il Codice Articolo + Lotto (") + code + QStringLiteral(") risulta duplicato. Continuo ?")))
         return false;
@@ -829,6 +832,7 @@ bool TFormSchPro::CreateLotArticle()
         m.AddRecordPreset(value, role);
     m.OpenRecordEditorForInsert(a, true, false, product_, true, false);
     m.ClearRecordPresets();
+    lotArticleMade_ = code;
     return true;
 }
 

@@ -159,6 +159,7 @@ private:
     QString productKey_;
     ELEM* product_ = nullptr;
     QString fileName_;  // the name the sheet was read under
+    QString lotArticleMade_;  // the lot article this window created, not made again by another "Crea"
     bool editable_ = true;
     bool created_ = false;
     bool changed_ = false;

@@ -644,11 +644,18 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
         row(form, 1, "VITE", "Vite", "4", "1");
         form.EditQuantita->setText("2");
     };
-    // The load refused: no sheet, nothing unloaded, "Crea" still offered.
+    // The load refused: no sheet, nothing unloaded, "Crea" still offered; tried again, the lot's
+    // article made by the first attempt is not made twice.
     loadSucceeds = false;
     {
+        int inserted = 0;
+        MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) {
+            ++inserted;
+            add("TAVOLO+050324", "Tavolo");
+        };
         TFormSchPro form;
         newForm(form);
+        form.CheckBoxCreaArticolo->setChecked(true);
         form.CreaClick();
         EXPECT_FALSE(form.Created());
         EXPECT_TRUE(form.ToolShown(form.ToolButtonCrea));
@@ -656,6 +663,11 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
         EXPECT_TRUE(sheetFiles().isEmpty());
         EXPECT_TRUE(dialogs().texts().last().contains("non è stato registrato")) << dialogs().texts().last().toStdString();
         EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
+        dialogs().Clear();
+        form.CreaClick();
+        EXPECT_EQ(inserted, 1);
+        EXPECT_FALSE(dialogs().texts().join('|').contains("duplicato")) << dialogs().texts().join('|').toStdString();
+        RestoreDefaultMasterDataServices();
     }
     // The unload refused after the load: created, and the user is told the components stayed.
     loadSucceeds = true;
