@@ -258,7 +258,7 @@ void TFormSchPro::BuildControls()
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row < 1 || !editable_ || IsNotBlank(Cell(row, kSheetCodeColumn)))
             return;
-        if (ToolButtonRapida->isVisible())
+        if (ToolShown(ToolButtonRapida))
             RapidaClick();
         else
             RicercaClick();
@@ -721,8 +721,8 @@ void TFormSchPro::ComputeCosts()
 
 void TFormSchPro::UpdateEnabling()
 {
+    // A double click searches an article: it does not open the cell.
     StringGrid1->setEditTriggers(editable_ ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                                 | QAbstractItemView::DoubleClicked
                                            : QAbstractItemView::NoEditTriggers);
     for (QWidget* w : std::initializer_list<QWidget*>{EditLotto, EditDescrizione, DateProduzione, DateScadenza,
                                                       EditQuantita, LabelLotto, LabelDescrizione, LabelDataProduzione,
@@ -736,6 +736,8 @@ void TFormSchPro::UpdateEnabling()
     SetToolShown(ToolButtonSalva, created_ && editable_);
     SetToolShown(ToolButtonSospendi, !created_ && editable_);
     SetToolShown(ToolButtonSblocca, !editable_);
+    // The quick search exists only where the archive marks articles for it.
+    SetToolShown(ToolButtonRapida, articles() && articles()->DAT.GestRicercaRapidaOk);
     // "Crea" of a listed sheet waits for "Sblocca".
     ToolButtonCrea->setEnabled(editable_);
 }

@@ -462,6 +462,39 @@ TEST_F(ProductionSheetTest, ANewSheetWhoseNumberWasTakenMeanwhileTakesTheNextOne
     EXPECT_EQ(sheetFiles().size(), 3);
 }
 
+TEST_F(ProductionSheetTest, ADoubleClickOnARowWithoutCodeSearchesQuicklyWhereTheArchiveCan)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    ELEM* screw = add("VITE", "Vite", "1,25");
+    for (bool quickArchive : {false, true}) {
+        SCOPED_TRACE(quickArchive ? "quick" : "full");
+        ArticlesArchive->DAT.GestRicercaRapidaOk = quickArchive;
+        QString caption;
+        bool quick = !quickArchive;
+        MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& text, bool, bool, bool, bool,
+                                                         bool, bool quickFirst) {
+            caption = text;
+            quick = quickFirst;
+            screw->ValidoSel = true;
+            return true;
+        };
+        TFormSchPro form;
+        form.NewSheet(1, 2024, product);
+        form.show();
+        EXPECT_EQ(form.ToolShown(form.ToolButtonRapida), quickArchive);
+        form.StringGrid1->setCurrentCell(2, kSheetDescriptionColumn);
+        const QRect cellRect = form.StringGrid1->visualRect(form.StringGrid1->model()->index(2, kSheetDescriptionColumn));
+        test::RealDoubleClick(form.StringGrid1->viewport(), cellRect.center());
+        EXPECT_EQ(caption, "Articolo da inserire");
+        EXPECT_EQ(quick, quickArchive);
+        EXPECT_EQ(cell(form.StringGrid1, 2, kSheetCodeColumn), "VITE");
+        // The quick search moves on to the next row.
+        EXPECT_EQ(form.StringGrid1->currentRow(), quickArchive ? 3 : 2);
+        form.EsciClick();
+        screw->ValidoSel = false;
+    }
+}
+
 TEST_F(ProductionSheetTest, SavingARenamedSheetRemovesTheOldFileOnlyOnceTheNewOneIsWritten)
 {
     const QString old = "0004-05032024-TAVOLO-050324-Tavolo-.s24";
