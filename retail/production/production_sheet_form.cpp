@@ -5,6 +5,7 @@
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
+#include "archive/personalisation.h"
 #include "core/calculator.h"
 #include "core/clock.h"
 #include "core/commit_first_delegate.h"
@@ -62,12 +63,6 @@ constexpr int kNavy = 0x800000;  // Windows colour values (BGR)
 constexpr int kMaroon = 0x000080;
 constexpr int kRed = 0x0000FF;
 const QDate kNoDate(1899, 12, 30);
-
-struct SheetOptions {
-    bool quickSearch = false;
-};
-SheetOptions options;
-StateResetRegistration resetOptions([] { options = SheetOptions(); });
 
 // Fractions of the grid's width; the description takes the rest.
 constexpr std::array<double, kSheetColumnCount> kWidthShares{0.04, 0.10, 0, 0.04, 0.07, 0.08, 0.08,
@@ -137,7 +132,10 @@ double dateValue(const QDate& date)
 
 }  // namespace
 
-bool& ProductionSheetQuickSearch = options.quickSearch;
+bool& ProductionSheetQuickSearch()
+{
+    return PersonalisationFlag(kSheetQuickSearchLine);
+}
 
 TFormSchPro::TFormSchPro(QWidget* parent) : QDialog(parent)
 {
@@ -283,7 +281,7 @@ void TFormSchPro::BuildControls()
                                          TabSheetParametri);
     CheckBoxMovimenta = new QCheckBox(
         QStringLiteral("Caricare il nuovo articolo e scaricare la materia prima dal Magazzino"), TabSheetParametri);
-    CheckBoxRapida->setChecked(options.quickSearch);
+    CheckBoxRapida->setChecked(ProductionSheetQuickSearch());
     CheckBoxCreaArticolo->setChecked(true);
     CheckBoxMovimenta->setChecked(true);
     auto* parameters = new QVBoxLayout(TabSheetParametri);
@@ -1145,7 +1143,7 @@ void OpenProductionSheetForm()
             return;
         clearSelection();
         if (!MasterDataServices().SearchArchiveElements(articles(), QStringLiteral("Prodotto Finito Padre (o simile)"),
-                                                        true, false, false, false, false, ProductionSheetQuickSearch))
+                                                        true, false, false, false, false, ProductionSheetQuickSearch()))
             return;
         product = firstSelected();
         if (!product)
@@ -1159,7 +1157,7 @@ void OpenProductionSheetForm()
     else
         form.OpenSheet(choice.number, choice.year, choice.fileName);
     ShowFormModal(form);
-    ProductionSheetQuickSearch = form.CheckBoxRapida->isChecked();
+    ProductionSheetQuickSearch() = form.CheckBoxRapida->isChecked();
 }
 
 }  // namespace zel

@@ -26,8 +26,9 @@ namespace zel {
 
 struct ELEM;
 
-// "Utilizzare la ricerca "Rapida" per ricercare l'articolo da produrre", kept between calls.
-extern bool& ProductionSheetQuickSearch;
+// "Utilizzare la ricerca "Rapida" per ricercare l'articolo da produrre", kept in zeultima.dat.
+inline constexpr int kSheetQuickSearchLine = 483;
+bool& ProductionSheetQuickSearch();
 
 class TFormSchPro : public QDialog {
     Q_OBJECT

@@ -870,9 +870,12 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
     add("VITE", "Vite", "1");
     writeSheet("0006-01032024-SEDIA-L-Sedia-.s24", twoRowSheet());
     QString searchCaption;
+    bool quickSearch = false;
+    ProductionSheetQuickSearch() = true;
     MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& caption, bool, bool, bool, bool, bool,
-                                                     bool) {
+                                                     bool quick) {
         searchCaption = caption;
+        quickSearch = quick;
         product->ValidoSel = true;
         return true;
     };
@@ -886,6 +889,8 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
             row(*sheet, 1, "VITE", "Vite", "2", "1");
             sheet->EditQuantita->setText("1");
             sheet->CheckBoxCreaArticolo->setChecked(false);
+            EXPECT_TRUE(sheet->CheckBoxRapida->isChecked());
+            sheet->CheckBoxRapida->setChecked(false);
             test::RealClick(sheet->ToolButtonCrea);
         }
         return dialog.result();
@@ -893,6 +898,8 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
     OpenProductionSheetForm();
     EXPECT_EQ(shown, (QStringList{"Seleziona Scheda di Produzione", "Schede di Produzione N. 0007"}));
     EXPECT_EQ(searchCaption, "Prodotto Finito Padre (o simile)");
+    EXPECT_TRUE(quickSearch);
+    EXPECT_FALSE(PersonalisationFlag(kSheetQuickSearchLine));
     EXPECT_EQ(posted.size(), 2u);
     EXPECT_TRUE(sheetFiles().contains("0007-05032024-TAVOLO-050324-Tavolo-.s24")) << sheetFiles().join('|').toStdString();
 }
