@@ -495,6 +495,18 @@ TEST_F(ProductionSheetTest, ADoubleClickOnARowWithoutCodeSearchesQuicklyWhereThe
     }
 }
 
+TEST_F(ProductionSheetTest, ASheetWhoseFileCannotBeReadShowsEmpty)
+{
+    TFormSchPro form;
+    EXPECT_FALSE(form.OpenSheet(9, 2024, "0009-05032024-GONE-L-Sparito-.s24"));
+    EXPECT_TRUE(form.EditCodice->text().isEmpty());
+    EXPECT_TRUE(form.EditLotto->text().isEmpty());
+    EXPECT_EQ(form.StringGrid1->rowCount(), kSheetGridRows);
+    EXPECT_TRUE(cell(form.StringGrid1, 1, kSheetCodeColumn).isEmpty());
+    EXPECT_FALSE(form.Editable());
+    EXPECT_EQ(form.Product(), nullptr);
+}
+
 TEST_F(ProductionSheetTest, SavingARenamedSheetRemovesTheOldFileOnlyOnceTheNewOneIsWritten)
 {
     const QString old = "0004-05032024-TAVOLO-050324-Tavolo-.s24";
