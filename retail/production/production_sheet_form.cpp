@@ -796,7 +796,7 @@ bool TFormSchPro::SaveSheet()
 
 // --- Commands ---------------------------------------------------------------------------------------------------
 
-bool TFormSchPro::CreateLotArticle()
+bool TFormSchPro::PrepareLotArticle(ProductionSheetPostingRequest& q)
 {
     RecArchivio* a = articles();
     if (!a)
@@ -805,11 +805,10 @@ bool TFormSchPro::CreateLotArticle()
     // A "Crea" whose posting was refused is tried again without a second article.
     if (code == lotArticleMade_ && FindArticle(code, 1))
         return true;
-    if (FindArticle(code, 1)
+    q.articleExisted = FindArticle(code, 1) != nullptr;
+    if (q.articleExisted
         && !AskYesNo(QStringLiteral("Il Codice Articolo + Lotto (") + code + QStringLiteral(") risulta duplicato. Continuo ?")))
         return false;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
     std::map<int, QString> presets;
     static const QList<int> kept{1, 3, 21, 22, 46, 47, 49, 52, 56, 63};
     if (product_)
@@ -828,20 +827,21 @@ bool TFormSchPro::CreateLotArticle()
     for (int role : {21, 22, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 46, 47, 49, 52, 25, 26, 27, 29, 30, 31})
         presets[role] = QString();
     presets[FieldRole::ArticleLastCost] = FormatNumber(DocumentTotalsFormatCode, true, unitCost_);
-    for (const auto& [role, value] : presets)
-        m.AddRecordPreset(value, role);
-    m.OpenRecordEditorForInsert(a, true, false, product_, true, false);
-    m.ClearRecordPresets();
-    lotArticleMade_ = code;
+    for (const auto& [role, value] : presets) {
+        q.presetRoles << role;
+        q.presetValues << value;
+    }
+    q.makeArticle = true;
+    q.productKey = product_ ? productKey_ : QString();
+    q.lotCode = code;
     return true;
 }
 
-bool TFormSchPro::PostMovements(const QString& fileName)
+bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q, const QString& fileName)
 {
     ComputeCosts();
     ProductionSheetData sheet = SheetData();
     bool numericError = false;
-    ProductionSheetPostingRequest q;
     q.number = number_;
     q.year = year_;
     q.lot = EditLotto->text().trimmed();
@@ -862,6 +862,8 @@ bool TFormSchPro::PostMovements(const QString& fileName)
     q.fileName = fileName;
     q.oldFileName = fileName_;
     const ProductionSheetPostingOutcome outcome = RunProductionSheetPosting(q);
+    if (q.makeArticle)
+        lotArticleMade_ = q.lotCode;
     ReportNumericError(numericError, QString());
     if (!outcome.loaded) {
         ShowError(QStringLiteral("Lotto non creato: il carico del lotto ") + q.lotCode
@@ -896,14 +898,19 @@ void TFormSchPro::CreaClick()
         return;
     }
     ComputeCosts();
-    if (CheckBoxCreaArticolo->isChecked() && !CreateLotArticle())
+    ProductionSheetPostingRequest q;
+    if (CheckBoxCreaArticolo->isChecked() && !PrepareLotArticle(q))
         return;
     ClaimNumber();
     if (CheckBoxMovimenta->isChecked()) {
-        // The posting saves the sheet as created once its load is in the ledger.
-        if (!PostMovements(CurrentFileName()))
+        // The run makes the article and saves the sheet as created once its load is in the ledger.
+        if (!PostMovements(q, CurrentFileName()))
             return;
     } else {
+        if (q.makeArticle) {
+            CreateProductionLotArticle(q);
+            lotArticleMade_ = q.lotCode;
+        }
         created_ = true;
         if (!SaveSheet()) {
             created_ = false;

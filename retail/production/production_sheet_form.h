@@ -7,6 +7,7 @@
 
 #include "core/window_positions.h"
 #include "retail/production/production_sheet.h"
+#include "retail/production/production_sheet_posting.h"
 
 #include <QDialog>
 
@@ -145,8 +146,9 @@ private:
     void SearchIntoRow(bool quick);
     ELEM* FindProduct() const;
     double QuantityProduced(bool* failed = nullptr) const;
-    bool CreateLotArticle();
-    bool PostMovements(const QString& fileName);
+    // The duplicate question and the presets of the lot's article; false when the user declined.
+    bool PrepareLotArticle(ProductionSheetPostingRequest& request);
+    bool PostMovements(ProductionSheetPostingRequest& request, const QString& fileName);
     void ShowCosts();
     // A new sheet keeps its number unless another station saved a sheet under it meanwhile.
     void ClaimNumber();

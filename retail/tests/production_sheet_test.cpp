@@ -734,14 +734,27 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
 {
     struct Case {
         const char* name;
-        int killedAt;  // the movement type whose posting the kill cuts short
+        int killedAt;  // the movement type whose posting the kill cuts short; 0 the article's insertion
         std::vector<int> completed;
     };
-    const std::vector<Case> cases{{"before the load", 6, {6, 7}}, {"after the load", 7, {7}}};
+    const std::vector<Case> cases{
+        {"in the article", 0, {6, 7}}, {"before the load", 6, {6, 7}}, {"after the load", 7, {7}}};
     ELEM* product = add("TAVOLO", "Tavolo");
     add("VITE", "Vite", "1");
+    int articles = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts without the lot's article.
+        if (ELEM* lot = FindArticle("TAVOLO+050324", 1))
+            lot->STR_ELEM.set(test::MakeTestRecord(*ArticlesArchive, {{fCode, "GONE"}}));
+        articles = 0;
+        bool killArticle = c.killedAt == 0;
+        MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) {
+            if (killArticle)
+                throw Killed();
+            ++articles;
+            add("TAVOLO+050324", "Tavolo lotto");
+        };
         posted.clear();
         ProductionSheetStock.post = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
             if (type == c.killedAt)
@@ -752,12 +765,12 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         {
             TFormSchPro form;
             form.NewSheet(3, 2024, product);
-            form.CheckBoxCreaArticolo->setChecked(false);
             row(form, 1, "VITE", "Vite", "4", "1");
             form.EditQuantita->setText("2");
             EXPECT_THROW(form.CreaClick(), Killed);
         }
         EXPECT_TRUE(sheetFiles().isEmpty());
+        killArticle = false;
         ProductionSheetStock.post = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
             posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
             return true;
@@ -768,6 +781,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         for (const Posted& p : posted)
             types.push_back(p.type);
         EXPECT_EQ(types, c.completed);
+        EXPECT_EQ(articles, 1);
         ASSERT_EQ(sheetFiles().size(), 1);
         ProductionSheetData read;
         bool numericError = false;
@@ -777,6 +791,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         posted.clear();
         EXPECT_TRUE(CompleteInterruptedProductionSheets().isEmpty());
         EXPECT_TRUE(posted.empty());
+        EXPECT_EQ(articles, 1);
         QFile::remove(archived(sheetFiles().first()));
     }
 }
