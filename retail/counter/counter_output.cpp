@@ -437,17 +437,7 @@ QStringList CounterProductionListLines(TFormVenDet& f)
 
 bool WriteCounterProductionList(TFormVenDet& f)
 {
-    const QStringList lines = CounterProductionListLines(f);
-    TextFile file;
-    if (!file.OpenRewrite(GetProductionTempListPath())) {
-        TakeIOResult();
-        return false;
-    }
-    for (const QString& line : lines)
-        file.WriteLine(line);
-    const bool written = file.Close();
-    TakeIOResult();
-    return written;
+    return WriteProductionTempList(CounterProductionListLines(f));
 }
 
 void ProduceCounterRows(TFormVenDet& f, bool automatic)

@@ -810,6 +810,26 @@ QStringList numbered(const QString& prefix, int first, int last)
 
 }  // namespace lists
 
+// Every writer (counter, document editor, goods loading) hands its rows over through one routine: the
+// values arrive without control characters, and a temporary folder that cannot take the list is said.
+TEST_F(ProductionRunTest, TheTemporaryListIsWrittenWithoutControlCharactersOrReportedWhenItCannotBe)
+{
+    ASSERT_TRUE(WriteProductionTempList({QStringLiteral(" Vite\tM6\r\nzincata "), QStringLiteral("2")}));
+    TextFile file;
+    ASSERT_TRUE(file.OpenRead(GetProductionTempListPath()));
+    EXPECT_EQ(file.ReadLine(), "ViteM6zincata");
+    EXPECT_EQ(file.ReadLine(), "2");
+    EXPECT_TRUE(file.AtEnd());
+    file.Close();
+
+    const QString kept = TempFolder;
+    TempFolder = path("manca/ancora/");
+    EXPECT_FALSE(WriteProductionTempList({QStringLiteral("A")}));
+    EXPECT_TRUE(dialogs().last().request.text.contains("Impossibile creare il file " + GetProductionTempListPath()))
+        << dialogs().last().request.text.toStdString();
+    TempFolder = kept;
+}
+
 TEST_F(ProductionRunTest, TheTemporaryListIsAppendedBelowTheRowsWithTheReferenceOfItsFirstRow)
 {
     const QString path = GetProductionTempListPath();
