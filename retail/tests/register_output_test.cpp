@@ -2,7 +2,10 @@
 // register and its port (a fake one), the command script "RegCas.txt" and the record file
 // "Scontrino.txt", read back from disk.
 
+#include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -16,7 +19,14 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <deque>
 
@@ -315,6 +325,183 @@ TEST_F(RegisterOutputTest, ASetUpThatFailsShowsTheSystemsTextAndIsTriedAgain)
     EXPECT_TRUE(SetUpReceiptPort());
     EXPECT_TRUE(ReceiptPortSetUpDone());
     EXPECT_EQ(calls, 2);
+}
+
+
+// --- The receipt window ---------------------------------------------------------------------------------
+
+class FiscalReceiptTest : public RegisterOutputTest {
+protected:
+    void SetUp() override
+    {
+        RegisterOutputTest::SetUp();
+        SetPersonalisationDefaults();
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        CurrentDocumentRows.clear();
+        RegisterOutputTest::TearDown();
+    }
+    static void addRow(const char* code, double quantity, double price, double discount, double vat)
+    {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC.CODART = QString::fromLatin1(code);
+        row.REC.DSCR = QStringLiteral("Articolo ") + QString::fromLatin1(code);
+        row.REC.QTA1 = quantity;
+        row.REC.PRZ = price;
+        row.REC.SC1 = discount;
+        row.REC.IVA3 = vat;
+        AppendDetailRow(row);
+    }
+    // Opens the window on the rows; steps act on it while shown.
+    bool openReceipt(const QString& total, const std::function<void(TFormRegCas&)>& steps, bool direct = false,
+                     int* payment = nullptr)
+    {
+        shown = false;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            auto* form = qobject_cast<TFormRegCas*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            shown = true;
+            form->show();
+            steps(*form);
+            if (form->isVisible())
+                form->QDialog::reject();
+            form->hide();
+            return form->result();
+        });
+        int index = payment ? *payment : -1;
+        const bool result = OpenFiscalReceiptForm(total, direct, index);
+        if (payment)
+            *payment = index;
+        InstallModalFormRunner(nullptr);
+        return result;
+    }
+    static QStringList gridRow(TFormRegCas& r, int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << GridCellText(r.Grid, row, c);
+        return cells;
+    }
+    bool shown = false;
+};
+
+TEST_F(FiscalReceiptTest, TheListingMergesEqualRowsAndPricesThemWithDiscountAndVat)
+{
+    FiscalPrinterKind = 11;
+    for (bool inclusive : {false, true}) {
+        SCOPED_TRACE(inclusive);
+        SalesPricesIncludeVat = inclusive;
+        addRow("A", 1, 10, 10, 22);
+        addRow("A", 2, 10, 10, 22);
+        const QString total = inclusive ? QStringLiteral("27,00") : QStringLiteral("32,94");
+        openReceipt(total, [&](TFormRegCas& r) {
+            EXPECT_EQ(r.Grid->rowCount(), 2);
+            EXPECT_EQ(gridRow(r, 0), QStringList({"N", "Descrizione", "Q.tà", "Prezzo"}));
+            EXPECT_EQ(gridRow(r, 1), QStringList({"1", "Articolo A", "3", inclusive ? "9,00" : "10,98"}));
+            EXPECT_EQ(r.EditSubtotale->text(), total);
+            EXPECT_EQ(r.MenuNome->text(), "\"AutoRun\" con \"WinEcrConf.exe\"");
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+        EXPECT_TRUE(CurrentDocumentRows.empty());
+    }
+}
+
+TEST_F(FiscalReceiptTest, DepartmentTotalsReplaceTheRowsAndUntickingBringsThemBack)
+{
+    addRow("A", 2, 10, 0, 22);
+    addRow("B", 1, 5, 0, 10);
+    addRow("C", 1, 1, 0, 22);
+    PersonalisationFlag(243) = true;
+    openReceipt(QStringLiteral("1,00"), [&](TFormRegCas& r) {
+        EXPECT_EQ(r.Grid->rowCount(), 3);
+        EXPECT_EQ(gridRow(r, 1), QStringList({"1", "Reparto 1", "1", "25,62"}));
+        EXPECT_EQ(gridRow(r, 2), QStringList({"2", "Reparto 2", "1", "5,50"}));
+        r.CheckSoloReparto->click();
+        EXPECT_EQ(r.Grid->rowCount(), 4);
+        EXPECT_EQ(gridRow(r, 3), QStringList({"3", "Articolo C", "1", "1,22"}));
+    });
+    // No warning with department totals; one when the rows come back with another subtotal.
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"Attenzione! Subtotale diverso. Si consiglia la stampa del solo totale reparto."});
+    EXPECT_FALSE(PersonalisationFlag(243));
+    EXPECT_EQ(GetDepartmentOfVatRate(4.2), 3);
+    EXPECT_EQ(GetDepartmentOfVatRate(5), 1);
+    DepartmentByVat = false;
+    MainDepartment = 7;
+    EXPECT_EQ(GetDepartmentOfVatRate(22), 4);
+}
+
+TEST_F(FiscalReceiptTest, DiscountAndCashGiveTheTotalTheChangeAndThePriceFactor)
+{
+    FiscalPrinterKind = 12;
+    addRow("A", 1, 10, 0, 0);
+    int payment = 3;
+    openReceipt(QStringLiteral("10,00"), [&](TFormRegCas& r) {
+        EXPECT_EQ(r.ComboPagamento->currentIndex(), 3);
+        EXPECT_FALSE(r.EditCodiceFiscale->isHidden());
+        QApplication::setActiveWindow(&r);
+        r.EditAbbuono->setFocus();
+        QTest::keyClicks(r.EditAbbuono, "1");
+        QTest::keyClick(r.EditAbbuono, Qt::Key_Return);
+        EXPECT_EQ(r.EditAbbuono->text(), "1,00");
+        EXPECT_EQ(r.EditTotale->text(), "9,00");
+        EXPECT_DOUBLE_EQ(ReceiptDiscountFactor, 0.9);
+        EXPECT_TRUE(r.EditContanti->hasFocus());
+        QTest::keyClicks(r.EditContanti, "abc");
+        QTest::keyClick(r.EditContanti, Qt::Key_Return);
+        EXPECT_EQ(r.EditContanti->text(), "abc");
+        EXPECT_FALSE(dialogs().texts().isEmpty());
+        r.EditContanti->setFocus();
+        r.EditContanti->clear();
+        QTest::keyClicks(r.EditContanti, "20");
+        r.EditAbbuono->setFocus();
+        EXPECT_EQ(r.EditResto->text(), "11,00");
+        r.ComboPagamento->setCurrentIndex(1);
+        r.CheckScaricaMagazzino->setChecked(true);
+        r.CheckCodiceFiscale->setChecked(false);
+        QTest::mouseClick(r.BtnStampa, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible());
+    }, false, &payment);
+    EXPECT_EQ(payment, 1);
+    EXPECT_TRUE(PersonalisationFlag(66));
+    EXPECT_FALSE(PersonalisationFlag(507));
+    EXPECT_EQ(fileLines(DataFolder + "Scontrino.txt").mid(1, 5),
+              QStringList({"1325 ; 10,00 ; Articolo A ; 4 ;  ; 0", "1332", "1327 ; 1,00", "1329 ; 20,00 ; Carta ;  ; 0",
+                           "1323"}));
+}
+
+TEST_F(FiscalReceiptTest, TheTouchScreenIssuesAtOnceWhenTheWindowIsNotWanted)
+{
+    struct Case {
+        bool showFromTouch;
+        bool unload;
+        bool result;
+        bool windowShown;
+    };
+    FiscalPrinterKind = 11;
+    for (const Case& c : {Case{false, true, true, false}, Case{false, false, false, false}, Case{true, true, false, true}}) {
+        SCOPED_TRACE(int(c.showFromTouch) * 10 + int(c.unload));
+        QFile::remove(DataFolder + "RegCas.txt");
+        PersonalisationFlag(76) = c.showFromTouch;
+        PersonalisationFlag(66) = c.unload;
+        addRow("A", 1, 10, 0, 22);
+        int payment = 2;
+        EXPECT_EQ(openReceipt(QStringLiteral("12,20"), [](TFormRegCas&) {}, true, &payment), c.result);
+        EXPECT_EQ(shown, c.windowShown);
+        EXPECT_EQ(QFile::exists(DataFolder + "RegCas.txt"), !c.windowShown);
+        EXPECT_EQ(payment, 2);
+        EXPECT_EQ(PersonalisationFlag(76), c.showFromTouch);
+        EXPECT_TRUE(CurrentDocumentRows.empty());
+    }
+    // No rows: the message, and nothing written.
+    EXPECT_FALSE(openReceipt(QStringLiteral("0"), [](TFormRegCas&) {}));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(dialogs().texts().last(), "Errore: Inserire prima gli articoli");
 }
 
 }  // namespace
