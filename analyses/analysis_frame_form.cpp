@@ -443,6 +443,11 @@ int AnalysisFrameForm::MultipleChartPoints(AnalysisChartKind kind, int rawPoints
     return ChartPointsPerSeries(kind, grouping().period, rawPoints);
 }
 
+bool AnalysisFrameForm::WriteWindowChartData(const AnalysisChartRequest& request, int* rawPoints)
+{
+    return WriteChartData(StringGrid1, request, rawPoints);
+}
+
 bool AnalysisFrameForm::Tabulate(int day, int month, int year, double value)
 {
     ++readItems_;
@@ -547,7 +552,7 @@ void AnalysisFrameForm::ChartClick(int chart)
     request.cutLabels = CutsChartLabels();
     request.maxLabelLength = SpinEditLunghezza->value();
     int raw = 0;
-    if (!WriteChartData(StringGrid1, request, &raw))
+    if (!WriteWindowChartData(request, &raw))
         return;
     const int points = MultipleChartPoints(request.kind, raw);
     switch (chart) {

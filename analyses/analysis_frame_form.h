@@ -116,6 +116,8 @@ public:
     virtual void FillResultGrid();
     // The points of a series of the multiple charts.
     virtual int MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const;
+    // The chart data file of a chart button (the grid's by default); false: no chart.
+    virtual bool WriteWindowChartData(const AnalysisChartRequest& request, int* rawPoints);
     // The grid's column 0 header of the grouping in force.
     QString GroupingHeader() const;
 

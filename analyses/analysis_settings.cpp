@@ -151,6 +151,8 @@ namespace {
 
 SettingsLineKind KindOf(const QWidget* control)
 {
+    if (!control)
+        return SettingsLineKind::Text;
     if (qobject_cast<const QAbstractButton*>(control))
         return SettingsLineKind::Flag;
     if (qobject_cast<const QLineEdit*>(control))
@@ -189,6 +191,8 @@ std::vector<SettingsLine> AnalysisSettingsControls::Capture() const
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         QWidget* control = controls_[i];
         SettingsLine& line = lines[i];
+        if (!control)
+            continue;
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             line.flag = button->isChecked();
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
@@ -214,6 +218,8 @@ void AnalysisSettingsControls::Apply(const std::vector<SettingsLine>& lines) con
     for (std::size_t i = 0; i < controls_.size() && i < lines.size(); ++i) {
         QWidget* control = controls_[i];
         const SettingsLine& line = lines[i];
+        if (!control)
+            continue;
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             if (button->isChecked() == line.flag)
                 continue;
@@ -233,13 +239,24 @@ void AnalysisSettingsControls::Apply(const std::vector<SettingsLine>& lines) con
                                                  ? Qt::Checked
                                                  : Qt::Unchecked);
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            if (combo->count() > 0)
+            if (!clamped_)
+                combo->setCurrentIndex(line.integer >= 0 && line.integer < combo->count() ? line.integer : -1);
+            else if (combo->count() > 0)
                 combo->setCurrentIndex(std::clamp(line.integer, 0, combo->count() - 1));
         } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
             spin->setValue(line.integer);
         } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
             date->setDate(kDayZero.addDays(line.integer));
         } else if (auto* group = qobject_cast<RadioGroupBox*>(control)) {
+            if (!clamped_) {
+                const int index = line.integer >= 0 && line.integer < group->count() ? line.integer : -1;
+                if (index != group->itemIndex()) {
+                    group->setItemIndex(index);
+                    if (index >= 0)
+                        emit group->itemClicked(index);
+                }
+                continue;
+            }
             const int index = group->count() > 0 ? std::clamp(line.integer, 0, group->count() - 1) : -1;
             if (index >= 0 && index != group->itemIndex()) {
                 group->setItemIndex(index);

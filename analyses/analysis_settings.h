@@ -90,6 +90,11 @@ bool ReadAnalysisSettingsFile(const QString& path, std::vector<SettingsLine>& li
 class AnalysisSettingsControls {
 public:
     void Add(QWidget* control);
+    // A line of no control: written empty, read and ignored.
+    void AddEmptyLine() { controls_.push_back(nullptr); }
+    // List and radio group indexes set as read (one outside the list leaves it without a choice)
+    // instead of kept within their lists.
+    void SetIndexesClamped(bool clamped) { clamped_ = clamped; }
     int size() const { return int(controls_.size()); }
 
     // The controls' values as lines, and back: loading sets the controls (their handlers run as they
@@ -104,6 +109,7 @@ public:
 
 private:
     std::vector<QWidget*> controls_;
+    bool clamped_ = true;
 };
 
 }  // namespace zel

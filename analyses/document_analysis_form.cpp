@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -111,6 +112,7 @@ AnalysisFrameOptions DocumentAnalysisOptions()
     o.formName = QStringLiteral("FormvStatisFatt");
     o.caption = QStringLiteral("Analisi Documenti Emessi");
     o.settingsId = QStringLiteral("~07");
+    o.settingsEmptyLines = 60;
     o.printSlot = kPrintSlot;
     o.labelModeOwner = AnalysisLabelModeOwner::LedgerAndDocuments;
     o.groupings.clear();
@@ -288,12 +290,14 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
     articles->addWidget(LabelProdottiVuoto, 3, 0, 1, 2);
     articles->setRowStretch(4, 1);
 
-    // Help beside the counters. The saved configurations of this window come later.
+    // Help beside the counters.
     ButtonHelp = MakeAnalysisButton(QStringLiteral("?"), PanelBottom, QStringLiteral("Guida"));
     PanelBottom->layout()->addWidget(ButtonHelp);
-    // pending: the configurations of the document analysis.
-    ButtonMemorizza->setEnabled(false);
-    ButtonCarica->setEnabled(false);
+    for (QSpinBox** spin : {&SpinEdit_g1, &SpinEdit_g2, &SpinEdit_m1, &SpinEdit_m2}) {
+        *spin = new QSpinBox(this);
+        (*spin)->setRange(0, 99);
+        (*spin)->hide();
+    }
 
     // Handlers.
     connect(ComboBox_Tp12345, &QComboBox::currentIndexChanged, this, &DocumentAnalysisForm::ChangeDocumentKind);
@@ -704,6 +708,120 @@ void OpenDocumentAnalysisForm(int kind)
         ShowAnalysisForm(form);
     }
     RestoreDocumentContext(saved);
+}
+
+// --- Saved configurations -------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kBooksLine = 30;
+
+// Book i is checked by an "S" or "s" at position i + 1 of the line.
+void ApplyBookFlags(QListWidget* list, const QString& flags)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        const bool on = i < flags.size() && (flags[i] == u'S' || flags[i] == u's');
+        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+}  // namespace
+
+void DocumentAnalysisForm::AddSettingsControls(AnalysisSettingsControls& c) const
+{
+    const auto group = [this](int kind) -> const VariationCategoryGroup& { return Groups[std::size_t(kind)]; };
+    // 1-29: flags.
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox_Conv, CheckBoxNulle, CheckBoxAnno, CheckBoxDiff,
+                                                      CheckBoxDividi, CheckBoxCrescente, CheckBoxOrdinaSucc,
+                                                      CheckBoxSomma, CheckBoxUsaCat})
+        c.Add(w);
+    for (QCheckBox* box : FilterBoxes)
+        c.Add(box);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox26, CheckBox27, CheckBox28, CheckBoxAnno4, CheckBoxCodCat,
+                                                      CheckBoxCrea})
+        c.Add(w);
+    for (int kind : {6, 0, 1, 2, 3, 4, 5})
+        c.Add(group(kind).different);
+    c.Add(CheckBoxDiverso);
+    // 30: the books.
+    c.Add(CheckListBollettari);
+    // 31-41.
+    for (int kind : {0, 1, 2, 3, 4, 5, 6})
+        c.Add(group(kind).combo);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxRaggr, ComboBoxNuovi, DateTimePicker1, DateTimePicker2})
+        c.Add(w);
+    // 42-56: texts.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             EditDivisore, FilterEdits[FilterCode], FilterEdits[FilterDescription], group(5).list, group(6).list,
+             group(0).list, group(1).list, group(2).list, EditTitolo, FilterEdits[2], FilterEdits[3], FilterEdits[4],
+             FilterEdits[5], group(3).list, group(4).list})
+        c.Add(w);
+    // 57-77: the category radio buttons.
+    c.Add(group(5).one);
+    c.Add(group(5).listed);
+    for (int kind : {6, 0, 1, 2, 3, 4}) {
+        c.Add(group(kind).all);
+        c.Add(group(kind).one);
+        c.Add(group(kind).listed);
+    }
+    c.Add(group(5).all);
+    // 78-89.
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup3, RadioGroupCalc, RadioGroupGrafico, RadioGroupEtichette,
+                                                      RadioGroupOrdina, SpinEdit_g1, SpinEdit_g2, SpinEdit_m1,
+                                                      SpinEdit_m2, SpinEditLunghezza, SpinEditMedia, ComboBox_Tp12345})
+        c.Add(w);
+}
+
+bool DocumentAnalysisForm::SalvaIn(const QString& path) const
+{
+    SpinEdit_g1->setValue(DateTimePickerAnno1->date().day());
+    SpinEdit_g2->setValue(DateTimePickerAnno2->date().day());
+    SpinEdit_m1->setValue(DateTimePickerAnno1->date().month());
+    SpinEdit_m2->setValue(DateTimePickerAnno2->date().month());
+    return AnalysisFrameForm::SalvaIn(path);
+}
+
+bool DocumentAnalysisForm::CaricaDa(const QString& path)
+{
+    AnalysisSettingsControls controls;
+    AddSettingsControls(controls);
+    controls.SetIndexesClamped(false);
+    std::vector<SettingsLine> lines = controls.EmptyLines();
+    // The books' line is read as it stands: the kind it belongs to may have another book count.
+    SettingsLine& books = lines[std::size_t(kBooksLine - 1)];
+    books.kind = SettingsLineKind::Text;
+    if (!ReadAnalysisSettingsFile(path, lines))
+        return false;
+    const QString flags = books.text;
+    books.kind = SettingsLineKind::FlagList;
+    books.flags.assign(std::size_t(CheckListBollettari->count()), false);
+    for (int i = 0; i < CheckListBollettari->count(); ++i)
+        books.flags[std::size_t(i)] = i < flags.size() && (flags[i] == u'S' || flags[i] == u's');
+    // A group whose line left none of its buttons checked keeps the one it had.
+    std::array<QRadioButton*, 7> checked{};
+    for (int k = 0; k < 7; ++k)
+        for (QRadioButton* b : {Groups[std::size_t(k)].all, Groups[std::size_t(k)].one, Groups[std::size_t(k)].listed})
+            if (b->isChecked())
+                checked[std::size_t(k)] = b;
+    controls.Apply(lines);
+    for (int k = 0; k < 7; ++k) {
+        const VariationCategoryGroup& g = Groups[std::size_t(k)];
+        if (!g.all->isChecked() && !g.one->isChecked() && !g.listed->isChecked() && checked[std::size_t(k)])
+            checked[std::size_t(k)]->setChecked(true);
+    }
+    UpdateCategoryFilterControls();
+    // The list's change of kind (line 89) refilled the books: they take the saved flags, so that
+    // list, books and analysed kind agree.
+    ApplyBookFlags(CheckListBollettari, flags);
+    // Day and month back into the per-year pickers, kept within the calendar.
+    const auto put = [](QDateEdit* picker, int day, int month) {
+        const int year = picker->date().isValid() ? picker->date().year() : 2000;
+        const int m = std::clamp(month, 1, 12);
+        picker->setDate(QDate(year, m, std::clamp(day, 1, QDate(year, m, 1).daysInMonth())));
+    };
+    put(DateTimePickerAnno1, SpinEdit_g1->value(), SpinEdit_m1->value());
+    put(DateTimePickerAnno2, SpinEdit_g2->value(), SpinEdit_m2->value());
+    return true;
 }
 
 }  // namespace zel

@@ -11,6 +11,7 @@
 #include <array>
 
 class QListWidget;
+class QSpinBox;
 
 namespace zel {
 
@@ -55,6 +56,10 @@ public:
     QString BuildAutoTitle() const override;
     bool CutsChartLabels() const override;
     QString PrintNote() const override;
+    // "~07": the lines in their file order; loading applies the saved kind with its books.
+    void AddSettingsControls(AnalysisSettingsControls& controls) const override;
+    bool SalvaIn(const QString& path) const override;
+    bool CaricaDa(const QString& path) override;
 
     QWidget* TabSheetFiltri = nullptr;
     QWidget* TabSheetClienti = nullptr;
@@ -84,6 +89,11 @@ public:
     QLabel* LabelClientiVuoto = nullptr;
     QLabel* LabelProdottiVuoto = nullptr;
     QPushButton* ButtonHelp = nullptr;
+    // The per-year window's start and end as the saved configurations hold them; never shown.
+    QSpinBox* SpinEdit_g1 = nullptr;
+    QSpinBox* SpinEdit_g2 = nullptr;
+    QSpinBox* SpinEdit_m1 = nullptr;
+    QSpinBox* SpinEdit_m2 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "analyses/analysis_forms.h"
 #include "analyses/movement_side_boxes.h"
+#include "analyses/stock_ledger_chart.h"
 #include "analyses/text_filter_controls.h"
 #include "archive/archive_model.h"
 #include "archive/category_filters.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -263,11 +266,11 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     if (auto* bottom = qobject_cast<QHBoxLayout*>(PanelBottom->layout()))
         bottom->addWidget(ButtonHelp);
 
-    // The charts and the saved configurations of this window are not there yet.
-    for (QPushButton* chart : ChartButtons)
-        chart->setEnabled(false);
-    ButtonMemorizza->setEnabled(false);
-    ButtonCarica->setEnabled(false);
+    for (QSpinBox** spin : {&SpinEdit_g1, &SpinEdit_g2, &SpinEdit_m1, &SpinEdit_m2}) {
+        *spin = new QSpinBox(this);
+        (*spin)->setRange(0, 99);
+        (*spin)->hide();
+    }
 
     StringGrid1->SetContentWidths(true);
     resize(1080, 660);
@@ -658,6 +661,122 @@ QString StockLedgerAnalysisForm::SummaryText() const
 {
     return QStringLiteral("Movimenti ") + QString::number(list_.movements()) + QStringLiteral("    Analizzati: ")
            + partyPlural_ + u' ' + QString::number(list_.parties());
+}
+
+// --- Charts ---------------------------------------------------------------------------------------
+
+int StockLedgerAnalysisForm::YearColumns() const
+{
+    return CheckBox2->isChecked() ? std::max(StringGrid1->columnCount() - kAnalysisGridColumns, 0) : 0;
+}
+
+bool StockLedgerAnalysisForm::WriteWindowChartData(const AnalysisChartRequest& request, int* rawPoints)
+{
+    // No raw series goes before a running or moving mean here.
+    if (rawPoints)
+        *rawPoints = 0;
+    StockLedgerChartRequest ledger;
+    ledger.chart = request;
+    ledger.perYear = CheckBox2->isChecked();
+    ledger.resetInterval = ledger.perYear ? MultipleChartPoints(request.kind, 0) : 0;
+    return WriteStockLedgerChartData(StringGrid1, ledger);
+}
+
+int StockLedgerAnalysisForm::MultipleChartPoints(AnalysisChartKind /*kind*/, int /*rawPoints*/) const
+{
+    return StockLedgerChartPointsPerSeries(grouping().period, CheckBox2->isChecked(), YearColumns());
+}
+
+// --- Saved configurations -------------------------------------------------------------------------
+
+void StockLedgerAnalysisForm::AddSettingsControls(AnalysisSettingsControls& c) const
+{
+    const auto group = [this](int kind) -> const VariationCategoryGroup& { return Groups[std::size_t(kind)]; };
+    // 1-13: period, options, the movement types and "Divisi per anno".
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxAnno, CheckBoxDiff, CheckBoxDividi, CheckBoxCrescente,
+                                                      CheckBoxOrdinaSucc, CheckBox14, TypeBoxes[3], TypeBoxes[4],
+                                                      TypeBoxes[5], TypeBoxes[0], TypeBoxes[1], CheckBox2, TypeBoxes[2]})
+        c.Add(w);
+    // 14-21: the text filters and their options.
+    for (QCheckBox* box : FilterBoxes)
+        c.Add(box);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox26, CheckBox27, CheckBox28})
+        c.Add(w);
+    c.AddEmptyLine();  // 22
+    // 23-37.
+    for (QWidget* w : std::initializer_list<QWidget*>{TypeBoxes[6], CheckBoxAnno4, TypeBoxes[7], CheckBox8, CheckBoxCrea,
+                                                      group(6).different, group(0).different, group(1).different,
+                                                      group(2).different, group(3).different, group(4).different,
+                                                      group(5).different, CheckBoxDiverso, CheckBoxSomma,
+                                                      CheckBoxSottrai})
+        c.Add(w);
+    // 38-48: the category combos, the grouping, new or habitual, the period.
+    for (int kind : {0, 1, 2, 3, 4, 5, 6})
+        c.Add(group(kind).combo);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxRaggr, ComboBox9, DateTimePicker1, DateTimePicker2})
+        c.Add(w);
+    // 49-62: the edits in the order of their names.
+    for (QWidget* w : std::initializer_list<QWidget*>{FilterEdits[0], group(5).list, group(6).list, group(0).list,
+                                                      group(1).list, group(2).list, EditTitolo, EditDivisore,
+                                                      FilterEdits[1], FilterEdits[2], FilterEdits[3], FilterEdits[4],
+                                                      group(3).list, group(4).list})
+        c.Add(w);
+    // 63-85: the radio buttons in the order of their names.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             RadioButton1, group(5).one, group(5).listed, group(6).all, group(6).one, group(6).listed, group(0).all,
+             group(0).one, group(0).listed, group(1).all, group(1).one, RadioButton2, group(1).listed, group(2).all,
+             group(2).one, group(2).listed, group(3).all, group(3).one, group(3).listed, group(4).all, group(4).one,
+             group(4).listed, group(5).all})
+        c.Add(w);
+    // 86-95.
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup1, RadioGroupGrafico, RadioGroupEtichette,
+                                                      RadioGroupOrdina, SpinEdit_g1, SpinEdit_g2, SpinEdit_m1,
+                                                      SpinEdit_m2, SpinEditLunghezza, SpinEditMedia})
+        c.Add(w);
+}
+
+bool StockLedgerAnalysisForm::SalvaIn(const QString& path) const
+{
+    SpinEdit_g1->setValue(DateTimePickerAnno1->date().day());
+    SpinEdit_g2->setValue(DateTimePickerAnno2->date().day());
+    SpinEdit_m1->setValue(DateTimePickerAnno1->date().month());
+    SpinEdit_m2->setValue(DateTimePickerAnno2->date().month());
+    return AnalysisFrameForm::SalvaIn(path);
+}
+
+bool StockLedgerAnalysisForm::CaricaDa(const QString& path)
+{
+    // A radio button is unchecked by its line only for another of its group to be checked: a file
+    // with fewer lines leaves the side and the category groups as they were.
+    std::vector<QRadioButton*> kept;
+    const auto radios = [this] {
+        std::vector<std::vector<QRadioButton*>> sets{{RadioButton1, RadioButton2}};
+        for (const VariationCategoryGroup& g : Groups)
+            sets.push_back({g.all, g.one, g.listed});
+        return sets;
+    }();
+    for (const auto& set : radios)
+        for (QRadioButton* b : set)
+            if (b->isChecked())
+                kept.push_back(b);
+    if (!AnalysisFrameForm::CaricaDa(path))
+        return false;
+    for (const auto& set : radios)
+        if (std::none_of(set.begin(), set.end(), [](QRadioButton* b) { return b->isChecked(); }))
+            for (QRadioButton* b : set)
+                if (std::find(kept.begin(), kept.end(), b) != kept.end()) {
+                    b->setChecked(true);
+                    emit b->clicked(true);
+                }
+    // Day and month back into the pickers, kept within the calendar.
+    const auto put = [](QDateEdit* picker, int day, int month) {
+        const int year = picker->date().isValid() ? picker->date().year() : 2000;
+        const int m = std::clamp(month, 1, 12);
+        picker->setDate(QDate(year, m, std::clamp(day, 1, QDate(year, m, 1).daysInMonth())));
+    };
+    put(DateTimePickerAnno1, SpinEdit_g1->value(), SpinEdit_m1->value());
+    put(DateTimePickerAnno2, SpinEdit_g2->value(), SpinEdit_m2->value());
+    return true;
 }
 
 }  // namespace zel

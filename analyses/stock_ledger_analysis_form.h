@@ -64,6 +64,11 @@ public:
     QWidget* TabSheetClienti = nullptr;
     QWidget* TabSheetProdotti = nullptr;
     QWidget* TabSheetAltri = nullptr;
+    // The per-year window's start and end as the saved configurations hold them; never shown.
+    QSpinBox* SpinEdit_g1 = nullptr;
+    QSpinBox* SpinEdit_g2 = nullptr;
+    QSpinBox* SpinEdit_m1 = nullptr;
+    QSpinBox* SpinEdit_m2 = nullptr;
 
     // --- The frame's hooks ---------------------------------------------------------------------------
     void BeginRun(bool cleared) override;
@@ -78,6 +83,14 @@ public:
     QString PrintNote() const override;
     // The sort, then the sorted column's cells trimmed after a numeric key.
     void OrdinaClick() override;
+    bool WriteWindowChartData(const AnalysisChartRequest& request, int* rawPoints) override;
+    int MultipleChartPoints(AnalysisChartKind kind, int rawPoints) const override;
+    // "~08": the lines in their file order; the per-year window as days and months.
+    void AddSettingsControls(AnalysisSettingsControls& controls) const override;
+    bool SalvaIn(const QString& path) const override;
+    bool CaricaDa(const QString& path) override;
+    // The year columns of the grid ("Divisi per anno").
+    int YearColumns() const;
 
 protected:
     QString SummaryText() const override;

@@ -214,6 +214,14 @@ void TFormLegTot::Edit1Exit()
 bool ShowTargetTotalDialog(const QString& caption, const QString& amountLabel, double& amount, bool oneCentOnVat,
                            bool manyRows, bool cursorRowMayChange, bool& changePrices, bool& cursorRowOnly)
 {
+    return ShowTargetTotalDialogForMode(caption, amountLabel, amount, oneCentOnVat, manyRows, cursorRowMayChange,
+                                        GetAmountEditMode(), changePrices, cursorRowOnly);
+}
+
+bool ShowTargetTotalDialogForMode(const QString& caption, const QString& amountLabel, double& amount,
+                                  bool oneCentOnVat, bool manyRows, bool cursorRowMayChange, int amountEditMode,
+                                  bool& changePrices, bool& cursorRowOnly)
+{
     TFormLegTot form;
     form.InitialTotal = amount;
     form.WorkingTotal = amount;
@@ -223,7 +231,7 @@ bool ShowTargetTotalDialog(const QString& caption, const QString& amountLabel, d
     form.RadioGroup1->setEnabled(cursorRowMayChange);
     const bool allRows = cursorRowMayChange ? targetState.allRowsChosen : true;
     form.RadioGroup1Items[allRows ? 1 : 0]->setChecked(true);
-    form.RadioGroup2Items[GetAmountEditMode() == 1 ? 1 : 0]->setChecked(true);
+    form.RadioGroup2Items[amountEditMode == 1 ? 1 : 0]->setChecked(true);
     form.Edit1->setText(FormatNumber(DocumentTotalsFormatCode, false, amount));
     form.Label3->setVisible(oneCentOnVat);
     form.Edit1->setFocus();

@@ -53,6 +53,10 @@ public:
 // (else the discounts) and cursorRowOnly.
 bool ShowTargetTotalDialog(const QString& caption, const QString& amountLabel, double& amount, bool oneCentOnVat,
                            bool manyRows, bool cursorRowMayChange, bool& changePrices, bool& cursorRowOnly);
+// The same for an editor that keeps its own amount-edit mode (1 "lo Sconto" starts on "lo sconto").
+bool ShowTargetTotalDialogForMode(const QString& caption, const QString& amountLabel, double& amount,
+                                  bool oneCentOnVat, bool manyRows, bool cursorRowMayChange, int amountEditMode,
+                                  bool& changePrices, bool& cursorRowOnly);
 
 // The detail editor's "Assegna il totale uguale a ...".
 void AssignDocumentTotal();

@@ -734,14 +734,20 @@ void ShowEditorPriceTable()
     RecordEditorSession& s = session();
     if (s.archive == nullptr)
         return;
+    const QString description = roleValue(kRoleDescription);
+    bool found = false;
     if (OneQuantityPriceTablePerArticle) {
-        const QString code = elementCodeText();
-        WrapEditorCall([&] { OpenArticlePriceTable(code, 1, 0, 0, 0); });
+        const int number = s.element ? s.element->CodiceInt : 0;
+        WrapEditorCall([&] { OpenArticlePriceTable(number, description, 1, 0, 0, 0, found); });
         return;
     }
+    // The field holds the table's number; the one chosen with "Seleziona" takes its place.
     const int n = s.archive->DAT.iNcTabPrz;
-    const QString table = IsEditorField(n) ? QString::number(ParseIntegerOrZero(GetFieldValue(n))) : QString();
-    WrapEditorCall([&] { OpenArticlePriceTable(table, 1, 0, 0, 0); });
+    const int number = IsEditorField(n) ? ParseIntegerOrZero(GetFieldValue(n)) : 0;
+    int chosen = number;
+    WrapEditorCall([&] { chosen = int(OpenArticlePriceTable(number, description, 1, 0, 0, 0, found)); });
+    if (chosen != number)
+        SetEditedFieldValue(n, QString::number(chosen));
 }
 
 void ShowEditorCategoryPriceLists()

@@ -1,11 +1,18 @@
 #include "retail/retail_services.h"
 
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "retail/prices/price_table_editor_form.h"
 #include "retail/prices/price_tables.h"
+#include "documents/article_lookup.h"
 #include "retail/production/production_run.h"
 
 #include <algorithm>
@@ -49,12 +56,32 @@ namespace {
 StateResetRegistration resetRetail([] {
     retailState = RetailState();
 });
+
+QString articleRoleText(const ELEM* article, int role)
+{
+    RecArchivio* articles = ArticlesArchive.get();
+    if (!article || !articles)
+        return {};
+    const int n = GetPredefinedFieldNumber(articles, role);
+    return n < 1 ? QString() : GetElementFieldValueTrim(articles, article, n);
+}
 }  // namespace
 
-void OpenArticlePriceTable(const QString& /*articleCode*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
+void OpenArticlePriceTable(const QString& articleCode, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
 {
-    // pending: the price table editor is not built yet.
-    ShowNotYetAvailable();
+    // The table of the article with the code; without one, the table last shown.
+    int number = LastPriceTableNumber;
+    QString description;
+    if (ELEM* article = articleCode.trimmed().isEmpty() ? nullptr : FindArticleByCode(articleCode.trimmed())) {
+        description = articleRoleText(article, FieldRole::ArticleDescription);
+        if (OneQuantityPriceTablePerArticle)
+            number = article->CodiceInt;
+        else if (const QString text = articleRoleText(article, FieldRole::ArticleQuantityPriceTable); !text.isEmpty())
+            number = ParseIntegerOrWarn(text);
+        LastPriceTableArticleCode = articleCode.trimmed();
+    }
+    bool found = false;
+    OpenArticlePriceTable(number, description, 0, 0, 0, 0, found);
 }
 
 double OpenArticlePriceTable(int table, const QString& description, int mode, double /*width*/,
@@ -62,9 +89,18 @@ double OpenArticlePriceTable(int table, const QString& description, int mode, do
 {
     found = table > 0;
     if (mode != 2) {
-        // pending: the price table editor is not built yet; the number comes back unchanged.
-        ShowNotYetAvailable();
-        return table;
+        TFormTabPrz form(mode, std::clamp(table, 1, 99999999), description);
+        ShowFormModal(form);
+        if (!form.Selected())
+            return table;
+        // The number handed back is the one the table is saved under.
+        const int number = std::clamp(form.Number(), 1, 999999);
+        const QString path = PriceTableFilePath(number);
+        if (!SavePriceTable(path, form.TableFromGrid())) {
+            ShowError(QStringLiteral("Impossibile scrivere il file ") + path);
+            return table;
+        }
+        return number;
     }
     if (table <= 0)
         return 0;
@@ -80,12 +116,6 @@ double OpenArticlePriceTable(int table, const QString& description, int mode, do
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
-}
-
-void OpenProductionSheetForm()
-{
-    // pending: the production sheets are not built yet.
-    ShowNotYetAvailable();
 }
 
 }  // namespace zel

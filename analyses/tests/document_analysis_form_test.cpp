@@ -8,6 +8,7 @@
 #include "analyses/analysis_forms.h"
 #include "archive/archive_model.h"
 #include "archive/masterdata_hooks.h"
+#include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
@@ -18,6 +19,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/users_rights.h"
 #include "documents/document_files.h"
@@ -36,6 +38,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -660,6 +663,135 @@ TEST_F(DocumentAnalysisTest, TheFirstOpeningProposesTheYearLaterOnesTheLastRun)
     EXPECT_EQ(form->DateTimePicker1->date(), QDate(2023, 3, 1));
     EXPECT_EQ(form->DateTimePicker2->date(), QDate(2023, 9, 30));
     EXPECT_EQ(form->ComboBox_Tp12345->currentIndex(), 1);
+}
+
+// --- Saved configurations -------------------------------------------------------------------------
+
+QStringList FileLines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteLines(const QString& file, const QStringList& lines)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
+
+QString BookFlags(const QListWidget* list)
+{
+    QString flags;
+    for (int i = 0; i < list->count(); ++i)
+        flags += list->item(i)->checkState() == Qt::Checked ? u'S' : u'N';
+    return flags;
+}
+
+TEST_F(DocumentAnalysisTest, ASavedConfigurationKeepsTheBooksByPositionAndTheControls)
+{
+    SetSeriesCount(3);
+    open();
+    ASSERT_EQ(form->CheckListBollettari->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        form->CheckListBollettari->item(i)->setCheckState(i < 2 ? Qt::Checked : Qt::Unchecked);
+    form->EditTitolo->setText(QStringLiteral("Fatturato"));
+    form->FilterEdits[FilterCity]->setText(QStringLiteral("MILANO"));
+    group(QStringLiteral("Provincia"));
+    form->Groups[0].one->setChecked(true);
+    form->CheckBoxAnno->setChecked(true);
+    form->DateTimePickerAnno1->setDate(QDate(2024, 2, 3));
+    const QString file = path("fatturato.~07");
+    ASSERT_TRUE(form->SalvaIn(file));
+    QStringList lines = FileLines(file);
+    ASSERT_EQ(lines.size(), 89 + 60 + 1);
+    EXPECT_EQ(lines[12], QStringLiteral("1"));  // "Città"
+    EXPECT_EQ(lines[29], QStringLiteral("SSN"));
+    EXPECT_EQ(lines[49], QStringLiteral("Fatturato"));
+    EXPECT_EQ(lines[51], QStringLiteral("MILANO"));
+    EXPECT_EQ(lines[62], QStringLiteral("1"));  // kind 0, "una sola cat. "
+    EXPECT_EQ(lines.mid(82, 4)[0], QStringLiteral("3"));
+    EXPECT_EQ(lines.mid(82, 4)[2], QStringLiteral("2"));
+    EXPECT_EQ(lines.last(), QStringLiteral("ScNfilVx9Ukj"));
+
+    // A lower-case "s" checks its book too; books beyond the line are unchecked.
+    lines[29] = QStringLiteral("sN");
+    WriteLines(file, lines);
+    open();
+    for (int i = 0; i < 3; ++i)
+        form->CheckListBollettari->item(i)->setCheckState(Qt::Checked);
+    dialogs().Clear();
+    ASSERT_TRUE(form->CaricaDa(file));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('\n').toStdString();
+    EXPECT_EQ(BookFlags(form->CheckListBollettari), QStringLiteral("SNN"));
+    EXPECT_EQ(form->EditTitolo->text(), QStringLiteral("Fatturato"));
+    EXPECT_TRUE(form->FilterBoxes[FilterCity]->isChecked());
+    EXPECT_EQ(form->ComboBoxRaggr->currentText(), QStringLiteral("Provincia"));
+    EXPECT_TRUE(form->Groups[0].one->isChecked());
+    EXPECT_TRUE(form->Groups[0].combo->isEnabled());
+    EXPECT_EQ(form->DateTimePickerAnno1->date().day(), 3);
+    EXPECT_EQ(form->DateTimePickerAnno1->date().month(), 2);
+}
+
+TEST_F(DocumentAnalysisTest, AConfigurationOfTwentyNineLinesEmptiesTheRest)
+{
+    SetSeriesCount(2);
+    open();
+    const QString file = path("corta.~07");
+    ASSERT_TRUE(form->SalvaIn(file));
+    WriteLines(file, FileLines(file).mid(0, 29));
+    group(QStringLiteral("Provincia"));
+    form->EditTitolo->setText(QStringLiteral("Titolo"));
+    form->ComboBoxNuovi->setCurrentIndex(2);
+    dialogs().Clear();
+    ASSERT_TRUE(form->CaricaDa(file));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('\n').toStdString();
+    EXPECT_EQ(form->ComboBoxRaggr->currentIndex(), 0);
+    EXPECT_EQ(form->ComboBoxNuovi->currentIndex(), 0);
+    EXPECT_EQ(form->DateTimePicker1->date(), QDate(1899, 12, 30));
+    EXPECT_TRUE(form->EditTitolo->text().isEmpty());
+    EXPECT_EQ(BookFlags(form->CheckListBollettari), QStringLiteral("NN"));
+    EXPECT_EQ(form->SpinEditLunghezza->value(), 0);
+    // The category groups keep their buttons.
+    EXPECT_TRUE(form->Groups[0].all->isChecked());
+    EXPECT_EQ(CurrentDocumentKind, 1);
+}
+
+TEST_F(DocumentAnalysisTest, LoadingAnotherKindAnalysesThatKindWithTheSavedBooks)
+{
+    SetSeriesCount(2);
+    open(1);
+    form->ComboBox_Tp12345->setCurrentIndex(1);
+    ASSERT_EQ(CurrentDocumentKind, 2);
+    form->CheckListBollettari->item(0)->setCheckState(Qt::Unchecked);
+    form->CheckListBollettari->item(1)->setCheckState(Qt::Checked);
+    const QString file = path("ddt.~07");
+    ASSERT_TRUE(form->SalvaIn(file));
+
+    open(1);
+    ASSERT_EQ(CurrentDocumentKind, 1);
+    ASSERT_TRUE(form->CaricaDa(file));
+    EXPECT_EQ(CurrentDocumentKind, 2);
+    EXPECT_EQ(form->ComboBox_Tp12345->currentIndex(), 1);
+    EXPECT_EQ(BookFlags(form->CheckListBollettari), QStringLiteral("NS"));
+
+    // Through the buttons: the configuration dialog with the window's id.
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->NameEdit->setText(QStringLiteral("Ddt"));
+        chooser->ConfirmButtonClick();
+        return chooser->result();
+    });
+    ASSERT_TRUE(form->ButtonMemorizza->isEnabled());
+    test::RealClick(form->ButtonMemorizza);
+    EXPECT_TRUE(QFile::exists(DataFolder + QStringLiteral("Ddt.~07")));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "analyses/stock_ledger_analysis_form.h"
 
+#include "analyses/stock_ledger_chart.h"
 #include "archive/file_dialogs.h"
+#include "archive/named_configurations.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
@@ -14,22 +16,30 @@
 #include "archive/workspace.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
 #include "core/radio_group.h"
+#include "output/chart_windows.h"
+#include "testsupport/form_check.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -67,8 +77,48 @@ protected:
     }
     void TearDown() override
     {
+        InstallModalFormRunner(nullptr);
         form.reset();
         test::ArchiveFolderTest::TearDown();
+    }
+    // The chart window a chart button opens: its data, or its series for a multiple chart.
+    struct Drawn {
+        bool shown = false;
+        ChartData data;
+        std::vector<ChartSeries> series;
+    };
+    Drawn chart(int button)
+    {
+        Drawn drawn;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            if (auto* window = dynamic_cast<ChartWindow*>(&dialog)) {
+                drawn.shown = true;
+                drawn.data = window->data();
+                for (const ChartSeries& series : window->multi().series())
+                    if (!series.points.empty())
+                        drawn.series.push_back(series);
+            }
+            return int(QDialog::Accepted);
+        });
+        click(form->ChartButtons[std::size_t(button)]);
+        InstallModalFormRunner(nullptr);
+        return drawn;
+    }
+    static QStringList fileLines(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    static void writeLines(const QString& file, const QStringList& lines)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
     static std::vector<REC_PNOT2v> records(int year, const std::vector<LedgerMove>& moves)
@@ -529,6 +579,167 @@ TEST_F(StockLedgerAnalysisTest, CategoryListsAreKeptInThePersonalisationText)
     EXPECT_EQ(again.Groups[3].list->text(), QStringLiteral("01 02"));
     EXPECT_EQ(again.Groups[6].list->text(), QStringLiteral("a b"));
     EXPECT_EQ(again.Groups[2].list->text(), QStringLiteral("10"));
+}
+
+// --- Charts and saved configurations --------------------------------------------------------------
+
+TEST_F(StockLedgerAnalysisTest, AMultipleChartByMonthKeepsTwelvePointsAYearWhateverTheMarks)
+{
+    post(2022, {{10, 1, 10}, {10, 6, 20}});
+    post(2023, {{10, 3, 30}, {10, 12, 40}});
+    period(1, 1, 2022, 31, 12, 2023);
+    groupBy(kByMonth);
+    run();
+    ASSERT_EQ(AnalysisGridLastRow(form->StringGrid1), 25);
+    // June 2022 taken out by hand; the empty months are out already.
+    SetGridCellText(form->StringGrid1, 6, 3, QStringLiteral("No"));
+    const Drawn drawn = chart(6);
+    ASSERT_TRUE(drawn.shown);
+    ASSERT_EQ(drawn.series.size(), 2u);
+    EXPECT_EQ(drawn.series[0].points.size(), 12u);
+    EXPECT_EQ(drawn.series[1].points.size(), 12u);
+    EXPECT_EQ(drawn.series[0].points[5].value, 20);
+    EXPECT_EQ(drawn.series[1].points[2].value, 30);
+    // A single chart leaves the rows marked "No" out.
+    EXPECT_EQ(chart(0).data.points.size(), 3u);
+}
+
+TEST_F(StockLedgerAnalysisTest, DividedByYearAMultipleChartGivesEachRowASeriesOfItsYears)
+{
+    post(2022, {{1, 3, 10, "A", "MILANO"}});
+    post(2023, {{1, 3, 20, "A", "MILANO"}, {1, 4, 40, "B", "ROMA"}});
+    post(2024, {{1, 3, 80, "A", "MILANO"}});
+    period(1, 1, 2022, 31, 12, 2024);
+    groupBy(kByCity);
+    click(form->CheckBox2);
+    run();
+    EXPECT_EQ(form->MultipleChartPoints(AnalysisChartKind::Normal, 0), 3);
+    const Drawn drawn = chart(6);
+    ASSERT_EQ(drawn.series.size(), 2u);
+    EXPECT_EQ(drawn.series[0].title, QStringLiteral("MILANO"));
+    EXPECT_EQ(drawn.series[1].title, QStringLiteral("ROMA"));
+    ASSERT_EQ(drawn.series[0].points.size(), 3u);
+    EXPECT_EQ(drawn.series[0].points[0].label, QStringLiteral("22"));
+    EXPECT_EQ(drawn.series[0].points[2].value, 80);
+    EXPECT_EQ(drawn.series[1].points[1].value, 40);
+
+    // The file's labels: two-digit year, a point, the row's label.
+    form->RadioGroupGrafico->setItemIndex(int(AnalysisChartKind::WithMean));
+    StockLedgerChartRequest request;
+    request.chart.kind = AnalysisChartKind::WithMean;
+    request.chart.multiple = true;
+    request.perYear = true;
+    ASSERT_TRUE(WriteStockLedgerChartData(form->StringGrid1, request));
+    const QStringList lines = fileLines(GetChartTempFileName());
+    EXPECT_EQ(lines.mid(1, 8), QStringList({"22.MILANO", "10", "23.MILANO", "20", "24.MILANO", "80", "Media",
+                                            "37"}));
+    EXPECT_EQ(lines.mid(9, 2), QStringList({"22.ROMA", "0"}));
+}
+
+TEST_F(StockLedgerAnalysisTest, ACumulativeChartDividedByYearRestartsEveryYearCountRows)
+{
+    post(2022, {{1, 3, 1, "A", "ASTI"}, {2, 3, 2, "B", "BARI"}, {3, 3, 4, "C", "COMO"}, {4, 3, 8, "D", "LODI"}});
+    post(2023, {{1, 3, 1, "A", "ASTI"}});
+    post(2024, {{1, 3, 1, "A", "ASTI"}});
+    period(1, 1, 2022, 31, 12, 2024);
+    groupBy(kByCity);
+    click(form->CheckBox2);
+    run();
+    ASSERT_EQ(AnalysisGridLastRow(form->StringGrid1), 5);
+    form->RadioGroupGrafico->setItemIndex(int(AnalysisChartKind::Cumulative));
+    const Drawn drawn = chart(0);
+    ASSERT_EQ(drawn.data.points.size(), 4u);
+    double running = 0;
+    for (int r = 1; r <= 4; ++r) {
+        if (r == 4)
+            running = 0;
+        running += ParseNumberOrWarn(GridCellText(form->StringGrid1, r, 1), 1);
+        EXPECT_EQ(drawn.data.points[std::size_t(r - 1)].value, std::round(running)) << r;
+    }
+}
+
+TEST_F(StockLedgerAnalysisTest, ASavedConfigurationComesBackWithTheSideSwitchOfItsSide)
+{
+    const QString file = path("prova.~08");
+    click(form->RadioButton2);
+    form->TypeBoxes[0]->setChecked(false);  // a purchase type left out
+    groupBy(kByProvince);
+    click(form->CheckBox2);
+    form->EditTitolo->setText(QStringLiteral("Acquisti 2024"));
+    form->FilterEdits[2]->setText(QStringLiteral("ROMA"));
+    form->Groups[4].one->setChecked(true);
+    form->CheckBoxAnno->setChecked(true);
+    form->DateTimePickerAnno1->setDate(QDate(2024, 3, 15));
+    form->DateTimePickerAnno2->setDate(QDate(2024, 4, 30));
+    form->SpinEditMedia->setValue(7);
+    form->CheckBox_Dir2->setChecked(true);
+    ASSERT_TRUE(form->SalvaIn(file));
+    QStringList lines = fileLines(file);
+    ASSERT_EQ(lines.size(), 95 + 90 + 1);
+    EXPECT_EQ(lines[11], QStringLiteral("1"));   // "Divisi per anno"
+    EXPECT_EQ(lines[21], QString());             // never used
+    EXPECT_EQ(lines[54], QStringLiteral("Acquisti 2024"));
+    EXPECT_EQ(lines[57], QStringLiteral("ROMA")); // the city filter (Edit5)
+    EXPECT_EQ(lines[73], QStringLiteral("1"));   // "Acquisti"
+    EXPECT_EQ(lines.mid(89, 4), QStringList({"15", "30", "3", "4"}));
+    EXPECT_EQ(lines.last(), QStringLiteral("ScNfilVx9Ukj"));
+
+    // Line 22 may hold anything.
+    lines[21] = QStringLiteral("qualsiasi");
+    writeLines(file, lines);
+    StockLedgerAnalysisForm other;
+    other.Prepare();
+    ASSERT_TRUE(other.RadioButton1->isChecked());
+    dialogs().Clear();
+    ASSERT_TRUE(other.CaricaDa(file));
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join('\n').toStdString();
+    EXPECT_TRUE(other.RadioButton2->isChecked());
+    // The side switch gives the purchase boxes whatever lines 7 to 13 held.
+    for (int type : {0, 1, 2})
+        EXPECT_TRUE(other.TypeBoxes[std::size_t(type)]->isChecked()) << type;
+    for (int type : {3, 4, 5})
+        EXPECT_FALSE(other.TypeBoxes[std::size_t(type)]->isChecked()) << type;
+    EXPECT_EQ(other.SelectedGroupingNumber(), kByProvince);
+    EXPECT_TRUE(other.CheckBox2->isChecked());
+    EXPECT_EQ(other.EditTitolo->text(), QStringLiteral("Acquisti 2024"));
+    EXPECT_EQ(other.FilterEdits[2]->text(), QStringLiteral("ROMA"));
+    EXPECT_TRUE(other.Groups[4].one->isChecked());
+    EXPECT_TRUE(other.Groups[4].combo->isEnabled());
+    EXPECT_EQ(other.DateTimePickerAnno1->date().day(), 15);
+    EXPECT_EQ(other.DateTimePickerAnno2->date().month(), 4);
+    EXPECT_EQ(other.SpinEditMedia->value(), 7);
+    // The other folder is not saved.
+    EXPECT_FALSE(other.CheckBox_Dir2->isChecked());
+
+    // Loaded on a window already on "Acquisti", lines 7 to 13 stand.
+    ASSERT_TRUE(form->CaricaDa(file));
+    EXPECT_FALSE(form->TypeBoxes[0]->isChecked());
+
+    // An older file of fewer lines: the rest as empty lines give them, the side kept.
+    writeLines(file, lines.mid(0, 10));
+    ASSERT_TRUE(other.CaricaDa(file));
+    EXPECT_TRUE(other.RadioButton2->isChecked());
+    EXPECT_TRUE(other.EditTitolo->text().isEmpty());
+    EXPECT_TRUE(other.Groups[4].one->isChecked());
+}
+
+TEST_F(StockLedgerAnalysisTest, MemorizzaAndCaricaUseTheWindowsOwnConfigurations)
+{
+    ASSERT_TRUE(form->ButtonMemorizza->isEnabled());
+    ASSERT_TRUE(form->ButtonCarica->isEnabled());
+    for (QPushButton* chartButton : form->ChartButtons)
+        EXPECT_TRUE(chartButton->isEnabled());
+    form->EditTitolo->setText(QStringLiteral("Vendite"));
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->NameEdit->setText(QStringLiteral("Mensile"));
+        chooser->ConfirmButtonClick();
+        return chooser->result();
+    });
+    click(form->ButtonMemorizza);
+    EXPECT_TRUE(QFile::exists(DataFolder + QStringLiteral("Mensile.~08")));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -33,12 +34,6 @@ namespace {
 
 constexpr int kArchiveElements = 300;
 const QString kArchiveName = QStringLiteral("PROVA");
-
-int TrialsPerKind()
-{
-    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
-    return asked > 0 ? asked : 4;
-}
 
 void UseProgramFolder(const QString& base)
 {
@@ -208,7 +203,7 @@ protected:
         PrepareGenerationZero(kind);
         QRandomGenerator random(20260 + kind.size());
         int reported = 0;
-        for (int trial = 0; trial < TrialsPerKind(); ++trial) {
+        for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
             SCOPED_TRACE(kind.toStdString() + " kill " + std::to_string(trial));
             test::ChildProcess child;
             ASSERT_TRUE(child.Start("save-loop", {base(), kind}));

@@ -12,6 +12,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
+#include "docflow/tests/summary_documents_fixture.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QLabel>
@@ -46,34 +47,12 @@ protected:
         CurrentDocumentKind = kind;
         CurrentDocumentYear = year;
         SetCurrentSeriesIndex(0);
-        QByteArray keys, headers;
-        FILEKEY_TESTFATT2f empty;
-        ClearDocumentKey(empty);
-        keys += EncodeKeyRecord(empty);
-        for (int n = 1; n <= count; ++n) {
-            FileRec_TestFatt2v header;
-            ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
-            header.REC.NumDoc = n;
-            header.REC.NUM_FATT = n;
-            header.REC.NOMECLIFATT = 1;
-            header.REC.DGG = 10;
-            header.REC.DMM = 1;
-            header.REC.DAA = year;
-            make(header.REC, n);
-            FILEKEY_TESTFATT2f key;
-            ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.NOMECLIFATT = 1;
-            key.DataDoc = MakeDateKey31(header.REC.DGG, header.REC.DMM, header.REC.DAA);
-            key.NUMRECTEST = n - 1;
-            keys += EncodeKeyRecord(key);
-            headers += EncodeHeaderFileRecord(header);
-        }
-        writeAt(BuildDocumentFileName("KEY", false), keys);
-        writeAt(BuildDocumentFileName("TST", false), headers);
+        const test::DocumentSeriesFiles files = test::EncodeDocumentSeries(year, count, [&](Rec_TestFatt2v& h, int n) {
+            h.NOMECLIFATT = 1;
+            make(h, n);
+        });
+        writeAt(BuildDocumentFileName("KEY", false), files.Keys);
+        writeAt(BuildDocumentFileName("TST", false), files.Headers);
     }
 
     void writeAt(const QString& name, const QByteArray& bytes) { writeFile(name.mid(base().size()), bytes); }

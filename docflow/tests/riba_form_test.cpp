@@ -16,6 +16,7 @@
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "docflow/tests/summary_documents_fixture.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -71,33 +72,12 @@ protected:
         CurrentDocumentKind = 1;
         CurrentDocumentYear = year;
         SetCurrentSeriesIndex(0);
-        QByteArray keys, headers;
-        FILEKEY_TESTFATT2f empty;
-        ClearDocumentKey(empty);
-        keys += EncodeKeyRecord(empty);
-        for (int n = 1; n <= count; ++n) {
-            FileRec_TestFatt2v header;
-            ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
-            header.REC.NumDoc = n;
-            header.REC.NUM_FATT = n;
-            header.REC.DGG = 10;
-            header.REC.DMM = 1;
-            header.REC.DAA = year;
-            header.REC.NomeDoc = QStringLiteral("Fattura");
-            make(header.REC, n);
-            FILEKEY_TESTFATT2f key;
-            ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.DataDoc = MakeDateKey31(header.REC.DGG, header.REC.DMM, header.REC.DAA);
-            key.NUMRECTEST = n - 1;
-            keys += EncodeKeyRecord(key);
-            headers += EncodeHeaderFileRecord(header);
-        }
-        writeAt(BuildDocumentFileName("KEY", false), keys);
-        writeAt(BuildDocumentFileName("TST", false), headers);
+        const test::DocumentSeriesFiles files = test::EncodeDocumentSeries(year, count, [&](Rec_TestFatt2v& h, int n) {
+            h.NomeDoc = QStringLiteral("Fattura");
+            make(h, n);
+        });
+        writeAt(BuildDocumentFileName("KEY", false), files.Keys);
+        writeAt(BuildDocumentFileName("TST", false), files.Headers);
     }
 
     void writeAt(const QString& name, const QByteArray& bytes) { writeFile(name.mid(base().size()), bytes); }

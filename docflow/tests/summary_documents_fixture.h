@@ -12,13 +12,84 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
+#include "documents/document_numbers.h"
 #include "documents/document_refs.h"
+#include "documents/document_services.h"
+#include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace zel::test {
+
+// The key and header files of the documents 1..count of the current kind's series, dated 10/01 of the
+// year; each header is finished by the function from its number, and its key follows it.
+struct DocumentSeriesFiles {
+    QByteArray Keys;
+    QByteArray Headers;
+};
+
+inline DocumentSeriesFiles EncodeDocumentSeries(int year, int count,
+                                                const std::function<void(Rec_TestFatt2v&, int)>& make)
+{
+    DocumentSeriesFiles files;
+    FILEKEY_TESTFATT2f empty;
+    ClearDocumentKey(empty);
+    files.Keys += EncodeKeyRecord(empty);
+    for (int n = 1; n <= count; ++n) {
+        FileRec_TestFatt2v header;
+        ClearDocumentHeader(header);
+        header.NumDoc = n;
+        header.Stato2 = 'N';
+        header.REC.NumDoc = n;
+        header.REC.NUM_FATT = n;
+        header.REC.DGG = 10;
+        header.REC.DMM = 1;
+        header.REC.DAA = year;
+        make(header.REC, n);
+        FILEKEY_TESTFATT2f key;
+        ClearDocumentKey(key);
+        key.NumDocu = n;
+        key.STATO1 = 'N';
+        key.NOMECLIFATT = header.REC.NOMECLIFATT;
+        key.DataDoc = MakeDateKey31(header.REC.DGG, header.REC.DMM, header.REC.DAA);
+        key.NUMRECTEST = n - 1;
+        files.Keys += EncodeKeyRecord(key);
+        files.Headers += EncodeHeaderFileRecord(header);
+    }
+    return files;
+}
+
+// Saves a whole document (key, header and one row of article "a") of the kind, book (0 = A) and number,
+// dated 02/05/2024, for customer 1 under the name given, through the documents' own save.
+inline void SaveWholeDocument(int kind, int book, int number, const QString& name)
+{
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(book);
+    CurrentDocumentNumber = number;
+    ClearDocumentHeader();
+    ClearDocumentKey();
+    FreeDetailRows();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.NOMECLIFATT = 1;
+    h.DestFattNom1 = name;
+    h.DGG = 2;
+    h.DMM = 5;
+    h.DAA = 2024;
+    CurrentDocumentKey.NOMECLIFATT = 1;
+    ARTC row;
+    InitDetailRow(row);
+    row.REC.CODART = QStringLiteral("a");
+    row.REC.QTA1 = 1;
+    row.REC.PRZ = 1;
+    AppendDetailRow(std::move(row));
+    ASSERT_TRUE(SaveCurrentDocument(true));
+    UpdateLastDocumentNumber();
+}
 
 class SummaryDocumentsTest : public ProgramFolderTest {
 protected:
@@ -41,35 +112,13 @@ protected:
         CurrentDocumentKind = kind;
         CurrentDocumentYear = year;
         SetCurrentSeriesIndex(series);
-        QByteArray keys, headers;
-        FILEKEY_TESTFATT2f empty;
-        ClearDocumentKey(empty);
-        keys += EncodeKeyRecord(empty);
-        for (int n = 1; n <= count; ++n) {
-            FileRec_TestFatt2v header;
-            ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
-            header.REC.NumDoc = n;
-            header.REC.NUM_FATT = n;
-            header.REC.NOMECLIFATT = 1;
-            header.REC.DGG = 10;
-            header.REC.DMM = 1;
-            header.REC.DAA = year;
-            header.REC.DestFattNom1 = QStringLiteral("Cliente %1").arg(n);
-            make(header.REC, n);
-            FILEKEY_TESTFATT2f key;
-            ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.NOMECLIFATT = header.REC.NOMECLIFATT;
-            key.DataDoc = MakeDateKey31(header.REC.DGG, header.REC.DMM, header.REC.DAA);
-            key.NUMRECTEST = n - 1;
-            keys += EncodeKeyRecord(key);
-            headers += EncodeHeaderFileRecord(header);
-        }
-        writeAt(BuildDocumentFileName(QStringLiteral("KEY"), false), keys);
-        writeAt(BuildDocumentFileName(QStringLiteral("TST"), false), headers);
+        const DocumentSeriesFiles files = EncodeDocumentSeries(year, count, [&](Rec_TestFatt2v& h, int n) {
+            h.NOMECLIFATT = 1;
+            h.DestFattNom1 = QStringLiteral("Cliente %1").arg(n);
+            make(h, n);
+        });
+        writeAt(BuildDocumentFileName(QStringLiteral("KEY"), false), files.Keys);
+        writeAt(BuildDocumentFileName(QStringLiteral("TST"), false), files.Headers);
     }
 
     void writeAt(const QString& name, const QByteArray& bytes) { writeFile(name.mid(base().size()), bytes); }

@@ -99,33 +99,6 @@ protected:
         FreeArchiveDescriptor(SuppliersArchive);
         test::SummaryDocumentsTest::TearDown();
     }
-
-    // A document saved whole (key, header and one row) in book 0 of 2024.
-    static void saveDocument(int kind, int number)
-    {
-        CurrentDocumentKind = kind;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
-        CurrentDocumentNumber = number;
-        ClearDocumentHeader();
-        ClearDocumentKey();
-        FreeDetailRows();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.NOMECLIFATT = 1;
-        h.DestFattNom1 = QStringLiteral("Rossi");
-        h.DGG = 2;
-        h.DMM = 5;
-        h.DAA = 2024;
-        CurrentDocumentKey.NOMECLIFATT = 1;
-        ARTC row;
-        InitDetailRow(row);
-        row.REC.CODART = QStringLiteral("a");
-        row.REC.QTA1 = 1;
-        row.REC.PRZ = 1;
-        AppendDetailRow(std::move(row));
-        ASSERT_TRUE(SaveCurrentDocument(true));
-        UpdateLastDocumentNumber();
-    }
 };
 
 TEST_F(SummaryRowActionsTest, SeriesEntriesFollowTheTargetBooksAndTheMaskHidesAMenu)
@@ -192,7 +165,7 @@ TEST_F(SummaryRowActionsTest, ADocumentRowShowsItsButtonsAndAfterGroupingNothing
 
 TEST_F(SummaryRowActionsTest, AQuoteDuplicatedIntoItsOwnBookIsListedAfterTheReload)
 {
-    saveDocument(4, 1);
+    test::SaveWholeDocument(4, 0, 1, QStringLiteral("Rossi"));
     DocumentSummary s;
     collect(s, 4, 1, 2024, QStringLiteral("A"), false);
     s.Selection.ToNumber = 1;  // the chooser's range ended at the last quote
@@ -212,7 +185,7 @@ TEST_F(SummaryRowActionsTest, AQuoteDuplicatedIntoItsOwnBookIsListedAfterTheRelo
 
 TEST_F(SummaryRowActionsTest, AnOrderGoesIntoAnInvoiceAndPartlyIntoADeliveryNote)
 {
-    saveDocument(3, 1);
+    test::SaveWholeDocument(3, 0, 1, QStringLiteral("Rossi"));
     DocumentSummary s;
     collect(s, 3, 1, 2024, QStringLiteral("A"), false);
     TFormRiepil form(s);

@@ -19,6 +19,7 @@
 #include "documents/document_storage.h"
 #include "testsupport/form_check.h"
 #include "docflow/tests/qstring_print.h"
+#include "docflow/tests/summary_documents_fixture.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -57,32 +58,6 @@ protected:
         FreeArchiveDescriptor(CustomersArchive);
         FreeArchiveDescriptor(SuppliersArchive);
         test::ProgramFolderTest::TearDown();
-    }
-
-    static void storeDdt(int book, int number)
-    {
-        CurrentDocumentKind = 2;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(book);
-        CurrentDocumentNumber = number;
-        ClearDocumentHeader();
-        ClearDocumentKey();
-        FreeDetailRows();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-        h.NOMECLIFATT = 1;
-        h.DestFattNom1 = QStringLiteral("Rossi & C.");
-        h.DGG = 2;
-        h.DMM = 5;
-        h.DAA = 2024;
-        CurrentDocumentKey.NOMECLIFATT = 1;
-        ARTC row;
-        InitDetailRow(row);
-        row.REC.CODART = QStringLiteral("a");
-        row.REC.QTA1 = 1;
-        row.REC.PRZ = 1;
-        AppendDetailRow(std::move(row));
-        ASSERT_TRUE(SaveCurrentDocument(true));
-        UpdateLastDocumentNumber();
     }
 };
 
@@ -128,10 +103,10 @@ TEST_F(TransferFormTest, TheDdtToInvoiceFormOpensOnTheCurrentBook)
 {
     SeriesCounts[DocumentKindSlot(2)] = 2;
     SeriesCounts[DocumentKindSlot(1)] = 2;
-    storeDdt(1, 1);
-    storeDdt(1, 2);
-    storeDdt(1, 3);
-    storeDdt(0, 1);
+    test::SaveWholeDocument(2, 1, 1, QStringLiteral("Rossi & C."));
+    test::SaveWholeDocument(2, 1, 2, QStringLiteral("Rossi & C."));
+    test::SaveWholeDocument(2, 1, 3, QStringLiteral("Rossi & C."));
+    test::SaveWholeDocument(2, 0, 1, QStringLiteral("Rossi & C."));
     CurrentDocumentKind = 1;
     SetCurrentSeriesIndex(1);
     CurrentDocumentNumber = 4;
@@ -183,8 +158,8 @@ TEST_F(TransferFormTest, TheDdtToInvoiceFormOpensOnTheCurrentBook)
 
 TEST_F(TransferFormTest, ThePresetRunTransfersOneDocumentWithoutTheDialog)
 {
-    storeDdt(0, 1);
-    storeDdt(0, 2);
+    test::SaveWholeDocument(2, 0, 1, QStringLiteral("Rossi & C."));
+    test::SaveWholeDocument(2, 0, 2, QStringLiteral("Rossi & C."));
     int shown = 0;
     InstallModalFormRunner([&shown](QDialog&) {
         ++shown;

@@ -30,7 +30,6 @@ namespace {
 // The detail editor's commands whose parts are not built, each listed in README.md.
 const QStringList kNotBuilt = {
     "Produzione Manuale", "Produzione Automatica",       // the production run
-    "Tabella Prezzi x Quantità",                         // the quantity price tables
     "Riepilogo Articoli",                                // the article summary
 };
 

@@ -9,6 +9,7 @@
 #include "documents/document_session.h"
 #include "documents/tests/document_processes.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -17,12 +18,6 @@
 
 namespace zel {
 namespace {
-
-int TrialsPerKind()
-{
-    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
-    return asked > 0 ? asked : 4;
-}
 
 // "new": "Nuova" and save, one document after the other, each tagged with its number. "modify":
 // document 1 saved again and again, tagged with the generation, so its row count changes each time.
@@ -73,7 +68,7 @@ protected:
     {
         QRandomGenerator random(4211 + kind.size());
         int from = 0;
-        for (int trial = 0; trial < TrialsPerKind(); ++trial) {
+        for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
             SCOPED_TRACE(kind.toStdString() + " kill " + std::to_string(trial));
             test::ChildProcess child;
             ASSERT_TRUE(child.Start("document-save-loop", {base(), kind, QString::number(from)}));

@@ -10,6 +10,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_totals_check.h"
 #include "accounting/statement_operations.h"
 #include "archive/field_roles.h"
 #include "core/global_state.h"
@@ -27,6 +28,7 @@
 #include "printing/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
@@ -35,7 +37,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +44,6 @@
 #include <QSpinBox>
 #include <QThread>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -54,12 +54,6 @@ constexpr int kInvoices = 3;
 constexpr int kBook = 2;
 const char* const kAccounts[3] = {"04 Acquisti", "05 IVA", "06 Fornitori"};
 const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
-
-int KillTrials()
-{
-    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
-    return asked > 0 ? asked : 3;
-}
 
 void UsePostingFolder(const QString& base)
 {
@@ -314,50 +308,7 @@ protected:
         return result;
     }
 
-    void expectTotalsFollowTheSheets()
-    {
-        for (const char* account : {"04", "05", "06"}) {
-            ActiveAccountNumber = QString::fromLatin1(account);
-            LoadMonthlyTotals(ActiveAccountNumber, 2024);
-            double totals = 0;
-            for (int month = 1; month <= 12; ++month)
-                totals += MonthlyIncomeTotals[month] + MonthlyExpenseTotals[month];
-            double sum = 0;
-            for (int month = 1; month <= 12; ++month) {
-                LoadJournalSheet(GetJournalSheetPath(month, 2024), true);
-                for (const RecJournalRow& row : JournalSheetRows)
-                    sum += row.amount;
-                FreeJournalSheet();
-            }
-            EXPECT_DOUBLE_EQ(totals, sum) << account;
-        }
-    }
-
-    std::map<QString, QByteArray> snapshot() const
-    {
-        std::map<QString, QByteArray> files;
-        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                files[f.fileName()] = f.readAll();
-        }
-        return files;
-    }
-    void restore(const std::map<QString, QByteArray>& files) const
-    {
-        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!files.count(file))
-                QFile::remove(file);
-        }
-        for (const auto& [file, bytes] : files) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-    }
+    void expectTotalsFollowTheSheets() { test::ExpectMonthTotalsFollowTheSheets({"04", "05", "06"}, 2024, 1, 12); }
 };
 
 // Station 2 edits invoice 2: station 1's session answers "No" to the lock's question and posts
@@ -391,17 +342,8 @@ TEST_F(DetailPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
 // area and marked so.
 TEST_F(DetailPostingStationsTest, APostingKilledAndRunAgainPostsEveryInvoiceOnce)
 {
-    const auto pristine = snapshot();
-    std::int64_t runMs = 0;
-    {
-        test::ChildProcess run;
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(run.Start("detail-posting-run", {base()}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    }
+    const test::FolderSnapshot pristine(path("Dati"));
+    const std::int64_t runMs = test::RunChildToItsEnd(QStringLiteral("detail-posting-run"), {base()});
     std::map<int, Posted> once;
     for (int n = 1; n <= kInvoices; ++n)
         once[n] = {1, 1, 1, 3, 15};
@@ -409,9 +351,9 @@ TEST_F(DetailPostingStationsTest, APostingKilledAndRunAgainPostsEveryInvoiceOnce
     expectTotalsFollowTheSheets();
 
     int killedInside = 0;
-    for (int trial = 0; trial < KillTrials(); ++trial) {
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
         SCOPED_TRACE(trial);
-        restore(pristine);
+        pristine.Restore();
         {
             test::ChildProcess run;
             ASSERT_TRUE(run.Start("detail-posting-run", {base()}));

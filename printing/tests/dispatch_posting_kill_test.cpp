@@ -7,6 +7,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_totals_check.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
@@ -35,6 +36,7 @@
 #include "printing/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
@@ -42,7 +44,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,19 +51,12 @@
 #include <QSpinBox>
 #include <QThread>
 
-#include <chrono>
 #include <map>
 
 namespace zel::dispatch_posting_kill_test {
 namespace {
 
 constexpr int kInvoices = 4;
-
-int KillTrials()
-{
-    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
-    return asked > 0 ? asked : 3;
-}
 
 // The globals of the fixture's folder, in the test and in its child processes alike.
 void UsePostingFolder(const QString& base)
@@ -238,49 +232,7 @@ protected:
         return result;
     }
 
-    // The month totals of the accounts as the sheets sum them.
-    void expectTotalsFollowTheSheets()
-    {
-        for (const char* account : {"04", "05"}) {
-            ActiveAccountNumber = QString::fromLatin1(account);
-            LoadMonthlyTotals(ActiveAccountNumber, 2024);
-            const double income = MonthlyIncomeTotals[4];
-            const double expense = MonthlyExpenseTotals[4];
-            LoadJournalSheet(GetJournalSheetPath(4, 2024), true);
-            double sum = 0;
-            for (const RecJournalRow& row : JournalSheetRows)
-                sum += row.amount;
-            FreeJournalSheet();
-            EXPECT_DOUBLE_EQ(income + expense, sum) << account;
-        }
-    }
-
-    // The whole data folder, to start each trial from the invoices not yet posted.
-    std::map<QString, QByteArray> snapshot() const
-    {
-        std::map<QString, QByteArray> files;
-        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                files[f.fileName()] = f.readAll();
-        }
-        return files;
-    }
-    void restore(const std::map<QString, QByteArray>& files) const
-    {
-        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!files.count(file))
-                QFile::remove(file);
-        }
-        for (const auto& [file, bytes] : files) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-    }
+    void expectTotalsFollowTheSheets() { test::ExpectMonthTotalsFollowTheSheets({"04", "05"}, 2024, 4, 4); }
 };
 
 // Station 2 edits invoice 2 while station 1 posts 1 to 3: "No" to the lock's question leaves invoice
@@ -325,18 +277,9 @@ TEST_F(DispatchPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
 // area and marked so.
 TEST_F(DispatchPostingStationsTest, APostingRunKilledAndRunAgainPostsEveryInvoiceOnce)
 {
-    const auto pristine = snapshot();
+    const test::FolderSnapshot pristine(path("Dati"));
     // A whole run first, to know how long one takes and what it leaves.
-    std::int64_t runMs = 0;
-    {
-        test::ChildProcess run;
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(run.Start("dispatch-posting-run", {base()}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    }
+    const std::int64_t runMs = test::RunChildToItsEnd(QStringLiteral("dispatch-posting-run"), {base()});
     std::map<int, Posted> once;
     for (int n = 1; n <= kInvoices; ++n)
         once[n] = {1, 1, 1, 3, 15};
@@ -344,9 +287,9 @@ TEST_F(DispatchPostingStationsTest, APostingRunKilledAndRunAgainPostsEveryInvoic
     expectTotalsFollowTheSheets();
 
     int killedInside = 0;
-    for (int trial = 0; trial < KillTrials(); ++trial) {
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
         SCOPED_TRACE(trial);
-        restore(pristine);
+        pristine.Restore();
         {
             test::ChildProcess run;
             ASSERT_TRUE(run.Start("dispatch-posting-run", {base()}));

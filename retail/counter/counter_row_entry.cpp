@@ -138,6 +138,31 @@ double CounterPriceFromAmount(double amount, double quantity, double discountFac
     return DivideOrZero(quantity * discountFactor, amount);
 }
 
+QString CounterArticleField(const ELEM* article, int role)
+{
+    return roleText(article, role);
+}
+
+QString CounterCategoryText(int kind, const QString& text)
+{
+    return categoryText(kind, text);
+}
+
+QString CounterDefaultQuantity(const ELEM* article)
+{
+    const QString quantity = roleText(article, FieldRole::ArticleDefaultQuantity);
+    return quantity.isEmpty() ? FormatNumber(QuantityFormatCode, true, DocumentParameters.DefaultQuantity)
+                              : ReformatNumberOrWarn(quantity, QuantityFormatCode);
+}
+
+QString CounterCategoryC(const ELEM* article)
+{
+    // Without warehouses in the archive the column keeps the article's category C.
+    if (ActiveWarehouse.on && WarehouseCount() >= 1)
+        return categoryText(5, QString::number(GetActiveWarehouseNumber()));
+    return categoryText(5, roleText(article, FieldRole::ArticleCategoryC));
+}
+
 // --- The form's row entry ------------------------------------------------------------------------------
 
 int TFormVenDet::AmountRecalculation() const
@@ -219,9 +244,7 @@ int TFormVenDet::InsertArticleIntoRow(const ELEM* article, int row, bool& blankC
     set(row, kCounterDescription, roleText(article, FieldRole::ArticleDescription));
     // 4. The discount before the row's own price: an earlier promotion leaves it blank.
     if (fullFill) {
-        QString quantity = roleText(article, FieldRole::ArticleDefaultQuantity);
-        quantity = quantity.isEmpty() ? FormatNumber(QuantityFormatCode, true, DocumentParameters.DefaultQuantity)
-                                      : ReformatNumberOrWarn(quantity, QuantityFormatCode);
+        QString quantity = CounterDefaultQuantity(article);
         if (hasRole(FieldRole::ArticlePackageCode) && !quantity.isEmpty())
             quantity = MultiplyNumberText(quantity, QuantityFormatCode, ArticleCodeQuantityFactor);
         set(row, kCounterQuantity, quantity);
@@ -259,11 +282,7 @@ int TFormVenDet::InsertArticleIntoRow(const ELEM* article, int row, bool& blankC
         set(row, kCounterCategory0, categoryText(6, roleText(article, FieldRole::ArticleMerchandiseCategory)));
         set(row, kCounterCategory1, categoryText(3, roleText(article, FieldRole::ArticleCategoryA)));
         set(row, kCounterCategory2, categoryText(4, roleText(article, FieldRole::ArticleCategoryB)));
-        // Without warehouses in the archive the column keeps the article's category C.
-        if (ActiveWarehouse.on && WarehouseCount() >= 1)
-            set(row, kCounterCategory3, categoryText(5, QString::number(GetActiveWarehouseNumber())));
-        else
-            set(row, kCounterCategory3, categoryText(5, roleText(article, FieldRole::ArticleCategoryC)));
+        set(row, kCounterCategory3, CounterCategoryC(article));
         // 9.
         set(row, kCounterCost, MaskCounterCost(roleText(article, FieldRole::ArticleLastCost), !CounterSale.CanSeeCosts));
         // 10. The presets of a goods unload.
@@ -444,10 +463,16 @@ void TFormVenDet::RepriceByQuantity(int row)
 
 void TFormVenDet::RecalculateFromAmount(int row)
 {
+    bool numericError = false;
+    RecalculateFromAmount(row, numericError);
+    ReportNumericError(numericError, QString());
+}
+
+void TFormVenDet::RecalculateFromAmount(int row, bool& numericError)
+{
     const int option = AmountRecalculation();
     if (option == 0)
         return;
-    bool numericError = false;
     const auto number = [&](int letter, int code) {
         return ParseNumberFlag(GridCellText(JvSg, row, Column(letter)), code, numericError);
     };
@@ -462,7 +487,6 @@ void TFormVenDet::RecalculateFromAmount(int row)
         SetGridCellText(JvSg, row, Column(kCounterPrice),
                         FormatNumber(SalesPriceFormatCode, true, CounterPriceFromAmount(amount, quantity, factor)));
     }
-    ReportNumericError(numericError, QString());
 }
 
 void TFormVenDet::RepriceAllRows()
@@ -555,9 +579,27 @@ void TFormVenDet::JvSgDblClick(int row, int column)
     if (row < 1 || column < 1)
         return;
     const int letter = columns.letterOf(column);
-    // pending: picking the unit, VAT and categories from their field tables.
-    if (letter == kCounterUnit || letter == kCounterVat || (letter >= kCounterCategory0 && letter <= kCounterCategory3))
+    int role = 0;
+    if (letter == kCounterVat)
+        role = FieldRole::ArticleVat;
+    else if (letter == kCounterUnit)
+        role = FieldRole::ArticleUnit;
+    else if (letter >= kCounterCategory0 && letter <= kCounterCategory3)
+        role = FieldRole::ArticleMerchandiseCategory + (letter - kCounterCategory0);
+    if (role != 0) {
+        // The value comes from the table of the article field behind the column.
+        const QString chosen = LookupArticleFieldTable(GridCellText(JvSg, row, column).trimmed(),
+                                                       GridCellText(JvSg, row, Column(kCounterCategory0)), role);
+        if (chosen.trimmed().isEmpty())
+            return;
+        SetGridCellText(JvSg, row, column, chosen);
+        CommitCounterCell(column, row);
+        rememberedColumn = column;
+        rememberedRow = row;
+        rememberedText = GridCellText(JvSg, row, column);
+        RefreshCounterForm();
         return;
+    }
     if (GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty())
         RicercaClick(BtnRapida->isVisibleTo(this));
 }

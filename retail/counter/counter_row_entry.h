@@ -7,6 +7,8 @@
 
 namespace zel {
 
+struct ELEM;
+
 // Discount modes of the counter (" Utilizza sconto ").
 inline constexpr int kCounterDiscountNone = 0;
 inline constexpr int kCounterDiscountFixed = 1;
@@ -30,5 +32,14 @@ bool CounterDiscountForQuantity(const QString& thresholds, const QString& discou
 QString CounterDiscountFromAmount(double amount, double quantity, double price);
 // "il Prezzo": amount / (quantity x discount factor), 0 for a zero divisor.
 double CounterPriceFromAmount(double amount, double quantity, double discountFactor);
+
+// The article's field of a predefined role, trimmed; empty without the field or the article.
+QString CounterArticleField(const ELEM* article, int role);
+// "n-name" of the category whose number a text starts with (kind 0..6); empty outside 1..250.
+QString CounterCategoryText(int kind, const QString& text);
+// A new row's quantity: "Q.tà di default", else the parameters' initial quantity (blank for 0).
+QString CounterDefaultQuantity(const ELEM* article);
+// Category C of a row: the active warehouse when one is set and on, else the article's.
+QString CounterCategoryC(const ELEM* article);
 
 }  // namespace zel

@@ -37,6 +37,7 @@
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_row_entry.h"
 #include "documents/text_import_parameters_form.h"
+#include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 
 #include <QAction>
@@ -384,12 +385,16 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnEtc = newButton(QStringLiteral("Etc"), this);
     BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
     BtnDB = newButton(QStringLiteral("D.B."), this);
-    // pending: the calculator, labels, cost analysis and bill of materials of the row are the row
-    // commands of the counter, not built yet.
-    for (QPushButton* b : {BtnCalc, BtnEtc, BtnAnalisi, BtnDB}) {
+    BtnTot = newButton(QStringLiteral("Tot"), this);
+    BtnTot->setToolTip(QStringLiteral("Assegna il totale uguale a ..."));
+    connect(BtnCalc, &QPushButton::clicked, this, [this] { CalculatorClick(); });
+    connect(BtnDB, &QPushButton::clicked, this, [this] { DistintaBaseClick(); });
+    connect(BtnTot, &QPushButton::clicked, this, [this] { AssignCounterTargetTotal(); });
+    // pending: the labels and the cost analysis of the rows are not built yet.
+    for (QPushButton* b : {BtnEtc, BtnAnalisi})
         connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    for (QPushButton* b : {BtnTot, BtnCalc, BtnEtc, BtnAnalisi, BtnDB})
         tools->addWidget(b);
-    }
     tools->addWidget(Panel_Reso, 1);
 
     CheckBoxReso = new QCheckBox(QStringLiteral("Reso Merce"), this);
@@ -474,6 +479,22 @@ void TFormVenDet::buildMenus()
         RepriceAllRows();
         RefreshCounterForm();
     });
+    add(edit, QStringLiteral("Tabella Prezzi x Quantità"), [this] { PriceTableClick(); });
+    add(edit, QStringLiteral("Aggiorna i Dati del dettaglio"), [this] { RefreshDetailDataClick(); });
+    add(edit, QStringLiteral("Assegna il totale uguale a ..."), [this] { AssignCounterTargetTotal(); });
+    QAction* columnEdit = add(edit, QStringLiteral("Modifica dati colonna"), [this] { QuickEditColumnClick(); });
+    add(edit, QStringLiteral("Incolla da appunti - Sostituendo"), [this] { PasteClipboardClick(false); });
+    add(edit, QStringLiteral("Incolla da appunti - Aggiungendo"), [this] { PasteClipboardClick(true); });
+    add(edit, QStringLiteral("Calcolatrice"), [this] { CalculatorClick(); });
+    QMenu* categories = edit->addMenu(QStringLiteral("Categorie"));
+    const int categoryKinds[7] = {6, 3, 4, 5, 0, 1, 2};
+    const QString categoryItems[7] = {QStringLiteral("Tipo Artc"),     QStringLiteral("Cod Artc 1"),
+                                      QStringLiteral("Cod Artc 2"),    QStringLiteral("Cod Artc 3"),
+                                      QStringLiteral("Cod Cliente 1"), QStringLiteral("Cod Cliente 2"),
+                                      QStringLiteral("Cod Cliente 3")};
+    for (int i = 0; i < 7; ++i)
+        categoryMenuItems[size_t(i)] =
+            add(categories, categoryItems[i], [this, kind = categoryKinds[i]] { CategoryCaptionClick(kind); });
     // pending: the cost analysis of the rows is not built yet.
     add(edit, QStringLiteral("Analisi dei Costi"), pending);
     add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
@@ -491,6 +512,18 @@ void TFormVenDet::buildMenus()
     add(article, QStringLiteral("Ricerca"), [this] { RicercaClick(false); });
     add(article, QStringLiteral("Ricerca Rapida"), [this] { RicercaClick(true); });
     add(article, QStringLiteral("Crea e inserisci"), [this] { CreateArticleFromCounter(QString()); });
+    // The article editor alone: the grid is not touched.
+    add(article, QStringLiteral("Nuovo"), [] {
+        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForInsert) {
+            MasterDataServices().ClearRecordPresets();
+            MasterDataServices().OpenRecordEditorForInsert(ArticlesArchive.get(), false, true, nullptr, false, false);
+        }
+    });
+    add(article, QStringLiteral("Modifica"), [] {
+        if (ArticlesArchive && MasterDataServices().OpenRecordEditorForSearched)
+            MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
+    });
+    add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
     // pending: the article commands of the row belong to the counter's row entry.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
     add(article, QStringLiteral("Visualizza Articolo"), pending);
@@ -498,6 +531,7 @@ void TFormVenDet::buildMenus()
     DigitaFinoA = add(PopupMenu1, QStringLiteral("Digita fino a ..."), [this] { DigitaFinoAClick(); });
     PopupMenu1->addAction(CreaConDatiRiga);
     PopupMenu1->addAction(deleteRow);
+    PopupMenu1->addAction(columnEdit);
     add(PopupMenu1, QStringLiteral("Parametri"), [this] { ParametriClick(); });
 }
 
@@ -564,6 +598,9 @@ QWidget* TFormVenDet::buildTotalsPage()
     analysis->setVerticalSpacing(1);
     for (int i = 0; i < 4; ++i) {
         analysisLabels[size_t(i)] = new QLabel(GroupBoxAnalisi);
+        // A click on the caption edits the category list.
+        analysisLabels[size_t(i)]->setCursor(Qt::PointingHandCursor);
+        analysisLabels[size_t(i)]->installEventFilter(this);
         analysisCombos[size_t(i)] = new QComboBox(GroupBoxAnalisi);
         analysisCombos[size_t(i)]->setEditable(true);
         analysisCombos[size_t(i)]->setMinimumWidth(140);
@@ -684,6 +721,8 @@ QWidget* TFormVenDet::buildDataPage()
     }
     for (int i = 0; i < 3; ++i) {
         categoryLabels[size_t(i)] = new QLabel(categoryCaption(i), GroupBoxDati);
+        categoryLabels[size_t(i)]->setCursor(Qt::PointingHandCursor);
+        categoryLabels[size_t(i)]->installEventFilter(this);
         categoryCombos[size_t(i)] = new QComboBox(GroupBoxDati);
         categoryCombos[size_t(i)]->setEditable(true);
         categoryCombos[size_t(i)]->setMinimumWidth(120);
@@ -1105,6 +1144,7 @@ void TFormVenDet::applyOptions()
     CheckBoxPagamento->setVisible(payments);
     ComboBox_Pag->setVisible(payments && CheckBoxPagamento->isChecked());
     MenuItem(QStringLiteral("Aggiorna Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
+    MenuItem(QStringLiteral("Tabella Prezzi x Quantità"))->setVisible(QuantityPriceTablesOn);
     const bool photos = ArticlesArchive && ArticlesArchive->DAT.GestFotoOk;
     CheckBoxFoto->setVisible(photos);
     CheckBoxFoto->setChecked(photos && o.ShowPhoto);
@@ -1338,6 +1378,9 @@ void TFormVenDet::RefreshCounterForm()
 
     // 3, 4. The row's article, its state and the warnings.
     currentArticle = articleCode.isEmpty() ? nullptr : FindArticle(articleCode, 1);
+    // "Tabella Prezzi x Quantità" opens the table of the row's article.
+    if (currentArticle && OneQuantityPriceTablePerArticle)
+        LastPriceTableNumber = currentArticle->CodiceInt;
     if (!currentArticle && !articleCode.isEmpty())
         WarnArticleNotInArchive(articleCode, description);
     RecArchivio* archive = ArticlesArchive.get();
@@ -1528,6 +1571,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     }
     LabelMagazzini->setText(quantities);
     BtnDB->setEnabled(found && !articleCode.isEmpty());
+    MenuItem(QStringLiteral("Distinta Base"))->setEnabled(found && !articleCode.isEmpty());
     // 10. The row's categories in " Analisi Vendite ", available only with an article.
     GroupBoxAnalisi->setEnabled(found);
     for (int i = 0; i < 4; ++i) {
@@ -1589,6 +1633,7 @@ void TFormVenDet::applyCommandVisibility()
     const bool quick = ArticlesArchive && ArticlesArchive->DAT.GestRicercaRapidaOk;
     BtnRapida->setVisible(quick);
     MenuItem(QStringLiteral("Ricerca Rapida"))->setVisible(quick);
+    MenuItem(QStringLiteral("Distinta Base"))->setVisible(IsProductionModuleOn() && BillOfMaterialsInDocuments);
 }
 
 void TFormVenDet::updateToolbarVisibility()
@@ -1875,6 +1920,18 @@ bool TFormVenDet::eventFilter(QObject* watched, QEvent* event)
                 PriceLabelDblClick(n + 1);
                 return true;
             }
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == analysisLabels[size_t(i)]) {
+                CategoryCaptionClick(kAnalysisKinds[size_t(i)]);
+                return true;
+            }
+        for (int i = 0; i < 3; ++i)
+            if (watched == categoryLabels[size_t(i)]) {
+                CategoryCaptionClick(i);
+                return true;
+            }
+    }
     if (watched == JvSg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && typeUpToColumn > 0) {

@@ -38,6 +38,7 @@ namespace zel {
 class GradientWidget;
 class TFrameDatPnco;
 struct ELEM;
+struct RecArchivio;
 
 // The module-level state of the counter (open at most once at a time).
 struct CounterSaleState {
@@ -206,6 +207,37 @@ public:
     void TabellaDescrizioniClick();
     // A " Analisi Vendite " entry chosen: into the current row's category cell.
     void AnalysisCategoryChosen(int index, const QString& entry);
+
+    // Many-row commands and row tools (retail/counter/counter_row_commands.cpp).
+    // "Assegna il totale uguale a ..." / "Tot": the rows' prices or discounts moved until the total
+    // is the one typed.
+    void AssignCounterTargetTotal();
+    // The grand total as the "Totali" page shows it, without messages; numericError collects.
+    double CounterGrandTotal(bool& numericError);
+    // Quantity set and a discount that leaves something to pay.
+    bool RowAcceptsCounterTotal(int row);
+    // "Aggiorna i Dati del dettaglio": the chosen cells of every row with an article taken again.
+    void RefreshDetailDataClick();
+    // "Modifica dati colonna".
+    void QuickEditColumnClick();
+    // "Incolla da appunti - Sostituendo" / "- Aggiungendo".
+    void PasteClipboardClick(bool append);
+    // "Calcolatrice" / "Calc" on the current cell.
+    void CalculatorClick();
+    // "Distinta Base" / "D.B.": the row's bill of materials through the editor (EditDocumentRowBom
+    // unless one is given).
+    using RowBomEditor = std::function<bool(RecArchivio*, ELEM*, int&)>;
+    void DistintaBaseClick(const RowBomEditor& editor = {});
+    // "Tabella Prezzi x Quantità": the table last looked at.
+    void PriceTableClick();
+    // A category caption or its menu item (kinds 6, 3, 4, 5 of the articles, 0, 1, 2 of the
+    // customers): the list editor, then captions, headers, menu items and combos when a list changed.
+    void CategoryCaptionClick(int kind);
+    void RebuildCounterCategories();
+    int seenCategoryVersion = -1;
+    std::array<QAction*, 7> categoryMenuItems{};  // "Tipo Artc", "Cod Artc 1".."3", "Cod Cliente 1".."3"
+    // The typed amount into the discount or the price, numbers not read reported by the caller.
+    void RecalculateFromAmount(int row, bool& numericError);
 
     // Reference text and title.
     void SetReferenceText(const QString& text);
@@ -419,6 +451,7 @@ public:
     QPushButton* BtnEtc = nullptr;
     QPushButton* BtnAnalisi = nullptr;
     QPushButton* BtnDB = nullptr;
+    QPushButton* BtnTot = nullptr;  // "Assegna il totale uguale a ..."
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

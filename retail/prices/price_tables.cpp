@@ -73,8 +73,12 @@ void BuildQuantityTable(PriceTable& table)
     const double to = ParseNumberFlag(table.header[kPriceTableQuantityTo], QuantityFormatCode, numericError);
     const double step = ParseNumberFlag(table.header[kPriceTableQuantityStep], 17, numericError);
     int columns = 2;
-    if (step > 0 && from < to)
-        columns = int(std::nearbyint((to - from) / step)) + 2;  // halves to even
+    if (step > 0 && from < to) {
+        // A tiny step over a wide range would ask for more cells than a table may hold (and than
+        // its file could be read back with): the thresholds stop there and "to" closes the row.
+        const double steps = std::nearbyint((to - from) / step);  // halves to even
+        columns = int(std::min(steps, double(kMaxPriceTableCells / 2 - 2))) + 2;
+    }
     table.resize(2, columns);
     table.setCell(0, 0, QStringLiteral("Quantità"));
     table.setCell(1, 0, QStringLiteral("Prezzo"));

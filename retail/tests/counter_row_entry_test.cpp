@@ -23,6 +23,24 @@
 #include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "archive/grid_fillers.h"
+#include "archive/quick_column_edit.h"
+#include "archive/table_window.h"
+#include "core/calculator.h"
+#include "archive/code_checks.h"
+#include "documents/refresh_fields_dialog.h"
+#include "documents/target_total.h"
+#include "retail/price_list_chooser.h"
+#include "retail/prices/price_table_editor_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -86,7 +104,7 @@ TEST(CounterPricingRulesTest, BandsFixedDiscountsDiscountPerQuantityAndAmounts)
 }
 
 enum EntryField : int { eCode = 1, eDescription, ePrice1, ePrice2, ePrice3, eVat, eUnit, eDiscounts, ePieces, ePackage,
-                   eCost, eBarcode };
+                   eCost, eBarcode, eMarkup, ePrice5, ePromotion, eTable };
 
 class CounterRowEntryTest : public test::ArchiveFolderTest {
 protected:
@@ -97,7 +115,8 @@ protected:
         ArticlesArchive = test::MakeTestArchive(
             {{"Codice", 13}, {"Descrizione", 30}, {"Prezzo 1", 10}, {"Prezzo 2", 10}, {"Prezzo 3", 10}, {"IVA", 4},
              {"UM", 4}, {"Sconti sulle Vendite", 20}, {"Pezzi x Confezione", 20}, {"Codice Confezione", 13},
-             {"Costo Ultimo", 10}, {"Codice a Barre", 13}},
+             {"Costo Ultimo", 10}, {"Codice a Barre", 13}, {"Ricarico %", 8}, {"Prezzo 5", 10},
+             {"In promozione dal al", 21}, {"Tabella Prezzi x Quantità", 8}},
             AArticoli78, QStringLiteral("ARTICOLI"));
         RecArchivio* a = ArticlesArchive.get();
         const std::pair<int, int> roles[] = {
@@ -105,11 +124,12 @@ protected:
             {FieldRole::ArticleSalePrice1, ePrice1}, {FieldRole::ArticleSalePrice1 + 1, ePrice2},
             {FieldRole::ArticleSalePrice1 + 2, ePrice3}, {FieldRole::ArticleVat, eVat}, {FieldRole::ArticleUnit, eUnit},
             {11, eDiscounts}, {FieldRole::ArticlePiecesPerPackage, ePieces}, {FieldRole::ArticlePackageCode, ePackage},
-            {FieldRole::ArticleLastCost, eCost}, {FieldRole::ArticleBarcode, eBarcode}};
+            {FieldRole::ArticleLastCost, eCost}, {FieldRole::ArticleBarcode, eBarcode}, {FieldRole::ArticleMarkup, eMarkup},
+            {FieldRole::ArticleSalePrice1 + 4, ePrice5}, {70, ePromotion}, {FieldRole::ArticleQuantityPriceTable, eTable}};
         for (const auto& [role, field] : roles)
             a->DAT.CorrCampiDef3[role] = field;
         add({{eCode, "VITE"}, {ePrice1, "10"}, {ePrice2, "9"}, {ePrice3, "8"}, {eVat, "22"}, {eUnit, "pz"},
-             {eDiscounts, "10 -3 5"}, {eCost, "4"}});
+             {eDiscounts, "10 -3 5"}, {eCost, "4"}, {eMarkup, "50"}});
         add({{eCode, "DADO"}, {ePrice1, "2"}, {eVat, "22"}, {ePieces, "12"}, {ePackage, "CF-DADO"}});
         add({{eCode, "CHIODO"}, {ePrice1, "1"}, {eVat, "10"}, {ePieces, "10 50 100"}, {eDiscounts, "0 5 10"}});
         add({{eCode, "SCONTO"}, {eUnit, "%"}, {eVat, "22"}});
@@ -155,7 +175,7 @@ protected:
         InstallModalFormRunner([&](QDialog& dialog) {
             auto* form = qobject_cast<TFormVenDet*>(&dialog);
             if (!form)
-                return int(QDialog::Rejected);
+                return nested ? nested(dialog) : int(QDialog::Rejected);
             shown = true;
             form->show();
             steps(*form);
@@ -167,6 +187,8 @@ protected:
         InstallModalFormRunner(nullptr);
         return shown;
     }
+    // The windows the counter opens while a test works it.
+    std::function<int(QDialog&)> nested;
 
     static QString cell(TFormVenDet& f, int row, int letter) { return GridCellText(f.JvSg, row, f.Column(letter)); }
     static void set(TFormVenDet& f, int row, int letter, const QString& text)
@@ -289,12 +311,24 @@ TEST_F(CounterRowEntryTest, TheQuantityPriceTableGivesThePriceByQuantityButNotTo
         table.setCell(1, c, QString::number(6 - c));
     }
     ASSERT_TRUE(SavePriceTable(PriceTableFilePath(1), table));
-    EXPECT_TRUE(open([](TFormVenDet& f) {
+    EXPECT_TRUE(open([this](TFormVenDet& f) {
         type(f, 1, kCounterCode, "VITE");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "5");
         f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
+        LastPriceTableNumber = 0;
         f.RefreshCounterForm();
         EXPECT_EQ(f.LabelPrezzoV->text(), "5 (Tab)");
+        // "Tabella Prezzi x Quantità" opens the table of the row's article.
+        EXPECT_EQ(LastPriceTableNumber, 1);
+        EXPECT_TRUE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
+        int shownTable = 0;
+        nested = [&](QDialog& dialog) {
+            if (auto* editor = dynamic_cast<TFormTabPrz*>(&dialog))
+                shownTable = editor->Number();
+            return int(QDialog::Rejected);
+        };
+        f.MenuItem("Tabella Prezzi x Quantità")->trigger();
+        EXPECT_EQ(shownTable, 1);
         type(f, 1, kCounterQuantity, "12");
         EXPECT_EQ(cell(f, 1, kCounterPrice), "4");
         EXPECT_EQ(cell(f, 1, kCounterAmount), "48,00");
@@ -431,6 +465,459 @@ TEST_F(CounterRowEntryTest, RowCommandsInvertFindDuplicatesRepriceAndTakeAPriceF
         EXPECT_EQ(cell(f, 1, kCounterCode), "");
         EXPECT_EQ(cell(f, 2, kCounterCode), "DADO");
         EXPECT_EQ(GridCellText(f.JvSg, 1, 0), "1");
+    }));
+}
+
+TEST_F(CounterRowEntryTest, TheTargetTotalMovesOnlyTheRowsThatCanChange)
+{
+    SalesPricesIncludeVat = true;
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    // Fills the target dialog and confirms it; the group " Modifica solo ... " as seen.
+    bool rowChoiceShown = false, rowChoiceEnabled = false, discountOffered = false;
+    const auto answer = [&](const QString& target, bool currentRowOnly, bool prices, bool ok = true) {
+        nested = [=, &rowChoiceShown, &rowChoiceEnabled, &discountOffered](QDialog& dialog) {
+            auto* form = dynamic_cast<TFormLegTot*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->show();
+            rowChoiceShown = form->RadioGroup1->isVisible();
+            rowChoiceEnabled = form->RadioGroup1->isEnabled();
+            discountOffered = form->RadioGroup2Items[1]->isChecked();
+            form->Edit1->setText(target);
+            if (rowChoiceEnabled)
+                form->RadioGroup1Items[currentRowOnly ? 0 : 1]->setChecked(true);
+            form->RadioGroup2Items[prices ? 0 : 1]->setChecked(true);
+            test::RealClick(ok ? form->Button_OK : form->Button_Annulla);
+            return form->result();
+        };
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        // No row: no question.
+        answer("5", false, true);
+        f.AssignCounterTargetTotal();
+        EXPECT_FALSE(rowChoiceShown);
+
+        type(f, 1, kCounterCode, "VITE");    // 1 x 10
+        type(f, 2, kCounterCode, "DADO");    // free: discount 100
+        set(f, 2, kCounterDiscount, "100");
+        type(f, 3, kCounterCode, "CHIODO");  // 3 x 1
+        type(f, 3, kCounterQuantity, "3");
+        set(f, 4, kCounterDescription, "Nota");  // no quantity
+        f.JvSg->setCurrentCell(2, f.Column(kCounterCode));
+        f.RefreshCounterForm();
+        ASSERT_EQ(f.totalValues[2]->text(), "13,00");
+
+        // Cancelled: nothing moves.
+        answer("20", false, true, false);
+        f.AssignCounterTargetTotal();
+        EXPECT_EQ(f.totalValues[2]->text(), "13,00");
+
+        // On the free row the choice of the current row is shown but not available.
+        answer("20", false, true);
+        f.AssignCounterTargetTotal();
+        EXPECT_TRUE(rowChoiceShown);
+        EXPECT_FALSE(rowChoiceEnabled);
+        EXPECT_FALSE(discountOffered);
+        EXPECT_EQ(f.totalValues[2]->text(), "20,00");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "2");
+        EXPECT_EQ(cell(f, 2, kCounterDiscount), "100");
+        EXPECT_EQ(cell(f, 4, kCounterQuantity), "");
+        EXPECT_NE(cell(f, 1, kCounterPrice), "10");
+        EXPECT_NE(cell(f, 3, kCounterPrice), "1");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        EXPECT_FALSE(f.CheckBoxRicalcola->isChecked());  // the option comes back as it was
+
+        // The current row alone, through its discount; "lo Sconto" remembered starts on "lo sconto".
+        const QString otherPrice = cell(f, 3, kCounterPrice);
+        const QString firstPrice = cell(f, 1, kCounterPrice);
+        f.CheckBoxRicalcola->setChecked(true);
+        f.RadioSconto->setChecked(true);
+        f.JvSg->setCurrentCell(1, f.Column(kCounterCode));
+        answer("18,50", true, false);
+        f.AssignCounterTargetTotal();
+        EXPECT_TRUE(rowChoiceEnabled);
+        EXPECT_TRUE(discountOffered);
+        EXPECT_EQ(f.totalValues[2]->text(), "18,50");
+        EXPECT_EQ(cell(f, 3, kCounterPrice), otherPrice);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), firstPrice);
+        EXPECT_FALSE(cell(f, 1, kCounterDiscount).isEmpty());
+        EXPECT_TRUE(f.CheckBoxRicalcola->isChecked());
+        EXPECT_TRUE(f.RadioSconto->isChecked());
+    }));
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+    SalesPricesIncludeVat = false;
+}
+
+TEST_F(CounterRowEntryTest, TheTargetTotalOfAReturnIsReachedToo)
+{
+    SalesPricesIncludeVat = true;
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    nested = [](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormLegTot*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        form->Edit1->setText("-25");
+        form->RadioGroup2Items[0]->setChecked(true);
+        test::RealClick(form->Button_OK);
+        return form->result();
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        test::RealClick(f.CheckBoxReso);
+        f.RefreshCounterForm();
+        ASSERT_EQ(f.totalValues[2]->text(), "-10,00");
+        test::RealClick(f.BtnTot);
+        EXPECT_EQ(f.totalValues[2]->text(), "-25,00");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "25");
+    }));
+    SalesPricesIncludeVat = false;
+}
+
+TEST_F(CounterRowEntryTest, TheDetailDataAreTakenAgainOnlyForTheChosenFields)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    int offered = 0;
+    nested = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormpAggDet*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        offered = form->CheckListBox1->count();
+        form->ApplyFieldChoice("NNSNSNNNNNN");  // "Prezzo" and "Aliquota IVA"
+        test::RealClick(form->BitBtn_Aggiorna);
+        return form->result();
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        set(f, 1, kCounterDescription, "Altra descrizione");
+        set(f, 1, kCounterPrice, "99");
+        set(f, 1, kCounterVat, "10");
+        set(f, 1, kCounterUnit, "KG");
+        set(f, 2, kCounterDescription, "Manuale");
+        set(f, 2, kCounterPrice, "7");
+        f.MenuItem("Aggiorna i Dati del dettaglio")->trigger();
+        EXPECT_EQ(offered, 11);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 1, kCounterVat), "22");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "10,00");
+        EXPECT_EQ(cell(f, 1, kCounterDescription), "Altra descrizione");
+        EXPECT_EQ(cell(f, 1, kCounterUnit), "KG");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "7");
+    }));
+}
+
+TEST_F(CounterRowEntryTest, ColumnEditTablePicksPasteAndCalculatorWorkOnTheCells)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    ArticlesArchive->DatiCampi[eVat].NFTAB = QStringLiteral("Aliquote");
+    writeFile("Dati/Archivi/Aliquote.tab", "22\r\nOrdinaria\r\n10\r\nRidotta\r\n");
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        type(f, 2, kCounterCode, "DADO");
+
+        // Prices up 10%, units assigned as typed text (upper case).
+        nested = [](QDialog& dialog) {
+            auto* form = dynamic_cast<TFormModCol*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->RadioButton2->setChecked(true);
+            form->ComboBox1->setCurrentIndex(0);
+            form->Edit3->setText("10");
+            form->BitBtn1Click();
+            return form->result();
+        };
+        f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
+        f.MenuItem("Modifica dati colonna")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "11");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "2,2");
+        EXPECT_EQ(cell(f, 2, kCounterAmount), "2,20");
+        nested = [](QDialog& dialog) {
+            auto* form = dynamic_cast<TFormModCol*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->RadioButton8->setChecked(true);
+            form->Edit10->setText("kg");
+            form->BitBtn1Click();
+            return form->result();
+        };
+        f.JvSg->setCurrentCell(1, f.Column(kCounterUnit));
+        f.MenuItem("Modifica dati colonna")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterUnit), "KG");
+        EXPECT_EQ(cell(f, 2, kCounterUnit), "KG");
+        EXPECT_EQ(cell(f, 3, kCounterUnit), "");
+
+        // A double click on the VAT picks from the field's table.
+        nested = [](QDialog& dialog) {
+            auto* window = dynamic_cast<TFormTabell*>(&dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(GridCellText(window->StringGrid1_Vis, 2, 0), "10");
+            window->StringGrid1_Vis->setCurrentCell(2, 0);
+            window->BitBtn1Click();
+            return window->result();
+        };
+        QTableWidgetItem* vat = f.JvSg->item(1, f.Column(kCounterVat));
+        ASSERT_NE(vat, nullptr);
+        f.JvSg->scrollToItem(vat);
+        int picks = 0;
+        nested = [&picks, inner = nested](QDialog& dialog) {
+            ++picks;
+            return inner(dialog);
+        };
+        test::RealDoubleClick(f.JvSg->viewport(), f.JvSg->visualItemRect(vat).center());
+        EXPECT_EQ(picks, 1);
+        EXPECT_EQ(cell(f, 1, kCounterVat), "10");
+        EXPECT_EQ(f.totalValues[2]->text(), "14,78");  // 11 + 10% and 2,20 + 22%
+
+        // The calculator: beside the description its result is added, on the price it replaces it.
+        nested = [](QDialog& dialog) {
+            auto* form = dynamic_cast<CalculatorForm*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->expression()->setEditText(form->expression()->currentText().isEmpty() ? "2+3" : "3*4");
+            form->returnClick();
+            return dialog.result();
+        };
+        f.JvSg->setCurrentCell(1, f.Column(kCounterDescription));
+        f.CalculatorClick();
+        EXPECT_EQ(cell(f, 1, kCounterDescription), "Articolo VITE 5");
+        f.JvSg->setCurrentCell(1, f.Column(kCounterPrice));
+        test::RealClick(f.BtnCalc);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "12");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "12,00");
+
+        // The clipboard after the last row, then in place of every row.
+        QApplication::clipboard()->setText("CHIODO\tChiodi\t3\t\t1\nX1\tServizio\t2\t10\t50\n");
+        f.MenuItem("Incolla da appunti - Aggiungendo")->trigger();
+        EXPECT_EQ(cell(f, 3, kCounterCode), "CHIODO");
+        EXPECT_EQ(cell(f, 3, kCounterAmount), "3,00");
+        EXPECT_EQ(cell(f, 4, kCounterAmount), "90,00");
+        EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        f.MenuItem("Incolla da appunti - Sostituendo")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterCode), "CHIODO");
+        EXPECT_EQ(cell(f, 2, kCounterDescription), "Servizio");
+        EXPECT_EQ(cell(f, 3, kCounterCode), "");
+        EXPECT_EQ(f.CountCounterRows(), 2);
+        EXPECT_EQ(GridCellText(f.JvSg, 2, 0), "2");
+    }));
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+}
+
+TEST_F(CounterRowEntryTest, TheRowsBillOfMaterialsBindsTheRowAndMayGiveCostAndPrice)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    RecArchivio* a = ArticlesArchive.get();
+    struct Case {
+        const char* code;
+        int link;               // the row's bill before, 0 none
+        bool saved;
+        int number;             // the editor's number after
+        bool takeCost, price;   // the editor's preferences
+        int wantedIn;           // 0: the editor is not called
+        int wantedLink;
+        const char* wantedCost;
+        const char* wantedPrice;
+    };
+    const Case cases[] = {
+        {"VITE", 0, true, 41, true, true, 99999999, 41, "12", "18"},
+        {"VITE", 5, true, 5, false, true, 5, 5, "4", "18"},
+        {"VITE", 5, true, 5, true, false, 5, 5, "12", "10"},
+        {"VITE", 5, true, -7, false, false, 5, -7, "4", "10"},  // still shared with a copied row
+        {"VITE", 5, true, 99999999, true, true, 5, 0, "4", "10"},
+        {"VITE", 5, false, 8, true, true, 5, 5, "4", "10"},
+        {"NESSUNO", 5, true, 8, true, true, 0, 5, "4", "10"},
+        {"DADO", 0, true, 3, true, true, 99999999, 3, "12", "10"},  // no mark-up: the price stays
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.link) + " " + std::to_string(c.number));
+            set(f, 1, kCounterCode, c.code);
+            set(f, 1, kCounterQuantity, "2");
+            set(f, 1, kCounterPrice, "10");
+            set(f, 1, kCounterCost, "4");
+            SetGridCellText(f.JvSg, 1, kCounterBomColumn, c.link ? MakeCheckedCodeFromNumber(c.link) : QString());
+            f.JvSg->setCurrentCell(1, f.Column(kCounterCode));
+            int received = 0;
+            f.DistintaBaseClick([&](RecArchivio* archive, ELEM* article, int& number) {
+                EXPECT_EQ(archive, a);
+                EXPECT_EQ(article, FindArticle(c.code, 1));
+                received = number;
+                number = c.number;
+                BomEditorTotalCostText = "12";
+                BomRowCostPreference = c.takeCost;
+                BomRowPricePreference = c.price;
+                return c.saved;
+            });
+            EXPECT_EQ(received, c.wantedIn);
+            EXPECT_EQ(GridCellText(f.JvSg, 1, kCounterBomColumn),
+                      c.wantedLink ? MakeCheckedCodeFromNumber(c.wantedLink) : QString());
+            EXPECT_EQ(cell(f, 1, kCounterCost), c.wantedCost);
+            EXPECT_EQ(cell(f, 1, kCounterPrice), c.wantedPrice);
+        }
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "20,00");
+        set(f, 1, kCounterCode, "VITE");
+        f.DistintaBaseClick([](RecArchivio*, ELEM*, int& number) {
+            number = 3;
+            BomEditorTotalCostText = "10";
+            BomRowCostPreference = BomRowPricePreference = true;
+            return true;
+        });
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "15");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "30,00");
+    }));
+}
+
+TEST_F(CounterRowEntryTest, ACategoryCaptionEditsItsListAndTheCombosFollowTheChange)
+{
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.FormatCategoryEntry = [](int kind, int n, int mode, QString& out) {
+        out = (mode == 1 ? QString::number(n).rightJustified(2) + u' ' : QString()) + CategoryNames[size_t(kind)][size_t(n)];
+    };
+    m.GetCategoryKindCaption = [](int kind, QString& out) {
+        out = CategoryNames[size_t(kind)][1].isEmpty() && kind == 6 ? QString() : QStringLiteral("Tipo ") + QString::number(kind);
+    };
+    int version = 1;
+    QList<int> edited;
+    m.GetCategoryTablesVersion = [&] { return version; };
+    m.ShowCategoryEditor = [&](int kind) {
+        edited.append(kind);
+        if (kind == 0) {
+            CategoryNames[6][1] = "Ferramenta";
+            ++version;
+        }
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        EXPECT_FALSE(f.analysisLabels[0]->isVisible());
+        f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageData));
+        ASSERT_TRUE(f.categoryLabels[0]->isVisible());
+        QTest::mouseClick(f.categoryLabels[0], Qt::LeftButton);
+        EXPECT_EQ(edited, QList<int>{0});
+        f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageTotals));
+        EXPECT_TRUE(f.analysisLabels[0]->isVisible());
+        EXPECT_EQ(f.analysisLabels[0]->text(), "Tipo 6");
+        EXPECT_EQ(f.analysisCombos[0]->count(), 1);
+        EXPECT_EQ(GridCellText(f.JvSg, 0, f.Column(kCounterCategory0)), "Tipo 6");
+        EXPECT_TRUE(f.categoryMenuItems[0]->isVisible());
+        QTest::mouseClick(f.analysisLabels[0], Qt::LeftButton);
+        f.MenuItem("Cod Cliente 2")->trigger();
+        EXPECT_EQ(edited, (QList<int>{0, 6, 1}));
+    }));
+    CategoryNames[6][1].clear();
+}
+
+TEST_F(CounterRowEntryTest, APromotionLeavesItsOwnRowsDiscountBlankAndOnlyInsertionAndDataRefreshUseIt)
+{
+    add({{eCode, "PROMO"}, {ePrice1, "10"}, {ePrice5, "8"}, {eDiscounts, "10"}, {eVat, "22"},
+         {ePromotion, "01/01/2000 31/12/2099"}});
+    saveParameters([] { DocumentParameters.DetailDiscountSource = kCounterDiscountArticle; });
+    PromotionsOn = true;
+    nested = [](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormpAggDet*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        form->ApplyFieldChoice("NNSSNNNNNNN");  // "Prezzo" and "Sconti"
+        test::RealClick(form->BitBtn_Aggiorna);
+        return form->result();
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "PROMO");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "8");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        // The next row's own price decides, not the promotion before it.
+        type(f, 2, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 2, kCounterDiscount), "10 -3 5");
+        // Re-pricing leaves the promotions out, the data refresh takes them again.
+        f.MenuItem("Aggiorna Prezzi x Quantità")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        f.MenuItem("Aggiorna i Dati del dettaglio")->trigger();
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "8");
+        EXPECT_EQ(cell(f, 1, kCounterDiscount), "");
+        EXPECT_EQ(cell(f, 2, kCounterDiscount), "10 -3 5");
+        PromotionsOn = false;
+        type(f, 3, kCounterCode, "PROMO");
+        EXPECT_EQ(cell(f, 3, kCounterPrice), "10");
+        EXPECT_EQ(cell(f, 3, kCounterDiscount), "10");
+    }));
+    PromotionsOn = false;
+}
+
+TEST_F(CounterRowEntryTest, ATableNumberThatIsNotANumberIsReportedAndAMissingTableGivesNoPrice)
+{
+    add({{eCode, "TABERR"}, {ePrice1, "10"}, {eTable, "abc"}});
+    add({{eCode, "TAB9"}, {ePrice1, "10"}, {eTable, "9"}});
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    QuantityPriceTablesOn = true;
+    OneQuantityPriceTablePerArticle = false;
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "TABERR");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_TRUE(dialogs().texts().join(" | ").contains("Valore numerico errato (abc)"))
+            << dialogs().texts().join(" | ").toStdString();
+        // Several articles may share a table: one that does not load still counts as found.
+        type(f, 2, kCounterCode, "TAB9");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "");
+    }));
+    QuantityPriceTablesOn = false;
+}
+
+TEST_F(CounterRowEntryTest, NewAndModifyOpenTheArticleEditorWithoutTouchingTheGrid)
+{
+    int inserts = 0;
+    QList<int> searched;
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.OpenRecordEditorForInsert = [&](RecArchivio* archive, bool applyPresets, bool, ELEM*, bool silent, bool) {
+        EXPECT_EQ(archive, ArticlesArchive.get());
+        EXPECT_FALSE(applyPresets);
+        EXPECT_FALSE(silent);
+        ++inserts;
+        add({{eCode, "NUOVO"}, {ePrice1, "3"}});
+    };
+    m.OpenRecordEditorForSearched = [&](RecArchivio*, int mode) { searched.append(mode); };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        EXPECT_FALSE(f.MenuItem("Tabella Prezzi x Quantità")->isVisible());
+        f.MenuItem("Nuovo")->trigger();
+        f.MenuItem("Modifica")->trigger();
+        EXPECT_EQ(inserts, 1);
+        EXPECT_EQ(searched, QList<int>{0});
+        EXPECT_EQ(f.CountCounterRows(), 0);
+    }));
+}
+
+TEST_F(CounterRowEntryTest, TheChosenPriceListRepricesTheRowsWhenAsked)
+{
+    saveParameters([] { DocumentParameters.DetailDiscountSource = 0; });
+    bool ticked = true;
+    nested = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormListSc*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        EXPECT_TRUE(form->CheckBox1->isVisible());
+        test::RealClick(form->RadioButtons[1]);
+        if (ticked)
+            test::RealClick(form->CheckBox1);
+        test::RealClick(form->BitBtn1);
+        return form->result();
+    };
+    EXPECT_TRUE(open([&](TFormVenDet& f) {
+        type(f, 1, kCounterCode, "VITE");
+        ticked = false;
+        f.MenuItem("Scelta Listino")->trigger();
+        EXPECT_EQ(CounterSale.PriceType, 2);
+        EXPECT_EQ(f.LabelListinoV->text(), "2");
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "10");
+        ticked = true;
+        f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPageInfo));
+        ASSERT_TRUE(f.BtnListino->isVisible());
+        test::RealClick(f.BtnListino);
+        EXPECT_EQ(cell(f, 1, kCounterPrice), "9");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "9,00");
+        // A new row takes the list chosen.
+        type(f, 2, kCounterCode, "VITE");
+        EXPECT_EQ(cell(f, 2, kCounterPrice), "9");
     }));
 }
 

@@ -10,7 +10,10 @@
 #include "retail/price_list_chooser.h"
 #include "retail/prices/category_price_list_form.h"
 #include "retail/prices/personal_price_list_form.h"
+#include "retail/prices/price_table_editor_form.h"
 #include "retail/production/production_run_form.h"
+#include "retail/production/production_sheet_form.h"
+#include "retail/production/production_sheet_list_form.h"
 #include "testsupport/form_check.h"
 
 namespace zel {
@@ -22,6 +25,8 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormProduz"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, false)); }},
     {QStringLiteral("TFormProduz row"), [] { return static_cast<QWidget*>(new TFormProduz(nullptr, true)); }},
     {QStringLiteral("TFormDisLav"), [] { return static_cast<QWidget*>(new TFormDisLav(nullptr)); }},
+    {QStringLiteral("TFormSchPro"), [] { return static_cast<QWidget*>(new TFormSchPro); }},
+    {QStringLiteral("TFormScSchPro"), [] { return static_cast<QWidget*>(new TFormScSchPro); }},
     {QStringLiteral("TFormAlbero"), [] { return static_cast<QWidget*>(new TFormAlbero(nullptr, nullptr)); }},
     {QStringLiteral("TFormSysDet retail"), [] { return static_cast<QWidget*>(new TFormSysDet(1)); }},
     {QStringLiteral("TFormSysDet load"), [] { return static_cast<QWidget*>(new TFormSysDet(0)); }},
@@ -41,6 +46,13 @@ const test::FormListing retailForms{
          InstallReceiptPortConfigurer([](const QString&) { return QString(); });
          auto* form = new TFormRegCas;
          form->FillReceiptListing();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormTabPrz"), [] { return static_cast<QWidget*>(new TFormTabPrz(1, 1, QStringLiteral("Vite"))); }},
+    {QStringLiteral("TFormTabPrz edit"),
+     [] {
+         auto* form = new TFormTabPrz(0, 1, QString());
+         form->ModificaClick();
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormLiPers"), [] { return static_cast<QWidget*>(new TFormLiPers(nullptr, nullptr)); }},

@@ -103,7 +103,9 @@ TEST_F(PriceTablesTest, TheQuantityTableRunsFromFromToToByStep)
         double last;
     };
     for (const Case& c : {Case{"0", "100", "10", 12, 90, 100}, Case{"0", "95", "10", 12, 90, 95},
-                          Case{"5", "5", "1", 2, 0, 5}, Case{"0", "100", "0", 2, 0, 100}}) {
+                          Case{"5", "5", "1", 2, 0, 5}, Case{"0", "100", "0", 2, 0, 100},
+                          // Too many steps: no more columns than a table file may hold.
+                          Case{"0", "1000000000", "1", 500000, 499997, 1000000000}}) {
         SCOPED_TRACE(std::string(c.to) + " by " + c.step);
         PriceTable t;
         t.clear(QString());

@@ -8,6 +8,7 @@
 #include "accounting/journal_posting.h"
 #include "accounting/journal_posting_frame.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/tests/journal_totals_check.h"
 #include "archive/field_roles.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -18,6 +19,7 @@
 #include "core/station_alive.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/stock_ledger_files.h"
@@ -26,7 +28,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -40,12 +41,6 @@ namespace {
 
 const char* const kAccounts[3] = {"04 Acquisti", "05 IVA", "06 Fornitori"};
 const char* const kSuffixes[3] = {"(Imp)", "***IVA***", "(Tot)"};
-
-int KillTrials()
-{
-    const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
-    return asked > 0 ? asked : 3;
-}
 
 void UseLoadingFolder(const QString& base)
 {
@@ -200,46 +195,7 @@ protected:
         return p;
     }
 
-    void expectTotalsFollowTheSheets()
-    {
-        for (const char* account : {"04", "05", "06"}) {
-            ActiveAccountNumber = QString::fromLatin1(account);
-            LoadMonthlyTotals(ActiveAccountNumber, 2024);
-            const double totals = MonthlyIncomeTotals[5] + MonthlyExpenseTotals[5];
-            LoadJournalSheet(GetJournalSheetPath(5, 2024), true);
-            double sum = 0;
-            for (const RecJournalRow& row : JournalSheetRows)
-                sum += row.amount;
-            FreeJournalSheet();
-            EXPECT_DOUBLE_EQ(totals, sum) << account;
-        }
-    }
-
-    std::map<QString, QByteArray> snapshot() const
-    {
-        std::map<QString, QByteArray> files;
-        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                files[f.fileName()] = f.readAll();
-        }
-        return files;
-    }
-    void restore(const std::map<QString, QByteArray>& files) const
-    {
-        QDirIterator it(path("Dati"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!files.count(file))
-                QFile::remove(file);
-        }
-        for (const auto& [file, bytes] : files) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-    }
+    void expectTotalsFollowTheSheets() { test::ExpectMonthTotalsFollowTheSheets({"04", "05", "06"}, 2024, 5, 5); }
 };
 
 // Station 2 holds load 1/7: "No" to the lock's question posts nothing and keeps the rows; once
@@ -272,7 +228,7 @@ TEST_F(GoodsLoadingStationsTest, ALoadHeldByAnotherStationIsNotPosted)
 // The load killed at a random moment, then the form opened again: load 7 is there once.
 TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
 {
-    const auto pristine = snapshot();
+    const test::FolderSnapshot pristine(path("Dati"));
     // A whole run first, to know how long the posting itself takes.
     int postingMs = 0;
     {
@@ -290,9 +246,9 @@ TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
     expectTotalsFollowTheSheets();
 
     int killedInside = 0;
-    for (int trial = 0; trial < KillTrials(); ++trial) {
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
         SCOPED_TRACE(trial);
-        restore(pristine);
+        pristine.Restore();
         bool seenPosted = false;
         {
             test::ChildProcess run;

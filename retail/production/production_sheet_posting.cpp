@@ -1,0 +1,279 @@
+#include "retail/production/production_sheet_posting.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/field_values.h"
+#include "core/clock.h"
+#include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/global_state.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/format_codes.h"
+#include "core/text_utils.h"
+#include "documents/article_lookup.h"
+#include "documents/document_files.h"
+#include "documents/document_posting_record.h"
+#include "retail/production/production_sheet.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_posting.h"
+
+#include <QDataStream>
+#include <QDir>
+
+namespace zel {
+
+namespace {
+
+constexpr int kFirstExtraColumnRole = 73;  // "Colonna aggiuntiva dett. 1".."6"
+constexpr quint32 kPayloadVersion = 1;
+
+ProductionSheetPostingCalls defaultCalls()
+{
+    ProductionSheetPostingCalls calls;
+    calls.post = [](ARTC* rows, const QString& description, const QString& reference, int type, int day, int month,
+                    int year) {
+        return PostDocumentRowsToStock(rows, description, reference, type, day, month, year, 0, 0, 0, QString(),
+                                       QString(), QString(), QString(), false, true, true, false, false, false);
+    };
+    return calls;
+}
+
+ProductionSheetPostingCalls calls = defaultCalls();
+StateResetRegistration resetCalls([] { calls = defaultCalls(); });
+
+QString productText(ELEM* product, int role)
+{
+    return product ? GetElementPredefinedValueTrim(ArticlesArchive.get(), product, role) : QString();
+}
+
+int categoryNumber(const QString& text, bool& numericError)
+{
+    const QString digits = LeadingDigits(text.trimmed());
+    return digits.isEmpty() ? 0 : ParseIntegerFlag(digits, numericError);
+}
+
+QByteArray encodeRequest(const ProductionSheetPostingRequest& q)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kPayloadVersion << qint32(q.number) << qint32(q.year) << q.lot << q.lotCode << q.description << q.date
+        << q.loadRows << q.unloadRows << q.sheetLines << q.fileName << q.oldFileName;
+    return bytes;
+}
+
+bool decodeRequest(const QByteArray& bytes, ProductionSheetPostingRequest& q)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    qint32 number = 0, year = 0;
+    in >> version >> number >> year >> q.lot >> q.lotCode >> q.description >> q.date >> q.loadRows >> q.unloadRows
+        >> q.sheetLines >> q.fileName >> q.oldFileName;
+    q.number = number;
+    q.year = year;
+    return in.status() == QDataStream::Ok && version == kPayloadVersion;
+}
+
+QString reference(const ProductionSheetPostingRequest& q)
+{
+    return QStringLiteral("L-") + q.lot;
+}
+
+// One side through the shared recorded posting; the record stays when its stock record shows a
+// write under way, so that the next run completes it.
+bool postSide(const ProductionSheetPostingRequest& q, bool unload, DocumentPostingRecord& record)
+{
+    const QString recordPath = ProductionSheetRecordPath(q.year, q.number, unload, false);
+    const QString stockPath = ProductionSheetRecordPath(q.year, q.number, unload, true);
+    DetailRowList rows;
+    DecodeProductionRows(unload ? q.unloadRows : q.loadRows, rows);
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        return ProductionSheetStock.post(rows.head(), unload ? QStringLiteral("Per Produzione")
+                                                             : QStringLiteral("Da Produzione"),
+                                         reference(q), unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.date.day(),
+                                         q.date.month(), q.date.year());
+    };
+    const bool done = (RunRecordedPosting(recordPath, stockPath, record, kPostedStock, steps) & kPostedStock) != 0;
+    if (!done && !FileExists(stockPath) && unload)
+        DeleteFileIfExists(recordPath);
+    return done;
+}
+
+void logProduction(const ProductionSheetPostingRequest& q)
+{
+    const QString line = QStringLiteral("Produzione Lotto ") + q.lot + QStringLiteral(" il ") + FormatSystemDate(q.date)
+                         + QStringLiteral(" Artc. ") + q.lotCode + QStringLiteral(" - ") + q.description;
+    LogSessionEventNamed(kSheetLogArea, QString::fromUtf16(kSheetHistoryFile), line, kSheetProducedEvent);
+    // The history window reads this file, which the session log leaves alone.
+    AppendProductionSheetHistory(line);
+}
+
+// The run from wherever the records say it stands.
+ProductionSheetPostingOutcome continueRun(const ProductionSheetPostingRequest& q, DocumentPostingRecord& loadRecord)
+{
+    ProductionSheetPostingOutcome outcome;
+    const QString loadPath = ProductionSheetRecordPath(q.year, q.number, false, false);
+    const QString unloadPath = ProductionSheetRecordPath(q.year, q.number, true, false);
+    outcome.loaded = postSide(q, false, loadRecord);
+    if (!outcome.loaded) {
+        // Nothing of the load is in the ledger unless its stock record shows a write under way.
+        if (!FileExists(ProductionSheetRecordPath(q.year, q.number, false, true)))
+            DeleteFileIfExists(loadPath);
+        return outcome;
+    }
+    outcome.components = !q.unloadRows.isEmpty();
+    outcome.unloaded = true;
+    if (outcome.components) {
+        DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
+        if (unloadRecord.empty()) {
+            unloadRecord.intended = kPostedStock;
+            WriteDocumentPostingRecord(unloadPath, unloadRecord);
+        }
+        outcome.unloaded = postSide(q, true, unloadRecord);
+        if (outcome.unloaded)
+            logProduction(q);
+    }
+    outcome.saved = SaveProductionSheetFile(q.sheetLines, q.fileName, q.oldFileName);
+    // The load's record goes first: while it stands, a rerun reads the unload's record to know that
+    // the components are out.
+    if (outcome.saved && (outcome.unloaded || !FileExists(unloadPath)))
+        DeleteFileIfExists(loadPath);
+    if (outcome.unloaded && !FileExists(loadPath))
+        DeleteFileIfExists(unloadPath);
+    return outcome;
+}
+
+}  // namespace
+
+ProductionSheetPostingCalls& ProductionSheetStock = calls;
+
+ARTC BuildProductionLotRow(const ProductionSheetData& sheet, double quantity, ELEM* product)
+{
+    ARTC row;
+    InitDetailRow(row);
+    Rec_DettFatt2v& r = row.REC;
+    r.CODART = sheet.code.trimmed() + u'+' + sheet.lot.trimmed();
+    r.DSCR = sheet.description;
+    r.QTA1 = quantity;
+    r.PRZ = sheet.unitCost;
+    r.CstUlt = sheet.unitCost;
+    if (product) {
+        bool ignored = false;
+        r.UM3 = productText(product, FieldRole::ArticleUnit);
+        r.CodProd0 = categoryNumber(productText(product, FieldRole::ArticleMerchandiseCategory), ignored);
+        r.CodProd1 = categoryNumber(productText(product, FieldRole::ArticleCategoryA), ignored);
+        r.CodProd2 = categoryNumber(productText(product, FieldRole::ArticleCategoryB), ignored);
+        r.CodProd3 = categoryNumber(productText(product, FieldRole::ArticleCategoryC), ignored);
+        for (int i = 0; i < 6; ++i)
+            r.ColAgg[size_t(i)] = productText(product, kFirstExtraColumnRole + i);
+    }
+    return row;
+}
+
+void BuildProductionComponentRows(const ProductionSheetData& sheet, DetailRowList& rows, QString& missing,
+                                  bool& numericError)
+{
+    for (const SheetRow& cells : sheet.rows) {
+        const QString code = cells[kSheetCodeColumn - 1].trimmed();
+        if (code.isEmpty())
+            continue;
+        ARTC row;
+        InitDetailRow(row);
+        Rec_DettFatt2v& r = row.REC;
+        r.CODART = code;
+        r.DSCR = cells[kSheetDescriptionColumn - 1];
+        r.QTA1 = ParseNumberFlag(cells[kSheetQuantityColumn - 1], QuantityFormatCode, numericError);
+        r.PRZ = ParseNumberFlag(cells[kSheetCostColumn - 1], PurchaseCostFormatCode, numericError);
+        r.CstUlt = r.PRZ;
+        r.UM3 = cells[kSheetUnitColumn - 1].trimmed();
+        std::int32_t* categories[4] = {&r.CodProd0, &r.CodProd1, &r.CodProd2, &r.CodProd3};
+        for (int i = 0; i < 4; ++i)
+            *categories[i] = categoryNumber(cells[kSheetFirstCategoryColumn - 1 + i], numericError);
+        ARTC* stored = rows.append(row);
+        if (!GetRowArticle(stored))
+            missing += u'-' + code;
+    }
+}
+
+QByteArray EncodeProductionRows(const DetailRowList& rows)
+{
+    QByteArray bytes;
+    for (const ARTC* row = rows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.REC_F = row->REC;
+        bytes += EncodeDetailFileRecord(record);
+    }
+    return bytes;
+}
+
+void DecodeProductionRows(const QByteArray& bytes, DetailRowList& rows)
+{
+    rows.clear();
+    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
+        rows.append(row);
+    }
+}
+
+QString ProductionSheetRecordPath(int year, int number, bool unload, bool stock)
+{
+    // Not ".s<yy>": the list of the sheets must not see them.
+    const QString name = QStringLiteral("SchProd") + QString::number(((year % 100) + 100) % 100).rightJustified(2, u'0')
+                         + u'-' + PadLeftZeros(QString::number(number), 4) + u'.'
+                         + (unload ? QStringLiteral("Ps") : QStringLiteral("Pc"))
+                         + (stock ? u'M' : u'C');
+    return BuildFilePath(ArchiveRootFolder, name);
+}
+
+bool SaveProductionSheetFile(const QStringList& lines, const QString& fileName, const QString& oldFileName)
+{
+    if (!WriteProductionSheetFile(ProductionSheetPath(fileName), lines))
+        return false;
+    if (IsNotBlank(oldFileName) && oldFileName != fileName)
+        DeleteFileIfExists(ProductionSheetPath(oldFileName));
+    return true;
+}
+
+ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request)
+{
+    DocumentPostingRecord record;
+    record.intended = kPostedStock;
+    record.payload = encodeRequest(request);
+    if (!WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false), record))
+        return {};
+    return continueRun(request, record);
+}
+
+QStringList CompleteInterruptedProductionSheets()
+{
+    QStringList lots;
+    // An unload's record whose load record is gone belongs to a run that was whole.
+    for (const QString& name : QDir(NativePath(ArchiveRootFolder)).entryList({QStringLiteral("SchProd*.PsC")}, QDir::Files))
+        if (!FileExists(BuildFilePath(ArchiveRootFolder, ChangeExtension(name, QStringLiteral("PcC")))))
+            DeleteFileIfExists(BuildFilePath(ArchiveRootFolder, name));
+    const QStringList names = QDir(NativePath(ArchiveRootFolder))
+                                  .entryList({QStringLiteral("SchProd*.PcC")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = BuildFilePath(ArchiveRootFolder, name);
+        DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+        ProductionSheetPostingRequest q;
+        if (record.empty() || !decodeRequest(record.payload, q)) {
+            // Not a whole record: written before anything was posted.
+            DeleteFileIfExists(path);
+            continue;
+        }
+        const ProductionSheetPostingOutcome outcome = continueRun(q, record);
+        if (outcome.loaded)
+            lots << q.lot;
+    }
+    return lots;
+}
+
+}  // namespace zel

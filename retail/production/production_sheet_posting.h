@@ -1,0 +1,75 @@
+#pragma once
+
+// What "Crea" of a production sheet writes: the article of the lot, the load of the lot
+// "Da Produzione" and the unload of its components "Per Produzione", then the sheet marked created.
+// The postings go through the shared recorded posting: a record beside the sheets holds what the
+// run set out to do, so that a run cut short by a kill is completed at the next opening of the
+// sheets, neither lost nor posted twice.
+
+#include "documents/document_records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zel {
+
+struct ELEM;
+struct ProductionSheetData;
+
+// The stock posting of one side (type 6 the lot, 7 its components).
+struct ProductionSheetPostingCalls {
+    std::function<bool(ARTC* rows, const QString& description, const QString& reference, int movementType, int day,
+                       int month, int year)>
+        post;
+};
+extern ProductionSheetPostingCalls& ProductionSheetStock;
+
+// What a run needs, also after a kill: the rows of both sides and the sheet as it is saved at the end.
+struct ProductionSheetPostingRequest {
+    int number = 0;
+    int year = 0;
+    QString lot;
+    QString lotCode;  // "Codice" + "+" + lot
+    QString description;
+    QDate date;
+    QByteArray loadRows;    // detail file records
+    QByteArray unloadRows;
+    QStringList sheetLines;  // the sheet file, marked created
+    QString fileName;
+    QString oldFileName;  // the name the sheet was read under; removed once the new file is in place
+};
+
+// The lot's row: code + lot, quantity produced, unit cost as price and last cost; with the product
+// also its unit, categories and additional columns.
+ARTC BuildProductionLotRow(const ProductionSheetData& sheet, double quantity, ELEM* product);
+// One row per component with a code; the codes without an article go into missing ("-" + code each).
+void BuildProductionComponentRows(const ProductionSheetData& sheet, DetailRowList& rows, QString& missing,
+                                  bool& numericError);
+QByteArray EncodeProductionRows(const DetailRowList& rows);
+void DecodeProductionRows(const QByteArray& bytes, DetailRowList& rows);
+
+// The record files of a sheet's run in the archive folder.
+QString ProductionSheetRecordPath(int year, int number, bool unload, bool stock);
+
+struct ProductionSheetPostingOutcome {
+    bool loaded = false;
+    bool unloaded = false;  // also when there was nothing to unload
+    bool components = false;
+    bool saved = false;  // the sheet file written as created
+};
+
+// Posts the load, then the unload, logs the production, then writes the sheet and removes the old
+// file; the records are removed as each side is whole. A load that fails leaves the sheet as it was.
+ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request);
+
+// Completes every run a kill cut short; the lots completed.
+QStringList CompleteInterruptedProductionSheets();
+
+// Writes the sheet's file and removes the file it was read under, only once the new one is in place.
+bool SaveProductionSheetFile(const QStringList& lines, const QString& fileName, const QString& oldFileName);
+
+}  // namespace zel
