@@ -256,24 +256,27 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
         DeleteFileIfExists(recordPath);
         return true;
     }
-    // The number of a sale posted, or completed now, is not given again.
+    // The number of a sale posted, or completed now, is not given again; true when it had to move.
     const auto movePastSale = [&] {
         const int next = q.number + 1;
-        if (SpinEditNumero->value() < next) {
-            SpinEditNumero->setValue(next);
-            CounterSaleOptions kept = LoadCounterSaleOptions();
-            (retail ? kept.RetailNumber : kept.UnloadNumber) = next;
-            (retail ? options.RetailNumber : options.UnloadNumber) = next;
-            StoreCounterSaleOptions(kept);
-        }
+        if (SpinEditNumero->value() >= next)
+            return false;
+        SpinEditNumero->setValue(next);
+        CounterSaleOptions kept = LoadCounterSaleOptions();
+        (retail ? kept.RetailNumber : kept.UnloadNumber) = next;
+        (retail ? options.RetailNumber : options.UnloadNumber) = next;
+        StoreCounterSaleOptions(kept);
+        return true;
     };
     if ((record.intended & ~record.done) == 0) {
-        DeleteFileIfExists(recordPath);
-        if (atOpening) {
-            movePastSale();
+        // The last sale posted whole. Its record stays until the next posting: the next number is
+        // remembered only when the program ends, and a program killed before that would give the
+        // sale's number again.
+        if (!atOpening)
+            DeleteFileIfExists(recordPath);
+        else if (movePastSale())
             ShowInfo(QStringLiteral("La vendita N. ") + q.numberText + QStringLiteral(" \"") + q.referenceText
                      + QStringLiteral("\" è stata registrata"));
-        }
         return true;
     }
     HeldNamedLock lock;
@@ -297,7 +300,6 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
     movePastSale();
     if (!outcome.journalDone)
         return false;
-    DeleteFileIfExists(recordPath);
     ShowInfo(QStringLiteral("La vendita N. ") + q.numberText + QStringLiteral(" \"") + q.referenceText
              + QStringLiteral("\", rimasta interrotta, è stata completata"));
     ReportPostedJournalEntries(firstJournalNumber);
@@ -421,11 +423,10 @@ bool TFormVenDet::PostCounterSale()
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;
     }
+    // The record, whole or not, stays for the next opening (see CompleteInterruptedCounterSale).
     if (!outcome.journalDone)
         reportSaleFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', q.referenceText,
                           q.number, firstJournalNumber);
-    else
-        DeleteFileIfExists(recordPath);
 
     // 6. The log.
     logSale(q, firstJournalNumber);

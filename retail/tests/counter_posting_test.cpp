@@ -11,6 +11,7 @@
 #include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/tests/archive_test_helpers.h"
+#include "documents/document_posting_record.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -266,9 +267,16 @@ TEST_F(CounterPostingTest, AggiornaPostsStockAndCashBookThenClearsTheGridWithThe
     EXPECT_TRUE(CounterSalePosted);
     EXPECT_EQ(PersonalisationInteger(14), 2);
     EXPECT_TRUE(GetSessionLogBuffer(kLogAreaSales).contains("Vendita al dettaglio n.01 \"Vendita al dettaglio\""));
-    // The rows of the sale stay in the rows clipboard; no posting record is left behind.
+    // The rows of the sale stay in the rows clipboard; the record of the sale, whole, until the next.
     EXPECT_EQ(rowCount(GetRowsClipboardFileName()), (std::vector<int>{1, 1}));
-    EXPECT_FALSE(QFile::exists(GetCounterPostingRecordPath(true, 0, "PsC")));
+    const DocumentPostingRecord record = ReadDocumentPostingRecord(GetCounterPostingRecordPath(true, 0, "PsC"));
+    EXPECT_EQ(record.intended, kPostedStock | kPostedJournal);
+    EXPECT_EQ(record.done, record.intended);
+    // A program killed before it remembered the next number: the next opening moves past the sale.
+    PersonalisationInteger(14) = 1;
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) { EXPECT_EQ(f.SpinEditNumero->value(), 2); }));
+    EXPECT_TRUE(told("La vendita N. 01 \"Vendita al dettaglio\" è stata registrata"));
+    EXPECT_EQ(stockCalls.size(), 1u);
 }
 
 TEST_F(CounterPostingTest, TheZeroTotalQuestionIsOnlyForARetailSaleAndAReturnLoadsWithNegativeAmounts)
@@ -363,7 +371,7 @@ TEST_F(CounterPostingTest, ARefusedCashAccountIsReportedOnceAndCompletedByTheNex
     EXPECT_EQ(stockCalls.size(), 1u);
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].annotation, "Vendita n.01 Vendita al dettaglio (Tot)");
-    EXPECT_FALSE(QFile::exists(GetCounterPostingRecordPath(true, 0, "PsC")));
+    EXPECT_TRUE(told("rimasta interrotta, è stata completata"));
 }
 
 TEST_F(CounterPostingTest, TheReceiptWritesTheScriptAndPostsTheSaleWithItsDiscount)
