@@ -6,6 +6,7 @@
 #include "accounting/journal_posting_frame.h"
 #include "archive/archive_load.h"
 #include "archive/field_roles.h"
+#include "archive/file_dialogs.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -529,6 +530,37 @@ TEST_F(CounterPostingTest, IssuingAnInvoiceThatIsNotSavedKeepsTheRows)
     }));
     EXPECT_EQ(rowCount(GetRowsClipboardFileName()), (std::vector<int>{1, 1}));
     EXPECT_TRUE(stockCalls.empty());
+}
+
+TEST_F(CounterPostingTest, RowListsAreWrittenAndPastedAfterTheRowsInTheGrid)
+{
+    const QString list = base() + "Righe.Laa";
+    PersonalisationFlag(381) = true;  // the platform's file dialogs
+    QStringList titles;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        titles << request.title;
+        return list;
+    });
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "2", "10");
+        sell(f, 2, "VITE", "3", "10");
+        f.CopiaRigheSuClick(false);
+        f.CopiaRigheSuClick(true);
+        EXPECT_EQ(rowCount(list), (std::vector<int>{1, 4}));
+        dialogs().QueueAnswer(kAnswerYes);
+        f.AzzeraTuttoClick();
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        for (int row = 1; row <= 3; ++row)
+            set(f, row, kCounterDescription, QStringLiteral("Riga %1").arg(row));
+        f.IncollaDaClick();
+        EXPECT_EQ(cell(f, 3, kCounterDescription), "Riga 3");
+        EXPECT_EQ(cell(f, 4, kCounterQuantity), "2");
+        EXPECT_EQ(cell(f, 7, kCounterQuantity), "3");
+        EXPECT_EQ(cell(f, 8, kCounterCode), "");
+        dialogs().QueueAnswer(kAnswerYes);
+    }));
+    InstallFileDialogChooser(nullptr);
+    EXPECT_EQ(titles, QStringList({"Salvare su...", "Salvare su...", "Incollare da..."}));
 }
 
 }  // namespace
