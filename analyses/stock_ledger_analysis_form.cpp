@@ -275,6 +275,13 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     StringGrid1->SetContentWidths(true);
     resize(1080, 660);
 
+    // Adding to or subtracting from the previous results keeps their period.
+    for (QCheckBox* box : {CheckBoxSomma, CheckBoxSottrai})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            const bool kept = CheckBoxSomma->isChecked() || CheckBoxSottrai->isChecked();
+            DateTimePicker1->setEnabled(!kept);
+            DateTimePicker2->setEnabled(!kept);
+        });
     connect(RadioButton1, &QRadioButton::clicked, this, &StockLedgerAnalysisForm::ApplySide);
     connect(RadioButton2, &QRadioButton::clicked, this, &StockLedgerAnalysisForm::ApplySide);
     connect(ComboBoxRaggr, &QComboBox::currentIndexChanged, this, &StockLedgerAnalysisForm::ApplyPerYearVisibility);

@@ -760,6 +760,24 @@ TEST_F(DocumentAnalysisTest, AConfigurationOfTwentyNineLinesEmptiesTheRest)
     // The category groups keep their buttons.
     EXPECT_TRUE(form->Groups[0].all->isChecked());
     EXPECT_EQ(CurrentDocumentKind, 1);
+    // Indexes beyond their lists leave them without a choice; a run then groups by month.
+    QStringList lines = FileLines(file);
+    while (lines.size() < 89)
+        lines << QString();
+    lines[37] = QStringLiteral("99");  // "Risultati raggruppati per:"
+    lines[79] = QStringLiteral("9");   // " Grafico "
+    WriteLines(file, lines);
+    ASSERT_TRUE(form->CaricaDa(file));
+    EXPECT_EQ(form->ComboBoxRaggr->currentIndex(), -1);
+    EXPECT_EQ(form->RadioGroupGrafico->itemIndex(), -1);
+    save(1, {{QDate(2024, 1, 10), "ROSSI", "MILANO", "MI", 100, 122}});
+    form->DateTimePicker1->setDate(QDate(2024, 1, 1));
+    form->DateTimePicker2->setDate(QDate(2024, 12, 31));
+    measure(DocumentMeasure::DocumentTotal);
+    form->CheckListBollettari->item(0)->setCheckState(Qt::Checked);
+    form->ComboBoxNuovi->setCurrentIndex(2);
+    run();
+    EXPECT_EQ(labels(), QStringList{"Gen.2024"});
 }
 
 TEST_F(DocumentAnalysisTest, LoadingAnotherKindAnalysesThatKindWithTheSavedBooks)

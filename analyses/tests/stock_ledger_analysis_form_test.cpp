@@ -673,6 +673,8 @@ TEST_F(StockLedgerAnalysisTest, ASavedConfigurationComesBackWithTheSideSwitchOfI
     form->DateTimePickerAnno2->setDate(QDate(2024, 4, 30));
     form->SpinEditMedia->setValue(7);
     form->CheckBox_Dir2->setChecked(true);
+    form->CheckBoxSottrai->setChecked(true);
+    EXPECT_FALSE(form->DateTimePicker1->isEnabled());
     ASSERT_TRUE(form->SalvaIn(file));
     QStringList lines = fileLines(file);
     ASSERT_EQ(lines.size(), 95 + 90 + 1);
@@ -710,6 +712,8 @@ TEST_F(StockLedgerAnalysisTest, ASavedConfigurationComesBackWithTheSideSwitchOfI
     EXPECT_EQ(other.SpinEditMedia->value(), 7);
     // The other folder is not saved.
     EXPECT_FALSE(other.CheckBox_Dir2->isChecked());
+    EXPECT_TRUE(other.CheckBoxSottrai->isChecked());
+    EXPECT_FALSE(other.DateTimePicker2->isEnabled());
 
     // Loaded on a window already on "Acquisti", lines 7 to 13 stand.
     ASSERT_TRUE(form->CaricaDa(file));

@@ -28,6 +28,8 @@
 #include "masterdata/record_editor_session.h"
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
+#include "retail/prices/price_table_editor_form.h"
+#include "retail/prices/price_tables.h"
 #include "testsupport/form_check.h"
 
 #include <QAction>
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -530,6 +533,32 @@ TEST_F(EditorCommandsTest, TheCalculatorReturnsIntoTheValueCellOnlyInAnEditMode)
     ShowEditorCalculator(false);
     EXPECT_EQ(GetFieldValue(kCmdFirst), "6*7");
     EXPECT_EQ(opened, QStringList({"6*7", ""}));
+}
+
+TEST_F(EditorCommandsTest, ATableChosenWithSelezionaTakesThePlaceOfTheFieldsTableNumber)
+{
+    OneQuantityPriceTablePerArticle = false;
+    RecArchivio* a = CustomersArchive.get();
+    a->DAT.iNcTabPrz = kCmdCode;
+    open(a, kEditorModify, addElement(a, {{kCmdName, "VITE"}, {kCmdCode, "5"}}));
+    int shown = 0;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* editor = dynamic_cast<TFormTabPrz*>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        ++shown;
+        EXPECT_EQ(editor->Number(), 5);
+        editor->show();
+        editor->SpinNumero->setValue(12);
+        test::RealClick(editor->ButtonSeleziona);
+        return editor->result();
+    });
+    ShowEditorPriceTable();
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(GetFieldValue(kCmdCode), "12");
+    EXPECT_TRUE(EditorSession.modified);
+    EXPECT_TRUE(QFile::exists(PriceTableFilePath(12)));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
+#include "retail/counter/counter_output.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_row_entry.h"
 #include "documents/text_import_parameters_form.h"
@@ -224,6 +225,9 @@ CounterSaleOptions LoadCounterSaleOptions()
         o.RetailCategories[size_t(i)] = PersonalisationInteger(kRetailCategoryLine + i);
         o.UnloadCategories[size_t(i)] = PersonalisationInteger(kUnloadCategoryLine + i);
     }
+    // Module 1 without a name prints on the slip a new installation lays down.
+    if (!IsNotBlank(o.ModuleFiles[0]))
+        o.ModuleFiles[0] = CounterSaleOptions().ModuleFiles[0];
     o.RetailNumber = PersonalisationInteger(kRetailNumberLine);
     o.CustomerName = PersonalisationText(kCustomerNameLine);
     o.Address = PersonalisationText(kAddressLine);
@@ -390,9 +394,7 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     connect(BtnCalc, &QPushButton::clicked, this, [this] { CalculatorClick(); });
     connect(BtnDB, &QPushButton::clicked, this, [this] { DistintaBaseClick(); });
     connect(BtnTot, &QPushButton::clicked, this, [this] { AssignCounterTargetTotal(); });
-    // pending: the labels and the cost analysis of the rows are not built yet.
-    for (QPushButton* b : {BtnEtc, BtnAnalisi})
-        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    // The labels and the analysis are wired by the counter's output commands.
     for (QPushButton* b : {BtnTot, BtnCalc, BtnEtc, BtnAnalisi, BtnDB})
         tools->addWidget(b);
     tools->addWidget(Panel_Reso, 1);
@@ -411,8 +413,6 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     connect(BtnScontrino, &QPushButton::clicked, this, [this] { PrintCounterReceipt(false); });
     connect(BtnAggiorna, &QPushButton::clicked, this, [this] { AggiornaClick(false); });
     connect(BtnAggEsci, &QPushButton::clicked, this, [this] { AggiornaClick(true); });
-    // pending: the printing of the sale is not built yet.
-    connect(BtnStampa, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
     connect(BtnSospendi, &QPushButton::clicked, this, &TFormVenDet::SospendiClick);
     connect(BtnCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
     connect(BtnAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
@@ -434,6 +434,7 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     layout->addWidget(buildPages(), 2);
     layout->addWidget(Panel1);
     resize(1180, 720);
+    InstallCounterOutputCommands(*this);
 }
 
 TFormVenDet::~TFormVenDet() = default;
@@ -453,7 +454,7 @@ void TFormVenDet::buildMenus()
     add(file, QStringLiteral("Aggiorna Magazzino"), [this] { AggiornaClick(false); });
     add(file, QStringLiteral("Stampa Scontrino"), [this] { PrintCounterReceipt(false); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
-    // pending: the printing of the sale is not built yet.
+    // "Stampa" gets its handler from the counter's output commands.
     add(file, QStringLiteral("Stampa"), pending);
     add(file, QStringLiteral("Aggiorna ed Esci"), [this] { AggiornaClick(true); });
     file->addSeparator();
@@ -495,7 +496,7 @@ void TFormVenDet::buildMenus()
     for (int i = 0; i < 7; ++i)
         categoryMenuItems[size_t(i)] =
             add(categories, categoryItems[i], [this, kind = categoryKinds[i]] { CategoryCaptionClick(kind); });
-    // pending: the cost analysis of the rows is not built yet.
+    // The counter's output commands give it its handler.
     add(edit, QStringLiteral("Analisi dei Costi"), pending);
     add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
     edit->addSeparator();
@@ -524,7 +525,7 @@ void TFormVenDet::buildMenus()
             MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
     });
     add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
-    // pending: the article commands of the row belong to the counter's row entry.
+    // The counter's output commands give these two their handlers.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
     add(article, QStringLiteral("Visualizza Articolo"), pending);
 
@@ -649,8 +650,7 @@ QWidget* TFormVenDet::buildInfoPage()
     BtnListino = newButton(QStringLiteral("Listino applicato"), body);
     connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
     BtnCosti = newButton(QStringLiteral("Costi"), body);
-    // pending: the cost analysis of the rows is not built yet.
-    connect(BtnCosti, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    // The counter's output commands connect it to the cost analysis.
     LabelListinoV = new QLabel(body);
     grid->addWidget(BtnListino, row, column * 2);
     grid->addWidget(LabelListinoV, row, column * 2 + 1);

@@ -114,6 +114,8 @@ void TFormTabPrz::BuildControls()
     LabelNumero = new QLabel(QStringLiteral("N. "), this);
     SpinNumero = new QSpinBox(this);
     SpinNumero->setRange(1, kMaxTableNumber);
+    // A number typed digit by digit loads its table once, when complete.
+    SpinNumero->setKeyboardTracking(false);
     SpinNumero->setToolTip(QStringLiteral("Seleziona la ") + kTable + QStringLiteral(" N. ..."));
     ButtonCarica = makeButton(QStringLiteral("Carica"), this,
                               QStringLiteral("Consente di caricare la ") + kTable + QStringLiteral(" N. ..."));

@@ -5,6 +5,7 @@
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
+#include "archive/personalisation.h"
 #include "core/calculator.h"
 #include "core/clock.h"
 #include "core/commit_first_delegate.h"
@@ -62,12 +63,6 @@ constexpr int kNavy = 0x800000;  // Windows colour values (BGR)
 constexpr int kMaroon = 0x000080;
 constexpr int kRed = 0x0000FF;
 const QDate kNoDate(1899, 12, 30);
-
-struct SheetOptions {
-    bool quickSearch = false;
-};
-SheetOptions options;
-StateResetRegistration resetOptions([] { options = SheetOptions(); });
 
 // Fractions of the grid's width; the description takes the rest.
 constexpr std::array<double, kSheetColumnCount> kWidthShares{0.04, 0.10, 0, 0.04, 0.07, 0.08, 0.08,
@@ -137,7 +132,10 @@ double dateValue(const QDate& date)
 
 }  // namespace
 
-bool& ProductionSheetQuickSearch = options.quickSearch;
+bool& ProductionSheetQuickSearch()
+{
+    return PersonalisationFlag(kSheetQuickSearchLine);
+}
 
 TFormSchPro::TFormSchPro(QWidget* parent) : QDialog(parent)
 {
@@ -205,8 +203,10 @@ void TFormSchPro::BuildControls()
     EditQuantita = new QLineEdit(this);
     EditQuantita->setAlignment(Qt::AlignRight);
     EditQuantita->installEventFilter(this);
-    for (QPushButton* b : {ButtonLotto, ButtonScadenza})
+    for (QPushButton* b : {ButtonLotto, ButtonScadenza}) {
         b->setAutoDefault(false);
+        b->setMaximumWidth(40);
+    }
     connect(ButtonLotto, &QPushButton::clicked, this, &TFormSchPro::LottoClick);
     connect(ButtonScadenza, &QPushButton::clicked, this, &TFormSchPro::ScadenzaClick);
     connect(EditQuantita, &QLineEdit::textEdited, this, [this] { changed_ = true; });
@@ -256,7 +256,7 @@ void TFormSchPro::BuildControls()
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row < 1 || !editable_ || IsNotBlank(Cell(row, kSheetCodeColumn)))
             return;
-        if (ToolButtonRapida->isVisible())
+        if (ToolShown(ToolButtonRapida))
             RapidaClick();
         else
             RicercaClick();
@@ -281,7 +281,7 @@ void TFormSchPro::BuildControls()
                                          TabSheetParametri);
     CheckBoxMovimenta = new QCheckBox(
         QStringLiteral("Caricare il nuovo articolo e scaricare la materia prima dal Magazzino"), TabSheetParametri);
-    CheckBoxRapida->setChecked(options.quickSearch);
+    CheckBoxRapida->setChecked(ProductionSheetQuickSearch());
     CheckBoxCreaArticolo->setChecked(true);
     CheckBoxMovimenta->setChecked(true);
     auto* parameters = new QVBoxLayout(TabSheetParametri);
@@ -362,7 +362,8 @@ void TFormSchPro::SetColumnWidths()
         used += kWidthShares[size_t(c)];
         StringGrid1->setColumnWidth(c, int(width * kWidthShares[size_t(c)]));
     }
-    StringGrid1->setColumnWidth(kSheetDescriptionColumn, std::max(80, int(width * (1 - used)) - 4));
+    // The shares add up beyond the width: the description keeps room and the grid scrolls.
+    StringGrid1->setColumnWidth(kSheetDescriptionColumn, std::max(220, int(width * (1 - used)) - 4));
 }
 
 void TFormSchPro::showEvent(QShowEvent* event)
@@ -718,8 +719,8 @@ void TFormSchPro::ComputeCosts()
 
 void TFormSchPro::UpdateEnabling()
 {
+    // A double click searches an article: it does not open the cell.
     StringGrid1->setEditTriggers(editable_ ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                                 | QAbstractItemView::DoubleClicked
                                            : QAbstractItemView::NoEditTriggers);
     for (QWidget* w : std::initializer_list<QWidget*>{EditLotto, EditDescrizione, DateProduzione, DateScadenza,
                                                       EditQuantita, LabelLotto, LabelDescrizione, LabelDataProduzione,
@@ -733,6 +734,8 @@ void TFormSchPro::UpdateEnabling()
     SetToolShown(ToolButtonSalva, created_ && editable_);
     SetToolShown(ToolButtonSospendi, !created_ && editable_);
     SetToolShown(ToolButtonSblocca, !editable_);
+    // The quick search exists only where the archive marks articles for it.
+    SetToolShown(ToolButtonRapida, articles() && articles()->DAT.GestRicercaRapidaOk);
     // "Crea" of a listed sheet waits for "Sblocca".
     ToolButtonCrea->setEnabled(editable_);
 }
@@ -793,17 +796,19 @@ bool TFormSchPro::SaveSheet()
 
 // --- Commands ---------------------------------------------------------------------------------------------------
 
-bool TFormSchPro::CreateLotArticle()
+bool TFormSchPro::PrepareLotArticle(ProductionSheetPostingRequest& q)
 {
     RecArchivio* a = articles();
     if (!a)
         return true;
     const QString code = EditCodice->text().trimmed() + u'+' + EditLotto->text().trimmed();
-    if (FindArticle(code, 1)
+    // A "Crea" whose posting was refused is tried again without a second article.
+    if (code == lotArticleMade_ && FindArticle(code, 1))
+        return true;
+    q.articleExisted = FindArticle(code, 1) != nullptr;
+    if (q.articleExisted
         && !AskYesNo(QStringLiteral("Il Codice Articolo + Lotto (") + code + QStringLiteral(") risulta duplicato. Continuo ?")))
         return false;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
     std::map<int, QString> presets;
     static const QList<int> kept{1, 3, 21, 22, 46, 47, 49, 52, 56, 63};
     if (product_)
@@ -822,19 +827,21 @@ bool TFormSchPro::CreateLotArticle()
     for (int role : {21, 22, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 46, 47, 49, 52, 25, 26, 27, 29, 30, 31})
         presets[role] = QString();
     presets[FieldRole::ArticleLastCost] = FormatNumber(DocumentTotalsFormatCode, true, unitCost_);
-    for (const auto& [role, value] : presets)
-        m.AddRecordPreset(value, role);
-    m.OpenRecordEditorForInsert(a, true, false, product_, true, false);
-    m.ClearRecordPresets();
+    for (const auto& [role, value] : presets) {
+        q.presetRoles << role;
+        q.presetValues << value;
+    }
+    q.makeArticle = true;
+    q.productKey = product_ ? productKey_ : QString();
+    q.lotCode = code;
     return true;
 }
 
-bool TFormSchPro::PostMovements(const QString& fileName)
+bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q, const QString& fileName)
 {
     ComputeCosts();
     ProductionSheetData sheet = SheetData();
     bool numericError = false;
-    ProductionSheetPostingRequest q;
     q.number = number_;
     q.year = year_;
     q.lot = EditLotto->text().trimmed();
@@ -855,6 +862,8 @@ bool TFormSchPro::PostMovements(const QString& fileName)
     q.fileName = fileName;
     q.oldFileName = fileName_;
     const ProductionSheetPostingOutcome outcome = RunProductionSheetPosting(q);
+    if (q.makeArticle)
+        lotArticleMade_ = q.lotCode;
     ReportNumericError(numericError, QString());
     if (!outcome.loaded) {
         ShowError(QStringLiteral("Lotto non creato: il carico del lotto ") + q.lotCode
@@ -889,14 +898,19 @@ void TFormSchPro::CreaClick()
         return;
     }
     ComputeCosts();
-    if (CheckBoxCreaArticolo->isChecked() && !CreateLotArticle())
+    ProductionSheetPostingRequest q;
+    if (CheckBoxCreaArticolo->isChecked() && !PrepareLotArticle(q))
         return;
     ClaimNumber();
     if (CheckBoxMovimenta->isChecked()) {
-        // The posting saves the sheet as created once its load is in the ledger.
-        if (!PostMovements(CurrentFileName()))
+        // The run makes the article and saves the sheet as created once its load is in the ledger.
+        if (!PostMovements(q, CurrentFileName()))
             return;
     } else {
+        if (q.makeArticle) {
+            CreateProductionLotArticle(q);
+            lotArticleMade_ = q.lotCode;
+        }
         created_ = true;
         if (!SaveSheet()) {
             created_ = false;
@@ -1136,7 +1150,7 @@ void OpenProductionSheetForm()
             return;
         clearSelection();
         if (!MasterDataServices().SearchArchiveElements(articles(), QStringLiteral("Prodotto Finito Padre (o simile)"),
-                                                        true, false, false, false, false, ProductionSheetQuickSearch))
+                                                        true, false, false, false, false, ProductionSheetQuickSearch()))
             return;
         product = firstSelected();
         if (!product)
@@ -1150,7 +1164,7 @@ void OpenProductionSheetForm()
     else
         form.OpenSheet(choice.number, choice.year, choice.fileName);
     ShowFormModal(form);
-    ProductionSheetQuickSearch = form.CheckBoxRapida->isChecked();
+    ProductionSheetQuickSearch() = form.CheckBoxRapida->isChecked();
 }
 
 }  // namespace zel

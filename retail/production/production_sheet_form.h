@@ -7,6 +7,7 @@
 
 #include "core/window_positions.h"
 #include "retail/production/production_sheet.h"
+#include "retail/production/production_sheet_posting.h"
 
 #include <QDialog>
 
@@ -26,8 +27,9 @@ namespace zel {
 
 struct ELEM;
 
-// "Utilizzare la ricerca "Rapida" per ricercare l'articolo da produrre", kept between calls.
-extern bool& ProductionSheetQuickSearch;
+// "Utilizzare la ricerca "Rapida" per ricercare l'articolo da produrre", kept in zeultima.dat.
+inline constexpr int kSheetQuickSearchLine = 483;
+bool& ProductionSheetQuickSearch();
 
 class TFormSchPro : public QDialog {
     Q_OBJECT
@@ -144,8 +146,9 @@ private:
     void SearchIntoRow(bool quick);
     ELEM* FindProduct() const;
     double QuantityProduced(bool* failed = nullptr) const;
-    bool CreateLotArticle();
-    bool PostMovements(const QString& fileName);
+    // The duplicate question and the presets of the lot's article; false when the user declined.
+    bool PrepareLotArticle(ProductionSheetPostingRequest& request);
+    bool PostMovements(ProductionSheetPostingRequest& request, const QString& fileName);
     void ShowCosts();
     // A new sheet keeps its number unless another station saved a sheet under it meanwhile.
     void ClaimNumber();
@@ -159,6 +162,7 @@ private:
     QString productKey_;
     ELEM* product_ = nullptr;
     QString fileName_;  // the name the sheet was read under
+    QString lotArticleMade_;  // the lot article this window created, not made again by another "Crea"
     bool editable_ = true;
     bool created_ = false;
     bool changed_ = false;

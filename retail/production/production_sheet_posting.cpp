@@ -3,6 +3,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
+#include "archive/masterdata_hooks.h"
 #include "core/clock.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
@@ -28,7 +29,7 @@ namespace zel {
 namespace {
 
 constexpr int kFirstExtraColumnRole = 73;  // "Colonna aggiuntiva dett. 1".."6"
-constexpr quint32 kPayloadVersion = 1;
+constexpr quint32 kPayloadVersion = 2;
 
 ProductionSheetPostingCalls defaultCalls()
 {
@@ -61,7 +62,8 @@ QByteArray encodeRequest(const ProductionSheetPostingRequest& q)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << kPayloadVersion << qint32(q.number) << qint32(q.year) << q.lot << q.lotCode << q.description << q.date
-        << q.loadRows << q.unloadRows << q.sheetLines << q.fileName << q.oldFileName;
+        << q.loadRows << q.unloadRows << q.sheetLines << q.fileName << q.oldFileName << q.makeArticle
+        << q.articleExisted << q.productKey << q.presetRoles << q.presetValues;
     return bytes;
 }
 
@@ -72,7 +74,8 @@ bool decodeRequest(const QByteArray& bytes, ProductionSheetPostingRequest& q)
     quint32 version = 0;
     qint32 number = 0, year = 0;
     in >> version >> number >> year >> q.lot >> q.lotCode >> q.description >> q.date >> q.loadRows >> q.unloadRows
-        >> q.sheetLines >> q.fileName >> q.oldFileName;
+        >> q.sheetLines >> q.fileName >> q.oldFileName >> q.makeArticle >> q.articleExisted >> q.productKey
+        >> q.presetRoles >> q.presetValues;
     q.number = number;
     q.year = year;
     return in.status() == QDataStream::Ok && version == kPayloadVersion;
@@ -241,6 +244,20 @@ bool SaveProductionSheetFile(const QStringList& lines, const QString& fileName, 
     return true;
 }
 
+void CreateProductionLotArticle(const ProductionSheetPostingRequest& q)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    if (!a)
+        return;
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.ClearRecordPresets();
+    for (int i = 0; i < q.presetRoles.size() && i < q.presetValues.size(); ++i)
+        m.AddRecordPreset(q.presetValues.at(i), q.presetRoles.at(i));
+    ELEM* product = IsNotBlank(q.productKey) ? FindArticle(q.productKey, 1) : nullptr;
+    m.OpenRecordEditorForInsert(a, true, false, product, true, false);
+    m.ClearRecordPresets();
+}
+
 ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request)
 {
     DocumentPostingRecord record;
@@ -248,6 +265,9 @@ ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPos
     record.payload = encodeRequest(request);
     if (!WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false), record))
         return {};
+    // The article first: the load posts to it.
+    if (request.makeArticle)
+        CreateProductionLotArticle(request);
     return continueRun(request, record);
 }
 
@@ -269,6 +289,10 @@ QStringList CompleteInterruptedProductionSheets()
             DeleteFileIfExists(path);
             continue;
         }
+        // An article a kill kept from being made is made now; one already there is the run's own,
+        // unless the code existed before the run.
+        if (q.makeArticle && !q.articleExisted && (record.done & kPostedStock) == 0 && !FindArticle(q.lotCode, 1))
+            CreateProductionLotArticle(q);
         const ProductionSheetPostingOutcome outcome = continueRun(q, record);
         if (outcome.loaded)
             lots << q.lot;

@@ -41,7 +41,17 @@ struct ProductionSheetPostingRequest {
     QStringList sheetLines;  // the sheet file, marked created
     QString fileName;
     QString oldFileName;  // the name the sheet was read under; removed once the new file is in place
+    // The lot's article, made first when asked: its presets by role, the product it copies (its code)
+    // and whether an article of the lot's code was there before (then a rerun cannot tell its own).
+    bool makeArticle = false;
+    bool articleExisted = false;
+    QString productKey;
+    QList<int> presetRoles;
+    QStringList presetValues;
 };
+
+// The lot's article inserted silently with the request's presets, the product as its source.
+void CreateProductionLotArticle(const ProductionSheetPostingRequest& request);
 
 // The lot's row: code + lot, quantity produced, unit cost as price and last cost; with the product
 // also its unit, categories and additional columns.
@@ -62,7 +72,7 @@ struct ProductionSheetPostingOutcome {
     bool saved = false;  // the sheet file written as created
 };
 
-// Posts the load, then the unload, logs the production, then writes the sheet and removes the old
+// Makes the lot's article when asked, posts the load, then the unload, logs the production, then writes the sheet and removes the old
 // file; the records are removed as each side is whole. A load that fails leaves the sheet as it was.
 ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request);
 

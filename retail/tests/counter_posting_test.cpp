@@ -44,7 +44,7 @@
 
 #include <functional>
 
-namespace zel {
+namespace zel::counter_posting_test {
 namespace {
 
 enum ArticleField : int { fCode = 1, fDescription, fQuantity, fPrice };
@@ -318,8 +318,9 @@ TEST_F(CounterPostingTest, TheZeroTotalQuestionIsOnlyForARetailSaleAndAReturnLoa
             for (const JournalRegistrationRequest& r : journal)
                 EXPECT_LT(r.amount, 0) << r.annotation.toStdString();
         }
-        if (!c.retail && c.posted)
+        if (!c.retail && c.posted) {
             EXPECT_EQ(stockCalls[0].reference, "S-00");
+        }
     }
 }
 
@@ -564,4 +565,4 @@ TEST_F(CounterPostingTest, RowListsAreWrittenAndPastedAfterTheRowsInTheGrid)
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::counter_posting_test

@@ -4,12 +4,18 @@
 
 #include "retail/prices/price_table_editor_form.h"
 
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/named_configurations.h"
 #include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "core/shared_names.h"
+#include "core/text_preview.h"
 #include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
@@ -128,6 +134,14 @@ TEST_F(PriceTableEditorTest, OpensReadOnlyOnTheTableOfTheNumberAndModificaShowsT
     form->SpinNumero->setValue(4);
     EXPECT_EQ(form->JvSg_TabPrz->columnCount(), 12);
     EXPECT_EQ(cell(0, 11), quantity(100));
+
+    // The next opening starts on the cell last current.
+    form->JvSg_TabPrz->setCurrentCell(1, 7);
+    test::RealClick(form->ButtonChiudi);
+    EXPECT_FALSE(QFile::exists(PriceTableFilePath(4)));
+    open(4);
+    EXPECT_EQ(form->JvSg_TabPrz->currentRow(), 1);
+    EXPECT_EQ(form->JvSg_TabPrz->currentColumn(), 7);
 }
 
 TEST_F(PriceTableEditorTest, TheSingleTableOfAnArticleHidesTheNumberAndSalvaCloses)
@@ -430,6 +444,85 @@ TEST_F(PriceTableEditorTest, ATableBuiltFromTheQuantitiesAndSavedPricesTheRowsBy
     EXPECT_EQ(OpenArticlePriceTable(11, QString(), 2, 0, 0, 35, found), 16);
     EXPECT_EQ(OpenArticlePriceTable(11, QString(), 2, 0, 0, 500, found), 9);
     EXPECT_TRUE(found);
+}
+
+TEST_F(PriceTableEditorTest, StampaPrintsTheGridUnderTheCaption)
+{
+    saveTable(2, {"Quantità|1|10|50", "Prezzo|5|4|3"});
+    PreviewModeFlags = QString(60, u'N');  // the text preview on every slot
+    QString printed;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog))
+            printed = preview->PlainText();
+        return int(QDialog::Rejected);
+    });
+    open(2, 0, QStringLiteral("Vite"));
+    test::RealClick(form->ButtonStampa);
+    EXPECT_TRUE(printed.contains(GetPrintDatePrefix() + QStringLiteral("Tabella Prezzi x Quantità dell'articolo : Vite")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Prezzo")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("50")));
+}
+
+// The commands that name an article ("Prezzi x Quantità", the detail editor's row) open the
+// article's table: its internal code with one table per article, else its table field.
+class ArticlePriceTableTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Tabella", 6}}, AArticoli78,
+                                                QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        a->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+        a->DAT.CorrCampiDef3[FieldRole::ArticleDescription] = 2;
+        a->DAT.CorrCampiDef3[FieldRole::ArticleQuantityPriceTable] = 3;
+        test::AppendTestElement(*a, 7, test::MakeTestRecord(*a, {{1, "VITE"}, {2, "Vite M4"}, {3, "25"}}));
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        OneQuantityPriceTablePerArticle = false;
+        FreeArchiveDescriptor(ArticlesArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+};
+
+TEST_F(ArticlePriceTableTest, TheArticlesCodeOpensItsOwnTable)
+{
+    struct Case {
+        const char* code;
+        bool single;
+        int number;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"VITE", true, 7, "Tabella Prezzi x Quantità dell'articolo : Vite M4"},
+        {"VITE", false, 25, "Tabella Prezzi x Quantità dell'articolo : Vite M4"},
+        {"BULLONE", false, 3, "Tabella Prezzi x Quantità"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        OneQuantityPriceTablePerArticle = c.single;
+        LastPriceTableNumber = 3;
+        int number = 0;
+        QString caption;
+        bool selectable = true;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            if (auto* editor = dynamic_cast<TFormTabPrz*>(&dialog)) {
+                editor->show();
+                number = editor->Number();
+                caption = editor->windowTitle();
+                selectable = editor->ButtonSeleziona->isVisible();
+            }
+            return int(QDialog::Rejected);
+        });
+        OpenArticlePriceTable(QString::fromLatin1(c.code), 0, 0, 0, 0);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_FALSE(selectable);
+    }
+    EXPECT_EQ(LastPriceTableArticleCode, QStringLiteral("VITE"));
 }
 
 }  // namespace

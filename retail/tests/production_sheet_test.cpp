@@ -12,6 +12,7 @@
 #include "archive/code_checks.h"
 #include "archive/element_list.h"
 #include "archive/masterdata_hooks.h"
+#include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
@@ -41,6 +42,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -460,6 +462,51 @@ TEST_F(ProductionSheetTest, ANewSheetWhoseNumberWasTakenMeanwhileTakesTheNextOne
     EXPECT_EQ(sheetFiles().size(), 3);
 }
 
+TEST_F(ProductionSheetTest, ADoubleClickOnARowWithoutCodeSearchesQuicklyWhereTheArchiveCan)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    ELEM* screw = add("VITE", "Vite", "1,25");
+    for (bool quickArchive : {false, true}) {
+        SCOPED_TRACE(quickArchive ? "quick" : "full");
+        ArticlesArchive->DAT.GestRicercaRapidaOk = quickArchive;
+        QString caption;
+        bool quick = !quickArchive;
+        MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& text, bool, bool, bool, bool,
+                                                         bool, bool quickFirst) {
+            caption = text;
+            quick = quickFirst;
+            screw->ValidoSel = true;
+            return true;
+        };
+        TFormSchPro form;
+        form.NewSheet(1, 2024, product);
+        form.show();
+        EXPECT_EQ(form.ToolShown(form.ToolButtonRapida), quickArchive);
+        form.StringGrid1->setCurrentCell(2, kSheetDescriptionColumn);
+        const QRect cellRect = form.StringGrid1->visualRect(form.StringGrid1->model()->index(2, kSheetDescriptionColumn));
+        test::RealDoubleClick(form.StringGrid1->viewport(), cellRect.center());
+        EXPECT_EQ(caption, "Articolo da inserire");
+        EXPECT_EQ(quick, quickArchive);
+        EXPECT_EQ(cell(form.StringGrid1, 2, kSheetCodeColumn), "VITE");
+        // The quick search moves on to the next row.
+        EXPECT_EQ(form.StringGrid1->currentRow(), quickArchive ? 3 : 2);
+        form.EsciClick();
+        screw->ValidoSel = false;
+    }
+}
+
+TEST_F(ProductionSheetTest, ASheetWhoseFileCannotBeReadShowsEmpty)
+{
+    TFormSchPro form;
+    EXPECT_FALSE(form.OpenSheet(9, 2024, "0009-05032024-GONE-L-Sparito-.s24"));
+    EXPECT_TRUE(form.EditCodice->text().isEmpty());
+    EXPECT_TRUE(form.EditLotto->text().isEmpty());
+    EXPECT_EQ(form.StringGrid1->rowCount(), kSheetGridRows);
+    EXPECT_TRUE(cell(form.StringGrid1, 1, kSheetCodeColumn).isEmpty());
+    EXPECT_FALSE(form.Editable());
+    EXPECT_EQ(form.Product(), nullptr);
+}
+
 TEST_F(ProductionSheetTest, SavingARenamedSheetRemovesTheOldFileOnlyOnceTheNewOneIsWritten)
 {
     const QString old = "0004-05032024-TAVOLO-050324-Tavolo-.s24";
@@ -642,11 +689,18 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
         row(form, 1, "VITE", "Vite", "4", "1");
         form.EditQuantita->setText("2");
     };
-    // The load refused: no sheet, nothing unloaded, "Crea" still offered.
+    // The load refused: no sheet, nothing unloaded, "Crea" still offered; tried again, the lot's
+    // article made by the first attempt is not made twice.
     loadSucceeds = false;
     {
+        int inserted = 0;
+        MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) {
+            ++inserted;
+            add("TAVOLO+050324", "Tavolo");
+        };
         TFormSchPro form;
         newForm(form);
+        form.CheckBoxCreaArticolo->setChecked(true);
         form.CreaClick();
         EXPECT_FALSE(form.Created());
         EXPECT_TRUE(form.ToolShown(form.ToolButtonCrea));
@@ -654,6 +708,11 @@ TEST_F(ProductionSheetTest, AFailedPostingIsNeverReportedAsCreated)
         EXPECT_TRUE(sheetFiles().isEmpty());
         EXPECT_TRUE(dialogs().texts().last().contains("non è stato registrato")) << dialogs().texts().last().toStdString();
         EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
+        dialogs().Clear();
+        form.CreaClick();
+        EXPECT_EQ(inserted, 1);
+        EXPECT_FALSE(dialogs().texts().join('|').contains("duplicato")) << dialogs().texts().join('|').toStdString();
+        RestoreDefaultMasterDataServices();
     }
     // The unload refused after the load: created, and the user is told the components stayed.
     loadSucceeds = true;
@@ -675,14 +734,27 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
 {
     struct Case {
         const char* name;
-        int killedAt;  // the movement type whose posting the kill cuts short
+        int killedAt;  // the movement type whose posting the kill cuts short; 0 the article's insertion
         std::vector<int> completed;
     };
-    const std::vector<Case> cases{{"before the load", 6, {6, 7}}, {"after the load", 7, {7}}};
+    const std::vector<Case> cases{
+        {"in the article", 0, {6, 7}}, {"before the load", 6, {6, 7}}, {"after the load", 7, {7}}};
     ELEM* product = add("TAVOLO", "Tavolo");
     add("VITE", "Vite", "1");
+    int articles = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts without the lot's article.
+        if (ELEM* lot = FindArticle("TAVOLO+050324", 1))
+            lot->STR_ELEM.set(test::MakeTestRecord(*ArticlesArchive, {{fCode, "GONE"}}));
+        articles = 0;
+        bool killArticle = c.killedAt == 0;
+        MasterDataServices().OpenRecordEditorForInsert = [&](RecArchivio*, bool, bool, ELEM*, bool, bool) {
+            if (killArticle)
+                throw Killed();
+            ++articles;
+            add("TAVOLO+050324", "Tavolo lotto");
+        };
         posted.clear();
         ProductionSheetStock.post = [this, &c](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
             if (type == c.killedAt)
@@ -693,12 +765,12 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         {
             TFormSchPro form;
             form.NewSheet(3, 2024, product);
-            form.CheckBoxCreaArticolo->setChecked(false);
             row(form, 1, "VITE", "Vite", "4", "1");
             form.EditQuantita->setText("2");
             EXPECT_THROW(form.CreaClick(), Killed);
         }
         EXPECT_TRUE(sheetFiles().isEmpty());
+        killArticle = false;
         ProductionSheetStock.post = [this](ARTC* rows, const QString&, const QString&, int type, int, int, int) {
             posted.push_back({type, {}, {}, {rows->REC.CODART}, {}});
             return true;
@@ -709,6 +781,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         for (const Posted& p : posted)
             types.push_back(p.type);
         EXPECT_EQ(types, c.completed);
+        EXPECT_EQ(articles, 1);
         ASSERT_EQ(sheetFiles().size(), 1);
         ProductionSheetData read;
         bool numericError = false;
@@ -718,6 +791,7 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
         posted.clear();
         EXPECT_TRUE(CompleteInterruptedProductionSheets().isEmpty());
         EXPECT_TRUE(posted.empty());
+        EXPECT_EQ(articles, 1);
         QFile::remove(archived(sheetFiles().first()));
     }
 }
@@ -753,6 +827,47 @@ TEST_F(ProductionSheetTest, ThePrintHasTheHeaderNotesAndTheUsedRows)
     EXPECT_TRUE(note2.contains("Q.tà prodotta 3")) << note2.toStdString();
 }
 
+TEST_F(ProductionSheetTest, CopiaKeepsTheSheetAndIncollaTakesOnlyItsRows)
+{
+    ELEM* product = add("TAVOLO", "Tavolo");
+    TFormSchPro source;
+    source.NewSheet(1, 2024, product);
+    row(source, 1, "VITE", "Vite", "4", "1");
+    row(source, 2, "", "Colla", "1", "2");
+    source.RefreshRowInfo();
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->FillList();
+        const QList<QListWidgetItem*> found = chooser->NameList->findItems("Tavolo", Qt::MatchExactly);
+        if (found.isEmpty()) {
+            chooser->ConfirmButtonClick();  // the proposed name
+        } else {
+            chooser->NameList->setCurrentItem(found.first());
+            chooser->NameListClick();
+            chooser->ConfirmButtonClick();
+        }
+        return chooser->result();
+    });
+    source.CopiaClick();
+    ASSERT_TRUE(QFile::exists(archived("Tavolo.~21")));
+
+    ELEM* chair = add("SEDIA", "Sedia");
+    TFormSchPro target;
+    target.NewSheet(2, 2024, chair);
+    row(target, 1, "OLD", "Vecchia", "9", "9");
+    target.EditQuantita->setText("3");
+    target.IncollaClick();
+    EXPECT_EQ(target.EditDescrizione->text(), "Sedia");
+    EXPECT_EQ(cell(target.StringGrid1, 1, kSheetCodeColumn), "VITE");
+    EXPECT_EQ(cell(target.StringGrid1, 2, kSheetDescriptionColumn), "Colla");
+    EXPECT_TRUE(cell(target.StringGrid1, 3, kSheetDescriptionColumn).isEmpty());
+    EXPECT_EQ(target.LabelCostoTotale->text(), FormatNumber(DocumentTotalsFormatCode, false, 6));
+    EXPECT_EQ(target.LabelCostoUnitario->text(), FormatNumber(DocumentTotalsFormatCode, false, 2));
+    EXPECT_TRUE(target.Changed());
+}
+
 TEST_F(ProductionSheetTest, LeavingAChangedSheetAsksFirst)
 {
     ELEM* product = add("TAVOLO", "Tavolo");
@@ -782,9 +897,12 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
     add("VITE", "Vite", "1");
     writeSheet("0006-01032024-SEDIA-L-Sedia-.s24", twoRowSheet());
     QString searchCaption;
+    bool quickSearch = false;
+    ProductionSheetQuickSearch() = true;
     MasterDataServices().SearchArchiveElements = [&](RecArchivio*, const QString& caption, bool, bool, bool, bool, bool,
-                                                     bool) {
+                                                     bool quick) {
         searchCaption = caption;
+        quickSearch = quick;
         product->ValidoSel = true;
         return true;
     };
@@ -798,6 +916,8 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
             row(*sheet, 1, "VITE", "Vite", "2", "1");
             sheet->EditQuantita->setText("1");
             sheet->CheckBoxCreaArticolo->setChecked(false);
+            EXPECT_TRUE(sheet->CheckBoxRapida->isChecked());
+            sheet->CheckBoxRapida->setChecked(false);
             test::RealClick(sheet->ToolButtonCrea);
         }
         return dialog.result();
@@ -805,6 +925,8 @@ TEST_F(ProductionSheetTest, TheMenuEntryStartsANewSheetOnTheChosenProduct)
     OpenProductionSheetForm();
     EXPECT_EQ(shown, (QStringList{"Seleziona Scheda di Produzione", "Schede di Produzione N. 0007"}));
     EXPECT_EQ(searchCaption, "Prodotto Finito Padre (o simile)");
+    EXPECT_TRUE(quickSearch);
+    EXPECT_FALSE(PersonalisationFlag(kSheetQuickSearchLine));
     EXPECT_EQ(posted.size(), 2u);
     EXPECT_TRUE(sheetFiles().contains("0007-05032024-TAVOLO-050324-Tavolo-.s24")) << sheetFiles().join('|').toStdString();
 }

@@ -30,7 +30,7 @@
 
 #include <deque>
 
-namespace zel {
+namespace zel::register_output_test {
 namespace {
 
 class RegisterOutputTest : public test::ProgramFolderTest {
@@ -505,4 +505,4 @@ TEST_F(FiscalReceiptTest, TheTouchScreenIssuesAtOnceWhenTheWindowIsNotWanted)
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace zel::register_output_test
