@@ -1,12 +1,9 @@
 #include "analyses/analysis_forms.h"
 
 #include "analyses/stock_ledger_analysis_form.h"
-#include "core/message_dialogs.h"
 #include "core/users_rights.h"
 
 namespace zel {
-
-// pending: the analysis forms come with the analyses; until then each command says so.
 
 void OpenStockLedgerAnalysisForm()
 {

@@ -445,17 +445,17 @@ void TFormVenDet::buildMenus()
     PopupMenu1 = new QMenu(this);
     const auto add = [this](QMenu* menu, const QString& caption, std::function<void()> handler) {
         QAction* action = menu->addAction(caption);
-        connect(action, &QAction::triggered, this, [handler] { handler(); });
+        if (handler)
+            connect(action, &QAction::triggered, this, [handler] { handler(); });
         actions_.push_back(action);
         return action;
     };
-    const auto pending = [] { ShowNotYetAvailable(); };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("Aggiorna Magazzino"), [this] { AggiornaClick(false); });
     add(file, QStringLiteral("Stampa Scontrino"), [this] { PrintCounterReceipt(false); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
     // "Stampa" gets its handler from the counter's output commands.
-    add(file, QStringLiteral("Stampa"), pending);
+    add(file, QStringLiteral("Stampa"), nullptr);
     add(file, QStringLiteral("Aggiorna ed Esci"), [this] { AggiornaClick(true); });
     file->addSeparator();
     for (int kind : {4, 3, 2, 1})
@@ -497,7 +497,7 @@ void TFormVenDet::buildMenus()
         categoryMenuItems[size_t(i)] =
             add(categories, categoryItems[i], [this, kind = categoryKinds[i]] { CategoryCaptionClick(kind); });
     // The counter's output commands give it its handler.
-    add(edit, QStringLiteral("Analisi dei Costi"), pending);
+    add(edit, QStringLiteral("Analisi dei Costi"), nullptr);
     add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
     edit->addSeparator();
     add(edit, QStringLiteral("Default Largh. Colonne"), [this] {
@@ -526,8 +526,8 @@ void TFormVenDet::buildMenus()
     });
     add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
     // The counter's output commands give these two their handlers.
-    CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
-    add(article, QStringLiteral("Visualizza Articolo"), pending);
+    CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), nullptr);
+    add(article, QStringLiteral("Visualizza Articolo"), nullptr);
 
     DigitaFinoA = add(PopupMenu1, QStringLiteral("Digita fino a ..."), [this] { DigitaFinoAClick(); });
     PopupMenu1->addAction(CreaConDatiRiga);
