@@ -178,6 +178,7 @@ void TFormLiPers::BuildControls()
     ToolButtonFoto->setVisible(articles_ && articles_->DAT.GestFotoOk);
 
     StringGrid1 = new QTableWidget(kPersonalSpareRows, kPersonalColumnCount, this);
+    edited_ = RememberedCell(StringGrid1);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -415,18 +416,15 @@ void TFormLiPers::RefreshPanel()
 
 void TFormLiPers::RememberCurrentCell()
 {
-    editedRow_ = StringGrid1->currentRow();
-    editedColumn_ = StringGrid1->currentColumn();
-    editedText_ = Cell(editedRow_, editedColumn_);
+    edited_.Remember();
 }
 
 void TFormLiPers::CommitRememberedCell()
 {
-    const int row = editedRow_;
-    const int column = editedColumn_;
-    if (!active_ || committing_ || row < 1 || column < 1 || row >= StringGrid1->rowCount()
-        || Cell(row, column) == editedText_)
+    if (!active_ || committing_ || !edited_.Changed())
         return;
+    const int row = edited_.row();
+    const int column = edited_.column();
     // The cell is processed where it is, without processing again on the way there and back.
     committing_ = true;
     const int currentRow = StringGrid1->currentRow();
@@ -450,11 +448,7 @@ void TFormLiPers::CurrentCellChanged()
 
 void TFormLiPers::CommitCell(int row, int column)
 {
-    QString text = Cell(row, column);
-    if (row >= 2 && text == QLatin1String("+"))
-        text = Cell(row - 1, column);
-    else
-        text = RemoveControlCharsTrim(text);
+    const QString text = LeftCellText(StringGrid1, row, column, PlusCopy::Exact);
     SetCell(row, column, text);
     switch (column) {
     case kPersonalCodeColumn:
