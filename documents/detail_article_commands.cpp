@@ -269,54 +269,34 @@ void ProduceFromDocument(bool automatic)
     const QAction* entry = automatic ? f.ProduzioneAutomatica1 : f.ProduzioneManuale1;
     if (!entry->isVisible() || !entry->isEnabled())
         return;
-    // 1. A list that cannot be written stops before the production run, and says so.
-    const QString path = GetProductionTempListPath();
-    TextFile file;
-    if (!file.OpenRewrite(path)) {
-        TakeIOResult();
-        ShowError(QStringLiteral("Impossibile creare il file ") + path + QStringLiteral(": riprovare"));
-        return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // 2.
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const QString reference = (h.NumDoc == 0 ? QString() : QString::number(h.NumDoc)) + QLatin1Char('/')
                               + FormatYearForDates(CurrentDocumentYear);
     // 3.
-    auto line = [&file](const QString& text) {
-        QString one = text;
-        one.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        file.WriteLine(one.trimmed());
-    };
     const bool purchase = IsPurchaseDocument();
     bool failed = false;
+    QStringList lines;
     const int n = CountDetailGridRows();
     for (int row = 1; row <= n; ++row) {
         UpperCaseRowCodeAndDescription(row);
-        line(cell(row, kCode));
-        line(cell(row, kDescription));
+        lines << cell(row, kCode) << cell(row, kDescription);
         QString quantity = cell(row, kQuantity);
         if (purchase && !IsBlank(quantity))
             quantity = FormatNumber(QuantityFormatCode, true, -ParseNumberFlag(quantity, QuantityFormatCode, failed));
-        line(quantity);
-        line(cell(row, kUnit));
-        line(reference);
+        lines << quantity << cell(row, kUnit) << reference;
         for (int i = 0; i < 6; ++i)
-            line(cell(row, kExtra1 + i));
+            lines << cell(row, kExtra1 + i);
         for (int letter = kCategory6; letter <= kCategory5; ++letter)
-            line(cell(row, letter));
-        line(GridCellText(grid(), row, kBomColumn));
+            lines << cell(row, letter);
+        lines << GridCellText(grid(), row, kBomColumn);
     }
-    // 4.
-    const bool closed = file.Close();
-    TakeIOResult();
     QApplication::restoreOverrideCursor();
     ReportNumericError(failed, QStringLiteral("Quantità"));
-    if (!closed) {
-        ShowError(QStringLiteral("Impossibile creare il file ") + path + QStringLiteral(": riprovare"));
+    // 1 and 4. A list that cannot be written stops before the production run, and says so.
+    if (!WriteProductionTempList(lines))
         return;
-    }
     ProductionRunPosted = false;
     OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0, HeaderFormState.HeaderTitle);
     // 5.

@@ -191,9 +191,9 @@ void SketchAnswerBox(LayoutSketch& s, int slot, const QString& caption, double x
     s.Extra(slot, caption) = LayoutSketch::Text(x1 + 2, top + 8, x2 - x1 - 4, 8);
 }
 
-void SketchPriced(LayoutSketch& s, DocumentLayout& m, DefaultLayoutKind kind)
+// Payment and bank; a quote shows its validity, an order its delivery date in place of the IBAN.
+void SketchPaymentBand(LayoutSketch& s, DefaultLayoutKind kind)
 {
-    // Payment and bank; a quote shows its validity, an order its delivery date in place of the IBAN.
     const double top = 88;
     s.Box(kLeft, top, kRight, 100);
     s.Line(73, top, 73, 100);
@@ -207,6 +207,13 @@ void SketchPriced(LayoutSketch& s, DocumentLayout& m, DefaultLayoutKind kind)
                   142, top + 2.5, 56);
         s.Header(36) = LayoutSketch::Text(142, top + 8, 56, 8);
     }
+}
+
+void SketchPriced(LayoutSketch& s, DocumentLayout& m, DefaultLayoutKind kind)
+{
+    // A counter sale is paid at the counter: it has no payment band.
+    if (kind != DefaultLayoutKind::CounterSale)
+        SketchPaymentBand(s, kind);
 
     SketchDetail(s, m,
                  {{1, "Codice", 11, 23, Left},
@@ -331,6 +338,7 @@ QString AnnotationOf(DefaultLayoutKind kind)
     case DefaultLayoutKind::Order: return QStringLiteral("Ordine A4");
     case DefaultLayoutKind::Quote: return QStringLiteral("Preventivo A4");
     case DefaultLayoutKind::Receipt: return QStringLiteral("Ricevuta di pagamento");
+    case DefaultLayoutKind::CounterSale: return QStringLiteral("Buono di vendita A4");
     }
     return {};
 }
@@ -410,6 +418,11 @@ std::unique_ptr<DocumentLayout> DefaultDocumentLayout(DefaultLayoutKind kind)
         return m;
     }
     SketchHead(s, *m);
+    if (kind == DefaultLayoutKind::CounterSale) {
+        // A sale has no document name: the slip says what it is.
+        s.Header(8) = RecParDoc2();
+        s.Constant(QStringLiteral("Buono di vendita"), LayoutSketch::Text(12, 51.5, 91, 13, Left, Bold));
+    }
     if (kind == DefaultLayoutKind::DeliveryNote)
         SketchDeliveryNote(s, *m);
     else
@@ -478,6 +491,7 @@ int InstallDefaultLayouts()
             {kOrderLayoutName, DefaultLayoutKind::Order},
             {kQuoteLayoutName, DefaultLayoutKind::Quote},
             {kReceiptLayoutName, DefaultLayoutKind::Receipt},
+            {kCounterSaleLayoutName, DefaultLayoutKind::CounterSale},
         };
         for (const auto& d : documents) {
             const QString path = LayoutFilePath(QString::fromLatin1(d.name), QStringLiteral("Pdp"));

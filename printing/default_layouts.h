@@ -19,10 +19,12 @@ inline constexpr char kOrderLayoutName[] = "Ordine Def";
 inline constexpr char kQuoteLayoutName[] = "Preventivo Def";
 // The collection receipt, chosen in its form.
 inline constexpr char kReceiptLayoutName[] = "Ricevuta";
+// The retail counter's sale slip, the first module of its print page.
+inline constexpr char kCounterSaleLayoutName[] = "Buono1";
 inline constexpr char kArticleLabelLayoutName[] = "Articoli";
 inline constexpr char kAddressLabelLayoutName[] = "Corrispondenza";
 
-enum class DefaultLayoutKind { Invoice, DeliveryNote, Order, Quote, Receipt };
+enum class DefaultLayoutKind { Invoice, DeliveryNote, Order, Quote, Receipt, CounterSale };
 
 // A4 layouts drawn for the document kind.
 std::unique_ptr<DocumentLayout> DefaultDocumentLayout(DefaultLayoutKind kind);

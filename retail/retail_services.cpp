@@ -10,6 +10,8 @@
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/file_io.h"
+#include "core/text_utils.h"
 #include "retail/prices/price_table_editor_form.h"
 #include "retail/prices/price_tables.h"
 #include "documents/article_lookup.h"
@@ -116,6 +118,22 @@ double OpenArticlePriceTable(int table, const QString& description, int mode, do
 QString GetProductionTempListPath()
 {
     return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
+}
+
+bool WriteProductionTempList(const QStringList& lines)
+{
+    const QString path = GetProductionTempListPath();
+    TextFile file;
+    bool written = file.OpenRewrite(path);
+    if (written) {
+        for (const QString& line : lines)
+            file.WriteLine(TrimAndRemoveControlChars(line));
+        written = file.Close();
+    }
+    TakeIOResult();
+    if (!written)
+        ShowError(QStringLiteral("Impossibile creare il file ") + path + QStringLiteral(": riprovare"));
+    return written;
 }
 
 }  // namespace zel

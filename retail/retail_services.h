@@ -54,6 +54,9 @@ extern bool& BomRowPricePreference;
 void OpenProductionRunForm(RecArchivio* articles, int loadList, int automatic, const QString& description = {});
 // The production exchange list "NfDisLav.tmp" in the temporary folder.
 QString GetProductionTempListPath();
+// Rewrites the exchange list with the lines given (16 a row), each trimmed of control characters; a
+// list that cannot be written is reported ("Impossibile creare il file ...") and gives false.
+bool WriteProductionTempList(const QStringList& lines);
 void PrintArticlesWithBom(RecArchivio* articles);
 void OpenProductionSheetForm();
 // Whether the article of the internal code has a bill of materials.

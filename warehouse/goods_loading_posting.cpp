@@ -466,28 +466,22 @@ void TFormCarPro::ProduzioneClick(bool automatic)
     const int last = CountGoodsRows();
     if (last < 1 || !IsProductionModuleOn())
         return;
-    TextFile file;
-    if (!file.OpenRewrite(GetProductionTempListPath()))
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int day = 0, month = 0, year = 0;
     ParseDateText(EditData->text(), day, month, year);
     const QString number = EditNumero->text() + u'/' + FormatYearForDates(year);
     const auto cell = [this](int row, int letter) { return GridCellText(JvSg, row, GoodsColumn(letter)); };
+    QStringList lines;
     for (int row = 1; row <= last; ++row) {
         if (!IsGoodsRowUsed(row))
             continue;
-        const QString lines[16] = {cell(row, kGoodsCode), cell(row, kGoodsDescription),
-                                   ToggleMinusSign(cell(row, kGoodsQuantity).trimmed()), cell(row, kGoodsUnit), number,
-                                   {}, {}, {}, {}, {}, {},
-                                   cell(row, kGoodsCategory0), cell(row, kGoodsCategory1), cell(row, kGoodsCategory2),
-                                   cell(row, kGoodsCategory3), {}};
-        for (const QString& line : lines)
-            file.WriteLine(TrimControlChars(line).trimmed());
+        lines << cell(row, kGoodsCode) << cell(row, kGoodsDescription)
+              << ToggleMinusSign(cell(row, kGoodsQuantity).trimmed()) << cell(row, kGoodsUnit) << number;
+        for (int i = 0; i < 6; ++i)
+            lines << QString();
+        lines << cell(row, kGoodsCategory0) << cell(row, kGoodsCategory1) << cell(row, kGoodsCategory2)
+              << cell(row, kGoodsCategory3) << QString();
     }
-    const bool written = file.Close();
-    QGuiApplication::restoreOverrideCursor();
-    if (!written)
+    if (!WriteProductionTempList(lines))
         return;
     OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0,
                           QStringLiteral("Carico ") + BuildGoodsLoadReference() + u' ' + EditNome->text() + u' ');

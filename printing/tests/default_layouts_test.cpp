@@ -146,7 +146,7 @@ protected:
 
 TEST_F(DefaultLayoutsTest, EveryKindFindsItsLayoutAndAUserFileIsNeverReplaced)
 {
-    EXPECT_EQ(InstallDefaultLayouts(), 8);
+    EXPECT_EQ(InstallDefaultLayouts(), 9);
 
     // The layout each kind's parameters name by default is there and usable.
     for (int kind = 1; kind <= 7; ++kind) {
@@ -588,7 +588,7 @@ using DefaultLayoutsDispatchTest = DispatchFolderTest;
 // they name.
 TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaidDownLayout)
 {
-    ASSERT_EQ(InstallDefaultLayouts(), 8);
+    ASSERT_EQ(InstallDefaultLayouts(), 9);
     const struct {
         int kind;
         const char* title;

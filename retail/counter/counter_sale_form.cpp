@@ -34,6 +34,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
+#include "retail/counter/counter_output.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
@@ -222,6 +223,9 @@ CounterSaleOptions LoadCounterSaleOptions()
         o.RetailCategories[size_t(i)] = PersonalisationInteger(kRetailCategoryLine + i);
         o.UnloadCategories[size_t(i)] = PersonalisationInteger(kUnloadCategoryLine + i);
     }
+    // Module 1 without a name prints on the slip a new installation lays down.
+    if (!IsNotBlank(o.ModuleFiles[0]))
+        o.ModuleFiles[0] = CounterSaleOptions().ModuleFiles[0];
     o.RetailNumber = PersonalisationInteger(kRetailNumberLine);
     o.CustomerName = PersonalisationText(kCustomerNameLine);
     o.Address = PersonalisationText(kAddressLine);
@@ -388,9 +392,7 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     connect(BtnCalc, &QPushButton::clicked, this, [this] { CalculatorClick(); });
     connect(BtnDB, &QPushButton::clicked, this, [this] { DistintaBaseClick(); });
     connect(BtnTot, &QPushButton::clicked, this, [this] { AssignCounterTargetTotal(); });
-    // pending: the labels and the cost analysis of the rows are not built yet.
-    for (QPushButton* b : {BtnEtc, BtnAnalisi})
-        connect(b, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    // The labels and the analysis are wired by the counter's output commands.
     for (QPushButton* b : {BtnTot, BtnCalc, BtnEtc, BtnAnalisi, BtnDB})
         tools->addWidget(b);
     tools->addWidget(Panel_Reso, 1);
@@ -404,9 +406,8 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnAzzera = newButton(QStringLiteral("Azzera"), this);
     BtnParametri = newButton(QStringLiteral("Parametri"), this);
     BtnEsci = newButton(QStringLiteral("Esci"), this);
-    // pending: the receipt, the posting and the printing of the sale are not built yet.
+    // pending: the receipt and the posting of the sale are not built yet.
     connect(BtnScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
-    connect(BtnStampa, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
     connect(BtnSospendi, &QPushButton::clicked, this, &TFormVenDet::SospendiClick);
     connect(BtnCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
     connect(BtnAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
@@ -427,6 +428,7 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     layout->addWidget(buildPages(), 2);
     layout->addWidget(Panel1);
     resize(1180, 720);
+    InstallCounterOutputCommands(*this);
 }
 
 TFormVenDet::~TFormVenDet() = default;
@@ -443,7 +445,8 @@ void TFormVenDet::buildMenus()
     };
     const auto pending = [] { ShowNotYetAvailable(); };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
-    // pending: suspending, printing, posting and the row files of the counter are not built yet.
+    // pending: posting and the row files of the counter are not built yet; "Stampa" gets its handler
+    // from the counter's output commands.
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
     add(file, QStringLiteral("Stampa"), pending);
     add(file, QStringLiteral("Aggiorna ed Esci"), pending);
@@ -476,7 +479,7 @@ void TFormVenDet::buildMenus()
     for (int i = 0; i < 7; ++i)
         categoryMenuItems[size_t(i)] =
             add(categories, categoryItems[i], [this, kind = categoryKinds[i]] { CategoryCaptionClick(kind); });
-    // pending: the cost analysis of the rows is not built yet.
+    // The counter's output commands give it its handler.
     add(edit, QStringLiteral("Analisi dei Costi"), pending);
     add(edit, QStringLiteral("Tabella delle Descrizioni"), [this] { TabellaDescrizioniClick(); });
     edit->addSeparator();
@@ -505,7 +508,7 @@ void TFormVenDet::buildMenus()
             MasterDataServices().OpenRecordEditorForSearched(ArticlesArchive.get(), 0);
     });
     add(article, QStringLiteral("Distinta Base"), [this] { DistintaBaseClick(); });
-    // pending: the article commands of the row belong to the counter's row entry.
+    // The counter's output commands give these two their handlers.
     CreaConDatiRiga = add(article, QStringLiteral("Crea \"\""), pending);
     add(article, QStringLiteral("Visualizza Articolo"), pending);
 
@@ -630,8 +633,7 @@ QWidget* TFormVenDet::buildInfoPage()
     BtnListino = newButton(QStringLiteral("Listino applicato"), body);
     connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
     BtnCosti = newButton(QStringLiteral("Costi"), body);
-    // pending: the cost analysis of the rows is not built yet.
-    connect(BtnCosti, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    // The counter's output commands connect it to the cost analysis.
     LabelListinoV = new QLabel(body);
     grid->addWidget(BtnListino, row, column * 2);
     grid->addWidget(LabelListinoV, row, column * 2 + 1);

@@ -86,7 +86,7 @@ struct CounterSaleOptions {
     bool ReplaceUpdatesQuantity = false;
     int AmountRecalculation = 0;  // 0 off, 1 "lo Sconto", 2 "il Prezzo"
     int PrintModule = 1;          // 1..3
-    std::array<QString, 3> ModuleFiles;
+    std::array<QString, 3> ModuleFiles{QStringLiteral("Buono1")};
     bool ShowPhoto = false;
     int Page = 0;
     QString PostingSettings;  // the cash-book frame's

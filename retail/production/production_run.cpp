@@ -175,6 +175,14 @@ int LastProductionRow(const QTableWidget* grid)
     return LastUsedStringGridRow(grid, kRunCodeColumn, kRunCodeColumn);
 }
 
+void ProductionGridToRows(const QTableWidget* grid, bool& numericError)
+{
+    FreeDetailRows();
+    const int last = LastProductionRow(grid);
+    for (int row = 1; row <= last; ++row)
+        AppendDetailRow(ProductionGridRowToDetail(grid, row, numericError));
+}
+
 ProductionRowsBuild BuildProductionRows(const QTableWidget* grid, bool maximumMode, bool considerStock)
 {
     ProductionRowsBuild result;

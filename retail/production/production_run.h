@@ -79,6 +79,10 @@ ARTC ProductionGridRowToDetail(const QTableWidget* grid, int row, bool& numericE
 // The last list-grid row with a code; 0 when none.
 int LastProductionRow(const QTableWidget* grid);
 
+// The working list for the list files: every grid row from 1 to the last with a code, rows without a
+// code included, mapped as ProductionGridRowToDetail does.
+void ProductionGridToRows(const QTableWidget* grid, bool& numericError);
+
 struct ProductionRowsBuild {
     bool nonZero = false;  // some row has a quantity
     bool single = false;   // maximum mode over one article: its quantity is 1

@@ -158,8 +158,8 @@ void TFormDisLav::BuildControls()
     ToolButtonDistinta = tool(QStringLiteral("Distinta"), QStringLiteral("Distinta di Lavorazione"),
                               &TFormDisLav::DistintadiLavorazione1Click);
     ToolButtonStampa = tool(QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormDisLav::Stampa1Click);
-    ToolButtonCopia = tool(QStringLiteral("Copia"), QStringLiteral("Copia su"), &TFormDisLav::ListFileClick);
-    ToolButtonIncolla = tool(QStringLiteral("Incolla"), QStringLiteral("Incolla da"), &TFormDisLav::ListFileClick);
+    ToolButtonCopia = tool(QStringLiteral("Copia"), QStringLiteral("Copia su"), &TFormDisLav::Copiasu1Click);
+    ToolButtonIncolla = tool(QStringLiteral("Incolla"), QStringLiteral("Incolla da"), &TFormDisLav::Copiada1Click);
     ToolButtonSospendi = tool(QStringLiteral("Sospendi"), QStringLiteral("Sospendi"), &TFormDisLav::Sospendi1Click);
     ToolButtonRicerca = tool(QStringLiteral("Ricerca"), QStringLiteral("Ricerca"), &TFormDisLav::Ricerca1Click);
     ToolButtonRapida = tool(QStringLiteral("Rapida"), QStringLiteral("Ricerca Rapida"), &TFormDisLav::RicercaRapida1Click);
@@ -439,10 +439,10 @@ void TFormDisLav::BuildMenus()
     Stampa1 = add(file, QStringLiteral("Stampa"), [this] { Stampa1Click(); });
     StampaEtichette1 = add(file, QStringLiteral("Stampa Etichette"), [this] { StampaEtichette1Click(); });
     file->addSeparator();
-    Copiasu1 = add(file, QStringLiteral("Copia su"), [this] { ListFileClick(); });
-    Aggiungisu1 = add(file, QStringLiteral("Aggiungi su"), [this] { ListFileClick(); });
-    add(file, QStringLiteral("Incolla da"), [this] { ListFileClick(); });
-    add(file, QStringLiteral("Importa Dati"), [this] { ListFileClick(); });
+    Copiasu1 = add(file, QStringLiteral("Copia su"), [this] { Copiasu1Click(); });
+    Aggiungisu1 = add(file, QStringLiteral("Aggiungi su"), [this] { Aggiungisu1Click(); });
+    add(file, QStringLiteral("Incolla da"), [this] { Copiada1Click(); });
+    add(file, QStringLiteral("Importa Dati"), [this] { ImportaDati1Click(); });
     add(file, QStringLiteral("Parametri Importa Dati"), [this] { ParametriImportaDati1Click(); });
     Sospendi1 = add(file, QStringLiteral("Sospendi"), [this] { Sospendi1Click(); });
     add(file, QStringLiteral("Archivio Storico"), [this] { ArchivioStorico1Click(); });
@@ -1085,27 +1085,9 @@ void TFormDisLav::DistintadiLavorazione1Click()
     ComputeWorkBill();
 }
 
-void TFormDisLav::BitBtn4Click()
-{
-    // pending: the order list of the missing components ("Ordine per produrre") is not written yet.
-    ShowNotYetAvailable();
-}
-
-void TFormDisLav::ListFileClick()
-{
-    // pending: the article lists ("Lista Articoli", .Laa) and the text import are not built yet.
-    ShowNotYetAvailable();
-}
-
 void TFormDisLav::ParametriImportaDati1Click()
 {
     ShowDetailImportParameters();
-}
-
-void TFormDisLav::Sospendi1Click()
-{
-    // pending: the suspension file "AppUscDL.tmp" is not written yet.
-    ShowNotYetAvailable();
 }
 
 void TFormDisLav::StampaEtichette1Click()
@@ -1316,13 +1298,6 @@ void TFormDisLav::ToolButton17Click()
 
 // --- Entry --------------------------------------------------------------------------------------------------
 
-void LoadProductionTempList(TFormDisLav& form, const QString& path)
-{
-    // pending: the temporary list "NfDisLav.tmp" is not read yet; the callers' rows do not arrive.
-    Q_UNUSED(form);
-    Q_UNUSED(path);
-}
-
 namespace {
 
 bool prepareRun(RecArchivio* articles)
@@ -1342,9 +1317,13 @@ void finishRun(TFormDisLav& form, bool postAtOnce, bool suspendable)
     if (postAtOnce) {
         form.PostProductionRun();
     } else {
-        // pending: a suspended run ("AppUscDL.tmp") is not restored here yet.
         form.Sospendi1->setVisible(suspendable);
-        form.ToolButtonSospendi->setVisible(suspendable);
+        // A tool bar shows its widgets through their actions.
+        for (QAction* action : form.ToolBar1->actions())
+            if (form.ToolBar1->widgetForAction(action) == form.ToolButtonSospendi)
+                action->setVisible(suspendable);
+        if (suspendable)
+            form.ResumeSuspendedRun();
         form.StringGrid1->setFocus();
         ShowFormModal(form);
         PersonalisationInteger(kRunActiveWarehouseLine) = GetActiveWarehouseCode();

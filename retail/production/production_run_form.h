@@ -42,6 +42,13 @@ public:
     void StoreRunSettings();
     // Rows handed over by a caller: the grid is cleared and row n of the list becomes grid row n.
     void PutRowsIntoGrid(const std::vector<Rec_DettFatt2v>& rows, const QString& reference);
+    // The working list (the current document's rows) into the grid under the run's reference; the
+    // list is emptied.
+    void PutWorkingRowsIntoGrid();
+    // The rows of a temporary list appended after the last row with a code.
+    void AppendTempList(const QString& path);
+    // A suspended run back into the grid; its file is deleted once read.
+    void ResumeSuspendedRun();
     // The run's document reference, written into column 5 of new rows and into the result grids.
     QString DocumentReference;
 
@@ -65,7 +72,10 @@ public:
     void Button2_riepClick();
     void Button_OrdinaClick();
     void BitBtn4Click();
-    void ListFileClick();
+    void Copiasu1Click();
+    void Aggiungisu1Click();
+    void Copiada1Click();
+    void ImportaDati1Click();
     void ParametriImportaDati1Click();
     void Sospendi1Click();
     void StampaEtichette1Click();
@@ -211,6 +221,9 @@ private:
     void PrintGrid(QTableWidget* grid, int slot, const QString& suffix, int lastColumn,
                    const std::vector<int>& rightAligned);
     void ChooseWarehouses(int mode);
+    void SaveListFile(bool append);
+    QString ListDescription() const;
+    void NumberRowsFrom(int first);
     void SetResultPagesVisible(bool visible);
 
     RecArchivio* articles_ = nullptr;
@@ -223,6 +236,8 @@ private:
     KeptWindowPlacement placement_;
 };
 
+// The suspended run "AppUscDL.tmp" in the temporary folder.
+QString GetProductionSuspendFilePath();
 // The temporary list "NfDisLav.tmp" appended to the list grid.
 void LoadProductionTempList(TFormDisLav& form, const QString& path);
 // The entry for callers that hold the rows themselves: the rows go into the grid and are either

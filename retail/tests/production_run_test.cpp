@@ -1,7 +1,8 @@
 // The production run: the explosion of the listed articles through their bills of materials (shared
 // components, sub-assemblies drawing on the stock, scrap, depth), the three result pages and the
 // largest producible quantity, the package view of the work bill, the cell entry of the list grid,
-// the posting of the loads and unloads under the run number, and the entry routine.
+// the posting of the loads and unloads under the run number, the entry routine, and the rows exchanged
+// with files: the temporary list, the article lists, the order list and the suspended run.
 
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_form.h"
@@ -9,6 +10,7 @@
 #include "archive/archive_model.h"
 #include "archive/code_checks.h"
 #include "archive/element_list.h"
+#include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
 #include "archive/record_file.h"
 #include "archive/tests/archive_folder_helpers.h"
@@ -23,6 +25,8 @@
 #include "core/users_rights.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "documents/text_row_import.h"
 #include "retail/bill_of_materials.h"
 #include "retail/bom_editor.h"
 #include "retail/bom_editor_form.h"
@@ -739,6 +743,349 @@ TEST_F(ProductionRunTest, TheEntryKeepsTheRunSettingsAndPostsAtOnceWithoutTheWin
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(dialogs().shown().size(), 1u);
     EXPECT_FALSE(ProductionRunPosted);
+}
+
+
+// --- Lists -----------------------------------------------------------------------------------------------------
+
+namespace lists {
+
+// One row of a temporary list as its writers write it.
+QStringList tempRow(const QString& code, const QString& reference)
+{
+    return {code, "Art " + code, "2", "PZ", reference, "a1", "a2", "a3", "a4", "a5", "a6", "1", "2", "3", "4", ""};
+}
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    TextFile file;
+    ASSERT_TRUE(file.OpenRewrite(path));
+    for (const QString& line : lines)
+        file.WriteLine(line);
+    ASSERT_TRUE(file.Close());
+}
+
+// A row-list file of n rows coded prefix + number.
+void writeRowList(const QString& path, const QString& prefix, int n)
+{
+    FreeDetailRows();
+    for (int i = 1; i <= n; ++i) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC.CODART = prefix + QString::number(i);
+        row.REC.DSCR = "Riga " + QString::number(i);
+        row.REC.QTA1 = i;
+        AppendDetailRow(row);
+    }
+    ASSERT_TRUE(SaveRowsToFile(path, false));
+    FreeDetailRows();
+}
+
+QStringList readRowList(const QString& path)
+{
+    FreeDetailRows();
+    QStringList codes;
+    if (LoadRowsFromFile(path))
+        for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+            codes << r->REC.CODART + u'=' + QString::number(r->REC.QTA1);
+    FreeDetailRows();
+    return codes;
+}
+
+QStringList gridCodes(const TFormDisLav& form)
+{
+    QStringList codes;
+    for (int row = 1, last = LastProductionRow(form.StringGrid1); row <= last; ++row)
+        codes << GridCellText(form.StringGrid1, row, kRunCodeColumn);
+    return codes;
+}
+
+QStringList numbered(const QString& prefix, int first, int last)
+{
+    QStringList codes;
+    for (int i = first; i <= last; ++i)
+        codes << prefix + QString::number(i);
+    return codes;
+}
+
+}  // namespace lists
+
+// Every writer (counter, document editor, goods loading) hands its rows over through one routine: the
+// values arrive without control characters, and a temporary folder that cannot take the list is said.
+TEST_F(ProductionRunTest, TheTemporaryListIsWrittenWithoutControlCharactersOrReportedWhenItCannotBe)
+{
+    ASSERT_TRUE(WriteProductionTempList({QStringLiteral(" Vite\tM6\r\nzincata "), QStringLiteral("2")}));
+    TextFile file;
+    ASSERT_TRUE(file.OpenRead(GetProductionTempListPath()));
+    EXPECT_EQ(file.ReadLine(), "ViteM6zincata");
+    EXPECT_EQ(file.ReadLine(), "2");
+    EXPECT_TRUE(file.AtEnd());
+    file.Close();
+
+    const QString kept = TempFolder;
+    TempFolder = path("manca/ancora/");
+    EXPECT_FALSE(WriteProductionTempList({QStringLiteral("A")}));
+    EXPECT_TRUE(dialogs().last().request.text.contains("Impossibile creare il file " + GetProductionTempListPath()))
+        << dialogs().last().request.text.toStdString();
+    TempFolder = kept;
+}
+
+TEST_F(ProductionRunTest, TheTemporaryListIsAppendedBelowTheRowsWithTheReferenceOfItsFirstRow)
+{
+    const QString path = GetProductionTempListPath();
+    TFormDisLav form(ArticlesArchive.get());
+    // Two whole rows and a last row cut after its quantity.
+    lists::writeLines(path, lists::tempRow("A", "5/26") + lists::tempRow("B", "6/26") + QStringList{"C", "Solo", "3"});
+    LoadProductionTempList(form, path);
+    EXPECT_EQ(form.DocumentReference, "5/26");
+    QStringList whole;
+    for (int c = 1; c < kRunColumnCount; ++c)
+        whole << GridCellText(form.StringGrid1, 2, c);
+    EXPECT_EQ(whole, lists::tempRow("B", "6/26"));
+    EXPECT_EQ(gridRow(form.StringGrid1, 3, {1, 2, 3, 4, 5, 12, 16}), (QStringList{"C", "Solo", "3", "", "", "", ""}));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(form.Copiasu1->isEnabled());
+
+    // A second list goes below the first; the reference is the first row's of the last list.
+    lists::writeLines(path, lists::tempRow("D", "7/26"));
+    LoadProductionTempList(form, path);
+    EXPECT_EQ(lists::gridCodes(form), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(form.DocumentReference, "7/26");
+
+    // A list that does not open: nothing read and nothing said.
+    QFile::remove(path);
+    dialogs().Clear();
+    LoadProductionTempList(form, path);
+    EXPECT_EQ(lists::gridCodes(form).size(), 4);
+    EXPECT_TRUE(form.DocumentReference.isEmpty());
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(ProductionRunTest, EveryWayRowsEnterTheListGrowsTheGridBeyondItsThreeHundredRows)
+{
+    PersonalisationFlag(381) = true;  // the platform's file dialogs, answered below
+    const QString listFile = JoinTempFolder("Lista.Laa");
+    InstallFileDialogChooser([&listFile](const FileDialogRequest&) { return std::optional<QString>(listFile); });
+
+    // The temporary list of 400 rows.
+    {
+        QStringList lines;
+        for (int i = 1; i <= 400; ++i)
+            lines << lists::tempRow("T" + QString::number(i), "1/26");
+        lists::writeLines(GetProductionTempListPath(), lines);
+        TFormDisLav form(ArticlesArchive.get());
+        LoadProductionTempList(form, GetProductionTempListPath());
+        EXPECT_EQ(lists::gridCodes(form), lists::numbered("T", 1, 400));
+        EXPECT_GE(form.StringGrid1->rowCount(), 500);
+        EXPECT_EQ(GridCellText(form.StringGrid1, 450, 0), "450");
+    }
+    // "Incolla da" of 100 rows below 250.
+    {
+        TFormDisLav form(ArticlesArchive.get());
+        std::vector<Rec_DettFatt2v> rows(250);
+        for (int i = 0; i < 250; ++i)
+            rows[size_t(i)].CODART = "G" + QString::number(i + 1);
+        form.PutRowsIntoGrid(rows, "Rif");
+        lists::writeRowList(listFile, "G", 350);
+        lists::writeRowList(listFile, "P", 100);
+        form.Copiada1Click();
+        EXPECT_EQ(lists::gridCodes(form), lists::numbered("G", 1, 250) + lists::numbered("P", 1, 100));
+        EXPECT_EQ(GridCellText(form.StringGrid1, 350, kRunQuantityColumn), quantity(100));
+    }
+    // The resumption of a suspended run of 350 rows.
+    {
+        lists::writeRowList(GetProductionSuspendFilePath(), "S", 350);
+        QStringList codes;
+        InstallModalFormRunner([&codes](QDialog& dialog) {
+            codes = lists::gridCodes(dynamic_cast<TFormDisLav&>(dialog));
+            return int(QDialog::Rejected);
+        });
+        OpenProductionRunForm(ArticlesArchive.get(), 0, 0);
+        EXPECT_EQ(codes, lists::numbered("S", 1, 350));
+    }
+    InstallFileDialogChooser(nullptr);
+}
+
+TEST_F(ProductionRunTest, ImportedTextRowsGoBelowTheListsRows)
+{
+    add("VITE");
+    const QString text = JoinTempFolder("righe.txt");
+    lists::writeLines(text, {"VITE;4", "NUOVO;2,5"});
+    DetailImportSettings settings;
+    settings.fileName = text;
+    settings.askEachTime = false;
+    settings.format = 1;
+    settings.separator = ";";
+    settings.columns = {1, 0, 2, 0, 0, 0};  // code in the first field, quantity in the second
+    StoreDetailImportSettings(settings);
+    TFormDisLav form(ArticlesArchive.get());
+    list(form, {{"A", "1"}});
+    form.ImportaDati1Click();
+    EXPECT_EQ(lists::gridCodes(form), (QStringList{"A", "VITE", "NUOVO"}));
+    EXPECT_EQ(GridCellText(form.StringGrid1, 3, kRunQuantityColumn), quantity(2.5));
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kRunDescriptionColumn), "Art VITE");
+    EXPECT_TRUE(QFile::exists(text));
+}
+
+TEST_F(ProductionRunTest, CopyAsksBeforeReplacingAListWhileAppendAddsToItWithoutAsking)
+{
+    PersonalisationFlag(381) = true;
+    const QString listFile = JoinTempFolder("Lista.Laa");
+    std::vector<FileDialogRequest> requests;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) {
+        requests.push_back(request);
+        return std::optional<QString>(listFile);
+    });
+    TFormDisLav form(ArticlesArchive.get());
+    SetGridCellText(form.StringGrid1, 1, kRunDescriptionColumn, "Tavolo rosso");
+    list(form, {{"A", "1"}, {"B", "2"}});
+    form.StringGrid1->setCurrentCell(2, kRunCodeColumn);
+
+    dialogs().Clear();
+    form.Aggiungisu1Click();
+    form.Aggiungisu1Click();
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(lists::readRowList(listFile), (QStringList{"A=1", "B=2", "A=1", "B=2"}));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(requests[0].title, "Salvare su...");
+    EXPECT_EQ(requests[0].fileName, "Produzione Tavolo rosso");
+    EXPECT_EQ(requests[0].filter, "Lista Articoli|*.Laa");
+
+    // "Copia su" asks; no keeps the file as it was.
+    dialogs().QueueAnswer(kAnswerNo);
+    form.Copiasu1Click();
+    EXPECT_EQ(dialogs().texts(), QStringList{"Confermi riscrittura " + listFile});
+    EXPECT_EQ(lists::readRowList(listFile).size(), 4);
+    dialogs().QueueAnswer(kAnswerYes);
+    form.Copiasu1Click();
+    EXPECT_EQ(lists::readRowList(listFile), (QStringList{"A=1", "B=2"}));
+
+    // A cancelled dialog writes nothing.
+    QFile::remove(listFile);
+    InstallFileDialogChooser([](const FileDialogRequest&) { return std::optional<QString>(); });
+    form.Aggiungisu1Click();
+    form.Copiasu1Click();
+    EXPECT_FALSE(QFile::exists(listFile));
+    InstallFileDialogChooser(nullptr);
+}
+
+TEST_F(ProductionRunTest, TheOrderListTakesTheRowsLeftToOrderWithTheirCostAndTheArticlesVat)
+{
+    PersonalisationFlag(381) = true;
+    const QString listFile = JoinTempFolder("Ordine.Laa");
+    std::vector<FileDialogRequest> requests;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) {
+        requests.push_back(request);
+        return std::optional<QString>(listFile);
+    });
+    add("VITE");
+    TFormDisLav form(ArticlesArchive.get());
+    SetGridCellText(form.StringGrid1, 1, kRunDescriptionColumn, "Sedia");
+    // Quantities shown with six decimals; the first row needs less than the smallest order.
+    QuantityFormatCode = 26;
+    const QStringList toOrder{"0,00005", "0,0001", "2"};
+    const QStringList codes{"POCO", "VITE", "DADO"};
+    form.StringGrid2->setRowCount(6);
+    for (int i = 0; i < 3; ++i) {
+        const int row = i + 1;
+        SetGridCellText(form.StringGrid2, row, kBillCode, codes[i]);
+        SetGridCellText(form.StringGrid2, row, kBillDescription, "Descr " + codes[i]);
+        SetGridCellText(form.StringGrid2, row, kBillToOrder, toOrder[i]);
+        SetGridCellText(form.StringGrid2, row, kBillUnit, "NR");
+        SetGridCellText(form.StringGrid2, row, kBillCost, "1,5");
+        SetGridCellText(form.StringGrid2, row, kBillFirstExtra + 5, "x6");
+    }
+    form.BitBtn4Click();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].fileName, "Ordine per produrre Sedia");
+    EXPECT_EQ(requests[0].filter, "Lista Articoli da Ordinare|*.Laa");
+    ASSERT_TRUE(LoadRowsFromFile(listFile));
+    std::vector<Rec_DettFatt2v> rows;
+    for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+        rows.push_back(r->REC);
+    FreeDetailRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].CODART, "VITE");
+    EXPECT_DOUBLE_EQ(rows[0].QTA1, 0.0001);
+    EXPECT_EQ(rows[1].CODART, "DADO");
+    EXPECT_DOUBLE_EQ(rows[1].QTA1, 2);
+    EXPECT_EQ(rows[1].DSCR, "Descr DADO");
+    EXPECT_EQ(rows[1].UM3, "NR");
+    EXPECT_EQ(rows[1].ColAgg[5], "x6");
+    EXPECT_DOUBLE_EQ(rows[1].PRZ, 1.5);
+    EXPECT_DOUBLE_EQ(rows[1].CstUlt, 1.5);
+    EXPECT_EQ(rows[1].nRecDbase, 0);
+    // VAT from the article.
+    EXPECT_DOUBLE_EQ(rows[0].IVA3, 22);
+
+    QuantityFormatCode = FormatSettings().QuantityFormatCode;
+
+    // "x confezioni": the package values of the work bill.
+    ELEM* product = add("PRODOTTO");
+    add("BULLONE", "24", "0,5", "12");
+    bill(product, {{"BULLONE", 3}});
+    TFormDisLav packages(ArticlesArchive.get());
+    packages.LoadRunSettings(QString());
+    list(packages, {{"PRODOTTO", "10"}});
+    packages.CheckBox2->setChecked(true);
+    packages.DistintadiLavorazione1Click();
+    ASSERT_TRUE(packages.BitBtn4->isEnabled());
+    dialogs().Clear();
+    dialogs().QueueAnswer(kAnswerYes);
+    packages.BitBtn4Click();
+    EXPECT_EQ(dialogs().texts(), QStringList{"Confermi riscrittura " + listFile});
+    EXPECT_EQ(lists::readRowList(listFile), QStringList{"BULLONE=1"});
+    ASSERT_TRUE(LoadRowsFromFile(listFile));
+    EXPECT_DOUBLE_EQ(CurrentDocumentRows.head()->REC.PRZ, 6);
+    FreeDetailRows();
+    InstallFileDialogChooser(nullptr);
+}
+
+TEST_F(ProductionRunTest, ASuspendedRunComesBackAtTheNextOpeningFromTheMenuOnly)
+{
+    const QString suspended = GetProductionSuspendFilePath();
+    int openings = 0;
+    std::function<void(TFormDisLav&)> step;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormDisLav&>(dialog);
+        ++openings;
+        form.show();
+        step(form);
+        form.hide();
+        return int(QDialog::Rejected);
+    });
+    step = [](TFormDisLav& form) {
+        EXPECT_TRUE(form.ToolButtonSospendi->isVisible());
+        list(form, {{"C", "3"}, {"A", "1"}, {"B", "2"}});
+        test::RealClick(form.ToolButtonSospendi);
+        EXPECT_FALSE(form.isVisible());
+    };
+    OpenProductionRunForm(ArticlesArchive.get(), 0, 0);
+    ASSERT_TRUE(QFile::exists(suspended));
+
+    // A run opened with a temporary list neither offers "Sospendi" nor takes the suspended rows.
+    lists::writeLines(GetProductionTempListPath(), lists::tempRow("T", "1/26"));
+    step = [](TFormDisLav& form) {
+        EXPECT_FALSE(form.Sospendi1->isVisible());
+        EXPECT_FALSE(form.ToolButtonSospendi->isVisible());
+        EXPECT_EQ(lists::gridCodes(form), QStringList{"T"});
+    };
+    OpenProductionRunForm(ArticlesArchive.get(), 1, 0);
+    EXPECT_TRUE(QFile::exists(suspended));
+
+    QStringList restored;
+    step = [&restored](TFormDisLav& form) {
+        restored = lists::gridCodes(form);
+        // Nothing to keep: no file is left.
+        form.AzzeraDati1Click();
+        form.Sospendi1Click();
+    };
+    dialogs().QueueAnswer(kAnswerYes);
+    OpenProductionRunForm(ArticlesArchive.get(), 0, 0);
+    EXPECT_EQ(restored, (QStringList{"C", "A", "B"}));
+    EXPECT_FALSE(QFile::exists(suspended));
+    EXPECT_EQ(openings, 3);
 }
 
 }  // namespace
