@@ -35,6 +35,7 @@
 #include "documents/document_kinds.h"
 #include "printing/column_list_form.h"
 #include "retail/bill_of_materials.h"
+#include "retail/grid_column_shares.h"
 #include "retail/retail_services.h"
 #include "retail/tool_buttons.h"
 #include "warehouse/stock_posting.h"
@@ -421,15 +422,7 @@ void TFormProduz::SetPreferences(const BomEditorPreferences& p)
 
 void TFormProduz::SetColumnWidths()
 {
-    const int width = StringGrid1->viewport()->width();
-    double used = 0;
-    for (int column = 0; column < kBomColumnCount; ++column) {
-        if (column == kBomDescriptionColumn)
-            continue;
-        used += kWidthShares[size_t(column)];
-        StringGrid1->setColumnWidth(column, int(width * kWidthShares[size_t(column)]));
-    }
-    StringGrid1->setColumnWidth(kBomDescriptionColumn, std::max(40, int(width * (1 - used)) - 4));
+    SetGridColumnShares(StringGrid1, kWidthShares, kBomDescriptionColumn, 40);
 }
 
 void TFormProduz::showEvent(QShowEvent* event)

@@ -29,6 +29,7 @@
 #include "documents/article_lookup.h"
 #include "printing/column_list_form.h"
 #include "retail/custom_price_lists.h"
+#include "retail/grid_column_shares.h"
 #include "retail/price_list_chooser.h"
 #include "retail/prices/personal_price_list.h"
 #include "retail/retail_services.h"
@@ -284,16 +285,8 @@ void TFormLiPers::BuildMenus()
 
 void TFormLiPers::SetColumnWidths()
 {
-    static const double shares[kPersonalColumnCount] = {0.03, 0.13, 0, 0.11, 0.11, 0.11};
-    const int width = StringGrid1->viewport()->width();
-    double used = 0;
-    for (int column = 0; column < kPersonalColumnCount; ++column) {
-        if (column == kPersonalDescriptionColumn)
-            continue;
-        used += shares[column];
-        StringGrid1->setColumnWidth(column, std::max(24, int(width * shares[column])));
-    }
-    StringGrid1->setColumnWidth(kPersonalDescriptionColumn, std::max(40, int(width * (1 - used)) - 4));
+    static constexpr double shares[kPersonalColumnCount] = {0.03, 0.13, 0, 0.11, 0.11, 0.11};
+    SetGridColumnShares(StringGrid1, shares, kPersonalDescriptionColumn, 40, 24);
 }
 
 void TFormLiPers::showEvent(QShowEvent* event)

@@ -26,6 +26,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "documents/lot_dialog.h"
+#include "retail/grid_column_shares.h"
 #include "retail/production/production_sheet_list_form.h"
 #include "retail/production/production_sheet_posting.h"
 #include "retail/retail_services.h"
@@ -355,16 +356,8 @@ void TFormSchPro::StyleCell(QStyleOptionViewItem* option, const QModelIndex& ind
 
 void TFormSchPro::SetColumnWidths()
 {
-    const int width = StringGrid1->viewport()->width();
-    double used = 0;
-    for (int c = 0; c < kSheetColumnCount; ++c) {
-        if (c == kSheetDescriptionColumn)
-            continue;
-        used += kWidthShares[size_t(c)];
-        StringGrid1->setColumnWidth(c, int(width * kWidthShares[size_t(c)]));
-    }
     // The shares add up beyond the width: the description keeps room and the grid scrolls.
-    StringGrid1->setColumnWidth(kSheetDescriptionColumn, std::max(220, int(width * (1 - used)) - 4));
+    SetGridColumnShares(StringGrid1, kWidthShares, kSheetDescriptionColumn, 220);
 }
 
 void TFormSchPro::showEvent(QShowEvent* event)
