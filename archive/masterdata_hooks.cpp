@@ -44,6 +44,7 @@ MasterDataServiceHooks DefaultMasterDataServices()
     hooks.ShowElementNotes = [](const QString&, const QString&, const QString&, QString&, bool, bool, int,
                                 RecArchivio*) {};
     hooks.ShowArticlePhotoByCode = [](const QString&) { return false; };
+    hooks.ShowFiscalCodeCalculator = [](const QString&, const QString&, const QString& oldCode, bool) { return oldCode; };
     hooks.OpenRecordEditorForSearched = [](RecArchivio*, int) {};
     return hooks;
 }

@@ -117,6 +117,10 @@ struct MasterDataServiceHooks {
     // The archive search followed by the record editor on the chosen elements (mode 0 modify, 1 view,
     // 2 delete, 3 production batch). Default: nothing opens.
     std::function<void(RecArchivio* archive, int mode)> OpenRecordEditorForSearched;
+    // The fiscal code calculator on a name and a town: the code computed when the user took it back,
+    // else oldCode. Default: oldCode.
+    std::function<QString(const QString& fullName, const QString& town, const QString& oldCode, bool canReturn)>
+        ShowFiscalCodeCalculator;
 };
 
 MasterDataServiceHooks& MasterDataServices();

@@ -1,7 +1,7 @@
-// A fixed-position price list of 20,000 lines read into an articles archive of 20,000 articles: half
-// of its codes are known and skipped, the other half inserted. Beside it, the floor: reading the
-// same file in one read, cutting out the same fields of the new lines into records in memory and
-// writing them in one write.
+// A fixed-position price list read into an articles archive of as many articles, 2,000 and 20,000 (the
+// larger prints its growth): half of its codes are known and skipped, the other half inserted. Beside
+// it, the floor: reading the same file in one read, cutting out the same fields of the new lines into
+// records in memory and writing them in one write.
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/record_file.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kArticles = 20000;
-constexpr int kLines = 20000;
 constexpr int kWidths[] = {16, 40, 10};
 
 // Code, description and price of article n at their widths.
@@ -45,8 +43,9 @@ struct PriceListFolder {
     zel::TINF_CAMPI fields{};
     int recordClass = 0;
     int recordLength = 0;
+    int count = 0;  // articles in the archive and lines in the list
 
-    PriceListFolder()
+    explicit PriceListFolder(int size) : count(size)
     {
         zel::bench::UseDataAndSysFolder(dir);
         recordLength = zel::bench::LayOutFieldTable(
@@ -54,15 +53,15 @@ struct PriceListFolder {
         recordClass = zel::GetRecordClassOfLength(recordLength);
         // Every other line names an article of the archive; the rest are new.
         QByteArray text;
-        for (int i = 1; i <= kLines; ++i)
-            text += (ArticleText(i % 2 == 0 ? i : kArticles + i) + QStringLiteral("\r\n")).toLatin1();
+        for (int i = 1; i <= count; ++i)
+            text += (ArticleText(i % 2 == 0 ? i : count + i) + QStringLiteral("\r\n")).toLatin1();
         dataFile = zel::DataFolder + QStringLiteral("listino.txt");
         QFile file(dataFile);
         file.open(QIODevice::WriteOnly);
         file.write(text);
     }
 
-    // The archive of kArticles articles, written and loaded.
+    // The archive of count articles, written and loaded.
     zel::ArchiveDescriptor Articles()
     {
         zel::SAVE_A1K(QStringLiteral("ARTICOLI"), 3, recordClass, fields, 2);
@@ -70,7 +69,7 @@ struct PriceListFolder {
         zel::NewArchiveDescriptor(archive, zel::AArticoli78, QStringLiteral("ARTICOLI"));
         archive->TP_ARC = recordClass;
         zel::CreateArchiveFile(archive.get(), QStringLiteral("ARTICOLI"), recordClass, false);
-        for (std::int32_t n = 1; n <= kArticles; ++n) {
+        for (std::int32_t n = 1; n <= count; ++n) {
             std::int32_t number = n;
             zel::AppendArchiveRecord(archive.get(), ArticleText(n), number, false);
         }
@@ -88,7 +87,7 @@ void BM_ArticleImportBeside(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
-    PriceListFolder folder;
+    PriceListFolder folder(int(state.range(0)));
     zel::ArchiveDescriptor archive = folder.Articles();
     zel::ArticleImportSetup setup;
     zel::InitialiseArticleImportGrid(archive.get(), setup);
@@ -157,8 +156,9 @@ void BM_ArticleImportBeside(benchmark::State& state)
                                          return true;
                                      });
     };
-    zel::bench::RunBesideFloor(state, import, floor, kLines, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::RunBesideFloor(state, import, floor, folder.count, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "ArticleImport", double(folder.count));
 }
-BENCHMARK(BM_ArticleImportBeside)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArticleImportBeside)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

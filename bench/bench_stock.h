@@ -112,7 +112,11 @@ inline void DeleteStockLedgers(int year)
 
 // The floor of a posting's disk work, made after one posting of 2026: per row a raw read and write of
 // its article record at its offset (the records lie scattered in their file), and one raw append each
-// of the very quantity and ledger bytes the posting wrote, every file opened once.
+// of the very quantity and ledger bytes the posting wrote, every file opened once. And the durable
+// part a posting cannot do without, so that a kill cannot leave it half done: before the appends, one
+// write of a record as large as the posting's own (both blocks of movements and each article record
+// before and after) into a new file, made to reach the disk with one fsync of the file and one of its
+// folder, and the file removed at the end.
 class RawPostingFloor {
 public:
     // offsets: the article record of each row, taken in turn.
@@ -122,9 +126,13 @@ public:
           articlePath_(QFile::encodeName(ArchiveRecordFilePath(QStringLiteral("ARTICOLI")))),
           floorLedger_(QFile::encodeName(dir.path() + QStringLiteral("/raw.a26"))),
           floorQuantity_(QFile::encodeName(dir.path() + QStringLiteral("/raw.q26"))),
+          floorRecord_(QFile::encodeName(dir.path() + QStringLiteral("/raw.p01"))),
+          folder_(QFile::encodeName(dir.path())),
           offsets_(std::move(offsets)),
           record_(static_cast<size_t>(recordSize))
     {
+        recordBytes_ = ledgerBytes_ + quantityBytes_;
+        recordBytes_.append(QByteArray(qsizetype(2) * recordSize * qsizetype(offsets_.size()), 'r'));
     }
 
     void Run(int rows)
@@ -138,8 +146,10 @@ public:
             benchmark::DoNotOptimize(::pwrite(fd, record_.data(), record_.size(), offset));
         }
         ::close(fd);
+        WriteDurably(floorRecord_, recordBytes_);
         Append(floorQuantity_, quantityBytes_);
         Append(floorLedger_, ledgerBytes_);
+        ::unlink(floorRecord_.constData());
     }
 
 private:
@@ -150,11 +160,26 @@ private:
         ::close(fd);
     }
 
+    // A new file with the bytes, on the disk with its name before this returns.
+    void WriteDurably(const QByteArray& path, const QByteArray& bytes) const
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
+        ::fsync(fd);
+        ::close(fd);
+        const int folder = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY);
+        ::fsync(folder);
+        ::close(folder);
+    }
+
     QByteArray ledgerBytes_;
     QByteArray quantityBytes_;
     QByteArray articlePath_;
     QByteArray floorLedger_;
     QByteArray floorQuantity_;
+    QByteArray floorRecord_;
+    QByteArray folder_;
+    QByteArray recordBytes_;
     std::vector<qint64> offsets_;
     std::vector<char> record_;
 };

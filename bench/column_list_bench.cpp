@@ -1,6 +1,6 @@
 // "Stampa su file" of the column list writes every shown cell of the grid to a delimited text file.
-// 20,000 rows of 10 columns run beside the floor of the same output: the cells' bytes joined with
-// tabs and line ends into one buffer and written with write(2).
+// 2,000 and 20,000 rows of 10 columns (the larger prints its growth) run beside the floor of the same
+// output: the cells' bytes joined with tabs and line ends into one buffer and written with write(2).
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "core/file_io.h"
@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr int kRows = 20000;
 constexpr int kColumns = 10;
 
 void ColumnListFileBesideRawWrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
+    const int rowCount = int(state.range(0));
     QTemporaryDir dir;
     zel::ColumnListRows rows;
-    rows.reserve(kRows + 1);
+    rows.reserve(rowCount + 1);
     QStringList headings;
     for (int c = 0; c < kColumns; ++c)
         headings << QStringLiteral("Campo %1").arg(c);
     rows.push_back(headings);
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= rowCount; ++r) {
         QStringList cells;
         cells << QString::number(r) << QStringLiteral("Ferramenta Rossi %1 S.r.l.").arg(r)
               << QStringLiteral("Via Roma %1").arg(r % 300) << QStringLiteral("Milano") << QStringLiteral("MI")
@@ -72,8 +72,9 @@ void ColumnListFileBesideRawWrite(benchmark::State& state)
             benchmark::DoNotOptimize(::write(fd, out.data(), out.size()));
             ::close(fd);
         },
-        kRows, zel::bench::TimeUnit::Nanoseconds);
+        rowCount, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "ColumnListFile", double(rowCount));
 }
-BENCHMARK(ColumnListFileBesideRawWrite)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnListFileBesideRawWrite)->Arg(2000)->Arg(20000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The detail summary reads the headers of the chosen documents twice (filters, then the rows'
-// document data), loads their row chains and fills a grid row per document row with the margin
-// columns, then totals the grid. A year of 3,000 sales invoices of ten rows each is summarised
-// beside its floor: one plain read of the key, header and row files.
+// The detail summary reads the headers of the chosen documents twice (filters, then the rows' document
+// data), loads their row chains and fills a grid row per document row with the margin columns, then
+// totals the grid. Years of 1,000 and 10,000 sales invoices of ten rows each (the larger prints its
+// growth) are summarised beside its floor: one plain read of the key, header and row files.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
@@ -24,21 +24,20 @@
 
 namespace {
 
-constexpr int kDocuments = 3000;
 constexpr int kRowsPerDocument = 10;
 
 struct InvoiceRowsYear {
     QTemporaryDir dir;
     std::vector<QByteArray> files;
 
-    InvoiceRowsYear()
+    explicit InvoiceRowsYear(int documents)
     {
         zel::bench::UseDocumentBook(dir, 1);
         zel::ResetDocumentParameters();
         zel::DocumentParameters.AlphanumericNumbering = false;
         QByteArray keys, headers, rows;
         keys += zel::bench::EmptyKeyRecord();
-        for (int n = 1; n <= kDocuments; ++n) {
+        for (int n = 1; n <= documents; ++n) {
             zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
             zel::Rec_TestFatt2v& h = header.REC;
             h.NotaCreditoOk = n % 50 == 0;
@@ -79,7 +78,8 @@ struct InvoiceRowsYear {
 
 void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
 {
-    InvoiceRowsYear year;
+    const int documents = int(state.range(0));
+    InvoiceRowsYear year(documents);
     zel::DetailSummary summary;
     summary.Selection.FirstYear = summary.Selection.LastYear = 2024;
     summary.Selection.Series = QStringLiteral("A");
@@ -102,8 +102,9 @@ void DetailSummaryOfAYearBesideRawRead(benchmark::State& state)
             }
             benchmark::DoNotOptimize(total);
         },
-        kDocuments * kRowsPerDocument);
+        documents * kRowsPerDocument);
+    zel::bench::ReportGrowth(state, "DetailSummary", double(documents));
 }
-BENCHMARK(DetailSummaryOfAYearBesideRawRead)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(DetailSummaryOfAYearBesideRawRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

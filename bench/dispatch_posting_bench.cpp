@@ -1,7 +1,7 @@
-// The posting run of the print and dispatch dialog ("Contabilizza") over 200 stored invoices: each
-// read from its files with recovery, checked, posted through the ledgers' routines (here instant),
-// marked and saved; beside its floor: one plain read of the document files and one write of the
-// header and key bytes the run saves.
+// The posting run of the print and dispatch dialog ("Contabilizza") over 100 and 1,000 stored invoices
+// (the larger prints its growth): each read from its files with recovery, checked, posted through the
+// ledgers' routines (here instant), marked and saved; beside its floor: one plain read of the document
+// files and one write of the header and key bytes the run saves.
 #include "bench/bench_app.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_files.h"
@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kInvoices = 200;
-
 void SaveInvoice(int number)
 {
     zel::Rec_TestFatt2v& h = zel::bench::StartInvoice(number);
@@ -58,6 +56,7 @@ void SaveInvoice(int number)
 
 void PostingRunBesideReadWrite(benchmark::State& state)
 {
+    const int invoices = int(state.range(0));
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
     zel::SetWaitSecondsHandler([](double) {});
@@ -68,7 +67,7 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     zel::CustomersArchive->NUMARCH = 1;
     zel::CurrentDocumentYear = 2024;
     zel::SetCurrentSeriesIndex(0);
-    for (int n = 1; n <= kInvoices; ++n)
+    for (int n = 1; n <= invoices; ++n)
         SaveInvoice(n);
     zel::WriteLastDocumentNumber();
 
@@ -94,7 +93,7 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     form.RadioButton4->setChecked(true);
     form.ChooseDocumentRange();
     form.SpinEdit1->setValue(1);
-    form.SpinEdit2->setValue(kInvoices);
+    form.SpinEdit2->setValue(invoices);
     form.CheckBox1_Mag->setChecked(true);
     form.CheckBox4_Sca->setChecked(true);
     zel::DispatchState.UpdateOnly = true;
@@ -102,7 +101,7 @@ void PostingRunBesideReadWrite(benchmark::State& state)
     QStringList stored;
     for (const char* extension : {"KEY", "TST", "DTT"})
         stored.append(zel::BuildDocumentFileName(QString::fromLatin1(extension), false));
-    const QByteArray saved(kInvoices * (zel::DocumentHeaderRecordSize + zel::DocumentKeyRecordSize), 'x');
+    const QByteArray saved(invoices * (zel::DocumentHeaderRecordSize + zel::DocumentKeyRecordSize), 'x');
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.bin"));
     zel::bench::RunBesideFloor(
         state, [&] { zel::PrintAndPostDocumentRange(form, QString(), true, false); },
@@ -111,9 +110,10 @@ void PostingRunBesideReadWrite(benchmark::State& state)
                 benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));
             zel::bench::WriteFileBytes(floorPath, saved);
         },
-        kInvoices);
+        invoices);
+    zel::bench::ReportGrowth(state, "DispatchPostingRun", double(invoices));
     zel::DispatchState.UpdateOnly = false;
 }
-BENCHMARK(PostingRunBesideReadWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostingRunBesideReadWrite)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

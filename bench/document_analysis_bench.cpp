@@ -1,6 +1,7 @@
-// "Analisi Documento" recomputes the whole grid at every change of its options. A document of
-// 1,000 rows over 250 articles with discounts is analysed, as listed and grouped by article, beside
-// the floor: the same per-row arithmetic with the nine numbers of a row written by std::to_chars.
+// "Analisi Documento" recomputes the whole grid at every change of its options. Documents of 100 and
+// 1,000 rows (the larger prints its growth), over a quarter as many articles, with discounts are
+// analysed, as listed and grouped by article, beside the floor: the same per-row arithmetic with the
+// nine numbers of a row written by std::to_chars.
 #include "archive/system_parameters.h"
 #include "bench/bench_ratio.h"
 #include "core/document_hooks.h"
@@ -15,24 +16,22 @@
 
 namespace {
 
-constexpr int kRows = 1000;
-constexpr int kArticles = 250;
 
 struct FloorRow {
     double quantity, price, cost, discount;
 };
 
-std::vector<FloorRow> FillDocument()
+std::vector<FloorRow> FillDocument(int rowCount)
 {
     zel::CurrentDocumentKind = 1;
     zel::SalesPricesIncludeVat = false;
     zel::PurchaseCostsIncludeVat = false;
     zel::FreeDetailRows();
     std::vector<FloorRow> rows;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rowCount; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
-        row.REC.CODART = QStringLiteral("ART%1").arg(i * 7 % kArticles, 5, 10, QLatin1Char('0'));
+        row.REC.CODART = QStringLiteral("ART%1").arg(i * 7 % (rowCount / 4), 5, 10, QLatin1Char('0'));
         row.REC.DSCR = QStringLiteral("Articolo di prova numero %1").arg(i);
         row.REC.UM3 = QStringLiteral("PZ");
         row.REC.IVA3 = 22;
@@ -48,11 +47,12 @@ std::vector<FloorRow> FillDocument()
 
 void AnalyseBesideFloor(benchmark::State& state, bool grouped)
 {
-    const std::vector<FloorRow> rows = FillDocument();
+    const int rowCount = int(state.range(0));
+    const std::vector<FloorRow> rows = FillDocument(rowCount);
     zel::DocumentAnalysisGrid grid;
     zel::DocumentAnalysisOptions options;
     options.groupByArticle = grouped;
-    std::string out(64 * kRows, ' ');
+    std::string out(64 * std::size_t(rowCount), ' ');
     zel::bench::RunBesideFloor(
         state,
         [&] {
@@ -71,19 +71,20 @@ void AnalyseBesideFloor(benchmark::State& state, bool grouped)
             }
             benchmark::DoNotOptimize(p);
         },
-        kRows);
+        rowCount);
+    zel::bench::ReportGrowth(state, grouped ? "AnalyseGroupedDocument" : "AnalyseDocument", double(rowCount));
 }
 
 void AnalyseDocumentBesideToChars(benchmark::State& state)
 {
     AnalyseBesideFloor(state, false);
 }
-BENCHMARK(AnalyseDocumentBesideToChars);
+BENCHMARK(AnalyseDocumentBesideToChars)->Arg(100)->Arg(1000);
 
 void AnalyseGroupedDocumentBesideToChars(benchmark::State& state)
 {
     AnalyseBesideFloor(state, true);
 }
-BENCHMARK(AnalyseGroupedDocumentBesideToChars);
+BENCHMARK(AnalyseGroupedDocumentBesideToChars)->Arg(100)->Arg(1000);
 
 }  // namespace

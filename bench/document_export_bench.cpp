@@ -1,7 +1,8 @@
-// Exporting documents for outside programs: the XML export of a 500-row document and the fixed
-// 7000-character accounting records of 200 invoices, each beside its floor: one plain write of the
-// bytes it produced; and the dialog's export of a range of 200 stored invoices, each read from its
-// files, beside the plain read of those files and the write of the records produced.
+// Exporting documents for outside programs: the XML export of a 50- and a 500-row document and the
+// fixed 7000-character accounting records of 200 and 2,000 invoices, each beside its floor: one plain
+// write of the bytes it produced; and the dialog's export of a range of 100 and 1,000 stored invoices
+// (each larger size prints its growth), each read from its files, beside the plain read of those files
+// and the write of the records produced.
 #include "bench/bench_app.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_files.h"
@@ -27,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kRows = 500;
-constexpr int kInvoices = 200;
 
 void MakeDocument(int number, int rows)
 {
@@ -62,16 +60,18 @@ void XmlExportBesideWrite(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/doc.xml");
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.xml"));
-    MakeDocument(1, kRows);
+    const int rows = int(state.range(0));
+    MakeDocument(1, rows);
     zel::ExportDocumentToEasyfattXml(nullptr, path, 0);
     QFile written(path);
     written.open(QIODevice::ReadOnly);
     const QByteArray bytes = written.readAll();
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::ExportDocumentToEasyfattXml(nullptr, path, 0)); },
-        [&] { zel::bench::WriteFileBytes(floorPath, bytes); }, kRows);
+        [&] { zel::bench::WriteFileBytes(floorPath, bytes); }, rows);
+    zel::bench::ReportGrowth(state, "XmlExport", double(rows));
 }
-BENCHMARK(XmlExportBesideWrite)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlExportBesideWrite)->Arg(50)->Arg(500)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void FixedRecordsBesideWrite(benchmark::State& state)
 {
@@ -80,19 +80,21 @@ void FixedRecordsBesideWrite(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/TRAF2000.txt");
     const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/floor.txt"));
+    const int invoices = int(state.range(0));
     MakeDocument(1, 0);
     QByteArray bytes;
-    for (int i = 0; i < kInvoices; ++i)
+    for (int i = 0; i < invoices; ++i)
         bytes += zel::BuildAccountingMainRecord(nullptr).toLatin1() + "\r\n";
     zel::bench::RunBesideFloor(
         state,
         [&] {
-            for (int i = 0; i < kInvoices; ++i)
+            for (int i = 0; i < invoices; ++i)
                 zel::ExportDocumentToAccountingFixed(nullptr, path, i > 0);
         },
-        [&] { zel::bench::WriteFileBytes(floorPath, bytes); }, kInvoices);
+        [&] { zel::bench::WriteFileBytes(floorPath, bytes); }, invoices);
+    zel::bench::ReportGrowth(state, "FixedRecords", double(invoices));
 }
-BENCHMARK(FixedRecordsBesideWrite)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedRecordsBesideWrite)->Arg(200)->Arg(2000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void RangeExportBesideReadWrite(benchmark::State& state)
 {
@@ -105,7 +107,8 @@ void RangeExportBesideReadWrite(benchmark::State& state)
     zel::CustomersArchive->NUMARCH = 1;
     zel::CurrentDocumentYear = 2024;
     zel::SetCurrentSeriesIndex(0);
-    for (int n = 1; n <= kInvoices; ++n) {
+    const int invoices = int(state.range(0));
+    for (int n = 1; n <= invoices; ++n) {
         MakeDocument(n, 10);
         zel::CurrentDocumentHeader.REC.NOMECLIFATT = 12;
         zel::ClearDocumentKey();
@@ -116,7 +119,7 @@ void RangeExportBesideReadWrite(benchmark::State& state)
     zel::ExportRangeRequest request;
     request.item = 2;
     request.first = 1;
-    request.last = kInvoices;
+    request.last = invoices;
     request.single = false;
     const QString traf = zel::DataFolder + QStringLiteral("TRAF2000.txt");
     zel::ExportDocumentRange(request);
@@ -132,8 +135,9 @@ void RangeExportBesideReadWrite(benchmark::State& state)
                 benchmark::DoNotOptimize(zel::bench::ReadFileBytes(path));
             zel::bench::WriteFileBytes(floorPath, records);
         },
-        kInvoices);
+        invoices);
+    zel::bench::ReportGrowth(state, "RangeExport", double(invoices));
 }
-BENCHMARK(RangeExportBesideReadWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(RangeExportBesideReadWrite)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

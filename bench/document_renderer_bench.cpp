@@ -1,5 +1,6 @@
-// The document renderer on a document of 1,000 rows (about 25 pages), beside its floor: drawing the
-// same row texts with the same font straight onto the same page image.
+// The document renderer on documents of 100 and 1,000 rows (about 3 and 25 pages; the larger prints its
+// growth), beside its floor: drawing the same row texts with the same font straight onto the same page
+// image.
 
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kRows = 1000;
-
 zel::RecParDoc2 Field(double x, double y, double width)
 {
     zel::RecParDoc2 f;
@@ -26,7 +25,7 @@ zel::RecParDoc2 Field(double x, double y, double width)
     return f;
 }
 
-void PrepareDocument()
+void PrepareDocument(int rows)
 {
     zel::ResetLayoutModel();
     zel::DocumentLayout& m = zel::LayoutModel;
@@ -43,7 +42,7 @@ void PrepareDocument()
     m.RowFields[3] = Field(155, 0, 10);
     zel::CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Rossi Forniture srl");
     zel::FreeDetailRows();
-    for (int i = 1; i <= kRows; ++i) {
+    for (int i = 1; i <= rows; ++i) {
         zel::ARTC row;
         row.REC.CODART = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0'));
         row.REC.DSCR = QStringLiteral("Articolo %1 cioccolato fondente in tavolette").arg(i);
@@ -55,7 +54,8 @@ void PrepareDocument()
 void RenderPagesBesideDrawingTexts(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
-    PrepareDocument();
+    const int rows = int(state.range(0));
+    PrepareDocument(rows);
     QImage image(992, 1403, QImage::Format_RGB32);
     image.fill(Qt::white);
     zel::ImageRenderSurface surface(&image, image.size());
@@ -76,8 +76,9 @@ void RenderPagesBesideDrawingTexts(benchmark::State& state)
                 painter.drawText(QPoint(732, y), row->REC.UM3);
             }
         },
-        kRows);
+        rows);
+    zel::bench::ReportGrowth(state, "RenderPages", double(rows));
 }
-BENCHMARK(RenderPagesBesideDrawingTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderPagesBesideDrawingTexts)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

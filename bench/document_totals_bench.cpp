@@ -1,6 +1,7 @@
-// The totals of a document are recomputed at every edit of a row, at every save, print and
-// posting. A document of 1,000 rows over four VAT codes with row discounts, header discounts and
-// transport is totalled beside the floor: a plain loop summing quantity × price of the same rows.
+// The totals of a document are recomputed at every edit of a row, at every save, print and posting.
+// Documents of 100 and 1,000 rows (the larger prints its growth) over four VAT codes with row
+// discounts, header discounts and transport is totalled beside the floor: a plain loop summing quantity
+// × price of the same rows.
 #include "archive/system_parameters.h"
 #include "bench/bench_ratio.h"
 #include "core/document_hooks.h"
@@ -14,10 +15,9 @@
 
 namespace {
 
-constexpr int kRows = 1000;
-
 void RecomputeTotalsBesideSum(benchmark::State& state)
 {
+    const int rows = int(state.range(0));
     zel::CurrentDocumentKind = 1;
     zel::RoundToDisplayedDecimals = true;
     zel::AddHeaderDiscountsToRowDiscounts = true;
@@ -30,7 +30,7 @@ void RecomputeTotalsBesideSum(benchmark::State& state)
     h.IVATRASP = 22;
     const double codes[] = {22, 10, 4, 122};
     std::vector<double> quantities, prices;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
         row.REC.IVA3 = codes[i % 4];
@@ -49,11 +49,12 @@ void RecomputeTotalsBesideSum(benchmark::State& state)
         },
         [&] {
             double total = 0;
-            for (int i = 0; i < kRows; ++i)
+            for (int i = 0; i < rows; ++i)
                 total += quantities[size_t(i)] * prices[size_t(i)];
             benchmark::DoNotOptimize(total);
         });
+    zel::bench::ReportGrowth(state, "RecomputeTotals", double(rows));
 }
-BENCHMARK(RecomputeTotalsBesideSum);
+BENCHMARK(RecomputeTotalsBesideSum)->Arg(100)->Arg(1000);
 
 }  // namespace

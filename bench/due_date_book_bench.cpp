@@ -1,6 +1,6 @@
 // A due-date book is loaded whole and sorted whenever the book is opened, a reminder runs or a
-// document's due dates are removed. Loading a book of 20,000 due dates runs beside its floor: one
-// plain read of the same file.
+// document's due dates are removed. Loading books of 2,000 and 20,000 due dates (the larger prints its
+// growth) runs beside its floor: one plain read of the same file.
 #include "accounting/due_date_books.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
@@ -14,15 +14,14 @@
 
 namespace {
 
-constexpr int kDueDates = 20000;
-
 void LoadDueDateBookBesideRawRead(benchmark::State& state)
 {
+    const int dueDates = int(state.range(0));
     QTemporaryDir dir;
     zel::ArchiveRootFolder = dir.path() + QLatin1Char('/');
     zel::CurrentDueDateBookNumber = QStringLiteral("0001");
     zel::DueDateList.clear();
-    for (int i = 0; i < kDueDates; ++i) {
+    for (int i = 0; i < dueDates; ++i) {
         zel::RecGSCA r;
         r.SG = quint16(1 + (i * 7) % 28);
         r.SM = quint16(1 + (i * 5) % 12);
@@ -42,9 +41,10 @@ void LoadDueDateBookBesideRawRead(benchmark::State& state)
             zel::LoadDueDateBook();
             benchmark::DoNotOptimize(zel::DueDateList.data());
         },
-        nativePath.constData(), kDueDates, zel::bench::TimeUnit::Nanoseconds);
+        nativePath.constData(), dueDates, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "LoadDueDateBook", double(dueDates));
     zel::FreeDueDateList();
 }
-BENCHMARK(LoadDueDateBookBesideRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadDueDateBookBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Before the creator opens, the e-invoice data of the document are prepared: defaults, party, default
-// answers, due dates, stored data, then the row list adapted (delivery-note references into the
-// DatiDDT table with their line numbers, note rows folded into their row). A large deferred invoice
-// of 5,000 rows gathering 100 delivery notes, with a note row after every fourth article and twelve
-// due dates. Both sides rebuild the row list first; the floor then only walks it once, upper-casing
-// each description as the least that recognising the reference rows costs.
+// answers, due dates, stored data, then the row list adapted (delivery-note references into the DatiDDT
+// table with their line numbers, note rows folded into their row). Deferred invoices of 500 and 5,000
+// rows (the larger prints its growth) gathering 10 and 100 delivery notes, with a note row after every
+// fourth article and twelve due dates. Both sides rebuild the row list first; the floor then only walks
+// it once, upper-casing each description as the least that recognising the reference rows costs.
 #include "archive/archive_model.h"
 #include "bench/bench_ratio.h"
 #include "core/company_sender_data.h"
@@ -28,11 +28,11 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-std::vector<zel::ARTC> SampleRows()
+std::vector<zel::ARTC> SampleRows(int count)
 {
     std::vector<zel::ARTC> rows;
     int article = 0;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < count; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
         row.REC.IVA3 = 0;  // reference and note rows carry no VAT
@@ -84,7 +84,7 @@ void PrepareLargeInvoiceBesideWalkingItsRows(benchmark::State& state)
     zel::DocumentParameters.EInvoiceNoteRowsMode = 0;
     zel::DocumentParameters.EInvoiceDefault[2] = "Fattura differita [NumDoc] del [DataDoc]";
     zel::DocumentParameters.EInvoiceDefault[7] = "bonifico";
-    const std::vector<zel::ARTC> rows = SampleRows();
+    const std::vector<zel::ARTC> rows = SampleRows(int(state.range(0)));
     std::size_t kept = 0;
     zel::bench::RunBesideFloor(
         state,
@@ -107,7 +107,8 @@ void PrepareLargeInvoiceBesideWalkingItsRows(benchmark::State& state)
         1, zel::bench::TimeUnit::Milliseconds);
     state.counters["rows"] = double(rows.size());
     state.counters["kept"] = double(kept);
+    zel::bench::ReportGrowth(state, "PrepareLargeInvoice", double(rows.size()));
 }
-BENCHMARK(PrepareLargeInvoiceBesideWalkingItsRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrepareLargeInvoiceBesideWalkingItsRows)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

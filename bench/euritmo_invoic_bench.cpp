@@ -1,8 +1,8 @@
-// Retail chains receive every invoice of a month as Euritmo INVOIC messages, some with thousands
-// of rows. One run writes the message of an invoice of 3,000 rows (a thousand articles, references,
-// delivery notes with their points of sale, discounts, four instalments) into its own file. The floor
-// is joining the same lines, already built, into the file's bytes with their CR LF and writing them
-// as a whole-file save in the same folder.
+// Retail chains receive every invoice of a month as Euritmo INVOIC messages, some with thousands of
+// rows. One run writes the message of an invoice of 300 or 3,000 rows (the larger prints its growth; a
+// thousand articles, references, delivery notes with their points of sale, discounts, four instalments)
+// into its own file. The floor is joining the same lines, already built, into the file's bytes with
+// their CR LF and writing them as a whole-file save in the same folder.
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "archive/tests/archive_test_helpers.h"
@@ -35,7 +35,7 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-void SetInvoice()
+void SetInvoice(int rows)
 {
     const QString base = Folder().path() + "/";
     zel::bench::UseChainInvoiceFolder(base);
@@ -75,7 +75,7 @@ void SetInvoice()
     h.TOTALI_IMP = {5000, 3000, 2000, 0};
     h.TOT_FATTURA = 12345.67;
     h.TotTrasportoDoc = 120;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < rows; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
         if (i % 100 == 0) {
@@ -93,7 +93,7 @@ void SetInvoice()
 
 void WriteLargeInvoicBesideJoiningItsLines(benchmark::State& state)
 {
-    SetInvoice();
+    SetInvoice(int(state.range(0)));
     if (!zel::WriteEuritmoInvoicFile()) {
         state.SkipWithError("the message was not written");
         return;
@@ -110,8 +110,9 @@ void WriteLargeInvoicBesideJoiningItsLines(benchmark::State& state)
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::WriteEuritmoInvoicFile()); },
         [&] { zel::bench::SaveJoinedLines(lines, size, floorFile); });
+    zel::bench::ReportGrowth(state, "WriteLargeInvoic", double(state.range(0)));
     zel::bench::CountLinesAndBytes(state, lines.size(), size);
 }
-BENCHMARK(WriteLargeInvoicBesideJoiningItsLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteLargeInvoicBesideJoiningItsLines)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

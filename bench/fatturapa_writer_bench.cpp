@@ -1,9 +1,10 @@
-// Every electronic invoice is written by the FatturaPA writer, often a whole month's deferred
-// invoices in a row, some of them with thousands of rows. Two runs, each writing its file: the header
-// and general data of an invoice with twenty delivery-note references, a purchase order, transport
-// and three reasons; and a large invoice of 3,000 rows at two VAT rates and a Natura code with its
-// expense lines, summaries and payments. The floor of each is joining the same lines, already built,
-// into the file's bytes with their CR LF and writing them as a whole-file save in the same folder.
+// Every electronic invoice is written by the FatturaPA writer, often a whole month's deferred invoices
+// in a row, some of them with thousands of rows. Two runs, each writing its file: the header and
+// general data of an invoice with twenty delivery-note references, a purchase order, transport and
+// three reasons; and large invoices of 300 and 3,000 rows (the larger prints its growth) at two VAT
+// rates and a Natura code with its expense lines, summaries and payments. The floor of each is joining
+// the same lines, already built, into the file's bytes with their CR LF and writing them as a
+// whole-file save in the same folder.
 #include "archive/archive_model.h"
 #include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
@@ -177,6 +178,8 @@ void RunInvoice(benchmark::State& state, int rows)
             benchmark::DoNotOptimize(writer.xmlLines.size());
         },
         [&] { zel::bench::SaveJoinedLines(lines, size, floorFile); });
+    if (rows > 0)
+        zel::bench::ReportGrowth(state, "WriteLargeInvoice", double(rows));
     zel::bench::CountLinesAndBytes(state, lines.size(), size);
 }
 
@@ -188,8 +191,8 @@ BENCHMARK(WriteInvoiceBesideAppendingItsLines);
 
 void WriteLargeInvoiceBesideAppendingItsLines(benchmark::State& state)
 {
-    RunInvoice(state, 3000);
+    RunInvoice(state, int(state.range(0)));
 }
-BENCHMARK(WriteLargeInvoiceBesideAppendingItsLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteLargeInvoiceBesideAppendingItsLines)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

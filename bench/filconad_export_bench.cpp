@@ -1,9 +1,9 @@
-// Suppliers of the retail chains send each month's invoices as FILCONAD files, invoices of
-// thousands of rows grouped by delivery note. One run writes the file of an invoice of 3,000 rows
-// (a thousand articles, a delivery note every hundred rows) in the chains' built-in layout with
-// barcodes (type 8: one article lookup per row), or in a custom layout of twelve detail fields
-// (barcode, supplier code and pieces per package from the article). The floor is joining the same
-// lines, already built, into the file's bytes with their CR LF and writing them as a whole-file
+// Suppliers of the retail chains send each month's invoices as FILCONAD files, invoices of thousands of
+// rows grouped by delivery note. One run writes the file of an invoice of 300 or 3,000 rows (the larger
+// prints its growth) (a thousand articles, a delivery note every hundred rows) in the chains' built-in
+// layout with barcodes (type 8: one article lookup per row), or in a custom layout of twelve detail
+// fields (barcode, supplier code and pieces per package from the article). The floor is joining the
+// same lines, already built, into the file's bytes with their CR LF and writing them as a whole-file
 // save in the same folder.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
@@ -40,7 +40,7 @@ QTemporaryDir& Folder()
 
 const QString kTag = QStringLiteral("2026 Fatt  128");
 
-void SetInvoice()
+void SetInvoice(int rows)
 {
     const QString base = Folder().path() + "/";
     zel::bench::InstallAnswerHost();
@@ -53,7 +53,7 @@ void SetInvoice()
     h.RISPOSTE3[5] = "0456";
     h.RISPOSTE3[26] = "CLI-9";
     h.TOT_FATTURA = 12345.67;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < rows; ++i) {
         zel::ARTC row;
         zel::InitDetailRow(row);
         if (i % 100 == 0) {
@@ -101,7 +101,7 @@ void SaveCustomLayout()
 
 void RunBesideJoiningLines(benchmark::State& state, int recordType)
 {
-    SetInvoice();
+    SetInvoice(int(state.range(0)));
     SaveCustomLayout();
     zel::FilconadSettings.RecordType = recordType;
     zel::ExportDocumentToFilconad(kTag);
@@ -117,6 +117,8 @@ void RunBesideJoiningLines(benchmark::State& state, int recordType)
     zel::bench::RunBesideFloor(
         state, [&] { zel::ExportDocumentToFilconad(kTag); },
         [&] { zel::bench::SaveJoinedLines(lines, size, floorFile); });
+    zel::bench::ReportGrowth(state, recordType == 8 ? "WriteBuiltInFilconad" : "WriteCustomFilconad",
+                             double(state.range(0)));
     zel::bench::CountLinesAndBytes(state, lines.size(), size);
 }
 
@@ -124,12 +126,12 @@ void WriteBuiltInFilconadBesideJoiningItsLines(benchmark::State& state)
 {
     RunBesideJoiningLines(state, 8);
 }
-BENCHMARK(WriteBuiltInFilconadBesideJoiningItsLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBuiltInFilconadBesideJoiningItsLines)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void WriteCustomFilconadBesideJoiningItsLines(benchmark::State& state)
 {
     RunBesideJoiningLines(state, 101);
 }
-BENCHMARK(WriteCustomFilconadBesideJoiningItsLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteCustomFilconadBesideJoiningItsLines)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

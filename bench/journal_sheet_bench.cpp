@@ -1,6 +1,6 @@
 // A journal sheet is loaded whole whenever a form opens it, a registration is removed or the monthly
-// totals are rebuilt. Loading a large sheet of 50,000 registrations and totalling its income and
-// expense runs beside its floor: one plain read of the same file.
+// totals are rebuilt. Loading sheets of 5,000 and 50,000 registrations (the larger prints its growth)
+// and totalling its income and expense runs beside its floor: one plain read of the same file.
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_sheets.h"
 #include "bench/bench_journal.h"
@@ -14,14 +14,13 @@
 
 namespace {
 
-constexpr int kRegistrations = 50000;
-
 void LoadAndTotalSheetBesideRawRead(benchmark::State& state)
 {
+    const int registrations = int(state.range(0));
     QTemporaryDir dir;
     zel::DataFolder = dir.path() + QLatin1Char('/');
     zel::JournalFolder = zel::DataFolder;
-    const QString path = zel::bench::SaveMarchCashSheet(kRegistrations, QStringLiteral(" (Tot)"));
+    const QString path = zel::bench::SaveMarchCashSheet(registrations, QStringLiteral(" (Tot)"));
     const QByteArray nativePath = QFile::encodeName(path);
     zel::bench::RunBesideFileRead(
         state,
@@ -34,9 +33,10 @@ void LoadAndTotalSheetBesideRawRead(benchmark::State& state)
             benchmark::DoNotOptimize(income);
             benchmark::DoNotOptimize(expense);
         },
-        nativePath.constData(), kRegistrations, zel::bench::TimeUnit::Nanoseconds);
+        nativePath.constData(), registrations, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "LoadAndTotalSheet", double(registrations));
     zel::FreeJournalSheet();
 }
-BENCHMARK(LoadAndTotalSheetBesideRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndTotalSheetBesideRawRead)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// "Prezzo di Listino" reads every selected article, computes one price and rewrites its record.
-// 10,000 articles run beside their floor: one plain read of the record file, the base field parsed
-// with from_chars, the price written with to_chars into the read bytes and the file written back.
+// "Prezzo di Listino" reads every selected article, computes one price and rewrites its record. 10,000
+// and 100,000 articles (the larger prints its growth) run beside their floor: one plain read of the
+// record file, the base field parsed with from_chars, the price written with to_chars into the read
+// bytes and the file written back.
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
 #include "bench/bench_app.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kArticles = 10000;
 constexpr int kWidths[] = {16, 30, 6, 12, 12};
 
 QString ArticleText(int n)
@@ -39,12 +39,12 @@ struct ArticleFolder {
     QByteArray recordPath;
     int costStart = 0;
 
-    ArticleFolder()
+    explicit ArticleFolder(int count)
     {
         zel::bench::UseDataAndSysFolder(dir);
         zel::bench::CreateArticlesArchive(articles,
             {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"IVA", kWidths[2], 1, 14}, {"Costo Ultimo", kWidths[3], 1, 12}, {"Prezzo 1", kWidths[4], 1, 12}},
-            kArticles, ArticleText);
+            count, ArticleText);
         costStart = kWidths[0] + kWidths[1] + kWidths[2];
         zel::bench::SetFieldRoles(*articles, {{1, 1}, {3, 2}, {5, 3}, {28, 4}, {6, 5}});
         recordPath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
@@ -55,7 +55,8 @@ void ListPriceBesideRecordRewrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
-    ArticleFolder folder;
+    const int count = int(state.range(0));
+    ArticleFolder folder(count);
     zel::SalesPricesIncludeVat = true;
     zel::ListPriceRun run;
     run.baseItem = 0;
@@ -78,9 +79,10 @@ void ListPriceBesideRecordRewrite(benchmark::State& state)
             }
             zel::bench::OverwriteFile(folder.recordPath, bytes);
         },
-        kArticles, zel::bench::TimeUnit::Nanoseconds);
+        count, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "ListPrice", double(count));
     zel::FreeArchiveDescriptor(folder.articles);
 }
-BENCHMARK(ListPriceBesideRecordRewrite)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListPriceBesideRecordRewrite)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

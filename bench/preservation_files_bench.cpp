@@ -1,8 +1,8 @@
-// A preservation batch lists a year's electronic invoices with their digests: a thousand signed
-// invoices of 24 KB each, hashed and written as the SInCRO index and as the deposit report. The
-// floor of each is the least the same work costs: reading every file whole and hashing its bytes in
-// one call of the crypto library, then writing the same file's bytes (already built) as a
-// whole-file save in the same folder.
+// A preservation batch lists a year's electronic invoices with their digests: a hundred and a thousand
+// signed invoices of 24 KB each (the larger prints its growth), hashed and written as the SInCRO index
+// and as the deposit report. The floor of each is the least the same work costs: reading every file
+// whole and hashing its bytes in one call of the crypto library, then writing the same file's bytes
+// (already built) as a whole-file save in the same folder.
 #include "bench/bench_ratio.h"
 #include "core/file_io.h"
 #include "edocs/preservation_files.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kInvoices = 1000;
 constexpr int kInvoiceBytes = 24 * 1024;
 
 QTemporaryDir& Folder()
@@ -29,7 +28,7 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-zel::PreservationBatch MakeBatch()
+zel::PreservationBatch MakeBatch(int invoices)
 {
     const QString folder = Folder().path() + "/Anno_2026/";
     QDir().mkpath(folder);
@@ -42,7 +41,7 @@ zel::PreservationBatch MakeBatch()
     batch.producer = "Ferramenta Rossi & Figli S.r.l.";
     batch.manager = {"Rossi", "Mario", "Studio Rossi", true};
     QByteArray content(kInvoiceBytes, 'x');
-    for (int i = 1; i <= kInvoices; ++i) {
+    for (int i = 1; i <= invoices; ++i) {
         const QString name = QStringLiteral("IT02743280154_%1.xml.p7m").arg(i, 5, 10, QLatin1Char('0'));
         content.replace(0, 8, QByteArray::number(100000000 + i).right(8));
         QFile file(folder + name);
@@ -77,9 +76,9 @@ void HashFilesRaw(const std::vector<std::string>& paths, std::vector<char>& byte
 }
 
 template <typename Build>
-void RunBatchFile(benchmark::State& state, Build build)
+void RunBatchFile(benchmark::State& state, const char* family, Build build)
 {
-    const zel::PreservationBatch batch = MakeBatch();
+    const zel::PreservationBatch batch = MakeBatch(int(state.range(0)));
     std::vector<std::string> paths;
     for (const zel::PreservationBatchRow& row : batch.rows)
         paths.push_back(row.filePath.toStdString());
@@ -106,6 +105,7 @@ void RunBatchFile(benchmark::State& state, Build build)
             zel::ReplaceFileContents(floorTarget, fileBytes);
         },
         1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, family, double(paths.size()));
     state.counters["files"] = double(paths.size());
     state.counters["bytes"] = double(fileBytes.size());
 }
@@ -113,14 +113,14 @@ void RunBatchFile(benchmark::State& state, Build build)
 void WriteIndexBesideHashingTheFiles(benchmark::State& state)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    RunBatchFile(state, [&now](const zel::PreservationBatch& b) { return zel::BuildPreservationIndexXml(b, now); });
+    RunBatchFile(state, "WriteIndex", [&now](const zel::PreservationBatch& b) { return zel::BuildPreservationIndexXml(b, now); });
 }
-BENCHMARK(WriteIndexBesideHashingTheFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteIndexBesideHashingTheFiles)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void WriteReportBesideHashingTheFiles(benchmark::State& state)
 {
-    RunBatchFile(state, [](const zel::PreservationBatch& b) { return zel::BuildDepositReportXml(b); });
+    RunBatchFile(state, "WriteReport", [](const zel::PreservationBatch& b) { return zel::BuildDepositReportXml(b); });
 }
-BENCHMARK(WriteReportBesideHashingTheFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteReportBesideHashingTheFiles)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The quantity movements viewer reads the year's quantity-change file once and turns the movements
-// that pass its filters into rows. A file of 200,000 movements is searched for one article (the
-// viewer opened on an article) and listed whole, each beside its floor: one plain read of the file.
+// The quantity movements viewer reads the year's quantity-change file once and turns the movements that
+// pass its filters into rows. Files of 20,000 and 200,000 movements (the larger prints its growth) are
+// searched for one article (the viewer opened on an article) and listed whole, each beside its floor:
+// one plain read of the file.
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kMovements = 200000;
 constexpr int kArticles = 10000;
 constexpr int kYear = 2026;
 
@@ -31,7 +31,7 @@ struct QuantityFolder {
     QTemporaryDir dir;
     QByteArray path;
 
-    QuantityFolder()
+    explicit QuantityFolder(int movements)
     {
         zel::bench::UseDataFolder(dir);
         QString file;
@@ -40,7 +40,7 @@ struct QuantityFolder {
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write(zel::ClearStockMovementDiskRecord());
-        for (int i = 1; i <= kMovements; ++i) {
+        for (int i = 1; i <= movements; ++i) {
             zel::REC_PNOT2v m;
             m.NumPN = i;
             m.TpMovPN = std::uint16_t(i % 12);
@@ -68,12 +68,14 @@ zel::QuantitySearchOptions YearOptions()
     return o;
 }
 
-void Run(benchmark::State& state, const zel::QuantitySearchOptions& options)
+void Run(benchmark::State& state, const char* family, const zel::QuantitySearchOptions& options)
 {
-    QuantityFolder folder;
+    const int movements = int(state.range(0));
+    QuantityFolder folder(movements);
     zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::RunQuantitySearch(options).rows.size()); },
-        folder.path.constData(), kMovements);
+        folder.path.constData(), movements);
+    zel::bench::ReportGrowth(state, family, double(movements));
 }
 
 void QuantitySearchOneArticleBesideFileRead(benchmark::State& state)
@@ -83,14 +85,14 @@ void QuantitySearchOneArticleBesideFileRead(benchmark::State& state)
     o.filters[0].column = 2;
     o.filters[0].text = CodeOf(42);
     o.filters[0].contains = false;
-    Run(state, o);
+    Run(state, "QuantitySearchOneArticle", o);
 }
-BENCHMARK(QuantitySearchOneArticleBesideFileRead)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuantitySearchOneArticleBesideFileRead)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 void QuantitySearchWholeYearBesideFileRead(benchmark::State& state)
 {
-    Run(state, YearOptions());
+    Run(state, "QuantitySearchWholeYear", YearOptions());
 }
-BENCHMARK(QuantitySearchWholeYearBesideFileRead)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuantitySearchWholeYearBesideFileRead)->Arg(20000)->Arg(200000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

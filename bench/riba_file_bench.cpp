@@ -1,6 +1,6 @@
-// A month's bank receipts go to the bank in one RiBa file: 500 receipts become 3502 records of 120
-// characters, beside the floor: copying the same lines, already built, into one buffer with their
-// CR LF. The ratio is per receipt.
+// A month's bank receipts go to the bank in one RiBa file: 500 and 5,000 receipts (the larger prints
+// its growth) become 3,502 and 35,002 records of 120 characters, beside the floor: copying the same
+// lines, already built, into one buffer with their CR LF. The ratio is per receipt.
 #include "bench/bench_ratio.h"
 #include "docflow/riba_file.h"
 
@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr int kReceipts = 500;
-
-zel::RibaFileInput MakeInput()
+zel::RibaFileInput MakeInput(int receipts)
 {
     zel::RibaFileInput input;
     input.bankValues = QStringList{QString(), "AB123", "03069", QString(), QString(), "03069", "12345", QString(),
@@ -21,7 +19,7 @@ zel::RibaFileInput MakeInput()
                                    "DITTA ESEMPIO SRL VIA ROMA 1 20121 MILANO MI"};
     input.creationDate = "05/03/2026";
     input.mediumName = "SUPPORTO1";
-    for (int i = 0; i < kReceipts; ++i) {
+    for (int i = 0; i < receipts; ++i) {
         QStringList row(zel::kRibaDetailColumnCount);
         row[zel::kRibaPaymentDate] = QStringLiteral("%1/03/2026").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         row[zel::kRibaAmountCents] = QString::number(10000 + i * 37);
@@ -43,13 +41,14 @@ zel::RibaFileInput MakeInput()
 
 void WriteRibaFileBesideCopyingItsLines(benchmark::State& state)
 {
-    zel::RibaFileInput input = MakeInput();
+    const int receipts = int(state.range(0));
+    zel::RibaFileInput input = MakeInput(receipts);
     const QByteArray expected = zel::BuildRibaFileBytes(input);
     std::vector<std::string> lines;
     for (const QByteArray& line : expected.split('\n'))
         if (!line.isEmpty())
             lines.push_back(line.chopped(1).toStdString());
-    if (lines.size() != size_t(kReceipts * 7 + 2)) {
+    if (lines.size() != size_t(receipts * 7 + 2)) {
         state.SkipWithError("the sample file has the wrong number of records");
         return;
     }
@@ -68,9 +67,10 @@ void WriteRibaFileBesideCopyingItsLines(benchmark::State& state)
             }
             benchmark::DoNotOptimize(bytes.data());
         },
-        kReceipts);
+        receipts);
+    zel::bench::ReportGrowth(state, "WriteRibaFile", double(receipts));
     state.counters["records"] = double(lines.size());
 }
-BENCHMARK(WriteRibaFileBesideCopyingItsLines);
+BENCHMARK(WriteRibaFileBesideCopyingItsLines)->Arg(500)->Arg(5000);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // "Media delle Vendite" reads every selected article, computes the daily sales average from the sold
-// quantity and the first and last sale dates and rewrites its record. 10,000 articles run beside
-// their floor: one plain read of the record file, the quantity parsed with from_chars, the two dates
-// turned into day numbers, the average written with to_chars into the read bytes and the file
-// written back.
+// quantity and the first and last sale dates and rewrites its record. 10,000 and 100,000 articles (the
+// larger prints its growth) run beside their floor: one plain read of the record file, the quantity
+// parsed with from_chars, the two dates turned into day numbers, the average written with to_chars into
+// the read bytes and the file written back.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_archive.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kArticles = 10000;
 constexpr int kWidths[] = {16, 30, 10, 10, 10, 10};
 
 QString ArticleText(int n)
@@ -44,13 +43,13 @@ struct ArticleFolder {
     QByteArray recordPath;
     int soldStart = 0;
 
-    ArticleFolder()
+    explicit ArticleFolder(int count)
     {
         zel::bench::UseDataAndSysFolder(dir);
         zel::bench::CreateArticlesArchive(articles,
             {{"Codice", kWidths[0], 0}, {"Descrizione", kWidths[1], 0}, {"Venduto Q.", kWidths[2], 1, 3},
              {"Media gg", kWidths[3], 1, 0}, {"Prima V.", kWidths[4], 0}, {"Ultima V.", kWidths[5], 0}},
-            kArticles, ArticleText);
+            count, ArticleText);
         soldStart = kWidths[0] + kWidths[1];
         zel::bench::SetFieldRoles(*articles, {{1, 1}, {3, 2}, {34, 3}, {37, 4}, {38, 5}, {39, 6}});
         recordPath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
@@ -75,7 +74,8 @@ void SalesAverageBesideRecordRewrite(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
-    ArticleFolder folder;
+    const int count = int(state.range(0));
+    ArticleFolder folder(count);
     zel::SalesAverageRun run;
     run.kind = zel::kSalesAverage;
     run.choice = 2;
@@ -98,9 +98,10 @@ void SalesAverageBesideRecordRewrite(benchmark::State& state)
             }
             zel::bench::OverwriteFile(folder.recordPath, bytes);
         },
-        kArticles, zel::bench::TimeUnit::Nanoseconds);
+        count, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "SalesAverage", double(count));
     zel::FreeArchiveDescriptor(folder.articles);
 }
-BENCHMARK(SalesAverageBesideRecordRewrite)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(SalesAverageBesideRecordRewrite)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The sheet editor fills its grid from the whole sheet and totals it each time it opens, and the
-// totals are summed again over the rows above the cursor on every move. A month of 3,000
-// registrations is loaded into the editor and totalled beside its floor: one plain read of the
-// same file and std::from_chars over its amount lines.
+// The sheet editor fills its grid from the whole sheet and totals it each time it opens, and the totals
+// are summed again over the rows above the cursor on every move. Months of 300 and 3,000 registrations
+// (the larger prints its growth) are loaded into the editor and totalled beside its floor: one plain
+// read of the same file and std::from_chars over its amount lines.
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/monthly_sheet_editor.h"
@@ -23,11 +23,10 @@
 
 namespace {
 
-constexpr int kRegistrations = 3000;
-
 void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
+    const int registrations = int(state.range(0));
     QTemporaryDir dir;
     zel::DataFolder = dir.path() + QLatin1Char('/');
     zel::ArchiveRootFolder = zel::DataFolder;
@@ -35,7 +34,7 @@ void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
     zel::SetPersonalisationDefaults();
     zel::ActiveJournalMonth = 3;
     zel::ActiveJournalYear = 2024;
-    const QString path = zel::bench::SaveMarchCashSheet(kRegistrations, QString());
+    const QString path = zel::bench::SaveMarchCashSheet(registrations, QString());
     const QByteArray nativePath = QFile::encodeName(path);
     std::vector<char> bytes;
     zel::TFormpScheda form;
@@ -65,8 +64,9 @@ void LoadAndTotalSheetEditorBesideRawRead(benchmark::State& state)
             }
             benchmark::DoNotOptimize(total);
         },
-        kRegistrations, zel::bench::TimeUnit::Nanoseconds);
+        registrations, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "LoadAndTotalSheetEditor", double(registrations));
 }
-BENCHMARK(LoadAndTotalSheetEditorBesideRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndTotalSheetEditorBesideRawRead)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

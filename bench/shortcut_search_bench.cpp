@@ -1,6 +1,7 @@
-// The short-cut searches of the search window on a generated articles archive: the group search
-// ("|3|" in the search-group field) beside a plain byte search (memmem) over the same field's bytes,
-// and the quick search (any of the marks "AB") beside a memchr per mark.
+// The short-cut searches of the search window on a generated articles archive: the group search ("|3|"
+// in the search-group field) beside a plain byte search (memmem) over the same field's bytes, and the
+// quick search (any of the marks "AB") beside a memchr per mark, on 10,000 and 100,000 articles (the
+// larger prints its growth).
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -69,6 +70,7 @@ void GroupSearchBesideMemmem(benchmark::State& state)
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "GroupSearch", double(state.range(0)));
     state.counters["found"] = found;
     state.counters["floor_found"] = floorFound;
 }
@@ -88,11 +90,12 @@ void QuickSearchBesideMemchr(benchmark::State& state)
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "QuickSearch", double(state.range(0)));
     state.counters["found"] = found;
     state.counters["floor_found"] = floorFound;
 }
 
 }  // namespace
 
-BENCHMARK(GroupSearchBesideMemmem)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuickSearchBesideMemchr)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GroupSearchBesideMemmem)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickSearchBesideMemchr)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
-// The account statements: the keys are linked to the parties at every start and before every
-// posting, a party's statement is read along its chain whenever it is shown or changed, and every
-// posting loads, changes and writes it back. Each runs beside its floor: one plain read of the bytes
-// it needs (the key file; the party's records).
+// The account statements: the keys are linked to the parties at every start and before every posting, a
+// party's statement is read along its chain whenever it is shown or changed, and every posting loads,
+// changes and writes it back. Each runs beside its floor: one plain read of the bytes it needs (the key
+// file; the party's records), with 2,000 and 20,000 parties (the larger prints its growth: the linking
+// follows the parties, a party's reading and posting only its own operations).
 #include "accounting/statement_archive.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
@@ -22,14 +23,14 @@
 
 namespace {
 
-constexpr int kParties = 20000;
 constexpr int kOperations = 200;
 
 struct StatementArchive {
     QTemporaryDir dir;
     zel::ArchiveDescriptor archive;
+    int parties = 0;
 
-    StatementArchive()
+    explicit StatementArchive(int count) : parties(count)
     {
         zel::ArchiveRootFolder = dir.path() + QLatin1Char('/');
         zel::NewArchiveDescriptor(archive, zel::AClienti7, QStringLiteral("CLIENTI"));
@@ -37,15 +38,15 @@ struct StatementArchive {
         archive->DAT.CreatoEC_Ok = true;
         zel::UpdateMasterDataFromStatements = 0;
         // Every party one operation, in reverse order so the element search meets the keys scattered.
-        for (int i = 0; i < kParties; ++i) {
+        for (int i = 0; i < parties; ++i) {
             zel::ELEM element;
-            element.CodiceInt = kParties - i;
+            element.CodiceInt = parties - i;
             element.NUM_REC = i;
             element.NREC_FILE1 = zel::kStatementNone;
             archive->Elements.append(element);
         }
         QByteArray keys, records;
-        for (int code = 1; code <= kParties; ++code) {
+        for (int code = 1; code <= parties; ++code) {
             zel::RecStatementOperation operation;
             operation.Day = 1;
             operation.Month = 1;
@@ -84,7 +85,7 @@ void ReadBytesAt(const char* path, off_t offset, std::vector<char>& bytes)
 
 void LinkStatementKeysBesideRawRead(benchmark::State& state)
 {
-    StatementArchive s;
+    StatementArchive s(int(state.range(0)));
     const QByteArray keyPath = QFile::encodeName(zel::GetStatementFilePath(1, QStringLiteral("KEY")));
     std::vector<char> bytes;
     zel::bench::RunBesideFloor(
@@ -93,14 +94,15 @@ void LinkStatementKeysBesideRawRead(benchmark::State& state)
             zel::bench::ReadWholeFile(keyPath.constData(), bytes);
             benchmark::DoNotOptimize(bytes.data());
         },
-        kParties, zel::bench::TimeUnit::Nanoseconds);
+        s.parties, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "LinkStatementKeys", double(s.parties));
 }
-BENCHMARK(LinkStatementKeysBesideRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkStatementKeysBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // A party's statement of 200 operations grown by postings among those of other parties.
 void LoadStatementBesideRawRead(benchmark::State& state)
 {
-    StatementArchive s;
+    StatementArchive s(int(state.range(0)));
     zel::LoadStatementKeys(s.archive.get(), false, false);
     zel::ELEM* party = s.party(7);
     for (int i = 1; i < kOperations; ++i) {
@@ -118,19 +120,20 @@ void LoadStatementBesideRawRead(benchmark::State& state)
             benchmark::DoNotOptimize(zel::StatementOperations.data());
         },
         [&] {
-            ReadBytesAt(arcPath.constData(), off_t(kParties) * zel::kStatementRecordSize, bytes);
+            ReadBytesAt(arcPath.constData(), off_t(s.parties) * zel::kStatementRecordSize, bytes);
             benchmark::DoNotOptimize(bytes.data());
         },
         kOperations, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "LoadStatement", double(s.parties));
     zel::FreeStatementOperations();
 }
-BENCHMARK(LoadStatementBesideRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadStatementBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Posting one operation to a party of 50 operations and reversing it again: keys linked, the
 // statement loaded, written back and freed, twice.
 void PostAndReverseBesideRawRead(benchmark::State& state)
 {
-    StatementArchive s;
+    StatementArchive s(int(state.range(0)));
     zel::LoadStatementKeys(s.archive.get(), false, false);
     zel::ELEM* party = s.party(7);
     for (int i = 1; i < 50; ++i)
@@ -151,12 +154,13 @@ void PostAndReverseBesideRawRead(benchmark::State& state)
         [&] {
             for (int twice = 0; twice < 2; ++twice) {
                 zel::bench::ReadWholeFile(keyPath.constData(), keys);
-                ReadBytesAt(arcPath.constData(), off_t(kParties) * zel::kStatementRecordSize, bytes);
+                ReadBytesAt(arcPath.constData(), off_t(s.parties) * zel::kStatementRecordSize, bytes);
             }
             benchmark::DoNotOptimize(bytes.data());
         },
         1, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "PostAndReverse", double(s.parties));
 }
-BENCHMARK(PostAndReverseBesideRawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostAndReverseBesideRawRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

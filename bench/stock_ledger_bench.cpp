@@ -1,6 +1,6 @@
-// Every stock movement of the program, one per posted row, is appended to the year's stock ledger
-// with its own open, lock and close. Appending the movements of 1,000 rows runs beside its floor:
-// the bare open, write at the end and close of the same encoded records.
+// Every stock movement of the program, one per posted row, is appended to the year's stock ledger with
+// its own open, lock and close. Appending the movements of 1,000 and 10,000 rows (the larger prints its
+// growth) runs beside its floor: the bare open, write at the end and close of the same encoded records.
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
@@ -18,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kRows = 1000;
 
 zel::REC_PNOT2v MovementOfRow(int i)
 {
@@ -44,11 +42,12 @@ zel::REC_PNOT2v MovementOfRow(int i)
 
 void AppendLedgerMovementsBesideRawAppends(benchmark::State& state)
 {
+    const int rows = int(state.range(0));
     QTemporaryDir dir;
     zel::bench::UseDataFolder(dir);
     std::vector<zel::REC_PNOT2v> movements;
     std::vector<QByteArray> records;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         movements.push_back(MovementOfRow(i));
         records.push_back(zel::StockMovementToDiskRecord(movements.back()));
     }
@@ -68,8 +67,9 @@ void AppendLedgerMovementsBesideRawAppends(benchmark::State& state)
                 ::close(fd);
             }
         },
-        kRows);
+        rows);
+    zel::bench::ReportGrowth(state, "AppendLedgerMovements", double(rows));
 }
-BENCHMARK(AppendLedgerMovementsBesideRawAppends)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendLedgerMovementsBesideRawAppends)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,9 @@
 // 1,000 run: a row costs the same whatever the archive): each touched article
 // record is read and written back with its quantity and sale statistics, and the document's quantity
 // movements and ledger movements are appended in one write per file under one take of the year's
-// lock, after the posting's record. Beside it the floor of the same disk work: per row a raw read and
-// write of the article record, and one raw append per file of the very bytes the posting wrote.
+// lock, after the posting's record has reached the disk. Beside it the floor of the same disk work: per
+// row a raw read and write of the article record, one durable write of a record as large (one fsync of
+// the file, one of its folder), and one raw append per file of the very bytes the posting wrote.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"

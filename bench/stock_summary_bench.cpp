@@ -1,6 +1,6 @@
-// The monthly stock summary and the stock rotation read every movement of the year's stock ledger
-// and find its article among the searched ones. A ledger of 100,000 movements over 3,000 articles
-// runs beside its floor: one plain read of the ledger file.
+// The monthly stock summary and the stock rotation read every movement of the year's stock ledger and
+// find its article among the searched ones. Ledgers of 10,000 and 100,000 movements over 3,000 articles
+// (the larger prints its growth) run beside its floor: one plain read of the ledger file.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_ledger.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kArticles = 3000;
-constexpr int kMovements = 100000;
 constexpr int kYear = 2026;
 
 // The searched articles in memory and the year's ledger in date order.
@@ -30,7 +29,7 @@ struct LedgerFolder {
     QTemporaryDir dir;
     QByteArray ledgerPath;
 
-    LedgerFolder()
+    explicit LedgerFolder(int movements)
     {
         zel::bench::UseDataFolder(dir);
         zel::NewArchiveDescriptor(zel::ArticlesArchive, zel::AArticoli78, QStringLiteral("ARTICOLI"));
@@ -52,10 +51,10 @@ struct LedgerFolder {
             element.STR_ELEM.set(zel::bench::LedgerArticleCode(n).leftJustified(16) + QStringLiteral("Articolo %1").arg(n).leftJustified(30));
             a.Elements.append(element);
         }
-        ledgerPath = zel::bench::WriteStockLedger(kYear, false, kMovements, [](int i) {
+        ledgerPath = zel::bench::WriteStockLedger(kYear, false, movements, [movements](int i) {
             zel::REC_PNOT2v m = zel::bench::GeneratedMovement(i, kArticles, kYear);
             m.TpMovPN = std::uint16_t(i % 3 == 0 ? 1 : 4);
-            const int day = 1 + (i - 1) * 365 / kMovements;  // in date order
+            const int day = 1 + (i - 1) * 365 / movements;  // in date order
             int dd = 1, mm = 1, yy = kYear;
             zel::AddDaysToDate(dd, mm, yy, day - 1);
             m.PNG = std::uint16_t(dd);
@@ -72,7 +71,7 @@ void MonthlySummaryBesideLedgerRead(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost(zel::kAnswerNo);
-    LedgerFolder folder;
+    LedgerFolder folder(int(state.range(0)));
     zel::StockSummaryGrid grid;
     zel::BuildStockSummaryRows(grid, zel::ArticlesArchive.get(), 0);
     zel::MonthlySummaryOptions options;
@@ -81,15 +80,16 @@ void MonthlySummaryBesideLedgerRead(benchmark::State& state)
     QStringList report;
     zel::bench::RunBesideFileRead(
         state, [&] { benchmark::DoNotOptimize(zel::ComputeMonthlyStockSummary(grid, options, report)); },
-        folder.ledgerPath.constData(), kMovements);
+        folder.ledgerPath.constData(), double(state.range(0)));
+    zel::bench::ReportGrowth(state, "MonthlySummary", double(state.range(0)));
 }
-BENCHMARK(MonthlySummaryBesideLedgerRead)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(MonthlySummaryBesideLedgerRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void StockRotationBesideLedgerRead(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost(zel::kAnswerNo);
-    LedgerFolder folder;
+    LedgerFolder folder(int(state.range(0)));
     zel::StockRotationGrid grid;
     zel::BuildStockRotationRows(grid, zel::ArticlesArchive.get(), 0);
     zel::StockRotationOptions options;
@@ -100,8 +100,9 @@ void StockRotationBesideLedgerRead(benchmark::State& state)
     zel::bench::RunBesideFileRead(
         state,
         [&] { benchmark::DoNotOptimize(zel::ComputeStockRotation(grid, options, report, year)); },
-        folder.ledgerPath.constData(), kMovements);
+        folder.ledgerPath.constData(), double(state.range(0)));
+    zel::bench::ReportGrowth(state, "StockRotation", double(state.range(0)));
 }
-BENCHMARK(StockRotationBesideLedgerRead)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(StockRotationBesideLedgerRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

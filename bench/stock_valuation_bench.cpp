@@ -1,7 +1,7 @@
-// The stock valuation values every article of the archive: it reads the quantity and the unit cost
-// of each record, filters, totals and writes one list row per article. 50,000 articles run beside
-// the floor of the same reading: the two number slices of every loaded record parsed with
-// std::from_chars and multiplied.
+// The stock valuation values every article of the archive: it reads the quantity and the unit cost of
+// each record, filters, totals and writes one list row per article. 10,000 and 100,000 articles (the
+// larger prints its growth) run beside the floor of the same reading: the two number slices of every
+// loaded record parsed with std::from_chars and multiplied.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_archive.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kArticles = 50000;
 constexpr int kWidths[] = {16, 30, 4, 10, 10};
 
 QString ArticleText(int n)
@@ -54,6 +53,7 @@ double SliceNumber(const char* begin, int width)
 void ValuationBesideFieldParsing(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
+    const int count = int(state.range(0));
     QTemporaryDir dir;
     zel::bench::UseDataAndSysFolder(dir);
     zel::ArchiveDescriptor articles;
@@ -63,7 +63,7 @@ void ValuationBesideFieldParsing(benchmark::State& state)
                                        {"UM", kWidths[2], 0},
                                        {"Quantità Attuale", kWidths[3], 1, 14},
                                        {"Costo Ultimo", kWidths[4], 1, 24}},
-                                      kArticles, ArticleText);
+                                      count, ArticleText);
     articles->DAT.CorrCampiDef3[1] = 1;
     articles->DAT.CorrCampiDef3[3] = 2;
     articles->DAT.CorrCampiDef3[4] = 3;
@@ -89,9 +89,10 @@ void ValuationBesideFieldParsing(benchmark::State& state)
             }
             benchmark::DoNotOptimize(total);
         },
-        kArticles, zel::bench::TimeUnit::Nanoseconds);
+        count, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::ReportGrowth(state, "StockValuation", double(count));
     zel::FreeArchiveDescriptor(articles);
 }
-BENCHMARK(ValuationBesideFieldParsing)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ValuationBesideFieldParsing)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

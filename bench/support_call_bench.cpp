@@ -1,6 +1,6 @@
-// A customer's support-call register of 5,000 calls: reading it and computing the totals, and the
-// search with its running balance, each beside its floor: reading the file's bytes and counting its
-// field separators, which any reading of the lines must do.
+// A customer's support-call register of 500 and 5,000 calls (the larger prints its growth): reading it
+// and computing the totals, and the search with its running balance, each beside its floor: reading the
+// file's bytes and counting its field separators, which any reading of the lines must do.
 
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
@@ -18,19 +18,17 @@
 
 namespace {
 
-constexpr int kCalls = 5000;
-
 struct Register {
     QTemporaryDir dir;
     QString path;
 
-    Register()
+    explicit Register(int calls)
     {
         zel::bench::OffscreenApp();
         zel::ArchiveRootFolder = dir.path() + QStringLiteral("/");
         zel::InitTodayAndFormatGeneration();
         zel::SupportCallLines lines;
-        for (int i = 0; i < kCalls; ++i) {
+        for (int i = 0; i < calls; ++i) {
             const QDate day = QDate(2015, 1, 1).addDays(i % 3000);
             lines.push_back({QStringLiteral("Cliente %1").arg(i % 40), day.toString("dd/MM/yyyy") + " 10:15:00",
                              QString::number(5 + i % 55), i % 4 ? QString() : QStringLiteral("5"),
@@ -41,12 +39,6 @@ struct Register {
         path = zel::GetSupportCallFileName(QStringLiteral("12"));
     }
 };
-
-Register& Data()
-{
-    static Register data;
-    return data;
-}
 
 // Reading the bytes and finding every separator.
 void Floor(const QString& path)
@@ -66,7 +58,8 @@ void Floor(const QString& path)
 
 void RegisterTotalsBesideRawRead(benchmark::State& state)
 {
-    Register& data = Data();
+    const int calls = int(state.range(0));
+    const Register data(calls);
     zel::bench::RunBesideFloor(
         state,
         [] {
@@ -74,21 +67,24 @@ void RegisterTotalsBesideRawRead(benchmark::State& state)
             zel::ReadSupportCallFile(QStringLiteral("12"), lines);
             benchmark::DoNotOptimize(zel::ComputeSupportCallTotals(lines).remaining);
         },
-        [&] { Floor(data.path); }, kCalls);
+        [&] { Floor(data.path); }, calls);
+    zel::bench::ReportGrowth(state, "RegisterTotals", double(calls));
 }
-BENCHMARK(RegisterTotalsBesideRawRead);
+BENCHMARK(RegisterTotalsBesideRawRead)->Arg(500)->Arg(5000);
 
 void SearchBesideRawRead(benchmark::State& state)
 {
-    Register& data = Data();
+    const int calls = int(state.range(0));
+    const Register data(calls);
     zel::SupportCallCriteria criteria;
     criteria.codeOn = true;
     criteria.code = QStringLiteral("12");
     criteria.name = {true, QStringLiteral("CLIENTE 1"), true, true, false};
     zel::bench::RunBesideFloor(
         state, [&] { benchmark::DoNotOptimize(zel::RunSupportCallSearch(criteria).totals.balance); },
-        [&] { Floor(data.path); }, kCalls);
+        [&] { Floor(data.path); }, calls);
+    zel::bench::ReportGrowth(state, "SupportCallSearch", double(calls));
 }
-BENCHMARK(SearchBesideRawRead);
+BENCHMARK(SearchBesideRawRead)->Arg(500)->Arg(5000);
 
 }  // namespace

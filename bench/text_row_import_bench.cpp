@@ -1,7 +1,7 @@
-// A CSV file of 20,000 document rows read into the row list by the text import of the detail
-// editor (code, description, quantity and price per line, each row completed from an articles
-// archive of 5,000 articles). Beside it, the floor: the same file read with read(2) and cut at its
-// line ends and separators.
+// CSV files of 2,000 and 20,000 document rows (the larger prints its growth) read into the row list by
+// the text import of the detail editor (code, description, quantity and price per line, each row
+// completed from an articles archive of a quarter as many articles). Beside it, the floor: the same
+// file read with read(2) and cut at its line ends and separators.
 #include "archive/archive_model.h"
 #include "archive/personalisation.h"
 #include "bench/bench_app.h"
@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kArticles = 5000;
-constexpr int kLines = 20000;
 
 QString ArticleCode(int n)
 {
@@ -35,6 +33,8 @@ void BM_TextRowImportBeside(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
     zel::bench::InstallAnswerHost();
+    const int lines = int(state.range(0));
+    const int articles = lines / 4;
     QTemporaryDir dir;
     zel::bench::UseDataFolder(dir);
     const int q = zel::QuantityFormatCode;
@@ -42,7 +42,7 @@ void BM_TextRowImportBeside(benchmark::State& state)
         zel::ArticlesArchive,
         {{"Codice", 12, 0}, {"Descrizione", 40, 0}, {"UM", 4, 0}, {"IVA", 5, 1, 14}, {"Prezzo 1", 12, 1, 12},
          {"Sconti", 20, 0}, {"Q.ta default", 8, 1, q}},
-        kArticles, [](int n) {
+        articles, [](int n) {
             return ArticleCode(n).leftJustified(12) + QStringLiteral("Articolo di magazzino %1").arg(n).leftJustified(40)
                    + QStringLiteral("pz  ") + QStringLiteral("22").rightJustified(5)
                    + QStringLiteral("%1,25").arg(n % 100).rightJustified(12) + QStringLiteral("10+5").leftJustified(20)
@@ -52,9 +52,9 @@ void BM_TextRowImportBeside(benchmark::State& state)
         zel::ArticlesArchive->DAT.CorrCampiDef3[size_t(role)] = field;
 
     QByteArray text;
-    for (int i = 1; i <= kLines; ++i) {
+    for (int i = 1; i <= lines; ++i) {
         // Every fourth line names no article of the archive.
-        const int n = i % 4 == 0 ? kArticles + i : 1 + (i * 7) % kArticles;
+        const int n = i % 4 == 0 ? articles + i : 1 + (i * 7) % articles;
         text += (ArticleCode(n) + QStringLiteral(";Riga importata numero %1;%2;").arg(i).arg(1 + i % 9)
                  + (i % 3 == 0 ? QStringLiteral("0") : QStringLiteral("%1,50").arg(i % 50)) + QStringLiteral("\r\n"))
                     .toLatin1();
@@ -95,10 +95,11 @@ void BM_TextRowImportBeside(benchmark::State& state)
             }
             benchmark::DoNotOptimize(fields);
         },
-        kLines);
+        lines);
+    zel::bench::ReportGrowth(state, "TextRowImport", double(lines));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(BM_TextRowImportBeside)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextRowImportBeside)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

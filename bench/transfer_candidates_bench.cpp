@@ -1,7 +1,7 @@
-// A transfer first scans the key file of each chosen book and year for the candidate sources. A
-// year of 50,000 sales DdT, every third one already transferred, is scanned for the DdT not yet
-// transferred beside its floor: one plain read of the key file and a test of the state, date and
-// transferred bytes of each 50-byte record.
+// A transfer first scans the key file of each chosen book and year for the candidate sources. Years of
+// 5,000 and 50,000 sales DdT (the larger prints its growth), every third one already transferred, are
+// scanned for the DdT not yet transferred beside its floor: one plain read of the key file and a test
+// of the state, date and transferred bytes of each 50-byte record.
 #include "archive/archive_model.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_ratio.h"
@@ -23,18 +23,16 @@
 
 namespace {
 
-constexpr int kDocuments = 50000;
-
 struct DdtYear {
     QTemporaryDir dir;
     QString keyFile;
 
-    DdtYear()
+    explicit DdtYear(int documents)
     {
         zel::bench::UseDocumentBook(dir, 2);
         QByteArray keys;
         keys += zel::bench::EmptyKeyRecord();
-        for (int n = 1; n <= kDocuments; ++n) {
+        for (int n = 1; n <= documents; ++n) {
             zel::FILEKEY_TESTFATT2f key;
             zel::ClearDocumentKey(key);
             key.NumDocu = n;
@@ -54,7 +52,8 @@ struct DdtYear {
 
 void CandidateScanBesideReadAndTest(benchmark::State& state)
 {
-    DdtYear year;
+    const int documents = int(state.range(0));
+    DdtYear year(documents);
     zel::TransferRun run;
     run.Options.Operation = 5;
     run.Options.Year = 2024;
@@ -84,8 +83,9 @@ void CandidateScanBesideReadAndTest(benchmark::State& state)
             }
             benchmark::DoNotOptimize(numbers.data());
         },
-        kDocuments);
+        documents);
+    zel::bench::ReportGrowth(state, "CandidateScan", double(documents));
 }
-BENCHMARK(CandidateScanBesideReadAndTest)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CandidateScanBesideReadAndTest)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

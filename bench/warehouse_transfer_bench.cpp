@@ -1,7 +1,8 @@
-// Moving 200 rows between two warehouses: per row the article record is read and written back
-// twice (the load into the destination, then the unload from the source) and two quantity movements
-// and two ledger movements are appended. Beside it the floor of the same disk work: per row two raw
-// reads and writes of the article record and four raw appends of the very ledger bytes the move wrote.
+// Moving 200 rows between two warehouses, over 1,000 and 10,000 articles (the larger prints its
+// growth): per row the article record is read and written back twice (the load into the destination,
+// then the unload from the source) and two quantity movements and two ledger movements are appended.
+// Beside it the floor of the same disk work: per row two raw reads and writes of the article record and
+// four raw appends of the very ledger bytes the move wrote.
 #include "archive/archive_model.h"
 #include "bench/bench_app.h"
 #include "bench/bench_archive.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kArticles = 1000;
 constexpr int kRows = 200;
 
 void WarehouseTransferBesideRawRecordWork(benchmark::State& state)
@@ -29,6 +29,7 @@ void WarehouseTransferBesideRawRecordWork(benchmark::State& state)
     zel::bench::InstallAnswerHost();
     QTemporaryDir dir;
     zel::bench::UseDataAndSysFolder(dir);
+    const int articleCount = int(state.range(0));
 
     const int q = zel::QuantityFormatCode;
     const auto text = [](int n) {
@@ -40,17 +41,17 @@ void WarehouseTransferBesideRawRecordWork(benchmark::State& state)
                                       {{"Codice", 10, 0}, {"Descrizione", 40, 0}, {"UM", 4, 0},
                                        {"Quantità Attuale", 12, 1, q}, {"Magazzino Centrale", 12, 1, q},
                                        {"Magazzino Nord", 12, 1, q}, {"Costo Ultimo", 12, 1, 24}},
-                                      kArticles, text);
+                                      articleCount, text);
     zel::RecArchivio* articles = zel::ArticlesArchive.get();
     zel::bench::SetFieldRoles(*articles, {{1, 1}, {3, 2}, {4, 3}, {22, 4}, {28, 7}});
     articles->DAT.NumMagazzini = 2;
 
-    const auto fillRows = [] {
+    const auto fillRows = [articleCount] {
         zel::FreeDetailRows();
         for (int i = 0; i < kRows; ++i) {
             zel::ARTC row;
             zel::InitDetailRow(row);
-            const int article = 1 + (i * 37) % kArticles;
+            const int article = 1 + (i * 37) % articleCount;
             row.REC.CODART = zel::bench::ScrewCode(article);
             row.REC.DSCR = QStringLiteral("Vite inox %1 mm").arg(article);
             row.REC.UM3 = QStringLiteral("pz");
@@ -83,9 +84,10 @@ void WarehouseTransferBesideRawRecordWork(benchmark::State& state)
         },
         // Each row is loaded into one warehouse and unloaded from the other.
         [&] { floor.Run(2 * kRows); }, kRows, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "WarehouseTransfer", double(articleCount));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
-BENCHMARK(WarehouseTransferBesideRawRecordWork)->Unit(benchmark::kMillisecond);
+BENCHMARK(WarehouseTransferBesideRawRecordWork)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,8 +20,8 @@ namespace zel {
 namespace {
 
 constexpr quint32 kMagic = 0x5A504443;  // "ZPDC"
-// 2 had no done areas, identity, payment lines or payload; still read.
-constexpr quint16 kVersion = 4;
+// 2 had no done areas, identity, payment lines or payload, 4 no income flag; still read.
+constexpr quint16 kVersion = 5;
 
 using JournalLine = DocumentPostingRecord::JournalLine;
 
@@ -69,6 +69,8 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
             line.mirrorBefore = mirrorBefore;
         }
         in >> line.done;
+        if (version >= 5)
+            in >> line.income;
         line.day = day;
         line.month = month;
         line.year = year;
@@ -97,7 +99,7 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
     for (const JournalLine& line : record.journal)
         out << qint32(line.day) << qint32(line.month) << qint32(line.year) << line.code << line.description
             << line.account << line.amount << line.payment << qint32(line.before) << qint32(line.mirrorBefore)
-            << line.done;
+            << line.done << line.income;
     out << record.payload << kMagic;
     const bool written = ReplaceFileContents(path, bytes);
     TakeIOResult();
@@ -122,6 +124,7 @@ JournalRegistrationRequest requestOf(const JournalLine& line)
     r.accountText = line.account;
     r.amount = line.amount;
     r.collectionOrPayment = line.payment;
+    r.income = line.payment && line.income;
     r.warnZero = line.payment;
     return r;
 }

@@ -42,6 +42,7 @@ struct DocumentPostingRecord {
         QString account;
         double amount = 0;
         bool payment = false;  // a payment or collection line: warned when zero, mirrored when asked
+        bool income = false;   // a payment line that collects (a counter sale's cash)
         int before = 0;        // the registrations like this one found before
         int mirrorBefore = -1;  // those like its mirror on the collections/payments account; -1 none
         bool done = false;

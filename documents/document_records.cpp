@@ -14,18 +14,24 @@ namespace zel {
 // --- The row list ------------------------------------------------------------------------------------
 
 DetailRowList::DetailRowList(DetailRowList&& other) noexcept
-    : rows_(std::move(other.rows_)), head_(std::exchange(other.head_, nullptr)), tail_(std::exchange(other.tail_, nullptr))
+    : rows_(std::move(other.rows_)),
+      places_(std::move(other.places_)),
+      head_(std::exchange(other.head_, nullptr)),
+      tail_(std::exchange(other.tail_, nullptr))
 {
     other.rows_.clear();
+    other.places_.clear();
 }
 
 DetailRowList& DetailRowList::operator=(DetailRowList&& other) noexcept
 {
     if (this != &other) {
         rows_ = std::move(other.rows_);
+        places_ = std::move(other.places_);
         head_ = std::exchange(other.head_, nullptr);
         tail_ = std::exchange(other.tail_, nullptr);
         other.rows_.clear();
+        other.places_.clear();
     }
     return *this;
 }
@@ -33,6 +39,7 @@ DetailRowList& DetailRowList::operator=(DetailRowList&& other) noexcept
 ARTC* DetailRowList::append(ARTC row)
 {
     ARTC* r = &rows_.emplace_back(std::move(row));
+    places_.emplace(r, std::prev(rows_.end()));
     r->Paprec = tail_;
     r->Pasucc = nullptr;
     if (tail_)
@@ -47,7 +54,9 @@ ARTC* DetailRowList::insertBeforeLast(ARTC row)
 {
     if (!tail_)
         return append(std::move(row));
-    ARTC* r = &*rows_.insert(std::prev(rows_.end()), std::move(row));
+    const auto at = rows_.insert(std::prev(rows_.end()), std::move(row));
+    ARTC* r = &*at;
+    places_.emplace(r, at);
     ARTC* last = tail_;
     r->Pasucc = last;
     r->Paprec = last->Paprec;
@@ -63,11 +72,11 @@ void DetailRowList::remove(ARTC* row)
 {
     if (!row)
         return;
-    auto it = rows_.begin();
-    while (it != rows_.end() && &*it != row)
-        ++it;
-    if (it == rows_.end())
+    const auto place = places_.find(row);
+    if (place == places_.end())
         return;
+    const auto it = place->second;
+    places_.erase(place);
     if (row->Paprec)
         row->Paprec->Pasucc = row->Pasucc;
     else
@@ -82,6 +91,7 @@ void DetailRowList::remove(ARTC* row)
 void DetailRowList::clear()
 {
     rows_.clear();
+    places_.clear();
     head_ = tail_ = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 
 namespace zel {
 
@@ -184,6 +185,8 @@ public:
 private:
 
     std::list<ARTC> rows_;
+    // Where each row sits in rows_: a row is removed without walking the list.
+    std::unordered_map<const ARTC*, std::list<ARTC>::iterator> places_;
     ARTC* head_ = nullptr;
     ARTC* tail_ = nullptr;
 };

@@ -133,6 +133,17 @@ void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix
     if (!b)
         return;
     XmlTreeNode& parent = *b->open.back();
+    // Room for the children at once: as many as the previous element of the same name had (the
+    // lines of an invoice are alike), and at least a few.
+    if (parent.children.empty()) {
+        std::size_t expected = 4;
+        if (b->open.size() >= 2) {
+            const std::vector<XmlTreeNode>& siblings = b->open[b->open.size() - 2]->children;
+            if (siblings.size() >= 2 && siblings[siblings.size() - 2].name == parent.name)
+                expected = std::max(expected, siblings[siblings.size() - 2].children.size());
+        }
+        parent.children.reserve(expected);
+    }
     parent.children.emplace_back();
     XmlTreeNode& node = parent.children.back();
     // A prefix that names no namespace stays part of the name, as libxml2's tree keeps it.

@@ -21,8 +21,10 @@
 #include "printing/document_parameters.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace zel {
@@ -51,6 +53,21 @@ constexpr double kRoundingTolerance = 1.0;
 
 const QString kHeader = QStringLiteral("FatturaElettronica,FatturaElettronicaHeader,");
 const QString kBody = QStringLiteral("FatturaElettronica,FatturaElettronicaBody,");
+
+// Whether the tree has that many nodes, the root included: counted only as far as needed.
+bool HasAtLeastNodes(const XmlTreeNode& root, int wanted)
+{
+    int left = wanted;
+    const std::function<bool(const XmlTreeNode&)> reach = [&](const XmlTreeNode& node) {
+        if (--left <= 0)
+            return true;
+        for (const XmlTreeNode& child : node.children)
+            if (reach(child))
+                return true;
+        return false;
+    };
+    return reach(root);
+}
 
 // The occurrence suffix of a repeated block: none for the first, "#n" from the second on.
 QString Nth(const QString& name, int n)
@@ -157,10 +174,9 @@ struct DiscountBlock {
     double percent = 0;
     double amount = 0;
 };
-DiscountBlock ReadDiscount(const XmlTreeNode* from, const QString& block)
+DiscountBlock ReadDiscountBlock(const XmlTreeNode* found)
 {
     DiscountBlock d;
-    const XmlTreeNode* found = from ? FindXmlTreeNode(*from, block) : nullptr;
     if (!found)
         return d;
     d.percent = ParseFatturaPANumber(ChildValue(found, QLatin1String("Percentuale")));
@@ -170,6 +186,62 @@ DiscountBlock ReadDiscount(const XmlTreeNode* from, const QString& block)
         d.amount = -d.amount;
     }
     return d;
+}
+
+DiscountBlock ReadDiscount(const XmlTreeNode* from, const QString& block)
+{
+    return ReadDiscountBlock(from ? FindXmlTreeNode(*from, block) : nullptr);
+}
+
+// The elements of a line that the import reads, found in one pass over its children: the first of
+// each name, and the first three discount blocks.
+struct LineElements {
+    const XmlTreeNode* description = nullptr;
+    const XmlTreeNode* code = nullptr;
+    const XmlTreeNode* quantity = nullptr;
+    const XmlTreeNode* unit = nullptr;
+    const XmlTreeNode* vat = nullptr;
+    const XmlTreeNode* price = nullptr;
+    const XmlTreeNode* kind = nullptr;
+    const XmlTreeNode* natura = nullptr;
+    std::array<const XmlTreeNode*, 3> discounts{};
+};
+
+LineElements ReadLineElements(const XmlTreeNode& line)
+{
+    static const std::pair<QLatin1String, const XmlTreeNode* LineElements::*> named[] = {
+        {QLatin1String("Descrizione"), &LineElements::description},
+        {QLatin1String("CodiceArticolo"), &LineElements::code},
+        {QLatin1String("Quantita"), &LineElements::quantity},
+        {QLatin1String("UnitaMisura"), &LineElements::unit},
+        {QLatin1String("AliquotaIVA"), &LineElements::vat},
+        {QLatin1String("PrezzoUnitario"), &LineElements::price},
+        {QLatin1String("TipoCessionePrestazione"), &LineElements::kind},
+        {QLatin1String("Natura"), &LineElements::natura},
+    };
+    const QLatin1String discount("ScontoMaggiorazione");
+    LineElements e;
+    std::size_t discounts = 0;
+    for (const XmlTreeNode& child : line.children) {
+        const qsizetype size = child.name.size();
+        if (size == discount.size() && child.name == discount) {
+            if (discounts < e.discounts.size())
+                e.discounts[discounts++] = &child;
+            continue;
+        }
+        for (const auto& [name, member] : named) {
+            if (size == name.size() && e.*member == nullptr && child.name == name) {
+                e.*member = &child;
+                break;
+            }
+        }
+    }
+    return e;
+}
+
+QString ValueOf(const XmlTreeNode* node)
+{
+    return node ? node->value : QString();
 }
 
 // "2026-03-15T10:30:00" into date, hour and minute.
@@ -438,7 +510,8 @@ void ImportFatturaPALines(EInvoiceFormData& form)
             continue;
         if (++number > kMaxLines)
             continue;
-        const QString description = ChildValue(&line, QLatin1String("Descrizione"));
+        const LineElements e = ReadLineElements(line);
+        const QString description = ValueOf(e.description);
         if (description.isEmpty() && withoutDescription.size() < kListedLines)
             withoutDescription << QString::number(number);
         else if (description.isEmpty() && withoutDescription.size() == kListedLines)
@@ -447,28 +520,28 @@ void ImportFatturaPALines(EInvoiceFormData& form)
         InitDetailRow(row);
         Rec_DettFatt2v& r = row.REC;
         r.DSCR = description;
-        r.CODART = ChildValue(Child(&line, QLatin1String("CodiceArticolo")), QLatin1String("CodiceValore"));
+        r.CODART = ChildValue(e.code, QLatin1String("CodiceValore"));
         const ELEM* article = FindArticle(r.CODART, 6);
         if (!article)
             article = FindArticle(r.DSCR, 4);
         if (article)
             r.CODART = GetElementPredefinedValue(ArticlesArchive.get(), article, 1);
-        r.QTA1 = ParseFatturaPANumber(ChildValue(&line, QLatin1String("Quantita")));
-        r.UM3 = ChildValue(&line, QLatin1String("UnitaMisura"));
-        r.IVA3 = ParseFatturaPANumber(ChildValue(&line, QLatin1String("AliquotaIVA")));
-        const double price = ParseFatturaPANumber(ChildValue(&line, QLatin1String("PrezzoUnitario")));
+        r.QTA1 = ParseFatturaPANumber(ValueOf(e.quantity));
+        r.UM3 = ValueOf(e.unit);
+        r.IVA3 = ParseFatturaPANumber(ValueOf(e.vat));
+        const double price = ParseFatturaPANumber(ValueOf(e.price));
         r.PRZ = vatIncluded ? price * PercentToFactor(r.IVA3) : price;
-        if (FlagEqual(ChildValue(&line, QLatin1String("TipoCessionePrestazione")), QStringLiteral("SC")) && price == 0)
+        if (FlagEqual(ValueOf(e.kind), QStringLiteral("SC")) && price == 0)
             r.DSCR += QStringLiteral(" OMAGGIO");
         if (price != 0 && r.QTA1 == 0)
             r.QTA1 = 1;
         if (price != 0 && r.IVA3 == 0)
-            r.IVA3 = naturaCodes.code(ChildValue(&line, QLatin1String("Natura")));
+            r.IVA3 = naturaCodes.code(ValueOf(e.natura));
         if (!IsFreeGoodsRow(r.DSCR)) {
-            const DiscountBlock first = ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione"));
+            const DiscountBlock first = ReadDiscountBlock(e.discounts[0]);
             r.SC1 = first.percent;
-            r.SC2 = int(std::lround(ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione#2")).percent));
-            r.SC_3 = int(std::lround(ReadDiscount(&line, QStringLiteral("ScontoMaggiorazione#3")).percent));
+            r.SC2 = int(std::lround(ReadDiscountBlock(e.discounts[1]).percent));
+            r.SC_3 = int(std::lround(ReadDiscountBlock(e.discounts[2]).percent));
             if (r.SC1 == 0 && r.SC2 == 0 && r.SC_3 == 0 && first.amount != 0)
                 r.SC1 = price == 0 ? 0 : first.amount / price * 100;
         }
@@ -760,7 +833,7 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
     ImportFatturaPAXml();
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     newParty = ResolveImportedParty(partyArchive, h);
-    if (CountXmlTreeNodes(ImportedInvoiceTree.Root) < kMinInvoiceTreeNodes) {
+    if (!HasAtLeastNodes(ImportedInvoiceTree.Root, kMinInvoiceTreeNodes)) {
         LastFatturaPAImportFailure = FatturaPAImportFailure::NotAnInvoice;
         return false;
     }

@@ -6,6 +6,7 @@
 #include "masterdata/category_tables.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
+#include "masterdata/fiscal_code.h"
 #include "masterdata/grid_sort_dialog.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/record_editor.h"
@@ -37,6 +38,7 @@ void InstallMasterDataServices()
     MasterDataServices().ClearRecordPresets = ClearRecordPresets;
     MasterDataServices().ShowElementNotes = ShowElementNotes;
     MasterDataServices().ShowArticlePhotoByCode = ShowArticlePhotoByCode;
+    MasterDataServices().ShowFiscalCodeCalculator = ShowFiscalCodeCalculator;
     MasterDataServices().OpenRecordEditorForSearched = OpenRecordEditorForSearched;
     RegisterStartupForm(10, QStringLiteral("TFormInser"), [] { RecordEditorForm(); });
     RegisterStartupForm(20, QStringLiteral("TFormRicer"), CreateSearchForm);

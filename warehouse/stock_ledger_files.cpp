@@ -167,6 +167,9 @@ bool OpenStockLedger(int year, bool readOnly, bool quantityFile)
         code = TakeIOResult();
         if (opened)
             return true;
+        // Only a file held by another station is worth another try.
+        if (code == kIoFileNotFound || code == kIoPathNotFound)
+            break;
     }
     if (!readOnly && ConfirmCreateMissingFile(code, path, QStringLiteral("Prima Nota Magazzino"), true)) {
         try {

@@ -11,10 +11,31 @@ QString PackStockMovementTexts(const REC_PNOT2v& m)
         {&m.CodArt3, 35}, {&m.Descr3, 160}, {&m.UM, 12}, {&m.nBolFat, 300}, {&m.ForCli, 300},
         {&m.PnCitta, 300}, {&m.PnProv, 300}, {&m.PnCap, 300}, {&m.PnZona, 300},
     }};
+    // Each text as AppendTildeFieldLimited makes it (control characters out, trimmed, cut to its
+    // limit, trimmed again, "~" turned into a blank, then the separator), built in place: the ledger
+    // writes one record per movement.
     QString joined;
-    for (const auto& [text, limit] : texts)
-        joined += AppendTildeFieldLimited(*text, limit);
-    return joined.left(kStockMovementTextCapacity);
+    joined.reserve(kStockMovementTextCapacity + 16);
+    for (const auto& [text, limit] : texts) {
+        const qsizetype start = joined.size();
+        for (const QChar c : *text) {
+            if (c.unicode() < 32 || (c == u' ' && joined.size() == start))
+                continue;
+            if (joined.size() - start == limit)
+                break;
+            joined.append(c);
+        }
+        while (joined.size() > start && joined.back() == u' ')
+            joined.chop(1);
+        for (qsizetype i = start; i < joined.size(); ++i)
+            if (joined.at(i) == u'~')
+                joined[i] = u' ';
+        joined.append(u'~');
+        if (joined.size() >= kStockMovementTextCapacity)
+            break;
+    }
+    joined.truncate(kStockMovementTextCapacity);
+    return joined;
 }
 
 QByteArray StockMovementToDiskRecord(const REC_PNOT2v& m)

@@ -45,6 +45,9 @@ bool openForWriting(SharedFile& file, int year, bool quantityFile)
         code = TakeIOResult();
         if (opened)
             return true;
+        // Only a file held by another station is worth another try.
+        if (code == kIoFileNotFound || code == kIoPathNotFound)
+            break;
     }
     if (!ConfirmCreateMissingFile(code, path, QStringLiteral("Prima Nota Magazzino"), true))
         return false;

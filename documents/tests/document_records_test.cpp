@@ -132,6 +132,34 @@ TEST_F(DocumentRecordsTest, DeletingRowsKeepsTheListLinked)
     EXPECT_EQ(CountDetailRows(), 0);
 }
 
+TEST_F(DocumentRecordsTest, ARowIsRemovedOnlyFromTheListThatHoldsIt)
+{
+    DetailRowList first;
+    ARTC* a = first.append(RowWithCode("a"));
+    ARTC* c = first.append(RowWithCode("c"));
+    ARTC* b = first.insertBeforeLast(RowWithCode("b"));
+    DetailRowList other;
+    ARTC* x = other.append(RowWithCode("x"));
+
+    // A row of another list, or one already gone, leaves the list as it is.
+    first.remove(x);
+    EXPECT_EQ(other.head(), x);
+    // Moved whole, the rows stay where they are and are removed from the list that now holds them.
+    DetailRowList moved(std::move(first));
+    first.remove(b);
+    EXPECT_EQ(moved.head()->Pasucc, b);
+    moved.remove(b);
+    moved.remove(b);
+    EXPECT_EQ(moved.head(), a);
+    EXPECT_EQ(a->Pasucc, c);
+    EXPECT_EQ(c->Paprec, a);
+    other = std::move(moved);
+    other.remove(a);
+    other.remove(c);
+    EXPECT_TRUE(other.empty());
+    EXPECT_EQ(other.tail(), nullptr);
+}
+
 TEST_F(DocumentRecordsTest, SpecialRowsAndBillLinks)
 {
     const std::pair<const char*, int> codes[] = {{"PV.C.12", 1}, {"pv.d.", 2}, {" RF. N.", 3}, {"PV.X.", 0}, {"", 0}};

@@ -87,8 +87,7 @@ CounterOutputServices defaultServices()
     s.EditLayout = [](const QString& name, int x, int y) {
         return EditLayoutModel(name, QStringLiteral("Pdp"), kCounterPrintMode, x, y, false);
     };
-    // pending: the posting of the sale ("Aggiorna") installs itself here with the counter's posting.
-    s.PostSale = [](TFormVenDet&) { ShowNotYetAvailable(); };
+    s.PostSale = [](TFormVenDet& form) { form.AggiornaClick(false); };
     return s;
 }
 

@@ -35,7 +35,9 @@
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_output.h"
+#include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_row_entry.h"
+#include "documents/text_import_parameters_form.h"
 #include "retail/prices/price_tables.h"
 #include "retail/retail_services.h"
 
@@ -406,8 +408,11 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     BtnAzzera = newButton(QStringLiteral("Azzera"), this);
     BtnParametri = newButton(QStringLiteral("Parametri"), this);
     BtnEsci = newButton(QStringLiteral("Esci"), this);
-    // pending: the receipt and the posting of the sale are not built yet.
-    connect(BtnScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    BtnAggiorna = newButton(QStringLiteral("Aggiorna"), this);
+    BtnAggEsci = newButton(QStringLiteral("Agg.Esci"), this);
+    connect(BtnScontrino, &QPushButton::clicked, this, [this] { PrintCounterReceipt(false); });
+    connect(BtnAggiorna, &QPushButton::clicked, this, [this] { AggiornaClick(false); });
+    connect(BtnAggEsci, &QPushButton::clicked, this, [this] { AggiornaClick(true); });
     connect(BtnSospendi, &QPushButton::clicked, this, &TFormVenDet::SospendiClick);
     connect(BtnCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
     connect(BtnAzzera, &QPushButton::clicked, this, &TFormVenDet::AzzeraTuttoClick);
@@ -416,7 +421,8 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     Panel1 = new GradientWidget(this);
     auto* buttons = new QHBoxLayout(Panel1);
     buttons->addWidget(CheckBoxReso);
-    for (QPushButton* b : {BtnScontrino, BtnStampa, BtnSospendi, BtnCancella, BtnAzzera, BtnParametri})
+    for (QPushButton* b :
+         {BtnAggiorna, BtnAggEsci, BtnScontrino, BtnStampa, BtnSospendi, BtnCancella, BtnAzzera, BtnParametri})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(BtnEsci);
@@ -445,11 +451,22 @@ void TFormVenDet::buildMenus()
     };
     const auto pending = [] { ShowNotYetAvailable(); };
     QMenu* file = MainMenu->addMenu(QStringLiteral("File"));
-    // pending: posting and the row files of the counter are not built yet; "Stampa" gets its handler
-    // from the counter's output commands.
+    add(file, QStringLiteral("Aggiorna Magazzino"), [this] { AggiornaClick(false); });
+    add(file, QStringLiteral("Stampa Scontrino"), [this] { PrintCounterReceipt(false); });
     add(file, QStringLiteral("Sospendi"), [this] { SospendiClick(); });
+    // "Stampa" gets its handler from the counter's output commands.
     add(file, QStringLiteral("Stampa"), pending);
-    add(file, QStringLiteral("Aggiorna ed Esci"), pending);
+    add(file, QStringLiteral("Aggiorna ed Esci"), [this] { AggiornaClick(true); });
+    file->addSeparator();
+    for (int kind : {4, 3, 2, 1})
+        emitActions[size_t(4 - kind)] = add(file, QStringLiteral("Emetti"), [this, kind] { IssueDocumentFromSale(kind); });
+    file->addSeparator();
+    add(file, QStringLiteral("Leggi ultimo Dettaglio"), [this] { LeggiUltimoDettaglioClick(); });
+    add(file, QStringLiteral("Copia tutte le righe su"), [this] { CopiaRigheSuClick(false); });
+    add(file, QStringLiteral("Aggiungi tutte le righe su"), [this] { CopiaRigheSuClick(true); });
+    add(file, QStringLiteral("Incolla da"), [this] { IncollaDaClick(); });
+    add(file, QStringLiteral("Importa Dati"), [this] { ImportaDatiClick(); });
+    add(file, QStringLiteral("Parametri Importa Dati"), [] { ShowDetailImportParameters(); });
     file->addSeparator();
     add(file, QStringLiteral("Esci"), [this] { EsciClick(); });
 
@@ -837,8 +854,13 @@ QWidget* TFormVenDet::buildTouchPage()
     BtnTouchCancella = newButton(QStringLiteral("Cancella Riga"), page);
     BtnTouchAzzera = newButton(QStringLiteral("Azzera"), page);
     connect(BtnTouchRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
-    // pending: the receipt belongs to the counter's posting.
-    connect(BtnTouchScontrino, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+    // "Scontrino" in a retail sale, "Scarica" in a goods unload.
+    connect(BtnTouchScontrino, &QPushButton::clicked, this, [this] {
+        if (CounterSale.RetailMode)
+            PrintCounterReceipt(true);
+        else
+            AggiornaClick(false);
+    });
     connect(BtnTouchCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
     // The touch screen clears without asking.
     connect(BtnTouchAzzera, &QPushButton::clicked, this, [this] { ClearCounterGrid(); });
@@ -856,8 +878,7 @@ QWidget* TFormVenDet::buildTouchPage()
     const char* const kinds[] = {"Preventivo", "Ordine", "DdT", "Fattura"};
     for (int i = 0; i < 4; ++i) {
         BtnTouchEmetti[size_t(i)] = newButton(QString::fromUtf8(kinds[i]), GroupBoxEmetti);
-        // pending: issuing a document from the sale is not built yet.
-        connect(BtnTouchEmetti[size_t(i)], &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+        connect(BtnTouchEmetti[size_t(i)], &QPushButton::clicked, this, [this, i] { IssueDocumentFromSale(4 - i); });
         documents->addWidget(BtnTouchEmetti[size_t(i)]);
     }
     left->addWidget(GroupBoxEmetti, 2, 0, 1, 3);
@@ -987,8 +1008,12 @@ void TFormVenDet::Prepare()
     GroupBoxEmetti->setVisible(!CounterSale.FromDocument);
     const QString names[4] = {GetQuoteNameSingular(), GetOrderNameSingular(), GetDeliveryNoteNameSingular(),
                               GetInvoiceNameSingular()};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         BtnTouchEmetti[size_t(i)]->setText(names[i]);
+        emitActions[size_t(i)]->setText(QStringLiteral("Emetti ") + names[i]);
+        emitActions[size_t(i)]->setVisible(CounterSale.RetailMode && !CounterSale.FromDocument);
+    }
+    MenuItem(QStringLiteral("Stampa Scontrino"))->setVisible(retail);
 
     SetActiveWarehouseCode(options.ActiveWarehouse);
     LabelMag->setText(QStringLiteral("Mag. ") + GetActiveWarehouseCaption());
@@ -1018,6 +1043,8 @@ void TFormVenDet::Prepare()
     JvSg->setCurrentCell(1, 1);
     CountCounterRows();
     RefreshCounterForm();
+    // A posting that a kill cut short is completed before anything else is sold.
+    CompleteInterruptedCounterSale(true);
 }
 
 void TFormVenDet::fillReferenceList()
@@ -1204,11 +1231,16 @@ bool TFormVenDet::IsReturn() const
 
 void TFormVenDet::enableRowCommands(bool any)
 {
-    for (QPushButton* b : {BtnScontrino, BtnStampa, BtnSospendi, BtnEtc, BtnAnalisi, BtnTouchScontrino})
+    for (QPushButton* b : {BtnScontrino, BtnStampa, BtnSospendi, BtnEtc, BtnAnalisi, BtnTouchScontrino, BtnAggiorna,
+                           BtnAggEsci})
         b->setEnabled(any);
-    for (const char* caption : {"Sospendi", "Stampa", "Aggiorna ed Esci", "Scelta Magazzini da Scaricare"})
+    for (const char* caption : {"Sospendi", "Stampa", "Aggiorna ed Esci", "Scelta Magazzini da Scaricare",
+                                "Aggiorna Magazzino", "Stampa Scontrino", "Copia tutte le righe su",
+                                "Aggiungi tutte le righe su"})
         if (QAction* item = MenuItem(QString::fromUtf8(caption)))
             item->setEnabled(any);
+    for (QAction* item : emitActions)
+        item->setEnabled(any);
     for (QPushButton* b : BtnTouchEmetti)
         b->setEnabled(any);
 }
@@ -1809,24 +1841,10 @@ void TFormVenDet::MemorizzaDatiDefaultClick()
     StoreCounterSaleOptions(options);
 }
 
-void TFormVenDet::SospendiClick()
-{
-    // pending: the suspended sales and their files are not built yet; the sale stays in the grid.
-    ShowNotYetAvailable();
-}
-
 void TFormVenDet::EsciClick()
 {
     suspend = false;
     reject();
-}
-
-bool TFormVenDet::ConfirmCounterExit()
-{
-    // pending: the suspend rule of the suspended sales replaces this question.
-    if (CounterSale.FromDocument || CountCounterRows() < 1)
-        return true;
-    return AskYesNo(QStringLiteral("Confermi uscita senza aggiornare"));
 }
 
 void TFormVenDet::reject()

@@ -263,8 +263,38 @@ public:
     void MemorizzaDatiDefaultClick();
     void EsciClick();
     void SospendiClick();
-    // The close request: true when the form may close. The suspend rule hooks in here; until it
-    // exists, a close with used rows asks "Confermi uscita senza aggiornare" (never in a hand-over).
+
+    // Posting (retail/counter/counter_posting.cpp).
+    // The questions before a posting: blank journal accounts, a retail total of zero.
+    bool CheckCounterSaleBeforePosting();
+    // The grid to stock and, for a retail sale, to the cash book; then the log, the next number and
+    // an empty grid. False when nothing was posted (the grid and the number stay).
+    bool PostCounterSale();
+    // "Aggiorna" / "Aggiorna ed Esci".
+    void AggiornaClick(bool andExit);
+    // "Stampa Scontrino": the receipt window, then the posting when it says so.
+    void PrintCounterReceipt(bool direct);
+    // "Emetti ...": a new document of the kind (4 quote, 3 order, 2 delivery note, 1 invoice).
+    void IssueDocumentFromSale(int kind);
+    // A posting cut short (a kill, a refused journal account) completed from its record; false while
+    // it cannot be.
+    bool CompleteInterruptedCounterSale(bool atOpening);
+    // "2/05/U03": the number, the station in multi-user mode, the operator.
+    QString CounterSaleNumberText() const;
+
+    // Row files (retail/counter/counter_suspend.cpp).
+    // The used rows (the "Copia" ones when any is marked), bill links detached, into the file; a
+    // file with no row is deleted. False when rows were to be written and could not be.
+    bool SaveCounterRowsToFile(const QString& path, bool append);
+    // The file's rows after those of the grid; false when the file is missing or unreadable.
+    bool AppendCounterRowsFromFile(const QString& path);
+    void LeggiUltimoDettaglioClick();
+    void CopiaRigheSuClick(bool append);
+    void IncollaDaClick();
+    void ImportaDatiClick();
+    // The close request: true when the form may close. No rows: a stale suspend file goes with
+    // "Sospendi"; rows with "Sospendi": written to the suspend file (a failed write keeps the form
+    // open); rows in a hand-over: dropped; else "Confermi uscita senza aggiornare".
     bool ConfirmCounterExit();
     void reject() override;
 
@@ -290,6 +320,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* DigitaFinoA = nullptr;
     QAction* CreaConDatiRiga = nullptr;
+    // "Emetti " + the name of the quote, the order, the delivery note, the invoice.
+    std::array<QAction*, 4> emitActions{};
     QAction* MenuItem(const QString& caption) const;
 
     QTableWidget* JvSg = nullptr;
@@ -407,6 +439,8 @@ public:
     QPushButton* BtnAzzera = nullptr;
     QPushButton* BtnParametri = nullptr;
     QPushButton* BtnEsci = nullptr;
+    QPushButton* BtnAggiorna = nullptr;
+    QPushButton* BtnAggEsci = nullptr;
     // Tool bar above the grid.
     QPushButton* BtnRicerca = nullptr;
     QPushButton* BtnRapida = nullptr;  // "Rapida", with the archive's quick search

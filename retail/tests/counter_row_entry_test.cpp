@@ -33,6 +33,7 @@
 #include "retail/price_list_chooser.h"
 #include "retail/prices/price_table_editor_form.h"
 
+#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

@@ -3,6 +3,8 @@
 #include "retail/bom_editor_form.h"
 #include "retail/bom_tree_form.h"
 #include "retail/counter/counter_parameters_form.h"
+#include "retail/counter/counter_receipt.h"
+#include "retail/counter/register_output.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/counter/operator_chooser.h"
 #include "retail/price_list_chooser.h"
@@ -32,6 +34,18 @@ const test::FormListing retailForms{
     {QStringLiteral("TFormVenDet"), [] {
          auto* form = new TFormVenDet;
          form->Prepare();
+         return static_cast<QWidget*>(form);
+     }},
+    {QStringLiteral("TFormRegCas"), [] {
+         // A register that takes everything: the check's clicks never reach a real port.
+         struct Taker : ReceiptPort {
+             bool isOpen() const override { return true; }
+             qint64 write(const QByteArray& bytes) override { return bytes.size(); }
+         };
+         InstallReceiptPortOpener([](const QString&) { return std::make_unique<Taker>(); });
+         InstallReceiptPortConfigurer([](const QString&) { return QString(); });
+         auto* form = new TFormRegCas;
+         form->FillReceiptListing();
          return static_cast<QWidget*>(form);
      }},
     {QStringLiteral("TFormTabPrz"), [] { return static_cast<QWidget*>(new TFormTabPrz(1, 1, QStringLiteral("Vite"))); }},

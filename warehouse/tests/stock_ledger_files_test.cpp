@@ -4,8 +4,10 @@
 #include "core/io_checks.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
+#include "core/text_utils.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
 #include "warehouse/warehouse_services.h"
 
 #include <QDir>
@@ -131,6 +133,34 @@ TEST_F(StockLedgerFilesTest, LongTextsAreCutAndNeverShiftIntoTheNextField)
     damaged[73] = char(0xFF);
     std::memset(damaged.data() + 74, 'x', 255);
     EXPECT_EQ(StockMovementFromDiskRecord(damaged).CodArt3, QString(255, u'x'));
+}
+
+TEST_F(StockLedgerFilesTest, EachTextIsPackedByTheTildeFieldRule)
+{
+    // Blanks and control characters where the cut falls, a "~" at the end of a cut text, a field
+    // only of blanks, letters beyond Latin-1.
+    struct Case {
+        QString code, description, reference;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\t A1\u0001 "), QStringLiteral("  Caffè ~ 1kg  "), QStringLiteral("F 12\r\n")},
+        {QString(34, u'a') + QStringLiteral(" b"), QString(159, u'c') + QStringLiteral("~d"), QStringLiteral("   ")},
+        {QString(33, u'a') + QStringLiteral("\u0002 ~ "), QString(158, u'e') + QStringLiteral("  f"),
+         QStringLiteral("~") + QString(400, u'g')},
+        {QStringLiteral("Ω€"), QString(), QStringLiteral(" \u0003~ ")},
+    };
+    for (const Case& c : cases) {
+        REC_PNOT2v m;
+        m.CodArt3 = c.code;
+        m.Descr3 = c.description;
+        m.nBolFat = c.reference;
+        m.ForCli = QStringLiteral(" Rossi ");
+        const QString expected = (AppendTildeFieldLimited(c.code, 35) + AppendTildeFieldLimited(c.description, 160)
+                                  + AppendTildeFieldLimited(QString(), 12) + AppendTildeFieldLimited(c.reference, 300)
+                                  + AppendTildeFieldLimited(m.ForCli, 300) + QStringLiteral("~~~~"))
+                                     .left(kStockMovementTextCapacity);
+        EXPECT_EQ(PackStockMovementTexts(m), expected) << c.code.toStdString();
+    }
 }
 
 TEST_F(StockLedgerFilesTest, TheFirstWriteOfAYearCreatesTheFileWithItsHeader)

@@ -46,6 +46,8 @@
 #include "masterdata/record_editor_session.h"
 #include "core/company_sender_data.h"
 #include "core/long_description_form.h"
+#include "retail/counter/counter_sale_form.h"
+#include "retail/retail_command_list.h"
 #include "shell/company_data.h"
 #include "shell/company_settings_form.h"
 #include "shell/main_commands.h"
@@ -931,6 +933,35 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
                                                                      << text.toStdString();
     };
 
+    // A walk-in customer buys a book at the counter: "Aggiorna" takes it out of the stock.
+    auto counterSale = [&] {
+        Expect<TFormVenDet>([&](TFormVenDet& form) {
+            // The cash book is not kept on this road.
+            Tick(form.PageControl1, form.CheckBoxPrimaNota, false);
+            // Back on the grid after the page: a click on the first cell.
+            const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
+            RealClick(form.JvSg->viewport(), form.JvSg->visualRect(first).center());
+            TypeCell(form.JvSg, 1, "Codice", "LIBRO");
+            EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterDescription)), "Manuale di ferramenta");
+            if (GridCellText(form.JvSg, 1, form.Column(kCounterQuantity)).trimmed().isEmpty())
+                TypeCell(form.JvSg, 1, "Quantità", "1");
+            RealClick(form.BtnAggiorna);
+            EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterCode)), "");
+            EXPECT_EQ(form.SpinEditNumero->value(), 2);
+            RealClick(form.BtnEsci);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(RetailCommand::CounterSale));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        const std::vector<REC_PNOT2v> movements = ledger();
+        ASSERT_EQ(movements.size(), 3u);
+        EXPECT_EQ(movements.back().CodArt3.trimmed(), "LIBRO");
+        EXPECT_EQ(movements.back().TpMovPN, 5);
+        EXPECT_EQ(movements.back().QTA, 1);
+        EXPECT_EQ(movements.back().nBolFat.trimmed(), "V-01");
+    };
+
     // Closed the program's way and started again on the same folder: everything is still there.
     auto restart = [&] {
         RestartProgram();
@@ -940,7 +971,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(CompanyHeaderLines[0], "Ferramenta Bianchi Srl");
         ASSERT_EQ(CustomersArchive->Elements.size(), 1);
         ASSERT_EQ(ArticlesArchive->Elements.size(), 2);
-        EXPECT_EQ(ledger().size(), 2u);
+        EXPECT_EQ(ledger().size(), 3u);
         EXPECT_TRUE(QFile::exists(xmlPath_));
         ASSERT_TRUE(readInvoice(1, 2));
         EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_FATTURA, 99, 0.005);
@@ -1042,6 +1073,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("10a. the sales register of the summary", salesRegister);
     STEP("10b. the VAT registers and settlement of the year", vatRegisters);
     STEP("11. a DdT transferred to a deferred invoice", deliveryNoteToInvoice);
+    STEP("11b. a counter sale posted with Aggiorna", counterSale);
     STEP("12. restart on the same folder", restart);
     STEP("13. the viewer in the invoice's year folder", viewerInYearFolder);
 }

@@ -1,0 +1,532 @@
+// "Aggiorna", "Aggiorna ed Esci", the fiscal receipt command and the "Emetti " commands of the
+// counter: the questions before a posting, the stock and cash-book posting of the sale with its
+// record, the log, the next number, and a new document from the rows.
+#include "retail/counter/counter_posting.h"
+
+#include "accounting/held_named_lock.h"
+#include "accounting/journal_posting_frame.h"
+#include "archive/system_parameters.h"
+#include "core/accounting_hooks.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/number_parsing.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/shared_names.h"
+#include "core/slot_file.h"
+#include "core/text_utils.h"
+#include "documents/document_files.h"
+#include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
+#include "documents/document_session.h"
+#include "documents/document_storage.h"
+#include "documents/vat_code_lookup.h"
+#include "retail/counter/counter_parameters.h"
+#include "retail/counter/counter_receipt.h"
+#include "retail/counter/counter_sale_form.h"
+#include "retail/retail_services.h"
+#include "warehouse/stock_posting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDateEdit>
+#include <QIODevice>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+CounterPostingCallSet defaultCounterPostingCalls()
+{
+    CounterPostingCallSet calls;
+    calls.stock = PostDocumentRowsToStock;
+    calls.journal = PostJournalRegistrations;
+    return calls;
+}
+
+CounterPostingCallSet counterPostingCalls = defaultCounterPostingCalls();
+StateResetRegistration resetCounterPostingCalls([] { counterPostingCalls = defaultCounterPostingCalls(); });
+
+// What a rerun needs of a sale: the form may be gone by then.
+struct CounterSaleRequest {
+    bool retail = true;
+    int number = 0;
+    QString numberText;
+    QString reference;     // "V-" or "S-" and the number text
+    QString movementText;  // the reference combo's text, with the time
+    QString referenceText;  // the reference combo's text alone
+    int day = 0, month = 0, year = 0;
+    int category[3] = {0, 0, 0};
+    QString province, postalCode, zone, town;
+    bool newCustomer = false;
+    bool isReturn = false;
+    QByteArray rows;  // detail file records
+};
+
+constexpr quint32 kSalePayloadVersion = 1;
+
+QByteArray encodeSaleRequest(const CounterSaleRequest& q)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kSalePayloadVersion << q.retail << qint32(q.number) << q.numberText << q.reference << q.movementText
+        << q.referenceText << qint32(q.day) << qint32(q.month) << qint32(q.year) << qint32(q.category[0])
+        << qint32(q.category[1]) << qint32(q.category[2]) << q.province << q.postalCode << q.zone << q.town
+        << q.newCustomer << q.isReturn << q.rows;
+    return bytes;
+}
+
+bool decodeSaleRequest(const QByteArray& bytes, CounterSaleRequest& q)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    qint32 number = 0, day = 0, month = 0, year = 0, c0 = 0, c1 = 0, c2 = 0;
+    in >> version >> q.retail >> number >> q.numberText >> q.reference >> q.movementText >> q.referenceText >> day
+        >> month >> year >> c0 >> c1 >> c2 >> q.province >> q.postalCode >> q.zone >> q.town >> q.newCustomer
+        >> q.isReturn >> q.rows;
+    q.number = number;
+    q.day = day;
+    q.month = month;
+    q.year = year;
+    q.category[0] = c0;
+    q.category[1] = c1;
+    q.category[2] = c2;
+    return in.status() == QDataStream::Ok && version == kSalePayloadVersion;
+}
+
+QByteArray encodeRows()
+{
+    QByteArray bytes;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.REC_F = row->REC;
+        bytes += EncodeDetailFileRecord(record);
+    }
+    return bytes;
+}
+
+void decodeRows(const QByteArray& bytes)
+{
+    CurrentDocumentRows.clear();
+    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
+        AppendDetailRow(std::move(row));
+    }
+}
+
+// The lock of one sale: its reference names the mode, the station, the number and the operator.
+QString saleLockKey(const CounterSaleRequest& q)
+{
+    return QStringLiteral("KeyVen") + QString(q.reference).replace(u'/', u'-');
+}
+
+struct SaleOutcome {
+    bool stocked = false;
+    bool journalDone = true;
+};
+
+// Stock first; the cash book only for goods that left the stock.
+SaleOutcome runSalePosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
+                           const CounterSaleRequest& q)
+{
+    SaleOutcome outcome;
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        return CounterPostingCalls.stock(CurrentDocumentRows.head(), q.movementText, q.reference, kCounterMovementType,
+                                         q.day, q.month, q.year, q.category[0], q.category[1], q.category[2],
+                                         q.province, q.postalCode, q.zone, q.town, q.newCustomer, true, true,
+                                         q.isReturn, false, true);
+    };
+    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        CounterPostingCalls.journal(requests);
+        MarkWrittenJournalLines(lines, requests);
+    };
+    const int missing = record.intended & ~record.done;
+    outcome.stocked = (missing & kPostedStock) == 0
+                      || (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedStock, steps) & kPostedStock) != 0;
+    if (outcome.stocked && (missing & kPostedJournal) != 0)
+        outcome.journalDone =
+            (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps) & kPostedJournal) != 0;
+    return outcome;
+}
+
+// "§§§ Nell'aggiornamento ..." shown and "§§§ Errore nell'aggiornamento ..." logged.
+void reportSaleFailure(const QString& subject, const QString& referenceText, int number, int firstJournalNumber)
+{
+    const QString text = subject + QStringLiteral(" [Scarico: ") + referenceText + QStringLiteral(" N=")
+                         + FormatInteger(number) + u']';
+    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + text + QStringLiteral(" Esegui successivamente l'aggiornamento"));
+    LogSessionEvent(kLogAreaSales,
+                    QStringLiteral("§§§ Errore nell'aggiornamento ") + text + FormatPostedJournalRange(firstJournalNumber),
+                    kEventRetailSale);
+}
+
+void logSale(const CounterSaleRequest& q, int firstJournalNumber)
+{
+    LogSessionEvent(kLogAreaSales,
+                    QStringLiteral("Vendita al dettaglio n.") + q.numberText + QStringLiteral(" \"") + q.referenceText
+                        + u'"' + FormatPostedJournalRange(firstJournalNumber),
+                    kEventRetailSalePosting);
+}
+
+bool shownAndChecked(const QCheckBox* box)
+{
+    return !box->isHidden() && box->isChecked();
+}
+
+}  // namespace
+
+CounterPostingCallSet& CounterPostingCalls = counterPostingCalls;
+
+QString FormatCounterSaleNumber(int number, bool multiUser, int station, int op)
+{
+    QString text = IntToTwoDigits(number);
+    if (multiUser)
+        text = FormatInteger(station) + u'/' + text;
+    if (op > 0)
+        text += QStringLiteral("/U") + FormatTwoDigits(op);
+    return text;
+}
+
+QString GetCounterPostingRecordPath(bool retail, int op, const QString& extension)
+{
+    return BuildFilePath(ArchiveRootFolder, (retail ? QStringLiteral("VenDetVd") : QStringLiteral("VenDetSm"))
+                                                + FormatTwoDigitsMod100(op) + u'_' + FormatTwoDigitsMod100(StationNumber)
+                                                + u'.' + extension);
+}
+
+QString TFormVenDet::CounterSaleNumberText() const
+{
+    return FormatCounterSaleNumber(SpinEditNumero->value(), MultiUserMode, StationNumber, CounterSale.Operator);
+}
+
+bool TFormVenDet::CheckCounterSaleBeforePosting()
+{
+    bool answer = true;
+    if (shownAndChecked(CheckBoxPrimaNota)) {
+        // "Pagamento" is not examined here.
+        for (int line = 0; line < 3; ++line) {
+            if (!FrameDatPnco1->CheckBox[size_t(line)]->isChecked())
+                continue;
+            if (FrameDatPnco1->ComboBox[size_t(line)]->currentText().trimmed().isEmpty()
+                || FrameDatPnco1->Edit[size_t(line)]->text().trimmed().isEmpty()) {
+                answer = AskYesNo(QStringLiteral("Conti Prima Nota non definiti. Continuo"));
+                break;
+            }
+        }
+    }
+    totals = ComputeCounterTotals(JvSg, columns, IsReturn());
+    if (answer && CounterSale.RetailMode && std::fabs(totals.total) <= 9e-7)
+        answer = AskYesNo(QStringLiteral("Totale vendita = 0. Continuo"));
+    return answer;
+}
+
+bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
+{
+    const bool retail = CounterSale.RetailMode;
+    const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
+    if (!FileExists(recordPath))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+    CounterSaleRequest q;
+    if (record.empty() || !decodeSaleRequest(record.payload, q)) {
+        // Not a whole record: written before anything was posted.
+        DeleteFileIfExists(recordPath);
+        return true;
+    }
+    // The number of a sale posted, or completed now, is not given again; true when it had to move.
+    const auto movePastSale = [&] {
+        const int next = q.number + 1;
+        if (SpinEditNumero->value() >= next)
+            return false;
+        SpinEditNumero->setValue(next);
+        CounterSaleOptions kept = LoadCounterSaleOptions();
+        (retail ? kept.RetailNumber : kept.UnloadNumber) = next;
+        (retail ? options.RetailNumber : options.UnloadNumber) = next;
+        StoreCounterSaleOptions(kept);
+        return true;
+    };
+    if ((record.intended & ~record.done) == 0) {
+        // The last sale posted whole. Its record stays until the next posting: the next number is
+        // remembered only when the program ends, and a program killed before that would give the
+        // sale's number again.
+        if (!atOpening)
+            DeleteFileIfExists(recordPath);
+        else if (movePastSale())
+            ShowInfo(QStringLiteral("La vendita N. ") + q.numberText + QStringLiteral(" \"") + q.referenceText
+                     + QStringLiteral("\" è stata registrata"));
+        return true;
+    }
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(saleLockKey(q), QStringLiteral("La Vendita N.") + q.numberText))
+        return false;
+    const int firstJournalNumber = NextJournalProgressive;
+    const qsizetype failedBefore = FailedJournalAccounts.size();
+    DetailRowList kept = std::move(CurrentDocumentRows);
+    decodeRows(q.rows);
+    const SaleOutcome outcome = runSalePosting(
+        recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record, q);
+    CurrentDocumentRows = std::move(kept);
+    if (!outcome.stocked) {
+        reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
+        return false;
+    }
+    if (!outcome.journalDone)
+        reportSaleFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts.mid(failedBefore) + u']',
+                          q.referenceText, q.number, firstJournalNumber);
+    logSale(q, firstJournalNumber);
+    movePastSale();
+    if (!outcome.journalDone)
+        return false;
+    ShowInfo(QStringLiteral("La vendita N. ") + q.numberText + QStringLiteral(" \"") + q.referenceText
+             + QStringLiteral("\", rimasta interrotta, è stata completata"));
+    ReportPostedJournalEntries(firstJournalNumber);
+    return true;
+}
+
+bool TFormVenDet::PostCounterSale()
+{
+    // A sale left unfinished is completed first: the record holds one sale.
+    if (!CompleteInterruptedCounterSale(false))
+        return false;
+
+    // 1. The rows.
+    const bool retail = CounterSale.RetailMode;
+    FailedJournalAccounts.clear();
+    totals = ComputeCounterTotals(JvSg, columns, IsReturn());
+    BuildRowsFromGrid(false);
+    lastRefreshedRow = -1;
+    const auto dropRows = qScopeGuard([] { CurrentDocumentRows.clear(); });
+
+    // 2. The conditions.
+    if (CurrentDocumentRows.empty())
+        return false;
+    if (conversionCounter != 0
+        && !AskYesNo(QStringLiteral("C'è stata una conversione Euro-Lire, confermi Aggiornamento")))
+        return false;
+    if (!CheckRowVatCodesInTable() && !AskYesNo(QStringLiteral("Confermi ugualmente lo scarico dei prodotti")))
+        return false;
+
+    // 3. The date, the number and the texts.
+    const int firstJournalNumber = NextJournalProgressive;
+    CounterSaleRequest q;
+    q.retail = retail;
+    const QDate date = DateEditData->date();
+    q.day = date.day();
+    q.month = date.month();
+    q.year = date.year();
+    q.number = SpinEditNumero->value();
+    q.numberText = CounterSaleNumberText();
+    q.reference = (retail ? QStringLiteral("V-") : QStringLiteral("S-")) + q.numberText;
+    q.referenceText = ComboBox_Rif->currentText();
+    q.movementText = q.referenceText;
+    if (CheckBoxOrario->isChecked())
+        q.movementText += QStringLiteral(" [") + FormatSystemTime(CurrentDateTime().time()) + u']';
+    for (int i = 0; i < 3; ++i)
+        q.category[i] = ParseIntegerOrZero(LeadingDigits(categoryCombos[size_t(i)]->currentText().trimmed()));
+    q.town = addressEdits[1]->text();
+    q.province = addressEdits[2]->text();
+    q.postalCode = addressEdits[3]->text();
+    q.zone = addressEdits[4]->text();
+    q.newCustomer = retail && CheckBoxNuovoCliente->isChecked();
+    q.isReturn = IsReturn();
+    q.rows = encodeRows();
+
+    // The same sale posted by another station waits for it, or is not posted.
+    HeldNamedLock lock;
+    if (!lock.TakeWithPrompt(saleLockKey(q), QStringLiteral("La Vendita N.") + q.numberText))
+        return false;
+
+    // The whole sale is recorded before anything is written: stock, then the cash book.
+    DocumentPostingRecord record;
+    record.intended = kPostedStock;
+    record.payload = encodeSaleRequest(q);
+    if (retail && shownAndChecked(CheckBoxPrimaNota)) {
+        const QString description = QStringLiteral("Vendita n.") + q.numberText + u' ' + q.movementText + u' ';
+        const TFrameDatPnco& frame = *FrameDatPnco1;
+        const auto add = [&](const QString& account, const QString& code, const QString& suffix, double amount,
+                             bool payment) {
+            DocumentPostingRecord::JournalLine line;
+            line.day = q.day;
+            line.month = q.month;
+            line.year = q.year;
+            line.code = code.trimmed();
+            line.description = description + suffix;
+            line.account = account;
+            line.amount = amount;
+            line.payment = payment;
+            line.income = payment;
+            line.before = CountJournalLine(line);
+            line.mirrorBefore = CountJournalLineMirror(line);
+            record.journal.push_back(line);
+        };
+        const auto ticked = [&](int line) { return frame.CheckBox[size_t(line)]->isChecked(); };
+        const auto account = [&](int line) { return frame.ComboBox[size_t(line)]->currentText(); };
+        const auto code = [&](int line) { return frame.Edit[size_t(line)]->text(); };
+        if (ticked(0))
+            add(account(0), code(0), QStringLiteral("(Imp)"), totals.total - totals.vat, false);
+        if (ticked(1))
+            add(account(1), code(1), QStringLiteral("***IVA***"), totals.vat, false);
+        if (ticked(2))
+            add(account(2), code(2), QStringLiteral("(Tot)"), totals.total, false);
+        const CounterParameters& p = CurrentCounterParameters;
+        const bool types = p.PaymentTypesToJournal;
+        if (ticked(3) || (types && shownAndChecked(CheckBoxPagamento))) {
+            QString payAccount = account(3);
+            QString payCode = code(3);
+            const int index = ComboBox_Pag->currentIndex();
+            if (types && index >= 0 && index < kCounterPaymentTypeCount) {
+                if (p.PaymentAccount[size_t(index)] > 0)
+                    payAccount = IntToTwoDigits(p.PaymentAccount[size_t(index)]);
+                if (!p.PaymentMovementCode[size_t(index)].trimmed().isEmpty())
+                    payCode = p.PaymentMovementCode[size_t(index)];
+            }
+            add(payAccount, payCode, QStringLiteral("(Inc)"), totals.total, true);
+        }
+        if (!record.journal.empty())
+            record.intended |= kPostedJournal;
+    }
+    const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
+    if (!WriteDocumentPostingRecord(recordPath, record)) {
+        reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
+        return false;
+    }
+
+    // 4, 5. Stock, then the cash book. A failed stock posting wrote nothing: the rows and the number
+    // stay for a later "Aggiorna", and no cash is registered for goods that did not leave the stock.
+    const SaleOutcome outcome = runSalePosting(
+        recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record, q);
+    if (!outcome.stocked) {
+        DeleteFileIfExists(recordPath);
+        reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
+        return false;
+    }
+    // The record, whole or not, stays for the next opening (see CompleteInterruptedCounterSale).
+    if (!outcome.journalDone)
+        reportSaleFailure(QStringLiteral("della Prima Nota [conti:") + FailedJournalAccounts + u']', q.referenceText,
+                          q.number, firstJournalNumber);
+
+    // 6. The log.
+    logSale(q, firstJournalNumber);
+
+    // 7. The next number, remembered.
+    const int next = q.number + 1;
+    CounterSaleOptions kept = LoadCounterSaleOptions();
+    (retail ? kept.RetailNumber : kept.UnloadNumber) = next;
+    (retail ? options.RetailNumber : options.UnloadNumber) = next;
+    StoreCounterSaleOptions(kept);
+
+    // 8. An empty grid with the remembered customer or reference data.
+    CurrentDocumentRows.clear();
+    FillGridFromRows();
+    fillDataPage();
+    SpinEditNumero->setValue(next);
+    conversionCounter = 0;
+    CounterSalePosted = true;
+    JvSg->setCurrentCell(1, 1);
+    RefreshCounterForm();
+
+    // 9. The registrations made.
+    ReportPostedJournalEntries(firstJournalNumber);
+    return true;
+}
+
+void TFormVenDet::AggiornaClick(bool andExit)
+{
+    if (!CheckCounterSaleBeforePosting())
+        return;
+    // The rows of the last posting for "Leggi ultimo Dettaglio" and the document editors.
+    SaveCounterRowsToFile(GetRowsClipboardFileName(), false);
+    if (!PostCounterSale())
+        return;
+    if (andExit)
+        reject();
+    else
+        JvSg->setFocus();
+}
+
+void TFormVenDet::PrintCounterReceipt(bool direct)
+{
+    QPushButton* button = direct ? BtnTouchScontrino : BtnScontrino;
+    button->setEnabled(false);
+    const auto enable = qScopeGuard([this, button] {
+        button->setEnabled(true);
+        CountCounterRows();
+    });
+    BuildRowsFromGrid(false);
+    const bool comboShown = !ComboBox_Pag->isHidden();
+    int payment = comboShown ? ComboBox_Pag->currentIndex() : -1;
+    if (!OpenFiscalReceiptForm(totalValues[2]->text(), direct, payment))
+        return;
+    const int remembered = ComboBox_Pag->currentIndex();
+    if (comboShown && payment >= 0)
+        ComboBox_Pag->setCurrentIndex(payment);
+    if (ReceiptDiscountFactor != 1) {
+        // The receipt's discount goes into the sale: every row price carries it.
+        const int last = zel::CountCounterRows(JvSg, columns);
+        bool numericError = false;
+        for (int row = 1; row <= last; ++row) {
+            if (!IsCounterRowUsed(JvSg, columns, row))
+                continue;
+            const QString price = GridCellText(JvSg, row, Column(kCounterPrice)).trimmed();
+            if (price.isEmpty())
+                continue;
+            const double value = ParseNumberOrZero(price, SalesPriceFormatCode) * ReceiptDiscountFactor;
+            SetGridCellText(JvSg, row, Column(kCounterPrice), FormatNumber(SalesPriceFormatCode, true, value));
+            RefreshCounterRowAmount(JvSg, columns, row, numericError);
+        }
+        RefreshCounterForm();
+    }
+    AggiornaClick(false);
+    if (comboShown)
+        ComboBox_Pag->setCurrentIndex(remembered);
+}
+
+void TFormVenDet::IssueDocumentFromSale(int kind)
+{
+    if (!SaveCounterRowsToFile(GetRowsClipboardFileName(), false)) {
+        ShowError(QStringLiteral("Errore nella scrittura del file ") + GetRowsClipboardFileName());
+        return;
+    }
+    CurrentDocumentKind = kind;
+    GetNextDocumentNumber();
+    const int before = CurrentDocumentNumber;
+    {
+        // The counter's kind comes back whatever way the editor ends.
+        const auto restore = qScopeGuard([] { CurrentDocumentKind = 30; });
+        // A new document (modify 0) starting with the rows clipboard.
+        OpenDocumentEditor(kind, 3, 0, 0, 0, 0, 1, 0, 0, 1);
+        CurrentDocumentKind = kind;
+        GetNextDocumentNumber();
+    }
+    const int after = CurrentDocumentNumber;
+    CurrentDocumentRows.clear();
+    if (after == before)
+        return;
+    ClearCounterGrid();
+    JvSg->setCurrentCell(1, 1);
+}
+
+}  // namespace zel

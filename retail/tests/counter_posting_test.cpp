@@ -1,0 +1,568 @@
+// Posting a counter sale ("Aggiorna"), the fiscal receipt that posts after it, the suspended sales
+// and the row files, and "Emetti ": through the shown counter with real clicks, the warehouse and
+// the journal replaced by recorders, the receipt window answered by the test.
+
+#include "accounting/journal_posting.h"
+#include "accounting/journal_posting_frame.h"
+#include "archive/archive_load.h"
+#include "archive/field_roles.h"
+#include "archive/file_dialogs.h"
+#include "archive/masterdata_hooks.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "documents/document_posting_record.h"
+#include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
+#include "core/grid_helpers.h"
+#include "core/io_checks.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "core/program_logs.h"
+#include "core/slot_file.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "printing/document_parameters.h"
+#include "retail/counter/counter_parameters.h"
+#include "retail/counter/counter_posting.h"
+#include "retail/counter/counter_receipt.h"
+#include "retail/counter/counter_sale_form.h"
+#include "retail/counter/register_output.h"
+#include "retail/retail_services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace zel::counter_posting_test {
+namespace {
+
+enum ArticleField : int { fCode = 1, fDescription, fQuantity, fPrice };
+
+// What the warehouse was asked to post.
+struct StockCall {
+    QString party, reference;
+    int type = 0;
+    bool reverse = false;
+    std::vector<Rec_DettFatt2v> rows;
+};
+
+class CounterPostingTest : public test::ArchiveFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveFolderTest::SetUp();
+        ArticlesArchive = test::MakeTestArchive({{"Codice", 10}, {"Descrizione", 30}, {"Quantità Attuale", 10},
+                                                 {"Prezzo 1", 10}},
+                                                AArticoli78, QStringLiteral("ARTICOLI"));
+        RecArchivio* a = ArticlesArchive.get();
+        for (const auto& [role, field] : {std::pair{FieldRole::ArticleCode, fCode},
+                                          std::pair{FieldRole::ArticleDescription, fDescription},
+                                          std::pair{FieldRole::ArticleCurrentQuantity, fQuantity},
+                                          std::pair{FieldRole::ArticleSalePrice1, fPrice}})
+            a->DAT.CorrCampiDef3[role] = field;
+        test::AppendTestElement(*a, 1, test::MakeTestRecord(*a, {{fCode, "VITE"}, {fDescription, "Vite"},
+                                                                 {fQuantity, "10"}, {fPrice, "10"}}));
+        CustomersArchive = test::MakeTestArchive({{"Nome", 30}}, AClienti7, QStringLiteral("CLIENTI"));
+        // A loaded archive is not read from disk again.
+        test::AppendTestElement(*CustomersArchive, 1, test::MakeTestRecord(*CustomersArchive, {{1, "Rossi"}}));
+        SetPersonalisationDefaults();
+        PersonalisationFlag(365) = false;  // no time in the movement text
+        HighlightActiveRow = false;
+        SalesPricesIncludeVat = false;
+        CurrentDocumentKind = 1;
+        AmountFormatCode = 12;
+        DocumentTotalsFormatCode = 12;
+        CounterPostingCalls.stock = [this](ARTC* rows, const QString& party, const QString& reference, int type, int,
+                                           int, int, int, int, int, const QString&, const QString&, const QString&,
+                                           const QString&, bool, bool, bool, bool reverse, bool, bool) {
+            StockCall call{party, reference, type, reverse, {}};
+            for (const ARTC* r = rows; r; r = r->Pasucc)
+                call.rows.push_back(r->REC);
+            stockCalls.push_back(call);
+            return stockWorks;
+        };
+        CounterPostingCalls.journal = [this](std::vector<JournalRegistrationRequest>& requests) {
+            for (JournalRegistrationRequest& r : requests) {
+                r.written = journalWorks;
+                journal.push_back(r);
+            }
+            if (!journalWorks)
+                FailedJournalAccounts += QStringLiteral(" \"03\"");
+        };
+    }
+    void TearDown() override
+    {
+        InstallModalFormRunner(nullptr);
+        RestoreDefaultMasterDataServices();
+        FreeDetailRows();
+        FreeArchiveDescriptor(ArticlesArchive);
+        FreeArchiveDescriptor(CustomersArchive);
+        test::ArchiveFolderTest::TearDown();
+    }
+
+    // Opens the counter; steps act on it; the receipt window, when it opens, is handed to receipt.
+    bool open(bool retail, const std::function<void(TFormVenDet&)>& steps, int op = 0, bool fromDocument = false)
+    {
+        bool shown = false;
+        InstallModalFormRunner([&](QDialog& dialog) {
+            if (auto* receiptForm = qobject_cast<TFormRegCas*>(&dialog)) {
+                receiptForm->show();
+                if (receipt)
+                    receipt(*receiptForm);
+                if (receiptForm->isVisible())
+                    receiptForm->QDialog::reject();
+                receiptForm->hide();
+                return receiptForm->result();
+            }
+            auto* form = qobject_cast<TFormVenDet*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            shown = true;
+            form->show();
+            steps(*form);
+            if (form->isVisible())
+                form->QDialog::reject();
+            form->hide();
+            return form->result();
+        });
+        OpenCounterSaleForm(retail, fromDocument, op);
+        InstallModalFormRunner(nullptr);
+        return shown;
+    }
+
+    static void set(TFormVenDet& f, int row, int letter, const QString& text)
+    {
+        SetGridCellText(f.JvSg, row, f.Column(letter), text);
+    }
+    static QString cell(TFormVenDet& f, int row, int letter) { return GridCellText(f.JvSg, row, f.Column(letter)); }
+    // A row of the sale, its amount computed as the counter does.
+    static void sell(TFormVenDet& f, int row, const char* code, const char* quantity, const char* price,
+                     const char* vat = "22")
+    {
+        set(f, row, kCounterCode, QString::fromUtf8(code));
+        set(f, row, kCounterDescription, QStringLiteral("Articolo ") + QString::fromUtf8(code));
+        set(f, row, kCounterQuantity, QString::fromUtf8(quantity));
+        set(f, row, kCounterPrice, QString::fromUtf8(price));
+        set(f, row, kCounterVat, QString::fromUtf8(vat));
+        f.RefreshCounterForm();
+    }
+    // The four cash-book amounts ticked with an account and a code each.
+    static void tickJournal(TFormVenDet& f)
+    {
+        f.CheckBoxPrimaNota->setChecked(true);
+        for (int i = 0; i < 4; ++i) {
+            f.FrameDatPnco1->CheckBox[size_t(i)]->setChecked(true);
+            f.FrameDatPnco1->ComboBox[size_t(i)]->addItem(QStringLiteral("0%1 Conto").arg(i + 1));
+            f.FrameDatPnco1->ComboBox[size_t(i)]->setCurrentIndex(f.FrameDatPnco1->ComboBox[size_t(i)]->count() - 1);
+            f.FrameDatPnco1->Edit[size_t(i)]->setText(QStringLiteral("EV%1").arg(i + 1));
+        }
+    }
+    // Whether a message holding the text was shown.
+    bool told(const QString& text, qsizetype from = 0) const
+    {
+        for (const QString& t : dialogs().texts().mid(from))
+            if (t.contains(text))
+                return true;
+        return false;
+    }
+    static void saveParameters(const std::function<void()>& change)
+    {
+        SetCounterParameterDefaults(1);
+        change();
+        ASSERT_TRUE(SaveCounterParameters(1));
+        SetCounterParameterDefaults(1);
+    }
+    static std::vector<int> rowCount(const QString& path)
+    {
+        CurrentDocumentRows.clear();
+        const bool loaded = LoadRowsFromFile(path);
+        const int n = CountDetailRows();
+        CurrentDocumentRows.clear();
+        return {loaded ? 1 : 0, n};
+    }
+
+    std::vector<StockCall> stockCalls;
+    std::vector<JournalRegistrationRequest> journal;
+    bool stockWorks = true;
+    bool journalWorks = true;
+    std::function<void(TFormRegCas&)> receipt;
+};
+
+TEST_F(CounterPostingTest, TheSaleNumberNamesTheStationAndTheOperator)
+{
+    struct Case {
+        int number;
+        bool multiUser;
+        int station;
+        int op;
+        const char* text;
+    };
+    for (const Case& c : {Case{5, false, 1, 0, "05"}, Case{5, true, 2, 3, "2/05/U03"}, Case{123, false, 1, 12, "123/U12"},
+                          Case{7, true, 11, 0, "11/07"}})
+        EXPECT_EQ(FormatCounterSaleNumber(c.number, c.multiUser, c.station, c.op), c.text);
+}
+
+TEST_F(CounterPostingTest, AggiornaPostsStockAndCashBookThenClearsTheGridWithTheNextNumber)
+{
+    saveParameters([] {
+        CurrentCounterParameters.PaymentTypesToJournal = true;
+        CurrentCounterParameters.PaymentAccount[2] = 12;
+        CurrentCounterParameters.PaymentMovementCode[2] = QStringLiteral("BANC");
+    });
+    CounterSalePosted = false;
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        EXPECT_EQ(f.SpinEditNumero->value(), 1);
+        sell(f, 1, "VITE", "2", "10");
+        tickJournal(f);
+        // The frame's "Pagamento" off: the counter's "Pagamento" with "Bancomat" posts the collection.
+        f.FrameDatPnco1->CheckBox[3]->setChecked(false);
+        f.CheckBoxPagamento->setChecked(true);
+        f.ComboBox_Pag->setCurrentIndex(2);
+        QTest::mouseClick(f.BtnAggiorna, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        EXPECT_EQ(f.SpinEditNumero->value(), 2);
+    }));
+    ASSERT_EQ(stockCalls.size(), 1u);
+    EXPECT_EQ(stockCalls[0].reference, "V-01");
+    EXPECT_EQ(stockCalls[0].party, "Vendita al dettaglio");
+    EXPECT_EQ(stockCalls[0].type, 5);
+    EXPECT_FALSE(stockCalls[0].reverse);
+    ASSERT_EQ(stockCalls[0].rows.size(), 1u);
+    EXPECT_EQ(stockCalls[0].rows[0].CODART, "VITE");
+    EXPECT_DOUBLE_EQ(stockCalls[0].rows[0].QTA1, 2);
+    struct Line {
+        const char* account;
+        const char* code;
+        const char* annotation;
+        double amount;
+        bool payment;
+    };
+    const QString d = QStringLiteral("Vendita n.01 Vendita al dettaglio ");
+    const Line lines[] = {{"01 Conto", "EV1", "(Imp)", 20, false},
+                          {"02 Conto", "EV2", "***IVA***", 4.4, false},
+                          {"03 Conto", "EV3", "(Tot)", 24.4, false},
+                          {"12", "BANC", "(Inc)", 24.4, true}};
+    ASSERT_EQ(journal.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(journal[i].accountText, lines[i].account);
+        EXPECT_EQ(journal[i].code, lines[i].code);
+        EXPECT_EQ(journal[i].annotation, d + lines[i].annotation);
+        EXPECT_NEAR(journal[i].amount, lines[i].amount, 1e-9);
+        EXPECT_EQ(journal[i].collectionOrPayment, lines[i].payment);
+        EXPECT_EQ(journal[i].income, lines[i].payment);
+        EXPECT_EQ(journal[i].warnZero, lines[i].payment);
+    }
+    EXPECT_TRUE(CounterSalePosted);
+    EXPECT_EQ(PersonalisationInteger(14), 2);
+    EXPECT_TRUE(GetSessionLogBuffer(kLogAreaSales).contains("Vendita al dettaglio n.01 \"Vendita al dettaglio\""));
+    // The rows of the sale stay in the rows clipboard; the record of the sale, whole, until the next.
+    EXPECT_EQ(rowCount(GetRowsClipboardFileName()), (std::vector<int>{1, 1}));
+    const DocumentPostingRecord record = ReadDocumentPostingRecord(GetCounterPostingRecordPath(true, 0, "PsC"));
+    EXPECT_EQ(record.intended, kPostedStock | kPostedJournal);
+    EXPECT_EQ(record.done, record.intended);
+    // A program killed before it remembered the next number: the next opening moves past the sale.
+    PersonalisationInteger(14) = 1;
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) { EXPECT_EQ(f.SpinEditNumero->value(), 2); }));
+    EXPECT_TRUE(told("La vendita N. 01 \"Vendita al dettaglio\" è stata registrata"));
+    EXPECT_EQ(stockCalls.size(), 1u);
+}
+
+TEST_F(CounterPostingTest, TheZeroTotalQuestionIsOnlyForARetailSaleAndAReturnLoadsWithNegativeAmounts)
+{
+    struct Case {
+        bool retail;
+        bool isReturn;
+        const char* price;
+        std::vector<int> answers;
+        QStringList questions;
+        size_t posted;
+    };
+    const QString zero = QStringLiteral("Totale vendita = 0. Continuo");
+    for (const Case& c : {Case{true, false, "0", {kAnswerNo}, {zero}, 0}, Case{true, false, "0", {kAnswerYes}, {zero}, 1},
+                          Case{false, false, "0", {}, {}, 1}, Case{true, true, "10", {}, {}, 1}}) {
+        SCOPED_TRACE(int(c.retail) * 10 + int(c.isReturn));
+        stockCalls.clear();
+        journal.clear();
+        const qsizetype before = dialogs().texts().size();
+        for (int a : c.answers)
+            dialogs().QueueAnswer(a);
+        EXPECT_TRUE(open(c.retail, [&](TFormVenDet& f) {
+            sell(f, 1, "VITE", "1", c.price);
+            if (c.retail)
+                tickJournal(f);
+            if (c.isReturn)
+                f.CheckBoxReso->setChecked(true);
+            f.AggiornaClick(false);
+        }));
+        QStringList questions = dialogs().texts().mid(before);
+        questions.removeIf([](const QString& t) { return t.startsWith("Registrazion") || t.contains("Prima Nota"); });
+        EXPECT_EQ(questions, c.questions);
+        ASSERT_EQ(stockCalls.size(), c.posted);
+        if (c.isReturn) {
+            EXPECT_TRUE(stockCalls[0].reverse);
+            EXPECT_EQ(stockCalls[0].party, "Reso Merce Cliente - ");
+            ASSERT_FALSE(journal.empty());
+            for (const JournalRegistrationRequest& r : journal)
+                EXPECT_LT(r.amount, 0) << r.annotation.toStdString();
+        }
+        if (!c.retail && c.posted) {
+            EXPECT_EQ(stockCalls[0].reference, "S-00");
+        }
+    }
+}
+
+TEST_F(CounterPostingTest, AFailedStockPostingKeepsTheRowsAndTheNumberAndRegistersNoCash)
+{
+    stockWorks = false;
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "1", "10");
+        tickJournal(f);
+        QTest::mouseClick(f.BtnAggEsci, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        EXPECT_EQ(f.SpinEditNumero->value(), 1);
+        // Once the warehouse answers the same "Aggiorna" posts it.
+        stockWorks = true;
+        dialogs().QueueAnswer(kAnswerYes);
+        QTest::mouseClick(f.BtnAggEsci, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    }));
+    EXPECT_TRUE(
+        told("§§§ Nell'aggiornamento del Magazzino [Scarico: Vendita al dettaglio N=1] Esegui successivamente l'aggiornamento"));
+    EXPECT_TRUE(GetSessionLogBuffer(kLogAreaSales).contains("§§§ Errore nell'aggiornamento del Magazzino"));
+    EXPECT_EQ(stockCalls.size(), 2u);
+    EXPECT_EQ(journal.size(), 4u);  // only from the second posting
+    EXPECT_EQ(PersonalisationInteger(14), 2);
+}
+
+TEST_F(CounterPostingTest, ARefusedCashAccountIsReportedOnceAndCompletedByTheNextPosting)
+{
+    journalWorks = false;
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "1", "10");
+        tickJournal(f);
+        f.FrameDatPnco1->CheckBox[0]->setChecked(false);
+        f.FrameDatPnco1->CheckBox[1]->setChecked(false);
+        f.FrameDatPnco1->CheckBox[3]->setChecked(false);
+        f.AggiornaClick(false);
+        // The sale is in the stock: the grid is cleared and the number moves on.
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        EXPECT_EQ(f.SpinEditNumero->value(), 2);
+    }));
+    EXPECT_TRUE(told(
+        "§§§ Nell'aggiornamento della Prima Nota [conti: \"03\"] [Scarico: Vendita al dettaglio N=1] Esegui "
+        "successivamente l'aggiornamento"));
+    EXPECT_TRUE(QFile::exists(GetCounterPostingRecordPath(true, 0, "PsC")));
+    // The next opening registers the missing cash once, without posting the stock again.
+    journalWorks = true;
+    journal.clear();
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) { EXPECT_EQ(f.SpinEditNumero->value(), 2); }));
+    EXPECT_EQ(stockCalls.size(), 1u);
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].annotation, "Vendita n.01 Vendita al dettaglio (Tot)");
+    EXPECT_TRUE(told("rimasta interrotta, è stata completata"));
+}
+
+TEST_F(CounterPostingTest, TheReceiptWritesTheScriptAndPostsTheSaleWithItsDiscount)
+{
+    FiscalPrinterKind = 11;
+    PersonalisationFlag(66) = true;  // "Scarica magazzino"
+    receipt = [](TFormRegCas& r) {
+        EXPECT_EQ(r.EditSubtotale->text(), "24,40");
+        r.EditAbbuono->setFocus();
+        QTest::keyClicks(r.EditAbbuono, "2,44");
+        QTest::keyClick(r.EditAbbuono, Qt::Key_Return);
+        EXPECT_EQ(r.EditTotale->text(), "21,96");
+        EXPECT_NEAR(ReceiptDiscountFactor, 0.9, 1e-12);
+        QTest::keyClicks(r.EditContanti, "30");
+        QTest::keyClick(r.EditContanti, Qt::Key_Return);
+        EXPECT_EQ(r.EditResto->text(), "8,04");
+        r.ComboPagamento->setCurrentIndex(1);
+        QApplication::setActiveWindow(&r);
+        QTest::keyClick(&r, Qt::Key_F12);
+    };
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "2", "10");
+        f.CheckBoxPrimaNota->setChecked(false);
+        QTest::mouseClick(f.BtnScontrino, Qt::LeftButton);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        EXPECT_TRUE(f.BtnScontrino->isHidden() || !f.BtnScontrino->isEnabled());
+    }));
+    QFile script(DataFolder + "RegCas.txt");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_EQ(script.readAll(), "CLEAR\r\nCHIAVE REG\r\nVEND REP=1,PREZZO=12.2,DES='Articolo VITE',QTY=2\r\nSUBT\r\n"
+                                "SCONTO VAL=2.44\r\nCHIUS T=1,IMP=30\r\nCHIUS T=2\r\n");
+    ASSERT_EQ(stockCalls.size(), 1u);
+    EXPECT_NEAR(stockCalls[0].rows[0].PRZ, 9, 1e-9);
+    EXPECT_TRUE(CurrentDocumentRows.empty());
+    EXPECT_TRUE(QFile::exists(JoinTempFolder("ArtcRegCas.tmp")));
+}
+
+TEST_F(CounterPostingTest, AReceiptNotIssuedPostsNothing)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        bool unload;
+        const char* quantity;
+    };
+    // A folder that cannot take the script; the serial register given up; "Scarica magazzino" off;
+    // a negative row on a serial register.
+    for (const Case& c : {Case{"script", 11, true, "1"}, Case{"serial", 10, true, "1"}, Case{"no unload", 12, false, "1"},
+                          Case{"negative", 10, true, "-1"}}) {
+        SCOPED_TRACE(c.name);
+        stockCalls.clear();
+        FiscalPrinterKind = c.kind;
+        FiscalPrinterExchangeFolder = c.kind == 11 ? base() + "Manca/Ancora/" : QString();
+        PersonalisationFlag(66) = c.unload;
+        std::vector<int> writes;
+        InstallReceiptPortOpener([&](const QString&) {
+            struct Dead : ReceiptPort {
+                std::vector<int>* writes;
+                bool isOpen() const override { return true; }
+                qint64 write(const QByteArray&) override
+                {
+                    writes->push_back(1);
+                    return 0;
+                }
+            };
+            auto port = std::make_unique<Dead>();
+            port->writes = &writes;
+            return port;
+        });
+        InstallReceiptPortConfigurer([](const QString&) { return QString(); });
+        receipt = [](TFormRegCas& r) { QTest::mouseClick(r.BtnStampa, Qt::LeftButton); };
+        const qsizetype before = dialogs().texts().size();
+        EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+            sell(f, 1, "VITE", c.quantity, "10");
+            f.CheckBoxPrimaNota->setChecked(false);
+            // "Registratore fiscale non collegato. Riprovo?"
+            dialogs().QueueAnswer(kAnswerNo);
+            f.PrintCounterReceipt(false);
+            EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        }));
+        EXPECT_EQ(told("Registratore fiscale non collegato", before), QString(c.name) == "serial");
+        EXPECT_EQ(told("righe con quantità o prezzo negativi", before), QString(c.name) == "negative");
+        EXPECT_EQ(told("Impossibile scrivere il file", before), QString(c.name) == "script");
+        EXPECT_TRUE(stockCalls.empty());
+        EXPECT_EQ(writes.size(), QString(c.name) == "serial" ? 1u : 0u);
+        EXPECT_TRUE(CurrentDocumentRows.empty());
+    }
+}
+
+TEST_F(CounterPostingTest, ASuspendedSaleComesBackForItsOperatorOnly)
+{
+    saveParameters([] {});
+    const QString file3 = JoinTempFolder("AppUscVd03.tmp");
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        for (int row = 1; row <= 5; ++row)
+            sell(f, row, "VITE", QByteArray::number(row).constData(), "10");
+        SetGridCellText(f.JvSg, 4, kCounterCopyColumn, "X");
+        QTest::mouseClick(f.BtnSospendi, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    }, 3));
+    EXPECT_EQ(rowCount(file3), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) { EXPECT_EQ(cell(f, 1, kCounterCode), ""); }, 4));
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        EXPECT_EQ(cell(f, 1, kCounterQuantity), "4");
+        EXPECT_EQ(cell(f, 1, kCounterAmount), "40,00");
+        EXPECT_EQ(cell(f, 2, kCounterCode), "");
+        // "Sospendi" without rows removes nothing that is not there and asks nothing.
+    }, 3));
+    EXPECT_FALSE(QFile::exists(file3));
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().texts().join(" | ").toStdString();
+}
+
+TEST_F(CounterPostingTest, ASuspendFileThatCannotBeWrittenKeepsTheFormOpen)
+{
+    TempFolder = base() + "Manca/Tmp/";
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "1", "10");
+        f.SospendiClick();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        EXPECT_TRUE(told("Impossibile sospendere la vendita"));
+        dialogs().QueueAnswer(kAnswerYes);
+        f.EsciClick();
+        EXPECT_FALSE(f.isVisible());
+    }));
+}
+
+TEST_F(CounterPostingTest, TheLastSaleReadTwiceIsAppendedTwiceAfterTheRowsInTheGrid)
+{
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        f.CheckBoxPrimaNota->setChecked(false);
+        sell(f, 1, "VITE", "2", "10");
+        f.AggiornaClick(false);
+        set(f, 1, kCounterDescription, "Extra");
+        f.LeggiUltimoDettaglioClick();
+        f.LeggiUltimoDettaglioClick();
+        EXPECT_EQ(cell(f, 1, kCounterDescription), "Extra");
+        EXPECT_EQ(cell(f, 2, kCounterCode), "VITE");
+        EXPECT_EQ(cell(f, 3, kCounterCode), "VITE");
+        EXPECT_EQ(cell(f, 3, kCounterAmount), "20,00");
+        dialogs().QueueAnswer(kAnswerYes);
+    }));
+    EXPECT_TRUE(QFile::exists(GetRowsClipboardFileName()));
+}
+
+TEST_F(CounterPostingTest, IssuingAnInvoiceThatIsNotSavedKeepsTheRows)
+{
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "2", "10");
+        EXPECT_EQ(f.emitActions[3]->text(), "Emetti Fattura");
+        f.emitActions[3]->trigger();
+        EXPECT_EQ(CurrentDocumentKind, 30);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "VITE");
+        dialogs().QueueAnswer(kAnswerYes);
+    }));
+    EXPECT_EQ(rowCount(GetRowsClipboardFileName()), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(stockCalls.empty());
+}
+
+TEST_F(CounterPostingTest, RowListsAreWrittenAndPastedAfterTheRowsInTheGrid)
+{
+    const QString list = base() + "Righe.Laa";
+    PersonalisationFlag(381) = true;  // the platform's file dialogs
+    QStringList titles;
+    InstallFileDialogChooser([&](const FileDialogRequest& request) -> std::optional<QString> {
+        titles << request.title;
+        return list;
+    });
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "2", "10");
+        sell(f, 2, "VITE", "3", "10");
+        f.CopiaRigheSuClick(false);
+        f.CopiaRigheSuClick(true);
+        EXPECT_EQ(rowCount(list), (std::vector<int>{1, 4}));
+        dialogs().QueueAnswer(kAnswerYes);
+        f.AzzeraTuttoClick();
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+        for (int row = 1; row <= 3; ++row)
+            set(f, row, kCounterDescription, QStringLiteral("Riga %1").arg(row));
+        f.IncollaDaClick();
+        EXPECT_EQ(cell(f, 3, kCounterDescription), "Riga 3");
+        EXPECT_EQ(cell(f, 4, kCounterQuantity), "2");
+        EXPECT_EQ(cell(f, 7, kCounterQuantity), "3");
+        EXPECT_EQ(cell(f, 8, kCounterCode), "");
+        dialogs().QueueAnswer(kAnswerYes);
+    }));
+    InstallFileDialogChooser(nullptr);
+    EXPECT_EQ(titles, QStringList({"Salvare su...", "Salvare su...", "Incollare da..."}));
+}
+
+}  // namespace
+}  // namespace zel::counter_posting_test
