@@ -609,6 +609,38 @@ bool AnalysisFrameForm::CaricaDa(const QString& path)
     return controls.LoadFrom(path);
 }
 
+void SetYearWindowDate(QDateEdit* picker, int day, int month)
+{
+    const int year = picker->date().isValid() ? picker->date().year() : 2000;
+    const int m = std::clamp(month, 1, 12);
+    picker->setDate(QDate(year, m, std::clamp(day, 1, QDate(year, m, 1).daysInMonth())));
+}
+
+void AnalysisFrameForm::MakeYearWindowSpins(QSpinBox*& fromDay, QSpinBox*& toDay, QSpinBox*& fromMonth,
+                                            QSpinBox*& toMonth)
+{
+    for (QSpinBox** spin : {&fromDay, &toDay, &fromMonth, &toMonth}) {
+        *spin = new QSpinBox(this);
+        (*spin)->setRange(0, 99);
+        (*spin)->hide();
+    }
+}
+
+void AnalysisFrameForm::StoreYearWindow(QSpinBox* fromDay, QSpinBox* toDay, QSpinBox* fromMonth, QSpinBox* toMonth) const
+{
+    fromDay->setValue(DateTimePickerAnno1->date().day());
+    toDay->setValue(DateTimePickerAnno2->date().day());
+    fromMonth->setValue(DateTimePickerAnno1->date().month());
+    toMonth->setValue(DateTimePickerAnno2->date().month());
+}
+
+void AnalysisFrameForm::RestoreYearWindow(const QSpinBox* fromDay, const QSpinBox* toDay, const QSpinBox* fromMonth,
+                                          const QSpinBox* toMonth)
+{
+    SetYearWindowDate(DateTimePickerAnno1, fromDay->value(), fromMonth->value());
+    SetYearWindowDate(DateTimePickerAnno2, toDay->value(), toMonth->value());
+}
+
 void AnalysisFrameForm::MemorizzaClick()
 {
     const QString path = ChooseConfigurationFile(QString(), QString(), QString(), options_.settingsId, QString(),

@@ -75,6 +75,10 @@ struct AnalysisFrameOptions {
 // A push button of the analysis windows: never the dialog's default, with its hint when given.
 QPushButton* MakeAnalysisButton(const QString& caption, QWidget* parent, const QString& hint = QString());
 
+// A per-year window picker set to a day and a month as a configuration holds them, kept within the
+// calendar of the picker's year.
+void SetYearWindowDate(QDateEdit* picker, int day, int month);
+
 class AnalysisFrameForm : public QDialog {
 public:
     explicit AnalysisFrameForm(const AnalysisFrameOptions& options = {}, QWidget* parent = nullptr);
@@ -145,6 +149,14 @@ public:
     // SalvaIn and CaricaDa on a path.
     virtual bool SalvaIn(const QString& path) const;
     virtual bool CaricaDa(const QString& path);
+
+    // Windows whose configurations hold the per-year window as day and month of its start and end
+    // keep them in hidden spin boxes: made, filled from the pickers before a save and put back into
+    // the pickers after a load.
+    void MakeYearWindowSpins(QSpinBox*& fromDay, QSpinBox*& toDay, QSpinBox*& fromMonth, QSpinBox*& toMonth);
+    void StoreYearWindow(QSpinBox* fromDay, QSpinBox* toDay, QSpinBox* fromMonth, QSpinBox* toMonth) const;
+    void RestoreYearWindow(const QSpinBox* fromDay, const QSpinBox* toDay, const QSpinBox* fromMonth,
+                           const QSpinBox* toMonth);
 
     const AnalysisFrameOptions& options() const { return options_; }
     // A grouping whose caption follows the window's data (the parties of a document kind).

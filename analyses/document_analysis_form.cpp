@@ -293,11 +293,7 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
     // Help beside the counters.
     ButtonHelp = MakeAnalysisButton(QStringLiteral("?"), PanelBottom, QStringLiteral("Guida"));
     PanelBottom->layout()->addWidget(ButtonHelp);
-    for (QSpinBox** spin : {&SpinEdit_g1, &SpinEdit_g2, &SpinEdit_m1, &SpinEdit_m2}) {
-        *spin = new QSpinBox(this);
-        (*spin)->setRange(0, 99);
-        (*spin)->hide();
-    }
+    MakeYearWindowSpins(SpinEdit_g1, SpinEdit_g2, SpinEdit_m1, SpinEdit_m2);
 
     // Handlers.
     connect(ComboBox_Tp12345, &QComboBox::currentIndexChanged, this, &DocumentAnalysisForm::ChangeDocumentKind);
@@ -774,10 +770,7 @@ void DocumentAnalysisForm::AddSettingsControls(AnalysisSettingsControls& c) cons
 
 bool DocumentAnalysisForm::SalvaIn(const QString& path) const
 {
-    SpinEdit_g1->setValue(DateTimePickerAnno1->date().day());
-    SpinEdit_g2->setValue(DateTimePickerAnno2->date().day());
-    SpinEdit_m1->setValue(DateTimePickerAnno1->date().month());
-    SpinEdit_m2->setValue(DateTimePickerAnno2->date().month());
+    StoreYearWindow(SpinEdit_g1, SpinEdit_g2, SpinEdit_m1, SpinEdit_m2);
     return AnalysisFrameForm::SalvaIn(path);
 }
 
@@ -813,14 +806,7 @@ bool DocumentAnalysisForm::CaricaDa(const QString& path)
     // The list's change of kind (line 89) refilled the books: they take the saved flags, so that
     // list, books and analysed kind agree.
     ApplyBookFlags(CheckListBollettari, flags);
-    // Day and month back into the per-year pickers, kept within the calendar.
-    const auto put = [](QDateEdit* picker, int day, int month) {
-        const int year = picker->date().isValid() ? picker->date().year() : 2000;
-        const int m = std::clamp(month, 1, 12);
-        picker->setDate(QDate(year, m, std::clamp(day, 1, QDate(year, m, 1).daysInMonth())));
-    };
-    put(DateTimePickerAnno1, SpinEdit_g1->value(), SpinEdit_m1->value());
-    put(DateTimePickerAnno2, SpinEdit_g2->value(), SpinEdit_m2->value());
+    RestoreYearWindow(SpinEdit_g1, SpinEdit_g2, SpinEdit_m1, SpinEdit_m2);
     return true;
 }
 

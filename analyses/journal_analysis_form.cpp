@@ -51,14 +51,6 @@ QString PadRight(const QString& text, QChar fill)
     return text.left(kMaskLength).leftJustified(kMaskLength, fill);
 }
 
-// A per-year window date from a day and a month as the file holds them.
-QDate WindowDate(int year, int day, int month)
-{
-    month = std::clamp(month, 1, 12);
-    const QDate first(year, month, 1);
-    return QDate(year, month, std::clamp(day, 1, first.daysInMonth()));
-}
-
 // Swaps the journal's shared working lists out for the time of a read, so that a sheet or code list
 // that another window loaded is found again afterwards.
 class KeptJournalLists {
@@ -609,8 +601,8 @@ bool JournalAnalysisForm::CaricaDa(const QString& path)
         return false;
     head.Apply(std::vector<SettingsLine>(lines.begin(), lines.begin() + std::ptrdiff_t(headSize)));
     const auto at = [&](std::size_t i) { return lines[headSize + i].integer; };
-    DateTimePickerAnno1->setDate(WindowDate(DateTimePickerAnno1->date().year(), at(0), at(2)));
-    DateTimePickerAnno2->setDate(WindowDate(DateTimePickerAnno2->date().year(), at(1), at(3)));
+    SetYearWindowDate(DateTimePickerAnno1, at(0), at(2));
+    SetYearWindowDate(DateTimePickerAnno2, at(1), at(3));
     tail.Apply(std::vector<SettingsLine>(lines.begin() + std::ptrdiff_t(headSize) + 4, lines.end()));
     ApplyVisibility();
     return true;

@@ -266,11 +266,7 @@ StockLedgerAnalysisForm::StockLedgerAnalysisForm(QWidget* parent) : AnalysisFram
     if (auto* bottom = qobject_cast<QHBoxLayout*>(PanelBottom->layout()))
         bottom->addWidget(ButtonHelp);
 
-    for (QSpinBox** spin : {&SpinEdit_g1, &SpinEdit_g2, &SpinEdit_m1, &SpinEdit_m2}) {
-        *spin = new QSpinBox(this);
-        (*spin)->setRange(0, 99);
-        (*spin)->hide();
-    }
+    MakeYearWindowSpins(SpinEdit_g1, SpinEdit_g2, SpinEdit_m1, SpinEdit_m2);
 
     StringGrid1->SetContentWidths(true);
     resize(1080, 660);
@@ -744,10 +740,7 @@ void StockLedgerAnalysisForm::AddSettingsControls(AnalysisSettingsControls& c) c
 
 bool StockLedgerAnalysisForm::SalvaIn(const QString& path) const
 {
-    SpinEdit_g1->setValue(DateTimePickerAnno1->date().day());
-    SpinEdit_g2->setValue(DateTimePickerAnno2->date().day());
-    SpinEdit_m1->setValue(DateTimePickerAnno1->date().month());
-    SpinEdit_m2->setValue(DateTimePickerAnno2->date().month());
+    StoreYearWindow(SpinEdit_g1, SpinEdit_g2, SpinEdit_m1, SpinEdit_m2);
     return AnalysisFrameForm::SalvaIn(path);
 }
 
@@ -775,14 +768,7 @@ bool StockLedgerAnalysisForm::CaricaDa(const QString& path)
                     b->setChecked(true);
                     emit b->clicked(true);
                 }
-    // Day and month back into the pickers, kept within the calendar.
-    const auto put = [](QDateEdit* picker, int day, int month) {
-        const int year = picker->date().isValid() ? picker->date().year() : 2000;
-        const int m = std::clamp(month, 1, 12);
-        picker->setDate(QDate(year, m, std::clamp(day, 1, QDate(year, m, 1).daysInMonth())));
-    };
-    put(DateTimePickerAnno1, SpinEdit_g1->value(), SpinEdit_m1->value());
-    put(DateTimePickerAnno2, SpinEdit_g2->value(), SpinEdit_m2->value());
+    RestoreYearWindow(SpinEdit_g1, SpinEdit_g2, SpinEdit_m1, SpinEdit_m2);
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include "documents/document_kinds.h"
 #include "printing/column_list_form.h"
 #include "retail/bill_of_materials.h"
+#include "retail/grid_column_shares.h"
 #include "retail/retail_services.h"
 #include "retail/tool_buttons.h"
 #include "warehouse/stock_posting.h"
@@ -136,7 +137,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.row() == form_->editedRow_ && index.column() == form_->editedColumn_
+        if (form_->edited_.Is(index.row(), index.column())
             && (index.column() == kBomCodeColumn || index.column() == kBomDescriptionColumn))
             form_->typed_ = true;
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -198,6 +199,7 @@ void TFormProduz::BuildControls()
     PanelRowMode->setStyleSheet(QStringLiteral("QLabel { background: #FFFFC0; color: #800000; font-weight: bold; }"));
 
     StringGrid1 = new QTableWidget(kBomSpareRows + 1, kBomColumnCount, this);
+    edited_ = RememberedCell(StringGrid1);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -210,7 +212,7 @@ void TFormProduz::BuildControls()
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { RefreshRowInfo(); });
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &TFormProduz::GridDoubleClick);
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->row() == editedRow_ && item->column() == editedColumn_
+        if (!filling_ && edited_.Is(item->row(), item->column())
             && (item->column() == kBomCodeColumn || item->column() == kBomDescriptionColumn))
             typed_ = true;
     });
@@ -420,15 +422,7 @@ void TFormProduz::SetPreferences(const BomEditorPreferences& p)
 
 void TFormProduz::SetColumnWidths()
 {
-    const int width = StringGrid1->viewport()->width();
-    double used = 0;
-    for (int column = 0; column < kBomColumnCount; ++column) {
-        if (column == kBomDescriptionColumn)
-            continue;
-        used += kWidthShares[size_t(column)];
-        StringGrid1->setColumnWidth(column, int(width * kWidthShares[size_t(column)]));
-    }
-    StringGrid1->setColumnWidth(kBomDescriptionColumn, std::max(40, int(width * (1 - used)) - 4));
+    SetGridColumnShares(StringGrid1, kWidthShares, kBomDescriptionColumn, 40);
 }
 
 void TFormProduz::showEvent(QShowEvent* event)
@@ -631,22 +625,15 @@ bool TFormProduz::SaveBill(bool logged)
 
 void TFormProduz::RememberCurrentCell()
 {
-    editedRow_ = StringGrid1->currentRow();
-    editedColumn_ = StringGrid1->currentColumn();
-    editedText_ = Cell(editedRow_, editedColumn_);
+    edited_.Remember();
 }
 
 void TFormProduz::CommitRememberedCell()
 {
-    const int row = editedRow_;
-    const int column = editedColumn_;
-    if (row < 1 || column < 1 || row >= StringGrid1->rowCount() || Cell(row, column) == editedText_)
-        return;
-    changed_ = true;
-    editedText_ = Cell(row, column);
-    CommitCell(row, column);
-    if (editedRow_ == row && editedColumn_ == column)
-        editedText_ = Cell(row, column);
+    edited_.CommitIfChanged([this](int row, int column) {
+        changed_ = true;
+        CommitCell(row, column);
+    });
 }
 
 void TFormProduz::CurrentCellChanged()
@@ -660,11 +647,7 @@ void TFormProduz::CurrentCellChanged()
 
 void TFormProduz::CommitCell(int row, int column)
 {
-    QString text = Cell(row, column);
-    if (row > 1 && text.trimmed() == QStringLiteral("+"))
-        text = Cell(row - 1, column);
-    else
-        text = RemoveControlCharsTrim(text);
+    const QString text = LeftCellText(StringGrid1, row, column, PlusCopy::Trimmed);
     SetCell(row, column, text);
     switch (column) {
     case kBomCodeColumn:
@@ -762,8 +745,7 @@ void TFormProduz::PlaceArticle(int row, ELEM* article)
         ShowWarning(QStringLiteral("Articolo senza codice. Non verranno effettuate le movimentazioni di magazzino per "
                                    "questo articolo."));
     ComputeCosts(false);
-    if (editedRow_ == row)
-        editedText_ = Cell(row, editedColumn_);
+    edited_.RetakeText(row);
     StringGrid1->setFocus();
 }
 
@@ -992,7 +974,7 @@ void TFormProduz::FormulaTableClick()
         return;
     StringGrid1->setCurrentCell(row, kBomFormulaColumn);
     SetCell(row, kBomFormulaColumn, chosen);
-    editedText_.clear();
+    edited_.ForgetText();
     CommitRememberedCell();
 }
 

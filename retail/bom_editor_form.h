@@ -5,6 +5,7 @@
 
 #include "core/window_positions.h"
 #include "retail/bom_editor.h"
+#include "retail/remembered_cell.h"
 
 #include <QDialog>
 
@@ -139,7 +140,7 @@ public:
     QTextEdit* RichEditHelp = nullptr;
 
     // The cell whose commit is pending: entered text and whether it was typed into.
-    int EditedRow() const { return editedRow_; }
+    int EditedRow() const { return edited_.row(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,9 +185,7 @@ private:
     bool typed_ = false;
     bool filling_ = false;
     bool closing_ = false;
-    int editedRow_ = -1;
-    int editedColumn_ = -1;
-    QString editedText_;
+    RememberedCell edited_;
     BomEditorPreferences preferences_;
     KeptWindowPlacement placement_;
 

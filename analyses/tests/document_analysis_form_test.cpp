@@ -6,6 +6,7 @@
 #include "analyses/document_analysis_form.h"
 
 #include "analyses/analysis_forms.h"
+#include "analyses/tests/settings_file_lines.h"
 #include "archive/archive_model.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/named_configurations.h"
@@ -667,24 +668,6 @@ TEST_F(DocumentAnalysisTest, TheFirstOpeningProposesTheYearLaterOnesTheLastRun)
 
 // --- Saved configurations -------------------------------------------------------------------------
 
-QStringList FileLines(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void WriteLines(const QString& file, const QStringList& lines)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-}
-
 QString BookFlags(const QListWidget* list)
 {
     QString flags;
@@ -708,7 +691,7 @@ TEST_F(DocumentAnalysisTest, ASavedConfigurationKeepsTheBooksByPositionAndTheCon
     form->DateTimePickerAnno1->setDate(QDate(2024, 2, 3));
     const QString file = path("fatturato.~07");
     ASSERT_TRUE(form->SalvaIn(file));
-    QStringList lines = FileLines(file);
+    QStringList lines = test::SettingsFileLines(file);
     ASSERT_EQ(lines.size(), 89 + 60 + 1);
     EXPECT_EQ(lines[12], QStringLiteral("1"));  // "Città"
     EXPECT_EQ(lines[29], QStringLiteral("SSN"));
@@ -721,7 +704,7 @@ TEST_F(DocumentAnalysisTest, ASavedConfigurationKeepsTheBooksByPositionAndTheCon
 
     // A lower-case "s" checks its book too; books beyond the line are unchecked.
     lines[29] = QStringLiteral("sN");
-    WriteLines(file, lines);
+    test::WriteSettingsFileLines(file, lines);
     open();
     for (int i = 0; i < 3; ++i)
         form->CheckListBollettari->item(i)->setCheckState(Qt::Checked);
@@ -744,7 +727,7 @@ TEST_F(DocumentAnalysisTest, AConfigurationOfTwentyNineLinesEmptiesTheRest)
     open();
     const QString file = path("corta.~07");
     ASSERT_TRUE(form->SalvaIn(file));
-    WriteLines(file, FileLines(file).mid(0, 29));
+    test::WriteSettingsFileLines(file, test::SettingsFileLines(file).mid(0, 29));
     group(QStringLiteral("Provincia"));
     form->EditTitolo->setText(QStringLiteral("Titolo"));
     form->ComboBoxNuovi->setCurrentIndex(2);
@@ -761,12 +744,12 @@ TEST_F(DocumentAnalysisTest, AConfigurationOfTwentyNineLinesEmptiesTheRest)
     EXPECT_TRUE(form->Groups[0].all->isChecked());
     EXPECT_EQ(CurrentDocumentKind, 1);
     // Indexes beyond their lists leave them without a choice; a run then groups by month.
-    QStringList lines = FileLines(file);
+    QStringList lines = test::SettingsFileLines(file);
     while (lines.size() < 89)
         lines << QString();
     lines[37] = QStringLiteral("99");  // "Risultati raggruppati per:"
     lines[79] = QStringLiteral("9");   // " Grafico "
-    WriteLines(file, lines);
+    test::WriteSettingsFileLines(file, lines);
     ASSERT_TRUE(form->CaricaDa(file));
     EXPECT_EQ(form->ComboBoxRaggr->currentIndex(), -1);
     EXPECT_EQ(form->RadioGroupGrafico->itemIndex(), -1);

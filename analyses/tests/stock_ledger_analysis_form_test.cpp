@@ -5,6 +5,7 @@
 #include "analyses/stock_ledger_analysis_form.h"
 
 #include "analyses/stock_ledger_chart.h"
+#include "analyses/tests/settings_file_lines.h"
 #include "archive/file_dialogs.h"
 #include "archive/named_configurations.h"
 #include "archive/masterdata_hooks.h"
@@ -103,22 +104,6 @@ protected:
         click(form->ChartButtons[std::size_t(button)]);
         InstallModalFormRunner(nullptr);
         return drawn;
-    }
-    static QStringList fileLines(const QString& file)
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-    static void writeLines(const QString& file, const QStringList& lines)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
     static std::vector<REC_PNOT2v> records(int year, const std::vector<LedgerMove>& moves)
@@ -630,7 +615,7 @@ TEST_F(StockLedgerAnalysisTest, DividedByYearAMultipleChartGivesEachRowASeriesOf
     request.chart.multiple = true;
     request.perYear = true;
     ASSERT_TRUE(WriteStockLedgerChartData(form->StringGrid1, request));
-    const QStringList lines = fileLines(GetChartTempFileName());
+    const QStringList lines = test::SettingsFileLines(GetChartTempFileName());
     EXPECT_EQ(lines.mid(1, 8), QStringList({"22.MILANO", "10", "23.MILANO", "20", "24.MILANO", "80", "Media",
                                             "37"}));
     EXPECT_EQ(lines.mid(9, 2), QStringList({"22.ROMA", "0"}));
@@ -676,7 +661,7 @@ TEST_F(StockLedgerAnalysisTest, ASavedConfigurationComesBackWithTheSideSwitchOfI
     form->CheckBoxSottrai->setChecked(true);
     EXPECT_FALSE(form->DateTimePicker1->isEnabled());
     ASSERT_TRUE(form->SalvaIn(file));
-    QStringList lines = fileLines(file);
+    QStringList lines = test::SettingsFileLines(file);
     ASSERT_EQ(lines.size(), 95 + 90 + 1);
     EXPECT_EQ(lines[11], QStringLiteral("1"));   // "Divisi per anno"
     EXPECT_EQ(lines[21], QString());             // never used
@@ -688,7 +673,7 @@ TEST_F(StockLedgerAnalysisTest, ASavedConfigurationComesBackWithTheSideSwitchOfI
 
     // Line 22 may hold anything.
     lines[21] = QStringLiteral("qualsiasi");
-    writeLines(file, lines);
+    test::WriteSettingsFileLines(file, lines);
     StockLedgerAnalysisForm other;
     other.Prepare();
     ASSERT_TRUE(other.RadioButton1->isChecked());
@@ -720,7 +705,7 @@ TEST_F(StockLedgerAnalysisTest, ASavedConfigurationComesBackWithTheSideSwitchOfI
     EXPECT_FALSE(form->TypeBoxes[0]->isChecked());
 
     // An older file of fewer lines: the rest as empty lines give them, the side kept.
-    writeLines(file, lines.mid(0, 10));
+    test::WriteSettingsFileLines(file, lines.mid(0, 10));
     ASSERT_TRUE(other.CaricaDa(file));
     EXPECT_TRUE(other.RadioButton2->isChecked());
     EXPECT_TRUE(other.EditTitolo->text().isEmpty());

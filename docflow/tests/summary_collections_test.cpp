@@ -15,6 +15,7 @@
 #include "docflow/document_summary_form.h"
 #include "docflow/riba_file.h"
 #include "docflow/riba_form.h"
+#include "docflow/tests/summary_documents_fixture.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
@@ -65,44 +66,19 @@ protected:
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
         SetCurrentSeriesIndex(0);
-        QByteArray keys, headers;
-        FILEKEY_TESTFATT2f empty;
-        ClearDocumentKey(empty);
-        keys += EncodeKeyRecord(empty);
-        for (int n = 1; n <= 2; ++n) {
-            FileRec_TestFatt2v header;
-            ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
-            header.REC.NumDoc = n;
-            header.REC.NUM_FATT = n;
-            header.REC.NOMECLIFATT = 1;
-            header.REC.DGG = 10;
-            header.REC.DMM = 1;
-            header.REC.DAA = 2024;
-            header.REC.TOT_IMPONIBILE = 100;
-            header.REC.TOT_IMPOSTA = 22;
-            header.REC.TOT_FATTURA = 122;
-            header.REC.ScaricatoMag = n == 1 && !firstPosted ? 0 : 1;
-            header.REC.DestFattNom1 = QStringLiteral("Rossi");
-            header.REC.NomeDoc = QStringLiteral("Fattura");
-            header.REC.ALFN_FATT2 = QString::number(n);
-            header.REC.sScadDoc = QStringLiteral("1|28/02/2024|122,00");
-            FILEKEY_TESTFATT2f key;
-            ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.NOMECLIFATT = 1;
-            key.DataDoc = MakeDateKey31(10, 1, 2024);
-            key.NUMRECTEST = n - 1;
-            keys += EncodeKeyRecord(key);
-            headers += EncodeHeaderFileRecord(header);
-        }
-        const auto put = [this](const QString& name, const QByteArray& bytes) {
-            writeFile(name.mid(base().size()), bytes);
-        };
-        put(BuildDocumentFileName("KEY", false), keys);
-        put(BuildDocumentFileName("TST", false), headers);
+        const test::DocumentSeriesFiles files = test::EncodeDocumentSeries(2024, 2, [&](Rec_TestFatt2v& h, int n) {
+            h.NOMECLIFATT = 1;
+            h.TOT_IMPONIBILE = 100;
+            h.TOT_IMPOSTA = 22;
+            h.TOT_FATTURA = 122;
+            h.ScaricatoMag = n == 1 && !firstPosted ? 0 : 1;
+            h.DestFattNom1 = QStringLiteral("Rossi");
+            h.NomeDoc = QStringLiteral("Fattura");
+            h.ALFN_FATT2 = QString::number(n);
+            h.sScadDoc = QStringLiteral("1|28/02/2024|122,00");
+        });
+        writeFile(BuildDocumentFileName("KEY", false).mid(base().size()), files.Keys);
+        writeFile(BuildDocumentFileName("TST", false).mid(base().size()), files.Headers);
     }
 
     static void loadSummary(DocumentSummary& s)

@@ -17,6 +17,7 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "docflow/document_summary_form.h"
+#include "docflow/tests/summary_documents_fixture.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
@@ -124,36 +125,15 @@ protected:
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
         SetCurrentSeriesIndex(0);
-        QByteArray keys, headers;
-        FILEKEY_TESTFATT2f empty;
-        ClearDocumentKey(empty);
-        keys += EncodeKeyRecord(empty);
-        for (int n = 1; n <= 2; ++n) {
-            FileRec_TestFatt2v header;
-            ClearDocumentHeader(header);
-            header.NumDoc = n;
-            header.Stato2 = 'N';
-            header.REC.NumDoc = header.REC.NUM_FATT = n;
-            header.REC.NOMECLIFATT = 1;
-            header.REC.DGG = 10;
-            header.REC.DMM = 1;
-            header.REC.DAA = 2024;
-            header.REC.TOT_IMPONIBILE = 100;
-            header.REC.TOT_IMPOSTA = 22;
-            header.REC.TOT_FATTURA = 122;
-            header.REC.DestFattNom1 = QStringLiteral("Rossi %1").arg(n);
-            FILEKEY_TESTFATT2f key;
-            ClearDocumentKey(key);
-            key.NumDocu = n;
-            key.STATO1 = 'N';
-            key.NOMECLIFATT = 1;
-            key.DataDoc = MakeDateKey31(10, 1, 2024);
-            key.NUMRECTEST = n - 1;
-            keys += EncodeKeyRecord(key);
-            headers += EncodeHeaderFileRecord(header);
-        }
-        writeFile(BuildDocumentFileName("KEY", false).mid(base().size()), keys);
-        writeFile(BuildDocumentFileName("TST", false).mid(base().size()), headers);
+        const test::DocumentSeriesFiles files = test::EncodeDocumentSeries(2024, 2, [](Rec_TestFatt2v& h, int n) {
+            h.NOMECLIFATT = 1;
+            h.TOT_IMPONIBILE = 100;
+            h.TOT_IMPOSTA = 22;
+            h.TOT_FATTURA = 122;
+            h.DestFattNom1 = QStringLiteral("Rossi %1").arg(n);
+        });
+        writeFile(BuildDocumentFileName("KEY", false).mid(base().size()), files.Keys);
+        writeFile(BuildDocumentFileName("TST", false).mid(base().size()), files.Headers);
     }
 
     // Opens the summary of the invoices and acts on its print panel.

@@ -29,6 +29,7 @@
 #include "documents/article_lookup.h"
 #include "printing/column_list_form.h"
 #include "retail/custom_price_lists.h"
+#include "retail/grid_column_shares.h"
 #include "retail/price_list_chooser.h"
 #include "retail/prices/personal_price_list.h"
 #include "retail/retail_services.h"
@@ -178,6 +179,7 @@ void TFormLiPers::BuildControls()
     ToolButtonFoto->setVisible(articles_ && articles_->DAT.GestFotoOk);
 
     StringGrid1 = new QTableWidget(kPersonalSpareRows, kPersonalColumnCount, this);
+    edited_ = RememberedCell(StringGrid1);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -283,16 +285,8 @@ void TFormLiPers::BuildMenus()
 
 void TFormLiPers::SetColumnWidths()
 {
-    static const double shares[kPersonalColumnCount] = {0.03, 0.13, 0, 0.11, 0.11, 0.11};
-    const int width = StringGrid1->viewport()->width();
-    double used = 0;
-    for (int column = 0; column < kPersonalColumnCount; ++column) {
-        if (column == kPersonalDescriptionColumn)
-            continue;
-        used += shares[column];
-        StringGrid1->setColumnWidth(column, std::max(24, int(width * shares[column])));
-    }
-    StringGrid1->setColumnWidth(kPersonalDescriptionColumn, std::max(40, int(width * (1 - used)) - 4));
+    static constexpr double shares[kPersonalColumnCount] = {0.03, 0.13, 0, 0.11, 0.11, 0.11};
+    SetGridColumnShares(StringGrid1, shares, kPersonalDescriptionColumn, 40, 24);
 }
 
 void TFormLiPers::showEvent(QShowEvent* event)
@@ -415,18 +409,15 @@ void TFormLiPers::RefreshPanel()
 
 void TFormLiPers::RememberCurrentCell()
 {
-    editedRow_ = StringGrid1->currentRow();
-    editedColumn_ = StringGrid1->currentColumn();
-    editedText_ = Cell(editedRow_, editedColumn_);
+    edited_.Remember();
 }
 
 void TFormLiPers::CommitRememberedCell()
 {
-    const int row = editedRow_;
-    const int column = editedColumn_;
-    if (!active_ || committing_ || row < 1 || column < 1 || row >= StringGrid1->rowCount()
-        || Cell(row, column) == editedText_)
+    if (!active_ || committing_ || !edited_.Changed())
         return;
+    const int row = edited_.row();
+    const int column = edited_.column();
     // The cell is processed where it is, without processing again on the way there and back.
     committing_ = true;
     const int currentRow = StringGrid1->currentRow();
@@ -450,11 +441,7 @@ void TFormLiPers::CurrentCellChanged()
 
 void TFormLiPers::CommitCell(int row, int column)
 {
-    QString text = Cell(row, column);
-    if (row >= 2 && text == QLatin1String("+"))
-        text = Cell(row - 1, column);
-    else
-        text = RemoveControlCharsTrim(text);
+    const QString text = LeftCellText(StringGrid1, row, column, PlusCopy::Exact);
     SetCell(row, column, text);
     switch (column) {
     case kPersonalCodeColumn:

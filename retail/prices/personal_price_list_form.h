@@ -6,6 +6,7 @@
 // document's customer; the list is saved only when the user confirms.
 
 #include "core/window_positions.h"
+#include "retail/remembered_cell.h"
 
 #include <QDialog>
 
@@ -131,9 +132,7 @@ private:
     bool confirmed_ = false;
     bool active_ = false;
     bool committing_ = false;
-    int editedRow_ = -1;
-    int editedColumn_ = -1;
-    QString editedText_;
+    RememberedCell edited_;
     int hitRow_ = -1;
     int hitColumn_ = -1;
     QString printMask_;

@@ -14,6 +14,7 @@
 #include "core/text_preview.h"
 #include "core/text_utils.h"
 #include "core/window_colours.h"
+#include "retail/remembered_cell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -445,13 +446,8 @@ void TFormTabPrz::CleanCell(int row, int column)
         }
         return;
     }
-    QString text = GridCellText(JvSg_TabPrz, row, column);
-    if (row >= 2 && text == QLatin1String("+"))
-        text = GridCellText(JvSg_TabPrz, row - 1, column);
-    else
-        text = RemoveControlCharsTrim(text);
-    text = ReformatNumberOrWarn(text, row == 0 ? QuantityFormatCode : priceCode_);
-    SetGridCellText(JvSg_TabPrz, row, column, text);
+    const QString text = LeftCellText(JvSg_TabPrz, row, column, PlusCopy::Exact);
+    SetGridCellText(JvSg_TabPrz, row, column, ReformatNumberOrWarn(text, row == 0 ? QuantityFormatCode : priceCode_));
 }
 
 void TFormTabPrz::GridKeyEnter()

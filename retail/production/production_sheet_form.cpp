@@ -26,6 +26,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "documents/lot_dialog.h"
+#include "retail/grid_column_shares.h"
 #include "retail/production/production_sheet_list_form.h"
 #include "retail/production/production_sheet_posting.h"
 #include "retail/retail_services.h"
@@ -242,6 +243,7 @@ void TFormSchPro::BuildControls()
     header->setColumnStretch(3, 1);
 
     StringGrid1 = new QTableWidget(kSheetGridRows, kSheetColumnCount, this);
+    edited_ = RememberedCell(StringGrid1);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -354,24 +356,14 @@ void TFormSchPro::StyleCell(QStyleOptionViewItem* option, const QModelIndex& ind
 
 void TFormSchPro::SetColumnWidths()
 {
-    const int width = StringGrid1->viewport()->width();
-    double used = 0;
-    for (int c = 0; c < kSheetColumnCount; ++c) {
-        if (c == kSheetDescriptionColumn)
-            continue;
-        used += kWidthShares[size_t(c)];
-        StringGrid1->setColumnWidth(c, int(width * kWidthShares[size_t(c)]));
-    }
     // The shares add up beyond the width: the description keeps room and the grid scrolls.
-    StringGrid1->setColumnWidth(kSheetDescriptionColumn, std::max(220, int(width * (1 - used)) - 4));
+    SetGridColumnShares(StringGrid1, kWidthShares, kSheetDescriptionColumn, 220);
 }
 
 void TFormSchPro::showEvent(QShowEvent* event)
 {
     placement_.Restore(this);
     ApplyWindowColours(this);
-    editedRow_ = -1;
-    editedColumn_ = -1;
     RememberCurrentCell();
     QDialog::showEvent(event);
     SetColumnWidths();
@@ -430,21 +422,13 @@ int TFormSchPro::LastUsedRow() const
 
 void TFormSchPro::RememberCurrentCell()
 {
-    editedRow_ = StringGrid1->currentRow();
-    editedColumn_ = StringGrid1->currentColumn();
-    editedText_ = Cell(editedRow_, editedColumn_);
+    edited_.Remember();
 }
 
 void TFormSchPro::CommitRememberedCell()
 {
-    const int row = editedRow_;
-    const int column = editedColumn_;
-    if (!editable_ || row < 1 || column < 1 || row >= StringGrid1->rowCount() || Cell(row, column) == editedText_)
-        return;
-    editedText_ = Cell(row, column);
-    CommitCell(row, column);
-    if (editedRow_ == row && editedColumn_ == column)
-        editedText_ = Cell(row, column);
+    if (editable_)
+        edited_.CommitIfChanged([this](int row, int column) { CommitCell(row, column); });
 }
 
 void TFormSchPro::CurrentCellChanged()
@@ -458,11 +442,7 @@ void TFormSchPro::CurrentCellChanged()
 
 void TFormSchPro::CommitCell(int row, int column)
 {
-    QString text = Cell(row, column);
-    if (row > 1 && text.trimmed() == QStringLiteral("+"))
-        text = Cell(row - 1, column);
-    else
-        text = RemoveControlCharsTrim(text);
+    const QString text = LeftCellText(StringGrid1, row, column, PlusCopy::Trimmed);
     SetCell(row, column, text);
     changed_ = true;
     switch (column) {
@@ -555,8 +535,7 @@ void TFormSchPro::PlaceArticle(int row, ELEM* article)
     if (IsBlank(code))
         ShowWarning(QStringLiteral("Articolo senza codice. Non verranno effettuate le movimentazioni di magazzino per "
                                    "questo articolo."));
-    if (editedRow_ == row)
-        editedText_ = Cell(row, editedColumn_);
+    edited_.RetakeText(row);
     StringGrid1->setFocus();
     RefreshRowInfo();
 }

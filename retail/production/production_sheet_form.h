@@ -8,6 +8,7 @@
 #include "core/window_positions.h"
 #include "retail/production/production_sheet.h"
 #include "retail/production/production_sheet_posting.h"
+#include "retail/remembered_cell.h"
 
 #include <QDialog>
 
@@ -170,9 +171,7 @@ private:
     bool closing_ = false;
     double totalCost_ = 0;
     double unitCost_ = 0;
-    int editedRow_ = -1;
-    int editedColumn_ = -1;
-    QString editedText_;
+    RememberedCell edited_;
     KeptWindowPlacement placement_;
 };
 
