@@ -140,17 +140,6 @@ bool decodeOrigin(const QByteArray& bytes, PostingOrigin& o)
     return in.status() == QDataStream::Ok && version == kOriginVersion;
 }
 
-QByteArray encodeRows(const ARTC* rows)
-{
-    QByteArray bytes;
-    for (const ARTC* row = rows; row; row = row->Pasucc) {
-        FileRec_DettFatt2v record;
-        record.REC_F = row->REC;
-        bytes += EncodeDetailFileRecord(record);
-    }
-    return bytes;
-}
-
 QString areaNames(int areas)
 {
     QStringList names;
@@ -367,7 +356,7 @@ void PostDocument(bool stockOnly)
             o.series = series;
             o.reference = dueDateReference;
             o.dueDateBook = f.SpinEdit5->value();
-            o.rows = encodeRows(CurrentDocumentRows.head());
+            o.rows = EncodeRowsPayload(CurrentDocumentRows);
             record.payload = encodeOrigin(o);
             WriteDocumentPostingRecord(ledgerRecord, record);
         }

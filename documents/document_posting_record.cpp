@@ -27,6 +27,28 @@ using JournalLine = DocumentPostingRecord::JournalLine;
 
 }  // namespace
 
+QByteArray EncodeRowsPayload(const DetailRowList& rows)
+{
+    QByteArray bytes;
+    for (const ARTC* row = rows.head(); row; row = row->Pasucc) {
+        FileRec_DettFatt2v record;
+        record.REC_F = row->REC;
+        bytes += EncodeDetailFileRecord(record);
+    }
+    return bytes;
+}
+
+void DecodeRowsPayload(const QByteArray& bytes, DetailRowList& rows)
+{
+    rows.clear();
+    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
+        ARTC row;
+        InitDetailRow(row);
+        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
+        rows.append(std::move(row));
+    }
+}
+
 QString DocumentPostingRecordPath(const QString& extension)
 {
     const QFileInfo file(BuildDocumentFileName(extension, false));

@@ -9,6 +9,7 @@
 // their areas through RunRecordedPosting.
 
 #include "accounting/journal_posting.h"
+#include "documents/document_records.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,6 +58,11 @@ struct DocumentPostingRecord {
                && payload.isEmpty();
     }
 };
+
+// Rows carried in a record's payload (detail file records one after the other), for a rerun that has
+// no document to read them from; decoding replaces the list's rows.
+QByteArray EncodeRowsPayload(const DetailRowList& rows);
+void DecodeRowsPayload(const QByteArray& bytes, DetailRowList& rows);
 
 // The record of the current document ("<document file>_<number>.<extension>" in its folder); the
 // stock posting keeps its own under the extension "PsM", the other areas "PsC".

@@ -161,28 +161,6 @@ bool decodeLoadRequest(const QByteArray& bytes, GoodsLoadRequest& q)
     return in.status() == QDataStream::Ok && version == kLoadPayloadVersion;
 }
 
-QByteArray encodeRows()
-{
-    QByteArray bytes;
-    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        FileRec_DettFatt2v record;
-        record.REC_F = row->REC;
-        bytes += EncodeDetailFileRecord(record);
-    }
-    return bytes;
-}
-
-void decodeRows(const QByteArray& bytes)
-{
-    CurrentDocumentRows.clear();
-    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
-        ARTC row;
-        InitDetailRow(row);
-        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
-        AppendDetailRow(std::move(row));
-    }
-}
-
 // The lock of one load: its reference, which names the station, the number and the operator.
 QString loadLockKey(const QString& reference)
 {
@@ -286,7 +264,7 @@ bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
     const int firstJournalNumber = NextJournalProgressive;
     const qsizetype failedBefore = FailedJournalAccounts.size();
     DetailRowList kept = std::move(CurrentDocumentRows);
-    decodeRows(q.rows);
+    DecodeRowsPayload(q.rows, CurrentDocumentRows);
     const LoadOutcome outcome = runLoadPosting(recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")),
                                                record, q);
     CurrentDocumentRows = std::move(kept);
@@ -362,7 +340,7 @@ bool TFormCarPro::PostGoodsLoading()
     q.town = EditCitta->text();
     q.newParty = CheckBoxNuovo->isChecked();
     q.quantity = mode != 1 || CheckBoxQuantita->isChecked();
-    q.rows = encodeRows();
+    q.rows = EncodeRowsPayload(CurrentDocumentRows);
 
     // The same load posted by another station waits for it, or is not posted.
     HeldNamedLock lock;

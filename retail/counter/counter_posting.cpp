@@ -112,28 +112,6 @@ bool decodeSaleRequest(const QByteArray& bytes, CounterSaleRequest& q)
     return in.status() == QDataStream::Ok && version == kSalePayloadVersion;
 }
 
-QByteArray encodeRows()
-{
-    QByteArray bytes;
-    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        FileRec_DettFatt2v record;
-        record.REC_F = row->REC;
-        bytes += EncodeDetailFileRecord(record);
-    }
-    return bytes;
-}
-
-void decodeRows(const QByteArray& bytes)
-{
-    CurrentDocumentRows.clear();
-    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
-        ARTC row;
-        InitDetailRow(row);
-        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
-        AppendDetailRow(std::move(row));
-    }
-}
-
 // The lock of one sale: its reference names the mode, the station, the number and the operator.
 QString saleLockKey(const CounterSaleRequest& q)
 {
@@ -285,7 +263,7 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
     const int firstJournalNumber = NextJournalProgressive;
     const qsizetype failedBefore = FailedJournalAccounts.size();
     DetailRowList kept = std::move(CurrentDocumentRows);
-    decodeRows(q.rows);
+    DecodeRowsPayload(q.rows, CurrentDocumentRows);
     const SaleOutcome outcome = runSalePosting(
         recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record, q);
     CurrentDocumentRows = std::move(kept);
@@ -352,7 +330,7 @@ bool TFormVenDet::PostCounterSale()
     q.zone = addressEdits[4]->text();
     q.newCustomer = retail && CheckBoxNuovoCliente->isChecked();
     q.isReturn = IsReturn();
-    q.rows = encodeRows();
+    q.rows = EncodeRowsPayload(CurrentDocumentRows);
 
     // The same sale posted by another station waits for it, or is not posted.
     HeldNamedLock lock;

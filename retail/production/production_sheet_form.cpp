@@ -25,6 +25,7 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
+#include "documents/document_posting_record.h"
 #include "documents/lot_dialog.h"
 #include "retail/grid_column_shares.h"
 #include "retail/production/production_sheet_list_form.h"
@@ -829,13 +830,13 @@ bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q, const QString&
     q.date = DateProduzione->date();
     DetailRowList load;
     load.append(BuildProductionLotRow(sheet, QuantityProduced(), FindProduct()));
-    q.loadRows = EncodeProductionRows(load);
+    q.loadRows = EncodeRowsPayload(load);
     DetailRowList unload;
     QString missing;
     BuildProductionComponentRows(sheet, unload, missing, numericError);
     if (!missing.isEmpty())
         ShowError(QStringLiteral("Articoli non in archivio:[") + missing + u']');
-    q.unloadRows = EncodeProductionRows(unload);
+    q.unloadRows = EncodeRowsPayload(unload);
     sheet.created = true;
     q.sheetLines = ProductionSheetLines(sheet);
     q.fileName = fileName;

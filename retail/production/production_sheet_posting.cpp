@@ -93,7 +93,7 @@ bool postSide(const ProductionSheetPostingRequest& q, bool unload, DocumentPosti
     const QString recordPath = ProductionSheetRecordPath(q.year, q.number, unload, false);
     const QString stockPath = ProductionSheetRecordPath(q.year, q.number, unload, true);
     DetailRowList rows;
-    DecodeProductionRows(unload ? q.unloadRows : q.loadRows, rows);
+    DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
     RecordedPostingSteps steps;
     steps.stock = [&] {
         return ProductionSheetStock.post(rows.head(), unload ? QStringLiteral("Per Produzione")
@@ -200,28 +200,6 @@ void BuildProductionComponentRows(const ProductionSheetData& sheet, DetailRowLis
         ARTC* stored = rows.append(row);
         if (!GetRowArticle(stored))
             missing += u'-' + code;
-    }
-}
-
-QByteArray EncodeProductionRows(const DetailRowList& rows)
-{
-    QByteArray bytes;
-    for (const ARTC* row = rows.head(); row; row = row->Pasucc) {
-        FileRec_DettFatt2v record;
-        record.REC_F = row->REC;
-        bytes += EncodeDetailFileRecord(record);
-    }
-    return bytes;
-}
-
-void DecodeProductionRows(const QByteArray& bytes, DetailRowList& rows)
-{
-    rows.clear();
-    for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
-        ARTC row;
-        InitDetailRow(row);
-        row.REC = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
-        rows.append(row);
     }
 }
 

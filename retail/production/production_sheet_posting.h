@@ -59,8 +59,6 @@ ARTC BuildProductionLotRow(const ProductionSheetData& sheet, double quantity, EL
 // One row per component with a code; the codes without an article go into missing ("-" + code each).
 void BuildProductionComponentRows(const ProductionSheetData& sheet, DetailRowList& rows, QString& missing,
                                   bool& numericError);
-QByteArray EncodeProductionRows(const DetailRowList& rows);
-void DecodeProductionRows(const QByteArray& bytes, DetailRowList& rows);
 
 // The record files of a sheet's run in the archive folder.
 QString ProductionSheetRecordPath(int year, int number, bool unload, bool stock);
