@@ -117,8 +117,14 @@ void BM_ArticleImportBeside(benchmark::State& state)
     const std::int32_t highestCode = archive->MAX_NUMCOD_EL;
     const std::int32_t count = archive->NUM_EL_ARCH;
     auto import = [&] {
-        while (archive->Elements.size() > loaded)
-            archive->Elements.remove(archive->Elements.last());
+        // Taken from the tail in one walk: asking for the last element after each removal would tidy
+        // the whole list every time, a set-up growing with the square of the lines.
+        std::vector<zel::ELEM*> added;
+        for (zel::ELEM* e = archive->Elements.last(); e && archive->Elements.size() - added.size() > loaded;
+             e = e->Pprec)
+            added.push_back(e);
+        for (zel::ELEM* e : added)
+            archive->Elements.remove(e);
         archive->MAX_NUMCOD_EL = highestCode;
         archive->NUM_EL_ARCH = count;
         {
