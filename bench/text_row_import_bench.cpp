@@ -80,7 +80,8 @@ void BM_TextRowImportBeside(benchmark::State& state)
         state, [] { zel::FreeDetailRows(); },
         [&] {
             zel::ImportRowsFromTextFile(path, QStringLiteral(";"), 1, 0, 1, 0, 0, 2, 2, true, false);
-            benchmark::DoNotOptimize(zel::CountDetailRows());
+            // The last row, not a count: walking the rows again is no part of the import.
+            benchmark::DoNotOptimize(zel::CurrentDocumentRows.tail());
         },
         [&] {
             zel::bench::ReadWholeFile(nativePath.constData(), bytes);
