@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -292,6 +294,62 @@ bool ShouldCompactStatementKeys(int keys, int deleted)
     return deleted > 300 && keys < 5 * qint64(deleted);
 }
 
+namespace {
+
+// The first element of each internal code of a list, its statement link cleared. The codes are
+// record numbers, so they are looked up in a table indexed by code, which stays in the cache where a
+// hash of tens of thousands of parties does not; codes spread too thinly for a table go to a hash.
+class FirstElementByCode {
+public:
+    explicit FirstElementByCode(RecArchivio* archive)
+    {
+        std::vector<std::pair<qint32, ELEM*>> listed;
+        qint32 lowest = 0;
+        qint32 highest = 0;
+        for (ELEM* e = archive->PE(); e; e = e->Psucc) {
+            e->NREC_FILE1 = kStatementNone;
+            if (listed.empty() || e->CodiceInt < lowest)
+                lowest = e->CodiceInt;
+            if (listed.empty() || e->CodiceInt > highest)
+                highest = e->CodiceInt;
+            listed.emplace_back(e->CodiceInt, e);
+        }
+        if (listed.empty())
+            return;
+        const qint64 span = qint64(highest) - lowest + 1;
+        if (span <= 4 * qint64(listed.size()) + 1024) {
+            lowest_ = lowest;
+            table_.assign(std::size_t(span), nullptr);
+            for (const auto& [code, element] : listed) {
+                ELEM*& slot = table_[std::size_t(qint64(code) - lowest)];
+                if (!slot)
+                    slot = element;
+            }
+            return;
+        }
+        spread_.reserve(qsizetype(listed.size()));
+        for (const auto& [code, element] : listed)
+            if (!spread_.contains(code))
+                spread_.insert(code, element);
+    }
+
+    ELEM* find(qint32 code) const
+    {
+        if (!table_.empty()) {
+            const qint64 at = qint64(code) - lowest_;
+            return at >= 0 && at < qint64(table_.size()) ? table_[std::size_t(at)] : nullptr;
+        }
+        return spread_.value(code, nullptr);
+    }
+
+private:
+    qint32 lowest_ = 0;
+    std::vector<ELEM*> table_;
+    QHash<qint32, ELEM*> spread_;
+};
+
+} // namespace
+
 void LoadStatementKeys(RecArchivio* archive, bool compact, bool markMissing)
 {
     if (!archive)
@@ -307,12 +365,7 @@ void LoadStatementKeys(RecArchivio* archive, bool compact, bool markMissing)
     if (!opened && FileExists(FindExistingPath(path)))
         return;
     // The first element of each code, found at once: the lists hold tens of thousands of parties.
-    QHash<qint32, ELEM*> elements;
-    for (ELEM* e = archive->PE(); e; e = e->Psucc) {
-        e->NREC_FILE1 = kStatementNone;
-        if (!elements.contains(e->CodiceInt))
-            elements.insert(e->CodiceInt, e);
-    }
+    const FirstElementByCode elements(archive);
 
     int keys = 0;
     int deleted = 0;
@@ -328,7 +381,7 @@ void LoadStatementKeys(RecArchivio* archive, bool compact, bool markMissing)
                 ++deleted;
                 continue;
             }
-            ELEM* element = elements.value(Get<qint32>(key), nullptr);
+            ELEM* element = elements.find(Get<qint32>(key));
             if (element) {
                 element->NREC_FILE1 = i;
             } else if (markMissing) {

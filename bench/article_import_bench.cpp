@@ -105,7 +105,7 @@ void BM_ArticleImportBeside(benchmark::State& state)
     }
 
     // Each run starts from the same archive: the articles added by the last one go again, and the
-    // record file gets its first bytes back (a plain write, small beside the run).
+    // record file gets its first bytes back, untimed: that is the benchmark's set-up, not the import.
     const QString recordFile = zel::DataFolder + QStringLiteral("ARTICOLI.A1R");
     QByteArray pristine;
     {
@@ -116,9 +116,15 @@ void BM_ArticleImportBeside(benchmark::State& state)
     const std::size_t loaded = archive->Elements.size();
     const std::int32_t highestCode = archive->MAX_NUMCOD_EL;
     const std::int32_t count = archive->NUM_EL_ARCH;
-    auto import = [&] {
-        while (archive->Elements.size() > loaded)
-            archive->Elements.remove(archive->Elements.last());
+    auto restore = [&] {
+        // Taken from the tail in one walk: asking for the last element after each removal would tidy
+        // the whole list every time, a set-up growing with the square of the lines.
+        std::vector<zel::ELEM*> added;
+        for (zel::ELEM* e = archive->Elements.last(); e && archive->Elements.size() - added.size() > loaded;
+             e = e->Pprec)
+            added.push_back(e);
+        for (zel::ELEM* e : added)
+            archive->Elements.remove(e);
         archive->MAX_NUMCOD_EL = highestCode;
         archive->NUM_EL_ARCH = count;
         {
@@ -126,6 +132,10 @@ void BM_ArticleImportBeside(benchmark::State& state)
             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
             file.write(pristine);
         }
+        // The removed articles' places are freed now, not at the import's first walk.
+        benchmark::DoNotOptimize(archive->Elements.first());
+    };
+    auto import = [&] {
         zel::ArticleImportRun run(archive.get(), setup);
         run.ImportaAggiorna();
         benchmark::DoNotOptimize(run.Written());
@@ -156,9 +166,9 @@ void BM_ArticleImportBeside(benchmark::State& state)
                                          return true;
                                      });
     };
-    zel::bench::RunBesideFloor(state, import, floor, folder.count, zel::bench::TimeUnit::Nanoseconds);
+    zel::bench::RunBesideFloorAfterSetUp(state, restore, import, floor, folder.count, zel::bench::TimeUnit::Nanoseconds);
     zel::bench::ReportGrowth(state, "ArticleImport", double(folder.count));
 }
-BENCHMARK(BM_ArticleImportBeside)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArticleImportBeside)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

@@ -75,7 +75,7 @@ void DetailRowList::remove(ARTC* row)
     const auto place = places_.find(row);
     if (place == places_.end())
         return;
-    const auto it = place->second;
+    const auto it = place.value();
     places_.erase(place);
     if (row->Paprec)
         row->Paprec->Pasucc = row->Pasucc;

@@ -5,12 +5,12 @@
 
 #include "core/document_hooks.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 
 namespace zel {
 
@@ -185,8 +185,9 @@ public:
 private:
 
     std::list<ARTC> rows_;
-    // Where each row sits in rows_: a row is removed without walking the list.
-    std::unordered_map<const ARTC*, std::list<ARTC>::iterator> places_;
+    // Where each row sits in rows_: a row is removed without walking the list. An open hash keeps the
+    // places together, where one node per row would be a cache miss per append in a long document.
+    QHash<const ARTC*, std::list<ARTC>::iterator> places_;
     ARTC* head_ = nullptr;
     ARTC* tail_ = nullptr;
 };

@@ -107,6 +107,7 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
         return test(m, causeAccepted, GetQuantityColumnText, MatchQuantityFilterText);
     };
 
+    double runningSum = 0;
     const auto process = [&](const REC_PNOT2v& m) {
         QStringList* group = nullptr;
         if (o.grouping) {
@@ -126,6 +127,13 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
                     MarkGroupedCell(row[column], o.listGrouped);
         } else {
             rows.push_back(QuantitySearchRow(m));
+            if (!o.grouping) {
+                // No group changes a row later: its running quantity is known now, while the row is
+                // at hand, sparing a second pass over a year of rows.
+                QStringList& row = rows.back();
+                runningSum += ParseNumberOrZero(row[5].trimmed(), QuantityFormatCode);
+                row[12] = FormatNumber(QuantityFormatCode, false, runningSum);
+            }
         }
         result.totals.Accumulate(m.TpMovPN, m.QTA);
     };
@@ -141,10 +149,12 @@ QuantitySearchResult RunQuantitySearch(const QuantitySearchOptions& o)
         ChiudiPnot(year);
     }
 
-    double sum = 0;
-    for (QStringList& row : rows) {
-        sum += ParseNumberOrZero(row[5].trimmed(), QuantityFormatCode);
-        row[12] = FormatNumber(QuantityFormatCode, false, sum);
+    if (o.grouping) {
+        double sum = 0;
+        for (QStringList& row : rows) {
+            sum += ParseNumberOrZero(row[5].trimmed(), QuantityFormatCode);
+            row[12] = FormatNumber(QuantityFormatCode, false, sum);
+        }
     }
     return result;
 }

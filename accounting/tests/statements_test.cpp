@@ -313,6 +313,35 @@ TEST_F(StatementsTest, CompactionThresholdsAndCopies)
     EXPECT_EQ(loaded(21), QStringList({"c1"}));
 }
 
+// Each key links the first party of its code, whether the codes lie close together or far apart; the
+// key of a code no party has is marked deleted.
+TEST_F(StatementsTest, KeysLinkTheFirstPartyOfTheirCode)
+{
+    const std::vector<std::vector<qint32>> codeSets = {{3, 1, 2}, {5, 2000000000, 1000000, 0}};
+    for (const std::vector<qint32>& codes : codeSets) {
+        SCOPED_TRACE(codes.front());
+        FreeArchiveDescriptor(CustomersArchive);
+        MakeCustomers(0);
+        std::vector<ELEM*> parties;
+        for (qint32 code : codes)
+            parties.push_back(test::AppendTestElement(*CustomersArchive, code, QString()));
+        ELEM* second = test::AppendTestElement(*CustomersArchive, codes.front(), QString());
+        second->NREC_FILE1 = 5;
+        // The keys in reverse order, then one of a code no party has.
+        QByteArray bytes;
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+            bytes += EncodeStatementKey({*code, 0, 'N'});
+        bytes += EncodeStatementKey({4, 0, 'N'});
+        writeFile("Dati/Archivi/EstCon1.KEY", bytes);
+        LoadStatementKeys(CustomersArchive.get(), false, true);
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(parties[i]->NREC_FILE1, qint32(codes.size() - 1 - i)) << codes[i];
+        EXPECT_EQ(second->NREC_FILE1, kStatementNone);
+        EXPECT_EQ(keys().right(1), "A");
+        EXPECT_EQ(keys().count('A'), 1);
+    }
+}
+
 TEST_F(StatementsTest, FailedLoadsAndSavesPostNothing)
 {
     saveStatement(7, {"a1", "a2", "a3"});
