@@ -178,6 +178,7 @@ void TFormDisLav::BuildControls()
         ToolBar1->addWidget(b);
 
     StringGrid1 = makeGrid(this, kRunGridRows, kRunColumnCount);
+    edited_ = RememberedCell(StringGrid1);
     StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     StringGrid1->setItemDelegate(new StyledCellDelegate(
         [this](QStyleOptionViewItem* option, const QModelIndex& index) {
@@ -207,7 +208,7 @@ void TFormDisLav::BuildControls()
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_)
             return;
-        if (item->row() == editedRow_ && item->column() == editedColumn_
+        if (edited_.Is(item->row(), item->column())
             && (item->column() == kRunCodeColumn || item->column() == kRunDescriptionColumn))
             typed_ = true;
         if (item->column() == kRunCodeColumn)
@@ -644,21 +645,12 @@ ELEM* TFormDisLav::CurrentArticle() const
 
 void TFormDisLav::RememberCurrentCell()
 {
-    editedRow_ = StringGrid1->currentRow();
-    editedColumn_ = StringGrid1->currentColumn();
-    editedText_ = Cell(editedRow_, editedColumn_);
+    edited_.Remember();
 }
 
 void TFormDisLav::CommitRememberedCell()
 {
-    const int row = editedRow_;
-    const int column = editedColumn_;
-    if (row < 1 || column < 1 || row >= StringGrid1->rowCount() || Cell(row, column) == editedText_)
-        return;
-    editedText_ = Cell(row, column);
-    CommitCell(row, column);
-    if (editedRow_ == row && editedColumn_ == column)
-        editedText_ = Cell(row, column);
+    edited_.CommitIfChanged([this](int row, int column) { CommitCell(row, column); });
 }
 
 void TFormDisLav::CurrentCellChanged()
@@ -676,11 +668,7 @@ void TFormDisLav::CurrentCellChanged()
 
 void TFormDisLav::CommitCell(int row, int column)
 {
-    QString text = Cell(row, column);
-    if (row > 1 && text == QStringLiteral("+"))
-        text = Cell(row - 1, column);
-    else
-        text = RemoveControlCharsTrim(text);
+    const QString text = LeftCellText(StringGrid1, row, column, PlusCopy::Exact);
     SetCell(row, column, text);
     switch (column) {
     case kRunCodeColumn:
@@ -781,8 +769,7 @@ void TFormDisLav::FillRowFromArticle(int row, ELEM* article, bool packageLookup)
     if (IsBlank(code))
         ShowWarning(QStringLiteral("Articolo senza codice. Non verranno effettuate le movimentazioni di magazzino per "
                                    "questo articolo."));
-    if (editedRow_ == row)
-        editedText_ = Cell(row, editedColumn_);
+    edited_.RetakeText(row);
     UpdateCommands();
     RefreshArticlePanel();
 }

@@ -7,6 +7,7 @@
 
 #include "core/window_positions.h"
 #include "documents/document_records.h"
+#include "retail/remembered_cell.h"
 
 #include <QDialog>
 
@@ -229,9 +230,7 @@ private:
     RecArchivio* articles_ = nullptr;
     bool filling_ = false;
     bool typed_ = false;
-    int editedRow_ = -1;
-    int editedColumn_ = -1;
-    QString editedText_;
+    RememberedCell edited_;
     bool workBillListed_ = false;
     KeptWindowPlacement placement_;
 };
