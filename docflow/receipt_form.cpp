@@ -19,8 +19,8 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "documents/document_records.h"
-#include "output/print_preview.h"
 #include "printing/default_layouts.h"
+#include "output/print_preview.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_editor_form.h"
@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -57,14 +56,8 @@ ReceiptPrintServices DefaultReceiptServices()
 {
     ReceiptPrintServices s;
     s.Print = PrintDocumentWithLayout;
-    s.ChoosePrinter = [] {
-        QPrintDialog dialog(&DocumentPrinter());
-        return ShowFormModal(dialog) == QDialog::Accepted;
-    };
-    s.ShowPreview = [] {
-        ShowPrintPreviewImage(true, PreviewPageCountCaption(), RenderScaleX, RenderScaleY, LayoutModel.LeftSpace,
-                              LayoutModel.TopSpace, RenderDeviceOffset);
-    };
+    s.ChoosePrinter = ChooseDocumentPrinter;
+    s.ShowPreview = ShowRenderedDocumentPreview;
     s.EditLayout = [](const QString& name, int x, int y) {
         return EditLayoutModel(name, QStringLiteral("Pdp"), kReceiptPrintMode, x, y, true);
     };

@@ -106,10 +106,7 @@ DispatchRunServices DefaultDispatchServices()
         outcome.sent = outcome.goOn && LastSendSucceeded;
         return outcome;
     };
-    s.ShowPreview = [] {
-        ShowPrintPreviewImage(true, PreviewPageCountCaption(), RenderScaleX, RenderScaleY, LayoutModel.LeftSpace,
-                              LayoutModel.TopSpace, RenderDeviceOffset);
-    };
+    s.ShowPreview = ShowRenderedDocumentPreview;
     s.EditLayoutModel = [](const QString& name, int x, int y, bool locked) {
         return EditLayoutModel(name, QStringLiteral("Pdp"), 0, x, y, locked);
     };

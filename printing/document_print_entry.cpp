@@ -6,6 +6,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
+#include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
@@ -25,6 +26,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintDialog>
 
 #include <cmath>
 #include <memory>
@@ -214,6 +216,18 @@ void AddGoodsDiscountNote()
         return;
     AppendTextRow(kGoodsDiscountValue + FormatNumber(GetAmountFormatCode(), false, sum));
     AppendTextRow(kGoodsDiscountVat);
+}
+
+bool ChooseDocumentPrinter()
+{
+    QPrintDialog dialog(&DocumentPrinter());
+    return ShowFormModal(dialog) == QDialog::Accepted;
+}
+
+void ShowRenderedDocumentPreview()
+{
+    ShowPrintPreviewImage(true, PreviewPageCountCaption(), RenderScaleX, RenderScaleY, LayoutModel.LeftSpace,
+                          LayoutModel.TopSpace, RenderDeviceOffset);
 }
 
 }  // namespace zel

@@ -17,6 +17,10 @@ void PrepareScreenPreview();
 // PrintCopyCount is read for the printer, PdfTargetFileName for a PDF. A PDF that was not written
 // (render failed or the file could not be replaced) leaves PdfCancelled set.
 void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors);
+// The print dialog on the document printer; true when the user chose to print.
+bool ChooseDocumentPrinter();
+// The preview of the pages just rendered, with the layout's edit command and the page count.
+void ShowRenderedDocumentPreview();
 
 // With "Evidenziare lo sconto merci nella stampa del dettaglio", the two note rows of the value of
 // the rows given at 100 % discount, appended to the current rows (in memory only, for the print).

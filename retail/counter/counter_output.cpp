@@ -26,8 +26,8 @@
 #include "documents/article_lookup.h"
 #include "documents/document_analysis_form.h"
 #include "documents/document_records.h"
-#include "output/print_preview.h"
 #include "printing/document_parameters.h"
+#include "output/print_preview.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_model.h"
@@ -57,7 +57,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -76,14 +75,8 @@ CounterOutputServices defaultServices()
 {
     CounterOutputServices s;
     s.Print = PrintDocumentWithLayout;
-    s.ChoosePrinter = [] {
-        QPrintDialog dialog(&DocumentPrinter());
-        return ShowFormModal(dialog) == QDialog::Accepted;
-    };
-    s.ShowPreview = [] {
-        ShowPrintPreviewImage(true, PreviewPageCountCaption(), RenderScaleX, RenderScaleY, LayoutModel.LeftSpace,
-                              LayoutModel.TopSpace, RenderDeviceOffset);
-    };
+    s.ChoosePrinter = ChooseDocumentPrinter;
+    s.ShowPreview = ShowRenderedDocumentPreview;
     s.EditLayout = [](const QString& name, int x, int y) {
         return EditLayoutModel(name, QStringLiteral("Pdp"), kCounterPrintMode, x, y, false);
     };
