@@ -4,7 +4,9 @@
 // from a short field list, record files from (number, text, deleted) rows, and the records on disk
 // read back raw.
 
+#include "archive/archive_load.h"
 #include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/record_file.h"
 #include "archive/structure_file.h"
 #include "core/file_io.h"
@@ -17,6 +19,23 @@
 #include <vector>
 
 namespace zel::test {
+
+// The articles, customers, suppliers and contacts archives of the program folder opened afresh under
+// their usual names, with the articles found by their code; false when they do not load.
+inline bool OpenStandardArchivesAfresh()
+{
+    for (ArchiveDescriptor* a : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
+        FreeArchiveDescriptor(*a);
+    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
+    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
+    UserArchiveName = QStringLiteral("CONTATTI");
+    if (!EnsureArchivesLoaded(AArtCliFor7))
+        return false;
+    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    return true;
+}
 
 struct FieldSpec {
     QString name;

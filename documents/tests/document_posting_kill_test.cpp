@@ -28,6 +28,7 @@
 #include "printing/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -119,16 +120,8 @@ test::ScriptedDialogHost* postingHost = nullptr;
 // code, and the statements are made without asking.
 bool LoadPostingArchives()
 {
-    for (ArchiveDescriptor* a : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
-        FreeArchiveDescriptor(*a);
-    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-    UserArchiveName = QStringLiteral("CONTATTI");
-    if (!EnsureArchivesLoaded(AArtCliFor7))
+    if (!test::OpenStandardArchivesAfresh())
         return false;
-    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
     SuppliersArchive->DAT.CreatoEC_Ok = true;
     WarehouseServiceHooks& w = WarehouseServices();
     w.PostDocumentRowsToStock = PostDocumentRowsToStock;

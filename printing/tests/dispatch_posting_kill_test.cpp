@@ -116,15 +116,9 @@ bool BecomePostingStation(const QStringList& arguments)
     // "No" to posting again a document posted already: the rerun must complete, not repeat.
     postingHost->SetDefaultAnswer(kAnswerNo);
     UsePostingFolder(arguments.value(0));
-    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-    UserArchiveName = QStringLiteral("CONTATTI");
-    if (!EnsureArchivesLoaded(AArtCliFor7))
-        return false;
     // The invoices' rows are of article "A", found by its code; the statements are made without asking.
-    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
+    if (!test::OpenStandardArchivesAfresh())
+        return false;
     CustomersArchive->DAT.CreatoEC_Ok = true;
     InstallDocumentServices();
     WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;

@@ -18,6 +18,7 @@
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"
 #include "testsupport/child_process.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
@@ -53,17 +54,7 @@ void UseCounterFolder(const QString& base)
 
 bool LoadArchives()
 {
-    for (ArchiveDescriptor* a : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
-        FreeArchiveDescriptor(*a);
-    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-    UserArchiveName = QStringLiteral("CONTATTI");
-    if (!EnsureArchivesLoaded(AArtCliFor7))
-        return false;
-    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
-    return true;
+    return test::OpenStandardArchivesAfresh();
 }
 
 // Sale 01 of 10/05/2024: articles A and B, two of each at 10 with VAT 22, the cash-book lines.

@@ -19,6 +19,7 @@
 #include "core/station_alive.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
+#include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/goods_loading_form.h"
@@ -65,17 +66,7 @@ void BecomeStation(int station)
 
 bool LoadArchives()
 {
-    for (ArchiveDescriptor* a : {&ArticlesArchive, &CustomersArchive, &SuppliersArchive, &ContactsArchive})
-        FreeArchiveDescriptor(*a);
-    NewArchiveDescriptor(ArticlesArchive, AArticoli78, QStringLiteral("ARTICOLI"));
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    NewArchiveDescriptor(SuppliersArchive, AFornitori7, QStringLiteral("FORNITOR"));
-    NewArchiveDescriptor(ContactsArchive, APersonale78, QString());
-    UserArchiveName = QStringLiteral("CONTATTI");
-    if (!EnsureArchivesLoaded(AArtCliFor7))
-        return false;
-    ArticlesArchive->DAT.CorrCampiDef3[FieldRole::ArticleCode] = 1;
-    return true;
+    return test::OpenStandardArchivesAfresh();
 }
 
 // Load 7: articles A and B, two of each at 10, the journal lines A to C on their accounts.
