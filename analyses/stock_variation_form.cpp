@@ -643,12 +643,7 @@ void StockVariationForm::Prepare()
     int last = year;
     QString line = StockVariationLastUsed();
     if (!line.trimmed().isEmpty()) {
-        first = TakePipeIntegerOrDefault(line, year - 3);
-        last = TakePipeIntegerOrDefault(line, year);
-        if (last - first + 1 > kVariationMaxYears || last - first + 1 < 2) {
-            first = year - 3;
-            last = year;
-        }
+        TakeVariationYears(line, year, first, last);
         RadioGroup1->setItemIndex(ClampIndexToCount(TakePipeInteger(line), RadioGroup1->count()));
         const auto restore = &StockVariationForm::RestoreButton;
         for (int type : kTypeOrder)

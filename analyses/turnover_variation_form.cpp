@@ -311,12 +311,7 @@ void TurnoverVariationForm::PrepareTurnover()
     int last = year;
     QString line = TurnoverVariationLastUsed();
     if (!line.trimmed().isEmpty()) {
-        first = TakePipeIntegerOrDefault(line, year - 3);
-        last = TakePipeIntegerOrDefault(line, year);
-        if (last - first + 1 > kVariationMaxYears || last - first + 1 < 2) {
-            first = year - 3;
-            last = year;
-        }
+        TakeVariationYears(line, year, first, last);
         RadioGroup2->setItemIndex(ClampIndexToCount(TakePipeInteger(line), RadioGroup2->count()));
         std::array<bool, kBookFlags> books{};
         for (bool& book : books)

@@ -19,6 +19,16 @@
 
 namespace zel {
 
+void TakeVariationYears(QString& line, int currentYear, int& first, int& last)
+{
+    first = TakePipeIntegerOrDefault(line, currentYear - 3);
+    last = TakePipeIntegerOrDefault(line, currentYear);
+    if (last - first + 1 > kVariationMaxYears || last - first + 1 < 2) {
+        first = currentYear - 3;
+        last = currentYear;
+    }
+}
+
 namespace {
 
 struct VariationState {

@@ -21,6 +21,10 @@ namespace zel {
 inline constexpr int kVariationMaxYears = 60;
 inline constexpr int kVariationTotalEntry = 13;
 
+// The first and last year taken from the front of a last-used line; a range of fewer than two or more
+// than kVariationMaxYears years gives the last four years up to the current one.
+void TakeVariationYears(QString& line, int currentYear, int& first, int& last);
+
 // Year rows 1..60 (the year first + y - 1 of the period), entries 1..12 the months and 13 the
 // year's total; index 0 of both is unused.
 using VariationTableData = std::array<std::array<double, kVariationTotalEntry + 1>, kVariationMaxYears + 2>;

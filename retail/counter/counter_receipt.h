@@ -3,7 +3,7 @@
 // TFormRegCas "Stampa scontrino fiscale": the receipt of a retail sale. The window works on
 // CurrentDocumentRows (the counter builds its sale there), lists the rows as the register prints
 // them, takes a rounding discount, the cash, the payment type and the customer's fiscal code, may
-// reduce the rows to one total per register department, and issues the receipt to the register of
+// reduce the rows to one total per register department, and sends the receipt to the register of
 // the settings (retail/counter/register_output.h). It empties the row list before it returns.
 
 #include "documents/document_records.h"
