@@ -9,6 +9,7 @@
 #include "core/accounting_hooks.h"
 #include "core/format_codes.h"
 #include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
 #include "documents/detail_totals.h"
@@ -64,6 +65,8 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
+        // A busy statement file is retried at once: the retries are counted, not waited out.
+        SetWaitSecondsHandler([](double) {});
         SuppliersArchive = test::MakeTestArchive({{"Nome", 30}}, AFornitori7, QStringLiteral("FORNITOR"));
         SuppliersArchive->DAT.CorrCampiDef3[1] = 1;
         supplier = test::AppendTestElement(*SuppliersArchive, 4, test::MakeTestRecord(*SuppliersArchive, {{1, "Ferramenta"}}));
@@ -114,6 +117,7 @@ protected:
             DetailFormInstance().hide();
         FreeDetailRows();
         FreeArchiveDescriptor(SuppliersArchive);
+        SetWaitSecondsHandler(nullptr);
         test::ProgramFolderTest::TearDown();
     }
 
