@@ -40,8 +40,8 @@ struct SummaryColumnFlags {
     bool PerRate = false;
     bool ProductionOrder = false;  // a customer order in production mode
     bool Phases = false;           // the kind manages production phases
-    std::vector<QString> QuestionLabels;  // in display order
-    std::vector<int> Questions;           // question index 0..32 of each label
+    std::vector<QString> QuestionLabels{};  // in display order
+    std::vector<int> Questions{};           // question index 0..32 of each label
 };
 
 struct SummaryLayout {

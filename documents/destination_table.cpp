@@ -54,14 +54,6 @@ QString cell(const QTableWidget* grid, int row, int column)
     return GridCellText(grid, row, column);
 }
 
-bool rowBlank(const QTableWidget* grid, int row)
-{
-    for (int c = 0; c < grid->columnCount(); ++c)
-        if (!IsBlank(cell(grid, row, c)))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool& DestinationChosen = destinationTableState.DestinationChosen;

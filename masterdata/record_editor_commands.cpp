@@ -99,11 +99,6 @@ QString roleValue(int role)
     return IsEditorField(n) ? GetFieldValue(n) : QString();
 }
 
-QString elementCodeText()
-{
-    return session().element ? QString::number(session().element->CodiceInt) : QString();
-}
-
 // The value cell of the current row, when the calculators and the check character may change it:
 // an edit mode on the main page with the cursor in the value column.
 bool editableValueCell(int& row)

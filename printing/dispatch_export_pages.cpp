@@ -39,11 +39,6 @@ namespace zel {
 
 namespace {
 
-bool shown(const QWidget* w)
-{
-    return !w->isHidden();
-}
-
 QTableWidget* grid(const QStringList& headers, int rows)
 {
     auto* g = new QTableWidget(rows, int(headers.size()));

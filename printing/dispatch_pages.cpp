@@ -44,11 +44,6 @@ constexpr int kDateColumn = 2;
 constexpr int kAmountColumn = 3;
 constexpr int kPaidColumn = 4;
 
-bool shown(const QWidget* w)
-{
-    return !w->isHidden();
-}
-
 // Double-clicks on a code field pick a movement code.
 class DoubleClickFilter : public QObject {
 public:

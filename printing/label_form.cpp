@@ -135,8 +135,7 @@ void SetItemCell(QTableWidget* grid, int row, int column, const QString& text)
     SetGridCellText(grid, row, column, text);
     if (QTableWidgetItem* item = grid->item(row, column)) {
         item->setForeground(ItemGridColumnColour(column));
-        item->setTextAlignment(
-            int((IsItemGridColumnLeftAligned(column) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
+        item->setTextAlignment((IsItemGridColumnLeftAligned(column) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     }
 }
 

@@ -345,7 +345,7 @@ QString SubstituteLabelCodes(const QString& text, const RecArchivio* archive, co
 {
     QString result = text.trimmed();
     const QString record = element ? element->STR_ELEM.text() : QString();
-    for (const QString kind : {QStringLiteral("CE"), QStringLiteral("TS"), QStringLiteral("DT")}) {
+    for (const QString& kind : {QStringLiteral("CE"), QStringLiteral("TS"), QStringLiteral("DT")}) {
         const QString opening = u'[' + kind;
         for (int replaced = 0; replaced < 30; ++replaced) {
             const qsizetype at = result.indexOf(opening);

@@ -99,8 +99,9 @@ TEST_F(AccountingCommandSweepTest, TheStatementHasNoPlaceholderCommand)
             form.JvSg->setCurrentCell(1, kStatementDescriptionColumn);
         });
         // Editable, "Cancella riga" has blanked the row before its document could be opened.
-        if (!editable)
+        if (!editable) {
             EXPECT_TRUE(sweep.swept.contains("Visualizza doc.")) << sweep.swept.join(" | ").toStdString();
+        }
         EXPECT_EQ(sweep.notAvailable, QStringList()) << sweep.swept.join(" | ").toStdString();
     }
 }

@@ -62,8 +62,9 @@ TEST_F(DefaultPaymentTermsTest, EachDueDateCodeGivesTheDatesItsDescriptionSays)
         // The description names the instalments and their start.
         const QStringList days = comment.section(u' ', 0, 0).split(u'/');
         EXPECT_EQ(comment.contains(QStringLiteral("fine mese")), code % 1000 >= 100);
-        if (code != 0)
+        if (code != 0) {
             EXPECT_EQ(days.size(), count);
+        }
     }
 }
 

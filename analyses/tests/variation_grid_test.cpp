@@ -184,8 +184,9 @@ TEST_F(VariationGridTest, ControlRulesFollowTheSpanOfThePeriod)
             EXPECT_FALSE(mean.isChecked());
             EXPECT_TRUE(reference.isVisible());
         }
-        if (k.to > k.from)
+        if (k.to > k.from) {
             EXPECT_EQ(referenceYear.value(), k.to - 1);
+        }
     }
 }
 

@@ -284,8 +284,9 @@ TEST_F(ArticleSummaryTest, TheQuantityToOrderTakesStockIncomingAndMinimumStockAs
         const ArticleSummary s = build(o);
         EXPECT_EQ(s.at(2, kAsDescription), "Sommano");
         EXPECT_EQ(s.at(2, s.Layout.ToOrder), c.expected);
-        if (c.allQuantities)
+        if (c.allQuantities) {
             EXPECT_EQ(s.at(2, s.Layout.Incoming), "3");
+        }
     }
     // 2 ordered, 5 in stock: nothing to order.
     ArticleSummaryOptions o;

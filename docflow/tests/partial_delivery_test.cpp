@@ -229,7 +229,7 @@ TEST_F(PartialDeliveryTest, DeliveredRowsLeaveTheOrderAsEachOptionSays)
 TEST_F(PartialDeliveryTest, CommittedAndIncomingQuantitiesFollowTheRowsStillToDeliver)
 {
     CommittedIncomingQuantitiesOn = true;
-    for (const auto [kind, deliveryKind, role] : {std::tuple{3, 2, int(FieldRole::ArticleCommittedQuantity)},
+    for (const auto& [kind, deliveryKind, role] : {std::tuple{3, 2, int(FieldRole::ArticleCommittedQuantity)},
                                                   std::tuple{7, 6, int(FieldRole::ArticleIncomingQuantity)}}) {
         SCOPED_TRACE(kind);
         store(kind, 1, 7, {{"A", "", 10}, {"B", "", 5}});

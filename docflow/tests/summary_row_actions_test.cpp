@@ -141,8 +141,9 @@ TEST_F(SummaryRowActionsTest, ADocumentRowShowsItsButtonsAndAfterGroupingNothing
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
     EXPECT_FALSE(a.Button_Archivia->isVisible());
     for (QPushButton* b : form.findChildren<QPushButton*>())
-        if (b->isVisible())
+        if (b->isVisible()) {
             EXPECT_TRUE(form.rect().contains(b->geometry())) << b->text().toStdString();
+        }
     EXPECT_TRUE(a.ActionVisualizza->isEnabled());
     EXPECT_TRUE(a.ActionDuplica->isEnabled());
 

@@ -285,8 +285,9 @@ TEST_F(SummaryToolsTest, MarksSaveOnlyChangesAndLogOnlyTheTransferButton)
             EXPECT_TRUE(GetSessionLogBuffer(2).contains(QString::fromUtf8(c.log)));
         else
             EXPECT_TRUE(GetSessionLogBuffer(2).isEmpty()) << GetSessionLogBuffer(2).toStdString();
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(cell(s, 1, SummaryRole::MarkA).isEmpty(), !c.trasfIncass);
+        }
     }
     // "No" to the question leaves the document alone; "Auto" asks nothing.
     DocumentSummary s;

@@ -34,7 +34,7 @@ struct Note {
     int payment = 300;  // no payment terms: no instalments to open
     bool creditNote = false;
     int posted = 0;
-    QString dueDates;
+    QString dueDates{};
 };
 
 class TransferTargetsTest : public test::ProgramFolderTest {

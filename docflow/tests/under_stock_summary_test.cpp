@@ -51,9 +51,9 @@ struct UsArticle {
     QString stock;
     QString supplier;
     bool marked = true;
-    QString committed;
-    QString incoming;
-    QString available;
+    QString committed{};
+    QString incoming{};
+    QString available{};
 };
 
 // What the "Parametri" dialog is given.

@@ -520,8 +520,9 @@ TEST_F(ArticleLookupTest, QuantityNotAvailableWarnsOncePerCodeAndCanBeSwitchedOf
         const size_t before = dialogs().shown().size();
         WarnQuantityNotAvailable(QString::fromUtf8(c.code));
         ASSERT_EQ(dialogs().shown().size(), before + (c.warning ? 1 : 0));
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(dialogs().last().request.text.contains(QString::fromUtf8(c.warning)));
+        }
     }
     EXPECT_TRUE(DocumentParameters.StockCheckWarning);
 

@@ -70,8 +70,9 @@ TEST_F(ArticlePanelTest, SuppliersAreShortenedWhileTheyDoNotFit)
     for (auto [page, length] : {std::pair{506, 40}, {505, 33}, {436, 33}, {435, 26}, {300, 19}, {100, 12}}) {
         const QString fitted = FitSuppliersText(suppliers, 100, page, width);
         EXPECT_EQ(fitted.size(), length) << page;
-        if (length < 40)
+        if (length < 40) {
             EXPECT_TRUE(fitted.endsWith("...") && fitted.startsWith(suppliers.left(length - 3)));
+        }
     }
     EXPECT_EQ(FitSuppliersText(QString(12, 'y'), 100, 0, width).size(), 12);
 }

@@ -309,8 +309,9 @@ TEST_F(DetailBindingsTest, EnterAdvancesUpToTheTypingColumn)
         EXPECT_EQ(grid()->currentRow(), c.toRow);
         EXPECT_EQ(grid()->currentColumn(), DetailColumnPosition(c.toLetter));
         EXPECT_EQ(dialogs().beeps() - beeps, c.beeps);
-        if (!c.typed.isEmpty())
+        if (!c.typed.isEmpty()) {
             EXPECT_EQ(get(c.row, c.letter), c.typed);
+        }
     }
 }
 
@@ -428,8 +429,9 @@ TEST_F(DetailBindingsTest, ShowFollowsTheArchiveAndTheKindAndCloseRemembersTheVi
         EXPECT_EQ(f.CheckBox_Colori->isVisible(), c.colours);
         EXPECT_EQ(f.CheckBox_Colori->isChecked(), c.colourChecked);
         EXPECT_EQ(f.Button_FtPa->isVisible(), c.electronicCaption != nullptr);
-        if (c.electronicCaption)
+        if (c.electronicCaption) {
             EXPECT_EQ(f.Button_FtPa->text(), c.electronicCaption);
+        }
         EXPECT_EQ(f.Button_SoloMag->isVisible(), c.stockButton);
     }
     // Closing keeps the boxes as they were left; the next show puts them back.

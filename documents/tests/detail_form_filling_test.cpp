@@ -287,8 +287,9 @@ TEST_F(DetailFormFillingTest, PaymentDescriptionFillsOnlyAnEmptyAnswerUnlessPick
             ShowDueDateCodeComment(true);
         }
         EXPECT_EQ(h.RISPOSTE3[4], QString::fromUtf8(c.after)) << c.before << c.picked;
-        if (c.answerNumber)
+        if (c.answerNumber) {
             EXPECT_EQ(DetailDueDateCommentLabel()->text(), "Rimessa diretta 30 gg") << c.before;
+        }
     }
     // Without the reload the code typed in Edit1 is looked up.
     DocumentParameters.PaymentExtraDataRow = 5;

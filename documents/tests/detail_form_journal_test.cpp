@@ -122,8 +122,9 @@ TEST_F(DetailFormJournalTest, PostingAsksWhenATickedLineLacksAccountOrCode)
         dialogs().QueueAnswer(c.answer);
         EXPECT_EQ(CheckJournalAccountsDefined(), c.expected) << c.journal << c.complete << c.answer;
         EXPECT_EQ(!dialogs().shown().empty(), c.asked);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_TRUE(dialogs().texts().last().contains("Conti Prima Nota non definiti. Continuo"));
+        }
     }
 }
 

@@ -147,16 +147,18 @@ TEST_F(DetailFormTest, DatesAndPostingBoxesFollowTheKind)
         SCOPED_TRACE(c.kind);
         TFormMfat3& f = open(c.kind, c.supplierType);
         EXPECT_EQ(shown(f.GroupBox_Date), c.dates);
-        if (c.dates)
+        if (c.dates) {
             EXPECT_EQ(f.Label_Data1->text(), c.dateCaption);
+        }
         EXPECT_EQ(shown(f.Label_DataComp), c.competence);
         EXPECT_EQ(shown(f.DateTimePicker2), c.competence);
         EXPECT_EQ(shown(f.JvXPButton_Contab), c.postingButton);
         EXPECT_EQ(f.ContabilizzaDocumento1->isVisible(), c.postingButton);
         EXPECT_EQ(shown(f.CheckBox_Mag), c.kind == 5 || c.kind == 6);
         EXPECT_FALSE(shown(f.CheckBox_Scad));
-        if (c.kind == 6)
+        if (c.kind == 6) {
             EXPECT_EQ(f.CheckBox_Mag->text(), c.stockCaption);
+        }
         EXPECT_EQ(f.RicercaSottoscorta1->isVisible(), c.kind == 7);
         EXPECT_EQ(f.AggiornaCostoUltimo1->isVisible(), c.kind >= 5);
         EXPECT_EQ(f.PassaVenditaDettaglio1->isVisible(), c.kind <= 4);

@@ -153,7 +153,7 @@ TEST_F(DetailGridTest, CostTextIsProtectedForUsersWithoutTheRight)
     UserAccounts[1].Name = QStringLiteral("MARIO");
     UserAccounts[1].Rights = QString(23, QLatin1Char('L')) + QLatin1Char('N') + QString(2, QLatin1Char('L'));
     ASSERT_FALSE(CanSeePurchaseCosts());
-    for (const QString plain : {QStringLiteral("1,50"), QStringLiteral("1.234,5678")}) {
+    for (const QString& plain : {QStringLiteral("1,50"), QStringLiteral("1.234,5678")}) {
         const QString hidden = ProtectCostText(plain);
         EXPECT_EQ(hidden, ScrambleUserFileLine(plain));
         EXPECT_EQ(ProtectCostText(hidden), plain);

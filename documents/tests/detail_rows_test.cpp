@@ -211,10 +211,11 @@ TEST_F(DetailRowsTest, RegistrationDateBeforeTheDocumentDateIsWarnedAfterApril20
         EXPECT_EQ(h.RgM, c.registration.month());
         EXPECT_EQ(h.CpM, 5);
         ASSERT_EQ(dialogs().shown().size(), c.warned ? 1u : 0u) << c.registration.toString().toStdString();
-        if (c.warned)
+        if (c.warned) {
             EXPECT_TRUE(dialogs().last().request.text.endsWith(
                 "La \"Data di Registrazione\" è precedente alla data del documento"))
                 << dialogs().last().request.text.toStdString();
+        }
     }
 }
 

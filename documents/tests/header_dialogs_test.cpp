@@ -155,7 +155,7 @@ TEST_F(HeaderDialogsTest, ChoosingInViewModeLeavesTheFileAndEditModeSavesIt)
     EXPECT_TRUE(tableBytes().endsWith("Neri|Corso Italia 2|||\r\n\r\n"));
 
     // A blank or "."-prefixed name opens nothing.
-    for (const QString name : {QString(), QStringLiteral(".Dm_12_1")}) {
+    for (const QString& name : {QString(), QStringLiteral(".Dm_12_1")}) {
         bool shown = false;
         chosen = choose([&](TFormTab_D_M&) { shown = true; }, name);
         EXPECT_FALSE(shown);

@@ -184,7 +184,6 @@ TEST_F(HeaderFormTest, DocumentTypeItemsAndStoredSubtype)
             f.show();
             QCoreApplication::processEvents();
             EXPECT_TRUE(f.RadioGroup1->isEnabled());
-            QWidget* b = f.RadioGroup1Buttons[c.clickItem];
             // On the round mark: a radio button takes clicks on its mark and text only.
             QRadioButton* item = f.RadioGroup1Buttons[c.clickItem];
             test::RealClick(item, QPoint(6, item->height() / 2));

@@ -180,8 +180,9 @@ TEST_F(FatturaPAImportFilesTest, EveryEncodingAndEnvelopeKeepsTheLetters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.readInPlace)
+        if (c.readInPlace) {
             EXPECT_TRUE(test::IsValidFatturaPA(c.bytes));
+        }
         QFile::remove(GetHelpFolderFile(QStringLiteral("NomeFileVis.xml")));
         ASSERT_TRUE(importFile(QString::fromLatin1(c.file), c.bytes));
         const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;

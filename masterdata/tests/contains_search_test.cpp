@@ -40,8 +40,9 @@ protected:
             // Some texts end inside a field or before it.
             if (i % 7 == 0)
                 element->STR_ELEM.set(element->STR_ELEM.text().left(int(random_() % 30)));
-            if (asBytes)
+            if (asBytes) {
                 EXPECT_TRUE(StoreElementTextAsBytes(archive_->Elements, *element, element->STR_ELEM.text()));
+            }
         }
         engine_.BindArchive(archive_.get());
         engine_.activeChoice = kActiveAll;

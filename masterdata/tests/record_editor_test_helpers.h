@@ -22,8 +22,9 @@ inline void InstallRecordEditorRunner(const std::function<void(TFormInser&)>& ac
 {
     InstallModalFormRunner([&act, shows, onlyTheEditor](QDialog& dialog) {
         auto* form = dynamic_cast<TFormInser*>(&dialog);
-        if (onlyTheEditor)
+        if (onlyTheEditor) {
             EXPECT_NE(form, nullptr);
+        }
         if (!form)
             return int(QDialog::Rejected);
         if (shows)

@@ -115,8 +115,9 @@ TEST_F(BarcodeTest, EanModuleStrings)
         EXPECT_EQ(symbol.ean13, c.ean13);
         EXPECT_EQ(symbol.digits, c.digits);
         EXPECT_EQ(symbol.modules.size(), c.ean13 ? 95 : 80);
-        if (!c.modules.isEmpty())
+        if (!c.modules.isEmpty()) {
             EXPECT_EQ(symbol.modules, c.modules);
+        }
     }
     EanSymbol leadingZero;
     BuildEanModuleString(QStringLiteral("012345678905"), leadingZero);

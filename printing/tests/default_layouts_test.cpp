@@ -276,8 +276,9 @@ TEST_F(DefaultLayoutsTest, LongInvoiceGoesOnWithSegueAndNumberedPages)
     EXPECT_FALSE(LineWith(all, "LUNGO").contains("fine del testo"));
     // The further lines of the description print no VAT code, neither the row's nor a "0".
     for (const QString& line : all.split(QLatin1Char('\n')))
-        if (!line.contains("LUNGO") && (line.contains("fine del testo") || line.contains("prosegue")))
+        if (!line.contains("LUNGO") && (line.contains("fine del testo") || line.contains("prosegue"))) {
             EXPECT_FALSE(line.contains(QRegularExpression("\\s(0|22)\\s*$"))) << line.toStdString();
+        }
     EXPECT_TRUE(LineWith(all, "Totale imponibile").contains("705,00"));
 }
 

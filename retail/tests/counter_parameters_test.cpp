@@ -292,8 +292,9 @@ TEST_F(CounterParametersTest, AFileThatCannotBeWrittenIsNotReportedSaved)
     CurrentCounterParameters.CopiesToPrint = 5;
     const bool saved = SaveCounterParameters(1);
     QFile::setPermissions(path("Archivi"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!saved)
+    if (!saved) {
         EXPECT_EQ(readFile("Archivi/DtSysDet.dat"), before);
+    }
 }
 
 }  // namespace

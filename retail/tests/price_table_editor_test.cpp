@@ -323,8 +323,9 @@ TEST_F(PriceTableEditorTest, RepricingMultipliesEveryPriceByTheFactor)
         EXPECT_EQ(row(1).mid(1), c.prices);
         // The cells that are no numbers count as 0, reported once (the same error again at once is
         // not repeated).
-        if (&c == &cases.front())
+        if (&c == &cases.front()) {
             EXPECT_EQ(dialogs().texts().filter(QStringLiteral("Dati numerici errati")).size(), 1);
+        }
     }
 }
 

@@ -243,8 +243,9 @@ TEST_F(ProductionRunTest, TheExplosionAddsUpTheLeavesAndDrawsSubAssembliesFromSt
         FreeWorkBillLists();
         ExplodeProductionRows(CurrentDocumentRows.head(), c.considerStock, true);
         EXPECT_EQ(requirements(), c.requirements);
-        if (!c.lines.isEmpty())
+        if (!c.lines.isEmpty()) {
             EXPECT_EQ(lines(), c.lines);
+        }
         EXPECT_TRUE(LoadedBom.empty());
     }
 

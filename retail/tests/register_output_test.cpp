@@ -306,8 +306,9 @@ TEST_F(RegisterOutputTest, ThePortIsSetUpByItsModeAndTheBatchFileIsWrittenForPor
         const bool batch = c.mode != 2 && c.port > 1;
         EXPECT_EQ(QFile::exists(JoinSysFolder("Set1C1.bat")), batch);
         EXPECT_FALSE(QFile::exists(JoinSysFolder("Set1C0.bat")));
-        if (batch)
+        if (batch) {
             EXPECT_EQ(fileLines(JoinSysFolder("Set1C1.bat")), QStringList({"mode com3 xon=on", "mode com3:9600,N,8,1"}));
+        }
         InstallReceiptPortConfigurer(nullptr);
     }
 }

@@ -336,8 +336,9 @@ TEST_F(QuantityRecalculationTest, TheFormAsksOnlyForTheCurrentQuantityItems)
             continue;
         }
         EXPECT_EQ(stored("A1", c.field), c.result);
-        if (!c.asks)
+        if (!c.asks) {
             EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Aggiornamento terminato"));
+        }
     }
 }
 

@@ -641,8 +641,9 @@ TEST_F(StockPostingTest, RowsOfTheSameArticleMerge)
         ASSERT_EQ(CountDetailRows(), c.merged ? 1 : 2);
         EXPECT_EQ(CurrentDocumentRows.head()->ArtcRaggrOk, c.merged);
         EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, c.merged ? 1 + c.second.REC.QTA1 : 1);
-        if (c.merged)
+        if (c.merged) {
             EXPECT_EQ(CurrentDocumentRows.head()->REC.PRZ, c.second.REC.PRZ);
+        }
     }
 
     // Emptied rows go: coded ones always, uncoded ones with a blank description or when asked.
