@@ -152,6 +152,7 @@ TEST_F(MultiAccountKillTest, ARegistrationKilledIsThereOnceAfterTheNextOpening)
 
     test::KillMoments moments;
     int killedInside = 0;
+    int completed = 0;  // kills that left a part of the posting, completed by the next opening
     for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
         SCOPED_TRACE(trial);
         pristine.Restore();
@@ -171,12 +172,14 @@ TEST_F(MultiAccountKillTest, ARegistrationKilledIsThereOnceAfterTheNextOpening)
             ASSERT_EQ(rerun.Wait(300000), 0);
             const QStringList told = rerun.Reports();
             EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
         }
         ASSERT_EQ(posted(), once);
         test::ExpectMonthTotalsFollowTheSheets({"01", "03", "04", "05", "06"}, 2024, 3, 3);
         EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
     }
     RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
 }
 
 }  // namespace

@@ -300,6 +300,7 @@ TEST_F(CollectionKillTest, ACollectionKilledIsThereOnceWhenCollectedAgain)
 
     test::KillMoments moments;
     int killedInside = 0;
+    int completed = 0;  // kills that left a part of the posting, completed by the next opening
     for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
         SCOPED_TRACE(trial);
         pristine.Restore();
@@ -317,12 +318,14 @@ TEST_F(CollectionKillTest, ACollectionKilledIsThereOnceWhenCollectedAgain)
             ASSERT_EQ(rerun.Wait(300000), 0);
             const QStringList told = rerun.Reports();
             EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasto interrotto, è stato completato")).isEmpty() ? 0 : 1;
         }
         ASSERT_EQ(posted(), once);
         test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
         EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
     }
     RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
 }
 
 // Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank

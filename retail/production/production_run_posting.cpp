@@ -97,7 +97,10 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
         return outcome;
     }
     outcome.unloaded = (record.done & kRunUnloaded) != 0;
-    if (!outcome.unloaded) {
+    if (outcome.unloaded) {
+        // Left by a kill between the mark and its removal.
+        DeleteFileIfExists(unloadPath);
+    } else {
         DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
         if (unloadRecord.empty()) {
             unloadRecord.intended = kPostedStock;

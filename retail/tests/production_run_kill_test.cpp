@@ -167,6 +167,7 @@ TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
 
     test::KillMoments moments;
     int killedInside = 0;
+    int completed = 0;  // kills that left a part of the posting, completed by the next opening
     for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
         SCOPED_TRACE(trial);
         pristine.Restore();
@@ -186,6 +187,7 @@ TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
             ASSERT_EQ(rerun.Wait(300000), 0);
             const QStringList told = rerun.Reports();
             EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
             // Run 1 is in, whichever way: its number is never offered again.
             EXPECT_EQ(offeredNumber(told), 2) << told.join(u'\n').toStdString();
         }
@@ -194,6 +196,7 @@ TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
         EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(false, true)));
     }
     RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
 }
 
 }  // namespace
