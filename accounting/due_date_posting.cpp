@@ -176,6 +176,21 @@ int CountDocumentDueDates(const QString& party, const QString& documentNumber, i
     return int(count);
 }
 
+int CountDueDates(int book, const QString& description, const QString& type)
+{
+    const QString wantedDescription = RemoveControlCharsTrim(description);
+    const QString wantedType = RemoveControlCharsTrim(type);
+    const QString shownBook = CurrentDueDateBookNumber;
+    CurrentDueDateBookNumber = FormatIntFourDigits(ClampInt(book, 1, 9999));
+    LoadDueDateBook();
+    const auto count = std::count_if(DueDateList.begin(), DueDateList.end(), [&](const RecGSCA& r) {
+        return r.Annotz == wantedDescription && r.TIPOSC == wantedType;
+    });
+    FreeDueDateList();
+    CurrentDueDateBookNumber = shownBook;
+    return int(count);
+}
+
 bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
                             int documentYear, int book)
 {

@@ -38,6 +38,10 @@ bool AppendDocumentInstalment(const QString& party, const QString& documentNumbe
 int CountDocumentDueDates(const QString& party, const QString& documentNumber, int documentDay, int documentMonth,
                           int documentYear, int book);
 
+// The due dates of the book, paid or not, with that description and type (as AppendDueDate writes
+// them); the book shown stays the one it was.
+int CountDueDates(int book, const QString& description, const QString& type);
+
 // Removes from the book, paid or not, every due date whose description holds the party and the
 // document's " F <n> del <date>", both compared in upper case; an empty party matches nothing. The
 // book is left unloaded. True when due dates were removed and the book written.

@@ -323,6 +323,17 @@ bool JournalMirrorOf(const JournalRegistrationRequest& request, JournalMirror& m
     return true;
 }
 
+QString JournalMirrorNote(const JournalRegistrationRequest& request)
+{
+    if (!AutoUpdateReceiptsPaymentsAccount || !request.collectionOrPayment)
+        return {};
+    QString account;
+    const int accountNumber = requestAccount(request, account);
+    QString code, note;
+    mirrorTexts(request, accountNumber, account, code, note);
+    return note;
+}
+
 int CountJournalMirrorRegistrations(const JournalRegistrationRequest& request)
 {
     JournalMirror mirror;

@@ -63,6 +63,9 @@ struct JournalMirror {
     QString annotation;
 };
 bool JournalMirrorOf(const JournalRegistrationRequest& request, JournalMirror& mirror);
+// The note PostJournalRegistration hands back for the request (" su <account>" or " da <account>"),
+// without writing anything; empty when it gets none.
+QString JournalMirrorNote(const JournalRegistrationRequest& request);
 // The registrations like the request's mirror on the collections/payments account; -1 when the
 // request gets no mirror.
 int CountJournalMirrorRegistrations(const JournalRegistrationRequest& request);

@@ -11,7 +11,9 @@
 #include "core/accounting_hooks.h"
 #include "core/calculator.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/program_folders.h"
 #include "core/global_state.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
@@ -19,13 +21,16 @@
 #include "core/number_parsing.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
+#include "documents/document_posting_record.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -406,12 +411,121 @@ bool TFormRegMultipla::ValidateMultiAccountLines()
     return true;
 }
 
+namespace {
+
+// Areas of a multi-account record beyond its registrations: the lists appended, the log written.
+constexpr int kMultiAccountListed = 0x100;
+constexpr int kMultiAccountLogged = 0x200;
+constexpr quint32 kMultiAccountPayloadVersion = 1;
+
+// What the lists and the log need of a registration, also after a kill.
+struct MultiAccountRun {
+    QString summary;
+    QString listText;  // empty: no list
+    bool model = false;
+    int listYear = 0;
+};
+
+QByteArray encodeRun(const MultiAccountRun& run)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMultiAccountPayloadVersion << run.summary << run.listText << run.model << qint32(run.listYear);
+    return bytes;
+}
+
+bool decodeRun(const QByteArray& bytes, MultiAccountRun& run)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    qint32 year = 0;
+    in >> version >> run.summary >> run.listText >> run.model >> year;
+    run.listYear = year;
+    return in.status() == QDataStream::Ok && version == kMultiAccountPayloadVersion;
+}
+
+// Posts what the record still misses: the registrations, then the lists and the log once. The
+// record goes once every registration is written; true then.
+bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRun& run, int first)
+{
+    const QString path = MultiAccountRecordPath();
+    RecordedPostingSteps steps;
+    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
+        PostJournalRegistrations(requests);
+        MarkWrittenJournalLines(lines, requests);
+    };
+    const bool whole = record.journal.empty()
+                       || (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
+    // The yearly list is the one of the year in the box, not of the registration date.
+    if ((record.done & kMultiAccountListed) == 0) {
+        if (!IsBlank(run.listText)) {
+            if (run.model)
+                MultiAccountLists().append(run.listText, kMultiAccountModelListId);
+            MultiAccountLists().append(run.listText, run.listYear);
+        }
+        record.done |= kMultiAccountListed;
+        WriteDocumentPostingRecord(path, record);
+    }
+    if ((record.done & kMultiAccountLogged) == 0) {
+        LogSessionEvent(kLogAreaJournal,
+                        QStringLiteral("Reg. multipla [") + run.summary + u']' + FormatPostedJournalRange(first),
+                        kEventMultiAccountRegistration);
+        record.done |= kMultiAccountLogged;
+        WriteDocumentPostingRecord(path, record);
+    }
+    if (whole)
+        DeleteFileIfExists(path);
+    return whole;
+}
+
+}  // namespace
+
+QString MultiAccountRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("RegMult") + FormatTwoDigitsMod100(StationNumber)
+                                                + QStringLiteral(".PsC"));
+}
+
+bool CompleteInterruptedMultiAccountPosting()
+{
+    const QString path = MultiAccountRecordPath();
+    if (!FileExists(path))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    MultiAccountRun run;
+    if (record.empty() || !decodeRun(record.payload, run)) {
+        // Not a whole record: written before anything was posted.
+        DeleteFileIfExists(path);
+        return true;
+    }
+    LoadNumProgrPNota(false);
+    const int first = NextJournalProgressive;
+    FailedJournalAccounts.clear();
+    const QString subject = QStringLiteral("La registrazione multipla [") + run.summary + u']';
+    if (!continueMultiAccountRun(record, run, first)) {
+        ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata. §§§ Nell'aggiornamento "
+                                           "della Prima Nota [conti:")
+                  + FailedJournalAccounts + u']');
+        return false;
+    }
+    ShowInfo(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+    ReportPostedJournalEntries(first);
+    return true;
+}
+
 void TFormRegMultipla::PostMultiAccountRegistration()
 {
+    // A registration left unfinished is completed first: the record holds one.
+    if (!CompleteInterruptedMultiAccountPosting())
+        return;
     // 1. In multi-user mode another station may have taken numbers since.
     LoadNumProgrPNota(false);
     const int first = NextJournalProgressive;
-    QString summary;
+    MultiAccountRun run;
     FailedJournalAccounts.clear();
 
     // 2.
@@ -431,7 +545,7 @@ void TFormRegMultipla::PostMultiAccountRegistration()
     const bool plain = CheckBox2->isChecked();
     const bool documents = MultiAccountKind() == kMultiAccountDocuments;
 
-    // 4.
+    // 4. Every registration is recorded before the first is written.
     struct Posting {
         QDate date;
         QString suffix;
@@ -439,14 +553,24 @@ void TFormRegMultipla::PostMultiAccountRegistration()
         bool lineOmitNote = false;
         bool warnZero = false;
     };
+    DocumentPostingRecord record;
     auto post = [&](int line, const Posting& p, double amount) {
-        QString note;
-        const QString annotation = plain ? base : base + p.suffix;
-        PostJournalRegistration(p.date.day(), p.date.month(), p.date.year(), 0, codes_[size_t(line)]->text(), annotation,
-                                accounts_[size_t(line)]->currentText(), amount, p.collectionOrPayment, false,
-                                p.lineOmitNote, p.warnZero, note);
-        summary += accounts_[size_t(line)]->currentText() + u'-' + codes_[size_t(line)]->text() + u':'
-                   + amounts_[size_t(line)]->text() + u'/';
+        DocumentPostingRecord::JournalLine l;
+        l.day = p.date.day();
+        l.month = p.date.month();
+        l.year = p.date.year();
+        l.code = codes_[size_t(line)]->text();
+        l.description = plain ? base : base + p.suffix;
+        l.account = accounts_[size_t(line)]->currentText();
+        l.amount = amount;
+        l.payment = p.collectionOrPayment;
+        l.warnZero = p.warnZero;
+        l.omitNote = p.lineOmitNote;
+        l.before = CountJournalLine(l);
+        l.mirrorBefore = CountJournalLineMirror(l);
+        record.journal.push_back(l);
+        run.summary += accounts_[size_t(line)]->currentText() + u'-' + codes_[size_t(line)]->text() + u':'
+                       + amounts_[size_t(line)]->text() + u'/';
     };
     if (CheckBoxA1->isChecked())
         post(kLineA, {date, QStringLiteral(" (Imp)")}, amountA);
@@ -463,13 +587,20 @@ void TFormRegMultipla::PostMultiAccountRegistration()
               CheckBoxPagE1->isChecked() && !CheckBoxPagE1->isHidden(), plain, true},
              parse(EditE1));
 
-    // 5. The yearly list is the one of the year in the box, not of the registration date.
+    // 5.
     if (!IsBlank(EditT1->text())) {
-        const QString text = BuildMultiAccountRegistrationText();
-        if (CheckBox1->isChecked())
-            MultiAccountLists().append(text, kMultiAccountModelListId);
-        MultiAccountLists().append(text, SpinEdit1->value());
+        run.listText = BuildMultiAccountRegistrationText();
+        run.model = CheckBox1->isChecked();
+        run.listYear = SpinEdit1->value();
     }
+    record.intended = record.journal.empty() ? 0 : kPostedJournal;
+    record.intended |= kMultiAccountListed | kMultiAccountLogged;
+    record.payload = encodeRun(run);
+    if (!WriteDocumentPostingRecord(MultiAccountRecordPath(), record)) {
+        ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota: registrazione non eseguita"));
+        return;
+    }
+    continueMultiAccountRun(record, run, first);
 
     // 6-7. A registration the journal could not store is no success.
     ReportNumericError(numberError, QString());
@@ -477,11 +608,6 @@ void TFormRegMultipla::PostMultiAccountRegistration()
         ShowError(QStringLiteral("§§§ Nell'aggiornamento della Prima Nota [conti:") + FailedJournalAccounts + u']');
     else if (!ReportPostedJournalEntries(first))
         ShowInfo(QStringLiteral("Registrazione effettuata"));
-
-    // 8.
-    LogSessionEvent(kLogAreaJournal,
-                    QStringLiteral("Reg. multipla [") + summary + u']' + FormatPostedJournalRange(first),
-                    kEventMultiAccountRegistration);
 }
 
 void TFormRegMultipla::RecomputeMultiAccountAmounts(bool recomputeVat)
@@ -784,6 +910,7 @@ void OpenMultiAccountPostingForm()
     } restore{saved};
     TFormRegMultipla form;
     form.InitMultiAccountForm();
+    CompleteInterruptedMultiAccountPosting();
     ShowFormModal(form);
     form.StoreMultiAccountKindState();
 }

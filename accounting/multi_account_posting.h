@@ -50,6 +50,13 @@ struct MultiAccountListCalls {
 };
 MultiAccountListCalls& MultiAccountLists();
 
+// The record of the station's multi-account registration under way, in the archive root folder:
+// all its registrations are recorded before the first is written.
+QString MultiAccountRecordPath();
+// Completes the registration a kill or a refused account left unfinished, with a message that says
+// so; false when it could not be completed (the record stays for the next try).
+bool CompleteInterruptedMultiAccountPosting();
+
 class TFormRegMultipla : public QDialog {
     Q_OBJECT
 public:

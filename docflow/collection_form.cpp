@@ -985,6 +985,9 @@ bool OpenDocumentCollectionForm(const QString& reference, const QString& invoice
     if (!EnsureArchivesLoaded(AClienti7) || !EnsureArchivesLoaded(AFornitori7))
         return false;
 
+    // A collection a kill cut short is completed before the document shows what is still open.
+    if (!CompleteInterruptedCollection())
+        return false;
     CollectionFormServices& services = CollectionFormHooks();
     if (!services.ReadCurrentDocument() || !services.IsDocumentOwnerWithMessage())
         return false;

@@ -13,23 +13,33 @@
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
+#include "core/file_io.h"
+#include "core/program_folders.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/agent_commission.h"
 #include "documents/document_kinds.h"
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QScopeGuard>
+
 #include <cmath>
+#include <vector>
 
 namespace zel {
 
@@ -58,6 +68,7 @@ CollectionPostingServices DefaultServices()
     s.PostStatementOperation = PostStatementOperation;
     s.AppendDueDate = AppendDueDate;
     s.PostAgentCommission = PostAgentCommission;
+    s.MirrorNote = JournalMirrorNote;
     return s;
 }
 
@@ -125,8 +136,100 @@ QString CollectionTypeSuffix(const QString& typeText)
     return QStringLiteral("  (") + type + QStringLiteral(") ");
 }
 
-void PostDocumentCollection(const CollectionPostingInput& input, CollectionPostingRun& run, int number,
-                            bool postJournal, bool separateLines, bool isLast)
+namespace {
+
+// What a collection run writes, planned in full before the first write: the journal lines in the
+// record's own list, then the other steps in the order they are taken, each document's header last.
+enum CollectionStepKind : qint32 {
+    kStepStatement = 1,
+    kStepDueDate = 2,
+    kStepCommission = 3,
+    kStepPartyField = 4,
+    kStepHeader = 5,
+};
+
+struct CollectionStep {
+    qint32 kind = 0;
+    qint32 number = 0;  // the document the step belongs to
+    // Statement, commission and party field: the party archive and the party's code.
+    bool suppliers = false;
+    qint32 party = -1;
+    qint32 day = 0, month = 0, year = 0, documentYear = 0, documentNumber = 0, book = 0;
+    QString description, reference, type;  // type: the due date's type, the party field's value
+    double dare = 0, avere = 0, amount = 0;
+    // Commission: the agent (else the sub-agent), its texts and factor.
+    bool agent = false;
+    QString prefix, suffix;
+    double factor = 0;
+    qint32 role = 0;  // party field
+    // Header: the collection fields as saved.
+    qint32 incG = 0, incM = 0, incA = 0;
+    QString collectionType;
+    double collected = 0;
+    bool full = false;
+    qint32 cashVat = 0;
+    // The statement operations or due dates counted before the step's write; -1 not begun.
+    qint32 before = -1;
+    bool done = false;
+};
+
+struct CollectionPlan {
+    bool collection = true;  // the side: "Incasso" or "Pagamento"
+    qint32 kind = 0, documentYear = 0, series = 0;
+    QString logText;  // the log line's text
+    QString subject;  // what the messages name
+    std::vector<DocumentPostingRecord::JournalLine> journal;
+    std::vector<CollectionStep> steps;
+};
+
+constexpr quint32 kPlanVersion = 1;
+
+QByteArray encodePlan(const CollectionPlan& p)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kPlanVersion << p.collection << p.kind << p.documentYear << p.series << p.logText << p.subject
+        << quint32(p.steps.size());
+    for (const CollectionStep& t : p.steps)
+        out << t.kind << t.number << t.suppliers << t.party << t.day << t.month << t.year << t.documentYear
+            << t.documentNumber << t.book << t.description << t.reference << t.type << t.dare << t.avere << t.amount
+            << t.agent << t.prefix << t.suffix << t.factor << t.role << t.incG << t.incM << t.incA
+            << t.collectionType << t.collected << t.full << t.cashVat << t.before << t.done;
+    return bytes;
+}
+
+bool decodePlan(const QByteArray& bytes, CollectionPlan& p)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0, count = 0;
+    in >> version >> p.collection >> p.kind >> p.documentYear >> p.series >> p.logText >> p.subject >> count;
+    if (in.status() != QDataStream::Ok || version != kPlanVersion || count > 100000)
+        return false;
+    p.steps.resize(count);
+    for (CollectionStep& t : p.steps)
+        in >> t.kind >> t.number >> t.suppliers >> t.party >> t.day >> t.month >> t.year >> t.documentYear
+            >> t.documentNumber >> t.book >> t.description >> t.reference >> t.type >> t.dare >> t.avere >> t.amount
+            >> t.agent >> t.prefix >> t.suffix >> t.factor >> t.role >> t.incG >> t.incM >> t.incA
+            >> t.collectionType >> t.collected >> t.full >> t.cashVat >> t.before >> t.done;
+    return in.status() == QDataStream::Ok;
+}
+
+RecArchivio* partyArchive(bool suppliers)
+{
+    return (suppliers ? SuppliersArchive : CustomersArchive).get();
+}
+
+ELEM* partyOf(const CollectionStep& t)
+{
+    RecArchivio* archive = partyArchive(t.suppliers);
+    return archive && t.party >= 0 ? FindElementByCode(archive->PE(), t.party) : nullptr;
+}
+
+// One document of the run, planned: what it would post is added to the plan, nothing is written.
+void planDocumentCollection(const CollectionPostingInput& input, CollectionPostingRun& run, int number,
+                            bool postJournal, bool separateLines, bool isLast, CollectionPlan& plan)
 {
     CollectionPostingServices& services = CollectionPosting();
     if (!separateLines)
@@ -145,7 +248,19 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
 
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const bool collection = IsCollectionSide();
-    const auto save = [&] { services.SaveDocumentHeaderAndKey(); };
+    const auto save = [&] {
+        CollectionStep t;
+        t.kind = kStepHeader;
+        t.number = number;
+        t.incG = h.IncG;
+        t.incM = h.IncM;
+        t.incA = h.IncA;
+        t.collectionType = h.TipoIncasso;
+        t.collected = h.ImpIncasso;
+        t.full = h.TrasfIncass;
+        t.cashVat = h.TpIvaPerCassa;
+        plan.steps.push_back(t);
+    };
 
     if (input.editMode && input.cancelRequest) {
         h.IncG = h.IncM = h.IncA = 0;
@@ -220,8 +335,32 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
 
         const auto post = [&](bool warnZero, bool automatic, double amount, const QString& accountText,
                               const QString& annotation, const QString& code, int accountNumber, QString& note) {
-            services.PostJournalRegistration(h.IncG, h.IncM, h.IncA, accountNumber, code, annotation, accountText,
-                                             amount, automatic, collection, false, warnZero, note);
+            DocumentPostingRecord::JournalLine line;
+            line.day = h.IncG;
+            line.month = h.IncM;
+            line.year = h.IncA;
+            line.code = code;
+            line.description = annotation;
+            line.account = accountText;
+            line.accountNumber = accountNumber;
+            line.amount = amount;
+            line.payment = automatic;
+            line.income = collection;
+            line.warnZero = warnZero;
+            plan.journal.push_back(line);
+            JournalRegistrationRequest r;
+            r.day = line.day;
+            r.month = line.month;
+            r.year = line.year;
+            r.accountNumber = accountNumber;
+            r.code = code;
+            r.annotation = annotation;
+            r.accountText = accountText;
+            r.amount = amount;
+            r.collectionOrPayment = automatic;
+            r.income = collection;
+            r.warnZero = warnZero;
+            note = services.MirrorNote(r);
         };
         QString unused;
 
@@ -262,9 +401,20 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
 
     if (input.IsCommissionEffective()) {
         const double share = DivideOrZero(sign * h.TOT_FATTURA, docPaid);
-        for (const bool agent : {false, true})
-            services.PostAgentCommission(agent, h.IncG, h.IncM, input.partyLabel, input.documentNumberField,
-                                         input.typeText, h.IncA, share);
+        for (const bool agent : {false, true}) {
+            CollectionStep t;
+            t.kind = kStepCommission;
+            t.number = number;
+            t.agent = agent;
+            t.day = h.IncG;
+            t.month = h.IncM;
+            t.year = h.IncA;
+            t.prefix = input.partyLabel;
+            t.reference = input.documentNumberField;
+            t.suffix = input.typeText;
+            t.factor = share;
+            plan.steps.push_back(t);
+        }
     }
 
     if (input.updateStatement) {
@@ -284,16 +434,42 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
             description += u' ' + h.TipoIncasso + u' ' + cashNote;
         }
 
-        RecArchivio* archive = (collection ? CustomersArchive : SuppliersArchive).get();
+        RecArchivio* archive = partyArchive(!collection);
         ELEM* party = archive ? FindElementByCode(archive->PE(), h.NOMECLIFATT) : nullptr;
         if (archive) {
             archive->PElemtr = party;
             const int role = archive->DAT.NcIncPag;
             const int field = role > 0 ? GetPredefinedFieldNumber(archive, role) : 0;
             if (party && field > 0 && IsIndexInRange(field, archive->Arita)
-                && IsBlank(GetElementFieldValue(archive, party, field)))
-                SetElementFieldAndSave(archive, party, role, input.lastTypeText);
+                && IsBlank(GetElementFieldValue(archive, party, field))) {
+                CollectionStep t;
+                t.kind = kStepPartyField;
+                t.number = number;
+                t.suppliers = !collection;
+                t.party = h.NOMECLIFATT;
+                t.role = role;
+                t.type = input.lastTypeText;
+                plan.steps.push_back(t);
+            }
         }
+        const auto postStatement = [&](const QString& text, const QString& ref) {
+            CollectionStep t;
+            t.kind = kStepStatement;
+            t.number = number;
+            t.suppliers = !collection;
+            t.party = archive ? h.NOMECLIFATT : -1;
+            t.day = h.IncG;
+            t.month = h.IncM;
+            t.year = h.IncA;
+            t.documentYear = CurrentDocumentYear;
+            t.description = text;
+            t.reference = ref;
+            t.dare = dare;
+            t.avere = avere;
+            t.documentNumber = CurrentDocumentNumber;
+            t.book = GetCurrentSeriesIndex();
+            plan.steps.push_back(t);
+        };
 
         if (!input.differentParties) {
             if (detail == kStatementDetailPerDocument) {
@@ -305,9 +481,7 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
         }
         const QString arrow = input.IsArrowEffective() ? QStringLiteral("---> ") : QString();
         const QString prefix = separateLines ? QString() : arrow;
-        const int book = GetCurrentSeriesIndex();
-        services.PostStatementOperation(archive, party, h.IncG, h.IncM, h.IncA, CurrentDocumentYear,
-                                        prefix + description, reference, dare, avere, CurrentDocumentNumber, book);
+        postStatement(prefix + description, reference);
 
         const int withholdingBook = DocumentParameters.WithholdingDueDateBook;
         if (DocumentParameters.WithholdingEnabled && DocumentParameters.WithholdingDueDates && withholdingBook > 0
@@ -322,8 +496,17 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
                                  + u' ' + partyLabel + QStringLiteral(" - F ") + PadSingleDigitWithZero(reference)
                                  + QStringLiteral(" del ") + dateText + u' ' + GetEuroCurrencyName() + u' '
                                  + FormatTotal(docPaid) + u' ' + state;
-            services.AppendDueDate(withholdingBook, 15, month, year, text, QStringLiteral("RA.") + reference,
-                                   h.TotaleRitAcc, false, 0);
+            CollectionStep t;
+            t.kind = kStepDueDate;
+            t.number = number;
+            t.book = withholdingBook;
+            t.day = 15;
+            t.month = month;
+            t.year = year;
+            t.description = text;
+            t.type = QStringLiteral("RA.") + reference;
+            t.amount = h.TotaleRitAcc;
+            plan.steps.push_back(t);
         }
 
         if (separateLines && isLast && !input.differentParties) {
@@ -335,25 +518,233 @@ void PostDocumentCollection(const CollectionPostingInput& input, CollectionPosti
             } else {
                 setAmounts(total);
             }
-            services.PostStatementOperation(archive, party, h.IncG, h.IncM, h.IncA, CurrentDocumentYear,
-                                            arrow + h.TipoIncasso + u' ' + cashNote + totText,
-                                            TrimLeadingDash(input.documentNumberField), dare, avere,
-                                            CurrentDocumentNumber, book);
+            postStatement(arrow + h.TipoIncasso + u' ' + cashNote + totText, TrimLeadingDash(input.documentNumberField));
         }
     }
 
     save();
 }
 
-void RunCollectionPosting(const CollectionPostingInput& input)
+// Areas of a collection's record beyond its journal lines: the other steps, the log written.
+constexpr int kCollectionSteps = 0x100;
+constexpr int kCollectionLogged = 0x200;
+
+// A step counted before its write and found grown since was written before a kill.
+bool postCounted(CollectionStep& t, const std::function<int()>& count, const std::function<bool()>& post,
+                 const std::function<void()>& save)
+{
+    if (t.before >= 0 && count() > t.before)
+        return true;
+    if (t.before < 0) {
+        t.before = count();
+        save();
+    }
+    return post();
+}
+
+void runStep(CollectionStep& t, const std::function<void()>& save)
+{
+    CollectionPostingServices& services = CollectionPosting();
+    switch (t.kind) {
+    case kStepStatement: {
+        RecArchivio* archive = partyArchive(t.suppliers);
+        ELEM* party = partyOf(t);
+        if (archive)
+            archive->PElemtr = party;
+        t.done = postCounted(
+                     t,
+                     [&] { return CountDocumentStatementOperations(archive, party, t.documentNumber, t.documentYear, t.book); },
+                     [&] {
+                         return services.PostStatementOperation(archive, party, t.day, t.month, t.year, t.documentYear,
+                                                                t.description, t.reference, t.dare, t.avere,
+                                                                t.documentNumber, t.book);
+                     },
+                     save)
+                 || !party;
+        break;
+    }
+    case kStepDueDate:
+        t.done = postCounted(
+            t, [&] { return CountDueDates(t.book, t.description, t.type); },
+            [&] { return services.AppendDueDate(t.book, t.day, t.month, t.year, t.description, t.type, t.amount, false, 0); },
+            save);
+        break;
+    case kStepCommission: {
+        CurrentDocumentNumber = t.number;
+        if (!services.ReadDocumentWithRecovery())
+            break;
+        // The commission goes to the agent's statement: counted there before it is written.
+        auto& post = DocumentPostingServices().PostStatementOperation;
+        const auto original = post;
+        const auto restore = qScopeGuard([&post, original] { post = original; });
+        bool written = true;
+        post = [&](RecArchivio* archive, ELEM* agent, int day, int month, int year, int documentYear,
+                   const QString& description, const QString& reference, double dare, double avere, int documentNumber,
+                   int book) {
+            written = postCounted(
+                t, [&] { return CountDocumentStatementOperations(archive, agent, documentNumber, documentYear, book); },
+                [&] {
+                    return original(archive, agent, day, month, year, documentYear, description, reference, dare, avere,
+                                    documentNumber, book);
+                },
+                save);
+            return written;
+        };
+        services.PostAgentCommission(t.agent, t.day, t.month, t.prefix, t.reference, t.suffix, t.year, t.factor);
+        t.done = written;
+        break;
+    }
+    case kStepPartyField: {
+        RecArchivio* archive = partyArchive(t.suppliers);
+        ELEM* party = partyOf(t);
+        const int field = archive && t.role > 0 ? GetPredefinedFieldNumber(archive, t.role) : 0;
+        if (party && field > 0 && IsIndexInRange(field, archive->Arita)
+            && IsBlank(GetElementFieldValue(archive, party, field)))
+            SetElementFieldAndSave(archive, party, t.role, t.type);
+        t.done = true;
+        break;
+    }
+    case kStepHeader: {
+        CurrentDocumentNumber = t.number;
+        if (!services.ReadCurrentDocument())
+            break;
+        // The fields as planned: saving them again changes nothing.
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        h.IncG = static_cast<std::uint16_t>(t.incG);
+        h.IncM = static_cast<std::uint16_t>(t.incM);
+        h.IncA = static_cast<std::uint16_t>(t.incA);
+        h.TipoIncasso = t.collectionType;
+        h.ImpIncasso = t.collected;
+        h.TrasfIncass = t.full;
+        h.TpIvaPerCassa = static_cast<std::uint8_t>(t.cashVat);
+        t.done = services.SaveDocumentHeaderAndKey();
+        break;
+    }
+    default:
+        t.done = true;
+        break;
+    }
+}
+
+// Posts what the record still misses: the journal lines, each step in its order, the log once.
+// True when all of it is written; the record is removed then.
+bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int firstJournalNumber)
+{
+    const QString path = CollectionRecordPath();
+    const auto save = [&] {
+        record.payload = encodePlan(plan);
+        WriteDocumentPostingRecord(path, record);
+    };
+    bool whole = true;
+    if ((record.intended & kPostedJournal) != 0) {
+        RecordedPostingSteps steps;
+        steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+        steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+            CollectionPostingServices& services = CollectionPosting();
+            for (DocumentPostingRecord::JournalLine* line : lines) {
+                const qsizetype failedBefore = FailedJournalAccounts.size();
+                QString note;
+                services.PostJournalRegistration(line->day, line->month, line->year, line->accountNumber, line->code,
+                                                 line->description, line->account, line->amount, line->payment,
+                                                 line->income, false, line->warnZero, note);
+                line->done = FailedJournalAccounts.size() == failedBefore;
+            }
+        };
+        whole = (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
+    }
+    if ((record.done & kCollectionSteps) == 0) {
+        bool stepsDone = true;
+        for (CollectionStep& t : plan.steps) {
+            if (t.done)
+                continue;
+            runStep(t, save);
+            if (t.done)
+                save();
+            stepsDone = stepsDone && t.done;
+        }
+        if (stepsDone) {
+            record.done |= kCollectionSteps;
+            save();
+        }
+        whole = whole && stepsDone;
+    }
+    if ((record.done & kCollectionLogged) == 0) {
+        LogSessionEvent(2, plan.logText + FormatPostedJournalRange(firstJournalNumber), 44);
+        record.done |= kCollectionLogged;
+        save();
+    }
+    if (whole)
+        DeleteFileIfExists(path);
+    return whole;
+}
+
+int nextJournalNumber()
 {
     if (AccountingServices().LoadNumProgrPNota)
         AccountingServices().LoadNumProgrPNota(false);
-    const int firstJournalNumber = NextJournalProgressive;
+    return NextJournalProgressive;
+}
+
+}  // namespace
+
+QString CollectionRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("IncPag") + FormatTwoDigitsMod100(StationNumber)
+                                                + QStringLiteral(".PsC"));
+}
+
+bool CompleteInterruptedCollection()
+{
+    const QString path = CollectionRecordPath();
+    if (!FileExists(path))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    CollectionPlan plan;
+    if (record.empty() || !decodePlan(record.payload, plan)) {
+        // Not a whole record: written before anything was posted.
+        DeleteFileIfExists(path);
+        return true;
+    }
+    // The documents are read in the kind, year and series of the run.
+    RecDocContext saved;
+    SaveDocumentContext(saved);
+    RecDocContext context = saved;
+    context.Kind = plan.kind;
+    context.Year = plan.documentYear;
+    context.SeriesIndex = plan.series;
+    RestoreDocumentContext(context);
+    const int first = nextJournalNumber();
+    FailedJournalAccounts.clear();
+    const bool whole = continueCollection(record, plan, first);
+    RestoreDocumentContext(saved);
+    if (!whole) {
+        QString text = plan.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
+        if (!FailedJournalAccounts.isEmpty())
+            text += QStringLiteral(" [conti:") + FailedJournalAccounts + u']';
+        ShowError(text + QStringLiteral(". Riprovare"));
+        return false;
+    }
+    ShowInfo(plan.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    ReportPostedJournalEntries(first);
+    return true;
+}
+
+void RunCollectionPosting(const CollectionPostingInput& input)
+{
+    // A collection left unfinished is completed first: the record holds one run.
+    if (!CompleteInterruptedCollection())
+        return;
+    const int firstJournalNumber = nextJournalNumber();
     CollectionPostingRun run;
     run.remaining = ParseNumberOrWarn(input.amountText, DocumentTotalsFormatCode);
     run.documentDateText = input.documentDateText;
 
+    // Every document is planned before the first write, from the headers as they are stored.
+    CollectionPlan plan;
+    plan.collection = IsCollectionSide();
+    plan.kind = CurrentDocumentKind;
+    plan.documentYear = CurrentDocumentYear;
+    plan.series = GetCurrentSeriesIndex();
     QString logText;
     if (input.multiple) {
         QString list = input.reference;
@@ -364,23 +755,39 @@ void RunCollectionPosting(const CollectionPostingInput& input)
             list = rest;
             const int number = ParseIntegerOrZero(numberText);
             if (input.IsGroupingEffective())
-                PostDocumentCollection(input, run, number, first, false, false);
+                planDocumentCollection(input, run, number, first, false, false, plan);
             else
-                PostDocumentCollection(input, run, number, true, true, IsBlank(list));
+                planDocumentCollection(input, run, number, true, true, IsBlank(list), plan);
             first = false;
         }
         logText = QStringLiteral(" Multiplo -> doc. N. ") + input.reference;
     } else {
-        PostDocumentCollection(input, run, ParseIntegerOrZero(input.reference), true, false, false);
+        planDocumentCollection(input, run, ParseIntegerOrZero(input.reference), true, false, false, plan);
         logText = QStringLiteral(" -> doc. N. ");
     }
+    plan.logText = BySide("Incasso", "Pagamento") + logText + input.documentNumberField + QStringLiteral(" di ")
+                   + input.documentLabelCaption + u' ' + input.amountText + FormatDocumentLinkTag();
+    plan.subject = BySide("L'incasso", "Il pagamento") + QStringLiteral(" doc. N. ") + input.documentNumberField
+                   + QStringLiteral(" di ") + input.documentLabelCaption + u' ' + input.amountText;
 
+    DocumentPostingRecord record;
+    record.journal = std::move(plan.journal);
+    plan.journal.clear();
+    for (DocumentPostingRecord::JournalLine& line : record.journal) {
+        line.before = CountJournalLine(line);
+        line.mirrorBefore = CountJournalLineMirror(line);
+    }
+    record.intended = (record.journal.empty() ? 0 : kPostedJournal) | kCollectionSteps | kCollectionLogged;
+    record.payload = encodePlan(plan);
+    if (!WriteDocumentPostingRecord(CollectionRecordPath(), record)) {
+        ShowError(QStringLiteral("§§§ ") + plan.subject + QStringLiteral(": non registrato. Riprovare"));
+        return;
+    }
+    const bool whole = continueCollection(record, plan, firstJournalNumber);
     ReportPostedJournalEntries(firstJournalNumber);
-    LogSessionEvent(2,
-                    BySide("Incasso", "Pagamento") + logText + input.documentNumberField + QStringLiteral(" di ")
-                        + input.documentLabelCaption + u' ' + input.amountText + FormatDocumentLinkTag()
-                        + FormatPostedJournalRange(firstJournalNumber),
-                    44);
+    if (!whole)
+        ShowError(QStringLiteral("§§§ Nell'aggiornamento: ") + plan.subject
+                  + QStringLiteral(" non è stato registrato per intero. Esegui successivamente l'aggiornamento"));
 
     if (input.account2AmountShown && !IsBlank(input.account2AmountText)) {
         QStringList amounts = input.account2AmountList;

@@ -6,6 +6,8 @@
 // statement and the withholding-tax due date are posted. The side follows the current document
 // kind: kind 1 collects, every other kind pays.
 
+#include "accounting/journal_posting.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -82,6 +84,8 @@ struct CollectionPostingServices {
     std::function<void(bool agent, int day, int month, const QString& prefix, const QString& reference,
                        const QString& suffix, int year, double factor)>
         PostAgentCommission;
+    // The note a collection line's mirror adds (JournalMirrorNote), known before anything is written.
+    std::function<QString(const JournalRegistrationRequest& request)> MirrorNote;
 };
 CollectionPostingServices& CollectionPosting();
 void RestoreDefaultCollectionPosting();
@@ -89,8 +93,17 @@ void RestoreDefaultCollectionPosting();
 // The amounts typed for account 2, offered again by the next collection form.
 extern QStringList& RememberedAccount2Amounts;
 
-// Posts the documents of the input and logs the operation.
+// Posts the documents of the input and logs the operation. The whole run (journal lines and their
+// mirrors, commissions, statement, withholding due dates, each header last) is planned from the
+// stored headers and recorded before the first write, so that a run cut short by a kill is completed
+// by CompleteInterruptedCollection, never posted twice.
 void RunCollectionPosting(const CollectionPostingInput& input);
+
+// The record of the station's collection under way, in the archive root folder.
+QString CollectionRecordPath();
+// Completes the collection a kill or a refusal left unfinished, with a message that says so; false
+// when it could not be completed (the record stays for the next try).
+bool CompleteInterruptedCollection();
 
 // What one document call carries from one document of the list to the next.
 struct CollectionPostingRun {
@@ -98,10 +111,6 @@ struct CollectionPostingRun {
     double distributed = 0;  // per-document statement amounts posted so far
     QString documentDateText;
 };
-
-// Posts one document of the current kind, year and series.
-void PostDocumentCollection(const CollectionPostingInput& input, CollectionPostingRun& run, int number,
-                            bool postJournal, bool separateLines, bool isLast);
 
 // "-1T" .. "-4T" from the month of a date text; empty when it does not read as a date.
 QString QuarterTagOfDate(const QString& dateText);

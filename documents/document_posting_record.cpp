@@ -20,8 +20,9 @@ namespace zel {
 namespace {
 
 constexpr quint32 kMagic = 0x5A504443;  // "ZPDC"
-// 2 had no done areas, identity, payment lines or payload, 4 no income flag; still read.
-constexpr quint16 kVersion = 5;
+// 2 had no done areas, identity, payment lines or payload, 4 no income flag, 5 no zero warning,
+// mirror note or account number of its own; still read.
+constexpr quint16 kVersion = 6;
 
 using JournalLine = DocumentPostingRecord::JournalLine;
 
@@ -93,6 +94,11 @@ DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
         in >> line.done;
         if (version >= 5)
             in >> line.income;
+        if (version >= 6) {
+            qint32 accountNumber = 0;
+            in >> line.warnZero >> line.omitNote >> accountNumber;
+            line.accountNumber = accountNumber;
+        }
         line.day = day;
         line.month = month;
         line.year = year;
@@ -121,19 +127,36 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
     for (const JournalLine& line : record.journal)
         out << qint32(line.day) << qint32(line.month) << qint32(line.year) << line.code << line.description
             << line.account << line.amount << line.payment << qint32(line.before) << qint32(line.mirrorBefore)
-            << line.done << line.income;
+            << line.done << line.income << line.warnZero << line.omitNote << qint32(line.accountNumber);
     out << record.payload << kMagic;
     const bool written = ReplaceFileContents(path, bytes);
     TakeIOResult();
     return written;
 }
 
+namespace {
+
+// The account text the counts read the account number from.
+QString countedAccount(const JournalLine& line)
+{
+    return line.accountNumber > 0 ? QString::number(line.accountNumber) : line.account;
+}
+
+}  // namespace
+
 int CountJournalLine(const JournalLine& line)
 {
-    return CountJournalRegistrations(line.day, line.month, line.year, line.account, line.code, line.description);
+    return CountJournalRegistrations(line.day, line.month, line.year, countedAccount(line), line.code,
+                                     line.description);
 }
 
 namespace {
+
+bool alike(const JournalLine& a, const JournalLine& b)
+{
+    return a.day == b.day && a.month == b.month && a.year == b.year && a.code == b.code
+           && a.description == b.description && a.accountNumber == b.accountNumber && a.account == b.account;
+}
 
 JournalRegistrationRequest requestOf(const JournalLine& line)
 {
@@ -143,11 +166,13 @@ JournalRegistrationRequest requestOf(const JournalLine& line)
     r.year = line.year;
     r.code = line.code;
     r.annotation = line.description;
+    r.accountNumber = line.accountNumber;
     r.accountText = line.account;
     r.amount = line.amount;
     r.collectionOrPayment = line.payment;
     r.income = line.payment && line.income;
-    r.warnZero = line.payment;
+    r.warnZero = line.payment || line.warnZero;
+    r.omitNote = line.omitNote;
     return r;
 }
 
@@ -261,20 +286,49 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             }
             save();
         }
+        // Lines alike (same day, account, code and text) share one count: as many of them are
+        // written as it grew, the first ones.
+        std::vector<int> written(record.journal.size(), -1);
+        if (recorded) {
+            for (std::size_t i = 0; i < record.journal.size(); ++i) {
+                if (written[i] >= 0)
+                    continue;
+                const JournalLine& first = record.journal[i];
+                int grown = std::max(CountJournalLine(first) - first.before, 0);
+                for (std::size_t j = i; j < record.journal.size(); ++j) {
+                    JournalLine& other = record.journal[j];
+                    if (j != i && !alike(first, other))
+                        continue;
+                    if (other.done) {
+                        written[j] = 1;
+                        grown = std::max(grown - 1, 0);
+                    } else {
+                        written[j] = 0;
+                    }
+                }
+                for (std::size_t j = i; j < record.journal.size() && grown > 0; ++j) {
+                    if (written[j] == 0 && (j == i || alike(first, record.journal[j]))) {
+                        written[j] = 2;
+                        --grown;
+                    }
+                }
+            }
+        }
         std::vector<JournalLine*> pending;
-        for (JournalLine& line : record.journal) {
+        for (std::size_t i = 0; i < record.journal.size(); ++i) {
+            JournalLine& line = record.journal[i];
             if (line.done)
                 continue;
-            if (recorded && CountJournalLine(line) > line.before) {
+            if (recorded && written[i] == 2) {
                 // Written before a kill, maybe without its month totals, or without its mirror on
                 // the collections/payments account, whose sheet is written after.
-                RepairInterruptedJournalTotals(line.month, line.year, line.account);
+                RepairInterruptedJournalTotals(line.month, line.year, countedAccount(line));
                 line.done = true;
                 if (line.mirrorBefore >= 0) {
                     JournalMirror mirror;
                     const JournalRegistrationRequest request = requestOf(line);
                     if (JournalMirrorOf(request, mirror)) {
-                        const QString mirrorAccount = QStringLiteral("%1 ").arg(mirror.accountNumber, 2, 10, QLatin1Char('0'));
+                        const QString mirrorAccount = QString::number(mirror.accountNumber);
                         RepairInterruptedJournalTotals(line.month, line.year, mirrorAccount);
                         if (CountJournalLineMirror(line) <= line.mirrorBefore)
                             line.done = PostJournalMirror(request);
@@ -382,7 +436,8 @@ int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPat
 
     for (auto line = record.journal.begin(); line != record.journal.end();) {
         bool removed = removeExcess(CountJournalLine(*line), line->before, line->day, line->month, line->year,
-                                    lineAccountNumber(line->account), line->code, line->description);
+                                    line->accountNumber > 0 ? line->accountNumber : lineAccountNumber(line->account),
+                                    line->code, line->description);
         JournalMirror mirror;
         if (removed && line->mirrorBefore >= 0 && JournalMirrorOf(requestOf(*line), mirror))
             removed = removeExcess(CountJournalLineMirror(*line), line->mirrorBefore, line->day, line->month,

@@ -44,6 +44,9 @@ struct DocumentPostingRecord {
         double amount = 0;
         bool payment = false;  // a payment or collection line: warned when zero, mirrored when asked
         bool income = false;   // a payment line that collects (a counter sale's cash)
+        bool warnZero = false;  // warned when zero though not a payment line
+        bool omitNote = false;  // its mirror without the " su/da <account>" note
+        int accountNumber = 0;  // the account, when not read from the account text
         int before = 0;        // the registrations like this one found before
         int mirrorBefore = -1;  // those like its mirror on the collections/payments account; -1 none
         bool done = false;

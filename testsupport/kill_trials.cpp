@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 namespace zel::test {
 
@@ -16,6 +19,28 @@ int CrashTrials(int fallback)
 {
     const int asked = qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS");
     return asked > 0 ? asked : fallback;
+}
+
+KillMoments::KillMoments()
+{
+    bool given = false;
+    const std::uint64_t asked = qEnvironmentVariable("ZEL_KILL_SEED").toULongLong(&given);
+    seed_ = given ? asked : QRandomGenerator::system()->generate64();
+    state_ = seed_;
+    std::printf("kill moments: ZEL_KILL_SEED=%llu\n", static_cast<unsigned long long>(seed_));
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty("kill_seed", std::to_string(seed_));
+}
+
+int KillMoments::Next(int bound)
+{
+    // splitmix64: the same seed gives the same moments on every machine.
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return bound < 1 ? 0 : int(z % std::uint64_t(bound));
 }
 
 FolderSnapshot::FolderSnapshot(const QString& folder) : folder_(folder)

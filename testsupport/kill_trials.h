@@ -15,6 +15,21 @@ namespace zel::test {
 // ZEL_CRASH_TRIALS when set (scripts/crash-saves asks for many), else the test's own count.
 int CrashTrials(int fallback);
 
+// The moments at which a trial kills its child, drawn from one seed: ZEL_KILL_SEED when set (to
+// replay a failure), else a fresh one. The seed is printed and kept as the test's property
+// "kill_seed", so that every failure can be run again with the same moments.
+class KillMoments {
+public:
+    KillMoments();
+    std::uint64_t seed() const { return seed_; }
+    // A moment in [0, bound) milliseconds (0 for a bound below 1).
+    int Next(int bound);
+
+private:
+    std::uint64_t seed_ = 0;
+    std::uint64_t state_ = 0;
+};
+
 // Every file below a folder, kept in memory.
 class FolderSnapshot {
 public:

@@ -4,18 +4,24 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/system_parameters.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/text_utils.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QStringList>
 
 namespace zel {
@@ -55,14 +61,127 @@ private:
     bool saved_;
 };
 
-bool postTransferSide(const QString& description, const QString& reference, int type, int day, int month, int year)
+// What a move needs, also after a kill: both sides' rows with their warehouses.
+struct TransferRequest {
+    QString description;
+    QString loadReference, unloadReference;
+    qint32 day = 0, month = 0, year = 0;
+    QByteArray loadRows, unloadRows;  // detail file records
+};
+
+constexpr quint32 kTransferPayloadVersion = 1;
+// The area of the load's record beyond its stock: the unload from the source done.
+constexpr int kTransferUnloaded = 0x100;
+
+QByteArray encodeTransfer(const TransferRequest& q)
 {
-    return PostDocumentRowsToStock(CurrentDocumentRows.head(), description, reference, type, day, month, year, 0, 0,
-                                   0, QString(), QString(), QString(), QString(), false, true, true, false, false,
-                                   false);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kTransferPayloadVersion << q.description << q.loadReference << q.unloadReference << q.day << q.month
+        << q.year << q.loadRows << q.unloadRows;
+    return bytes;
+}
+
+bool decodeTransfer(const QByteArray& bytes, TransferRequest& q)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    in >> version >> q.description >> q.loadReference >> q.unloadReference >> q.day >> q.month >> q.year >> q.loadRows
+        >> q.unloadRows;
+    return in.status() == QDataStream::Ok && version == kTransferPayloadVersion;
+}
+
+// One side through the shared recorded posting: the load into the destinations, or the unload from
+// the sources.
+bool postTransferSide(const TransferRequest& q, bool unload, DocumentPostingRecord& record)
+{
+    DetailRowList rows;
+    DecodeRowsPayload(unload ? q.unloadRows : q.loadRows, rows);
+    RecordedPostingSteps steps;
+    steps.stock = [&] {
+        return PostDocumentRowsToStock(rows.head(), q.description, unload ? q.unloadReference : q.loadReference,
+                                       unload ? int(kMovementProductionUnload) : int(kMovementProductionLoad), q.day,
+                                       q.month, q.year, 0, 0, 0, QString(), QString(), QString(), QString(), false,
+                                       true, true, false, false, false);
+    };
+    return (RunRecordedPosting(WarehouseTransferRecordPath(unload, false), WarehouseTransferRecordPath(unload, true),
+                               record, kPostedStock, steps)
+            & kPostedStock)
+           != 0;
+}
+
+// The move from wherever its record stands; true when both sides are in (the records go then). No
+// unload from the sources while the goods are not loaded into the destinations.
+bool continueTransfer(const TransferRequest& q, DocumentPostingRecord& record)
+{
+    ProductionModuleOffScope productionOff;
+    const QString loadPath = WarehouseTransferRecordPath(false, false);
+    const QString unloadPath = WarehouseTransferRecordPath(true, false);
+    if (!postTransferSide(q, false, record)) {
+        // Nothing of the load is in the ledger unless its stock record shows a write under way.
+        if (!FileExists(WarehouseTransferRecordPath(false, true)))
+            DeleteFileIfExists(loadPath);
+        return false;
+    }
+    if ((record.done & kTransferUnloaded) == 0) {
+        DocumentPostingRecord unloadRecord = ReadDocumentPostingRecord(unloadPath);
+        if (unloadRecord.empty()) {
+            unloadRecord.intended = kPostedStock;
+            WriteDocumentPostingRecord(unloadPath, unloadRecord);
+        }
+        if (!postTransferSide(q, true, unloadRecord))
+            return false;
+        record.done |= kTransferUnloaded;
+        WriteDocumentPostingRecord(loadPath, record);
+        DeleteFileIfExists(unloadPath);
+    }
+    DeleteFileIfExists(loadPath);
+    return true;
+}
+
+void reportTransferFailure(const QString& description)
+{
+    const QString u = QStringLiteral("del Magazzino") + QStringLiteral(" [") + description + u']';
+    ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + u + QStringLiteral(" Esegui successivamente l'aggiornamento"));
+    LogSessionEvent(kLogAreaSales, QStringLiteral("§§§ Errore nell'aggiornamento ") + u, kEventWarehouseTransfer);
 }
 
 }  // namespace
+
+QString WarehouseTransferRecordPath(bool unload, bool stock)
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("SpoMag") + FormatTwoDigitsMod100(StationNumber) + u'.'
+                                                + (unload ? QStringLiteral("Ps") : QStringLiteral("Pc"))
+                                                + (stock ? u'M' : u'C'));
+}
+
+bool CompleteInterruptedWarehouseTransfer()
+{
+    const QString loadPath = WarehouseTransferRecordPath(false, false);
+    if (!FileExists(loadPath)) {
+        // An unload's record without its move's record belongs to a move that was whole.
+        DeleteFileIfExists(WarehouseTransferRecordPath(true, false));
+        return true;
+    }
+    DocumentPostingRecord record = ReadDocumentPostingRecord(loadPath);
+    TransferRequest q;
+    if (record.empty() || !decodeTransfer(record.payload, q)) {
+        // Not a whole record: written before anything was posted.
+        DeleteFileIfExists(loadPath);
+        return true;
+    }
+    const bool whole = (record.intended & ~record.done) == 0;
+    if (!continueTransfer(q, record)) {
+        reportTransferFailure(q.description);
+        return false;
+    }
+    if (!whole)
+        ShowInfo(QStringLiteral("Lo spostamento merce \"") + q.description + QStringLiteral("\" (") + q.loadReference
+                 + QStringLiteral("), rimasto interrotto, è stato completato"));
+    return true;
+}
 
 QString& WarehouseMovementList = movementState.WarehouseMovementList;
 
@@ -148,9 +267,11 @@ bool PostWarehouseTransfer(int number, int day, int month, const QString& descri
     const int count = WarehouseCount();
     const auto choiceOf = [&](size_t i) { return i < choices.size() ? choices[i] : WarehouseTransferChoice(); };
 
+    // A move a kill cut short is completed first: the record holds one move.
+    if (!CompleteInterruptedWarehouseTransfer())
+        return false;
     bool failed = false;
     {
-        ProductionModuleOffScope productionOff;
         size_t i = 0;
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc, ++i) {
             const WarehouseTransferChoice c = choiceOf(i);
@@ -171,23 +292,30 @@ bool PostWarehouseTransfer(int number, int day, int month, const QString& descri
             }
         }
 
+        // Both sides are recorded before the first is written.
+        TransferRequest q;
+        q.description = t;
+        q.loadReference = stationReference(QStringLiteral("CM-"), number);
+        q.unloadReference = stationReference(QStringLiteral("SM-"), number);
+        q.day = day;
+        q.month = month;
+        q.year = year;
         i = 0;
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc, ++i)
             row->REC.CodProd3 = std::max(0, choiceOf(i).destination);
-        const bool loaded = postTransferSide(t, stationReference(QStringLiteral("CM-"), number),
-                                             kMovementProductionLoad, day, month, year);
+        q.loadRows = EncodeRowsPayload(CurrentDocumentRows);
         i = 0;
         for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc, ++i)
             row->REC.CodProd3 = std::max(0, choiceOf(i).source);
-        const bool unloaded = postTransferSide(t, stationReference(QStringLiteral("SM-"), number),
-                                               kMovementProductionUnload, day, month, year);
-        failed = !loaded || !unloaded;
+        q.unloadRows = EncodeRowsPayload(CurrentDocumentRows);
+        DocumentPostingRecord record;
+        record.intended = kPostedStock | kTransferUnloaded;
+        record.payload = encodeTransfer(q);
+        failed = !WriteDocumentPostingRecord(WarehouseTransferRecordPath(false, false), record)
+                 || !continueTransfer(q, record);
     }
-    if (failed) {
-        const QString u = QStringLiteral("del Magazzino") + QStringLiteral(" [") + t + u']';
-        ShowError(QStringLiteral("§§§ Nell'aggiornamento ") + u + QStringLiteral(" Esegui successivamente l'aggiornamento"));
-        LogSessionEvent(kLogAreaSales, QStringLiteral("§§§ Errore nell'aggiornamento ") + u, kEventWarehouseTransfer);
-    }
+    if (failed)
+        reportTransferFailure(t);
     ShowInfo(QStringLiteral("Spostamento merce effettuata"));
     return !failed;
 }

@@ -53,7 +53,16 @@ struct WarehouseTransferChoice {
 // ("SM-" + number, type 7), without the production module and without statistics. Rows without
 // two different valid warehouses are emptied first and post nothing. False when either posting
 // failed (after the error and the log entry); the closing message is told in any case.
+// Both sides are recorded before the first is written, so that a move cut short by a kill is
+// completed by the next move or opening of the dialog, never posted twice; the unload waits for the load.
 bool PostWarehouseTransfer(int number, int day, int month, const QString& description, int year,
                            const std::vector<WarehouseTransferChoice>& choices);
+
+// The records of the station's move under way in the archive root folder ("PcC"/"PcM" the load and
+// its stock record, "PsC"/"PsM" the unload and its stock record).
+QString WarehouseTransferRecordPath(bool unload, bool stock);
+// Completes the move a kill or a refusal left unfinished, with a message that says so; false (after
+// the error) when it could not be completed.
+bool CompleteInterruptedWarehouseTransfer();
 
 }  // namespace zel

@@ -434,6 +434,8 @@ void TFormMagazz::showEvent(QShowEvent* event)
 bool ShowWarehouseMovementDialog(int mode, int number, int day, bool okShown, const QString& description, int year,
                                  int month)
 {
+    // A move a kill cut short is completed before the stocks are shown.
+    CompleteInterruptedWarehouseTransfer();
     TFormMagazz form;
     if (!form.Prepare(mode, okShown))
         return false;

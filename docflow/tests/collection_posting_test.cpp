@@ -85,6 +85,9 @@ protected:
                                warnZero});
             note = automatic ? QStringLiteral(" su Incassi") : QString();
         };
+        s.MirrorNote = [](const JournalRegistrationRequest& r) {
+            return r.collectionOrPayment ? QStringLiteral(" su Incassi") : QString();
+        };
         s.PostStatementOperation = [this](RecArchivio* archive, ELEM*, int day, int month, int year, int documentYear,
                                           const QString& description, const QString& reference, double dare,
                                           double avere, int documentNumber, int book) {

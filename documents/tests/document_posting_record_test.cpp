@@ -2,10 +2,12 @@
 // and before its mirror on the collections/payments account completes the mirror, and only it.
 
 #include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
 #include "accounting/tests/journal_folder_fixture.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
 #include "core/global_state.h"
+#include "core/program_folders.h"
 #include "documents/document_posting_record.h"
 
 #include <QFile>
@@ -108,6 +110,52 @@ TEST_F(RecordedJournalPostingTest, AWholeRunWritesEachLineAndMirrorOnce)
     // Without mirrors the payment's line stands alone.
     AutoUpdateReceiptsPaymentsAccount = false;
     EXPECT_EQ(CountJournalLineMirror(lines()[1]), -1);
+}
+
+// Two lines alike but for the amount (one account, one code, no suffix, as the multi-account
+// registration writes them without notes): cut short after the first, the rerun writes the second
+// alone, and a line recorded as written counts for itself.
+TEST_F(RecordedJournalPostingTest, LinesAlikeShareTheirCount)
+{
+    const auto line = [](double amount) {
+        JournalLine l;
+        l.day = 10;
+        l.month = 4;
+        l.year = 2024;
+        l.account = QStringLiteral("01 Cassa");
+        l.code = QStringLiteral("U0001");
+        l.description = QStringLiteral("Fattura 5");
+        l.amount = amount;
+        return l;
+    };
+    const auto amounts = [this] {
+        LoadJournalSheet(path("Dati/Archivi/M0400001.24"), true);
+        QList<double> found;
+        for (const RecJournalRow& row : JournalSheetRows)
+            found << row.amount;
+        FreeJournalSheet();
+        return found;
+    };
+    RecordedPostingSteps steps;
+    steps.journalLines = [] { return std::vector<JournalLine>(); };
+    steps.journal = postWhole;
+    for (const bool firstMarked : {false, true}) {
+        SCOPED_TRACE(firstMarked);
+        DeleteFileIfExists(path("Dati/Archivi/M0400001.24"));
+        DocumentPostingRecord record;
+        record.intended = kPostedJournal;
+        record.journal = {line(40), line(60), line(25)};
+        for (JournalLine& l : record.journal)
+            l.before = CountJournalLine(l);
+        record.journal[0].done = firstMarked;
+        ASSERT_TRUE(WriteDocumentPostingRecord(recordPath(), record));
+        // The kill came after the first registration was written.
+        ASSERT_TRUE(AppendJournalRegistration(10, 4, 2024, 1, 600, QStringLiteral("U0001"), QStringLiteral("Fattura 5"), 40));
+        DocumentPostingRecord reread = ReadDocumentPostingRecord(recordPath());
+        ASSERT_EQ(reread.journal.size(), 3u);
+        EXPECT_EQ(RunRecordedPosting(recordPath(), QString(), reread, kPostedJournal, steps), kPostedJournal);
+        EXPECT_EQ(amounts(), (QList<double>{40, 60, 25}));
+    }
 }
 
 }  // namespace

@@ -30,11 +30,13 @@
 #include "documents/active_warehouse.h"
 #include "documents/active_warehouse_form.h"
 #include "documents/article_lookup.h"
+#include "documents/document_posting_record.h"
 #include "documents/text_import_parameters_form.h"
 #include "printing/document_parameters.h"
 #include "printing/print_commands.h"
 #include "retail/bill_of_materials.h"
 #include "retail/production/production_run.h"
+#include "retail/production/production_run_posting.h"
 #include "retail/retail_services.h"
 #include "retail/tool_buttons.h"
 #include "warehouse/inventory_computation.h"
@@ -71,7 +73,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kRunLogCode = kEventProductionRunPosting;
 constexpr char16_t kRunHistoryFile[] = u"LancProd.log";
 constexpr int kListPrintSlot = 23;
 constexpr int kWorkBillPrintSlot = 24;
@@ -948,51 +949,84 @@ void TFormDisLav::ShowMaximumProduction()
 
 // --- Posting ------------------------------------------------------------------------------------------------
 
+bool TFormDisLav::CompleteInterruptedRun(bool atOpening)
+{
+    const InterruptedProductionRun run = CompleteInterruptedProductionRun(!atOpening);
+    if (!run.found)
+        return true;
+    // The last run posted whole: at posting its record just goes (the user may have typed any number).
+    if (!run.completed && !atOpening)
+        return true;
+    const ProductionRunRequest& q = run.request;
+    // The number of a run posted, or completed now, is not given again: it is remembered only when
+    // the program ends.
+    bool moved = false;
+    if (run.outcome.loaded && SpinEdit1->value() <= q.number) {
+        SpinEdit1->setValue(q.number + 1);
+        PersonalisationInteger(kRunNumberLine) = q.number + 1;
+        moved = true;
+    }
+    const QString subject = QStringLiteral("La produzione N. ") + QString::number(q.number) + QStringLiteral(" del ")
+                            + FormatSystemDate(q.date) + QStringLiteral(" (") + q.reference + u')';
+    if (!run.completed) {
+        if (moved)
+            ShowInfo(subject + QStringLiteral(" è stata registrata"));
+        return true;
+    }
+    if (!run.outcome.loaded) {
+        ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata: il carico dei prodotti "
+                                           "finiti non è stato registrato. Riprovare"));
+        return false;
+    }
+    if (!run.outcome.unloaded) {
+        ShowError(subject + QStringLiteral(", rimasta interrotta: i prodotti finiti sono stati caricati, ma i "
+                                           "componenti NON sono stati scaricati dal magazzino."));
+        return false;
+    }
+    ShowInfo(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+    return true;
+}
+
 bool TFormDisLav::PostProductionRun()
 {
     CommitRememberedCell();
+    // A run left unfinished is completed first: the record holds one run.
+    if (!CompleteInterruptedRun(false))
+        return false;
     const ProductionRowsBuild rows = BuildProductionRows(StringGrid1, false, false);
     ReportNumericError(rows.numericError, QString());
     if (!rows.nonZero || CurrentDocumentRows.empty() || !AskYesNo(QStringLiteral("Confermi Produzione Articoli"))) {
         FreeDetailRows();
         return false;
     }
-    const bool savedWarning = DocumentParameters.StockCheckWarning;
-    DocumentParameters.StockCheckWarning = CheckBox_gmz->isChecked();
-    const int number = SpinEdit1->value();
-    const QString reference = ProductionRunReference(number);
-    const QDate date = DateTimePicker1->date();
-    const QString description = Edit1->text();
-    const bool loaded = ProductionPosting.post(CurrentDocumentRows.head(), description, reference, 6, date.day(),
-                                               date.month(), date.year());
-    if (!loaded) {
-        DocumentParameters.StockCheckWarning = savedWarning;
-        FreeDetailRows();
-        ShowError(QStringLiteral("Produzione non eseguita: il carico dei prodotti finiti (") + reference
+    ProductionRunRequest q;
+    q.number = SpinEdit1->value();
+    q.reference = ProductionRunReference(q.number);
+    q.date = DateTimePicker1->date();
+    q.description = Edit1->text();
+    q.rows = EncodeRowsPayload(CurrentDocumentRows);
+    q.warnNegativeStock = CheckBox_gmz->isChecked();
+    q.logLine = q.description + QStringLiteral(" N. ") + QString::number(q.number) + QStringLiteral(" del ")
+                + FormatSystemDate(q.date) + QStringLiteral(" Artc. ");
+    const int last = LastProductionRow(StringGrid1);
+    for (int row = 1; row <= last; ++row)
+        q.logLine += Cell(row, kRunCodeColumn) + QStringLiteral(", ");
+    FreeDetailRows();
+
+    const ProductionRunOutcome outcome = RunProductionRunPosting(q);
+    if (!outcome.loaded) {
+        ShowError(QStringLiteral("Produzione non eseguita: il carico dei prodotti finiti (") + q.reference
                   + QStringLiteral(") non è stato registrato in magazzino."));
         return false;
     }
-    const bool unloaded = ProductionPosting.post(CurrentDocumentRows.head(), description, reference, 7, date.day(),
-                                                 date.month(), date.year());
-    DocumentParameters.StockCheckWarning = savedWarning;
-
-    QString line = description + QStringLiteral(" N. ") + QString::number(number) + QStringLiteral(" del ")
-                   + FormatSystemDate(date) + QStringLiteral(" Artc. ");
-    const int last = LastProductionRow(StringGrid1);
-    for (int row = 1; row <= last; ++row)
-        line += Cell(row, kRunCodeColumn) + QStringLiteral(", ");
-    LogSessionEventNamed(kLogAreaStockLedger, QString::fromUtf16(kRunHistoryFile), line, kRunLogCode);
-    // The history window of the runs reads this file, which the session log leaves alone.
-    AppendWarehouseHistoryLine(QString::fromUtf16(kRunHistoryFile), line);
 
     // The loads are in the ledger under this number even when the unload failed: it is never reused.
-    SpinEdit1->setValue(number + 1);
-    FreeDetailRows();
+    SpinEdit1->setValue(q.number + 1);
     ProductionRunPosted = true;
-    if (unloaded)
+    if (outcome.unloaded)
         ShowInfo(QStringLiteral("Produzione articoli ultimata"));
     else
-        ShowError(QStringLiteral("I prodotti finiti sono stati caricati (") + reference
+        ShowError(QStringLiteral("I prodotti finiti sono stati caricati (") + q.reference
                   + QStringLiteral("), ma i componenti NON sono stati scaricati dal magazzino."));
     return true;
 }
@@ -1301,6 +1335,7 @@ void finishRun(TFormDisLav& form, bool postAtOnce, bool suspendable)
 {
     form.RefreshArticlePanel();
     WarnProductionModuleOff();
+    form.CompleteInterruptedRun(true);
     if (postAtOnce) {
         form.PostProductionRun();
     } else {

@@ -55,6 +55,9 @@ public:
 
     // Posts the run; true when the finished articles were loaded.
     bool PostProductionRun();
+    // The station's last run, when a kill or a refusal cut it short, completed (with a message that
+    // says so), and the run number moved past it; false when it could not be completed.
+    bool CompleteInterruptedRun(bool atOpening);
     // "Distinta di Lavorazione".
     void ComputeWorkBill();
     void ShowMaximumProduction();

@@ -1,0 +1,186 @@
+// A multi-account registration killed at a random moment of its posting, then the window opened
+// again: each of its registrations is on its account exactly once, the settlement's mirror on the
+// receipts and payments account agrees with it, and the month totals equal the sheets.
+// ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their moments (scripts/crash-saves runs many).
+
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/multi_account_posting.h"
+#include "accounting/tests/journal_folder_fixture.h"
+#include "accounting/tests/journal_totals_check.h"
+#include "archive/personalisation.h"
+#include "archive/system_parameters.h"
+#include "core/accounting_hooks.h"
+#include "core/global_state.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+
+#include <chrono>
+
+namespace zel::multi_account_kill_test {
+namespace {
+
+const char* const kAccounts[4] = {"04", "05", "06", "01"};
+const char* const kCodes[4] = {"U0001", "U0002", "E0001", "U0003"};
+const char* const kSuffixes[4] = {" (Imp)", " ***IVA***", " (Tot)", " (Saldo)"};
+
+void UseJournalFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    SetSystemParameterDefaults();
+    SetPersonalisationDefaults();
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 3;
+    PaymentsMovementCode = "U0009";
+    TodayDay = 15;
+    TodayMonth = 3;
+    TodayYear = 2024;
+    SetWaitSecondsHandler([](double) {});
+}
+
+test::ScriptedDialogHost* postingHost = nullptr;
+
+// The user opens the window; unless he saw the purchase posted before (the second argument "1") or
+// the opening says that it was completed, he posts it: 1000 + 220 VAT = 1220 paid in cash.
+int MultiAccountRun(const QStringList& arguments)
+{
+    static bool seenPosted = false;
+    seenPosted = arguments.value(1) == QStringLiteral("1");
+    ResetRegisteredState();
+    postingHost = &test::InstallScriptedDialogHost();
+    postingHost->SetDefaultAnswer(kAnswerNo);
+    UseJournalFolder(arguments.value(0));
+    test::ChildReport(QStringLiteral("started"));
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* f = qobject_cast<TFormRegMultipla*>(&dialog);
+        if (!f || seenPosted || postingHost->texts().join(u'\n').contains(QStringLiteral("è stata completata")))
+            return int(QDialog::Rejected);
+        f->show();
+        f->RadioGroup1Items[kMultiAccountDocuments]->click();
+        f->CheckBox_succ->setChecked(false);
+        f->CheckBox2->setChecked(false);
+        f->DateTimePickerT1->setDate(QDate(2024, 3, 15));
+        f->DateTimePickerE1->setDate(QDate(2024, 3, 15));
+        for (QCheckBox* line : {f->CheckBoxA1, f->CheckBoxB1, f->CheckBoxC1, f->CheckBoxE1})
+            line->setChecked(true);
+        f->CheckBoxD1->setChecked(false);
+        f->UpdateMultiAccountVisibility();
+        f->CheckBoxPagE1->setChecked(true);
+        f->EditT1->setText(QStringLiteral("Acquisto"));
+        f->EditT2->setText(QStringLiteral("F.12"));
+        QLineEdit* amounts[4] = {f->EditA1, f->EditB1, f->EditC1, f->EditE1};
+        QLineEdit* codes[4] = {f->EditA2, f->EditB2, f->EditC2, f->EditE2};
+        const char* values[4] = {"1000", "220", "1220", "1220"};
+        for (int i = 0; i < 4; ++i) {
+            amounts[i]->setText(QString::fromLatin1(values[i]));
+            codes[i]->setText(QString::fromLatin1(kCodes[i]));
+        }
+        test::ChildReport(QStringLiteral("posting"));
+        const auto start = std::chrono::steady_clock::now();
+        f->BitBtn1->click();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+        return int(QDialog::Accepted);
+    });
+    OpenMultiAccountPostingForm();
+    InstallModalFormRunner(nullptr);
+    for (const QString& text : postingHost->texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_multiAccountRun("multi-account-run", MultiAccountRun);
+
+class MultiAccountKillTest : public test::JournalFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::JournalFolderTest::SetUp();
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCS003\r\nIncassi e Pagamenti\r\n"
+                                            "CS004\r\nAcquisti\r\nCS005\r\nIVA\r\nCS006\r\nFornitori\r\n");
+        writeFile("Dati/Archivi/CodCassa.cmv", "U0001\r\nAcquisto merce\r\nU0002\r\nIVA su acquisti\r\n"
+                                               "E0001\r\nDebito fornitore\r\nU0003\r\nPagamento fornitore\r\n");
+        UseJournalFolder(base());
+    }
+
+    // The registrations of the purchase on each of the four accounts, then the settlement's mirror.
+    static std::vector<int> posted()
+    {
+        std::vector<int> counts;
+        for (int i = 0; i < 4; ++i)
+            counts.push_back(CountJournalRegistrations(15, 3, 2024, QString::fromLatin1(kAccounts[i]),
+                                                       QString::fromLatin1(kCodes[i]),
+                                                       QStringLiteral("Acquisto Rif. F.12") + QString::fromLatin1(kSuffixes[i])));
+        counts.push_back(CountJournalRegistrations(15, 3, 2024, QStringLiteral("03"), QStringLiteral("U0009"),
+                                                   QStringLiteral("Acquisto Rif. F.12 (Saldo)")));
+        return counts;
+    }
+};
+
+TEST_F(MultiAccountKillTest, ARegistrationKilledIsThereOnceAfterTheNextOpening)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("multi-account-run", {base(), QStringLiteral("0")}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
+    const std::vector<int> once{1, 1, 1, 1, 1};
+    ASSERT_EQ(posted(), once);
+    test::ExpectMonthTotalsFollowTheSheets({"01", "03", "04", "05", "06"}, 2024, 3, 3);
+
+    test::KillMoments moments;
+    int killedInside = 0;
+    int completed = 0;  // kills that left a part of the posting, completed by the next opening
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
+        SCOPED_TRACE(trial);
+        pristine.Restore();
+        bool seenPosted = false;
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("multi-account-run", {base(), QStringLiteral("0")}));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
+            run.Kill();
+            seenPosted = !run.Reports().filter(QStringLiteral("posted ")).isEmpty();
+            killedInside += seenPosted ? 0 : 1;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("multi-account-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+            const QStringList told = rerun.Reports();
+            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
+        }
+        ASSERT_EQ(posted(), once);
+        test::ExpectMonthTotalsFollowTheSheets({"01", "03", "04", "05", "06"}, 2024, 3, 3);
+        EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
+    }
+    RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
+}
+
+}  // namespace
+}  // namespace zel::multi_account_kill_test

@@ -1,0 +1,390 @@
+// The collection of two invoices killed at a random moment of its posting, then the next opening
+// (which completes what the kill left), and the user collecting again whatever the invoices still
+// show open: each collection line is on the bank account once, its mirror on the receipts and
+// payments account agrees with it, the statement and the withholding-tax due dates are there once,
+// both headers show the invoices collected, and the month totals equal the sheets.
+// ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their moments (scripts/crash-saves runs many).
+
+#include "docflow/collection_posting.h"
+
+#include "accounting/due_date_books.h"
+#include "accounting/journal_accounts.h"
+#include "accounting/journal_posting.h"
+#include "accounting/journal_sheets.h"
+#include "accounting/statement_operations.h"
+#include "accounting/tests/journal_totals_check.h"
+#include "archive/element_list.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "core/format_codes.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/slot_file.h"
+#include "core/station_alive.h"
+#include "core/program_folders.h"
+#include "printing/document_parameters.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zel::collection_kill_test {
+namespace {
+
+constexpr int kInvoices = 2;
+constexpr int kWithholdingBook = 2;
+
+void UseCollectionFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+    ExchangeFolder = DataFolder + "Scambio/";
+    TodayDay = 15;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WorkingYear = 2024;
+    CurrentDocumentKind = 1;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    SetWaitSecondsHandler([](double) {});
+}
+
+// The settings of every process: collections mirrored on account 03, withholding due dates in book 2.
+void UseCollectionSettings()
+{
+    AutoUpdateReceiptsPaymentsAccount = true;
+    ReceiptsPaymentsAccount = 3;
+    ReceiptsMovementCode = QStringLiteral("E0009");
+    CashAccountingVat = false;
+    DocumentParameters.WithholdingEnabled = true;
+    DocumentParameters.WithholdingDueDates = true;
+    DocumentParameters.WithholdingDueDateBook = kWithholdingBook;
+}
+
+bool readInvoice(int number)
+{
+    CurrentDocumentKind = 1;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = number;
+    return ReadCurrentDocument();
+}
+
+// The user opens the collections (which completes a run a kill cut short) and collects at the bank,
+// on 15/05/2024, what the invoices still show open.
+int CollectionRun(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    UseCollectionFolder(arguments.value(0));
+    if (!test::OpenStandardArchivesAfresh())
+        return 2;
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    UseCollectionSettings();
+    InstallDocumentServices();
+    test::ChildReport(QStringLiteral("started"));
+    CompleteInterruptedCollection();
+    QString reference;
+    double open = 0;
+    for (int n = 1; n <= kInvoices; ++n) {
+        if (!readInvoice(n))
+            return 3;
+        const double left = CurrentDocumentHeader.REC.TOT_FATTURA - CurrentDocumentHeader.REC.ImpIncasso;
+        if (left <= 0.005)
+            continue;
+        open += left;
+        reference += (reference.isEmpty() ? QString() : QStringLiteral("-")) + QString::number(n)
+                     + QStringLiteral("/2024/A");
+    }
+    if (!reference.isEmpty()) {
+        CurrentDocumentKind = 1;
+        CollectionPostingInput in;
+        in.reference = reference;
+        in.multiple = true;
+        in.day = 15;
+        in.month = 5;
+        in.year = 2024;
+        in.amountText = FormatNumber(DocumentTotalsFormatCode, false, open);
+        in.typeText = QStringLiteral("Bonifico");
+        in.lastTypeText = in.typeText;
+        in.documentNumberField = reference;
+        in.partyLabel = QStringLiteral("Cl: uno");
+        in.account1Name = QStringLiteral("Banca");
+        in.account1Code = QStringLiteral("E0001");
+        in.account1AmountText = in.amountText;
+        in.updateJournal = true;
+        in.updateStatement = true;
+        test::ChildReport(QStringLiteral("posting"));
+        const auto start = std::chrono::steady_clock::now();
+        RunCollectionPosting(in);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+    }
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_collectionRun("collection-run", CollectionRun);
+
+constexpr int kStationPostings = 5;
+
+// Station n (from 2) collects invoice n - 1 at the bank and posts five transfers on the bank's May
+// sheet, while the other stations do the same.
+int CollectingStation(const QStringList& arguments)
+{
+    const int station = arguments.value(1).toInt();
+    ResetRegisteredState();
+    // "Archivio occupato, riprovare" is answered yes, as a user who goes on.
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerYes);
+    UseCollectionFolder(arguments.value(0));
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 50;
+    if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
+        return 2;
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    UseCollectionSettings();
+    InstallDocumentServices();
+    const int invoice = station - 1;
+    if (!readInvoice(invoice))
+        return 3;
+    CollectionPostingInput in;
+    in.reference = QString::number(invoice);
+    in.day = 15;
+    in.month = 5;
+    in.year = 2024;
+    in.amountText = FormatNumber(DocumentTotalsFormatCode, false, CurrentDocumentHeader.REC.TOT_FATTURA);
+    in.typeText = QStringLiteral("Bonifico");
+    in.documentNumberField = in.reference;
+    in.documentDateText = FormatDateText(CurrentDocumentHeader.REC.DGG, CurrentDocumentHeader.REC.DMM, 2024);
+    in.partyLabel = QStringLiteral("Cl: uno");
+    in.account1Name = QStringLiteral("Banca");
+    in.account1Code = QStringLiteral("E0001");
+    in.account1AmountText = in.amountText;
+    in.updateJournal = true;
+    in.updateStatement = true;
+    RunCollectionPosting(in);
+    for (int i = 1; i <= kStationPostings; ++i) {
+        std::vector<JournalRegistrationRequest> requests(1);
+        JournalRegistrationRequest& r = requests.front();
+        r.day = 15;
+        r.month = 5;
+        r.year = 2024;
+        r.accountText = QStringLiteral("02 Banca");
+        r.code = QStringLiteral("E0002");
+        r.annotation = QStringLiteral("Versamento s%1 n%2").arg(station).arg(i);
+        r.amount = 10;
+        PostJournalRegistrations(requests);
+        if (!requests.front().written)
+            return 4;
+    }
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_collectingStation("collecting-station", CollectingStation);
+
+class CollectionKillTest : public test::DispatchFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::DispatchFolderTest::SetUp();
+        UseCollectionFolder(base());
+        writeFile("Dati/Archivi/Conti.Dat", "CS001\r\nCassa\r\nBS002\r\nBanca\r\nCS003\r\nIncassi e Pagamenti\r\n"
+                                            "CS005\r\nIVA\r\n");
+        for (int n = 1; n <= kInvoices; ++n)
+            saveInvoice(1, n, [](Rec_TestFatt2v& h) {
+                h.DestFattNom1 = QStringLiteral("uno");
+                h.TotaleRitAcc = 20;
+                SetVatTotals(h);
+            });
+        UseCollectionSettings();
+    }
+
+    struct Sheet {
+        int rows = 0;
+        double sum = 0;
+        bool operator==(const Sheet&) const = default;
+    };
+    static Sheet sheet(const char* account)
+    {
+        Sheet s;
+        ActiveAccountNumber = QString::fromLatin1(account);
+        LoadJournalSheet(GetJournalSheetPath(5, 2024), true);
+        for (const RecJournalRow& row : JournalSheetRows) {
+            ++s.rows;
+            s.sum += row.amount;
+        }
+        FreeJournalSheet();
+        return s;
+    }
+
+    struct Posted {
+        Sheet bank, mirror;
+        std::map<int, int> statement;
+        int withholding = 0;
+        std::map<int, double> collected;
+        bool operator==(const Posted&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Posted& p)
+    {
+        out << "{bank " << p.bank.rows << '/' << p.bank.sum << ", mirror " << p.mirror.rows << '/' << p.mirror.sum
+            << ", withholding " << p.withholding;
+        for (const auto& [n, count] : p.statement)
+            out << ", statement " << n << ':' << count;
+        for (const auto& [n, amount] : p.collected)
+            out << ", collected " << n << ':' << amount;
+        return out << '}';
+    }
+
+    Posted posted()
+    {
+        Posted p;
+        p.bank = sheet("02");
+        p.mirror = sheet("03");
+        ELEM* party = FindElementByCode(CustomersArchive->PE(), 1);
+        for (int n = 1; n <= kInvoices; ++n) {
+            p.statement[n] = CountDocumentStatementOperations(CustomersArchive.get(), party, n, 2024, 0);
+            EXPECT_TRUE(readInvoice(n));
+            p.collected[n] = CurrentDocumentHeader.REC.TrasfIncass ? CurrentDocumentHeader.REC.ImpIncasso : -1;
+        }
+        CurrentDueDateBookNumber = QStringLiteral("0002");
+        LoadDueDateBook();
+        for (const RecGSCA& due : DueDateList)
+            p.withholding += due.TIPOSC.startsWith(QStringLiteral("RA.")) ? 1 : 0;
+        FreeDueDateList();
+        return p;
+    }
+};
+
+TEST_F(CollectionKillTest, ACollectionKilledIsThereOnceWhenCollectedAgain)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("collection-run", {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
+    const Posted once = posted();
+    // Both invoices collected in full; the bank's lines and their mirror agree.
+    EXPECT_EQ(once.collected, (std::map<int, double>{{1, 122.0}, {2, 122.0}}));
+    EXPECT_EQ(once.bank, once.mirror);
+    EXPECT_DOUBLE_EQ(once.bank.sum, 244.0);
+    EXPECT_EQ(once.statement, (std::map<int, int>{{1, 1}, {2, 2}}));
+    EXPECT_EQ(once.withholding, kInvoices);
+    test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
+
+    test::KillMoments moments;
+    int killedInside = 0;
+    int completed = 0;  // kills that left a part of the posting, completed by the next opening
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
+        SCOPED_TRACE(trial);
+        pristine.Restore();
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("collection-run", {base()}));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
+            run.Kill();
+            killedInside += run.Reports().filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("collection-run", {base()}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+            const QStringList told = rerun.Reports();
+            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasto interrotto, è stato completato")).isEmpty() ? 0 : 1;
+        }
+        ASSERT_EQ(posted(), once);
+        test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
+        EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
+    }
+    RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
+}
+
+// Up to eight stations (ZEL_STATION_PROCESSES) collect one invoice each and post on the same bank
+// sheet of May at once: every line is there once, each collection's mirror agrees with it, and the
+// month totals equal the sheets.
+class CollectionStationsTest : public CollectionKillTest {
+protected:
+    void SetUp() override
+    {
+        CollectionKillTest::SetUp();
+        const int asked = qEnvironmentVariableIntValue("ZEL_STATION_PROCESSES");
+        stations = asked > 0 ? std::clamp(asked, 2, 9) : 3;
+        for (int n = kInvoices + 1; n <= stations; ++n)
+            saveInvoice(1, n, [](Rec_TestFatt2v& h) {
+                h.DestFattNom1 = QStringLiteral("uno");
+                h.TotaleRitAcc = 20;
+                SetVatTotals(h);
+            });
+        MultiUserMode = true;
+        StationCount = 10;
+        StationNumber = 1;
+        ASSERT_TRUE(CreaRecMultiUt());
+    }
+    int stations = 3;
+};
+
+TEST_F(CollectionStationsTest, StationsCollectingAndPostingOnOneMonthPostEachLineOnce)
+{
+    std::vector<std::unique_ptr<test::ChildProcess>> children;
+    for (int n = 0; n < stations; ++n) {
+        children.push_back(std::make_unique<test::ChildProcess>());
+        ASSERT_TRUE(children.back()->Start("collecting-station", {base(), QString::number(n + 2)}));
+    }
+    for (int n = 0; n < stations; ++n) {
+        EXPECT_EQ(children[size_t(n)]->Wait(900000), 0) << "station " << n + 2;
+        const QStringList told = children[size_t(n)]->Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    }
+    const Sheet bank = sheet("02");
+    const Sheet mirror = sheet("03");
+    EXPECT_EQ(bank.rows, stations * (1 + kStationPostings));
+    EXPECT_DOUBLE_EQ(bank.sum, stations * (122.0 + 10 * kStationPostings));
+    EXPECT_EQ(mirror, (Sheet{stations, stations * 122.0}));
+    for (int station = 2; station < stations + 2; ++station)
+        for (int i = 1; i <= kStationPostings; ++i)
+            EXPECT_EQ(CountJournalRegistrations(15, 5, 2024, QStringLiteral("02"), QStringLiteral("E0002"),
+                                                QStringLiteral("Versamento s%1 n%2").arg(station).arg(i)),
+                      1)
+                << station << '/' << i;
+    ELEM* party = FindElementByCode(CustomersArchive->PE(), 1);
+    for (int n = 1; n <= stations; ++n) {
+        EXPECT_EQ(CountDocumentStatementOperations(CustomersArchive.get(), party, n, 2024, 0), 1) << n;
+        ASSERT_TRUE(readInvoice(n));
+        EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << n;
+        EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, 122.0) << n;
+    }
+    test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
+    RecordProperty("stations", stations);
+}
+
+}  // namespace
+}  // namespace zel::collection_kill_test

@@ -1,0 +1,52 @@
+#pragma once
+
+// What "Lancio della produzione" writes: the load of the finished articles (type 6), the unload of
+// their components (type 7), the log line and the run number. The run is recorded beside the
+// archives before anything is written, each side through the shared recorded posting, so that a run
+// cut short by a kill is completed at the next opening or posting of the production, never posted
+// twice, and its number is not handed out again.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace zel {
+
+// What a run needs, also after a kill, when the form is gone.
+struct ProductionRunRequest {
+    int number = 0;
+    QString reference;    // "Pd" + the number
+    QString description;  // the movements' text
+    QDate date;
+    QByteArray rows;      // detail file records
+    QString logLine;      // the line of the log and of "LancProd.log"
+    bool warnNegativeStock = false;
+};
+
+struct ProductionRunOutcome {
+    bool loaded = false;    // the finished articles are in the ledger
+    bool unloaded = false;  // and their components out
+};
+
+// The records of the station's run under way in the archive root folder ("PcC"/"PcM" the load and
+// its stock record, "PsC"/"PsM" the unload and its stock record).
+QString ProductionRunRecordPath(bool unload, bool stock);
+
+// Records the run, then posts the load, the unload and the log. A load that failed with nothing
+// written leaves no record; whatever a kill or a refusal left is completed by
+// CompleteInterruptedProductionRun. The record of a whole run stays until the next run: the next
+// number is remembered only when the program ends.
+ProductionRunOutcome RunProductionRunPosting(const ProductionRunRequest& request);
+
+struct InterruptedProductionRun {
+    bool found = false;      // a record of a run was there
+    bool completed = false;  // something of it was written now
+    ProductionRunRequest request;
+    ProductionRunOutcome outcome;
+};
+// The station's last run: completed when a kill or a refusal cut it short. A run never begun in the
+// ledger leaves nothing and is forgotten. With dropWhole the record of a whole run is removed (a new
+// run is about to be recorded).
+InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole);
+
+}  // namespace zel

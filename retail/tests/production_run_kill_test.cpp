@@ -1,0 +1,203 @@
+// A production run killed at a random moment of its posting, then the production opened again: the
+// load of the finished articles (type 6) and the unload of their components (type 7) are in the
+// ledger exactly once under the run's number, the log line once, and the next run gets the next
+// number. ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their moments (scripts/crash-saves
+// runs many).
+
+#include "archive/personalisation.h"
+#include "core/global_state.h"
+#include "core/grid_helpers.h"
+#include "core/modal_forms.h"
+#include "core/program_folders.h"
+#include "printing/tests/dispatch_test_fixture.h"
+#include "retail/production/production_run.h"
+#include "retail/production/production_run_form.h"
+#include "retail/production/production_run_posting.h"
+#include "retail/retail_services.h"
+#include "archive/tests/archive_folder_helpers.h"
+#include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/scripted_dialog_host.h"
+#include "warehouse/stock_ledger_files.h"
+#include "warehouse/stock_ledger_records.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+
+#include <chrono>
+
+namespace zel::production_run_kill_test {
+namespace {
+
+void UseProductionFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WorkingYear = 2024;
+    SetWaitSecondsHandler([](double) {});
+}
+
+test::ScriptedDialogHost* runHost = nullptr;
+
+// The user opens "Produzione" on run 1; unless he saw it posted before (the second argument "1")
+// or the opening says that it is in, he produces two A and two B. The number the form offers at
+// the end is reported.
+int ProductionRun(const QStringList& arguments)
+{
+    static bool seenPosted = false;
+    seenPosted = arguments.value(1) == QStringLiteral("1");
+    ResetRegisteredState();
+    runHost = &test::InstallScriptedDialogHost();
+    runHost->SetDefaultAnswer(kAnswerYes);
+    UseProductionFolder(arguments.value(0));
+    SetPersonalisationDefaults();
+    PersonalisationInteger(kRunNumberLine) = 1;
+    if (!test::OpenStandardArchivesAfresh())
+        return 2;
+    test::ChildReport(QStringLiteral("started"));
+    InstallModalFormRunner([](QDialog& dialog) {
+        auto* form = qobject_cast<TFormDisLav*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        const QString told = runHost->texts().join(u'\n');
+        if (!seenPosted && !told.contains(QStringLiteral("è stata registrata"))
+            && !told.contains(QStringLiteral("è stata completata"))) {
+            form->DateTimePicker1->setDate(QDate(2024, 5, 10));
+            int row = 1;
+            for (const char* code : {"A", "B"}) {
+                SetGridCellText(form->StringGrid1, row, kRunCodeColumn, QString::fromLatin1(code));
+                SetGridCellText(form->StringGrid1, row, kRunDescriptionColumn, QStringLiteral("Articolo ") + code);
+                SetGridCellText(form->StringGrid1, row, kRunQuantityColumn, QStringLiteral("2"));
+                ++row;
+            }
+            test::ChildReport(QStringLiteral("posting"));
+            const auto start = std::chrono::steady_clock::now();
+            if (form->PostProductionRun()) {
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+                test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+            }
+        }
+        test::ChildReport(QStringLiteral("number %1").arg(form->SpinEdit1->value()));
+        return int(QDialog::Rejected);
+    });
+    OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
+    InstallModalFormRunner(nullptr);
+    for (const QString& text : runHost->texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_productionRun("production-run", ProductionRun);
+
+class ProductionRunKillTest : public test::DispatchFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::DispatchFolderTest::SetUp();
+        writeRecords(QStringLiteral("ARTICOLI"), 2, {{1, "A         Articolo A"}, {2, "B         Articolo B"}});
+        UseProductionFolder(base());
+    }
+
+    // The movements of each type under the reference, and the log lines of run 1.
+    struct Posted {
+        int loads = 0, unloads = 0, others = 0, logged = 0;
+        bool operator==(const Posted&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Posted& p)
+    {
+        return out << "{loads " << p.loads << ", unloads " << p.unloads << ", others " << p.others << ", logged "
+                   << p.logged << '}';
+    }
+    Posted posted()
+    {
+        Posted p;
+        if (OpenStockLedger(2024, true, false)) {
+            REC_PNOT2v m;
+            for (int i = 1; ReadStockMovement(m, i); ++i) {
+                if (m.nBolFat.trimmed() != QStringLiteral("Pd1"))
+                    ++p.others;
+                else if (m.TpMovPN == 6)
+                    ++p.loads;
+                else if (m.TpMovPN == 7)
+                    ++p.unloads;
+                else
+                    ++p.others;
+            }
+            ChiudiPnot(2024);
+        }
+        QFile history(BuildFilePath(ArchiveRootFolder, QStringLiteral("LancProd.log")));
+        if (history.open(QIODevice::ReadOnly))
+            p.logged = int(QString::fromLatin1(history.readAll()).count(QStringLiteral("Produzione N. 1 del")));
+        return p;
+    }
+
+    static int offeredNumber(const QStringList& told)
+    {
+        const QStringList numbers = told.filter(QStringLiteral("number "));
+        return numbers.isEmpty() ? -1 : numbers.back().mid(7).toInt();
+    }
+};
+
+TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("production-run", {base(), QStringLiteral("0")}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+        EXPECT_EQ(offeredNumber(told), 2);
+    }
+    const Posted once{2, 2, 0, 1};
+    ASSERT_EQ(posted(), once);
+
+    test::KillMoments moments;
+    int killedInside = 0;
+    int completed = 0;  // kills that left a part of the posting, completed by the next opening
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
+        SCOPED_TRACE(trial);
+        pristine.Restore();
+        bool seenPosted = false;
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("production-run", {base(), QStringLiteral("0")}));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
+            run.Kill();
+            seenPosted = !run.Reports().filter(QStringLiteral("posted ")).isEmpty();
+            killedInside += seenPosted ? 0 : 1;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("production-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+            const QStringList told = rerun.Reports();
+            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
+            // Run 1 is in, whichever way: its number is never offered again.
+            EXPECT_EQ(offeredNumber(told), 2) << told.join(u'\n').toStdString();
+        }
+        ASSERT_EQ(posted(), once);
+        EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(true, false)));
+        EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(false, true)));
+    }
+    RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
+}
+
+}  // namespace
+}  // namespace zel::production_run_kill_test
