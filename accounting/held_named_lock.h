@@ -34,6 +34,16 @@ public:
         return held_;
     }
 
+    // For a posting of the user's own: a name this program already holds (a window of this user
+    // keeps it) does not stop it, and stays held by that window afterwards. The window must then
+    // take the posting into account when it saves.
+    bool TakeArchiveOrOwnHold(const QString& name, const QString& title)
+    {
+        if (HoldsNamedLock(name))
+            return true;
+        return TakeArchive(name, title);
+    }
+
 private:
     QString name_;
     bool held_ = false;

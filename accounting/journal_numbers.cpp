@@ -1,8 +1,10 @@
 #include "accounting/journal_numbers.h"
 
+#include "accounting/statement_archive.h"
 #include "core/accounting_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/global_state.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -10,6 +12,9 @@
 #include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -21,9 +26,23 @@ constexpr int kDefaultNumber = 1000;
 // The file is held only for a read and a two-line write, so it frees up quickly; the attempts cover
 // a few seconds of a slow network.
 constexpr int kLockAttempts = 20;
+// The largest next number a counter may hold: far above any real journal, far enough below the int
+// range that taking numbers never overflows.
+constexpr int kLargestProgressive = 999999999;
+// A single station keeps its counters in memory; the file is kept this many numbers ahead of them,
+// so that a program killed before its close never hands out again a number it gave.
+constexpr int kReservedNumbers = 100;
 
 const QString kLoadTag = QStringLiteral("LoadNumProgrPNota");
 const QString kSaveTag = QStringLiteral("SaveNumProgrPNota");
+
+// What NumPrgPN.dat is known to hold since this program last read or wrote it (0 unknown).
+struct CountersOnFile {
+    int journal = 0;
+    int statement = 0;
+};
+CountersOnFile onFile;
+const StateResetRegistration resetCountersOnFile([] { onFile = CountersOnFile(); });
 
 // Takes the lock of the counters, retrying while another station holds it. On failure, busy tells
 // whether the file was still held by another station after every attempt.
@@ -47,46 +66,164 @@ bool LockCounters(SharedFile& lock, const QString& path, bool* busy = nullptr)
     return false;
 }
 
-// Reads the two counters over the defaults. A line that is no number is traced and leaves its
-// counter (and the ones after it) as they are.
-void ReadCounters()
+// The lines of a journal sheet come four to a registration; the fourth is the code, "|" and the
+// progressive number.
+int HighestNumberInSheet(const QString& path)
 {
+    BinaryFile file;
+    if (!file.OpenRead(path)) {
+        TakeIOResult();
+        return 0;
+    }
+    const QList<QByteArray> lines = file.Read(file.Size()).split('\n');
+    file.Close();
+    TakeIOResult();
+    int highest = 0;
+    for (qsizetype i = 3; i < lines.size(); i += 4) {
+        const QByteArray& line = lines[i];
+        const qsizetype bar = line.indexOf('|');
+        if (bar < 0)
+            continue;
+        bool ok = false;
+        const int number = line.mid(bar + 1).trimmed().toInt(&ok);
+        if (ok && number <= kLargestProgressive)
+            highest = std::max(highest, number);
+    }
+    return highest;
+}
+
+int HighestStoredJournalNumber()
+{
+    // Month sheets M<mm>000<nn>.<yy> and single sheets Msc000<nn>.Unc.
+    static const QRegularExpression sheetName(QStringLiteral("^M(\\d\\d|SC)000\\d+\\.\\w+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString folder = ResolveFolderOrDataFolder(JournalFolder);
+    int highest = 0;
+    for (const QString& name : QDir(FindExistingPath(folder)).entryList(QDir::Files))
+        if (sheetName.match(name).hasMatch())
+            highest = std::max(highest, HighestNumberInSheet(BuildFilePath(folder, name)));
+    return highest;
+}
+
+int HighestStoredStatementNumber()
+{
+    const QString folder = ResolveFolderOrDataFolder(ArchiveRootFolder);
+    int highest = 0;
+    for (const QString& name : QDir(FindExistingPath(folder)).entryList({QStringLiteral("EstCon*.ARC")}, QDir::Files)) {
+        BinaryFile file;
+        if (!file.OpenRead(BuildFilePath(folder, name))) {
+            TakeIOResult();
+            continue;
+        }
+        const QByteArray bytes = file.Read(file.Size());
+        file.Close();
+        TakeIOResult();
+        for (qsizetype at = 0; at + kStatementRecordSize <= bytes.size(); at += kStatementRecordSize) {
+            if (bytes[at + kStatementRecordSize - 1] != 'N')
+                continue;
+            RecStatementOperation operation;
+            DecodeStatementBlock(bytes.constData() + at, operation);
+            const int number = operation.ProgressiveNumber;
+            if (number <= kLargestProgressive)
+                highest = std::max(highest, number);
+        }
+    }
+    return highest;
+}
+
+// A counter line: a number from 1 to the largest; the statement's line may also be blank or 0 (the
+// journal's number). False for anything else: the file is damaged.
+bool ReadCounterLine(const QString& line, bool statement, int& number)
+{
+    if (statement && (line.isEmpty() || line == QLatin1String("0"))) {
+        number = 0;
+        return true;
+    }
+    bool ok = false;
+    const qint64 value = line.toLongLong(&ok);
+    if (!ok || value < 1 || value > kLargestProgressive)
+        return false;
+    number = int(value);
+    return true;
+}
+
+QString CorrectionWarning(bool journal, const QString& text, int number)
+{
+    return QStringLiteral("Il numero progressivo ")
+           + (journal ? QStringLiteral("di prima nota") : QStringLiteral("degli estratti conto"))
+           + QStringLiteral(" (\"") + text + QStringLiteral("\") del file NumPrgPN.dat non è valido: è stato corretto in ")
+           + QString::number(number) + u'.';
+}
+
+// Reads the two counters over the defaults. A missing file gives the defaults; a line that is no
+// number in range is corrected from the numbers stored in the sheets or the statements, and the
+// warning to show (once the lock is let go) is returned.
+QString ReadCounters(bool& corrected)
+{
+    corrected = false;
     NextJournalProgressive = kDefaultNumber;
     NextStatementProgressive = kDefaultNumber;
+    onFile = CountersOnFile();
     TextFile file;
     const bool opened = file.OpenRead(FindExistingPath(GetNumProgrPNotaPath()));
     if (!CheckReadIOResult(kLoadTag) || !opened)
-        return;
-    bool ok = false;
-    const int journal = file.ReadLine().trimmed().toInt(&ok);
-    if (!ok) {
-        TraceDebugEvent(kLoadTag, 106);
-    } else {
-        NextJournalProgressive = journal;
-        const QString second = file.ReadLine().trimmed();
-        const int statement = second.isEmpty() ? 0 : second.toInt(&ok);
-        if (!ok)
-            TraceDebugEvent(kLoadTag, 106);
-        else
-            NextStatementProgressive = statement == 0 ? NextJournalProgressive : statement;
-    }
+        return QString();
+    const QString first = file.ReadLine().trimmed();
+    const QString second = file.ReadLine().trimmed();
     file.Close();
     TakeIOResult();
-}
-
-QByteArray CounterBytes()
-{
-    return QByteArray::number(NextJournalProgressive) + "\r\n" + QByteArray::number(NextStatementProgressive) + "\r\n";
+    QString warning;
+    int journal = 0;
+    if (!ReadCounterLine(first, false, journal)) {
+        TraceDebugEvent(kLoadTag, 106);
+        journal = std::max(kDefaultNumber, HighestStoredJournalNumber() + 1);
+        warning = CorrectionWarning(true, first, journal);
+        corrected = true;
+    } else {
+        onFile.journal = journal;
+    }
+    int statement = 0;
+    if (!ReadCounterLine(second, true, statement)) {
+        TraceDebugEvent(kLoadTag, 106);
+        statement = std::max(kDefaultNumber, HighestStoredStatementNumber() + 1);
+        warning += (warning.isEmpty() ? QString() : QStringLiteral("\n")) + CorrectionWarning(false, second, statement);
+        corrected = true;
+    } else {
+        onFile.statement = statement == 0 ? journal : statement;
+    }
+    NextJournalProgressive = journal;
+    NextStatementProgressive = statement == 0 ? journal : statement;
+    return warning;
 }
 
 // Under the lock held by the caller, or alone for a single station.
-void WriteCounters(SharedFile* lock)
+bool WriteCounters(SharedFile* lock, int journal, int statement)
 {
     const QString path = GetNumProgrPNotaPath();
-    const bool written = lock ? lock->Replace(path, CounterBytes()) : ReplaceFileContents(path, CounterBytes());
-    if (!written)
+    const QByteArray bytes = QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n";
+    const bool written = lock ? lock->Replace(path, bytes) : ReplaceFileContents(path, bytes);
+    if (written)
+        onFile = {journal, statement};
+    else
         CheckWriteIOResult(kSaveTag);
     TakeIOResult();
+    return written;
+}
+
+void WriteCounters(SharedFile* lock)
+{
+    WriteCounters(lock, NextJournalProgressive, NextStatementProgressive);
+}
+
+// The number after count numbers from counter, or 0 when they would pass the largest.
+int NumberAfter(int counter, int count)
+{
+    const qint64 next = qint64(counter) + count;
+    if (counter < 1 || next > kLargestProgressive) {
+        TraceDebugEvent(kSaveTag, 106);
+        return 0;
+    }
+    return int(next);
 }
 
 }  // namespace
@@ -100,7 +237,24 @@ void LoadNumProgrPNota(bool force)
 {
     if (!force && !MultiUserMode)
         return;
-    ReadCounters();
+    bool corrected = false;
+    QString warning;
+    if (!MultiUserMode) {
+        warning = ReadCounters(corrected);
+        if (corrected)
+            WriteCounters(nullptr);
+    } else {
+        // Read under the lock, so that a corrected file is written over what was read.
+        SharedFile lock(SharedFile::LockOn::Companion);
+        const bool locked = LockCounters(lock, GetNumProgrPNotaPath());
+        warning = ReadCounters(corrected);
+        if (corrected && locked)
+            WriteCounters(&lock);
+        lock.Close();
+        TakeIOResult();
+    }
+    if (!warning.isEmpty())
+        ShowWarning(warning);
 }
 
 void SaveNumProgrPNota(bool force)
@@ -130,8 +284,20 @@ int TakeNextProgressiveNumbers(bool journal, int count)
     int& counter = journal ? NextJournalProgressive : NextStatementProgressive;
     count = std::max(count, 1);
     if (!MultiUserMode) {
+        const int next = NumberAfter(counter, count);
+        if (next == 0)
+            return 0;
+        // The file is moved ahead before the number is given: after a kill the next opening starts
+        // past every number this run gave. A failed write is traced and retried at the next take.
+        if (next > (journal ? onFile.journal : onFile.statement)) {
+            const int reserved = int(std::min<qint64>(qint64(next) + kReservedNumbers, kLargestProgressive));
+            if (journal)
+                WriteCounters(nullptr, reserved, std::max(NextStatementProgressive, onFile.statement));
+            else
+                WriteCounters(nullptr, std::max(NextJournalProgressive, onFile.journal), reserved);
+        }
         const int number = counter;
-        counter += count;
+        counter = next;
         return number;
     }
     SharedFile lock(SharedFile::LockOn::Companion);
@@ -143,13 +309,21 @@ int TakeNextProgressiveNumbers(bool journal, int count)
         if (!busy || !AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
             return 0;
     }
-    ReadCounters();
+    bool corrected = false;
+    const QString warning = ReadCounters(corrected);
     const int number = counter;
-    counter += count;
-    WriteCounters(&lock);
+    const int next = NumberAfter(counter, count);
+    if (next != 0) {
+        counter = next;
+        WriteCounters(&lock);
+    } else if (corrected) {
+        WriteCounters(&lock);
+    }
     lock.Close();
     TakeIOResult();
-    return number;
+    if (!warning.isEmpty())
+        ShowWarning(warning);
+    return next != 0 ? number : 0;
 }
 
 QString FillProgressiveNumberIfBlank(const QString& text, bool journal)

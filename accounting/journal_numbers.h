@@ -5,23 +5,28 @@
 // second number 0 reads as the first. The counters are NextJournalProgressive and
 // NextStatementProgressive (core/accounting_hooks.h).
 //
-// A single station keeps them in memory, read when the workspace opens and written when it closes.
-// In multi-user mode every number taken is read from and written back to the shared file, with the
-// file's lock (its companion NumPrgPN.dat.Lck) held from the read to the write, so that two stations
-// never hand out the same number.
+// A single station keeps them in memory, read when the workspace opens and written when it closes;
+// the file is kept a run of numbers ahead of them as they are taken, so a program killed before its
+// close never hands out a number twice. In multi-user mode every number taken is read from and
+// written back to the shared file, with the file's lock (its companion NumPrgPN.dat.Lck) held from
+// the read to the write, so that two stations never hand out the same number.
+//
+// A line that is no number from 1 to 999,999,999 is damaged: it is corrected to the number after the
+// highest stored in the journal sheets (or the statements), with a warning, and written back.
 
 #include <QString>
 
 namespace zel {
 
 QString GetNumProgrPNotaPath();
-// Act only when force is set or in multi-user mode. A read failure is traced under
-// "LoadNumProgrPNota" and leaves 1000 and 1000; a write failure under "SaveNumProgrPNota".
+// Act only when force is set or in multi-user mode. A missing file leaves 1000 and 1000; a read
+// failure is traced under "LoadNumProgrPNota", a write failure under "SaveNumProgrPNota".
 void LoadNumProgrPNota(bool force);
 void SaveNumProgrPNota(bool force);
 // The current number of the journal series (journal) or the statement series, which then goes up
 // by one. In multi-user mode a file held by another station after every attempt asks "Archivio
-// occupato, riprovare"; No, or a lock that cannot be had at all, gives 0: no number.
+// occupato, riprovare"; No, or a lock that cannot be had at all, gives 0: no number. 0 also when the
+// series has no numbers left.
 int TakeNextProgressiveNumber(bool journal);
 // The first of count numbers in a row, taken in one go (one take of the lock).
 int TakeNextProgressiveNumbers(bool journal, int count);

@@ -68,6 +68,25 @@ namespace zel {
 
 namespace {
 
+// An operation as the statement file holds it: two loads of the same chain give the same blocks.
+std::array<char, kStatementBlockSize> StatementBlock(const RecStatementOperation& operation)
+{
+    std::array<char, kStatementBlockSize> block{};
+    EncodeStatementBlock(operation, block.data());
+    return block;
+}
+
+// Sorted, for comparing two loads as sets with repeats.
+std::vector<std::array<char, kStatementBlockSize>> StatementBlocks(const std::vector<RecStatementOperation>& operations)
+{
+    std::vector<std::array<char, kStatementBlockSize>> blocks;
+    blocks.reserve(operations.size());
+    for (const RecStatementOperation& o : operations)
+        blocks.push_back(StatementBlock(o));
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
 constexpr int kStatementLogArea = 3;
 constexpr int kStatementSavedEvent = 31;
 constexpr int kStatementCarriedEvent = 32;
@@ -566,6 +585,7 @@ void TFormEstCon::FillGrid()
                                           : QStringLiteral("Estratto Conto Cliente"))
                    + QStringLiteral(" : ") + (archive_ && party_ ? GetPartyNameAndCity(archive_, party_) : QString()));
     loadedCount_ = int(StatementOperations.size());
+    stored_ = StatementBlocks(StatementOperations);
     FillRowsFromList();
 }
 
@@ -613,6 +633,40 @@ void TFormEstCon::ReadGridBack()
 bool TFormEstCon::SaveStatement()
 {
     ReadGridBack();
+    // The statement as stored now: what was posted to it while the window was open (a document of
+    // the party posted meanwhile, by this user or in single-user mode) is kept, never written over
+    // with the rows read at the opening.
+    std::vector<RecStatementOperation> edited = std::move(StatementOperations);
+    const StatementLoadResult loaded = LoadPartyStatementChecked(archive_, party_);
+    std::vector<std::array<char, kStatementBlockSize>> now;
+    if (loaded == StatementLoadResult::Loaded)
+        now = StatementBlocks(StatementOperations);
+    std::vector<RecStatementOperation> storedNow = std::move(StatementOperations);
+    StatementOperations = std::move(edited);
+    if (loaded == StatementLoadResult::Failed) {
+        ShowError(QStringLiteral("Nel salvataggio dell'estratto conto"));
+        return false;
+    }
+    std::vector<std::array<char, kStatementBlockSize>> gone;
+    std::set_difference(stored_.begin(), stored_.end(), now.begin(), now.end(), std::back_inserter(gone));
+    if (!gone.empty()) {
+        // Removed or changed by someone else: the rows shown no longer say what is stored.
+        ShowError(QStringLiteral("L'estratto conto è stato modificato da un'altra operazione dopo l'apertura: le modifiche "
+                                 "non sono state salvate. Chiudere e riaprire l'estratto conto."));
+        return false;
+    }
+    // Posted meanwhile: in the file now and not at the opening (counted, for equal operations).
+    std::vector<std::array<char, kStatementBlockSize>> posted;
+    std::set_difference(now.begin(), now.end(), stored_.begin(), stored_.end(), std::back_inserter(posted));
+    int added = 0;
+    for (const RecStatementOperation& o : storedNow) {
+        const auto found = std::find(posted.begin(), posted.end(), StatementBlock(o));
+        if (found == posted.end())
+            continue;
+        posted.erase(found);
+        StatementOperations.push_back(o);
+        ++added;
+    }
     // The save drops the blank rows: count what stays.
     const auto kept = std::count_if(StatementOperations.begin(), StatementOperations.end(),
                                     [](const RecStatementOperation& o) { return IsNotBlank(o.Description); });
@@ -621,6 +675,16 @@ bool TFormEstCon::SaveStatement()
         return false;
     }
     modified_ = false;
+    // What is stored from now on, as a load gives it.
+    std::vector<RecStatementOperation> saved = StatementOperations;
+    if (LoadPartyStatementChecked(archive_, party_) == StatementLoadResult::Loaded)
+        stored_ = StatementBlocks(StatementOperations);
+    StatementOperations = std::move(saved);
+    if (added > 0) {
+        FillRowsFromList();
+        ShowInfo(QStringLiteral("Nell'estratto conto sono state registrate altre operazioni dopo l'apertura: ")
+                 + QString::number(added) + QStringLiteral(" operazioni aggiunte alle righe salvate."));
+    }
     LogSessionEvent(kStatementLogArea,
                     QStringLiteral("Mod. [da ") + QString::number(loadedCount_) + QStringLiteral(" a ") + QString::number(kept)
                         + QStringLiteral("] ") + windowTitle(),

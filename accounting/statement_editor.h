@@ -5,12 +5,14 @@
 // through a file into another party's statement and saved back to the statement archive.
 
 #include "accounting/remembered_grid_cell.h"
+#include "accounting/statement_archive.h"
 
 #include <QDialog>
 
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -231,6 +233,8 @@ private:
     QWidget* tabDetails_ = nullptr;
     QWidget* tabComplete_ = nullptr;
     int loadedCount_ = 0;
+    // The party's operations as stored when the window read them (or last saved), sorted blocks.
+    std::vector<std::array<char, kStatementBlockSize>> stored_;
     int conversions_ = 0;
     std::unique_ptr<RememberedGridCell> cell_;
     int hitRow_ = -1;

@@ -80,7 +80,7 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
         return false;
     }
     HeldNamedLock lock;
-    if (!lock.TakeArchive(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
+    if (!lock.TakeArchiveOrOwnHold(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
         return false;
     LoadStatementKeys(archive, false, false);
     // Used up even when the posting fails.
@@ -133,7 +133,7 @@ bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int mo
         return false;
     // The same lock as posting: an operation posted meanwhile is not lost by this rewrite.
     HeldNamedLock lock;
-    if (!lock.TakeArchive(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
+    if (!lock.TakeArchiveOrOwnHold(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
         return false;
     LoadStatementKeys(archive, false, false);
     QString text = description;

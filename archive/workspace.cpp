@@ -1,4 +1,6 @@
 #include "archive/workspace.h"
+#include "archive/workspace_leftovers.h"
+#include "core/file_leftovers.h"
 
 #include "core/shell_hooks.h"
 
@@ -146,6 +148,25 @@ void CheckArchiveFolder()
     }
     ExitRequested = IsDataFolderMissing();
 }
+
+}  // namespace
+
+void RemoveLeftoverSaveFiles()
+{
+    QStringList swept;
+    for (const QString* folder : {&DataFolder, &SysFolder, &OtherFilesFolder, &TempFolder, &ArchiveRootFolder,
+                                  &JournalFolder, &DocPdfFolder, &ExchangeFolder, &XmlFolder}) {
+        if (IsBlank(*folder))
+            continue;
+        const QString resolved = FindExistingPath(ResolveFolderOrDataFolder(*folder));
+        if (swept.contains(resolved) || !DirectoryExists(resolved))
+            continue;
+        swept << resolved;
+        RemoveLeftoverReplacements(resolved);
+    }
+}
+
+namespace {
 
 // Step 6: only the server recreates the shared files; the day state is taken from InfoMu.dat before.
 void RecreateMultiUserFilesOnServer()
@@ -302,6 +323,7 @@ void OpenWorkspace()
     CheckArchiveFolder();
     if (ExitRequested)
         return;
+    RemoveLeftoverSaveFiles();
 
     LoadSharedPersonalisationFile();
     AccountingServices().LoadNumProgrPNota(true);

@@ -1,5 +1,6 @@
 #include "core/file_io.h"
 
+#include "core/file_leftovers.h"
 #include "core/global_state.h"
 #include "core/windows1252.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
@@ -536,6 +538,39 @@ namespace {
 
 std::atomic<unsigned> g_replacementCounter{0};
 
+// Exclusive lock of the whole file, owned by the open file description. A save holds it on its
+// temporary file until the rename, so the clean-up of leftovers can tell a live save from a dead one
+// (on any station: a process number means nothing on another machine, nor after it was reused).
+bool LockWholeFile(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    lock.l_pid = 0;
+    int result;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (result == -1 && errno == EINTR);
+    return result == 0;
+}
+
+// The open file is still the one the path names.
+bool IsFileAtPath(int fd, const QString& path)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::stat(EncodedPath(path).constData(), &named) == 0
+           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+QString NextTemporaryName(const QString& target)
+{
+    return target + QStringLiteral(".~") + QString::number(::getpid()) + QLatin1Char('-')
+           + QString::number(g_replacementCounter.fetch_add(1)) + QStringLiteral(".tmp");
+}
+
 // Writes every byte or throws the IO error of the file named by path.
 void WriteAll(int fd, const void* data, qint64 count, const QString& path)
 {
@@ -578,8 +613,7 @@ bool FileReplacement::Open(const QString& target)
     target_ = ResolveForOpen(target, false);
     // The same folder, so the rename never crosses file systems; the process and a counter keep
     // two saves of the same file (two stations, two forms) on different temporary files.
-    temporary_ = target_ + QStringLiteral(".~") + QString::number(::getpid()) + QLatin1Char('-')
-                 + QString::number(g_replacementCounter.fetch_add(1)) + QStringLiteral(".tmp");
+    temporary_ = NextTemporaryName(target_);
     inPlace_ = false;
     struct stat st;
     const bool exists = ::stat(EncodedPath(target_).constData(), &st) == 0;
@@ -588,10 +622,25 @@ bool FileReplacement::Open(const QString& target)
         SetIOResult(kIoAccessDenied);
         return false;
     }
-    const timespec before = FolderChangeTime(temporary_);
-    int fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0)
+    int fd = -1;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const timespec before = FolderChangeTime(temporary_);
+        fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            break;
         NoteFolderChange(temporary_, before, true);
+        // Locked, and still in its place: the clean-up of another program opening the folder may
+        // have taken it for a leftover between its creation and the lock. A file system without
+        // such locks leaves the file unlocked, and the clean-up then never removes it.
+        const bool locked = LockWholeFile(fd);
+        const bool heldElsewhere = !locked && (errno == EAGAIN || errno == EACCES);
+        if (!heldElsewhere && IsFileAtPath(fd, temporary_))
+            break;
+        ::close(fd);
+        fd = -1;
+        temporary_ = NextTemporaryName(target_);
+        errno = EAGAIN;
+    }
     if (fd < 0 && (errno == EACCES || errno == EPERM) && exists) {
         // A folder where no new file may be made but whose file may be written: rewriting it in
         // place is the only way left.
@@ -623,19 +672,25 @@ bool FileReplacement::Commit()
     int code = 0;
     if (::fsync(fd_) != 0)
         code = IoCodeFromErrno(errno, target_);
-    if (::close(fd_) != 0 && code == 0)
-        code = IoCodeFromErrno(errno, target_);
-    fd_ = -1;
     if (inPlace_) {
+        if (::close(fd_) != 0 && code == 0)
+            code = IoCodeFromErrno(errno, target_);
+        fd_ = -1;
         SetIOResult(code);
         return code == 0;
     }
+    // The temporary file stays open (and locked) until it has its name: until then it is a save
+    // going on, not a leftover.
     const timespec before = FolderChangeTime(target_);
     if (code == 0 && ::rename(EncodedPath(temporary_).constData(), EncodedPath(target_).constData()) != 0)
         code = IoCodeFromErrno(errno, target_);
     NoteFolderChange(target_, before, code == 0);
-    if (code != 0) {
+    if (code != 0)
         ::unlink(EncodedPath(temporary_).constData());
+    // Flushed and in place: what the close says no longer changes the outcome.
+    ::close(fd_);
+    fd_ = -1;
+    if (code != 0) {
         temporary_.clear();
         SetIOResult(code);
         return false;
@@ -656,6 +711,28 @@ void FileReplacement::Abandon()
         ::unlink(EncodedPath(temporary_).constData());
         temporary_.clear();
     }
+}
+
+int RemoveLeftoverReplacements(const QString& folder)
+{
+    static const QRegularExpression leftover(QStringLiteral("^.+\\.~\\d+-\\d+\\.tmp$"));
+    const QString native = FindExistingPath(folder);
+    int removed = 0;
+    for (const QString& name : QDir(native).entryList({QStringLiteral("*.~*.tmp")}, QDir::Files | QDir::Hidden)) {
+        if (!leftover.match(name).hasMatch())
+            continue;
+        const QString path = QDir(native).filePath(name);
+        const int fd = ::open(EncodedPath(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // A save still going on holds its lock; one that ended has renamed the file away.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockWholeFile(fd) && IsFileAtPath(fd, path)
+            && ::unlink(EncodedPath(path).constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes)

@@ -10,6 +10,7 @@
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace {
 struct NamedLockState {
     QString LastNamedLockHolder;
     bool NamedLockUnavailable = false;
+    // The names this program holds (taken by it and not released), as the register stores them.
+    QSet<QByteArray> heldHere;
 };
 
 NamedLockState namedLockState;
@@ -138,20 +141,40 @@ void ResetNamedLockFile(const QString& path)
     TakeIOResult();
 }
 
-bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
+namespace {
+
+// The name as the register stores and compares it; false when named locks do not apply.
+bool RegisterKey(QString& name, QByteArray& key)
 {
-    LastNamedLockHolder.clear();
-    QString name = requestedName;
     if (PrepareNamedLockName(name))
-        return true;
+        return false;
     // A path built here has "/" between its folders: only its file name counts as well, so that
     // stations reaching the shared folder by different paths exclude each other.
     if ((name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/'))) && name.contains(QLatin1Char('.')))
         name = ExtractFileNamePart(name);
     // Compared as the register stores it, cut to its bytes: a longer name, or one with characters
     // the code page lacks, would otherwise never match its own record and exclude nobody.
-    const QByteArray key = EncodeWindows1252(name).left(kNamedLockTextLength);
+    key = EncodeWindows1252(name).left(kNamedLockTextLength);
     name = DecodeWindows1252(key);
+    return true;
+}
+
+}  // namespace
+
+bool HoldsNamedLock(const QString& requestedName)
+{
+    QString name = requestedName;
+    QByteArray key;
+    return RegisterKey(name, key) && namedLockState.heldHere.contains(key);
+}
+
+bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
+{
+    LastNamedLockHolder.clear();
+    QString name = requestedName;
+    QByteArray key;
+    if (!RegisterKey(name, key))
+        return true;
 
     SharedFile file(SharedFile::LockOn::Companion);
     if (!OpenRegister(file, GetNamedLockFilePath()) || ExitRequested) {
@@ -194,6 +217,10 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
         record.Holder = StationName;
         data.Seek(position * kNamedLockRecordSize);
         data.Write(EncodeRecord(record));
+        if (state != 0)
+            namedLockState.heldHere.insert(key);
+        else
+            namedLockState.heldHere.remove(key);
     }
     file.Close();
     TakeIOResult();

@@ -241,6 +241,16 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                                && RoleField(archive, FieldRole::ArticleCurrentQuantity) == target;
 
     LogSessionEvent(kSessionArea, caption + QStringLiteral(" - ") + change.description, kQuickModifyLogCode);
+    if (change.kind == kQuickProgressive && change.barcode) {
+        // The counter is stored past every barcode the run may give before any is written: a run
+        // killed midway never gives its barcodes again.
+        const double first = archive->DAT.UltimoCodBar;
+        for (const ELEM& element : archive->Elements)
+            if (element.ValidoSel)
+                NextValidEanNumber(archive->DAT.UltimoCodBar);
+        SaveDatiArchMulti(archive);
+        archive->DAT.UltimoCodBar = first;
+    }
     if (!ApriArchivio(archive, true, false))
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -798,8 +798,11 @@ void ShowFieldInformation()
     if (s.archive == nullptr || !IsEditorField(n))
         return;
     const INF_CAMPI& field = s.archive->DatiCampi[n];
+    // The name comes from the structure file: only a file of the help folder is opened.
+    if (IsNotBlank(field.NFINF) && !CheckNameInsideFolder(field.NFINF))
+        return;
     ShowTextPreviewFile(QStringLiteral("Help campo: ") + field.NomeCampo,
-                        GetHelpFolderFile(field.NFINF + QStringLiteral(".rtf")), true, false, false);
+                        GetHelpFolderFile(TrimControlChars(field.NFINF) + QStringLiteral(".rtf")), true, false, false);
 }
 
 void ShowEditorHelpPage()

@@ -454,8 +454,10 @@ void ApplyAutomaticCodes(bool fromCounter)
         return;
     if (archive->DAT.InserCodAutoOk)
         AssignNextCode(fromCounter);
+    // The barcode counter is stored as it is taken: a program killed before the element's save
+    // never gives the barcode again.
     if (archive->DAT.InsCodBarAutoOk)
-        AssignNextBarcode(false);
+        AssignNextBarcode(true);
 }
 
 void AssignNextCode(bool fromCounter)

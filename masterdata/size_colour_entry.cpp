@@ -526,8 +526,9 @@ void TFormInsMis::copyBaseIntoRow(int row)
     QString barcode;
     if (archive->DAT.InsCodBarAutoOk && AdvanceAutomaticBarcode(archive, barcode)) {
         setRowValue(row, archive->DAT.NumCCodBarAuto, barcode);
-        if (MultiUserMode)
-            SaveDatiArchMulti(archive);
+        // Stored as it is taken, by a single station too: a program killed before the articles
+        // are saved never gives the barcode again.
+        SaveDatiArchMulti(archive);
     }
 }
 

@@ -133,7 +133,7 @@ QString ResolveBackgroundPath(const QString& file)
 {
     if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
         return file;
-    return ArchiveRootFolder + file;
+    return BuildFilePath(ArchiveRootFolder, file);
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void ResetModuleLayout()
 
 QString ModuleLayoutPath(const QString& name)
 {
-    return ArchiveRootFolder + TrimControlChars(name) + QStringLiteral(".mdl");
+    return BuildFilePath(ArchiveRootFolder, TrimControlChars(name) + QStringLiteral(".mdl"));
 }
 
 QByteArray ModuleLayoutBytes(const ModuleLayoutData& m)

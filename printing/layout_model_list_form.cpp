@@ -266,7 +266,7 @@ void TFormLeggiPdp::FillModelList(bool rebuildFeatures)
     const bool filterFeatures = !rebuildFeatures && !GroupFeatures->isHidden();
     const bool inverted = CheckNon->isChecked();
 
-    const QDir folder(ArchiveRootFolder);
+    const QDir folder(FindExistingPath(ResolveFolderOrDataFolder(ArchiveRootFolder)));
     const QStringList files = folder.entryList({QStringLiteral("*.Pdp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& file : files) {
         const QString name = CapitaliseFirstLetter(QFileInfo(file).completeBaseName());

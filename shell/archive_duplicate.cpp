@@ -152,7 +152,7 @@ bool RenameUserArchive(const QString& source, const QString& target)
         }
         moves.push_back(move);
     }
-    if (!QFileInfo(FindExistingPath(ArchiveRootFolder)).isWritable()) {
+    if (!QFileInfo(FindExistingPath(ResolveFolderOrDataFolder(ArchiveRootFolder))).isWritable()) {
         ShowErrorWithDetail(QStringLiteral("Impossibile rinominare l'archivio "), source);
         return false;
     }

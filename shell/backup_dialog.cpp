@@ -248,9 +248,9 @@ void TFormSavPer::RunManualBackup()
     {
         const SavedBackupSettings saved;
         if (ModeList->itemIndex() == kDataExchangeMode
-            && !QFileInfo(FindExistingPath(NativePath(ExchangeFolder))).isDir()) {
+            && !QFileInfo(FindExistingPath(ResolveFolderOrDataFolder(ExchangeFolder))).isDir()) {
             CreateFolderLevel(MakerFolder);
-            CreateFolderLevel(ExchangeFolder);
+            CreateFolderLevel(ResolveFolderOrDataFolder(ExchangeFolder));
         }
         AutomaticBackupOn = true;
         ConfirmBeforeBackup = false;

@@ -430,7 +430,7 @@ void TFormArcAtt::PrepareFieldActivation(RecArchivio* archive)
 void TFormArcAtt::FillProfileList()
 {
     ListBox_Profili->clear();
-    const QDir folder(FindExistingPath(ArchiveRootFolder));
+    const QDir folder(FindExistingPath(ResolveFolderOrDataFolder(ArchiveRootFolder)));
     for (const QString& name : folder.entryList({QStringLiteral("*.") + ProfileExtension}, QDir::Files, QDir::Name | QDir::IgnoreCase))
         ListBox_Profili->addItem(CapitaliseFileBaseName(name));
 }

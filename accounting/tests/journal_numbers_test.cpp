@@ -1,4 +1,5 @@
 #include "accounting/journal_numbers.h"
+#include "accounting/statement_archive.h"
 #include "accounting/tests/journal_folder_fixture.h"
 
 #include "archive/system_parameters.h"
@@ -7,11 +8,17 @@
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
+#include "core/global_state.h"
 #include "core/slot_file.h"
+#include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSet>
 
+#include <iostream>
 #include <memory>
 
 #include <sys/wait.h>
@@ -21,6 +28,33 @@ namespace zel {
 namespace {
 
 class JournalNumbersTest : public test::JournalFolderTest {};
+
+void UseJournalFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    JournalFolder = ArchiveRootFolder;
+}
+
+// One station opening the folder and taking journal and statement numbers, one or a few at a time,
+// until it is killed; each number is reported once taken ("J 1000", "S 1000").
+int TakeNumbersUntilKilled(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::InstallScriptedDialogHost();
+    UseJournalFolder(arguments.value(0));
+    LoadNumProgrPNota(true);
+    QRandomGenerator random(arguments.value(1).toUInt());
+    for (;;) {
+        const bool journal = random.bounded(3) != 0;
+        const int count = 1 + int(random.bounded(4));
+        const int first = TakeNextProgressiveNumbers(journal, count);
+        for (int i = 0; i < count; ++i)
+            test::ChildReport(QStringLiteral("%1 %2").arg(journal ? u'J' : u'S').arg(first + i));
+    }
+}
+
+test::ChildRoutineRegistration g_takeNumbers("take-journal-numbers", TakeNumbersUntilKilled);
 
 TEST_F(JournalNumbersTest, FileIsReadAndWrittenWhenForcedOrShared)
 {
@@ -44,29 +78,101 @@ TEST_F(JournalNumbersTest, FileIsReadAndWrittenWhenForcedOrShared)
     SaveNumProgrPNota(true);
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1500\r\n42\r\n");
 
-    // Lines that are no numbers leave the defaults.
-    const std::tuple<const char*, int, int> damaged[] = {
-        {"abc\r\n12\r\n", 1000, 1000}, {"1200\r\nx\r\n", 1200, 1000}, {"1300", 1300, 1300}, {"", 1000, 1000}};
-    for (const auto& [bytes, journal, statement] : damaged) {
+    // A line that is no number in range is corrected past what is stored, with a warning, and the
+    // file written back; with nothing stored that is the default.
+    const std::tuple<const char*, int, int, int> damaged[] = {{"abc\r\n12\r\n", 1000, 12, 1},
+                                                              {"1200\r\nx\r\n", 1200, 1000, 1},
+                                                              {"1300", 1300, 1300, 0},
+                                                              {"", 1000, 1000, 1},
+                                                              {"-5\r\n-7\r\n", 1000, 1000, 2},
+                                                              {"2147483647\r\n0\r\n", 1000, 1000, 1},
+                                                              {"99999999999\r\n2000\r\n", 1000, 2000, 1}};
+    for (const auto& [bytes, journal, statement, warnings] : damaged) {
         writeFile("Dati/Archivi/NumPrgPN.dat", bytes);
+        dialogs().Clear();
         LoadNumProgrPNota(true);
         EXPECT_EQ(NextJournalProgressive, journal) << bytes;
         EXPECT_EQ(NextStatementProgressive, statement) << bytes;
+        EXPECT_EQ(int(dialogs().texts().join("\n").count("non è valido")), warnings) << bytes;
+        if (warnings > 0) {
+            EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"),
+                      QByteArray::number(journal) + "\r\n" + QByteArray::number(statement) + "\r\n");
+        }
     }
+}
+
+TEST_F(JournalNumbersTest, ADamagedCounterIsCorrectedPastTheStoredNumbers)
+{
+    // A sheet whose highest registration is 4321 and a statement whose highest operation is 2500
+    // (a deleted record of 9000 does not count).
+    writeFile("Dati/Archivi/M0300002.24", "1012112\r\n 1.25000000000000E+0001\r\nUno\r\nE0001|4321\r\n"
+                                         "1012113\r\n 1.00000000000000E+0000\r\nDue|tre\r\nU0001|17\r\n");
+    writeFile("Dati/Archivi/Msc00003.Unc", "1012112\r\n 1.0E+0000\r\nTre\r\nE0001|4000\r\n");
+    writeFile("Dati/Archivi/Altro.24", "1\r\n2\r\n3\r\nE0001|9999\r\n");
+    QByteArray statement;
+    for (const auto& [number, status] : {std::pair{2500, 'N'}, std::pair{9000, 'A'}}) {
+        RecStatementOperation operation;
+        operation.Description = QStringLiteral("Fattura");
+        operation.ProgressiveNumber = number;
+        statement += EncodeStatementRecord(operation, kStatementNone, 1, status);
+    }
+    writeFile("Dati/Archivi/EstCon1.ARC", statement);
+
+    writeFile("Dati/Archivi/NumPrgPN.dat", "-2147483648\r\n2147483647\r\n");
+    LoadNumProgrPNota(true);
+    EXPECT_EQ(NextJournalProgressive, 4322);
+    EXPECT_EQ(NextStatementProgressive, 2501);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().first().contains("corretto in 4322")) << dialogs().texts().first().toStdString();
+    EXPECT_TRUE(dialogs().texts().first().contains("corretto in 2501"));
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "4322\r\n2501\r\n");
+
+    // Several stations: corrected under the lock as the number is taken.
+    MultiUserMode = true;
+    dialogs().Clear();
+    writeFile("Dati/Archivi/NumPrgPN.dat", "x\r\n0\r\n");
+    EXPECT_EQ(TakeNextProgressiveNumber(true), 4322);
+    EXPECT_EQ(dialogs().texts().size(), 1);
+    // The statement line 0 reads as the journal number.
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "4323\r\n4322\r\n");
+}
+
+TEST_F(JournalNumbersTest, TheLastNumbersOfTheSeriesAreNotPassed)
+{
+    // No overflow at the end of the range: the series gives its last number, then none.
+    NextJournalProgressive = 999999997;
+    EXPECT_EQ(TakeNextProgressiveNumbers(true, 2), 999999997);
+    EXPECT_EQ(TakeNextProgressiveNumber(true), 0);
+    EXPECT_EQ(NextJournalProgressive, 999999999);
+    LoadNumProgrPNota(true);
+    EXPECT_EQ(NextJournalProgressive, 999999999);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    MultiUserMode = true;
+    writeFile("Dati/Archivi/NumPrgPN.dat", "999999998\r\n0\r\n");
+    EXPECT_EQ(TakeNextProgressiveNumbers(true, 2), 0);
+    EXPECT_EQ(TakeNextProgressiveNumber(true), 999999998);
+    EXPECT_EQ(TakeNextProgressiveNumber(true), 0);
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "999999999\r\n999999998\r\n");
 }
 
 TEST_F(JournalNumbersTest, NumbersAreTakenFromMemoryOrFromTheSharedFile)
 {
-    // One station: the counters in memory, the file untouched.
+    // One station: the counters in memory, the file kept ahead of them.
     NextJournalProgressive = 1500;
     NextStatementProgressive = 1500;
     EXPECT_EQ(TakeNextProgressiveNumber(true), 1500);
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1601\r\n1500\r\n");
     EXPECT_EQ(TakeNextProgressiveNumber(true), 1501);
     EXPECT_EQ(TakeNextProgressiveNumber(false), 1500);
     EXPECT_EQ(FillProgressiveNumberIfBlank(" ", true), "1502");
     EXPECT_EQ(FillProgressiveNumberIfBlank("77", true), "77");
     EXPECT_EQ(NextJournalProgressive, 1503);
-    EXPECT_FALSE(QFile::exists(path("Dati/Archivi/NumPrgPN.dat")));
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1601\r\n1601\r\n");
+    // A run of numbers past the reserve moves the file again; the close writes the counters.
+    EXPECT_EQ(TakeNextProgressiveNumbers(true, 150), 1503);
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1753\r\n1601\r\n");
+    SaveNumProgrPNota(true);
+    EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), "1653\r\n1501\r\n");
 
     // Several stations: every number is read from the file and written back.
     MultiUserMode = true;
@@ -149,6 +255,49 @@ TEST_F(JournalNumbersTest, TwoStationsNeverTakeTheSameNumber)
     EXPECT_TRUE(seen.contains(1000));
     EXPECT_TRUE(seen.contains(1000 + 2 * kTakes - 1));
     EXPECT_EQ(readFile("Dati/Archivi/NumPrgPN.dat"), QByteArray::number(1000 + 2 * kTakes) + "\r\n1000\r\n");
+}
+
+TEST_F(JournalNumbersTest, ASingleStationKilledAfterTakingNumbersNeverGivesThemAgain)
+{
+    // Every run opens the folder as the program does, takes numbers and is killed at a random moment
+    // (the seed, printed, replays the moments); the numbers of all runs and of the opening after the
+    // last one are all different.
+    const quint32 seed = qEnvironmentVariableIsSet("ZEL_KILL_SEED") ? quint32(qEnvironmentVariableIntValue("ZEL_KILL_SEED"))
+                                                                     : QRandomGenerator::global()->generate();
+    SCOPED_TRACE("ZEL_KILL_SEED=" + std::to_string(seed));
+    RecordProperty("kill_seed", std::to_string(seed));
+    QRandomGenerator random(seed);
+    QSet<QString> given;
+    int shared = 0;
+    const int trials = test::CrashTrials(8);
+    for (int trial = 0; trial < trials; ++trial) {
+        test::ChildProcess child;
+        ASSERT_TRUE(child.Start("take-journal-numbers", {base(), QString::number(random.generate())}));
+        ASSERT_TRUE(child.WaitForReports(1 + int(random.bounded(400)), 60000)) << "the child took no number";
+        struct timespec pause {0, long(random.bounded(5000)) * 1000};
+        ::nanosleep(&pause, nullptr);
+        child.Kill();
+        for (const QString& number : child.Reports()) {
+            if (given.contains(number))
+                ++shared;
+            given.insert(number);
+        }
+    }
+    // The next opening.
+    UseJournalFolder(base());
+    LoadNumProgrPNota(true);
+    for (const bool journal : {true, false}) {
+        for (int i = 0; i < 50; ++i) {
+            const QString number = QStringLiteral("%1 %2").arg(journal ? u'J' : u'S').arg(TakeNextProgressiveNumber(journal));
+            if (given.contains(number))
+                ++shared;
+            given.insert(number);
+        }
+    }
+    EXPECT_EQ(shared, 0) << "in " << given.size() << " numbers after " << trials << " kills";
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
+    std::cout << "[ kills ] " << trials << " kills, " << given.size() << " numbers, " << shared << " shared, seed "
+              << seed << std::endl;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "accounting/journal_forms.h"
 #include "accounting/statement_archive.h"
 #include "accounting/statement_editor.h"
+#include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
@@ -338,6 +339,84 @@ TEST_F(StatementEditorTest, EditingFromTheMasterDataHoldsThePartyLock)
     EXPECT_EQ(loaded(7).size(), 5);
     EXPECT_TRUE(TakeNamedLock(lockName));  // released afterwards
 
+    MultiUserMode = false;
+}
+
+TEST_F(StatementEditorTest, APostingMadeWhileTheEditorIsOpenIsKeptBySalva)
+{
+    // Single user: the party's document is posted while its statement is open with a change.
+    TFormEstCon form(CustomersArchive.get(), StatementParty(7), true, true);
+    form.FillGrid();
+    SetGridCellText(form.JvSg, 5, 2, "Aggiunta");
+    ASSERT_TRUE(PostStatementOperation(CustomersArchive.get(), StatementParty(7), 9, 3, 2025, 2025, "Fattura 3", "3", 30,
+                                       0, 3, 0));
+    dialogs().Clear();
+    form.BitBtn1Click();
+    EXPECT_TRUE(form.Saved());
+    const QStringList stored = loaded(7);
+    EXPECT_EQ(stored.size(), 6) << stored.join(" | ").toStdString();
+    EXPECT_TRUE(stored.contains("Fattura 3/5000"));
+    EXPECT_EQ(stored.filter("Aggiunta").size(), 1);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().first().contains("1 operazioni aggiunte"));
+
+    // An operation removed meanwhile: the rows shown are not written over what is stored.
+    TFormEstCon second(CustomersArchive.get(), StatementParty(7), true, true);
+    LoadPartyStatement(CustomersArchive.get(), StatementParty(7));
+    second.FillGrid();
+    SetGridCellText(second.JvSg, 7, 2, "Altra");
+    LoadPartyStatement(CustomersArchive.get(), StatementParty(7));
+    StatementOperations.erase(StatementOperations.begin());
+    ASSERT_TRUE(SavePartyStatement(CustomersArchive.get(), StatementParty(7)));
+    dialogs().Clear();
+    second.BitBtn1Click();
+    EXPECT_FALSE(second.Saved());
+    EXPECT_FALSE(second.Closed());
+    EXPECT_TRUE(dialogs().last().request.text.contains("non sono state salvate"));
+    EXPECT_EQ(loaded(7).size(), 5);
+    EXPECT_TRUE(loaded(7).filter("Altra").isEmpty());
+}
+
+TEST_F(StatementEditorTest, TheUsersOwnEditorDoesNotBlockItsPosting)
+{
+    // Several stations: the editor holds the party; the same user's posting goes through at once,
+    // and the editor's save keeps it. Another station is still kept out.
+    MultiUserMode = true;
+    StationCount = 5;
+    StationNumber = 1;
+    StationName = "SERVER";
+    ASSERT_TRUE(CreaRecMultiUt());
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    writeFile("Dati/Archivi/NumPrgPN.dat", "1000\r\n5000\r\n");
+    ASSERT_TRUE(TakeStationAliveLock());
+    const QString lockName = FormatPartyKey(QStringLiteral("RecEsC"), AClienti7, 7);
+    bool posted = false;
+    bool heldAfterPosting = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormEstCon&>(dialog);
+        SetGridCellText(form.JvSg, 5, 2, "Aggiunta");
+        posted = PostStatementOperation(CustomersArchive.get(), StatementParty(7), 9, 3, 2025, 2025, "Fattura 3", "3", 30,
+                                        0, 3, 0);
+        heldAfterPosting = HoldsNamedLock(lockName);
+        form.BitBtn1Click();
+        return dialog.result();
+    });
+    OpenStatementEditorForParty(CustomersArchive.get(), StatementParty(7), true, true, false);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(heldAfterPosting);
+    EXPECT_FALSE(HoldsNamedLock(lockName));
+    const QStringList stored = loaded(7);
+    EXPECT_EQ(stored.size(), 6) << stored.join(" | ").toStdString();
+    EXPECT_TRUE(stored.contains("Fattura 3/5000"));
+    for (const QString& text : dialogs().texts())
+        EXPECT_FALSE(text.contains("occupato")) << text.toStdString();
+
+    // Held by this program for another window: a posting of another station would still wait.
+    ASSERT_TRUE(TakeNamedLock(lockName));
+    EXPECT_TRUE(HoldsNamedLock(lockName));
+    EXPECT_FALSE(TakeNamedLock(lockName));
+    ASSERT_TRUE(ReleaseNamedLock(lockName));
+    EXPECT_FALSE(HoldsNamedLock(lockName));
     MultiUserMode = false;
 }
 

@@ -12,6 +12,7 @@
 #include "archive/structure_file.h"
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
+#include "archive/workspace_leftovers.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -24,9 +25,11 @@
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <iostream>
 #include <set>
 
 namespace zel {
@@ -43,6 +46,18 @@ void UseProgramFolder(const QString& base)
 }
 
 const QString kCounterName = QStringLiteral("NP_Prova");
+
+// The temporary files of saves below the program folder.
+int LeftoverSaveFiles(const QString& base)
+{
+    int count = 0;
+    QDirIterator it(base, {QStringLiteral("*.~*.tmp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
 
 qint64 WholeSlotFileSize()
 {
@@ -203,6 +218,7 @@ protected:
         PrepareGenerationZero(kind);
         QRandomGenerator random(20260 + kind.size());
         int reported = 0;
+        int killsWithLeftovers = 0;
         for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
             SCOPED_TRACE(kind.toStdString() + " kill " + std::to_string(trial));
             test::ChildProcess child;
@@ -215,6 +231,13 @@ protected:
             const QStringList reports = child.Reports();
             ASSERT_FALSE(reports.isEmpty());
             const int last = reports.last().toInt();
+            // The next opening removes what the killed save left behind.
+            ResetRegisteredState();
+            UseProgramFolder(base());
+            if (LeftoverSaveFiles(base()) > 0)
+                ++killsWithLeftovers;
+            RemoveLeftoverSaveFiles();
+            EXPECT_EQ(LeftoverSaveFiles(base()), 0);
             const int loaded = LoadedGeneration(kind);
             if (kind == "rewrite" || kind == "slots") {
                 // Only the order tells generations apart: any whole order is a complete save.
@@ -228,6 +251,8 @@ protected:
             reported += int(reports.size());
         }
         EXPECT_GT(reported, 0);
+        std::cout << "[ kills ] " << kind.toStdString() << ": " << test::CrashTrials(4) << " kills, "
+                  << killsWithLeftovers << " left a temporary file, every one removed at the next opening" << std::endl;
     }
 
     ArchiveDescriptor archive_;

@@ -1,4 +1,5 @@
 #include "core/file_io.h"
+#include "core/file_leftovers.h"
 #include "core/program_folders.h"
 #include "core/windows1252.h"
 #include "testsupport/program_folder_fixture.h"
@@ -249,6 +250,60 @@ TEST_F(FileIoTest, CaseInsensitiveLookupFollowsEveryChangeOfTheFolder)
     EXPECT_FALSE(FileExists(folder + "alfa.dat"));
     writeFile("Dati/Archivi/alfa.DAT", "4");
     EXPECT_EQ(FindExistingPath(folder + "ALFA.dat"), folder + "alfa.DAT");
+}
+
+TEST_F(FileIoTest, OnlyTheLeftoversOfDeadSavesAreRemoved)
+{
+    // A save killed long ago, one of another run with a longer name, a save going on in this
+    // program, and files that only look alike.
+    writeFile("Dati/Conti.Dat.~4242-7.tmp", "dead");
+    writeFile("Dati/Fatture.~01.~99999-0.tmp", "dead too");
+    writeFile("Dati/note.tmp", "mine");
+    writeFile("Dati/Conti.Dat.~abc-1.tmp", "not ours");
+    writeFile("Dati/Conti.Dat", "old");
+    FileReplacement live;
+    ASSERT_TRUE(live.Open(path("Dati/Conti.Dat")));
+    TakeIOResult();
+    live.Write(QByteArray("new"));
+
+    EXPECT_EQ(RemoveLeftoverReplacements(path("Dati")), 2);
+    EXPECT_FALSE(fileExists("Dati/Conti.Dat.~4242-7.tmp"));
+    EXPECT_FALSE(fileExists("Dati/Fatture.~01.~99999-0.tmp"));
+    EXPECT_TRUE(fileExists("Dati/note.tmp"));
+    EXPECT_TRUE(fileExists("Dati/Conti.Dat.~abc-1.tmp"));
+    EXPECT_TRUE(QFile::exists(live.temporaryPath()));
+
+    // The save going on ends as it would have.
+    EXPECT_TRUE(live.Commit());
+    EXPECT_EQ(readFile("Dati/Conti.Dat"), "new");
+    EXPECT_EQ(RemoveLeftoverReplacements(path("Dati")), 0);
+}
+
+TEST_F(FileIoTest, ASaveGoingOnInAnotherProcessIsNotRemoved)
+{
+    writeFile("Dati/Conti.Dat", "old");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileReplacement save;
+        const bool opened = save.Open(path("Dati/Conti.Dat"));
+        save.Write(QByteArray("new"));
+        (void)!::write(ready[1], "x", 1);
+        char c;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(opened && save.Commit() ? 0 : 1);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(RemoveLeftoverReplacements(path("Dati")), 0);
+    (void)!::write(go[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile("Dati/Conti.Dat"), "new");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/program_logs.h"
@@ -14,6 +15,7 @@
 #include "core/windows1252.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -27,6 +29,8 @@ constexpr int kMarkerSearchLimit = 1001;
 // Room left for the temporary name of a save (".~<pid>-<n>.tmp") below the usual 255.
 constexpr int kMaxSheetNameLength = 200;
 constexpr int kHistoryOpenAttempts = 10;
+// The number lock is held only for a look at the folder and one save: it frees up quickly.
+constexpr int kNumberLockAttempts = 20;
 
 QString marker()
 {
@@ -207,7 +211,7 @@ QString ProductionSheetPath(const QString& fileName)
 
 QStringList ListProductionSheetFiles(int year)
 {
-    QDir folder(NativePath(ArchiveRootFolder));
+    QDir folder(FindExistingPath(ResolveFolderOrDataFolder(ArchiveRootFolder)));
     // Without QDir::CaseSensitive the pattern matches names copied from Windows in any case.
     return folder.entryList({u'*' + ProductionSheetExtension(year)}, QDir::Files, QDir::Unsorted);
 }
@@ -258,11 +262,42 @@ int HighestProductionSheetNumber(const QStringList& numbers)
     return highest;
 }
 
+bool IsProductionSheetFileName(const QString& fileName)
+{
+    static const QRegularExpression sheetExtension(QStringLiteral("\\.s\\d\\d$"), QRegularExpression::CaseInsensitiveOption);
+    return IsNameInsideFolder(fileName) && fileName == fileName.trimmed() && sheetExtension.match(fileName).hasMatch();
+}
+
+bool LockProductionSheetNumbers(SharedFile& lock, int year)
+{
+    const QString path =
+        BuildFilePath(ArchiveRootFolder, QStringLiteral("SchedeProd") + ProductionSheetExtension(year).mid(2) + QStringLiteral(".Num"));
+    for (;;) {
+        for (int attempt = 1; attempt <= kNumberLockAttempts; ++attempt) {
+            const bool locked = lock.LockOnly(path);
+            const int code = TakeIOResult();
+            if (locked)
+                return true;
+            if (code != kIoSharingViolation)
+                return false;
+            WaitSeconds(attempt * 0.05);
+        }
+        if (!AskYesNo(QStringLiteral("Archivio occupato, riprovare")))
+            return false;
+    }
+}
+
 int FreeProductionSheetNumber(int year, int wanted)
 {
     QStringList numbers;
     for (const QString& file : ListProductionSheetFiles(year))
         numbers << SplitProductionSheetFileName(file).number;
+    // A sheet whose "Crea" is running (or was cut short) holds its number through its run's records
+    // ("SchProd<yy>-<number>.P..") before its file shows it.
+    const QString runs = QStringLiteral("SchProd") + ProductionSheetExtension(year).mid(2) + u'-';
+    const QDir folder(FindExistingPath(ResolveFolderOrDataFolder(ArchiveRootFolder)));
+    for (const QString& record : folder.entryList({runs + QStringLiteral("*.P*")}, QDir::Files))
+        numbers << record.mid(runs.size()).section(u'.', 0, 0);
     for (const QString& number : numbers) {
         bool ok = false;
         if (number.trimmed().toInt(&ok) == wanted && ok)

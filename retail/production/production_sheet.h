@@ -13,6 +13,8 @@
 
 namespace zel {
 
+class SharedFile;
+
 // The components grid.
 inline constexpr int kSheetNumberColumn = 0;
 inline constexpr int kSheetCodeColumn = 1;
@@ -102,9 +104,17 @@ QString NormaliseProductionSheetFilter(const QString& filter);
 // The largest number of the texts; a text that is not a number counts 0.
 int HighestProductionSheetNumber(const QStringList& numbers);
 
-// The number a new sheet of the year can take: the one wanted unless a file of the year holds it
-// already (another station saved it meanwhile), else the highest of the year + 1.
+// The number a new sheet of the year can take: the one wanted unless a file of the year (or the
+// record of a run) holds it already (another station saved it meanwhile), else the highest + 1.
 int FreeProductionSheetNumber(int year, int wanted);
+// The lock of the year's sheet numbers (companion "SchedeProd<yy>.Num.Lck" in the archive folder), held
+// from the look at the numbers taken until the new sheet's number shows in the folder (its file or
+// its run's record): two stations never give one number to two sheets. Retries while another
+// station holds it, then asks "Archivio occupato, riprovare"; false when it cannot be had.
+bool LockProductionSheetNumbers(SharedFile& lock, int year);
+// A name read from data (the record of a run) that may stand for a sheet file: a plain name of the
+// archive folder with a sheet's extension, so a damaged record never writes or deletes another file.
+bool IsProductionSheetFileName(const QString& fileName);
 
 // Appends a line (stamp, station, text) to "SchedaProd.log" of the archive folder under the shared
 // file lock; false when it could not be written.

@@ -14,12 +14,14 @@
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/grid_helpers.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/shared_file.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
@@ -744,27 +746,46 @@ QString TFormSchPro::CurrentFileName() const
                                    EditDescrizione->text(), year_);
 }
 
-void TFormSchPro::ClaimNumber()
+bool TFormSchPro::ClaimNumber(SharedFile& lock)
 {
     if (IsNotBlank(fileName_))
-        return;
+        return true;
+    if (!LockProductionSheetNumbers(lock, year_))
+        return false;
     const int free = FreeProductionSheetNumber(year_, number_);
-    if (free == number_)
+    if (free != number_) {
+        claimedFrom_ = number_;
+        number_ = free;
+        setWindowTitle(QStringLiteral("Schede di Produzione N. ") + PadLeftZeros(QString::number(number_), 4));
+    }
+    return true;
+}
+
+void TFormSchPro::ReportClaimedNumber()
+{
+    // Told once the number lock is let go: the other stations do not wait on the answer.
+    if (claimedFrom_ == 0)
         return;
-    ShowInfo(QStringLiteral("Il N. ") + PadLeftZeros(QString::number(number_), 4)
+    ShowInfo(QStringLiteral("Il N. ") + PadLeftZeros(QString::number(claimedFrom_), 4)
              + QStringLiteral(" è stato utilizzato da un'altra Scheda di Produzione: la scheda prende il N. ")
-             + PadLeftZeros(QString::number(free), 4));
-    number_ = free;
-    setWindowTitle(QStringLiteral("Schede di Produzione N. ") + PadLeftZeros(QString::number(number_), 4));
+             + PadLeftZeros(QString::number(number_), 4));
+    claimedFrom_ = 0;
 }
 
 bool TFormSchPro::SaveSheet()
 {
     CommitRememberedCell();
-    ClaimNumber();
+    // A new sheet's number is looked for and its file written under the number lock.
+    SharedFile numbers(SharedFile::LockOn::Companion);
+    if (!ClaimNumber(numbers))
+        return false;
     const QString name = CurrentFileName();
     // The new file first: the old one goes only once the sheet is safe under its new name.
-    if (!SaveProductionSheetFile(ProductionSheetLines(SheetData()), name, fileName_)) {
+    const bool saved = SaveProductionSheetFile(ProductionSheetLines(SheetData()), name, fileName_);
+    numbers.Close();
+    TakeIOResult();
+    ReportClaimedNumber();
+    if (!saved) {
         ShowError(QStringLiteral("La Scheda di Produzione N. ") + PadLeftZeros(QString::number(number_), 4)
                   + QStringLiteral(" non è stata salvata: impossibile scrivere il file ") + ProductionSheetPath(name));
         return false;
@@ -817,8 +838,13 @@ bool TFormSchPro::PrepareLotArticle(ProductionSheetPostingRequest& q)
     return true;
 }
 
-bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q, const QString& fileName)
+bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q)
 {
+    // The number lock is held until the run's record holds the number.
+    SharedFile numbers(SharedFile::LockOn::Companion);
+    if (!ClaimNumber(numbers))
+        return false;
+    const QString fileName = CurrentFileName();
     ComputeCosts();
     ProductionSheetData sheet = SheetData();
     bool numericError = false;
@@ -834,14 +860,18 @@ bool TFormSchPro::PostMovements(ProductionSheetPostingRequest& q, const QString&
     DetailRowList unload;
     QString missing;
     BuildProductionComponentRows(sheet, unload, missing, numericError);
-    if (!missing.isEmpty())
-        ShowError(QStringLiteral("Articoli non in archivio:[") + missing + u']');
     q.unloadRows = EncodeRowsPayload(unload);
     sheet.created = true;
     q.sheetLines = ProductionSheetLines(sheet);
     q.fileName = fileName;
     q.oldFileName = fileName_;
-    const ProductionSheetPostingOutcome outcome = RunProductionSheetPosting(q);
+    const ProductionSheetPostingOutcome outcome = RunProductionSheetPosting(q, [&] {
+        numbers.Close();
+        TakeIOResult();
+        ReportClaimedNumber();
+        if (!missing.isEmpty())
+            ShowError(QStringLiteral("Articoli non in archivio:[") + missing + u']');
+    });
     if (q.makeArticle)
         lotArticleMade_ = q.lotCode;
     ReportNumericError(numericError, QString());
@@ -881,10 +911,9 @@ void TFormSchPro::CreaClick()
     ProductionSheetPostingRequest q;
     if (CheckBoxCreaArticolo->isChecked() && !PrepareLotArticle(q))
         return;
-    ClaimNumber();
     if (CheckBoxMovimenta->isChecked()) {
         // The run makes the article and saves the sheet as created once its load is in the ledger.
-        if (!PostMovements(q, CurrentFileName()))
+        if (!PostMovements(q))
             return;
     } else {
         if (q.makeArticle) {

@@ -27,6 +27,7 @@ class QToolButton;
 namespace zel {
 
 struct ELEM;
+class SharedFile;
 
 // "Utilizzare la ricerca "Rapida" per ricercare l'articolo da produrre", kept in zeultima.dat.
 inline constexpr int kSheetQuickSearchLine = 483;
@@ -149,10 +150,14 @@ private:
     double QuantityProduced(bool* failed = nullptr) const;
     // The duplicate question and the presets of the lot's article; false when the user declined.
     bool PrepareLotArticle(ProductionSheetPostingRequest& request);
-    bool PostMovements(ProductionSheetPostingRequest& request, const QString& fileName);
+    bool PostMovements(ProductionSheetPostingRequest& request);
     void ShowCosts();
     // A new sheet keeps its number unless another station saved a sheet under it meanwhile.
-    void ClaimNumber();
+    // A new sheet takes its number under the number lock, held by the caller until the number shows
+    // in the folder; false when the lock cannot be had.
+    bool ClaimNumber(SharedFile& lock);
+    // "Il N. ... è stato utilizzato ..." when the claim changed the number.
+    void ReportClaimedNumber();
     QDate ExpiryDate() const;
     void StyleCell(QStyleOptionViewItem* option, const QModelIndex& index) const;
     // A tool bar's button is shown and hidden through its action.
@@ -160,6 +165,7 @@ private:
 
     int number_ = 0;
     int year_ = 0;
+    int claimedFrom_ = 0;  // the number a claim gave up, to be told
     QString productKey_;
     ELEM* product_ = nullptr;
     QString fileName_;  // the name the sheet was read under

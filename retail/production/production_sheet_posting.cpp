@@ -215,9 +215,9 @@ QString ProductionSheetRecordPath(int year, int number, bool unload, bool stock)
 
 bool SaveProductionSheetFile(const QStringList& lines, const QString& fileName, const QString& oldFileName)
 {
-    if (!WriteProductionSheetFile(ProductionSheetPath(fileName), lines))
+    if (!IsProductionSheetFileName(fileName) || !WriteProductionSheetFile(ProductionSheetPath(fileName), lines))
         return false;
-    if (IsNotBlank(oldFileName) && oldFileName != fileName)
+    if (IsNotBlank(oldFileName) && oldFileName != fileName && IsProductionSheetFileName(oldFileName))
         DeleteFileIfExists(ProductionSheetPath(oldFileName));
     return true;
 }
@@ -236,12 +236,16 @@ void CreateProductionLotArticle(const ProductionSheetPostingRequest& q)
     m.ClearRecordPresets();
 }
 
-ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request)
+ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request,
+                                                         const std::function<void()>& recordWritten)
 {
     DocumentPostingRecord record;
     record.intended = kPostedStock;
     record.payload = encodeRequest(request);
-    if (!WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false), record))
+    const bool written = WriteDocumentPostingRecord(ProductionSheetRecordPath(request.year, request.number, false, false), record);
+    if (recordWritten)
+        recordWritten();
+    if (!written)
         return {};
     // The article first: the load posts to it.
     if (request.makeArticle)
@@ -253,11 +257,11 @@ QStringList CompleteInterruptedProductionSheets()
 {
     QStringList lots;
     // An unload's record whose load record is gone belongs to a run that was whole.
-    for (const QString& name : QDir(NativePath(ArchiveRootFolder)).entryList({QStringLiteral("SchProd*.PsC")}, QDir::Files))
+    const QDir folder(FindExistingPath(ResolveFolderOrDataFolder(ArchiveRootFolder)));
+    for (const QString& name : folder.entryList({QStringLiteral("SchProd*.PsC")}, QDir::Files))
         if (!FileExists(BuildFilePath(ArchiveRootFolder, ChangeExtension(name, QStringLiteral("PcC")))))
             DeleteFileIfExists(BuildFilePath(ArchiveRootFolder, name));
-    const QStringList names = QDir(NativePath(ArchiveRootFolder))
-                                  .entryList({QStringLiteral("SchProd*.PcC")}, QDir::Files, QDir::Name);
+    const QStringList names = folder.entryList({QStringLiteral("SchProd*.PcC")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QString path = BuildFilePath(ArchiveRootFolder, name);
         DocumentPostingRecord record = ReadDocumentPostingRecord(path);
@@ -267,6 +271,14 @@ QStringList CompleteInterruptedProductionSheets()
             DeleteFileIfExists(path);
             continue;
         }
+        // The names come from the file: a damaged one never reaches outside the sheets. The sheet is
+        // then saved under the name its own data give, and no old file is removed.
+        if (!IsProductionSheetFileName(q.fileName)) {
+            const QString code = q.lotCode.endsWith(u'+' + q.lot) ? q.lotCode.chopped(q.lot.size() + 1) : q.lotCode;
+            q.fileName = ProductionSheetFileName(q.number, q.date, code, q.lot, q.description, q.year);
+        }
+        if (!IsProductionSheetFileName(q.oldFileName))
+            q.oldFileName.clear();
         // An article a kill kept from being made is made now; one already there is the run's own,
         // unless the code existed before the run.
         if (q.makeArticle && !q.articleExisted && (record.done & kPostedStock) == 0 && !FindArticle(q.lotCode, 1))

@@ -72,7 +72,10 @@ struct ProductionSheetPostingOutcome {
 
 // Makes the lot's article when asked, posts the load, then the unload, logs the production, then writes the sheet and removes the old
 // file; the records are removed as each side is whole. A load that fails leaves the sheet as it was.
-ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request);
+// recordWritten is called once the run's first record is on disk (or could not be written): from
+// then on the record holds the sheet's number.
+ProductionSheetPostingOutcome RunProductionSheetPosting(const ProductionSheetPostingRequest& request,
+                                                         const std::function<void()>& recordWritten = {});
 
 // Completes every run a kill cut short; the lots completed.
 QStringList CompleteInterruptedProductionSheets();

@@ -796,6 +796,76 @@ TEST_F(ProductionSheetTest, ARunKilledMidwayIsCompletedOnceAtTheNextOpening)
     }
 }
 
+TEST_F(ProductionSheetTest, TheDefaultArchiveFolderIsTheDataFoldersOne)
+{
+    // ".Archivi\\" lies in the data folder, whatever the working folder of the process.
+    ArchiveRootFolder = QStringLiteral(".Archivi\\");
+    writeSheet("0001-04032024-SEDIA-L-Sedia-.s24", twoRowSheet());
+    EXPECT_EQ(sheetFiles(), QStringList{"0001-04032024-SEDIA-L-Sedia-.s24"});
+    EXPECT_EQ(FreeProductionSheetNumber(2024, 1), 2);
+
+    // A "Crea" cut short there is completed.
+    ELEM* product = add("TAVOLO", "Tavolo");
+    add("VITE", "Vite", "1");
+    ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int type, int, int, int) -> bool {
+        if (type == 7)
+            throw Killed();
+        return true;
+    };
+    {
+        TFormSchPro form;
+        form.NewSheet(2, 2024, product);
+        row(form, 1, "VITE", "Vite", "4", "1");
+        form.EditQuantita->setText("2");
+        form.CheckBoxCreaArticolo->setChecked(false);
+        EXPECT_THROW(form.CreaClick(), Killed);
+    }
+    // While its run stands, its number is not offered again.
+    EXPECT_EQ(FreeProductionSheetNumber(2024, 2), 3);
+    ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
+    EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
+    EXPECT_EQ(sheetFiles().size(), 2);
+    EXPECT_TRUE(QDir(path("Dati/Archivi")).entryList({"SchProd*"}).isEmpty());
+}
+
+TEST_F(ProductionSheetTest, NamesReadFromARunsRecordStayAmongTheSheets)
+{
+    // A damaged record names a file outside the folder to write and another file to remove.
+    writeFile("Dati/Clienti.A1R", "clienti");
+    writeFile("Dati/Archivi/Fornitori.A1R", "fornitori");
+    ELEM* product = add("TAVOLO", "Tavolo");
+    ProductionSheetPostingRequest q;
+    q.number = 9;
+    q.year = 2024;
+    q.lot = "050324";
+    q.lotCode = "TAVOLO+050324";
+    q.description = "Tavolo";
+    q.date = QDate(2024, 3, 5);
+    DetailRowList load;
+    load.append(BuildProductionLotRow(twoRowSheet(), 2, product));
+    q.loadRows = EncodeRowsPayload(load);
+    q.sheetLines = ProductionSheetLines(twoRowSheet());
+    for (const auto& [written, removed] : {std::pair{"../Clienti.A1R", "Fornitori.A1R"},
+                                           std::pair{"../../fuori.s24", "../Clienti.A1R"},
+                                           std::pair{"/tmp/fuori.s24", "/tmp/x.s24"}}) {
+        SCOPED_TRACE(written);
+        q.fileName = QString::fromUtf8(written);
+        q.oldFileName = QString::fromUtf8(removed);
+        ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int, int, int, int) -> bool { throw Killed(); };
+        EXPECT_THROW(RunProductionSheetPosting(q), Killed);
+        ProductionSheetStock.post = [](ARTC*, const QString&, const QString&, int, int, int, int) { return true; };
+        EXPECT_EQ(CompleteInterruptedProductionSheets(), QStringList{"050324"});
+        EXPECT_EQ(readFile("Dati/Clienti.A1R"), "clienti");
+        EXPECT_EQ(readFile("Dati/Archivi/Fornitori.A1R"), "fornitori");
+        EXPECT_FALSE(QFile::exists(path("fuori.s24")));
+        EXPECT_EQ(sheetFiles(), QStringList{"0009-05032024-TAVOLO-050324-Tavolo-.s24"});
+        QFile::remove(archived(sheetFiles().value(0)));
+    }
+    // Nor does the sheet's own save take such a name.
+    EXPECT_FALSE(SaveProductionSheetFile(q.sheetLines, "../Clienti.A1R", QString()));
+    EXPECT_EQ(readFile("Dati/Clienti.A1R"), "clienti");
+}
+
 TEST_F(ProductionSheetTest, ThePrintHasTheHeaderNotesAndTheUsedRows)
 {
     ELEM* product = add("TAVOLO", "Tavolo");
