@@ -7,6 +7,7 @@
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
 
+#include <QDate>
 #include <QTime>
 
 #include <algorithm>
@@ -497,7 +498,8 @@ bool ParseIsoDateParts(const QString& text, int& day, int& month, int& year)
 {
     if (IsBlank(text))
         return false;
-    return ParseDateText(IsoDateToSlashText(text), day, month, year);
+    // A day the calendar lacks (2026-02-31) is no date.
+    return ParseDateText(IsoDateToSlashText(text), day, month, year) && QDate(year, month, day).isValid();
 }
 
 QString BuildIsoDateText(int day, int month, int year)

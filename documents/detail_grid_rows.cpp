@@ -117,6 +117,46 @@ bool sameDayOrEarlier(const QDate& a, const QDate& b)
     return a <= b;
 }
 
+// A figure with more decimals than its column shows (the exact price of a received invoice) keeps
+// them through the grid: the cell shows it in full and remembers it with the text it was given, and
+// reads back as it was unless that text was changed.
+constexpr int kExactFiguresRole = Qt::UserRole + 41;
+
+void setExactCell(int row, int letter, const QString& text, const QVariantList& figures)
+{
+    setCell(row, letter, text);
+    if (QTableWidgetItem* item = grid()->item(row, col(letter)))
+        item->setData(kExactFiguresRole, figures.isEmpty() ? QVariant() : QVariant(QVariantList{text} + figures));
+}
+
+// The figures the cell was given, while it still shows their text; empty otherwise.
+QVariantList exactFigures(int row, int letter)
+{
+    const QTableWidgetItem* item = grid()->item(row, col(letter));
+    if (!item)
+        return {};
+    const QVariantList kept = item->data(kExactFiguresRole).toList();
+    if (kept.size() < 2 || kept.first().toString() != item->text())
+        return {};
+    return kept.mid(1);
+}
+
+void setNumberCell(int row, int letter, int code, double value)
+{
+    QString text = FormatNumber(code, true, value);
+    if (ParseNumberOrZero(text, code) == value) {
+        setExactCell(row, letter, text, {});
+        return;
+    }
+    setExactCell(row, letter, FormatNumber(30, true, value).trimmed(), {value});
+}
+
+double readNumberCell(int row, int letter, int code, bool& failed)
+{
+    const QVariantList figures = exactFigures(row, letter);
+    return figures.size() == 1 ? figures.first().toDouble() : ParseNumberFlag(cell(row, letter), code, failed);
+}
+
 }  // namespace
 
 // --- The column table --------------------------------------------------------------------------------
@@ -125,15 +165,19 @@ void ReadDetailGridRow(int row, Rec_DettFatt2v& r, bool& failed)
 {
     r.CODART = plainText(cell(row, kCode));
     r.DSCR = plainText(cell(row, kDescription));
-    r.QTA1 = ParseNumberFlag(cell(row, kQuantity), QuantityFormatCode, failed);
-    {
+    r.QTA1 = readNumberCell(row, kQuantity, QuantityFormatCode, failed);
+    if (const QVariantList discounts = exactFigures(row, kDiscount); discounts.size() == 3) {
+        r.SC1 = discounts[0].toDouble();
+        r.SC2 = discounts[1].toInt();
+        r.SC_3 = discounts[2].toInt();
+    } else {
         double a = 0, b = 0, c = 0;
         ParseDiscountText(a, b, c, cell(row, kDiscount), r.DSCR);
         r.SC1 = a;
         r.SC2 = int(std::lround(b));
         r.SC_3 = int(std::lround(c));
     }
-    r.PRZ = ParseNumberFlag(cell(row, kPrice), GetPriceFormatCode(), failed);
+    r.PRZ = readNumberCell(row, kPrice, GetPriceFormatCode(), failed);
     r.IVA3 = ParseNumberFlag(cell(row, kVat), PercentPlusFormatCode, failed);
     r.UM3 = plainText(cell(row, kUnit));
     r.Ncolli = ParseNumberFlag(cell(row, kPackages), GetPackagesDecimalsForKind(), failed);
@@ -150,11 +194,20 @@ void WriteDetailGridRow(int row, const Rec_DettFatt2v& r)
 {
     setCell(row, kCode, r.CODART);
     setCell(row, kDescription, r.DSCR);
-    setCell(row, kQuantity, FormatNumber(QuantityFormatCode, true, r.QTA1));
+    setNumberCell(row, kQuantity, QuantityFormatCode, r.QTA1);
     QString discount;
     FormatDiscountText(r.SC2, r.SC_3, discount, r.SC1);
-    setCell(row, kDiscount, discount);
-    setCell(row, kPrice, FormatNumber(GetPriceFormatCode(), true, r.PRZ));
+    double first = 0, second = 0, third = 0;
+    ParseDiscountText(first, second, third, discount, r.DSCR);
+    if (first == r.SC1 && int(std::lround(second)) == r.SC2 && int(std::lround(third)) == r.SC_3) {
+        setExactCell(row, kDiscount, discount, {});
+    } else {
+        discount = FormatNumber(30, true, r.SC1).trimmed();
+        if (r.SC2 != 0)
+            discount += u'+' + QString::number(r.SC2) + (r.SC_3 != 0 ? u'+' + QString::number(r.SC_3) : QString());
+        setExactCell(row, kDiscount, discount, {r.SC1, r.SC2, r.SC_3});
+    }
+    setNumberCell(row, kPrice, GetPriceFormatCode(), r.PRZ);
     setCell(row, kVat, FormatNumber(PercentPlusFormatCode, true, r.IVA3));
     setCell(row, kUnit, r.UM3);
     setCell(row, kPackages, FormatNumber(GetPackagesDecimalsForKind(), true, r.Ncolli));

@@ -27,6 +27,20 @@ std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
             &h.ALFN_FATT2,   &h.PartitaIva,   &h.CodiceFisc,  &h.sRegPnotaDoc, &h.sScadDoc};
 }
 
+// A row text's "~" is the record's separator: it is stored as the code page's small tilde, which a
+// row never holds otherwise, so that a supplier's "~" comes back as written.
+constexpr char16_t kSmallTilde = 0x02DC;
+
+QString KeepRowTilde(const QString& text)
+{
+    return text.contains(u'~') ? QString(text).replace(u'~', QChar(kSmallTilde)) : text;
+}
+
+QString ReadRowTilde(const QString& text)
+{
+    return text.contains(QChar(kSmallTilde)) ? QString(text).replace(QChar(kSmallTilde), u'~') : text;
+}
+
 }  // namespace
 
 QString GetPartyArchiveNumberText()
@@ -261,14 +275,15 @@ FILEKEY_TESTFATT2f DecodeKeyRecordBytes(const QByteArray& r)
 QString JoinDetailRowTexts(const QString& code, const QString& description, const QString& unit,
                            const TColAggDoc& extraColumns, bool* overflow)
 {
-    QString text = AppendTildeFieldLimited(code, 35) + AppendTildeFieldLimited(description, 160)
-                   + AppendTildeFieldLimited(unit, 12);
+    QString text = AppendTildeFieldLimited(KeepRowTilde(code), 35)
+                   + AppendTildeFieldLimited(KeepRowTilde(description), kDetailDescriptionLength)
+                   + AppendTildeFieldLimited(KeepRowTilde(unit), 12);
     int last = 0;
     for (int i = 0; i < 6; ++i)
         if (!IsBlank(extraColumns[size_t(i)]))
             last = i + 1;
     for (int i = 0; i < last; ++i)
-        text += AppendTildeFieldLimited(extraColumns[size_t(i)], 160);
+        text += AppendTildeFieldLimited(KeepRowTilde(extraColumns[size_t(i)]), 160);
     if (overflow)
         *overflow = text.size() > kDetailTextCapacity;
     return text;
@@ -307,11 +322,11 @@ Rec_DettFatt2v DecodeDetailImage(const QByteArray& r)
     for (int i = 0; i < 4; ++i)
         *sizes[i] = GetRecordF64(r, 76 + 8 * i);
     QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
-    row.CODART = TakeTildeField(text);
-    row.DSCR = TakeTildeField(text);
-    row.UM3 = TakeTildeField(text);
+    row.CODART = ReadRowTilde(TakeTildeField(text));
+    row.DSCR = ReadRowTilde(TakeTildeField(text));
+    row.UM3 = ReadRowTilde(TakeTildeField(text));
     for (QString& column : row.ColAgg)
-        column = TakeTildeField(text);
+        column = ReadRowTilde(TakeTildeField(text));
     return row;
 }
 

@@ -53,10 +53,12 @@ inline constexpr int kDetailImageSize = 350;
 inline constexpr int kDetailImageOffset = 9;
 inline constexpr int kDetailTextOffset = 108;  // within the image
 inline constexpr int kDetailTextCapacity = 162;
+inline constexpr int kDetailDescriptionLength = 160;
 
 // Code (35), description (160), unit (12) and the additional columns up to the last non-blank one
 // (160 each), each cleaned and followed by "~". overflow tells whether the text exceeds the 162
-// characters a row record keeps.
+// characters a row record keeps. A "~" inside a text, the separator of the record, is kept as the
+// small tilde of the code page and read back as "~".
 QString JoinDetailRowTexts(const QString& code, const QString& description, const QString& unit,
                            const TColAggDoc& extraColumns, bool* overflow = nullptr);
 // The 350-byte row image; overflow tells whether the joined texts lost their end.

@@ -505,11 +505,14 @@ bool TFormImpDoc::InsertImportedDocument(const QString& path)
 
     const bool eInvoice = ImportFormat() == kImportEInvoice;
     if (eInvoice)
-        MatchImportedInvoiceTotals();
+        StoreImportedInvoiceTotals();
     else
         RecomputeDocumentTotals();
     if (!SaveCurrentDocument(true))
         return false;
+    // What was stored, read back, against the file: every difference is told below.
+    if (eInvoice && ReadDocumentWithRecovery())
+        CheckImportedInvoiceFigures();
     if (archive && (archive->DAT.ControllarePivaOk || archive->DAT.ControllareCFisOk))
         WarnCustomerWithoutTaxId(true);
     LogDocumentOperation(windowTitle());

@@ -440,7 +440,9 @@ void ExtractDdtAndNoteRows(EInvoiceFormData& form)
             } else {
                 complete();
                 if (IsBlank(row->REC.DSCR)) {
-                    DeleteDetailRow(row);
+                    // One with an amount stays, for the writer to name it.
+                    if (!RowHasAmount(*row))
+                        DeleteDetailRow(row);
                 } else {
                     pending = row;
                     // Notes before the first valued row follow its description.

@@ -82,6 +82,36 @@ QString CleanValue(std::string_view text)
     return QString::fromUtf8(kept.data(), qsizetype(kept.size()));
 }
 
+// The text with its line breaks kept as "\n" (CR LF and CR read as one), other control characters
+// removed, each line trimmed; empty when the text has no line break.
+QString ValueLines(std::string_view text)
+{
+    if (text.find_first_of("\r\n") == std::string_view::npos)
+        return QString();
+    QStringList lines;
+    std::string line;
+    const auto close = [&] {
+        lines << QString::fromUtf8(line.data(), qsizetype(line.size())).trimmed();
+        line.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            close();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (static_cast<unsigned char>(c) >= 32 || c == '\t') {
+            line += c == '\t' ? ' ' : c;
+        }
+    }
+    close();
+    while (!lines.isEmpty() && lines.front().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines.size() > 1 ? lines.join(u'\n') : QString();
+}
+
 // The caption of a value already without control characters.
 QString CleanValueCaption(const QString& name, const QString& value,
                           const std::vector<std::pair<QString, QString>>& attributes)
@@ -187,6 +217,7 @@ void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
     XmlTreeNode& node = *b->open.back();
     const std::string& text = b->texts[depth];
     node.value = CleanValue(std::string_view(text.data(), text.size()));
+    node.lines = ValueLines(std::string_view(text.data(), text.size()));
     node.text = CleanValueCaption(node.name, node.value, b->attributes[depth]);
     b->open.pop_back();
 }

@@ -15,6 +15,7 @@ struct XmlTreeNode {
     QString text;   // the caption shown
     QString name;   // the element's name
     QString value;  // its own text, cleaned
+    QString lines;  // the same with its line breaks as "\n", only when it had any
     std::vector<XmlTreeNode> children;
 };
 

@@ -178,8 +178,30 @@ void WriteRowLine(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row
 {
     ComputeRowAmount(row);
     const Rec_DettFatt2v& r = row.REC;
+    // A row that carries an amount must be a line of its own: without a description it cannot be
+    // one, and its amount must not reach the summaries as rounding.
+    if (!netPrice && IsBlank(r.DSCR) && RowHasAmount(row)) {
+        state.currentSection = QStringLiteral("2.2.1 <DettaglioLinee>");
+        AddXmlError(state, QStringLiteral("La riga %1 del documento ha un importo (%2) ma nessuna descrizione: "
+                                          "descriverla o toglierla")
+                               .arg(state.documentRow)
+                               .arg(FormatFatturaPANumber(12, false, row.Importo3)));
+        // Its amount is the row's, counted with the lines, so that no summary takes it as rounding.
+        AddLineSum(state, r.IVA3, GetRowTaxableAmount(row, state.headerDiscountFactor));
+        return;
+    }
     if (!IsWrittenFatturaPALine(row))
         return;
+    if (!netPrice) {
+        const QString lost = CharactersNotCarried(r.CODART + r.DSCR + r.UM3);
+        if (!lost.isEmpty()) {
+            state.currentSection = QStringLiteral("2.2.1 <DettaglioLinee>");
+            AddXmlWarning(state, QStringLiteral("La riga %1 del documento ha caratteri che la Fattura Elettronica non "
+                                                "ammette, scritti come spazi: %2")
+                                     .arg(state.documentRow)
+                                     .arg(lost));
+        }
+    }
     ++state.lineNumber;
     OpenXmlSection(state, 6, QStringLiteral("<DettaglioLinee>"), QStringLiteral("2.2.1"));
     WriteMandatoryXmlElement(state, 8, QStringLiteral("NumeroLinea"), QString::number(state.lineNumber), 1, 4);
@@ -415,6 +437,12 @@ QString CheckLineNatura(FatturaPAWriterState& state, double vatCode)
     return reference;
 }
 
+bool RowHasAmount(const ARTC& row)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    return !IsFreeGoodsRow(r.DSCR) && IsNonZero(GetDiscountFactor(r.SC1, r.SC2, r.SC_3) * r.PRZ * r.QTA1);
+}
+
 bool IsWrittenFatturaPALine(const ARTC& row)
 {
     const Rec_DettFatt2v& r = row.REC;
@@ -537,8 +565,11 @@ void WriteFatturaPABodyData(FatturaPAWriterState& state, EInvoiceFormData& form)
     state.taxedRowCodes.clear();
     state.headerDiscounts = GetHeaderDiscountPercents(IsNonZero(h.ScontoForf3));
     state.headerDiscountFactor = GetHeaderDiscountFactor(IsNonZero(h.ScontoForf3));
-    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+    state.documentRow = 0;
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        ++state.documentRow;
         WriteLineDetailBlock(state, form, *row, true);
+    }
 
     const DocumentExpenseCaptionSet& captions = DocumentExpenseCaptions;
     if (IsNonZero(h.SPEVARIE))

@@ -20,6 +20,8 @@ void WriteFatturaPABodyData(FatturaPAWriterState& state, EInvoiceFormData& form)
 void WriteLineDetailBlock(FatturaPAWriterState& state, EInvoiceFormData& form, ARTC& row, bool withholding);
 // Whether a row becomes a detail line (the filter above).
 bool IsWrittenFatturaPALine(const ARTC& row);
+// Whether the row adds an amount to the totals (free goods add none).
+bool RowHasAmount(const ARTC& row);
 // A line of a header amount: quantity 1, the amount as its price. The header keeps these amounts
 // net of VAT, so the price is never taken as VAT-inclusive.
 void WriteSyntheticLine(FatturaPAWriterState& state, EInvoiceFormData& form, const QString& description,

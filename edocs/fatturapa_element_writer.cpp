@@ -59,7 +59,8 @@ void AddXmlValueError(FatturaPAWriterState& state, const QString& message, const
 namespace {
 
 // The plain text of a character beyond Latin-1: the usual typographic signs by table, a letter
-// without its accent or ligature by its compatibility decomposition, "?" when nothing is left.
+// without its accent or ligature by its compatibility decomposition, a blank when nothing is left
+// (the file carries no other letters).
 QString PlainEquivalent(char32_t c)
 {
     switch (c) {
@@ -89,9 +90,9 @@ QString PlainEquivalent(char32_t c)
         if ((u >= 32 && u <= 126) || (u >= 160 && u <= 255))
             plain += d;
         else if (d.category() != QChar::Mark_NonSpacing)
-            return QStringLiteral("?");
+            return QStringLiteral(" ");
     }
-    return plain.isEmpty() ? QStringLiteral("?") : plain;
+    return plain.isEmpty() ? QStringLiteral(" ") : plain;
 }
 
 }  // namespace
@@ -135,6 +136,27 @@ QString FoldAccentedVowels(const QString& text)
         }
     }
     return out;
+}
+
+QString CharactersNotCarried(const QString& text)
+{
+    QString lost;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 256 || c.isSpace() || c.isMark())
+            continue;
+        char32_t code = c.unicode();
+        qsizetype width = 1;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            width = 2;
+        }
+        const QString one = text.mid(i, width);
+        if (FoldAccentedVowels(one).trimmed().isEmpty() && !lost.contains(one))
+            lost += one;
+        i += width - 1;
+    }
+    return lost;
 }
 
 QString ForeignPostcode(const QString& postcode)

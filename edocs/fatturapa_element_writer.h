@@ -23,6 +23,8 @@ struct FatturaPAWriterState {
     QString currentSection;
     bool naturaWritten = false;
     int lineNumber = 0;
+    // The document row being written (1 for the first row of the list), which messages name.
+    int documentRow = 0;
     double fallbackVatRate = 0;
     double unitPrice = 0;
     double lineTotal = 0;
@@ -50,8 +52,11 @@ void AddXmlValueError(FatturaPAWriterState& state, const QString& message, const
 // à a', è é e', ì i, ò o', ù u', capitals alike (À A'); the other characters of Basic Latin and
 // Latin-1, which the schema takes, as they are, controls as blanks; any other character as its plain
 // text ("€" EUR, typographic quotes and dashes, "..." for the ellipsis, a letter without its accent),
-// "?" when it has none: a text never loses a character without trace.
+// a blank when it has none (the writers warn of those, naming where they stood).
 QString FoldAccentedVowels(const QString& text);
+// The characters of the text that the file cannot carry, which the folding turns into blanks: each
+// once, in their order; empty when every character is carried.
+QString CharactersNotCarried(const QString& text);
 // The postcode of a party outside Italy: its own when it has the five digits the schema takes, else
 // "00000" as the exchange system asks.
 QString ForeignPostcode(const QString& postcode);

@@ -10,6 +10,8 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
+#include "documents/detail_editing.h"
+#include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
@@ -20,11 +22,15 @@
 #include "edocs/fatturapa_general_data_writer.h"
 #include "printing/document_parameters.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace zel {
@@ -33,10 +39,12 @@ namespace {
 
 ImportedInvoiceTreeState importedTree;
 FatturaPAImportFailure lastFailure = FatturaPAImportFailure::None;
+QString lastFailureDetail;
 QStringList lastNotes;
 StateResetRegistration resetImport([] {
     importedTree = ImportedInvoiceTreeState();
     lastFailure = FatturaPAImportFailure::None;
+    lastFailureDetail.clear();
     lastNotes.clear();
 });
 
@@ -45,6 +53,8 @@ constexpr int kMinInvoiceTreeNodes = 11;
 constexpr int kMaxBlocks = 100;
 constexpr int kMaxReasonRows = 99;
 constexpr int kMaxLines = 9999;
+// The payment table holds at most 999 rows, its caption row included.
+constexpr int kMaxPaymentRows = 998;
 // The line numbers a note lists before "...".
 constexpr int kListedLines = 10;
 // The exchange system's tolerance between the lines and a summary: beyond it a difference is no
@@ -188,13 +198,9 @@ DiscountBlock ReadDiscountBlock(const XmlTreeNode* found)
     return d;
 }
 
-DiscountBlock ReadDiscount(const XmlTreeNode* from, const QString& block)
-{
-    return ReadDiscountBlock(from ? FindXmlTreeNode(*from, block) : nullptr);
-}
 
 // The elements of a line that the import reads, found in one pass over its children: the first of
-// each name, and the first three discount blocks.
+// each name, and every discount block.
 struct LineElements {
     const XmlTreeNode* description = nullptr;
     const XmlTreeNode* code = nullptr;
@@ -204,7 +210,7 @@ struct LineElements {
     const XmlTreeNode* price = nullptr;
     const XmlTreeNode* kind = nullptr;
     const XmlTreeNode* natura = nullptr;
-    std::array<const XmlTreeNode*, 3> discounts{};
+    std::vector<const XmlTreeNode*> discounts;
 };
 
 LineElements ReadLineElements(const XmlTreeNode& line)
@@ -221,12 +227,10 @@ LineElements ReadLineElements(const XmlTreeNode& line)
     };
     const QLatin1String discount("ScontoMaggiorazione");
     LineElements e;
-    std::size_t discounts = 0;
     for (const XmlTreeNode& child : line.children) {
         const qsizetype size = child.name.size();
         if (size == discount.size() && child.name == discount) {
-            if (discounts < e.discounts.size())
-                e.discounts[discounts++] = &child;
+            e.discounts.push_back(&child);
             continue;
         }
         for (const auto& [name, member] : named) {
@@ -252,6 +256,166 @@ void SplitDateTime(const QString& value, QString& date, QString& hour, QString& 
     const QString time = t < 0 ? QString() : value.mid(t + 1);
     hour = time.mid(0, 2);
     minute = time.mid(3, 2);
+}
+
+// A figure as the notes write it: two decimals, more when the file has them.
+QString Figure(double value)
+{
+    QString text = QString::number(value, 'f', 8);
+    while (text.endsWith(u'0') && text.indexOf(u'.') >= 0 && text.size() - text.indexOf(u'.') > 3)
+        text.chop(1);
+    return text;
+}
+
+bool HasDecimals(double percent)
+{
+    return std::fabs(percent - std::round(percent)) > 1e-9;
+}
+
+// The blocks of that name directly below the node, in order.
+std::vector<const XmlTreeNode*> Blocks(const XmlTreeNode* parent, QLatin1String name)
+{
+    std::vector<const XmlTreeNode*> blocks;
+    if (parent)
+        for (const XmlTreeNode& child : parent->children)
+            if (child.name == name)
+                blocks.push_back(&child);
+    return blocks;
+}
+
+// Every DatiRitenuta of the file. The document keeps one withholding: the amounts of all add up
+// there, so that the net due stays the file's, and type, rate and reason are the first block's; each
+// further block is named with its figures.
+void ImportWithholdings(EInvoiceFormData& form, Rec_TestFatt2v& h, const XmlTreeNode* general)
+{
+    h.TotaleRitAcc = 0;
+    h.PercRitAcc = 0;
+    int number = 0;
+    for (const XmlTreeNode* block : Blocks(general, QLatin1String("DatiRitenuta"))) {
+        const QString type = Value(block, QStringLiteral("TipoRitenuta"));
+        const double amount = ParseFatturaPANumber(Value(block, QStringLiteral("ImportoRitenuta")));
+        const double rate = ParseFatturaPANumber(Value(block, QStringLiteral("AliquotaRitenuta")));
+        const QString reason = Value(block, QStringLiteral("CausalePagamento"));
+        h.TotaleRitAcc += amount;
+        if (++number == 1) {
+            form.Cb_TipRit4 = ComboIndex(WithholdingTypeChoices(), type);
+            h.PercRitAcc = float(rate);
+            form.Cb_CasPag4 = ComboIndex(WithholdingReasonChoices(), reason);
+            if (form.Cb_TipRit4 < 0 && !IsBlank(type))
+                lastNotes << QStringLiteral("DatiRitenuta: il tipo %1 non è tra quelli del documento").arg(type);
+            continue;
+        }
+        lastNotes << QStringLiteral("DatiRitenuta %1 (TipoRitenuta %2, ImportoRitenuta %3, AliquotaRitenuta %4, "
+                                    "CausalePagamento %5): il documento tiene una sola ritenuta, l'importo è sommato "
+                                    "alla prima")
+                         .arg(number)
+                         .arg(type, Figure(amount), Figure(rate), reason);
+    }
+}
+
+// Every DatiCassaPrevidenziale, as the withholdings: the amounts add up in the document's one
+// contribution, the first block gives fund, rate, VAT and Natura, and every further block is named.
+// Each amount is already in the VAT summary of its code, where the file puts it.
+void ImportPensionFunds(EInvoiceFormData& form, Rec_TestFatt2v& h, const XmlTreeNode* general)
+{
+    h.TotaleContrb = 0;
+    h.PercContrb3 = 0;
+    h.IvaContrb3 = 0;
+    int number = 0;
+    for (const XmlTreeNode* block : Blocks(general, QLatin1String("DatiCassaPrevidenziale"))) {
+        const QString type = Value(block, QStringLiteral("TipoCassa"));
+        const double amount = ParseFatturaPANumber(Value(block, QStringLiteral("ImportoContributoCassa")));
+        const double rate = ParseFatturaPANumber(Value(block, QStringLiteral("AlCassa")));
+        const double vat = ParseFatturaPANumber(Value(block, QStringLiteral("AliquotaIVA")));
+        const QString natura = Value(block, QStringLiteral("Natura"));
+        h.TotaleContrb += amount;
+        if (++number == 1) {
+            form.Cb_TpCas4 = ComboIndex(PensionFundChoices(), type);
+            h.PercContrb3 = float(rate);
+            h.IvaContrb3 = float(vat);
+            form.Cb_EsCas4 = ComboIndex(NaturaChoices(), natura);
+            form.Ed_RifAmm4 = Value(block, QStringLiteral("RiferimentoAmministrazione"));
+            if (form.Cb_TpCas4 < 0 && !IsBlank(type))
+                lastNotes << QStringLiteral("DatiCassaPrevidenziale: il tipo %1 non è tra quelli del documento").arg(type);
+            continue;
+        }
+        lastNotes << QStringLiteral("DatiCassaPrevidenziale %1 (TipoCassa %2, ImportoContributoCassa %3, AlCassa %4, "
+                                    "AliquotaIVA %5%6): il documento tiene un solo contributo, l'importo è sommato al "
+                                    "primo")
+                         .arg(number)
+                         .arg(type, Figure(amount), Figure(rate), Figure(vat),
+                              natura.isEmpty() ? QString() : QStringLiteral(", Natura ") + natura);
+    }
+}
+
+// The discounts of a line or of the document folded into one percentage, when the document's own
+// three (the second and third whole) cannot hold them as written: one block given as an amount, more
+// than three blocks, decimals in the second or third. Empty when they can be held as they are.
+struct FoldedDiscounts {
+    double first = 0;
+    int second = 0;
+    int third = 0;
+    QStringList written;  // the blocks as the file writes them, for a note; empty when not folded
+};
+FoldedDiscounts FoldDiscounts(const std::vector<const XmlTreeNode*>& blocks, double price)
+{
+    FoldedDiscounts f;
+    std::vector<DiscountBlock> read;
+    for (const XmlTreeNode* block : blocks)
+        read.push_back(ReadDiscountBlock(block));
+    const auto byPercent = [](const DiscountBlock& d) { return d.percent != 0 || d.amount == 0; };
+    const bool percents = std::all_of(read.begin(), read.end(), byPercent);
+    if (percents && read.size() <= 3 && (read.size() < 2 || !HasDecimals(read[1].percent)) &&
+        (read.size() < 3 || !HasDecimals(read[2].percent))) {
+        f.first = read.size() > 0 ? read[0].percent : 0;
+        f.second = read.size() > 1 ? int(std::lround(read[1].percent)) : 0;
+        f.third = read.size() > 2 ? int(std::lround(read[2].percent)) : 0;
+        return f;
+    }
+    // One amount alone is a percentage of the price.
+    if (read.size() == 1) {
+        f.first = price == 0 ? 0 : read[0].amount / price * 100;
+        return f;
+    }
+    // In their order, each on the price the ones before it left.
+    double left = price;
+    double factor = 1;
+    for (const DiscountBlock& d : read) {
+        if (byPercent(d)) {
+            factor *= 1 - d.percent / 100;
+            left *= 1 - d.percent / 100;
+            f.written << (d.percent < 0 ? QStringLiteral("MG ") : QStringLiteral("SC ")) + Figure(std::fabs(d.percent)) + u'%';
+        } else {
+            factor = price == 0 ? 1 : (left - d.amount) / price;
+            left -= d.amount;
+            f.written << (d.amount < 0 ? QStringLiteral("MG ") : QStringLiteral("SC ")) + Figure(std::fabs(d.amount));
+        }
+    }
+    f.first = (1 - factor) * 100;
+    return f;
+}
+
+void ImportHeaderDiscounts(Rec_TestFatt2v& h, const XmlTreeNode* general)
+{
+    // The document's discounts are percentages: one given as an amount is only named.
+    std::vector<const XmlTreeNode*> blocks;
+    for (const XmlTreeNode* block : Blocks(general, QLatin1String("ScontoMaggiorazione"))) {
+        const DiscountBlock d = ReadDiscountBlock(block);
+        if (d.percent == 0 && d.amount != 0)
+            lastNotes << QStringLiteral("ScontoMaggiorazione del documento di importo %1: il documento tiene solo "
+                                        "sconti in percentuale, non è stato registrato")
+                             .arg(Figure(d.amount));
+        else
+            blocks.push_back(block);
+    }
+    const FoldedDiscounts f = FoldDiscounts(blocks, 0);
+    h.ScontoPerc1 = f.first;
+    h.SCONTO2PERC = f.second;
+    h.SCONTO3PERC = f.third;
+    if (!f.written.isEmpty())
+        lastNotes << QStringLiteral("ScontoMaggiorazione del documento (%1): il documento li tiene come uno sconto "
+                                    "del %2%")
+                         .arg(f.written.join(QStringLiteral(", ")), Figure(f.first));
 }
 
 void ImportTransmission(EInvoiceFormData& form)
@@ -324,25 +488,13 @@ void ImportGeneralData(EInvoiceFormData& form, Rec_TestFatt2v& h)
         h.DAA = std::uint16_t(year);
     }
     SetAlphanumericDocumentNumber(Value(d + QStringLiteral("Numero")));
-    form.Cb_TipRit4 = ComboIndex(WithholdingTypeChoices(), Value(d + QStringLiteral("DatiRitenuta,TipoRitenuta")));
-    h.TotaleRitAcc = ParseFatturaPANumber(Value(d + QStringLiteral("DatiRitenuta,ImportoRitenuta")));
-    h.PercRitAcc = float(ParseFatturaPANumber(Value(d + QStringLiteral("DatiRitenuta,AliquotaRitenuta"))));
-    form.Cb_CasPag4 = ComboIndex(WithholdingReasonChoices(), Value(d + QStringLiteral("DatiRitenuta,CausalePagamento")));
     form.Ed_21161 = Value(d + QStringLiteral("DatiBollo,NumeroBollo"));
     form.Ed_21162 = Value(d + QStringLiteral("DatiBollo,ImportoBollo"));
     form.CheckBox_BolVirt = !IsBlank(form.Ed_21162);
-    const QString fund = d + QStringLiteral("DatiCassaPrevidenziale,");
-    form.Cb_TpCas4 = ComboIndex(PensionFundChoices(), Value(fund + QStringLiteral("TipoCassa")));
-    h.PercContrb3 = float(ParseFatturaPANumber(Value(fund + QStringLiteral("AlCassa"))));
-    h.TotaleContrb = ParseFatturaPANumber(Value(fund + QStringLiteral("ImportoContributoCassa")));
-    h.IvaContrb3 = float(ParseFatturaPANumber(Value(fund + QStringLiteral("AliquotaIVA"))));
-    form.Cb_EsCas4 = ComboIndex(NaturaChoices(), Value(fund + QStringLiteral("Natura")));
-    form.Ed_RifAmm4 = Value(fund + QStringLiteral("RiferimentoAmministrazione"));
-
-    const XmlTreeNode& root = ImportedInvoiceTree.Root;
-    h.ScontoPerc1 = ReadDiscount(&root, d + QStringLiteral("ScontoMaggiorazione")).percent;
-    h.SCONTO2PERC = int(std::lround(ReadDiscount(&root, d + QStringLiteral("ScontoMaggiorazione#2")).percent));
-    h.SCONTO3PERC = int(std::lround(ReadDiscount(&root, d + QStringLiteral("ScontoMaggiorazione#3")).percent));
+    const XmlTreeNode* general = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiGenerali,DatiGeneraliDocumento"));
+    ImportWithholdings(form, h, general);
+    ImportPensionFunds(form, h, general);
+    ImportHeaderDiscounts(h, general);
     h.ArrotTotDoc = float(ParseFatturaPANumber(Value(d + QStringLiteral("Arrotondamento"))));
 
     form.Ed_Causale = Value(d + QStringLiteral("Causale"));
@@ -489,6 +641,26 @@ private:
     std::vector<std::pair<QString, double>> entries_;  // Natura and code, in table order
 };
 
+// A long description as rows: each line of the text wrapped at the long-description width, every
+// piece within what its row stores (the first shares its row with the code, the unit and the room
+// kept for the suffix).
+QStringList DescriptionRows(const QString& text, const QString& code, const QString& unit, int width, int suffix)
+{
+    const int firstRoom = kDetailTextCapacity - int(JoinDetailRowTexts(code, QString(), unit, TColAggDoc()).size()) - suffix;
+    const int otherRoom = kDetailTextCapacity - int(JoinDetailRowTexts(QString(), QString(), QString(), TColAggDoc()).size());
+    QStringList rows;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        while (!line.isEmpty()) {
+            const int room = std::min({width, rows.isEmpty() ? firstRoom : otherRoom, kDetailDescriptionLength});
+            QString piece;
+            TakeWrappedLine(line, std::max(room, 1), piece);
+            rows << piece.trimmed();
+        }
+    }
+    return rows;
+}
+
 void ImportFatturaPALines(EInvoiceFormData& form)
 {
     const QString l = kBody + QStringLiteral("DatiBeniServizi,DettaglioLinee");
@@ -500,6 +672,7 @@ void ImportFatturaPALines(EInvoiceFormData& form)
     if (!goods)
         return;
     const bool vatIncluded = PricesIncludeVat();
+    const int longWidth = GetLongDescriptionWidth();
     NaturaVatCodes naturaCodes;
     QStringList withoutDescription;
     // The lines are walked in order instead of looked up by number, the same occurrences; a line
@@ -538,14 +711,34 @@ void ImportFatturaPALines(EInvoiceFormData& form)
         if (price != 0 && r.IVA3 == 0)
             r.IVA3 = naturaCodes.code(ValueOf(e.natura));
         if (!IsFreeGoodsRow(r.DSCR)) {
-            const DiscountBlock first = ReadDiscountBlock(e.discounts[0]);
-            r.SC1 = first.percent;
-            r.SC2 = int(std::lround(ReadDiscountBlock(e.discounts[1]).percent));
-            r.SC_3 = int(std::lround(ReadDiscountBlock(e.discounts[2]).percent));
-            if (r.SC1 == 0 && r.SC2 == 0 && r.SC_3 == 0 && first.amount != 0)
-                r.SC1 = price == 0 ? 0 : first.amount / price * 100;
+            const FoldedDiscounts f = FoldDiscounts(e.discounts, price);
+            r.SC1 = f.first;
+            r.SC2 = f.second;
+            r.SC_3 = f.third;
+            if (!f.written.isEmpty())
+                lastNotes << QStringLiteral("Riga %1, ScontoMaggiorazione (%2): il documento li tiene come uno sconto "
+                                            "del %3%, che dà lo stesso importo")
+                                 .arg(number)
+                                 .arg(f.written.join(QStringLiteral(", ")), Figure(f.first));
         }
+        // A description longer than a row holds, or written on several lines, goes on as the
+        // document keeps a long text: the rows after the line's carry the rest, with no figures.
+        const QString written = e.description && !e.description->lines.isEmpty() ? e.description->lines : description;
+        const QString suffix = r.DSCR.mid(description.size());
+        QStringList parts;
+        if (written.contains(u'\n') || JoinDetailRowTexts(r.CODART, r.DSCR, r.UM3, r.ColAgg).size() > kDetailTextCapacity ||
+            r.DSCR.size() > kDetailDescriptionLength)
+            parts = DescriptionRows(written, r.CODART, r.UM3, longWidth, suffix.size());
+        if (parts.size() > 1)
+            r.DSCR = parts.takeFirst() + suffix;
         AppendDetailRow(std::move(row));
+        for (const QString& part : parts) {
+            ARTC more;
+            InitDetailRow(more);
+            more.REC.IVA3 = 0;
+            more.REC.DSCR = part;
+            AppendDetailRow(std::move(more));
+        }
     }
     if (number > kMaxLines)
         lastNotes << QStringLiteral("La fattura ha %1 righe: il documento ne contiene al massimo %2, le altre %3 non "
@@ -560,8 +753,6 @@ void ImportFatturaPALines(EInvoiceFormData& form)
 
 void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
 {
-    form.Cb_TipoPag6 =
-        ComboIndex(PaymentConditionChoices(), Value(kBody + QStringLiteral("DatiPagamento,CondizioniPagamento")));
     static const char* const columns[] = {
         nullptr, "ModalitaPagamento", "DataRiferimentoTerminiPagamento", "GiorniTerminiPagamento",
         "DataScadenzaPagamento", "ImportoPagamento", "IstitutoFinanziario", "IBAN", "ABI", "CAB", "BIC",
@@ -571,19 +762,43 @@ void ImportFatturaPAPayments(EInvoiceFormData& form, Rec_TestFatt2v& h)
     static const int dateColumns[] = {2, 4, 18, 20};
     EInvoiceTable& grid = form.StringGrid_242;
     const QStringList captions = PaymentTableCaptions();
-    const XmlTreeNode* payment = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiPagamento"));
-    const int rows = ReadNumberedBlocks(
-        payment, QStringLiteral("DettaglioPagamento"),
-        [](const XmlTreeNode& detail) { return Value(&detail, QStringLiteral("ModalitaPagamento")).isEmpty(); },
-        [&](const XmlTreeNode& detail, int row) {
+    // Every payment block: their instalments follow one another in the table; the document keeps
+    // one payment condition, the first block's, and names a block whose condition differs.
+    const XmlTreeNode* body = FindXmlTreeNode(ImportedInvoiceTree.Root, QStringLiteral("FatturaElettronica,FatturaElettronicaBody"));
+    int rows = 0;
+    int number = 0;
+    QString firstCondition;
+    for (const XmlTreeNode* payment : Blocks(body, QLatin1String("DatiPagamento"))) {
+        const QString condition = Value(payment, QStringLiteral("CondizioniPagamento"));
+        if (++number == 1) {
+            firstCondition = condition;
+            form.Cb_TipoPag6 = ComboIndex(PaymentConditionChoices(), condition);
+        } else if (condition.trimmed() != firstCondition.trimmed()) {
+            lastNotes << QStringLiteral("DatiPagamento %1 (CondizioniPagamento %2): il documento tiene una sola "
+                                        "condizione di pagamento, %3; le sue rate sono registrate")
+                             .arg(number)
+                             .arg(condition, firstCondition);
+        }
+        for (const XmlTreeNode* detail : Blocks(payment, QLatin1String("DettaglioPagamento"))) {
+            if (Value(detail, QStringLiteral("ModalitaPagamento")).isEmpty() && Value(detail, QStringLiteral("ImportoPagamento")).isEmpty())
+                continue;
+            if (rows >= kMaxPaymentRows) {
+                lastNotes << QStringLiteral("DettaglioPagamento con ImportoPagamento %1: il documento tiene al più %2 "
+                                            "rate, non è stato registrato")
+                                 .arg(Value(detail, QStringLiteral("ImportoPagamento")))
+                                 .arg(kMaxPaymentRows);
+                continue;
+            }
+            const int row = ++rows;
             SetCell(grid, row, 0, kPaymentTableColumns, captions, QString::number(row));
             for (int column = 1; column < kPaymentTableColumns; ++column) {
-                QString value = Value(&detail, QString::fromLatin1(columns[column]));
+                QString value = Value(detail, QString::fromLatin1(columns[column]));
                 if (std::find(std::begin(dateColumns), std::end(dateColumns), column) != std::end(dateColumns))
                     value = FatturaPADateToText(value);
                 SetCell(grid, row, column, kPaymentTableColumns, captions, value);
             }
-        });
+        }
+    }
     if (rows > 0)
         form.CheckBox_24 = true;
     h.COPASC9 = 400;
@@ -664,10 +879,30 @@ bool ResolveImportedParty(const RecArchivio* archive, Rec_TestFatt2v& h)
     return false;
 }
 
+// The first element of a date ("Data...", valued "yyyy-mm-dd" or a date and time) whose day the
+// calendar lacks, as its path and value; empty when every date is one.
+QString FindImpossibleDate(const XmlTreeNode& node, const QString& path)
+{
+    static const QRegularExpression dated(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"));
+    for (const XmlTreeNode& child : node.children) {
+        const QString here = path.isEmpty() ? child.name : path + u'/' + child.name;
+        if (child.name.startsWith(QLatin1String("Data")) && !child.value.isEmpty()) {
+            const QRegularExpressionMatch m = dated.match(child.value);
+            if (m.hasMatch() && !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+                return here + u' ' + child.value;
+        }
+        const QString below = FindImpossibleDate(child, here);
+        if (!below.isEmpty())
+            return below;
+    }
+    return QString();
+}
+
 }  // namespace
 
 ImportedInvoiceTreeState& ImportedInvoiceTree = importedTree;
 FatturaPAImportFailure& LastFatturaPAImportFailure = lastFailure;
+QString& LastFatturaPAImportFailureDetail = lastFailureDetail;
 QStringList& LastFatturaPAImportNotes = lastNotes;
 
 QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
@@ -677,6 +912,13 @@ QString FatturaPAImportFailureText(FatturaPAImportFailure failure)
         return QStringLiteral("Il file non contiene una Fattura Elettronica");
     case FatturaPAImportFailure::NoTaxCode:
         return QStringLiteral("Nella Fattura Elettronica mancano la Partita Iva e il Codice Fiscale");
+    case FatturaPAImportFailure::SimplifiedInvoice:
+        return QStringLiteral("Il file è una Fattura Elettronica Semplificata (FatturaElettronicaSemplificata): il "
+                              "documento non può tenerne le righe, che ne riportano l'importo comprensivo di IVA, e "
+                              "la fattura non è stata importata");
+    case FatturaPAImportFailure::ImpossibleDate:
+        return QStringLiteral("La Fattura Elettronica contiene una data che non esiste (") + LastFatturaPAImportFailureDetail +
+               QStringLiteral("): la fattura non è stata importata");
     case FatturaPAImportFailure::None:
         break;
     }
@@ -829,7 +1071,17 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
     FreeDetailRows();
     newParty = false;
     LastFatturaPAImportFailure = FatturaPAImportFailure::None;
+    LastFatturaPAImportFailureDetail.clear();
     lastNotes.clear();
+    if (FindXmlTreeNode(ImportedInvoiceTree.Root, QStringLiteral("FatturaElettronicaSemplificata"))) {
+        LastFatturaPAImportFailure = FatturaPAImportFailure::SimplifiedInvoice;
+        return false;
+    }
+    if (const QString wrong = FindImpossibleDate(ImportedInvoiceTree.Root, QString()); !wrong.isEmpty()) {
+        LastFatturaPAImportFailure = FatturaPAImportFailure::ImpossibleDate;
+        LastFatturaPAImportFailureDetail = wrong;
+        return false;
+    }
     ImportFatturaPAXml();
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     newParty = ResolveImportedParty(partyArchive, h);
@@ -844,66 +1096,328 @@ bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty)
     return true;
 }
 
-void MatchImportedInvoiceTotals()
+namespace {
+
+// The figures of the file's first invoice, read from the tree on their own: what the stored
+// document is compared with.
+struct FileSummary {
+    double code = 0;
+    QString label;  // "22.00" or the Natura
+    double taxable = 0;
+    double tax = 0;
+    double rounding = 0;
+};
+struct FileLine {
+    int number = 0;
+    QString description;
+    double quantity = 0;
+    double price = 0;
+    double total = 0;
+    double code = 0;
+    bool freeGoods = false;
+};
+struct FileFigures {
+    std::vector<FileSummary> summaries;  // one per VAT code, the file's blocks of one code added
+    std::vector<FileLine> lines;
+    std::vector<std::pair<double, double>> funds;  // code and amount
+    double withholding = 0;
+    double contribution = 0;
+    bool hasTotal = false;
+    double total = 0;
+    double rounding = 0;
+    bool hasPayments = false;
+    double payments = 0;
+};
+
+FileFigures ReadFileFigures()
+{
+    FileFigures f;
+    NaturaVatCodes naturaCodes;
+    const auto codeOf = [&](const XmlTreeNode* node) {
+        const double rate = ParseFatturaPANumber(Value(node, QStringLiteral("AliquotaIVA")));
+        return rate != 0 ? rate : naturaCodes.code(Value(node, QStringLiteral("Natura")));
+    };
+    const XmlTreeNode* goods = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiBeniServizi"));
+    for (const XmlTreeNode* summary : Blocks(goods, QLatin1String("DatiRiepilogo"))) {
+        const double code = codeOf(summary);
+        auto same = std::find_if(f.summaries.begin(), f.summaries.end(), [&](const FileSummary& s) { return s.code == code; });
+        if (same == f.summaries.end()) {
+            FileSummary added;
+            added.code = code;
+            const double rate = ParseFatturaPANumber(Value(summary, QStringLiteral("AliquotaIVA")));
+            added.label = rate != 0 ? Figure(rate) + u'%' : Value(summary, QStringLiteral("Natura"));
+            f.summaries.push_back(added);
+            same = f.summaries.end() - 1;
+        }
+        same->taxable += ParseFatturaPANumber(Value(summary, QStringLiteral("ImponibileImporto")));
+        same->tax += ParseFatturaPANumber(Value(summary, QStringLiteral("Imposta")));
+        same->rounding += ParseFatturaPANumber(Value(summary, QStringLiteral("Arrotondamento")));
+    }
+    int number = 0;
+    for (const XmlTreeNode* line : Blocks(goods, QLatin1String("DettaglioLinee"))) {
+        if (++number > kMaxLines)
+            break;
+        FileLine l;
+        l.number = number;
+        const XmlTreeNode* description = Child(line, QLatin1String("Descrizione"));
+        l.description = description ? (description->lines.isEmpty() ? description->value : description->lines) : QString();
+        l.price = ParseFatturaPANumber(Value(line, QStringLiteral("PrezzoUnitario")));
+        l.quantity = ParseFatturaPANumber(Value(line, QStringLiteral("Quantita")));
+        if (l.price != 0 && l.quantity == 0)
+            l.quantity = 1;
+        l.total = ParseFatturaPANumber(Value(line, QStringLiteral("PrezzoTotale")));
+        l.code = codeOf(line);
+        l.freeGoods = l.price == 0 && FlagEqual(Value(line, QStringLiteral("TipoCessionePrestazione")), QStringLiteral("SC"));
+        f.lines.push_back(l);
+    }
+    const XmlTreeNode* general = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiGenerali,DatiGeneraliDocumento"));
+    for (const XmlTreeNode* block : Blocks(general, QLatin1String("DatiRitenuta")))
+        f.withholding += ParseFatturaPANumber(Value(block, QStringLiteral("ImportoRitenuta")));
+    for (const XmlTreeNode* block : Blocks(general, QLatin1String("DatiCassaPrevidenziale"))) {
+        const double amount = ParseFatturaPANumber(Value(block, QStringLiteral("ImportoContributoCassa")));
+        f.contribution += amount;
+        f.funds.emplace_back(codeOf(block), amount);
+    }
+    const QString total = Value(general, QStringLiteral("ImportoTotaleDocumento"));
+    f.hasTotal = !IsBlank(total);
+    f.total = ParseFatturaPANumber(total);
+    f.rounding = ParseFatturaPANumber(Value(general, QStringLiteral("Arrotondamento")));
+    const XmlTreeNode* body = FindXmlTreeNode(ImportedInvoiceTree.Root, QStringLiteral("FatturaElettronica,FatturaElettronicaBody"));
+    for (const XmlTreeNode* payment : Blocks(body, QLatin1String("DatiPagamento")))
+        for (const XmlTreeNode* detail : Blocks(payment, QLatin1String("DettaglioPagamento"))) {
+            const QString amount = Value(detail, QStringLiteral("ImportoPagamento"));
+            if (IsBlank(amount))
+                continue;
+            f.hasPayments = true;
+            f.payments += ParseFatturaPANumber(amount);
+        }
+    return f;
+}
+
+bool Differs(double a, double b)
+{
+    return std::fabs(a - b) >= 0.005;
+}
+
+QString Amount(double value)
+{
+    return FormatNumber(12, false, value).trimmed();
+}
+
+QString CodeLabel(double code)
+{
+    return FormatNumber(11, false, code).trimmed();
+}
+
+// A row that only carries on the description of the row before it.
+bool IsDescriptionOnlyRow(const ARTC& row)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    return IsBlank(r.CODART) && r.QTA1 == 0 && r.PRZ == 0 && r.IVA3 == 0 && r.SC1 == 0 && r.SC2 == 0 && r.SC_3 == 0;
+}
+
+QString WithoutBlanks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+// The row's amount as the totals take it, the price and quantity unrounded.
+double ExactRowAmount(const ARTC& row)
+{
+    const Rec_DettFatt2v& r = row.REC;
+    if (r.PRZ == 0)
+        return 0;
+    double net = r.PRZ;
+    RemoveVatFromPriceIf(PricesIncludeVat(), net, r.IVA3);
+    return r.QTA1 * net * GetDiscountFactor(r.SC1, r.SC2, r.SC_3);
+}
+
+}  // namespace
+
+void StoreImportedInvoiceTotals()
 {
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    const ExactRowFigures exact;
+    const FileFigures file = ReadFileFigures();
+    // The rows' own sums for what the file does not state (goods total, discounts, weight), the
+    // withholding and the fund kept out of the computation: their amounts are the file's.
+    const float withholdingRate = h.PercRitAcc;
+    const float contributionRate = h.PercContrb3;
+    const float contributionVat = h.IvaContrb3;
+    const double withholding = h.TotaleRitAcc;
+    const double contribution = h.TotaleContrb;
+    h.PercRitAcc = 0;
+    h.PercContrb3 = 0;
+    h.TpBloccaTot = 0;
     h.ArrotVentIva = {};
-    RecomputeDocumentTotals();
-    const auto amount = [](double value) { return FormatNumber(12, false, value).trimmed(); };
-
-    // The file's taxable amount of each VAT code, the summaries of one rate or Natura added up.
-    std::vector<std::pair<double, double>> taxable;
-    const XmlTreeNode* goods = FindXmlTreeNode(ImportedInvoiceTree.Root, kBody + QStringLiteral("DatiBeniServizi"));
-    if (goods) {
-        NaturaVatCodes naturaCodes;
-        for (const XmlTreeNode& summary : goods->children) {
-            if (summary.name != QLatin1String("DatiRiepilogo"))
-                continue;
-            const double rate = ParseFatturaPANumber(Value(&summary, QStringLiteral("AliquotaIVA")));
-            const double code = rate != 0 ? rate : naturaCodes.code(Value(&summary, QStringLiteral("Natura")));
-            const double value = ParseFatturaPANumber(Value(&summary, QStringLiteral("ImponibileImporto")));
-            const auto same =
-                std::find_if(taxable.begin(), taxable.end(), [&](const auto& t) { return t.first == code; });
-            if (same != taxable.end())
-                same->second += value;
-            else
-                taxable.emplace_back(code, value);
-        }
-    }
-    bool adjusted = false;
-    for (const auto& [code, value] : taxable) {
-        for (std::size_t i = 0; i < h.ALQ_IVA.size(); ++i) {
-            if (code == 0 || h.ALQ_IVA[i] != code)
-                continue;
-            const double difference = value - h.TOTALI_IMP[i];
-            if (std::fabs(difference) <= kRoundingTolerance + 0.001) {
-                h.ArrotVentIva[i] = float(difference);
-                adjusted = adjusted || IsNonZero(difference);
-            } else {
-                lastNotes << QStringLiteral("L'imponibile del codice IVA %1 (%2) differisce da quello della fattura "
-                                            "(%3)")
-                                 .arg(FormatNumber(11, false, code).trimmed(), amount(h.TOTALI_IMP[i]), amount(value));
-            }
-            break;
-        }
-    }
-    if (adjusted)
+    {
+        const ExactRowFigures exact;
         RecomputeDocumentTotals();
+    }
+    h.PercRitAcc = withholdingRate;
+    h.PercContrb3 = contributionRate;
+    h.IvaContrb3 = contributionVat;
+    h.TotaleRitAcc = withholding;
+    h.TotaleContrb = contribution;
+    // Expenses are the file's lines, not the program's own from the articles.
+    h.SPEVARIE = 0;
+    h.SPEBOLLI = 0;
+    h.TrasportoDoc = 0;
+    h.TotTrasportoDoc = 0;
 
-    const QString total = Value(kBody + QStringLiteral("DatiGenerali,DatiGeneraliDocumento,ImportoTotaleDocumento"));
-    if (IsBlank(total))
-        return;
-    const double wanted = ParseFatturaPANumber(total);
-    const double difference = wanted - FatturaPADocumentTotal();
-    if (std::fabs(difference) < 0.005)
-        return;
-    if (std::fabs(difference) <= kRoundingTolerance + 0.001) {
-        h.ArrotTotDoc = float(h.ArrotTotDoc + difference);
-        RecomputeDocumentTotals();
-    } else {
-        lastNotes << QStringLiteral("Il totale del documento (%1) differisce dall'importo totale della fattura (%2)")
-                         .arg(amount(FatturaPADocumentTotal()), amount(wanted));
+    // The VAT summaries as the file states them, in the document's buckets.
+    h.ALQ_IVA = {};
+    h.TOTALI_IMP = {};
+    h.TOT_NON_SOGG = 0;
+    double taxable = 0;
+    double tax = 0;
+    for (const FileSummary& s : file.summaries) {
+        tax += s.tax;
+        if (IsNotSubjectVatCode(s.code)) {
+            h.TOT_NON_SOGG += s.taxable;
+            continue;
+        }
+        taxable += s.taxable;
+        std::size_t i = 0;
+        while (i < h.ALQ_IVA.size() && h.ALQ_IVA[i] != 0 && h.ALQ_IVA[i] != s.code)
+            ++i;
+        if (i == h.ALQ_IVA.size()) {
+            lastNotes << QStringLiteral("DatiRiepilogo %1 (ImponibileImporto %2, Imposta %3): il documento tiene al più "
+                                        "4 codici IVA, le sue cifre sono nei totali ma in nessun codice")
+                             .arg(s.label, Amount(s.taxable), Amount(s.tax));
+            continue;
+        }
+        h.ALQ_IVA[i] = s.code;
+        h.TOTALI_IMP[i] += s.taxable;
+        h.ArrotVentIva[i] = float(h.ArrotVentIva[i] + s.rounding);
+    }
+    h.TOT_IMPONIBILE = taxable;
+    h.TOT_IMPOSTA = tax;
+    // The document's total is net of the withholding and, under split payment, of the VAT.
+    const double gross = file.hasTotal ? file.total : taxable + tax + h.TOT_NON_SOGG + file.rounding;
+    h.TOT_FATTURA = gross - h.TotaleRitAcc - (h.SplitPaymentOk ? tax : 0);
+    // A received invoice's figures are the file's: nothing recomputes them over it.
+    h.TpBloccaTot = 1;
+}
+
+void CheckImportedInvoiceFigures()
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const FileFigures file = ReadFileFigures();
+    QStringList& notes = lastNotes;
+
+    // Each line against the rows that hold it: figures, amount and the whole description.
+    const ARTC* row = CurrentDocumentRows.head();
+    std::map<double, double> lineSums;
+    for (const FileLine& line : file.lines) {
+        lineSums[line.code] += line.total;
+        if (!row) {
+            notes << QStringLiteral("Riga %1 della fattura: non è nel documento").arg(line.number);
+            continue;
+        }
+        const ARTC& first = *row;
+        QString stored = first.REC.DSCR;
+        const QString wanted = WithoutBlanks(line.description + (line.freeGoods ? QStringLiteral("OMAGGIO") : QString()));
+        row = row->Pasucc;
+        while (row && IsDescriptionOnlyRow(*row) && WithoutBlanks(stored).size() < wanted.size() &&
+               wanted.startsWith(WithoutBlanks(stored + row->REC.DSCR))) {
+            stored += u' ' + row->REC.DSCR;
+            row = row->Pasucc;
+        }
+        if (WithoutBlanks(stored) != wanted)
+            notes << QStringLiteral("Riga %1: la descrizione registrata differisce da quella della fattura").arg(line.number);
+        const Rec_DettFatt2v& r = first.REC;
+        double price = r.PRZ;
+        RemoveVatFromPriceIf(PricesIncludeVat(), price, r.IVA3);
+        if (std::fabs(price - line.price) > 1e-9 * std::max(1.0, std::fabs(line.price)) || r.QTA1 != line.quantity)
+            notes << QStringLiteral("Riga %1: quantità %2 e prezzo %3 nel documento, %4 e %5 nella fattura")
+                         .arg(line.number)
+                         .arg(Figure(r.QTA1), Figure(price), Figure(line.quantity), Figure(line.price));
+        const double amount = line.freeGoods ? 0 : ExactRowAmount(first);
+        if (std::fabs(amount - line.total) > 0.01 + 1e-9)
+            notes << QStringLiteral("Riga %1: importo %2 nel documento, PrezzoTotale %3 nella fattura")
+                         .arg(line.number)
+                         .arg(Figure(std::round(amount * 100) / 100), Figure(line.total));
+    }
+
+    // Each VAT code: the stored taxable amount and VAT against the file's, and the file's summary
+    // against its own lines, funds and rounding.
+    for (const auto& [code, amount] : file.funds)
+        lineSums[code] += amount;
+    double notSubject = 0;
+    for (const FileSummary& s : file.summaries) {
+        const double fromLines = lineSums[s.code] + s.rounding;
+        if (Differs(fromLines, s.taxable))
+            notes << QStringLiteral("DatiRiepilogo %1: ImponibileImporto %2, le righe e i contributi della fattura danno "
+                                    "%3 (differenza %4)")
+                         .arg(s.label, Amount(s.taxable), Amount(fromLines), Amount(s.taxable - fromLines));
+        if (IsNotSubjectVatCode(s.code)) {
+            notSubject += s.taxable;
+            continue;
+        }
+        int bucket = 0;
+        for (int i = 1; i <= 4 && bucket == 0; ++i)
+            if (h.ALQ_IVA[size_t(i - 1)] == s.code)
+                bucket = i;
+        if (bucket == 0)
+            continue;  // named when stored
+        const double storedTaxable = h.TOTALI_IMP[size_t(bucket - 1)];
+        if (Differs(storedTaxable, s.taxable))
+            notes << QStringLiteral("Codice IVA %1: imponibile %2 nel documento, %3 nella fattura")
+                         .arg(CodeLabel(s.code), Amount(storedTaxable), Amount(s.taxable));
+        const double storedTax = GetVatBucketTax(bucket);
+        if (Differs(storedTax, s.tax))
+            notes << QStringLiteral("Codice IVA %1: imposta %2 calcolata dal documento sull'imponibile, %3 nella "
+                                    "fattura (il totale dell'imposta è quello della fattura)")
+                         .arg(CodeLabel(s.code), Amount(storedTax), Amount(s.tax));
+    }
+    if (Differs(h.TOT_NON_SOGG, notSubject))
+        notes << QStringLiteral("Operazioni non soggette: %1 nel documento, %2 nella fattura")
+                     .arg(Amount(h.TOT_NON_SOGG), Amount(notSubject));
+    double fileTax = 0;
+    double fileTaxable = 0;
+    for (const FileSummary& s : file.summaries) {
+        fileTax += s.tax;
+        fileTaxable += s.taxable;
+    }
+    if (Differs(h.TOT_IMPOSTA, fileTax))
+        notes << QStringLiteral("Imposta: %1 nel documento, %2 nella fattura").arg(Amount(h.TOT_IMPOSTA), Amount(fileTax));
+
+    if (Differs(h.TotaleRitAcc, file.withholding))
+        notes << QStringLiteral("Ritenute: %1 nel documento, %2 nella fattura (ImportoRitenuta)")
+                     .arg(Amount(h.TotaleRitAcc), Amount(file.withholding));
+    if (Differs(h.TotaleContrb, file.contribution))
+        notes << QStringLiteral("Contributi: %1 nel documento, %2 nella fattura (ImportoContributoCassa)")
+                     .arg(Amount(h.TotaleContrb), Amount(file.contribution));
+
+    const double summariesTotal = fileTaxable + fileTax + file.rounding;
+    if (file.hasTotal) {
+        if (Differs(FatturaPADocumentTotal(), file.total))
+            notes << QStringLiteral("Totale: %1 nel documento, ImportoTotaleDocumento %2 nella fattura")
+                         .arg(Amount(FatturaPADocumentTotal()), Amount(file.total));
+        if (Differs(summariesTotal, file.total))
+            notes << QStringLiteral("ImportoTotaleDocumento %1: i riepiloghi IVA della fattura danno %2 (differenza %3)")
+                         .arg(Amount(file.total), Amount(summariesTotal), Amount(file.total - summariesTotal));
+    } else if (Differs(FatturaPADocumentTotal(), summariesTotal)) {
+        notes << QStringLiteral("Totale: %1 nel documento, i riepiloghi IVA della fattura danno %2")
+                     .arg(Amount(FatturaPADocumentTotal()), Amount(summariesTotal));
+    }
+    if (file.hasPayments) {
+        if (Differs(h.TOT_FATTURA, file.payments))
+            notes << QStringLiteral("Netto a pagare: %1 nel documento, %2 nelle rate della fattura (ImportoPagamento)")
+                         .arg(Amount(h.TOT_FATTURA), Amount(file.payments));
+        double instalments = 0;
+        const QStringList fields = h.sScadDoc.split(u'|');
+        const int count = fields.value(0).trimmed().toInt();
+        for (int i = 0; i < count; ++i)
+            instalments += ParseFatturaPANumber(fields.value(2 + 2 * i));
+        if (Differs(instalments, file.payments))
+            notes << QStringLiteral("Scadenze: %1 nel documento, %2 nelle rate della fattura")
+                         .arg(Amount(instalments), Amount(file.payments));
     }
 }
 

@@ -25,8 +25,10 @@ struct ImportedInvoiceTreeState {
 extern ImportedInvoiceTreeState& ImportedInvoiceTree;
 
 // Why the last import failed.
-enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode };
+enum class FatturaPAImportFailure { None, NotAnInvoice, NoTaxCode, SimplifiedInvoice, ImpossibleDate };
 extern FatturaPAImportFailure& LastFatturaPAImportFailure;
+// The element and value of an ImpossibleDate.
+extern QString& LastFatturaPAImportFailureDetail;
 // The message that tells the user why; empty for None.
 QString FatturaPAImportFailureText(FatturaPAImportFailure failure);
 // What the last import left out or could not take as the file has it, one sentence each; empty when
@@ -58,10 +60,16 @@ void ImportFatturaPAXml();
 // has neither VAT number nor fiscal code (LastFatturaPAImportFailure says which).
 bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty);
 
-// The totals of the imported document: the rows' prices and quantities as the file gives them, then
-// each VAT summary and the document total brought to the file's, the rounding differences going to
-// the summaries' and the total's rounding. A difference beyond the exchange system's tolerance of one
-// euro is left and noted in LastFatturaPAImportNotes.
-void MatchImportedInvoiceTotals();
+// The totals of the imported document as the file states them: each VAT summary in the bucket of
+// its code (its Arrotondamento as the bucket's rounding), the VAT, the withholdings and funds read
+// with the header, the document total and what the file does not state (goods total, discounts)
+// from the rows, prices and quantities unrounded. The totals are then blocked, so that no later
+// computation (the editor, a posting, a print) works them out again over the file's.
+void StoreImportedInvoiceTotals();
+// Compares the current document, as stored, with the file figure by figure: each line's quantity,
+// price, amount and whole description, the taxable amount and VAT of each code, withholdings,
+// funds, total, net due and instalments; also each summary and the total against the file's own
+// lines. Every difference is named in LastFatturaPAImportNotes.
+void CheckImportedInvoiceFigures();
 
 }  // namespace zel

@@ -208,6 +208,11 @@ TEST_F(DatesTest, ConversionsForExchangeFiles)
     EXPECT_TRUE(ParseIsoDateParts("2020-03-15", d, m, y));
     EXPECT_EQ(std::tie(d, m, y), std::make_tuple(15, 3, 2020));
     EXPECT_FALSE(ParseIsoDateParts("", d, m, y));
+    // A day the calendar lacks is no date; 29 February only in a leap year.
+    EXPECT_FALSE(ParseIsoDateParts("2026-02-31", d, m, y));
+    EXPECT_FALSE(ParseIsoDateParts("2026-02-29", d, m, y));
+    EXPECT_FALSE(ParseIsoDateParts("2026-13-01", d, m, y));
+    EXPECT_TRUE(ParseIsoDateParts("2028-02-29", d, m, y));
     EXPECT_EQ(BuildIsoDateText(5, 3, 2020), "2020-03-05");
     EXPECT_EQ(FormatDateYyyyMmDd(5, 3, 2020), "20200305");
     EXPECT_EQ(FormatDateDdMmYyyy(5, 3, 2020), "05032020");

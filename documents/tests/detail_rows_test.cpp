@@ -8,6 +8,7 @@
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/number_parsing.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
@@ -143,6 +144,47 @@ TEST_F(DetailRowsTest, RowsGoThroughTheColumnTableAndBack)
     EXPECT_EQ(CurrentDocumentRows.head()->REC.QTA1, 0);
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().last().request.text.contains("nel dettaglio doc")) << dialogs().last().request.text.toStdString();
+}
+
+// A received invoice's figures with more decimals than the columns show go through the grid whole,
+// shown in full; a cell typed over reads as typed, rounded as any typed figure.
+TEST_F(DetailRowsTest, FiguresFinerThanTheColumnsGoThroughTheGridWhole)
+{
+    ASSERT_TRUE(RoundToDisplayedDecimals);
+    Rec_DettFatt2v r;
+    r.DSCR = QStringLiteral("Profilato");
+    r.QTA1 = 40061.1234567;
+    r.PRZ = 1.35580114;
+    r.SC1 = 18.611875;
+    r.SC2 = 3;
+    r.IVA3 = 22;
+    WriteDetailGridRow(1, r);
+    Rec_DettFatt2v plain = r;
+    plain.DSCR = QStringLiteral("Vite");
+    plain.QTA1 = 2;
+    plain.PRZ = 1.5;
+    plain.SC1 = 10;
+    plain.SC2 = 0;
+    WriteDetailGridRow(2, plain);
+    EXPECT_EQ(get(1, 5), "1,35580114");
+    EXPECT_EQ(get(2, 5), FormatNumber(GetPriceFormatCode(), true, 1.5));
+
+    ReadRowsFromGrid(false);
+    ASSERT_GE(rows().size(), 2u);
+    EXPECT_EQ(rows()[0]->REC.QTA1, r.QTA1);
+    EXPECT_EQ(rows()[0]->REC.PRZ, r.PRZ);
+    EXPECT_EQ(std::tuple(rows()[0]->REC.SC1, rows()[0]->REC.SC2, rows()[0]->REC.SC_3), std::tuple(18.611875, 3, 0));
+    EXPECT_EQ(rows()[1]->REC.PRZ, 1.5);
+    EXPECT_EQ(rows()[1]->REC.SC1, 10);
+
+    // Typed over, the price is the typed one, rounded to the column's decimals; the figures of a row
+    // moved into its place are not taken for it.
+    set(1, 5, QStringLiteral("1,23456789"));
+    set(2, 3, get(1, 3));
+    ReadRowsFromGrid(false);
+    EXPECT_EQ(rows()[0]->REC.PRZ, ParseNumberOrZero(QStringLiteral("1,23456789"), GetPriceFormatCode()));
+    EXPECT_EQ(rows()[0]->REC.QTA1, r.QTA1);
+    EXPECT_EQ(rows()[1]->REC.QTA1, ParseNumberOrZero(get(1, 3), QuantityFormatCode));
 }
 
 TEST_F(DetailRowsTest, ReadingBackTakesBlankRowsAndSelections)

@@ -272,12 +272,13 @@ TEST_F(DocumentCodecTest, RowRecordBytes)
     Le(expected, 9 + 68, 4, 4);
     Le(expected, 9 + 72, quint32(-8), 4);
     LeF64(expected, 9 + 100, 0.5);
-    LeText(expected, 9 + 108, "A 1~Vite d\x92" "acciaio~pz~~rosso~");
+    // A "~" of a row text, the record's separator, is kept as the code page's small tilde.
+    LeText(expected, 9 + 108, "A\x98" "1~Vite d\x92" "acciaio~pz~~rosso~");
     EXPECT_EQ(EncodeDetailFileRecord(record).toHex(), expected.toHex());
 
     const FileRec_DettFatt2v back = DecodeDetailFileRecord(expected);
     EXPECT_EQ(back.NREC_SUCC, 99999999);
-    EXPECT_EQ(back.REC_F.CODART, "A 1");
+    EXPECT_EQ(back.REC_F.CODART, "A~1");
     EXPECT_EQ(back.REC_F.DSCR, QString::fromUtf8("Vite d’acciaio"));
     EXPECT_EQ(back.REC_F.ColAgg, (TColAggDoc{"", "rosso", "", "", "", ""}));
     EXPECT_EQ(back.REC_F.nRecDbase, -8);

@@ -197,7 +197,8 @@ TEST_F(DefaultVatTableTest, AnImportedNaturaTakesTheCodeOfItsEntryAndIsWrittenTh
         bool newParty = false;
         EXPECT_TRUE(LoadInvoiceXmlTree(file));
         EXPECT_TRUE(ImportFatturaPAFile(nullptr, newParty));
-        MatchImportedInvoiceTotals();
+        StoreImportedInvoiceTotals();
+        CheckImportedInvoiceFigures();
     };
     for (const ExemptCode& c : kExemptCodes) {
         const QString natura = QString::fromUtf8(c.natura);

@@ -337,6 +337,36 @@ TEST_F(FatturaPABodyWriterTest, HeaderExpenseLinesAndTheSummaryOutsideVat)
     EXPECT_TRUE(Block("<DatiRiepilogo>", 1).contains("<ImponibileImporto>40.00</ImponibileImporto>"));
 }
 
+// A row with an amount and no description is an error of the file, its amount never a summary's
+// rounding; letters the file cannot carry are blanks, with a warning that names their row.
+TEST_F(FatturaPABodyWriterTest, ARowWithoutDescriptionIsAnErrorAndLettersTheFileLacksAreNamed)
+{
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    AppendDetailRow(Row("Trapano", 1, 100, 22));
+    AppendDetailRow(Row("", 1, 27, 22));
+    AppendDetailRow(Row("Vite \u03a9 \u0416", 1, 10, 22));
+    h.ALQ_IVA = {22, 0, 0, 0};
+    h.TOTALI_IMP = {137, 0, 0, 0};
+    run();
+    EXPECT_TRUE(HasError("La riga 2 del documento ha un importo (27.00) ma nessuna descrizione: descriverla o toglierla"))
+        << errors.join('\n').toStdString();
+    EXPECT_GT(state.errorCount, 0);
+    EXPECT_TRUE(Block("<DettaglioLinee>", 2).isEmpty());
+    EXPECT_TRUE(body.filter("Arrotondamento").isEmpty()) << body.join('\n').toStdString();
+    EXPECT_TRUE(Block("<DettaglioLinee>", 1).contains("<Descrizione>Vite</Descrizione>"));
+    EXPECT_TRUE(HasError("Attenzione! -> 2.2.1 <DettaglioLinee> - La riga 3 del documento ha caratteri che la Fattura "
+                         "Elettronica non ammette, scritti come spazi: \u03a9\u0416"))
+        << errors.join('\n').toStdString();
+
+    // Described, the row is a line of its own and the file has no error.
+    FreeDetailRows();
+    AppendDetailRow(Row("Trapano", 1, 100, 22));
+    AppendDetailRow(Row("Punta", 1, 27, 22));
+    run();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(Block("<DettaglioLinee>", 1).contains("<Descrizione>Punta</Descrizione>"));
+}
+
 TEST_F(FatturaPABodyWriterTest, PaymentRows)
 {
     form.CheckBox_24 = true;

@@ -44,8 +44,10 @@ TEST_F(FatturaPAElementWriterTest, ValuesAreFoldedEscapedTrimmedCheckedAndCut)
         {true, "Descrizione", "€ 10 – «Müller» “ok”… ñ ß ÿ", 1, 1000,
          {"<Descrizione>EUR 10 - «Müller» \"ok\"... ñ ß ÿ</Descrizione>"}, {}},
         {true, "Comune", "ŁÓDŹ Český ﬁore", 1, 60, {"<Comune>LÓDZ Ceský fiore</Comune>"}, {}},
-        // A text of characters without a plain equivalent never comes out empty.
-        {true, "Descrizione", "北京 😀", 1, 1000, {"<Descrizione>?? ?</Descrizione>"}, {}},
+        // Characters without a plain equivalent are blanks, as every character the file cannot carry.
+        {true, "Descrizione", "北京 😀", 1, 1000, {"<Descrizione></Descrizione>"},
+         {"1 -> 9.9 - Dato obbligatorio -> Descrizione"}},
+        {true, "Descrizione", "Vite Ω 4 Ж mm", 1, 1000, {"<Descrizione>Vite   4   mm</Descrizione>"}, {}},
         {true, "Denominazione", " \t\r\n\x01 ", 1, 80, {"<Denominazione></Denominazione>"},
          {"1 -> 9.9 - Dato obbligatorio -> Denominazione"}},
         {false, "Titolo", " \t\r\n ", 2, 10, {}, {}},

@@ -130,7 +130,8 @@ protected:
         bool newParty = false;
         if (!ImportFatturaPAFile(nullptr, newParty))
             return false;
-        MatchImportedInvoiceTotals();
+        StoreImportedInvoiceTotals();
+        CheckImportedInvoiceFigures();
         data = EInvoiceFormData();
         UnpackDocumentEInvoiceData(CurrentDocumentHeader.REC.sFattutaPa, data);
         return true;
@@ -244,8 +245,8 @@ TEST_F(FatturaPAImportFilesTest, PricesAndQuantitiesKeepTheirDecimalsAndTheTotal
     EXPECT_TRUE(LastFatturaPAImportNotes.isEmpty()) << LastFatturaPAImportNotes.join('|').toStdString();
 }
 
-// The seller's own rounding of a summary or of the total is the document's; a difference beyond the
-// exchange system's tolerance is no rounding: it stays and is told.
+// The seller's own rounding of a summary or of the total, stated in the file, is the document's; a
+// difference the file does not state as rounding is stored as the file has it and named.
 TEST_F(FatturaPAImportFilesTest, RoundingsOfTheFileAreKeptAndGreaterDifferencesTold)
 {
     const QString line = InvoiceLine(1, "Vite", "3.00", "3.333", "10.00");
@@ -256,21 +257,26 @@ TEST_F(FatturaPAImportFilesTest, RoundingsOfTheFileAreKeptAndGreaterDifferencesT
         QString total;
         double taxable;
         double documentTotal;
-        const char* note;
+        QStringList notes;
     };
     const Case cases[] = {
-        {"as the lines", Summary("22.00", "10.00", "2.20"), totalOf("12.20"), 10, 12.2, ""},
-        {"no document total", Summary("22.00", "10.00", "2.20"), QString(), 10, 12.2, ""},
-        {"a summary rounded", Summary("22.00", "10.01", "2.20", "0.01"), totalOf("12.21"), 10.01, 12.21, ""},
+        {"as the lines", Summary("22.00", "10.00", "2.20"), totalOf("12.20"), 10, 12.2, {}},
+        {"no document total", Summary("22.00", "10.00", "2.20"), QString(), 10, 12.2, {}},
+        {"a summary rounded", Summary("22.00", "10.01", "2.20", "0.01"), totalOf("12.21"), 10.01, 12.21, {}},
         {"a total rounded", Summary("22.00", "10.00", "2.20"), totalOf("12.25") + Element("Arrotondamento", "0.05"), 10,
-         12.25, ""},
-        {"a total rounded without saying", Summary("22.00", "10.00", "2.20"), totalOf("12.19"), 10, 12.19, ""},
-        // The tax is the document's own on the file's taxable amount: the cent goes to the total's rounding.
-        {"a tax rounded by the seller", Summary("22.00", "10.00", "2.21"), totalOf("12.21"), 10, 12.21, ""},
-        {"a summary far from the lines", Summary("22.00", "50.00", "11.00"), totalOf("12.20"), 10, 12.2,
-         "L'imponibile del codice IVA 22 (10,00) differisce da quello della fattura (50,00)"},
-        {"a total far from the lines", Summary("22.00", "10.00", "2.20"), totalOf("20.00"), 10, 12.2,
-         "Il totale del documento (12,20) differisce dall'importo totale della fattura (20,00)"},
+         12.25, {}},
+        {"a total rounded without saying", Summary("22.00", "10.00", "2.20"), totalOf("12.19"), 10, 12.19,
+         {"ImportoTotaleDocumento 12,19: i riepiloghi IVA della fattura danno 12,20 (differenza -0,01)"}},
+        // The document works its VAT out on the taxable amount; the file's is the total VAT.
+        {"a tax rounded by the seller", Summary("22.00", "10.00", "2.21"), totalOf("12.21"), 10, 12.21,
+         {"Codice IVA 22: imposta 2,20 calcolata dal documento sull'imponibile, 2,21 nella fattura (il totale "
+          "dell'imposta è quello della fattura)"}},
+        {"a summary far from the lines", Summary("22.00", "50.00", "11.00"), totalOf("12.20"), 50, 12.2,
+         {"DatiRiepilogo 22.00%: ImponibileImporto 50,00, le righe e i contributi della fattura danno 10,00 "
+          "(differenza 40,00)",
+          "ImportoTotaleDocumento 12,20: i riepiloghi IVA della fattura danno 61,00 (differenza -48,80)"}},
+        {"a total far from the lines", Summary("22.00", "10.00", "2.20"), totalOf("20.00"), 10, 20,
+         {"ImportoTotaleDocumento 20,00: i riepiloghi IVA della fattura danno 12,20 (differenza 7,80)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +285,7 @@ TEST_F(FatturaPAImportFilesTest, RoundingsOfTheFileAreKeptAndGreaterDifferencesT
         ASSERT_TRUE(importFile(QStringLiteral("IT01234567890_00002.xml"), text));
         EXPECT_NEAR(taxable(22), c.taxable, 0.001);
         EXPECT_NEAR(FatturaPADocumentTotal(), c.documentTotal, 0.001);
-        EXPECT_EQ(LastFatturaPAImportNotes, *c.note ? QStringList({QString::fromUtf8(c.note)}) : QStringList());
+        EXPECT_EQ(LastFatturaPAImportNotes, c.notes);
     }
 }
 

@@ -345,11 +345,26 @@ TEST_F(FatturaPAImportTest, EdgeCases)
                            Discount("MG", "Percentuale", "5.00") + Discount("SC", "Percentuale", "5.40") +
                                Discount("SC", "Percentuale", "2.60"))},
           {"{HEADERDISCOUNT}", Discount("MG", "Percentuale", "3.00")}},
+         // The second and third are whole percentages in the document: with decimals the three are
+         // kept as one discount of the same amount, and named.
          [](const Rec_TestFatt2v& h, const Rows& r, const EInvoiceFormData&) {
+             EXPECT_DOUBLE_EQ(r.at(0)->REC.SC1, (1 - 1.05 * (1 - 0.054) * (1 - 0.026)) * 100);
+             EXPECT_EQ(r.at(0)->REC.SC2, 0);
+             EXPECT_EQ(r.at(0)->REC.SC_3, 0);
+             EXPECT_DOUBLE_EQ(h.ScontoPerc1, -3);
+             EXPECT_EQ(LastFatturaPAImportNotes,
+                       QStringList({"Riga 1, ScontoMaggiorazione (MG 5.00%, SC 5.40%, SC 2.60%): il documento li "
+                                    "tiene come uno sconto del 3.25258%, che dà lo stesso importo"}));
+         }},
+        {"surcharges are negative, three whole discounts", 1,
+         {{"{LINES}", Line("Vite", "1.00", "10.00", "22.00", "",
+                           Discount("MG", "Percentuale", "5.00") + Discount("SC", "Percentuale", "5.00") +
+                               Discount("SC", "Percentuale", "3.00"))}},
+         [](const Rec_TestFatt2v&, const Rows& r, const EInvoiceFormData&) {
              EXPECT_DOUBLE_EQ(r.at(0)->REC.SC1, -5);
              EXPECT_EQ(r.at(0)->REC.SC2, 5);
              EXPECT_EQ(r.at(0)->REC.SC_3, 3);
-             EXPECT_DOUBLE_EQ(h.ScontoPerc1, -3);
+             EXPECT_TRUE(LastFatturaPAImportNotes.isEmpty());
          }},
         {"a price with eight decimals", 1, {{"{LINES}", Line("Vite", "1000.00", "0.12345678")}},
          [](const Rec_TestFatt2v&, const Rows& r, const EInvoiceFormData&) {

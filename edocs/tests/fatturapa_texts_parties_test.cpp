@@ -66,7 +66,7 @@ TEST_F(FatturaPATextsAndPartiesTest, TextsOfEveryKindAndACustomerAbroadMakeAVali
     form.Ed_IT6 = QStringLiteral("GB");
     form.Ed_CodUf1 = QStringLiteral("XXXXXXX");
     AppendDetailRow(test::SampleDetailRow("Caffè ñ ß ÿ perché PIÙ", 2, 10, 22));
-    AppendDetailRow(test::SampleDetailRow("北京", 1, 5, 22));
+    AppendDetailRow(test::SampleDetailRow("北京 Pechino", 1, 5, 22));
     writeAndReadBack();
 
     EXPECT_TRUE(written.contains("<CAP>00000</CAP>")) << written.toStdString();
@@ -75,7 +75,11 @@ TEST_F(FatturaPATextsAndPartiesTest, TextsOfEveryKindAndACustomerAbroadMakeAVali
     EXPECT_EQ(r.DestFattNom1, "Müller & Söhne «Straße» - PERCHE' EUR");
     EXPECT_EQ(r.DestFattInd, "\"Baker\" Street 221b...");
     EXPECT_EQ(r.Cap, "00000");
-    EXPECT_EQ(descriptions(), QStringList({"Caffe' ñ ß ÿ perche' PIU'", "??"}));
+    // Letters the file cannot carry are blanks, and the writer names their row.
+    EXPECT_EQ(descriptions(), QStringList({"Caffe' ñ ß ÿ perche' PIU'", "Pechino"}));
+    EXPECT_TRUE(state.errorLines.join(u'|').contains("La riga 2 del documento ha caratteri che la Fattura Elettronica "
+                                                     "non ammette, scritti come spazi: 北京"))
+        << state.errorLines.join(u'|').toStdString();
 
     // Without a postcode the customer abroad has "00000" as well.
     test::SetSampleInvoiceHeader();
