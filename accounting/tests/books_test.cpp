@@ -970,6 +970,39 @@ TEST_F(BooksTest, BooksAgreeAfterThePostingIsKilledAndRunAgain)
     CheckBooks();
 }
 
+// Invoices whose payment terms give no instalments: both postings mark their due-date area done,
+// and say so, naming the documents.
+TEST_F(BooksTest, APostingWithNothingForTheDueDatesNamesItsDocuments)
+{
+    quarter = MakeQuarter(1, 20240331);
+    quarter.sales[0].paymentCode = quarter.sales[1].paymentCode = 400;
+    quarter.purchases[1].paymentCode = 400;
+    StoreQuarter();
+    ASSERT_FALSE(HasFailure());
+    dialogs().Clear();
+    RunContabilizza(1, 3);
+    EXPECT_TRUE(dialogs().texts().contains(
+        QStringLiteral("Attenzione: Scadenze non registrate per i documenti senza rate: 1, 2")))
+        << dialogs().texts().join(u'\n').toStdString();
+    dialogs().Clear();
+    InstallModalFormRunner(AnswerPurchaseEditor);
+    CurrentDocumentKind = 5;
+    CurrentDocumentYear = kYear;
+    ASSERT_EQ(quarter.purchases[1].number, 1);
+    RunDocumentEditSession(5, kStateDetail, 1, 1, 1, 0, 1, 0);
+    InstallModalFormRunner(nullptr);
+    const QString name = quarter.suppliers[size_t(quarter.purchases[1].party - 1)].name;
+    EXPECT_TRUE(dialogs().texts().contains(
+        QStringLiteral("Attenzione: Scadenze non registrate per il documento senza rate: N.1 di ") + name))
+        << dialogs().texts().join(u'\n').toStdString();
+    for (int kind : {1, 5}) {
+        CurrentDocumentKind = kind;
+        CurrentDocumentNumber = 1;
+        ASSERT_TRUE(ReadCurrentDocument());
+        EXPECT_EQ(CurrentDocumentHeader.REC.ScaricatoMag & 15, 15) << kind;
+    }
+}
+
 // A chart whose collections account number holds another kind of account: the collections are
 // still mirrored where the setting says, and the user is warned once, by account and setting.
 TEST_F(BooksTest, AMirrorOnAnAccountOfAnotherKindWarnsOnce)
