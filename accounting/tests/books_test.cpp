@@ -17,6 +17,8 @@
 #include "accounting/statement_archive.h"
 #include "accounting/tests/journal_totals_check.h"
 #include "accounting/vat_registers.h"
+#include "analyses/turnover_variation_form.h"
+#include "analyses/variation_grid.h"
 #include "archive/archive_load.h"
 #include "archive/default_tables.h"
 #include "archive/field_roles.h"
@@ -31,6 +33,7 @@
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/warehouse_hooks.h"
 #include "docflow/collection_posting.h"
@@ -869,8 +872,8 @@ void BooksTest::CheckBooks()
     }
     test::ExpectMonthTotalsFollowTheSheets({"01", "02", "04", "05", "06", "07", "08"}, kYear, 1, 3);
 
-    // The document summary of the year's sales and purchase invoices: its totals and months are the
-    // invoices'.
+    // The document summary and the turnover analysis of the year's sales and purchase invoices: their
+    // totals and months are the invoices'.
     for (int kind : {1, 5}) {
         SCOPED_TRACE(kind);
         DocumentSummary summary;
@@ -907,6 +910,20 @@ void BooksTest::CheckBooks()
         for (int month = 1; month <= 3; ++month)
             EXPECT_NEAR(totals.Months[size_t(month - 1)][2], Cents(months[size_t(month - 1)]), 0.001) << month;
         FreeDocumentRefs(summary.Documents);
+
+        // "Analisi Variazione sui Documenti", by total: the same months.
+        TurnoverVariationForm analysis;
+        analysis.FillKindCombo();
+        analysis.PrepareTurnover();
+        analysis.show();
+        // Two years at least; the quarter's is the second.
+        analysis.SpinEdit_aa1->setValue(kYear - 1);
+        analysis.SpinEdit_aa2->setValue(kYear);
+        analysis.RadioGroup2->setItemIndex(1);
+        test::RealClick(analysis.ButtonAnalizza);
+        for (int month = 1; month <= 3; ++month)
+            EXPECT_NEAR(VariationTable[2][size_t(month)], Cents(months[size_t(month - 1)]), 0.001) << month;
+        analysis.hide();
     }
     CurrentDocumentKind = 1;
 }
@@ -935,10 +952,9 @@ TEST_F(BooksTest, BooksAgreeAfterThePostingIsKilledAndRunAgain)
     const int kills = qEnvironmentVariableIntValue("ZEL_BOOKS_KILLS");
     if (kills <= 0)
         GTEST_SKIP() << "ZEL_BOOKS_KILLS sets the kills (scripts/books-long)";
-    const quint32 seed = qEnvironmentVariableIsSet("ZEL_BOOKS_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ZEL_BOOKS_SEED"))
-                             : QRandomGenerator::global()->generate();
-    RecordProperty("seed", int(seed));
+    const quint32 seed = qEnvironmentVariableIsSet("ZEL_BOOKS_SEED") ? qgetenv("ZEL_BOOKS_SEED").toUInt()
+                                                                       : QRandomGenerator::global()->generate();
+    RecordProperty("seed", std::to_string(seed));
     std::cout << "ZEL_BOOKS_SEED=" << seed << std::endl;
     quarter = MakeQuarter(Size(), 20240331);
     StoreQuarter();
