@@ -121,6 +121,7 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
     const QString partyText = party.trimmed();
     QString list = instalments;
     const int count = ParseIntegerOrZero(TakePipeField(list));
+    // Nothing to post: the caller names the document in its report.
     if (count < 1)
         return true;
     const QString path = DocumentBookPath(customerBook, book);
@@ -139,6 +140,19 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
                                 paymentDate);
     }
     return CloseBook(file);
+}
+
+int CountDocumentInstalments(const QString& instalments)
+{
+    QString list = instalments;
+    return std::max(0, ParseIntegerOrZero(TakePipeField(list)));
+}
+
+QString NoInstalmentsReport(const QStringList& documents)
+{
+    return (documents.size() == 1 ? QStringLiteral("Scadenze non registrate per il documento senza rate: ")
+                                  : QStringLiteral("Scadenze non registrate per i documenti senza rate: "))
+           + documents.join(QStringLiteral(", "));
 }
 
 bool AppendDocumentInstalment(const QString& party, const QString& documentNumber, const QString& descriptionSuffix,

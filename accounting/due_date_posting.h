@@ -5,6 +5,7 @@
 // whose name is the book file's path (subject "Scadenze"); a refused lock writes nothing.
 
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -25,6 +26,13 @@ bool PostDocumentDueDates(const QString& instalments, const QString& party, cons
                           const QString& descriptionSuffix, const QString& notes, double factor, int documentDay,
                           int documentMonth, int documentYear, bool customerBook, bool paid, int book,
                           int paymentDate);
+
+// The number of instalments an instalments text holds (its first field); 0 for an empty text.
+int CountDocumentInstalments(const QString& instalments);
+
+// "Scadenze non registrate per " + what + " senza rate: " + the documents, for the posting's report
+// of the documents whose due-date area had nothing to post.
+QString NoInstalmentsReport(const QStringList& documents);
 
 // One instalment of a document, numbered and counted by the caller, its amount written as given.
 // False when nothing was written.

@@ -27,6 +27,8 @@ namespace {
 
 struct JournalPostingState {
     QString FailedJournalAccounts;
+    // The mirror account already warned of in this run, as "number|name".
+    QString WarnedMirrorAccount;
 };
 
 JournalPostingState journalPostingState;
@@ -148,6 +150,27 @@ bool MarkSheetChange(const QString& sheetPath)
 void AddFailedAccount(const QString& accountText)
 {
     FailedJournalAccounts += QStringLiteral(" \"") + accountText + QLatin1Char('"');
+}
+
+// The setting names an account by number only, and a chart laid out otherwise puts the collections
+// and payments on whatever account holds that number: an account whose name says neither
+// collections nor payments, or the very account posted, is warned of once.
+void WarnMirrorAccountKind(int postedAccount)
+{
+    const QString name = GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)).trimmed();
+    const QString lower = name.toLower();
+    const bool receiptsPayments = (lower.contains(QLatin1String("incass")) || lower.contains(QLatin1String("pagam")))
+                                  && postedAccount != ReceiptsPaymentsAccount;
+    // An account the list does not hold has no kind to tell.
+    const bool listed = name != QString::number(ReceiptsPaymentsAccount);
+    const QString which = QString::number(ReceiptsPaymentsAccount) + u'|' + name;
+    if (!listed || receiptsPayments || journalPostingState.WarnedMirrorAccount == which)
+        return;
+    journalPostingState.WarnedMirrorAccount = which;
+    ShowWarning(QStringLiteral("Gli incassi e i pagamenti sono riportati anche sul conto ")
+                + TwoDigitNumber(ReceiptsPaymentsAccount) + u' ' + name
+                + QStringLiteral(", che non è un conto Incassi/Pagamenti: controllare l'impostazione \"Conto "
+                                 "Incassi/Pagamenti\" (Prima Nota Contabile -> Incassi/Pagamenti...)"));
 }
 
 }  // namespace
@@ -419,6 +442,8 @@ void PostJournalRegistrations(std::vector<JournalRegistrationRequest>& requests)
         WarnMissingCashVatAccounts();
         QString mirrorCode;
         mirrorTexts(r, accountNumber, account, mirrorCode, r.note);
+        if (ReceiptsPaymentsAccount > 0)
+            WarnMirrorAccountKind(accountNumber);
         if (ReceiptsPaymentsAccount > 0)
             placed.push_back({i, ReceiptsPaymentsAccount,
                               GetAccountNameByNumber(QString::number(ReceiptsPaymentsAccount)),

@@ -123,6 +123,11 @@ bool IsDocumentInVatPeriod(int dateKind, int first, int last)
     return key >= first && key <= last;
 }
 
+int FirstVatDocumentYear(int dateKind, int year)
+{
+    return dateKind == 0 ? year : year - 1;
+}
+
 VatColumns VatRegisterColumns(bool settlementOnly)
 {
     if (!settlementOnly)
@@ -299,27 +304,31 @@ void VatRegisters::ListVatRegisterDocuments(bool sales, const QString& letters)
         const int series = GetCurrentSeriesIndex();
         if (multiBook_)
             protocolSuffix_ = u'/' + GetCurrentSeriesLetter();
-        CurrentDocumentYear = choice_.Year;
-        if (LockDocumentArchiveForRead() != 0)
-            continue;
-        BinaryFile file;
-        if (file.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), false))) {
-            const qint64 records = file.Size() / DocumentHeaderRecordSize;
-            for (const RecDocumentRef& node : refs_) {
-                if (node.Year != choice_.Year || node.SeriesIndex != series || bool(node.Sales) != sales
-                    || node.HeaderRecord < 0 || node.HeaderRecord >= records)
-                    continue;
-                file.Seek(qint64(node.HeaderRecord) * DocumentHeaderRecordSize);
-                CurrentDocumentHeader = DecodeHeaderFileRecord(file.Read(DocumentHeaderRecordSize));
-                if (IsDocumentStored() && IsDocumentInVatPeriod(choice_.DateKind, firstBound_, lastBound_)
-                    && IsDocumentOwnerSilent())
-                    AddDocumentToVatRegister(sales);
+        // Each year's book once, so that no invoice is read twice.
+        for (int year = FirstVatDocumentYear(choice_.DateKind, choice_.Year); year <= choice_.Year; ++year) {
+            CurrentDocumentYear = year;
+            if (LockDocumentArchiveForRead() != 0)
+                continue;
+            BinaryFile file;
+            if (file.OpenRead(BuildDocumentFileName(QStringLiteral("TST"), false))) {
+                const qint64 records = file.Size() / DocumentHeaderRecordSize;
+                for (const RecDocumentRef& node : refs_) {
+                    if (node.Year != year || node.SeriesIndex != series || bool(node.Sales) != sales
+                        || node.HeaderRecord < 0 || node.HeaderRecord >= records)
+                        continue;
+                    file.Seek(qint64(node.HeaderRecord) * DocumentHeaderRecordSize);
+                    CurrentDocumentHeader = DecodeHeaderFileRecord(file.Read(DocumentHeaderRecordSize));
+                    if (IsDocumentStored() && IsDocumentInVatPeriod(choice_.DateKind, firstBound_, lastBound_)
+                        && IsDocumentOwnerSilent())
+                        AddDocumentToVatRegister(sales);
+                }
+                file.Close();
             }
-            file.Close();
+            TakeIOResult();
+            UnlockDocumentArchive();
         }
-        TakeIOResult();
-        UnlockDocumentArchive();
     }
+    CurrentDocumentYear = choice_.Year;
 
     const auto hasCodeRows = [&] {
         return std::any_of(totals_.Slots.begin(), totals_.Slots.end(), [side](const VatCodeSlot& s) {
@@ -462,7 +471,8 @@ bool VatRegisters::ComputeVatRegisters(const VatRegisterChoice& choice)
         return false;
     choice_ = choice;
     DocumentRefFilter filter;
-    filter.FirstYear = filter.LastYear = choice.Year;
+    filter.FirstYear = FirstVatDocumentYear(choice.DateKind, choice.Year);
+    filter.LastYear = choice.Year;
     filter.LowestNumber = 1;
     filter.HighestNumber = kHighestDocumentNumber;
     const auto collect = [&](int kind, QString& letters) {

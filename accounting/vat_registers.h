@@ -36,6 +36,11 @@ QString BuildVatRegisterTitle(bool sales, bool purchases, bool settlement, int p
 // outside every period.
 bool IsDocumentInVatPeriod(int dateKind, int first, int last);
 
+// The first year whose invoices the period of the year may hold: by document date the year itself;
+// by registration or competence date the year before too, whose invoices of December may be
+// registered in January.
+int FirstVatDocumentYear(int dateKind, int year);
+
 // The columns of each role in the two layouts. The settlement-only layout points the roles it does
 // not show at its last column, which they write empty before the purchase tax lands there.
 struct VatColumns {

@@ -17,6 +17,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
+#include "documents/detail_totals.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 #include "retail/bill_of_materials.h"
@@ -434,6 +435,11 @@ bool BuildTransferTargets(TransferRun& run)
             }
         }
         const bool partial = transfer && DeleteMarkedRows(true, false);
+
+        // An invoice made from one delivery note would otherwise have no instalments, and so no
+        // due dates when it is posted: they are split from its total here, as its editor would.
+        if (transfer && IsInvoiceTargetOperation(operation) && IsBlank(h.sScadDoc) && !h.BloccaScadOk)
+            h.sScadDoc = BuildInstalmentsText(h.DGG, h.DMM, h.DAA, h.COPASC9, h.TOT_FATTURA);
 
         // 14. The save, which another station may move to the next free number.
         const bool saved = SaveCurrentDocument(isNew);

@@ -105,6 +105,31 @@ QString FormatInstalmentsText()
     return AppendPipeField(QString::number(n)) + pairs;
 }
 
+QString BuildInstalmentsText(int day, int month, int year, int code, double total)
+{
+    if (code == 400)
+        return {};
+    int n = 0;
+    QString instalmentText, dates;
+    ComputeInstalmentDates(day, month, year, code, total, n, instalmentText, false, dates);
+    const double instalment = ParseNumberOrZero(instalmentText, DocumentTotalsFormatCode);
+    QString rest = dates.trimmed();
+    QString pairs;
+    int count = 0;
+    for (int r = 1;; ++r) {
+        const QString date = TakeFieldBefore(rest, QStringLiteral(" ")).trimmed();
+        if (date.isEmpty())
+            break;
+        ++count;
+        // The last instalment takes the rounding remainder, as the grid's computation gives it.
+        const QString value = r < n ? instalmentText.trimmed() : totalsText(total - (r - 1) * instalment, false);
+        pairs += AppendPipeField(date) + AppendPipeField(value);
+    }
+    if (count == 0)
+        return {};
+    return AppendPipeField(QString::number(count)) + pairs;
+}
+
 bool ComputeInstalments(bool setDates, bool force)
 {
     TFormMfat3& f = F();

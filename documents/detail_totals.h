@@ -56,6 +56,9 @@ void ShowSummaryPage();
 void ReadDueDateTable(const QString& text);
 // The rows with a date as an instalments text; empty when none.
 QString FormatInstalmentsText();
+// The instalments text of the payment-terms code for the total from the date, as the grid computes
+// it without the first instalment's VAT option; empty for code 400 or an invalid code.
+QString BuildInstalmentsText(int day, int month, int year, int code, double total);
 // Runs when forced, or automatic and not blocked; true when computed. setDates writes the dates,
 // otherwise the user's dates stay and only weekdays and amounts follow.
 bool ComputeInstalments(bool setDates, bool force);

@@ -28,6 +28,8 @@
 #include "documents/document_numbers.h"
 #include "documents/document_posting_record.h"
 #include "documents/document_records.h"
+#include "documents/document_session.h"
+#include "documents/document_totals.h"
 #include "documents/document_texts.h"
 #include "documents/header_form.h"
 #include "documents/header_party.h"
@@ -265,6 +267,12 @@ void PostDocument(bool stockOnly)
     ReadGridAndRoundings();
     if (CurrentDocumentRows.empty())
         return;
+    // Every area takes the document's stored totals, as its save, the VAT register and the e-invoice
+    // have them (the VAT rounded rate by rate; the boxes' own figures when the totals are blocked),
+    // and the instalments split from that total as the save splits them: the editor's quick totals
+    // round the VAT once over all rates and are only shown.
+    RecomputeDocumentTotals();
+    RecalculateInstalments(true);
 
     // 3.
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -363,9 +371,10 @@ void PostDocument(bool stockOnly)
     }
 
     // 5.
-    const double taxable = ParseNumberOrWarn(f.Edit5_imp->text(), DocumentTotalsFormatCode);
-    const double vat = ParseNumberOrWarn(f.Edit6_iva->text(), DocumentTotalsFormatCode);
-    const double total = ParseNumberOrWarn(f.Edit7_tot->text(), DocumentTotalsFormatCode);
+    const DocumentPostedAmounts amounts = GetDocumentPostedAmounts(h);
+    const double taxable = amounts.taxable;
+    const double vat = amounts.vat;
+    const double total = amounts.total;
     const double sign = h.NotaCreditoOk ? -1 : 1;
 
     RecordedPostingSteps steps;
@@ -393,11 +402,14 @@ void PostDocument(bool stockOnly)
     steps.countDueDates = [&] {
         return CountDocumentDueDates(h.DestFattNom1, dueDateReference, h.DGG, h.DMM, h.DAA, f.SpinEdit5->value());
     };
+    bool noInstalments = false;
     steps.dueDates = [&] {
         const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
         const int n = DueDateNotesExtraDataNumber;
         const QString annotation = n >= 1 && n <= 33 ? h.RISPOSTE3[size_t(n - 1)] : QString();
-        return services.PostDocumentDueDates(FormatInstalmentsText(), h.DestFattNom1, dueDateReference, QString(),
+        const QString instalments = FormatInstalmentsText();
+        noInstalments = CountDocumentInstalments(instalments) < 1;
+        return services.PostDocumentDueDates(instalments, h.DestFattNom1, dueDateReference, QString(),
                                              annotation, sign, h.DGG, h.DMM, h.DAA, false, h.TrasfIncass,
                                              f.SpinEdit5->value(), paidDate);
     };
@@ -430,7 +442,7 @@ void PostDocument(bool stockOnly)
                     -(sign * vat), false);
         }
         if (ticked(2))
-            add(2, day, month, year, reference + QStringLiteral("(Tot)"), sign * total, false);
+            add(2, day, month, year, reference + QStringLiteral("(Tot)"), sign * amounts.gross, false);
         if (h.TrasfIncass && !frame.CheckBox[3]->isHidden() && ticked(3))
             add(3, h.IncG, h.IncM, h.IncA, reference + QStringLiteral("(Pag)"), sign * total, true);
         return lines;
@@ -470,6 +482,10 @@ void PostDocument(bool stockOnly)
         LogDocumentOperation(QStringLiteral("Carico del solo Magazzino"));
     } else {
         LogDocumentOperation(QStringLiteral("Contabilizzazione"));
+        // The due-date area done with nothing in it is said, not passed over.
+        if (noInstalments && (done & kPostedDueDates) != 0)
+            ShowWarning(NoInstalmentsReport({QStringLiteral("N.") + dueDateReference.trimmed() + QStringLiteral(" di ")
+                                             + h.DestFattNom1.trimmed()}));
         if (!ReportPostedJournalEntries(firstProgressive))
             ShowInfo(QStringLiteral("Contabilizzazione effettuata"));
     }

@@ -429,6 +429,16 @@ ExactRowFigures::~ExactRowFigures()
     exactRowFigures = saved_;
 }
 
+DocumentPostedAmounts GetDocumentPostedAmounts(const Rec_TestFatt2v& h)
+{
+    DocumentPostedAmounts a;
+    a.vat = h.TOT_IMPOSTA;
+    a.total = h.TOT_FATTURA;
+    a.gross = h.TOT_FATTURA + h.TotaleRitAcc;
+    a.taxable = h.SplitPaymentOk ? a.gross : a.gross - a.vat;
+    return a;
+}
+
 void RecomputeDocumentTotals()
 {
     Rec_TestFatt2v& h = header();

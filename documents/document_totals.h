@@ -37,6 +37,17 @@ public:
 private:
     bool saved_;
 };
+// What a document posts, from its stored totals, whichever window posts it: the journal's taxable
+// line is the gross total less the VAT (the whole gross under split payment, whose VAT line is taken
+// back by its own), so that a registration's lines always balance.
+struct DocumentPostedAmounts {
+    double vat = 0;      // TOT_IMPOSTA
+    double total = 0;    // TOT_FATTURA: what the party owes (statement, due dates, payment line)
+    double gross = 0;    // TOT_FATTURA + TotaleRitAcc: the journal's total line
+    double taxable = 0;  // the journal's taxable line
+};
+struct Rec_TestFatt2v;
+DocumentPostedAmounts GetDocumentPostedAmounts(const Rec_TestFatt2v& h);
 // One computation; the lump-sum pass applies ScontoPerc1 as a header discount.
 void ComputeDocumentTotals(bool lumpSumPass);
 // The header discounts that a computation applies to every row, in their order: the header

@@ -31,6 +31,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
+#include "documents/document_totals.h"
 #include "printing/document_dispatch_dialog.h"
 #include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
@@ -205,8 +206,11 @@ std::vector<DocumentPostingRecord::JournalLine> BuildJournalLines(const TFormFat
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     int day = 0, month = 0, year = 0;
     GetDocumentCompetenceDate(day, month, year);
-    const double vat = sign * h.TOT_IMPOSTA;
-    const double total = (h.TOT_FATTURA + h.TotaleRitAcc) * sign;
+    // The same amounts as the detail editor's posting takes.
+    const DocumentPostedAmounts amounts = GetDocumentPostedAmounts(h);
+    const double vat = sign * amounts.vat;
+    const double total = sign * amounts.gross;
+    const double taxable = sign * amounts.taxable;
     const QString reference = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
     const QString suffix = h.SplitPaymentOk ? QStringLiteral(" [Split Payment]") : QString();
     std::vector<DocumentPostingRecord::JournalLine> lines;
@@ -222,7 +226,7 @@ std::vector<DocumentPostingRecord::JournalLine> BuildJournalLines(const TFormFat
         lines.push_back(l);
     };
     if (form.CheckBoxLine[0]->isChecked())
-        add(0, h.SplitPaymentOk ? total : total - vat, reference + QStringLiteral("(Imp)") + suffix);
+        add(0, taxable, reference + QStringLiteral("(Imp)") + suffix);
     if (form.CheckBoxLine[1]->isChecked() && !(CashAccountingVat && h.TpIvaPerCassa != 0)) {
         add(1, vat, reference + QStringLiteral("***IVA***") + suffix);
         if (h.SplitPaymentOk)
@@ -326,6 +330,8 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     const bool postsSomething = (movementType != 0 && (stockBox || stockOnly))
                                 || (movementType == 4 && (statementBox || dueDatesBox || journalBox));
     QStringList incomplete;
+    // The documents whose due-date area had nothing to post, named in the run's report.
+    QStringList withoutInstalments;
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
         // Posted under the document's lock, read after it is taken: a document open on another
@@ -434,8 +440,12 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             const int paidDate = h.TrasfIncass ? MakeDateKey35(h.IncG, h.IncM, h.IncA) : 0;
             QString address, identity;
             DueDateTexts(address, identity);
-            return services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, dueDateReference, address, identity, sign,
-                                                 h.DGG, h.DMM, h.DAA, true, h.TrasfIncass, 1, paidDate);
+            const bool posted = services.PostDocumentDueDates(h.sScadDoc, h.DestFattNom1, dueDateReference, address,
+                                                              identity, sign, h.DGG, h.DMM, h.DAA, true,
+                                                              h.TrasfIncass, 1, paidDate);
+            if (posted && CountDocumentInstalments(h.sScadDoc) < 1)
+                withoutInstalments << FormatInteger(number);
+            return posted;
         };
         steps.journalLines = [&] { return BuildJournalLines(form, sign); };
         // Each document is judged by the accounts its own registrations could not use, so that one
@@ -498,6 +508,10 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             SaveDocumentHeaderAndKey();
         if (printing)
             services.PrintDocumentWithLayout(layoutName, false, false, 0, true);
+    }
+    if (!withoutInstalments.isEmpty()) {
+        withoutInstalments.removeDuplicates();
+        ShowWarning(NoInstalmentsReport(withoutInstalments));
     }
     if (!incomplete.isEmpty()) {
         incomplete.removeDuplicates();

@@ -270,7 +270,8 @@ TEST_F(DocumentPostingTest, InvoiceAndCreditNoteAmountsTextsAndSigns)
     EXPECT_FALSE(dialogs().texts().contains("Contabilizzazione effettuata"));
 
     // A credit note with split payment: Dare, every journal amount and due date negated, the split
-    // line positive.
+    // line positive. Its stored total leaves the VAT out (the supplier is owed the taxable alone),
+    // whatever the boxes of the Vari page were given.
     statement.clear();
     dueDates.clear();
     journal.clear();
@@ -280,7 +281,7 @@ TEST_F(DocumentPostingTest, InvoiceAndCreditNoteAmountsTextsAndSigns)
     PostDocument(false);
     ASSERT_EQ(statement.size(), 1u);
     EXPECT_EQ(statement[0].description, "V/s Nota di Credito");
-    EXPECT_EQ(statement[0].dare, 122);
+    EXPECT_EQ(statement[0].dare, 100);
     EXPECT_EQ(statement[0].avere, 0);
     EXPECT_EQ(dueDates[0].factor, -1);
     ASSERT_EQ(journal.size(), 4u);
@@ -289,7 +290,38 @@ TEST_F(DocumentPostingTest, InvoiceAndCreditNoteAmountsTextsAndSigns)
     EXPECT_TRUE(journal[2].annotation.startsWith("Split Payment -> "));
     EXPECT_EQ(journal[2].amount, 22);
     EXPECT_EQ(journal[2].account, "06 IVA");
-    EXPECT_EQ(journal[3].amount, -122);
+    EXPECT_EQ(journal[3].amount, -100);
+}
+
+// Two rates whose VAT rounds to nothing rate by rate, while the editor's quick pass, rounding once
+// over both, shows a cent: every area takes the stored totals, as the VAT register has them.
+TEST_F(DocumentPostingTest, TheStoredTotalsArePostedNotTheEditorsQuickOnes)
+{
+    TFormMfat3& f = open(5, 3);
+    FreeDetailRows();
+    for (const auto& [price, vat] : {std::pair{0.02, 22.0}, {0.04, 10.0}}) {
+        ARTC row;
+        row.REC.CODART = QStringLiteral("VITE");
+        row.REC.DSCR = QStringLiteral("VITE");
+        row.REC.QTA1 = 1;
+        row.REC.PRZ = price;
+        row.REC.IVA3 = vat;
+        AppendDetailRow(row);
+    }
+    FillDetailGridFromRows();
+    f.Edit5_imp->setText(QStringLiteral("0,06"));
+    f.Edit6_iva->setText(QStringLiteral("0,01"));
+    f.Edit7_tot->setText(QStringLiteral("0,07"));
+    PostDocument(false);
+    EXPECT_NEAR(CurrentDocumentHeader.REC.TOT_IMPOSTA, 0, 1e-9);
+    ASSERT_EQ(statement.size(), 1u);
+    EXPECT_NEAR(statement[0].avere, 0.06, 1e-9);
+    ASSERT_EQ(dueDates.size(), 1u);
+    EXPECT_EQ(dueDates[0].instalments, "1|30/04/2024|0,06|");
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_NEAR(journal[0].amount, 0.06, 1e-9);
+    EXPECT_NEAR(journal[1].amount, 0, 1e-9);
+    EXPECT_NEAR(journal[2].amount, 0.06, 1e-9);
 }
 
 TEST_F(DocumentPostingTest, CashVatFailuresAndStockOnly)

@@ -753,8 +753,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        EXPECT_EQ(host_->texts(), QStringList{"Archivio E/C Vuoto, Lo creo"});
-        EXPECT_EQ(Complaints(), QStringList());
+        // The customer was entered without payment terms: the invoice has no instalments, and the
+        // posting says that its due dates had nothing to register.
+        const QString noInstalments = "Attenzione: Scadenze non registrate per il documento senza rate: 1";
+        EXPECT_EQ(host_->texts(), (QStringList{"Archivio E/C Vuoto, Lo creo", noInstalments}));
+        EXPECT_EQ(Complaints(), QStringList{": " + noInstalments});
         // Each article left the stock once.
         std::vector<std::tuple<QString, double>> rows;
         for (const REC_PNOT2v& m : ledger())
