@@ -25,6 +25,7 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "documents/document_files.h"
+#include "shell/backup_dialog.h"
 #include "shell/conversions.h"
 #include "shell/periodic_backup.h"
 #include "shell/startup_state.h"
@@ -97,6 +98,24 @@ int DataCopySourcePresetCount(int editionCode)
     }
 }
 
+namespace {
+
+// The folder of this installation that stands for one the Windows editions kept on a drive
+// (C:\Daro\Zel9): the folder of the same last name inside the program folder. No folder that
+// names a drive letter reaches the user.
+QString programFolderForWindowsFolder(const QString& windowsFolder)
+{
+    QString folder = windowsFolder.trimmed();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString last = parts.isEmpty() ? QString() : parts.back();
+    if (last.isEmpty() || last.endsWith(QLatin1Char(':')))
+        return ProgramFolder;
+    return JoinProgramFolder(last);
+}
+
+}  // namespace
+
 DataCopySourcePreset DataCopySourcePresetOf(int editionCode, int preset)
 {
     struct Row {
@@ -127,15 +146,15 @@ DataCopySourcePreset DataCopySourcePresetOf(int editionCode, int preset)
         {4, 1, "C:\\Daro\\Kestrale", true},
         {5, 1, "C:\\Daro\\Brisola", true},
     };
+    // The folders the Windows editions were installed in, found here in the program folder.
     for (const Row& row : rows)
         if (row.edition == editionCode && row.preset == preset)
-            return {QString::fromLatin1(row.folder), row.archives};
+            return {programFolderForWindowsFolder(QString::fromLatin1(row.folder)), row.archives};
     return {};
 }
 
 namespace {
 
-const QString kExchangeFolder = QStringLiteral("C:\\Daro\\Scambio\\");
 const QString kSystemData = QStringLiteral("\"Dati Sistema\"");
 
 QString resolvedFolder(const QString& folder)
@@ -583,7 +602,7 @@ void TFormCpxPer::RadioGroup_ScopoClick()
                                                                                   {CheckBox_Versioni, false}})
         if (shown(b))
             b->setChecked(on);
-    const QString exchangeFolder = ResolveDataRelativePath(kExchangeFolder);
+    const QString exchangeFolder = BackupExchangeFolder();
     Edit_Cartella->setText(exchangeFolder);
     Edit_DatiSistema->setText(exchangeFolder);
     RefreshDataCopy();
@@ -595,7 +614,8 @@ void TFormCpxPer::RadioGroup_VersioniClick(int preset)
     if (chosen.folder.isEmpty())
         return;
     Edit_DatiSistema->setText(chosen.folder);
-    Edit_Cartella->setText(chosen.archivesSubfolder ? chosen.folder + QStringLiteral("\\Archivi") : chosen.folder);
+    Edit_Cartella->setText(chosen.archivesSubfolder ? JoinFolderAndName(chosen.folder, QStringLiteral("Archivi"))
+                                                    : chosen.folder);
 }
 
 void TFormCpxPer::RadioGroup_SalvataggiClick(int preset)

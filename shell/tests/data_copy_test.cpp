@@ -1,3 +1,4 @@
+#include "shell/backup_dialog.h"
 #include "shell/data_copy.h"
 #include "shell/integrity_check.h"
 
@@ -99,7 +100,8 @@ TEST_F(DataCopyTest, ExchangeBetweenProgramsLocksTheOptionsAndSetsBothFolders)
     EXPECT_FALSE(form.CheckBox_EsportaTutti->isChecked());  // not shown in restore mode
     EXPECT_TRUE(form.GroupBox_Dati->isHidden());
     EXPECT_FALSE(form.Edit_DatiSistema->isHidden());
-    EXPECT_EQ(form.Edit_Cartella->text(), ResolveDataRelativePath(QStringLiteral("C:\\Daro\\Scambio\\")));
+    EXPECT_EQ(form.Edit_Cartella->text(), BackupExchangeFolder());
+    EXPECT_TRUE(form.Edit_Cartella->text().startsWith(ProgramFolder)) << form.Edit_Cartella->text().toStdString();
     EXPECT_EQ(form.Edit_DatiSistema->text(), form.Edit_Cartella->text());
     form.RadioGroup_Scopo->setItemIndex(0);
     form.RadioGroup_ScopoClick();
@@ -297,12 +299,13 @@ TEST_F(DataCopyTest, PresetsFillBothFoldersAsTheirEditionSays)
     form.CheckBox_RipristinaTutti->setChecked(true);
     form.CheckBox_Versioni->setChecked(true);
     form.RadioGroup_VersioniClick(3);
-    EXPECT_EQ(form.Edit_Cartella->text(), "C:\\Daro\\Tarni4\\Archivi");
-    EXPECT_EQ(form.Edit_DatiSistema->text(), "C:\\Daro\\Tarni4");
+    // The Windows editions' folders are looked for in the program folder, by their last name.
+    EXPECT_EQ(form.Edit_Cartella->text(), JoinProgramFolder("Tarni4") + "/Archivi");
+    EXPECT_EQ(form.Edit_DatiSistema->text(), JoinProgramFolder("Tarni4"));
     form.RadioGroup_VersioniClick(0);
-    EXPECT_EQ(form.Edit_Cartella->text(), "C:\\Programmi\\Daro\\Tarni");
+    EXPECT_EQ(form.Edit_Cartella->text(), JoinProgramFolder("Tarni"));
     form.Button_StessoPercorsoClick();
-    EXPECT_EQ(form.Edit_DatiSistema->text(), "C:\\Programmi\\Daro\\Tarni");
+    EXPECT_EQ(form.Edit_DatiSistema->text(), JoinProgramFolder("Tarni"));
     // Backups: the date follows the caption of a folder that was written.
     LastBackupDays[1] = MakeDateKey35(3, 4, 2026);
     TFormCpxPer again;
