@@ -172,6 +172,40 @@ bool shown(const QWidget* widget)
     return !widget->isHidden();
 }
 
+// What a backup writes beside the archives and a restore must not leave in the data folder: the
+// date marker, the second copies of the archives ("ARTICOLI.Da-" beside "ARTICOLI.DAT") and the
+// settings files that belong to the Sys folder.
+bool IsBackupArtefact(const QString& name, bool systemFolder)
+{
+    if (name.compare(QLatin1String(kBackupDateMarker), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString extension = QFileInfo(name).suffix();
+    if (extension.size() == 3 && extension.endsWith(QLatin1Char('-')))
+        for (const char* known : {"Ar", "Da", "Ke", "Re", "Ta"})
+            if (extension.startsWith(QLatin1String(known), Qt::CaseInsensitive))
+                return true;
+    if (systemFolder)
+        return false;
+    return name.compare(QLatin1String("zeSys.dat"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("zeultima.dat"), Qt::CaseInsensitive) == 0
+           || name.endsWith(QLatin1String("_m.Dat"), Qt::CaseInsensitive);
+}
+
+QStringList filesOf(const QString& folder)
+{
+    return QDir(FindExistingPath(NativePath(folder))).entryList(QDir::Files);
+}
+
+// Takes away the artefacts the restore brought into the folder; what was there before stays.
+void removeRestoredArtefacts(const QString& folder, const QStringList& before)
+{
+    const bool systemFolder = sameFolder(folder, GetSysFolderResolved());
+    const QDir dir(FindExistingPath(NativePath(folder)));
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (!before.contains(name) && IsBackupArtefact(name, systemFolder))
+            QFile::remove(dir.filePath(name));
+}
+
 QCheckBox* box(const QString& caption, QWidget* parent)
 {
     return new QCheckBox(caption, parent);
@@ -909,6 +943,9 @@ int TFormCpxPer::RunDataCopy()
         const QString chosen = resolvedFolder(Edit_Cartella->text());
         const QString from = Restore ? chosen : archiveRoot;
         const QString to = Restore ? archiveRoot : chosen;
+        const QString journal = resolvedFolder(JournalFolder);
+        const QStringList dataBefore = Restore ? filesOf(to) : QStringList();
+        const QStringList journalBefore = Restore ? filesOf(journal) : QStringList();
         try {
             const bool all = (shown(CheckBox_RipristinaTutti) && CheckBox_RipristinaTutti->isChecked())
                              || (shown(CheckBox_EsportaTutti) && CheckBox_EsportaTutti->isChecked());
@@ -916,8 +953,12 @@ int TFormCpxPer::RunDataCopy()
                 copyAllArchives(from, to);
             else
                 copySelected(from, to);
-            if (Restore)
+            if (Restore) {
+                removeRestoredArtefacts(to, dataBefore);
+                if (!sameFolder(journal, to))
+                    removeRestoredArtefacts(journal, journalBefore);
                 runConversions();
+            }
         } catch (...) {
             DocumentServices().RestoreDocumentContext(context);
             HideWaitWindow();

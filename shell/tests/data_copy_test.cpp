@@ -191,6 +191,35 @@ TEST_F(DataCopyTest, DocumentsByYearAndSeries)
     EXPECT_EQ(CurrentDocumentYear, 2015);
 }
 
+// A folder as a backup leaves it: the restore takes the archives and leaves out the date marker, the
+// second copies of the archives and the settings that belong to the Sys folder, whether all
+// archives are restored or the chosen ones; what the data folder held before stays.
+TEST_F(DataCopyTest, ARestoreLeavesTheDataFolderAsTheBackupHadIt)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Copia")));
+    const std::pair<const char*, const char*> backup[] = {
+        {"CLIENTI.A1K", "chiavi"}, {"CLIENTI.DAT", "dati"},  {"CLIENTI.Da-", "dati"},   {"CLIENTI.Ke-", "chiavi"},
+        {"Iva.Tab", "tabella"},    {"Iva.Ta-", "tabella"},   {"0-Data.txt", "10/12/2026"}, {"CLIENTI_m.Dat", "opzioni"},
+        {"zeSys.dat", "sistema"},  {"zeultima.dat", "preferenze"}};
+    for (const auto& [name, text] : backup)
+        writeFile(QStringLiteral("Copia/") + QLatin1String(name), text);
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "all archives" : "the customers");
+        ASSERT_TRUE(QDir(path("Dati/Archivi")).removeRecursively());
+        writeFile(QStringLiteral("Dati/Archivi/ARTICOLI.DAT"), "articoli");
+        TFormCpxPer form;
+        form.PrepareDataCopy(true, path("Copia"), QString());
+        form.CheckBox_RipristinaTutti->setChecked(all);
+        form.CheckBox_DatiSistema->setChecked(false);
+        form.CheckBox_Clienti->setChecked(!all);
+        form.CheckBox_Collegati->setChecked(!all);
+        form.RunDataCopy();
+        EXPECT_EQ(filesIn("Dati/Archivi"), (QStringList{"ARTICOLI.DAT", "CLIENTI.A1K", "CLIENTI.DAT", "Iva.Tab"}));
+        EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/CLIENTI.DAT")), "dati");
+        EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/ARTICOLI.DAT")), "articoli");
+    }
+}
+
 TEST_F(DataCopyTest, RestoringSystemDataKeepsThisInstallationsFoldersAndStation)
 {
     ASSERT_TRUE(QDir().mkpath(path("Sorgente/Archivi")));
