@@ -137,7 +137,7 @@ void DueDateFilterFields::CreateFilterFields(QObject* owner, QWidget* paidGroup,
     EditFrase = new QLineEdit(textGroup);
     ButtonCliente = FormButton(QStringLiteral("Ricerca Cliente"), textGroup);
     ButtonFornitore = FormButton(QStringLiteral("Ricerca Fornitore"), textGroup);
-    CheckTipo = new QCheckBox(QStringLiteral("Ricera tipo:"), textGroup);
+    CheckTipo = new QCheckBox(QStringLiteral("Ricerca tipo:"), textGroup);
     EditTipo = new QLineEdit(textGroup);
     ButtonTipo = FormButton(QStringLiteral("Tipi"), textGroup, QStringLiteral("Visualizza la tabella con il tipo scadenze"));
     CheckDiverso = new QCheckBox(QStringLiteral("diverso"), textGroup);

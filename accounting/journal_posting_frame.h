@@ -22,7 +22,9 @@ class QPushButton;
 
 namespace zel {
 
-inline const QString kRetailPostingDefault = QStringLiteral("S|04|EIV01|S|05|EIV01|S|06|EIV01|S|09|EV101|");
+// The counter's sale: its total is a day's takings (09 "Corrispettivi"), not a customer's invoice, and
+// its payment is the money in the drawer (01 "Cassa", the sheet a shop keeps).
+inline const QString kRetailPostingDefault = QStringLiteral("S|04|EIV01|S|05|EIV01|S|09|EIV01|S|01|EV101|");
 inline const QString kPurchasePostingDefault = QStringLiteral("S|04|UPF01|S|05|UPF01|S|07|UPF01|N|01||");
 inline const QString kSalesPostingDefault = QStringLiteral("S|04|EIF01|S|05|EIF01|S|06|EIF01|N|01|EVC01|");
 inline const QString kClearedPostingSettings = QStringLiteral("S|||S|||S|||S|||");

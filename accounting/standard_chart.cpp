@@ -12,7 +12,7 @@ namespace {
 // The accounts are numbered by their place, and the program's settings name them by number: sales
 // and purchase invoices post their taxable amount on 04, their VAT on 05 (also the cash-basis VAT
 // account), sales totals on 06 and purchase totals on 07; collections and payments are mirrored on
-// 08; the counter's payment types post on 09. The journal opens on 01 "Cassa".
+// 08; the counter's totals post on 09 and its takings on 01. The journal opens on 01 "Cassa".
 std::vector<JournalAccountEntry> StandardAccounts()
 {
     return {

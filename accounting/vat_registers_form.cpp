@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/text_preview.h"
@@ -94,7 +95,7 @@ bool FillBooks(int kind, QGroupBox* group, QListWidget* list)
 TFormRegIVA::TFormRegIVA(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormRegIVA"));
-    setWindowTitle(QStringLiteral("Registi IVA Vendite, Acquisti e/o Liquidazione IVA"));
+    setWindowTitle(QStringLiteral("Registri IVA Vendite, Acquisti e/o Liquidazione IVA"));
 
     auto* choose = new QGroupBox(QStringLiteral(" Calcolare "), this);
     CheckBox_Vend = new QCheckBox(QStringLiteral("IVA Vendite"), choose);
@@ -311,6 +312,13 @@ void TFormRegIVA::ComputeVatRegisters()
     choice.Year = SpinEdit3_Anno->value();
     choice.Surcharge = Edit_Magg->text();
     vatFormState.DateKind = choice.DateKind;
+    // Without a period the registers would be empty and the settlement would say there is nothing to pay.
+    if (choice.Period <= 0) {
+        ShowWarning(QStringLiteral("Scegliere il periodo da calcolare nella casella \"< Periodo >\": un mese, un "
+                                   "trimestre, l'intero anno o un giorno"));
+        ComboBox_Per->setFocus();
+        return;
+    }
     if (!registers_.ComputeVatRegisters(choice))
         return;
 

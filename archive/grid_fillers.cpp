@@ -105,8 +105,12 @@ void GetWarehouseName(int n, int numberMode, QString& name)
         return;
     const RecArchivio* articles = ArticlesArchive.get();
     const int quantityField = GetPredefinedFieldNumber(articles, FieldRole::ArticleCurrentQuantity);
-    if (quantityField >= 1)
+    // The fields after "Quantità Attuale" hold warehouse quantities only for the warehouses there
+    // are; past them (a single warehouse) they are other fields, whose names are no warehouse's.
+    if (quantityField >= 1 && articles && n <= articles->DAT.NumMagazzini)
         name = GetArchiveFieldName(articles, quantityField + n);
+    if (name.isEmpty())
+        name = QStringLiteral("Magazzino ") + QString::number(n);
 }
 
 void FillComboWithWarehouses(QComboBox* combo)

@@ -106,6 +106,9 @@ const QStringList& CompanySenderKeys()
         "RappresentanteFiscale",
         "RappresentantePersonaFisica",
         "AltriDatiTrasmittente",
+        // The company's own bank, for the payments by transfer (added last: older stores read blank).
+        "DatiPagamento/IstitutoFinanziario",
+        "DatiPagamento/IBAN",
     };
     return keys;
 }

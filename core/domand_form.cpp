@@ -1,6 +1,7 @@
 #include "core/domand_form.h"
 
 #include "core/translation.h"
+#include "core/wait_window.h"
 #include "core/window_colours.h"
 
 #include <QApplication>
@@ -46,7 +47,11 @@ class FormDialogHost : public DialogHost {
 public:
     DomandResult ShowDomand(const DomandRequest& request) override
     {
-        TFormDomand form(QApplication::activeWindow());
+        // Never over the wait window, which is put away while the question is shown.
+        QWidget* parent = QApplication::activeWindow();
+        if (parent && parent == WaitWindowForm())
+            parent = nullptr;
+        TFormDomand form(parent);
         form.Prepare(request);
         form.exec();
         return DomandResult{form.answer(), form.CheckBox2->isChecked()};

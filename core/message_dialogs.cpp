@@ -6,6 +6,7 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "core/wait_window.h"
 
 #include <QDateTime>
 
@@ -159,6 +160,7 @@ int AskQuestionDialog(const QString& caption, const QString& text, bool withAll,
         return kAnswerCancel;
     const DomandRequest request = MakeQuestionRequest(caption, text, withAll, withCancel);
     DomandOpenScope open;
+    const WaitWindowAside aside;
     return CurrentDialogHost().ShowDomand(request).answer;
 }
 
@@ -169,6 +171,7 @@ void ShowMessageDialog(const QString& caption, const QString& text, bool mustTic
         return;
     const DomandRequest request = MakeMessageRequest(caption, text, mustTickRead, withDontShowAgain);
     DomandOpenScope open;
+    const WaitWindowAside aside;
     const DomandResult result = CurrentDialogHost().ShowDomand(request);
     if (withDontShowAgain && result.dontShowAgainTicked)
         showAgain = false;
@@ -222,6 +225,7 @@ void ShowPlainBox(const QString& text, DomandPicture picture)
     DomandRequest request = MakeMessageRequest(QString(), text, false, false);
     request.picture = picture;
     DomandOpenScope open;
+    const WaitWindowAside aside;
     CurrentDialogHost().ShowDomand(request);
 }
 

@@ -278,6 +278,28 @@ void FreeWaitWindow()
     SetWaitCursor(false);
 }
 
+WaitWindowAside::WaitWindowAside()
+{
+    if (g_shown && g_form && g_form->isVisible()) {
+        g_form->hide();
+        hidden_ = true;
+    }
+    if (g_waitCursor) {
+        SetWaitCursor(false);
+        cursor_ = true;
+    }
+}
+
+WaitWindowAside::~WaitWindowAside()
+{
+    if (!g_shown || !g_form)
+        return;
+    if (cursor_)
+        SetWaitCursor(true);
+    if (hidden_)
+        g_form->show();
+}
+
 TFormMessaggio* WaitWindowForm()
 {
     return g_form.Existing();

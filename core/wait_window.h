@@ -49,6 +49,21 @@ void SetWaitTextTranslatedWithSuffix(const QString& message, const QString& suff
 void HideWaitWindow();
 void FreeWaitWindow();
 
+// While it lives, a shown wait window is taken off the screen and the hourglass cursor put away,
+// so that a question or form shown meanwhile is seen and answered with the mouse; both come back
+// afterwards unless the wait ended meanwhile.
+class WaitWindowAside {
+public:
+    WaitWindowAside();
+    ~WaitWindowAside();
+    WaitWindowAside(const WaitWindowAside&) = delete;
+    WaitWindowAside& operator=(const WaitWindowAside&) = delete;
+
+private:
+    bool hidden_ = false;
+    bool cursor_ = false;
+};
+
 // The window when it exists (null before the first show and after FreeWaitWindow).
 TFormMessaggio* WaitWindowForm();
 bool IsWaitWindowShown();

@@ -6,6 +6,7 @@
 #include "archive/masterdata_hooks.h"
 #include "archive/record_file.h"
 #include "archive/system_parameters.h"
+#include "core/company_sender_data.h"
 #include "core/document_hooks.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -142,6 +143,16 @@ void initialiseNewHeader()
     h.COPASC9 = 0;
 }
 
+// The bank and IBAN a party has none of: the company's own, where payments by transfer go.
+QString CompanyBankAnswer(const QString& defaultAnswer)
+{
+    if (defaultAnswer.contains(QStringLiteral("[Codice IBAN]"), Qt::CaseInsensitive))
+        return CompanySenderData.value(QStringLiteral("DatiPagamento/IBAN")).trimmed();
+    if (defaultAnswer.contains(QStringLiteral("[Banca d'Appoggio]"), Qt::CaseInsensitive))
+        return CompanySenderData.value(QStringLiteral("DatiPagamento/IstitutoFinanziario")).trimmed();
+    return QString();
+}
+
 // Step 7: questions and answers from the parameters and the party.
 void fillAnswersFromParameters(const RecArchivio* archive, const QString& record)
 {
@@ -155,6 +166,8 @@ void fillAnswersFromParameters(const RecArchivio* archive, const QString& record
                                                FormatDocumentDateText());
             answer = FillArchiveFieldReferences(answer, archive, record);
         }
+        if (IsBlank(answer))
+            answer = CompanyBankAnswer(DocumentParameters.ExtraDataDefaultAnswer[q]);
         h.RISPOSTE3[q] = answer;
     }
 }

@@ -118,21 +118,39 @@ QString& LegacyEInvoiceDataPath = runState.LegacyEInvoiceDataPath;
 QString& ConvertedEInvoiceData = runState.ConvertedEInvoiceData;
 EInvoiceCheckPages& EInvoiceCheckPageSettings = checkPages;
 
-bool PaymentDataNeedCheck(const EInvoiceFormData& form)
+QString PaymentDataWarning(const EInvoiceFormData& form)
 {
     if (!form.CheckBox_24)
-        return false;
+        return QString();
     const auto cell = [&](int column) { return EInvoiceTableCell(form.StringGrid_242, 1, column).trimmed(); };
     const QString mode = cell(1);
-    if (mode.isEmpty() || cell(5).isEmpty())
-        return true;
-    // Transfers, bank receipts and direct debits need the bank they go through.
-    static const char* const bankModes[] = {"MP05", "MP12", "MP19", "MP20", "MP21"};
-    const bool bankMode = std::any_of(std::begin(bankModes), std::end(bankModes),
-                                      [&](const char* m) { return mode.contains(QLatin1String(m)); });
-    const bool noBank = cell(12).isEmpty() && cell(6).isEmpty() && cell(7).isEmpty() && cell(8).isEmpty() &&
-                        cell(9).isEmpty();
-    return bankMode && noBank;
+    const QString where = QStringLiteral(" nella prima riga della tabella \"Dati Pagamenti\" della pagina \"Dati\"");
+    QString missing;
+    if (mode.isEmpty()) {
+        missing = QStringLiteral("indicare la \"Modalità\" (es. MP01 contanti, MP05 bonifico)") + where;
+    } else if (cell(5).isEmpty()) {
+        missing = QStringLiteral("indicare l'\"Importo\"") + where;
+    } else {
+        // Transfers, bank receipts and direct debits need the bank they go through.
+        static const char* const bankModes[] = {"MP05", "MP12", "MP19", "MP20", "MP21"};
+        const bool bankMode = std::any_of(std::begin(bankModes), std::end(bankModes),
+                                          [&](const char* m) { return mode.contains(QLatin1String(m)); });
+        const bool noBank = cell(12).isEmpty() && cell(6).isEmpty() && cell(7).isEmpty() && cell(8).isEmpty() &&
+                            cell(9).isEmpty();
+        if (bankMode && noBank)
+            missing = QStringLiteral("la modalità ") + mode.left(4)
+                      + QStringLiteral(" richiede la banca: indicare \"Banca (Istituto Finanziario)\" e \"IBAN\"")
+                      + where
+                      + QStringLiteral(", oppure una volta per tutte in \"Dati Azienda\", pagina \"Fattura Elettronica\"");
+    }
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("Controllare i dati relativi ai Pagamenti: ") + missing;
+}
+
+bool PaymentDataNeedCheck(const EInvoiceFormData& form)
+{
+    return !PaymentDataWarning(form).isEmpty();
 }
 
 bool SeriesSuffixMissing()
@@ -402,8 +420,8 @@ void TFormDocXml::BitBtn1Click()
     if (!CheckEInvoiceFileName(ExtractBaseName(path), CurrentDocumentYear, CurrentDocumentNumber,
                                GetCurrentSeriesIndex()))
         return;
-    if (PaymentDataNeedCheck(form))
-        ShowWarning(QStringLiteral("Controllare i dati relativi ai Pagamenti"));
+    if (const QString payments = PaymentDataWarning(form); !payments.isEmpty())
+        ShowWarning(payments);
     if (SeriesSuffixMissing())
         ShowWarning(QStringLiteral("Con più bollettari o sezionali utilizzare il suffisso sul numero documento (es. "
                                    "1/B, 2/B, ...)"));

@@ -151,6 +151,8 @@ void RefreshEInvoiceFileDisplay();
 // The checks "Crea Xml" makes before writing: "Controllare i dati relativi ai Pagamenti" when the
 // first payment row lacks a mode or an amount, or pays by a mode that needs a bank with none given.
 bool PaymentDataNeedCheck(const EInvoiceFormData& form);
+// The warning itself, saying what to fill in and where; empty when nothing needs a check.
+QString PaymentDataWarning(const EInvoiceFormData& form);
 // A sales invoice of a series other than the first whose number has no suffix.
 bool SeriesSuffixMissing();
 // The information after a clean run, its lines joined by CR LF.

@@ -283,6 +283,11 @@ void FillEInvoiceDataFromParty(EInvoiceFormData& form)
         default: break;
         }
     }
+    // Without the document kind's own, the company's bank (asked once in its data).
+    if (IsBlank(s.DefaultPaymentBank) && IsBlank(s.DefaultPaymentIban)) {
+        s.DefaultPaymentBank = CompanySenderData.value(QStringLiteral("DatiPagamento/IstitutoFinanziario")).trimmed();
+        s.DefaultPaymentIban = CompanySenderData.value(QStringLiteral("DatiPagamento/IBAN")).trimmed();
+    }
     s.RememberedChargeability = form.Cb_EsigIva5;
 
     for (const QString* field : {&form.Ed_2192, &form.Ed_2193, &form.Ed_2195, &form.Ed_2199d, &form.Ed_21910,

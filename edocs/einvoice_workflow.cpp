@@ -577,8 +577,15 @@ void TFormF23Xml::SendEInvoiceByInternalMail()
         OpenOutsideLink(s.PecLink);
     } else if (s.PecWithInternalMailer) {
         const QString attachment = Ed_DocInvio->text();
-        if (IsBlank(attachment))
-            ShowWarning(QStringLiteral("Manca l’allegato"));
+        // A mail without the invoice would reach the exchange system empty: it is not composed.
+        if (IsBlank(attachment) || !FileExists(attachment.trimmed())) {
+            ShowWarning(QStringLiteral("Manca l’allegato: la Fattura Elettronica del documento non è archiviata ")
+                        + (IsBlank(attachment) ? QString() : QStringLiteral("(") + attachment.trimmed() + QStringLiteral(") "))
+                        + QStringLiteral("- crearla con \"Crea Xml\" dal documento e ripetere l’invio"));
+            PecActionRan = true;
+            Arrange();
+            return;
+        }
         QString cc = DocumentParameters.PecCcEnabled ? DocumentParameters.PecCcAddresses : QString();
         if (DocumentParameters.PecCcToCustomer) {
             // The lookup reads the document again: the one in memory stays as it is.

@@ -180,6 +180,10 @@ void ValidateEditedField(bool advance, bool changed, bool townLookup, int row)
         if (changed)
             s.modified = true;
 
+        // The lookup window takes the focus from the grid: the cell counts as checked already, so
+        // the loss of focus does not check it again and open a second window.
+        if (s.rememberedRow == row && s.rememberedCol == kValueColumn)
+            s.rememberedText = cell;
         if (townLookup && n == s.townField && !IsBlank(cell) && ShowTownLookup(cell, true, false)) {
             cell = TrimControlChars(TownLookupTown);
             SetCellText(grid, row, kValueColumn, cell);

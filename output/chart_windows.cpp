@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
+#include <QLocale>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -226,6 +227,9 @@ int ChartWindow::lineWidth() const
 void ChartWindow::Redraw()
 {
     QChart* chart = ChartView->chart();
+    // The axes' figures as the program writes them: "136,5", not "136.5".
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    chart->setLocalizeNumbers(true);
     chart->removeAllSeries();
     // Removing an axis hands it back to the caller.
     for (QAbstractAxis* axis : chart->axes()) {

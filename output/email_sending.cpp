@@ -205,14 +205,56 @@ struct SmtpProgress {
     const std::function<void(const QString&)>* progress = nullptr;
     bool authenticating = false;
     bool sending = false;
+    QByteArray lastCommand;
+    // The first command the server answered with a failure code, and its answer.
+    QByteArray refusedCommand;
+    QByteArray refusal;
 };
+
+// The address between the angle brackets of "MAIL FROM:<a>" or "RCPT TO:<a>".
+QString commandAddress(const QByteArray& command)
+{
+    const qsizetype open = command.indexOf('<');
+    const qsizetype close = command.indexOf('>', open + 1);
+    if (open < 0 || close < 0)
+        return QString::fromUtf8(command.mid(command.indexOf(':') + 1).trimmed());
+    return QString::fromUtf8(command.mid(open + 1, close - open - 1));
+}
+
+// What the server refused, in the user's words; empty when it refused nothing.
+QString refusalText(const SmtpProgress& state)
+{
+    if (state.refusal.isEmpty())
+        return QString();
+    const QByteArray command = state.refusedCommand.toUpper();
+    const QString reply = QString::fromUtf8(state.refusal).trimmed();
+    QString text;
+    if (command.startsWith("RCPT"))
+        text = QStringLiteral("Il server ha rifiutato il destinatario ") + commandAddress(state.refusedCommand);
+    else if (command.startsWith("MAIL"))
+        text = QStringLiteral("Il server ha rifiutato il mittente ") + commandAddress(state.refusedCommand);
+    else if (command.startsWith("DATA"))
+        text = QStringLiteral("Il server ha rifiutato il messaggio");
+    else
+        return QString();
+    return text + QStringLiteral(" (") + reply + QLatin1Char(')');
+}
 
 int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* target)
 {
+    auto* state = static_cast<SmtpProgress*>(target);
+    if (type == CURLINFO_HEADER_IN) {
+        const QByteArray reply(data, qsizetype(size));
+        if (state->refusal.isEmpty() && (reply.startsWith('4') || reply.startsWith('5'))) {
+            state->refusedCommand = state->lastCommand;
+            state->refusal = reply;
+        }
+        return 0;
+    }
     if (type != CURLINFO_HEADER_OUT)
         return 0;
-    auto* state = static_cast<SmtpProgress*>(target);
-    const QByteArray command = QByteArray(data, qsizetype(size)).toUpper();
+    state->lastCommand = QByteArray(data, qsizetype(size)).trimmed();
+    const QByteArray command = state->lastCommand.toUpper();
     if (!state->authenticating && command.startsWith("AUTH")) {
         state->authenticating = true;
         (*state->progress)(QStringLiteral(" -> Autenticazione"));
@@ -558,7 +600,7 @@ QByteArray EncodedAddressList(const QString& addresses)
     return result;
 }
 
-QString SmtpErrorText(int curlCode, const QString& detail, bool refused)
+QString SmtpErrorText(int curlCode, const QString& detail)
 {
     QString text;
     switch (curlCode) {
@@ -574,7 +616,9 @@ QString SmtpErrorText(int curlCode, const QString& detail, bool refused)
     case CURLE_LOGIN_DENIED:
     case CURLE_AUTH_ERROR: text = QStringLiteral("Nome utente o password non accettati dal server"); break;
     case CURLE_USE_SSL_FAILED:
-        text = QStringLiteral("Il server non offre la connessione protetta (TLS) richiesta");
+        text = QStringLiteral("Il server non offre la connessione protetta (TLS) richiesta: il messaggio non è stato "
+                              "inviato, per non trasmettere in chiaro la password e il contenuto. Scegliere "
+                              "un'altra porta o un altro tipo di connessione nei parametri dell'account");
         break;
     case CURLE_SSL_CONNECT_ERROR:
         text = QStringLiteral("Connessione protetta (SSL/TLS) non riuscita: controllare la porta e il tipo di "
@@ -590,13 +634,10 @@ QString SmtpErrorText(int curlCode, const QString& detail, bool refused)
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-        text = refused ? QStringLiteral("Il server ha rifiutato un destinatario o il messaggio")
-                       : QStringLiteral("La connessione con il server si è interrotta");
+    case CURLE_PARTIAL_FILE:
+        text = QStringLiteral("La connessione con il server si è interrotta");
         break;
-    case CURLE_WEIRD_SERVER_REPLY:
-        text = refused ? QStringLiteral("Il server ha rifiutato un destinatario o il messaggio")
-                       : QStringLiteral("Risposta inattesa dal server SMTP");
-        break;
+    case CURLE_WEIRD_SERVER_REPLY: text = QStringLiteral("Risposta inattesa dal server SMTP"); break;
     default: text = QStringLiteral("Errore di comunicazione con il server SMTP"); break;
     }
     return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
@@ -641,8 +682,9 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     const QByteArray url = (implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
                            settings.host.toUtf8() + ':' + QByteArray::number(settings.port);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    // Asked for TLS, the exchange has it or does not take place: never the login in clear text.
     switch (settings.useTlsIndex) {
-    case kUseExplicitTls: curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY)); break;
+    case kUseExplicitTls:
     case kUseRequireTls:
     case kUseImplicitTls: curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)); break;
     default: curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE)); break;
@@ -733,8 +775,11 @@ SmtpOutcome SendSmtpMessage(const SmtpSettings& settings, const MailMessage& mes
     }
     // Everything before the first envelope command is the connection, the TLS or the login.
     outcome.stage = state.sending ? SmtpStage::Sending : SmtpStage::ConnectionOrLogin;
-    outcome.error = SmtpErrorText(int(code), QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed(),
-                                  state.sending);
+    // A refusal names what was refused; a failure without one is the connection's.
+    outcome.error = refusalText(state);
+    if (outcome.error.isEmpty())
+        outcome.error =
+            SmtpErrorText(int(code), QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed());
     return outcome;
 }
 

@@ -144,9 +144,9 @@ QByteArray EncodedHeaderText(const QString& text);
 // An address list ("Mario Rossi <m@x.it>, a@b.it") with its display names quoted or encoded.
 QByteArray EncodedAddressList(const QString& addresses);
 
-// The program's Italian text of a libcurl failure, with libcurl's own detail after it; refused is
-// set when the server had taken the sender and then refused a recipient or the message.
-QString SmtpErrorText(int curlCode, const QString& detail, bool refused = false);
+// The program's Italian text of a libcurl failure, with libcurl's own detail after it. A sender,
+// recipient or message the server refused is named by SendSmtpMessage with the server's answer.
+QString SmtpErrorText(int curlCode, const QString& detail);
 
 enum class SmtpStage { Sent, ConnectionOrLogin, Sending };
 struct SmtpOutcome {

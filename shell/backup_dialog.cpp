@@ -157,11 +157,21 @@ TFormSavPer::TFormSavPer(QWidget* parent) : QDialog(parent)
 
     FolderChoices[0]->setChecked(true);
     ModeList->setItemIndex(kBackupCopiesMode);
-    MakerFolder = QString::fromLatin1(kMakerFolder);
-    ExchangeFolder = QString::fromLatin1(kExchangeFolderOfPrograms);
+    MakerFolder = BackupMakerFolder();
+    ExchangeFolder = BackupExchangeFolder();
 }
 
 TFormSavPer::~TFormSavPer() = default;
+
+QString BackupMakerFolder()
+{
+    return ProgramFolder;
+}
+
+QString BackupExchangeFolder()
+{
+    return AddTrailingBackslash(JoinProgramFolder(QStringLiteral("Scambio")));
+}
 
 int TFormSavPer::ChosenFolder() const
 {
@@ -179,8 +189,8 @@ void TFormSavPer::PrepareBackupDialog()
                                kCreateFolderChoice + QLatin1Char('"') + NewBackupFolderName() + QLatin1Char('"'),
                                kCreateFolderChoice + QLatin1Char('"') + DatedBackupFolderName() + QLatin1Char('"')});
     ModeList->setItemIndex(kBackupCopiesMode);
-    MakerFolder = QString::fromLatin1(kMakerFolder);
-    ExchangeFolder = QString::fromLatin1(kExchangeFolderOfPrograms);
+    MakerFolder = BackupMakerFolder();
+    ExchangeFolder = BackupExchangeFolder();
     UpdateBackupChoiceControls();
     UpdateBackupModeControls();
 }

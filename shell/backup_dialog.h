@@ -21,9 +21,10 @@ namespace zel {
 class GradientWidget;
 class RadioGroupBox;
 
-// The fixed folders of the data exchange between programs.
-inline constexpr char kMakerFolder[] = "C:\\Daro\\";
-inline constexpr char kExchangeFolderOfPrograms[] = "C:\\Daro\\Scambio\\";
+// The fixed folders of the data exchange between programs: the program folder and its "Scambio"
+// folder (the Windows program kept them on drive C).
+QString BackupMakerFolder();
+QString BackupExchangeFolder();
 
 // The mode list.
 inline constexpr int kBackupCopiesMode = 0;

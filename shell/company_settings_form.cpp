@@ -311,6 +311,16 @@ void TFormSysAzi::BuildEInvoicePage()
         grid->addWidget(edit, row, column * 2 + 1, 1, span);
         SenderEdits[key] = edit;
         connect(edit, &QLineEdit::editingFinished, this, [this, key] { SenderBoxExit(key); });
+        // Codes are read whole: a box is never narrower than the longest code it takes.
+        const auto room = [edit](int characters) {
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('W'))) + 12);
+        };
+        if (key.endsWith(QLatin1String("CodiceFiscale")) || key.endsWith(QLatin1String("IdCodice")))
+            room(16);
+        else if (key.endsWith(QLatin1String("/CAP")))
+            room(5);
+        else if (key.endsWith(QLatin1String("/IBAN")))
+            room(27);
         return edit;
     };
     const auto check = [this](const QString& key, const char* caption) {
@@ -421,6 +431,13 @@ void TFormSysAzi::BuildEInvoicePage()
     rea->addWidget(ComboLiquidazione, 2, 3);
     sender->addWidget(PanelRea);
     layout->addWidget(GroupCedente);
+
+    // Asked once here: the invoices paid by transfer carry this bank and IBAN, printed and electronic.
+    auto* bankGroup = new QGroupBox(QStringLiteral(" Banca dell'Azienda per i pagamenti con bonifico "));
+    auto* bank = new QGridLayout(bankGroup);
+    field(bank, 0, 0, "DatiPagamento/IstitutoFinanziario", "Banca (Istituto Finanziario)");
+    field(bank, 1, 0, "DatiPagamento/IBAN", "IBAN")->setMaxLength(34);
+    layout->addWidget(bankGroup);
 
     layout->addWidget(check("RappresentanteFiscale",
                             "Il Cedente / Prestatore si avvale di un rappresentante fiscale in Italia"));

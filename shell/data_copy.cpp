@@ -25,6 +25,7 @@
 #include "core/users_rights.h"
 #include "core/wait_window.h"
 #include "documents/document_files.h"
+#include "shell/backup_dialog.h"
 #include "shell/conversions.h"
 #include "shell/periodic_backup.h"
 #include "shell/startup_state.h"
@@ -97,6 +98,24 @@ int DataCopySourcePresetCount(int editionCode)
     }
 }
 
+namespace {
+
+// The folder of this installation that stands for one the Windows editions kept on a drive
+// (C:\Daro\Zel9): the folder of the same last name inside the program folder. No folder that
+// names a drive letter reaches the user.
+QString programFolderForWindowsFolder(const QString& windowsFolder)
+{
+    QString folder = windowsFolder.trimmed();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString last = parts.isEmpty() ? QString() : parts.back();
+    if (last.isEmpty() || last.endsWith(QLatin1Char(':')))
+        return ProgramFolder;
+    return JoinProgramFolder(last);
+}
+
+}  // namespace
+
 DataCopySourcePreset DataCopySourcePresetOf(int editionCode, int preset)
 {
     struct Row {
@@ -127,15 +146,15 @@ DataCopySourcePreset DataCopySourcePresetOf(int editionCode, int preset)
         {4, 1, "C:\\Daro\\Kestrale", true},
         {5, 1, "C:\\Daro\\Brisola", true},
     };
+    // The folders the Windows editions were installed in, found here in the program folder.
     for (const Row& row : rows)
         if (row.edition == editionCode && row.preset == preset)
-            return {QString::fromLatin1(row.folder), row.archives};
+            return {programFolderForWindowsFolder(QString::fromLatin1(row.folder)), row.archives};
     return {};
 }
 
 namespace {
 
-const QString kExchangeFolder = QStringLiteral("C:\\Daro\\Scambio\\");
 const QString kSystemData = QStringLiteral("\"Dati Sistema\"");
 
 QString resolvedFolder(const QString& folder)
@@ -151,6 +170,40 @@ bool sameFolder(const QString& a, const QString& b)
 bool shown(const QWidget* widget)
 {
     return !widget->isHidden();
+}
+
+// What a backup writes beside the archives and a restore must not leave in the data folder: the
+// date marker, the second copies of the archives ("ARTICOLI.Da-" beside "ARTICOLI.DAT") and the
+// settings files that belong to the Sys folder.
+bool IsBackupArtefact(const QString& name, bool systemFolder)
+{
+    if (name.compare(QLatin1String(kBackupDateMarker), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString extension = QFileInfo(name).suffix();
+    if (extension.size() == 3 && extension.endsWith(QLatin1Char('-')))
+        for (const char* known : {"Ar", "Da", "Ke", "Re", "Ta"})
+            if (extension.startsWith(QLatin1String(known), Qt::CaseInsensitive))
+                return true;
+    if (systemFolder)
+        return false;
+    return name.compare(QLatin1String("zeSys.dat"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("zeultima.dat"), Qt::CaseInsensitive) == 0
+           || name.endsWith(QLatin1String("_m.Dat"), Qt::CaseInsensitive);
+}
+
+QStringList filesOf(const QString& folder)
+{
+    return QDir(FindExistingPath(NativePath(folder))).entryList(QDir::Files);
+}
+
+// Takes away the artefacts the restore brought into the folder; what was there before stays.
+void removeRestoredArtefacts(const QString& folder, const QStringList& before)
+{
+    const bool systemFolder = sameFolder(folder, GetSysFolderResolved());
+    const QDir dir(FindExistingPath(NativePath(folder)));
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (!before.contains(name) && IsBackupArtefact(name, systemFolder))
+            QFile::remove(dir.filePath(name));
 }
 
 QCheckBox* box(const QString& caption, QWidget* parent)
@@ -583,7 +636,7 @@ void TFormCpxPer::RadioGroup_ScopoClick()
                                                                                   {CheckBox_Versioni, false}})
         if (shown(b))
             b->setChecked(on);
-    const QString exchangeFolder = ResolveDataRelativePath(kExchangeFolder);
+    const QString exchangeFolder = BackupExchangeFolder();
     Edit_Cartella->setText(exchangeFolder);
     Edit_DatiSistema->setText(exchangeFolder);
     RefreshDataCopy();
@@ -595,7 +648,8 @@ void TFormCpxPer::RadioGroup_VersioniClick(int preset)
     if (chosen.folder.isEmpty())
         return;
     Edit_DatiSistema->setText(chosen.folder);
-    Edit_Cartella->setText(chosen.archivesSubfolder ? chosen.folder + QStringLiteral("\\Archivi") : chosen.folder);
+    Edit_Cartella->setText(chosen.archivesSubfolder ? JoinFolderAndName(chosen.folder, QStringLiteral("Archivi"))
+                                                    : chosen.folder);
 }
 
 void TFormCpxPer::RadioGroup_SalvataggiClick(int preset)
@@ -889,6 +943,9 @@ int TFormCpxPer::RunDataCopy()
         const QString chosen = resolvedFolder(Edit_Cartella->text());
         const QString from = Restore ? chosen : archiveRoot;
         const QString to = Restore ? archiveRoot : chosen;
+        const QString journal = resolvedFolder(JournalFolder);
+        const QStringList dataBefore = Restore ? filesOf(to) : QStringList();
+        const QStringList journalBefore = Restore ? filesOf(journal) : QStringList();
         try {
             const bool all = (shown(CheckBox_RipristinaTutti) && CheckBox_RipristinaTutti->isChecked())
                              || (shown(CheckBox_EsportaTutti) && CheckBox_EsportaTutti->isChecked());
@@ -896,8 +953,12 @@ int TFormCpxPer::RunDataCopy()
                 copyAllArchives(from, to);
             else
                 copySelected(from, to);
-            if (Restore)
+            if (Restore) {
+                removeRestoredArtefacts(to, dataBefore);
+                if (!sameFolder(journal, to))
+                    removeRestoredArtefacts(journal, journalBefore);
                 runConversions();
+            }
         } catch (...) {
             DocumentServices().RestoreDocumentContext(context);
             HideWaitWindow();

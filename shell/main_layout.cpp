@@ -2,6 +2,7 @@
 
 #include "archive/personalisation.h"
 #include "core/global_state.h"
+#include "core/text_utils.h"
 
 #include <cmath>
 
@@ -168,16 +169,19 @@ int LogoMargin(bool mainEdition, int logoHeight)
 
 QString ComposeMainCaption(const CaptionParts& parts)
 {
-    QString caption = parts.displayName + QLatin1Char(' ') + parts.versionText + QStringLiteral(" - ")
-        + parts.subtitle + QStringLiteral(" - ");
+    // The parts there are, separated by " - ": no empty subtitle or company leaves a bare dash.
+    QString caption = parts.displayName + QLatin1Char(' ') + parts.versionText;
+    if (!IsBlank(parts.subtitle))
+        caption += QStringLiteral(" - ") + parts.subtitle;
     if (parts.multiUser) {
-        caption += QStringLiteral("Utente ")
+        caption += QStringLiteral(" - Utente ")
             + (parts.stationNumber == 0 ? QStringLiteral(" ") : QString::number(parts.stationNumber))
             + QLatin1Char('-') + QString::number(parts.stationCount) + QLatin1Char(' ') + parts.stationName;
     }
     if (!parts.userName.isEmpty())
         caption += QStringLiteral(" > ") + parts.userName;
-    caption += QLatin1Char(' ') + parts.companyCaption;
+    if (!IsBlank(parts.companyCaption))
+        caption += QStringLiteral(" - ") + parts.companyCaption.trimmed();
     return caption;
 }
 

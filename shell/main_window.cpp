@@ -9,6 +9,7 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "core/io_checks.h"
+#include "core/long_description_form.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_positions.h"
@@ -667,6 +668,9 @@ void TForm1::UpdateMainCaption()
     parts.stationName = StationName;
     parts.userName = LoggedUserName;
     parts.companyCaption = GetCompanyCaption();
+    // A single company is named by its own data, as the user entered it.
+    if (IsBlank(parts.companyCaption))
+        parts.companyCaption = CompanyHeaderLines[0].trimmed();
     setWindowTitle(ComposeMainCaption(parts));
 }
 

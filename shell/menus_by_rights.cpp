@@ -197,8 +197,7 @@ bool ApplyUserRightsToMenus(TForm1& form)
     form.UpdateLogoSize();
     form.ApplyWindowColours();
     // 10.
-    if (MultiUserMode)
-        QApplication::setApplicationDisplayName(ProductDisplayName + QLatin1Char(' ') + StationName);
+    // The station's name is in the main caption: the desktop shows the caption as the program's name.
     // 11: the shared personalisation file is loaded by the workspace opening before any of this.
     return false;
 }

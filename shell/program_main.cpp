@@ -22,7 +22,8 @@ int ProgramMain(int argc, char** argv)
     info.executablePath = QApplication::applicationFilePath();
     info.arguments = QApplication::arguments().mid(1);
     form.FormCreate(info);
-    QApplication::setApplicationDisplayName(ProductDisplayName + QLatin1Char(' ') + ProductVersionText);
+    // No application display name: the desktop would add it to every caption, the main window's
+    // already beginning with it ("ZEL 10 - ... — ZEL 10").
 
     for (const StartupForm& shared : StartupForms())
         shared.create();

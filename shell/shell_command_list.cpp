@@ -152,7 +152,8 @@ void OnlineUpdateCommand(TForm1& form)
 {
     const bool close = AskYesNo(QStringLiteral("Chiudo il programma per poter effettuare gli aggiornamenti"));
     const bool main = EditionCode != 2;
-    CheckUpdateFolder(main ? QStringLiteral("C:\\Daro\\Zel10") : QStringLiteral("C:\\Daro\\Olvo7"));
+    // The update goes into the folder this program runs from.
+    CheckUpdateFolder(ProgramFolder);
     ShellOpenUrl(QUrl(main ? kZelUpdateDownloadUrl : kOlvoUpdateDownloadUrl));
     if (close)
         form.CloseWithoutConfirmation();

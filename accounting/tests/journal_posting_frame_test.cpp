@@ -37,7 +37,9 @@ TEST_F(JournalPostingFrameTest, DefaultsByFamilyAndUnknownAccounts)
     frame.InizioFrameDatPnco(QString(), QString(), true, true);  // retail is tested first
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(frame.CheckBox[i]->isChecked()) << i;
-    EXPECT_EQ(frame.ComboBox[3]->currentText(), "09  Conto 9");
+    // The counter's total among the day's takings, its payment on the cash account.
+    EXPECT_EQ(frame.ComboBox[2]->currentText(), "09  Conto 9");
+    EXPECT_EQ(frame.ComboBox[3]->currentText(), "01  Conto 1");
     EXPECT_EQ(frame.ComposePostingSettings(), kRetailPostingDefault);
 
     frame.InizioFrameDatPnco(QString(), QStringLiteral("N|02|UPF09|S|03||S|01|X|N|||"), true, false);

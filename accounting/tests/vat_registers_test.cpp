@@ -455,6 +455,14 @@ TEST_F(VatRegistersTest, TheWindowComputesTheQuarterAndPrintsItsRegistersAndSett
     EXPECT_TRUE(form->Button_St->isHidden());
     EXPECT_TRUE(form->GroupBox_Vend->isHidden());  // one book only
     EXPECT_EQ(form->ComboBox1->currentText(), "Data Registrazione");
+    // No period chosen: the window asks for one and computes nothing.
+    test::RealClick(form->Button_Calc);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().last().request.text,
+              "Attenzione: Scegliere il periodo da calcolare nella casella \"< Periodo >\": un mese, un trimestre, "
+              "l'intero anno o un giorno");
+    EXPECT_TRUE(form->StringGrid3->isHidden());
+    EXPECT_EQ(form->focusWidget(), form->ComboBox_Per);
     form->ComboBox_Per->setCurrentIndex(13);
     EXPECT_EQ(form->Edit3_Titolo->text(), "Registro e Liquidazione IVA  I° Trimestre 2024");
     test::RealClick(form->CheckBox_Liqu);

@@ -11,8 +11,15 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QListWidget>
+#include <QThread>
 #include <QUrl>
 
 #include <deque>
@@ -180,6 +187,42 @@ TEST_F(FileDialogsTest, RelativePathsAreOpenedUnderTheDataFolder)
     EXPECT_EQ(QDir::cleanPath(opened[0]), QDir::cleanPath(ResolveDataRelativePath(".\\Scambio")));
     EXPECT_EQ(QDir::cleanPath(opened[1]), QDir::cleanPath(JoinDataFolder("doc.pdf")));
     EXPECT_EQ(QDir::currentPath(), before);
+}
+
+// Qt's own file dialog shows the files' dates the Italian way ("14/12/26 10:30", not "14 Dec").
+TEST_F(FileDialogsTest, TheFileDialogShowsItalianDates)
+{
+    InstallFileDialogChooser(nullptr);
+    writeFile("Dati/Scambio/fattura.xml", "<x/>");
+    const QString file = path("Dati/Scambio/fattura.xml");
+    const QDateTime modified(QDate(2026, 12, 14), QTime(10, 30));
+    {
+        QFile touch(file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QString shown;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* files = dynamic_cast<QFileDialog*>(&dialog);
+        EXPECT_NE(files, nullptr);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->show();
+        QAbstractItemModel* model = files->findChild<QTreeView*>()->model();
+        for (int attempt = 0; attempt < 200 && shown.isEmpty(); ++attempt) {
+            QApplication::processEvents();
+            QModelIndex root = files->findChild<QTreeView*>()->rootIndex();
+            for (int r = 0; r < model->rowCount(root); ++r)
+                if (model->index(r, 0, root).data().toString() == "fattura.xml")
+                    shown = model->index(r, 3, root).data().toString();
+            if (shown.isEmpty())
+                QThread::msleep(10);
+        }
+        return int(QDialog::Rejected);
+    });
+    PickFileToOpen("Documento", QString(), path("Dati/Scambio"), "Tutti|*.*", QString());
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(shown, "14/12/26 10:30");
 }
 
 class UserArchiveCommandsTest : public FileDialogsTest {

@@ -120,9 +120,14 @@ TEST_F(GridFillersTest, WarehouseNamesFromCategoriesOrArticleFields)
     EXPECT_EQ(combo.itemText(0), "1 Centrale");
     EXPECT_EQ(combo.itemText(1), "Mag. Sud");
 
-    ArticlesArchive->DAT.CorrCampiDef3[22] = 0;  // no quantity field: no name
+    // A single warehouse: the field after the quantity is no warehouse's; and no quantity field.
+    ArticlesArchive->DAT.NumMagazzini = 0;
     GetWarehouseName(2, 0, name);
-    EXPECT_EQ(name, "");
+    EXPECT_EQ(name, "Magazzino 2");
+    ArticlesArchive->DAT.NumMagazzini = 2;
+    ArticlesArchive->DAT.CorrCampiDef3[22] = 0;
+    GetWarehouseName(2, 0, name);
+    EXPECT_EQ(name, "Magazzino 2");
     ArticlesArchive.reset();
     FillComboWithWarehouses(&combo);
     EXPECT_EQ(combo.count(), 0);

@@ -1,10 +1,15 @@
 #include "core/clock.h"
+#include "core/domand_form.h"
+#include "core/message_dialogs.h"
+#include "core/modal_forms.h"
 #include "core/wait_window.h"
+#include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -150,6 +155,49 @@ TEST_F(WaitWindowTest, ClockShowsNowAndTheElapsedTimeAcrossMidnight)
     WaitWindowForm()->Timer_CronoTimer();
     EXPECT_EQ(WaitWindowForm()->LabelTitolo->text(), "Attendere ... 00:01:07 - 00:00:02");
     EXPECT_EQ(WaitWindowForm()->Timer_Crono->interval(), 1000);
+}
+
+// A question asked during a long run: the wait window is off the screen and the cursor an arrow
+// while the real question box takes a mouse click; both come back for the rest of the run.
+TEST_F(WaitWindowTest, AQuestionDuringAWaitIsAnsweredWithTheMouseAndTheWaitComesBack)
+{
+    ShowWaitMessage("Contabilizzazione in corso");
+    bool waitOnScreen = true;
+    bool hourglass = true;
+    QWidget* underTheMouse = nullptr;
+    dialogs().QueueScript([&](const DomandRequest& request) {
+        waitOnScreen = WaitWindowForm()->isVisible();
+        hourglass = QApplication::overrideCursor() != nullptr;
+        TFormDomand box;
+        box.Prepare(request);
+        box.show();
+        QApplication::processEvents();
+        underTheMouse = QApplication::widgetAt(box.Button2_no->mapToGlobal(box.Button2_no->rect().center()));
+        test::RealClick(box.Button2_no);
+        return DomandResult{box.answer(), false};
+    });
+    EXPECT_FALSE(AskYesNo("Confermi la contabilizzazione"));
+    EXPECT_FALSE(waitOnScreen);
+    EXPECT_FALSE(hourglass);
+    EXPECT_NE(underTheMouse, static_cast<QWidget*>(WaitWindowForm()));
+    EXPECT_EQ(dialogs().last().result.answer, kAnswerNo);
+    EXPECT_TRUE(WaitWindowForm()->isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // A form asked for meanwhile as well; a wait ended inside does not come back.
+    InstallModalFormRunner([&](QDialog&) {
+        waitOnScreen = WaitWindowForm()->isVisible();
+        HideWaitWindow();
+        return int(QDialog::Accepted);
+    });
+    QDialog form;
+    ShowFormModal(form);
+    InstallModalFormRunner(nullptr);
+    EXPECT_FALSE(waitOnScreen);
+    EXPECT_FALSE(WaitWindowForm()->isVisible());
+    EXPECT_FALSE(IsWaitWindowShown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

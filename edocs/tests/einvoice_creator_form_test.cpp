@@ -418,6 +418,18 @@ TEST_F(EInvoiceCreatorTest, PaymentAndSeriesChecks)
         if (c.bankColumn >= 0)
             form.StringGrid_242[1][c.bankColumn] = "x";
         EXPECT_EQ(PaymentDataNeedCheck(form), c.warned);
+        const QString warning = PaymentDataWarning(form);
+        EXPECT_EQ(warning.isEmpty(), !c.warned);
+        // The warning says what to fill in and where.
+        if (c.warned) {
+            EXPECT_TRUE(warning.startsWith("Controllare i dati relativi ai Pagamenti: ")) << warning.toStdString();
+            EXPECT_TRUE(warning.contains(" nella prima riga della tabella \"Dati Pagamenti\" della pagina \"Dati\""))
+                << warning.toStdString();
+            const char* what = std::string(c.mode).empty() ? "\"Modalità\""
+                               : std::string(c.amount).empty() ? "\"Importo\""
+                                                               : "\"IBAN\"";
+            EXPECT_TRUE(warning.contains(QString::fromUtf8(what))) << warning.toStdString();
+        }
     }
 
     struct SeriesCase {

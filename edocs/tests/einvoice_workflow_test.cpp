@@ -249,13 +249,23 @@ TEST_F(EInvoiceWorkflowTest, SubjectAndCopiesFollowSeriesAndOptions)
         EXPECT_EQ(mails[0].subject, c.subject);
         EXPECT_EQ(mails[0].cc, c.cc);
     }
-    // No attachment: said, and the message is composed all the same.
-    QFile::remove(IssuedEInvoiceRecordFileName());
-    mails.clear();
-    OpenEInvoiceWorkflow(8);
-    EXPECT_EQ(mails.size(), 1u);
-    ASSERT_FALSE(dialogs().shown().empty());
-    EXPECT_TRUE(dialogs().shown().front().request.text.endsWith("Manca l’allegato"));
+    // No attachment, or its file gone: said with what to do, and no message is composed.
+    for (const bool recordGone : {false, true}) {
+        SCOPED_TRACE(recordGone ? "no record" : "no file");
+        dialogs().Clear();
+        fileInvoice();
+        const IssuedEInvoiceFiles files = GetIssuedEInvoiceFiles();
+        ASSERT_TRUE(QFile::remove(files.xmlPath)) << files.xmlPath.toStdString();
+        if (recordGone)
+            QFile::remove(IssuedEInvoiceRecordFileName());
+        mails.clear();
+        EXPECT_FALSE(OpenEInvoiceWorkflow(8));
+        EXPECT_TRUE(mails.empty());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        const QString text = dialogs().shown().front().request.text;
+        EXPECT_TRUE(text.contains("Manca l’allegato")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("crearla con \"Crea Xml\" dal documento e ripetere l’invio")) << text.toStdString();
+    }
 }
 
 // Mode 3: the signature program starts with the invoice, the signed file is filed, and only then

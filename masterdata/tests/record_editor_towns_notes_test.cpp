@@ -50,7 +50,8 @@ protected:
     {
         ArchiveFolderTest::SetUp();
         writeFile(QStringLiteral("Altri/Cap2014.cap"),
-                  customerTownRecord("MILANO", "MI", "20100") + customerTownRecord("ROMA", "RM", "00100"));
+                  customerTownRecord("MILANO", "MI", "20100") + customerTownRecord("ROMA", "RM", "00100")
+                      + customerTownRecord("SAN MARCO", "CE", "81030") + customerTownRecord("SAN MARCO", "PD", "35010"));
         writeFile(QStringLiteral("Altri/Capcf02.cap"),
                   customerTownRecord("MILANO", "MI", "F205") + customerTownRecord("ROMA", "RM", "H501"));
         archive = test::MakeTestArchive({{"Nome", 20},
@@ -121,6 +122,24 @@ TEST_F(EditorTownsNotesTest, ATypedTownFillsProvincePostalCodeAndRegion)
     EXPECT_EQ(GetFieldValue(kCustomerPostalCode), QStringLiteral("20100"));
     EXPECT_EQ(GetFieldValue(kCustomerRegion), QStringLiteral("LOMBARDIA"));
     EXPECT_TRUE(EditorSession.modified);
+}
+
+// A town of two provinces needs the list window; the window takes the focus from the grid, and
+// that loss of focus must not check the cell again and open a second window.
+TEST_F(EditorTownsNotesTest, ATownOfTwoProvincesOpensOneListWindow)
+{
+    open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}}));
+    int windows = 0;
+    InstallModalFormRunner([&](QDialog&) {
+        ++windows;
+        EditorGridFocusLost();
+        return int(QDialog::Rejected);
+    });
+    SetCurrentFieldRow(RowOfField(kCustomerTown));
+    SetGridCellText(FieldGrid(), RowOfField(kCustomerTown), kValueColumn, QStringLiteral("san marco"));
+    SetCurrentFieldRow(RowOfField(kCustomerProvince));
+    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(windows, 1);
 }
 
 TEST_F(EditorTownsNotesTest, TheFiscalCodeCalculatorReturnsIntoTheCustomer)

@@ -12,9 +12,14 @@
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QChart>
+#include <QChartView>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,6 +163,27 @@ TEST_F(ChartWindowsTest, BarsTakeColoursAndAGradientUnlessAValueIsNegative)
     EXPECT_EQ(line.lineWidth(), 1);
     line.CheckBox3D->setChecked(false);
     EXPECT_EQ(line.lineWidth(), 3);
+}
+
+// The value axis writes its figures the Italian way.
+TEST_F(ChartWindowsTest, AxisFiguresHaveTheDecimalComma)
+{
+    writeChart("Vendite\r\nGennaio\r\n1,5\r\nFebbraio\r\n3\r\n");
+    TFormGbar bar;
+    bar.LoadChartData();
+    bar.resize(800, 600);
+    bar.show();
+    QApplication::processEvents();
+    QStringList figures;
+    auto* view = bar.findChild<QChartView*>();
+    ASSERT_NE(view, nullptr);
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            figures << text->toPlainText();
+    const QStringList withPoint = figures.filter(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d+$")));
+    const QStringList withComma = figures.filter(QRegularExpression(QStringLiteral("^-?\\d+,\\d+$")));
+    EXPECT_TRUE(withPoint.isEmpty()) << withPoint.join(" | ").toStdString();
+    EXPECT_FALSE(withComma.isEmpty()) << figures.join(" | ").toStdString();
 }
 
 TEST_F(ChartWindowsTest, BarWindowSavesDataAndPictureAndReloadsTheData)

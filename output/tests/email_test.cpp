@@ -360,6 +360,63 @@ TEST_F(EmailTest, RealServerFailuresGiveTheProgramsItalianMessageWithTheDetailAf
     EXPECT_TRUE(server.message(1).isEmpty());
 }
 
+// Asked for TLS, a server without it gets neither the login nor the message; a refused recipient
+// is named; a dropped connection is said to be one.
+TEST_F(EmailTest, RealServerRefusalsNameWhatFailedAndTlsIsNeverDroppedForClearText)
+{
+    TlsSmtpServer secure(path(QStringLiteral("smtp")));
+    TlsSmtpServer plain(path(QStringLiteral("smtp-plain")), TlsSmtpServer::Security::None);
+    ASSERT_GT(secure.port(), 0);
+    ASSERT_GT(plain.port(), 0);
+    struct Case {
+        const char* name;
+        const TlsSmtpServer* server;
+        int useTls;
+        QString to;
+        QString subject;
+        const char* message;
+    };
+    const QString noTls = QStringLiteral("Errore di connessione o autenticazione: Il server non offre la connessione "
+                                         "protetta (TLS) richiesta: il messaggio non è stato inviato, per non "
+                                         "trasmettere in chiaro la password e il contenuto.");
+    const Case cases[] = {
+        {"explicit TLS, none offered", &plain, kUseExplicitTls, QStringLiteral("cliente@esempio.it"),
+         QStringLiteral("Fattura"), nullptr},
+        {"TLS required, none offered", &plain, kUseRequireTls, QStringLiteral("cliente@esempio.it"),
+         QStringLiteral("Fattura"), nullptr},
+        {"refused recipient", &secure, kUseExplicitTls,
+         QStringLiteral("cliente@esempio.it, rifiutato@esempio.it"), QStringLiteral("Fattura"),
+         "Errore durante l'invio del messaggio: Il server ha rifiutato il destinatario rifiutato@esempio.it (550 "
+         "5.1.1 Casella inesistente)"},
+        {"dropped connection", &secure, kUseExplicitTls, QStringLiteral("cliente@esempio.it"),
+         QStringLiteral("Interrompi"),
+         "Errore durante l'invio del messaggio: La connessione con il server si è interrotta ("},
+    };
+    MailMessage m;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSettings settings = StartTlsSettings(*c.server);
+        settings.useTlsIndex = c.useTls;
+        m.to = c.to;
+        m.subject = c.subject;
+        dialogs().Clear();
+        EXPECT_FALSE(SendEmailBySmtp(settings, m));
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        const QString text = dialogs().last().request.text;
+        const QString expected = c.message ? QString::fromUtf8(c.message) : noTls;
+        EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+        EXPECT_EQ(dialogs().last().request.picture, DomandPicture::Warning);
+    }
+    EXPECT_EQ(plain.loginAttempts(), 0);
+    EXPECT_TRUE(plain.message(1).isEmpty());
+    EXPECT_TRUE(secure.message(1).isEmpty());
+    // The same server takes the message once the recipient is right.
+    m.to = QStringLiteral("cliente@esempio.it");
+    m.subject = QStringLiteral("Fattura");
+    EXPECT_TRUE(SendEmailBySmtp(StartTlsSettings(secure), m));
+    EXPECT_EQ(secure.message(1).value("subject").toString(), QStringLiteral("Fattura"));
+}
+
 TEST_F(EmailTest, HeaderTextsAreEncodedWordsOfAtMost75Characters)
 {
     EXPECT_EQ(EncodedHeaderText(QStringLiteral("Invio Fattura")), QByteArray("Invio Fattura"));

@@ -3,7 +3,10 @@
 // A real SMTP server for the tests: Python's aiosmtpd on the loopback address, with STARTTLS
 // required, a certificate made for the run and a login of "utente" / "segreta". Every message it
 // accepts is read back by Python's email package and kept as "mail-N.json" in its folder: the
-// decoded headers, text, attachments and any defect the reader found.
+// decoded headers, text, attachments and any defect the reader found. A recipient whose address
+// starts with "rifiutato" is refused (550); a message whose subject holds "Interrompi" has its
+// connection dropped without an answer. Started without TLS, it offers no STARTTLS at all and
+// notes every login attempt in "login-attempts".
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +22,8 @@ namespace zel::test {
 
 class TlsSmtpServer {
 public:
-    explicit TlsSmtpServer(const QString& folder) : folder_(folder)
+    enum class Security { StartTls, None };
+    explicit TlsSmtpServer(const QString& folder, Security security = Security::StartTls) : folder_(folder)
     {
         QDir().mkpath(folder_);
         QProcess openssl;
@@ -39,11 +43,23 @@ public:
         }
         script.close();
         server_.setStandardErrorFile(folder_ + QStringLiteral("/server.log"));
-        // The Debian interpreter, where scripts/setup installs aiosmtpd, before any other on the path.
-        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        if (python.isEmpty())
-            python = QStringLiteral("python3");
-        server_.start(python, {script.fileName(), folder_});
+        // The Debian interpreter, where scripts/setup installs aiosmtpd, before any other on the path
+        // that has it.
+        QString python = QStringLiteral("python3");
+        for (const QString& candidate :
+             {QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}),
+              QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+            if (candidate.isEmpty())
+                continue;
+            QProcess probe;
+            probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+            if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+                python = candidate;
+                break;
+            }
+        }
+        server_.start(python, {script.fileName(), folder_,
+                               security == Security::StartTls ? QStringLiteral("starttls") : QStringLiteral("none")});
         while (server_.waitForReadyRead(30000)) {
             if (!server_.canReadLine())
                 continue;
@@ -61,6 +77,12 @@ public:
 
     int port() const { return port_; }
     QString certificateFile() const { return folder_ + QStringLiteral("/cert.pem"); }
+    // The logins tried on a server without TLS.
+    int loginAttempts() const
+    {
+        QFile file(folder_ + QStringLiteral("/login-attempts"));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
     // What the server's reader made of the n-th message it accepted (from 1); empty when none.
     QJsonObject message(int n) const
     {
@@ -77,17 +99,27 @@ from email import policy
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 folder = sys.argv[1]
+secure = sys.argv[2] == 'starttls'
 count = 0
 
 def addresses(header):
     return [{'name': a.display_name, 'address': a.addr_spec} for a in header.addresses] if header else []
 
 class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith('rifiutato'):
+            return '550 5.1.1 Casella inesistente'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+
     async def handle_DATA(self, server, session, envelope):
         global count
-        count += 1
         raw = envelope.original_content or envelope.content
         msg = email.message_from_bytes(raw, policy=policy.default)
+        if 'Interrompi' in str(msg['subject']):
+            server.transport.abort()
+            return '250 OK'
+        count += 1
         body = msg.get_body(('plain',))
         date = msg['date']
         out = {
@@ -111,6 +143,9 @@ class Handler:
         return '250 OK'
 
 def authenticator(server, session, envelope, mechanism, auth_data):
+    if not secure:
+        with open(os.path.join(folder, 'login-attempts'), 'a') as f:
+            f.write('login\n')
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == b'utente' and auth_data.password == b'segreta'
     return AuthResult(success=ok, handled=False)
 
@@ -119,10 +154,12 @@ context.load_cert_chain(os.path.join(folder, 'cert.pem'), os.path.join(folder, '
 
 async def main():
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(
-        lambda: SMTP(Handler(), hostname='zel-test', tls_context=context, require_starttls=True,
-                     authenticator=authenticator, auth_require_tls=True),
-        '127.0.0.1', 0)
+    if secure:
+        make = lambda: SMTP(Handler(), hostname='zel-test', tls_context=context, require_starttls=True,
+                            authenticator=authenticator, auth_require_tls=True)
+    else:
+        make = lambda: SMTP(Handler(), hostname='zel-test', authenticator=authenticator, auth_require_tls=False)
+    server = await loop.create_server(make, '127.0.0.1', 0)
     print(server.sockets[0].getsockname()[1], flush=True)
     await server.serve_forever()
 

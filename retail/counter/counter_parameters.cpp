@@ -123,8 +123,9 @@ void ApplyPaymentTypeDefaults(CounterMode mode)
         p.PaymentTypesToJournal = false;
         return;
     }
+    // Every kind of payment is taken at the counter's drawer: the cash account (01 "Cassa").
     for (int n = 0; n < kCounterPaymentTypeCount; ++n) {
-        p.PaymentAccount[size_t(n)] = 9;
+        p.PaymentAccount[size_t(n)] = 1;
         p.PaymentMovementCode[size_t(n)] = QStringLiteral("EV10") + QString::number(n + 1);
     }
 }

@@ -69,7 +69,7 @@ QString GetCounterParameterFileName(CounterMode mode);
 QString GetCounterParameterFilePath(CounterMode mode);
 
 void SetCounterParameterDefaults(CounterMode mode);
-// With payment types on and no pair filled: mode 1 gets account 9 and EV101..EV105, the other modes
+// With payment types on and no pair filled: mode 1 gets account 1 and EV101..EV105, the other modes
 // turn payment types off.
 void ApplyPaymentTypeDefaults(CounterMode mode);
 // Defaults, then the file (a missing or unreadable file leaves the defaults), then the payment-type

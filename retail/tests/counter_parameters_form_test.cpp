@@ -190,7 +190,7 @@ TEST_F(CounterParametersFormTest, AccountsTypedByHandTakeTheirFirstTwoCharacters
         clickTree(form, 21);
         EXPECT_EQ(cell(form.StringGrid_Pag, 0, 0), "Contanti");
         EXPECT_EQ(cell(form.StringGrid_Pag, 4, 0), "Bonifico");
-        EXPECT_TRUE(cell(form.StringGrid_Pag, 0, 1).startsWith("09 "));
+        EXPECT_TRUE(cell(form.StringGrid_Pag, 0, 1).startsWith("01 "));
         EXPECT_EQ(cell(form.StringGrid_Pag, 0, 2), "EV101");
         form.StringGrid_Pag->item(0, 1)->setText("5 Rossi");
         form.StringGrid_Pag->item(1, 1)->setText("ab");
@@ -204,7 +204,7 @@ TEST_F(CounterParametersFormTest, AccountsTypedByHandTakeTheirFirstTwoCharacters
     EXPECT_EQ(p.PaymentAccount[1], 0);
     EXPECT_EQ(p.PaymentAccount[2], 12);
     EXPECT_EQ(p.PaymentMovementCode[2], "EV999");
-    EXPECT_EQ(p.PaymentAccount[3], 9);
+    EXPECT_EQ(p.PaymentAccount[3], 1);
 }
 
 TEST_F(CounterParametersFormTest, NumbersAreCheckedWhenLeftAndBecomeZeroAtOk)

@@ -77,7 +77,7 @@ TEST_F(CounterParametersTest, WithoutFileEachModeTakesTheDefaultsOfItsParity)
         EXPECT_FALSE(p.OperatorActive[0]);
         EXPECT_EQ(p.PaymentTypesToJournal, c.payments);
         for (int n = 0; n < kCounterPaymentTypeCount; ++n) {
-            EXPECT_EQ(p.PaymentAccount[size_t(n)], c.payments ? 9 : 0);
+            EXPECT_EQ(p.PaymentAccount[size_t(n)], c.payments ? 1 : 0);  // the cash account
             EXPECT_EQ(p.PaymentMovementCode[size_t(n)], c.payments ? "EV10" + QString::number(n + 1) : QString());
         }
     }
@@ -178,7 +178,7 @@ TEST_F(CounterParametersTest, EmptyPaymentPairsTakeTheDefaultsOnlyInRetail)
         const char* code1;
     };
     const Case cases[] = {
-        {1, false, true, 9, "EV101"},
+        {1, false, true, 1, "EV101"},
         {3, false, false, 0, ""},
         {0, false, false, 0, ""},
         {1, true, true, 0, ""},  // one pair set: everything as read
@@ -227,9 +227,9 @@ TEST_F(CounterParametersTest, AShortFileReadsItsMissingLinesAsEmpty)
     EXPECT_TRUE(p.OperatorName[29].isEmpty());
     EXPECT_EQ(p.OperatorCategoryLink, 0);
     EXPECT_FALSE(p.OperatorsAreLoggedUsers);
-    // Payment types on with empty pairs: the retail defaults.
+    // Payment types on with empty pairs: the retail defaults, every payment into the cash account.
     EXPECT_TRUE(p.PaymentTypesToJournal);
-    EXPECT_EQ(p.PaymentAccount[3], 9);
+    EXPECT_EQ(p.PaymentAccount[3], 1);
     EXPECT_EQ(p.PaymentMovementCode[3], "EV104");
     EXPECT_FALSE(IsCounterOperatorOffered(1));
     EXPECT_TRUE(IsCounterOperatorOffered(2));

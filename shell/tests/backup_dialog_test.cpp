@@ -78,6 +78,30 @@ protected:
     bool opened = false;
 };
 
+// Opened and saved with what it proposes: the exchange folder is a folder of the program folder,
+// made when missing, and the copy goes there.
+TEST_F(BackupDialogTest, TheProposedFolderLiesInTheProgramFolderAndTakesTheCopy)
+{
+    SaveSystemParameters();
+    QString proposed;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormSavPer&>(dialog);
+        form.show();
+        EXPECT_EQ(form.MakerFolder, ProgramFolder);
+        EXPECT_EQ(form.ExchangeFolder, JoinProgramFolder("Scambio") + "/");
+        proposed = form.FolderEdits[0]->text();
+        test::RealClick(form.SaveButton);
+        form.hide();
+        return form.result();
+    });
+    ShowBackupFolders();
+    EXPECT_EQ(proposed, JoinProgramFolder("Scambio") + "/");
+    EXPECT_FALSE(proposed.contains(':')) << proposed.toStdString();
+    EXPECT_EQ(readFile("Scambio/Clienti.Dat"), "clienti");
+    ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_EQ(dialogs().last().request.text, "Salvataggio Dati terminato");
+}
+
 TEST_F(BackupDialogTest, ExchangeModeWithDefaultChoicesCreatesTheFixedFolders)
 {
     runDialog([this](TFormSavPer& form) {
@@ -220,7 +244,7 @@ TEST_F(BackupDialogTest, StateRulesOfModesAndChoices)
     form.show();
     // Mode 0 without the periodic folders: folder 1 only, holding the exchange folder.
     EXPECT_TRUE(form.FolderChoices[0]->isChecked());
-    EXPECT_EQ(form.FolderEdits[0]->text(), kExchangeFolderOfPrograms);
+    EXPECT_EQ(form.FolderEdits[0]->text(), BackupExchangeFolder());
     EXPECT_FALSE(form.FolderChoices[1]->isVisible());
     EXPECT_FALSE(form.FolderChoices[2]->isVisible());
     EXPECT_FALSE(form.FolderEdits[2]->isVisible());
@@ -241,7 +265,7 @@ TEST_F(BackupDialogTest, StateRulesOfModesAndChoices)
     EXPECT_TRUE(form.FolderChoices[0]->isChecked());
     EXPECT_FALSE(form.FolderChoices[2]->isVisible());
     EXPECT_FALSE(form.ShowPeriodicFoldersBox->isVisible());
-    EXPECT_EQ(form.FolderEdits[0]->text(), kExchangeFolderOfPrograms);
+    EXPECT_EQ(form.FolderEdits[0]->text(), BackupExchangeFolder());
 }
 
 TEST_F(BackupDialogTest, ReadOnlyRightOpensAndNoRightRefuses)

@@ -1,3 +1,4 @@
+#include "shell/backup_dialog.h"
 #include "shell/data_copy.h"
 #include "shell/integrity_check.h"
 
@@ -99,7 +100,8 @@ TEST_F(DataCopyTest, ExchangeBetweenProgramsLocksTheOptionsAndSetsBothFolders)
     EXPECT_FALSE(form.CheckBox_EsportaTutti->isChecked());  // not shown in restore mode
     EXPECT_TRUE(form.GroupBox_Dati->isHidden());
     EXPECT_FALSE(form.Edit_DatiSistema->isHidden());
-    EXPECT_EQ(form.Edit_Cartella->text(), ResolveDataRelativePath(QStringLiteral("C:\\Daro\\Scambio\\")));
+    EXPECT_EQ(form.Edit_Cartella->text(), BackupExchangeFolder());
+    EXPECT_TRUE(form.Edit_Cartella->text().startsWith(ProgramFolder)) << form.Edit_Cartella->text().toStdString();
     EXPECT_EQ(form.Edit_DatiSistema->text(), form.Edit_Cartella->text());
     form.RadioGroup_Scopo->setItemIndex(0);
     form.RadioGroup_ScopoClick();
@@ -187,6 +189,35 @@ TEST_F(DataCopyTest, DocumentsByYearAndSeries)
               (QStringList{"FF_15A8.KEY", "FT_15A7.KEY", "FT_15B7.TST"}));
     EXPECT_EQ(form.CopiedCount, 2);  // one per mask that matched
     EXPECT_EQ(CurrentDocumentYear, 2015);
+}
+
+// A folder as a backup leaves it: the restore takes the archives and leaves out the date marker, the
+// second copies of the archives and the settings that belong to the Sys folder, whether all
+// archives are restored or the chosen ones; what the data folder held before stays.
+TEST_F(DataCopyTest, ARestoreLeavesTheDataFolderAsTheBackupHadIt)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Copia")));
+    const std::pair<const char*, const char*> backup[] = {
+        {"CLIENTI.A1K", "chiavi"}, {"CLIENTI.DAT", "dati"},  {"CLIENTI.Da-", "dati"},   {"CLIENTI.Ke-", "chiavi"},
+        {"Iva.Tab", "tabella"},    {"Iva.Ta-", "tabella"},   {"0-Data.txt", "10/12/2026"}, {"CLIENTI_m.Dat", "opzioni"},
+        {"zeSys.dat", "sistema"},  {"zeultima.dat", "preferenze"}};
+    for (const auto& [name, text] : backup)
+        writeFile(QStringLiteral("Copia/") + QLatin1String(name), text);
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "all archives" : "the customers");
+        ASSERT_TRUE(QDir(path("Dati/Archivi")).removeRecursively());
+        writeFile(QStringLiteral("Dati/Archivi/ARTICOLI.DAT"), "articoli");
+        TFormCpxPer form;
+        form.PrepareDataCopy(true, path("Copia"), QString());
+        form.CheckBox_RipristinaTutti->setChecked(all);
+        form.CheckBox_DatiSistema->setChecked(false);
+        form.CheckBox_Clienti->setChecked(!all);
+        form.CheckBox_Collegati->setChecked(!all);
+        form.RunDataCopy();
+        EXPECT_EQ(filesIn("Dati/Archivi"), (QStringList{"ARTICOLI.DAT", "CLIENTI.A1K", "CLIENTI.DAT", "Iva.Tab"}));
+        EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/CLIENTI.DAT")), "dati");
+        EXPECT_EQ(readFile(QStringLiteral("Dati/Archivi/ARTICOLI.DAT")), "articoli");
+    }
 }
 
 TEST_F(DataCopyTest, RestoringSystemDataKeepsThisInstallationsFoldersAndStation)
@@ -297,12 +328,13 @@ TEST_F(DataCopyTest, PresetsFillBothFoldersAsTheirEditionSays)
     form.CheckBox_RipristinaTutti->setChecked(true);
     form.CheckBox_Versioni->setChecked(true);
     form.RadioGroup_VersioniClick(3);
-    EXPECT_EQ(form.Edit_Cartella->text(), "C:\\Daro\\Tarni4\\Archivi");
-    EXPECT_EQ(form.Edit_DatiSistema->text(), "C:\\Daro\\Tarni4");
+    // The Windows editions' folders are looked for in the program folder, by their last name.
+    EXPECT_EQ(form.Edit_Cartella->text(), JoinProgramFolder("Tarni4") + "/Archivi");
+    EXPECT_EQ(form.Edit_DatiSistema->text(), JoinProgramFolder("Tarni4"));
     form.RadioGroup_VersioniClick(0);
-    EXPECT_EQ(form.Edit_Cartella->text(), "C:\\Programmi\\Daro\\Tarni");
+    EXPECT_EQ(form.Edit_Cartella->text(), JoinProgramFolder("Tarni"));
     form.Button_StessoPercorsoClick();
-    EXPECT_EQ(form.Edit_DatiSistema->text(), "C:\\Programmi\\Daro\\Tarni");
+    EXPECT_EQ(form.Edit_DatiSistema->text(), JoinProgramFolder("Tarni"));
     // Backups: the date follows the caption of a folder that was written.
     LastBackupDays[1] = MakeDateKey35(3, 4, 2026);
     TFormCpxPer again;

@@ -88,11 +88,15 @@ TEST_F(MainLayoutTest, CaptionComposition)
     CaptionParts parts;
     parts.displayName = "ZEL";
     parts.versionText = "10";
-    EXPECT_EQ(ComposeMainCaption(parts), "ZEL 10 -  -  ");
+    EXPECT_EQ(ComposeMainCaption(parts), "ZEL 10");
 
     parts.companyCaption = "Azienda: Rossi";
     parts.userName = "MARIO";
-    EXPECT_EQ(ComposeMainCaption(parts), "ZEL 10 -  -  > MARIO Azienda: Rossi");
+    EXPECT_EQ(ComposeMainCaption(parts), "ZEL 10 > MARIO - Azienda: Rossi");
+    parts.userName.clear();
+    parts.companyCaption = "Ferramenta Bianchi Srl";
+    EXPECT_EQ(ComposeMainCaption(parts), "ZEL 10 - Ferramenta Bianchi Srl");
+    parts.companyCaption = "Azienda: Rossi";
 
     parts.displayName = "Olvo";
     parts.versionText = "7";
@@ -102,9 +106,9 @@ TEST_F(MainLayoutTest, CaptionComposition)
     parts.stationCount = 3;
     parts.stationName = "Cassa";
     parts.userName.clear();
-    EXPECT_EQ(ComposeMainCaption(parts), "Olvo 7 - Gestione Azienda - Utente 2-3 Cassa Azienda: Rossi");
+    EXPECT_EQ(ComposeMainCaption(parts), "Olvo 7 - Gestione Azienda - Utente 2-3 Cassa - Azienda: Rossi");
     parts.stationNumber = 0;
-    EXPECT_EQ(ComposeMainCaption(parts), "Olvo 7 - Gestione Azienda - Utente  -3 Cassa Azienda: Rossi");
+    EXPECT_EQ(ComposeMainCaption(parts), "Olvo 7 - Gestione Azienda - Utente  -3 Cassa - Azienda: Rossi");
 }
 
 TEST_F(MainLayoutTest, StatusPanelsShareTheLeftoverInProportion)

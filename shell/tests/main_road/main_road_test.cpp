@@ -6,6 +6,8 @@
 #include "archive/archive_model.h"
 #include "archive/workspace.h"
 #include "core/about_box.h"
+#include "core/domand_form.h"
+#include "core/wait_window.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -50,6 +52,12 @@
 #include "retail/retail_command_list.h"
 #include "shell/company_data.h"
 #include "shell/company_settings_form.h"
+#include "shell/backup_dialog.h"
+#include "shell/data_copy.h"
+#include "output/email_form.h"
+#include "output/email_sending.h"
+#include "output/tests/tls_smtp_server.h"
+#include "edocs/issued_einvoice_archive.h"
 #include "shell/main_commands.h"
 #include "shell/shell_command_list.h"
 #include "shell/main_window.h"
@@ -68,13 +76,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QDateEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QScrollArea>
 #include <QTabBar>
@@ -84,6 +99,7 @@
 #include <QToolBar>
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -364,6 +380,40 @@ protected:
         RealKeyClicks(edit, text);
     }
 
+    // The next question is answered by a click on its real box, as the mouse does; the wait window
+    // of a long run must be off the screen meanwhile.
+    void AnswerNextWithTheMouse(int answer)
+    {
+        host_->QueueScript([this, answer](const DomandRequest& request) {
+            const TFormMessaggio* wait = WaitWindowForm();
+            if (wait && wait->isVisible())
+                waitOverQuestion_ << request.text;
+            TFormDomand box;
+            box.Prepare(request);
+            box.show();
+            QApplication::processEvents();
+            QPushButton* button = answer == kAnswerYes ? box.Button1_si : box.Button2_no;
+            EXPECT_TRUE(button->isVisible()) << request.text.toStdString();
+            RealClick(button);
+            return DomandResult{box.answer(), false};
+        });
+    }
+
+    // Every file under a folder, by its path inside it, with a digest of its bytes.
+    static std::map<QString, QByteArray> FolderContents(const QString& folder)
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                files[QDir(folder).relativeFilePath(path)] =
+                    QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        }
+        return files;
+    }
+
     test::ScriptedDialogHost* host_ = nullptr;
     QString xmlPath_;
     // The e-invoice year folder the invoice was preserved in.
@@ -372,6 +422,7 @@ protected:
     std::deque<std::function<std::optional<int>(QDialog&)>> expected_;
     QStringList shownForms_;
     QStringList opened_;
+    QStringList waitOverQuestion_;
 };
 
 // Runs one named step; a fatal failure inside stops the road there.
@@ -563,6 +614,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
                 {"CedentePrestatore/Sede/Comune", "Milano"},
                 {"CedentePrestatore/Sede/Provincia", "MI"},
                 {"CedentePrestatore/Sede/Nazione", "IT"},
+                // Asked once: the bank that payments by transfer go to.
+                {"DatiPagamento/IstitutoFinanziario", "Banca Popolare di Milano"},
+                {"DatiPagamento/IBAN", "IT60X0542811101000000123456"},
             };
             for (const auto& [key, value] : sender) {
                 QLineEdit* edit = form.SenderEdits.count(key) ? form.SenderEdits.at(key) : nullptr;
@@ -1056,9 +1110,242 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         ASSERT_TRUE(pdftotext.waitForFinished(-1));
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         for (const char* expected : {"Ferramenta Bianchi Srl", "Rossi Forniture Srl", "01234560157", "Vite inox 8 mm",
-                                     "Manuale di ferramenta", "22,50", "60,00", "4,95", "6,00", "93,45"})
+                                     "Manuale di ferramenta", "22,50", "60,00", "4,95", "6,00", "93,45",
+                                     "Banca Popolare di Milano", "IT60X0542811101000000123456"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
                                                                      << text.toStdString();
+    };
+
+
+    // A walk-in customer pays cash at the counter, the cash book kept: the takings are on the
+    // month's sheet of the cash account, the total among the day's takings.
+    auto counterCash = [&] {
+        Expect<TFormVenDet>([&](TFormVenDet& form) {
+            Tick(form.PageControl1, form.CheckBoxPrimaNota, true);
+            const QModelIndex first = form.JvSg->model()->index(1, form.Column(kCounterCode));
+            RealClick(form.JvSg->viewport(), form.JvSg->visualRect(first).center());
+            TypeCell(form.JvSg, 1, "Codice", "LIBRO");
+            if (GridCellText(form.JvSg, 1, form.Column(kCounterQuantity)).trimmed().isEmpty())
+                TypeCell(form.JvSg, 1, "Quantità", "1");
+            RealClick(form.BtnAggiorna);
+            EXPECT_EQ(GridCellText(form.JvSg, 1, form.Column(kCounterCode)), "");
+            RealClick(form.BtnEsci);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(RetailCommand::CounterSale));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+
+        QStringList takings;
+        QString sheet;
+        Expect<TFormpScheda>([&](TFormpScheda& form) {
+            EXPECT_TRUE(form.windowTitle().endsWith(" - Cassa")) << form.windowTitle().toStdString();
+            sheet = AllTableTexts(&form);
+            QTableWidget* grid = form.StringGrid1;
+            auto cell = [grid](int row, int column) {
+                const QTableWidgetItem* item = grid->item(row, column);
+                return item ? item->text().trimmed() : QString();
+            };
+            for (int row = 1; row < grid->rowCount(); ++row)
+                if (cell(row, kSheetCodeColumn).startsWith("EV1"))
+                    takings << cell(row, kSheetCodeColumn) + "|" + cell(row, kSheetIncomeColumn) + "|"
+                                   + cell(row, kSheetExpenseColumn);
+            return int(QDialog::Rejected);
+        });
+        ClickTool(PagePNota, Cmd(AccountingCommand::CurrentMonth));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        // The book at 30,00 with VAT at 10 %: 33,00 into the drawer.
+        EXPECT_EQ(takings, QStringList{"EV101|33,00|"}) << sheet.toStdString();
+    };
+
+    // An invoice posted first, as a shop does, then its e-invoice created, filed and sent by
+    // certified mail through a local mail server; the question of the posting is answered with the
+    // mouse.
+    auto postedThenSent = [&] {
+        chooseNumber(3);
+        chooseCustomer();
+        Expect<TFormMfat1>([&](TFormMfat1& form) {
+            RealClick(form.BitBtn4);
+            return form.result();
+        });
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            TypeCell(form.JvSg, 1, "Codice", "VITE8");
+            TypeCell(form.JvSg, 1, "Quantità", "4");
+            RealClick(form.BitBtn3);  // "Salva"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::New, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        ASSERT_TRUE(readInvoice(1, 3)) << "the invoice was not stored";
+
+        waitOverQuestion_.clear();
+        Expect<TFormFattSt>([&](TFormFattSt& form) {
+            for (QSpinBox* number : {form.SpinEdit4, form.SpinEdit1, form.SpinEdit2})
+                if (number && !number->isHidden())
+                    number->setValue(3);
+            Tick(form.PageControl1, form.CheckBox13, true);
+            for (QCheckBox* area : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+                Tick(form.PageControl1, area, true);
+            for (int i = 0; i < 4; ++i)
+                AnswerNextWithTheMouse(kAnswerYes);
+            RealClick(form.BitBtn6);  // "Contabilizza"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(waitOverQuestion_, QStringList()) << "the wait window covered these questions";
+        ASSERT_TRUE(readInvoice(1, 3));
+        EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8) << "the invoice is not posted";
+
+        // Reopened protected: "Crea Xml", then "Salva doc.".
+        QString xml;
+        chooseNumber(3);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            RealClick(form.Button_FtPa);
+            return form.result();
+        });
+        Expect<TFormDocXml>([&](TFormDocXml& form) {
+            EXPECT_TRUE(form.windowTitle().contains("Doc. Protetto")) << form.windowTitle().toStdString();
+            Expect<TFormVsXml3>([&](TFormVsXml3&) { return int(QDialog::Accepted); });
+            RealClick(form.BitBtn1);  // "Crea Xml"
+            EXPECT_EQ(form.Writer.errorCount, 0) << form.ErrorLines.join("\n").toStdString();
+            xml = form.Edit_nfXml1->text();
+            EXPECT_TRUE(form.Button_Salva->isVisible());
+            RealClick(form.Button_Salva);  // "Salva doc."
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        ASSERT_TRUE(readInvoice(1, 3));
+        EXPECT_TRUE(CurrentDocumentHeader.REC.FatturaPaOk);
+        {
+            const IssuedEInvoiceFiles filed = GetIssuedEInvoiceFiles();
+            EXPECT_TRUE(QFile::exists(filed.xmlPath)) << "not filed: " << filed.xmlPath.toStdString();
+            EXPECT_TRUE(QFile::exists(filed.recordPath)) << "not recorded: " << filed.recordPath.toStdString();
+            EXPECT_EQ(QDir(yearFolder_).entryList({"*.cdx"}, QDir::Files).size(), 2);
+        }
+
+        // Opened again, sent by certified mail through the local server.
+        test::TlsSmtpServer server(base() + "smtp", test::TlsSmtpServer::Security::None);
+        ASSERT_GT(server.port(), 0);
+        chooseNumber(3);
+        Expect<TFormMfat3>([&](TFormMfat3& form) {
+            RealClick(form.Button_FtPa);
+            return form.result();
+        });
+        Expect<TFormDocXml>([&](TFormDocXml& form) {
+            EXPECT_EQ(form.Edit_nfXml1->text(), xml);
+            EXPECT_TRUE(form.Button_pec->isVisible());
+            // The certified mail account, entered once on the mail form's parameters page.
+            Expect<TFormEmail>([&](TFormEmail& mail) {
+                EXPECT_TRUE(mail.EditAttachments->toPlainText().contains(QFileInfo(xml).fileName()))
+                    << mail.EditAttachments->toPlainText().toStdString();
+                ShowTab(mail.Pages, mail.PageParameters);
+                // On the boxes' marks: a wide box takes no click past its caption.
+                auto onMark = [](QWidget* box) { return QPoint(box->height() / 2, box->height() / 2); };
+                if (!mail.CheckAllowChanges->isChecked())
+                    RealClick(mail.CheckAllowChanges, onMark(mail.CheckAllowChanges));
+                EXPECT_TRUE(mail.CheckAllowChanges->isChecked());
+                RealClick(mail.SendModes[kSendBySmtp], onMark(mail.SendModes[kSendBySmtp]));
+                EXPECT_TRUE(mail.SendModes[kSendBySmtp]->isChecked());
+                mail.ComboHost->setFocus();
+                mail.ComboHost->lineEdit()->selectAll();
+                RealKeyClicks(mail.ComboHost->lineEdit(), "127.0.0.1:" + QString::number(server.port()));
+                mail.ComboUseTls->setCurrentIndex(kNoTlsSupport);
+                for (auto [edit, text] : {std::pair{mail.EditUser, QString("utente")},
+                                          std::pair{mail.EditPassword, QString("segreta")},
+                                          std::pair{mail.EditAddress, QString("negozio@pec.esempio.it")}}) {
+                    edit->clear();
+                    TypeInto(edit, text);
+                }
+                ShowTab(mail.Pages, mail.PageMail);
+                RealClick(mail.ButtonSend);
+                return mail.result();
+            });
+            RealClick(form.Button_pec);  // "Invio -> pec"
+            return form.result();
+        });
+        ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(host_->texts().contains("Messaggio inviato con successo!")) << host_->texts().join(" | ").toStdString();
+
+        // The server's reader got the invoice whole, addressed to the exchange system.
+        const QJsonObject mail = server.message(1);
+        ASSERT_FALSE(mail.isEmpty()) << "no mail reached the server";
+        const QJsonArray files = mail.value("attachments").toArray();
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files[0].toObject().value("filename").toString(), QFileInfo(xml).fileName());
+        QFile sentFile(xml);
+        ASSERT_TRUE(sentFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QByteArray::fromBase64(files[0].toObject().value("data").toString().toLatin1()), sentFile.readAll());
+        EXPECT_TRUE(mail.value("subject").toString().startsWith("Invio Fattura Elettronica N. 03"))
+            << mail.value("subject").toString().toStdString();
+        // Filed in the year folder with its record, and the transmission recorded there.
+        ASSERT_TRUE(readInvoice(1, 3));
+        const IssuedEInvoiceFiles filed = GetIssuedEInvoiceFiles();
+        EXPECT_TRUE(QFile::exists(filed.xmlPath)) << filed.xmlPath.toStdString();
+        EXPECT_TRUE(QFile::exists(filed.recordPath)) << filed.recordPath.toStdString();
+        EXPECT_TRUE(IssuedEInvoiceArchive.Record.TransmissionDone);
+    };
+
+    // "Salvataggio Dati" to its default folder, more work, then the archives restored from that
+    // folder: the data folder is again as it was at the backup, with nothing added.
+    QString backupFolder;
+    std::map<QString, QByteArray> atBackup;
+    auto backupAndRestore = [&] {
+        Expect<TFormSavPer>([&](TFormSavPer& form) {
+            backupFolder = form.FolderEdits[0]->text().trimmed();
+            EXPECT_TRUE(QDir::cleanPath(backupFolder).startsWith(QDir::cleanPath(base())))
+                << backupFolder.toStdString();
+            RealClick(form.SaveButton);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(ShellCommand::Backup));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_TRUE(host_->texts().contains("Salvataggio Dati terminato")) << host_->texts().join(" | ").toStdString();
+        atBackup = FolderContents(DataFolder);
+        ASSERT_FALSE(atBackup.empty());
+
+        // Work after the backup: a third article.
+        article("DADO8", "Dado inox 8 mm", "22", "0,40");
+        ASSERT_EQ(ArticlesArchive->Elements.size(), 3);
+
+        host_->Clear();
+        host_->QueueAnswer(kAnswerYes);  // "Attenzione! Il ripristino degli archivi comporta ..."
+        Expect<TFormCpxPer>([&](TFormCpxPer& form) {
+            form.Edit_Cartella->clear();
+            TypeInto(form.Edit_Cartella, backupFolder);
+            if (!form.CheckBox_RipristinaTutti->isChecked())
+                RealClick(form.CheckBox_RipristinaTutti,
+                          QPoint(form.CheckBox_RipristinaTutti->height() / 2, form.CheckBox_RipristinaTutti->height() / 2));
+            // The system data from the same folder.
+            if (form.Button_StessoPercorso->isVisible())
+                RealClick(form.Button_StessoPercorso);
+            RealClick(form.BitBtn_Copia);
+            return form.result();
+        });
+        ChooseMenuItem(Cmd(ShellCommand::RestoreArchives));
+        ExpectAllFormsShown();
+        EXPECT_EQ(Complaints(), QStringList());
+        const std::map<QString, QByteArray> restored = FolderContents(DataFolder);
+        QStringList added, differing;
+        for (const auto& [name, digest] : restored) {
+            const auto before = atBackup.find(name);
+            if (before == atBackup.end())
+                added << name;
+            else if (before->second != digest)
+                differing << name;
+        }
+        EXPECT_EQ(added, QStringList()) << "files the backup did not have";
+        EXPECT_EQ(differing, QStringList()) << "files not as the backup had them";
+        RestartProgram();
+        ASSERT_FALSE(window().HasClosed());
+        EXPECT_EQ(ArticlesArchive->Elements.size(), 2);
     };
 
     STEP("1. first start in an empty folder", firstStart);
@@ -1079,6 +1366,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
     STEP("11b. a counter sale posted with Aggiorna", counterSale);
     STEP("12. restart on the same folder", restart);
     STEP("13. the viewer in the invoice's year folder", viewerInYearFolder);
+    STEP("14. a counter sale's takings on the cash sheet", counterCash);
+    STEP("15. an invoice posted, then its e-invoice filed and sent through a mail server", postedThenSent);
+    STEP("16. backup to the default folder and restore from it", backupAndRestore);
 }
 
 }  // namespace
