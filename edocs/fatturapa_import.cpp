@@ -1103,7 +1103,7 @@ namespace {
 // document is compared with.
 struct FileSummary {
     double code = 0;
-    QString label;  // "22.00" or the Natura
+    QString label;  // "22.00%" or the Natura
     double taxable = 0;
     double tax = 0;
     double rounding = 0;
