@@ -57,9 +57,6 @@ constexpr int kMaxLines = 9999;
 constexpr int kMaxPaymentRows = 998;
 // The line numbers a note lists before "...".
 constexpr int kListedLines = 10;
-// The exchange system's tolerance between the lines and a summary: beyond it a difference is no
-// rounding.
-constexpr double kRoundingTolerance = 1.0;
 
 const QString kHeader = QStringLiteral("FatturaElettronica,FatturaElettronicaHeader,");
 const QString kBody = QStringLiteral("FatturaElettronica,FatturaElettronicaBody,");
@@ -360,6 +357,8 @@ struct FoldedDiscounts {
 FoldedDiscounts FoldDiscounts(const std::vector<const XmlTreeNode*>& blocks, double price)
 {
     FoldedDiscounts f;
+    if (blocks.empty())
+        return f;
     std::vector<DiscountBlock> read;
     for (const XmlTreeNode* block : blocks)
         read.push_back(ReadDiscountBlock(block));
@@ -726,8 +725,10 @@ void ImportFatturaPALines(EInvoiceFormData& form)
         const QString written = e.description && !e.description->lines.isEmpty() ? e.description->lines : description;
         const QString suffix = r.DSCR.mid(description.size());
         QStringList parts;
-        if (written.contains(u'\n') || JoinDetailRowTexts(r.CODART, r.DSCR, r.UM3, r.ColAgg).size() > kDetailTextCapacity ||
-            r.DSCR.size() > kDetailDescriptionLength)
+        // The texts' lengths bound the stored one (cleaning only shortens them): most lines need no more.
+        const bool fits = r.CODART.size() + r.DSCR.size() + r.UM3.size() + 3 <= kDetailTextCapacity;
+        if (written.contains(u'\n') || r.DSCR.size() > kDetailDescriptionLength ||
+            (!fits && JoinDetailRowTexts(r.CODART, r.DSCR, r.UM3, r.ColAgg).size() > kDetailTextCapacity))
             parts = DescriptionRows(written, r.CODART, r.UM3, longWidth, suffix.size());
         if (parts.size() > 1)
             r.DSCR = parts.takeFirst() + suffix;
@@ -1102,7 +1103,7 @@ namespace {
 // document is compared with.
 struct FileSummary {
     double code = 0;
-    QString label;  // "22.00" or the Natura
+    QString label;  // "22.00%" or the Natura
     double taxable = 0;
     double tax = 0;
     double rounding = 0;

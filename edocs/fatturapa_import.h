@@ -56,8 +56,9 @@ QString FatturaPADateToText(const QString& value);
 // The mapping of the loaded tree into the current header, rows and e-invoice data.
 void ImportFatturaPAXml();
 // Clears the current document, maps the tree and matches the party: newParty tells that no element
-// of the archive matched. False when the tree is not an invoice (fewer than 11 nodes) or the party
-// has neither VAT number nor fiscal code (LastFatturaPAImportFailure says which).
+// of the archive matched. False when the tree is not an invoice (fewer than 11 nodes), the party
+// has neither VAT number nor fiscal code, the file is a simplified invoice or one of its dates is a
+// day the calendar lacks (LastFatturaPAImportFailure says which); the last two map nothing.
 bool ImportFatturaPAFile(RecArchivio* partyArchive, bool& newParty);
 
 // The totals of the imported document as the file states them: each VAT summary in the bucket of

@@ -454,6 +454,44 @@ TEST_F(ReceivedInvoicesTest, EveryFigureIsTheFilesAndWhatTheDocumentCannotHoldIs
     }
 }
 
+// What the stored document cannot hold as the file writes it is named after the file is stored: a
+// letter the document's code page lacks (outside the schema, which some senders do not keep to), a
+// fifth VAT code; the totals stay the file's.
+TEST_F(ReceivedInvoicesTest, FiguresAndTextsTheDocumentCannotHoldAreNamed)
+{
+    const struct {
+        const char* name;
+        QString text;
+        QStringList notes;
+    } cases[] = {
+        {"a letter outside the code page and the schema",
+         Invoice({Body(Total("12.20"), Line(1, QStringLiteral("Resistenza 10 k\u03a9"), "1.00", "10.00", "10.00", "22.00") +
+                                           Summary("22.00", "", "10.00", "2.20"))}),
+         {"Riga 1: la descrizione registrata differisce da quella della fattura"}},
+        {"five VAT codes",
+         Invoice({Body(Total("225.50"),
+                       Line(1, "A", "1.00", "50.00", "50.00", "22.00") + Line(2, "B", "1.00", "50.00", "50.00", "10.00") +
+                           Line(3, "C", "1.00", "50.00", "50.00", "5.00") + Line(4, "D", "1.00", "50.00", "50.00", "4.00") +
+                           Line(5, "E", "1.00", "5.00", "5.00", "0.00", "N4") + Summary("22.00", "", "50.00", "11.00") +
+                           Summary("10.00", "", "50.00", "5.00") + Summary("5.00", "", "50.00", "2.50") +
+                           Summary("4.00", "", "50.00", "2.00") + Summary("0.00", "N4", "5.00", "0.00"))}),
+         {"DatiRiepilogo N4 (ImponibileImporto 5,00, Imposta 0,00): il documento tiene al più 4 codici IVA, le sue "
+          "cifre sono nei totali ma in nessun codice"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = c.text.toUtf8();
+        EXPECT_EQ(test::IsValidFatturaPA(xml), !c.text.contains(QChar(0x03a9)));
+        const int number = import(QStringLiteral("IT03456789012_A0002.xml"), xml);
+        ASSERT_GT(number, 0);
+        EXPECT_EQ(LastFatturaPAImportNotes, c.notes);
+        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("importata con queste avvertenze")).size(), 1);
+        read(number);
+        EXPECT_NEAR(FatturaPADocumentTotal(), FileReader(xml).number("DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento"),
+                    1e-9);
+    }
+}
+
 TEST_F(ReceivedInvoicesTest, WhatTheDocumentCannotTakeIsRefusedByName)
 {
     const QString simplified = QStringLiteral(
