@@ -145,12 +145,9 @@ QString CharactersNotCarried(const QString& text)
         const QChar c = text.at(i);
         if (c.unicode() < 256 || c.isSpace() || c.isMark())
             continue;
-        char32_t code = c.unicode();
-        qsizetype width = 1;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, text.at(i + 1));
-            width = 2;
-        }
+        // A letter past the basic plane (an emoji) is one character of two halves.
+        const qsizetype width =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString one = text.mid(i, width);
         if (FoldAccentedVowels(one).trimmed().isEmpty() && !lost.contains(one))
             lost += one;
