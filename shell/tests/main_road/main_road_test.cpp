@@ -456,6 +456,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             TypeField(form, "Partita IVA", "01234560157");
             TypeField(form, "Codice Ufficio o SdI", "ABC1234");
             TypeField(form, "Privato o Ente (P/E)", "P");
+            TypeField(form, "Condizioni di Pagamento", "Rimessa diretta");
             RealClick(form.MainButton);
             return int(QDialog::Accepted);
         });
@@ -1108,7 +1109,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         for (const char* expected : {"Ferramenta Bianchi Srl", "Rossi Forniture Srl", "01234560157", "Vite inox 8 mm",
                                      "Manuale di ferramenta", "22,50", "60,00", "4,95", "6,00", "93,45",
-                                     "Banca Popolare di Milano", "IT60X0542811101000000123456"})
+                                     "Banca Popolare di Milano", "IT60X0542811101000000123456", "Rimessa diretta"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
                                                                      << text.toStdString();
     };
