@@ -388,6 +388,8 @@ protected:
             const TFormMessaggio* wait = WaitWindowForm();
             if (wait && wait->isVisible())
                 waitOverQuestion_ << request.text;
+            if (IsWaitWindowShown())
+                questionsDuringWait_ << request.text;
             TFormDomand box;
             box.Prepare(request);
             box.show();
@@ -423,6 +425,7 @@ protected:
     QStringList shownForms_;
     QStringList opened_;
     QStringList waitOverQuestion_;
+    QStringList questionsDuringWait_;
 };
 
 // Runs one named step; a fatal failure inside stops the road there.
@@ -801,13 +804,18 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             for (QCheckBox* area : {form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
                 Tick(form.PageControl1, area, true);
             // The stock is done already and not asked for: no question about it; the new
-            // installation's statement file is made on the way.
-            host_->QueueAnswer(kAnswerYes);
+            // installation's statement file is made on the way, at the user's word given with
+            // the mouse in the middle of the posting.
+            waitOverQuestion_.clear();
+            AnswerNextWithTheMouse(kAnswerYes);
             RealClick(form.BitBtn6);  // "Contabilizza"
             return form.result();
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
         ExpectAllFormsShown();
+        EXPECT_EQ(host_->pendingAnswers(), 0u) << "the question was not asked";
+        EXPECT_EQ(questionsDuringWait_.size(), 1) << "the question came outside the posting's wait";
+        EXPECT_EQ(waitOverQuestion_, QStringList()) << "the wait window covered these questions";
         EXPECT_EQ(host_->texts(), QStringList{"Archivio E/C Vuoto, Lo creo"});
         EXPECT_EQ(Complaints(), QStringList());
         // Each article left the stock once.
@@ -1185,8 +1193,6 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             Tick(form.PageControl1, form.CheckBox13, true);
             for (QCheckBox* area : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
                 Tick(form.PageControl1, area, true);
-            for (int i = 0; i < 4; ++i)
-                AnswerNextWithTheMouse(kAnswerYes);
             RealClick(form.BitBtn6);  // "Contabilizza"
             return form.result();
         });
