@@ -116,7 +116,8 @@ TEST_F(MainWindowTest, WindowHasItsPagesBarsAndEditionCaption)
     EXPECT_EQ(form->OutlookBar1->pages()[3].caption, "E s t r a t t i   C o n t o");
     EXPECT_EQ(form->EndButton->text(), "F i n e");
     EXPECT_EQ(form->ToolPages[PageVendite].header->sectionTitle(1), "Preventivi");
-    EXPECT_TRUE(form->windowTitle().startsWith("ZEL 10 - "));
+    // No company yet: nothing after the product, and no empty dashes.
+    EXPECT_EQ(form->windowTitle(), "ZEL 10");
     EXPECT_EQ(calls.workspaceOpened, 1);
 
     ArchiveRootFolder = base() + "Dati/.Archivi/";
@@ -128,7 +129,7 @@ TEST_F(MainWindowTest, WindowHasItsPagesBarsAndEditionCaption)
 
     form.reset();
     auto olvo = Start({}, "x-olvo-y");
-    EXPECT_TRUE(olvo->windowTitle().startsWith("Olvo 7 - Gestione Azienda - "));
+    EXPECT_EQ(olvo->windowTitle(), "Olvo 7 - Gestione Azienda");
     EXPECT_EQ(olvo->OutlookBar1->colours().pageButtonFrom, QColor(190, 0, 0));
     EXPECT_EQ(olvo->palette().color(QPalette::Window), WindowsColour(15793151));
 }

@@ -388,6 +388,8 @@ protected:
             const TFormMessaggio* wait = WaitWindowForm();
             if (wait && wait->isVisible())
                 waitOverQuestion_ << request.text;
+            if (IsWaitWindowShown())
+                questionsDuringWait_ << request.text;
             TFormDomand box;
             box.Prepare(request);
             box.show();
@@ -423,6 +425,7 @@ protected:
     QStringList shownForms_;
     QStringList opened_;
     QStringList waitOverQuestion_;
+    QStringList questionsDuringWait_;
 };
 
 // Runs one named step; a fatal failure inside stops the road there.
@@ -456,6 +459,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             TypeField(form, "Partita IVA", "01234560157");
             TypeField(form, "Codice Ufficio o SdI", "ABC1234");
             TypeField(form, "Privato o Ente (P/E)", "P");
+            TypeField(form, "Condizioni di Pagamento", "Rimessa diretta");
             RealClick(form.MainButton);
             return int(QDialog::Accepted);
         });
@@ -800,18 +804,20 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             for (QCheckBox* area : {form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
                 Tick(form.PageControl1, area, true);
             // The stock is done already and not asked for: no question about it; the new
-            // installation's statement file is made on the way.
-            host_->QueueAnswer(kAnswerYes);
+            // installation's statement file is made on the way, at the user's word given with
+            // the mouse in the middle of the posting.
+            waitOverQuestion_.clear();
+            AnswerNextWithTheMouse(kAnswerYes);
             RealClick(form.BitBtn6);  // "Contabilizza"
             return form.result();
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        // The customer was entered without payment terms: the invoice has no instalments, and the
-        // posting says that its due dates had nothing to register.
-        const QString noInstalments = "Attenzione: Scadenze non registrate per il documento senza rate: 1";
-        EXPECT_EQ(host_->texts(), (QStringList{"Archivio E/C Vuoto, Lo creo", noInstalments}));
-        EXPECT_EQ(Complaints(), QStringList{": " + noInstalments});
+        EXPECT_EQ(host_->pendingAnswers(), 0u) << "the question was not asked";
+        EXPECT_EQ(questionsDuringWait_.size(), 1) << "the question came outside the posting's wait";
+        EXPECT_EQ(waitOverQuestion_, QStringList()) << "the wait window covered these questions";
+        EXPECT_EQ(host_->texts(), QStringList{"Archivio E/C Vuoto, Lo creo"});
+        EXPECT_EQ(Complaints(), QStringList());
         // Each article left the stock once.
         std::vector<std::tuple<QString, double>> rows;
         for (const REC_PNOT2v& m : ledger())
@@ -1111,7 +1117,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         for (const char* expected : {"Ferramenta Bianchi Srl", "Rossi Forniture Srl", "01234560157", "Vite inox 8 mm",
                                      "Manuale di ferramenta", "22,50", "60,00", "4,95", "6,00", "93,45",
-                                     "Banca Popolare di Milano", "IT60X0542811101000000123456"})
+                                     "Banca Popolare di Milano", "IT60X0542811101000000123456", "Rimessa diretta"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n"
                                                                      << text.toStdString();
     };
@@ -1187,8 +1193,6 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             Tick(form.PageControl1, form.CheckBox13, true);
             for (QCheckBox* area : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
                 Tick(form.PageControl1, area, true);
-            for (int i = 0; i < 4; ++i)
-                AnswerNextWithTheMouse(kAnswerYes);
             RealClick(form.BitBtn6);  // "Contabilizza"
             return form.result();
         });
