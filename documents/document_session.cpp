@@ -698,6 +698,8 @@ void RecalculateInstalments(bool force)
     if (!IsDocumentChanged() && !force)
         return;
     DetailTotals.InstalmentBase = header().TOT_FATTURA;
+    // The first instalment's VAT, when it takes it all, is the stored VAT too, not the quick pass's.
+    DetailTotals.Vat = header().TOT_IMPOSTA;
     if (ComputeInstalments(false, true))
         header().sScadDoc = FormatInstalmentsText();
 }
