@@ -506,6 +506,12 @@ bool CompleteInterruptedMultiAccountPosting()
     const int first = NextJournalProgressive;
     FailedJournalAccounts.clear();
     const QString subject = QStringLiteral("La registrazione multipla [") + run.summary + u']';
+    // A record whose every area is marked was only left by a kill before its removal.
+    const bool wasWhole = (record.intended & ~record.done) == 0;
+    if (wasWhole) {
+        DeleteFileIfExists(path);
+        return true;
+    }
     if (!continueMultiAccountRun(record, run, first)) {
         ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata. §§§ Nell'aggiornamento "
                                            "della Prima Nota [conti:")

@@ -715,8 +715,12 @@ bool CompleteInterruptedCollection()
     RestoreDocumentContext(context);
     const int first = nextJournalNumber();
     FailedJournalAccounts.clear();
+    // A record whose every area is marked was only left by a kill before its removal.
+    const bool wasWhole = (record.intended & ~record.done) == 0;
     const bool whole = continueCollection(record, plan, first);
     RestoreDocumentContext(saved);
+    if (whole && wasWhole)
+        return true;
     if (!whole) {
         QString text = plan.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
         if (!FailedJournalAccounts.isEmpty())

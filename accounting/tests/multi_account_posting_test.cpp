@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -629,6 +630,20 @@ TEST_F(MultiAccountPostingTest, ARefusedSheetLockIsReportedInsteadOfTheSuccess)
     EXPECT_FALSE(texts.last().contains("stale"));
     EXPECT_FALSE(texts.contains("Registrazione effettuata"));
     EXPECT_TRUE(GetSessionLogBuffer(kLogAreaJournal).contains("{PN=1000-1002}"));
+
+    // Once the sheet is free, the next opening writes the refused registration, and only it.
+    StationNumber = 3;
+    ASSERT_TRUE(ReleaseNamedLock("M0300005.24"));
+    StationNumber = 1;
+    dialogs().Clear();
+    InstallModalFormRunner([](QDialog&) { return int(QDialog::Rejected); });
+    OpenMultiAccountPostingForm();
+    EXPECT_EQ(sheet("04").size(), 1);
+    EXPECT_EQ(sheet("06").size(), 1);
+    EXPECT_EQ(sheet("05"), QStringList({"U0002 22 ***IVA*** #1003 15/3"})) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs().texts().join(u'|').contains("rimasta interrotta, è stata completata"))
+        << dialogs().texts().join(" | ").toStdString();
+    EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
 }
 
 // Each kind remembers its window from one opening to the next, through the personalisation file.
