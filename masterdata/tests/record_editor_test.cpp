@@ -18,6 +18,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/users_rights.h"
+#include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
@@ -626,6 +627,20 @@ TEST_F(RecordEditorTest, LabelsHelpPanelAndComments)
         ASSERT_EQ(dialogs().shown().size(), 1u);
         EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Nome file \"%1\" non valido").arg(name)));
     }
+    // The same name through "Informazioni sul campo": refused the same way, nothing opened.
+    int previews = 0;
+    InstallModalFormRunner([&previews](QDialog&) {
+        ++previews;
+        return int(QDialog::Rejected);
+    });
+    form->StringGridk2->setCurrentCell(2, kValueColumn);
+    town.NFINF = QStringLiteral("../Segreto");
+    dialogs().Clear();
+    ShowFieldInformation();
+    EXPECT_EQ(previews, 0);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("Nome file \"../Segreto\" non valido")));
+    InstallModalFormRunner(nullptr);
     town.NFINF.clear();
     form->HelpViewGroup->setItemIndex(kHelpViewDato);
     RefreshHelpPanel();
