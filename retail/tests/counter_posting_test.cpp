@@ -55,6 +55,7 @@ struct StockCall {
     int type = 0;
     bool reverse = false;
     std::vector<Rec_DettFatt2v> rows;
+    bool quantity = true;
 };
 
 class CounterPostingTest : public test::ArchiveFolderTest {
@@ -85,8 +86,8 @@ protected:
         DocumentTotalsFormatCode = 12;
         CounterPostingCalls.stock = [this](ARTC* rows, const QString& party, const QString& reference, int type, int,
                                            int, int, int, int, int, const QString&, const QString&, const QString&,
-                                           const QString&, bool, bool, bool, bool reverse, bool, bool) {
-            StockCall call{party, reference, type, reverse, {}};
+                                           const QString&, bool, bool quantity, bool, bool reverse, bool, bool) {
+            StockCall call{party, reference, type, reverse, {}, quantity};
             for (const ARTC* r = rows; r; r = r->Pasucc)
                 call.rows.push_back(r->REC);
             stockCalls.push_back(call);
@@ -278,6 +279,32 @@ TEST_F(CounterPostingTest, AggiornaPostsStockAndCashBookThenClearsTheGridWithThe
     EXPECT_TRUE(open(true, [&](TFormVenDet& f) { EXPECT_EQ(f.SpinEditNumero->value(), 2); }));
     EXPECT_TRUE(told("La vendita N. 01 \"Vendita al dettaglio\" è stata registrata"));
     EXPECT_EQ(stockCalls.size(), 1u);
+}
+
+// "Il campo Quantità Attuale dell'anagrafica" decides whether the posting updates the articles'
+// current quantity; each opening starts with it checked.
+TEST_F(CounterPostingTest, TheCurrentQuantityCheckBoxIsTheStockPostingsQuantityFlag)
+{
+    for (bool retail : {true, false}) {
+        SCOPED_TRACE(retail);
+        stockCalls.clear();
+        EXPECT_TRUE(open(retail, [&](TFormVenDet& f) {
+            EXPECT_TRUE(f.CheckBoxQuantitaAttuale->isChecked());
+            EXPECT_EQ(f.CheckBoxQuantitaAttuale->text(), "Il campo Quantità Attuale dell’anagrafica");
+            f.CheckBoxPrimaNota->setChecked(false);
+            for (bool tick : {false, true}) {
+                f.CheckBoxQuantitaAttuale->setChecked(tick);
+                sell(f, 1, "VITE", "1", "10");
+                QTest::mouseClick(f.BtnAggiorna, Qt::LeftButton);
+            }
+            f.CheckBoxQuantitaAttuale->setChecked(false);
+        }));
+        ASSERT_EQ(stockCalls.size(), 2u);
+        EXPECT_FALSE(stockCalls[0].quantity);
+        EXPECT_TRUE(stockCalls[1].quantity);
+        EXPECT_TRUE(open(retail, [&](TFormVenDet& f) { EXPECT_TRUE(f.CheckBoxQuantitaAttuale->isChecked()); }));
+        dialogs().Clear();
+    }
 }
 
 TEST_F(CounterPostingTest, TheZeroTotalQuestionIsOnlyForARetailSaleAndAReturnLoadsWithNegativeAmounts)
