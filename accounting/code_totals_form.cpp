@@ -488,8 +488,8 @@ void TFormpBilanc::ComputeTotalsByCode(bool automatic)
     }
     if (!unknownCode.isEmpty()) {
         QApplication::restoreOverrideCursor();
-        ShowWarningAround(QStringLiteral("Codice"), QStringLiteral("\"") + unknownCode + QStringLiteral("\""),
-                          QStringLiteral("non trovato"));
+        ShowWarningAround(QStringLiteral("Codice "), QStringLiteral("\"") + unknownCode + QStringLiteral("\""),
+                          QStringLiteral(" non trovato"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
 

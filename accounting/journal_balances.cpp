@@ -484,6 +484,9 @@ void TFormpSalTot::ComputeTotalGroups()
     std::array<double, kGroupCount> totals{};
     bool badAmount = false;
     for (int row = 1; row <= listed_; ++row) {
+        // An inactive account's row has no name and no group.
+        if (IsBlank(GridCellText(StringGrid1, row, kNameColumn)))
+            continue;
         const QChar letter = (GridCellText(StringGrid1, row, kGroupColumn).trimmed() + QStringLiteral("A")).at(0);
         SetGridCellText(StringGrid1, row, kGroupColumn, QString(letter));
         const int group = letter.toUpper().unicode() - u'A';
@@ -517,7 +520,8 @@ void TFormpSalTot::StoreTotalGroupLetters()
     letters = letters.leftJustified(kAccountRows + 1, u' ', true);
     for (int row = 1; row <= kAccountRows; ++row) {
         const int n = GridCellText(StringGrid1, row, kNumberColumn).trimmed().toInt();
-        if (n < 1 || n > kAccountRows)
+        // An inactive account keeps the letter it had.
+        if (n < 1 || n > kAccountRows || IsBlank(GridCellText(StringGrid1, row, kNameColumn)))
             continue;
         letters[n - 1] = (TrimUpperCase(GridCellText(StringGrid1, row, kGroupColumn)) + QStringLiteral(".")).at(0);
     }

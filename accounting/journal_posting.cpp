@@ -132,21 +132,6 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
     return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
-// Before a sheet with totals changes, under the sheet's lock: a mark left by a change that a kill cut
-// short has the month summed again from the sheet, then the mark is made for this change. The mark
-// is an empty file: it only has to exist.
-void RepairInterruptedSheetChange(int month, int year, const QString& sheetPath, const QString& lockSubject)
-{
-    if (FileExists(MonthlyTotalsPendingMarkPath(sheetPath)))
-        RecomputeMonthFromSheet(month, year, sheetPath, lockSubject);
-}
-
-bool MarkSheetChange(const QString& sheetPath)
-{
-    QFile file(MonthlyTotalsPendingMarkPath(sheetPath));
-    return file.open(QIODevice::WriteOnly);
-}
-
 void AddFailedAccount(const QString& accountText)
 {
     FailedJournalAccounts += QStringLiteral(" \"") + accountText + QLatin1Char('"');
@@ -198,15 +183,9 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     HeldNamedLock lock;
     if (!lock.TakeWithPrompt(sheetPath, subject))
         return false;
-    // The mark says that the sheet may hold rows its totals lack: a kill came between the two
-    // writes, and the month is summed again from the sheet before anything else.
-    const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
-    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
-    if (withTotals) {
-        RepairInterruptedSheetChange(month, year, sheetPath, subject);
-        if (!MarkSheetChange(sheetPath))
-            return false;
-    }
+    MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
+    if (!pending.Begin())
+        return false;
     TextFile file;
     const bool opened = file.OpenAppendOrCreate(FindExistingPath(sheetPath));
     TakeIOResult();
@@ -224,8 +203,8 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     TakeIOResult();
     if (!written)
         return false;
-    if (withTotals && AddManyToMonthlyTotals(month, year, amounts, subject))
-        DeleteFileIfExists(mark);
+    if (pending.active())
+        pending.Finish(AddManyToMonthlyTotals(month, year, amounts, subject));
     return true;
 }
 
@@ -247,6 +226,33 @@ bool AppendJournalRegistration(int day, int month, int year, int accountNumber, 
 QString MonthlyTotalsPendingMarkPath(const QString& sheetPath)
 {
     return sheetPath + QStringLiteral(".sld");
+}
+
+MonthTotalsPendingGuard::MonthTotalsPendingGuard(int month, int year, const QString& sheetPath,
+                                                 const QString& lockSubject)
+    : month_(month), year_(year), sheetPath_(sheetPath), lockSubject_(lockSubject),
+      active_(!ActiveAccountSingleSheet && month >= 1 && month <= 12)
+{
+}
+
+bool MonthTotalsPendingGuard::Begin()
+{
+    if (!active_)
+        return true;
+    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath_);
+    // An earlier change whose totals were not saved: the month is summed again from the sheet; when
+    // that fails too the mark has to outlive this change.
+    if (FileExists(mark))
+        earlierSummed_ = RecomputeMonthFromSheet(month_, year_, sheetPath_, lockSubject_);
+    // The mark is an empty file: it only has to exist.
+    QFile file(mark);
+    return file.open(QIODevice::WriteOnly);
+}
+
+void MonthTotalsPendingGuard::Finish(bool totalsSaved)
+{
+    if (active_ && totalsSaved && earlierSummed_)
+        DeleteFileIfExists(MonthlyTotalsPendingMarkPath(sheetPath_));
 }
 
 void RepairInterruptedJournalTotals(int month, int year, const QString& accountText)
@@ -494,8 +500,10 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
     HeldNamedLock lock;
     if (!lock.TakeArchive(sheetPath, QStringLiteral("Prima Nota Contabile")))
         return false;
-    if (!ActiveAccountSingleSheet && month >= 1 && month <= 12)
-        RepairInterruptedSheetChange(month, year, sheetPath, PostingLockSubject(accountNumber));
+    const QString subject = PostingLockSubject(accountNumber);
+    MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
+    if (!pending.Begin())
+        return false;
 
     LoadJournalSheet(sheetPath, true);
     const QString wantedCode = code.left(5);
@@ -506,20 +514,18 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
             const QString removedCode = row->code;
             const double removedAmount = row->amount;
             JournalSheetRows.erase(row);
-            const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
-            const QString subject = PostingLockSubject(accountNumber);
-            if (withTotals && !MarkSheetChange(sheetPath))
-                break;
             removed = SaveJournalSheet(sheetPath);
             // The month's totals follow the sheet.
-            if (removed && withTotals
-                && AddToMonthlyTotals(month, year, removedCode, -removedAmount, subject))
-                DeleteFileIfExists(MonthlyTotalsPendingMarkPath(sheetPath));
-            break;
+            if (removed && pending.active())
+                pending.Finish(AddToMonthlyTotals(month, year, removedCode, -removedAmount, subject));
+            FreeJournalSheet();
+            return removed;
         }
     }
+    // Nothing removed: the totals still match the sheet.
+    pending.Finish(true);
     FreeJournalSheet();
-    return removed;
+    return false;
 }
 
 void RecomputeMonthlyTotals(const QString& numberText, int year)

@@ -81,6 +81,34 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
 // updated; found by the next append, which then sums the month again from the sheet.
 QString MonthlyTotalsPendingMarkPath(const QString& sheetPath);
 
+// Every change of a month sheet whose account keeps month totals (postings, removals, transfers,
+// quick edits) goes through one, under the sheet's lock. The mark stands from before the sheet is
+// written until the month's totals are saved: a refused lock, a failed save or a kill in between
+// leaves it, and the next change sums the month again from the sheet.
+class MonthTotalsPendingGuard {
+public:
+    // Does nothing for a single-sheet active account or a month outside 1..12.
+    MonthTotalsPendingGuard(int month, int year, const QString& sheetPath, const QString& lockSubject);
+    MonthTotalsPendingGuard(const MonthTotalsPendingGuard&) = delete;
+    MonthTotalsPendingGuard& operator=(const MonthTotalsPendingGuard&) = delete;
+
+    bool active() const { return active_; }
+    // Before the sheet is written: a mark left standing has the month summed again from the sheet,
+    // then the mark is set. False when the mark cannot be set: the sheet must not be written then.
+    bool Begin();
+    // After the totals were saved (or not): the mark goes only when they were and no earlier change
+    // was left unsummed. Without this call the mark stays.
+    void Finish(bool totalsSaved);
+
+private:
+    int month_;
+    int year_;
+    QString sheetPath_;
+    QString lockSubject_;
+    bool active_;
+    bool earlierSummed_ = true;
+};
+
 // Removes the first registration of that day and code whose annotation contains the given text (an
 // invoice's reference with "(Imp)", "***IVA***" or "(Tot)"), and takes its amount off the month's
 // totals. An empty annotation removes nothing. True when a registration was removed.

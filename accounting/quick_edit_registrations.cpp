@@ -88,13 +88,18 @@ bool ChangeRow(RecJournalRow& row, const QuickEditChange& change)
     }
 }
 
+QString TotalsLockSubject()
+{
+    return QStringLiteral("Il conto ") + ActiveAccountNumber + QStringLiteral(" di Prima Nota");
+}
+
 // The month's income and expense of the active account summed again from the sheet just saved.
-void ReplaceMonthTotals(int month, int year)
+// True when the totals were saved.
+bool ReplaceMonthTotals(int month, int year)
 {
     HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year),
-                             QStringLiteral("Il conto ") + ActiveAccountNumber + QStringLiteral(" di Prima Nota")))
-        return;
+    if (!lock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), TotalsLockSubject()))
+        return false;
     LoadMonthlyTotals(ActiveAccountNumber, year);
     double income = 0, expense = 0;
     for (const RecJournalRow& row : JournalSheetRows) {
@@ -104,7 +109,7 @@ void ReplaceMonthTotals(int month, int year)
     }
     MonthlyIncomeTotals[size_t(month)] = income;
     MonthlyExpenseTotals[size_t(month)] = expense;
-    SaveMonthlyTotals(ActiveAccountNumber, year);
+    return SaveMonthlyTotals(ActiveAccountNumber, year);
 }
 
 // Changes the rows of one sheet that pass the test, under the sheet's lock; the number changed.
@@ -114,28 +119,27 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
     HeldNamedLock lock;
     if (!lock.TakeArchive(path, kSheetLockTitle))
         return 0;
+    // The mark tells a later change to sum the month again should the totals not follow.
+    MonthTotalsPendingGuard pending(month, year, path, TotalsLockSubject());
+    if (!pending.Begin()) {
+        ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
+        return 0;
+    }
     LoadJournalSheet(path, true);
     int changed = 0;
     for (RecJournalRow& row : JournalSheetRows)
         if (inPeriod(row) && ChangeRow(row, change))
             ++changed;
-    if (changed == 0)
+    if (changed == 0) {
+        pending.Finish(true);
         return 0;
-    const bool monthly = month >= 1;
-    // The mark tells a later posting to sum the month again should the totals not follow.
-    const QString mark = MonthlyTotalsPendingMarkPath(path);
-    if (monthly) {
-        QFile markFile(mark);
-        markFile.open(QIODevice::WriteOnly);
     }
     if (!SaveJournalSheet(path)) {
         ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
         return 0;
     }
-    if (monthly) {
-        ReplaceMonthTotals(month, year);
-        QFile::remove(mark);
-    }
+    if (pending.active())
+        pending.Finish(ReplaceMonthTotals(month, year));
     return changed;
 }
 

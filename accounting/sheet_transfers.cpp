@@ -59,24 +59,22 @@ private:
 
 // Appends registrations to a sheet of the active account under the sheet's lock and adds what they
 // move to the month's totals of a monthly account. The write function reports whether it wrote and
-// what it moved. A mark beside the sheet stands while its totals may lack the rows appended, as the
-// postings keep it, so that a kill between the two writes has the month summed again from the sheet.
+// what it moved. The pending-totals mark beside the sheet stands while its totals may lack the rows
+// appended, as the postings keep it.
 bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&, double&, double&)>& write)
 {
     const QString sheetPath = GetJournalSheetPath(month, year);
     HeldNamedLock lock;
     if (!lock.TakeArchive(sheetPath, kSheetLockSubject))
         return false;
-    const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
-    const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
-    const bool behind = withTotals && FileExists(mark);
-    if (withTotals && !behind && !QFile(mark).open(QIODevice::WriteOnly))
+    MonthTotalsPendingGuard pending(month, year, sheetPath, kSheetLockSubject);
+    if (!pending.Begin())
         return false;
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
         TakeIOResult();
-        if (withTotals && !behind)
-            DeleteFileIfExists(mark);
+        // The sheet is as it was: its totals follow it.
+        pending.Finish(true);
         return false;
     }
     double income = 0;
@@ -88,28 +86,18 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
         ShowError(kSheetSaveError);
         return false;
     }
-    if (!withTotals)
+    if (!pending.active())
         return true;
     HeldNamedLock totalsLock;
     if (!totalsLock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), kSheetLockSubject)) {
         ShowError(QStringLiteral("Nel salvataggio saldi"));
+        pending.Finish(false);
         return true;
     }
     LoadMonthlyTotals(ActiveAccountNumber, year);
-    if (behind) {
-        // An earlier change was cut short: the month is summed from the sheet as it now stands.
-        income = expense = 0;
-        LoadJournalSheet(sheetPath, true);
-        for (const RecJournalRow& row : JournalSheetRows)
-            (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
-        FreeJournalSheet();
-        MonthlyIncomeTotals[size_t(month)] = 0;
-        MonthlyExpenseTotals[size_t(month)] = 0;
-    }
     MonthlyIncomeTotals[size_t(month)] += income;
     MonthlyExpenseTotals[size_t(month)] += expense;
-    if (SaveMonthlyTotals(ActiveAccountNumber, year))
-        DeleteFileIfExists(mark);
+    pending.Finish(SaveMonthlyTotals(ActiveAccountNumber, year));
     return true;
 }
 

@@ -329,6 +329,8 @@ DocumentAnalysisForm::DocumentAnalysisForm(int kind, QWidget* parent)
     UsePeriodMemory(&lastPeriod, QDate(today.year(), 1, 1), QDate(today.year(), 12, 31));
     SetupCategoryFilters();
     UpdateCategoryFilterControls();
+    // The title is made by default, as in the other analysis windows: charts and prints get one.
+    CheckBoxCrea->setChecked(true);
     CheckBoxUsaCat->setVisible(CheckBoxCrea->isChecked());
     UpdateMeasureControls();
     FillBookCheckList(GroupBoxBollettari, CheckListBollettari);

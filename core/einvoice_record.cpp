@@ -105,8 +105,22 @@ IssuedEInvoiceRecord EmptyIssuedEInvoiceRecord()
     return record;
 }
 
+QString EInvoiceRecordNumberPart(const QString& number)
+{
+    QString part;
+    for (QChar c : TrimControlChars(number)) {
+        if (c == u'-') {
+            part += u' ';
+            continue;
+        }
+        const QString kept = KeepFileNameChars(QString(c));
+        part += !kept.isEmpty() ? kept : c.unicode() < 32 ? QString() : QStringLiteral("_");
+    }
+    return TrimControlChars(part.trimmed());
+}
+
 QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QString& seriesLetter,
-                                const EInvoiceRecordKey& key)
+                                const EInvoiceRecordKey& key, bool earlierNames)
 {
     const QString parts[] = {kindPrefix,     FormatTwoDigitsPositive(year), seriesLetter,   key.numberText,
                              key.partyName,  key.dateDigits,                key.vatNumber, key.fiscalCode};
@@ -115,7 +129,8 @@ QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QStri
     for (std::size_t i = 0; i < std::size(parts); ++i) {
         QString clean = parts[i];
         clean.replace(u'-', u' ');
-        cleaned[i] = TrimControlChars(KeepFileNameChars(clean).trimmed());
+        cleaned[i] = i == 3 && !earlierNames ? EInvoiceRecordNumberPart(parts[i])
+                                             : TrimControlChars(KeepFileNameChars(clean).trimmed());
         bytes += cleaned[i].toUtf8().size() + 1;
     }
     // The file system takes names of 255 bytes, and a whole-file save first writes the name with a

@@ -62,8 +62,13 @@ IssuedEInvoiceRecord EmptyIssuedEInvoiceRecord();
 // "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx": eight parts, each with "-" turned into a
 // blank and only file-name characters kept, each followed by "-"; the party's name is cut where the
 // whole name would not leave a whole-file save the room of its temporary name within 255 bytes.
+// The number keeps its other characters as "_" (see EInvoiceRecordNumberPart); earlierNames builds
+// the name as records were named before, the number's other characters dropped.
 QString BuildEInvoiceRecordName(const QString& kindPrefix, int year, const QString& seriesLetter,
-                                const EInvoiceRecordKey& key);
+                                const EInvoiceRecordKey& key, bool earlierNames = false);
+// The document number as a record's name holds it: a character that no file name takes (the "/" of
+// "3/24") becomes "_", so that "3/24" and "324" name two records; "-" becomes a blank.
+QString EInvoiceRecordNumberPart(const QString& number);
 
 // Writes the record whole (temporary file, then rename); a blank path writes nothing. A failure is
 // traced under "SalvaIn" and the previous file stays; false then.

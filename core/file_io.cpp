@@ -532,6 +532,22 @@ bool TextFile::Close()
     return code == 0;
 }
 
+void TextFile::Abandon()
+{
+    buffer_.clear();
+    bufferPos_ = 0;
+    if (replacement_) {
+        // The descriptor belongs to the replacement, which closes it.
+        fd_ = -1;
+        replacement_->Abandon();
+        replacement_.reset();
+        return;
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
 // ---- FileReplacement
 
 namespace {

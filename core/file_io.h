@@ -132,6 +132,8 @@ public:
 
     // Writes what is buffered and closes; sets the pending IO code and returns whether it worked.
     bool Close();
+    // Closes without writing what is buffered; a rewrite given up leaves the old file.
+    void Abandon();
 
 private:
     bool Open(const QString& path, int flags, bool existingOnly);

@@ -222,14 +222,24 @@ QString GridCellText(const QTableWidget* grid, int row, int column)
     return item ? item->text() : QString();
 }
 
-void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text)
+QTableWidgetItem* GridCellItem(QTableWidget* grid, int row, int column)
 {
     if (row < 0 || row >= grid->rowCount() || column < 0 || column >= grid->columnCount())
-        return;
-    if (QTableWidgetItem* item = grid->item(row, column))
+        return nullptr;
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    return item;
+}
+
+void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text)
+{
+    // A cell written blank (a zero shown as nothing) still gets its item: the callers colour and
+    // lock the cells they have just written.
+    if (QTableWidgetItem* item = GridCellItem(grid, row, column))
         item->setText(text);
-    else if (!text.isEmpty())
-        grid->setItem(row, column, new QTableWidgetItem(text));
 }
 
 int GridFixedRows(const QTableWidget* grid)
@@ -266,11 +276,8 @@ void ApplyGridStyle(QTableWidget* grid)
     if (const QColor fixed = ColourFromWindowsValue(GridFixedColour); fixed.isValid()) {
         for (int r = 0; r < grid->rowCount(); ++r)
             for (int c = 0; c < grid->columnCount(); ++c)
-                if (r < GridFixedRows(grid) || c < GridFixedCols(grid)) {
-                    if (!grid->item(r, c))
-                        grid->setItem(r, c, new QTableWidgetItem());
-                    grid->item(r, c)->setBackground(fixed);
-                }
+                if (r < GridFixedRows(grid) || c < GridFixedCols(grid))
+                    GridCellItem(grid, r, c)->setBackground(fixed);
     }
     if (HasCustomGridRowHeight()) {
         QHeaderView* rows = grid->verticalHeader();

@@ -19,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QListWidget;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace zel {
 
@@ -50,7 +51,10 @@ extern int& LastGridSearchCol;
 // --- Cells -----------------------------------------------------------------------------------------
 
 QString GridCellText(const QTableWidget* grid, int row, int column);
-// Sets a cell's text, creating its item when needed; cells outside the grid are ignored.
+// The cell's item, created empty when the cell has none; nullptr only for a cell outside the grid.
+QTableWidgetItem* GridCellItem(QTableWidget* grid, int row, int column);
+// Sets a cell's text, creating its item when needed (an empty text too); cells outside the grid
+// are ignored.
 void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text);
 
 // Enter and Tab in a cell being edited: the typed text is written to the cell and the editor closed

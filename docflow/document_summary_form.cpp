@@ -3,6 +3,7 @@
 #include "archive/archive_load.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/system_parameters.h"
+#include "core/calculator.h"
 #include "core/dates.h"
 #include "core/einvoice_files.h"
 #include "core/format_codes.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -308,6 +310,8 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     Button_OptCol->setToolTip(
         QStringLiteral("Consente di ottimizzare la larghezza delle colonne in base al loro contenuto"));
     Button_Help = MakeButton(QStringLiteral("?"), this);
+    Button_Calcolatrice = MakeButton(QStringLiteral("Calcolatrice"), this);
+    Button_Calcolatrice->setToolTip(QStringLiteral("Visualizza la calcolatrice"));
     BitBtnClose = MakeButton(QStringLiteral("Chiudi"), this);
     Button_RegInc = MakeButton(RowCollectionCaption(summary_.Kind, false), this);
     Button_RegInc->setToolTip(RowCollectionHint(summary_.Kind, false));
@@ -321,8 +325,8 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     Button_Riba = MakeButton(QStringLiteral("Ri.Ba."), this);
     Button_Riba->setToolTip(QStringLiteral("Visualizza la scheda per preparare le Ricevute Bancarie"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Help,
-                           Button_RegInc, Button_ModInc, Button_IncMultiplo, Button_Riba})
+    for (QPushButton* b : {Button_Ord, Button_Inv, Button_trov, Button_succ, Button_OptCol, Button_Calcolatrice,
+                           Button_Help, Button_RegInc, Button_ModInc, Button_IncMultiplo, Button_Riba})
         buttons->addWidget(b);
     if (summary_.Mode != 2)
         buttons->addWidget(printPanel->ButtonStampaRiepilogo);
@@ -336,11 +340,24 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     layout->addWidget(PageControl2, 1);
     layout->addLayout(buttons);
     RowActions = new SummaryRowActions(this);
-    layout->addLayout(RowActions->ButtonRow());
     if (summary_.Mode != 2) {
+        // Two pages under the buttons, the row buttons first; "Altri ..." turns them.
         Tools = new SummaryToolStrip(*this, this);
         Tools->PlaceLabels(totalsLine);
-        layout->addWidget(Tools);
+        ButtonPages = new QStackedWidget(this);
+        auto* rowPage = new QWidget(ButtonPages);
+        RowActions->ButtonRow()->setContentsMargins(0, 0, 0, 0);
+        rowPage->setLayout(RowActions->ButtonRow());
+        ButtonPages->addWidget(rowPage);
+        ButtonPages->addWidget(Tools);
+        ButtonPages->setCurrentIndex(0);
+        Button_Altri = MakeButton(QStringLiteral("Altri ..."), this);
+        auto* pages = new QHBoxLayout;
+        pages->addWidget(ButtonPages, 1);
+        pages->addWidget(Button_Altri, 0, Qt::AlignTop);
+        layout->addLayout(pages);
+    } else {
+        layout->addLayout(RowActions->ButtonRow());
     }
     resize(1000, 640);
 
@@ -356,6 +373,9 @@ TFormRiepil::TFormRiepil(DocumentSummary& summary, QWidget* parent) : QDialog(pa
     connect(Button_succ, &QPushButton::clicked, this, &TFormRiepil::Button_succClick);
     connect(Button_OptCol, &QPushButton::clicked, this, &TFormRiepil::Button_OptColClick);
     connect(Button_Help, &QPushButton::clicked, this, &TFormRiepil::Button_HelpClick);
+    connect(Button_Calcolatrice, &QPushButton::clicked, this, [] { ShowCalculator(QString(), false); });
+    if (Button_Altri)
+        connect(Button_Altri, &QPushButton::clicked, this, &TFormRiepil::Button_AltriClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button_RegInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(false); });
     connect(Button_ModInc, &QPushButton::clicked, this, [this] { RegisterRowCollectionClick(true); });
@@ -735,6 +755,15 @@ void TFormRiepil::Button_HelpClick()
     OpenHelpPage(SummaryHelpPage(summary_.Kind, summary_.Mode));
 }
 
+void TFormRiepil::Button_AltriClick()
+{
+    if (!ButtonPages)
+        return;
+    ButtonPages->setCurrentIndex(ButtonPages->currentIndex() == 0 ? 1 : 0);
+    if (ButtonPages->currentIndex() == 1)
+        RefreshSummaryRowState();
+}
+
 void TFormRiepil::LabelTotClick()
 {
     PageControl1->setCurrentIndex(1);
@@ -755,7 +784,9 @@ void TFormRiepil::showEvent(QShowEvent* event)
 
 void TFormRiepil::done(int result)
 {
-    summaryFormSettings.placement.Save(this);
+    // A window never shown has no placement of its own to keep.
+    if (placementKept_)
+        summaryFormSettings.placement.Save(this);
     if (!CheckAutoWidth->isChecked()) {
         SaveColJvSg(JvSg, ColumnWidthName(false));
         SaveColJvSg(JvSg2, ColumnWidthName(true));

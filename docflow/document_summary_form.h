@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 
@@ -48,6 +49,7 @@ public:
     void Button_succClick();
     void Button_OptColClick();
     void Button_HelpClick();
+    void Button_AltriClick();
     void RadioGroupAnalysisClick();
     void LabelTotClick();
     // "Crea Ricevute Bancarie": the RiBa form for the listed invoices (the current one when none).
@@ -92,7 +94,11 @@ public:
     QPushButton* Button_succ = nullptr;
     QPushButton* Button_OptCol = nullptr;
     QPushButton* Button_Help = nullptr;
+    QPushButton* Button_Calcolatrice = nullptr;
     QPushButton* BitBtnClose = nullptr;
+    // "Altri ...": switches the lower strip between the row buttons and the tools (not in mode 2).
+    QPushButton* Button_Altri = nullptr;
+    QStackedWidget* ButtonPages = nullptr;
     // Tab "Incasso multiplo" / "Pagamento multiplo" (invoices while collections are registered).
     QCheckBox* CheckMultiplo = nullptr;        // "Incasso di più documenti per lo stesso cliente"
     QCheckBox* CheckPartiDiverse = nullptr;    // "Incasso relativo a clienti diversi"

@@ -56,6 +56,11 @@ QString GetFilconadSummaryFileName(const QDate& day)
     return BuildFilePath(GetExchangeFileName1(), name);
 }
 
+bool FitsFilconadInvoiceNumber(int number)
+{
+    return number >= 0 && number <= 9999999;
+}
+
 QString WriteFilconadInvoiceLine(QString& supplierCode)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -108,6 +113,10 @@ bool ExportSummaryToFilconad(const DocumentSummary& summary)
     CurrentDocumentKind = summary.Kind;
     QString supplierCode = SupplierCodeOf(FilconadSettings.SupplierCode);
     bool written = true;
+    // The lines go to the file only once every invoice fits: a number the chain cannot read gives
+    // up the whole file rather than a line that names another invoice.
+    QStringList lines;
+    QStringList tooLong;
     {
         WaitCursor wait;
         int parametersSeries = -1;
@@ -129,14 +138,20 @@ bool ExportSummaryToFilconad(const DocumentSummary& summary)
                     parametersSeries = GetCurrentSeriesIndex();
                     LoadCurrentDocumentParameters();
                 }
-                file.WriteLine(WriteFilconadInvoiceLine(supplierCode));
+                if (!FitsFilconadInvoiceNumber(CurrentDocumentHeader.REC.NUM_FATT)) {
+                    const QString letter = GetCurrentSeriesIndex() > 0 ? u'/' + GetCurrentSeriesLetter() : QString();
+                    tooLong << QString::number(CurrentDocumentHeader.REC.NUM_FATT) + letter + QStringLiteral(" del ")
+                                   + FormatDocumentDateText();
+                    continue;
+                }
+                lines << WriteFilconadInvoiceLine(supplierCode);
             }
+            if (tooLong.isEmpty())
+                for (const QString& line : lines)
+                    file.WriteLine(line);
         } catch (const IoError&) {
             written = false;
         }
-        // A file that could not be written whole is given up: the day's earlier file stays.
-        written = file.Close() && written;
-        TakeIOResult();
         CurrentDocumentKind = savedKind;
         SetCurrentSeriesIndex(savedSeries);
         CurrentDocumentYear = savedYear;
@@ -150,6 +165,16 @@ bool ExportSummaryToFilconad(const DocumentSummary& summary)
             }
         }
     }
+    if (!tooLong.isEmpty()) {
+        // Given up: the day's earlier file stays.
+        file.Abandon();
+        ShowErrorWithDetail(QStringLiteral("File Filconad non scritto: il numero ha più di 7 cifre nelle fatture "),
+                            tooLong.join(QStringLiteral(", ")));
+        return false;
+    }
+    // A file that could not be written whole is given up: the day's earlier file stays.
+    written = file.Close() && written;
+    TakeIOResult();
     if (!written) {
         ShowErrorWithDetail(QStringLiteral("Scrittura su "), path);
         return false;

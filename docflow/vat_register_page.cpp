@@ -33,7 +33,9 @@ constexpr int kRegisterPrintSlot = 22;
 constexpr int kVatListPrintSlot = 50;
 
 // Lines of zeuMulti.dat, per side (sales, purchases): the date choice, the register title and the
-// VAT list title; the register print masks; the VAT list print mask, shared.
+// VAT list title; the register print masks; the VAT list print mask, shared. The date line also
+// holds "Vis. tutti i dati", as 10 added to the date choice (0..2), so that a file written before
+// reads as the choice alone.
 struct SideLines {
     int date, registerTitle, vatListTitle, registerMask;
 };
@@ -41,9 +43,7 @@ constexpr SideLines kSalesLines{56, 57, 58, 131};
 constexpr SideLines kPurchaseLines{59, 60, 61, 132};
 constexpr int kVatListMaskLine = 130;
 
-// "Vis. tutti i dati" of each side, for the run.
-std::array<bool, 2> allDataChoice{};
-StateResetRegistration resetAllData([] { allDataChoice = {}; });
+constexpr int kAllDataMark = 10;
 
 const SideLines& LinesOf(bool purchase)
 {
@@ -121,9 +121,10 @@ VatRegisterPage::VatRegisterPage(DocumentSummary& summary, QWidget* parent)
     EditTitoloIva->setText(IsBlank(vatTitle) ? DefaultVatListTitle(purchase_) : vatTitle);
     registerMask_ = SharedPersonalisationText(lines.registerMask);
     vatListMask_ = SharedPersonalisationText(kVatListMaskLine);
-    const int date = SharedPersonalisationInteger(lines.date);
+    const int stored = std::max(SharedPersonalisationInteger(lines.date), 0);
+    const int date = stored % kAllDataMark;
     (date == 2 && purchase_ ? RadioDataComp : date == 1 ? RadioDataReg : RadioDataDoc)->setChecked(true);
-    CheckTutti->setChecked(allDataChoice[purchase_ ? 1 : 0]);
+    CheckTutti->setChecked(stored / kAllDataMark % 2 == 1);
     CheckAuto->setChecked(true);
     EditTitoloIva->hide();
     ButtonAggiorna->hide();
@@ -182,10 +183,8 @@ void VatRegisterPage::SoloIvaClick()
 void VatRegisterPage::ListVatRegister()
 {
     const VatRegisterOptions o = Options();
-    if (!o.VatOnly) {
-        allDataChoice[purchase_ ? 1 : 0] = o.AllData;
-        SharedPersonalisationInteger(LinesOf(purchase_).date) = o.DateChoice;
-    }
+    if (!o.VatOnly)
+        SharedPersonalisationInteger(LinesOf(purchase_).date) = o.DateChoice + (o.AllData ? kAllDataMark : 0);
     register_ = zel::ListVatRegister(summary_, o);
     stale_ = false;
     ShowRegister();

@@ -81,11 +81,25 @@ EInvoiceRecordKey BuildEInvoiceRecordKey()
     return key;
 }
 
+QString CurrentEInvoiceRecordPath(const std::function<QString(const QString& path)>& storedNumber)
+{
+    const EInvoiceRecordKey key = BuildEInvoiceRecordKey();
+    const auto pathOf = [&](bool earlierNames) {
+        return BuildFilePath(EInvoiceYearFolder, BuildEInvoiceRecordName(GetDocumentKindPrefix(), CurrentDocumentYear,
+                                                                          GetCurrentSeriesLetter(), key, earlierNames));
+    };
+    const QString path = pathOf(false);
+    const QString earlier = pathOf(true);
+    // The earlier name may as well belong to another number ("324"): its record has to say whose it is.
+    if (earlier != path && !FileExists(path) && FileExists(earlier)
+        && storedNumber(earlier).trimmed() == key.numberText.trimmed())
+        return earlier;
+    return path;
+}
+
 QString IssuedEInvoiceRecordFileName()
 {
-    return BuildFilePath(EInvoiceYearFolder, BuildEInvoiceRecordName(GetDocumentKindPrefix(), CurrentDocumentYear,
-                                                                      GetCurrentSeriesLetter(),
-                                                                      BuildEInvoiceRecordKey()));
+    return CurrentEInvoiceRecordPath([](const QString& path) { return LoadIssuedEInvoiceRecord(path).Number; });
 }
 
 void SetEInvoiceYearFolder()

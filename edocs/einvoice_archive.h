@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zel {
 
 // What the issued-record form shows as the year folder: the folder, or "> > > Errore < < < " + the
@@ -17,6 +19,10 @@ extern QString& EInvoiceYearFolderField;
 EInvoiceRecordKey BuildEInvoiceRecordKey();
 // The full path of the current document's record in EInvoiceYearFolder.
 QString IssuedEInvoiceRecordFileName();
+// The path of the current document's record under its kind prefix. A record stored before the
+// number kept its separators ("3/24" named "324") is still found: its earlier name is taken when no
+// record has the present one and the earlier record (storedNumber reads it) holds this number.
+QString CurrentEInvoiceRecordPath(const std::function<QString(const QString& path)>& storedNumber);
 // Sets EInvoiceYearFolder for CurrentDocumentYear without making the folder.
 void SetEInvoiceYearFolder();
 // Sets EInvoiceYearFolder for CurrentDocumentYear and creates it; a new folder, or one without

@@ -63,9 +63,7 @@ ReceivedEInvoiceArchiveState& ReceivedEInvoiceArchive = archiveState;
 
 QString ReceivedEInvoiceRecordFileName()
 {
-    return BuildFilePath(EInvoiceYearFolder, BuildEInvoiceRecordName(GetDocumentKindPrefix(), CurrentDocumentYear,
-                                                                      GetCurrentSeriesLetter(),
-                                                                      BuildEInvoiceRecordKey()));
+    return CurrentEInvoiceRecordPath([](const QString& path) { return LoadReceivedEInvoiceRecord(path).Number; });
 }
 
 void FillReceivedPhase1FromDocument()

@@ -178,7 +178,7 @@ void PrepareFieldRows()
         SetGridCellText(grid, r, 1, name);
         SetGridCellText(grid, r, kValueColumn, QString());
         for (int column = 0; column < kValueColumn; ++column) {
-            QTableWidgetItem* item = grid->item(r, column);
+            QTableWidgetItem* item = GridCellItem(grid, r, column);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         }
     }

@@ -125,14 +125,14 @@ void PrepareScreenPreview()
     PreviewPageBitmap->fill(Qt::white);
 }
 
-void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)
+bool PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)
 {
     const int kind = CurrentDocumentKind;
     BarcodeErrorFlags = BarcodeErrors();
     if (IsBlank(layoutName)) {
         if (reportErrors)
             ShowError(QStringLiteral("File parametri documento non definito"));
-        return;
+        return false;
     }
     // The kind comes back on every path from here.
     struct KindRestore {
@@ -163,30 +163,32 @@ void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toP
     if (!sheetValuesUsable()) {
         if (reportErrors)
             ShowErrorWithDetail(QStringLiteral("Parametri foglio non definiti ("), layoutName + QLatin1Char(')'));
-        return;
+        return false;
     }
 
     PrintPartyArchive = IsSalesDocument() ? CustomersArchive.get() : SuppliersArchive.get();
+    bool rendered = true;
     {
         WaitCursor wait;
         if (toPreview) {
             PrepareScreenPreview();
-            RenderDocumentPages();
+            rendered = RenderDocumentPages();
         } else if (!toPdf) {
             if (PrintCopyCount <= 0)
                 PrintCopyCount = 1;
-            for (int copy = 0; copy < PrintCopyCount; ++copy)
-                if (!RenderDocumentPages())
-                    break;
+            for (int copy = 0; copy < PrintCopyCount && rendered; ++copy)
+                rendered = RenderDocumentPages();
         } else {
             PdfCancelled = false;
             printToPdf();
+            rendered = !PdfCancelled;
         }
     }
     if (BarcodeErrorFlags.digit)
         ShowError(QStringLiteral("Nella stampa del codice a barre (num)"));
     else if (BarcodeErrorFlags.symbol)
         ShowError(QStringLiteral("Nella stampa del codice a barre (Code)"));
+    return rendered;
 }
 
 void InitPrintRow(ARTC& row)

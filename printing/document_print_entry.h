@@ -15,8 +15,9 @@ void PrepareScreenPreview();
 
 // mode: 0 documents, 1 retail counter sale, 2 receipt (the kind is then 1 for the print).
 // PrintCopyCount is read for the printer, PdfTargetFileName for a PDF. A PDF that was not written
-// (render failed or the file could not be replaced) leaves PdfCancelled set.
-void PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors);
+// (render failed or the file could not be replaced) leaves PdfCancelled set. True when every page
+// was rendered (and the PDF written); false when the layout was missing or unusable or drawing failed.
+bool PrintDocumentWithLayout(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors);
 // The print dialog on the document printer; true when the user chose to print.
 bool ChooseDocumentPrinter();
 // The preview of the pages just rendered, with the layout's edit command and the page count.

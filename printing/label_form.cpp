@@ -634,12 +634,13 @@ void TFormStEtic::FillNames()
     // The names are not edited and drawn slightly darker.
     for (QTableWidget* grid : {GridCampi, GridTestata, GridDettaglio})
         for (int r = 1; r < grid->rowCount(); ++r) {
-            grid->item(r, kLabelColName)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            grid->item(r, kLabelColName)->setBackground(QColor(232, 232, 232));
+            QTableWidgetItem* name = GridCellItem(grid, r, kLabelColName);
+            name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            name->setBackground(QColor(232, 232, 232));
         }
     for (QTableWidget* grid : {GridCampi, GridCostanti, GridTestata, GridDettaglio})
         for (int r = 1; r < grid->rowCount(); ++r)
-            grid->item(r, kLabelColNumber)->setFlags(Qt::ItemIsEnabled);
+            GridCellItem(grid, r, kLabelColNumber)->setFlags(Qt::ItemIsEnabled);
 }
 
 // Each entry the field number in two digits, two blanks and the field name.

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace zel {
 
@@ -48,6 +49,20 @@ StateResetRegistration resetCompanySwitch([] { companySwitchState = CompanySwitc
 // Left in the working folder by the retail and print runs of the company that is closed.
 constexpr const char* kCompanyTemporaryFiles[] = {"AppUscVd.tmp", "AppUscSm.tmp", "AppUscCp.tmp", "AppUscIv.tmp",
                                                   "AppUscSM.tmp"};
+
+// The suspended sales and loads that the counter and the goods loading keep in the program's
+// temporary folder, one per mode and operator: they belong to the company that is closed, and
+// would come back in the next company's windows.
+void RemoveSuspendedRunsOfTheClosedCompany()
+{
+    static const QRegularExpression suspended(QStringLiteral("^AppUsc(Vd|Sm|SM|Cp|Iv)([0-9][0-9])?\\.tmp$"));
+    if (IsBlank(TempFolder))
+        return;
+    const QDir folder(TempFolder);
+    for (const QString& name : folder.entryList(QDir::Files))
+        if (suspended.match(name).hasMatch())
+            QFile::remove(JoinTempFolder(name));
+}
 
 QString SettingsFilePath(const QString& folder, const QString& name)
 {
@@ -124,6 +139,7 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
     // Bare names, as the programs that leave them write them: on Linux the two spellings are two files.
     for (const char* name : kCompanyTemporaryFiles)
         QFile::remove(QString::fromLatin1(name));
+    RemoveSuspendedRunsOfTheClosedCompany();
     if (form)
         RefreshArchiveMenus(*form);
 }

@@ -1,6 +1,7 @@
 #include "viewer/viewer_main_window.h"
 
 #include "core/dates.h"
+#include "core/einvoice_record.h"
 #include "core/grid_helpers.h"
 #include "core/text_utils.h"
 #include "viewer/viewer_files.h"
@@ -203,12 +204,17 @@ void TForm1::FillCdxRecordGrid(bool withFilter)
         // A blank date stays blank: the record names none.
         const QString date = IsBlank(p.Date) ? QString() : NormaliseDateTextOrWarn(p.Date);
         if (withFilter) {
-            const std::pair<const QLineEdit*, const QString*> fields[] = {
-                {Ed_Ric_RagSoc, &p.Party},  {Ed_Ric_NumDoc, &p.Number},    {Ed_Ric_DatDoc, &date},
-                {Ed_Ric_Bollet, &p.Series}, {Ed_Ric_ParIva, &p.VatNumber}, {Ed_Ric_CodFis, &p.TaxCode}};
+            // A number is sought as the record's name holds it: "3/24" as "3_24".
+            const std::pair<QString, const QString*> fields[] = {
+                {Ed_Ric_RagSoc->text(), &p.Party},
+                {EInvoiceRecordNumberPart(Ed_Ric_NumDoc->text()), &p.Number},
+                {Ed_Ric_DatDoc->text(), &date},
+                {Ed_Ric_Bollet->text(), &p.Series},
+                {Ed_Ric_ParIva->text(), &p.VatNumber},
+                {Ed_Ric_CodFis->text(), &p.TaxCode}};
             bool kept = true;
-            for (const auto& [edit, part] : fields)
-                if (!MatchCdxSearchField(edit->text(), *part, begins, contains)) {
+            for (const auto& [field, part] : fields)
+                if (!MatchCdxSearchField(field, *part, begins, contains)) {
                     kept = false;
                     break;
                 }
@@ -250,7 +256,8 @@ void TForm1::RadioButton_VendClick()
 void TForm1::BitBtn1_VisClick()
 {
     const int row = JvStringGrid1->currentRow();
-    if (row < 1 || IsBlank(GridCellText(JvStringGrid1, row, 4)))
+    // Any listed record opens, an invoice without a series letter too; an empty row does nothing.
+    if (row < 1 || IsBlank(GridCellText(JvStringGrid1, row, 7)))
         return;
     const QString number = GridCellText(JvStringGrid1, row, 0);
     const QString party = GridCellText(JvStringGrid1, row, 2);

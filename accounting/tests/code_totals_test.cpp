@@ -94,8 +94,7 @@ TEST_F(CodeTotalsTest, APeriodReadsTheSheetsFromItsFirstDayToItsLast)
     dialogs().Clear();
     test::RealClick(form.ButtonCalcola);
     // Codes missing from the main account's code file are left out, the first one named once.
-    EXPECT_EQ(dialogs().texts().size(), 1);
-    EXPECT_TRUE(dialogs().texts().value(0).contains("\"U9999\"")) << dialogs().texts().join("|").toStdString();
+    EXPECT_EQ(dialogs().texts(), QStringList({"Attenzione: Codice \"U9999\" non trovato"}));
     EXPECT_EQ(form.windowTitle(), "Bilancio dal 15/03/2024 al 10/05/2024 del conto Cassa");
     EXPECT_EQ(row(form, 1), QStringList({"E0101", "Vendite", "60,0", "60,00", "", ""}));
     EXPECT_EQ(row(form, 2), QStringList({"E0155", "Incassi vari", "40,0", "40,00", "", ""}));

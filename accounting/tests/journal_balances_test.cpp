@@ -239,7 +239,7 @@ TEST_F(JournalBalancesTest, AccountTotalsUpToTheMonthWithGroups)
     writeFile("Dati/Archivi/M0200004.24", registration(5, 2, 2024, 25, "E0001"));
     writeFile("Dati/Archivi/Msc00003.Unc", registration(31, 12, 2023, 5, "E0001") + registration(31, 3, 2024, 3, "U0001")
                                                + registration(1, 4, 2024, 9, "E0001"));
-    PersonalisationText(kAccountTotalGroupsLine) = QStringLiteral("AAAb");
+    PersonalisationText(kAccountTotalGroupsLine) = QStringLiteral("ACAb");
     TFormpSalTot form;
     form.show();
     const auto row = [&form](int r) {
@@ -250,7 +250,7 @@ TEST_F(JournalBalancesTest, AccountTotalsUpToTheMonthWithGroups)
     };
     ASSERT_EQ(ActiveJournalMonth, 3);
     EXPECT_EQ(row(1), QStringList({"01", "Cassa", "100,00", "40,00", "60,00", "A"}));
-    EXPECT_EQ(row(2), QStringList({"02", "", "", "", "", "A"}));  // inactive: no name, not computed
+    EXPECT_EQ(row(2), QStringList({"02", "", "", "", "", ""}));  // inactive: no name, no group, not computed
     // The single-sheet account counts from the start up to 31 March.
     EXPECT_EQ(row(3), QStringList({"03", "Unica   [unico]", "5,00", "3,00", "2,00", "A"}));
     EXPECT_EQ(row(4), QStringList({"04", "Banca", "25,00", "", "25,00", "b"}));
@@ -263,8 +263,10 @@ TEST_F(JournalBalancesTest, AccountTotalsUpToTheMonthWithGroups)
     form.CheckSoloAnno->setChecked(true);
     SetGridCellText(form.StringGrid1, 1, TFormpSalTot::kGroupColumn, QString());
     test::RealClick(form.ButtonCalcola);
-    EXPECT_EQ(PersonalisationText(kAccountTotalGroupsLine).left(4), ".AAB");
+    // The inactive account keeps the letter it had, and its row still shows none.
+    EXPECT_EQ(PersonalisationText(kAccountTotalGroupsLine).left(4), ".CAB");
     EXPECT_EQ(row(1).at(5), ".");
+    EXPECT_EQ(row(2).at(5), "");
     EXPECT_EQ(row(3).mid(2), QStringList({"", "3,00", "-3,00", "A"}));
     EXPECT_EQ(form.GroupTotalText(0), "-3,00");
 }

@@ -370,6 +370,40 @@ TEST_F(JournalPostingTest, TotalsLeftBehindByAKillFollowTheSheetAtItsNextChange)
     }
 }
 
+// A mark whose month could not be summed again (the totals held elsewhere) outlives the change that
+// found it, even when that change's own totals are saved; the next change sums the month.
+TEST_F(JournalPostingTest, AMarkThatCouldNotBeSummedOutlivesTheChangeThatFoundIt)
+{
+    post(2, "E0001", "Fattura 1 (Tot)", "Banca", 100);
+    QFile killed(path("Dati/Archivi/M0300002.24"));
+    ASSERT_TRUE(killed.open(QIODevice::Append));
+    killed.write(registration(1012120, " 2.20000000000000E+0001", "Fattura 2 (Tot)", "E0001|999"));
+    killed.close();
+    writeFile("Dati/Archivi/M0300002.24.sld", "");
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    becomeStation(3, "CASSA");
+    ASSERT_TRUE(TakeNamedLock("SLD00002.24"));
+    becomeStation(1, "SERVER");
+    // Summing again is given up; while the posting's own totals wait, the other station lets go.
+    dialogs().QueueAnswer(kAnswerNo);
+    dialogs().QueueScript([](const DomandRequest&) {
+        becomeStation(3, "CASSA");
+        ReleaseNamedLock("SLD00002.24");
+        becomeStation(1, "SERVER");
+        return DomandResult{kAnswerYes, false};
+    });
+    post(2, "U0003", "Bonifico", "Banca", 40);
+    EXPECT_EQ(totals("02", 3), std::make_pair(100.0, 40.0));
+    EXPECT_TRUE(exists("M0300002.24.sld"));
+    post(2, "U0003", "Bonifico", "Banca", 1);
+    EXPECT_EQ(totals("02", 3), std::make_pair(122.0, 41.0));
+    EXPECT_FALSE(exists("M0300002.24.sld"));
+}
+
 TEST_F(JournalPostingTest, TotalsAreRebuiltFromTheSheets)
 {
     writeFile("Dati/Archivi/M0100002.24", registration(1012035, " 1.00000000000000E+0002", "a", "E0001|1")

@@ -7,6 +7,8 @@
 #include "core/dates.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
+#include "core/resource_register.h"
+#include "core/slot_file.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace zel {
 namespace {
@@ -110,6 +114,62 @@ TEST_F(QuickEditRegistrationsTest, DeletingRemovesThePeriodsRegistrationsAndThei
 
     test::RealClick(form->BitBtnRun);
     EXPECT_EQ(form->LabelRis->text(), "Nessuna registrazione trovata");
+}
+
+// Totals that could not be rewritten (their lock given up) leave the pending mark: the month's totals
+// follow the sheet again at its next change, whatever makes it.
+TEST_F(QuickEditRegistrationsTest, TotalsNotRewrittenAreSummedAgainAtTheSheetsNextChange)
+{
+    const QString mark = MonthlyTotalsPendingMarkPath(GetJournalSheetPath(3, 2024));
+    struct Case {
+        const char* what;
+        std::function<void()> next;
+        std::pair<double, double> totals;
+    };
+    const Case cases[] = {
+        {"a posting", [&] { post(20, 3, "U0002", 5); }, {100, 30}},
+        {"a quick edit", [&] {
+             auto again = open(2);
+             period(*again, QDate(2024, 3, 12), QDate(2024, 3, 12));
+             test::RealClick(again->BitBtnRun);
+             EXPECT_EQ(again->LabelRis->text(), "Cancellata 1 reg.");
+         }, {100, 0}},
+    };
+    MultiUserMode = true;
+    StationCount = 5;
+    RetryLimit = 5;
+    SetWaitSecondsHandler([](double) {});
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(GetJournalSheetPath(3, 2024));
+        QFile::remove(GetMonthlyTotalsPath("01", 2024));
+        post(10, 3, "E0001", 100);
+        post(11, 3, "U0001", 50);
+        post(12, 3, "U0001", 25);
+        // Another station holds the totals; the deletion gives them up.
+        StationNumber = 3;
+        StationName = "CASSA";
+        ASSERT_TRUE(TakeNamedLock(GetMonthlyTotalsPath("01", 2024)));
+        StationNumber = 1;
+        StationName = "SERVER";
+        auto form = open(2);
+        period(*form, QDate(2024, 3, 11), QDate(2024, 3, 11));
+        dialogs().QueueAnswer(kAnswerNo);
+        test::RealClick(form->BitBtnRun);
+        EXPECT_EQ(form->LabelRis->text(), "Cancellata 1 reg.");
+        EXPECT_EQ(sheet(3), QStringList({"10 E0001 100", "12 U0001 25"}));
+        EXPECT_EQ(totals(3), std::make_pair(100.0, 75.0));
+        EXPECT_TRUE(QFile::exists(mark));
+        StationNumber = 3;
+        ReleaseNamedLock(GetMonthlyTotalsPath("01", 2024));
+        StationNumber = 1;
+
+        c.next();
+        EXPECT_EQ(totals(3), c.totals);
+        EXPECT_FALSE(QFile::exists(mark));
+        dialogs().Clear();
+    }
 }
 
 // A renaming across income and expense moves the amounts between the month's totals; the caller's

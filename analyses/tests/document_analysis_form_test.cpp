@@ -265,7 +265,13 @@ TEST_F(DocumentAnalysisTest, InvoicesByMonthWithACreditNoteAndTheCounters)
     save(1, YearOfInvoices());
     open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Analisi"));
+    // "crea " starts checked: the run writes its title for the charts and the prints.
+    EXPECT_TRUE(form->CheckBoxCrea->isChecked());
+    EXPECT_FALSE(form->CheckBoxUsaCat->isHidden());
     run();
+    EXPECT_FALSE(form->EditTitolo->text().isEmpty());
+    EXPECT_TRUE(form->EditTitolo->text().endsWith(QStringLiteral("dal 01/01/2024 al 31/12/2024")))
+        << form->EditTitolo->text().toStdString();
     EXPECT_EQ(labels(), (QStringList{"Gen.2024", "Mar.2024"}));
     EXPECT_EQ(column(1), (QStringList{amount(120), amount(200)}));
     EXPECT_EQ(GridCellText(form->StringGrid1, 0, 1), QStringLiteral("Totale imponibile doc."));

@@ -24,12 +24,18 @@ TEST_F(EInvoiceRecordTest, NameIsEightCleanedPartsEachFollowedByADash)
         EInvoiceRecordKey key;
         const char* name;
     } cases[] = {
-        {{"12/PA", "ALFA BETA SRL", "05032019", "01234567890", ""}, "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx"},
+        {{"12/PA", "ALFA BETA SRL", "05032019", "01234567890", ""}, "FT-2019-A-12_PA-ALFA BETA SRL-05032019-01234567890--.cdx"},
+        {{"3/24", "X", "", "", ""}, "FT-2019-A-3_24-X----.cdx"},
+        {{"324", "X", "", "", ""}, "FT-2019-A-324-X----.cdx"},
+        {{" 4-B.\t", "X", "", "", ""}, "FT-2019-A-4 B_-X----.cdx"},
         {{"07", "ALFA-BETA", "01012020", "", " RSSMRA80A01H501U "}, "FT-2019-A-07-ALFA BETA-01012020--RSSMRA80A01H501U-.cdx"},
         {{"3", "Caffè Società", "", "", ""}, "FT-2019-A-3-Caff Societ----.cdx"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildEInvoiceRecordName("FT", 2019, "A", c.key), QString::fromUtf8(c.name));
+    // The names stored before drop the number's separators.
+    EXPECT_EQ(BuildEInvoiceRecordName("FT", 2019, "A", cases[0].key, true),
+              "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx");
 
     // A party's name that would make the name too long for a save is cut: 231 bytes leave the 24 of
     // the temporary name within the 255 a file name takes.

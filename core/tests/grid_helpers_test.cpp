@@ -385,5 +385,34 @@ TEST_F(CommonGridColourTest, ClickedCellThenHighlightedRowThenAlternateRows)
     }
 }
 
+// A cell written blank keeps an item the caller can colour; only cells outside the grid have none.
+TEST_F(GridHelpersTest, ACellWrittenBlankHasAnItemAndCellsOutsideTheGridHaveNone)
+{
+    auto grid = makeGrid({{"A", "B"}}, 2, 3);
+    struct Case {
+        int row, column;
+        const char* text;
+        bool inside;
+    };
+    for (const Case& c : {Case{1, 0, "", true}, Case{1, 1, "0,00", true}, Case{2, 1, "", true}, Case{3, 0, "", false},
+                          Case{-1, 0, "x", false}, Case{1, 2, "x", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.row).arg(c.column).toStdString());
+        SetGridCellText(grid.get(), c.row, c.column, QString::fromUtf8(c.text));
+        EXPECT_EQ(grid->item(c.row, c.column) != nullptr, c.inside);
+        QTableWidgetItem* item = GridCellItem(grid.get(), c.row, c.column);
+        ASSERT_EQ(item != nullptr, c.inside);
+        if (item) {
+            item->setBackground(Qt::red);
+            EXPECT_EQ(item->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(GridCellItem(grid.get(), c.row, c.column), item);
+        }
+    }
+    // A cell never written gets an empty item on asking, and keeps reading as blank.
+    ASSERT_EQ(grid->item(2, 0), nullptr);
+    ASSERT_NE(GridCellItem(grid.get(), 2, 0), nullptr);
+    EXPECT_EQ(GridCellText(grid.get(), 2, 0), "");
+    EXPECT_TRUE(IsStringGridRowEmpty(grid.get(), 2, 0, -1));
+}
+
 }  // namespace
 }  // namespace zel

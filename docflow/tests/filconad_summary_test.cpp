@@ -177,5 +177,29 @@ TEST_F(FilconadSummaryTest, AFailedWriteIsReportedAndTheDaysEarlierFileStays)
     EXPECT_EQ(readFile(relative), "earlier\r\n");
 }
 
+// An invoice number wider than the line's 7 digits would be read as another invoice: the file is
+// given up, naming each such invoice, and the day's earlier file stays.
+TEST_F(FilconadSummaryTest, AnInvoiceNumberOfMoreThanSevenDigitsGivesUpTheFileNamingIt)
+{
+    EXPECT_TRUE(FitsFilconadInvoiceNumber(9999999));
+    EXPECT_FALSE(FitsFilconadInvoiceNumber(10000000));
+    store(1, 2024, 0, 3, [](Rec_TestFatt2v& h, int n) {
+        invoice(h, n);
+        if (n >= 2)
+            h.NUM_FATT = 12345676 + n;
+    });
+    DocumentSummary s;
+    collect(s, 1, 1, 2024);
+    const QString relative = GetFilconadSummaryFileName().mid(base().size());
+    writeFile(relative, "earlier\r\n");
+    dialogs().QueueAnswer(kAnswerYes);
+    EXPECT_FALSE(ExportSummaryToFilconad(s));
+    EXPECT_EQ(dialogs().last().request.text, "Errore: File Filconad non scritto: il numero ha più di 7 cifre nelle "
+                                             "fatture 12345678 del 10/01/2024, 12345679 del 10/01/2024");
+    EXPECT_FALSE(dialogs().texts().contains("Fine scrittura su file"));
+    EXPECT_EQ(readFile(relative), "earlier\r\n");
+    EXPECT_EQ(QDir(EdiExportFolder).entryList(QDir::Files), QStringList({relative.section(u'/', -1)}));
+}
+
 }  // namespace
 }  // namespace zel

@@ -768,6 +768,11 @@ TEST_F(SummaryToolsTest, StripButtonsWorkThroughRealClicks)
     SummaryToolStrip* t = form.Tools;
     ASSERT_NE(t, nullptr);
     form.JvSg->setCurrentCell(1, 1);
+    // The tools are the second page of the strip: "Altri ..." shows them, and shows the row buttons again.
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_TRUE(form.RowActions->Button_VisDoc->isVisible());
+    test::RealClick(form.Button_Altri);
+    EXPECT_FALSE(form.RowActions->Button_VisDoc->isVisible());
     ASSERT_TRUE(t->Button_Ev->isVisible());
     EXPECT_EQ(t->Button_Ev->text(), "Evaso");
     ASSERT_TRUE(t->Button_Ev->isEnabled());
@@ -782,6 +787,9 @@ TEST_F(SummaryToolsTest, StripButtonsWorkThroughRealClicks)
     test::RealClick(t->Button_Nascondi);
     EXPECT_EQ(FindLastSummaryRow(s), 1);
     EXPECT_EQ(cell(s, 1, SummaryRole::Doc), "2");
+    test::RealClick(form.Button_Altri);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_TRUE(form.RowActions->Button_VisDoc->isVisible());
     form.close();
 }
 

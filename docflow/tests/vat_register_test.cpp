@@ -276,6 +276,35 @@ TEST_F(VatRegisterFormTest, TitlesAndMasksAreKeptPerSideInTheSharedFileWhenTheFo
     EXPECT_EQ(again.RegisterPage->EditTitolo->text(), "Registro IVA vendite 2024");
 }
 
+// "Vis. tutti i dati" and the date choice of a side outlive the run in the shared file; a file of
+// before, with the date choice alone, reads as it did.
+TEST_F(VatRegisterFormTest, TheDateChoiceAndAllDataAreKeptPerSideInTheSharedFile)
+{
+    {
+        TFormRiepil form(summary);
+        form.LoadRows();
+        form.show();
+        EXPECT_FALSE(form.RegisterPage->CheckTutti->isChecked());
+        test::RealClick(form.RegisterPage->RadioDataReg);
+        test::RealClick(form.RegisterPage->CheckTutti);
+        form.reject();
+    }
+    // A new run: only the file remembers.
+    SetSharedPersonalisationDefaults();
+    LoadSharedPersonalisationFile();
+    EXPECT_EQ(SharedPersonalisationInteger(56), 11);
+    EXPECT_EQ(SharedPersonalisationInteger(59), 0);  // the purchases' side is not touched
+    {
+        TFormRiepil again(summary);
+        EXPECT_TRUE(again.RegisterPage->CheckTutti->isChecked());
+        EXPECT_TRUE(again.RegisterPage->RadioDataReg->isChecked());
+    }
+    SharedPersonalisationInteger(56) = 1;
+    TFormRiepil before(summary);
+    EXPECT_FALSE(before.RegisterPage->CheckTutti->isChecked());
+    EXPECT_TRUE(before.RegisterPage->RadioDataReg->isChecked());
+}
+
 TEST_F(VatRegisterFormTest, StampaPrintsTheRegisterOrTheVatListInTheirSlotsUnderTheirTitles)
 {
     TFormRiepil form(summary);

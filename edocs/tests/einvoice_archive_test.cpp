@@ -99,7 +99,7 @@ TEST_F(EInvoiceArchiveTest, RecordOfTheCurrentDocumentIsReadBackByTheViewerRouti
     h.PartitaIva = "01234567890";
     PrepareEInvoiceYearFolder();
     const QString name = IssuedEInvoiceRecordFileName();
-    EXPECT_EQ(QFileInfo(name).fileName(), "FT-2019-A-12PA-ALFA BETA SRL-05032019-01234567890--.cdx");
+    EXPECT_EQ(QFileInfo(name).fileName(), "FT-2019-A-12_PA-ALFA BETA SRL-05032019-01234567890--.cdx");
 
     IssuedEInvoiceRecord record = LoadIssuedEInvoiceRecord(name);
     record.EmissionDone = true;
@@ -111,6 +111,52 @@ TEST_F(EInvoiceArchiveTest, RecordOfTheCurrentDocumentIsReadBackByTheViewerRouti
     EXPECT_TRUE(back.EmissionDone);
     EXPECT_EQ(back.XmlFileName, "IT01234567890_00001.xml");
     EXPECT_EQ(DetectSdiNotificationKind(back.Notifications[0][3]), 3);
+}
+
+// A record stored under the earlier name ("3/24" named "324") is still the record of invoice 3/24,
+// and never that of invoice 324, which names its own record the same way.
+TEST_F(EInvoiceArchiveTest, ARecordStoredUnderTheEarlierNameIsFoundWhenItHoldsTheNumber)
+{
+    DocumentParameters.AlphanumericNumbering = true;
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h = Rec_TestFatt2v();
+    h.DestFattNom1 = "ROSSI";
+    h.DGG = 5;
+    h.DMM = 3;
+    h.DAA = 2019;
+    PrepareEInvoiceYearFolder();
+    const QString earlier = BuildFilePath(EInvoiceYearFolder, "FT-2019-A-324-ROSSI-05032019---.cdx");
+    const QString present = BuildFilePath(EInvoiceYearFolder, "FT-2019-A-3_24-ROSSI-05032019---.cdx");
+    struct Case {
+        const char* document;
+        const char* stored;  // the number in the earlier-named record; none without one
+        QString expected;
+    };
+    const Case cases[] = {
+        {"3/24", "3/24", earlier},
+        {"3/24", "324", present},
+        {"3/24", nullptr, present},
+        {"324", "324", earlier},
+        {"324", "3/24", earlier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " / " + (c.stored ? c.stored : "-"));
+        QFile::remove(earlier);
+        if (c.stored) {
+            IssuedEInvoiceRecord r = EmptyIssuedEInvoiceRecord();
+            r.Number = c.stored;
+            ASSERT_TRUE(SaveIssuedEInvoiceRecord(earlier, r));
+        }
+        h.ALFN_FATT2 = c.document;
+        EXPECT_EQ(QDir::cleanPath(IssuedEInvoiceRecordFileName()), QDir::cleanPath(c.expected));
+    }
+    // Once a record has the present name, it is the one.
+    IssuedEInvoiceRecord r = EmptyIssuedEInvoiceRecord();
+    r.Number = "3/24";
+    ASSERT_TRUE(SaveIssuedEInvoiceRecord(earlier, r));
+    ASSERT_TRUE(SaveIssuedEInvoiceRecord(present, r));
+    h.ALFN_FATT2 = "3/24";
+    EXPECT_EQ(QDir::cleanPath(IssuedEInvoiceRecordFileName()), QDir::cleanPath(present));
 }
 
 // Needs the exchange system's own stylesheet, which an installation places in its Help folder

@@ -305,10 +305,10 @@ QString CounterModuleLayoutName(const TFormVenDet& f)
     return name.isEmpty() ? QString() : ReplaceExtension(name, QStringLiteral("Pdp"));
 }
 
-bool PrintCounterOnLayout(TFormVenDet& f, bool preview, bool pdf)
+CounterPrintOutcome PrintCounterOnLayout(TFormVenDet& f, bool preview, bool pdf)
 {
     if (!preview && !pdf && !services.ChoosePrinter())
-        return false;
+        return CounterPrintOutcome::Cancelled;
     f.RefreshCounterForm();
     ClearDocumentHeader();
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -329,12 +329,13 @@ bool PrintCounterOnLayout(TFormVenDet& f, bool preview, bool pdf)
     h.TOT_FATTURA = f.totals.total;
     f.BuildRowsFromGrid(false);
     PrintCopyCount = CurrentCounterParameters.CopiesToPrint;
+    bool printed = false;
     {
         PartyCursorsCleared cleared;
-        services.Print(CounterModuleLayoutName(f), preview, pdf, kCounterPrintMode, true);
+        printed = services.Print(CounterModuleLayoutName(f), preview, pdf, kCounterPrintMode, true);
     }
     CurrentDocumentRows.clear();
-    return true;
+    return printed ? CounterPrintOutcome::Printed : CounterPrintOutcome::Failed;
 }
 
 void CounterStampaClick(TFormVenDet& f)
@@ -351,8 +352,14 @@ void CounterPrintPageStampaClick(TFormVenDet& f)
 {
     if (usedRows(f) < 1)
         return;
-    if (PrintCounterOnLayout(f, false, false) && f.CheckBoxAggiornaStampa->isChecked())
-        services.PostSale(f);
+    const CounterPrintOutcome outcome = PrintCounterOnLayout(f, false, false);
+    if (outcome == CounterPrintOutcome::Cancelled || !f.CheckBoxAggiornaStampa->isChecked())
+        return;
+    // The goods left with a printed slip: a print that failed does not post unless the user says so.
+    if (outcome == CounterPrintOutcome::Failed
+        && !AskYesNo(QStringLiteral("Stampa non riuscita. Confermi ugualmente l'aggiornamento del Magazzino")))
+        return;
+    services.PostSale(f);
 }
 
 void CounterAnteprimaClick(TFormVenDet& f)

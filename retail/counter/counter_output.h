@@ -16,7 +16,8 @@ class TFormVenDet;
 
 // What the counter asks of printing; tests put their own in.
 struct CounterOutputServices {
-    std::function<void(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)> Print;
+    // True when printed; a failure has been reported.
+    std::function<bool(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)> Print;
     // The system print dialog; false when cancelled.
     std::function<bool()> ChoosePrinter;
     std::function<void()> ShowPreview;
@@ -41,11 +42,13 @@ void InstallCounterOutputCommands(TFormVenDet& form);
 QStringList BuildCounterTextPrint(TFormVenDet& form, const QString& mask);
 // The text print through the text preview, built again while the preview reports new parameters.
 void PrintCounterText(TFormVenDet& form);
-// The print on the chosen module; false when the printer dialog was cancelled.
-bool PrintCounterOnLayout(TFormVenDet& form, bool preview, bool pdf);
+enum class CounterPrintOutcome { Cancelled, Failed, Printed };
+// The print on the chosen module: cancelled in the printer dialog, failed (and reported), or printed.
+CounterPrintOutcome PrintCounterOnLayout(TFormVenDet& form, bool preview, bool pdf);
 // "Stampa" of the menu and tool bar: the layout when "St. su modulo" is checked, else the text.
 void CounterStampaClick(TFormVenDet& form);
-// "Stampa" of the print page: always the layout, then the posting when asked.
+// "Stampa" of the print page: always the layout, then the posting when asked; after a failed print
+// only when the user confirms it.
 void CounterPrintPageStampaClick(TFormVenDet& form);
 void CounterAnteprimaClick(TFormVenDet& form);
 void CounterPdfClick(TFormVenDet& form);

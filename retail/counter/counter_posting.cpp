@@ -77,9 +77,11 @@ struct CounterSaleRequest {
     bool newCustomer = false;
     bool isReturn = false;
     QByteArray rows;  // detail file records
+    bool updateQuantity = true;  // "Il campo Quantità Attuale dell'anagrafica"
 };
 
-constexpr quint32 kSalePayloadVersion = 1;
+// Version 2 adds the current-quantity flag; a sale recorded under version 1 had it always on.
+constexpr quint32 kSalePayloadVersion = 2;
 
 QByteArray encodeSaleRequest(const CounterSaleRequest& q)
 {
@@ -89,7 +91,7 @@ QByteArray encodeSaleRequest(const CounterSaleRequest& q)
     out << kSalePayloadVersion << q.retail << qint32(q.number) << q.numberText << q.reference << q.movementText
         << q.referenceText << qint32(q.day) << qint32(q.month) << qint32(q.year) << qint32(q.category[0])
         << qint32(q.category[1]) << qint32(q.category[2]) << q.province << q.postalCode << q.zone << q.town
-        << q.newCustomer << q.isReturn << q.rows;
+        << q.newCustomer << q.isReturn << q.rows << q.updateQuantity;
     return bytes;
 }
 
@@ -102,6 +104,9 @@ bool decodeSaleRequest(const QByteArray& bytes, CounterSaleRequest& q)
     in >> version >> q.retail >> number >> q.numberText >> q.reference >> q.movementText >> q.referenceText >> day
         >> month >> year >> c0 >> c1 >> c2 >> q.province >> q.postalCode >> q.zone >> q.town >> q.newCustomer
         >> q.isReturn >> q.rows;
+    q.updateQuantity = true;
+    if (version >= 2)
+        in >> q.updateQuantity;
     q.number = number;
     q.day = day;
     q.month = month;
@@ -109,7 +114,7 @@ bool decodeSaleRequest(const QByteArray& bytes, CounterSaleRequest& q)
     q.category[0] = c0;
     q.category[1] = c1;
     q.category[2] = c2;
-    return in.status() == QDataStream::Ok && version == kSalePayloadVersion;
+    return in.status() == QDataStream::Ok && version >= 1 && version <= kSalePayloadVersion;
 }
 
 // The lock of one sale: its reference names the mode, the station, the number and the operator.
@@ -132,8 +137,8 @@ SaleOutcome runSalePosting(const QString& recordPath, const QString& stockRecord
     steps.stock = [&] {
         return CounterPostingCalls.stock(CurrentDocumentRows.head(), q.movementText, q.reference, kCounterMovementType,
                                          q.day, q.month, q.year, q.category[0], q.category[1], q.category[2],
-                                         q.province, q.postalCode, q.zone, q.town, q.newCustomer, true, true,
-                                         q.isReturn, false, true);
+                                         q.province, q.postalCode, q.zone, q.town, q.newCustomer, q.updateQuantity,
+                                         true, q.isReturn, false, true);
     };
     steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
     steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
@@ -330,6 +335,7 @@ bool TFormVenDet::PostCounterSale()
     q.zone = addressEdits[4]->text();
     q.newCustomer = retail && CheckBoxNuovoCliente->isChecked();
     q.isReturn = IsReturn();
+    q.updateQuantity = CheckBoxQuantitaAttuale->isChecked();
     q.rows = EncodeRowsPayload(CurrentDocumentRows);
 
     // The same sale posted by another station waits for it, or is not posted.

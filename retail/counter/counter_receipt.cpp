@@ -388,7 +388,8 @@ void TFormRegCas::FillReceiptListing()
         const QColor background = n % 2 ? QColor(Qt::white) : stripe;
         const int colours[4] = {0, kNavy, kMaroon, kRed};
         for (int c = 0; c < 4; ++c) {
-            QTableWidgetItem* item = Grid->item(n, c);
+            // A zero quantity or price, or a text row, leaves the cell blank.
+            QTableWidgetItem* item = GridCellItem(Grid, n, c);
             item->setBackground(c == 2 ? background.darker(106) : background);
             if (c > 0)
                 item->setForeground(ColourFromWindowsValue(colours[c]));

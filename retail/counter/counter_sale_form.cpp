@@ -775,6 +775,8 @@ QWidget* TFormVenDet::buildOptionsPage()
     RadioSconto = new QRadioButton(QStringLiteral("lo Sconto"), page);
     RadioPrezzo = new QRadioButton(QStringLiteral("il Prezzo"), page);
     CheckBoxPrimaNota = new QCheckBox(QStringLiteral("I conti di Prima Nota Contabile"), page);
+    CheckBoxQuantitaAttuale = new QCheckBox(QStringLiteral("Il campo Quantità Attuale dell’anagrafica"), page);
+    CheckBoxQuantitaAttuale->setChecked(true);
     CheckBoxPagamento = new QCheckBox(QStringLiteral("Pagamento"), page);
     ComboBox_Pag = new QComboBox(page);
     ComboBox_Pag->addItems(CounterPaymentTypeNames());
@@ -792,8 +794,9 @@ QWidget* TFormVenDet::buildOptionsPage()
     grid->addWidget(CheckBoxPrimaNota, 3, 3, 1, 3);
     grid->addWidget(CheckBoxPagamento, 4, 3);
     grid->addWidget(ComboBox_Pag, 4, 4);
+    grid->addWidget(CheckBoxQuantitaAttuale, 5, 3, 1, 3);
     grid->setColumnStretch(6, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(6, 1);
     connect(CheckBoxRicalcola, &QCheckBox::toggled, this, [this](bool on) {
         RadioSconto->setVisible(on);
         RadioPrezzo->setVisible(on);

@@ -409,6 +409,8 @@ public:
     QRadioButton* RadioSconto = nullptr;
     QRadioButton* RadioPrezzo = nullptr;
     QCheckBox* CheckBoxPrimaNota = nullptr;
+    // Whether the posting updates the articles' current quantity; checked at each opening.
+    QCheckBox* CheckBoxQuantitaAttuale = nullptr;
     QComboBox* ComboBox_Pag = nullptr;
     QCheckBox* CheckBoxPagamento = nullptr;
     // "Stampa"

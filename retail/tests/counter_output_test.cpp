@@ -25,6 +25,7 @@
 #include "printing/default_layouts.h"
 #include "printing/document_parameters.h"
 #include "printing/document_renderer.h"
+#include "printing/document_print_entry.h"
 #include "retail/counter/counter_output.h"
 #include "retail/counter/counter_parameters.h"
 #include "retail/counter/counter_sale_form.h"
@@ -102,6 +103,7 @@ protected:
             for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
                 call.rows << r->REC.CODART;
             prints.push_back(call);
+            return printWorks;
         };
         CounterOutput().ShowPreview = [this] { ++previews; };
         CounterOutput().PostSale = [this](TFormVenDet&) { ++posts; };
@@ -177,6 +179,7 @@ protected:
     int previews = 0;
     int posts = 0;
     bool printerChosen = true;
+    bool printWorks = true;
 };
 
 TEST_F(CounterOutputTest, ProductionWritesSixteenLinesPerRowAndOpensTheRunWithThem)
@@ -360,6 +363,41 @@ TEST_F(CounterOutputTest, StampaPrintsTextOrLayoutAndThePrintPageAlwaysUsesTheLa
         EXPECT_TRUE(prints[2].preview);
         EXPECT_EQ(previews, 1);
         EXPECT_EQ(PreviewImageFileName, "Buono 05-26");
+    }));
+}
+
+// A print that failed (here through the real print entry: the module has no layout file) is told,
+// and the sale is posted only when the user confirms it.
+TEST_F(CounterOutputTest, APrintPageStampaThatFailsPostsOnlyWhatTheUserConfirms)
+{
+    ResetCounterOutputServices();
+    CounterOutput().ChoosePrinter = [] { return true; };
+    CounterOutput().PostSale = [this](TFormVenDet&) { ++posts; };
+    EXPECT_FALSE(PrintDocumentWithLayout(QString(), false, false, 1, false));
+    ASSERT_TRUE(open([&](TFormVenDet& f) {
+        sale(f, {{"VITE", "1"}});
+        f.RadioModulo[0]->setChecked(true);
+        f.EditModulo[0]->clear();
+        f.CheckBoxAggiornaStampa->setChecked(true);
+        f.PageControl1->setCurrentIndex(f.PageIndexOf(kCounterPagePrint));
+        QPushButton* pageStampa = printPageButton(f, "Stampa");
+        ASSERT_NE(pageStampa, nullptr);
+        // The print entry's own error comes first (an error repeated at once is not shown twice).
+        const QString question = "Stampa non riuscita. Confermi ugualmente l'aggiornamento del Magazzino";
+        for (const int answer : {kAnswerNo, kAnswerYes}) {
+            dialogs().Clear();
+            dialogs().QueueAnswer(answer);
+            test::RealClick(pageStampa);
+            EXPECT_EQ(dialogs().texts().filter(question).size(), 1);
+            EXPECT_EQ(dialogs().texts().last(), question);
+        }
+        EXPECT_EQ(posts, 1);
+        // Without "Aggiorna il Magazzino durante la stampa" nothing is asked, nothing posted.
+        f.CheckBoxAggiornaStampa->setChecked(false);
+        dialogs().Clear();
+        test::RealClick(pageStampa);
+        EXPECT_TRUE(dialogs().texts().filter(question).isEmpty());
+        EXPECT_EQ(posts, 1);
     }));
 }
 

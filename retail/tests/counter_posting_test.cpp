@@ -55,6 +55,7 @@ struct StockCall {
     int type = 0;
     bool reverse = false;
     std::vector<Rec_DettFatt2v> rows;
+    bool quantity = true;
 };
 
 class CounterPostingTest : public test::ArchiveFolderTest {
@@ -85,8 +86,8 @@ protected:
         DocumentTotalsFormatCode = 12;
         CounterPostingCalls.stock = [this](ARTC* rows, const QString& party, const QString& reference, int type, int,
                                            int, int, int, int, int, const QString&, const QString&, const QString&,
-                                           const QString&, bool, bool, bool, bool reverse, bool, bool) {
-            StockCall call{party, reference, type, reverse, {}};
+                                           const QString&, bool, bool quantity, bool, bool reverse, bool, bool) {
+            StockCall call{party, reference, type, reverse, {}, quantity};
             for (const ARTC* r = rows; r; r = r->Pasucc)
                 call.rows.push_back(r->REC);
             stockCalls.push_back(call);
@@ -280,6 +281,32 @@ TEST_F(CounterPostingTest, AggiornaPostsStockAndCashBookThenClearsTheGridWithThe
     EXPECT_EQ(stockCalls.size(), 1u);
 }
 
+// "Il campo Quantità Attuale dell'anagrafica" decides whether the posting updates the articles'
+// current quantity; each opening starts with it checked.
+TEST_F(CounterPostingTest, TheCurrentQuantityCheckBoxIsTheStockPostingsQuantityFlag)
+{
+    for (bool retail : {true, false}) {
+        SCOPED_TRACE(retail);
+        stockCalls.clear();
+        EXPECT_TRUE(open(retail, [&](TFormVenDet& f) {
+            EXPECT_TRUE(f.CheckBoxQuantitaAttuale->isChecked());
+            EXPECT_EQ(f.CheckBoxQuantitaAttuale->text(), "Il campo Quantità Attuale dell’anagrafica");
+            f.CheckBoxPrimaNota->setChecked(false);
+            for (bool tick : {false, true}) {
+                f.CheckBoxQuantitaAttuale->setChecked(tick);
+                sell(f, 1, "VITE", "1", "10");
+                QTest::mouseClick(f.BtnAggiorna, Qt::LeftButton);
+            }
+            f.CheckBoxQuantitaAttuale->setChecked(false);
+        }));
+        ASSERT_EQ(stockCalls.size(), 2u);
+        EXPECT_FALSE(stockCalls[0].quantity);
+        EXPECT_TRUE(stockCalls[1].quantity);
+        EXPECT_TRUE(open(retail, [&](TFormVenDet& f) { EXPECT_TRUE(f.CheckBoxQuantitaAttuale->isChecked()); }));
+        dialogs().Clear();
+    }
+}
+
 TEST_F(CounterPostingTest, TheZeroTotalQuestionIsOnlyForARetailSaleAndAReturnLoadsWithNegativeAmounts)
 {
     struct Case {
@@ -409,6 +436,52 @@ TEST_F(CounterPostingTest, TheReceiptWritesTheScriptAndPostsTheSaleWithItsDiscou
     EXPECT_NEAR(stockCalls[0].rows[0].PRZ, 9, 1e-9);
     EXPECT_TRUE(CurrentDocumentRows.empty());
     EXPECT_TRUE(QFile::exists(JoinTempFolder("ArtcRegCas.tmp")));
+}
+
+// Rows that leave a receipt cell blank: a free item, a greeting with no code, and a description the
+// register text empties (a row of no quantity the counter does not hand over). The window lists
+// them, prints and posts.
+TEST_F(CounterPostingTest, TheReceiptListsPrintsAndPostsRowsWithBlankCells)
+{
+    FiscalPrinterKind = 11;
+    PersonalisationFlag(66) = true;  // "Scarica magazzino"
+    QStringList listed;
+    receipt = [&](TFormRegCas& r) {
+        for (int row = 1; row < r.Grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c) {
+                cells << GridCellText(r.Grid, row, c);
+                const QTableWidgetItem* item = r.Grid->item(row, c);
+                EXPECT_TRUE(item && item->background().style() != Qt::NoBrush) << row << "," << c;
+            }
+            listed << cells.join(u'|');
+        }
+        QTest::mouseClick(r.BtnStampa, Qt::LeftButton);
+        EXPECT_FALSE(r.isVisible());
+    };
+    EXPECT_TRUE(open(true, [&](TFormVenDet& f) {
+        sell(f, 1, "VITE", "2", "10");
+        sell(f, 2, "OMAGGIO", "1", "0");
+        sell(f, 3, "PACCO", "0", "1");
+        set(f, 4, kCounterDescription, QStringLiteral("Grazie e arrivederci"));
+        sell(f, 5, "ACC", "1", "5");
+        set(f, 5, kCounterDescription, QStringLiteral("\u00B0\u00B0"));
+        f.RefreshCounterForm();
+        f.CheckBoxPrimaNota->setChecked(false);
+        QTest::mouseClick(f.BtnScontrino, Qt::LeftButton);
+        EXPECT_EQ(cell(f, 1, kCounterCode), "");
+    }));
+    EXPECT_EQ(listed, QStringList({"1|Articolo VITE|2|12,20", "2|Articolo OMAGGIO|1|", "3|Grazie e arrivederci||",
+                                   "4||1|6,10"}));
+    QFile script(DataFolder + "RegCas.txt");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString written = QString::fromLatin1(script.readAll());
+    EXPECT_TRUE(written.startsWith("CLEAR\r\nCHIAVE REG\r\nVEND REP=1,PREZZO=12.2,DES='Articolo VITE',QTY=2\r\n"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("CORT R1='Grazie e arrivederci'")) << written.toStdString();
+    ASSERT_EQ(stockCalls.size(), 1u);
+    EXPECT_GE(stockCalls[0].rows.size(), 4u);
+    EXPECT_TRUE(CurrentDocumentRows.empty());
 }
 
 TEST_F(CounterPostingTest, AReceiptNotIssuedPostsNothing)

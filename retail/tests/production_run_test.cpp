@@ -32,6 +32,7 @@
 #include "retail/bom_editor_form.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -652,6 +653,41 @@ TEST_F(ProductionRunTest, PostingLoadsTheProductsAndUnloadsTheirComponents)
     form.PostProductionRun();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].reference, "Pd");
+}
+
+// "Scelta Magazzini": the warehouse dialog lists the coded rows only, and each choice goes back to
+// its own row; a blank row between them takes none and shifts nothing.
+TEST_F(ProductionRunTest, ChosenWarehousesGoBackToTheirRowsPastABlankRow)
+{
+    add("TAVOLO");
+    add("SEDIA");
+    ArticlesArchive->DAT.NumMagazzini = 3;
+    TFormDisLav form(ArticlesArchive.get());
+    form.LoadRunSettings(QString());
+    SetGridCellText(form.StringGrid1, 1, kRunCodeColumn, "TAVOLO");
+    SetGridCellText(form.StringGrid1, 1, kRunQuantityColumn, "1");
+    SetGridCellText(form.StringGrid1, 3, kRunCodeColumn, "SEDIA");
+    SetGridCellText(form.StringGrid1, 3, kRunQuantityColumn, "2");
+    form.UpdateCommands();
+    int listed = -1;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TFormMagazz*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        listed = chooser->StringGrid1->rowCount() - 1;
+        SetGridCellText(chooser->StringGrid1, 1, chooser->SourceColumn(), "2");
+        SetGridCellText(chooser->StringGrid1, 2, chooser->SourceColumn(), "3");
+        chooser->BitBtnOkClick();
+        return chooser->result();
+    });
+    form.SceltaMagazzini1Click();
+    EXPECT_EQ(listed, 2);
+    EXPECT_TRUE(GridCellText(form.StringGrid1, 1, kRunWarehouseColumn).startsWith("2"))
+        << GridCellText(form.StringGrid1, 1, kRunWarehouseColumn).toStdString();
+    EXPECT_EQ(GridCellText(form.StringGrid1, 2, kRunWarehouseColumn), "");
+    EXPECT_TRUE(GridCellText(form.StringGrid1, 3, kRunWarehouseColumn).startsWith("3"))
+        << GridCellText(form.StringGrid1, 3, kRunWarehouseColumn).toStdString();
+    EXPECT_TRUE(CurrentDocumentRows.empty());
 }
 
 TEST_F(ProductionRunTest, AFailedPostingIsNeverReportedAsDone)

@@ -3,6 +3,7 @@
 #include "archive/parameter_files.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/file_io.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
@@ -132,6 +133,25 @@ TEST_F(CompanySwitchTest, TemporaryFilesOfTheClosedCompanyGo)
     for (const char* name : {"AppUscVd.tmp", "AppUscSm.tmp", "AppUscSM.tmp", "AppUscCp.tmp", "AppUscIv.tmp"})
         EXPECT_FALSE(fileExists(name)) << name;
     EXPECT_TRUE(fileExists("Other.tmp"));
+}
+
+// The counter and the goods loading keep their suspended runs in the program's temporary folder,
+// one per mode and operator: a switch leaves none of them to the next company.
+TEST_F(CompanySwitchTest, SuspendedSalesAndLoadsInTheTemporaryFolderGoWithTheClosedCompany)
+{
+    ASSERT_TRUE(QDir().mkpath(TempFolder));
+    const char* gone[] = {"AppUscVd.tmp", "AppUscVd03.tmp", "AppUscSm.tmp", "AppUscSm12.tmp", "AppUscCp.tmp",
+                          "AppUscCp01.tmp", "AppUscIv02.tmp"};
+    const char* kept[] = {"AppUscVd123.tmp", "AppUscDL.tmp", "Other.tmp", "AppUscVd03.tmp.bak"};
+    for (const char* name : gone)
+        ASSERT_TRUE(ReplaceFileContents(JoinTempFolder(name), "x"));
+    for (const char* name : kept)
+        ASSERT_TRUE(ReplaceFileContents(JoinTempFolder(name), "x"));
+    SwitchCompanyData(nullptr, ".Archivi_01", true);
+    for (const char* name : gone)
+        EXPECT_FALSE(QFile::exists(JoinTempFolder(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(QFile::exists(JoinTempFolder(name))) << name;
 }
 
 TEST_F(CompanySwitchTest, SelectingTheOtherCompanySwitchesAndShowsItsName)

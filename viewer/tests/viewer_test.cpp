@@ -2,6 +2,7 @@
 // the files a record names (versions, extraction of signed files, export) and the record forms
 // driven through real clicks.
 
+#include "core/einvoice_record.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
@@ -561,6 +562,48 @@ TEST_F(ViewerTest, VisualizzaOpensTheIssuedRecordAndItsSignedInvoice)
     EXPECT_TRUE(QFile::exists(year("Temp.xml")));
     EXPECT_EQ(opened_, QStringList{path("Anno_2019/")});
     EXPECT_EQ(dialogs().texts(), QStringList());
+}
+
+// A record without a series letter (a purchase invoice, or an issued one of the default series) is
+// listed and opens like any other.
+TEST_F(ViewerTest, VisualizzaOpensARecordWithoutASeriesLetter)
+{
+    writeYear("FT-2019--5-ROSSI SPA-05032019-01234567890--.cdx", IssuedRecord("$cFe#1", "0", "0"));
+    writeYear("FF-2019--44-VERDI SNC-01062019-22222222222--.cdx", "$cFA#1\r\n1\r\n7\r\n44\r\n");
+    TForm1 form;
+    form.show();
+    QStringList opened;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        opened << (dynamic_cast<TFormConXml*>(&dialog)   ? "issued"
+                   : dynamic_cast<TFormAcqXml*>(&dialog) ? "purchase"
+                                                         : "other");
+        return int(QDialog::Rejected);
+    });
+    for (QRadioButton* kind : {form.RadioButton_Vend, form.RadioButton_Acqu}) {
+        test::RealClick(kind);
+        form.JvStringGrid1->setCurrentCell(1, 0);
+        test::RealClick(form.BitBtn1_Vis);
+    }
+    EXPECT_EQ(opened, QStringList({"issued", "purchase"}));
+}
+
+// A number with a separator names its record with "_" ("3/24" and "324" are two records); the search
+// field takes the number as typed.
+TEST_F(ViewerTest, ANumberWithASeparatorIsListedAndFoundAsTyped)
+{
+    const QString name = BuildEInvoiceRecordName("FT", 2019, "A",
+                                                 {"3/24", "ROSSI SPA", "05032019", "01234567890", QString()});
+    EXPECT_EQ(name, "FT-2019-A-3_24-ROSSI SPA-05032019-01234567890--.cdx");
+    writeYear(name, "");
+    writeYear("FT-2019-A-324-BIANCHI SRL-05032019-09876543210--.cdx", "");
+    TForm1 form;
+    form.show();
+    test::RealClick(form.Ed_Ric_NumDoc);
+    test::RealKeyClicks(form.Ed_Ric_NumDoc, "3/24");
+    if (form.CheckBox_Cont->isChecked())
+        test::RealClick(form.CheckBox_Cont);
+    test::RealClick(form.BitBtn_Ric);
+    EXPECT_EQ(Rows(form), "3_24|05/03/2019|ROSSI SPA|2019|A|01234567890|");
 }
 
 TEST_F(ViewerTest, TheHelpPanelShowsTheHelpOfTheControlUnderTheMouse)

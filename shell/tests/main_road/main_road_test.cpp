@@ -921,7 +921,9 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         Expect<TFormRiepil>([&](TFormRiepil& form) {
             totals = form.LabelAll->text();
-            // The numbering and the customer's name checked against the master data.
+            // The numbering and the customer's name checked against the master data, on the
+            // strip's second page.
+            RealClick(form.Button_Altri);
             RealClick(form.Tools->CheckBox_Nome);
             RealClick(form.Tools->Button_Controlla);
             RealClick(form.BitBtnClose);
