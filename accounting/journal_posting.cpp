@@ -135,14 +135,15 @@ bool RecomputeMonthFromSheet(int month, int year, const QString& sheetPath, cons
 // is an empty file: it only has to exist.
 void RepairInterruptedSheetChange(int month, int year, const QString& sheetPath, const QString& lockSubject)
 {
-    if (FileExists(MonthlyTotalsPendingMarkPath(sheetPath)))
+    if (OwnFileExists(MonthlyTotalsPendingMarkPath(sheetPath)))
         RecomputeMonthFromSheet(month, year, sheetPath, lockSubject);
 }
 
 bool MarkSheetChange(const QString& sheetPath)
 {
-    QFile file(MonthlyTotalsPendingMarkPath(sheetPath));
-    return file.open(QIODevice::WriteOnly);
+    const bool made = CreateOwnFile(MonthlyTotalsPendingMarkPath(sheetPath));
+    TakeIOResult();
+    return made;
 }
 
 void AddFailedAccount(const QString& accountText)
@@ -237,7 +238,7 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
         return;
     const QString sheetPath = GetJournalSheetPath(month, year);
     const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
-    if (!FileExists(mark))
+    if (!OwnFileExists(mark))
         return;
     const QString subject = PostingLockSubject(accountNumber);
     HeldNamedLock lock;

@@ -125,8 +125,8 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
     // The mark tells a later posting to sum the month again should the totals not follow.
     const QString mark = MonthlyTotalsPendingMarkPath(path);
     if (monthly) {
-        QFile markFile(mark);
-        markFile.open(QIODevice::WriteOnly);
+        CreateOwnFile(mark);
+        TakeIOResult();
     }
     if (!SaveJournalSheet(path)) {
         ShowErrorWithDetail(QStringLiteral("Nel salvataggio dati"), QStringLiteral(" -> ") + path);
@@ -134,7 +134,7 @@ int ChangeSheet(const QString& path, int month, int year, const QuickEditChange&
     }
     if (monthly) {
         ReplaceMonthTotals(month, year);
-        QFile::remove(mark);
+        RemoveFile(mark);
     }
     return changed;
 }

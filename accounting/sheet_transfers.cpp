@@ -69,9 +69,12 @@ bool AppendToActiveSheet(int month, int year, const std::function<void(TextFile&
         return false;
     const bool withTotals = !ActiveAccountSingleSheet && month >= 1 && month <= 12;
     const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
-    const bool behind = withTotals && FileExists(mark);
-    if (withTotals && !behind && !QFile(mark).open(QIODevice::WriteOnly))
+    const bool behind = withTotals && OwnFileExists(mark);
+    if (withTotals && !behind && !CreateOwnFile(mark)) {
+        TakeIOResult();
         return false;
+    }
+    TakeIOResult();
     TextFile file;
     if (!file.OpenAppendOrCreate(FindExistingPath(sheetPath))) {
         TakeIOResult();
