@@ -242,17 +242,18 @@ bool MonthTotalsPendingGuard::Begin()
     const QString mark = MonthlyTotalsPendingMarkPath(sheetPath_);
     // An earlier change whose totals were not saved: the month is summed again from the sheet; when
     // that fails too the mark has to outlive this change.
-    if (FileExists(mark))
+    if (OwnFileExists(mark))
         earlierSummed_ = RecomputeMonthFromSheet(month_, year_, sheetPath_, lockSubject_);
     // The mark is an empty file: it only has to exist.
-    QFile file(mark);
-    return file.open(QIODevice::WriteOnly);
+    const bool made = CreateOwnFile(mark);
+    TakeIOResult();
+    return made;
 }
 
 void MonthTotalsPendingGuard::Finish(bool totalsSaved)
 {
     if (active_ && totalsSaved && earlierSummed_)
-        DeleteFileIfExists(MonthlyTotalsPendingMarkPath(sheetPath_));
+        RemoveFile(MonthlyTotalsPendingMarkPath(sheetPath_));
 }
 
 void RepairInterruptedJournalTotals(int month, int year, const QString& accountText)
@@ -266,13 +267,13 @@ void RepairInterruptedJournalTotals(int month, int year, const QString& accountT
         return;
     const QString sheetPath = GetJournalSheetPath(month, year);
     const QString mark = MonthlyTotalsPendingMarkPath(sheetPath);
-    if (!FileExists(mark))
+    if (!OwnFileExists(mark))
         return;
     const QString subject = PostingLockSubject(accountNumber);
     HeldNamedLock lock;
-    if (lock.TakeWithPrompt(sheetPath, subject) && FileExists(mark)
+    if (lock.TakeWithPrompt(sheetPath, subject) && OwnFileExists(mark)
         && RecomputeMonthFromSheet(month, year, sheetPath, subject))
-        DeleteFileIfExists(mark);
+        RemoveFile(mark);
 }
 
 namespace {

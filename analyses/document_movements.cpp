@@ -18,6 +18,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_totals.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -32,6 +33,7 @@ QString MovementListKey(const REC_PNOTs& m)
 void DocumentMovementList::Clear()
 {
     nodes_.clear();
+    sorted_ = 0;
     movements_ = 0;
     parties_ = 0;
 }
@@ -41,20 +43,39 @@ void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments)
     ++movements_;
     if (!IsNonZero(m.PnImporto2) && !countingDocuments)
         return;
-    RecListaCli node;
-    node.REC = m;
-    node.NomCit = MovementListKey(m);
-    // In front of the first node whose key is not lower: the newest first among equal keys.
-    const auto at = nodes_.lower_bound(node.NomCit);
-    node.PrimoCliOk = at == nodes_.end() || at->first != node.NomCit;
-    if (node.PrimoCliOk)
-        ++parties_;
-    const QString key = node.NomCit;
-    nodes_.emplace_hint(at, key, std::move(node));
+    Node& node = nodes_.emplace_back();
+    node.second.REC = m;
+    node.second.NomCit = MovementListKey(m);
+    node.first = node.second.NomCit;
+}
+
+void DocumentMovementList::settle() const
+{
+    if (sorted_ == nodes_.size())
+        return;
+    const auto byKey = [](const Node& a, const Node& b) { return a.first < b.first; };
+    // The newcomers newest first, then by key keeping that order among equal keys; in front of the
+    // older ones, so that the merge keeps them first among equal keys too.
+    const auto newcomers = nodes_.begin() + std::ptrdiff_t(sorted_);
+    std::reverse(newcomers, nodes_.end());
+    std::stable_sort(newcomers, nodes_.end(), byKey);
+    if (sorted_ > 0) {
+        const auto older = std::rotate(nodes_.begin(), newcomers, nodes_.end());
+        std::inplace_merge(nodes_.begin(), older, nodes_.end(), byKey);
+    }
+    sorted_ = nodes_.size();
+    // The first of a key to come, the oldest, is the last of its run.
+    parties_ = 0;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const bool last = i + 1 == nodes_.size() || nodes_[i + 1].first != nodes_[i].first;
+        nodes_[i].second.PrimoCliOk = last;
+        parties_ += last ? 1 : 0;
+    }
 }
 
 void DocumentMovementList::Number()
 {
+    settle();
     std::int32_t n = 0;
     for (auto& [key, node] : nodes_)
         node.NumProg = ++n;

@@ -12,7 +12,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -54,9 +54,12 @@ struct RecListaCli {
 QString MovementListKey(const REC_PNOTs& m);
 
 // The movements of a run, sorted by key in code order; among equal keys the newest comes first.
+// The movements are kept in the order they came and sorted once when the list is next read: a run
+// of many documents allocates no node per movement and sorts once.
 class DocumentMovementList {
 public:
-    using Nodes = std::multimap<QString, RecListaCli>;
+    using Node = std::pair<QString, RecListaCli>;
+    using Nodes = std::vector<Node>;
 
     // FreeCustomerList: no node and both counters 0.
     void Clear();
@@ -67,13 +70,25 @@ public:
     void Number();
 
     int movements() const { return movements_; }
-    int parties() const { return parties_; }
-    const Nodes& nodes() const { return nodes_; }
+    int parties() const
+    {
+        settle();
+        return parties_;
+    }
+    const Nodes& nodes() const
+    {
+        settle();
+        return nodes_;
+    }
 
 private:
-    Nodes nodes_;
+    // Sorts the movements come since the last read in among the others.
+    void settle() const;
+
+    mutable Nodes nodes_;
+    mutable std::size_t sorted_ = 0;
     int movements_ = 0;
-    int parties_ = 0;
+    mutable int parties_ = 0;
 };
 
 // The word filters in the order code, description, name, city, province, zone.

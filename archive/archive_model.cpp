@@ -336,6 +336,8 @@ ELEM* ElementList::append(ELEM&& element)
     ELEM* previous = last();
     ELEM* added = new (newSlot()) ELEM(std::move(element));
     added->Removed = false;  // a copy of a removed element is a new one
+    if (added->ValidoSel)
+        added->ValidoSel = true;  // counted as a mark set in this list
     order_.push_back(added);
     added->Pprec = previous;
     added->Psucc = nullptr;

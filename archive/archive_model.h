@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -188,12 +189,46 @@ struct UpperRecordText {
     UpperRecordText& operator=(UpperRecordText&&) noexcept = default;
 };
 
+// Every selection mark set so far, in any list: a routine that cleared the marks of a list and
+// finds the count unchanged later knows that no mark was set since.
+inline std::atomic<std::uint64_t> SelectionMarksSet{0};
+
+// The selection mark of an element: a flag whose setting is counted in SelectionMarksSet. A copy made
+// is not counted (a value read out); one stored into an element is, and so is an element added to a
+// list with its mark set (ElementList::append).
+class SelectionMark {
+public:
+    SelectionMark() = default;
+    SelectionMark(bool on) noexcept : on_(on) {}
+    SelectionMark(const SelectionMark& other) noexcept = default;
+    SelectionMark& operator=(const SelectionMark& other) noexcept
+    {
+        set(other.on_);
+        return *this;
+    }
+    SelectionMark& operator=(bool on) noexcept
+    {
+        set(on);
+        return *this;
+    }
+    operator bool() const noexcept { return on_; }
+
+private:
+    void set(bool on) noexcept
+    {
+        if (on)
+            SelectionMarksSet.fetch_add(1, std::memory_order_relaxed);
+        on_ = on;
+    }
+    bool on_ = false;
+};
+
 // One record of an archive held in memory. `Psucc` and `Pprec` are kept by the owning
 // ElementList; walk with them, never assign them.
 struct ELEM {
     bool ValidoGrdPrec = false;   // working flag of listing routines
     bool ValidoGrd = false;       // shown in the current listing
-    bool ValidoSel = false;       // selected
+    SelectionMark ValidoSel;      // selected
     bool Duplicato2Ok = false;    // working flag of the duplicate search
     bool Removed = false;         // taken out of its list, its slot freed at the list's next walk
     std::int32_t NumPrecRic = 0;  // bits of earlier searches the element matched

@@ -5,6 +5,10 @@
 #include "core/text_utils.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -33,6 +37,22 @@ struct Hit {
     ELEM* element;
 };
 
+// The elements of one text, by place; most texts have one.
+using Hits = QVarLengthArray<Hit, 1>;
+
+// A text in the order of the prefix searches.
+struct Ordered {
+    QString text;
+    Place place;
+    ELEM* element;
+
+    bool operator<(const Ordered& other) const
+    {
+        const int c = text.compare(other.text);
+        return c < 0 || (c == 0 && place < other.place);
+    }
+};
+
 // One field's texts: the elements of each text by place, and, made on the first prefix search,
 // every text in order for the prefix searches.
 struct FieldIndex {
@@ -42,10 +62,12 @@ struct FieldIndex {
     std::int32_t numeric = 0;
     std::int32_t kept = 0;
 
-    QHash<QString, std::vector<Hit>> byText;
-    std::unordered_map<const ELEM*, QString> textOf;
+    QHash<QString, Hits> byText;
+    // The text of each place held (places are handed out one after the other).
+    std::vector<QString> textOf;
+    std::vector<bool> held;
     bool ordered = false;
-    std::map<std::pair<QString, Place>, ELEM*> inOrder;
+    std::vector<Ordered> inOrder;
 
     bool matches(const INF_CAMPI& f) const
     {
@@ -55,46 +77,160 @@ struct FieldIndex {
     void add(const RecArchivio* archive, int n, ELEM* element, Place place)
     {
         QString text = ComparableFieldText(archive, *element, n);
-        std::vector<Hit>& hits = byText[text];
-        auto at = hits.end();
-        while (at != hits.begin() && std::prev(at)->place > place)
+        Hits& hits = byText[text];
+        qsizetype at = hits.size();
+        while (at > 0 && hits[at - 1].place > place)
             --at;
         hits.insert(at, {place, element});
-        if (ordered)
-            inOrder.emplace(std::pair(text, place), element);
-        textOf[element] = std::move(text);
+        if (ordered) {
+            const Ordered entry{text, place, element};
+            inOrder.insert(std::upper_bound(inOrder.begin(), inOrder.end(), entry), entry);
+        }
+        if (textOf.size() <= place) {
+            textOf.resize(std::size_t(place) + 1);
+            held.resize(std::size_t(place) + 1);
+        }
+        textOf[std::size_t(place)] = std::move(text);
+        held[std::size_t(place)] = true;
+    }
+
+    // The element's text changed somewhere: its place here only when this field's text did.
+    void update(const RecArchivio* archive, int n, ELEM* element, Place place)
+    {
+        if (place < held.size() && held[std::size_t(place)]
+            && textOf[std::size_t(place)] == ComparableFieldText(archive, *element, n))
+            return;
+        drop(element, place);
+        add(archive, n, element, place);
     }
 
     void drop(const ELEM* element, Place place)
     {
-        const auto old = textOf.find(element);
-        if (old == textOf.end())
+        if (place >= held.size() || !held[std::size_t(place)])
             return;
-        const auto hits = byText.find(old->second);
+        QString& old = textOf[std::size_t(place)];
+        const auto hits = byText.find(old);
         if (hits != byText.end()) {
-            std::erase_if(*hits, [element](const Hit& h) { return h.element == element; });
-            if (hits->empty())
+            Hits& list = hits.value();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (list[i].element == element) {
+                    list.remove(i);
+                    break;
+                }
+            }
+            if (list.isEmpty())
                 byText.erase(hits);
         }
-        if (ordered)
-            inOrder.erase(std::pair(old->second, place));
-        textOf.erase(old);
+        if (ordered) {
+            const Ordered entry{old, place, nullptr};
+            const auto at = std::lower_bound(inOrder.begin(), inOrder.end(), entry);
+            if (at != inOrder.end() && at->place == place && at->text == old)
+                inOrder.erase(at);
+        }
+        old = QString();
+        held[std::size_t(place)] = false;
+    }
+
+    // Many changes at once: the order is made again, once, when next asked for.
+    void forgetOrder()
+    {
+        ordered = false;
+        inOrder = {};
     }
 
     void order()
     {
         if (ordered)
             return;
+        inOrder.clear();
+        inOrder.reserve(std::size_t(byText.size()));
         for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
             for (const Hit& h : it.value())
-                inOrder.emplace(std::pair(it.key(), h.place), h.element);
+                inOrder.push_back({it.key(), h.place, h.element});
         }
+        std::sort(inOrder.begin(), inOrder.end());
         ordered = true;
     }
 };
 
+void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
+{
+    if (column.elements.size() <= slot) {
+        column.elements.resize(slot + 1, nullptr);
+        column.sizes.resize(slot + 1, 0);
+        column.inBytes.resize(slot + 1, 0);
+        column.bytes.resize((slot + 1) * std::size_t(column.width), ' ');
+    }
+    column.elements[slot] = element;
+    column.inBytes[slot] = 0;
+    column.sizes[slot] = 0;
+    if (!element)
+        return;
+    const ElementRecordText& text = element->STR_ELEM;
+    if (!text.inBytes() || !text.bytesUpperCaseExactly())
+        return;
+    column.inBytes[slot] = 1;
+    const std::uint32_t size = text.byteCount();
+    const std::uint32_t from = std::min<std::uint32_t>(std::uint32_t(column.start), size);
+    const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(column.width), size - from);
+    std::memcpy(column.bytes.data() + slot * std::size_t(column.width), text.bytes() + from, count);
+    column.sizes[slot] = std::uint16_t(count);
+}
+
 class ElementFieldIndex : public ElementListAttachment {
 public:
+    const FieldBytesColumn* column(RecArchivio* archive, int n)
+    {
+        if (n < 1 || n > archive->Arita)
+            return nullptr;
+        const INF_CAMPI& f = archive->DatiCampi[size_t(n)];
+        if (f.InizioCampo < 1 || f.LunghCampo < 1)
+            return nullptr;
+        catchUp(archive);
+        std::unique_ptr<FieldBytesColumn>& column = columns_[n];
+        if (column && column->start == f.InizioCampo - 1 && column->width == f.LunghCampo)
+            return column.get();
+        column = std::make_unique<FieldBytesColumn>();
+        column->start = f.InizioCampo - 1;
+        column->width = f.LunghCampo;
+        column->elements.assign(std::size_t(nextPlace_), nullptr);
+        column->sizes.assign(std::size_t(nextPlace_), 0);
+        column->inBytes.assign(std::size_t(nextPlace_), 0);
+        column->bytes.assign(std::size_t(nextPlace_) * std::size_t(column->width), ' ');
+        for (ELEM& element : archive->Elements)
+            WriteSlot(*column, std::size_t(placeOf(&element)), &element);
+        return column.get();
+    }
+
+    void clearMarks(RecArchivio* archive)
+    {
+        catchUp(archive);
+        const std::uint64_t set = SelectionMarksSet.load(std::memory_order_relaxed);
+        if (marksKnown_ && set == marksAt_) {
+            if (marked_)
+                marked_->ValidoSel = false;
+        } else {
+            for (ELEM& element : archive->Elements)
+                element.ValidoSel = false;
+        }
+        marked_ = nullptr;
+        marksKnown_ = true;
+        marksAt_ = set;
+    }
+
+    void mark(RecArchivio* archive, ELEM* element)
+    {
+        catchUp(archive);
+        const bool onlyOwn = marksKnown_ && SelectionMarksSet.load(std::memory_order_relaxed) == marksAt_ && !marked_;
+        element->ValidoSel = true;
+        if (onlyOwn) {
+            marked_ = element;
+            marksAt_ = SelectionMarksSet.load(std::memory_order_relaxed);
+        } else {
+            marksKnown_ = false;
+        }
+    }
+
     FieldIndex* field(RecArchivio* archive, int n)
     {
         if (n < 1 || n > archive->Arita)
@@ -110,6 +246,8 @@ public:
         index->numeric = f.NUMOK;
         index->kept = f.ARRNM;
         index->byText.reserve(qsizetype(places_.size()));
+        index->textOf.resize(std::size_t(nextPlace_));
+        index->held.resize(std::size_t(nextPlace_));
         for (ELEM& element : archive->Elements)
             index->add(archive, n, &element, placeOf(&element));
         return index.get();
@@ -131,22 +269,35 @@ private:
         if (!started_ || log.epoch != epoch_) {
             started_ = true;
             epoch_ = log.epoch;
+            // The list was made again: which marks it holds is no longer known.
+            marksKnown_ = false;
+            marked_ = nullptr;
             log.entries.clear();
             places_.clear();
             fields_.clear();
+            columns_.clear();
             nextPlace_ = 0;
             places_.reserve(archive->Elements.size());
             for (ELEM& element : archive->Elements)
                 places_[&element] = nextPlace_++;
             return;
         }
+        // Past a few changes, placing each in the prefix order costs more than making it again.
+        if (log.entries.size() > 64) {
+            for (auto& [n, index] : fields_)
+                index->forgetOrder();
+        }
         for (const ElementChangeLog::Entry& change : log.entries) {
             const auto known = places_.find(change.element);
             if (change.removed) {
+                if (change.element == marked_)
+                    marked_ = nullptr;
                 if (known == places_.end())
                     continue;
                 for (auto& [n, index] : fields_)
                     index->drop(change.element, known->second);
+                for (auto& [n, column] : columns_)
+                    WriteSlot(*column, std::size_t(known->second), nullptr);
                 places_.erase(known);
                 continue;
             }
@@ -157,19 +308,25 @@ private:
             } else {
                 place = known->second;
             }
-            for (auto& [n, index] : fields_) {
-                index->drop(change.element, place);
-                index->add(archive, n, change.element, place);
-            }
+            for (auto& [n, index] : fields_)
+                index->update(archive, n, change.element, place);
+            for (auto& [n, column] : columns_)
+                WriteSlot(*column, std::size_t(place), change.element);
         }
         log.entries.clear();
     }
+
+    // The marks: all clear at marksAt_ of SelectionMarksSet but for marked_, while marksKnown_.
+    bool marksKnown_ = false;
+    std::uint64_t marksAt_ = 0;
+    ELEM* marked_ = nullptr;
 
     bool started_ = false;
     std::uint64_t epoch_ = 0;
     Place nextPlace_ = 0;
     std::unordered_map<const ELEM*, Place> places_;
     std::map<int, std::unique_ptr<FieldIndex>> fields_;
+    std::map<int, std::unique_ptr<FieldBytesColumn>> columns_;
 };
 
 ElementFieldIndex& indexOf(RecArchivio* archive)
@@ -193,7 +350,40 @@ ELEM* FindFirstWithFieldText(RecArchivio* archive, int n, const QString& key)
     if (!index)
         return nullptr;
     const auto hits = index->byText.constFind(key);
-    return hits == index->byText.cend() || hits->empty() ? nullptr : hits->front().element;
+    return hits == index->byText.cend() || hits->isEmpty() ? nullptr : hits->front().element;
+}
+
+ELEM* FindFirstWithFieldTextAfter(RecArchivio* archive, int n, const QString& key, int& skip)
+{
+    if (!archive)
+        return nullptr;
+    FieldIndex* index = indexOf(archive).field(archive, n);
+    if (!index)
+        return nullptr;
+    const auto hits = index->byText.constFind(key);
+    if (hits == index->byText.cend())
+        return nullptr;
+    if (skip < hits->size())
+        return (*hits)[skip].element;
+    skip -= int(hits->size());
+    return nullptr;
+}
+
+const FieldBytesColumn* FieldBytesOf(RecArchivio* archive, int n)
+{
+    return archive ? indexOf(archive).column(archive, n) : nullptr;
+}
+
+void ClearSelectionMarks(RecArchivio* archive)
+{
+    if (archive)
+        indexOf(archive).clearMarks(archive);
+}
+
+void MarkSelected(RecArchivio* archive, ELEM* element)
+{
+    if (archive && element)
+        indexOf(archive).mark(archive, element);
 }
 
 ELEM* FindFirstWithFieldPrefix(RecArchivio* archive, int n, const QString& key)
@@ -207,11 +397,11 @@ ELEM* FindFirstWithFieldPrefix(RecArchivio* archive, int n, const QString& key)
     // The texts that start with the key sit together from its place; the hit is the first in the list.
     const ELEM* best = nullptr;
     Place bestPlace = 0;
-    for (auto it = index->inOrder.lower_bound(std::pair(key, Place(0)));
-         it != index->inOrder.end() && it->first.first.startsWith(key); ++it) {
-        if (!best || it->first.second < bestPlace) {
-            best = it->second;
-            bestPlace = it->first.second;
+    for (auto it = std::lower_bound(index->inOrder.begin(), index->inOrder.end(), Ordered{key, Place(0), nullptr});
+         it != index->inOrder.end() && it->text.startsWith(key); ++it) {
+        if (!best || it->place < bestPlace) {
+            best = it->element;
+            bestPlace = it->place;
         }
     }
     return const_cast<ELEM*>(best);

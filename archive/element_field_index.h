@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace zel {
 
 struct ELEM;
@@ -18,7 +21,33 @@ QString ComparableFieldText(const RecArchivio* archive, const ELEM& element, int
 // The first element in list order whose field n, in its compared form, equals the key; null when
 // none or when n is not a field of the archive.
 ELEM* FindFirstWithFieldText(RecArchivio* archive, int n, const QString& key);
+// The first element in list order, after `skip` others, whose field n equals the key; `skip` is
+// lowered by the matches passed over, so that it can run on into another field.
+ELEM* FindFirstWithFieldTextAfter(RecArchivio* archive, int n, const QString& key, int& skip);
 // The same for the first whose field starts with the key.
 ELEM* FindFirstWithFieldPrefix(RecArchivio* archive, int n, const QString& key);
+
+// Field n of every element as its record's bytes hold it, one element after another, for the scans
+// of one field: a scan reads the field's bytes packed together instead of inside each record.
+// Slot i holds `width` bytes at i * width, of which `sizes[i]` are the field's (cut where the record
+// ends); `elements[i]` is its element, null for a slot left by a removed element. `inBytes[i]` is 0
+// when the element's text is not a record's bytes that upper-case one to one (the scan then looks at
+// the element itself).
+struct FieldBytesColumn {
+    int start = 0;  // 0-based
+    int width = 0;
+    std::vector<char> bytes;
+    std::vector<std::uint16_t> sizes;
+    std::vector<ELEM*> elements;
+    std::vector<std::uint8_t> inBytes;
+};
+// Kept current by the list's writes like the lookups' index; null when n is not a field with bytes.
+const FieldBytesColumn* FieldBytesOf(RecArchivio* archive, int n);
+
+// Clears the selection mark of every element of the archive. A walk of the list only when a mark
+// may have been set since the last clear other than the one MarkSelected set.
+void ClearSelectionMarks(RecArchivio* archive);
+// Marks element, of the archive's list, selected.
+void MarkSelected(RecArchivio* archive, ELEM* element);
 
 }  // namespace zel

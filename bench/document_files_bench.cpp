@@ -19,8 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
+
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,9 +115,23 @@ struct RawFile {
     ~RawFile() { ::close(fd); }
 };
 
-void SaveNewInvoiceBesideDurableWrite(benchmark::State& state)
+// Files that years of work leave in the folder of the documents' files and in the data folder.
+void FillFoldersOfDocuments(int otherFiles)
+{
+    const QString documents = QFileInfo(zel::BuildDocumentFileName(QStringLiteral("KEY"), false)).absolutePath();
+    const QString data = QFileInfo(zel::DataFolder + QStringLiteral("x")).absolutePath();
+    for (const QString& folder : documents == data ? QStringList{documents} : QStringList{documents, data}) {
+        for (int i = 0; i < otherFiles; ++i)
+            zel::bench::WriteWholeFile(
+                QFile::encodeName(folder + QStringLiteral("/M%1_%2.Mov").arg(2015 + i % 10).arg(i / 10)).constData(),
+                std::string());
+    }
+}
+
+void SaveNewInvoiceBesideDurableWrite(benchmark::State& state, int otherFiles, const std::string& family)
 {
     InvoiceSeries series(int(state.range(0)));
+    FillFoldersOfDocuments(otherFiles);
     int next = series.documents;
     FillInvoice(next + 1);
     const QByteArray bytes = DocumentBytes();
@@ -131,9 +149,25 @@ void SaveNewInvoiceBesideDurableWrite(benchmark::State& state)
             ::fdatasync(f.fd);
         },
         1, zel::bench::TimeUnit::Milliseconds);
-    zel::bench::ReportGrowth(state, "SaveNewInvoice", double(state.range(0)));
+    zel::bench::ReportGrowth(state, family, double(state.range(0)));
+}
+
+void SaveNewInvoiceBesideDurableWrite(benchmark::State& state)
+{
+    SaveNewInvoiceBesideDurableWrite(state, 0, "SaveNewInvoice");
 }
 BENCHMARK(SaveNewInvoiceBesideDurableWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The same among 30,000 other files in the documents' folder and in the data folder.
+void SaveNewInvoiceInAFullFolderBesideDurableWrite(benchmark::State& state)
+{
+    SaveNewInvoiceBesideDurableWrite(state, 30000, "SaveNewInvoiceInAFullFolder");
+}
+BENCHMARK(SaveNewInvoiceInAFullFolderBesideDurableWrite)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 void ReadInvoiceBesideRead(benchmark::State& state)
 {

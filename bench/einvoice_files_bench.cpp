@@ -109,4 +109,59 @@ void NewInvoiceFileInAFullFolderBesideAnEmptyOne(benchmark::State& state)
 }
 BENCHMARK(NewInvoiceFileInAFullFolderBesideAnEmptyOne)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// The plainest safe write of a new file: a temporary file written, flushed, renamed over the name,
+// and the folder flushed.
+void SafeWrite(const QByteArray& folder, const QByteArray& name, const QByteArray& bytes)
+{
+    const QByteArray temporary = folder + name + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), (folder + name).constData());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// A new invoice file in a year folder of state.range(0) invoices, each time just after another
+// station added a file of its own to the folder, beside the plainest safe write of the same bytes
+// into the same folder after the same.
+void NewInvoiceFileAfterAnotherStationBesideSafeWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString full = dir.path() + QStringLiteral("/Anno_2026/");
+    QDir().mkpath(full);
+    const QByteArray folder = QFile::encodeName(full);
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
+        zel::bench::WriteWholeFile((folder + QStringLiteral("IT01234567890_%1.xml").arg(i, 5, 36, QLatin1Char('0')).toLatin1())
+                                       .constData(),
+                                   std::string());
+    QByteArray invoice = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica>\n";
+    while (invoice.size() < 20 * 1024)
+        invoice += "<DettaglioLinee><Descrizione>Articolo della fornitura</Descrizione></DettaglioLinee>\n";
+    int station = 0;
+    int next = 0;
+    bool written = true;
+    auto name = [](int n) { return QStringLiteral("IT01234567890_N%1.xml").arg(n, 5, 10, QLatin1Char('0')); };
+    zel::bench::RunBesideFloorAfterSetUp(
+        state,
+        [&] {
+            // The other station's file, made behind this program's back.
+            zel::bench::WriteWholeFile((folder + QStringLiteral("IT09876543210_S%1.xml").arg(station++).toLatin1()).constData(),
+                                       std::string("<x/>"));
+        },
+        [&] { written = zel::ReplaceFileContents(full + name(next++), invoice) && written; },
+        [&] { SafeWrite(folder, name(next++).toLatin1(), invoice); }, 1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "NewInvoiceFileAfterAnotherStation", double(count));
+    if (!written)
+        state.SkipWithError("an invoice was not written");
+}
+BENCHMARK(NewInvoiceFileAfterAnotherStationBesideSafeWrite)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

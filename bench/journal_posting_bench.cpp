@@ -2,7 +2,7 @@
 // total on account 04, VAT on 05, as "Contabilizza" posts a sales invoice) posted together, one
 // document after another, for 40 and 400 documents. Beside it, the floor: one plain read and one
 // write of each file the run changes (the two month sheets and the two totals files), with the
-// bytes the run appends.
+// bytes the run appends. Once in an empty data folder, once among 30,000 other files.
 #include "accounting/journal_posting.h"
 #include "bench/bench_ratio.h"
 #include "core/global_state.h"
@@ -40,13 +40,26 @@ std::vector<zel::JournalRegistrationRequest> DocumentRegistrations(int number)
     return requests;
 }
 
-void PostJournalOfDocuments(benchmark::State& state)
+// Ten years of a data folder: otherFiles files beside the journal's own.
+void FillDataFolder(const QString& folder, int otherFiles)
+{
+    for (int i = 0; i < otherFiles; ++i) {
+        const QString name = folder + QStringLiteral("P%1%2.%3")
+                                          .arg(2015 + i % 10)
+                                          .arg(i / 10, 5, 10, QLatin1Char('0'))
+                                          .arg(i % 3 == 0 ? QStringLiteral("Dat") : QStringLiteral("sld0"));
+        zel::bench::WriteWholeFile(QFile::encodeName(name).constData(), std::string());
+    }
+}
+
+void PostJournalBesideReadAndWrite(benchmark::State& state, int otherFiles, const std::string& family)
 {
     const int documents = int(state.range(0));
     QTemporaryDir dir;
     zel::DataFolder = dir.path() + QLatin1Char('/');
     zel::ArchiveRootFolder = zel::DataFolder;
     zel::JournalFolder = zel::DataFolder;
+    FillDataFolder(zel::DataFolder, otherFiles);
     {
         QFile accounts(zel::DataFolder + QStringLiteral("Conti.Dat"));
         accounts.open(QIODevice::WriteOnly);
@@ -85,8 +98,20 @@ void PostJournalOfDocuments(benchmark::State& state)
             }
         },
         documents, zel::bench::TimeUnit::Nanoseconds);
-    zel::bench::ReportGrowth(state, "PostJournalOfDocuments", documents);
+    zel::bench::ReportGrowth(state, family, documents);
 }
-BENCHMARK(PostJournalOfDocuments)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void PostJournalOfDocumentsBesideReadAndWrite(benchmark::State& state)
+{
+    PostJournalBesideReadAndWrite(state, 0, "PostJournalOfDocuments");
+}
+BENCHMARK(PostJournalOfDocumentsBesideReadAndWrite)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// The same among 30,000 other files of the data folder, as years of work leave it.
+void PostJournalInAFullFolderBesideReadAndWrite(benchmark::State& state)
+{
+    PostJournalBesideReadAndWrite(state, 30000, "PostJournalInAFullFolder");
+}
+BENCHMARK(PostJournalInAFullFolderBesideReadAndWrite)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The search window's engine on generated archives: "che contengono" on one field and on the whole
 // record, and the duplicates search, each with the filling of the result table. The condition of
-// "contains" alone also runs beside its floor: a plain byte search (memmem) over the same texts
-// already upper-cased, one string per element, at two sizes of the archive (the larger prints its
-// growth).
+// "contains" alone also runs beside its floor, on the records as the archive's file holds them, one
+// after the other: the field's bytes (the whole record for all fields) of each upper-cased as read
+// and searched with memmem, at two sizes of the archive (the larger prints its growth).
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -86,15 +88,20 @@ void Duplicates(benchmark::State& state)
     RunSearch(state, 2, zel::kChoiceDuplicates, QString());
 }
 
-// The upper-cased bytes of every element's record (field 0) or of one field.
-std::vector<std::string> UpperCasedTexts(const zel::RecArchivio* archive, int field)
+// The records as the archive's file holds them, one after the other, each of the same length.
+std::string RecordsAsStored(const zel::RecArchivio* archive, std::size_t& recordLength)
 {
-    std::vector<std::string> texts;
+    recordLength = 0;
+    for (const zel::ELEM& element : archive->Elements)
+        recordLength = std::max(recordLength, std::size_t(element.STR_ELEM.size()));
+    std::string records;
+    records.reserve(recordLength * archive->Elements.size());
     for (const zel::ELEM& element : archive->Elements) {
-        const QString text = field == 0 ? element.STR_ELEM.text() : zel::GetElementFieldText(archive, &element, field);
-        texts.push_back(zel::EncodeWindows1252(zel::UpperCaseText(text)).toStdString());
+        std::string record = zel::EncodeWindows1252(element.STR_ELEM.text()).toStdString();
+        record.resize(recordLength, ' ');
+        records += record;
     }
-    return texts;
+    return records;
 }
 
 void RunSearchBesideFloor(benchmark::State& state, int field, const QString& value)
@@ -104,8 +111,13 @@ void RunSearchBesideFloor(benchmark::State& state, int field, const QString& val
     zel::SearchEngine engine;
     engine.BindArchive(archive.get());
     engine.activeChoice = zel::kActiveAll;
-    const std::vector<std::string> texts = UpperCasedTexts(archive.get(), field == zel::kAllFieldsChoice ? 0 : field);
+    std::size_t recordLength = 0;
+    const std::string records = RecordsAsStored(archive.get(), recordLength);
+    const bool allFields = field == zel::kAllFieldsChoice;
+    const std::size_t from = allFields ? 0 : std::size_t(archive->DatiCampi[field].InizioCampo - 1);
+    const std::size_t width = allFields ? recordLength : std::size_t(archive->DatiCampi[field].LunghCampo);
     const std::string needle = zel::EncodeWindows1252(zel::UpperCaseText(value)).toStdString();
+    std::string upper(width, ' ');
     int floorFound = 0;
     // The first search after a load also makes the search forms of the elements: timed apart.
     QElapsedTimer first;
@@ -120,9 +132,15 @@ void RunSearchBesideFloor(benchmark::State& state, int field, const QString& val
             engine.ApplySearchCondition(engine.conditionSlots[0], true, true, false);
         },
         [&] {
+            // Each record's field (the whole record for all fields) upper-cased as read, then a plain
+            // byte search in it.
             floorFound = 0;
-            for (const std::string& text : texts)
-                floorFound += ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+            for (std::size_t at = 0; at + recordLength <= records.size(); at += recordLength) {
+                const char* text = records.data() + at + from;
+                for (std::size_t i = 0; i < width; ++i)
+                    upper[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
+                floorFound += ::memmem(upper.data(), width, needle.data(), needle.size()) != nullptr;
+            }
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);
@@ -146,7 +164,7 @@ void ContainsOnAllFieldsBesideMemmem(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFieldsBesideMemmem)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnField)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFields)->Arg(50000)->Unit(benchmark::kMillisecond);

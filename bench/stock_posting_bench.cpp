@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <string>
 
 #include <vector>
 
@@ -30,11 +33,16 @@ bool PostInvoice()
                                         true, false, false, true);
 }
 
-void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state)
+void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state, int otherFiles, const std::string& family)
 {
     const int kArticles = int(state.range(0));
     QTemporaryDir dir;
     zel::bench::UseDataFolder(dir);
+    // Files that years of work leave in the data folder.
+    for (int i = 0; i < otherFiles; ++i)
+        zel::bench::WriteWholeFile(
+            QFile::encodeName(zel::DataFolder + QStringLiteral("M%1_%2.Mov").arg(2015 + i % 10).arg(i / 10)).constData(),
+            std::string());
     const int recordClass = zel::bench::CreateSalesArticles(kArticles);
     zel::bench::FillScrewInvoiceRows(kRows, kArticles);
 
@@ -52,10 +60,22 @@ void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state)
             benchmark::DoNotOptimize(PostInvoice());
         },
         [&] { floor.Run(kRows); }, kRows, zel::bench::TimeUnit::Milliseconds);
-    zel::bench::ReportGrowth(state, "PostSalesInvoice", double(kArticles));
+    zel::bench::ReportGrowth(state, family, double(kArticles));
     zel::FreeDetailRows();
     zel::FreeArchiveDescriptor(zel::ArticlesArchive);
 }
+
+void PostSalesInvoiceBesideRawRecordWork(benchmark::State& state)
+{
+    PostSalesInvoiceBesideRawRecordWork(state, 0, "PostSalesInvoice");
+}
 BENCHMARK(PostSalesInvoiceBesideRawRecordWork)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same among 30,000 other files of the data folder.
+void PostSalesInvoiceInAFullFolderBesideRawRecordWork(benchmark::State& state)
+{
+    PostSalesInvoiceBesideRawRecordWork(state, 30000, "PostSalesInvoiceInAFullFolder");
+}
+BENCHMARK(PostSalesInvoiceInAFullFolderBesideRawRecordWork)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +56,8 @@ struct FolderListing {
     // in that instant (change times are coarse): the next lookup lists the folder again.
     bool settled = false;
     QHash<QString, QString> byFoldedName;
+    // The folded names that more than one entry has.
+    QSet<QString> twins;
 };
 
 std::mutex g_listingsLock;
@@ -111,13 +115,25 @@ QString FindEntryIgnoringCase(const QString& folder, const QString& name)
     listing.inode = st.st_ino;
     listing.changed = st.st_mtim;
     listing.settled = !ChangedJustNow(st.st_mtim);
-    const QStringList entries =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    listing.byFoldedName.reserve(entries.size());
-    for (const QString& entry : entries) {
-        const QString f = FoldedName(entry);
-        if (!listing.byFoldedName.contains(f))
-            listing.byFoldedName.insert(f, entry);
+    // The names as the folder gives them, with no look at each entry: the first in name order
+    // stands for its folded name.
+    if (DIR* folderStream = ::opendir(key.constData())) {
+        while (const dirent* entry = ::readdir(folderStream)) {
+            const char* raw = entry->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+                continue;
+            const QString name = QFile::decodeName(raw);
+            const QString f = FoldedName(name);
+            const auto known = listing.byFoldedName.find(f);
+            if (known == listing.byFoldedName.end()) {
+                listing.byFoldedName.insert(f, name);
+                continue;
+            }
+            listing.twins.insert(f);
+            if (name < known.value())
+                known.value() = name;
+        }
+        ::closedir(folderStream);
     }
     it = g_listings.insert_or_assign(key.toStdString(), std::move(listing)).first;
     return it->second.byFoldedName.value(folded);
@@ -133,11 +149,12 @@ timespec FolderChangeTime(const QString& path)
     return st.st_mtim;
 }
 
-// This program has just made `path` (or, with an empty path, changed the folder of `folderOf`
-// otherwise) in a folder whose change time was `before`: a listing that was current then is brought
-// up to date instead of being made again. Another program's entry made in between makes the
-// listing be made again.
-void NoteFolderChange(const QString& folderOf, const timespec& before, bool made)
+enum class FolderChange { Other, Made, Removed };
+
+// This program has just made `path` (or removed it, or changed its folder otherwise) in a folder
+// whose change time was `before`: a listing that was current then is brought up to date instead of
+// being made again. Another program's entry made in between makes the listing be made again.
+void NoteFolderChange(const QString& folderOf, const timespec& before, FolderChange change)
 {
     const QString native = NativePath(folderOf);
     const QString parent = ParentOf(native);
@@ -152,24 +169,68 @@ void NoteFolderChange(const QString& folderOf, const timespec& before, bool made
         g_listings.erase(it);
         return;
     }
-    if (made) {
+    if (change != FolderChange::Other) {
         qsizetype cut = native.size() - 1;
         while (cut >= 0 && !IsPathSeparator(native[cut]))
             --cut;
         const QString name = native.mid(cut + 1);
         const QString folded = FoldedName(name);
-        if (!it->second.byFoldedName.contains(folded))
-            it->second.byFoldedName.insert(folded, name);
+        FolderListing& listing = it->second;
+        const auto entry = listing.byFoldedName.find(folded);
+        if (change == FolderChange::Made) {
+            if (entry == listing.byFoldedName.end()) {
+                listing.byFoldedName.insert(folded, name);
+            } else if (entry.value() != name) {
+                listing.twins.insert(folded);
+                if (name < entry.value())
+                    entry.value() = name;
+            }
+        } else if (entry != listing.byFoldedName.end() && entry.value() == name) {
+            if (listing.twins.contains(folded)) {
+                // Which other spelling is left, only a listing tells.
+                g_listings.erase(it);
+                return;
+            }
+            listing.byFoldedName.erase(entry);
+        }
     }
     it->second.changed = st.st_mtim;
     // What changed since the listing is known: this program's own change.
     it->second.settled = true;
 }
 
+// A name of this program's that is gone from its folder (a temporary file renamed over its
+// target): dropped from the folder's listing, so that the listing does not grow with every save.
+void ForgetListedName(const QString& path)
+{
+    const QString native = NativePath(path);
+    const QString parent = ParentOf(native);
+    const QByteArray key = EncodedPath(parent.isEmpty() ? QStringLiteral(".") : parent);
+    const QString name = native.mid(parent.isEmpty() ? 0 : parent.size() + 1);
+    const QString folded = FoldedName(name);
+    const std::lock_guard<std::mutex> guard(g_listingsLock);
+    const auto it = g_listings.find(key.toStdString());
+    if (it == g_listings.end() || it->second.twins.contains(folded))
+        return;
+    const auto entry = it->second.byFoldedName.find(folded);
+    if (entry != it->second.byFoldedName.end() && entry.value() == name)
+        it->second.byFoldedName.erase(entry);
+}
+
 bool PathExists(const QString& path)
 {
     struct stat st;
     return ::stat(EncodedPath(path).constData(), &st) == 0;
+}
+
+// Removes a file by its exact path and keeps the folder's listing current.
+bool UnlinkNoted(const QString& path)
+{
+    const timespec before = FolderChangeTime(path);
+    if (::unlink(EncodedPath(path).constData()) != 0)
+        return false;
+    NoteFolderChange(path, before, FolderChange::Removed);
+    return true;
 }
 
 // Resolves a path for an open: existing files through the case-insensitive match; a file to be
@@ -291,6 +352,29 @@ bool FileExists(const QString& path)
     return info.exists() && !info.isDir();
 }
 
+QString OwnFilePath(const QString& path)
+{
+    const QString native = NativePath(path);
+    if (native.isEmpty() || PathExists(native))
+        return native;
+    const QString parent = ParentOf(native);
+    if (parent.isEmpty() || PathExists(parent))
+        return native;
+    const QString resolvedParent = FindExistingPath(parent);
+    return resolvedParent == parent ? native : resolvedParent + native.mid(parent.size());
+}
+
+bool OwnFileExists(const QString& path)
+{
+    struct stat st;
+    return ::stat(EncodedPath(OwnFilePath(path)).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const QString& path)
+{
+    return UnlinkNoted(FindExistingPath(path));
+}
+
 bool DirectoryExists(const QString& path)
 {
     if (path.isEmpty())
@@ -332,7 +416,7 @@ int OpenDescriptor(const QString& path, int flags)
     const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
     const int fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
     if (mayMake && fd >= 0)
-        NoteFolderChange(path, before, true);
+        NoteFolderChange(path, before, FolderChange::Made);
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, path));
         return -1;
@@ -347,6 +431,15 @@ int OpenDescriptor(const QString& path, int flags)
     return fd;
 }
 }  // namespace
+
+bool CreateOwnFile(const QString& path)
+{
+    const int fd = OpenDescriptor(OwnFilePath(path), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 bool TextFile::Open(const QString& path, int flags, bool existingOnly)
 {
@@ -644,7 +737,7 @@ bool FileReplacement::Open(const QString& target)
         fd = ::open(EncodedPath(temporary_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
             break;
-        NoteFolderChange(temporary_, before, true);
+        NoteFolderChange(temporary_, before, FolderChange::Made);
         // Locked, and still in its place: the clean-up of another program opening the folder may
         // have taken it for a leftover between its creation and the lock. A file system without
         // such locks leaves the file unlocked, and the clean-up then never removes it.
@@ -700,9 +793,9 @@ bool FileReplacement::Commit()
     const timespec before = FolderChangeTime(target_);
     if (code == 0 && ::rename(EncodedPath(temporary_).constData(), EncodedPath(target_).constData()) != 0)
         code = IoCodeFromErrno(errno, target_);
-    NoteFolderChange(target_, before, code == 0);
+    NoteFolderChange(target_, before, code == 0 ? FolderChange::Made : FolderChange::Other);
     if (code != 0)
-        ::unlink(EncodedPath(temporary_).constData());
+        UnlinkNoted(temporary_);
     // Flushed and in place: what the close says no longer changes the outcome.
     ::close(fd_);
     fd_ = -1;
@@ -711,6 +804,7 @@ bool FileReplacement::Commit()
         SetIOResult(code);
         return false;
     }
+    ForgetListedName(temporary_);
     temporary_.clear();
     SyncFolderOf(target_);
     SetIOResult(0);
@@ -724,7 +818,7 @@ void FileReplacement::Abandon()
         fd_ = -1;
     }
     if (!temporary_.isEmpty()) {
-        ::unlink(EncodedPath(temporary_).constData());
+        UnlinkNoted(temporary_);
         temporary_.clear();
     }
 }
@@ -744,7 +838,7 @@ int RemoveLeftoverReplacements(const QString& folder)
         struct stat st;
         // A save still going on holds its lock; one that ended has renamed the file away.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockWholeFile(fd) && IsFileAtPath(fd, path)
-            && ::unlink(EncodedPath(path).constData()) == 0)
+            && UnlinkNoted(path))
             ++removed;
         ::close(fd);
     }

@@ -54,6 +54,17 @@ QString NativePath(const QString& path);
 QString FindExistingPath(const QString& path);
 bool FileExists(const QString& path);
 bool DirectoryExists(const QString& path);
+// Removes a file, found as FindExistingPath finds it; false when it could not be removed. The
+// folder's listing stays current: the next search for a missing name does not list it again.
+bool RemoveFile(const QString& path);
+
+// The files this program names and makes itself (marks, posting records) carry their exact name:
+// they are looked for by that name alone, never by listing their folder, whose own name may still
+// differ in case (found as FindExistingPath finds it).
+QString OwnFilePath(const QString& path);
+bool OwnFileExists(const QString& path);
+// Makes such a file empty (creating it when missing); sets the pending IO code.
+bool CreateOwnFile(const QString& path);
 
 // Whole-file saves, the one routine for every file that is replaced as a whole: the new content goes
 // to a temporary file in the target's folder, is flushed to disk and then renamed over the target,

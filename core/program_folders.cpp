@@ -446,7 +446,7 @@ void DeleteFileIfExists(const QString& fileName)
 {
     // A failure is ignored and leaves the pending IO code alone.
     if (FileExists(fileName))
-        QFile::remove(FindExistingPath(fileName));
+        RemoveFile(fileName);
 }
 
 bool RenameFileReplacing(const QString& oldName, const QString& newName)

@@ -56,12 +56,6 @@ int fieldOfRole(const RecArchivio* archive, int role)
     return n >= 1 && n <= archive->Arita ? n : 0;
 }
 
-// The field's stored text in the form it is compared in.
-QString comparableFieldText(const RecArchivio* archive, const ELEM& element, int n)
-{
-    return ComparableFieldText(archive, element, n);
-}
-
 // The key as compared with field n: cut to the field's length and, unless by prefix, padded to it.
 QString keyForField(const RecArchivio* archive, const QString& key, int n, bool prefix)
 {
@@ -70,14 +64,6 @@ QString keyForField(const RecArchivio* archive, const QString& key, int n, bool 
     if (!prefix)
         k = k.leftJustified(width, u' ');
     return k;
-}
-
-bool fieldMatches(const RecArchivio* archive, const ELEM& element, int n, const QString& key, bool prefix)
-{
-    const QString value = comparableFieldText(archive, element, n);
-    if (prefix)
-        return value.left(key.size()) == key;
-    return value == key;
 }
 
 // The first element in list order whose field n equals the key (or starts with it), through the
@@ -217,8 +203,7 @@ ELEM* FindArticleByCode(const QString& code)
     }
     const QString key = UpperCaseText(text.trimmed());
     archive->PElemtr = nullptr;
-    for (ELEM& element : archive->Elements)
-        element.ValidoSel = false;
+    ClearSelectionMarks(archive);
     if (key.isEmpty())
         return nullptr;
 
@@ -226,20 +211,13 @@ ELEM* FindArticleByCode(const QString& code)
     const FieldList suppliers = supplierCodeFields(archive);
     fields.append(suppliers.constData(), suppliers.size());
     ELEM* found = nullptr;
+    // The skipped matches run on from one field into the next.
     for (int n : fields) {
-        if (n == 0 || found)
+        if (n == 0)
             continue;
-        const QString k = keyForField(archive, key, n, false);
-        for (ELEM& element : archive->Elements) {
-            if (!fieldMatches(archive, element, n, k, false))
-                continue;
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            found = &element;
+        found = FindFirstWithFieldTextAfter(archive, n, keyForField(archive, key, n, false), skip);
+        if (found)
             break;
-        }
     }
     if (!found) {
         if (const int n = fieldOfRole(archive, 82)) {
@@ -254,7 +232,7 @@ ELEM* FindArticleByCode(const QString& code)
     }
     if (found) {
         archive->PElemtr = found;
-        found->ValidoSel = true;
+        MarkSelected(archive, found);
     }
     return found;
 }

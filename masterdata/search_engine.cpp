@@ -1,6 +1,7 @@
 #include "masterdata/search_engine.h"
 
 #include "archive/archive_model.h"
+#include "archive/element_field_index.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
@@ -392,7 +393,7 @@ void SearchEngine::ScanContains(bool wholeArchive)
         return std::size_t(width < 0 ? qsizetype(textSize) - start : std::min(width, qsizetype(textSize) - start));
     };
     PrepareUpperTexts(archive->Elements);
-    ForEach(archive, [&](ELEM& e) {
+    auto test = [&](ELEM& e) {
         if (!wholeArchive && !e.ValidoGrd)
             return;
         const ElementRecordText& text = e.STR_ELEM;
@@ -415,7 +416,24 @@ void SearchEngine::ScanContains(bool wholeArchive)
             const std::size_t size = slice(form.size, start);
             e.ValidoGrd = ContainsBytes(form.bytes + start, size, needle);
         }
-    });
+    };
+    const FieldBytesColumn* column = c.allFields ? nullptr : FieldBytesOf(archive, c.fieldNumber);
+    if (!column) {
+        ForEach(archive, test);
+        return;
+    }
+    // One field: its bytes packed together, so that the scan does not walk every record.
+    const char* bytes = column->bytes.data();
+    const std::size_t stride = std::size_t(column->width);
+    for (std::size_t slot = 0; slot < column->elements.size(); ++slot) {
+        ELEM* e = column->elements[slot];
+        if (!e || (!wholeArchive && !e->ValidoGrd))
+            continue;
+        if (!column->inBytes[slot])
+            test(*e);
+        else
+            e->ValidoGrd = encodable && ContainsFoldedBytes(bytes + slot * stride, column->sizes[slot], needle);
+    }
 }
 
 // Equality is an equivalence, so grouping by the compared value marks exactly the elements that the

@@ -629,14 +629,14 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
         } closeAtEnd{a};
 
         const QString stationPath = StationStockPostingRecordPath();
-        if (FileExists(stationPath)) {
+        if (OwnFileExists(stationPath)) {
             int stationYear = year;
             if (completeRecord(a, stationPath, recompute, stationYear))
                 DeleteFileIfExists(stationPath);
             recomputeYear = stationYear;
         }
         const QString callerPath = StockPostingRecordPath;
-        if (!callerPath.isEmpty() && FileExists(callerPath)) {
+        if (!callerPath.isEmpty() && OwnFileExists(callerPath)) {
             // The caller's posting of these rows was under way when a kill came: it is completed, not
             // made again.
             posted = completeRecord(a, callerPath, recompute, recomputeYear);

@@ -6,6 +6,7 @@
 #include "analyses/document_analysis_form.h"
 
 #include "analyses/analysis_forms.h"
+#include "analyses/document_movements.h"
 #include "analyses/tests/settings_file_lines.h"
 #include "archive/archive_model.h"
 #include "archive/masterdata_hooks.h"
@@ -51,6 +52,58 @@
 
 namespace zel {
 namespace {
+
+// The list is sorted by party and city in code order, the newest first among equal keys, the first
+// to come of each key marked, also when it is read between two runs of insertions.
+TEST(DocumentMovementListTest, SortsByKeyNewestFirstAndMarksTheFirstToCome)
+{
+    DocumentMovementList list;
+    auto insert = [&](const char* name, const char* city, int day, double amount = 1) {
+        REC_PNOTs m;
+        m.FORCLI = QString::fromUtf8(name);
+        m.PnCitta = QString::fromUtf8(city);
+        m.PNG = std::uint16_t(day);
+        m.PnImporto2 = amount;
+        list.Insert(m, false);
+    };
+    auto read = [&] {
+        std::vector<std::tuple<QString, int, bool>> nodes;
+        for (const auto& [key, node] : list.nodes())
+            nodes.emplace_back(key, node.REC.PNG, node.PrimoCliOk);
+        return nodes;
+    };
+    insert("rossi", "Roma", 1);
+    insert("Bianchi", "Milano", 2);
+    insert("ROSSI ", "Roma", 3);
+    insert("rossi", "roma", 4);
+    insert("Verdi", "", 5, 0);  // no amount: counted, not kept
+    using Nodes = std::vector<std::tuple<QString, int, bool>>;
+    EXPECT_EQ(read(), (Nodes{{"BIANCHI*Milano", 2, true},
+                             {"ROSSI*Roma", 3, false},
+                             {"ROSSI*Roma", 1, true},
+                             {"ROSSI*roma", 4, true}}));
+    EXPECT_EQ(list.parties(), 3);
+    insert("Rossi", "Roma", 6);
+    insert("Azzurri", "Roma", 7);
+    insert("Rossi", "Roma", 8);
+    list.Number();
+    EXPECT_EQ(read(), (Nodes{{"AZZURRI*Roma", 7, true},
+                             {"BIANCHI*Milano", 2, true},
+                             {"ROSSI*Roma", 8, false},
+                             {"ROSSI*Roma", 6, false},
+                             {"ROSSI*Roma", 3, false},
+                             {"ROSSI*Roma", 1, true},
+                             {"ROSSI*roma", 4, true}}));
+    EXPECT_EQ(list.parties(), 4);
+    EXPECT_EQ(list.movements(), 8);
+    std::vector<int> numbers;
+    for (const auto& [key, node] : list.nodes())
+        numbers.push_back(node.NumProg);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    list.Clear();
+    EXPECT_TRUE(list.nodes().empty());
+    EXPECT_EQ(list.parties(), 0);
+}
 
 struct Row {
     Row(const char* code_, double quantity_, double price_, double cost_ = 0, double vat_ = 22)

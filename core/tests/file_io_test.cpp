@@ -304,6 +304,41 @@ TEST_F(FileIoTest, ASaveGoingOnInAnotherProcessIsNotRemoved)
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(readFile("Dati/Conti.Dat"), "new");
+
+// This program's own removals and marks keep the listing current, and the lookups still answer as
+// a fresh listing would: the first spelling in name order, the other one once the first is gone.
+TEST_F(FileIoTest, OwnRemovalsAndMarksKeepTheLookupsTrue)
+{
+    const QString folder = DataFolder + "Archivi/";
+    writeFile("Dati/Archivi/Conto.dat", "1");
+    writeFile("Dati/Archivi/CONTO.DAT", "2");
+    writeFile("Dati/Archivi/Solo.dat", "3");
+    EXPECT_EQ(FindExistingPath(folder + "conto.dat"), folder + "CONTO.DAT");
+    EXPECT_TRUE(RemoveFile(folder + "CONTO.DAT"));
+    EXPECT_EQ(FindExistingPath(folder + "conto.dat"), folder + "Conto.dat");
+    EXPECT_TRUE(RemoveFile(folder + "solo.DAT"));
+    EXPECT_FALSE(FileExists(folder + "solo.dat"));
+    EXPECT_FALSE(QFile::exists(folder + "Solo.dat"));
+    EXPECT_FALSE(RemoveFile(folder + "solo.dat"));
+
+    // A mark by its exact name, in a folder whose own name differs in case.
+    const QString mark = DataFolder + "ARCHIVI/Conto.dat.sld";
+    EXPECT_FALSE(OwnFileExists(mark));
+    EXPECT_TRUE(CreateOwnFile(mark));
+    EXPECT_EQ(TakeIOResult(), 0);
+    EXPECT_TRUE(QFile::exists(folder + "Conto.dat.sld"));
+    EXPECT_TRUE(OwnFileExists(mark));
+    EXPECT_FALSE(OwnFileExists(DataFolder + "ARCHIVI/CONTO.DAT.SLD"));  // its exact name only
+    EXPECT_EQ(FindExistingPath(folder + "conto.DAT.sld"), folder + "Conto.dat.sld");
+    EXPECT_TRUE(RemoveFile(mark));
+    EXPECT_FALSE(OwnFileExists(mark));
+    EXPECT_FALSE(FileExists(folder + "conto.dat.sld"));
+
+    // Another program's entry made beside this program's changes is still found.
+    writeFile("Dati/Archivi/Altro.dat", "4");
+    EXPECT_TRUE(CreateOwnFile(folder + "Mio.sld"));
+    EXPECT_TRUE(RemoveFile(folder + "Mio.sld"));
+    EXPECT_EQ(FindExistingPath(folder + "ALTRO.DAT"), folder + "Altro.dat");
 }
 
 }  // namespace

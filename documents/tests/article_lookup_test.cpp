@@ -21,6 +21,7 @@
 #include "retail/retail_services.h"
 
 #include <QDir>
+#include <functional>
 #include <map>
 #include <QTableWidget>
 #include "testsupport/program_folder_fixture.h"
@@ -162,6 +163,75 @@ TEST_F(ArticleLookupTest, FindArticleByCodeSkipsMatchesAndReadsPackageCodes)
         for (const ELEM& e : ArticlesArchive->Elements)
             selected += e.ValidoSel ? 1 : 0;
         EXPECT_EQ(selected, found ? 1 : 0);
+    }
+}
+
+// Whatever set marks between two lookups (a selection, a copied element, an element removed or
+// the list made again), the lookup leaves the found article the only one selected.
+TEST_F(ArticleLookupTest, FindArticleByCodeLeavesOnlyTheFoundArticleSelected)
+{
+    RecArchivio& a = *ArticlesArchive;
+    auto selectedCodes = [&] {
+        std::vector<int> codes;
+        for (const ELEM& e : a.Elements)
+            if (e.ValidoSel)
+                codes.push_back(e.CodiceInt);
+        return codes;
+    };
+    auto element = [&](int code) {
+        for (ELEM& e : a.Elements)
+            if (e.CodiceInt == code)
+                return &e;
+        return static_cast<ELEM*>(nullptr);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> between;
+        const char* code;
+        std::vector<int> selected;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}, "b7", {3}},
+        {"again", [] {}, "abc1", {1}},
+        {"a mark set by hand", [&] { element(4)->ValidoSel = true; }, "b7", {3}},
+        {"every mark set", [&] { for (ELEM& e : a.Elements) e.ValidoSel = true; }, "c9", {4}},
+        {"a selected copy appended",
+         [&] {
+             ELEM copy = *element(4);
+             copy.CodiceInt = 6;
+             a.Elements.append(copy);
+         },
+         "abc1", {1}},
+        {"not found", [] {}, "nessuno", {}},
+        {"the found one removed", [&] { FindArticleByCode(QStringLiteral("123")); a.Elements.remove(element(2)); },
+         "b7", {3}},
+        {"the list made again",
+         [&] {
+             a.Elements.clear();
+             add(7, {{1, "Q1"}});
+             add(8, {{1, "Q2"}});
+             element(8)->ValidoSel = true;
+         },
+         "q1", {7}},
+        {"contents swapped, as a sort moves them",
+         [&] {
+             ELEM* q1 = element(7);
+             ELEM* q2 = element(8);
+             const ElementRecordText text = q1->STR_ELEM;
+             q1->STR_ELEM = q2->STR_ELEM;
+             q2->STR_ELEM = text;
+             std::swap(q1->CodiceInt, q2->CodiceInt);
+             const SelectionMark mark = q1->ValidoSel;
+             q1->ValidoSel = q2->ValidoSel;
+             q2->ValidoSel = mark;
+         },
+         "q2", {8}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.between();
+        FindArticleByCode(QString::fromUtf8(step.code));
+        EXPECT_EQ(selectedCodes(), step.selected);
     }
 }
 
