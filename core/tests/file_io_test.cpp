@@ -304,6 +304,7 @@ TEST_F(FileIoTest, ASaveGoingOnInAnotherProcessIsNotRemoved)
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(readFile("Dati/Conti.Dat"), "new");
+}
 
 // This program's own removals and marks keep the listing current, and the lookups still answer as
 // a fresh listing would: the first spelling in name order, the other one once the first is gone.

@@ -431,8 +431,9 @@ TEST_F(ReceivedInvoicesTest, EveryFigureIsTheFilesAndWhatTheDocumentCannotHoldIs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray xml = c.text.toUtf8();
-        if (OlderSchemaTakes(c.text))
+        if (OlderSchemaTakes(c.text)) {
             EXPECT_TRUE(test::IsValidFatturaPA(xml));
+        }
         const QByteArray bytes = c.signedFile ? test::SignContent(xml) : xml;
         const int number = import(c.signedFile ? QStringLiteral("IT03456789012_A0001.xml.p7m") : QStringLiteral("IT03456789012_A0001.xml"),
                                   bytes);
