@@ -126,7 +126,9 @@ void FindArticleByCodeBesideHashLookup(benchmark::State& state)
     const std::vector<QString> typed = TypedCodes(count);
     const CodeTable codes = MakeCodeTable(1);
     const CodeTable barcodes = MakeCodeTable(2);
-    zel::FindArticleByCode(typed.front());  // the index is made on the first lookup: timed below
+    // The index of each field is made on its first lookup after a load: timed in the benchmark below.
+    for (const QString& code : typed)
+        zel::FindArticleByCode(code);
     zel::ELEM* floorMarked = nullptr;
     int found = 0;
     int floorFound = 0;
