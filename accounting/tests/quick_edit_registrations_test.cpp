@@ -6,6 +6,7 @@
 
 #include "core/dates.h"
 #include "core/grid_helpers.h"
+#include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/resource_register.h"
 #include "core/slot_file.h"
