@@ -173,7 +173,8 @@ void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
     const std::uint32_t size = text.byteCount();
     const std::uint32_t from = std::min<std::uint32_t>(std::uint32_t(column.start), size);
     const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(column.width), size - from);
-    std::memcpy(column.bytes.data() + slot * std::size_t(column.width), text.bytes() + from, count);
+    if (count > 0)
+        std::memcpy(column.bytes.data() + slot * std::size_t(column.width), text.bytes() + from, count);
     column.sizes[slot] = std::uint16_t(count);
 }
 

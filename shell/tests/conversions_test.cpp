@@ -523,7 +523,7 @@ TEST_F(DocumentConversionTest, KeysRowsAndCountersKeepTheirRecordsAndValues)
     for (int i = 0; i < 76; ++i)
         ASSERT_EQ(quint8(r.at(9 + i)), i + 1) << i;
     EXPECT_EQ(r.mid(9 + 76, 32), QByteArray(32, '\0'));
-    EXPECT_EQ(r.mid(9 + 108, 1 + 27), QByteArray("\x1b" "ART 1~DESCRIZIONE LUNGA~NR~"));
+    EXPECT_EQ(r.mid(9 + 108, 1 + 27), QByteArray("\x1b" "ART\x98" "1~DESCRIZIONE LUNGA~NR~"));
     EXPECT_EQ(readArchive(QStringLiteral("DT_14B7.DSV")), r);
     EXPECT_EQ(readArchive(QStringLiteral("DT_14B7.NI_")), "1\r\n");
 }

@@ -816,8 +816,11 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         EXPECT_EQ(host_->pendingAnswers(), 0u) << "the question was not asked";
         EXPECT_EQ(questionsDuringWait_.size(), 1) << "the question came outside the posting's wait";
         EXPECT_EQ(waitOverQuestion_, QStringList()) << "the wait window covered these questions";
-        EXPECT_EQ(host_->texts(), QStringList{"Archivio E/C Vuoto, Lo creo"});
-        EXPECT_EQ(Complaints(), QStringList());
+        // "Rimessa diretta" opens no instalment: the posting says that the invoice's due dates had
+        // nothing to register.
+        const QString noInstalments = "Attenzione: Scadenze non registrate per il documento senza rate: 1";
+        EXPECT_EQ(host_->texts(), (QStringList{"Archivio E/C Vuoto, Lo creo", noInstalments}));
+        EXPECT_EQ(Complaints(), QStringList{": " + noInstalments});
         // Each article left the stock once.
         std::vector<std::tuple<QString, double>> rows;
         for (const REC_PNOT2v& m : ledger())
@@ -1200,7 +1203,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Print, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(Complaints(), QStringList{": Attenzione: Scadenze non registrate per il documento senza rate: 3"});
         EXPECT_EQ(waitOverQuestion_, QStringList()) << "the wait window covered these questions";
         ASSERT_TRUE(readInvoice(1, 3));
         EXPECT_EQ(int(CurrentDocumentHeader.REC.ScaricatoMag), 1 + 2 + 4 + 8) << "the invoice is not posted";
@@ -1224,7 +1227,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(Complaints(), QStringList{": Attenzione: Scadenze non registrate per il documento senza rate: 3"});
         ASSERT_TRUE(readInvoice(1, 3));
         EXPECT_TRUE(CurrentDocumentHeader.REC.FatturaPaOk);
         {
@@ -1276,7 +1279,7 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
         });
         ClickTool(PageVendite, Cmd(DocumentCommand::Edit, DocumentKind::Invoices));
         ExpectAllFormsShown();
-        EXPECT_EQ(Complaints(), QStringList());
+        EXPECT_EQ(Complaints(), QStringList{": Attenzione: Scadenze non registrate per il documento senza rate: 3"});
         EXPECT_TRUE(host_->texts().contains("Messaggio inviato con successo!")) << host_->texts().join(" | ").toStdString();
 
         // The server's reader got the invoice whole, addressed to the exchange system.
