@@ -274,6 +274,39 @@ int MovementRun(const QStringList& arguments)
 
 test::ChildRoutineRegistration g_movementRun("movement-run", MovementRun);
 
+// Station n (from 2) registers the same movement of customer 1 twice, under its own reference, while
+// the other stations do the same on the same sheets and statement.
+int MovementStation(const QStringList& arguments)
+{
+    const int station = arguments.value(1).toInt();
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerYes);
+    UseCollectionFolder(arguments.value(0));
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 50;
+    if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
+        return 2;
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    UseCollectionSettings();
+    InstallDocumentServices();
+    RegisteredMovement m = CashAndBankMovement();
+    m.reference = QStringLiteral("S%1").arg(station);
+    for (int i = 0; i < 2; ++i) {
+        m.archive = CustomersArchive.get();
+        PostRegisteredMovement(m);
+    }
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_movementStation("movement-station", MovementStation);
+
 class CollectionKillTest : public test::DispatchFolderTest {
 protected:
     void SetUp() override
@@ -531,6 +564,48 @@ TEST_F(MovementKillTest, AMovementKilledIsThereOnceAfterTheNextOpening)
     }
     RecordProperty("killed_inside_the_posting", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
+}
+
+// Up to eight stations (ZEL_STATION_PROCESSES) register the same movement twice each on one month:
+// every line is there twice per station, the mirrors agree, the statement holds each, and the month
+// totals equal the sheets.
+class MovementStationsTest : public MovementKillTest {
+protected:
+    void SetUp() override
+    {
+        MovementKillTest::SetUp();
+        const int asked = qEnvironmentVariableIntValue("ZEL_STATION_PROCESSES");
+        stations = asked > 0 ? std::clamp(asked, 2, 9) : 3;
+        MultiUserMode = true;
+        StationCount = 10;
+        StationNumber = 1;
+        ASSERT_TRUE(CreaRecMultiUt());
+    }
+    int stations = 3;
+};
+
+TEST_F(MovementStationsTest, StationsRegisteringMovementsOnOneMonthPostEachOnce)
+{
+    std::vector<std::unique_ptr<test::ChildProcess>> children;
+    for (int n = 0; n < stations; ++n) {
+        children.push_back(std::make_unique<test::ChildProcess>());
+        ASSERT_TRUE(children.back()->Start("movement-station", {base(), QString::number(n + 2)}));
+    }
+    for (int n = 0; n < stations; ++n) {
+        EXPECT_EQ(children[size_t(n)]->Wait(900000), 0) << "station " << n + 2;
+        const QStringList told = children[size_t(n)]->Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(movements(), times(2 * stations));
+    for (int station = 2; station < stations + 2; ++station) {
+        const QString annotation = QStringLiteral("F. S%1(Contanti) Cliente: uno").arg(station);
+        EXPECT_EQ(CountJournalRegistrations(15, 5, 2024, QStringLiteral("02"), QStringLiteral("E0001"), annotation), 2)
+            << station;
+        EXPECT_EQ(CountJournalRegistrations(15, 5, 2024, QStringLiteral("01"), QStringLiteral("E0003"), annotation), 2)
+            << station;
+    }
+    test::ExpectMonthTotalsFollowTheSheets({"01", "02", "03"}, 2024, 5, 5);
+    RecordProperty("stations", stations);
 }
 
 }  // namespace
