@@ -355,6 +355,8 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
                         other.before = found;
                 save();
             } else if (!firstRun && count() <= std::max(0, line.before - drop)) {
+                // Removed before a kill, maybe without its month totals.
+                RepairInterruptedJournalTotals(line.month, line.year, line.account);
                 line.done = true;
                 save();
                 continue;
