@@ -193,7 +193,8 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
     RecArchivio* archive = archiveOfSide(run.side);
     if ((record.intended & ~record.done & kMovementStatement) != 0) {
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
-        bool done = !party;  // a party gone meanwhile has no statement to post to
+        // A party gone meanwhile has no statement to post to; an archive not open is tried again.
+        bool done = archive && !party;
         if (party) {
             const auto count = [&] {
                 return CountStatementOperationsLike(archive, party, run.day, run.month, run.year, run.statementText,
@@ -225,8 +226,10 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
             const int field = role > 0 ? GetPredefinedFieldNumber(archive, role) : 0;
             if (party && field > 0 && field <= archive->Arita && IsBlank(GetElementFieldValue(archive, party, field)))
                 SetElementFieldAndSave(archive, party, role, run.partyType);
+            mark(kMovementPartyType);
+        } else {
+            whole = false;
         }
-        mark(kMovementPartyType);
     }
     if ((record.done & kMovementLogged) == 0) {
         LogSessionEvent(3, run.logText + FormatPostedJournalRange(firstJournalNumber), 45);

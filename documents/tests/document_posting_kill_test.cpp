@@ -48,6 +48,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace zel::document_posting_kill_test {
@@ -515,8 +516,11 @@ TEST_F(ReversalKillTest, AnUndoKilledIsDoneOnceWholeAfterTheNextOpening)
     const State posted3 = state();
     const test::FolderSnapshot postedAll(path("Dati"));
 
-    int undoMs = 0;
-    {
+    // The kills fall within the shorter of two whole undos: the first one may be slowed by files
+    // read for the first time.
+    int undoMs = std::numeric_limits<int>::max();
+    for (int calibration = 0; calibration < 2; ++calibration) {
+        postedAll.Restore();
         test::ChildProcess run;
         ASSERT_TRUE(run.Start("detail-reversal-run", {base()}));
         ASSERT_EQ(run.Wait(300000), 0);
@@ -527,7 +531,7 @@ TEST_F(ReversalKillTest, AnUndoKilledIsDoneOnceWholeAfterTheNextOpening)
             EXPECT_TRUE(told.filter(QString::fromUtf8(missing)).isEmpty()) << told.join(u'\n').toStdString();
         const QStringList undone = told.filter(QStringLiteral("undone "));
         ASSERT_EQ(undone.size(), 1) << told.join(u'\n').toStdString();
-        undoMs = undone.front().mid(7).toInt();
+        undoMs = std::min(undoMs, undone.front().mid(7).toInt());
     }
     const State once = state();
     // Invoice 2 gone from every area; 1 and 3 as posted.
