@@ -296,6 +296,8 @@ bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
         if (!party) {
             if (firstRun)
                 ShowError(QStringLiteral("E/C non trovato"));
+            // A rerun before the parties are loaded tries again later.
+            done = firstRun || (archive && !archive->Elements.empty());
         } else {
             const auto count = [&] {
                 return CountStatementOperationsToRemove(archive, party, run.day, run.month, run.documentYearDate,
