@@ -240,7 +240,7 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
     return whole;
 }
 
-int nextJournalNumber()
+int firstMovementJournalNumber()
 {
     if (AccountingServices().LoadNumProgrPNota)
         AccountingServices().LoadNumProgrPNota(false);
@@ -272,7 +272,7 @@ bool CompleteInterruptedRegisteredMovement()
         DeleteFileIfExists(path);
         return true;
     }
-    const int first = nextJournalNumber();
+    const int first = firstMovementJournalNumber();
     FailedJournalAccounts.clear();
     if (!continueMovement(record, run, first)) {
         QString text = run.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
@@ -293,7 +293,7 @@ void PostRegisteredMovement(const RegisteredMovement& m)
         return;
     CollectionPostingServices& services = CollectionPosting();
     const SideLines& lines = linesOf(m.side);
-    const int firstJournalNumber = nextJournalNumber();
+    const int firstJournalNumber = firstMovementJournalNumber();
     const double amount = ParseNumberOrWarn(m.amountText, DocumentTotalsFormatCode);
     PersonalisationFlag(lines.journal) = m.updateJournal;
     FailedJournalAccounts.clear();
