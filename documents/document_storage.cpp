@@ -325,6 +325,41 @@ void freeOldCopy(BinaryFile& headers, BinaryFile& rows, std::int32_t number, con
     lists.row = std::int32_t(chain.front());
 }
 
+// Links records already marked 'A' onto the lists: the header, and the row chain from firstRow as
+// far as its records are marked.
+void linkMarkedRecords(BinaryFile& headers, BinaryFile& rows, std::int32_t header, std::int32_t firstRow,
+                       std::int32_t number, FreeLists& lists)
+{
+    const qint64 headerRecords = headers.Size() / DocumentHeaderRecordSize;
+    if (header >= 0 && header < headerRecords && header != lists.header) {
+        const QByteArray head = readHead(headers, header, DocumentHeaderRecordSize, kHeaderStateOffset);
+        if (head.size() > kHeaderStateOffset && head.at(kHeaderStateOffset) == 'A') {
+            QByteArray link(4, '\0');
+            PutRecordI32(link, 0, lists.header);
+            headers.Seek(qint64(header) * DocumentHeaderRecordSize);
+            headers.Write(link);
+            lists.header = header;
+        }
+    }
+    const qint64 rowRecords = rows.Size() / DocumentDetailRecordSize;
+    std::vector<qint64> chain;
+    std::unordered_set<qint64> seen;
+    for (qint64 r = firstRow; r >= 0 && r < rowRecords && r != lists.row && seen.insert(r).second;) {
+        const QByteArray head = readHead(rows, r, DocumentDetailRecordSize, kRowStateOffset);
+        if (head.size() <= kRowStateOffset || head.at(kRowStateOffset) != 'A' || GetRecordI32(head, 4) != number)
+            break;
+        chain.push_back(r);
+        r = GetRecordI32(head, 0);
+    }
+    if (chain.empty())
+        return;
+    QByteArray link(4, '\0');
+    PutRecordI32(link, 0, lists.row);
+    rows.Seek(chain.back() * DocumentDetailRecordSize);
+    rows.Write(link);
+    lists.row = std::int32_t(chain.front());
+}
+
 // Writes the current document into one set of files (main or mirror) without touching the copy the
 // key points to: the header and the rows go into free records (the space of earlier copies) or after
 // the ends of their files, and the key, written last in one write, makes them current. A kill at any
@@ -977,6 +1012,17 @@ bool SaveDocumentHeaderAndKey()
     if (!saved)
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
     return saved;
+}
+
+void FreeDeletedDocumentRecords(BinaryFile& keys, BinaryFile& headers, BinaryFile& rows,
+                                const std::vector<FreedDocumentRecords>& copies)
+{
+    if (copies.empty())
+        return;
+    FreeLists lists = readFreeLists(keys);
+    for (const FreedDocumentRecords& copy : copies)
+        linkMarkedRecords(headers, rows, copy.header, copy.firstRow, copy.number, lists);
+    writeFreeLists(keys, lists);
 }
 
 // --- Store count and mirrors -------------------------------------------------------------------------
