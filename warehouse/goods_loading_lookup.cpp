@@ -26,6 +26,7 @@
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "warehouse/warehouse_movement.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -265,11 +266,8 @@ void TFormCarPro::LookUpTypedCode(int row)
 
 void TFormCarPro::LookUpTypedDescription(int row)
 {
-    const QString text = GridCellText(JvSg, row, GoodsColumn(kGoodsDescription)).trimmed();
-    if (!CheckBoxParteDescrizione->isChecked() || text.isEmpty() || !articles()
-        || !GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed().isEmpty())
-        return;
-    if (MasterDataServices().SearchArchiveForText(articles(), text, false, false))
+    if (SearchArticlesByTypedDescription(JvSg, row, GoodsColumn(kGoodsCode), GoodsColumn(kGoodsDescription),
+                                         CheckBoxParteDescrizione->isChecked(), articles(), false))
         PutSelectedArticlesIntoRows(row);
 }
 
@@ -318,30 +316,10 @@ void TFormCarPro::InsertNewArticleForCode(const QString& code)
     RecArchivio* a = articles();
     if (!a)
         return;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    if (!code.isEmpty() && CheckBoxRiporta->isChecked()) {
-        const bool onCode = CheckBoxArticolo->isChecked();
-        const bool onBarcode = CheckBoxBarre->isChecked();
-        if (onCode)
-            m.AddRecordPreset(code, FieldRole::ArticleCode);
-        if (onBarcode)
-            m.AddRecordPreset(code, FieldRole::ArticleBarcode);
-        if (!onCode && !onBarcode)
-            m.AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
-    }
-    const ELEM* lastBefore = a->Elements.last();
-    const std::size_t countBefore = a->Elements.size();
     const int row = std::max(JvSg->currentRow(), 1);
-    m.OpenRecordEditorForInsert(a, true, false, nullptr, false, false);
-    m.ClearRecordPresets();
-    ELEM* last = a->Elements.last();
-    if (!last || (last == lastBefore && a->Elements.size() == countBefore))
+    if (!AddArticleForTypedCode(a, CheckBoxRiporta->isChecked() ? code : QString(), CheckBoxArticolo->isChecked(),
+                                CheckBoxBarre->isChecked()))
         return;
-    for (ELEM& element : a->Elements)
-        element.ValidoSel = false;
-    last->ValidoSel = true;
-    a->PElemtr = last;
     ArticleCodeQuantityFactor = 1;
     PutSelectedArticlesIntoRows(row);
 }

@@ -13,11 +13,13 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zel {
 
@@ -276,18 +278,12 @@ QString MaskCounterCost(const QString& text, bool costsHidden)
 void CounterGridToRows(const QTableWidget* grid, const CounterColumns& columns, bool markedOnly, bool costsHidden)
 {
     CurrentDocumentRows.clear();
-    const int last = CountCounterRows(grid, columns);
-    bool anyMarked = false;
-    if (markedOnly)
-        for (int row = 1; row <= last && !anyMarked; ++row)
-            anyMarked = !GridCellText(grid, row, kCounterCopyColumn).trimmed().isEmpty();
+    const std::vector<int> rows =
+        ArticleRowsToPost(grid, CountCounterRows(grid, columns), kCounterCopyColumn, markedOnly,
+                          [&](int row) { return IsCounterRowUsed(grid, columns, row); });
     bool numericError = false;
     QString missing;
-    for (int row = 1; row <= last; ++row) {
-        if (!IsCounterRowUsed(grid, columns, row))
-            continue;
-        if (anyMarked && GridCellText(grid, row, kCounterCopyColumn).trimmed().isEmpty())
-            continue;
+    for (int row : rows) {
         const auto cell = [&](int letter) { return cellOf(grid, columns, row, letter); };
         ARTC r;
         InitDetailRow(r);

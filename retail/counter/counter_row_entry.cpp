@@ -29,6 +29,7 @@
 #include "warehouse/warehouse_movement_form.h"
 #include "core/shared_names.h"
 #include "documents/document_records.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -376,11 +377,8 @@ void TFormVenDet::LookUpTypedArticleCode(int row)
 
 void TFormVenDet::LookUpTypedDescription(int row)
 {
-    const QString text = GridCellText(JvSg, row, Column(kCounterDescription)).trimmed();
-    if (!CheckBoxParteDescrizione->isChecked() || text.isEmpty() || !articles()
-        || !GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty())
-        return;
-    if (MasterDataServices().SearchArchiveForText(articles(), text, false, true))
+    if (SearchArticlesByTypedDescription(JvSg, row, Column(kCounterCode), Column(kCounterDescription),
+                                         CheckBoxParteDescrizione->isChecked(), articles(), true))
         InsertArticlesIntoCounter(row);
 }
 
@@ -404,31 +402,9 @@ void TFormVenDet::CreateArticleFromCounter(const QString& typedCode)
     if (!a)
         return;
     const QString code = CheckBoxRiporta->isChecked() ? typedCode : QString();
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    if (!code.isEmpty()) {
-        const bool onCode = CheckBoxArticolo->isChecked();
-        const bool onBarcode = CheckBoxBarre->isChecked();
-        if (onCode)
-            m.AddRecordPreset(code, FieldRole::ArticleCode);
-        if (onBarcode)
-            m.AddRecordPreset(code, FieldRole::ArticleBarcode);
-        if (!onCode && !onBarcode)
-            m.AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
-    }
-    const ELEM* lastBefore = a->Elements.last();
-    const std::size_t countBefore = a->Elements.size();
     const int row = std::max(JvSg->currentRow(), 1);
-    // One article only: the editor's insertion in succession is not offered.
-    m.OpenRecordEditorForInsert(a, true, false, nullptr, false, false);
-    m.ClearRecordPresets();
-    ELEM* last = a->Elements.last();
-    if (!last || (last == lastBefore && a->Elements.size() == countBefore))
+    if (!AddArticleForTypedCode(a, code, CheckBoxArticolo->isChecked(), CheckBoxBarre->isChecked()))
         return;
-    for (ELEM& element : a->Elements)
-        element.ValidoSel = false;
-    last->ValidoSel = true;
-    a->PElemtr = last;
     ArticleCodeQuantityFactor = 1;
     InsertArticlesIntoCounter(row);
 }
