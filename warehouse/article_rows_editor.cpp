@@ -149,6 +149,46 @@ bool AddArticleForTypedCode(RecArchivio* articles, const QString& code, bool asC
     return true;
 }
 
+QStringList ArticleRowDescriptions(const QTableWidget* grid, int row, int codeColumn, int descriptionColumn,
+                                   int lines)
+{
+    QStringList descriptions{GridCellText(grid, row, descriptionColumn).trimmed()};
+    for (int next = row + 1; descriptions.size() < lines && next < grid->rowCount(); ++next) {
+        if (!GridCellText(grid, next, codeColumn).trimmed().isEmpty())
+            break;
+        const QString description = GridCellText(grid, next, descriptionColumn).trimmed();
+        if (description.isEmpty())
+            break;
+        descriptions << description;
+    }
+    return descriptions;
+}
+
+void OpenArticleEditorOnRow(RecArchivio* articles, const ArticleRowPresets& presets, bool silent)
+{
+    MasterDataServiceHooks& m = MasterDataServices();
+    m.ClearRecordPresets();
+    m.AddRecordPreset(presets.code, FieldRole::ArticleCode);
+    for (int i = 0; i < presets.descriptions.size(); ++i) {
+        if (i == 0)
+            m.AddRecordPreset(presets.descriptions[0], FieldRole::ArticleDescription);
+        else
+            m.AddRecordPresetAt(presets.descriptions[i], FieldRole::ArticleDescription, i);
+    }
+    m.AddRecordPreset(presets.discount, presets.discountRole);
+    m.AddRecordPreset(presets.price, presets.priceRole);
+    m.AddRecordPreset(presets.vat, FieldRole::ArticleVat);
+    m.AddRecordPreset(presets.unit, FieldRole::ArticleUnit);
+    const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
+                                  FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
+    for (int i = 0; i < 4; ++i)
+        m.AddRecordPreset(presets.categories[i], categoryRoles[i]);
+    if (presets.withCost)
+        m.AddRecordPreset(presets.cost, FieldRole::ArticleLastCost);
+    m.OpenRecordEditorForInsert(articles, true, false, nullptr, silent, false);
+    m.ClearRecordPresets();
+}
+
 QString ArticleRoleText(const ELEM* article, int role)
 {
     if (!article || !ArticlesArchive)
@@ -170,6 +210,30 @@ void SetLabelTextColour(QLabel* label, int windowsColour)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, ColourFromWindowsValue(windowsColour));
     label->setPalette(p);
+}
+
+QString ArticleCategoryEntryText(int kind, int n)
+{
+    if (n < 1 || n > 250)
+        return {};
+    QString name;
+    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
+    name = name.trimmed();
+    return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
+}
+
+QString ArticleWarehouseQuantities(const ELEM* article)
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    const int stockField = archive ? GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity) : 0;
+    if (!article || stockField < 1 || archive->DAT.NumMagazzini < 1)
+        return {};
+    QStringList parts;
+    for (int i = 1; i <= archive->DAT.NumMagazzini && stockField + i <= archive->Arita; ++i) {
+        QString q = GetElementFieldValueTrim(archive, article, stockField + i).remove(u' ');
+        parts << (q.isEmpty() ? QStringLiteral("0") : q);
+    }
+    return u'(' + parts.join(u'/') + u')';
 }
 
 QString ArticleCategoryCaption(int kind, const QString& fallback)

@@ -9,6 +9,7 @@
 #include "documents/document_posting_record.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -76,11 +77,40 @@ std::vector<int> ArticleRowsToPost(const QTableWidget* grid, int last, int copyC
 // is then the archive's only selected article and its current one.
 bool AddArticleForTypedCode(RecArchivio* articles, const QString& code, bool asCode, bool asBarcode);
 
+// A row's cells as the presets of a new article, which the article editor then opens on.
+struct ArticleRowPresets {
+    QString code;
+    // The row's description, then those of the rows below it without a code.
+    QStringList descriptions;
+    QString discount;
+    int discountRole = 0;
+    QString price;
+    int priceRole = 0;
+    QString vat;
+    QString unit;
+    // The leading digits of the four category cells (merchandise, A, B, C).
+    QString categories[4];
+    // The last cost, when the row has one of its own.
+    bool withCost = false;
+    QString cost;
+};
+// The descriptions of the row and of the rows below it that have a description and no code, up to
+// the archive's description lines; every cell trimmed.
+QStringList ArticleRowDescriptions(const QTableWidget* grid, int row, int codeColumn, int descriptionColumn,
+                                   int lines);
+void OpenArticleEditorOnRow(RecArchivio* articles, const ArticleRowPresets& presets, bool silent);
+
 // The article's field of the role, trimmed; empty without the field or the article.
 QString ArticleRoleText(const ELEM* article, int role);
 // The field's name, the separator and its value; empty when the field is missing or blank.
 QString ArticleRoleCaption(const ELEM* article, int role, const QString& separator);
 void SetLabelTextColour(QLabel* label, int windowsColour);
+// "n-name" of entry n of a category kind, the number alone when the entry has no name; empty
+// outside 1..250.
+QString ArticleCategoryEntryText(int kind, int n);
+// The article's quantity in each warehouse, "(q1/q2/...)", "0" for a blank one; empty without
+// warehouses.
+QString ArticleWarehouseQuantities(const ELEM* article);
 // The caption of an article category kind (3..6) as the archive names it; the fallback when it has
 // none.
 QString ArticleCategoryCaption(int kind, const QString& fallback = QString());

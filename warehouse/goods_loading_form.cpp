@@ -99,17 +99,6 @@ int categoryKindOfLetter(int letter)
     }
 }
 
-// The number, "-" and the name of entry n of a kind; the number alone without a name; empty for 0.
-QString categoryText(int kind, int n)
-{
-    if (n < 1 || n > 250)
-        return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-    name = name.trimmed();
-    return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
-}
-
 }  // namespace
 
 GoodsLoadingSettings& GoodsLoading = goodsLoadingSettings;
@@ -864,7 +853,7 @@ void TFormCarPro::CommitGoodsCell(int column, int row)
     case kGoodsCategory2:
     case kGoodsCategory3:
         if (!cell.isEmpty())
-            SetGridCellText(JvSg, row, column, categoryText(categoryKindOfLetter(letter), LeadingDigits(cell.trimmed()).toInt()));
+            SetGridCellText(JvSg, row, column, ArticleCategoryEntryText(categoryKindOfLetter(letter), LeadingDigits(cell.trimmed()).toInt()));
         break;
     default:
         break;
@@ -930,10 +919,10 @@ void TFormCarPro::FillGoodsGridFromRows()
         SetGridCellText(JvSg, row, GoodsColumn(kGoodsCost), FormatNumber(PurchaseCostFormatCode, true, d.PRZ));
         SetGridCellText(JvSg, row, GoodsColumn(kGoodsVat), FormatNumber(PercentPlusFormatCode, true, d.IVA3));
         SetGridCellText(JvSg, row, GoodsColumn(kGoodsUnit), d.UM3);
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory0), categoryText(6, d.CodProd0));
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory1), categoryText(3, d.CodProd1));
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory2), categoryText(4, d.CodProd2));
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), categoryText(5, d.CodProd3));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory0), ArticleCategoryEntryText(6, d.CodProd0));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory1), ArticleCategoryEntryText(3, d.CodProd1));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory2), ArticleCategoryEntryText(4, d.CodProd2));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), ArticleCategoryEntryText(5, d.CodProd3));
     }
     ApplyGridStyle(JvSg);
     fillDefaultPostingFields();
@@ -1134,7 +1123,7 @@ void TFormCarPro::SceltaMagazziniClick()
     const int last = CountGoodsRows();
     for (int row = 1; row <= last && next < list.size(); ++row)
         if (IsGoodsRowUsed(row))
-            SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), categoryText(5, list.at(next++).toInt()));
+            SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), ArticleCategoryEntryText(5, list.at(next++).toInt()));
     RefreshGoodsRowInfo();
 }
 

@@ -447,18 +447,7 @@ void TFormCarPro::fillArticleLabels(int row)
     LabelInfoRighe[1]->setText(ArticleRoleCaption(a, kInfoRole, QStringLiteral(": ")));
 
     // The warehouse fields follow "Quantità Attuale".
-    QString quantities;
-    RecArchivio* archive = ArticlesArchive.get();
-    const int stockField = archive ? GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity) : 0;
-    if (found && stockField >= 1 && archive->DAT.NumMagazzini >= 1) {
-        QStringList parts;
-        for (int i = 1; i <= archive->DAT.NumMagazzini && stockField + i <= archive->Arita; ++i) {
-            QString q = GetElementFieldValueTrim(archive, a, stockField + i).remove(u' ');
-            parts << (q.isEmpty() ? QStringLiteral("0") : q);
-        }
-        quantities = u'(' + parts.join(u'/') + u')';
-    }
-    LabelMagazzini->setText(quantities);
+    LabelMagazzini->setText(found ? ArticleWarehouseQuantities(a) : QString());
 }
 
 void TFormCarPro::ApplyInfoLabelColours()

@@ -47,17 +47,6 @@ int categoryKindOf(int letter)
     }
 }
 
-// "n-name", or the number alone when the entry has no name; empty for 0.
-QString categoryText(int kind, int n)
-{
-    if (n < 1 || n > 250)
-        return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-    name = name.trimmed();
-    return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
-}
-
 QString cellOf(const QTableWidget* grid, const CounterColumns& columns, int row, int letter)
 {
     return GridCellText(grid, row, columns.column(letter));
@@ -344,7 +333,7 @@ void CounterRowsToGrid(QTableWidget* grid, const CounterColumns& columns, bool c
                           : letter == kCounterCategory1 ? d.CodProd1
                           : letter == kCounterCategory2 ? d.CodProd2
                                                         : d.CodProd3;
-            set(letter, categoryText(categoryKindOf(letter), n));
+            set(letter, ArticleCategoryEntryText(categoryKindOf(letter), n));
         }
         set(kCounterCost, MaskCounterCost(FormatNumber(PurchaseCostFormatCode, true, d.CstUlt), costsHidden));
         SetGridCellText(grid, row, kCounterBomColumn, d.nRecDbase > 0 ? MakeCheckedCodeFromNumber(d.nRecDbase) : QString());

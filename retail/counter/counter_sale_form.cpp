@@ -888,18 +888,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     LabelInfoRighe[1]->setText(ArticleRoleCaption(a, kInfoRole, QStringLiteral(" ")));
 
     // 9. Per-warehouse quantities.
-    RecArchivio* archive = ArticlesArchive.get();
-    QString quantities;
-    const int stockField = archive ? GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity) : 0;
-    if (found && stockField >= 1 && archive->DAT.NumMagazzini >= 1) {
-        QStringList parts;
-        for (int i = 1; i <= archive->DAT.NumMagazzini && stockField + i <= archive->Arita; ++i) {
-            QString q = GetElementFieldValueTrim(archive, a, stockField + i).remove(u' ');
-            parts << (q.isEmpty() ? QStringLiteral("0") : q);
-        }
-        quantities = u'(' + parts.join(u'/') + u')';
-    }
-    LabelMagazzini->setText(quantities);
+    LabelMagazzini->setText(found ? ArticleWarehouseQuantities(a) : QString());
     BtnDB->setEnabled(found && !articleCode.isEmpty());
     MenuItem(QStringLiteral("Distinta Base"))->setEnabled(found && !articleCode.isEmpty());
     // 10. The row's categories in " Analisi Vendite ", available only with an article.
