@@ -80,9 +80,7 @@ void SaveWindowPositionIfChanged(const QString& formName, int currentWidth, int 
 // --- Forms -----------------------------------------------------------------------------------------
 
 // The outer frame of a window (position and size with the decorations), the measure that is both
-// stored and applied so that a window neither creeps nor grows from one opening to the next. A
-// window shown again before the window manager reported its frame is measured with the last frame
-// seen.
+// stored and applied so that a window neither creeps nor grows from one opening to the next.
 QRect WindowOuterGeometry(const QWidget* window);
 // Places the window's outer frame; a size larger than the screen's work area is cut to it and a
 // position that leaves part of the window off the work area is moved back on.
