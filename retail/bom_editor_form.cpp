@@ -46,6 +46,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -417,6 +419,26 @@ void TFormProduz::SetPreferences(const BomEditorPreferences& p)
 void TFormProduz::SetColumnWidths()
 {
     SetGridColumnShares(StringGrid1, kWidthShares, kBomDescriptionColumn, 40);
+    // A column narrower than its title in row 0 takes the room it needs from the description, so
+    // that every title reads whole.
+    const QStringList titles = BomColumnTitles();
+    int others = 0;
+    for (int column = 0; column < kBomColumnCount; ++column) {
+        if (column == kBomDescriptionColumn)
+            continue;
+        const QTableWidgetItem* item = StringGrid1->item(0, column);
+        QFont font = item ? item->font() : StringGrid1->font();
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(titles.value(column)) + 10;
+        const int width = std::max(StringGrid1->columnWidth(column), needed);
+        StringGrid1->setColumnWidth(column, width);
+        others += width;
+    }
+    QFont font = StringGrid1->font();
+    font.setBold(true);
+    const int descriptionTitle = QFontMetrics(font).horizontalAdvance(titles.value(kBomDescriptionColumn)) + 10;
+    StringGrid1->setColumnWidth(kBomDescriptionColumn,
+                                std::max(descriptionTitle, StringGrid1->viewport()->width() - others - 4));
 }
 
 void TFormProduz::showEvent(QShowEvent* event)
