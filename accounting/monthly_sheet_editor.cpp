@@ -17,6 +17,7 @@
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -559,7 +560,7 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
 
     FillCodeCombos();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     LoadJournalSheet(GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear), true);
     if (!single) {
         LoadMonthlyTotals(ActiveAccountNumber, ActiveJournalYear);
@@ -600,7 +601,7 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
     filling_ = false;
     ShowSheetTotals(loaded);
     SyncCodeCombos();
-    QApplication::restoreOverrideCursor();
+    wait.release();
     ApplySheetEditLock();
     modified_ = false;
     ButtonPrefixInsert->setEnabled(!ComboPrefix->currentText().isEmpty());
@@ -1266,11 +1267,13 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
         rows.push_back(std::move(row));
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    JournalSheetRows = std::move(rows);
-    const bool written = SaveJournalSheet(GetJournalSheetPath(month, year));
-    FreeJournalSheet();
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        const WaitCursor wait;
+        JournalSheetRows = std::move(rows);
+        written = SaveJournalSheet(GetJournalSheetPath(month, year));
+        FreeJournalSheet();
+    }
     if (!written) {
         ShowError(QStringLiteral("Nel salvataggio scheda"));
         return false;

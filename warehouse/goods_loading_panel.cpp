@@ -51,12 +51,6 @@ constexpr int kBlack = 0;
 constexpr int kCategoryKinds[4] = {6, 3, 4, 5};
 constexpr int kCategoryLetters[4] = {kGoodsCategory0, kGoodsCategory1, kGoodsCategory2, kGoodsCategory3};
 
-constexpr int kMinimumStockRole = 12;
-constexpr int kCommittedRole = 47;
-constexpr int kIncomingRole = 49;
-constexpr int kAvailableRole = 68;
-constexpr int kInfoRole = 45;
-
 QString role(const ELEM* article, int r)
 {
     if (!article || !ArticlesArchive)
@@ -140,7 +134,7 @@ void TFormCarPro::buildInfoPage(QWidget* page)
     LabelPrezzoV = pair(QStringLiteral("Costo Ultimo"), 0, kBlue, &LabelPrezzo);
     LabelScontatoV = pair(QStringLiteral("  \"    scontato"), 0, kBlue, &LabelScontato);
     LabelGiacV = pair(QStringLiteral("Qtà in Mag."), FieldRole::ArticleCurrentQuantity, kBlue, &LabelGiac);
-    LabelScMinV = pair(QStringLiteral("Scorta minima"), kMinimumStockRole, kBlue);
+    LabelScMinV = pair(QStringLiteral("Scorta minima"), FieldRole::ArticleMinimumStock, kBlue);
     for (int n = 0; n < 5; ++n)
         LabelPrezzi[size_t(n)] = pair(n == 0 ? QStringLiteral("Prezzi:") : QString(), FieldRole::ArticleSalePrice1 + n, kBlue);
     LabelScontoConsV = pair(QStringLiteral("Sconto consigliato"), FieldRole::ArticlePurchaseDiscounts, kMaroon);
@@ -169,7 +163,7 @@ void TFormCarPro::buildInfoPage(QWidget* page)
     LabelIvaCosti = pair(QString(), 0, kBlue);
     LabelFornitoriV = pair(QStringLiteral("Fornitori:"), FieldRole::ArticleSuppliers, kBlue);
     LabelInfoRighe[0] = pair(QString(), FieldRole::ArticlePiecesPerPackage, kBlue);
-    LabelInfoRighe[1] = pair(QString(), kInfoRole, kRed);
+    LabelInfoRighe[1] = pair(QString(), FieldRole::ArticleInfo, kRed);
     LabelMagazzini = pair(QString(), 0, kBlue);
     grid->setColumnStretch(7, 1);
     grid->setRowStretch(row + 1, 1);
@@ -401,9 +395,9 @@ void TFormCarPro::fillArticleLabels(int row)
     QString breakdown;
     if (found && CommittedIncomingQuantitiesOn) {
         QuantitySummary.stock = role(a, FieldRole::ArticleCurrentQuantity);
-        QuantitySummary.incoming = role(a, kIncomingRole);
-        QuantitySummary.committed = role(a, kCommittedRole);
-        QuantitySummary.available = role(a, kAvailableRole);
+        QuantitySummary.incoming = role(a, FieldRole::ArticleIncomingQuantity);
+        QuantitySummary.committed = role(a, FieldRole::ArticleCommittedQuantity);
+        QuantitySummary.available = role(a, FieldRole::ArticleAvailableQuantity);
         QuantitySummary.description = role(a, FieldRole::ArticleDescription);
         breakdown = FormatQuantityBreakdown();
     }
@@ -414,7 +408,7 @@ void TFormCarPro::fillArticleLabels(int row)
     }
     for (QLabel* l : {LabelGiac, LabelGiacV, LabelGiacTot, LabelGiacTotV})
         l->setCursor(CommittedIncomingQuantitiesOn ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString minimum = role(a, kMinimumStockRole);
+    const QString minimum = role(a, FieldRole::ArticleMinimumStock);
     LabelScMinV->setText(found && minimum.isEmpty() ? QStringLiteral("0") : minimum);
     for (int n = 0; n < 5; ++n)
         LabelPrezzi[size_t(n)]->setText(role(a, FieldRole::ArticleSalePrice1 + n));
@@ -472,7 +466,7 @@ void TFormCarPro::fillArticleLabels(int row)
                                             : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
                                                                [&](const QString& t) { return metrics.horizontalAdvance(t); }));
     LabelInfoRighe[0]->setText(labelledRole(a, FieldRole::ArticlePiecesPerPackage));
-    LabelInfoRighe[1]->setText(labelledRole(a, kInfoRole));
+    LabelInfoRighe[1]->setText(labelledRole(a, FieldRole::ArticleInfo));
 
     // The warehouse fields follow "Quantità Attuale".
     QString quantities;
@@ -523,9 +517,9 @@ void TFormCarPro::QuantitaDisponibileClick()
     if (!CommittedIncomingQuantitiesOn || !currentArticle)
         return;
     QuantitySummary.stock = role(currentArticle, FieldRole::ArticleCurrentQuantity);
-    QuantitySummary.incoming = role(currentArticle, kIncomingRole);
-    QuantitySummary.committed = role(currentArticle, kCommittedRole);
-    QuantitySummary.available = role(currentArticle, kAvailableRole);
+    QuantitySummary.incoming = role(currentArticle, FieldRole::ArticleIncomingQuantity);
+    QuantitySummary.committed = role(currentArticle, FieldRole::ArticleCommittedQuantity);
+    QuantitySummary.available = role(currentArticle, FieldRole::ArticleAvailableQuantity);
     QuantitySummary.description = role(currentArticle, FieldRole::ArticleDescription);
     ShowQuantitySummary();
 }

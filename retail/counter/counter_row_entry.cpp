@@ -45,8 +45,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kPromotionValidityRole = 70;  // "In promozione dal al"
-constexpr int kSaleDiscountsRole = 11;      // "Sconti sulle Vendite"
 constexpr int kStockFilterLine = 263;       // "Ricerca solo gli articoli con quantità > 0"
 
 RecArchivio* articles()
@@ -176,8 +174,9 @@ QString TFormVenDet::GetCounterArticleDiscount(const ELEM* article) const
 {
     switch (DocumentParameters.DetailDiscountSource) {
     case kCounterDiscountFixed: return CounterFixedDiscountText();
-    case kCounterDiscountArticle: return roleText(article, kSaleDiscountsRole);
-    case kCounterDiscountBands: return CounterBandDiscount(roleText(article, kSaleDiscountsRole), CounterSale.PriceType);
+    case kCounterDiscountArticle: return roleText(article, FieldRole::ArticleSaleDiscounts);
+    case kCounterDiscountBands: return CounterBandDiscount(roleText(article, FieldRole::ArticleSaleDiscounts),
+                                                           CounterSale.PriceType);
     default: return {};
     }
 }
@@ -192,7 +191,7 @@ QString TFormVenDet::GetCounterArticlePrice(const ELEM* article, const QString& 
     // 1. The effective type.
     int type = CounterSale.PriceType;
     if (DocumentParameters.DetailDiscountSource == kCounterDiscountBands)
-        type = CounterBandPriceList(roleText(article, kSaleDiscountsRole), CounterSale.PriceType);
+        type = CounterBandPriceList(roleText(article, FieldRole::ArticleSaleDiscounts), CounterSale.PriceType);
     // 2. The quantity price table.
     if (QuantityPriceTablesOn) {
         int table = 0;
@@ -220,7 +219,7 @@ QString TFormVenDet::GetCounterArticlePrice(const ELEM* article, const QString& 
     // 4. The promotion.
     if (withPromotion && PromotionsOn) {
         QString result;
-        GetPromotionalPrice(roleText(article, kPromotionValidityRole), price,
+        GetPromotionalPrice(roleText(article, FieldRole::ArticlePromotion), price,
                             roleText(article, FieldRole::ArticleSalePrice1 + 4), result);
         price = result;
     }
@@ -440,7 +439,7 @@ void TFormVenDet::ApplyQuantityDiscount(int row)
         return;
     QString discount;
     if (CounterDiscountForQuantity(roleText(article, FieldRole::ArticlePiecesPerPackage),
-                                   roleText(article, kSaleDiscountsRole),
+                                   roleText(article, FieldRole::ArticleSaleDiscounts),
                                    ParseNumberOrZero(GridCellText(JvSg, row, Column(kCounterQuantity)), QuantityFormatCode),
                                    discount))
         SetGridCellText(JvSg, row, Column(kCounterDiscount), discount);

@@ -124,10 +124,6 @@ constexpr int kMinimumShortColour = 0xEDE0C0;      // 192, 224, 237
 constexpr int kTouchRowHeight = 36;
 constexpr int kTouchFontIncrease = 6;
 constexpr int kArticlesClickRefreshLimit = 14999;
-constexpr int kInfoRole = 45;
-constexpr int kSaleDiscountsRole = 11;
-constexpr int kMinimumPriceRole = 80;
-constexpr int kMaximumDiscountRole = 81;
 
 QString role(const ELEM* article, int r)
 {
@@ -1494,7 +1490,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     // 8. "Info".
     for (int n = 0; n < 5; ++n)
         LabelPrezzi[size_t(n)]->setText(role(a, FieldRole::ArticleSalePrice1 + n));
-    LabelScontoConsV->setText(role(a, kSaleDiscountsRole));
+    LabelScontoConsV->setText(role(a, FieldRole::ArticleSaleDiscounts));
     LabelScontoEffV->setText(found ? discount : QString());
     const bool bands = DocumentParameters.DetailDiscountSource == 3;
     LabelListinoV->setText(GetCostPriceListName(type, bands));
@@ -1517,7 +1513,8 @@ void TFormVenDet::refreshArticleLabels(int row)
     if (costs)
         CheckRowPriceAgainstCost(cell(kCounterDescription), FormatNumber(SalesPriceFormatCode, false, price * factor),
                                  role(a, FieldRole::ArticleLastCost), markUp, CounterSale.RetailMode,
-                                 role(a, kMaximumDiscountRole), role(a, kMinimumPriceRole), discount, cell(kCounterVat));
+                                 role(a, FieldRole::ArticleMaximumDiscount), role(a, FieldRole::ArticleMinimumPrice), discount,
+                                 cell(kCounterVat));
     LabelRicaricoEffV->setText(markUp);
     for (QLabel* l : {LabelCosti[0], LabelCostiV[0], LabelCosti[1], LabelCostiV[1], LabelCosti[2], LabelCostiV[2],
                       LabelCostoMedio, LabelCostoMedioV, LabelRicarico, LabelRicaricoV, LabelRicaricoEff,
@@ -1558,7 +1555,7 @@ void TFormVenDet::refreshArticleLabels(int row)
                                             : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
                                                                [&](const QString& t) { return metrics.horizontalAdvance(t); }));
     LabelInfoRighe[0]->setText(labelledRole(a, FieldRole::ArticlePiecesPerPackage));
-    LabelInfoRighe[1]->setText(labelledRole(a, kInfoRole));
+    LabelInfoRighe[1]->setText(labelledRole(a, FieldRole::ArticleInfo));
 
     // 9. Per-warehouse quantities.
     RecArchivio* archive = ArticlesArchive.get();
@@ -1616,7 +1613,7 @@ void TFormVenDet::applyLabelColours()
     colour({LabelGiac, LabelGiacV}, FieldRole::ArticleCurrentQuantity, kBlack);
     for (int n = 0; n < 5; ++n)
         colour({LabelPrezzi[size_t(n)]}, FieldRole::ArticleSalePrice1 + n, kBlue);
-    colour({LabelScontoConsV}, kSaleDiscountsRole, kBlue);
+    colour({LabelScontoConsV}, FieldRole::ArticleSaleDiscounts, kBlue);
     colour({LabelPrezzoMedioV}, FieldRole::ArticleAverageSalePrice, kBlue);
     const int costRoles[3] = {FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost};
     for (int i = 0; i < 3; ++i)
