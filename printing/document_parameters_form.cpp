@@ -93,14 +93,6 @@ const PageCaption kPageCaptions[] = {
     {65, "65-Pers-FE", "Personalizza -> Fattura Elettronica"},
 };
 
-int pageSlot(int page)
-{
-    for (std::size_t i = 0; i < kParameterPages.size(); ++i)
-        if (kParameterPages[i] == page)
-            return int(i);
-    return -1;
-}
-
 const char* const kEInvoiceRowNames[] = {
     "Imposta di bollo", "Divisa", "Causale 1", "Causale 2", "Causale 3", "Rif. Amministrazione",
     "Pagamento Condizioni", "Pagamento Modalità", "Pagamento Banca", "Pagamento IBAN", "",
@@ -361,12 +353,7 @@ TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
 
 QWidget* TFormSysFat::addPage(int page, const QString& caption)
 {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("TabSheet_") + QString::number(page));
-    w->setAccessibleName(caption);
-    pages_[std::size_t(pageSlot(page))] = w;
-    PageControl1->addWidget(w);
-    return w;
+    return book_.add(PageControl1, page, caption);
 }
 
 void TFormSysFat::buildInitialPages()
@@ -1015,23 +1002,17 @@ void TFormSysFat::BuildPageTree()
 
 QWidget* TFormSysFat::ParameterPage(int page) const
 {
-    const int slot = pageSlot(page);
-    return slot < 0 ? nullptr : pages_[std::size_t(slot)];
+    return book_.page(page);
 }
 
 bool TFormSysFat::ShowParameterPage(int page)
 {
-    QWidget* w = ParameterPage(page);
-    if (!w)
-        return false;
-    PageControl1->setCurrentWidget(w);
-    return true;
+    return book_.show(page);
 }
 
 int TFormSysFat::CurrentParameterPage() const
 {
-    const int index = PageControl1->currentIndex();
-    return index < 0 ? 0 : kParameterPages[std::size_t(index)];
+    return book_.current();
 }
 
 void TFormSysFat::SelectParameterPageNode(QTreeWidgetItem* node)
