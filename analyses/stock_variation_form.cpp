@@ -739,13 +739,14 @@ bool StockVariationForm::StartVariationRun(QString& periodText)
     return true;
 }
 
-bool StockVariationForm::BeginVariationRun(const QString& titleHead, const std::function<void()>& storeLastUsed,
+bool StockVariationForm::BeginVariationRun(QString& periodText, const QString& titleHead,
+                                           const std::function<void()>& storeLastUsed,
                                            const std::function<QString()>& autoTitle, const RadioGroupBox* measures,
                                            int& measureInRun)
 {
-    if (!StartVariationRun(state.periodText))
+    if (!StartVariationRun(periodText))
         return false;
-    setWindowTitle(titleHead + state.periodText);
+    setWindowTitle(titleHead + periodText);
     storeLastUsed();
     if (CheckBox9->isChecked())
         Edit2->setText(autoTitle());
@@ -800,8 +801,9 @@ void StockVariationForm::DivideVariationTable(int years, bool withCosts) const
 
 bool StockVariationForm::RunStockVariationAnalysis()
 {
-    if (!BeginVariationRun(QStringLiteral("Analisi Variazione "), [this] { StoreStockVariationLastUsed(); },
-                           [this] { return BuildVariationAutoTitle(); }, RadioGroup1, measureInRun_))
+    if (!BeginVariationRun(state.periodText, QStringLiteral("Analisi Variazione "),
+                           [this] { StoreStockVariationLastUsed(); }, [this] { return BuildVariationAutoTitle(); },
+                           RadioGroup1, measureInRun_))
         return false;
     const int first = SpinEdit_aa1->value();
     const int last = SpinEdit_aa2->value();

@@ -365,7 +365,7 @@ QString TurnoverVariationForm::BuildTurnoverAutoTitle() const
 
 bool TurnoverVariationForm::RunTurnoverVariationAnalysis()
 {
-    if (!BeginVariationRun(QStringLiteral("Analisi Variazione \"") + KindCaptionText(CurrentDocumentKind)
+    if (!BeginVariationRun(state.periodText, QStringLiteral("Analisi Variazione \"") + KindCaptionText(CurrentDocumentKind)
                                + QStringLiteral("\" "),
                            [this] { StoreTurnoverVariationLastUsed(); }, [this] { return BuildTurnoverAutoTitle(); },
                            RadioGroup2, measureInRun_))
