@@ -12,7 +12,6 @@
 #include "testsupport/kill_trials.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 #include <time.h>
 
@@ -66,14 +65,14 @@ protected:
     template <typename Check>
     void KillSaves(const QString& kind, Check&& checkAfterKill)
     {
-        QRandomGenerator random(4211 + kind.size());
+        test::KillMoments random;
         int from = 0;
         for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
             SCOPED_TRACE(kind.toStdString() + " kill " + std::to_string(trial));
             test::ChildProcess child;
             ASSERT_TRUE(child.Start("document-save-loop", {base(), kind, QString::number(from)}));
-            ASSERT_TRUE(child.WaitForReports(1 + int(random.bounded(3)), 60000)) << "the child never saved";
-            struct timespec pause {0, long(random.bounded(25000)) * 1000};
+            ASSERT_TRUE(child.WaitForReports(1 + random.Next(3), 60000)) << "the child never saved";
+            struct timespec pause {0, long(random.Next(25000)) * 1000};
             ::nanosleep(&pause, nullptr);
             child.Kill();
             const QStringList reports = child.Reports();
