@@ -23,6 +23,7 @@
 #include "printing/document_parameters.h"
 #include "retail/price_list_chooser.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -519,8 +520,7 @@ TEST_F(DetailBindingsTest, AppliedPriceListRepricesTheRowsOnlyWhenAsked)
         }
         SetDocumentModified(false);
         bool offered = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& chooser = static_cast<TFormListSc&>(dialog);
+        test::ScriptModalForm<TFormListSc>([&](TFormListSc& chooser) {
             chooser.show();
             offered = chooser.CheckBox1->isVisible();
             if (c.button >= 0)
@@ -528,7 +528,7 @@ TEST_F(DetailBindingsTest, AppliedPriceListRepricesTheRowsOnlyWhenAsked)
             if (c.tick != chooser.CheckBox1->isChecked() && offered)
                 test::RealClick(chooser.CheckBox1);
             test::RealClick(c.button >= 0 ? chooser.BitBtn1 : chooser.BitBtn2);
-            return dialog.result();
+            return chooser.result();
         });
         if (c.byKey) {
             show();
