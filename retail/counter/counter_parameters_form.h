@@ -5,7 +5,7 @@
 // program-wide set directly; the file is written only when confirmed.
 
 #include "accounting/journal_accounts.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 
 #include <QDialog>
 #include <QStringList>
