@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -81,10 +82,11 @@ void WriteDocumentInstalment(TextFile& file, const QString& party, const QString
                  DocumentDueDateType(documentNumber, customerBook, instalment, count), paid, paymentDate, notes);
 }
 
-// The book held for this station and open for appending; false when either fails.
+// The book held for this station and open for appending; false when either fails. The user's own
+// open book does not stop the posting: its window keeps the due dates when it saves.
 bool OpenHeldBookForAppend(const QString& path, HeldNamedLock& lock, TextFile& file)
 {
-    return lock.TakeArchive(path, kLockSubject) && OpenBookForAppend(path, file);
+    return lock.TakeArchiveOrOwnHold(path, kLockSubject) && OpenBookForAppend(path, file);
 }
 
 bool CloseBook(TextFile& file)
@@ -213,11 +215,14 @@ bool RemoveDocumentDueDates(const QString& party, const QString& documentNumber,
         return false;
     const QString wantedReference = TrimUpperCase(FormatDueDateDocumentRef(documentNumber, documentDay, documentMonth,
                                                                            documentYear));
+    // The book shown elsewhere stays the current one on the way out.
+    const QString shownBook = CurrentDueDateBookNumber;
+    const auto restore = qScopeGuard([&shownBook] { CurrentDueDateBookNumber = shownBook; });
     CurrentDueDateBookNumber = FormatIntFourDigits(ClampInt(book, 1, 9999));
     // The same lock as the appending routines: a due date posted meanwhile by another station is
     // not lost by this rewrite.
     HeldNamedLock lock;
-    if (!lock.TakeArchive(GetDueDateBookPath(CurrentDueDateBookNumber), kLockSubject))
+    if (!lock.TakeArchiveOrOwnHold(GetDueDateBookPath(CurrentDueDateBookNumber), kLockSubject))
         return false;
     LoadDueDateBook();
     const auto before = DueDateList.size();

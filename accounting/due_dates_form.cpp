@@ -2,6 +2,7 @@
 
 #include "accounting/due_date_books.h"
 #include "accounting/editor_parts.h"
+#include "accounting/journal_sheets.h"
 #include "accounting/remembered_grid_cell.h"
 #include "archive/masterdata_hooks.h"
 #include "archive/personalisation.h"
@@ -9,6 +10,7 @@
 #include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_columns.h"
@@ -27,6 +29,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zel {
 
@@ -58,6 +63,39 @@ StateResetRegistration resetState([] { dueDatesFormState = DueDatesFormState(); 
 QString DateCellText(int day, int month, int year)
 {
     return FormatDateText(day, month, year);
+}
+
+// A due date as the book file holds it: two loads of the same book give the same texts.
+QString DueDateKey(const RecGSCA& due)
+{
+    return QString::number(due.SG) + u'\n' + QString::number(due.SM) + u'\n' + QString::number(due.SA) + u'\n'
+           + FormatJournalAmount(due.IMPORTO) + u'\n' + RemoveControlCharsTrim(due.Annotz) + u'\n'
+           + RemoveControlCharsTrim(due.TIPOSC) + u'\n' + (due.Pagato == 'P' ? u'P' : u' ') + u'\n'
+           + QString::number(due.DataPag) + u'\n' + due.NotePag;
+}
+
+// Sorted, for comparing two loads as sets with repeats; due dates the save drops are left out.
+std::vector<QString> DueDateKeys(const std::vector<RecGSCA>& list)
+{
+    std::vector<QString> keys;
+    keys.reserve(list.size());
+    for (const RecGSCA& due : list)
+        if (IsNotBlank(due.Annotz))
+            keys.push_back(DueDateKey(due));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The current book into DueDateList; false when its file is there and cannot be read (a missing
+// book is an empty one).
+bool LoadDueDateBookChecked()
+{
+    LoadDueDateBook();
+    const QString existing = FindExistingPath(GetDueDateBookPath(CurrentDueDateBookNumber));
+    if (!QFileInfo(existing).isFile())
+        return true;
+    QFile file(existing);
+    return file.open(QIODevice::ReadOnly);
 }
 
 }  // namespace
@@ -112,7 +150,7 @@ RecGSCA DueDateFromRowCells(const std::array<QString, kDueColumnCount>& cells, b
 // --- The window -----------------------------------------------------------------------------------------
 
 TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWidget* parent)
-    : QDialog(parent), edit_(edit), reminder_(reminder), helpPage_(helpPage)
+    : QDialog(parent), edit_(edit), reminder_(reminder), helpPage_(helpPage), book_(CurrentDueDateBookNumber)
 {
     setObjectName(QStringLiteral("FormScaden"));
     setWindowTitle(QStringLiteral("Scadenzario ") + CurrentDueDateBookName);
@@ -258,6 +296,14 @@ TFormScaden::TFormScaden(bool edit, bool reminder, const QString& helpPage, QWid
     });
 
     FillGrids();
+    if (edit_) {
+        // The book as stored when the window opens, under the lock its caller holds, to compare at
+        // the save; the caller's list (filtered, sorted) is left as it is.
+        std::vector<RecGSCA> shown = DueDateList;
+        if (LoadDueDateBookChecked())
+            stored_ = DueDateKeys(DueDateList);
+        DueDateList = std::move(shown);
+    }
 }
 
 QString TFormScaden::Cell(int row, int column) const
@@ -571,12 +617,56 @@ bool TFormScaden::SaveEditedDueDates()
         }
     }
     RecomputeDueDateKeys();
+    // The book this window shows, whatever another routine left as the current one.
+    CurrentDueDateBookNumber = book_;
+    // The book as stored now: due dates posted while the window was open (a document posted
+    // meanwhile, by this user or in single-user mode) are kept, never written over with the rows
+    // read at the opening.
+    std::vector<RecGSCA> edited = std::move(DueDateList);
+    const bool read = LoadDueDateBookChecked();
+    std::vector<RecGSCA> storedNow = std::move(DueDateList);
+    DueDateList = std::move(edited);
+    if (!read) {
+        ShowError(QStringLiteral("Nel salvataggio scadenzario ") + GetDueDateBookPath(CurrentDueDateBookNumber));
+        return false;
+    }
+    const std::vector<QString> now = DueDateKeys(storedNow);
+    std::vector<QString> gone;
+    std::set_difference(stored_.begin(), stored_.end(), now.begin(), now.end(), std::back_inserter(gone));
+    if (!gone.empty()) {
+        // Removed or changed by another operation: the rows shown no longer say what is stored.
+        ShowError(QStringLiteral("Lo scadenzario è stato modificato da un'altra operazione dopo l'apertura: le "
+                                 "modifiche non sono state salvate. Chiudere e riaprire lo scadenzario."));
+        return false;
+    }
+    // Posted meanwhile: in the file now and not at the opening (counted, for equal due dates).
+    std::vector<QString> posted;
+    std::set_difference(now.begin(), now.end(), stored_.begin(), stored_.end(), std::back_inserter(posted));
+    int added = 0;
+    for (RecGSCA& due : storedNow) {
+        if (IsBlank(due.Annotz))
+            continue;
+        const auto found = std::find(posted.begin(), posted.end(), DueDateKey(due));
+        if (found == posted.end())
+            continue;
+        posted.erase(found);
+        DueDateList.push_back(std::move(due));
+        ++added;
+    }
     if (!SaveDueDateBook()) {
         ShowError(QStringLiteral("Nel salvataggio scadenzario ") + GetDueDateBookPath(CurrentDueDateBookNumber));
         return false;
     }
+    // What is stored from now on, as a load gives it.
+    std::vector<RecGSCA> saved = DueDateList;
+    if (LoadDueDateBookChecked())
+        stored_ = DueDateKeys(DueDateList);
+    DueDateList = std::move(saved);
     LogSessionEvent(kDueDateLogArea, QStringLiteral("Mod. ") + windowTitle(), kDueDatesSavedEvent);
     ReportNumericError(dateError || numericError, QString());
+    if (added > 0)
+        ShowInfo(QStringLiteral("Nello scadenzario sono state registrate altre scadenze dopo l'apertura: ")
+                 + QString::number(added) + QStringLiteral(" scadenze aggiunte alle righe salvate."));
     return true;
 }
 

@@ -7,9 +7,11 @@
 #include "accounting/remembered_grid_cell.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -120,6 +122,9 @@ private:
     bool edit_ = false;
     bool reminder_ = false;
     QString helpPage_;
+    // The book shown, and its due dates as stored when the window opened (or last saved), sorted.
+    QString book_;
+    std::vector<QString> stored_;
     bool modified_ = false;
     bool result_ = false;
     bool closed_ = false;

@@ -43,6 +43,12 @@ public:
             return true;
         return TakeArchive(name, title);
     }
+    bool TakeWithPromptOrOwnHold(const QString& name, const QString& subject)
+    {
+        if (HoldsNamedLock(name))
+            return true;
+        return TakeWithPrompt(name, subject);
+    }
 
 private:
     QString name_;

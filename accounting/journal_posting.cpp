@@ -180,8 +180,9 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     ActivateAccountNumber(accountNumber);
     const QString sheetPath = GetJournalSheetPath(month, year);
     const QString subject = PostingLockSubject(accountNumber);
+    // The user's own open sheet does not stop the posting: its window keeps it when it saves.
     HeldNamedLock lock;
-    if (!lock.TakeWithPrompt(sheetPath, subject))
+    if (!lock.TakeWithPromptOrOwnHold(sheetPath, subject))
         return false;
     MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
     if (!pending.Begin())
@@ -499,7 +500,7 @@ bool RemoveJournalRegistration(int day, int month, int year, int accountNumber, 
     ActiveAccountName.clear();
     const QString sheetPath = GetJournalSheetPath(month, year);
     HeldNamedLock lock;
-    if (!lock.TakeArchive(sheetPath, QStringLiteral("Prima Nota Contabile")))
+    if (!lock.TakeArchiveOrOwnHold(sheetPath, QStringLiteral("Prima Nota Contabile")))
         return false;
     const QString subject = PostingLockSubject(accountNumber);
     MonthTotalsPendingGuard pending(month, year, sheetPath, subject);

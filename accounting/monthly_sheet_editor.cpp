@@ -6,6 +6,7 @@
 #include "accounting/journal_forms.h"
 #include "accounting/journal_movement_codes.h"
 #include "accounting/journal_numbers.h"
+#include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/movement_code_groups.h"
 #include "accounting/sheet_printing.h"
@@ -17,6 +18,7 @@
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -36,6 +38,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -83,6 +87,36 @@ struct SheetEditorState {
 };
 SheetEditorState sheetEditorState;
 StateResetRegistration resetState([] { sheetEditorState = SheetEditorState(); });
+
+// A registration as the sheet file holds it: two loads of the same file give the same texts.
+QString SheetRowKey(const RecJournalRow& row)
+{
+    return QString::number(row.dateKey) + u'\n' + FormatJournalAmount(row.amount) + u'\n' + row.annotation + u'\n'
+           + row.code + u'|' + QString::number(row.progressive);
+}
+
+// Sorted, for comparing two loads as sets with repeats.
+std::vector<QString> SheetRowKeys(const std::vector<RecJournalRow>& rows)
+{
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const RecJournalRow& row : rows)
+        keys.push_back(SheetRowKey(row));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The sheet into JournalSheetRows; false when the file is there and cannot be read (a missing
+// sheet is an empty one).
+bool LoadSheetChecked(const QString& path)
+{
+    LoadJournalSheet(path, true);
+    const QString existing = FindExistingPath(path);
+    if (!QFileInfo(existing).isFile())
+        return true;
+    QFile file(existing);
+    return file.open(QIODevice::ReadOnly);
+}
 
 }  // namespace
 
@@ -578,18 +612,9 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
                 SetGridCellText(StringGrid1, r, c, QString());
             continue;
         }
-        const RecJournalRow& row = JournalSheetRows[size_t(r - 1)];
-        const QString amount = FormatNumber(JournalAmountFormatCode, true, row.amount);
-        SetGridCellText(StringGrid1, r, kSheetDateColumn,
-                        single && row.month > 0 ? FormatDateText(row.day, row.month, row.year)
-                                                : FormatTwoDigitsPositive(row.day));
-        SetGridCellText(StringGrid1, r, kSheetCodeColumn, row.code);
-        SetGridCellText(StringGrid1, r, kSheetAnnotationColumn, row.annotation);
-        SetGridCellText(StringGrid1, r, kSheetIncomeColumn, amount);
-        SetGridCellText(StringGrid1, r, kSheetExpenseColumn, amount);
-        SetGridCellText(StringGrid1, r, kSheetProgressiveColumn, row.progressive ? QString::number(row.progressive) : QString());
-        PlaceAmountByCode(r);
+        ShowRowInGrid(r, JournalSheetRows[size_t(r - 1)]);
     }
+    stored_ = SheetRowKeys(JournalSheetRows);
     FreeJournalSheet();
     if (loaded > 0) {
         StringGrid1->setCurrentCell(loaded + 1, kSheetDateColumn);
@@ -617,6 +642,20 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
     ButtonScelta->setVisible(table);
     ButtonCodici->setVisible(table);
     ButtonCarryBalance->setVisible(!single && ActiveJournalMonth == 12);
+}
+
+void TFormpScheda::ShowRowInGrid(int r, const RecJournalRow& row)
+{
+    const QString amount = FormatNumber(JournalAmountFormatCode, true, row.amount);
+    SetGridCellText(StringGrid1, r, kSheetDateColumn,
+                    ActiveAccountSingleSheet && row.month > 0 ? FormatDateText(row.day, row.month, row.year)
+                                                              : FormatTwoDigitsPositive(row.day));
+    SetGridCellText(StringGrid1, r, kSheetCodeColumn, row.code);
+    SetGridCellText(StringGrid1, r, kSheetAnnotationColumn, row.annotation);
+    SetGridCellText(StringGrid1, r, kSheetIncomeColumn, amount);
+    SetGridCellText(StringGrid1, r, kSheetExpenseColumn, amount);
+    SetGridCellText(StringGrid1, r, kSheetProgressiveColumn, row.progressive ? QString::number(row.progressive) : QString());
+    PlaceAmountByCode(r);
 }
 
 void TFormpScheda::FillCodeCombos()
@@ -1250,7 +1289,6 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         return true;
     }
     cell_->Commit();
-    const bool single = ActiveAccountSingleSheet;
     const int month = ActiveJournalMonth;
     const int year = ActiveJournalYear;
     bool dateError = false;
@@ -1266,25 +1304,89 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
         rows.push_back(std::move(row));
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    JournalSheetRows = std::move(rows);
-    const bool written = SaveJournalSheet(GetJournalSheetPath(month, year));
-    FreeJournalSheet();
-    QApplication::restoreOverrideCursor();
-    if (!written) {
+    const QString sheetPath = GetJournalSheetPath(month, year);
+    // The sheet as stored now: what was posted to it while the window was open (a document posted
+    // meanwhile, by this user or in single-user mode) is kept, never written over with the rows
+    // read at the opening.
+    if (!LoadSheetChecked(sheetPath)) {
+        FreeJournalSheet();
         ShowError(QStringLiteral("Nel salvataggio scheda"));
         return false;
     }
+    std::vector<RecJournalRow> storedNow = std::move(JournalSheetRows);
+    FreeJournalSheet();
+    const std::vector<QString> now = SheetRowKeys(storedNow);
+    std::vector<QString> gone;
+    std::set_difference(stored_.begin(), stored_.end(), now.begin(), now.end(), std::back_inserter(gone));
+    if (!gone.empty()) {
+        // Removed or changed by another operation: the rows shown no longer say what is stored.
+        ShowError(QStringLiteral("La scheda è stata modificata da un'altra operazione dopo l'apertura: le modifiche "
+                                 "non sono state salvate. Chiudere e riaprire la scheda."));
+        return false;
+    }
+    // Posted meanwhile: in the file now and not at the opening (counted, for equal registrations).
+    std::vector<QString> posted;
+    std::set_difference(now.begin(), now.end(), stored_.begin(), stored_.end(), std::back_inserter(posted));
+    std::vector<RecJournalRow> added;
+    for (RecJournalRow& row : storedNow) {
+        const auto found = std::find(posted.begin(), posted.end(), SheetRowKey(row));
+        if (found == posted.end())
+            continue;
+        posted.erase(found);
+        (IsIncomeMovementCode(row.code) ? income : expense) += row.amount;
+        rows.push_back(row);
+        added.push_back(std::move(row));
+    }
+
+    // The mark beside the sheet stands until the month's totals follow what is written.
+    const QString subject = QStringLiteral("Prima Nota Contabile");
+    MonthTotalsPendingGuard pending(month, year, sheetPath, subject);
+    if (!pending.Begin()) {
+        ShowError(QStringLiteral("Nel salvataggio scheda"));
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    JournalSheetRows = std::move(rows);
+    const bool written = SaveJournalSheet(sheetPath);
+    FreeJournalSheet();
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+        // The sheet is as it was: its totals still follow it.
+        pending.Finish(true);
+        ShowError(QStringLiteral("Nel salvataggio scheda"));
+        return false;
+    }
+    if (LoadSheetChecked(sheetPath))
+        stored_ = SheetRowKeys(JournalSheetRows);
+    FreeJournalSheet();
     if (dateError)
         ShowError(QStringLiteral("data errata"));
     ReportNumericError(numericError, QString());
-    if (!single) {
-        LoadMonthlyTotals(ActiveAccountNumber, year);
-        if (month >= 1 && month <= 12) {
+    if (pending.active()) {
+        // Under the totals file's own lock: the other months of the year are changed by other windows.
+        HeldNamedLock totalsLock;
+        bool totalsSaved = false;
+        if (totalsLock.TakeWithPrompt(GetMonthlyTotalsPath(ActiveAccountNumber, year), subject)) {
+            LoadMonthlyTotals(ActiveAccountNumber, year);
             MonthlyIncomeTotals[size_t(month)] = income;
             MonthlyExpenseTotals[size_t(month)] = expense;
+            totalsSaved = SaveMonthlyTotals(ActiveAccountNumber, year);
+        } else {
+            ShowError(QStringLiteral("Nel salvataggio saldi"));
         }
-        SaveMonthlyTotals(ActiveAccountNumber, year);
+        pending.Finish(totalsSaved);
+    }
+    if (!added.empty()) {
+        filling_ = true;
+        int r = LastUsedRow();
+        if (r + int(added.size()) >= StringGrid1->rowCount())
+            StringGrid1->setRowCount(r + int(added.size()) + kSheetSpareRows);
+        for (const RecJournalRow& row : added)
+            ShowRowInGrid(++r, row);
+        filling_ = false;
+        ShowSheetTotals(LastUsedRow());
+        ShowInfo(QStringLiteral("Nella scheda sono state registrate altre operazioni dopo l'apertura: ")
+                 + QString::number(added.size()) + QStringLiteral(" registrazioni aggiunte alle righe salvate."));
     }
     LogSessionEvent(kJournalLogArea, QStringLiteral("Mod. ") + windowTitle(), kSheetSavedEvent);
     modified_ = false;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -222,6 +223,8 @@ private:
     bool CloseQuery();
     void CloseWithoutQuestion();
     void EnsureSpareLastRow();
+    // One registration into the grid row, as the loading shows it.
+    void ShowRowInGrid(int r, const RecJournalRow& row);
 
     bool modified_ = false;
     bool saved_ = false;
@@ -231,6 +234,8 @@ private:
     bool blocUser_ = false;
     int conversions_ = 0;
     int loadedRows_ = 0;
+    // The sheet's registrations as stored when the window read them (or last saved), sorted.
+    std::vector<QString> stored_;
     double previousIncome_ = 0;
     double previousExpense_ = 0;
     std::unique_ptr<RememberedGridCell> cell_;

@@ -10,7 +10,7 @@
 #include "core/text_utils.h"
 #include "core/windows1252.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,8 +22,9 @@ namespace {
 struct NamedLockState {
     QString LastNamedLockHolder;
     bool NamedLockUnavailable = false;
-    // The names this program holds (taken by it and not released), as the register stores them.
-    QSet<QByteArray> heldHere;
+    // The names this program holds (taken by it and not released), as the register stores them,
+    // with the station number they were taken under.
+    QHash<QByteArray, int> heldHere;
 };
 
 NamedLockState namedLockState;
@@ -165,7 +166,7 @@ bool HoldsNamedLock(const QString& requestedName)
 {
     QString name = requestedName;
     QByteArray key;
-    return RegisterKey(name, key) && namedLockState.heldHere.contains(key);
+    return RegisterKey(name, key) && namedLockState.heldHere.value(key, -1) == StationNumber;
 }
 
 bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
@@ -218,7 +219,7 @@ bool TakeOrReleaseNamedLock(const QString& requestedName, int state)
         data.Seek(position * kNamedLockRecordSize);
         data.Write(EncodeRecord(record));
         if (state != 0)
-            namedLockState.heldHere.insert(key);
+            namedLockState.heldHere.insert(key, StationNumber);
         else
             namedLockState.heldHere.remove(key);
     }

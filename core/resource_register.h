@@ -52,8 +52,8 @@ bool TakeOrReleaseNamedLock(const QString& name, int state);
 // At start, once this station holds its alive lock: names still held under this station's number
 // were left by an earlier run of it that was killed; they are released.
 void ReleaseNamedLocksLeftByThisStation();
-// True when this program holds the name: it took it and has not released it (a window of this
-// user keeps it). Always false outside multi-user mode.
+// True when this program holds the name under its station number: it took it and has not released
+// it (a window of this user keeps it). Always false outside multi-user mode.
 bool HoldsNamedLock(const QString& name);
 bool TakeNamedLock(const QString& name);
 bool ReleaseNamedLock(const QString& name);

@@ -14,6 +14,7 @@
 #include "core/wait_window.h"
 #include "documents/article_lookup.h"
 #include "documents/goods/price_list_bom_files.h"
+#include "shell/work_under_way.h"
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/warehouse_services.h"
 
@@ -344,7 +345,9 @@ void ConvertOldestStockLedgers()
     HideWaitWindow();
 }
 
-bool ConvertOldBillOfMaterials()
+namespace {
+
+bool convertOldBillOfMaterials(bool again)
 {
     if (!ArticlesArchive)
         return false;
@@ -353,7 +356,13 @@ bool ConvertOldBillOfMaterials()
     const QString oldDetail = archiveFile(QStringLiteral("Dbase") + n + QStringLiteral(".DTT"));
     const QString newKey = archiveFile(QStringLiteral("DbaseN") + n + QStringLiteral(".KEY"));
     const QString newDetail = archiveFile(QStringLiteral("DbaseN") + n + QStringLiteral(".DTT"));
-    if (!FileExists(oldKey) || !FileExists(oldDetail) || FileExists(newKey) || FileExists(newDetail))
+    if (!FileExists(oldKey) || !FileExists(oldDetail))
+        return false;
+    if (!again && (FileExists(newKey) || FileExists(newDetail)))
+        return false;
+    // Two files: a run cut short between them is found by its mark and run again.
+    WorkUnderWayMark mark;
+    if (!mark.Begin(WorkUnderWayKind::OldBillOfMaterials, false))
         return false;
     CopyFileReplacing(oldKey, newKey);
     BinaryFile old;
@@ -368,7 +377,20 @@ bool ConvertOldBillOfMaterials()
         return false;
     convertRecords(old, kOldBom120, target, kOldBom125, mapBom120);
     commitOrThrow(old, target);
+    mark.Finish();
     return true;
+}
+
+}  // namespace
+
+bool ConvertOldBillOfMaterials()
+{
+    return convertOldBillOfMaterials(false);
+}
+
+bool ConvertOldBillOfMaterialsAgain()
+{
+    return convertOldBillOfMaterials(true);
 }
 
 void RunConversionBatch(bool deleteOld, const std::function<void()>& steps)
@@ -397,12 +419,18 @@ void RunConversionBatch(bool deleteOld, const std::function<void()>& steps)
 
 void ConvertPreviousVersionData(bool deleteOld)
 {
+    // Many files: a run cut short (killed, or stopped by a failed write) is found at the next
+    // opening by its mark and run again.
+    WorkUnderWayMark mark;
+    if (!mark.Begin(WorkUnderWayKind::PreviousVersionConversion, deleteOld))
+        return;
     RunConversionBatch(deleteOld, [] {
         convertStockLedgers();
         convertPriceLists();
         convertBillsOfMaterials();
         ConvertDocumentArchives();
     });
+    mark.Finish();
 }
 
 }  // namespace zel

@@ -30,6 +30,8 @@ void ConvertOldestStockLedgers();
 // The oldest bills of materials ("Dbase" + n) into the previous layout ("DbaseN" + n); true when the
 // new detail file was created.
 bool ConvertOldBillOfMaterials();
+// The same, run again after a conversion cut short: the new files are written over.
+bool ConvertOldBillOfMaterialsAgain();
 
 // One line "date time - text" in the run's log.
 void AppendConversionLog(const QString& text);

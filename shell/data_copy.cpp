@@ -27,6 +27,7 @@
 #include "documents/document_files.h"
 #include "shell/backup_dialog.h"
 #include "shell/conversions.h"
+#include "shell/work_under_way.h"
 #include "shell/periodic_backup.h"
 #include "shell/startup_state.h"
 
@@ -944,6 +945,15 @@ int TFormCpxPer::RunDataCopy()
         const QString from = Restore ? chosen : archiveRoot;
         const QString to = Restore ? archiveRoot : chosen;
         const QString journal = resolvedFolder(JournalFolder);
+        // A restore writes many files of the company's folder: its mark stands until the last one,
+        // and the conversions after it, are done; a restore cut short is reported at the next
+        // opening. Written before the folder is listed, so it is no artefact of the restore.
+        WorkUnderWayMark mark;
+        if (Restore && !mark.Begin(WorkUnderWayKind::Restore, false, from)) {
+            DocumentServices().RestoreDocumentContext(context);
+            HideWaitWindow();
+            return 0;
+        }
         const QStringList dataBefore = Restore ? filesOf(to) : QStringList();
         const QStringList journalBefore = Restore ? filesOf(journal) : QStringList();
         try {
@@ -964,6 +974,10 @@ int TFormCpxPer::RunDataCopy()
             HideWaitWindow();
             throw;
         }
+        // Files that could not be copied leave the restore incomplete: the mark stays for the next
+        // opening as well.
+        if (FailedCopies == 0)
+            mark.Finish();
     }
     DocumentServices().RestoreDocumentContext(context);
     HideWaitWindow();

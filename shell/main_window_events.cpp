@@ -238,6 +238,10 @@ void TForm1::FormActivate()
     ShowWaitMessage(QStringLiteral("Inizio"));
     HideWaitWindow();
 
+    // Before anything else works on the data: a conversion or restore that an earlier run left
+    // half done.
+    if (StartupActions().CheckWorkLeftUnderWay)
+        StartupActions().CheckWorkLeftUnderWay();
     if (OldBillsOfMaterialsPending && SingleUserOrServer()) {
         OldBillsOfMaterialsPending = false;
         StartupActions().ConvertOldBillOfMaterials();

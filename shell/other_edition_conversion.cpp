@@ -3,6 +3,7 @@
 // row history and counters, in the batch run of the previous-version conversion.
 
 #include "shell/conversions.h"
+#include "shell/work_under_way.h"
 
 #include "core/dates.h"
 #include "core/document_hooks.h"
@@ -230,7 +231,12 @@ bool ConvertOtherEditionSeries(int kind, int year, int series)
 
 void ConvertOtherEditionData(bool deleteOld)
 {
+    // A run cut short is found at the next opening by its mark and run again.
+    WorkUnderWayMark mark;
+    if (!mark.Begin(WorkUnderWayKind::OtherEditionConversion, deleteOld))
+        return;
     RunConversionBatch(deleteOld, [] { convertOtherEditionDocuments(); });
+    mark.Finish();
 }
 
 }  // namespace zel

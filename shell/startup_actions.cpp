@@ -6,8 +6,10 @@
 #include "archive/workspace.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/io_checks.h"
 #include "core/program_logs.h"
 #include "core/shell_open.h"
+#include "core/slot_file.h"
 #include "core/manual_document_form.h"
 #include "core/login.h"
 #include "core/message_dialogs.h"
@@ -17,6 +19,7 @@
 #include "shell/conversions.h"
 #include "shell/integrity_check.h"
 #include "shell/periodic_backup.h"
+#include "shell/work_under_way.h"
 #include "warehouse/warehouse_services.h"
 
 namespace zel {
@@ -49,6 +52,7 @@ StartupActionHooks DefaultActions()
             ShowError(QString::fromLocal8Bit(error.what()));
         }
     };
+    hooks.CheckWorkLeftUnderWay = [] { CheckWorkLeftUnderWay(!MultiUserMode || IsServerStation); };
     hooks.CompanySettings = [](int mode, int page) { ShowCompanySettingsCommand(mode, page); };
     hooks.ShowRichTextFile = [](const QString& caption, const QString& file) {
         ShowRtfDocumentWindow(caption, file, true, false, false);

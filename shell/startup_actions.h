@@ -28,6 +28,8 @@ struct StartupActionHooks {
     std::function<void()> RewriteDueDateBooks;
     std::function<void(int mode, bool skipSearch, bool preset, bool realign)> InventoryComputation;
     std::function<void()> ConvertOldBillOfMaterials;
+    // A conversion or restore cut short in an earlier run, found by its mark (shell/work_under_way.h).
+    std::function<void()> CheckWorkLeftUnderWay;
     std::function<void(int mode, int page)> CompanySettings;
     // The rich-text window with a title over a file.
     std::function<void(const QString& caption, const QString& file)> ShowRichTextFile;

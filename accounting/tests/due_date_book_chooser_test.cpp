@@ -1,5 +1,6 @@
 #include "accounting/due_date_book_chooser.h"
 #include "accounting/due_date_books.h"
+#include "accounting/due_date_posting.h"
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_sheets.h"
 
@@ -92,7 +93,8 @@ protected:
                 onChooser(*chooser);
             return dialog.result();
         }
-        if (dynamic_cast<TFormScaden*>(&dialog)) {
+        if (auto* editor = dynamic_cast<TFormScaden*>(&dialog)) {
+            openEditor = editor;
             QStringList shown;
             for (const RecGSCA& due : DueDateList)
                 if (!due.Nascondi3)
@@ -111,6 +113,7 @@ protected:
 
     std::function<void(TFormScScad&)> onChooser;
     std::function<void()> onEditor;
+    TFormScaden* openEditor = nullptr;
     bool editorGoesOn = false;
     QStringList editorShows;
 };
@@ -333,6 +336,36 @@ TEST_F(DueDateBookChooserTest, WithoutABookListTheDefaultBookIsOffered)
     EXPECT_EQ(editorShows, QStringList("Clienti: Fattura 1"));
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_FALSE(fileExists("Dati/Archivi/GSCACODS.DAT"));
+}
+
+TEST_F(DueDateBookChooserTest, TheUsersOwnOpenBookDoesNotBlockItsPostingAndKeepsIt)
+{
+    MultiUserMode = true;
+    StationCount = 5;
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    StationNumber = 1;
+    StationName = "SERVER";
+    writeBook("0001", {{10, 1, 2025, "Uno", "", false, ""}});
+    const QString lockName = path("Dati/Archivi/GSCA0001.DAT");
+    bool posted = false;
+    bool otherStationKeptOut = false;
+    onChooser = [](TFormScScad& form) { form.ButtonOkClick(); };
+    onEditor = [&] {
+        SetGridCellText(openEditor->StringGrid1, 1, 2, "Uno modificata");
+        posted = PostDocumentDueDates("1|15/04/2025|60|", "Rossi", "7", "", "", 1, 9, 3, 2025, true, false, 1, 0);
+        StationNumber = 3;
+        otherStationKeptOut = !TakeNamedLock(lockName);
+        StationNumber = 1;
+    };
+    editorGoesOn = true;
+    ChooseDueDateBook(false, false, kDueDateFilterNone);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(otherStationKeptOut);
+    EXPECT_FALSE(HoldsNamedLock(lockName));
+    for (const QString& text : dialogs().texts())
+        EXPECT_FALSE(text.contains("occupato")) << text.toStdString();
+    EXPECT_EQ(bookDescriptions("0001"), QStringList({"Uno modificata", "1/1 F 7 del 09/03/2025 Rossi"}));
+    MultiUserMode = false;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "accounting/due_date_books.h"
+#include "accounting/due_date_posting.h"
 #include "accounting/due_dates_form.h"
 #include "accounting/journal_sheets.h"
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace zel {
 namespace {
@@ -224,6 +228,61 @@ TEST_F(DueDatesFormTest, RemindersGoOnWithAvantiAndStopOnClose)
         EXPECT_EQ(OpenDueDatesForm(false, true, QString()), next);
     }
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(DueDatesFormTest, SalvaKeepsTheDueDatesPostedMeanwhileAndRefusesOverRemovedOrChangedOnes)
+{
+    writeBook({{1, 1, 2024, 10, "Uno", "", false}, {1, 2, 2024, 20, "Due", "", false}});
+    {
+        TFormScaden form(true, false, QString());
+        SetGridCellText(form.StringGrid1, 3, 1, FormatDateText(1, 3, 2024));
+        SetGridCellText(form.StringGrid1, 3, 2, "Tre");
+        SetGridCellText(form.StringGrid1, 3, 3, "30");
+        // A document of the book's customer posted while the window is open, and a removal from
+        // another book that leaves this one the current book.
+        ASSERT_TRUE(PostDocumentDueDates("2|15/04/2024|60|15/05/2024|40|", "Rossi", "7", "", "", 1, 9, 3, 2024, true,
+                                         false, 1, 0));
+        EXPECT_FALSE(RemoveDocumentDueDates("Verdi", "8", 9, 3, 2024, 2));
+        EXPECT_EQ(CurrentDueDateBookNumber, "0001");
+        dialogs().Clear();
+        form.BitBtnSalvaClick();
+        EXPECT_TRUE(form.Closed());
+        EXPECT_TRUE(form.Result());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().last().request.text.contains("2 scadenze aggiunte")) << dialogs().last().request.text.toStdString();
+    }
+    const QStringList saved = bookDescriptions();
+    EXPECT_EQ(saved.size(), 5) << saved.join(" | ").toStdString();
+    EXPECT_EQ(saved.filter("Tre").size(), 1);
+    EXPECT_EQ(saved.filter("F 7 del 09/03/2024 Rossi").size(), 2) << saved.join(" | ").toStdString();
+
+    // A due date removed, or changed, meanwhile: the rows shown are not written over the book.
+    const std::function<void()> changes[] = {
+        [] { ASSERT_TRUE(RemoveDocumentDueDates("Rossi", "7", 9, 3, 2024, 1)); },
+        [this] {
+            QByteArray bytes = readFile("Dati/Archivi/GSCA0001.DAT");
+            bytes.replace("Uno", "Una");
+            writeFile("Dati/Archivi/GSCA0001.DAT", bytes);
+        },
+    };
+    // The same error again is shown only after a while.
+    PinClock(QDateTime(QDate(2024, 3, 9), QTime(10, 0)));
+    for (const auto& change : changes) {
+        AdvancePinnedClock(60000);
+        LoadDueDateBook();
+        TFormScaden form(true, false, QString());
+        SetGridCellText(form.StringGrid1, 1, 2, "Cambiata");
+        change();
+        const QByteArray before = readFile("Dati/Archivi/GSCA0001.DAT");
+        dialogs().Clear();
+        form.BitBtnSalvaClick();
+        EXPECT_FALSE(form.Closed());
+        EXPECT_FALSE(form.Result());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().last().request.text.contains("non sono state salvate"));
+        EXPECT_EQ(readFile("Dati/Archivi/GSCA0001.DAT"), before);
+    }
+    UnpinClock();
 }
 
 }  // namespace

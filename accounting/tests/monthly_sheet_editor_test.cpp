@@ -1,6 +1,7 @@
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
+#include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
 #include "accounting/monthly_sheet_editor.h"
 #include "accounting/tests/journal_folder_fixture.h"
@@ -8,6 +9,7 @@
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace zel {
 namespace {
@@ -509,6 +513,110 @@ TEST_F(MonthlySheetEditorTest, OpeningLocksTheSheetAndGivesTheActiveAccountBack)
     EXPECT_FALSE(OpenMonthlySheetEditor());
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
+TEST_F(MonthlySheetEditorTest, SalvaKeepsWhatWasPostedMeanwhileAndRefusesOverRemovedOrChangedRows)
+{
+    writeFile("Dati/Archivi/M0300001.24", kMarchSheet);
+    TFormpScheda form;
+    form.LoadSheetIntoEditor(false);
+    set(form, 4, {"20", "U0002", "Affitto", "", "10,00", ""});
+    // A document of the month posted to the same sheet while the window is open.
+    ASSERT_TRUE(AppendJournalRegistration(9, 3, 2024, 1, 2000, "E0001", "Fattura 5", 50));
+    dialogs().Clear();
+    ASSERT_TRUE(form.SaveSheetFromEditor(false, false));
+    const QStringList saved = lines("Dati/Archivi/M0300001.24");
+    EXPECT_EQ(saved.size(), 5 * 4) << saved.join(" | ").toStdString();
+    EXPECT_EQ(saved.filter("Fattura 5").size(), 1);
+    EXPECT_EQ(saved.filter("Affitto").size(), 1);
+    EXPECT_TRUE(saved.contains("E0001|2000"));
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().first().contains("1 registrazioni aggiunte")) << shownTexts().first().toStdString();
+    // The grid shows it and the month's totals count it once: 12,50 + 50 in, 3 + 10 out.
+    EXPECT_EQ(cell(form, 5, 2), "Fattura 5");
+    EXPECT_EQ(cell(form, 5, 3), "50,00");
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[3], 62.5);
+    EXPECT_EQ(MonthlyExpenseTotals[3], 13);
+    EXPECT_FALSE(fileExists("Dati/Archivi/M0300001.24.sld"));
+    // Saved again: nothing is taken twice.
+    dialogs().Clear();
+    ASSERT_TRUE(form.SaveSheetFromEditor(false, false));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(" | ").toStdString();
+    EXPECT_EQ(lines("Dati/Archivi/M0300001.24").size(), 5 * 4);
+
+    // A registration removed, or changed, meanwhile: the rows shown are not written over the sheet.
+    const std::function<void()> changes[] = {
+        [] { ASSERT_TRUE(RemoveJournalRegistration(9, 3, 2024, 1, "E0001", "Fattura 5")); },
+        [this] {
+            QByteArray bytes = readFile("Dati/Archivi/M0300001.24");
+            bytes.replace("Vendita", "Vendite");
+            writeFile("Dati/Archivi/M0300001.24", bytes);
+        },
+    };
+    // The same error again is shown only after a while.
+    PinClock(QDateTime(QDate(2024, 3, 9), QTime(10, 0)));
+    for (const auto& change : changes) {
+        AdvancePinnedClock(60000);
+        TFormpScheda second;
+        second.LoadSheetIntoEditor(false);
+        set(second, second.LastUsedRow() + 1, {"21", "U0002", "Altra", "", "1,00", ""});
+        second.SetModified();
+        change();
+        const QByteArray before = readFile("Dati/Archivi/M0300001.24");
+        dialogs().Clear();
+        EXPECT_FALSE(second.SaveSheetFromEditor(false, false));
+        ASSERT_EQ(shownTexts().size(), 1);
+        EXPECT_TRUE(shownTexts().first().contains("non sono state salvate")) << shownTexts().first().toStdString();
+        EXPECT_TRUE(second.Modified());
+        EXPECT_EQ(readFile("Dati/Archivi/M0300001.24"), before);
+        // " Ok " keeps the window when the close question's save is refused.
+        dialogs().QueueAnswer(kAnswerCancel);
+        second.ToolButtonOkClick();
+        EXPECT_FALSE(second.SavedFlag());
+    }
+    UnpinClock();
+}
+
+TEST_F(MonthlySheetEditorTest, TheUsersOwnOpenSheetDoesNotBlockItsPosting)
+{
+    writeFile("Dati/Archivi/M0300001.24", kMarchSheet);
+    MultiUserMode = true;
+    StationCount = 5;
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    StationNumber = 1;
+    StationName = "SERVER";
+    const QString lockName = GetJournalSheetPath(3, 2024);
+    bool posted = false;
+    bool heldAfterPosting = false;
+    bool otherStationKeptOut = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormpScheda&>(dialog);
+        set(form, 4, {"20", "U0002", "Affitto", "", "10,00", ""});
+        form.SetModified();
+        posted = AppendJournalRegistration(9, 3, 2024, 1, 2000, "E0001", "Fattura 5", 50);
+        heldAfterPosting = HoldsNamedLock(lockName);
+        StationNumber = 3;
+        otherStationKeptOut = !TakeNamedLock(lockName);
+        StationNumber = 1;
+        form.ToolButtonOkClick();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(OpenMonthlySheetEditor());
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(heldAfterPosting);
+    EXPECT_TRUE(otherStationKeptOut);
+    EXPECT_FALSE(HoldsNamedLock(lockName));
+    for (const QString& text : shownTexts())
+        EXPECT_FALSE(text.contains("occupato")) << text.toStdString();
+    const QStringList saved = lines("Dati/Archivi/M0300001.24");
+    EXPECT_EQ(saved.filter("Fattura 5").size(), 1) << saved.join(" | ").toStdString();
+    EXPECT_EQ(saved.filter("Affitto").size(), 1);
+    LoadMonthlyTotals("01", 2024);
+    EXPECT_EQ(MonthlyIncomeTotals[3], 62.5);
+    EXPECT_EQ(MonthlyExpenseTotals[3], 13);
+    EXPECT_FALSE(fileExists("Dati/Archivi/M0300001.24.sld"));
+    MultiUserMode = false;
 }
 
 }  // namespace

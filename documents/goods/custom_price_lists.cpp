@@ -470,7 +470,9 @@ void UpdateCustomPriceListFromDocument(int customerCode, int day, int month, int
     // 2.
     bool changed = false;
     const QString lock = FormatPartyKey(QStringLiteral("LisPer"), AClienti7, customerCode);
-    if (TakeArchiveNamedLock(lock, QStringLiteral("Listini Personalizzati"))) {
+    // The user's own open list does not stop the posting: its window keeps the items when it saves.
+    const bool ownHold = HoldsNamedLock(lock);
+    if (ownHold || TakeArchiveNamedLock(lock, QStringLiteral("Listini Personalizzati"))) {
         // 3.
         LoadCustomPriceList(customerCode, false);
         if (mode == 2 || !priceListState.items.empty()) {
@@ -480,7 +482,8 @@ void UpdateCustomPriceListFromDocument(int customerCode, int day, int month, int
                 SaveCustomPriceList(customerCode);
         }
         // 4.
-        ReleaseNamedLock(lock);
+        if (!ownHold)
+            ReleaseNamedLock(lock);
     }
     // 5.
     FreeCustomPriceList();

@@ -52,10 +52,31 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zel {
 
 namespace {
+
+// An item as the list file holds it: two loads of the same list give the same texts.
+QString PriceItemKey(const RecCustomPriceItem& item)
+{
+    return item.articleCode + u'\n' + QString::number(item.price, 'g', 17) + u'\n' + QString::number(item.day) + u'/'
+           + QString::number(item.month) + u'/' + QString::number(item.year) + u'\n'
+           + QString::number(item.discount1, 'g', 17) + u'\n' + QString::number(item.discount2) + u'\n'
+           + QString::number(item.discount3);
+}
+
+// Sorted, for comparing two loads as sets with repeats.
+std::vector<QString> PriceItemKeys(const std::list<RecCustomPriceItem>& items)
+{
+    std::vector<QString> keys;
+    for (const RecCustomPriceItem& item : items)
+        if (!item.articleCode.isEmpty())
+            keys.push_back(PriceItemKey(item));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
 
 constexpr int kWarehouseModule = 12;
 constexpr int kPrintSlot = 31;
@@ -574,6 +595,9 @@ void TFormLiPers::OkClick()
 {
     finishCellEditing(StringGrid1);
     CommitRememberedCell();
+    // A list that cannot be saved over what changed meanwhile keeps the window.
+    if (!SaveShownList())
+        return;
     confirmed_ = true;
     accept();
 }
@@ -789,6 +813,7 @@ bool TFormLiPers::ShowCustomer(ELEM* customer)
         return false;
     customer_ = customer;
     LoadCustomPriceList(code, true);
+    stored_ = PriceItemKeys(CustomPriceItems);
     SetAppliedPriceList(customerPriceList(customers_, customer));
     hitRow_ = hitColumn_ = -1;
     ToolButtonTrovaSucc->setEnabled(false);
@@ -798,13 +823,52 @@ bool TFormLiPers::ShowCustomer(ELEM* customer)
     active_ = true;
     ShowFormModal(*this);
     active_ = false;
-    if (confirmed_) {
-        ReadGridIntoList();
-        SaveCustomPriceList(code);
-    }
+    // " Ok " saved the list before the window closed.
     ReleaseNamedLock(lock);
     customer_ = nullptr;
     return confirmed_;
+}
+
+bool TFormLiPers::SaveShownList()
+{
+    if (!customer_)
+        return true;
+    const int code = customer_->CodiceInt;
+    ReadGridIntoList();
+    // The list as stored now: what a document of the customer stored while the window was open
+    // (posted by this user, or in single-user mode) is kept, never written over with the items read
+    // at the opening.
+    std::list<RecCustomPriceItem> edited = CustomPriceItems;
+    LoadCustomPriceList(code, false);
+    std::list<RecCustomPriceItem> storedNow = CustomPriceItems;
+    CustomPriceItems = std::move(edited);
+    const std::vector<QString> now = PriceItemKeys(storedNow);
+    std::vector<QString> gone;
+    std::set_difference(stored_.begin(), stored_.end(), now.begin(), now.end(), std::back_inserter(gone));
+    if (!gone.empty()) {
+        ShowError(QStringLiteral("Il listino personalizzato è stato modificato da un'altra operazione dopo l'apertura: "
+                                 "le modifiche non sono state salvate. Uscire e riaprire il listino."));
+        return false;
+    }
+    std::vector<QString> posted;
+    std::set_difference(now.begin(), now.end(), stored_.begin(), stored_.end(), std::back_inserter(posted));
+    int added = 0;
+    for (const RecCustomPriceItem& item : storedNow) {
+        if (item.articleCode.isEmpty())
+            continue;
+        const auto found = std::find(posted.begin(), posted.end(), PriceItemKey(item));
+        if (found == posted.end())
+            continue;
+        posted.erase(found);
+        CustomPriceItems.push_back(item);
+        ++added;
+    }
+    SaveCustomPriceList(code);
+    stored_ = PriceItemKeys(CustomPriceItems);
+    if (added > 0)
+        ShowInfo(QStringLiteral("Nel listino personalizzato sono stati registrati altri articoli dopo l'apertura: ")
+                 + QString::number(added) + QStringLiteral(" articoli aggiunti a quelli salvati."));
+    return true;
 }
 
 // --- Entries --------------------------------------------------------------------------------------------

@@ -124,11 +124,16 @@ private:
     void SetCell(int row, int column, const QString& text);
     int CurrentDataRow() const;
     QColor CellBackground(int row, int column) const;
+    // The grid saved as the customer's list, keeping the items a posting stored meanwhile; false,
+    // with the message, when an item shown was changed or removed meanwhile.
+    bool SaveShownList();
 
     RecArchivio* customers_ = nullptr;
     RecArchivio* articles_ = nullptr;
     ELEM* customer_ = nullptr;
     int appliedList_ = 0;
+    // The customer's items as stored when the window read them (or last saved), sorted.
+    std::vector<QString> stored_;
     bool confirmed_ = false;
     bool active_ = false;
     bool committing_ = false;

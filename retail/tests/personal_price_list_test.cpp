@@ -639,6 +639,86 @@ TEST_F(PersonalPriceListTest, NothingOpensWithoutTheRightToModify)
     AccessControlOn = false;
 }
 
+TEST_F(PersonalPriceListTest, OkKeepsTheItemsStoredMeanwhileAndRefusesOverChangedOnes)
+{
+    // A document of the customer stores an item while the list is open (single user).
+    saveList(rossi, {{"ABC", 5}});
+    const auto storeMeanwhile = [this](const char* code, double price) {
+        LoadCustomPriceList(rossi->CodiceInt);
+        bool found = false;
+        for (RecCustomPriceItem& item : CustomPriceItems)
+            if (item.articleCode == QLatin1String(code)) {
+                item.price = price;
+                found = true;
+            }
+        if (!found) {
+            RecCustomPriceItem& item = AppendCustomPriceItem();
+            item.articleCode = QString::fromLatin1(code);
+            item.price = price;
+            item.day = 9;
+            item.month = 5;
+            item.year = 2024;
+        }
+        SaveCustomPriceList(rossi->CodiceInt);
+        FreeCustomPriceList();
+    };
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = static_cast<TFormLiPers&>(dialog);
+        for (int c = 1; c < 6; ++c)
+            SetGridCellText(f.StringGrid1, 5, c, QStringList{"", "VITE", "Vite", "2", "", "1/5/2024"}[c]);
+        storeMeanwhile("DADO", 3);
+        f.OkClick();
+        return f.result();
+    });
+    EXPECT_TRUE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true));
+    EXPECT_EQ(stored(rossi), (QStringList{"ABC 5 0+0+0 01/03/2024", "VITE 2 0+0+0 01/05/2024", "DADO 3 0+0+0 09/05/2024"}));
+    EXPECT_EQ(shown("1 articoli aggiunti"), 1) << dialogs().texts().join("|").toStdString();
+
+    // An item the window shows changed meanwhile: " OK " keeps the window and writes nothing.
+    dialogs().Clear();
+    bool keptOpen = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = static_cast<TFormLiPers&>(dialog);
+        for (int c = 1; c < 6; ++c)
+            SetGridCellText(f.StringGrid1, 6, c, QStringList{"", "XX", "Altro", "1", "", ""}[c]);
+        storeMeanwhile("ABC", 6);
+        f.OkClick();
+        keptOpen = f.result() != QDialog::Accepted;
+        f.EsciClick();
+        return f.result();
+    });
+    EXPECT_FALSE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true));
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(shown("non sono state salvate"), 1) << dialogs().texts().join("|").toStdString();
+    EXPECT_EQ(stored(rossi), (QStringList{"ABC 6 0+0+0 01/03/2024", "VITE 2 0+0+0 01/05/2024", "DADO 3 0+0+0 09/05/2024"}));
+}
+
+TEST_F(PersonalPriceListTest, TheUsersOwnOpenListDoesNotBlockTheUpdateFromADocument)
+{
+    saveList(rossi, {{"ABC", 5}});
+    MultiUserMode = true;
+    StationCount = 5;
+    writeFile("Dati/Archivi/InfoMuCf.dat", {});
+    StationNumber = 1;
+    StationName = "SERVER";
+    DocumentParameters.PersonalPriceListUpdate = 2;
+    const QString lock = FormatPartyKey(QStringLiteral("LisPer"), AClienti7, rossi->CodiceInt);
+    bool heldAfterUpdate = false;
+    InstallModalFormRunner([&](QDialog& dialog) {
+        auto& f = static_cast<TFormLiPers&>(dialog);
+        UpdateCustomPriceListFromDocument(rossi->CodiceInt, 10, 5, 2024);
+        heldAfterUpdate = HoldsNamedLock(lock);
+        f.OkClick();
+        return f.result();
+    });
+    EXPECT_TRUE(OpenPersonalPriceListForm(CustomersArchive.get(), rossi, true));
+    EXPECT_TRUE(heldAfterUpdate);
+    EXPECT_EQ(shown("occupato"), 0) << dialogs().texts().join("|").toStdString();
+    EXPECT_TRUE(TakeNamedLock(lock));
+    ReleaseNamedLock(lock);
+    MultiUserMode = false;
+}
+
 }  // namespace
 }  // namespace personal_price_list_test
 }  // namespace zel

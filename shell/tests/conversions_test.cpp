@@ -373,8 +373,10 @@ TEST_F(ConversionTest, AFailingWriteLeavesTheCurrentFileAndTheOldOneAndStopsTheR
     EXPECT_EQ(readArchive(QStringLiteral("PnotaMag_.a15")), "current ledger");
     EXPECT_TRUE(archiveHas(QStringLiteral("PnotaMag.a15")));
     EXPECT_FALSE(archiveHas(QStringLiteral("ARTCL_7.DTT")));  // the run stopped
-    // Nothing but the old files, the current ledger and the log: no temporary file is left.
-    EXPECT_EQ(archiveFiles().size(), 4);
+    // Nothing but the old files, the current ledger, the log and the mark of the run cut short (for
+    // the next opening): no temporary file is left.
+    EXPECT_EQ(archiveFiles().size(), 5);
+    EXPECT_TRUE(archiveHas(QStringLiteral("LavoroInCorso.dat")));
     EXPECT_FALSE(logTexts().contains(kEndLine));
     EXPECT_TRUE(viewers.empty());
 }
