@@ -527,9 +527,10 @@ void TFormTabInP::BitBtn3Click()
     for (int c = 0; c < kColumns; ++c)
         left.set(size_t(c));
     CopyGridToPreviewGrid(StringGrid1);
+    // The caller's print option is the header end of the print: with it the first table row is
+    // closed off by a rule as a header of its own.
     PreviewGridForPrint(StringGrid1, kPrintSlot, 0, QString(), GetPrintDatePrefix() + windowTitle(), printMask_, left,
-                        0, std::max(1, LastUsedRow()), 0, kColumns - 1);
-    Q_UNUSED(printOption_);
+                        printOption_ ? 1 : 0, std::max(1, LastUsedRow()), 0, kColumns - 1);
 }
 
 void TFormTabInP::CellKey(int key)

@@ -10,6 +10,7 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
@@ -17,6 +18,7 @@
 #include "core/text_utils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zel {
 
@@ -42,6 +44,12 @@ void PrepareDescriptionAndReference(QString& description, QString& reference)
     if (reference.size() > kStatementReferenceLength)
         SplitLongDocumentReference(description, reference);
     reference = reference.left(kStatementReferenceLength);
+}
+
+// A count has nothing to count without the archive's file; loading would wait for it first.
+bool hasStatementFile(const RecArchivio* archive)
+{
+    return FileExists(FindExistingPath(GetStatementFilePath(archive->NUMARCH, QStringLiteral("ARC"))));
 }
 
 }  // namespace
@@ -112,7 +120,7 @@ bool PostStatementOperation(RecArchivio* archive, ELEM* party, int day, int mont
 
 int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int documentNumber, int documentYear, int book)
 {
-    if (!archive || !party || documentNumber <= 0)
+    if (!archive || !party || documentNumber <= 0 || !hasStatementFile(archive))
         return 0;
     LoadStatementKeys(archive, false, false);
     int count = 0;
@@ -126,6 +134,34 @@ int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int docu
     return count;
 }
 
+namespace {
+
+// The operation RemoveStatementOperation takes: by description, date and reference, or by document
+// number, year and series.
+struct RemovalKey {
+    int day, month, year, documentYear, documentNumber, book;
+    QString text, reference;
+    bool matches(const RecStatementOperation& o) const
+    {
+        const bool byText = TrimUpperCase(o.Description) == text && o.Day == day && o.Month == month && o.Year == year
+                            && o.Reference == reference;
+        const bool byDocument = o.DocumentNumber > 0 && o.DocumentYear == documentYear
+                                && o.DocumentNumber == documentNumber && o.Book == book;
+        return byText || byDocument;
+    }
+};
+
+RemovalKey removalKey(int day, int month, int year, int documentYear, const QString& description,
+                      const QString& reference, int documentNumber, int book)
+{
+    QString text = description;
+    QString ref = reference;
+    PrepareDescriptionAndReference(text, ref);
+    return {day, month, year, documentYear, documentNumber, book, TrimUpperCase(text), ref};
+}
+
+}  // namespace
+
 bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                               const QString& description, const QString& reference, int documentNumber, int book)
 {
@@ -136,24 +172,13 @@ bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int mo
     if (!lock.TakeArchiveOrOwnHold(PartyLockName(archive, party), QStringLiteral("Estratti Conto")))
         return false;
     LoadStatementKeys(archive, false, false);
-    QString text = description;
-    QString ref = reference;
-    PrepareDescriptionAndReference(text, ref);
+    const RemovalKey key = removalKey(day, month, year, documentYear, description, reference, documentNumber, book);
     if (!LoadPartyStatement(archive, party)) {
         FreeStatementOperations();
         return false;
     }
-    const QString wanted = TrimUpperCase(text);
     const auto found = std::find_if(StatementOperations.begin(), StatementOperations.end(),
-                                    [&](const RecStatementOperation& o) {
-                                        const bool byText = TrimUpperCase(o.Description) == wanted && o.Day == day
-                                                            && o.Month == month && o.Year == year
-                                                            && o.Reference == ref;
-                                        const bool byDocument = o.DocumentNumber > 0 && o.DocumentYear == documentYear
-                                                                && o.DocumentNumber == documentNumber
-                                                                && o.Book == book;
-                                        return byText || byDocument;
-                                    });
+                                    [&](const RecStatementOperation& o) { return key.matches(o); });
     bool removed = false;
     if (found != StatementOperations.end()) {
         StatementOperations.erase(found);
@@ -161,6 +186,45 @@ bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int mo
     }
     FreeStatementOperations();
     return removed;
+}
+
+int CountStatementOperationsToRemove(RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                     int documentYear, const QString& description, const QString& reference,
+                                     int documentNumber, int book)
+{
+    if (!archive || !party || !hasStatementFile(archive))
+        return 0;
+    LoadStatementKeys(archive, false, false);
+    const RemovalKey key = removalKey(day, month, year, documentYear, description, reference, documentNumber, book);
+    int count = 0;
+    if (LoadPartyStatement(archive, party))
+        count = int(std::count_if(StatementOperations.begin(), StatementOperations.end(),
+                                  [&](const RecStatementOperation& o) { return key.matches(o); }));
+    FreeStatementOperations();
+    return count;
+}
+
+int CountStatementOperationsLike(RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                 const QString& description, const QString& reference, double dare, double avere)
+{
+    if (!archive || !party || !hasStatementFile(archive))
+        return 0;
+    LoadStatementKeys(archive, false, false);
+    QString text = description;
+    QString ref = reference;
+    PrepareDescriptionAndReference(text, ref);
+    const QString stored = TrimUpperCase(ShortenWithEllipsis(text, kStatementDescriptionLength));
+    int count = 0;
+    if (LoadPartyStatement(archive, party))
+        count = int(std::count_if(StatementOperations.begin(), StatementOperations.end(),
+                                  [&](const RecStatementOperation& o) {
+                                      return o.Day == day && o.Month == month && o.Year == year
+                                             && TrimUpperCase(o.Description) == stored
+                                             && o.Reference.trimmed() == ref.trimmed()
+                                             && std::fabs(o.Dare - dare) < 0.005 && std::fabs(o.Avere - avere) < 0.005;
+                                  }));
+    FreeStatementOperations();
+    return count;
 }
 
 void MergeStatementOperationsByDocument()

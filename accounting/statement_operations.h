@@ -27,6 +27,14 @@ int CountDocumentStatementOperations(RecArchivio* archive, ELEM* party, int docu
 
 bool RemoveStatementOperation(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                               const QString& description, const QString& reference, int documentNumber, int book);
+// The operations RemoveStatementOperation would match with the same arguments.
+int CountStatementOperationsToRemove(RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                     int documentYear, const QString& description, const QString& reference,
+                                     int documentNumber, int book);
+// The operations of the party's statement as PostStatementOperation stores them from these arguments:
+// the same date, description, reference and amounts (a movement of no document is told by them).
+int CountStatementOperationsLike(RecArchivio* archive, ELEM* party, int day, int month, int year,
+                                 const QString& description, const QString& reference, double dare, double avere);
 
 // Fills the open amounts of the loaded list and adds together those of one document (year, number,
 // series) in its first operation.

@@ -72,14 +72,26 @@ constexpr int kSummaryPrintSlot = 34;
 constexpr int kBelowThresholdLine = 35;
 constexpr int kAboveThresholdLine = 36;
 constexpr int kToleranceLine = 373;
+// The selectors too: the operation and carry selectors as numbers (an empty line is the first
+// entry), the open-items and redistribution boxes as flags, and "Stampa più E/C sulla stessa
+// pagina" as an inverted flag, so that a file written before reads as every box off.
+constexpr int kOperationSelectorLine = 384;
+constexpr int kCarrySelectorLine = 385;
+constexpr int kOpenItemsLine = 37;
+constexpr int kRedistributeLine = 422;
+constexpr int kSinglePerPageLine = 389;
+
+int SelectorIndex(int line, int count)
+{
+    bool ok = false;
+    const int index = PersonalisationText(line).trimmed().toInt(&ok);
+    return ok && index >= 0 && index < count ? index : 0;
+}
 
 // What else the form remembers for the rest of the program run.
 struct StatementRunMemory {
     bool datesSet = false;
     QDate first, second, third;
-    int operationSelector = 0;
-    int carry = 0;
-    bool openItems = false, redistribute = false, severalPerPage = false;
     QString summaryMask;
 };
 
@@ -292,11 +304,11 @@ TFormStEstC::TFormStEstC(StatementRunKind kind, RecArchivio* archive, int partyC
     EditMinore->setText(startAmount(PersonalisationReal(kBelowThresholdLine)));
     EditMaggiore->setText(startAmount(PersonalisationReal(kAboveThresholdLine)));
     EditAbbuono->setText(startAmount(PersonalisationReal(kToleranceLine)));
-    ComboRiporta->setCurrentIndex(memory.carry);
-    CheckAperte->setChecked(memory.openItems);
-    CheckRidistribuisci->setChecked(memory.redistribute);
-    CheckPiuEC->setChecked(memory.severalPerPage);
-    ComboOperazioni->setCurrentIndex(memory.operationSelector);
+    ComboRiporta->setCurrentIndex(SelectorIndex(kCarrySelectorLine, ComboRiporta->count()));
+    CheckAperte->setChecked(PersonalisationFlag(kOpenItemsLine));
+    CheckRidistribuisci->setChecked(PersonalisationFlag(kRedistributeLine));
+    CheckPiuEC->setChecked(!PersonalisationFlag(kSinglePerPageLine));
+    ComboOperazioni->setCurrentIndex(SelectorIndex(kOperationSelectorLine, ComboOperazioni->count()));
     RadioIntero->setChecked(true);
     RadioTutti->setChecked(true);
     CheckTuttiBollettari->setChecked(true);
@@ -410,11 +422,11 @@ void TFormStEstC::StoreRememberedValues()
     PersonalisationReal(kBelowThresholdLine) = AmountOf(EditMinore);
     PersonalisationReal(kAboveThresholdLine) = AmountOf(EditMaggiore);
     PersonalisationReal(kToleranceLine) = AmountOf(EditAbbuono);
-    memory.carry = ComboRiporta->currentIndex();
-    memory.openItems = CheckAperte->isChecked();
-    memory.redistribute = CheckRidistribuisci->isChecked();
-    memory.severalPerPage = CheckPiuEC->isChecked();
-    memory.operationSelector = ComboOperazioni->currentIndex();
+    PersonalisationText(kCarrySelectorLine) = QString::number(ComboRiporta->currentIndex());
+    PersonalisationFlag(kOpenItemsLine) = CheckAperte->isChecked();
+    PersonalisationFlag(kRedistributeLine) = CheckRidistribuisci->isChecked();
+    PersonalisationFlag(kSinglePerPageLine) = !CheckPiuEC->isChecked();
+    PersonalisationText(kOperationSelectorLine) = QString::number(ComboOperazioni->currentIndex());
     memory.first = DateDa->date();
     memory.second = DateA->date();
     memory.third = DateFino->date();
@@ -849,7 +861,7 @@ void OpenStatementPrintForm(int mode, RecArchivio* archive)
     memory.first = form.DateDa->date();
     memory.second = form.DateA->date();
     memory.third = form.DateFino->date();
-    memory.operationSelector = form.ComboOperazioni->currentIndex();
+    PersonalisationText(kOperationSelectorLine) = QString::number(form.ComboOperazioni->currentIndex());
 }
 
 void UpdateStatementDataOfParties(RecArchivio* archive)

@@ -12,6 +12,7 @@
 #include "core/slot_file.h"
 #include "core/windows1252.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -148,7 +149,7 @@ void LoadNumProgMulti(int& number, const QString& name)
             SaveNumProgMulti(number + 1, name);
         return;
     }
-    bool numericError = false;
+    QString warning;
     if (!FileExists(path)) {
         number = 1;
     } else {
@@ -164,20 +165,33 @@ void LoadNumProgMulti(int& number, const QString& name)
         TakeIOResult();
         if (!IsCounterWhole(bytes)) {
             number = 1;
-            ShowWarningWithDetail(QStringLiteral("Contatore danneggiato: "),
-                                  FindExistingPath(path) + QStringLiteral(". Il numero riparte da 1"));
+            warning = QStringLiteral("Contatore danneggiato: ") + FindExistingPath(path)
+                      + QStringLiteral(". Il numero riparte da 1");
         } else {
             QByteArray line = bytes.left(bytes.indexOf('\n'));
             if (line.endsWith('\r'))
                 line.chop(1);
-            number = ParseIntegerFlag(DecodeWindows1252(line), numericError);
+            const QString text = DecodeWindows1252(line).trimmed();
+            // Only a number of the counter's range is taken: anything else would be handed out as
+            // 0, below 1 or wrapped past the largest int.
+            bool ok = false;
+            const qint64 value = text.toLongLong(&ok);
+            if (ok && value >= 1 && value <= kLargestCounterNumber) {
+                number = int(value);
+            } else {
+                number = 1;
+                warning = QStringLiteral("Il contatore ") + CounterFileName(name) + QStringLiteral(" (\"") + text
+                          + QStringLiteral("\") non è valido: è stato corretto in 1.");
+            }
         }
     }
     if (!lock.Replace(path, CounterLine(qint64(number) + 1)))
         throw IoError(QStringLiteral("close"), path, TakeIOResult());
     lock.Close();
     TakeIOResult();
-    ReportNumericError(numericError, CounterFileName(name));
+    // Told once the counter is free again, so that no other station waits on the message.
+    if (!warning.isEmpty())
+        ShowWarning(warning);
 }
 
 void SaveNumProgMulti(int number, const QString& name)
@@ -188,7 +202,8 @@ void SaveNumProgMulti(int number, const QString& name)
     const bool locked = LockCounter(lock, path, busy);
     if (!CheckWriteIOResult(QStringLiteral("SaveNumProgMulti")) || !locked)
         return;
-    if (!lock.Replace(path, CounterLine(number)))
+    // A number outside the range would be corrected at the next take anyway.
+    if (!lock.Replace(path, CounterLine(std::clamp<qint64>(number, 1, kLargestCounterNumber))))
         throw IoError(QStringLiteral("close"), path, TakeIOResult());
     lock.Close();
     TakeIOResult();

@@ -32,15 +32,18 @@ void SaveLarghColSG(int n);
 // 14 decimals, "E", the exponent's sign and four digits (" 2.50000000000000E+0002").
 QString FormatRealDefaultNotation(double value);
 
+// The largest number a counter hands out.
+inline constexpr int kLargestCounterNumber = 999999999;
+
 // The counter's file: the name with its extension replaced by "dat", in the archive folder.
 QString GetProgressiveCounterPath(const QString& name);
 // Takes the next number of the counter: 1 when the file is missing, 1 with a warning when it is
-// damaged (empty or cut short), 0 (with the numeric-data error) when its line is not a number; the
-// file is left holding number + 1. Read and replacement happen under one exclusive lock of the
+// damaged (empty or cut short) or its line is not a number from 1 to kLargestCounterNumber (the
+// counter's files are the only record of their numbers); the file is left holding number + 1. Read and replacement happen under one exclusive lock of the
 // companion file <counter>.Lck, so two stations never take the same number, and the counter is
 // replaced whole, so a program killed while writing it leaves the old or the new number.
 void LoadNumProgMulti(int& number, const QString& name);
-// Sets the counter: the next take gives number.
+// Sets the counter: the next take gives number (brought within 1..kLargestCounterNumber).
 void SaveNumProgMulti(int number, const QString& name);
 
 }  // namespace zel

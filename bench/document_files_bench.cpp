@@ -169,6 +169,47 @@ BENCHMARK(SaveNewInvoiceInAFullFolderBesideDurableWrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
 
+// One invoice of the series opened, changed and saved again, over and over (a document corrected
+// before it is sent), beside one durable rewrite of its bytes in place. The save keeps the stored
+// copy until the new one is on disk; the space of the replaced copy is used by the next save, so
+// the files grow with the documents and not with the saves: `added_bytes_per_save` gives what the
+// main and mirror header and row files gained per save over the run.
+void ResaveInvoiceBesideDurableRewrite(benchmark::State& state)
+{
+    InvoiceSeries series(int(state.range(0)));
+    const int number = series.documents / 2;
+    FillInvoice(number);
+    const QByteArray bytes = DocumentBytes();
+    const QString floorFile = series.dir.filePath(QStringLiteral("floor.bin"));
+    zel::bench::WriteDocumentFile(floorFile, bytes);
+    const auto fileBytes = [] {
+        qint64 total = 0;
+        for (bool mirror : {false, true})
+            for (const char* extension : {"TST", "DTT"})
+                total += QFileInfo(zel::BuildDocumentFileName(QString::fromLatin1(extension), mirror)).size();
+        return total;
+    };
+    const qint64 before = fileBytes();
+    int saves = 0;
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::CurrentDocumentNumber = number;
+            zel::ReadDocumentWithRecovery();
+            zel::CurrentDocumentRows.head()->REC.QTA1 = ++saves;
+            benchmark::DoNotOptimize(zel::SaveCurrentDocument(false));
+        },
+        [&] {
+            RawFile f(floorFile, O_WRONLY);
+            benchmark::DoNotOptimize(::pwrite(f.fd, bytes.constData(), size_t(bytes.size()), 0));
+            ::fdatasync(f.fd);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    state.counters["added_bytes_per_save"] = saves > 0 ? double(fileBytes() - before) / saves : 0;
+    zel::bench::ReportGrowth(state, "ResaveInvoice", double(state.range(0)));
+}
+BENCHMARK(ResaveInvoiceBesideDurableRewrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 void ReadInvoiceBesideRead(benchmark::State& state)
 {
     InvoiceSeries series(int(state.range(0)));

@@ -5,6 +5,7 @@
 #include "bench/bench_ratio.h"
 #include "core/einvoice_files.h"
 #include "core/einvoice_record.h"
+#include "core/own_file_contents.h"
 #include "core/file_io.h"
 #include "core/tests/cms_signing.h"
 
@@ -156,7 +157,7 @@ void NewInvoiceFileAfterAnotherStationBesideSafeWrite(benchmark::State& state)
             zel::bench::WriteWholeFile((folder + QStringLiteral("IT09876543210_S%1.xml").arg(station++).toLatin1()).constData(),
                                        std::string("<x/>"));
         },
-        [&] { written = zel::ReplaceFileContents(full + name(next++), invoice) && written; },
+        [&] { written = zel::ReplaceOwnFileContents(full + name(next++), invoice) && written; },
         [&] { SafeWrite(folder, name(next++).toLatin1(), invoice); }, 1, zel::bench::TimeUnit::Milliseconds);
     zel::bench::ReportGrowth(state, "NewInvoiceFileAfterAnotherStation", double(count));
     if (!written)

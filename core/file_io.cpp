@@ -2,6 +2,7 @@
 
 #include "core/file_leftovers.h"
 #include "core/global_state.h"
+#include "core/own_file_contents.h"
 #include "core/windows1252.h"
 
 #include <QDir>
@@ -716,10 +717,15 @@ FileReplacement::~FileReplacement()
     Abandon();
 }
 
+namespace {
+// Set while ReplaceOwnFileContents opens its file: the name is taken as it is (see OwnFilePath).
+thread_local bool g_openingOwnFile = false;
+}  // namespace
+
 bool FileReplacement::Open(const QString& target)
 {
     Abandon();
-    target_ = ResolveForOpen(target, false);
+    target_ = g_openingOwnFile ? OwnFilePath(target) : ResolveForOpen(target, false);
     // The same folder, so the rename never crosses file systems; the process and a counter keep
     // two saves of the same file (two stations, two forms) on different temporary files.
     temporary_ = NextTemporaryName(target_);
@@ -845,11 +851,9 @@ int RemoveLeftoverReplacements(const QString& folder)
     return removed;
 }
 
-bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
+namespace {
+bool WriteReplacement(FileReplacement& replacement, const QByteArray& bytes)
 {
-    FileReplacement replacement;
-    if (!replacement.Open(path))
-        return false;
     try {
         replacement.Write(bytes);
     } catch (const IoError& error) {
@@ -858,6 +862,22 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
         return false;
     }
     return replacement.Commit();
+}
+}  // namespace
+
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
+{
+    FileReplacement replacement;
+    return replacement.Open(path) && WriteReplacement(replacement, bytes);
+}
+
+bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)
+{
+    FileReplacement replacement;
+    g_openingOwnFile = true;
+    const bool opened = replacement.Open(path);
+    g_openingOwnFile = false;
+    return opened && WriteReplacement(replacement, bytes);
 }
 
 bool CopyFileReplacing(const QString& source, const QString& destination, const FileWholeCheck& isWhole)

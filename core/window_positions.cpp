@@ -26,6 +26,9 @@ struct WindowPlacementState {
     // Frame decorations seen on the last window saved: a window placed before it is shown does not
     // know its own yet, and applying the outer size needs them.
     QSize LastFrameMargins;
+    // Where the client area lay within the last frame seen (left border, title bar): a window
+    // shown again whose frame the window manager has not reported yet is measured with it.
+    std::optional<QPoint> LastFrameOffset;
 };
 
 WindowPlacementState windowPlacementState;
@@ -302,7 +305,19 @@ void SaveWindowPositionIfChanged(const QString& formName, int currentWidth, int 
 
 QRect WindowOuterGeometry(const QWidget* window)
 {
-    return window->frameGeometry();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (frame != client) {
+        windowPlacementState.LastFrameOffset = client.topLeft() - frame.topLeft();
+        LastFrameMargins = frame.size() - client.size();
+        return frame;
+    }
+    // A window shown again reads, for a moment, as if it had no frame: taken as it is, its client
+    // position would be stored as the frame's and the window would creep down at each opening.
+    if (window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint)
+        && windowPlacementState.LastFrameOffset && LastFrameMargins.isValid())
+        return QRect(client.topLeft() - *windowPlacementState.LastFrameOffset, client.size() + LastFrameMargins);
+    return frame;
 }
 
 namespace {

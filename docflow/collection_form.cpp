@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,8 +44,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -267,7 +271,19 @@ TFormIncDoc::TFormIncDoc(const CollectionFormArguments& arguments, QWidget* pare
     GridScadenze = new QTableWidget(1, 4, this);
     GridScadenze->horizontalHeader()->hide();
     GridScadenze->verticalHeader()->hide();
+    // Rows of the designed height, whatever the style's own minimum, in a font that fits them; the
+    // columns share the width, so the grid never scrolls sideways.
+    GridScadenze->verticalHeader()->setMinimumSectionSize(kInstalmentRowHeight);
+    GridScadenze->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridScadenze->verticalHeader()->setDefaultSectionSize(kInstalmentRowHeight);
+    {
+        QFont font = GridScadenze->font();
+        font.setPixelSize(kInstalmentRowHeight - 7);
+        GridScadenze->setFont(font);
+    }
+    GridScadenze->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 2px; }"));
+    GridScadenze->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridScadenze->setWordWrap(false);
     GridScadenze->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridScadenze->setSelectionMode(QAbstractItemView::SingleSelection);
     GridScadenze->setFixedSize(kInstalmentGridWidth, kInstalmentGridDesignedHeight);
@@ -654,8 +670,12 @@ void TFormIncDoc::FillInstalmentGrid(const QString& instalments)
         GridScadenze->setFixedSize(kInstalmentGridWidth, n * kInstalmentRowHeight + kInstalmentGridExtra);
     else
         GridScadenze->setFixedSize(kInstalmentGridWidth, kInstalmentGridDesignedHeight);
-    const int client = GridScadenze->viewport()->width() > 0 ? GridScadenze->viewport()->width()
-                                                              : kInstalmentGridWidth;
+    // The client width: the frame and, when the rows do not all fit, the vertical scroll bar are
+    // not the columns'.
+    const int frame = 2 * GridScadenze->frameWidth();
+    const bool scrolls = (n + 1) * kInstalmentRowHeight > GridScadenze->height() - frame;
+    const int bar = scrolls ? GridScadenze->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GridScadenze) : 0;
+    const int client = std::max(kInstalmentGridWidth - frame - bar, 40);
     const int w0 = client * 15 / 100, w1 = client * 15 / 100, w2 = client * 33 / 100;
     GridScadenze->setColumnWidth(0, w0);
     GridScadenze->setColumnWidth(1, w1);

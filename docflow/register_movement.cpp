@@ -3,7 +3,9 @@
 #include "accounting/due_date_books.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_movement_codes.h"
+#include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "archive/element_field_updates.h"
 #include "archive/element_list.h"
@@ -15,31 +17,39 @@
 #include "core/accounting_hooks.h"
 #include "core/dates.h"
 #include "core/document_hooks.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/help_viewer.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
+#include "core/program_folders.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
 #include "docflow/collection_types.h"
 #include "docflow/receipt_form.h"
 #include "documents/document_kinds.h"
+#include "documents/document_posting_record.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIODevice>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace zel {
 
@@ -101,30 +111,243 @@ QString RegisteredMovementAnnotation(const QString& reference, const QString& ty
     return annotation + u' ' + partyLabel;
 }
 
-void PostRegisteredMovement(const RegisteredMovement& m)
+namespace {
+
+// Areas of a movement's record beyond its journal lines: the statement line, the party's blank
+// collection type, the log written.
+constexpr int kMovementStatement = 0x100;
+constexpr int kMovementPartyType = 0x200;
+constexpr int kMovementLogged = 0x400;
+constexpr quint32 kMovementPayloadVersion = 1;
+
+// What the steps after the journal need, also after a kill.
+struct MovementRun {
+    qint32 side = 1;
+    qint32 partyCode = 0;
+    qint32 day = 0, month = 0, year = 0, documentYear = 0;
+    QString statementText, reference;
+    double dare = 0, avere = 0;
+    qint32 documentNumber = 0, book = 0;
+    qint32 statementBefore = -1;  // the operations like it found before its write; -1 not begun
+    QString partyType;            // the type a blank party field takes; empty: none
+    QString logText, subject;
+};
+
+QByteArray encodeMovement(const MovementRun& r)
 {
-    CollectionPostingServices& services = CollectionPosting();
-    const SideLines& lines = linesOf(m.side);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMovementPayloadVersion << r.side << r.partyCode << r.day << r.month << r.year << r.documentYear
+        << r.statementText << r.reference << r.dare << r.avere << r.documentNumber << r.book << r.statementBefore
+        << r.partyType << r.logText << r.subject;
+    return bytes;
+}
+
+bool decodeMovement(const QByteArray& bytes, MovementRun& r)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    in >> version >> r.side >> r.partyCode >> r.day >> r.month >> r.year >> r.documentYear >> r.statementText
+        >> r.reference >> r.dare >> r.avere >> r.documentNumber >> r.book >> r.statementBefore >> r.partyType
+        >> r.logText >> r.subject;
+    return in.status() == QDataStream::Ok && version == kMovementPayloadVersion;
+}
+
+RecArchivio* archiveOfSide(int side)
+{
+    return side == 2 ? SuppliersArchive.get() : CustomersArchive.get();
+}
+
+// Posts what the record still misses: the journal lines with their mirrors, the statement line,
+// the party's type, the log, each marked once written. The record goes once all of it is; true then.
+bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int firstJournalNumber)
+{
+    const QString path = RegisteredMovementRecordPath();
+    const auto save = [&] {
+        record.payload = encodeMovement(run);
+        WriteDocumentPostingRecord(path, record);
+    };
+    const auto mark = [&](int area) {
+        record.done |= area;
+        save();
+    };
+    bool whole = true;
+    if ((record.intended & kPostedJournal) != 0) {
+        RecordedPostingSteps steps;
+        steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+        steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+            CollectionPostingServices& services = CollectionPosting();
+            for (DocumentPostingRecord::JournalLine* line : lines) {
+                const qsizetype failedBefore = FailedJournalAccounts.size();
+                QString note;
+                services.PostJournalRegistration(line->day, line->month, line->year, line->accountNumber, line->code,
+                                                 line->description, line->account, line->amount, line->payment,
+                                                 line->income, line->omitNote, line->warnZero, note);
+                line->done = FailedJournalAccounts.size() == failedBefore;
+            }
+        };
+        whole = (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
+    }
+    RecArchivio* archive = archiveOfSide(run.side);
+    if ((record.intended & ~record.done & kMovementStatement) != 0) {
+        ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
+        // A party gone meanwhile has no statement to post to; an archive not open is tried again.
+        bool done = archive && !party;
+        if (party) {
+            const auto count = [&] {
+                return CountStatementOperationsLike(archive, party, run.day, run.month, run.year, run.statementText,
+                                                    run.reference, run.dare, run.avere);
+            };
+            // Counted before its write and found grown since: written before a kill.
+            if (run.statementBefore >= 0 && count() > run.statementBefore) {
+                done = true;
+            } else {
+                if (run.statementBefore < 0) {
+                    run.statementBefore = count();
+                    save();
+                }
+                done = CollectionPosting().PostStatementOperation(archive, party, run.day, run.month, run.year,
+                                                                  run.documentYear, run.statementText, run.reference,
+                                                                  run.dare, run.avere, run.documentNumber, run.book);
+            }
+        }
+        if (done)
+            mark(kMovementStatement);
+        whole = whole && done;
+    }
+    if ((record.intended & ~record.done & kMovementPartyType) != 0) {
+        // Only a blank field takes the type: doing it again changes nothing.
+        ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
+        if (archive) {
+            archive->PElemtr = party;
+            const int role = archive->DAT.NcIncPag;
+            const int field = role > 0 ? GetPredefinedFieldNumber(archive, role) : 0;
+            if (party && field > 0 && field <= archive->Arita && IsBlank(GetElementFieldValue(archive, party, field)))
+                SetElementFieldAndSave(archive, party, role, run.partyType);
+            mark(kMovementPartyType);
+        } else {
+            whole = false;
+        }
+    }
+    if ((record.done & kMovementLogged) == 0) {
+        LogSessionEvent(3, run.logText + FormatPostedJournalRange(firstJournalNumber), 45);
+        mark(kMovementLogged);
+    }
+    if (whole)
+        DeleteFileIfExists(path);
+    return whole;
+}
+
+int firstMovementJournalNumber()
+{
     if (AccountingServices().LoadNumProgrPNota)
         AccountingServices().LoadNumProgrPNota(false);
-    const int firstJournalNumber = NextJournalProgressive;
+    return NextJournalProgressive;
+}
+
+}  // namespace
+
+QString RegisteredMovementRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("RegMov") + FormatTwoDigitsMod100(StationNumber)
+                                                + QStringLiteral(".PsC"));
+}
+
+bool CompleteInterruptedRegisteredMovement()
+{
+    const QString path = RegisteredMovementRecordPath();
+    if (!FileExists(path))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    MovementRun run;
+    if (record.empty() || !decodeMovement(record.payload, run)) {
+        // Not a whole record: written before anything was posted.
+        DeleteFileIfExists(path);
+        return true;
+    }
+    // A record whose every area is marked was only left by a kill before its removal.
+    if ((record.intended & ~record.done) == 0) {
+        DeleteFileIfExists(path);
+        return true;
+    }
+    const int first = firstMovementJournalNumber();
+    FailedJournalAccounts.clear();
+    if (!continueMovement(record, run, first)) {
+        QString text = run.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
+        if (!FailedJournalAccounts.isEmpty())
+            text += QStringLiteral(" [conti:") + FailedJournalAccounts + u']';
+        ShowError(text + QStringLiteral(". Riprovare"));
+        return false;
+    }
+    ShowInfo(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    ReportPostedJournalEntries(first);
+    return true;
+}
+
+void PostRegisteredMovement(const RegisteredMovement& m)
+{
+    // A movement left unfinished is completed first: the record holds one.
+    if (!CompleteInterruptedRegisteredMovement())
+        return;
+    CollectionPostingServices& services = CollectionPosting();
+    const SideLines& lines = linesOf(m.side);
+    const int firstJournalNumber = firstMovementJournalNumber();
     const double amount = ParseNumberOrWarn(m.amountText, DocumentTotalsFormatCode);
     PersonalisationFlag(lines.journal) = m.updateJournal;
+    FailedJournalAccounts.clear();
 
+    // Everything is planned and recorded before the first write.
+    DocumentPostingRecord record;
+    MovementRun run;
+    run.side = m.side;
+    run.partyCode = m.partyCode;
+    run.day = m.day;
+    run.month = m.month;
+    run.year = m.year;
     QString journalNote;
     if (m.updateJournal) {
         const QString annotation = RegisteredMovementAnnotation(m.reference, m.typeText, m.partyLabel);
         const double amount1 = ParseNumberOrWarn(m.account1AmountText, DocumentTotalsFormatCode);
         const double amount2 = ParseNumberOrWarn(m.account2AmountText, DocumentTotalsFormatCode);
-        const bool income = m.side == 1;
-        services.PostJournalRegistration(m.day, m.month, m.year, journalAccountNumber(m.account1Name), m.account1Code,
-                                         annotation, m.account1Name, amount1, true, income, false, true, journalNote);
-        if (m.account2Checked) {
-            // The second account is mirrored only when the two make up the movement together.
-            QString note2;
-            services.PostJournalRegistration(m.day, m.month, m.year, journalAccountNumber(m.account2Name),
-                                             m.account2Code, annotation, m.account2Name, amount2,
-                                             IsZero(amount - (amount1 + amount2)), income, false, true, note2);
+        const auto line = [&](const QString& accountName, const QString& code, double lineAmount, bool payment) {
+            DocumentPostingRecord::JournalLine l;
+            l.day = m.day;
+            l.month = m.month;
+            l.year = m.year;
+            l.code = code;
+            l.description = annotation;
+            l.account = accountName;
+            l.accountNumber = journalAccountNumber(accountName);
+            l.amount = lineAmount;
+            l.payment = payment;
+            l.income = m.side == 1;
+            l.warnZero = true;
+            return l;
+        };
+        record.journal.push_back(line(m.account1Name, m.account1Code, amount1, true));
+        // The second account is mirrored only when the two make up the movement together.
+        if (m.account2Checked)
+            record.journal.push_back(
+                line(m.account2Name, m.account2Code, amount2, IsZero(amount - (amount1 + amount2))));
+        JournalRegistrationRequest first;
+        const DocumentPostingRecord::JournalLine& l = record.journal.front();
+        first.day = l.day;
+        first.month = l.month;
+        first.year = l.year;
+        first.accountNumber = l.accountNumber;
+        first.code = l.code;
+        first.annotation = l.description;
+        first.accountText = l.account;
+        first.amount = l.amount;
+        first.collectionOrPayment = l.payment;
+        first.income = l.income;
+        first.warnZero = l.warnZero;
+        journalNote = services.MirrorNote ? services.MirrorNote(first) : QString();
+        for (DocumentPostingRecord::JournalLine& each : record.journal) {
+            each.before = CountJournalLine(each);
+            each.mirrorBefore = CountJournalLineMirror(each);
         }
         PersonalisationInteger(lines.account1) = journalAccountNumber(m.account1Name);
         PersonalisationInteger(lines.account2) = journalAccountNumber(m.account2Name);
@@ -137,29 +360,38 @@ void PostRegisteredMovement(const RegisteredMovement& m)
 
     RecArchivio* archive = m.archive;
     ELEM* party = archive ? FindElementByCode(archive->PE(), m.partyCode) : nullptr;
-    if (m.updateStatement && archive && party) {
-        const double dare = m.statementSide == kStatementInDare ? amount : 0.0;
-        const double avere = m.statementSide == kStatementInDare ? 0.0 : amount;
-        services.PostStatementOperation(archive, party, m.day, m.month, m.year, CurrentDocumentYear,
-                                        m.typeText + u' ' + journalNote, m.reference, dare, avere,
-                                        ParseIntegerOrZero(m.reference), m.book);
+    const bool statement = m.updateStatement && archive && party;
+    if (statement) {
+        run.documentYear = CurrentDocumentYear;
+        run.statementText = m.typeText + u' ' + journalNote;
+        run.reference = m.reference;
+        run.dare = m.statementSide == kStatementInDare ? amount : 0.0;
+        run.avere = m.statementSide == kStatementInDare ? 0.0 : amount;
+        run.documentNumber = ParseIntegerOrZero(m.reference);
+        run.book = m.book;
     }
-
-    if (archive) {
-        party = FindElementByCode(archive->PE(), m.partyCode);
-        archive->PElemtr = party;
-        const int role = archive->DAT.NcIncPag;
-        const int field = role > 0 ? GetPredefinedFieldNumber(archive, role) : 0;
-        if (party && field > 0 && field <= archive->Arita && !IsBlank(m.lastTypeText)
-            && IsBlank(GetElementFieldValue(archive, party, field)))
-            SetElementFieldAndSave(archive, party, role, m.lastTypeText);
+    const bool partyType = archive && !IsBlank(m.lastTypeText);
+    run.partyType = m.lastTypeText;
+    const QString who = m.side == 1 ? QStringLiteral("cliente") : QStringLiteral("fornitore");
+    run.logText = QStringLiteral("Reg. mov. e/c ") + who;
+    run.subject = QStringLiteral("Il movimento del ") + FormatDateText(m.day, m.month, m.year) + QStringLiteral(" di ")
+                  + m.partyLabel + u' ' + m.amountText;
+    record.intended = (record.journal.empty() ? 0 : kPostedJournal) | (statement ? kMovementStatement : 0)
+                      | (partyType ? kMovementPartyType : 0) | kMovementLogged;
+    record.payload = encodeMovement(run);
+    if (!WriteDocumentPostingRecord(RegisteredMovementRecordPath(), record)) {
+        ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non registrato. Riprovare"));
+        return;
     }
-
+    const bool whole = continueMovement(record, run, firstJournalNumber);
     ReportPostedJournalEntries(firstJournalNumber);
-    LogSessionEvent(3,
-                    (m.side == 1 ? QStringLiteral("Reg. mov. e/c cliente") : QStringLiteral("Reg. mov. e/c fornitore"))
-                        + FormatPostedJournalRange(firstJournalNumber),
-                    45);
+    if (!whole) {
+        QString text = QStringLiteral("§§§ Nell'aggiornamento: ") + run.subject
+                       + QStringLiteral(" non è stato registrato per intero");
+        if (!FailedJournalAccounts.isEmpty())
+            text += QStringLiteral(" [conti:") + FailedJournalAccounts + u']';
+        ShowError(text + QStringLiteral(". Esegui successivamente l'aggiornamento"));
+    }
 }
 
 // --- The form -------------------------------------------------------------------------------------
@@ -613,6 +845,8 @@ bool OpenRegisterMovementForm(int side)
     if (!party)
         return false;
 
+    // A movement a kill cut short is completed before the statement shows what is there.
+    CompleteInterruptedRegisteredMovement();
     TSaveContoAttivo savedAccount;
     SaveActiveAccount(savedAccount);
     bool confirmed = false;

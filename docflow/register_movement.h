@@ -54,8 +54,16 @@ QString RegisteredMovementAnnotation(const QString& reference, const QString& ty
 
 // Posts the journal registrations and the statement line, keeps the side's choices, fills a blank
 // collection type of the party, reports the journal numbers and logs the operation. The journal and
-// statement go through the collection posting's services.
+// statement go through the collection posting's services. The whole movement (journal lines and
+// their mirrors, statement line, party type, log) is recorded before the first write, so that a run
+// cut short by a kill is completed by CompleteInterruptedRegisteredMovement, never posted twice.
 void PostRegisteredMovement(const RegisteredMovement& movement);
+
+// The record of the station's movement under way, in the archive root folder.
+QString RegisteredMovementRecordPath();
+// Completes the movement a kill or a refusal left unfinished, with a message that says so; false
+// when it could not be completed (the record stays for the next try).
+bool CompleteInterruptedRegisteredMovement();
 
 class TFormPagDoc : public QDialog {
     Q_OBJECT

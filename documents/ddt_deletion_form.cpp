@@ -96,6 +96,8 @@ void ShowDdtDeletionDialog(int kind, bool updatesOnly, bool preset, int number, 
     RecDocContext context;
     if (!EnterDocumentChoice(kind, context))
         return;
+    // An undo a kill cut short is completed before the documents are shown.
+    CompleteInterruptedPostingUndo();
     bool confirmed = false;
     {
         TFormDdtCan form(kind, updatesOnly);

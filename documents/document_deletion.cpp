@@ -30,6 +30,8 @@
 #include "printing/document_parameters.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -67,15 +69,18 @@ int integerOf(const QString& text)
     return ok ? value : 0;
 }
 
-// Marks the row chain from its first record; a chain that runs in a circle stops once every
-// record was visited.
-void markRowChain(BinaryFile& rows, std::int32_t record)
+// Marks the row chain of document `number` from its first record; a chain that runs in a circle
+// stops once every record was visited, one that runs into another document's rows stops there.
+void markRowChain(BinaryFile& rows, std::int32_t record, int number)
 {
     const qint64 count = rows.Size() / DocumentDetailRecordSize;
     qint64 steps = 0;
     while (record >= 0 && record < count && steps++ <= count) {
         rows.Seek(qint64(record) * DocumentDetailRecordSize);
         QByteArray head = rows.Read(kDetailStateOffset + 1);
+        const std::int32_t owner = GetRecordI32(head, 4);
+        if (head.size() <= kDetailStateOffset || (owner >= 1 && owner != number))
+            break;
         const std::int32_t next = GetRecordI32(head, 0);
         rows.Seek(qint64(record) * DocumentDetailRecordSize + kDetailStateOffset);
         rows.Write("A", 1);
@@ -114,6 +119,7 @@ DocumentMarkResult MarkDocumentsDeleted(bool mirror, int first, int last)
     result.opened = true;
     const qint64 headerCount = headers.file().Size() / DocumentHeaderRecordSize;
     const FileRec_TestFatt2v keptHeader = CurrentDocumentHeader;
+    std::vector<FreedDocumentRecords> freed;
     for (int r = std::max(first, 1); r <= last; ++r) {
         keys.file().Seek(qint64(r) * DocumentKeyRecordSize);
         FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(keys.file().Read(DocumentKeyRecordSize));
@@ -136,12 +142,16 @@ DocumentMarkResult MarkDocumentsDeleted(bool mirror, int first, int last)
         }
         if (!allowed)
             continue;
-        markRowChain(rows.file(), key.NUMRECDETT3);
+        markRowChain(rows.file(), key.NUMRECDETT3, r);
+        if (key.STATO1 != 'A' && key.NOMECLIFATT >= 0)
+            freed.push_back({key.NUMRECTEST, key.NUMRECDETT3, r});
         ClearDocumentKey(key);
         key.STATO1 = 'A';
         keys.file().Seek(qint64(r) * DocumentKeyRecordSize);
         keys.file().Write(EncodeKeyRecord(key));
     }
+    // No key points to them any more: their space goes to the next saves.
+    FreeDeletedDocumentRecords(keys.file(), headers.file(), rows.file(), freed);
     CurrentDocumentHeader = keptHeader;
     closeShared(rows);
     closeShared(headers);

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -202,14 +203,173 @@ bool chainDiffers(BinaryFile& file, std::int32_t first, std::int32_t number, con
     return r != kNoDocumentRecord;
 }
 
+// The space of superseded copies is used again. Key record 0 stands for no document (numbers start at
+// 1 and it stays in state 'A'); it holds the first free header record and the first free row record.
+// A free header is marked 'A' and holds the next free header in its first four bytes; free rows are
+// marked 'A' and linked as a chain. Only a record marked 'A' is ever taken from these lists, and a
+// record gets its mark only once no key points to it any more, so a list left half-written by a kill
+// or a power cut can lose space, never hand out a record in use.
+constexpr qint64 kHeaderStateOffset = DocumentHeaderRecordSize - 1;
+constexpr qint64 kRowStateOffset = 8;
+
+struct FreeLists {
+    std::int32_t header = kNoDocumentRecord;
+    std::int32_t row = kNoDocumentRecord;
+};
+
+FreeLists readFreeLists(BinaryFile& keys)
+{
+    FreeLists lists;
+    if (keys.Size() / DocumentKeyRecordSize < 1)
+        return lists;
+    const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(readRecord(keys, 0, DocumentKeyRecordSize));
+    if (key.STATO1 == 'A') {
+        lists.header = key.NUMRECTEST;
+        lists.row = key.NUMRECDETT3;
+    }
+    return lists;
+}
+
+void writeFreeLists(BinaryFile& keys, const FreeLists& lists)
+{
+    FILEKEY_TESTFATT2f key;
+    ClearDocumentKey(key);
+    key.NumDocu = 0;
+    key.NUMRECTEST = lists.header;
+    key.NUMRECDETT3 = lists.row;
+    writeRecord(keys, 0, EncodeKeyRecord(key));
+}
+
+// The first bytes of a record, up to and including `through`.
+QByteArray readHead(BinaryFile& file, qint64 record, int size, qint64 through)
+{
+    file.Seek(record * size);
+    return file.Read(through + 1);
+}
+
+// Takes up to `wanted` free row records off the list, in list order; lists.row becomes the rest.
+std::vector<qint64> takeFreeRows(BinaryFile& rows, FreeLists& lists, qint64 wanted)
+{
+    std::vector<qint64> taken;
+    const qint64 records = rows.Size() / DocumentDetailRecordSize;
+    std::unordered_set<qint64> seen;
+    qint64 r = lists.row;
+    while (qint64(taken.size()) < wanted && r >= 0 && r < records && seen.insert(r).second) {
+        const QByteArray head = readHead(rows, r, DocumentDetailRecordSize, kRowStateOffset);
+        if (head.size() <= kRowStateOffset || head.at(kRowStateOffset) != 'A')
+            break;
+        taken.push_back(r);
+        r = GetRecordI32(head, 0);
+    }
+    lists.row = (r >= 0 && r < records && !seen.contains(r)) ? std::int32_t(r) : kNoDocumentRecord;
+    return taken;
+}
+
+// A free header record taken off the list, or -1.
+qint64 takeFreeHeader(BinaryFile& headers, FreeLists& lists)
+{
+    const qint64 records = headers.Size() / DocumentHeaderRecordSize;
+    const qint64 h = lists.header;
+    if (h < 0 || h >= records)
+        return -1;
+    const QByteArray head = readHead(headers, h, DocumentHeaderRecordSize, kHeaderStateOffset);
+    if (head.size() <= kHeaderStateOffset || head.at(kHeaderStateOffset) != 'A')
+        return -1;
+    const std::int32_t next = GetRecordI32(head, 0);
+    lists.header = (next >= 0 && next < records && next != h) ? next : kNoDocumentRecord;
+    return h;
+}
+
+// Puts the superseded copy of document `number` (its header and its row chain) on the free lists.
+// Only records that still belong to the document are taken: a damaged chain stops at the first other.
+// The records of the new copy (newHeader, newRows) are never taken, whatever the old key says.
+void freeOldCopy(BinaryFile& headers, BinaryFile& rows, std::int32_t number, const FILEKEY_TESTFATT2f& old,
+                 qint64 newHeader, const std::vector<qint64>& newRows, FreeLists& lists)
+{
+    const qint64 headerRecords = headers.Size() / DocumentHeaderRecordSize;
+    if (old.NUMRECTEST >= 0 && old.NUMRECTEST < headerRecords && old.NUMRECTEST != newHeader) {
+        QByteArray header = readRecord(headers, old.NUMRECTEST, DocumentHeaderRecordSize);
+        if (header.size() == DocumentHeaderRecordSize && header.at(kHeaderStateOffset) != 'A'
+            && GetRecordI32(header, kHeaderImageSize) == number) {
+            // The link first, then the mark that makes the record free.
+            QByteArray link(4, '\0');
+            PutRecordI32(link, 0, lists.header);
+            headers.Seek(qint64(old.NUMRECTEST) * DocumentHeaderRecordSize);
+            headers.Write(link);
+            headers.Seek(qint64(old.NUMRECTEST) * DocumentHeaderRecordSize + kHeaderStateOffset);
+            headers.Write("A", 1);
+            lists.header = old.NUMRECTEST;
+        }
+    }
+    const qint64 rowRecords = rows.Size() / DocumentDetailRecordSize;
+    std::vector<qint64> chain;
+    std::unordered_set<qint64> seen(newRows.begin(), newRows.end());
+    for (qint64 r = old.NUMRECDETT3; r >= 0 && r < rowRecords && seen.insert(r).second;) {
+        const QByteArray head = readHead(rows, r, DocumentDetailRecordSize, kRowStateOffset);
+        if (head.size() <= kRowStateOffset || head.at(kRowStateOffset) == 'A' || GetRecordI32(head, 4) != number)
+            break;
+        chain.push_back(r);
+        r = GetRecordI32(head, 0);
+    }
+    if (chain.empty())
+        return;
+    // The last record links to the list, then every record gets its mark.
+    QByteArray link(4, '\0');
+    PutRecordI32(link, 0, lists.row);
+    rows.Seek(chain.back() * DocumentDetailRecordSize);
+    rows.Write(link);
+    for (const qint64 r : chain) {
+        rows.Seek(r * DocumentDetailRecordSize + kRowStateOffset);
+        rows.Write("A", 1);
+    }
+    lists.row = std::int32_t(chain.front());
+}
+
+// Links records already marked 'A' onto the lists: the header, and the row chain from firstRow as
+// far as its records are marked.
+void linkMarkedRecords(BinaryFile& headers, BinaryFile& rows, std::int32_t header, std::int32_t firstRow,
+                       std::int32_t number, FreeLists& lists)
+{
+    const qint64 headerRecords = headers.Size() / DocumentHeaderRecordSize;
+    if (header >= 0 && header < headerRecords && header != lists.header) {
+        const QByteArray head = readHead(headers, header, DocumentHeaderRecordSize, kHeaderStateOffset);
+        if (head.size() > kHeaderStateOffset && head.at(kHeaderStateOffset) == 'A') {
+            QByteArray link(4, '\0');
+            PutRecordI32(link, 0, lists.header);
+            headers.Seek(qint64(header) * DocumentHeaderRecordSize);
+            headers.Write(link);
+            lists.header = header;
+        }
+    }
+    const qint64 rowRecords = rows.Size() / DocumentDetailRecordSize;
+    std::vector<qint64> chain;
+    std::unordered_set<qint64> seen;
+    for (qint64 r = firstRow; r >= 0 && r < rowRecords && r != lists.row && seen.insert(r).second;) {
+        const QByteArray head = readHead(rows, r, DocumentDetailRecordSize, kRowStateOffset);
+        if (head.size() <= kRowStateOffset || head.at(kRowStateOffset) != 'A' || GetRecordI32(head, 4) != number)
+            break;
+        chain.push_back(r);
+        r = GetRecordI32(head, 0);
+    }
+    if (chain.empty())
+        return;
+    QByteArray link(4, '\0');
+    PutRecordI32(link, 0, lists.row);
+    rows.Seek(chain.back() * DocumentDetailRecordSize);
+    rows.Write(link);
+    lists.row = std::int32_t(chain.front());
+}
+
 // Writes the current document into one set of files (main or mirror) without touching the copy the
-// key points to: the header and the rows go after the ends of their files, each in one write, and the
-// key, written last in one write, makes them current. A kill at any moment leaves the key on the whole
-// old copy or on the whole new one. The main set is flushed before and after the key, so a power cut
-// cannot put the key on disk without its records. The replaced header is then marked deleted, so that
-// the scans of the header file meet one copy of a document. rowsChanged (main set) tells whether the
-// rows differ from the stored ones. True when every write was done.
-bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged)
+// key points to: the header and the rows go into free records (the space of earlier copies) or after
+// the ends of their files, and the key, written last in one write, makes them current. A kill at any
+// moment leaves the key on the whole old copy or on the whole new one. The main set is flushed before
+// and after the key, so a power cut cannot put the key on disk without its records. The replaced copy
+// is then marked deleted, so that the scans of the header file meet one copy of a document, and with
+// freeOld goes on the free lists, so that the files grow with the documents and not with the saves.
+// rowsChanged (main set) tells whether the rows differ from the stored ones. True when every write
+// was done.
+bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChanged, bool freeOld = true)
 {
     const std::int32_t number = CurrentDocumentNumber;
     SharedFile headers;
@@ -225,32 +385,55 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     if (number < keyRecords)
         stored = DecodeKeyRecordBytes(readRecord(keys.file(), number, DocumentKeyRecordSize));
 
-    // The header, after the last whole record.
-    const qint64 headerAt = headers.file().Size() / DocumentHeaderRecordSize;
+    // The records the new copy takes: free ones first, then after the ends of the files. The lists
+    // lose them before anything is written into them.
+    FreeLists lists = readFreeLists(keys.file());
+    const FreeLists listsBefore = lists;
+    const qint64 headerEnd = headers.file().Size() / DocumentHeaderRecordSize;
+    const qint64 freeHeader = takeFreeHeader(headers.file(), lists);
+    const qint64 headerAt = freeHeader >= 0 ? freeHeader : headerEnd;
+    qint64 rowCount = 0;
+    for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
+        ++rowCount;
+    const qint64 rowsAt = rows.file().Size() / DocumentDetailRecordSize;
+    std::vector<qint64> places = takeFreeRows(rows.file(), lists, rowCount);
+    const qint64 reused = qint64(places.size());
+    for (qint64 r = rowsAt; qint64(places.size()) < rowCount; ++r)
+        places.push_back(r);
+    if (lists.header != listsBefore.header || lists.row != listsBefore.row)
+        writeFreeLists(keys.file(), lists);
+
     writeRecord(headers.file(), headerAt, EncodeCurrentHeader(number, mirror));
 
-    // The rows as one new chain of consecutive records.
-    const qint64 rowsAt = rows.file().Size() / DocumentDetailRecordSize;
+    // The rows as one new chain, each run of consecutive records in one write.
     std::vector<QByteArray> encoded;
-    QByteArray chain;
     int rowNumber = 0;
     for (const ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         FileRec_DettFatt2v record;
         record.NumDoc = number;
         record.Stato3 = 'N';
         record.REC_F = row->REC;
-        record.NREC_SUCC = row->Pasucc ? std::int32_t(rowsAt + rowNumber + 1) : kNoDocumentRecord;
+        record.NREC_SUCC = row->Pasucc ? std::int32_t(places[size_t(rowNumber) + 1]) : kNoDocumentRecord;
         ++rowNumber;
         bool cut = false;
         encoded.push_back(EncodeDetailFileRecord(record, &cut));
-        chain += encoded.back();
         if (cut && !mirror)
             lostTexts.append(QStringLiteral("riga ") + QString::number(rowNumber));
     }
     bool countWritten = true;
     if (!encoded.empty()) {
-        rows.file().Seek(rowsAt * DocumentDetailRecordSize);
-        rows.file().Write(chain);
+        for (size_t i = 0; i < encoded.size();) {
+            size_t end = i + 1;
+            while (end < encoded.size() && places[end] == places[end - 1] + 1)
+                ++end;
+            QByteArray run;
+            run.reserve(qsizetype(end - i) * DocumentDetailRecordSize);
+            for (size_t j = i; j < end; ++j)
+                run += encoded[j];
+            rows.file().Seek(places[i] * DocumentDetailRecordSize);
+            rows.file().Write(run);
+            i = end;
+        }
         const int storeCount = ReadDocumentStoreCount(mirror);
         const bool suspicious = !mirror && rowsAt < storeCount;
         if (suspicious) {
@@ -262,8 +445,8 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
                             + QStringLiteral(" LetNumDoc=") + QString::number(number) + QStringLiteral(" [v.")
                             + GetProgramFileDateText() + u']');
         }
-        // The count of the records just written, beside them.
-        countWritten = writeCountInPlace(fileOf("DAT", mirror), rowsAt + qint64(encoded.size()), false);
+        // The count of the records the file holds, beside them.
+        countWritten = writeCountInPlace(fileOf("DAT", mirror), rowsAt + rowCount - reused, false);
     }
     if (rowsChanged) {
         const bool hadChain = number < keyRecords && stored.NUMRECDETT3 >= 0 && stored.NUMRECDETT3 != kNoDocumentRecord;
@@ -282,7 +465,7 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     key.STATO1 = 'N';
     key.NumDocu = number;
     key.NUMRECTEST = std::int32_t(headerAt);
-    key.NUMRECDETT3 = encoded.empty() ? kNoDocumentRecord : std::int32_t(rowsAt);
+    key.NUMRECDETT3 = encoded.empty() ? kNoDocumentRecord : std::int32_t(places.front());
     QStringList warnings;
     if (!mirror && (CurrentDocumentKind == 1 || CurrentDocumentKind == 2) && number > 1 && h.NUM_FATT > 0
         && number - 1 < keyRecords) {
@@ -316,8 +499,12 @@ bool writeDocumentCopy(bool isNew, bool mirror, bool showErrors, bool* rowsChang
     keys.file().Write(keyBytes);
     if (!mirror)
         flushToDisk(keys);
-    if (!isNew && stored.NUMRECTEST >= 0 && stored.NUMRECTEST < headerAt) {
-        headers.file().Seek(qint64(stored.NUMRECTEST) * DocumentHeaderRecordSize + DocumentHeaderRecordSize - 1);
+    // The key no longer points to the old copy: its records are free from now on.
+    if (!isNew && freeOld) {
+        freeOldCopy(headers.file(), rows.file(), number, stored, headerAt, places, lists);
+        writeFreeLists(keys.file(), lists);
+    } else if (!isNew && stored.NUMRECTEST >= 0 && stored.NUMRECTEST < headerEnd && stored.NUMRECTEST != headerAt) {
+        headers.file().Seek(qint64(stored.NUMRECTEST) * DocumentHeaderRecordSize + kHeaderStateOffset);
         headers.file().Write("A", 1);
     }
     const bool written = headers.Close() && rows.Close() && keys.Close() && countWritten;
@@ -404,7 +591,7 @@ void ReadDocumentDetail(bool clearFirst, bool lock, bool showError, bool mirror,
     const qint64 end = std::min<qint64>(records, kNoDocumentRecord);
     qint64 lastGood = -1;
     QString foreign;
-    // Saves write a chain as consecutive records: it is read in blocks, one read for a whole document.
+    // Saves write a chain mostly as consecutive records: it is read in blocks, one read for most documents.
     constexpr qint64 kBlockRecords = 64;
     QByteArray block;
     qint64 blockStart = -1;
@@ -496,7 +683,7 @@ bool ReadDocumentWithRecovery()
         return true;
     const FILEKEY_TESTFATT2f mirrorKey = CurrentDocumentKey;
     try {
-        writeDocumentCopy(false, false, false, nullptr);
+        writeDocumentCopy(false, false, false, nullptr, false);
     } catch (const IoError& error) {
         LogDebugMessage(QStringLiteral("Nel ripristino del documento N.") + QString::number(mirrorKey.NumDocu) + u' '
                         + error.what());
@@ -825,6 +1012,17 @@ bool SaveDocumentHeaderAndKey()
     if (!saved)
         ShowError(QStringLiteral("Nel salvataggio del documento N.") + QString::number(CurrentDocumentNumber));
     return saved;
+}
+
+void FreeDeletedDocumentRecords(BinaryFile& keys, BinaryFile& headers, BinaryFile& rows,
+                                const std::vector<FreedDocumentRecords>& copies)
+{
+    if (copies.empty())
+        return;
+    FreeLists lists = readFreeLists(keys);
+    for (const FreedDocumentRecords& copy : copies)
+        linkMarkedRecords(headers, rows, copy.header, copy.firstRow, copy.number, lists);
+    writeFreeLists(keys, lists);
 }
 
 // --- Store count and mirrors -------------------------------------------------------------------------

@@ -7,7 +7,12 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace zel {
+
+class BinaryFile;
 
 // Reads at CurrentDocumentNumber (below 1 read as 1); a missing or deleted document leaves a cleared
 // key. With the lock flag the read lock is taken for the read (busy: cleared key, false).
@@ -34,6 +39,16 @@ bool AppendDetailHistory();
 // A failure shows "Nel salvataggio del documento N." with the number.
 bool SaveCurrentDocument(bool isNew);
 bool SaveDocumentHeaderAndKey();
+
+// The records of deleted documents of one set, already marked 'A' and no longer pointed to by their
+// keys, go on the set's free lists: the next saves use their space. Only rows of the document itself.
+struct FreedDocumentRecords {
+    std::int32_t header = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t number = 0;
+};
+void FreeDeletedDocumentRecords(BinaryFile& keys, BinaryFile& headers, BinaryFile& rows,
+                                const std::vector<FreedDocumentRecords>& copies);
 
 int ReadDocumentStoreCount(bool mirror);
 bool WriteDocumentStoreCount(int count, bool mirror);

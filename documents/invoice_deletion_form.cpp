@@ -14,6 +14,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
+#include "documents/posting_reversal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -300,6 +301,8 @@ void ShowInvoiceDeletionDialog(int kind, bool updatesOnly, bool preset, int numb
     RecDocContext context;
     if (!EnterDocumentChoice(kind, context))
         return;
+    // An undo a kill cut short is completed before the documents are shown.
+    CompleteInterruptedPostingUndo();
     TSaveContoAttivo account;
     SaveActiveAccount(account);
     bool confirmed = false;

@@ -4,11 +4,16 @@
 #include "accounting/journal_posting.h"
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
+#include "archive/element_list.h"
 #include "core/dialog_parts.h"
+#include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
+#include "core/program_folders.h"
 #include "core/program_logs.h"
+#include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "core/warehouse_hooks.h"
 #include "documents/article_lookup.h"
@@ -17,12 +22,20 @@
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
 #include "documents/document_posting.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/header_party.h"
 #include "printing/document_parameters.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace zel {
 
@@ -71,36 +84,6 @@ bool reverseStock(int movementType, bool quantity, bool value, bool deferred)
         !h.NotaCreditoOk, deferred, false);
 }
 
-// "<L><number>/<series letter>-<year> di <party><link tag>".
-void logUndo(const QString& text, const QString& party, int event)
-{
-    LogSessionEvent(kSessionLogArea,
-                    text + QString::number(CurrentDocumentNumber) + u'/' + GetCurrentSeriesLetter() + u'-'
-                        + QString::number(CurrentDocumentYear) + QStringLiteral(" di ") + party
-                        + FormatDocumentLinkTag(),
-                    event);
-}
-
-// After the undo: the document is kept (updates only, or a stock undo that could not run) or deleted.
-void finishUndo(bool updatesOnly, bool keepDocument, bool headerChanged, int event)
-{
-    const QString party = CurrentDocumentHeader.REC.DestFattNom1.trimmed();
-    const QString title = GetDocumentKindTitle();
-    if (headerChanged && (updatesOnly || keepDocument))
-        SaveDocumentHeaderAndKey();
-    if (updatesOnly) {
-        ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));
-        logUndo(QStringLiteral("Cancellazione solo aggiornamenti ") + title + QStringLiteral(" N."), party, event);
-        return;
-    }
-    if (keepDocument)
-        return;
-    const int number = CurrentDocumentNumber;
-    DeleteDocumentRange(number, number);
-    CurrentDocumentNumber = number;
-    logUndo(QStringLiteral("Cancellazione aggiornamenti e ") + title + QStringLiteral(" N."), party, event);
-}
-
 // The account number of an "NN name" entry: its first three characters.
 int accountNumberOf(const QString& entry)
 {
@@ -134,32 +117,438 @@ int InvoiceUndoMovementType(int kind, int subType)
     }
 }
 
+namespace {
+
+// Steps of an undo's record beyond its areas (kPostedStock and the others): the rows posted back,
+// the ledger files rewritten without the document's movements, the document saved or deleted, the
+// log written.
+constexpr int kUndoStockReversed = 0x10;
+constexpr int kUndoLedgerRewritten = 0x20;
+constexpr int kUndoDocument = 0x100;
+constexpr int kUndoLogged = 0x200;
+constexpr quint32 kUndoPayloadVersion = 1;
+constexpr int kAllOfThem = 1 << 30;
+
+// What an undo needs beyond the document, also after a kill: the document (which a rerun
+// recognises by its party, date and total before it saves or deletes it), the stock posting to take
+// back, the statement operation and the due dates to remove. The journal lines are the record's.
+struct UndoRun {
+    qint32 kind = 0, year = 0, series = 0, number = 0;
+    bool invoice = false;
+    bool updatesOnly = false;
+    QString party;
+    qint32 day = 0, month = 0, documentYearDate = 0;
+    double total = 0;
+    // Stock: the reverse posting's type and flags, and which ledger files are rewritten.
+    QString stockReference;
+    qint32 movementType = -1;
+    bool quantity = false, value = false, deferred = false;
+    bool quantityFile = false, bothFiles = false;
+    bool stockFailed = false;
+    // Statement: the party's code in the document's archive and the operation's keys.
+    qint32 partyCode = -1;
+    QString statementText, statementReference;
+    qint32 statementBook = 0;
+    // Due dates.
+    QString dueReference;
+    qint32 dueBook = 0;
+    // The stock flag the document keeps; -1 unchanged.
+    qint32 flagAfter = -1;
+    QString logText;
+    QString subject;
+};
+
+QByteArray encodeUndo(const UndoRun& r)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kUndoPayloadVersion << r.kind << r.year << r.series << r.number << r.invoice << r.updatesOnly << r.party
+        << r.day << r.month << r.documentYearDate << r.total << r.stockReference << r.movementType << r.quantity << r.value << r.deferred
+        << r.quantityFile << r.bothFiles << r.stockFailed << r.partyCode << r.statementText << r.statementReference
+        << r.statementBook << r.dueReference << r.dueBook << r.flagAfter << r.logText << r.subject;
+    return bytes;
+}
+
+bool decodeUndo(const QByteArray& bytes, UndoRun& r)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0;
+    in >> version >> r.kind >> r.year >> r.series >> r.number >> r.invoice >> r.updatesOnly >> r.party >> r.day
+        >> r.month >> r.documentYearDate >> r.total >> r.stockReference >> r.movementType >> r.quantity >> r.value >> r.deferred
+        >> r.quantityFile >> r.bothFiles >> r.stockFailed >> r.partyCode >> r.statementText >> r.statementReference
+        >> r.statementBook >> r.dueReference >> r.dueBook >> r.flagAfter >> r.logText >> r.subject;
+    return in.status() == QDataStream::Ok && version == kUndoPayloadVersion;
+}
+
+QString undoRecordPath(const QString& extension)
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("CanAgg") + FormatTwoDigitsMod100(StationNumber) + u'.'
+                                                + extension);
+}
+
+struct StockRecordScope {
+    explicit StockRecordScope(const QString& path) { StockPostingRecordPath = path; }
+    ~StockRecordScope() { StockPostingRecordPath.clear(); }
+    StockRecordScope(const StockRecordScope&) = delete;
+    StockRecordScope& operator=(const StockRecordScope&) = delete;
+};
+
+// The document the undo began on: the same number holding the same party, date and total.
+bool isUndoDocument(const UndoRun& run)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    return CurrentDocumentKey.NUMRECTEST >= 0 && CurrentDocumentKey.NUMRECTEST < kNoDocumentRecord
+           && h.DestFattNom1 == run.party && h.DGG == run.day && h.DMM == run.month && h.DAA == run.documentYearDate
+           && std::fabs(h.TOT_FATTURA - run.total) < 0.005;
+}
+
+// Runs what the record still misses, each step marked as soon as it is done: the stock taken back,
+// the statement operation, the due dates, the journal lines, then the document saved or deleted and
+// the log. A removal that finds nothing more to remove is done; one refused (a busy statement or
+// book) is left for the next run. The record goes once all of it is done; true then.
+bool continueUndo(DocumentPostingRecord& record, UndoRun& run, bool firstRun)
+{
+    PostingReversalServiceSet& services = PostingReversalServices();
+    const QString path = undoRecordPath(QStringLiteral("PsC"));
+    const QString stockPath = undoRecordPath(QStringLiteral("PsM"));
+    const auto save = [&] {
+        record.payload = encodeUndo(run);
+        WriteDocumentPostingRecord(path, record);
+    };
+    const auto mark = [&](int step) {
+        record.done |= step;
+        save();
+    };
+    const auto pending = [&](int step) { return (record.intended & ~record.done & step) != 0; };
+    // The document's rows are read only when a step needs them.
+    bool documentRead = false;
+    bool documentThere = false;
+    const auto readDocument = [&] {
+        if (!documentRead) {
+            documentRead = true;
+            CurrentDocumentNumber = run.number;
+            readDocumentForUndo();
+            documentThere = isUndoDocument(run);
+        }
+        return documentThere;
+    };
+
+    if (pending(kPostedStock)) {
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        if ((record.done & kUndoStockReversed) == 0) {
+            bool reversed = false;
+            if (readDocument()) {
+                StockRecordScope scope(stockPath);
+                reversed = reverseStock(run.movementType, run.quantity, run.value, run.deferred);
+            } else {
+                // Gone: deleted after its stock was taken back (the last step), nothing to do.
+                reversed = true;
+            }
+            if (reversed) {
+                mark(kUndoStockReversed);
+                DeleteFileIfExists(stockPath);
+            } else {
+                ReportPostingError(QStringLiteral("del Magazzino"), false);
+                run.stockFailed = true;
+                // A stock undo that could not run keeps the document, and an invoice its stock flag.
+                if (run.flagAfter >= 0)
+                    run.flagAfter = run.invoice ? h.ScaricatoMag & kPostedStock : -1;
+                mark(kPostedStock);
+            }
+        }
+        if (!run.stockFailed && (record.done & kUndoLedgerRewritten) == 0) {
+            // Dropping the document's movements again drops nothing.
+            WarehouseServices().PresetDocumentStockLedgerRewrite(run.documentYearDate, run.movementType,
+                                                                 run.stockReference);
+            if (run.bothFiles)
+                WarehouseServices().RewriteStockLedgerBoth(true, run.quantityFile, run.party);
+            else
+                WarehouseServices().RewriteStockLedger(true, true, run.party);
+            mark(kUndoLedgerRewritten);
+        }
+        if (!run.stockFailed)
+            mark(kPostedStock);
+    }
+
+    // A removal counted before it began: done once the count fell by drop (to 0 at most).
+    const auto removeCounted = [&](int& before, int drop, const std::function<int()>& count,
+                                   const std::function<bool()>& remove, const QString& missing) {
+        if (before >= 0 && !firstRun && count() <= std::max(0, before - drop))
+            return true;
+        if (before < 0) {
+            before = count();
+            save();
+        }
+        const int target = std::max(0, before - drop);
+        if (remove())
+            return true;
+        if (firstRun)
+            ShowError(missing);
+        return count() <= target;
+    };
+
+    RecArchivio* archive = run.invoice ? (run.kind == 1 ? CustomersArchive.get() : SuppliersArchive.get()) : nullptr;
+    if (pending(kPostedStatement)) {
+        ELEM* party = archive && run.partyCode >= 0 ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
+        bool done = true;
+        if (!party) {
+            if (firstRun)
+                ShowError(QStringLiteral("E/C non trovato"));
+            // A rerun before the parties are loaded tries again later.
+            done = firstRun || (archive && !archive->Elements.empty());
+        } else {
+            const auto count = [&] {
+                return CountStatementOperationsToRemove(archive, party, run.day, run.month, run.documentYearDate,
+                                                        run.year, run.statementText, run.statementReference,
+                                                        run.number, run.statementBook);
+            };
+            // One operation of the document goes.
+            done = removeCounted(
+                record.statementBefore, 1, count,
+                [&] {
+                    return services.RemoveStatementOperation(archive, party, run.day, run.month, run.documentYearDate,
+                                                             run.year, run.statementText, run.statementReference,
+                                                             run.number, run.statementBook);
+                },
+                QStringLiteral("E/C non trovato"));
+        }
+        if (done)
+            mark(kPostedStatement);
+    }
+
+    if (pending(kPostedDueDates)) {
+        const auto count = [&] {
+            return CountDocumentDueDates(run.party, run.dueReference, run.day, run.month, run.documentYearDate,
+                                         run.dueBook);
+        };
+        // Every due date of the document goes.
+        const bool done = removeCounted(
+            record.dueDatesBefore, kAllOfThem, count,
+            [&] {
+                return services.RemoveDocumentDueDates(run.party, run.dueReference, run.day, run.month,
+                                                       run.documentYearDate, run.dueBook);
+            },
+            QStringLiteral("Scadenze non trovate"));
+        if (done)
+            mark(kPostedDueDates);
+    }
+
+    if (pending(kPostedJournal)) {
+        const auto alike = [](const DocumentPostingRecord::JournalLine& a, const DocumentPostingRecord::JournalLine& b) {
+            return a.account == b.account && a.code == b.code && a.description == b.description;
+        };
+        bool done = true;
+        for (std::size_t i = 0; i < record.journal.size(); ++i) {
+            DocumentPostingRecord::JournalLine& line = record.journal[i];
+            if (line.done)
+                continue;
+            const auto count = [&] { return CountJournalLine(line); };
+            // Lines alike (the split payment's VAT line twice) share the count found before the
+            // first of them went: the n-th of them is gone once it fell by n.
+            int drop = 1;
+            for (std::size_t j = 0; j < i; ++j)
+                drop += alike(record.journal[j], line) ? 1 : 0;
+            if (line.before < 0) {
+                const int found = count();
+                for (DocumentPostingRecord::JournalLine& other : record.journal)
+                    if (other.before < 0 && alike(other, line))
+                        other.before = found;
+                save();
+            } else if (!firstRun && count() <= std::max(0, line.before - drop)) {
+                // Removed before a kill, maybe without its month totals.
+                RepairInterruptedJournalTotals(line.month, line.year, line.account);
+                line.done = true;
+                save();
+                continue;
+            }
+            const QString missing = (line.payment ? QStringLiteral("Reg. Split Payment -> sul conto ")
+                                                  : QStringLiteral("Reg. sul conto "))
+                                    + u'"' + line.account + QStringLiteral("\" non trovata");
+            if (services.RemoveJournalRegistration(line.day, line.month, line.year, accountNumberOf(line.account),
+                                                   line.code, line.description)) {
+                line.done = true;
+            } else {
+                if (firstRun)
+                    ShowError(missing);
+                line.done = count() <= std::max(0, line.before - drop);
+            }
+            save();
+            done = done && line.done;
+        }
+        if (done)
+            mark(kPostedJournal);
+    }
+
+    if (pending(kUndoDocument)) {
+        const bool keep = run.updatesOnly || run.stockFailed;
+        if (readDocument() || (!firstRun && !keep && !IsDocumentNumberStored(run.number))) {
+            // A rerun finding no document under the number completes a deletion a kill cut short
+            // between the key files; one finding another document leaves it alone.
+            if (keep) {
+                if (run.flagAfter >= 0 && CurrentDocumentHeader.REC.ScaricatoMag != run.flagAfter) {
+                    CurrentDocumentHeader.REC.ScaricatoMag = std::uint8_t(run.flagAfter);
+                    SaveDocumentHeaderAndKey();
+                }
+            } else {
+                const int number = run.number;
+                DeleteDocumentRange(number, number);
+                CurrentDocumentNumber = number;
+            }
+        }
+        mark(kUndoDocument);
+        if (run.updatesOnly)
+            ShowInfo(QStringLiteral("Cancellazione degli aggiornamenti terminata"));
+    }
+    if (pending(kUndoLogged)) {
+        if (run.updatesOnly || !run.stockFailed)
+            LogSessionEvent(kSessionLogArea, run.logText, run.invoice ? kInvoiceUndoEvent : kDdtUndoEvent);
+        mark(kUndoLogged);
+    }
+    const bool whole = (record.intended & ~record.done) == 0;
+    if (whole) {
+        DeleteFileIfExists(path);
+        DeleteFileIfExists(stockPath);
+    }
+    return whole;
+}
+
+// The undo's log line: "<text><number>/<series letter>-<year> di <party><link tag>".
+QString undoLogText(bool updatesOnly)
+{
+    const QString title = GetDocumentKindTitle();
+    return (updatesOnly ? QStringLiteral("Cancellazione solo aggiornamenti ")
+                        : QStringLiteral("Cancellazione aggiornamenti e "))
+           + title + QStringLiteral(" N.") + QString::number(CurrentDocumentNumber) + u'/' + GetCurrentSeriesLetter()
+           + u'-' + QString::number(CurrentDocumentYear) + QStringLiteral(" di ")
+           + CurrentDocumentHeader.REC.DestFattNom1.trimmed() + FormatDocumentLinkTag();
+}
+
+// A new undo of the current document (read, owned), recorded before its first change.
+UndoRun newUndo(bool invoice, bool updatesOnly)
+{
+    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    UndoRun run;
+    run.kind = CurrentDocumentKind;
+    run.year = CurrentDocumentYear;
+    run.series = GetCurrentSeriesIndex();
+    run.number = CurrentDocumentNumber;
+    run.invoice = invoice;
+    run.updatesOnly = updatesOnly;
+    run.party = h.DestFattNom1;
+    run.day = h.DGG;
+    run.month = h.DMM;
+    run.documentYearDate = h.DAA;
+    run.total = h.TOT_FATTURA;
+    run.stockReference = FormatDocumentNumberWithSeries();
+    run.statementReference = GetDocumentNumberText();
+    run.logText = undoLogText(updatesOnly);
+    run.subject = QStringLiteral("La cancellazione degli aggiornamenti di ") + GetDocumentKindTitle()
+                  + QStringLiteral(" N.") + QString::number(CurrentDocumentNumber) + u'/' + GetCurrentSeriesLetter()
+                  + u'-' + QString::number(CurrentDocumentYear);
+    return run;
+}
+
+bool startUndo(DocumentPostingRecord& record, UndoRun& run)
+{
+    record.intended |= kUndoDocument | kUndoLogged;
+    record.payload = encodeUndo(run);
+    if (WriteDocumentPostingRecord(undoRecordPath(QStringLiteral("PsC")), record))
+        return true;
+    ShowError(QStringLiteral("§§§ ") + run.subject + QStringLiteral(": non eseguita. Riprovare"));
+    return false;
+}
+
+void finishUndo(DocumentPostingRecord& record, UndoRun& run)
+{
+    if (!startUndo(record, run))
+        return;
+    bool whole = false;
+    {
+        WaitCursor wait;
+        whole = continueUndo(record, run, true);
+    }
+    if (!whole)
+        ShowError(run.subject + QStringLiteral(" non è stata eseguita per intero: sarà completata alla prossima "
+                                               "cancellazione. Riprovare"));
+}
+
+}  // namespace
+
+QString PostingUndoRecordPath()
+{
+    return undoRecordPath(QStringLiteral("PsC"));
+}
+
+bool CompleteInterruptedPostingUndo()
+{
+    const QString path = undoRecordPath(QStringLiteral("PsC"));
+    if (!FileExists(path))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    UndoRun run;
+    if (record.empty() || !decodeUndo(record.payload, run)) {
+        // Not a whole record: written before anything was changed.
+        DeleteFileIfExists(path);
+        DeleteFileIfExists(undoRecordPath(QStringLiteral("PsM")));
+        return true;
+    }
+    if ((record.intended & ~record.done) == 0) {
+        DeleteFileIfExists(path);
+        DeleteFileIfExists(undoRecordPath(QStringLiteral("PsM")));
+        return true;
+    }
+    // The document is read in the kind, year and series of the undo.
+    RecDocContext saved;
+    SaveDocumentContext(saved);
+    RecDocContext context = saved;
+    context.Kind = run.kind;
+    context.Year = run.year;
+    context.SeriesIndex = run.series;
+    RestoreDocumentContext(context);
+    LoadCurrentDocumentParameters();
+    bool whole = false;
+    {
+        WaitCursor wait;
+        whole = continueUndo(record, run, false);
+    }
+    RestoreDocumentContext(saved);
+    if (!whole) {
+        ShowError(run.subject + QStringLiteral(", rimasta interrotta, non è stata completata. Riprovare"));
+        return false;
+    }
+    ShowInfo(run.subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+    return true;
+}
+
 void UndoDdtUpdates(bool updatesOnly)
 {
+    // An undo left unfinished is completed first: the record holds one.
+    if (!CompleteInterruptedPostingUndo())
+        return;
     const int movementType = DdtUndoMovementType(CurrentDocumentKind);
-    bool keepDocument = false;
-    bool headerChanged = false;
+    DocumentPostingRecord record;
+    UndoRun run;
     {
         WaitCursor wait;
         LoadCurrentDocumentParameters();
         readDocumentForUndo();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        run = newUndo(false, updatesOnly);
         if (IsDocumentOwnerWithMessage() && movementType >= 0 && h.ScaricatoMag != 0) {
-            const QString reference = FormatDocumentNumberWithSeries();
+            record.intended |= kPostedStock;
+            run.movementType = movementType;
             // The value movements are taken back as the posting wrote them.
-            if (reverseStock(movementType, true, DocumentParameters.StockDdtAsInvoice, false)) {
-                WarehouseServices().PresetDocumentStockLedgerRewrite(h.DAA, movementType, reference);
-                WarehouseServices().RewriteStockLedger(true, true, h.DestFattNom1);
-                // Cleared only now: a note whose stock was not taken back stays posted.
-                h.ScaricatoMag = 0;
-                headerChanged = true;
-            } else {
-                ReportPostingError(QStringLiteral("del Magazzino"), false);
-                keepDocument = true;
-            }
+            run.quantity = true;
+            run.value = DocumentParameters.StockDdtAsInvoice;
+            run.deferred = false;
+            run.bothFiles = false;
+            // Cleared only once the stock is taken back.
+            run.flagAfter = 0;
         }
     }
-    finishUndo(updatesOnly, keepDocument, headerChanged, kDdtUndoEvent);
+    finishUndo(record, run);
 }
 
 void ReverseInvoicePostings(const InvoiceReversalChoice& choice)
@@ -169,19 +558,19 @@ void ReverseInvoicePostings(const InvoiceReversalChoice& choice)
         ShowError(QStringLiteral("Non si tratta di un documento fattura (") + QString::number(kind) + u')');
         return;
     }
-    PostingReversalServiceSet& services = PostingReversalServices();
-    bool keepDocument = false;
-    bool headerChanged = false;
+    // An undo left unfinished is completed first: the record holds one.
+    if (!CompleteInterruptedPostingUndo())
+        return;
+    DocumentPostingRecord record;
+    UndoRun run;
     {
         WaitCursor wait;
         LoadCurrentDocumentParameters();
         ELEM* party = readDocumentForUndo();
-        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        run = newUndo(true, choice.updatesOnly);
         const int subType = h.TipoDocForn2;
         const bool immediate = subType == 3 || subType == 11;
-        const bool quantity = subType == 1 || immediate;
-        const bool value = !(DocumentParameters.StockOnlyImmediateInvoices && !immediate);
-        const int movementType = InvoiceUndoMovementType(kind, subType);
         const bool sales = kind == 1;
         if (IsDocumentOwnerWithMessage()) {
             const bool anyArea = choice.stock || choice.statement || choice.journal || choice.dueDates;
@@ -191,67 +580,65 @@ void ReverseInvoicePostings(const InvoiceReversalChoice& choice)
                     || AskYesNoAround(QStringLiteral("Documento:"), u'"' + h.DestFattNom1 + u'"',
                                       QStringLiteral(" non contabilizzato. Confermi l\u2019eliminazione della "
                                                      "contabilizzazione")));
-            const QString reference = FormatDocumentNumberWithSeries();
-            bool stockFailed = false;
             if (undo && choice.stock) {
-                if (reverseStock(movementType, quantity, value, subType == 10)) {
-                    WarehouseServices().PresetDocumentStockLedgerRewrite(h.DAA, movementType, reference);
-                    // The quantity file holds movements only where the posting moved the quantities.
-                    WarehouseServices().RewriteStockLedgerBoth(true, quantity, h.DestFattNom1);
-                } else {
-                    ReportPostingError(QStringLiteral("del Magazzino"), false);
-                    stockFailed = true;
-                }
+                record.intended |= kPostedStock;
+                run.movementType = InvoiceUndoMovementType(kind, subType);
+                run.quantity = subType == 1 || immediate;
+                run.value = !(DocumentParameters.StockOnlyImmediateInvoices && !immediate);
+                run.deferred = subType == 10;
+                run.bothFiles = true;
+                // The quantity file holds movements only where the posting moved the quantities.
+                run.quantityFile = run.quantity;
             }
             if (undo && choice.statement) {
-                const QString description = !h.NomeDoc.isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc
-                                            : h.NotaCreditoOk    ? QStringLiteral("Ns Nota di Credito")
-                                                                 : QStringLiteral("Ns Fattura");
+                record.intended |= kPostedStatement;
                 // Only the document's own party: the archive's cursor may stand on another one.
-                const bool removed = party
-                                     && services.RemoveStatementOperation(
-                                         DocumentPartyArchive(), party, h.DGG, h.DMM, h.DAA, CurrentDocumentYear,
-                                         description, GetDocumentNumberText(), CurrentDocumentNumber,
-                                         GetCurrentSeriesIndex());
-                if (!removed)
-                    ShowError(QStringLiteral("E/C non trovato"));
+                run.partyCode = party ? party->CodiceInt : -1;
+                run.statementText = !h.NomeDoc.isEmpty() ? QStringLiteral("Ns ") + h.NomeDoc
+                                    : h.NotaCreditoOk    ? QStringLiteral("Ns Nota di Credito")
+                                                         : QStringLiteral("Ns Fattura");
+                run.statementBook = GetCurrentSeriesIndex();
             }
-            if (undo && choice.dueDates && h.COPASC9 != kNoDueDatesPaymentCode
-                && !services.RemoveDocumentDueDates(h.DestFattNom1, reference, h.DGG, h.DMM, h.DAA,
-                                                    GetDueDateRegisterNumber(sales)))
-                ShowError(QStringLiteral("Scadenze non trovate"));
+            if (undo && choice.dueDates && h.COPASC9 != kNoDueDatesPaymentCode) {
+                record.intended |= kPostedDueDates;
+                run.dueReference = FormatDocumentNumberWithSeries();
+                run.dueBook = GetDueDateRegisterNumber(sales);
+            }
             if (undo && choice.journal) {
                 int day = 0, month = 0, year = 0;
                 GetDocumentCompetenceDate(day, month, year);
                 // The reference as the posting wrote it into the annotations.
                 const QString p = FormatDocumentReference(h.NomeDoc, GetDocumentNumberText(), h.DestFattNom1);
-                const auto removeLine = [&](const InvoiceJournalLine& line, const QString& suffix,
-                                            const QString& missing) {
-                    if (!services.RemoveJournalRegistration(day, month, year, accountNumberOf(line.account),
-                                                            line.code.left(255), p + suffix))
-                        ShowError(missing + u'"' + line.account + QStringLiteral("\" non trovata"));
+                const auto add = [&](const InvoiceJournalLine& line, const QString& suffix, bool splitPayment) {
+                    DocumentPostingRecord::JournalLine l;
+                    l.day = day;
+                    l.month = month;
+                    l.year = year;
+                    l.account = line.account;
+                    l.code = line.code.left(255);
+                    l.description = p + suffix;
+                    l.payment = splitPayment;  // told apart in the message only
+                    l.before = -1;
+                    record.journal.push_back(l);
                 };
-                const QString onAccount = QStringLiteral("Reg. sul conto ");
                 if (choice.lines[0].ticked)
-                    removeLine(choice.lines[0], QStringLiteral("(Imp)"), onAccount);
+                    add(choice.lines[0], QStringLiteral("(Imp)"), false);
                 if (choice.lines[1].ticked) {
-                    removeLine(choice.lines[1], QStringLiteral("***IVA***"), onAccount);
+                    add(choice.lines[1], QStringLiteral("***IVA***"), false);
                     if (h.SplitPaymentOk)
-                        removeLine(choice.lines[1], QStringLiteral("***IVA***"),
-                                   QStringLiteral("Reg. Split Payment -> sul conto "));
+                        add(choice.lines[1], QStringLiteral("***IVA***"), true);
                 }
                 if (choice.lines[2].ticked)
-                    removeLine(choice.lines[2], QStringLiteral("(Tot)"), onAccount);
+                    add(choice.lines[2], QStringLiteral("(Tot)"), false);
+                if (!record.journal.empty())
+                    record.intended |= kPostedJournal;
             }
-            // Cleared only now; an invoice whose stock was not taken back keeps its stock flag.
-            if (undo && h.ScaricatoMag != 0) {
-                h.ScaricatoMag = stockFailed ? std::uint8_t(h.ScaricatoMag & kPostedStock) : std::uint8_t(0);
-                headerChanged = true;
-            }
-            keepDocument = stockFailed;
+            // Cleared only at the end; an invoice whose stock was not taken back keeps its stock flag.
+            if (undo && h.ScaricatoMag != 0)
+                run.flagAfter = 0;
         }
     }
-    finishUndo(choice.updatesOnly, keepDocument, headerChanged, kInvoiceUndoEvent);
+    finishUndo(record, run);
 }
 
 }  // namespace zel

@@ -36,6 +36,14 @@ int DdtUndoMovementType(int kind);
 // purchases 1 for an immediate invoice (sub-type 3 or 11), else 0; -1 for any other kind.
 int InvoiceUndoMovementType(int kind, int subType);
 
+// Every undo below is recorded (in the archive root folder, one per station) before its first change,
+// each area marked as it is done: an undo cut short by a kill is completed, whole and once, by the
+// next undo or the next opening of a deletion window.
+QString PostingUndoRecordPath();
+// Completes the undo a kill or a refusal left unfinished, with a message that says so; false when it
+// could not be completed (the record stays for the next try).
+bool CompleteInterruptedPostingUndo();
+
 // Undoes the stock posting of the current delivery note when it is posted; then, in updates-only
 // mode, keeps the note and says so, otherwise deletes it. A reverse posting that could not run
 // (the articles archive did not open) leaves the note posted and, in delete mode, not deleted.

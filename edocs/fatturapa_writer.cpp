@@ -4,6 +4,7 @@
 #include "core/company_sender_data.h"
 #include "core/dates.h"
 #include "core/message_dialogs.h"
+#include "core/own_file_contents.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/document_expense_captions.h"
@@ -387,8 +388,10 @@ void FinishFatturaPARun(FatturaPAWriterState& state, const EInvoiceFormData& for
     AddXmlLine(state, 0, QStringLiteral("</p:FatturaElettronica>"));
     const QByteArray bytes = FatturaPAFileBytes(state);
     AddFatturaPACheckErrors(state, bytes);
+    // The file's name is this program's own: found by that name alone, the year folder of thousands
+    // of invoices is never listed for it.
     const QString path = FatturaPAFileName(form);
-    if (!ReplaceFileContents(path, bytes)) {
+    if (!ReplaceOwnFileContents(path, bytes)) {
         CheckWriteIOResult(QStringLiteral("WriteFatturaPAXml"));
         state.currentSection.clear();
         AddXmlError(state, QStringLiteral("Il file ") + path + QStringLiteral(" non esiste: non è stato possibile "

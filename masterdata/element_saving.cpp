@@ -107,6 +107,84 @@ bool SaveModifiedElement(RecArchivio* archive, ELEM* element, const QString& rec
     return true;
 }
 
+namespace {
+
+// The field's value as the editor shows it and writes it back unchanged.
+QString EditorFieldForm(const RecArchivio* archive, const QString& record, int n)
+{
+    return ApplyFieldInputTransform(archive, RemoveControlChars(GetArchiveFieldText(archive, record, n).trimmed()), n);
+}
+
+// A field whose formula reads other fields (written when blank, or always with "#").
+bool IsComputedField(const RecArchivio* archive, int n)
+{
+    return TrimControlChars(archive->DatiCampi[n].LFORM).contains(QLatin1Char('['));
+}
+
+}  // namespace
+
+EditedRecordMerge MergeEditedRecord(const RecArchivio* archive, const QString& asRead, const QString& edited,
+                                    const QString& stored)
+{
+    EditedRecordMerge merge;
+    merge.record = edited;
+    if (archive == nullptr)
+        return merge;
+    for (int n = 1; n <= archive->Arita; ++n) {
+        const QString readText = GetArchiveFieldText(archive, asRead, n);
+        const QString storedText = GetArchiveFieldText(archive, stored, n);
+        if (storedText == readText)
+            continue;  // unchanged in the file: the editor's value stands
+        const QString editedForm = EditorFieldForm(archive, edited, n);
+        if (editedForm == EditorFieldForm(archive, asRead, n)) {
+            SetArchiveFieldText(archive, merge.record, storedText, n);  // left as read by the user
+            continue;
+        }
+        if (editedForm == EditorFieldForm(archive, stored, n))
+            continue;
+        if (IsComputedField(archive, n)) {
+            // Both values were computed from other fields: blank, it is computed again from the
+            // merged record when written.
+            SetArchiveFieldText(archive, merge.record, QString(), n);
+            continue;
+        }
+        if (merge.conflictField == 0)
+            merge.conflictField = n;
+    }
+    return merge;
+}
+
+bool SaveEditedElementOverStored(RecArchivio* archive, ELEM* element, const QString& asRead, QString& edited,
+                                 const QString& caption)
+{
+    if (archive == nullptr || element == nullptr)
+        return SaveElementRecord(archive, element, edited);
+    // The file stays open from the read to the write: no posting can come in between.
+    if (!ApriArchivio(archive, true, false))
+        return false;
+    bool saved = false;
+    try {
+        REC_254 stored;
+        if (ReadLockedElement(archive, element, stored)) {
+            const EditedRecordMerge merge = MergeEditedRecord(archive, asRead, edited, stored.s);
+            if (merge.conflictField > 0) {
+                ShowError(QStringLiteral("Il campo \"") + archive->DatiCampi[merge.conflictField].NomeCampo.trimmed() +
+                          QStringLiteral("\" è stato cambiato da un'altra operazione mentre la scheda era aperta: "
+                                         "le modifiche non sono state salvate. Chiudere la finestra e riaprire "
+                                         "la scheda per modificarlo."));
+            } else if (SaveModifiedElement(archive, element, merge.record, caption,
+                                           ArticleQuantityText(archive, stored.s))) {
+                edited = element->STR_ELEM.text();
+                saved = true;
+            }
+        }
+    } catch (...) {
+        CHIUDI_ARC_REC(archive);
+        throw;
+    }
+    return CHIUDI_ARC_REC(archive) && saved;
+}
+
 bool ConfirmInsertControlKey(const RecArchivio* archive, const QString& record)
 {
     if (archive == nullptr)

@@ -59,6 +59,27 @@ void StoreRecordValues(const RecArchivio* archive, const std::vector<QString>& r
 bool SaveModifiedElement(RecArchivio* archive, ELEM* element, const QString& record, const QString& caption,
                          const QString& oldQuantity);
 
+// Postings (sales, loadings, production runs, cost updates) rewrite an element's record without the
+// editor's lock, so a copy held open in the editor may be stale when it is saved. The record to
+// write is merged field by field from the record as the editor read it, the record rebuilt from its
+// values and the record stored now: a field the user left as read takes the stored value, a field
+// the user changed takes the user's value. A field changed by both to different values is a
+// conflict (its number; 0 when there is none), unless a formula computes it from other fields: then
+// it is left blank, to be computed again from the merged record when it is written.
+struct EditedRecordMerge {
+    QString record;
+    int conflictField = 0;
+};
+EditedRecordMerge MergeEditedRecord(const RecArchivio* archive, const QString& asRead, const QString& edited,
+                                    const QString& stored);
+
+// The editor's save in modify mode: with the record file held open, the stored record is read again
+// and merged with the user's changes, then written (SaveModifiedElement, the quantity movement
+// counted from the stored quantity). A conflict writes nothing and says which field and what to do.
+// True when written; then `edited` holds the record written.
+bool SaveEditedElementOverStored(RecArchivio* archive, ELEM* element, const QString& asRead, QString& edited,
+                                 const QString& caption);
+
 // Insert mode, before anything is written: a blank control key asks whether to insert anyway, and
 // (with `ContrDuplFinalOk`) so does a key another element holds. False when the user said no.
 bool ConfirmInsertControlKey(const RecArchivio* archive, const QString& record);

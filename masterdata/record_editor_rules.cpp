@@ -321,6 +321,18 @@ ELEM* WriteOrReport(Write&& write)
     }
 }
 
+// The values written, shown again: the editor may stay open ("Salva e continua"), and what a
+// posting wrote meanwhile is what its next save starts from.
+void ShowSavedRecordValues()
+{
+    const RecordEditorSession& s = EditorSession;
+    for (int n = 1; n <= EditorFieldCount(); ++n) {
+        const QString value = GetArchiveFieldText(s.archive, s.record.s, n).trimmed();
+        if (GetFieldValue(n) != value)
+            SetFieldValue(n, value);
+    }
+}
+
 }  // namespace
 
 bool SaveEditedElement(bool signal, bool forceMessage)
@@ -331,7 +343,6 @@ bool SaveEditedElement(bool signal, bool forceMessage)
         return false;
     TFormInser* form = RecordEditorForm();
     ValidateCurrentField(false, false, false);
-    const QString oldQuantity = s.modifyMode ? ArticleQuantityText(archive, s.record.s) : QString();
     const bool wasModified = s.modified;
     const REC_254 workingRecord = s.record;
     s.modified = false;
@@ -354,12 +365,15 @@ bool SaveEditedElement(bool signal, bool forceMessage)
             SaveElementRecord(archive, nullptr, s.record.s);
             return notSaved();
         }
+        // What postings wrote meanwhile is kept: the user's changes go over the stored record.
         saved = WriteOrReport([&]() -> ELEM* {
-            return SaveModifiedElement(archive, s.element, s.record.s, EditorCaption(), oldQuantity) ? s.element
-                                                                                                    : nullptr;
+            return SaveEditedElementOverStored(archive, s.element, workingRecord.s, s.record.s, EditorCaption())
+                       ? s.element
+                       : nullptr;
         });
         if (saved == nullptr)
             return notSaved();
+        ShowSavedRecordValues();
     } else if (s.insertMode) {
         if (!ConfirmInsertControlKey(archive, s.record.s))
             return notSaved();

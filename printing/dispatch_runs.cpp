@@ -332,6 +332,7 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     QStringList incomplete;
     // The documents whose due-date area had nothing to post, named in the run's report.
     QStringList withoutInstalments;
+    QStringList unprinted;
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
         // Posted under the document's lock, read after it is taken: a document open on another
@@ -502,17 +503,25 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
             LogDocumentOperation(stockOnly ? QStringLiteral("Scarico da st solo il Magazzino")
                                            : QStringLiteral("Scarico da st"));
         }
-        if (printing && !busy)
+        // A document is marked printed only once its pages went out.
+        bool printed = true;
+        if (printing) {
+            printed = services.PrintDocumentWithLayout(layoutName, false, false, 0, true);
+            if (!printed)
+                unprinted << FormatInteger(number);
+        }
+        if (printing && !busy && printed)
             MarkDocumentOutput(1, changed);
         if (changed && !stockOnly)
             SaveDocumentHeaderAndKey();
-        if (printing)
-            services.PrintDocumentWithLayout(layoutName, false, false, 0, true);
     }
     if (!withoutInstalments.isEmpty()) {
         withoutInstalments.removeDuplicates();
         ShowWarning(NoInstalmentsReport(withoutInstalments));
     }
+    if (!unprinted.isEmpty())
+        ShowWarning(QStringLiteral("Stampa non riuscita: documenti non stampati ") + unprinted.join(QStringLiteral(", "))
+                    + QStringLiteral(". Controllare il modulo di stampa e la stampante, poi ristampare"));
     if (!incomplete.isEmpty()) {
         incomplete.removeDuplicates();
         ShowWarning(QStringLiteral("Documenti non aggiornati del tutto: ") + incomplete.join(QStringLiteral(", "))
@@ -553,7 +562,9 @@ void PrintOneDispatchedDocument(TFormFattSt& form, const QString& layoutName, bo
 {
     DispatchRunServices& services = DispatchServices();
     ThickPreviewLines = false;
-    services.PrintDocumentWithLayout(layoutName, true, false, 0, true);
+    // A page that could not be drawn was reported; a half-drawn preview is not shown as the document.
+    if (!services.PrintDocumentWithLayout(layoutName, true, false, 0, true))
+        return;
     const int number = CurrentDocumentNumber;
     PreviewImageFileName = GetDocumentSubtypeName(CurrentDocumentHeader.REC.TipoDocForn2) + u' '
                            + (number >= 0 && number < 10 ? u'0' + QString::number(number) : FormatInteger(number))

@@ -32,7 +32,8 @@ struct DispatchMailOutcome {
 // The routines of the other subsystems that the runs call, in one place so that a test can put
 // recording ones in their place. The stock posting goes through the warehouse hooks.
 struct DispatchRunServices {
-    std::function<void(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)>
+    // True when every page was drawn.
+    std::function<bool(const QString& layoutName, bool toPreview, bool toPdf, int mode, bool reportErrors)>
         PrintDocumentWithLayout;
     std::function<bool(RecArchivio* archive, ELEM* party, int day, int month, int year, int documentYear,
                        const QString& description, const QString& reference, double dare, double avere,

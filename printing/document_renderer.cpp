@@ -63,10 +63,18 @@ struct PrintState {
 PrintState printState;
 StateResetRegistration resetPrintState([] { printState = PrintState(); });
 
-// A drawing failure: the render stops, the job is dropped and "Durante la stampa" is shown.
+// A drawing failure: the render stops, the job is dropped and "Durante la stampa" is shown with
+// the page and the reason, in words the user can act on.
 struct RenderFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+void ReportRenderFailure(int page, const QString& reason)
+{
+    ShowErrorWithDetail(QStringLiteral("Durante la stampa"),
+                        QStringLiteral(" (pagina %1): ").arg(page) + reason
+                            + QStringLiteral(". Il documento non è stato stampato."));
+}
 
 // --- Field values -----------------------------------------------------------------------------------
 
@@ -772,7 +780,7 @@ void DocumentRender::startNewPage()
     const QBrush brush = painter_.brush();
     const bool landscape = target_ == RenderTarget::Pdf && m_.DoubleHorizontal;
     if (!surface_.NewPage(landscape))
-        throw RenderFailure("new page refused");
+        throw RenderFailure("la stampante non ha accettato una nuova pagina");
     ++pageNumber_;
     CurrentFieldMemory.PageNumber = pageNumber_;
     if (target_ == RenderTarget::Pdf) {
@@ -874,7 +882,7 @@ void DocumentRender::drawRows()
         }
         if (!fits) {
             if (target_ != RenderTarget::Preview && rowsOnPage_ == 0)
-                throw RenderFailure("the detail area cannot hold one row");
+                throw RenderFailure("l'area del dettaglio del modulo non contiene neppure una riga: controllare il modulo di stampa");
             t_.LeftSpace = leftSpace;
             RecParDoc2 note = m_.HeaderFields[13];
             note.DisCodBarOk = true;  // its barcode went with the page furniture
@@ -961,7 +969,8 @@ bool DocumentRender::Run()
         surface_.Abort();
         if (target_ == RenderTarget::Pdf)
             PdfCancelled = true;
-        ShowError(QStringLiteral("Durante la stampa"));
+        ReportRenderFailure(pageNumber_, target_ == RenderTarget::Pdf ? QStringLiteral("il file PDF non si può scrivere")
+                                                                      : QStringLiteral("la stampante non è disponibile"));
         return false;
     }
     if (surface_.PainterScale() != 1)
@@ -1000,7 +1009,7 @@ bool DocumentRender::Run()
             if (m_.ExtraLastPage && target_ != RenderTarget::Preview && m_.Images[3].Insert &&
                 !IsBlank(m_.Images[3].FileName)) {
                 if (!surface_.NewPage(target_ == RenderTarget::Pdf && m_.DoubleHorizontal))
-                    throw RenderFailure("new page refused");
+                    throw RenderFailure("la stampante non ha accettato una nuova pagina");
                 ++pageNumber_;
                 CurrentFieldMemory.PageNumber = pageNumber_;
                 drawImageSlot(3);
@@ -1008,12 +1017,19 @@ bool DocumentRender::Run()
         }
         painter_.end();
         return true;
+    } catch (const RenderFailure& failure) {
+        painter_.end();
+        surface_.Abort();
+        if (target_ == RenderTarget::Pdf)
+            PdfCancelled = true;
+        ReportRenderFailure(pageNumber_, QString::fromUtf8(failure.what()));
+        return false;
     } catch (const std::exception&) {
         painter_.end();
         surface_.Abort();
         if (target_ == RenderTarget::Pdf)
             PdfCancelled = true;
-        ShowError(QStringLiteral("Durante la stampa"));
+        ReportRenderFailure(pageNumber_, QStringLiteral("la pagina non si è potuta disegnare"));
         return false;
     }
 }

@@ -1,169 +1,12 @@
 #include "printing/label_form.h"
 
-#include "archive/archive_model.h"
-#include "archive/archive_options.h"
-#include "archive/file_dialogs.h"
-#include "archive/masterdata_hooks.h"
-#include "archive/named_configurations.h"
-#include "archive/role_accessors.h"
-#include "core/calculator.h"
-#include "core/format_codes.h"
-#include "core/global_state.h"
-#include "core/grid_helpers.h"
-#include "core/help_viewer.h"
-#include "core/message_dialogs.h"
-#include "core/modal_forms.h"
-#include "core/number_parsing.h"
-#include "core/program_folders.h"
-#include "core/text_utils.h"
-#include "core/window_colours.h"
-#include "documents/document_expense_captions.h"
-#include "documents/document_records.h"
-#include "output/field_option_choosers.h"
-#include "printing/label_layout.h"
-#include "printing/label_printer.h"
-#include "printing/print_commands.h"
-#include "archive/archive_load.h"
-#include "core/file_io.h"
-#include "core/users_rights.h"
-#include "documents/article_lookup.h"
-#include "archive/field_values.h"
+#include "printing/label_form_parts.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFontDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
+#include "core/layout_builder.h"
 
 namespace zel {
 
-namespace {
-
-struct LabelFormState {
-    QString copyBuffer;
-};
-
-LabelFormState labelFormState;
-const StateResetRegistration resetLabelFormState([] { labelFormState = LabelFormState(); });
-
-const char* const kGridTitles[kLabelGridColumns] = {
-    "N.",     "Campo", "Lung", "X",    "Y",    "Carattere", "Stile",  "Dim",      "Colore",
-    "Allinea", "Disattiva", "H cb", "X cb", "Y cb", "S cb", "Dis cb", "Prefisso", "Suffisso"};
-
-QPushButton* NewButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* NewNumberEdit(QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setMaximumWidth(90);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-QString IntegerText(int value)
-{
-    return value == 0 ? QString() : QString::number(value);
-}
-
-QString RealText(double value)
-{
-    return FormatNumber(11, true, value);
-}
-
-QString FlagText(bool value)
-{
-    return value ? QStringLiteral("S") : QString();
-}
-
-bool FlagOf(const QString& text)
-{
-    return text.startsWith(QLatin1Char('S')) || text.startsWith(QLatin1Char('s'));
-}
-
-int IntegerOf(const QString& text)
-{
-    return static_cast<int>(std::lround(ParseNumberOrZero(text, 11)));
-}
-
-double RealOf(const QString& text)
-{
-    return ParseNumberOrZero(text, 11);
-}
-
-bool IsItemGridColumnLeftAligned(int column)
-{
-    return column == kLabelColName || column == kLabelColFont || column == kLabelColPrefix ||
-           column == kLabelColSuffix;
-}
-
-// Columns with "X" in red-brown, "Y" in navy, "Lung" in red.
-QColor ItemGridColumnColour(int column)
-{
-    const QString title = QString::fromLatin1(kGridTitles[column]);
-    if (title.contains(QLatin1Char('X')))
-        return QColor(128, 0, 0);
-    if (title.contains(QLatin1Char('Y')))
-        return QColor(0, 0, 128);
-    if (column == kLabelColLung)
-        return Qt::red;
-    return Qt::black;
-}
-
-void SetItemCell(QTableWidget* grid, int row, int column, const QString& text)
-{
-    SetGridCellText(grid, row, column, text);
-    if (QTableWidgetItem* item = grid->item(row, column)) {
-        item->setForeground(ItemGridColumnColour(column));
-        item->setTextAlignment((IsItemGridColumnLeftAligned(column) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    }
-}
-
-bool IsArticleArchive(const RecArchivio* archive)
-{
-    return GetArchiveFamily(archive) == 0;
-}
-
-// "A" for article archives, "C" for the others.
-QString LayoutPrefix(const RecArchivio* archive)
-{
-    return IsArticleArchive(archive) ? QStringLiteral("A") : QStringLiteral("C");
-}
-
-QString CategoryCaption(int kind)
-{
-    QString caption;
-    if (MasterDataServices().GetCategoryKindCaption)
-        MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
-}
-
-QString BaseNameOf(const QString& path)
-{
-    return QFileInfo(path).completeBaseName();
-}
-
-}  // namespace
+using namespace label_form_parts;
 
 QString& LabelRowCopyBuffer = labelFormState.copyBuffer;
 
@@ -229,44 +72,33 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Stampa Etichette"));
 
     PanelComandi = new GradientWidget(this);
-    BitBtnChiudi = NewButton(QStringLiteral("Chiudi"), PanelComandi);
-    BitBtnImporta = NewButton(QStringLiteral("Importa da"), PanelComandi);
-    BitBtnCarattere = NewButton(QStringLiteral("Carattere"), PanelComandi);
-    BitBtnCancRiga = NewButton(QStringLiteral("Cancella riga"), PanelComandi);
-    BitBtnStampa = NewButton(QStringLiteral("Stampa"), PanelComandi);
-    BitBtnSalva = NewButton(QStringLiteral("Salva"), PanelComandi);
-    BitBtnHelp = NewButton(QStringLiteral("Help"), PanelComandi);
-    BitBtnAnteprima = NewButton(QStringLiteral("Anteprima"), PanelComandi);
-    BitBtnCopia = NewButton(QStringLiteral("Copia"), PanelComandi);
-    BitBtnIncolla = NewButton(QStringLiteral("Incolla"), PanelComandi);
-    BitBtnCalcolatrice = NewButton(QStringLiteral("Calcolatrice"), PanelComandi);
+    BitBtnChiudi = PlainButton(QStringLiteral("Chiudi"), PanelComandi);
+    BitBtnImporta = PlainButton(QStringLiteral("Importa da"), PanelComandi);
+    BitBtnCarattere = PlainButton(QStringLiteral("Carattere"), PanelComandi);
+    BitBtnCancRiga = PlainButton(QStringLiteral("Cancella riga"), PanelComandi);
+    BitBtnStampa = PlainButton(QStringLiteral("Stampa"), PanelComandi);
+    BitBtnSalva = PlainButton(QStringLiteral("Salva"), PanelComandi);
+    BitBtnHelp = PlainButton(QStringLiteral("Help"), PanelComandi);
+    BitBtnAnteprima = PlainButton(QStringLiteral("Anteprima"), PanelComandi);
+    BitBtnCopia = PlainButton(QStringLiteral("Copia"), PanelComandi);
+    BitBtnIncolla = PlainButton(QStringLiteral("Incolla"), PanelComandi);
+    BitBtnCalcolatrice = PlainButton(QStringLiteral("Calcolatrice"), PanelComandi);
     CheckBoxChiudi = new QCheckBox(QStringLiteral("Chiudi"), PanelComandi);
     CheckBoxChiudi->setChecked(true);
-    BitBtnAllinea = NewButton(QStringLiteral("Allinea"), PanelComandi);
-    auto* commands = new QHBoxLayout(PanelComandi);
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtnStampa, CheckBoxChiudi, BitBtnAnteprima, BitBtnSalva,
-                                                      BitBtnImporta, BitBtnCarattere, BitBtnAllinea, BitBtnCancRiga,
-                                                      BitBtnCopia, BitBtnIncolla, BitBtnCalcolatrice, BitBtnHelp})
-        commands->addWidget(w);
-    commands->addStretch(1);
-    commands->addWidget(BitBtnChiudi);
+    BitBtnAllinea = PlainButton(QStringLiteral("Allinea"), PanelComandi);
+    SetPageLayout(PanelComandi, Row({BitBtnStampa, CheckBoxChiudi, BitBtnAnteprima, BitBtnSalva, BitBtnImporta,
+                                     BitBtnCarattere, BitBtnAllinea, BitBtnCancRiga, BitBtnCopia, BitBtnIncolla,
+                                     BitBtnCalcolatrice, BitBtnHelp, Stretch(), BitBtnChiudi}));
 
     PageControl1 = new QTabWidget(this);
 
     // "Stampa".
     TabStampa = new QWidget;
     {
-        auto* layout = new QVBoxLayout(TabStampa);
-        auto* fileRow = new QHBoxLayout;
         LabelFileEtic = new QLabel(QStringLiteral(" File parametri etichette "), TabStampa);
         EditNomeFile = new QLineEdit(TabStampa);
-        BitBtnCambia = NewButton(QStringLiteral("Cambia ..."), TabStampa);
-        fileRow->addWidget(LabelFileEtic);
-        fileRow->addWidget(EditNomeFile, 1);
-        fileRow->addWidget(BitBtnCambia);
-        layout->addLayout(fileRow);
+        BitBtnCambia = PlainButton(QStringLiteral("Cambia ..."), TabStampa);
         auto* copies = new QGroupBox(QStringLiteral(" Numero di copie etichette "), TabStampa);
-        auto* grid = new QGridLayout(copies);
         RadioEsattamente = new QRadioButton(QStringLiteral("esattamente:"), copies);
         EditNCopie = NewNumberEdit(copies);
         RadioCampo = new QRadioButton(QStringLiteral("pari al valore del campo:"), copies);
@@ -276,54 +108,41 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
             QStringLiteral("pari al valore della \"Quantità\" contenuta nel documento"), copies);
         RadioColli = new QRadioButton(QStringLiteral("pari al valore del dato \"N. colli\" contenuto nel documento"),
                                       copies);
-        grid->addWidget(RadioEsattamente, 0, 0);
-        grid->addWidget(EditNCopie, 0, 1, Qt::AlignLeft);
-        grid->addWidget(RadioCampo, 1, 0);
-        grid->addWidget(ComboCampoCopie, 1, 1, Qt::AlignLeft);
-        grid->addWidget(RadioQuantita, 2, 0, 1, 2);
-        grid->addWidget(RadioColli, 3, 0, 1, 2);
-        grid->setColumnStretch(2, 1);
-        layout->addWidget(copies);
+        SetPageLayout(copies, Grid({
+            {RadioEsattamente, Span(EditNCopie, 1, Qt::AlignLeft)},
+            {RadioCampo, Span(ComboCampoCopie, 1, Qt::AlignLeft)},
+            {Span(RadioQuantita, 2)},
+            {Span(RadioColli, 2)},
+        }))->setColumnStretch(2, 1);
         CheckBloccaSalto = new QCheckBox(QStringLiteral("Blocca il salto pagina della stampante"), TabStampa);
-        layout->addWidget(CheckBloccaSalto);
-        auto* used = new QHBoxLayout;
         CheckPrimoFoglio = new QCheckBox(QStringLiteral("Primo foglio etichette utilizzato in parte"), TabStampa);
         EditUsate = NewNumberEdit(TabStampa);
         EditUsate->setToolTip(QStringLiteral("Numero di etichette già utilizzate"));
-        used->addWidget(CheckPrimoFoglio);
-        used->addWidget(EditUsate);
-        used->addStretch(1);
-        layout->addLayout(used);
         auto* highlight = new QGroupBox(QStringLiteral(" Evidenziare: "), TabStampa);
-        auto* highlightRow = new QHBoxLayout(highlight);
         CheckSpazioDati = new QCheckBox(QStringLiteral("Lo spazio dei dati"), highlight);
         CheckTaglio = new QCheckBox(QStringLiteral("Il taglio delle etichette"), highlight);
         CheckTaglio->setChecked(true);
         CheckDimensione = new QCheckBox(QStringLiteral("Dimensione utile pagina"), highlight);
         CheckDimensione->setChecked(true);
         CheckAncheStampa = new QCheckBox(QStringLiteral("anche in stampa"), highlight);
-        for (QCheckBox* box : {CheckSpazioDati, CheckTaglio, CheckDimensione, CheckAncheStampa})
-            highlightRow->addWidget(box);
-        layout->addWidget(highlight);
-        auto* pause = new QHBoxLayout;
+        SetPageLayout(highlight, Row({CheckSpazioDati, CheckTaglio, CheckDimensione, CheckAncheStampa}));
         CheckPausa = new QCheckBox(QStringLiteral("Pausa inserimento fogli:  ogni"), TabStampa);
         EditPausa = NewNumberEdit(TabStampa);
         EditPausa->setText(QStringLiteral("10"));
-        pause->addWidget(CheckPausa);
-        pause->addWidget(EditPausa);
-        pause->addWidget(new QLabel(QStringLiteral("fogli"), TabStampa));
-        pause->addStretch(1);
-        layout->addLayout(pause);
         CheckTronca = new QCheckBox(QStringLiteral("Tronca i dati che non rientrano nel loro spazio"), TabStampa);
-        layout->addWidget(CheckTronca);
-        auto* configurations = new QHBoxLayout;
-        BitBtnSalvaConf = NewButton(QStringLiteral("Salva impostazioni"), TabStampa);
-        BitBtnCaricaConf = NewButton(QStringLiteral("Carica impostazioni"), TabStampa);
-        configurations->addWidget(BitBtnSalvaConf);
-        configurations->addWidget(BitBtnCaricaConf);
-        configurations->addStretch(1);
-        layout->addLayout(configurations);
-        layout->addStretch(1);
+        BitBtnSalvaConf = PlainButton(QStringLiteral("Salva impostazioni"), TabStampa);
+        BitBtnCaricaConf = PlainButton(QStringLiteral("Carica impostazioni"), TabStampa);
+        SetPageLayout(TabStampa, Column({
+            Row({LabelFileEtic, Grow(EditNomeFile), BitBtnCambia}),
+            copies,
+            CheckBloccaSalto,
+            Row({CheckPrimoFoglio, EditUsate, Stretch()}),
+            highlight,
+            Row({CheckPausa, EditPausa, new QLabel(QStringLiteral("fogli"), TabStampa), Stretch()}),
+            CheckTronca,
+            Row({BitBtnSalvaConf, BitBtnCaricaConf, Stretch()}),
+            Stretch(),
+        }));
     }
     PageControl1->addTab(TabStampa, QStringLiteral("Stampa"));
 
@@ -417,10 +236,10 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
         add(" Numero di colonne", EditColonne);
         add(" Numero di righe per pagina", EditRighe);
         add("Larghezza (passo fra) etichette", EditPassoLarghezza);
-        BitBtnCalcolaLarghezza = NewButton(QStringLiteral("Calcola la larghezza delle etichette"), sizes);
+        BitBtnCalcolaLarghezza = PlainButton(QStringLiteral("Calcola la larghezza delle etichette"), sizes);
         grid->addWidget(BitBtnCalcolaLarghezza, row - 1, 2);
         add("Altezza (passo fra) etichette", EditPassoAltezza);
-        BitBtnCalcolaAltezza = NewButton(QStringLiteral("Calcola l'altezza delle etichette"), sizes);
+        BitBtnCalcolaAltezza = PlainButton(QStringLiteral("Calcola l'altezza delle etichette"), sizes);
         grid->addWidget(BitBtnCalcolaAltezza, row - 1, 2);
         add("Fattore di stampa (0)", EditFattoreStampa);
         auto* alignment = new QGroupBox(QStringLiteral(" Allineamento testo "), sizes);
@@ -474,7 +293,7 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
                 EditFileImmagine[i] = new QLineEdit(group);
                 EditFileImmagine[i]->setToolTip(QStringLiteral(
                     "Nome del file (bmp/jpg/jpeg/png) contenente il logo o l'immagine che si vuole inserire "));
-                BitBtnSfoglia[i] = NewButton(QStringLiteral("Sfoglia..."), group);
+                BitBtnSfoglia[i] = PlainButton(QStringLiteral("Sfoglia..."), group);
                 g->addWidget(EditFileImmagine[i], 2, 0, 1, 7);
                 g->addWidget(BitBtnSfoglia[i], 2, 7);
                 connect(BitBtnSfoglia[i], &QPushButton::clicked, this, [this, i] { SfogliaClick(i); });
@@ -504,7 +323,7 @@ TFormStEtic::TFormStEtic(QWidget* parent) : QDialog(parent)
         layout->addWidget(LabelRegolaCopie);
         auto* bar = new QHBoxLayout;
         CheckModificaCopie = new QCheckBox(QStringLiteral("Modifica N. copie e/o Note"), TabCopie);
-        BitBtnRicalcola = NewButton(QStringLiteral("Ricalcola N. copie"), TabCopie);
+        BitBtnRicalcola = PlainButton(QStringLiteral("Ricalcola N. copie"), TabCopie);
         BitBtnRicalcola->hide();
         bar->addWidget(CheckModificaCopie);
         bar->addWidget(BitBtnRicalcola);
@@ -873,354 +692,6 @@ void TFormStEtic::StoreLabelForm()
 void TFormStEtic::TranslateLabelPrinterCaptions()
 {
     // The translation stays switched off: every caption is shown as written.
-}
-
-// --- Commands --------------------------------------------------------------------------------------
-
-void TFormStEtic::BitBtnSalvaClick()
-{
-    StoreLabelForm();
-    if (!printMode_)
-        accept();
-}
-
-void TFormStEtic::BitBtnChiudiClick()
-{
-    reject();
-}
-
-void TFormStEtic::BitBtnStampaClick()
-{
-    StoreLabelForm();
-    PrintLabels(false, {archive_, documentRows_, singleElement_}, CollectPrintOptions());
-    if (CheckBoxChiudi->isChecked())
-        accept();
-}
-
-void TFormStEtic::BitBtnAnteprimaClick()
-{
-    StoreLabelForm();
-    PrintLabels(true, {archive_, documentRows_, singleElement_}, CollectPrintOptions());
-}
-
-LabelPrintOptions TFormStEtic::CollectPrintOptions() const
-{
-    LabelPrintOptions o;
-    o.FirstSheetPartlyUsed = CheckPrimoFoglio->isChecked();
-    o.UsedLabels = ParseIntegerOrZero(EditUsate->text());
-    o.ShowDataBoxes = CheckSpazioDati->isChecked();
-    o.ShowCutLines = CheckTaglio->isChecked();
-    o.ShowPageSize = CheckDimensione->isChecked();
-    o.AlsoOnPrinter = CheckAncheStampa->isChecked();
-    o.PauseSheets = CheckPausa->isChecked();
-    o.PauseEvery = ParseIntegerOrZero(EditPausa->text());
-    o.TruncateTexts = CheckTronca->isChecked();
-    o.NoPageFeed = CheckBloccaSalto->isChecked();
-    o.CopiesMode = LabelLayout.CopiesMode;
-    o.ExactCopies = ParseIntegerOrZero(EditNCopie->text());
-    o.CopiesField = LabelLayout.CopiesField;
-    o.EditedCopies = documentRows_ && CheckModificaCopie->isChecked();
-    if (o.EditedCopies)
-        for (int r = 1; r < GridCopie->rowCount(); ++r) {
-            LabelCopiesRow row;
-            row.copies = ParseIntegerOrZero(GridCellText(GridCopie, r, 2));
-            for (int k = 0; k < 3; ++k)
-                row.notes[std::size_t(k)] = GridCellText(GridCopie, r, 3 + k).trimmed();
-            o.CopiesRows.push_back(row);
-        }
-    return o;
-}
-
-namespace {
-
-const QString kPrintSettingsEnd = QStringLiteral("ScNfilVx9Ukj");
-const QString kPrintSettingsKey = QStringLiteral("~18");
-
-}  // namespace
-
-bool TFormStEtic::SaveLabelPrintSettings(const QString& path)
-{
-    if (IsBlank(path))
-        return false;
-    auto flag = [](bool on) { return on ? QStringLiteral("1") : QString(); };
-    auto number = [](int n) { return n == 0 ? QString() : QString::number(n); };
-    QStringList lines{EditNomeFile->text(),
-                      flag(CheckPrimoFoglio->isChecked()),
-                      flag(CheckSpazioDati->isChecked()),
-                      flag(CheckTaglio->isChecked()),
-                      flag(CheckDimensione->isChecked()),
-                      flag(CheckPausa->isChecked()),
-                      flag(CheckAncheStampa->isChecked()),
-                      flag(CheckBoxChiudi->isChecked()),
-                      number(ComboCampoCopie->currentIndex() < 0 ? 0 : ComboCampoCopie->currentIndex()),
-                      flag(RadioEsattamente->isChecked()),
-                      flag(RadioCampo->isChecked()),
-                      flag(RadioQuantita->isChecked()),
-                      flag(RadioColli->isChecked()),
-                      number(ParseIntegerOrZero(EditNCopie->text())),
-                      number(ParseIntegerOrZero(EditUsate->text())),
-                      number(ParseIntegerOrZero(EditPausa->text())),
-                      flag(CheckTronca->isChecked()),
-                      flag(CheckBloccaSalto->isChecked())};
-    for (int i = 0; i < 10; ++i)
-        lines << QString();
-    lines << kPrintSettingsEnd;
-    TextFile file;
-    bool written = file.OpenRewrite(path);
-    if (written) {
-        for (const QString& line : lines)
-            file.WriteLine(line);
-        written = file.Close();
-    }
-    TakeIOResult();
-    if (!written)
-        ShowErrorAround(QStringLiteral("Impossibile scrivere il file \""), path, QStringLiteral("\""));
-    return written;
-}
-
-void TFormStEtic::LoadLabelPrintSettings(const QString& path)
-{
-    if (IsBlank(path))
-        return;
-    TextFile file;
-    if (!file.OpenRead(path)) {
-        TakeIOResult();
-        return;
-    }
-    QStringList lines;
-    while (!file.AtEnd())
-        lines << file.ReadLine();
-    file.Close();
-    auto line = [&lines](int i) { return lines.value(i); };
-    auto flag = [&line](int i) { return line(i) == QLatin1String("1"); };
-    bool error = false;
-    auto number = [&line, &error](int i) { return ParseIntegerFlag(line(i).trimmed(), error); };
-    EditNomeFile->setText(line(0));
-    EditLabelLayoutGrid(line(0));
-    CheckPrimoFoglio->setChecked(flag(1));
-    CheckSpazioDati->setChecked(flag(2));
-    CheckTaglio->setChecked(flag(3));
-    CheckDimensione->setChecked(flag(4));
-    CheckPausa->setChecked(flag(5));
-    CheckAncheStampa->setChecked(flag(6));
-    CheckBoxChiudi->setChecked(flag(7));
-    const int index = number(8);
-    if (ComboCampoCopie->count() > 0)
-        ComboCampoCopie->setCurrentIndex(std::clamp(index, 0, ComboCampoCopie->count() - 1));
-    RadioEsattamente->setChecked(flag(9));
-    RadioCampo->setChecked(flag(10));
-    RadioQuantita->setChecked(flag(11));
-    RadioColli->setChecked(flag(12));
-    EditNCopie->setText(QString::number(number(13)));
-    EditUsate->setText(QString::number(number(14)));
-    EditPausa->setText(QString::number(number(15)));
-    CheckTronca->setChecked(flag(16));
-    CheckBloccaSalto->setChecked(flag(17));
-    ReportNumericError(error, path);
-    UpdateCopiesControls();
-    UpdatePrintOptionControls();
-}
-
-void TFormStEtic::BitBtnSalvaConfClick()
-{
-    ConfigurationRequest request;
-    request.extension = kPrintSettingsKey;
-    request.saveMode = true;
-    if (ShowConfigurationDialog(request))
-        SaveLabelPrintSettings(ChosenConfigurationPath);
-}
-
-void TFormStEtic::BitBtnCaricaConfClick()
-{
-    ConfigurationRequest request;
-    request.extension = kPrintSettingsKey;
-    if (ShowConfigurationDialog(request))
-        LoadLabelPrintSettings(ChosenConfigurationPath);
-}
-
-void TFormStEtic::FillCopiesGrid()
-{
-    const TLabelLayout& m = LabelLayout;
-    int documentRows = 0;
-    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc)
-        ++documentRows;
-    GridCopie->setRowCount(std::max(documentRows + 1, 2));
-    const QStringList headings{QStringLiteral("Cod. ") + GetArticleNameSingular(), QStringLiteral("Descrizione"),
-                               QStringLiteral("N."), QStringLiteral("Note-1"), QStringLiteral("Note-2"),
-                               QStringLiteral("Note-3")};
-    for (int c = 0; c < headings.size(); ++c)
-        SetGridCellText(GridCopie, 0, c, headings[c]);
-    int line = 0;
-    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        const ELEM* article = GetRowArticle(row);
-        if (!article)
-            continue;
-        ++line;
-        int copies = ParseIntegerOrZero(EditNCopie->text());
-        if (m.CopiesMode == 3)
-            copies = RoundLabelCopies(row->REC.Ncolli);
-        else if (m.CopiesMode == 2)
-            copies = RoundLabelCopies(row->REC.QTA1);
-        else if (m.CopiesMode == 1)
-            copies = ParseIntegerOrZero(GetElementFieldText(archive_, article, m.CopiesField).trimmed());
-        SetGridCellText(GridCopie, line, 0, row->REC.CODART);
-        SetGridCellText(GridCopie, line, 1, row->REC.DSCR);
-        SetGridCellText(GridCopie, line, 2, QString::number(copies));
-    }
-    UpdateCopiesRuleCaption();
-}
-
-void TFormStEtic::UpdateCopiesRuleCaption()
-{
-    const TLabelLayout& m = LabelLayout;
-    QString caption;
-    switch (m.CopiesMode) {
-    case 3: caption = QStringLiteral("N. copie etichette pari al \"N. colli\" del documento"); break;
-    case 2: caption = QStringLiteral("N. copie etichette pari alla \"Quantità\" del documento"); break;
-    case 1:
-        caption = QStringLiteral("N. copie etichette pari al valore del campo \"") + ComboCampoCopie->currentText() +
-                  u'"';
-        break;
-    default: caption = QStringLiteral("N. copie etichette erattamente pari a ") + EditNCopie->text(); break;
-    }
-    LabelRegolaCopie->setText(caption);
-}
-
-void TFormStEtic::CheckModificaCopieClick()
-{
-    const bool edit = CheckModificaCopie->isChecked();
-    GridCopie->setEditTriggers(edit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-    BitBtnRicalcola->setVisible(edit);
-    if (!edit)
-        FillCopiesGrid();
-}
-
-void TFormStEtic::UpdatePrintOptionControls()
-{
-    EditUsate->setVisible(CheckPrimoFoglio->isChecked());
-}
-
-void TFormStEtic::BitBtnImportaClick()
-{
-    ConfigurationRequest request;
-    request.caption = QStringLiteral("Etichette da copiare");
-    request.folder = ArchiveRootFolder;
-    request.extension = QStringLiteral("etc");
-    request.prefix = LayoutPrefix(archive_);
-    request.confirmCaption = QStringLiteral("Copia");
-    if (!ShowConfigurationDialog(request))
-        return;
-    // The copy is loaded under the current name, so "Salva" stores it there.
-    const QString name = EditNomeFile->text();
-    EditLabelLayoutGrid(ChosenConfigurationPath);
-    EditNomeFile->setText(name);
-}
-
-void TFormStEtic::BitBtnCambiaClick()
-{
-    ConfigurationRequest request;
-    request.caption = LabelFileEtic->text();
-    request.initialName = EditNomeFile->text();
-    request.folder = ArchiveRootFolder;
-    request.extension = QStringLiteral("etc");
-    request.prefix = LayoutPrefix(archive_);
-    if (!ShowConfigurationDialog(request))
-        return;
-    const QString name = BaseNameOf(ChosenConfigurationPath);
-    EditNomeFile->setText(name);
-    EditLabelLayoutGrid(name);
-    MarkChanged();
-}
-
-void TFormStEtic::BitBtnCaratterClick()
-{
-    QTableWidget* grid = activeGrid_;
-    const int row = activeRow_;
-    if (!grid || row < 1)
-        return;
-    const QString name = GridCellText(grid, row, kLabelColFont).trimmed();
-    QFont font;
-    if (!name.isEmpty()) {
-        const int style = IntegerOf(GridCellText(grid, row, kLabelColStyle));
-        font = QFont(name, std::clamp(IntegerOf(GridCellText(grid, row, kLabelColSize)), 6, 72));
-        font.setBold(style & 1);
-        font.setItalic(style & 2);
-        font.setUnderline(style & 4);
-        font.setStrikeOut(style & 8);
-    }
-    QFontDialog dialog(font, this);
-    dialog.setWindowTitle(QStringLiteral("Carattere"));
-    if (ShowFormModal(dialog) != QDialog::Accepted)
-        return;
-    const QFont chosen = dialog.currentFont();
-    const int style = (chosen.bold() ? 1 : 0) | (chosen.italic() ? 2 : 0) | (chosen.underline() ? 4 : 0) |
-                      (chosen.strikeOut() ? 8 : 0);
-    // The platform's font dialog has no colour: the row keeps its own, within range.
-    const int colour = std::clamp(IntegerOf(GridCellText(grid, row, kLabelColColour)), 0, 16777216);
-    SetItemCell(grid, row, kLabelColFont, chosen.family());
-    SetItemCell(grid, row, kLabelColStyle, IntegerText(style));
-    SetItemCell(grid, row, kLabelColSize, IntegerText(chosen.pointSize() > 0 ? chosen.pointSize() : 0));
-    SetItemCell(grid, row, kLabelColColour, IntegerText(colour));
-}
-
-void TFormStEtic::BitBtnAllineaClick()
-{
-    QTableWidget* grid = activeGrid_;
-    if (!grid || activeRow_ < 1)
-        return;
-    int value = IntegerOf(GridCellText(grid, activeRow_, kLabelColAlign));
-    if (ChooseFieldAlignment(value, 0, true))
-        SetItemCell(grid, activeRow_, kLabelColAlign, IntegerText(value));
-}
-
-void TFormStEtic::BitBtnCancRigaClick()
-{
-    QTableWidget* grid = activeGrid_;
-    if (!grid || activeRow_ < 1)
-        return;
-    const int first = grid == GridCostanti ? kLabelColName : kLabelColLung;
-    for (int c = first; c < kLabelGridColumns; ++c)
-        SetItemCell(grid, activeRow_, c, QString());
-    grid->setFocus();
-}
-
-void TFormStEtic::BitBtnCopiaClick()
-{
-    QTableWidget* grid = activeGrid_;
-    LabelRowCopyBuffer.clear();
-    // Only rows 1 to 239 are copied: the last row of "Campi" is refused.
-    if (grid && activeRow_ >= 1 && activeRow_ <= kLabelFieldItems - 1) {
-        QStringList cells;
-        for (int c = kLabelColName; c < kLabelGridColumns; ++c)
-            cells << RemoveControlChars(GridCellText(grid, activeRow_, c)).replace(QLatin1Char('|'), QLatin1Char(' '));
-        LabelRowCopyBuffer = cells.join(QLatin1Char('|'));
-    }
-    UpdateEditingButtons();
-}
-
-void TFormStEtic::BitBtnIncollaClick()
-{
-    QTableWidget* grid = activeGrid_;
-    if (!grid || activeRow_ < 1 || IsBlank(LabelRowCopyBuffer))
-        return;
-    const QStringList cells = LabelRowCopyBuffer.split(QLatin1Char('|'));
-    // The first field is the copied name: only "Costanti" takes it, as its text.
-    const int first = grid == GridCostanti ? kLabelColName : kLabelColLung;
-    for (int c = first; c < kLabelGridColumns; ++c) {
-        const int field = c - kLabelColName;
-        SetItemCell(grid, activeRow_, c, field < cells.size() ? cells[field] : QString());
-    }
-}
-
-void TFormStEtic::BitBtnHelpClick()
-{
-    OpenHelpPage(documentRows_ ? QStringLiteral("anagrafica\\stampa_etichette_dettagli_doc.html")
-                               : QStringLiteral("anagrafica\\stampa_etichette.html"));
-}
-
-void TFormStEtic::BitBtnCalcolatriceClick()
-{
-    ShowCalculator(QString(), false);
 }
 
 // --- Grids -----------------------------------------------------------------------------------------

@@ -46,6 +46,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -165,34 +167,28 @@ TFormProduz::~TFormProduz() = default;
 
 void TFormProduz::BuildControls()
 {
-    auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        return MakeTextToolButton(this, caption, hint, handler);
-    };
-    ToolButtonOk = tool(QStringLiteral(" OK "), QStringLiteral("Salva ed esci"), &TFormProduz::OkClick);
-    ToolButtonEsci = tool(QStringLiteral("Esci"), QStringLiteral("Esce senza salvare"), &TFormProduz::EsciClick);
-    ToolButtonInsRiga = tool(QStringLiteral("Ins.riga"), QStringLiteral("Inserisci riga"), &TFormProduz::InsRigaClick);
-    ToolButtonCancella = tool(QStringLiteral("Cancella"), QStringLiteral("Cancella riga"), &TFormProduz::CancellaRigaClick);
-    ToolButtonAzzera = tool(QStringLiteral("Azzera"), QStringLiteral("Azzera tutte le righe"), &TFormProduz::AzzeraClick);
-    ToolButtonDatiColonna = tool(QStringLiteral("Dati colonna"), QStringLiteral("Modifica i dati della colonna"),
-                                 &TFormProduz::DatiColonnaClick);
-    ToolButtonCosti = tool(QStringLiteral("Costi"), QStringLiteral("Aggiorna Costi"), &TFormProduz::CostiClick);
-    ToolButtonRicerca = tool(QStringLiteral("Ricerca"), QStringLiteral("Ricerca"), &TFormProduz::RicercaClick);
-    ToolButtonCambia = tool(QStringLiteral("Cambia"), QStringLiteral("Cambia Articolo"), &TFormProduz::CambiaClick);
-    ToolButtonRif = tool(QStringLiteral("Rif."), QStringLiteral("Rif. su Parametri Documento"), &TFormProduz::RifClick);
-    ToolButtonCalcol = tool(QStringLiteral("Calcol."), QStringLiteral("Calcolatrice"), &TFormProduz::CalcolClick);
-    ToolButtonAnalisi = tool(QStringLiteral("Analisi"), QStringLiteral("Analisi P. Nota"), &TFormProduz::AnalisiClick);
-    ToolButtonFoto = tool(QStringLiteral("Foto"), QStringLiteral("Foto dell'articolo"), &TFormProduz::FotoClick);
-    ToolButtonGrafico = tool(QStringLiteral("Grafico"), QStringLiteral("Esplosione D.B."), &TFormProduz::GraficoClick);
-    ToolButtonStampa = tool(QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormProduz::StampaClick);
-    ToolButtonCopia = tool(QStringLiteral("Copia"), QStringLiteral("Copia su"), [this] { CopiaClick(false); });
-    ToolButtonIncolla = tool(QStringLiteral("Incolla"), QStringLiteral("Incolla da"), &TFormProduz::IncollaClick);
-
-    ToolBar1 = new QToolBar(this);
-    for (QToolButton* b : {ToolButtonOk, ToolButtonEsci, ToolButtonInsRiga, ToolButtonCancella, ToolButtonAzzera,
-                           ToolButtonDatiColonna, ToolButtonCosti, ToolButtonRicerca, ToolButtonCambia, ToolButtonRif,
-                           ToolButtonCalcol, ToolButtonAnalisi, ToolButtonFoto, ToolButtonGrafico, ToolButtonStampa,
-                           ToolButtonCopia, ToolButtonIncolla})
-        ToolBar1->addWidget(b);
+    ToolBar1 = MakeTextToolBar<TFormProduz>(this, {
+        {ToolButtonOk, QStringLiteral(" OK "), QStringLiteral("Salva ed esci"), &TFormProduz::OkClick},
+        {ToolButtonEsci, QStringLiteral("Esci"), QStringLiteral("Esce senza salvare"), &TFormProduz::EsciClick},
+        {ToolButtonInsRiga, QStringLiteral("Ins.riga"), QStringLiteral("Inserisci riga"), &TFormProduz::InsRigaClick},
+        {ToolButtonCancella, QStringLiteral("Cancella"), QStringLiteral("Cancella riga"),
+         &TFormProduz::CancellaRigaClick},
+        {ToolButtonAzzera, QStringLiteral("Azzera"), QStringLiteral("Azzera tutte le righe"),
+         &TFormProduz::AzzeraClick},
+        {ToolButtonDatiColonna, QStringLiteral("Dati colonna"), QStringLiteral("Modifica i dati della colonna"),
+         &TFormProduz::DatiColonnaClick},
+        {ToolButtonCosti, QStringLiteral("Costi"), QStringLiteral("Aggiorna Costi"), &TFormProduz::CostiClick},
+        {ToolButtonRicerca, QStringLiteral("Ricerca"), QStringLiteral("Ricerca"), &TFormProduz::RicercaClick},
+        {ToolButtonCambia, QStringLiteral("Cambia"), QStringLiteral("Cambia Articolo"), &TFormProduz::CambiaClick},
+        {ToolButtonRif, QStringLiteral("Rif."), QStringLiteral("Rif. su Parametri Documento"), &TFormProduz::RifClick},
+        {ToolButtonCalcol, QStringLiteral("Calcol."), QStringLiteral("Calcolatrice"), &TFormProduz::CalcolClick},
+        {ToolButtonAnalisi, QStringLiteral("Analisi"), QStringLiteral("Analisi P. Nota"), &TFormProduz::AnalisiClick},
+        {ToolButtonFoto, QStringLiteral("Foto"), QStringLiteral("Foto dell'articolo"), &TFormProduz::FotoClick},
+        {ToolButtonGrafico, QStringLiteral("Grafico"), QStringLiteral("Esplosione D.B."), &TFormProduz::GraficoClick},
+        {ToolButtonStampa, QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormProduz::StampaClick},
+        {ToolButtonCopia, QStringLiteral("Copia"), QStringLiteral("Copia su"), [this] { CopiaClick(false); }},
+        {ToolButtonIncolla, QStringLiteral("Incolla"), QStringLiteral("Incolla da"), &TFormProduz::IncollaClick}
+    });
 
     PanelRowMode = new QLabel(this);
     PanelRowMode->setAlignment(Qt::AlignCenter);
@@ -423,6 +419,26 @@ void TFormProduz::SetPreferences(const BomEditorPreferences& p)
 void TFormProduz::SetColumnWidths()
 {
     SetGridColumnShares(StringGrid1, kWidthShares, kBomDescriptionColumn, 40);
+    // A column narrower than its title in row 0 takes the room it needs from the description, so
+    // that every title reads whole.
+    const QStringList titles = BomColumnTitles();
+    int others = 0;
+    for (int column = 0; column < kBomColumnCount; ++column) {
+        if (column == kBomDescriptionColumn)
+            continue;
+        const QTableWidgetItem* item = StringGrid1->item(0, column);
+        QFont font = item ? item->font() : StringGrid1->font();
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(titles.value(column)) + 10;
+        const int width = std::max(StringGrid1->columnWidth(column), needed);
+        StringGrid1->setColumnWidth(column, width);
+        others += width;
+    }
+    QFont font = StringGrid1->font();
+    font.setBold(true);
+    const int descriptionTitle = QFontMetrics(font).horizontalAdvance(titles.value(kBomDescriptionColumn)) + 10;
+    StringGrid1->setColumnWidth(kBomDescriptionColumn,
+                                std::max(descriptionTitle, StringGrid1->viewport()->width() - others - 4));
 }
 
 void TFormProduz::showEvent(QShowEvent* event)
@@ -1018,14 +1034,12 @@ void TFormProduz::FotoClick()
 
 void TFormProduz::ArticoliInserisciClick()
 {
-    if (articles_)
-        MasterDataServices().OpenRecordEditorForInsert(articles_, false, false, nullptr, false, false);
+    InsertArticleFromTools(articles_);
 }
 
 void TFormProduz::ArticoliModificaClick()
 {
-    if (articles_)
-        MasterDataServices().OpenRecordEditorForSearched(articles_, 0);
+    ModifySearchedArticles(articles_);
 }
 
 void TFormProduz::AnagraficaMateriaPrimaClick()

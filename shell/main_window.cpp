@@ -26,12 +26,17 @@
 #include <functional>
 
 #include <QComboBox>
+#include <QAction>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -71,6 +76,29 @@ struct ToolPageSpec {
     int marginWidth;
     bool correctable;  // hidden when a group is hidden; else the widths stand as computed
 };
+
+// The buttons take their caption's width and a small margin; when the bar is still wider than the
+// page, the captions step down a point at a time (to 7 points at least), so that no button goes
+// behind the bar's overflow arrow on a narrow screen.
+void FitToolbarToWidth(QToolBar* bar, int available, const QFont& base)
+{
+    const int largest = base.pointSize();
+    for (int size = largest;; --size) {
+        QFont font = base;
+        if (largest > 0)
+            font.setPointSize(size);
+        bar->setFont(font);
+        const QFontMetrics metrics(font);
+        for (QAction* action : bar->actions()) {
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setMaximumWidth(metrics.horizontalAdvance(action->text()) + 12);
+        }
+        if (bar->layout())
+            bar->layout()->invalidate();
+        if (largest <= 0 || size <= 7 || available <= 0 || bar->sizeHint().width() <= available)
+            return;
+    }
+}
 
 std::vector<ToolPageSpec> ToolPageSpecs()
 {
@@ -503,8 +531,11 @@ void TForm1::LayoutToolbarHeaders()
     if (!HorizontalMenuOn)
         return;
     const auto specs = ToolPageSpecs();
+    const QWidget* shownPage = PageControl1->currentWidget();
+    const int available = shownPage && shownPage->width() > 1 ? shownPage->width() : PageControl1->width() - 4;
     for (int p = 0; p < kMainPageCount; ++p) {
         MainToolPage& tp = ToolPages[p];
+        FitToolbarToWidth(tp.toolBar, available, font());
         if (tp.toolBar->layout()) {
             tp.toolBar->resize(std::max(tp.toolBar->width(), tp.toolBar->sizeHint().width()),
                                tp.toolBar->sizeHint().height());

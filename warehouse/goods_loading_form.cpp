@@ -39,6 +39,8 @@
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
 #include "core/retail_hooks.h"
+#include "warehouse/article_rows_editor.h"
+#include "core/layout_builder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -99,74 +101,6 @@ int categoryKindOfLetter(int letter)
     }
 }
 
-// The number, "-" and the name of entry n of a kind; the number alone without a name; empty for 0.
-QString categoryText(int kind, int n)
-{
-    if (n < 1 || n > 250)
-        return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-    name = name.trimmed();
-    return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
-}
-
-QString categoryCaption(int kind, const char* fallback)
-{
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption.isEmpty() ? QString::fromUtf8(fallback) : caption;
-}
-
-// Draws the goods grid's colours and sends Enter and Tab typed in a cell editor to the form once
-// the typed text is in the cell.
-class GoodsGridDelegate : public QStyledItemDelegate {
-public:
-    explicit GoodsGridDelegate(TFormCarPro* form) : QStyledItemDelegate(form->JvSg), form_(form) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() < 1 || index.column() < 1)
-            return;
-        int text = 0;
-        int background = 0;
-        form_->GoodsCellColours(index.row(), index.column(), text, background);
-        option->backgroundBrush = ColourFromWindowsValue(background);
-        option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text));
-        option->palette.setColor(QPalette::HighlightedText, ColourFromWindowsValue(text));
-        const int letter = form_->GoodsLetterOf(index.column());
-        const bool right = letter == kGoodsCost || letter == kGoodsQuantity || letter == kGoodsDiscount
-                           || letter == kGoodsAmount || letter == kGoodsVat;
-        option->displayAlignment = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
-
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                form_->JvSgKeyEnter(key == Qt::Key_Tab);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TFormCarPro* form_;
-};
-
-QPushButton* newButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 GoodsLoadingSettings& GoodsLoading = goodsLoadingSettings;
@@ -177,17 +111,19 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Carico Prodotti"));
 
     JvSg = new QTableWidget(this);
-    JvSg->setColumnCount(kGoodsGridColumns);
-    JvSg->setRowCount(2);
-    JvSg->horizontalHeader()->hide();
-    JvSg->verticalHeader()->hide();
-    JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double click searches or picks from a table before it edits (JvSgDblClick).
-    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    JvSg->setItemDelegate(new GoodsGridDelegate(this));
-    SetGridFixedCells(JvSg, 1, 1);
-    JvSg->installEventFilter(this);
-    JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A double click picks from a table too (JvSgDblClick). The goods grid's colours, and Enter and Tab to the form.
+    ArticleRowGridDelegate::Calls grid;
+    grid.colours = [this](int row, int column, int& text, int& background) {
+        GoodsCellColours(row, column, text, background);
+    };
+    grid.rightAligned = [this](int column) {
+        const int letter = GoodsLetterOf(column);
+        return letter == kGoodsCost || letter == kGoodsQuantity || letter == kGoodsDiscount || letter == kGoodsAmount
+               || letter == kGoodsVat;
+    };
+    grid.takesTab = true;
+    grid.enter = [this](bool tab) { JvSgKeyEnter(tab); };
+    SetUpArticleRowGrid(JvSg, kGoodsGridColumns, 2, std::move(grid), this);
     connect(JvSg, &QTableWidget::cellClicked, this, &TFormCarPro::JvSgClick);
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormCarPro::JvSgDblClick);
     connect(JvSg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -199,19 +135,19 @@ TFormCarPro::TFormCarPro(QWidget* parent) : QDialog(parent)
 
     buildMenus();
 
-    BtnAggiorna = newButton(QStringLiteral("Aggiorna"), this);
-    BtnAggEsci = newButton(QStringLiteral("Agg.Esci"), this);
-    BtnSposta = newButton(QStringLiteral("Sposta"), this);
-    BtnSceltaMagazzini = newButton(QStringLiteral("Scelta Magazzini"), this);
-    BtnLotto = newButton(QStringLiteral("Lotto"), this);
-    BtnSospendi = newButton(QStringLiteral("Sospendi"), this);
-    BtnStampa = newButton(QStringLiteral("Stampa"), this);
-    BtnEtc = newButton(QStringLiteral("Etc"), this);
-    BtnTot = newButton(QStringLiteral("Tot"), this);
-    BtnCopia = newButton(QStringLiteral("Copia"), this);
-    BtnCancella = newButton(QStringLiteral("Cancella"), this);
-    BtnAzzera = newButton(QStringLiteral("Azzera"), this);
-    BtnEsci = newButton(QStringLiteral("Esci"), this);
+    BtnAggiorna = PlainButton(QStringLiteral("Aggiorna"), this);
+    BtnAggEsci = PlainButton(QStringLiteral("Agg.Esci"), this);
+    BtnSposta = PlainButton(QStringLiteral("Sposta"), this);
+    BtnSceltaMagazzini = PlainButton(QStringLiteral("Scelta Magazzini"), this);
+    BtnLotto = PlainButton(QStringLiteral("Lotto"), this);
+    BtnSospendi = PlainButton(QStringLiteral("Sospendi"), this);
+    BtnStampa = PlainButton(QStringLiteral("Stampa"), this);
+    BtnEtc = PlainButton(QStringLiteral("Etc"), this);
+    BtnTot = PlainButton(QStringLiteral("Tot"), this);
+    BtnCopia = PlainButton(QStringLiteral("Copia"), this);
+    BtnCancella = PlainButton(QStringLiteral("Cancella"), this);
+    BtnAzzera = PlainButton(QStringLiteral("Azzera"), this);
+    BtnEsci = PlainButton(QStringLiteral("Esci"), this);
     connect(BtnLotto, &QPushButton::clicked, this, &TFormCarPro::LottoClick);
     connect(BtnTot, &QPushButton::clicked, this, &TFormCarPro::AssignGoodsTotal);
     connect(BtnStampa, &QPushButton::clicked, this, &TFormCarPro::PrintGoodsRows);
@@ -250,15 +186,15 @@ QWidget* TFormCarPro::buildArticleButtons()
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    BtnRicerca = newButton(QStringLiteral("Ricerca"), bar);
-    BtnRapida = newButton(QStringLiteral("Rapida"), bar);
-    BtnAltro = newButton(QStringLiteral("Altro"), bar);
-    BtnNuovo = newButton(QStringLiteral("Nuovo"), bar);
-    BtnModifica = newButton(QStringLiteral("Modifica"), bar);
-    BtnCrea = newButton(QStringLiteral("Crea \"\""), bar);
-    BtnTab = newButton(QStringLiteral("Tab"), bar);
-    BtnCalc = newButton(QStringLiteral("Calc"), bar);
-    BtnAnalisi = newButton(QStringLiteral("Analisi"), bar);
+    BtnRicerca = PlainButton(QStringLiteral("Ricerca"), bar);
+    BtnRapida = PlainButton(QStringLiteral("Rapida"), bar);
+    BtnAltro = PlainButton(QStringLiteral("Altro"), bar);
+    BtnNuovo = PlainButton(QStringLiteral("Nuovo"), bar);
+    BtnModifica = PlainButton(QStringLiteral("Modifica"), bar);
+    BtnCrea = PlainButton(QStringLiteral("Crea \"\""), bar);
+    BtnTab = PlainButton(QStringLiteral("Tab"), bar);
+    BtnCalc = PlainButton(QStringLiteral("Calc"), bar);
+    BtnAnalisi = PlainButton(QStringLiteral("Analisi"), bar);
     connect(BtnRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
     connect(BtnRapida, &QPushButton::clicked, this, [this] { RicercaClick(true); });
     connect(BtnAltro, &QPushButton::clicked, this, &TFormCarPro::RicercaAltroArchivioClick);
@@ -462,10 +398,10 @@ QWidget* TFormCarPro::buildPages()
     grid->addWidget(LabelNome, 0, 4);
     grid->addWidget(EditNome, 0, 5, 1, 3);
     grid->addWidget(CheckBoxNuovo, 0, 8);
-    BtnFornitore = newButton(QStringLiteral("..."), GroupBoxDati);
+    BtnFornitore = PlainButton(QStringLiteral("..."), GroupBoxDati);
     BtnFornitore->setToolTip(QStringLiteral("Consente la ricerca del Fornitore"));
     CheckBoxAgg = new QCheckBox(QStringLiteral("Agg."), GroupBoxDati);
-    BtnRiferimenti = newButton(QStringLiteral("Tab"), GroupBoxDati);
+    BtnRiferimenti = PlainButton(QStringLiteral("Tab"), GroupBoxDati);
     BtnRiferimenti->setToolTip(QStringLiteral("Visualizza tabella associata"));
     connect(BtnFornitore, &QPushButton::clicked, this, &TFormCarPro::CercaFornitoreClick);
     connect(BtnRiferimenti, &QPushButton::clicked, this, &TFormCarPro::TabellaRiferimentiClick);
@@ -491,7 +427,7 @@ QWidget* TFormCarPro::buildPages()
     grid->addWidget(new QLabel(QStringLiteral("tot."), GroupBoxDati), 2, 8);
     grid->addWidget(EditTot, 2, 9);
     dataLayout->addWidget(GroupBoxDati);
-    BtnMemorizza = newButton(QStringLiteral("Memorizza dati default"), data);
+    BtnMemorizza = PlainButton(QStringLiteral("Memorizza dati default"), data);
     connect(BtnMemorizza, &QPushButton::clicked, this, &TFormCarPro::StoreGoodsLoadingDefaults);
     dataLayout->addWidget(BtnMemorizza, 0, Qt::AlignLeft);
     dataLayout->addStretch(1);
@@ -503,7 +439,7 @@ QWidget* TFormCarPro::buildPages()
     GroupBoxCategorie = new QGroupBox(QStringLiteral(" Servono solo per la Prima Nota Mag."), various);
     auto* categories = new QGridLayout(GroupBoxCategorie);
     for (int i = 0; i < 3; ++i) {
-        categories->addWidget(new QLabel(categoryCaption(i, i == 0 ? "Categoria A" : i == 1 ? "Categoria B" : "Categoria C"),
+        categories->addWidget(new QLabel(ArticleCategoryCaption(i, QString::fromUtf8(i == 0 ? "Categoria A" : i == 1 ? "Categoria B" : "Categoria C")),
                                          GroupBoxCategorie),
                               i, 0);
         EditCategoria[size_t(i)] = new QLineEdit(GroupBoxCategorie);
@@ -517,8 +453,8 @@ QWidget* TFormCarPro::buildPages()
     cost->addWidget(EditCosto);
     variousLayout->addWidget(GroupBoxCategorie);
     variousLayout->addWidget(GroupBoxCosto);
-    BtnLire = newButton(QStringLiteral("Converte gli importi in Lire"), various);
-    BtnEuro = newButton(QStringLiteral("Converte gli importi in Euro"), various);
+    BtnLire = PlainButton(QStringLiteral("Converte gli importi in Lire"), various);
+    BtnEuro = PlainButton(QStringLiteral("Converte gli importi in Euro"), various);
     connect(BtnLire, &QPushButton::clicked, this, [this] { ConvertGoodsCosts(true); });
     connect(BtnEuro, &QPushButton::clicked, this, [this] { ConvertGoodsCosts(false); });
     auto* conversion = new QVBoxLayout;
@@ -722,18 +658,13 @@ void TFormCarPro::WriteGoodsHeaders()
     const QString headers[kGoodsLoadColumnCount] = {
         QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantità"), QStringLiteral("%Sc"),
         costHeader, amountHeader, QStringLiteral("IVA"), QStringLiteral("UM"),
-        categoryCaption(6, "Cat. Merceologica"), categoryCaption(3, "Categoria A"), categoryCaption(4, "Categoria B"),
-        categoryCaption(5, "Cat. C o Magazzino")};
+        ArticleCategoryCaption(6, QStringLiteral("Cat. Merceologica")), ArticleCategoryCaption(3, QStringLiteral("Categoria A")), ArticleCategoryCaption(4, QStringLiteral("Categoria B")),
+        ArticleCategoryCaption(5, QStringLiteral("Cat. C o Magazzino"))};
     SetGridCellText(JvSg, 0, 0, QStringLiteral("N."));
     for (int letter = 1; letter <= kGoodsLoadColumnCount; ++letter)
         SetGridCellText(JvSg, 0, GoodsColumn(letter), headers[letter - 1]);
-    SetGridCellText(JvSg, 0, kGoodsCopyColumn, QStringLiteral("Copia"));
     SetGridCellText(JvSg, 0, kGoodsStateColumn, QString());
-    if (typingColumn >= 1 && typingColumn < kGoodsGridColumns) {
-        const QString header = GridCellText(JvSg, 0, typingColumn);
-        if (!header.startsWith(u'*'))
-            SetGridCellText(JvSg, 0, typingColumn, u'*' + header);
-    }
+    MarkArticleGridHeaders(JvSg, kGoodsCopyColumn, typingColumn, kGoodsGridColumns);
 }
 
 void TFormCarPro::SetGoodsColumnWidths(bool defaults)
@@ -924,7 +855,7 @@ void TFormCarPro::CommitGoodsCell(int column, int row)
     case kGoodsCategory2:
     case kGoodsCategory3:
         if (!cell.isEmpty())
-            SetGridCellText(JvSg, row, column, categoryText(categoryKindOfLetter(letter), LeadingDigits(cell.trimmed()).toInt()));
+            SetGridCellText(JvSg, row, column, ArticleCategoryEntryText(categoryKindOfLetter(letter), LeadingDigits(cell.trimmed()).toInt()));
         break;
     default:
         break;
@@ -990,10 +921,10 @@ void TFormCarPro::FillGoodsGridFromRows()
         SetGridCellText(JvSg, row, GoodsColumn(kGoodsCost), FormatNumber(PurchaseCostFormatCode, true, d.PRZ));
         SetGridCellText(JvSg, row, GoodsColumn(kGoodsVat), FormatNumber(PercentPlusFormatCode, true, d.IVA3));
         SetGridCellText(JvSg, row, GoodsColumn(kGoodsUnit), d.UM3);
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory0), categoryText(6, d.CodProd0));
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory1), categoryText(3, d.CodProd1));
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory2), categoryText(4, d.CodProd2));
-        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), categoryText(5, d.CodProd3));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory0), ArticleCategoryEntryText(6, d.CodProd0));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory1), ArticleCategoryEntryText(3, d.CodProd1));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory2), ArticleCategoryEntryText(4, d.CodProd2));
+        SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), ArticleCategoryEntryText(5, d.CodProd3));
     }
     ApplyGridStyle(JvSg);
     fillDefaultPostingFields();
@@ -1023,18 +954,11 @@ void TFormCarPro::fillDefaultPostingFields()
 void TFormCarPro::BuildRowsFromGoodsGrid(bool markedOnly)
 {
     CurrentDocumentRows.clear();
-    const int last = CountGoodsRows();
-    bool anyMarked = false;
-    if (markedOnly)
-        for (int row = 1; row <= last && !anyMarked; ++row)
-            anyMarked = !GridCellText(JvSg, row, kGoodsCopyColumn).trimmed().isEmpty();
+    const std::vector<int> rows = ArticleRowsToPost(JvSg, CountGoodsRows(), kGoodsCopyColumn, markedOnly,
+                                                    [this](int row) { return IsGoodsRowUsed(row); });
     bool numericError = false;
     QString missing;
-    for (int row = 1; row <= last; ++row) {
-        if (!IsGoodsRowUsed(row))
-            continue;
-        if (anyMarked && GridCellText(JvSg, row, kGoodsCopyColumn).trimmed().isEmpty())
-            continue;
+    for (int row : rows) {
         ARTC r;
         InitDetailRow(r);
         Rec_DettFatt2v& d = r.REC;
@@ -1201,7 +1125,7 @@ void TFormCarPro::SceltaMagazziniClick()
     const int last = CountGoodsRows();
     for (int row = 1; row <= last && next < list.size(); ++row)
         if (IsGoodsRowUsed(row))
-            SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), categoryText(5, list.at(next++).toInt()));
+            SetGridCellText(JvSg, row, GoodsColumn(kGoodsCategory3), ArticleCategoryEntryText(5, list.at(next++).toInt()));
     RefreshGoodsRowInfo();
 }
 

@@ -27,6 +27,7 @@
 #include "documents/goods/goods_services.h"
 #include "warehouse/warehouse_movement.h"
 #include "core/retail_hooks.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,17 +47,6 @@ RecArchivio* articles()
     return ArticlesArchive.get();
 }
 
-// The field text of a role of the article; empty without the article or the field.
-QString roleText(const ELEM* article, int role)
-{
-    if (!article || !articles())
-        return {};
-    const int n = GetPredefinedFieldNumber(articles(), role);
-    if (n < 1)
-        return {};
-    return GetElementFieldValueTrim(articles(), article, n);
-}
-
 bool hasRole(int role)
 {
     return articles() && GetPredefinedFieldNumber(articles(), role) >= 1;
@@ -65,7 +55,7 @@ bool hasRole(int role)
 // Category text of a role: its leading number, "-" and the entry's name of the kind.
 QString roleCategoryText(const ELEM* article, int role, int kind)
 {
-    const QString text = roleText(article, role);
+    const QString text = ArticleRoleText(article, role);
     int n = 0;
     while (n < text.size() && text.at(n).isDigit())
         ++n;
@@ -81,7 +71,7 @@ QString roleCategoryText(const ELEM* article, int role, int kind)
 // Entry `type` of the blank-separated "Sconti sugli Acquisti" read as a number.
 double priceListEntry(const ELEM* article, int type)
 {
-    return ParseNumberOrZero(SplitDiscountText(roleText(article, FieldRole::ArticlePurchaseDiscounts), type), 0);
+    return ParseNumberOrZero(SplitDiscountText(ArticleRoleText(article, FieldRole::ArticlePurchaseDiscounts), type), 0);
 }
 
 bool selectsPriceList(double entry)
@@ -104,9 +94,9 @@ QString TFormCarPro::GetProposedPurchasePrice(const ELEM* article, bool withConv
     }
     if (role == 0)
         return {};
-    QString cost = roleText(article, role);
+    QString cost = ArticleRoleText(article, role);
     if (withConversionFactor && priceType == 7 && !cost.isEmpty() && hasRole(FieldRole::ArticleConversionFactor)) {
-        const double factor = ParseNumberOrZero(roleText(article, FieldRole::ArticleConversionFactor), 0);
+        const double factor = ParseNumberOrZero(ArticleRoleText(article, FieldRole::ArticleConversionFactor), 0);
         if (factor != 0)
             cost = FormatNumber(PurchaseCostFormatCode, false, ParseNumberOrZero(cost, PurchaseCostFormatCode) * factor);
     }
@@ -122,9 +112,9 @@ QString TFormCarPro::GetProposedDiscountText(const ELEM* article) const
         return text;
     }
     case 2:
-        return roleText(article, FieldRole::ArticlePurchaseDiscounts);
+        return ArticleRoleText(article, FieldRole::ArticlePurchaseDiscounts);
     case 3: {
-        const QString entry = SplitDiscountText(roleText(article, FieldRole::ArticlePurchaseDiscounts), priceType);
+        const QString entry = SplitDiscountText(ArticleRoleText(article, FieldRole::ArticlePurchaseDiscounts), priceType);
         return selectsPriceList(ParseNumberOrZero(entry, 0)) ? QString() : entry.trimmed();
     }
     default:
@@ -134,7 +124,7 @@ QString TFormCarPro::GetProposedDiscountText(const ELEM* article) const
 
 QString TFormCarPro::GetDefaultQuantityText(const ELEM* article) const
 {
-    const QString text = roleText(article, FieldRole::ArticleDefaultQuantity);
+    const QString text = ArticleRoleText(article, FieldRole::ArticleDefaultQuantity);
     // The system settings hold no default quantity of their own: one piece.
     const double quantity = text.isEmpty() ? 1 : ParseNumberOrZero(text, QuantityFormatCode);
     return FormatNumber(QuantityFormatCode, false, quantity);
@@ -151,12 +141,12 @@ int TFormCarPro::PutArticleIntoGoodsRow(const ELEM* article, int row, bool& blan
         ensureRowCount(row + 150);
     const bool update = CheckBoxSostituzione->isChecked() || previousCode.isEmpty()
                         || cell(row, kGoodsDescription).trimmed().isEmpty();
-    const QString code = roleText(article, FieldRole::ArticleCode);
+    const QString code = ArticleRoleText(article, FieldRole::ArticleCode);
     if (code.isEmpty())
         blankCode = true;
     placedCodes += code + u'|';
     set(row, kGoodsCode, code);
-    set(row, kGoodsDescription, roleText(article, FieldRole::ArticleDescription));
+    set(row, kGoodsDescription, ArticleRoleText(article, FieldRole::ArticleDescription));
     if (update) {
         double quantity = ParseNumberOrZero(GetDefaultQuantityText(article), QuantityFormatCode);
         if (hasRole(FieldRole::ArticlePackageCode))
@@ -166,8 +156,8 @@ int TFormCarPro::PutArticleIntoGoodsRow(const ELEM* article, int row, bool& blan
     }
     if (update || code != previousCode) {
         set(row, kGoodsCost, GetProposedPurchasePrice(article, true));
-        set(row, kGoodsVat, roleText(article, FieldRole::ArticleVat));
-        const QString unit = roleText(article, FieldRole::ArticleUnit);
+        set(row, kGoodsVat, ArticleRoleText(article, FieldRole::ArticleVat));
+        const QString unit = ArticleRoleText(article, FieldRole::ArticleUnit);
         set(row, kGoodsUnit, unit);
         if (unit == QStringLiteral("%") && cell(row, kGoodsCost).isEmpty()) {
             for (int above = row - 1; above >= 1; --above) {
@@ -266,11 +256,8 @@ void TFormCarPro::LookUpTypedCode(int row)
 
 void TFormCarPro::LookUpTypedDescription(int row)
 {
-    const QString text = GridCellText(JvSg, row, GoodsColumn(kGoodsDescription)).trimmed();
-    if (!CheckBoxParteDescrizione->isChecked() || text.isEmpty() || !articles()
-        || !GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed().isEmpty())
-        return;
-    if (MasterDataServices().SearchArchiveForText(articles(), text, false, false))
+    if (SearchArticlesByTypedDescription(JvSg, row, GoodsColumn(kGoodsCode), GoodsColumn(kGoodsDescription),
+                                         CheckBoxParteDescrizione->isChecked(), articles(), false))
         PutSelectedArticlesIntoRows(row);
 }
 
@@ -319,30 +306,10 @@ void TFormCarPro::InsertNewArticleForCode(const QString& code)
     RecArchivio* a = articles();
     if (!a)
         return;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    if (!code.isEmpty() && CheckBoxRiporta->isChecked()) {
-        const bool onCode = CheckBoxArticolo->isChecked();
-        const bool onBarcode = CheckBoxBarre->isChecked();
-        if (onCode)
-            m.AddRecordPreset(code, FieldRole::ArticleCode);
-        if (onBarcode)
-            m.AddRecordPreset(code, FieldRole::ArticleBarcode);
-        if (!onCode && !onBarcode)
-            m.AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
-    }
-    const ELEM* lastBefore = a->Elements.last();
-    const std::size_t countBefore = a->Elements.size();
     const int row = std::max(JvSg->currentRow(), 1);
-    m.OpenRecordEditorForInsert(a, true, false, nullptr, false, false);
-    m.ClearRecordPresets();
-    ELEM* last = a->Elements.last();
-    if (!last || (last == lastBefore && a->Elements.size() == countBefore))
+    if (!AddArticleForTypedCode(a, CheckBoxRiporta->isChecked() ? code : QString(), CheckBoxArticolo->isChecked(),
+                                CheckBoxBarre->isChecked()))
         return;
-    for (ELEM& element : a->Elements)
-        element.ValidoSel = false;
-    last->ValidoSel = true;
-    a->PElemtr = last;
     ArticleCodeQuantityFactor = 1;
     PutSelectedArticlesIntoRows(row);
 }
@@ -357,18 +324,12 @@ void TFormCarPro::CreateArticleFromGoodsRow(int row, bool silent)
     if (!code.isEmpty() && FindArticle(code, 1)
         && !AskYesNo(QStringLiteral("Codice articolo \"") + code + QStringLiteral("\" esistente. Confermi creazione.")))
         return;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    m.AddRecordPreset(code, FieldRole::ArticleCode);
-    m.AddRecordPreset(cell(row, kGoodsDescription), FieldRole::ArticleDescription);
-    const int extra = a->DAT.NumDescrDoc - 1;
-    for (int offset = 1; offset <= extra && row + offset < JvSg->rowCount(); ++offset) {
-        const int next = row + offset;
-        if (!cell(next, kGoodsCode).isEmpty() || cell(next, kGoodsDescription).isEmpty())
-            break;
-        m.AddRecordPresetAt(cell(next, kGoodsDescription), FieldRole::ArticleDescription, offset);
-    }
-    m.AddRecordPreset(cell(row, kGoodsDiscount), FieldRole::ArticlePurchaseDiscounts);
+    ArticleRowPresets p;
+    p.code = code;
+    p.descriptions = ArticleRowDescriptions(JvSg, row, GoodsColumn(kGoodsCode), GoodsColumn(kGoodsDescription),
+                                            std::max(a->DAT.NumDescrDoc, 1));
+    p.discount = cell(row, kGoodsDiscount);
+    p.discountRole = FieldRole::ArticlePurchaseDiscounts;
     int costRole = FieldRole::ArticleSalePrice1;
     if (DocumentParameters.DetailDiscountSource != 3) {
         if (priceType >= 1 && priceType <= 5)
@@ -376,15 +337,13 @@ void TFormCarPro::CreateArticleFromGoodsRow(int row, bool silent)
         else if (priceType == 7)
             costRole = FieldRole::ArticleLastCost;
     }
-    m.AddRecordPreset(cell(row, kGoodsCost), costRole);
-    m.AddRecordPreset(cell(row, kGoodsVat), FieldRole::ArticleVat);
-    m.AddRecordPreset(cell(row, kGoodsUnit), FieldRole::ArticleUnit);
-    const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
-                                  FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
+    p.price = cell(row, kGoodsCost);
+    p.priceRole = costRole;
+    p.vat = cell(row, kGoodsVat);
+    p.unit = cell(row, kGoodsUnit);
     for (int i = 0; i < 4; ++i)
-        m.AddRecordPreset(LeadingDigits(cell(row, kGoodsCategory0 + i)), categoryRoles[i]);
-    m.OpenRecordEditorForInsert(a, true, false, nullptr, silent, false);
-    m.ClearRecordPresets();
+        p.categories[i] = LeadingDigits(cell(row, kGoodsCategory0 + i));
+    OpenArticleEditorOnRow(a, p, silent);
 }
 
 void TFormCarPro::MarkAndCreateNewArticles(bool silent, bool ask)
@@ -452,7 +411,7 @@ void TFormCarPro::AggiornaDatiDettaglioClick()
         if (!article)
             continue;
         if (chosen(0))
-            set(row, kGoodsDescription, roleText(article, FieldRole::ArticleDescription));
+            set(row, kGoodsDescription, ArticleRoleText(article, FieldRole::ArticleDescription));
         if (chosen(1))
             set(row, kGoodsQuantity, GetDefaultQuantityText(article));
         if (chosen(2))
@@ -460,9 +419,9 @@ void TFormCarPro::AggiornaDatiDettaglioClick()
         if (chosen(3))
             set(row, kGoodsDiscount, GetProposedDiscountText(article));
         if (chosen(4))
-            set(row, kGoodsVat, roleText(article, FieldRole::ArticleVat));
+            set(row, kGoodsVat, ArticleRoleText(article, FieldRole::ArticleVat));
         if (chosen(5))
-            set(row, kGoodsUnit, roleText(article, FieldRole::ArticleUnit));
+            set(row, kGoodsUnit, ArticleRoleText(article, FieldRole::ArticleUnit));
         for (int i = 0; i < 4; ++i)
             if (chosen(6 + i))
                 set(row, kGoodsCategory0 + i, roleCategoryText(article, categoryRoles[i], kinds[i]));
@@ -669,9 +628,9 @@ void TFormCarPro::ApplyQuantityBands(int row)
     if (!article)
         return;
     const QStringList thresholds =
-        roleText(article, FieldRole::ArticlePiecesPerPackage).split(u' ', Qt::SkipEmptyParts);
+        ArticleRoleText(article, FieldRole::ArticlePiecesPerPackage).split(u' ', Qt::SkipEmptyParts);
     const QStringList discounts =
-        roleText(article, FieldRole::ArticlePurchaseDiscounts).replace(u'%', u' ').split(u' ', Qt::SkipEmptyParts);
+        ArticleRoleText(article, FieldRole::ArticlePurchaseDiscounts).replace(u'%', u' ').split(u' ', Qt::SkipEmptyParts);
     if (thresholds.isEmpty() || discounts.isEmpty())
         return;
     const double quantity = ParseNumberOrZero(GridCellText(JvSg, row, GoodsColumn(kGoodsQuantity)), QuantityFormatCode);

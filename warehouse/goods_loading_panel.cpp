@@ -25,6 +25,7 @@
 #include "printing/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,30 +58,6 @@ constexpr int kCommittedRole = 47;
 constexpr int kIncomingRole = 49;
 constexpr int kAvailableRole = 68;
 constexpr int kInfoRole = 45;
-
-QString role(const ELEM* article, int r)
-{
-    if (!article || !ArticlesArchive)
-        return {};
-    const int n = GetPredefinedFieldNumber(ArticlesArchive.get(), r);
-    return n < 1 ? QString() : GetElementFieldValueTrim(ArticlesArchive.get(), article, n);
-}
-
-// The field's name, ": " and its value; empty when the field is missing or the value blank.
-QString labelledRole(const ELEM* article, int r)
-{
-    const QString value = role(article, r);
-    if (value.isEmpty() || !ArticlesArchive)
-        return {};
-    return GetPredefinedFieldName(ArticlesArchive.get(), r) + QStringLiteral(": ") + value;
-}
-
-void setColour(QLabel* label, int windowsColour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ColourFromWindowsValue(windowsColour));
-    label->setPalette(p);
-}
 
 // Double clicks and clicks on panel labels go to the form.
 class LabelClicks : public QObject {
@@ -259,12 +236,7 @@ void TFormCarPro::CategoryCaptionClick(int kind)
 
 int TFormCarPro::GoodsPanelRow() const
 {
-    int row = JvSg->currentRow();
-    if (row > 1 && JvSg->currentColumn() == GoodsColumn(kGoodsCode)
-        && GridCellText(JvSg, row, GoodsColumn(kGoodsCode)).trimmed().isEmpty()
-        && GridCellText(JvSg, row, GoodsColumn(kGoodsDescription)).trimmed().isEmpty())
-        --row;
-    return row;
+    return ArticlePanelRow(JvSg, GoodsColumn(kGoodsCode), GoodsColumn(kGoodsDescription));
 }
 
 void TFormCarPro::RefreshGoodsRowInfo()
@@ -338,7 +310,7 @@ void TFormCarPro::warnCostIncrease(int row)
 {
     if (row == warnedRow || PurchaseCostIncreaseAlertPercent == 0)
         return;
-    const double lastCost = ParseNumberOrZero(role(currentArticle, FieldRole::ArticleLastCost), PurchaseCostFormatCode);
+    const double lastCost = ParseNumberOrZero(ArticleRoleText(currentArticle, FieldRole::ArticleLastCost), PurchaseCostFormatCode);
     const QString description = GridCellText(JvSg, row, GoodsColumn(kGoodsDescription));
     const double factor =
         GetDiscountTextFactor(description, GridCellText(JvSg, row, GoodsColumn(kGoodsDiscount)));
@@ -365,13 +337,13 @@ void TFormCarPro::alertArticleNote()
     RecArchivio* a = ArticlesArchive.get();
     if (!a || a->DAT.NcNote <= 0)
         return;
-    const QString note = role(currentArticle, a->DAT.NcNote);
-    const QString articleCode = role(currentArticle, FieldRole::ArticleCode);
+    const QString note = ArticleRoleText(currentArticle, a->DAT.NcNote);
+    const QString articleCode = ArticleRoleText(currentArticle, FieldRole::ArticleCode);
     if (!CategoryFilterMatches(u'C', note) || articleCode == alertedCode)
         return;
     alertedCode = articleCode;
     QString summary;
-    MasterDataServices().ShowElementNotes(role(currentArticle, FieldRole::ArticleDescription), note, QString(), summary,
+    MasterDataServices().ShowElementNotes(ArticleRoleText(currentArticle, FieldRole::ArticleDescription), note, QString(), summary,
                                           false, true, currentArticle->CodiceInt, a);
 }
 
@@ -395,17 +367,17 @@ void TFormCarPro::fillArticleLabels(int row)
     // Stock with the breakdown of the availability.
     QString stock;
     if (found) {
-        stock = role(a, FieldRole::ArticleCurrentQuantity);
+        stock = ArticleRoleText(a, FieldRole::ArticleCurrentQuantity);
         if (stock.isEmpty())
             stock = QStringLiteral("0");
     }
     QString breakdown;
     if (found && CommittedIncomingQuantitiesOn) {
-        QuantitySummary.stock = role(a, FieldRole::ArticleCurrentQuantity);
-        QuantitySummary.incoming = role(a, kIncomingRole);
-        QuantitySummary.committed = role(a, kCommittedRole);
-        QuantitySummary.available = role(a, kAvailableRole);
-        QuantitySummary.description = role(a, FieldRole::ArticleDescription);
+        QuantitySummary.stock = ArticleRoleText(a, FieldRole::ArticleCurrentQuantity);
+        QuantitySummary.incoming = ArticleRoleText(a, kIncomingRole);
+        QuantitySummary.committed = ArticleRoleText(a, kCommittedRole);
+        QuantitySummary.available = ArticleRoleText(a, kAvailableRole);
+        QuantitySummary.description = ArticleRoleText(a, FieldRole::ArticleDescription);
         breakdown = FormatQuantityBreakdown();
     }
     for (QLabel* l : {LabelGiacV, LabelGiacTotV}) {
@@ -415,24 +387,24 @@ void TFormCarPro::fillArticleLabels(int row)
     }
     for (QLabel* l : {LabelGiac, LabelGiacV, LabelGiacTot, LabelGiacTotV})
         l->setCursor(CommittedIncomingQuantitiesOn ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString minimum = role(a, kMinimumStockRole);
+    const QString minimum = ArticleRoleText(a, kMinimumStockRole);
     LabelScMinV->setText(found && minimum.isEmpty() ? QStringLiteral("0") : minimum);
     for (int n = 0; n < 5; ++n)
-        LabelPrezzi[size_t(n)]->setText(role(a, FieldRole::ArticleSalePrice1 + n));
-    LabelScontoConsV->setText(role(a, FieldRole::ArticlePurchaseDiscounts));
+        LabelPrezzi[size_t(n)]->setText(ArticleRoleText(a, FieldRole::ArticleSalePrice1 + n));
+    LabelScontoConsV->setText(ArticleRoleText(a, FieldRole::ArticlePurchaseDiscounts));
     LabelScontoEffV->setText(found ? discount : QString());
     const bool bands = DocumentParameters.DetailDiscountSource == 3;
     LabelListino->setText(GetCostPriceListName(priceType, bands));
     BtnListino->setText(bands ? QStringLiteral("Fascia sconto appl.") : QStringLiteral("Listino applicato"));
-    LabelPrezzoMedioV->setText(role(a, FieldRole::ArticleAverageSalePrice));
+    LabelPrezzoMedioV->setText(ArticleRoleText(a, FieldRole::ArticleAverageSalePrice));
     for (int i = 0; i < 3; ++i) {
-        LabelCosti[size_t(i)]->setText(role(a, FieldRole::ArticleLastCost + i));
-        LabelDateCosti[size_t(i)]->setText(role(a, FieldRole::ArticleLastSupplyDate + i));
+        LabelCosti[size_t(i)]->setText(ArticleRoleText(a, FieldRole::ArticleLastCost + i));
+        LabelDateCosti[size_t(i)]->setText(ArticleRoleText(a, FieldRole::ArticleLastSupplyDate + i));
     }
-    LabelCostoMedioV->setText(found ? role(a, FieldRole::ArticleHistoricalAverageCost) + QString(6, u' ')
-                                          + role(a, FieldRole::ArticleCurrentAverageCost)
+    LabelCostoMedioV->setText(found ? ArticleRoleText(a, FieldRole::ArticleHistoricalAverageCost) + QString(6, u' ')
+                                          + ArticleRoleText(a, FieldRole::ArticleCurrentAverageCost)
                                     : QString());
-    LabelRicaricoV->setText(role(a, FieldRole::ArticleMarkup));
+    LabelRicaricoV->setText(ArticleRoleText(a, FieldRole::ArticleMarkup));
 
     const double vatFactor =
         1 + GetVatCodeRatePart(ParseNumberOrZero(cell(kGoodsVat), PercentPlusFormatCode)) / 100;
@@ -441,7 +413,7 @@ void TFormCarPro::fillArticleLabels(int row)
     LabelCuIvaV->setVisible(cuIva);
     LabelCuIvaV->setText(found && cuIva
                              ? FormatNumber(SalesPriceFormatCode, false,
-                                            ParseNumberOrZero(role(a, FieldRole::ArticleLastCost), PurchaseCostFormatCode)
+                                            ParseNumberOrZero(ArticleRoleText(a, FieldRole::ArticleLastCost), PurchaseCostFormatCode)
                                                 * vatFactor)
                              : QString());
     LabelIvaPrezzi->setText(SalesPricesIncludeVat ? QStringLiteral("IVA compresa") : QStringLiteral("IVA esclusa"));
@@ -466,47 +438,36 @@ void TFormCarPro::fillArticleLabels(int row)
     LabelCostoIvaV->setText(amounts ? FormatNumber(PurchaseCostFormatCode, false, unit) : QString());
     LabelImportoIvaV->setText(amounts ? FormatNumber(AmountFormatCode, false, whole) : QString());
 
-    const QString suppliers = role(a, FieldRole::ArticleSuppliers);
+    const QString suppliers = ArticleRoleText(a, FieldRole::ArticleSuppliers);
     const QFontMetrics metrics(LabelFornitoriV->font());
     const int pageWidth = LabelFornitoriV->parentWidget() ? LabelFornitoriV->parentWidget()->width() : 0;
     LabelFornitoriV->setText(pageWidth <= 0 ? suppliers
                                             : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
                                                                [&](const QString& t) { return metrics.horizontalAdvance(t); }));
-    LabelInfoRighe[0]->setText(labelledRole(a, FieldRole::ArticlePiecesPerPackage));
-    LabelInfoRighe[1]->setText(labelledRole(a, kInfoRole));
+    LabelInfoRighe[0]->setText(ArticleRoleCaption(a, FieldRole::ArticlePiecesPerPackage, QStringLiteral(": ")));
+    LabelInfoRighe[1]->setText(ArticleRoleCaption(a, kInfoRole, QStringLiteral(": ")));
 
     // The warehouse fields follow "Quantità Attuale".
-    QString quantities;
-    RecArchivio* archive = ArticlesArchive.get();
-    const int stockField = archive ? GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity) : 0;
-    if (found && stockField >= 1 && archive->DAT.NumMagazzini >= 1) {
-        QStringList parts;
-        for (int i = 1; i <= archive->DAT.NumMagazzini && stockField + i <= archive->Arita; ++i) {
-            QString q = GetElementFieldValueTrim(archive, a, stockField + i).remove(u' ');
-            parts << (q.isEmpty() ? QStringLiteral("0") : q);
-        }
-        quantities = u'(' + parts.join(u'/') + u')';
-    }
-    LabelMagazzini->setText(quantities);
+    LabelMagazzini->setText(found ? ArticleWarehouseQuantities(a) : QString());
 }
 
 void TFormCarPro::ApplyInfoLabelColours()
 {
     for (const LabelColour& l : labelColours) {
         if (l.caption) {
-            setColour(l.label, GetArticleFieldColour(l.role, kBlack, true));
+            SetLabelTextColour(l.label, GetArticleFieldColour(l.role, kBlack, true));
             continue;
         }
         int fallback = l.defaultColour;
         if (l.role >= FieldRole::ArticleSalePrice1 && l.role < FieldRole::ArticleSalePrice1 + 5)
             fallback = kBlue;
-        setColour(l.label, GetArticleFieldColour(l.role, fallback, false));
+        SetLabelTextColour(l.label, GetArticleFieldColour(l.role, fallback, false));
     }
     // The price labels take the colour of the field of the price type.
     const int priceRole = priceType >= 1 && priceType <= 5 ? FieldRole::ArticleSalePrice1 + priceType - 1
                                                            : FieldRole::ArticleLastCost;
-    setColour(LabelPrezzo, GetArticleFieldColour(priceRole, kBlack, true));
-    setColour(LabelPrezzoV, GetArticleFieldColour(priceRole, kBlue, false));
+    SetLabelTextColour(LabelPrezzo, GetArticleFieldColour(priceRole, kBlack, true));
+    SetLabelTextColour(LabelPrezzoV, GetArticleFieldColour(priceRole, kBlue, false));
 }
 
 void TFormCarPro::PriceLabelDblClick(int n)
@@ -523,11 +484,11 @@ void TFormCarPro::QuantitaDisponibileClick()
 {
     if (!CommittedIncomingQuantitiesOn || !currentArticle)
         return;
-    QuantitySummary.stock = role(currentArticle, FieldRole::ArticleCurrentQuantity);
-    QuantitySummary.incoming = role(currentArticle, kIncomingRole);
-    QuantitySummary.committed = role(currentArticle, kCommittedRole);
-    QuantitySummary.available = role(currentArticle, kAvailableRole);
-    QuantitySummary.description = role(currentArticle, FieldRole::ArticleDescription);
+    QuantitySummary.stock = ArticleRoleText(currentArticle, FieldRole::ArticleCurrentQuantity);
+    QuantitySummary.incoming = ArticleRoleText(currentArticle, kIncomingRole);
+    QuantitySummary.committed = ArticleRoleText(currentArticle, kCommittedRole);
+    QuantitySummary.available = ArticleRoleText(currentArticle, kAvailableRole);
+    QuantitySummary.description = ArticleRoleText(currentArticle, FieldRole::ArticleDescription);
     ShowQuantitySummary();
 }
 

@@ -41,6 +41,7 @@
 #include "documents/vat_code_lookup.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
+#include "warehouse/article_rows_editor.h"
 #include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_posting.h"
 #include "core/retail_hooks.h"
@@ -104,31 +105,18 @@ QString TFormCarPro::BuildGoodsLoadReference() const
 
 bool TFormCarPro::CheckGoodsJournalAccounts()
 {
-    if (!shownAndChecked(CheckBoxPrimaNota))
-        return true;
     // "Pagamento" is not examined: it is posted only for a paid supply.
-    for (int line = 0; line < 3; ++line) {
-        if (!FrameDatPnco1->CheckBox[size_t(line)]->isChecked())
-            continue;
-        if (FrameDatPnco1->ComboBox[size_t(line)]->currentText().trimmed().isEmpty()
-            || FrameDatPnco1->Edit[size_t(line)]->text().trimmed().isEmpty())
-            return AskYesNo(QStringLiteral("Conti Prima Nota non definiti. Continuo"));
-    }
-    return true;
+    return !shownAndChecked(CheckBoxPrimaNota) || ConfirmJournalFrameAccounts(FrameDatPnco1);
 }
 
 namespace {
 
 // What a rerun needs of a load: the form is gone by then.
-struct GoodsLoadRequest {
+struct GoodsLoadRequest : PostedRowsPlace {
     QString numberText;
     QString reference;       // "C-" or "I-" and the plain reference
     QString plainReference;
     QString name;
-    int day = 0, month = 0, year = 0;
-    int category[3] = {0, 0, 0};
-    QString province, postalCode, zone, town;
-    bool newParty = false;
     bool quantity = true;
     QByteArray rows;  // detail file records
 };
@@ -140,9 +128,8 @@ QByteArray encodeLoadRequest(const GoodsLoadRequest& q)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kLoadPayloadVersion << q.numberText << q.reference << q.plainReference << q.name << qint32(q.day)
-        << qint32(q.month) << qint32(q.year) << qint32(q.category[0]) << qint32(q.category[1]) << qint32(q.category[2])
-        << q.province << q.postalCode << q.zone << q.town << q.newParty << q.quantity << q.rows;
+    out << kLoadPayloadVersion << q.numberText << q.reference << q.plainReference << q.name
+        << static_cast<const PostedRowsPlace&>(q) << q.quantity << q.rows;
     return bytes;
 }
 
@@ -151,22 +138,15 @@ bool decodeLoadRequest(const QByteArray& bytes, GoodsLoadRequest& q)
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 version = 0;
-    qint32 day = 0, month = 0, year = 0, c0 = 0, c1 = 0, c2 = 0;
-    in >> version >> q.numberText >> q.reference >> q.plainReference >> q.name >> day >> month >> year >> c0 >> c1 >> c2
-        >> q.province >> q.postalCode >> q.zone >> q.town >> q.newParty >> q.quantity >> q.rows;
-    q.day = day;
-    q.month = month;
-    q.year = year;
-    q.category[0] = c0;
-    q.category[1] = c1;
-    q.category[2] = c2;
+    in >> version >> q.numberText >> q.reference >> q.plainReference >> q.name >> static_cast<PostedRowsPlace&>(q)
+        >> q.quantity >> q.rows;
     return in.status() == QDataStream::Ok && version == kLoadPayloadVersion;
 }
 
 // The lock of one load: its reference, which names the station, the number and the operator.
 QString loadLockKey(const QString& reference)
 {
-    return QStringLiteral("KeyCar") + QString(reference).replace(u'/', u'-');
+    return PostedRowsLockKey(QStringLiteral("KeyCar"), reference);
 }
 
 bool takeLoadLock(HeldNamedLock& lock, const GoodsLoadRequest& q)
@@ -176,39 +156,16 @@ bool takeLoadLock(HeldNamedLock& lock, const GoodsLoadRequest& q)
 
 // The stock and journal areas of the load through the shared recorded posting; the stock first, and
 // the journal only for goods that were loaded.
-struct LoadOutcome {
-    bool stocked = false;
-    bool journalDone = true;
-};
-
-LoadOutcome runLoadPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
-                           const GoodsLoadRequest& q)
+PostedRowsCalls loadPostingCalls(const GoodsLoadRequest& q)
 {
-    LoadOutcome outcome;
-    RecordedPostingSteps steps;
-    steps.stock = [&] {
+    PostedRowsCalls calls;
+    calls.stock = [&q] {
         return GoodsPostingCalls.stock(CurrentDocumentRows.head(), q.name, q.reference, 2, q.day, q.month, q.year,
                                        q.category[0], q.category[1], q.category[2], q.province, q.postalCode, q.zone,
                                        q.town, q.newParty, q.quantity, true, false, false, true);
     };
-    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-        GoodsPostingCalls.journal(requests);
-        MarkWrittenJournalLines(lines, requests);
-    };
-    const int missing = record.intended & ~record.done;
-    outcome.stocked = (RunRecordedPosting(recordPath, stockRecordPath, record, missing & kPostedStock, steps)
-                       & kPostedStock)
-                      != 0
-                      || (missing & kPostedStock) == 0;
-    if (!outcome.stocked)
-        return outcome;
-    if ((missing & kPostedJournal) != 0)
-        outcome.journalDone = (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps)
-                               & kPostedJournal)
-                              != 0;
-    return outcome;
+    calls.journal = [](std::vector<JournalRegistrationRequest>& requests) { GoodsPostingCalls.journal(requests); };
+    return calls;
 }
 
 }  // namespace
@@ -233,15 +190,10 @@ void TFormCarPro::reportGoodsPostingFailure(const QString& area, bool ok, int fi
 bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
 {
     const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
-    if (!FileExists(recordPath))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+    DocumentPostingRecord record;
     GoodsLoadRequest q;
-    if (record.empty() || !decodeLoadRequest(record.payload, q)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(recordPath);
+    if (!ReadPostingUnderWay(recordPath, record, [&q](const QByteArray& payload) { return decodeLoadRequest(payload, q); }))
         return true;
-    }
     // The number of a load posted, or completed now, is not given again.
     const auto movePastLoad = [&] {
         const int next = ParseIntegerOrZero(q.numberText.trimmed()) + 1;
@@ -265,11 +217,8 @@ bool TFormCarPro::CompleteInterruptedGoodsLoading(bool atOpening)
         return false;
     const int firstJournalNumber = NextJournalProgressive;
     const qsizetype failedBefore = FailedJournalAccounts.size();
-    DetailRowList kept = std::move(CurrentDocumentRows);
-    DecodeRowsPayload(q.rows, CurrentDocumentRows);
-    const LoadOutcome outcome = runLoadPosting(recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")),
-                                               record, q);
-    CurrentDocumentRows = std::move(kept);
+    const PostedRowsOutcome outcome = RepostRecordedRows(
+        q.rows, recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")), record, loadPostingCalls(q));
     if (!outcome.stocked) {
         reportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber, q.name, q.numberText);
         return false;
@@ -399,8 +348,8 @@ bool TFormCarPro::PostGoodsLoading()
 
     // 4, 6. Stock, then the journal. A failed stock posting wrote nothing: the rows and the number
     // stay for a later "Aggiorna", and no journal registration is made for goods that were not loaded.
-    const LoadOutcome outcome = runLoadPosting(recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")),
-                                               record, q);
+    const PostedRowsOutcome outcome = PostRecordedRows(
+        recordPath, GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")), record, loadPostingCalls(q));
     if (!outcome.stocked) {
         DeleteFileIfExists(recordPath);
         CurrentDocumentRows.clear();

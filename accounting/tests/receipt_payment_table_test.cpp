@@ -10,11 +10,14 @@
 #include "docflow/tests/qstring_print.h"
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
+#include "core/text_preview.h"
 #include "testsupport/form_check.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace zel {
 namespace {
@@ -183,6 +186,42 @@ TEST_F(ReceiptPaymentTableTest, FilterInViewModeAndPlusInEditMode)
     EXPECT_EQ(cell(form, 4, kRpComment), "nota");
     EXPECT_EQ(form.StringGrid1->currentRow(), 5);
     EXPECT_EQ(form.StringGrid1->currentColumn(), 0);
+}
+
+// "Stampa" in the text preview: the caller's print option closes the first table row off with a
+// rule of its own, as a header; without it the rule comes after the last row.
+TEST_F(ReceiptPaymentTableTest, PrintOptionMakesTheFirstRowAHeader)
+{
+    writeFile("Dati/Archivi/TpIncass.tab", "Contanti [Cassa] [E0001]\r\n\r\nBonifico [Banca] [E0002]\r\n\r\n");
+    PreviewModeFlags = QString(26, u'S') + u'N';
+    QString preview;
+    InstallModalFormRunner([&preview](QDialog& dialog) {
+        if (auto* text = dynamic_cast<TFormAnteprimaSt*>(&dialog))
+            preview = text->PlainText();
+        return int(QDialog::Rejected);
+    });
+    const auto lineAfter = [](const QString& text, const QString& word) {
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].contains(word))
+                return lines[i + 1].trimmed();
+        return QString(QStringLiteral("(missing)"));
+    };
+    const auto isRule = [](const QString& line) {
+        return !line.isEmpty() && std::all_of(line.begin(), line.end(), [](QChar c) { return c == u'_'; });
+    };
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option ? "print option" : "no print option");
+        preview.clear();
+        TFormTabInP form(QStringLiteral("Tipi"), QStringLiteral("TpIncass"), true, option, true);
+        form.LoadReceiptPaymentTable(ReceiptPaymentTablePath(QStringLiteral("TpIncass")));
+        form.show();
+        test::RealClick(form.BitBtn3);
+        ASSERT_TRUE(preview.contains(QStringLiteral("Contanti"))) << preview.toStdString();
+        EXPECT_TRUE(preview.contains(QStringLiteral("Bonifico")));
+        EXPECT_EQ(isRule(lineAfter(preview, QStringLiteral("Contanti"))), option) << preview.toStdString();
+        EXPECT_EQ(isRule(lineAfter(preview, QStringLiteral("Bonifico"))), !option) << preview.toStdString();
+    }
 }
 
 TEST_F(ReceiptPaymentTableTest, CallerGetsTheChosenRowAndEditsAreSavedOnlyOnOk)

@@ -174,6 +174,38 @@ TEST_F(StatementRunsFormTest, ThresholdsAndToleranceOutliveTheProgramRunAndAZero
     EXPECT_EQ(form.EditAbbuono->text(), "0,50");
 }
 
+// The selectors outlive the program run as well; a personalisation file without them (the
+// defaults) opens on every operation, no carry and every box off.
+TEST_F(StatementRunsFormTest, SelectorsOutliveTheProgramRun)
+{
+    SetPersonalisationDefaults();
+    const auto selectors = [](const TFormStEstC& form) {
+        return QStringList{QString::number(form.ComboOperazioni->currentIndex()),
+                           QString::number(form.ComboRiporta->currentIndex()),
+                           form.CheckAperte->isChecked() ? "aperte" : "-",
+                           form.CheckRidistribuisci->isChecked() ? "ridistribuisci" : "-",
+                           form.CheckPiuEC->isChecked() ? "piu" : "-"};
+    };
+    {
+        TFormStEstC form(StatementRunKind::Delete, CustomersArchive.get(), 2);
+        EXPECT_EQ(selectors(form), (QStringList{"0", "0", "-", "-", "-"}));
+        form.show();
+        form.ComboOperazioni->setCurrentIndex(1);
+        form.RadioDaData->setChecked(true);
+        form.ComboRiporta->setCurrentIndex(2);
+        form.CheckAperte->setChecked(true);
+        form.CheckRidistribuisci->setChecked(true);
+        form.CheckPiuEC->setChecked(true);
+        host->QueueAnswer(kAnswerNo);
+        QTest::mouseClick(form.ButtonEsegui, Qt::LeftButton);
+    }
+    SavePersonalisationFile();
+    SetPersonalisationDefaults();
+    LoadPersonalisationFile();
+    TFormStEstC form(StatementRunKind::Print, CustomersArchive.get(), 2);
+    EXPECT_EQ(selectors(form), (QStringList{"1", "2", "aperte", "ridistribuisci", "piu"}));
+}
+
 TEST_F(StatementRunsFormTest, BalanceFilterOnlyForSeveralPartiesInSelectModeAndNeverForDelete)
 {
     struct Case {

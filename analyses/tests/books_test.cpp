@@ -132,7 +132,7 @@ bool OpenBooksArchives()
     w.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
     w.RewriteStockLedger = RewriteStockLedger;
     w.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
-    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) {};
+    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
     return true;
 }
 

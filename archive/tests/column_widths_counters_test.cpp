@@ -145,12 +145,38 @@ TEST_F(ProgressiveCounterTest, ExtensionIsReplacedAndSaveSetsTheNextNumber)
     EXPECT_EQ(readFile("Archivi/Contatore.dat"), "7\r\n");
 }
 
-TEST_F(ProgressiveCounterTest, NonNumericCounterGivesZeroWithTheErrorAndRestartsAtOne)
+TEST_F(ProgressiveCounterTest, CounterOutsideItsRangeIsCorrectedWithAWarningNeverHandedOutAsIs)
 {
-    writeFile("Archivi/Rotto.dat", "dodici\r\n");
-    EXPECT_EQ(take("Rotto"), 0);
-    ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_TRUE(dialogs().shown()[0].request.text.contains("Rotto.dat"));
+    // No number, below 1, past the largest (one would wrap past the largest int), and the largest.
+    struct Case {
+        QByteArray content;
+        int taken;
+        QByteArray after;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"dodici\r\n", 1, "2\r\n", true},
+        {"0\r\n", 1, "2\r\n", true},
+        {"-5\r\n", 1, "2\r\n", true},
+        {"2147483647\r\n", 1, "2\r\n", true},
+        {"99999999999999999999\r\n", 1, "2\r\n", true},
+        {"999999999\r\n", 999999999, "1000000000\r\n", false},
+        {"1000000000\r\n", 1, "2\r\n", true},
+    };
+    std::size_t warnings = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        writeFile("Archivi/Rotto.dat", c.content);
+        EXPECT_EQ(take("Rotto"), c.taken);
+        warnings += c.warned ? 1 : 0;
+        ASSERT_EQ(dialogs().shown().size(), warnings);
+        if (c.warned) {
+            EXPECT_TRUE(dialogs().shown().back().request.text.contains("Rotto.dat"));
+        }
+        EXPECT_EQ(readFile("Archivi/Rotto.dat"), c.after);
+    }
+    // A number set by hand is kept within the range.
+    SaveNumProgMulti(-3, "Rotto");
     EXPECT_EQ(readFile("Archivi/Rotto.dat"), "1\r\n");
 }
 

@@ -1,9 +1,11 @@
 #include "core/file_io.h"
 #include "core/file_leftovers.h"
+#include "core/own_file_contents.h"
 #include "core/program_folders.h"
 #include "core/windows1252.h"
 #include "testsupport/program_folder_fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <grp.h>
@@ -340,6 +342,24 @@ TEST_F(FileIoTest, OwnRemovalsAndMarksKeepTheLookupsTrue)
     EXPECT_TRUE(CreateOwnFile(folder + "Mio.sld"));
     EXPECT_TRUE(RemoveFile(folder + "Mio.sld"));
     EXPECT_EQ(FindExistingPath(folder + "ALTRO.DAT"), folder + "Altro.dat");
+}
+
+// A whole-file save of a file this program names itself goes by its exact name (its folder still
+// found ignoring case), never over another spelling of it; a second save replaces the first.
+TEST_F(FileIoTest, AnOwnFileIsReplacedByItsExactName)
+{
+    const QString folder = DataFolder + "Archivi/";
+    writeFile("Dati/Archivi/it01_00001.XML", "other");
+    const QString own = DataFolder + "ARCHIVI/IT01_00001.xml";
+    EXPECT_TRUE(ReplaceOwnFileContents(own, "first"));
+    EXPECT_EQ(TakeIOResult(), 0);
+    EXPECT_EQ(readFile("Dati/Archivi/IT01_00001.xml"), "first");
+    EXPECT_EQ(readFile("Dati/Archivi/it01_00001.XML"), "other");
+    EXPECT_TRUE(ReplaceOwnFileContents(own, "second"));
+    EXPECT_EQ(readFile("Dati/Archivi/IT01_00001.xml"), "second");
+    EXPECT_EQ(QDir(path("Dati/Archivi")).entryList(QDir::Files).size(), 2);
+    EXPECT_FALSE(ReplaceOwnFileContents(DataFolder + "Manca/IT01_00002.xml", "x"));
+    EXPECT_NE(TakeIOResult(), 0);
 }
 
 }  // namespace

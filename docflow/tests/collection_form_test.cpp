@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -237,6 +238,27 @@ TEST_F(CollectionFormTest, InstalmentGridTakesItsSizeFromTheInstalments)
         EXPECT_EQ(form.GridScadenze->item(0, 3)->text(), "Importo");
         EXPECT_EQ(form.GridScadenze->item(1, 2)->text(), "31/01/2024");
         EXPECT_EQ(form.GridScadenze->item(1, 1)->text(), "Mer");
+        // Every row of a grid that holds them all is seen whole, every text fits its column and
+        // the columns fit the grid.
+        const QTableWidget* grid = form.GridScadenze;
+        const int viewHeight = grid->height() - 2 * grid->frameWidth();
+        int columns = 0;
+        for (int col = 0; col < grid->columnCount(); ++col)
+            columns += grid->columnWidth(col);
+        EXPECT_LE(columns, grid->width() - 2 * grid->frameWidth()) << trace;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (grid->rowCount() <= 6) {
+                EXPECT_LE(grid->rowViewportPosition(r) + grid->rowHeight(r), viewHeight) << trace << " row " << r;
+            }
+            EXPECT_GE(grid->rowHeight(r), QFontMetrics(grid->font()).height()) << trace;
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const QTableWidgetItem* item = grid->item(r, col);
+                if (item) {
+                    EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(item->text()) + 4, grid->columnWidth(col))
+                        << trace << " " << item->text().toStdString();
+                }
+            }
+        }
     }
 
     // A click on an instalment proposes its amount, on account.

@@ -6,11 +6,13 @@
 // ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their moments (scripts/crash-saves runs many).
 
 #include "docflow/collection_posting.h"
+#include "docflow/register_movement.h"
 
 #include "accounting/due_date_books.h"
 #include "accounting/journal_accounts.h"
 #include "accounting/journal_posting.h"
 #include "accounting/journal_sheets.h"
+#include "accounting/statement_archive.h"
 #include "accounting/statement_operations.h"
 #include "accounting/tests/journal_totals_check.h"
 #include "archive/element_list.h"
@@ -202,6 +204,109 @@ int CollectingStation(const QStringList& arguments)
 
 test::ChildRoutineRegistration g_collectingStation("collecting-station", CollectingStation);
 
+// The operations of the customer's statement, whatever they are.
+int StatementOperationsOfCustomer(int code)
+{
+    ELEM* party = FindElementByCode(CustomersArchive->PE(), code);
+    if (!party)
+        return -1;
+    LoadStatementKeys(CustomersArchive.get(), false, false);
+    const int count = LoadPartyStatement(CustomersArchive.get(), party) ? int(StatementOperations.size()) : 0;
+    FreeStatementOperations();
+    return count;
+}
+
+// A collection of no document from customer 1 on 15/05/2024: 60 at the bank and 40 in cash, both
+// mirrored on the receipts and payments account, and a line of the statement.
+RegisteredMovement CashAndBankMovement()
+{
+    RegisteredMovement m;
+    m.side = 1;
+    m.archive = CustomersArchive.get();
+    m.partyCode = 1;
+    m.partyLabel = QStringLiteral("Cliente: uno");
+    m.day = 15;
+    m.month = 5;
+    m.year = 2024;
+    m.amountText = QStringLiteral("100,00");
+    m.typeText = QStringLiteral("Contanti");
+    m.updateJournal = true;
+    m.updateStatement = true;
+    m.statementSide = kStatementInAvere;
+    m.account1Name = QStringLiteral("Banca");
+    m.account1Code = QStringLiteral("E0001");
+    m.account1AmountText = QStringLiteral("60,00");
+    m.account2Checked = true;
+    m.account2Name = QStringLiteral("Cassa");
+    m.account2Code = QStringLiteral("E0003");
+    m.account2AmountText = QStringLiteral("40,00");
+    return m;
+}
+
+// The user opens "Registra Movimento" (which completes a movement a kill cut short) and, when the
+// customer's statement holds fewer of these movements than wanted, registers one.
+int MovementRun(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    UseCollectionFolder(arguments.value(0));
+    const int wanted = arguments.value(1).toInt();
+    if (!test::OpenStandardArchivesAfresh())
+        return 2;
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    UseCollectionSettings();
+    InstallDocumentServices();
+    test::ChildReport(QStringLiteral("started"));
+    CompleteInterruptedRegisteredMovement();
+    if (StatementOperationsOfCustomer(1) < wanted) {
+        test::ChildReport(QStringLiteral("posting"));
+        const auto start = std::chrono::steady_clock::now();
+        PostRegisteredMovement(CashAndBankMovement());
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+    }
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_movementRun("movement-run", MovementRun);
+
+// Station n (from 2) registers the same movement of customer 1 twice, under its own reference, while
+// the other stations do the same on the same sheets and statement.
+int MovementStation(const QStringList& arguments)
+{
+    const int station = arguments.value(1).toInt();
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerYes);
+    UseCollectionFolder(arguments.value(0));
+    MultiUserMode = true;
+    StationCount = 10;
+    StationNumber = station;
+    StationName = QStringLiteral("Postazione%1").arg(station);
+    RetryLimit = 50;
+    if (!TakeStationAliveLock() || !test::OpenStandardArchivesAfresh())
+        return 2;
+    CustomersArchive->DAT.CreatoEC_Ok = true;
+    UseCollectionSettings();
+    InstallDocumentServices();
+    RegisteredMovement m = CashAndBankMovement();
+    m.reference = QStringLiteral("S%1").arg(station);
+    for (int i = 0; i < 2; ++i) {
+        m.archive = CustomersArchive.get();
+        PostRegisteredMovement(m);
+    }
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_movementStation("movement-station", MovementStation);
+
 class CollectionKillTest : public test::DispatchFolderTest {
 protected:
     void SetUp() override
@@ -383,6 +488,123 @@ TEST_F(CollectionStationsTest, StationsCollectingAndPostingOnOneMonthPostEachLin
         EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.ImpIncasso, 122.0) << n;
     }
     test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
+    RecordProperty("stations", stations);
+}
+
+// The movement of no document killed at a random moment while a second one, identical to the first,
+// is registered; then the next opening (which completes what the kill left) and the user registering
+// it when the statement does not show it: both movements are there, each line once on the bank and
+// on the cash sheet, their mirrors agree with them, the statement holds two lines and the month
+// totals equal the sheets.
+class MovementKillTest : public CollectionKillTest {
+protected:
+    struct Movements {
+        Sheet cash, bank, mirror;
+        int statement = 0;
+        bool operator==(const Movements&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Movements& m)
+    {
+        return out << "{cash " << m.cash.rows << '/' << m.cash.sum << ", bank " << m.bank.rows << '/' << m.bank.sum
+                   << ", mirror " << m.mirror.rows << '/' << m.mirror.sum << ", statement " << m.statement << '}';
+    }
+    static Movements movements()
+    {
+        return {sheet("01"), sheet("02"), sheet("03"), StatementOperationsOfCustomer(1)};
+    }
+    static Movements times(int n)
+    {
+        return {{n, 40.0 * n}, {n, 60.0 * n}, {2 * n, 100.0 * n}, n};
+    }
+};
+
+TEST_F(MovementKillTest, AMovementKilledIsThereOnceAfterTheNextOpening)
+{
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("movement-run", {base(), QStringLiteral("1")}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
+    ASSERT_EQ(movements(), times(1));
+    test::ExpectMonthTotalsFollowTheSheets({"01", "02", "03"}, 2024, 5, 5);
+    EXPECT_FALSE(QFile::exists(RegisteredMovementRecordPath()));
+    const test::FolderSnapshot withOne(path("Dati"));
+
+    test::KillMoments moments;
+    int killedInside = 0;
+    int completed = 0;
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
+        SCOPED_TRACE(trial);
+        withOne.Restore();
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("movement-run", {base(), QStringLiteral("2")}));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
+            run.Kill();
+            killedInside += run.Reports().filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("movement-run", {base(), QStringLiteral("2")}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+            const QStringList told = rerun.Reports();
+            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasto interrotto, è stato completato")).isEmpty() ? 0 : 1;
+        }
+        ASSERT_EQ(movements(), times(2));
+        test::ExpectMonthTotalsFollowTheSheets({"01", "02", "03"}, 2024, 5, 5);
+        EXPECT_FALSE(QFile::exists(RegisteredMovementRecordPath()));
+    }
+    RecordProperty("killed_inside_the_posting", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
+}
+
+// Up to eight stations (ZEL_STATION_PROCESSES) register the same movement twice each on one month:
+// every line is there twice per station, the mirrors agree, the statement holds each, and the month
+// totals equal the sheets.
+class MovementStationsTest : public MovementKillTest {
+protected:
+    void SetUp() override
+    {
+        MovementKillTest::SetUp();
+        const int asked = qEnvironmentVariableIntValue("ZEL_STATION_PROCESSES");
+        stations = asked > 0 ? std::clamp(asked, 2, 9) : 3;
+        MultiUserMode = true;
+        StationCount = 10;
+        StationNumber = 1;
+        ASSERT_TRUE(CreaRecMultiUt());
+    }
+    int stations = 3;
+};
+
+TEST_F(MovementStationsTest, StationsRegisteringMovementsOnOneMonthPostEachOnce)
+{
+    std::vector<std::unique_ptr<test::ChildProcess>> children;
+    for (int n = 0; n < stations; ++n) {
+        children.push_back(std::make_unique<test::ChildProcess>());
+        ASSERT_TRUE(children.back()->Start("movement-station", {base(), QString::number(n + 2)}));
+    }
+    for (int n = 0; n < stations; ++n) {
+        EXPECT_EQ(children[size_t(n)]->Wait(900000), 0) << "station " << n + 2;
+        const QStringList told = children[size_t(n)]->Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(movements(), times(2 * stations));
+    for (int station = 2; station < stations + 2; ++station) {
+        const QString annotation = QStringLiteral("F. S%1(Contanti) Cliente: uno").arg(station);
+        EXPECT_EQ(CountJournalRegistrations(15, 5, 2024, QStringLiteral("02"), QStringLiteral("E0001"), annotation), 2)
+            << station;
+        EXPECT_EQ(CountJournalRegistrations(15, 5, 2024, QStringLiteral("01"), QStringLiteral("E0003"), annotation), 2)
+            << station;
+    }
+    test::ExpectMonthTotalsFollowTheSheets({"01", "02", "03"}, 2024, 5, 5);
     RecordProperty("stations", stations);
 }
 

@@ -88,6 +88,10 @@ protected:
             ++NextJournalProgressive;
             note = automatic ? QStringLiteral("su Incassi") : QString();
         };
+        // The statement line takes the note before the journal is written.
+        s.MirrorNote = [](const JournalRegistrationRequest& r) {
+            return r.collectionOrPayment ? QStringLiteral("su Incassi") : QString();
+        };
         s.PostStatementOperation = [this](RecArchivio*, ELEM*, int, int, int, int, const QString& description,
                                           const QString& reference, double dare, double avere, int documentNumber,
                                           int book) {

@@ -2,8 +2,9 @@
 // one after the other, or one document modified again and again with another count of rows), the
 // test kills it with SIGKILL and reads what is on disk. Every document must read as the whole old
 // or the whole new save, from the main files alone, and the next new document must take the number
-// after the last one stored. ZEL_CRASH_TRIALS sets the kills per kind (scripts/crash-saves runs many).
+// after the last one stored; a document saved again and again keeps its files small. ZEL_CRASH_TRIALS sets the kills per kind (scripts/crash-saves runs many).
 
+#include "core/document_hooks.h"
 #include "core/message_dialogs.h"
 #include "documents/document_numbers.h"
 #include "documents/document_session.h"
@@ -12,7 +13,7 @@
 #include "testsupport/kill_trials.h"
 
 #include <QDir>
-#include <QRandomGenerator>
+#include <QFileInfo>
 
 #include <time.h>
 
@@ -66,14 +67,14 @@ protected:
     template <typename Check>
     void KillSaves(const QString& kind, Check&& checkAfterKill)
     {
-        QRandomGenerator random(4211 + kind.size());
+        test::KillMoments moments;
         int from = 0;
         for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
             SCOPED_TRACE(kind.toStdString() + " kill " + std::to_string(trial));
             test::ChildProcess child;
             ASSERT_TRUE(child.Start("document-save-loop", {base(), kind, QString::number(from)}));
-            ASSERT_TRUE(child.WaitForReports(1 + int(random.bounded(3)), 60000)) << "the child never saved";
-            struct timespec pause {0, long(random.bounded(25000)) * 1000};
+            ASSERT_TRUE(child.WaitForReports(1 + moments.Next(3), 60000)) << "the child never saved";
+            struct timespec pause {0, long(moments.Next(25000)) * 1000};
             ::nanosleep(&pause, nullptr);
             child.Kill();
             const QStringList reports = child.Reports();
@@ -105,6 +106,15 @@ TEST_F(DocumentCrashSavesTest, AModifiedDocumentReadsWholeOldOrWholeNewAfterAKil
         EXPECT_TRUE(host.texts().isEmpty()) << host.texts().join(" | ").toStdString();
         return std::max(main, last);
     });
+    // The files grow with the document, not with the saves: the live copy, the one it replaced, and
+    // at most one copy per kill whose space the kill left unclaimed.
+    const int kills = test::CrashTrials(4);
+    for (bool mirror : {false, true}) {
+        const qint64 headers = QFileInfo(BuildDocumentFileName(QStringLiteral("TST"), mirror)).size() / DocumentHeaderRecordSize;
+        const qint64 rows = QFileInfo(BuildDocumentFileName(QStringLiteral("DTT"), mirror)).size() / DocumentDetailRecordSize;
+        EXPECT_LE(headers, 2 + kills) << "mirror " << mirror;
+        EXPECT_LE(rows, (2 + kills) * test::RowCountOfTag(5)) << "mirror " << mirror;
+    }
 }
 
 TEST_F(DocumentCrashSavesTest, NewDocumentsAreWholeAndTheNextNumberFollowsThemAfterAKill)

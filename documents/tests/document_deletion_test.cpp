@@ -17,6 +17,7 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
+#include "core/record_bytes.h"
 #include "documents/document_services.h"
 #include "documents/tests/document_processes.h"
 #include "documents/document_storage.h"
@@ -193,6 +194,57 @@ TEST_F(DocumentDeletionTest, MarkingClearsHeaderRowsAndKeyInBothFileSets)
         EXPECT_EQ(keyAt(3, mirror).STATO1, 'N');
     }
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Cancellato Documento N. 2"));
+}
+
+TEST_F(DocumentDeletionTest, TheNextSaveTakesTheSpaceOfADeletedDocument)
+{
+    saveDocuments(3);
+    const FILEKEY_TESTFATT2f deleted = keyAt(2);
+    DeleteDocumentRange(2, 2);
+    const qsizetype headers = bytesOf("TST").size();
+    const qsizetype rows = bytesOf("DTT").size();
+    saveDocument(4, 4, 5);
+    for (const bool mirror : {false, true}) {
+        EXPECT_EQ(keyAt(4, mirror).NUMRECTEST, deleted.NUMRECTEST) << mirror;
+        EXPECT_EQ(keyAt(4, mirror).NUMRECDETT3, deleted.NUMRECDETT3) << mirror;
+    }
+    EXPECT_EQ(bytesOf("TST").size(), headers);
+    EXPECT_EQ(bytesOf("DTT").size(), rows);
+    for (const int number : {1, 3, 4}) {
+        QString reason;
+        CurrentDocumentNumber = number;
+        ASSERT_TRUE(ReadDocumentWithRecovery());
+        EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Cliente %1").arg(number));
+        QStringList codes;
+        for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+            codes << r->REC.CODART;
+        EXPECT_EQ(codes, (QStringList{"A", "B"})) << number;
+    }
+}
+
+// A damaged chain that runs into another document's rows marks only the deleted document's own.
+TEST_F(DocumentDeletionTest, ADamagedChainMarksOnlyTheDeletedDocumentsRows)
+{
+    saveDocuments(2);
+    const FILEKEY_TESTFATT2f first = keyAt(1);
+    const FILEKEY_TESTFATT2f second = keyAt(2);
+    QByteArray rows = bytesOf("DTT");
+    // Document 1's last row links on into document 2's chain.
+    const qint64 last = first.NUMRECDETT3 + 1;
+    PutRecordI32(rows, int(last * DocumentDetailRecordSize), second.NUMRECDETT3);
+    writeFile(relative("DTT"), rows);
+    DeleteDocumentRange(1, 1);
+    const QByteArray after = bytesOf("DTT");
+    for (qint64 r = second.NUMRECDETT3; r < second.NUMRECDETT3 + 2; ++r)
+        EXPECT_NE(after.at(r * DocumentDetailRecordSize + 8), 'A') << r;
+    saveDocument(3, 3, 5);
+    CurrentDocumentNumber = 2;
+    ASSERT_TRUE(ReadDocumentWithRecovery());
+    QStringList codes;
+    for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+        codes << r->REC.CODART;
+    EXPECT_EQ(codes, (QStringList{"A", "B"}));
+    EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Cliente 2"));
 }
 
 TEST_F(DocumentDeletionTest, MissingRowFileCancelsTheDeletion)

@@ -284,7 +284,10 @@ TEST_F(DocumentStorageTest, ASaveKeepsTheStoredCopyUntilTheKeyMovesToTheNewOne)
     for (int i = 0; i < 3; ++i)
         writeFile(relative(extensions[i], true), mirror[i]);
     saveNew(2, "Bianchi", {"x"});
-    EXPECT_EQ(keyAt(2).NUMRECTEST, 2);
+    // In the main set document 2 takes the space of document 1's replaced copy.
+    EXPECT_EQ(keyAt(2).NUMRECTEST, 0);
+    EXPECT_EQ(keyAt(2).NUMRECDETT3, 0);
+    EXPECT_EQ(bytesOf("TST").size(), 2 * 5126);
     readCodes(1);
     CurrentDocumentHeader.REC.StampatoDoc3 = 1;
     ASSERT_TRUE(SaveDocumentHeaderAndKey());
@@ -296,6 +299,46 @@ TEST_F(DocumentStorageTest, ASaveKeepsTheStoredCopyUntilTheKeyMovesToTheNewOne)
     EXPECT_EQ(DecodeHeaderFileRecord(mirrorHeaders.mid(5126)).NumDoc, 2);
     EXPECT_EQ(DecodeHeaderFileRecord(mirrorHeaders.mid(5126)).REC.DestFattNom1, "Bianchi");
     EXPECT_EQ(readCodes(2), (QStringList{"x"}));
+}
+
+TEST_F(DocumentStorageTest, RepeatedSavesTakeTheSpaceOfTheReplacedCopies)
+{
+    saveNew(1, "Rossi", {"a", "b", "c"});
+    saveNew(2, "Bianchi", {"x", "y"});
+    // Document 1 saved again and again with 2 to 5 rows; document 2 now and then.
+    for (int save = 0; save < 60; ++save) {
+        const int number = save % 5 == 4 ? 2 : 1;
+        readCodes(number);
+        FreeDetailRows();
+        QStringList codes;
+        for (int r = 0; r < 2 + save % 4; ++r) {
+            ARTC row;
+            InitDetailRow(row);
+            row.REC.CODART = QStringLiteral("s%1-%2").arg(save).arg(r);
+            codes << row.REC.CODART;
+            AppendDetailRow(std::move(row));
+        }
+        CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Salvataggio %1").arg(save);
+        ASSERT_TRUE(SaveCurrentDocument(false));
+        SCOPED_TRACE(save);
+        EXPECT_EQ(readCodes(number), codes);
+        EXPECT_EQ(CurrentDocumentHeader.REC.DestFattNom1, QStringLiteral("Salvataggio %1").arg(save));
+    }
+    // At most the live copy and one replaced copy of each document, in both sets.
+    for (bool mirror : {false, true}) {
+        EXPECT_LE(bytesOf("TST", mirror).size(), 4 * 5126) << mirror;
+        EXPECT_LE(bytesOf("DTT", mirror).size(), 2 * (5 + 5) * 380) << mirror;
+    }
+    // Every header record but the two live ones is marked replaced, so scans meet each document once.
+    const QByteArray headers = bytesOf("TST");
+    int live = 0;
+    for (qsizetype at = 0; at + 5126 <= headers.size(); at += 5126)
+        live += headers.at(at + 5125) != 'A';
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(readCodes(2).size(), 5);
+    // The free lists stand in key 0, which stays no document.
+    EXPECT_EQ(keyAt(0).STATO1, 'A');
+    EXPECT_EQ(LastStoredDocumentNumber(nullptr), 2);
 }
 
 TEST_F(DocumentStorageTest, ASaveThatCutsTextsSaysWhere)

@@ -133,6 +133,41 @@ TEST_F(ElementSavingTest, ModifyingAnArticleRewritesItAndRecordsAChangedQuantity
     EXPECT_EQ(movements.size(), 1u);
 }
 
+// Field by field: the user's change, the file's change, both to one value, both to different values.
+TEST_F(ElementSavingTest, AnEditedRecordIsMergedWithTheStoredOne)
+{
+    makeArticles();
+    struct Case {
+        const char* name;
+        QString edited;    // description, quantity
+        QString stored;
+        QString expected;  // empty: a conflict on the quantity
+    };
+    const QString asRead = record({{1, "A1"}, {2, "Vite"}, {4, "10"}});
+    const std::vector<Case> cases = {
+        {"nothing changed", asRead, asRead, asRead},
+        {"user only", record({{1, "A1"}, {2, "Bullone"}, {4, "10"}}), asRead,
+         record({{1, "A1"}, {2, "Bullone"}, {4, "10"}})},
+        {"file only", asRead, record({{1, "A1"}, {2, "Vite"}, {4, "7"}}), record({{1, "A1"}, {2, "Vite"}, {4, "7"}})},
+        {"different fields", record({{1, "A1"}, {2, "Bullone"}, {4, "10"}}),
+         record({{1, "A1"}, {2, "Vite"}, {4, "7"}, {5, "nota"}}),
+         record({{1, "A1"}, {2, "Bullone"}, {4, "7"}, {5, "nota"}})},
+        {"both to one value", record({{1, "A1"}, {2, "Vite"}, {4, "7"}}), record({{1, "A1"}, {2, "Vite"}, {4, "7"}}),
+         record({{1, "A1"}, {2, "Vite"}, {4, "7"}})},
+        {"both to different values", record({{1, "A1"}, {2, "Vite"}, {4, "12"}}),
+         record({{1, "A1"}, {2, "Vite"}, {4, "7"}}), QString()},
+    };
+    for (const Case& c : cases) {
+        const EditedRecordMerge merge = MergeEditedRecord(archive.get(), asRead, c.edited, c.stored);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(merge.conflictField, 4) << c.name;
+        } else {
+            EXPECT_EQ(merge.conflictField, 0) << c.name;
+            EXPECT_EQ(merge.record, c.expected) << c.name;
+        }
+    }
+}
+
 TEST_F(ElementSavingTest, OtherArchivesHaveNoQuantity)
 {
     makeArticles();

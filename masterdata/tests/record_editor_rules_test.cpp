@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
+#include "archive/element_field_updates.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
@@ -528,6 +529,101 @@ TEST_F(RecordEditorRulesTest, AModificationTheFileRefusesIsNotSavedAndCanBeRetri
     ASSERT_EQ(movements.size(), 1u);
     EXPECT_EQ(movements[0].oldQuantity, "10");
     EXPECT_EQ(movements[0].newQuantity, "12");
+}
+
+// Postings write an article's quantities without the editor's lock. What one wrote while the
+// article was open in the editor stays; the user's own changes go over it.
+TEST_F(RecordEditorRulesTest, SavingKeepsWhatAPostingWroteWhileTheArticleWasOpen)
+{
+    struct Case {
+        const char* name;
+        bool multiUser;
+    };
+    for (const Case& c : {Case{"this station", false}, Case{"another station", true}}) {
+        SCOPED_TRACE(c.name);
+        makeArchive();
+        movements.clear();
+        dialogs().Clear();
+        if (c.multiUser) {
+            MultiUserMode = true;
+            StationCount = 3;
+            StationNumber = 1;
+            RetryLimit = 5;
+            ASSERT_TRUE(CreaRecMultiUt());
+        }
+        ELEM* element = addElement({{kCode, "A1"}, {kName, "Vite"}, {kUnit, "PZ"}, {kQuantity, "10"}});
+        open(kEditorModify, element);
+        TFormInser* form = RecordEditorForm();
+        if (c.multiUser) {
+            // Another station's sale: only the file changes, this station's copy does not.
+            const QString before = element->STR_ELEM.text();
+            SetElementFieldAndSave(archive.get(), element, FieldRole::ArticleCurrentQuantity, "7");
+            element->STR_ELEM.set(before);
+        } else {
+            SetElementFieldAndSave(archive.get(), element, FieldRole::ArticleCurrentQuantity, "7");
+        }
+        ASSERT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kQuantity), "7");
+        EXPECT_EQ(cell(kQuantity), "10");
+
+        typeKeys(kName, "Vite zincata");
+        SaveAndContinue();
+        ASSERT_TRUE(RecordEditorSaved);
+        EXPECT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kQuantity), "7");
+        EXPECT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kName), "Vite zincata");
+        // The editor, still open, shows what was written, so its next save starts from there.
+        EXPECT_EQ(cell(kQuantity), "7");
+
+        typeKeys(kUnit, "KG");
+        PressMainButton();
+        EXPECT_TRUE(RecordEditorSaved);
+        EXPECT_FALSE(form->isVisible());
+        const QString stored = recordOnDisk(0);
+        EXPECT_EQ(GetArchiveFieldValue(archive.get(), stored, kQuantity), "7");
+        EXPECT_EQ(GetArchiveFieldValue(archive.get(), stored, kName), "Vite zincata");
+        EXPECT_EQ(GetArchiveFieldValue(archive.get(), stored, kUnit), "KG");
+        // The total the editor computed from the old quantity is computed again from the posted one.
+        EXPECT_EQ(GetArchiveFieldValue(archive.get(), stored, kTotal), "14");
+        EXPECT_EQ(fieldsOf(element->STR_ELEM.text()), fieldsOf(stored));
+        // The quantity is the posting's: the user moved no stock.
+        EXPECT_TRUE(movements.empty());
+        EXPECT_TRUE(dialogs().shown().empty());
+        MultiUserMode = false;
+        EditorSession.element = nullptr;
+        archive.reset();
+    }
+}
+
+// A field the user changed that a posting changed too is not written over: nothing is saved and the
+// message names the field.
+TEST_F(RecordEditorRulesTest, AFieldChangedByTheUserAndByAPostingIsRefused)
+{
+    makeArchive();
+    ELEM* element = addElement({{kCode, "A1"}, {kName, "Vite"}, {kUnit, "PZ"}, {kQuantity, "10"}});
+    open(kEditorModify, element);
+    TFormInser* form = RecordEditorForm();
+    SetElementFieldAndSave(archive.get(), element, FieldRole::ArticleCurrentQuantity, "7");
+    const QString posted = recordOnDisk(0);
+    typeKeys(kName, "Bullone");
+    typeKeys(kQuantity, "12");
+    PressMainButton();
+    EXPECT_FALSE(RecordEditorSaved);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(EditorSession.modified);
+    EXPECT_EQ(fieldsOf(recordOnDisk(0)), fieldsOf(posted));
+    EXPECT_TRUE(movements.empty());
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    const QString message = dialogs().last().request.text;
+    EXPECT_TRUE(message.contains("\"Quantità\"")) << message.toStdString();
+    EXPECT_TRUE(message.contains("non sono state salvate")) << message.toStdString();
+    EXPECT_TRUE(message.contains("riaprire")) << message.toStdString();
+
+    // The same value typed as the posting's is no conflict: the user's other change is saved.
+    typeKeys(kQuantity, "7");
+    PressMainButton();
+    EXPECT_TRUE(RecordEditorSaved);
+    EXPECT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kName), "Bullone");
+    EXPECT_EQ(GetArchiveFieldValue(archive.get(), recordOnDisk(0), kQuantity), "7");
+    EXPECT_TRUE(movements.empty());
 }
 
 TEST_F(RecordEditorRulesTest, AnInsertionTheFileRefusesAddsNothingAndKeepsTheValues)

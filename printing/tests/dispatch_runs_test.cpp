@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QList>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,14 +93,13 @@ protected:
         DispatchRunServices& s = DispatchServices();
         s.PrintDocumentWithLayout = [this, real = s.PrintDocumentWithLayout](const QString& layout, bool preview,
                                                                              bool pdf, int mode, bool report) {
-            if (pdf) {
-                real(layout, preview, pdf, mode, report);
-                return;
-            }
+            if (pdf)
+                return real(layout, preview, pdf, mode, report);
             if (preview)
-                return;
+                return true;
             printed.push_back(CurrentDocumentNumber);
             printedLayouts.push_back(layout);
+            return !failingPrints.contains(CurrentDocumentNumber);
         };
         s.PostStatementOperation = [this](RecArchivio*, ELEM* party, int, int, int, int, const QString&, const QString&,
                                           double dare, double avere, int number, int) {
@@ -210,6 +210,7 @@ protected:
     std::vector<JournalCall> journal;
     std::vector<int> printed;
     QStringList printedLayouts;
+    QList<int> failingPrints;  // documents whose pages cannot be drawn
     int failingJournalDocument = 0;
     int printerDialogs = 0;
     bool printerAccepted = true;
@@ -271,6 +272,29 @@ TEST_F(DispatchRunsTest, StampaPostsEachInvoiceOfTheRangeAndMarksWhatWasDone)
     EXPECT_TRUE(failures[0].contains("Nell'aggiornamento della Prima Nota [conti: \"05  IVA\"] [ ND=1/2024 - Rossi & Figli] "
                                      "Esegui successivamente l'aggiornamento"))
         << failures[0].toStdString();
+}
+
+// A document whose pages could not be drawn is neither marked printed nor passed over in silence;
+// its posting stands, and the other documents print and are marked.
+TEST_F(DispatchRunsTest, ADocumentThatFailedToPrintIsNamedAndNotMarkedPrinted)
+{
+    writeModules(1);
+    saveDocument(1, 1);
+    saveDocument(1, 2);
+    saveDocument(1, 3);
+    failingPrints = {2};
+    open(1, 3, 1, [&](TFormFattSt& f) {
+        chooseRange(f, 1, 3);
+        test::RealClick(f.BitBtn1_St);
+    });
+    EXPECT_EQ(printed, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(int(stored(1, 1).StampatoDoc3), 1);
+    EXPECT_EQ(int(stored(1, 2).StampatoDoc3), 0);
+    EXPECT_EQ(int(stored(1, 3).StampatoDoc3), 1);
+    EXPECT_EQ(int(stored(1, 2).ScaricatoMag), 15);
+    const QStringList reports = dialogs().texts().filter("non stampati");
+    ASSERT_EQ(reports.size(), 1) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_TRUE(reports[0].contains("Stampa non riuscita: documenti non stampati 2.")) << reports[0].toStdString();
 }
 
 TEST_F(DispatchRunsTest, ADeliveryNotePostsStockAloneAndAFailedStockLeavesItsBitUnset)

@@ -161,7 +161,11 @@ TEST_F(PrintEntryTest, PrinterCopiesStopAtTheFirstFailure)
     EXPECT_EQ(printer.kinds.size(), 1u);
     EXPECT_TRUE(printer.aborted);
     ASSERT_EQ(dialogs().texts().size(), 1);
-    EXPECT_TRUE(dialogs().last().request.text.endsWith("Durante la stampa"));
+    // The message names the page and the reason, and says the document was not printed.
+    EXPECT_TRUE(dialogs().last().request.text.endsWith(
+        "Durante la stampa (pagina 1): l'area del dettaglio del modulo non contiene neppure una riga: "
+        "controllare il modulo di stampa. Il documento non è stato stampato."))
+        << dialogs().last().request.text.toStdString();
 }
 
 TEST_F(PrintEntryTest, RetailModesPrintAsInvoicesAndRestoreTheKind)

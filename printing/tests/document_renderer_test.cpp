@@ -275,7 +275,8 @@ TEST_F(DocumentRendererTest, DetailAreaThatHoldsNoRowEndsWithAnError)
     EXPECT_FALSE(RenderDocumentPagesOn(surface, RenderTarget::Printer));
     EXPECT_TRUE(surface.aborted);
     EXPECT_EQ(surface.pages(), 1);
-    EXPECT_TRUE(dialogs().last().request.text.endsWith("Durante la stampa"));
+    EXPECT_TRUE(dialogs().last().request.text.contains("Durante la stampa (pagina 1): "));
+    EXPECT_TRUE(dialogs().last().request.text.endsWith("Il documento non è stato stampato."));
 
     // Without a detail area: furniture and totals, no row.
     SmallLayout();

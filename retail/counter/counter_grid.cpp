@@ -13,11 +13,13 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zel {
 
@@ -43,17 +45,6 @@ int categoryKindOf(int letter)
     case kCounterCategory3: return 5;
     default: return -1;
     }
-}
-
-// "n-name", or the number alone when the entry has no name; empty for 0.
-QString categoryText(int kind, int n)
-{
-    if (n < 1 || n > 250)
-        return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-    name = name.trimmed();
-    return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
 }
 
 QString cellOf(const QTableWidget* grid, const CounterColumns& columns, int row, int letter)
@@ -276,18 +267,12 @@ QString MaskCounterCost(const QString& text, bool costsHidden)
 void CounterGridToRows(const QTableWidget* grid, const CounterColumns& columns, bool markedOnly, bool costsHidden)
 {
     CurrentDocumentRows.clear();
-    const int last = CountCounterRows(grid, columns);
-    bool anyMarked = false;
-    if (markedOnly)
-        for (int row = 1; row <= last && !anyMarked; ++row)
-            anyMarked = !GridCellText(grid, row, kCounterCopyColumn).trimmed().isEmpty();
+    const std::vector<int> rows =
+        ArticleRowsToPost(grid, CountCounterRows(grid, columns), kCounterCopyColumn, markedOnly,
+                          [&](int row) { return IsCounterRowUsed(grid, columns, row); });
     bool numericError = false;
     QString missing;
-    for (int row = 1; row <= last; ++row) {
-        if (!IsCounterRowUsed(grid, columns, row))
-            continue;
-        if (anyMarked && GridCellText(grid, row, kCounterCopyColumn).trimmed().isEmpty())
-            continue;
+    for (int row : rows) {
         const auto cell = [&](int letter) { return cellOf(grid, columns, row, letter); };
         ARTC r;
         InitDetailRow(r);
@@ -348,7 +333,7 @@ void CounterRowsToGrid(QTableWidget* grid, const CounterColumns& columns, bool c
                           : letter == kCounterCategory1 ? d.CodProd1
                           : letter == kCounterCategory2 ? d.CodProd2
                                                         : d.CodProd3;
-            set(letter, categoryText(categoryKindOf(letter), n));
+            set(letter, ArticleCategoryEntryText(categoryKindOf(letter), n));
         }
         set(kCounterCost, MaskCounterCost(FormatNumber(PurchaseCostFormatCode, true, d.CstUlt), costsHidden));
         SetGridCellText(grid, row, kCounterBomColumn, d.nRecDbase > 0 ? MakeCheckedCodeFromNumber(d.nRecDbase) : QString());

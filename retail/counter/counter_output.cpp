@@ -39,6 +39,7 @@
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"
+#include "warehouse/article_rows_editor.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
@@ -462,37 +463,26 @@ bool CreateArticleFromCounterRow(TFormVenDet& f, int row, bool silent)
         && !AskYesNoAround(QStringLiteral("Codice articolo "), u'"' + code + u'"',
                            QStringLiteral(" esistente. Confermi creazione.")))
         return false;
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    m.AddRecordPreset(code, FieldRole::ArticleCode);
-    m.AddRecordPreset(cell(f, row, kCounterDescription).trimmed(), FieldRole::ArticleDescription);
+    ArticleRowPresets p;
+    p.code = code;
     // Further description lines: the rows below without code, up to the archive's count.
-    for (int i = 1, next = row + 1; i < a->DAT.NumDescrDoc && next < f.JvSg->rowCount(); ++i, ++next) {
-        if (!cell(f, next, kCounterCode).trimmed().isEmpty())
-            break;
-        const QString description = cell(f, next, kCounterDescription).trimmed();
-        if (description.isEmpty())
-            break;
-        m.AddRecordPresetAt(description, FieldRole::ArticleDescription, i);
-    }
-    m.AddRecordPreset(cell(f, row, kCounterDiscount).trimmed(), kSaleDiscountsRole);
+    p.descriptions = ArticleRowDescriptions(f.JvSg, row, f.Column(kCounterCode), f.Column(kCounterDescription),
+                                            std::max(a->DAT.NumDescrDoc, 1));
+    p.discount = cell(f, row, kCounterDiscount).trimmed();
+    p.discountRole = kSaleDiscountsRole;
     int type = CounterSale.PriceType;
     if (DocumentParameters.DetailDiscountSource == kCounterDiscountBands)
         type = 1;
-    const int priceRole = type == 7 ? int(FieldRole::ArticleLastCost)
-                                    : int(FieldRole::ArticleSalePrice1) + (type >= 1 && type <= 5 ? type - 1 : 0);
-    m.AddRecordPreset(cell(f, row, kCounterPrice).trimmed(), priceRole);
-    m.AddRecordPreset(cell(f, row, kCounterVat).trimmed(), FieldRole::ArticleVat);
-    m.AddRecordPreset(cell(f, row, kCounterUnit).trimmed(), FieldRole::ArticleUnit);
-    const int categoryRoles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
-                                  FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
+    p.priceRole = type == 7 ? int(FieldRole::ArticleLastCost)
+                            : int(FieldRole::ArticleSalePrice1) + (type >= 1 && type <= 5 ? type - 1 : 0);
+    p.price = cell(f, row, kCounterPrice).trimmed();
+    p.vat = cell(f, row, kCounterVat).trimmed();
+    p.unit = cell(f, row, kCounterUnit).trimmed();
     for (int i = 0; i < 4; ++i)
-        m.AddRecordPreset(LeadingDigits(cell(f, row, kCounterCategory0 + i).trimmed()), categoryRoles[i]);
-    if (type != 7)
-        m.AddRecordPreset(MaskCounterCost(cell(f, row, kCounterCost), !CounterSale.CanSeeCosts).trimmed(),
-                          FieldRole::ArticleLastCost);
-    m.OpenRecordEditorForInsert(a, true, false, nullptr, silent, false);
-    m.ClearRecordPresets();
+        p.categories[i] = LeadingDigits(cell(f, row, kCounterCategory0 + i).trimmed());
+    p.withCost = type != 7;
+    p.cost = MaskCounterCost(cell(f, row, kCounterCost), !CounterSale.CanSeeCosts).trimmed();
+    OpenArticleEditorOnRow(a, p, silent);
     return true;
 }
 

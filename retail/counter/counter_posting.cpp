@@ -32,6 +32,7 @@
 #include "retail/counter/counter_receipt.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"
+#include "warehouse/article_rows_editor.h"
 #include "warehouse/stock_posting.h"
 
 #include <QCheckBox>
@@ -64,17 +65,13 @@ CounterPostingCallSet counterPostingCalls = defaultCounterPostingCalls();
 StateResetRegistration resetCounterPostingCalls([] { counterPostingCalls = defaultCounterPostingCalls(); });
 
 // What a rerun needs of a sale: the form may be gone by then.
-struct CounterSaleRequest {
+struct CounterSaleRequest : PostedRowsPlace {
     bool retail = true;
     int number = 0;
     QString numberText;
     QString reference;     // "V-" or "S-" and the number text
     QString movementText;  // the reference combo's text, with the time
     QString referenceText;  // the reference combo's text alone
-    int day = 0, month = 0, year = 0;
-    int category[3] = {0, 0, 0};
-    QString province, postalCode, zone, town;
-    bool newCustomer = false;
     bool isReturn = false;
     QByteArray rows;  // detail file records
     bool updateQuantity = true;  // "Il campo Quantità Attuale dell'anagrafica"
@@ -89,9 +86,7 @@ QByteArray encodeSaleRequest(const CounterSaleRequest& q)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << kSalePayloadVersion << q.retail << qint32(q.number) << q.numberText << q.reference << q.movementText
-        << q.referenceText << qint32(q.day) << qint32(q.month) << qint32(q.year) << qint32(q.category[0])
-        << qint32(q.category[1]) << qint32(q.category[2]) << q.province << q.postalCode << q.zone << q.town
-        << q.newCustomer << q.isReturn << q.rows << q.updateQuantity;
+        << q.referenceText << static_cast<const PostedRowsPlace&>(q) << q.isReturn << q.rows << q.updateQuantity;
     return bytes;
 }
 
@@ -100,59 +95,34 @@ bool decodeSaleRequest(const QByteArray& bytes, CounterSaleRequest& q)
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 version = 0;
-    qint32 number = 0, day = 0, month = 0, year = 0, c0 = 0, c1 = 0, c2 = 0;
-    in >> version >> q.retail >> number >> q.numberText >> q.reference >> q.movementText >> q.referenceText >> day
-        >> month >> year >> c0 >> c1 >> c2 >> q.province >> q.postalCode >> q.zone >> q.town >> q.newCustomer
-        >> q.isReturn >> q.rows;
+    qint32 number = 0;
+    in >> version >> q.retail >> number >> q.numberText >> q.reference >> q.movementText >> q.referenceText
+        >> static_cast<PostedRowsPlace&>(q) >> q.isReturn >> q.rows;
     q.updateQuantity = true;
     if (version >= 2)
         in >> q.updateQuantity;
     q.number = number;
-    q.day = day;
-    q.month = month;
-    q.year = year;
-    q.category[0] = c0;
-    q.category[1] = c1;
-    q.category[2] = c2;
     return in.status() == QDataStream::Ok && version >= 1 && version <= kSalePayloadVersion;
 }
 
 // The lock of one sale: its reference names the mode, the station, the number and the operator.
 QString saleLockKey(const CounterSaleRequest& q)
 {
-    return QStringLiteral("KeyVen") + QString(q.reference).replace(u'/', u'-');
+    return PostedRowsLockKey(QStringLiteral("KeyVen"), q.reference);
 }
 
-struct SaleOutcome {
-    bool stocked = false;
-    bool journalDone = true;
-};
-
 // Stock first; the cash book only for goods that left the stock.
-SaleOutcome runSalePosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
-                           const CounterSaleRequest& q)
+PostedRowsCalls salePostingCalls(const CounterSaleRequest& q)
 {
-    SaleOutcome outcome;
-    RecordedPostingSteps steps;
-    steps.stock = [&] {
+    PostedRowsCalls calls;
+    calls.stock = [&q] {
         return CounterPostingCalls.stock(CurrentDocumentRows.head(), q.movementText, q.reference, kCounterMovementType,
                                          q.day, q.month, q.year, q.category[0], q.category[1], q.category[2],
-                                         q.province, q.postalCode, q.zone, q.town, q.newCustomer, q.updateQuantity,
+                                         q.province, q.postalCode, q.zone, q.town, q.newParty, q.updateQuantity,
                                          true, q.isReturn, false, true);
     };
-    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-        std::vector<JournalRegistrationRequest> requests = JournalRequestsOf(lines);
-        CounterPostingCalls.journal(requests);
-        MarkWrittenJournalLines(lines, requests);
-    };
-    const int missing = record.intended & ~record.done;
-    outcome.stocked = (missing & kPostedStock) == 0
-                      || (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedStock, steps) & kPostedStock) != 0;
-    if (outcome.stocked && (missing & kPostedJournal) != 0)
-        outcome.journalDone =
-            (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps) & kPostedJournal) != 0;
-    return outcome;
+    calls.journal = [](std::vector<JournalRegistrationRequest>& requests) { CounterPostingCalls.journal(requests); };
+    return calls;
 }
 
 // "§§§ Nell'aggiornamento ..." shown and "§§§ Errore nell'aggiornamento ..." logged.
@@ -207,19 +177,7 @@ QString TFormVenDet::CounterSaleNumberText() const
 
 bool TFormVenDet::CheckCounterSaleBeforePosting()
 {
-    bool answer = true;
-    if (shownAndChecked(CheckBoxPrimaNota)) {
-        // "Pagamento" is not examined here.
-        for (int line = 0; line < 3; ++line) {
-            if (!FrameDatPnco1->CheckBox[size_t(line)]->isChecked())
-                continue;
-            if (FrameDatPnco1->ComboBox[size_t(line)]->currentText().trimmed().isEmpty()
-                || FrameDatPnco1->Edit[size_t(line)]->text().trimmed().isEmpty()) {
-                answer = AskYesNo(QStringLiteral("Conti Prima Nota non definiti. Continuo"));
-                break;
-            }
-        }
-    }
+    bool answer = !shownAndChecked(CheckBoxPrimaNota) || ConfirmJournalFrameAccounts(FrameDatPnco1);
     totals = ComputeCounterTotals(JvSg, columns, IsReturn());
     if (answer && CounterSale.RetailMode && std::fabs(totals.total) <= 9e-7)
         answer = AskYesNo(QStringLiteral("Totale vendita = 0. Continuo"));
@@ -230,15 +188,10 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
 {
     const bool retail = CounterSale.RetailMode;
     const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
-    if (!FileExists(recordPath))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(recordPath);
+    DocumentPostingRecord record;
     CounterSaleRequest q;
-    if (record.empty() || !decodeSaleRequest(record.payload, q)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(recordPath);
+    if (!ReadPostingUnderWay(recordPath, record, [&q](const QByteArray& payload) { return decodeSaleRequest(payload, q); }))
         return true;
-    }
     // The number of a sale posted, or completed now, is not given again; true when it had to move.
     const auto movePastSale = [&] {
         const int next = q.number + 1;
@@ -267,11 +220,9 @@ bool TFormVenDet::CompleteInterruptedCounterSale(bool atOpening)
         return false;
     const int firstJournalNumber = NextJournalProgressive;
     const qsizetype failedBefore = FailedJournalAccounts.size();
-    DetailRowList kept = std::move(CurrentDocumentRows);
-    DecodeRowsPayload(q.rows, CurrentDocumentRows);
-    const SaleOutcome outcome = runSalePosting(
-        recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record, q);
-    CurrentDocumentRows = std::move(kept);
+    const PostedRowsOutcome outcome =
+        RepostRecordedRows(q.rows, recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")),
+                           record, salePostingCalls(q));
     if (!outcome.stocked) {
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;
@@ -333,7 +284,7 @@ bool TFormVenDet::PostCounterSale()
     q.province = addressEdits[2]->text();
     q.postalCode = addressEdits[3]->text();
     q.zone = addressEdits[4]->text();
-    q.newCustomer = retail && CheckBoxNuovoCliente->isChecked();
+    q.newParty = retail && CheckBoxNuovoCliente->isChecked();
     q.isReturn = IsReturn();
     q.updateQuantity = CheckBoxQuantitaAttuale->isChecked();
     q.rows = EncodeRowsPayload(CurrentDocumentRows);
@@ -400,8 +351,9 @@ bool TFormVenDet::PostCounterSale()
 
     // 4, 5. Stock, then the cash book. A failed stock posting wrote nothing: the rows and the number
     // stay for a later "Aggiorna", and no cash is registered for goods that did not leave the stock.
-    const SaleOutcome outcome = runSalePosting(
-        recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record, q);
+    const PostedRowsOutcome outcome = PostRecordedRows(
+        recordPath, GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")), record,
+        salePostingCalls(q));
     if (!outcome.stocked) {
         DeleteFileIfExists(recordPath);
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);

@@ -29,6 +29,7 @@
 #include "warehouse/warehouse_movement_form.h"
 #include "core/shared_names.h"
 #include "documents/document_records.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -54,14 +55,6 @@ RecArchivio* articles()
     return ArticlesArchive.get();
 }
 
-QString roleText(const ELEM* article, int role)
-{
-    if (!article || !articles())
-        return {};
-    const int n = GetPredefinedFieldNumber(articles(), role);
-    return n < 1 ? QString() : GetElementFieldValueTrim(articles(), article, n);
-}
-
 bool hasRole(int role)
 {
     return articles() && GetPredefinedFieldNumber(articles(), role) >= 1;
@@ -70,13 +63,7 @@ bool hasRole(int role)
 // "n-name" of the category a field of the article names.
 QString categoryText(int kind, const QString& text)
 {
-    const int n = LeadingDigits(text.trimmed()).toInt();
-    if (n < 1 || n > 250)
-        return {};
-    QString name;
-    MasterDataServices().FormatCategoryEntry(kind, n, 2, name);
-    name = name.trimmed();
-    return name.isEmpty() ? QString::number(n) : QString::number(n) + u'-' + name;
+    return ArticleCategoryEntryText(kind, LeadingDigits(text.trimmed()).toInt());
 }
 
 int bandPart(const QString& saleDiscounts, int band)
@@ -140,7 +127,7 @@ double CounterPriceFromAmount(double amount, double quantity, double discountFac
 
 QString CounterArticleField(const ELEM* article, int role)
 {
-    return roleText(article, role);
+    return ArticleRoleText(article, role);
 }
 
 QString CounterCategoryText(int kind, const QString& text)
@@ -150,7 +137,7 @@ QString CounterCategoryText(int kind, const QString& text)
 
 QString CounterDefaultQuantity(const ELEM* article)
 {
-    const QString quantity = roleText(article, FieldRole::ArticleDefaultQuantity);
+    const QString quantity = ArticleRoleText(article, FieldRole::ArticleDefaultQuantity);
     return quantity.isEmpty() ? FormatNumber(QuantityFormatCode, true, DocumentParameters.DefaultQuantity)
                               : ReformatNumberOrWarn(quantity, QuantityFormatCode);
 }
@@ -160,7 +147,7 @@ QString CounterCategoryC(const ELEM* article)
     // Without warehouses in the archive the column keeps the article's category C.
     if (ActiveWarehouse.on && WarehouseCount() >= 1)
         return categoryText(5, QString::number(GetActiveWarehouseNumber()));
-    return categoryText(5, roleText(article, FieldRole::ArticleCategoryC));
+    return categoryText(5, ArticleRoleText(article, FieldRole::ArticleCategoryC));
 }
 
 // --- The form's row entry ------------------------------------------------------------------------------
@@ -176,8 +163,8 @@ QString TFormVenDet::GetCounterArticleDiscount(const ELEM* article) const
 {
     switch (DocumentParameters.DetailDiscountSource) {
     case kCounterDiscountFixed: return CounterFixedDiscountText();
-    case kCounterDiscountArticle: return roleText(article, kSaleDiscountsRole);
-    case kCounterDiscountBands: return CounterBandDiscount(roleText(article, kSaleDiscountsRole), CounterSale.PriceType);
+    case kCounterDiscountArticle: return ArticleRoleText(article, kSaleDiscountsRole);
+    case kCounterDiscountBands: return CounterBandDiscount(ArticleRoleText(article, kSaleDiscountsRole), CounterSale.PriceType);
     default: return {};
     }
 }
@@ -192,19 +179,19 @@ QString TFormVenDet::GetCounterArticlePrice(const ELEM* article, const QString& 
     // 1. The effective type.
     int type = CounterSale.PriceType;
     if (DocumentParameters.DetailDiscountSource == kCounterDiscountBands)
-        type = CounterBandPriceList(roleText(article, kSaleDiscountsRole), CounterSale.PriceType);
+        type = CounterBandPriceList(ArticleRoleText(article, kSaleDiscountsRole), CounterSale.PriceType);
     // 2. The quantity price table.
     if (QuantityPriceTablesOn) {
         int table = 0;
         if (OneQuantityPriceTablePerArticle)
             table = article->CodiceInt;
-        else if (const QString text = roleText(article, FieldRole::ArticleQuantityPriceTable); !text.isEmpty())
+        else if (const QString text = ArticleRoleText(article, FieldRole::ArticleQuantityPriceTable); !text.isEmpty())
             table = ParseIntegerOrWarn(text);
         if (table > 0) {
             const double quantity = ParseNumberOrWarn(quantityText, QuantityFormatCode);
             bool found = false;
             const double price =
-                OpenArticlePriceTable(table, roleText(article, FieldRole::ArticleDescription), 2, 0, 0, quantity, found);
+                OpenArticlePriceTable(table, ArticleRoleText(article, FieldRole::ArticleDescription), 2, 0, 0, quantity, found);
             if (found && type != 7) {
                 fromTable = true;
                 return FormatNumber(GetPriceFormatCode(), true, price);
@@ -214,14 +201,14 @@ QString TFormVenDet::GetCounterArticlePrice(const ELEM* article, const QString& 
     // 3. The price field of the type.
     QString price;
     if (type == 7)
-        price = roleText(article, FieldRole::ArticleLastCost);
+        price = ArticleRoleText(article, FieldRole::ArticleLastCost);
     else if (type != 6)
-        price = roleText(article, FieldRole::ArticleSalePrice1 + (type >= 1 && type <= 5 ? type - 1 : 0));
+        price = ArticleRoleText(article, FieldRole::ArticleSalePrice1 + (type >= 1 && type <= 5 ? type - 1 : 0));
     // 4. The promotion.
     if (withPromotion && PromotionsOn) {
         QString result;
-        GetPromotionalPrice(roleText(article, kPromotionValidityRole), price,
-                            roleText(article, FieldRole::ArticleSalePrice1 + 4), result);
+        GetPromotionalPrice(ArticleRoleText(article, kPromotionValidityRole), price,
+                            ArticleRoleText(article, FieldRole::ArticleSalePrice1 + 4), result);
         price = result;
     }
     return price;
@@ -237,11 +224,11 @@ int TFormVenDet::InsertArticleIntoRow(const ELEM* article, int row, bool& blankC
     GrowCounterGridFor(JvSg, row);
     const bool fullFill = CheckBoxSostituzione->isChecked() || cell(row, kCounterDescription).trimmed().isEmpty();
     // 3.
-    const QString code = roleText(article, FieldRole::ArticleCode);
+    const QString code = ArticleRoleText(article, FieldRole::ArticleCode);
     if (code.isEmpty())
         blankCode = true;
     set(row, kCounterCode, code);
-    set(row, kCounterDescription, roleText(article, FieldRole::ArticleDescription));
+    set(row, kCounterDescription, ArticleRoleText(article, FieldRole::ArticleDescription));
     // 4. The discount before the row's own price: an earlier promotion leaves it blank.
     if (fullFill) {
         QString quantity = CounterDefaultQuantity(article);
@@ -257,8 +244,8 @@ int TFormVenDet::InsertArticleIntoRow(const ELEM* article, int row, bool& blankC
         // 6.
         bool fromTable = false;
         set(row, kCounterPrice, GetCounterArticlePrice(article, cell(row, kCounterQuantity), true, fromTable));
-        set(row, kCounterVat, roleText(article, FieldRole::ArticleVat));
-        const QString unit = roleText(article, FieldRole::ArticleUnit).toUpper();
+        set(row, kCounterVat, ArticleRoleText(article, FieldRole::ArticleVat));
+        const QString unit = ArticleRoleText(article, FieldRole::ArticleUnit).toUpper();
         set(row, kCounterUnit, unit);
         // 7. A percentage row takes its base from the nearest priced row above.
         if (unit == QStringLiteral("%") && cell(row, kCounterPrice).trimmed().isEmpty()) {
@@ -279,12 +266,12 @@ int TFormVenDet::InsertArticleIntoRow(const ELEM* article, int row, bool& blankC
             }
         }
         // 8.
-        set(row, kCounterCategory0, categoryText(6, roleText(article, FieldRole::ArticleMerchandiseCategory)));
-        set(row, kCounterCategory1, categoryText(3, roleText(article, FieldRole::ArticleCategoryA)));
-        set(row, kCounterCategory2, categoryText(4, roleText(article, FieldRole::ArticleCategoryB)));
+        set(row, kCounterCategory0, categoryText(6, ArticleRoleText(article, FieldRole::ArticleMerchandiseCategory)));
+        set(row, kCounterCategory1, categoryText(3, ArticleRoleText(article, FieldRole::ArticleCategoryA)));
+        set(row, kCounterCategory2, categoryText(4, ArticleRoleText(article, FieldRole::ArticleCategoryB)));
         set(row, kCounterCategory3, CounterCategoryC(article));
         // 9.
-        set(row, kCounterCost, MaskCounterCost(roleText(article, FieldRole::ArticleLastCost), !CounterSale.CanSeeCosts));
+        set(row, kCounterCost, MaskCounterCost(ArticleRoleText(article, FieldRole::ArticleLastCost), !CounterSale.CanSeeCosts));
         // 10. The presets of a goods unload.
         if (!CounterSale.RetailMode) {
             if (CheckBoxCostoPari->isChecked())
@@ -376,11 +363,8 @@ void TFormVenDet::LookUpTypedArticleCode(int row)
 
 void TFormVenDet::LookUpTypedDescription(int row)
 {
-    const QString text = GridCellText(JvSg, row, Column(kCounterDescription)).trimmed();
-    if (!CheckBoxParteDescrizione->isChecked() || text.isEmpty() || !articles()
-        || !GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty())
-        return;
-    if (MasterDataServices().SearchArchiveForText(articles(), text, false, true))
+    if (SearchArticlesByTypedDescription(JvSg, row, Column(kCounterCode), Column(kCounterDescription),
+                                         CheckBoxParteDescrizione->isChecked(), articles(), true))
         InsertArticlesIntoCounter(row);
 }
 
@@ -404,31 +388,9 @@ void TFormVenDet::CreateArticleFromCounter(const QString& typedCode)
     if (!a)
         return;
     const QString code = CheckBoxRiporta->isChecked() ? typedCode : QString();
-    MasterDataServiceHooks& m = MasterDataServices();
-    m.ClearRecordPresets();
-    if (!code.isEmpty()) {
-        const bool onCode = CheckBoxArticolo->isChecked();
-        const bool onBarcode = CheckBoxBarre->isChecked();
-        if (onCode)
-            m.AddRecordPreset(code, FieldRole::ArticleCode);
-        if (onBarcode)
-            m.AddRecordPreset(code, FieldRole::ArticleBarcode);
-        if (!onCode && !onBarcode)
-            m.AddRecordPreset(code, IsValidEan(code) ? int(FieldRole::ArticleBarcode) : int(FieldRole::ArticleCode));
-    }
-    const ELEM* lastBefore = a->Elements.last();
-    const std::size_t countBefore = a->Elements.size();
     const int row = std::max(JvSg->currentRow(), 1);
-    // One article only: the editor's insertion in succession is not offered.
-    m.OpenRecordEditorForInsert(a, true, false, nullptr, false, false);
-    m.ClearRecordPresets();
-    ELEM* last = a->Elements.last();
-    if (!last || (last == lastBefore && a->Elements.size() == countBefore))
+    if (!AddArticleForTypedCode(a, code, CheckBoxArticolo->isChecked(), CheckBoxBarre->isChecked()))
         return;
-    for (ELEM& element : a->Elements)
-        element.ValidoSel = false;
-    last->ValidoSel = true;
-    a->PElemtr = last;
     ArticleCodeQuantityFactor = 1;
     InsertArticlesIntoCounter(row);
 }
@@ -439,8 +401,8 @@ void TFormVenDet::ApplyQuantityDiscount(int row)
     if (!article)
         return;
     QString discount;
-    if (CounterDiscountForQuantity(roleText(article, FieldRole::ArticlePiecesPerPackage),
-                                   roleText(article, kSaleDiscountsRole),
+    if (CounterDiscountForQuantity(ArticleRoleText(article, FieldRole::ArticlePiecesPerPackage),
+                                   ArticleRoleText(article, kSaleDiscountsRole),
                                    ParseNumberOrZero(GridCellText(JvSg, row, Column(kCounterQuantity)), QuantityFormatCode),
                                    discount))
         SetGridCellText(JvSg, row, Column(kCounterDiscount), discount);

@@ -14,6 +14,7 @@
 #include "core/dates.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/layout_builder.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
@@ -40,6 +41,7 @@
 #include "documents/text_import_parameters_form.h"
 #include "documents/goods/price_tables.h"
 #include "retail/retail_services.h"
+#include "warehouse/article_rows_editor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,44 +78,6 @@ StateResetRegistration resetCounterSale([] { counterSaleState = CounterSaleState
 
 const char* const kFormName = "FormVenDet";
 
-// The counter's lines of the personalisation file.
-constexpr int kNewCustomerLine = 3;
-constexpr int kZoneLine = 4;
-constexpr int kModuleFileLine = 5;  // 5..7
-constexpr int kRetailNumberLine = 14;
-constexpr int kRetailCategoryLine = 15;  // 15..17
-constexpr int kCustomerNameLine = 18;
-constexpr int kAddressLine = 19;  // 19..22: address, town, province, postal code
-constexpr int kPartCodeLine = 72;
-constexpr int kPartDescriptionLine = 73;
-// A text line holding the module's number: the integer lines of the counter are all taken.
-constexpr int kPrintModuleLine = 181;
-constexpr int kPrintCustomerLine = 185;
-constexpr int kInsertMissingLine = 186;
-constexpr int kOnlyInStockLine = 263;
-constexpr int kPageLine = 271;
-constexpr int kPhotoLine = 277;
-constexpr int kUpdateStockPrintLine = 278;
-constexpr int kPostingSettingsLine = 289;
-constexpr int kDateLine = 291;
-constexpr int kPostingDefaultLine = 303;
-constexpr int kReplaceLine = 364;
-constexpr int kInsertTimeLine = 365;
-constexpr int kPresetOnCodeLine = 366;
-constexpr int kPresetArticleLine = 367;
-constexpr int kAmountRecalculationLine = 368;
-constexpr int kPresetBarcodeLine = 378;
-constexpr int kPrintOnModuleLine = 379;
-constexpr int kUnloadNumberLine = 403;
-constexpr int kUnloadCategoryLine = 404;  // 404..406
-constexpr int kUnloadReferenceLine = 407;
-constexpr int kActiveWarehouseLine = 409;
-constexpr int kPresetPriceLine = 413;
-constexpr int kPresetCostLine = 414;
-constexpr int kPriceEqualsCostLine = 415;
-constexpr int kPresetPriceTextLine = 416;
-constexpr int kPresetCostTextLine = 417;
-constexpr int kJournalAccountsLine = 435;
 
 constexpr int kBlue = 0xFF0000;
 // The article category kinds of the four category columns.
@@ -129,201 +93,9 @@ constexpr int kSaleDiscountsRole = 11;
 constexpr int kMinimumPriceRole = 80;
 constexpr int kMaximumDiscountRole = 81;
 
-QString role(const ELEM* article, int r)
-{
-    if (!article || !ArticlesArchive)
-        return {};
-    const int n = GetPredefinedFieldNumber(ArticlesArchive.get(), r);
-    return n < 1 ? QString() : GetElementFieldValueTrim(ArticlesArchive.get(), article, n);
-}
-
-QString labelledRole(const ELEM* article, int r)
-{
-    const QString value = role(article, r);
-    if (value.isEmpty() || !ArticlesArchive)
-        return {};
-    return GetPredefinedFieldName(ArticlesArchive.get(), r) + u' ' + value;
-}
-
-void setColour(QLabel* label, int windowsColour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ColourFromWindowsValue(windowsColour));
-    label->setPalette(p);
-}
-
-QString categoryCaption(int kind)
-{
-    QString caption;
-    MasterDataServices().GetCategoryKindCaption(kind, caption);
-    return caption;
-}
-
-QPushButton* newButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
-// The counter grid's colours and alignment, and Enter typed in a cell editor sent to the form once
-// the typed text is in the cell.
-class CounterGridDelegate : public QStyledItemDelegate {
-public:
-    explicit CounterGridDelegate(TFormVenDet* form) : QStyledItemDelegate(form->JvSg), form_(form) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() < 1 || index.column() < 1)
-            return;
-        const int letter = form_->columns.letterOf(index.column());
-        const QString state = GridCellText(form_->JvSg, index.row(), kCounterStateColumn);
-        const int background =
-            CounterCellBackground(state, index.row(), letter, index.row() == form_->JvSg->currentRow());
-        const int text = CounterCellTextColour(index.column(), letter, !CounterSale.CanSeeCosts);
-        option->backgroundBrush = ColourFromWindowsValue(background);
-        option->palette.setColor(QPalette::Text, ColourFromWindowsValue(text));
-        option->palette.setColor(QPalette::HighlightedText, ColourFromWindowsValue(text));
-        option->displayAlignment =
-            (IsCounterNumericLetter(letter) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
-
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter) && form_->typeUpToColumn > 0) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                form_->JvSgKeyEnter();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TFormVenDet* form_;
-};
-
 }  // namespace
 
 CounterSaleState& CounterSale = counterSaleState;
-
-// --- Remembered options ---------------------------------------------------------------------------
-
-CounterSaleOptions LoadCounterSaleOptions()
-{
-    CounterSaleOptions o;
-    o.NewCustomer = PersonalisationFlag(kNewCustomerLine);
-    o.Zone = PersonalisationText(kZoneLine);
-    for (int i = 0; i < 3; ++i) {
-        o.ModuleFiles[size_t(i)] = PersonalisationText(kModuleFileLine + i);
-        o.RetailCategories[size_t(i)] = PersonalisationInteger(kRetailCategoryLine + i);
-        o.UnloadCategories[size_t(i)] = PersonalisationInteger(kUnloadCategoryLine + i);
-    }
-    // Module 1 without a name prints on the slip a new installation lays down.
-    if (!IsNotBlank(o.ModuleFiles[0]))
-        o.ModuleFiles[0] = CounterSaleOptions().ModuleFiles[0];
-    o.RetailNumber = PersonalisationInteger(kRetailNumberLine);
-    o.CustomerName = PersonalisationText(kCustomerNameLine);
-    o.Address = PersonalisationText(kAddressLine);
-    o.Town = PersonalisationText(kAddressLine + 1);
-    o.Province = PersonalisationText(kAddressLine + 2);
-    o.PostalCode = PersonalisationText(kAddressLine + 3);
-    o.PartCodeSearch = PersonalisationFlag(kPartCodeLine);
-    o.PartDescriptionSearch = PersonalisationFlag(kPartDescriptionLine);
-    o.PrintModule = std::clamp(PersonalisationText(kPrintModuleLine).trimmed().toInt(), 1, 3);
-    o.PrintCustomerData = PersonalisationFlag(kPrintCustomerLine);
-    o.InsertMissingArticle = PersonalisationFlag(kInsertMissingLine);
-    o.OnlyInStock = PersonalisationFlag(kOnlyInStockLine);
-    o.Page = PersonalisationInteger(kPageLine);
-    o.ShowPhoto = PersonalisationFlag(kPhotoLine);
-    o.UpdateStockWhilePrinting = PersonalisationFlag(kUpdateStockPrintLine);
-    o.PostingSettings = PersonalisationText(kPostingSettingsLine);
-    o.Date = PersonalisationText(kDateLine);
-    o.PostingDefault = PersonalisationText(kPostingDefaultLine);
-    o.ReplaceUpdatesQuantity = PersonalisationFlag(kReplaceLine);
-    o.InsertTime = PersonalisationFlag(kInsertTimeLine);
-    o.PresetOnCode = PersonalisationFlag(kPresetOnCodeLine);
-    o.PresetArticle = PersonalisationFlag(kPresetArticleLine);
-    o.AmountRecalculation = std::clamp(PersonalisationInteger(kAmountRecalculationLine), 0, 2);
-    o.PresetBarcode = PersonalisationFlag(kPresetBarcodeLine);
-    o.PrintOnModule = PersonalisationFlag(kPrintOnModuleLine);
-    o.UnloadNumber = PersonalisationInteger(kUnloadNumberLine);
-    o.UnloadReference = PersonalisationText(kUnloadReferenceLine);
-    if (!IsNotBlank(o.UnloadReference))
-        o.UnloadReference = CounterSaleOptions().UnloadReference;
-    o.ActiveWarehouse = PersonalisationInteger(kActiveWarehouseLine);
-    o.PresetPrice = PersonalisationFlag(kPresetPriceLine);
-    o.PresetCost = PersonalisationFlag(kPresetCostLine);
-    o.PriceEqualsCost = PersonalisationFlag(kPriceEqualsCostLine);
-    o.PresetPriceText = PersonalisationText(kPresetPriceTextLine);
-    o.PresetCostText = PersonalisationText(kPresetCostTextLine);
-    // The cost preset line is shared and starts empty.
-    if (o.PresetCostText.trimmed().isEmpty())
-        o.PresetCostText = CounterSaleOptions().PresetCostText;
-    o.JournalAccounts = PersonalisationFlag(kJournalAccountsLine);
-    return o;
-}
-
-void StoreCounterSaleOptions(const CounterSaleOptions& o)
-{
-    PersonalisationFlag(kNewCustomerLine) = o.NewCustomer;
-    PersonalisationText(kZoneLine) = o.Zone;
-    for (int i = 0; i < 3; ++i) {
-        PersonalisationText(kModuleFileLine + i) = o.ModuleFiles[size_t(i)];
-        PersonalisationInteger(kRetailCategoryLine + i) = o.RetailCategories[size_t(i)];
-        PersonalisationInteger(kUnloadCategoryLine + i) = o.UnloadCategories[size_t(i)];
-    }
-    PersonalisationInteger(kRetailNumberLine) = o.RetailNumber;
-    PersonalisationText(kCustomerNameLine) = o.CustomerName;
-    PersonalisationText(kAddressLine) = o.Address;
-    PersonalisationText(kAddressLine + 1) = o.Town;
-    PersonalisationText(kAddressLine + 2) = o.Province;
-    PersonalisationText(kAddressLine + 3) = o.PostalCode;
-    PersonalisationFlag(kPartCodeLine) = o.PartCodeSearch;
-    PersonalisationFlag(kPartDescriptionLine) = o.PartDescriptionSearch;
-    PersonalisationText(kPrintModuleLine) = QString::number(o.PrintModule);
-    PersonalisationFlag(kPrintCustomerLine) = o.PrintCustomerData;
-    PersonalisationFlag(kInsertMissingLine) = o.InsertMissingArticle;
-    PersonalisationFlag(kOnlyInStockLine) = o.OnlyInStock;
-    PersonalisationInteger(kPageLine) = o.Page;
-    PersonalisationFlag(kPhotoLine) = o.ShowPhoto;
-    PersonalisationFlag(kUpdateStockPrintLine) = o.UpdateStockWhilePrinting;
-    PersonalisationText(kPostingSettingsLine) = o.PostingSettings;
-    PersonalisationText(kDateLine) = o.Date;
-    PersonalisationText(kPostingDefaultLine) = o.PostingDefault;
-    PersonalisationFlag(kReplaceLine) = o.ReplaceUpdatesQuantity;
-    PersonalisationFlag(kInsertTimeLine) = o.InsertTime;
-    PersonalisationFlag(kPresetOnCodeLine) = o.PresetOnCode;
-    PersonalisationFlag(kPresetArticleLine) = o.PresetArticle;
-    PersonalisationInteger(kAmountRecalculationLine) = o.AmountRecalculation;
-    PersonalisationFlag(kPresetBarcodeLine) = o.PresetBarcode;
-    PersonalisationFlag(kPrintOnModuleLine) = o.PrintOnModule;
-    PersonalisationInteger(kUnloadNumberLine) = o.UnloadNumber;
-    PersonalisationText(kUnloadReferenceLine) = o.UnloadReference;
-    PersonalisationInteger(kActiveWarehouseLine) = o.ActiveWarehouse;
-    PersonalisationFlag(kPresetPriceLine) = o.PresetPrice;
-    PersonalisationFlag(kPresetCostLine) = o.PresetCost;
-    PersonalisationFlag(kPriceEqualsCostLine) = o.PriceEqualsCost;
-    PersonalisationText(kPresetPriceTextLine) = o.PresetPriceText;
-    PersonalisationText(kPresetCostTextLine) = o.PresetCostText;
-    PersonalisationFlag(kJournalAccountsLine) = o.JournalAccounts;
-}
-
-QString GetCounterSuspendFilePath()
-{
-    if (CounterSale.FromDocument)
-        return GetSuspendedSalePath();
-    QString name = CounterSale.RetailMode ? QStringLiteral("AppUscVd") : QStringLiteral("AppUscSm");
-    if (CounterSale.Operator > 0)
-        name += QString::number(CounterSale.Operator).rightJustified(2, u'0');
-    return JoinTempFolder(name + QStringLiteral(".tmp"));
-}
 
 // --- The form -------------------------------------------------------------------------------------
 
@@ -333,17 +105,18 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Vendita al dettaglio"));
 
     JvSg = new QTableWidget(this);
-    JvSg->setColumnCount(kCounterGridColumns);
-    JvSg->setRowCount(kCounterSpareRows);
-    JvSg->horizontalHeader()->hide();
-    JvSg->verticalHeader()->hide();
-    JvSg->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double click searches before anything is edited (JvSgDblClick).
-    JvSg->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    JvSg->setItemDelegate(new CounterGridDelegate(this));
-    SetGridFixedCells(JvSg, 1, 1);
-    JvSg->installEventFilter(this);
-    JvSg->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The counter's colours and alignment, and Enter to the form only with a type-up-to column.
+    ArticleRowGridDelegate::Calls grid;
+    grid.colours = [this](int row, int column, int& text, int& background) {
+        const int letter = columns.letterOf(column);
+        background = CounterCellBackground(GridCellText(JvSg, row, kCounterStateColumn), row, letter,
+                                           row == JvSg->currentRow());
+        text = CounterCellTextColour(column, letter, !CounterSale.CanSeeCosts);
+    };
+    grid.rightAligned = [this](int column) { return IsCounterNumericLetter(columns.letterOf(column)); };
+    grid.takesEnter = [this] { return typeUpToColumn > 0; };
+    grid.enter = [this](bool) { JvSgKeyEnter(); };
+    SetUpArticleRowGrid(JvSg, kCounterGridColumns, kCounterSpareRows, std::move(grid), this);
     connect(JvSg, &QTableWidget::cellClicked, this, &TFormVenDet::JvSgClick);
     connect(JvSg, &QTableWidget::cellDoubleClicked, this, &TFormVenDet::JvSgDblClick);
     connect(JvSg, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
@@ -364,32 +137,32 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
     buildMenus();
 
     Panel_Reso = new QLabel(QStringLiteral(" > > >   R e s o    M e r c e"), this);
-    setColour(Panel_Reso, 0x0000FF);
+    SetLabelTextColour(Panel_Reso, 0x0000FF);
     Panel_Reso->hide();
 
     auto* tools = new QHBoxLayout;
-    BtnRicerca = newButton(QStringLiteral("Ricerca"), this);
+    BtnRicerca = PlainButton(QStringLiteral("Ricerca"), this);
     connect(BtnRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
     tools->addWidget(BtnRicerca);
-    BtnRapida = newButton(QStringLiteral("Rapida"), this);
+    BtnRapida = PlainButton(QStringLiteral("Rapida"), this);
     connect(BtnRapida, &QPushButton::clicked, this, [this] { RicercaClick(true); });
     tools->addWidget(BtnRapida);
-    BtnLire = newButton(QStringLiteral("Lire"), this);
+    BtnLire = PlainButton(QStringLiteral("Lire"), this);
     BtnLire->setToolTip(QStringLiteral("Converte gli importi in Lire"));
     connect(BtnLire, &QPushButton::clicked, this, [this] { ConvertCounterCurrency(true); });
-    BtnEuro = newButton(QStringLiteral("Euro"), this);
+    BtnEuro = PlainButton(QStringLiteral("Euro"), this);
     BtnEuro->setToolTip(QStringLiteral("Converte gli importi in Euro"));
     connect(BtnEuro, &QPushButton::clicked, this, [this] { ConvertCounterCurrency(false); });
-    BtnTab = newButton(QStringLiteral("Tab"), this);
+    BtnTab = PlainButton(QStringLiteral("Tab"), this);
     connect(BtnTab, &QPushButton::clicked, this, [this] { TabellaDescrizioniClick(); });
     tools->addWidget(BtnTab);
     tools->addWidget(BtnLire);
     tools->addWidget(BtnEuro);
-    BtnCalc = newButton(QStringLiteral("Calc"), this);
-    BtnEtc = newButton(QStringLiteral("Etc"), this);
-    BtnAnalisi = newButton(QStringLiteral("Analisi"), this);
-    BtnDB = newButton(QStringLiteral("D.B."), this);
-    BtnTot = newButton(QStringLiteral("Tot"), this);
+    BtnCalc = PlainButton(QStringLiteral("Calc"), this);
+    BtnEtc = PlainButton(QStringLiteral("Etc"), this);
+    BtnAnalisi = PlainButton(QStringLiteral("Analisi"), this);
+    BtnDB = PlainButton(QStringLiteral("D.B."), this);
+    BtnTot = PlainButton(QStringLiteral("Tot"), this);
     BtnTot->setToolTip(QStringLiteral("Assegna il totale uguale a ..."));
     connect(BtnCalc, &QPushButton::clicked, this, [this] { CalculatorClick(); });
     connect(BtnDB, &QPushButton::clicked, this, [this] { DistintaBaseClick(); });
@@ -401,15 +174,15 @@ TFormVenDet::TFormVenDet(QWidget* parent) : QDialog(parent)
 
     CheckBoxReso = new QCheckBox(QStringLiteral("Reso Merce"), this);
     connect(CheckBoxReso, &QCheckBox::toggled, this, [this] { ResoMerceClick(); });
-    BtnScontrino = newButton(QStringLiteral("Scontrino"), this);
-    BtnStampa = newButton(QStringLiteral("Stampa"), this);
-    BtnSospendi = newButton(QStringLiteral("Sospendi"), this);
-    BtnCancella = newButton(QStringLiteral("Cancella Riga"), this);
-    BtnAzzera = newButton(QStringLiteral("Azzera"), this);
-    BtnParametri = newButton(QStringLiteral("Parametri"), this);
-    BtnEsci = newButton(QStringLiteral("Esci"), this);
-    BtnAggiorna = newButton(QStringLiteral("Aggiorna"), this);
-    BtnAggEsci = newButton(QStringLiteral("Agg.Esci"), this);
+    BtnScontrino = PlainButton(QStringLiteral("Scontrino"), this);
+    BtnStampa = PlainButton(QStringLiteral("Stampa"), this);
+    BtnSospendi = PlainButton(QStringLiteral("Sospendi"), this);
+    BtnCancella = PlainButton(QStringLiteral("Cancella Riga"), this);
+    BtnAzzera = PlainButton(QStringLiteral("Azzera"), this);
+    BtnParametri = PlainButton(QStringLiteral("Parametri"), this);
+    BtnEsci = PlainButton(QStringLiteral("Esci"), this);
+    BtnAggiorna = PlainButton(QStringLiteral("Aggiorna"), this);
+    BtnAggEsci = PlainButton(QStringLiteral("Agg.Esci"), this);
     connect(BtnScontrino, &QPushButton::clicked, this, [this] { PrintCounterReceipt(false); });
     connect(BtnAggiorna, &QPushButton::clicked, this, [this] { AggiornaClick(false); });
     connect(BtnAggEsci, &QPushButton::clicked, this, [this] { AggiornaClick(true); });
@@ -544,442 +317,6 @@ QAction* TFormVenDet::MenuItem(const QString& caption) const
     return nullptr;
 }
 
-QWidget* TFormVenDet::buildPages()
-{
-    PageControl1 = new QTabWidget(this);
-    const auto addPage = [this](QWidget* page, const QString& caption, int code) {
-        PageControl1->addTab(page, caption);
-        pageCodes_.push_back(code);
-    };
-    addPage(buildTotalsPage(), QStringLiteral("Totali"), kCounterPageTotals);
-    addPage(buildOptionsPage(), QStringLiteral("Parametri"), kCounterPageOptions);
-    addPage(buildInfoPage(), QStringLiteral("Info"), kCounterPageInfo);
-    addPage(buildDataPage(), QStringLiteral("Dati "), kCounterPageData);
-    addPage(buildPrintPage(), QStringLiteral("Stampa"), kCounterPagePrint);
-    FrameDatPnco1 = new TFrameDatPnco;
-    addPage(FrameDatPnco1, QStringLiteral("Prima Nota"), kCounterPageJournal);
-    addPage(buildTouchPage(), QStringLiteral("Touch-screen"), kCounterPageTouch);
-    addPage(buildKeypadPage(), QStringLiteral("Tastierino"), kCounterPageKeypad);
-    addPage(buildKeyboardPage(), QStringLiteral("Tastiera"), kCounterPageKeyboard);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TFormVenDet::PageChanged);
-    return PageControl1;
-}
-
-QWidget* TFormVenDet::buildTotalsPage()
-{
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    const char* const captions[] = {"Imponibile", "Imposta", "Totale", "Sconto", "Esente"};
-    for (int i = 0; i < 5; ++i) {
-        totalCaptions[size_t(i)] = new QLabel(QString::fromUtf8(captions[i]), page);
-        totalValues[size_t(i)] = new QLabel(page);
-        totalValues[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        totalValues[size_t(i)]->setMinimumWidth(120);
-        grid->addWidget(totalCaptions[size_t(i)], i, 0);
-        grid->addWidget(totalValues[size_t(i)], i, 1);
-    }
-    const auto pair = [&](QLabel*& caption, QLabel*& value, const QString& text, int row) {
-        caption = new QLabel(text, page);
-        value = new QLabel(page);
-        value->setMinimumWidth(120);
-        grid->addWidget(caption, row, 2);
-        grid->addWidget(value, row, 3);
-    };
-    pair(LabelPrezzo, LabelPrezzoV, QStringLiteral("Prezzo di Vendita"), 0);
-    pair(LabelScontato, LabelScontatoV, QStringLiteral("Prezzo scontato"), 1);
-    pair(LabelGiac, LabelGiacV, QStringLiteral("Qtà in Mag."), 2);
-    pair(LabelScMin, LabelScMinV, QStringLiteral("Scorta minima "), 3);
-    pair(LabelRestano, LabelRestanoV, QStringLiteral("Restano"), 4);
-    LabelMag = new QLabel(page);
-    LabelMagazzini = new QLabel(page);
-    grid->addWidget(LabelMag, 0, 4);
-    grid->addWidget(LabelMagazzini, 1, 4);
-    GroupBoxAnalisi = new QGroupBox(QStringLiteral(" Analisi Vendite "), page);
-    auto* analysis = new QGridLayout(GroupBoxAnalisi);
-    analysis->setVerticalSpacing(1);
-    for (int i = 0; i < 4; ++i) {
-        analysisLabels[size_t(i)] = new QLabel(GroupBoxAnalisi);
-        // A click on the caption edits the category list.
-        analysisLabels[size_t(i)]->setCursor(Qt::PointingHandCursor);
-        analysisLabels[size_t(i)]->installEventFilter(this);
-        analysisCombos[size_t(i)] = new QComboBox(GroupBoxAnalisi);
-        analysisCombos[size_t(i)]->setEditable(true);
-        analysisCombos[size_t(i)]->setMinimumWidth(140);
-        analysis->addWidget(analysisLabels[size_t(i)], i, 0);
-        analysis->addWidget(analysisCombos[size_t(i)], i, 1);
-        connect(analysisCombos[size_t(i)], &QComboBox::textActivated, this,
-                [this, i](const QString& entry) { AnalysisCategoryChosen(i, entry); });
-    }
-    grid->addWidget(GroupBoxAnalisi, 0, 6, 6, 1);
-    grid->setColumnStretch(5, 1);
-    grid->setRowStretch(5, 1);
-    return page;
-}
-
-QWidget* TFormVenDet::buildInfoPage()
-{
-    auto* page = new QWidget;
-    auto* outer = new QHBoxLayout(page);
-    auto* body = new QWidget(page);
-    auto* grid = new QGridLayout(body);
-    grid->setVerticalSpacing(1);
-    int row = 0;
-    int column = 0;
-    const auto pair = [&](const QString& caption, QLabel** captionOut = nullptr) {
-        auto* c = new QLabel(caption, body);
-        auto* v = new QLabel(body);
-        setColour(v, kBlue);
-        grid->addWidget(c, row, column * 2);
-        grid->addWidget(v, row, column * 2 + 1);
-        if (++column == 4) {
-            column = 0;
-            ++row;
-        }
-        if (captionOut)
-            *captionOut = c;
-        return v;
-    };
-    LabelInfo = new QLabel(QStringLiteral("Totale:"), body);
-    grid->addWidget(LabelInfo, row++, 0, 1, 8);
-    for (int n = 0; n < 5; ++n) {
-        LabelPrezzi[size_t(n)] = pair(QStringLiteral("Prezzo ") + QString::number(n + 1));
-        LabelPrezzi[size_t(n)]->installEventFilter(this);
-    }
-    LabelScontoConsV = pair(QStringLiteral("Sconto consigliato"));
-    LabelScontoEffV = pair(QStringLiteral("Sconto effettivo"));
-    BtnListino = newButton(QStringLiteral("Listino applicato"), body);
-    connect(BtnListino, &QPushButton::clicked, this, &TFormVenDet::SceltaListinoClick);
-    BtnCosti = newButton(QStringLiteral("Costi"), body);
-    // The counter's output commands connect it to the cost analysis.
-    LabelListinoV = new QLabel(body);
-    grid->addWidget(BtnListino, row, column * 2);
-    grid->addWidget(LabelListinoV, row, column * 2 + 1);
-    if (++column == 4) {
-        column = 0;
-        ++row;
-    }
-    LabelPrezzoMedioV = pair(QStringLiteral("Prezzo medio"));
-    const char* const costs[] = {"C. ultimo", "C. penult.", "C. terzult."};
-    for (int i = 0; i < 3; ++i)
-        LabelCostiV[size_t(i)] = pair(QString::fromUtf8(costs[i]), &LabelCosti[size_t(i)]);
-    LabelCostoMedioV = pair(QStringLiteral("C. medio"), &LabelCostoMedio);
-    LabelRicaricoV = pair(QStringLiteral("Ricarico articolo"), &LabelRicarico);
-    LabelRicaricoEffV = pair(QStringLiteral("Ricarico effettivo"), &LabelRicaricoEff);
-    LabelCuIvaV = pair(QStringLiteral("C.u.+ IVA"), &LabelCuIva);
-    LabelPrezzoIvaV = pair(QStringLiteral("Prezzo IVA esclusa"), &LabelPrezzoIva);
-    LabelImportoIvaV = pair(QStringLiteral("Importo IVA esclusa"), &LabelImportoIva);
-    LabelIvaPrezzi = pair(QString());
-    LabelIvaCosti = pair(QString());
-    LabelFornitoriV = pair(QStringLiteral("Fornitori:"));
-    LabelInfoRighe[0] = pair(QString());
-    LabelInfoRighe[1] = pair(QString());
-    grid->addWidget(BtnCosti, row + 1, 0);
-    grid->setColumnStretch(7, 1);
-    grid->setRowStretch(row + 2, 1);
-    outer->addWidget(body, 1);
-    auto* photo = new QVBoxLayout;
-    CheckBoxFoto = new QCheckBox(QStringLiteral("Foto"), page);
-    ImagePhoto = new QLabel(page);
-    ImagePhoto->setFixedSize(150, 110);
-    ImagePhoto->setAlignment(Qt::AlignCenter);
-    photo->addWidget(CheckBoxFoto);
-    photo->addWidget(ImagePhoto);
-    photo->addStretch(1);
-    outer->addLayout(photo);
-    connect(CheckBoxFoto, &QCheckBox::toggled, this, [this] { RefreshCounterForm(); });
-    return page;
-}
-
-QWidget* TFormVenDet::buildDataPage()
-{
-    auto* page = new QWidget;
-    auto* outer = new QHBoxLayout(page);
-    GroupBoxDati = new QGroupBox(page);
-    auto* grid = new QGridLayout(GroupBoxDati);
-    SpinEditNumero = new QSpinBox(GroupBoxDati);
-    SpinEditNumero->setRange(0, 999999999);
-    DateEditData = new QDateEdit(GroupBoxDati);
-    DateEditData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    DateEditData->setCalendarPopup(true);
-    LabelNome = new QLabel(QStringLiteral("Nome"), GroupBoxDati);
-    ComboBox_Rif = new QComboBox(GroupBoxDati);
-    ComboBox_Rif->setEditable(true);
-    ComboBox_Rif->setMinimumWidth(260);
-    connect(ComboBox_Rif, &QComboBox::textActivated, this, [this](const QString& text) { SetReferenceText(text); });
-    grid->addWidget(new QLabel(QStringLiteral("N° "), GroupBoxDati), 0, 0);
-    grid->addWidget(SpinEditNumero, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("data"), GroupBoxDati), 0, 2);
-    grid->addWidget(DateEditData, 0, 3);
-    grid->addWidget(LabelNome, 0, 4);
-    grid->addWidget(ComboBox_Rif, 0, 5, 1, 3);
-    const char* const address[] = {"Ind.", "Città", "Prov.", "CAP", "Zona"};
-    for (int i = 0; i < 5; ++i) {
-        addressLabels[size_t(i)] = new QLabel(QString::fromUtf8(address[i]), GroupBoxDati);
-        addressEdits[size_t(i)] = new QLineEdit(GroupBoxDati);
-        grid->addWidget(addressLabels[size_t(i)], 1 + i / 4, (i % 4) * 2);
-        grid->addWidget(addressEdits[size_t(i)], 1 + i / 4, (i % 4) * 2 + 1);
-    }
-    for (int i = 0; i < 3; ++i) {
-        categoryLabels[size_t(i)] = new QLabel(categoryCaption(i), GroupBoxDati);
-        categoryLabels[size_t(i)]->setCursor(Qt::PointingHandCursor);
-        categoryLabels[size_t(i)]->installEventFilter(this);
-        categoryCombos[size_t(i)] = new QComboBox(GroupBoxDati);
-        categoryCombos[size_t(i)]->setEditable(true);
-        categoryCombos[size_t(i)]->setMinimumWidth(120);
-        grid->addWidget(categoryLabels[size_t(i)], 3, i * 2);
-        grid->addWidget(categoryCombos[size_t(i)], 3, i * 2 + 1);
-    }
-    CheckBoxNuovoCliente = new QCheckBox(QStringLiteral("Nuovo Cliente"), GroupBoxDati);
-    grid->addWidget(CheckBoxNuovoCliente, 2, 3);
-    CheckBoxOrario = new QCheckBox(QStringLiteral("Inserisci orario"), GroupBoxDati);
-    grid->addWidget(CheckBoxOrario, 2, 5);
-    outer->addWidget(GroupBoxDati, 1);
-
-    auto* side = new QVBoxLayout;
-    GroupBoxUtilizzare = new QGroupBox(QStringLiteral(" Utilizzare ... "), page);
-    auto* presets = new QGridLayout(GroupBoxUtilizzare);
-    CheckBoxPrezzoPari = new QCheckBox(QStringLiteral("il prezzo pari a"), GroupBoxUtilizzare);
-    CheckBoxCostoPari = new QCheckBox(QStringLiteral("il costo pari a"), GroupBoxUtilizzare);
-    CheckBoxPrezzoUgualeCosto = new QCheckBox(QStringLiteral("il prezzo uguale al costo"), GroupBoxUtilizzare);
-    EditPrezzoPari = new QLineEdit(GroupBoxUtilizzare);
-    EditCostoPari = new QLineEdit(GroupBoxUtilizzare);
-    presets->addWidget(CheckBoxPrezzoPari, 0, 0);
-    presets->addWidget(EditPrezzoPari, 0, 1);
-    presets->addWidget(CheckBoxCostoPari, 1, 0);
-    presets->addWidget(EditCostoPari, 1, 1);
-    presets->addWidget(CheckBoxPrezzoUgualeCosto, 2, 0, 1, 2);
-    side->addWidget(GroupBoxUtilizzare);
-    BtnMemorizza = newButton(QStringLiteral("Memorizza dati default"), page);
-    connect(BtnMemorizza, &QPushButton::clicked, this, &TFormVenDet::MemorizzaDatiDefaultClick);
-    side->addWidget(BtnMemorizza);
-    side->addStretch(1);
-    outer->addLayout(side);
-    return page;
-}
-
-QWidget* TFormVenDet::buildOptionsPage()
-{
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    grid->setVerticalSpacing(2);
-    CheckBoxParteCodice = new QCheckBox(QStringLiteral("Consenti la ricerca con parte del codice articolo"), page);
-    CheckBoxParteDescrizione = new QCheckBox(QStringLiteral("Consenti la ricerca con parte della descrizione "), page);
-    CheckBoxNuovoArticolo =
-        new QCheckBox(QStringLiteral("Inserisci un nuovo articolo se il codice digitato non esiste"), page);
-    CheckBoxQuantitaPositiva = new QCheckBox(QStringLiteral("Ricerca solo gli articoli con quantità > 0"), page);
-    CheckBoxRiporta = new QCheckBox(QStringLiteral("Riporta in inser. sul codice ..."), page);
-    CheckBoxArticolo = new QCheckBox(QStringLiteral("articolo"), page);
-    CheckBoxBarre = new QCheckBox(QStringLiteral("a barre"), page);
-    CheckBoxSostituzione = new QCheckBox(QStringLiteral("Nella sostituzione di un art. aggiorna Q.tà e Sc%"), page);
-    CheckBoxRicalcola = new QCheckBox(QStringLiteral("Quando si modifica l'importo ricalcolare ... "), page);
-    RadioSconto = new QRadioButton(QStringLiteral("lo Sconto"), page);
-    RadioPrezzo = new QRadioButton(QStringLiteral("il Prezzo"), page);
-    CheckBoxPrimaNota = new QCheckBox(QStringLiteral("I conti di Prima Nota Contabile"), page);
-    CheckBoxQuantitaAttuale = new QCheckBox(QStringLiteral("Il campo Quantità Attuale dell’anagrafica"), page);
-    CheckBoxQuantitaAttuale->setChecked(true);
-    CheckBoxPagamento = new QCheckBox(QStringLiteral("Pagamento"), page);
-    ComboBox_Pag = new QComboBox(page);
-    ComboBox_Pag->addItems(CounterPaymentTypeNames());
-    grid->addWidget(CheckBoxParteCodice, 0, 0, 1, 3);
-    grid->addWidget(CheckBoxParteDescrizione, 1, 0, 1, 3);
-    grid->addWidget(CheckBoxNuovoArticolo, 2, 0, 1, 3);
-    grid->addWidget(CheckBoxRiporta, 3, 0);
-    grid->addWidget(CheckBoxArticolo, 3, 1);
-    grid->addWidget(CheckBoxBarre, 3, 2);
-    grid->addWidget(CheckBoxQuantitaPositiva, 4, 0, 1, 3);
-    grid->addWidget(CheckBoxSostituzione, 0, 3, 1, 3);
-    grid->addWidget(CheckBoxRicalcola, 1, 3, 1, 3);
-    grid->addWidget(RadioSconto, 2, 3);
-    grid->addWidget(RadioPrezzo, 2, 4);
-    grid->addWidget(CheckBoxPrimaNota, 3, 3, 1, 3);
-    grid->addWidget(CheckBoxPagamento, 4, 3);
-    grid->addWidget(ComboBox_Pag, 4, 4);
-    grid->addWidget(CheckBoxQuantitaAttuale, 5, 3, 1, 3);
-    grid->setColumnStretch(6, 1);
-    grid->setRowStretch(6, 1);
-    connect(CheckBoxRicalcola, &QCheckBox::toggled, this, [this](bool on) {
-        RadioSconto->setVisible(on);
-        RadioPrezzo->setVisible(on);
-    });
-    connect(CheckBoxNuovoArticolo, &QCheckBox::toggled, this, [this](bool on) {
-        for (QCheckBox* b : {CheckBoxRiporta, CheckBoxArticolo, CheckBoxBarre})
-            b->setVisible(on);
-    });
-    connect(CheckBoxPrimaNota, &QCheckBox::toggled, this, [this](bool on) {
-        PageControl1->setTabVisible(PageIndexOf(kCounterPageJournal), CounterSale.RetailMode && on);
-    });
-    connect(CheckBoxPagamento, &QCheckBox::toggled, this, [this](bool on) {
-        ComboBox_Pag->setVisible(on && !CheckBoxPagamento->isHidden());
-        FrameDatPnco1->AbilitaCompPnota();
-    });
-    return page;
-}
-
-QWidget* TFormVenDet::buildPrintPage()
-{
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    CheckBoxStDatiCliente = new QCheckBox(QStringLiteral("St. dati cliente"), page);
-    CheckBoxStModulo = new QCheckBox(QStringLiteral("St. su modulo"), page);
-    CheckBoxAggiornaStampa = new QCheckBox(QStringLiteral("Aggiorna il Magazzino durante la stampa"), page);
-    grid->addWidget(CheckBoxStDatiCliente, 0, 0);
-    grid->addWidget(CheckBoxStModulo, 1, 0);
-    grid->addWidget(CheckBoxAggiornaStampa, 2, 0);
-    for (int i = 0; i < 3; ++i) {
-        RadioModulo[size_t(i)] = new QRadioButton(QStringLiteral("Modulo ") + QString::number(i + 1), page);
-        EditModulo[size_t(i)] = new QLineEdit(page);
-        EditModulo[size_t(i)]->setMinimumWidth(220);
-        grid->addWidget(RadioModulo[size_t(i)], i, 1);
-        grid->addWidget(EditModulo[size_t(i)], i, 2);
-    }
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(3, 1);
-    return page;
-}
-
-void TFormVenDet::addKey(QWidget* parent, QGridLayout* grid, const QString& text, int row, int column)
-{
-    QPushButton* key = newButton(text, parent);
-    key->setMinimumWidth(34);
-    key->setFocusPolicy(Qt::NoFocus);
-    connect(key, &QPushButton::clicked, this, [this, text] { KeypadKey(text); });
-    grid->addWidget(key, row, column);
-    keypadButtons.push_back(key);
-}
-
-QWidget* TFormVenDet::buildTouchPage()
-{
-    auto* page = new QWidget;
-    auto* outer = new QHBoxLayout(page);
-    auto* left = new QGridLayout;
-    BtnTouchRicerca = newButton(QStringLiteral("Ricerca"), page);
-    BtnTouchScontrino = newButton(QStringLiteral("Scontrino"), page);
-    BtnTouchCancella = newButton(QStringLiteral("Cancella Riga"), page);
-    BtnTouchAzzera = newButton(QStringLiteral("Azzera"), page);
-    connect(BtnTouchRicerca, &QPushButton::clicked, this, [this] { RicercaClick(false); });
-    // "Scontrino" in a retail sale, "Scarica" in a goods unload.
-    connect(BtnTouchScontrino, &QPushButton::clicked, this, [this] {
-        if (CounterSale.RetailMode)
-            PrintCounterReceipt(true);
-        else
-            AggiornaClick(false);
-    });
-    connect(BtnTouchCancella, &QPushButton::clicked, this, &TFormVenDet::CancellaRigaClick);
-    // The touch screen clears without asking.
-    connect(BtnTouchAzzera, &QPushButton::clicked, this, [this] { ClearCounterGrid(); });
-    left->addWidget(BtnTouchRicerca, 0, 0);
-    left->addWidget(BtnTouchScontrino, 0, 1);
-    left->addWidget(BtnTouchCancella, 0, 2);
-    left->addWidget(BtnTouchAzzera, 1, 2);
-    LabelTouchTotale = new QLabel(QStringLiteral(" Totale "), page);
-    QFont big = LabelTouchTotale->font();
-    big.setPointSize(big.pointSize() + 6);
-    LabelTouchTotale->setFont(big);
-    left->addWidget(LabelTouchTotale, 1, 0, 1, 2);
-    GroupBoxEmetti = new QGroupBox(QStringLiteral(" Emetti il documento ... "), page);
-    auto* documents = new QHBoxLayout(GroupBoxEmetti);
-    const char* const kinds[] = {"Preventivo", "Ordine", "DdT", "Fattura"};
-    for (int i = 0; i < 4; ++i) {
-        BtnTouchEmetti[size_t(i)] = newButton(QString::fromUtf8(kinds[i]), GroupBoxEmetti);
-        connect(BtnTouchEmetti[size_t(i)], &QPushButton::clicked, this, [this, i] { IssueDocumentFromSale(4 - i); });
-        documents->addWidget(BtnTouchEmetti[size_t(i)]);
-    }
-    left->addWidget(GroupBoxEmetti, 2, 0, 1, 3);
-    outer->addLayout(left, 30);
-    auto* keys = new QWidget(page);
-    auto* grid = new QGridLayout(keys);
-    grid->setSpacing(2);
-    const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
-    for (int i = 0; i < 10; ++i)
-        addKey(keys, grid, QString::fromLatin1(digits[i]), 0, i);
-    int column = 0;
-    for (const char* k : {"000", ",", "+", "-", "*", "/"})
-        addKey(keys, grid, QString::fromLatin1(k), 1, column++);
-    QPushButton* enter = newButton(QStringLiteral("Invio"), keys);
-    enter->setFocusPolicy(Qt::NoFocus);
-    connect(enter, &QPushButton::clicked, this, &TFormVenDet::KeypadEnter);
-    grid->addWidget(enter, 1, column, 1, 10 - column);
-    outer->addWidget(keys, 70);
-    return page;
-}
-
-QWidget* TFormVenDet::buildKeypadPage()
-{
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    grid->setSpacing(2);
-    const char* const rows[4][4] = {{"7", "8", "9", "/"}, {"4", "5", "6", "*"}, {"1", "2", "3", "-"}, {"0", "000", ",", "+"}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            addKey(page, grid, QString::fromLatin1(rows[r][c]), r, c);
-    QPushButton* clear = newButton(QStringLiteral("C"), page);
-    clear->setToolTip(QStringLiteral("Cancella il dato nella cella attiva"));
-    QPushButton* back = newButton(QStringLiteral("<-"), page);
-    back->setToolTip(QStringLiteral("Cancella l’ultimo carattere"));
-    QPushButton* enter = newButton(QStringLiteral("Invio"), page);
-    for (QPushButton* b : {clear, back, enter})
-        b->setFocusPolicy(Qt::NoFocus);
-    connect(clear, &QPushButton::clicked, this, &TFormVenDet::KeypadClear);
-    connect(back, &QPushButton::clicked, this, &TFormVenDet::KeypadBackspace);
-    connect(enter, &QPushButton::clicked, this, &TFormVenDet::KeypadEnter);
-    grid->addWidget(clear, 0, 4);
-    grid->addWidget(back, 1, 4);
-    grid->addWidget(enter, 2, 4, 2, 1);
-    grid->setColumnStretch(5, 1);
-    return page;
-}
-
-QWidget* TFormVenDet::buildKeyboardPage()
-{
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    grid->setSpacing(2);
-    const char* const rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM,.-"};
-    for (int r = 0; r < 4; ++r) {
-        const QString keys = QString::fromLatin1(rows[r]);
-        for (int c = 0; c < keys.size(); ++c)
-            addKey(page, grid, keys.mid(c, 1), r, c);
-    }
-    QPushButton* space = newButton(QStringLiteral("Spazio"), page);
-    QPushButton* back = newButton(QStringLiteral("<-"), page);
-    back->setToolTip(QStringLiteral("Cancella l’ultimo carattere"));
-    QPushButton* enter = newButton(QStringLiteral("Invio"), page);
-    for (QPushButton* b : {space, back, enter})
-        b->setFocusPolicy(Qt::NoFocus);
-    connect(space, &QPushButton::clicked, this, [this] { KeypadKey(QStringLiteral(" ")); });
-    connect(back, &QPushButton::clicked, this, &TFormVenDet::KeypadBackspace);
-    connect(enter, &QPushButton::clicked, this, &TFormVenDet::KeypadEnter);
-    grid->addWidget(space, 4, 2, 1, 5);
-    grid->addWidget(back, 2, 9);
-    grid->addWidget(enter, 4, 7, 1, 3);
-    grid->setColumnStretch(10, 1);
-    return page;
-}
-
-int TFormVenDet::PageCode(int index) const
-{
-    return index >= 0 && index < int(pageCodes_.size()) ? pageCodes_[size_t(index)] : kCounterPageTotals;
-}
-
-int TFormVenDet::PageIndexOf(int code) const
-{
-    return int(std::find(pageCodes_.begin(), pageCodes_.end(), code) - pageCodes_.begin());
-}
-
-int TFormVenDet::PageIndexForCode(int code) const
-{
-    if (code == 7)
-        code = kCounterPageTouch;
-    const auto it = std::find(pageCodes_.begin(), pageCodes_.end(), code);
-    static const int restored[] = {kCounterPageInfo, kCounterPageData, kCounterPagePrint, kCounterPageJournal,
-                                   kCounterPageTouch, kCounterPageKeyboard};
-    const int index = int(it - pageCodes_.begin());
-    if (it == pageCodes_.end() || std::find(std::begin(restored), std::end(restored), code) == std::end(restored)
-        || !PageControl1->isTabVisible(index))
-        return 0;
-    return index;
-}
-
 // --- Opening ----------------------------------------------------------------------------------------
 
 void TFormVenDet::Prepare()
@@ -1096,7 +433,7 @@ void TFormVenDet::fillDataPage()
     else if (StationNumberInThirdCustomerCode)
         shown[2] = GetCurrentUserOrStationId();
     for (int i = 0; i < 3; ++i) {
-        categoryLabels[size_t(i)]->setText(categoryCaption(i));
+        categoryLabels[size_t(i)]->setText(ArticleCategoryCaption(i));
         FillComboWithCategoryEntries(categoryCombos[size_t(i)], i, 1, false, false);
         categoryCombos[size_t(i)]->setEditText(QString::number(shown[size_t(i)]));
     }
@@ -1185,19 +522,14 @@ void TFormVenDet::WriteCounterHeaders()
     const QString headers[kRetailColumnCount] = {
         QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantità"), QStringLiteral("%Sc"),
         QStringLiteral("Prezzo"), GetVatAmountCaption(SalesPricesIncludeVat), QStringLiteral("IVA"),
-        QStringLiteral("UM"), categoryCaption(6), categoryCaption(3), categoryCaption(4), categoryCaption(5),
+        QStringLiteral("UM"), ArticleCategoryCaption(6), ArticleCategoryCaption(3), ArticleCategoryCaption(4), ArticleCategoryCaption(5),
         CounterSale.CanSeeCosts ? QStringLiteral("Costo") : QString()};
     SetGridCellText(JvSg, 0, 0, QStringLiteral("N."));
     for (int letter = kRetailColumnCount; letter >= 1; --letter)
         SetGridCellText(JvSg, 0, Column(letter), headers[letter - 1]);
-    SetGridCellText(JvSg, 0, kCounterCopyColumn, QStringLiteral("Copia"));
     SetGridCellText(JvSg, 0, kCounterStateColumn, QString());
     SetGridCellText(JvSg, 0, kCounterBomColumn, QString());
-    if (typeUpToColumn >= 1 && typeUpToColumn < kCounterGridColumns) {
-        const QString header = GridCellText(JvSg, 0, typeUpToColumn);
-        if (!header.startsWith(u'*'))
-            SetGridCellText(JvSg, 0, typeUpToColumn, u'*' + header);
-    }
+    MarkArticleGridHeaders(JvSg, kCounterCopyColumn, typeUpToColumn, kCounterGridColumns);
 }
 
 void TFormVenDet::SetCounterColumnWidths(bool defaults)
@@ -1339,12 +671,7 @@ void TFormVenDet::CommitCounterCell(int column, int row)
 
 int TFormVenDet::CounterPanelRow() const
 {
-    int row = JvSg->currentRow();
-    if (row > 1 && JvSg->currentColumn() == Column(kCounterCode)
-        && GridCellText(JvSg, row, Column(kCounterCode)).trimmed().isEmpty()
-        && GridCellText(JvSg, row, Column(kCounterDescription)).trimmed().isEmpty())
-        --row;
-    return row;
+    return ArticlePanelRow(JvSg, Column(kCounterCode), Column(kCounterDescription));
 }
 
 void TFormVenDet::RefreshCounterForm()
@@ -1388,11 +715,11 @@ void TFormVenDet::RefreshCounterForm()
         WarnArticleNotInArchive(articleCode, description);
     RecArchivio* archive = ArticlesArchive.get();
     if (currentArticle && archive && archive->DAT.NcNote > 0) {
-        const QString note = role(currentArticle, archive->DAT.NcNote);
+        const QString note = ArticleRoleText(currentArticle, archive->DAT.NcNote);
         if (CategoryFilterMatches(u'V', note) && articleCode != alertedCode) {
             alertedCode = articleCode;
             QString summary;
-            MasterDataServices().ShowElementNotes(role(currentArticle, FieldRole::ArticleDescription), note, QString(),
+            MasterDataServices().ShowElementNotes(ArticleRoleText(currentArticle, FieldRole::ArticleDescription), note, QString(),
                                                   summary, false, true, currentArticle->CodiceInt, archive);
         }
     }
@@ -1437,7 +764,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     const QString articlePrice = found ? GetCounterArticlePrice(a, cell(kCounterQuantity), false, fromTable) : QString();
     LabelPrezzoV->setText(fromTable ? articlePrice + QStringLiteral(" (Tab)") : articlePrice);
     for (QLabel* l : {LabelPrezzo, LabelPrezzoV})
-        setColour(l, GetArticleFieldColour(priceRole, kBlack, false));
+        SetLabelTextColour(l, GetArticleFieldColour(priceRole, kBlack, false));
     const QString discount = cell(kCounterDiscount);
     const bool discounted = !discount.trimmed().isEmpty();
     const double factor = GetDiscountTextFactor(cell(kCounterDescription), discount);
@@ -1445,13 +772,13 @@ void TFormVenDet::refreshArticleLabels(int row)
     LabelScontato->setVisible(discounted);
     LabelScontatoV->setVisible(discounted);
     LabelScontatoV->setText(discounted ? FormatNumber(SalesPriceFormatCode, false, price * factor) : QString());
-    QString stock = found ? role(a, FieldRole::ArticleCurrentQuantity) : QString();
+    QString stock = found ? ArticleRoleText(a, FieldRole::ArticleCurrentQuantity) : QString();
     if (found && stock.isEmpty())
         stock = QStringLiteral("0");
     LabelGiacV->setText(stock);
     LabelGiacV->setToolTip(CommittedIncomingQuantitiesOn ? QStringLiteral("Quantità in magazzino e quantità disponibile")
                                                          : QStringLiteral("Indica la quantità attuale esistente in Magazzino"));
-    const QString minimumText = role(a, FieldRole::ArticleMinimumStock);
+    const QString minimumText = ArticleRoleText(a, FieldRole::ArticleMinimumStock);
     LabelScMinV->setText(found && minimumText.isEmpty() ? QStringLiteral("0") : minimumText);
 
     // 7. "Restano" and the row state.
@@ -1463,12 +790,12 @@ void TFormVenDet::refreshArticleLabels(int row)
         s.rowQuantity = -s.rowQuantity;
     QString availableText;
     if (CommittedIncomingQuantitiesOn)
-        availableText = role(a, FieldRole::ArticleAvailableQuantity);
+        availableText = ArticleRoleText(a, FieldRole::ArticleAvailableQuantity);
     if (availableText.isEmpty())
-        availableText = role(a, FieldRole::ArticleCurrentQuantity);
+        availableText = ArticleRoleText(a, FieldRole::ArticleCurrentQuantity);
     s.available = ParseNumberOrZero(availableText, QuantityFormatCode);
     s.minimumStock = ParseNumberOrZero(minimumText, QuantityFormatCode);
-    s.composedWithProduction = production && role(a, FieldRole::ArticleComposed).startsWith(u'S', Qt::CaseInsensitive);
+    s.composedWithProduction = production && ArticleRoleText(a, FieldRole::ArticleComposed).startsWith(u'S', Qt::CaseInsensitive);
     const bool remainderShown = found && IsNonZero(s.rowQuantity);
     LabelRestano->setVisible(remainderShown);
     LabelRestanoV->setVisible(remainderShown);
@@ -1478,9 +805,9 @@ void TFormVenDet::refreshArticleLabels(int row)
                                                 + (short_ ? QStringLiteral(" <=== ") : QString())
                                           : QString());
     for (QLabel* l : {LabelRestano, LabelRestanoV})
-        setColour(l, short_ ? kRemainderShortColour : kBlack);
+        SetLabelTextColour(l, short_ ? kRemainderShortColour : kBlack);
     for (QLabel* l : {LabelScMin, LabelScMinV})
-        setColour(l, belowMinimum ? kMinimumShortColour : GetArticleFieldColour(FieldRole::ArticleMinimumStock, kBlack, false));
+        SetLabelTextColour(l, belowMinimum ? kMinimumShortColour : GetArticleFieldColour(FieldRole::ArticleMinimumStock, kBlack, false));
     if (belowMinimum)
         LabelScMinV->setText(LabelScMinV->text() + QStringLiteral(" <=== "));
     if (short_ && DocumentParameters.StockCheckWarning && !s.composedWithProduction)
@@ -1493,31 +820,31 @@ void TFormVenDet::refreshArticleLabels(int row)
 
     // 8. "Info".
     for (int n = 0; n < 5; ++n)
-        LabelPrezzi[size_t(n)]->setText(role(a, FieldRole::ArticleSalePrice1 + n));
-    LabelScontoConsV->setText(role(a, kSaleDiscountsRole));
+        LabelPrezzi[size_t(n)]->setText(ArticleRoleText(a, FieldRole::ArticleSalePrice1 + n));
+    LabelScontoConsV->setText(ArticleRoleText(a, kSaleDiscountsRole));
     LabelScontoEffV->setText(found ? discount : QString());
     const bool bands = DocumentParameters.DetailDiscountSource == 3;
     LabelListinoV->setText(GetCostPriceListName(type, bands));
     BtnListino->setText(bands ? QStringLiteral("Fascia sconto appl.") : QStringLiteral("Listino applicato"));
-    LabelPrezzoMedioV->setText(role(a, FieldRole::ArticleAverageSalePrice));
+    LabelPrezzoMedioV->setText(ArticleRoleText(a, FieldRole::ArticleAverageSalePrice));
     const bool costs = CounterSale.CanSeeCosts && found;
     const int costRoles[3] = {FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost};
     const int dateRoles[3] = {FieldRole::ArticleLastSupplyDate, FieldRole::ArticleSecondLastCostDate,
                               FieldRole::ArticleThirdLastCostDate};
     for (int i = 0; i < 3; ++i) {
-        const QString date = role(a, dateRoles[i]);
-        LabelCostiV[size_t(i)]->setText(costs ? role(a, costRoles[i]) + (date.isEmpty() ? QString() : u' ' + date)
+        const QString date = ArticleRoleText(a, dateRoles[i]);
+        LabelCostiV[size_t(i)]->setText(costs ? ArticleRoleText(a, costRoles[i]) + (date.isEmpty() ? QString() : u' ' + date)
                                               : QString());
     }
-    LabelCostoMedioV->setText(costs ? role(a, FieldRole::ArticleHistoricalAverageCost) + QString(6, u' ')
-                                          + role(a, FieldRole::ArticleCurrentAverageCost)
+    LabelCostoMedioV->setText(costs ? ArticleRoleText(a, FieldRole::ArticleHistoricalAverageCost) + QString(6, u' ')
+                                          + ArticleRoleText(a, FieldRole::ArticleCurrentAverageCost)
                                     : QString());
-    LabelRicaricoV->setText(costs ? role(a, FieldRole::ArticleMarkup) : QString());
+    LabelRicaricoV->setText(costs ? ArticleRoleText(a, FieldRole::ArticleMarkup) : QString());
     QString markUp;
     if (costs)
         CheckRowPriceAgainstCost(cell(kCounterDescription), FormatNumber(SalesPriceFormatCode, false, price * factor),
-                                 role(a, FieldRole::ArticleLastCost), markUp, CounterSale.RetailMode,
-                                 role(a, kMaximumDiscountRole), role(a, kMinimumPriceRole), discount, cell(kCounterVat));
+                                 ArticleRoleText(a, FieldRole::ArticleLastCost), markUp, CounterSale.RetailMode,
+                                 ArticleRoleText(a, kMaximumDiscountRole), ArticleRoleText(a, kMinimumPriceRole), discount, cell(kCounterVat));
     LabelRicaricoEffV->setText(markUp);
     for (QLabel* l : {LabelCosti[0], LabelCostiV[0], LabelCosti[1], LabelCostiV[1], LabelCosti[2], LabelCostiV[2],
                       LabelCostoMedio, LabelCostoMedioV, LabelRicarico, LabelRicaricoV, LabelRicaricoEff,
@@ -1528,7 +855,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     LabelCuIva->setVisible(cuIva);
     LabelCuIvaV->setVisible(cuIva);
     LabelCuIvaV->setText(cuIva ? FormatNumber(SalesPriceFormatCode, false,
-                                              ParseNumberOrZero(role(a, FieldRole::ArticleLastCost), PurchaseCostFormatCode)
+                                              ParseNumberOrZero(ArticleRoleText(a, FieldRole::ArticleLastCost), PurchaseCostFormatCode)
                                                   * vatFactor)
                                : QString());
     const double amount = ParseNumberOrZero(cell(kCounterAmount), AmountFormatCode);
@@ -1551,28 +878,17 @@ void TFormVenDet::refreshArticleLabels(int row)
     LabelIvaPrezzi->setText(SalesPricesIncludeVat ? QStringLiteral("compresa") : QStringLiteral("esclusa"));
     LabelIvaCosti->setText(PurchaseCostsIncludeVat ? QStringLiteral("Costi IVA compresa")
                                                    : QStringLiteral("Costi IVA esclusa"));
-    const QString suppliers = role(a, FieldRole::ArticleSuppliers);
+    const QString suppliers = ArticleRoleText(a, FieldRole::ArticleSuppliers);
     const QFontMetrics metrics(LabelFornitoriV->font());
     const int pageWidth = LabelFornitoriV->parentWidget() ? LabelFornitoriV->parentWidget()->width() : 0;
     LabelFornitoriV->setText(pageWidth <= 0 ? suppliers
                                             : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
                                                                [&](const QString& t) { return metrics.horizontalAdvance(t); }));
-    LabelInfoRighe[0]->setText(labelledRole(a, FieldRole::ArticlePiecesPerPackage));
-    LabelInfoRighe[1]->setText(labelledRole(a, kInfoRole));
+    LabelInfoRighe[0]->setText(ArticleRoleCaption(a, FieldRole::ArticlePiecesPerPackage, QStringLiteral(" ")));
+    LabelInfoRighe[1]->setText(ArticleRoleCaption(a, kInfoRole, QStringLiteral(" ")));
 
     // 9. Per-warehouse quantities.
-    RecArchivio* archive = ArticlesArchive.get();
-    QString quantities;
-    const int stockField = archive ? GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity) : 0;
-    if (found && stockField >= 1 && archive->DAT.NumMagazzini >= 1) {
-        QStringList parts;
-        for (int i = 1; i <= archive->DAT.NumMagazzini && stockField + i <= archive->Arita; ++i) {
-            QString q = GetElementFieldValueTrim(archive, a, stockField + i).remove(u' ');
-            parts << (q.isEmpty() ? QStringLiteral("0") : q);
-        }
-        quantities = u'(' + parts.join(u'/') + u')';
-    }
-    LabelMagazzini->setText(quantities);
+    LabelMagazzini->setText(found ? ArticleWarehouseQuantities(a) : QString());
     BtnDB->setEnabled(found && !articleCode.isEmpty());
     MenuItem(QStringLiteral("Distinta Base"))->setEnabled(found && !articleCode.isEmpty());
     // 10. The row's categories in " Analisi Vendite ", available only with an article.
@@ -1587,7 +903,7 @@ void TFormVenDet::fillAnalysisCombos()
 {
     for (int i = 0; i < 4; ++i) {
         const int kind = kAnalysisKinds[size_t(i)];
-        analysisLabels[size_t(i)]->setText(categoryCaption(kind));
+        analysisLabels[size_t(i)]->setText(ArticleCategoryCaption(kind));
         const bool shown = FillComboWithCategoryEntries(analysisCombos[size_t(i)], kind, 1, true, false);
         analysisLabels[size_t(i)]->setVisible(shown);
     }
@@ -1611,7 +927,7 @@ void TFormVenDet::applyLabelColours()
     const auto colour = [](std::initializer_list<QLabel*> labels, int fieldRole, int fallback) {
         const int c = GetArticleFieldColour(fieldRole, fallback, false);
         for (QLabel* l : labels)
-            setColour(l, c);
+            SetLabelTextColour(l, c);
     };
     colour({LabelGiac, LabelGiacV}, FieldRole::ArticleCurrentQuantity, kBlack);
     for (int n = 0; n < 5; ++n)

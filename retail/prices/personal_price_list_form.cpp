@@ -168,35 +168,30 @@ TFormLiPers::~TFormLiPers() = default;
 
 void TFormLiPers::BuildControls()
 {
-    auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        return MakeTextToolButton(this, caption, hint, handler);
-    };
-    ToolButtonOk = tool(QStringLiteral("   OK   "), QStringLiteral("Salva ed esci"), &TFormLiPers::OkClick);
-    ToolButtonEsci = tool(QStringLiteral("Esci"), QStringLiteral("Esce senza salvare"), &TFormLiPers::EsciClick);
-    ToolButtonStampa = tool(QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormLiPers::StampaClick);
-    ToolButtonRicerca = tool(QStringLiteral("Ricerca"), QStringLiteral("Ricerca articoli da inserire"),
-                             &TFormLiPers::RicercaClick);
-    ToolButtonCopia = tool(QStringLiteral("Copia su"), QStringLiteral("Copia su file"), &TFormLiPers::CopiaSuClick);
-    ToolButtonIncolla = tool(QStringLiteral("Incolla da"), QStringLiteral("Incolla da file"),
-                             &TFormLiPers::IncollaDaClick);
-    ToolButtonCancella = tool(QStringLiteral("Cancella"), QStringLiteral("Cancella riga"), &TFormLiPers::CancellaClick);
-    ToolButtonAzzera = tool(QStringLiteral("Azzera"), QStringLiteral("Azzera tutte le righe"), &TFormLiPers::AzzeraClick);
-    ToolButtonInsRiga = tool(QStringLiteral("Ins.riga"), QStringLiteral("Inserisci riga"), &TFormLiPers::InsRigaClick);
-    ToolButtonTrova = tool(QStringLiteral("Trova"), QStringLiteral("Trova"), &TFormLiPers::TrovaClick);
-    ToolButtonTrovaSucc = tool(QStringLiteral("Trova succ."), QStringLiteral("Trova successivo"),
-                               &TFormLiPers::TrovaSuccClick);
-    ToolButtonOrdina = tool(QStringLiteral("Ordina Listino"), QStringLiteral("Ordina Listino"), &TFormLiPers::OrdinaClick);
-    ToolButtonAnalisi = tool(QStringLiteral("Analisi"), QStringLiteral("Analisi P. Nota"), &TFormLiPers::AnalisiClick);
-    ToolButtonCalcol = tool(QStringLiteral("Calcolatr."), QStringLiteral("Calcolatrice"),
-                            &TFormLiPers::CalcolatriceClick);
-    ToolButtonFoto = tool(QStringLiteral(" Foto "), QStringLiteral("Foto dell'articolo"), &TFormLiPers::FotoClick);
+    ToolBar1 = MakeTextToolBar<TFormLiPers>(this, {
+        {ToolButtonOk, QStringLiteral("   OK   "), QStringLiteral("Salva ed esci"), &TFormLiPers::OkClick},
+        {ToolButtonEsci, QStringLiteral("Esci"), QStringLiteral("Esce senza salvare"), &TFormLiPers::EsciClick},
+        {ToolButtonStampa, QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormLiPers::StampaClick},
+        {ToolButtonRicerca, QStringLiteral("Ricerca"), QStringLiteral("Ricerca articoli da inserire"),
+         &TFormLiPers::RicercaClick},
+        {ToolButtonCopia, QStringLiteral("Copia su"), QStringLiteral("Copia su file"), &TFormLiPers::CopiaSuClick},
+        {ToolButtonIncolla, QStringLiteral("Incolla da"), QStringLiteral("Incolla da file"),
+         &TFormLiPers::IncollaDaClick},
+        {ToolButtonCancella, QStringLiteral("Cancella"), QStringLiteral("Cancella riga"), &TFormLiPers::CancellaClick},
+        {ToolButtonAzzera, QStringLiteral("Azzera"), QStringLiteral("Azzera tutte le righe"),
+         &TFormLiPers::AzzeraClick},
+        {ToolButtonInsRiga, QStringLiteral("Ins.riga"), QStringLiteral("Inserisci riga"), &TFormLiPers::InsRigaClick},
+        {ToolButtonTrova, QStringLiteral("Trova"), QStringLiteral("Trova"), &TFormLiPers::TrovaClick},
+        {ToolButtonTrovaSucc, QStringLiteral("Trova succ."), QStringLiteral("Trova successivo"),
+         &TFormLiPers::TrovaSuccClick},
+        {ToolButtonOrdina, QStringLiteral("Ordina Listino"), QStringLiteral("Ordina Listino"),
+         &TFormLiPers::OrdinaClick},
+        {ToolButtonAnalisi, QStringLiteral("Analisi"), QStringLiteral("Analisi P. Nota"), &TFormLiPers::AnalisiClick},
+        {ToolButtonCalcol, QStringLiteral("Calcolatr."), QStringLiteral("Calcolatrice"),
+         &TFormLiPers::CalcolatriceClick},
+        {ToolButtonFoto, QStringLiteral(" Foto "), QStringLiteral("Foto dell'articolo"), &TFormLiPers::FotoClick}
+    });
     ToolButtonTrovaSucc->setEnabled(false);
-
-    ToolBar1 = new QToolBar(this);
-    for (QToolButton* b : {ToolButtonOk, ToolButtonEsci, ToolButtonStampa, ToolButtonRicerca, ToolButtonCopia,
-                           ToolButtonIncolla, ToolButtonCancella, ToolButtonAzzera, ToolButtonInsRiga, ToolButtonTrova,
-                           ToolButtonTrovaSucc, ToolButtonOrdina, ToolButtonAnalisi, ToolButtonCalcol, ToolButtonFoto})
-        ToolBar1->addWidget(b);
     ToolButtonFoto->setVisible(articles_ && articles_->DAT.GestFotoOk);
 
     StringGrid1 = new QTableWidget(kPersonalSpareRows, kPersonalColumnCount, this);
@@ -770,14 +765,12 @@ void TFormLiPers::FotoClick()
 
 void TFormLiPers::ArticoliInserisciClick()
 {
-    if (articles_)
-        MasterDataServices().OpenRecordEditorForInsert(articles_, false, false, nullptr, false, false);
+    InsertArticleFromTools(articles_);
 }
 
 void TFormLiPers::ArticoliModificaClick()
 {
-    if (articles_)
-        MasterDataServices().OpenRecordEditorForSearched(articles_, 0);
+    ModifySearchedArticles(articles_);
     RefreshPanel();
 }
 

@@ -151,32 +151,28 @@ TFormDisLav::~TFormDisLav() = default;
 
 void TFormDisLav::BuildControls()
 {
-    auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        return MakeTextToolButton(this, caption, hint, handler);
-    };
-    ToolButtonLancio = tool(QStringLiteral("Lancio prod."), QStringLiteral("Lancio della produzione"),
-                            &TFormDisLav::Lanciodellaproduzione1Click);
-    ToolButtonDistinta = tool(QStringLiteral("Distinta"), QStringLiteral("Distinta di Lavorazione"),
-                              &TFormDisLav::DistintadiLavorazione1Click);
-    ToolButtonStampa = tool(QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormDisLav::Stampa1Click);
-    ToolButtonCopia = tool(QStringLiteral("Copia"), QStringLiteral("Copia su"), &TFormDisLav::Copiasu1Click);
-    ToolButtonIncolla = tool(QStringLiteral("Incolla"), QStringLiteral("Incolla da"), &TFormDisLav::Copiada1Click);
-    ToolButtonSospendi = tool(QStringLiteral("Sospendi"), QStringLiteral("Sospendi"), &TFormDisLav::Sospendi1Click);
-    ToolButtonRicerca = tool(QStringLiteral("Ricerca"), QStringLiteral("Ricerca"), &TFormDisLav::Ricerca1Click);
-    ToolButtonRapida = tool(QStringLiteral("Rapida"), QStringLiteral("Ricerca Rapida"), &TFormDisLav::RicercaRapida1Click);
-    ToolButtonDB = tool(QStringLiteral("D. B."), QStringLiteral("Distinta Base"), &TFormDisLav::DistintaBase1Click);
-    ToolButtonGrafico = tool(QStringLiteral("Grafico"), QStringLiteral("Grafico Esplosione D.B."),
-                             &TFormDisLav::GraficoEsplosioneDB1Click);
-    ToolButton_Foto = tool(QStringLiteral(" Foto "), QStringLiteral("Foto dell'articolo"), &TFormDisLav::ToolButton_FotoClick);
-    ToolButton12 = tool(QStringLiteral("Analisi"), QStringLiteral("Analisi P. Nota"), &TFormDisLav::ToolButton12Click);
-    ToolButtonCalc = tool(QStringLiteral("Calc"), QStringLiteral("Calcolatrice"), &TFormDisLav::Calcolatrice1Click);
-    ToolButtonEtc = tool(QStringLiteral("Etc"), QStringLiteral("Stampa Etichette"), &TFormDisLav::StampaEtichette1Click);
-    ToolButton17 = tool(QStringLiteral("Esci"), QStringLiteral("Esci"), &TFormDisLav::ToolButton17Click);
-    ToolBar1 = new QToolBar(this);
-    for (QToolButton* b : {ToolButtonLancio, ToolButtonDistinta, ToolButtonStampa, ToolButtonCopia, ToolButtonIncolla,
-                           ToolButtonSospendi, ToolButtonRicerca, ToolButtonRapida, ToolButtonDB, ToolButtonGrafico,
-                           ToolButton_Foto, ToolButton12, ToolButtonCalc, ToolButtonEtc, ToolButton17})
-        ToolBar1->addWidget(b);
+    ToolBar1 = MakeTextToolBar<TFormDisLav>(this, {
+        {ToolButtonLancio, QStringLiteral("Lancio prod."), QStringLiteral("Lancio della produzione"),
+         &TFormDisLav::Lanciodellaproduzione1Click},
+        {ToolButtonDistinta, QStringLiteral("Distinta"), QStringLiteral("Distinta di Lavorazione"),
+         &TFormDisLav::DistintadiLavorazione1Click},
+        {ToolButtonStampa, QStringLiteral("Stampa"), QStringLiteral("Stampa"), &TFormDisLav::Stampa1Click},
+        {ToolButtonCopia, QStringLiteral("Copia"), QStringLiteral("Copia su"), &TFormDisLav::Copiasu1Click},
+        {ToolButtonIncolla, QStringLiteral("Incolla"), QStringLiteral("Incolla da"), &TFormDisLav::Copiada1Click},
+        {ToolButtonSospendi, QStringLiteral("Sospendi"), QStringLiteral("Sospendi"), &TFormDisLav::Sospendi1Click},
+        {ToolButtonRicerca, QStringLiteral("Ricerca"), QStringLiteral("Ricerca"), &TFormDisLav::Ricerca1Click},
+        {ToolButtonRapida, QStringLiteral("Rapida"), QStringLiteral("Ricerca Rapida"),
+         &TFormDisLav::RicercaRapida1Click},
+        {ToolButtonDB, QStringLiteral("D. B."), QStringLiteral("Distinta Base"), &TFormDisLav::DistintaBase1Click},
+        {ToolButtonGrafico, QStringLiteral("Grafico"), QStringLiteral("Grafico Esplosione D.B."),
+         &TFormDisLav::GraficoEsplosioneDB1Click},
+        {ToolButton_Foto, QStringLiteral(" Foto "), QStringLiteral("Foto dell'articolo"),
+         &TFormDisLav::ToolButton_FotoClick},
+        {ToolButton12, QStringLiteral("Analisi"), QStringLiteral("Analisi P. Nota"), &TFormDisLav::ToolButton12Click},
+        {ToolButtonCalc, QStringLiteral("Calc"), QStringLiteral("Calcolatrice"), &TFormDisLav::Calcolatrice1Click},
+        {ToolButtonEtc, QStringLiteral("Etc"), QStringLiteral("Stampa Etichette"), &TFormDisLav::StampaEtichette1Click},
+        {ToolButton17, QStringLiteral("Esci"), QStringLiteral("Esci"), &TFormDisLav::ToolButton17Click}
+    });
 
     StringGrid1 = makeGrid(this, kRunGridRows, kRunColumnCount);
     edited_ = RememberedCell(StringGrid1);
@@ -1142,14 +1138,12 @@ void TFormDisLav::RicercaRapida1Click()
 
 void TFormDisLav::Inserisci1Click()
 {
-    if (articles_)
-        MasterDataServices().OpenRecordEditorForInsert(articles_, false, false, nullptr, false, false);
+    InsertArticleFromTools(articles_);
 }
 
 void TFormDisLav::Modifica1Click()
 {
-    if (articles_)
-        MasterDataServices().OpenRecordEditorForSearched(articles_, 0);
+    ModifySearchedArticles(articles_);
 }
 
 void TFormDisLav::NuovoLottodiProd1Click()

@@ -152,34 +152,29 @@ TFormSchPro::TFormSchPro(QWidget* parent) : QDialog(parent)
 
 void TFormSchPro::BuildControls()
 {
-    auto tool = [this](const QString& caption, const QString& hint, auto handler) {
-        return MakeTextToolButton(this, caption, hint, handler);
-    };
-    ToolButtonCrea = tool(QStringLiteral("Crea"), QStringLiteral("Crea il lotto di produzione"), &TFormSchPro::CreaClick);
-    ToolButtonSalva = tool(QStringLiteral("Salva"), QStringLiteral("Salva la scheda"), &TFormSchPro::SalvaClick);
-    ToolButtonSospendi = tool(QStringLiteral("Sospendi"), QStringLiteral("Salva la scheda senza creare il lotto"),
-                              &TFormSchPro::SospendiClick);
-    ToolButtonSblocca = tool(QStringLiteral("Sblocca"), QStringLiteral("Consente di modificare la scheda"),
-                             &TFormSchPro::SbloccaClick);
-    ToolButtonEsci = tool(QStringLiteral("Esci"), QStringLiteral("Esce"), &TFormSchPro::EsciClick);
-    ToolButtonRicerca = tool(QStringLiteral("Ricerca"), QStringLiteral("Ricerca articolo"), &TFormSchPro::RicercaClick);
-    ToolButtonRapida = tool(QStringLiteral("Rapida"), QStringLiteral("Ricerca Rapida"), &TFormSchPro::RapidaClick);
-    ToolButtonCancella = tool(QStringLiteral("Cancella"), QStringLiteral("Cancella riga"), &TFormSchPro::CancellaClick);
-    ToolButtonAzzera = tool(QStringLiteral("Azzera"), QStringLiteral("Azzera tutte le righe"), &TFormSchPro::AzzeraClick);
-    ToolButtonCalcolatrice = tool(QStringLiteral("Calcolatrice"), QStringLiteral("Calcolatrice"),
-                                  &TFormSchPro::CalcolatriceClick);
-    ToolButtonGrafico = tool(QStringLiteral("Grafico"), QStringLiteral("Esplosione distinta base"),
-                             &TFormSchPro::GraficoClick);
-    ToolButtonStampa = tool(QStringLiteral("Stampa"), QStringLiteral("Stampa la scheda"), &TFormSchPro::StampaClick);
-    ToolButtonCopia = tool(QStringLiteral("Copia"), QStringLiteral("Copia la scheda"), &TFormSchPro::CopiaClick);
-    ToolButtonIncolla = tool(QStringLiteral("Incolla"), QStringLiteral("Incolla le righe di una scheda copiata"),
-                             &TFormSchPro::IncollaClick);
-    ToolBar1 = new QToolBar(this);
-    for (QToolButton* b : {ToolButtonCrea, ToolButtonSalva, ToolButtonSospendi, ToolButtonSblocca, ToolButtonEsci,
-                           ToolButtonRicerca, ToolButtonRapida, ToolButtonCancella, ToolButtonAzzera,
-                           ToolButtonCalcolatrice, ToolButtonGrafico, ToolButtonStampa, ToolButtonCopia,
-                           ToolButtonIncolla})
-        b->setProperty("toolAction", QVariant::fromValue(static_cast<QObject*>(ToolBar1->addWidget(b))));
+    ToolBar1 = MakeTextToolBar<TFormSchPro>(this, {
+        {ToolButtonCrea, QStringLiteral("Crea"), QStringLiteral("Crea il lotto di produzione"),
+         &TFormSchPro::CreaClick},
+        {ToolButtonSalva, QStringLiteral("Salva"), QStringLiteral("Salva la scheda"), &TFormSchPro::SalvaClick},
+        {ToolButtonSospendi, QStringLiteral("Sospendi"), QStringLiteral("Salva la scheda senza creare il lotto"),
+         &TFormSchPro::SospendiClick},
+        {ToolButtonSblocca, QStringLiteral("Sblocca"), QStringLiteral("Consente di modificare la scheda"),
+         &TFormSchPro::SbloccaClick},
+        {ToolButtonEsci, QStringLiteral("Esci"), QStringLiteral("Esce"), &TFormSchPro::EsciClick},
+        {ToolButtonRicerca, QStringLiteral("Ricerca"), QStringLiteral("Ricerca articolo"), &TFormSchPro::RicercaClick},
+        {ToolButtonRapida, QStringLiteral("Rapida"), QStringLiteral("Ricerca Rapida"), &TFormSchPro::RapidaClick},
+        {ToolButtonCancella, QStringLiteral("Cancella"), QStringLiteral("Cancella riga"), &TFormSchPro::CancellaClick},
+        {ToolButtonAzzera, QStringLiteral("Azzera"), QStringLiteral("Azzera tutte le righe"),
+         &TFormSchPro::AzzeraClick},
+        {ToolButtonCalcolatrice, QStringLiteral("Calcolatrice"), QStringLiteral("Calcolatrice"),
+         &TFormSchPro::CalcolatriceClick},
+        {ToolButtonGrafico, QStringLiteral("Grafico"), QStringLiteral("Esplosione distinta base"),
+         &TFormSchPro::GraficoClick},
+        {ToolButtonStampa, QStringLiteral("Stampa"), QStringLiteral("Stampa la scheda"), &TFormSchPro::StampaClick},
+        {ToolButtonCopia, QStringLiteral("Copia"), QStringLiteral("Copia la scheda"), &TFormSchPro::CopiaClick},
+        {ToolButtonIncolla, QStringLiteral("Incolla"), QStringLiteral("Incolla le righe di una scheda copiata"),
+         &TFormSchPro::IncollaClick}
+    });
 
     auto* header = new QGridLayout;
     LabelCodice = new QLabel(QStringLiteral("Codice"), this);

@@ -34,6 +34,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QCheckBox>
@@ -304,6 +306,18 @@ TEST_F(BomEditorTest, TypingABillMovesByTheLimitAndKeepsTheTotals)
         EXPECT_EQ(cell(f, 1, kBomDescriptionColumn), "Vite");
         EXPECT_EQ(f.TotalCostText(), cost(20));
         EXPECT_GE(f.StringGrid1->rowCount(), 1 + 300);
+        // Every column title reads whole.
+        for (int c = 0; c < kBomColumnCount; ++c) {
+            const QTableWidgetItem* title = f.StringGrid1->item(0, c);
+            if (!title) {
+                ADD_FAILURE() << "no title in column " << c;
+                continue;
+            }
+            QFont font = title->font();
+            font.setBold(true);
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(title->text()) + 4, f.StringGrid1->columnWidth(c))
+                << title->text().toStdString();
+        }
 
         // A typed code brings its article and Enter jumps over the description to "Quantità".
         type(f, 2, kBomCodeColumn, "asse");

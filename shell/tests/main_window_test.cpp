@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <QToolBar>
 
 namespace zel {
 namespace {
@@ -390,6 +391,34 @@ TEST_F(MainWindowTest, ToolbarChoiceTicksGroupsAndTheOutlookSalesPage)
     EXPECT_EQ(HorizontalCommandFlags, "NNNNSSSSSSS");
     EXPECT_EQ(VerticalCommandFlags, "NNNNSSSSSSSS");
     EXPECT_EQ(TransferChoiceText, "NSN");
+}
+
+// On a screen 1024 pixels wide every button of every page's toolbar is on the bar itself, none
+// behind the overflow arrow.
+TEST_F(MainWindowTest, EveryToolbarButtonIsOnTheBarAt1024PixelsWide)
+{
+    auto form = Start();
+    form->resize(1024, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    form->LayoutPageControl();
+    for (int p = 0; p < form->PageControl1->count(); ++p) {
+        form->PageControl1->setCurrentIndex(p);
+        QCoreApplication::processEvents();
+        QToolBar* bar = form->ToolPages[p].toolBar;
+        for (const auto& group : form->ToolPages[p].groups)
+            for (QAction* action : group.actions) {
+                if (!action->isVisible())
+                    continue;
+                const QWidget* button = bar->widgetForAction(action);
+                ASSERT_TRUE(button);
+                const QWidget* page = form->ToolPages[p].page;
+                const QRect onPage(button->mapTo(page, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(button->isVisible() && page->rect().contains(onPage))
+                    << form->PageControl1->tabText(p).toStdString() << ": " << action->text().toStdString() << " at "
+                    << onPage.left() << ".." << onPage.right() << " of " << page->width();
+            }
+    }
 }
 
 TEST_F(MainWindowTest, UntickingEverySalesGroupHidesTheHeaderAndRaisesThePageControl)

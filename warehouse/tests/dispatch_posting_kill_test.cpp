@@ -123,7 +123,7 @@ bool BecomePostingStation(const QStringList& arguments)
     CustomersArchive->DAT.CreatoEC_Ok = true;
     InstallDocumentServices();
     WarehouseServices().PostDocumentRowsToStock = PostDocumentRowsToStock;
-    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) {};
+    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
     return true;
 }
 
@@ -247,7 +247,7 @@ TEST_F(DispatchPostingStationsTest, AnInvoiceOpenOnAnotherStationIsNotPosted)
         stockPosted.push_back(CurrentDocumentNumber);
         return true;
     };
-    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) {};
+    DispatchServices().PrintDocumentWithLayout = [](const QString&, bool, bool, int, bool) { return true; };
     // Yes to create the statement archive, No to the lock's question.
     dialogs().QueueAnswer(kAnswerYes);
     dialogs().QueueAnswer(kAnswerNo);

@@ -25,6 +25,7 @@
 #include "documents/document_posting_record.h"
 #include "documents/document_session.h"
 #include "documents/header_form.h"
+#include "documents/posting_reversal.h"
 #include "printing/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
@@ -45,7 +46,9 @@
 #include <QSpinBox>
 #include <QThread>
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace zel::document_posting_kill_test {
@@ -216,6 +219,38 @@ int JournalHoldingStation(const QStringList& arguments)
 }
 
 test::ChildRoutineRegistration g_postingRun("detail-posting-run", PostingRun);
+// The user opens the invoice deletion (which completes an undo a kill cut short) and, when invoice 2
+// is still there and posted, undoes every area of it with its three journal lines and deletes it.
+int ReversalRun(const QStringList& arguments)
+{
+    if (!BecomePostingStation(arguments))
+        return 2;
+    test::ChildReport(QStringLiteral("started"));
+    CompleteInterruptedPostingUndo();
+    CurrentDocumentKind = 5;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = 2;
+    if (ReadCurrentDocument() && CurrentDocumentKey.NUMRECTEST >= 0
+        && CurrentDocumentKey.NUMRECTEST < kNoDocumentRecord && CurrentDocumentHeader.REC.ScaricatoMag != 0) {
+        InvoiceReversalChoice choice;
+        choice.stock = choice.statement = choice.journal = choice.dueDates = true;
+        for (int i = 0; i < 3; ++i)
+            choice.lines[size_t(i)] = {true, QString::fromLatin1(kAccounts[i]), QStringLiteral("UPF01")};
+        test::ChildReport(QStringLiteral("undoing"));
+        const auto start = std::chrono::steady_clock::now();
+        ReverseInvoicePostings(choice);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        test::ChildReport(QStringLiteral("undone %1").arg(ms.count()));
+    }
+    for (const QString& text : postingHost->texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_reversalRun("detail-reversal-run", ReversalRun);
+
 test::ChildRoutineRegistration g_journalHolder("detail-journal-holder", JournalHoldingStation);
 test::ChildRoutineRegistration g_postThenDie("detail-posting-then-die", PostThenDie);
 test::ChildRoutineRegistration g_editingStation("detail-editing-station", EditingStation);
@@ -280,6 +315,15 @@ protected:
 
     std::map<int, Posted> posted()
     {
+        std::map<int, Rec_TestFatt2v> headers;
+        for (int n = 1; n <= kInvoices; ++n)
+            headers[n] = stored(n);
+        return postedOf(headers);
+    }
+
+    // The areas of the invoices with these headers (one deleted is counted by its header as it was).
+    std::map<int, Posted> postedOf(const std::map<int, Rec_TestFatt2v>& headers)
+    {
         std::map<int, Posted> result;
         std::map<QString, int> stockByReference;
         if (OpenStockLedger(2024, true, false)) {
@@ -289,8 +333,9 @@ protected:
             ChiudiPnot(2024);
         }
         ELEM* party = FindPartyForDocument(SuppliersArchive.get(), 1, false);
-        for (int n = 1; n <= kInvoices; ++n) {
-            const Rec_TestFatt2v h = stored(n);
+        for (const auto& [n, h] : headers) {
+            CurrentDocumentNumber = n;
+            CurrentDocumentHeader.REC = h;
             Posted& p = result[n];
             p.stock = stockByReference[FormatDocumentNumberWithSeries().trimmed()];
             p.statement = CountDocumentStatementOperations(SuppliersArchive.get(), party, n, 2024, 0);
@@ -431,6 +476,102 @@ TEST_F(DetailPostingStationsTest, APostingNeverSavedIsTakenBackForAnotherContent
     EXPECT_EQ(journalOf(first), 0);
     expectTotalsFollowTheSheets();
     EXPECT_FALSE(QFile::exists(DocumentPostingRecordPath(QStringLiteral("PsC"))));
+}
+
+// Invoice 2 of three posted ones undone in every area and deleted, killed at a random moment, then
+// the next opening of the deletion (which completes the undo) and the user undoing it again when it
+// is still there: its stock movements, statement operation, due dates and journal lines are gone,
+// invoices 1 and 3 keep theirs, and the month totals equal the sheets.
+class ReversalKillTest : public DetailPostingStationsTest {
+protected:
+    struct State {
+        std::map<int, Posted> invoices;
+        bool secondThere = true;
+        bool operator==(const State&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const State& s)
+    {
+        for (const auto& [n, p] : s.invoices)
+            out << n << ':' << p << ' ';
+        return out << (s.secondThere ? "2 there" : "2 deleted");
+    }
+    State state()
+    {
+        State s;
+        EXPECT_TRUE(LoadPostingArchives());
+        s.invoices = postedOf(headers);
+        CurrentDocumentNumber = 2;
+        s.secondThere = ReadCurrentDocument() && CurrentDocumentKey.NUMRECTEST >= 0
+                        && CurrentDocumentKey.NUMRECTEST < kNoDocumentRecord;
+        return s;
+    }
+    std::map<int, Rec_TestFatt2v> headers;
+};
+
+TEST_F(ReversalKillTest, AnUndoKilledIsDoneOnceWholeAfterTheNextOpening)
+{
+    test::RunChildToItsEnd(QStringLiteral("detail-posting-run"), {base()});
+    for (int n = 1; n <= kInvoices; ++n)
+        headers[n] = stored(n);
+    const State posted3 = state();
+    const test::FolderSnapshot postedAll(path("Dati"));
+
+    // The kills fall within the shorter of two whole undos: the first one may be slowed by files
+    // read for the first time.
+    int undoMs = std::numeric_limits<int>::max();
+    for (int calibration = 0; calibration < 2; ++calibration) {
+        postedAll.Restore();
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("detail-reversal-run", {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        // Every area of the invoice was found (its article keeps no quantity file to rewrite).
+        for (const char* missing : {"E/C non trovato", "Scadenze non trovate", "\" non trovata"})
+            EXPECT_TRUE(told.filter(QString::fromUtf8(missing)).isEmpty()) << told.join(u'\n').toStdString();
+        const QStringList undone = told.filter(QStringLiteral("undone "));
+        ASSERT_EQ(undone.size(), 1) << told.join(u'\n').toStdString();
+        undoMs = std::min(undoMs, undone.front().mid(7).toInt());
+    }
+    const State once = state();
+    // Invoice 2 gone from every area; 1 and 3 as posted.
+    EXPECT_FALSE(once.secondThere);
+    EXPECT_EQ(once.invoices.at(1), posted3.invoices.at(1));
+    EXPECT_EQ(once.invoices.at(3), posted3.invoices.at(3));
+    EXPECT_EQ(once.invoices.at(2).stock, 0);
+    EXPECT_EQ(once.invoices.at(2).statement, 0);
+    EXPECT_EQ(once.invoices.at(2).journal, 0);
+    expectTotalsFollowTheSheets();
+    EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
+
+    test::KillMoments moments;
+    int killedInside = 0;
+    int completed = 0;
+    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
+        SCOPED_TRACE(trial);
+        postedAll.Restore();
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("detail-reversal-run", {base()}));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(undoMs * 5 / 4, 2)));
+            run.Kill();
+            killedInside += run.Reports().filter(QStringLiteral("undone ")).isEmpty() ? 1 : 0;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("detail-reversal-run", {base()}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+            const QStringList told = rerun.Reports();
+            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
+        }
+        ASSERT_EQ(state(), once);
+        expectTotalsFollowTheSheets();
+        EXPECT_FALSE(QFile::exists(PostingUndoRecordPath()));
+    }
+    RecordProperty("killed_inside_the_undo", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
 }
 
 }  // namespace

@@ -932,8 +932,28 @@ TEST_F(MainRoadTest, NewInstallationFromAnEmptyFolder)
             RealClick(form.BitBtnClose);
             return form.result();
         });
-        ChooseMenuItem(Cmd(DocumentCommand::Summary, DocumentKind::Invoices));
+        // From the invoices' "Riepilogo" on the bar of a screen 1024 pixels wide: on the page itself,
+        // not behind the bar's arrow.
+        const QSize before = window().size();
+        window().resize(1024, std::max(before.height(), 700));
+        QApplication::processEvents();
+        window().LayoutPageControl();
+        window().ShowMainPage(int(PageVendite) + 1);
+        QApplication::processEvents();
+        for (QAction* action : window().ToolPages[PageVendite].toolBar->actions()) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            const QWidget* button = window().ToolPages[PageVendite].toolBar->widgetForAction(action);
+            const QWidget* page = window().ToolPages[PageVendite].page;
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(page->rect().contains(QRect(button->mapTo(page, QPoint(0, 0)), button->size())))
+                << action->text().toStdString() << " is not on the bar at 1024 pixels";
+        }
+        ClickTool(PageVendite, Cmd(DocumentCommand::Summary, DocumentKind::Invoices));
         ExpectAllFormsShown();
+        window().resize(before);
+        QApplication::processEvents();
+        window().LayoutPageControl();
         EXPECT_EQ(Complaints(), QStringList());
         EXPECT_EQ(totals.simplified(), "Imponibile 82,50 Imposta 10,95 Totale 93,45");
         EXPECT_TRUE(host_->texts().contains("La numerazione e le date dei documenti risultano esatte"))
