@@ -562,6 +562,8 @@ protected:
     void SetUp() override
     {
         BomEditorTest::SetUp();
+        // The detail editor reaches the bill editor through its hook, as the program sets it.
+        InstallRetailServices();
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
         ClearDocumentHeader();
