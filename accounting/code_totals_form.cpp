@@ -11,6 +11,7 @@
 #include "core/calculator.h"
 #include "core/commit_first_delegate.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -464,7 +465,7 @@ void TFormpBilanc::ComputeTotalsByCode(bool automatic)
         mask.clear();
     if (!CheckJournalAccountAccess(kJournalModule, false, true, QStringLiteral("P") + ActiveAccountNumber))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const int codes = LoadMovementCodeList(GetMovementCodeFilePath(), true);
     StringGrid1->setRowCount((2 * codes > 98 ? 2 * codes : 100) + 1);
     for (RecMovementCode& code : MovementCodeList) {
@@ -487,10 +488,10 @@ void TFormpBilanc::ComputeTotalsByCode(bool automatic)
         RestoreActiveAccount(main);
     }
     if (!unknownCode.isEmpty()) {
-        QApplication::restoreOverrideCursor();
+        wait.release();
         ShowWarningAround(QStringLiteral("Codice "), QStringLiteral("\"") + unknownCode + QStringLiteral("\""),
                           QStringLiteral(" non trovato"));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.resume();
     }
 
     double totalIncome = 0;
@@ -523,7 +524,7 @@ void TFormpBilanc::ComputeTotalsByCode(bool automatic)
     }
     AddTotalsRow(row, QStringLiteral("~"), QStringLiteral("~ Totali ~"), totalIncome, totalExpense, true, totalIncome,
                  totalExpense);
-    QApplication::restoreOverrideCursor();
+    wait.release();
     FreeMovementCodeList();
 }
 

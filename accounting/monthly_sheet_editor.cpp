@@ -18,6 +18,7 @@
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -593,7 +594,7 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
 
     FillCodeCombos();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     LoadJournalSheet(GetJournalSheetPath(ActiveJournalMonth, ActiveJournalYear), true);
     if (!single) {
         LoadMonthlyTotals(ActiveAccountNumber, ActiveJournalYear);
@@ -625,7 +626,7 @@ void TFormpScheda::LoadSheetIntoEditor(bool fromClipboard)
     filling_ = false;
     ShowSheetTotals(loaded);
     SyncCodeCombos();
-    QApplication::restoreOverrideCursor();
+    wait.release();
     ApplySheetEditLock();
     modified_ = false;
     ButtonPrefixInsert->setEnabled(!ComboPrefix->currentText().isEmpty());
@@ -1345,11 +1346,13 @@ bool TFormpScheda::SaveSheetFromEditor(bool toClipboard, bool currentRowOnly)
         ShowError(QStringLiteral("Nel salvataggio scheda"));
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    JournalSheetRows = std::move(rows);
-    const bool written = SaveJournalSheet(sheetPath);
-    FreeJournalSheet();
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        const WaitCursor wait;
+        JournalSheetRows = std::move(rows);
+        written = SaveJournalSheet(sheetPath);
+        FreeJournalSheet();
+    }
     if (!written) {
         // The sheet is as it was: its totals still follow it.
         pending.Finish(true);

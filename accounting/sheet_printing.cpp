@@ -2,6 +2,7 @@
 
 #include "accounting/monthly_sheet_editor.h"
 #include "archive/system_parameters.h"
+#include "core/dialog_parts.h"
 #include "core/grid_helpers.h"
 #include "core/long_description_form.h"
 #include "core/modal_forms.h"
@@ -223,7 +224,7 @@ void PrintSheetReceipt(TFormpScheda& form)
         ReceiptCopies() = 1;
         form.SpinReceiptCopies->setValue(1);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     QFont font = form.StringGrid1->font();
     font.setFamily(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
@@ -263,7 +264,6 @@ void PrintSheetReceipt(TFormpScheda& form)
                 lines.Line(line);
         lines.End();
     }
-    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace zel

@@ -739,6 +739,23 @@ bool StockVariationForm::StartVariationRun(QString& periodText)
     return true;
 }
 
+bool StockVariationForm::BeginVariationRun(QString& periodText, const QString& titleHead,
+                                           const std::function<void()>& storeLastUsed,
+                                           const std::function<QString()>& autoTitle, const RadioGroupBox* measures,
+                                           int& measureInRun)
+{
+    if (!StartVariationRun(periodText))
+        return false;
+    setWindowTitle(titleHead + periodText);
+    storeLastUsed();
+    if (CheckBox9->isChecked())
+        Edit2->setText(autoTitle());
+    VariationRedrawAllowed = !CheckBox_med->isChecked();
+    TakeVariationRunFilters();
+    measureInRun = std::clamp(measures->itemIndex(), 0, measures->count() - 1);
+    return true;
+}
+
 void StockVariationForm::TakeVariationRunFilters()
 {
     // The category lists and the new/habitual choice of the run.
@@ -784,17 +801,12 @@ void StockVariationForm::DivideVariationTable(int years, bool withCosts) const
 
 bool StockVariationForm::RunStockVariationAnalysis()
 {
-    if (!StartVariationRun(state.periodText))
+    if (!BeginVariationRun(state.periodText, QStringLiteral("Analisi Variazione "),
+                           [this] { StoreStockVariationLastUsed(); }, [this] { return BuildVariationAutoTitle(); },
+                           RadioGroup1, measureInRun_))
         return false;
     const int first = SpinEdit_aa1->value();
     const int last = SpinEdit_aa2->value();
-    setWindowTitle(QStringLiteral("Analisi Variazione ") + state.periodText);
-    StoreStockVariationLastUsed();
-    if (CheckBox9->isChecked())
-        Edit2->setText(BuildVariationAutoTitle());
-    VariationRedrawAllowed = !CheckBox_med->isChecked();
-    TakeVariationRunFilters();
-    measureInRun_ = std::clamp(RadioGroup1->itemIndex(), 0, RadioGroup1->count() - 1);
 
     ScanStockLedgersForVariation(first, last);
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -174,6 +175,13 @@ protected:
     // The shared start of a run: the control rules, the period checks, the wait window, the cleared
     // table and the period text. False when a check stopped it.
     bool StartVariationRun(QString& periodText);
+    // What both runs do before they read: the shared start (the window's period text set), then the
+    // window title (titleHead and the period), the last-used choices, the automatic title when asked,
+    // the redraw permission, the filters and the measure chosen among measures. False when a check
+    // stopped it.
+    bool BeginVariationRun(QString& periodText, const QString& titleHead, const std::function<void()>& storeLastUsed,
+                           const std::function<QString()>& autoTitle, const RadioGroupBox* measures,
+                           int& measureInRun);
     // The run's category lists, new/habitual choice and text options, taken from the controls.
     void TakeVariationRunFilters();
     // The seven category codes (party kinds 0-2, article kinds 3-6) and the new-customer flag

@@ -365,18 +365,13 @@ QString TurnoverVariationForm::BuildTurnoverAutoTitle() const
 
 bool TurnoverVariationForm::RunTurnoverVariationAnalysis()
 {
-    if (!StartVariationRun(state.periodText))
+    if (!BeginVariationRun(state.periodText, QStringLiteral("Analisi Variazione \"") + KindCaptionText(CurrentDocumentKind)
+                               + QStringLiteral("\" "),
+                           [this] { StoreTurnoverVariationLastUsed(); }, [this] { return BuildTurnoverAutoTitle(); },
+                           RadioGroup2, measureInRun_))
         return false;
     const int first = SpinEdit_aa1->value();
     const int last = SpinEdit_aa2->value();
-    setWindowTitle(QStringLiteral("Analisi Variazione \"") + KindCaptionText(CurrentDocumentKind) + QStringLiteral("\" ")
-                   + state.periodText);
-    StoreTurnoverVariationLastUsed();
-    if (CheckBox9->isChecked())
-        Edit2->setText(BuildTurnoverAutoTitle());
-    VariationRedrawAllowed = !CheckBox_med->isChecked();
-    TakeVariationRunFilters();
-    measureInRun_ = std::clamp(RadioGroup2->itemIndex(), 0, RadioGroup2->count() - 1);
 
     ScanDocumentsForVariation(first, last);
 

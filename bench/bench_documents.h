@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zel::bench {
 
@@ -92,6 +96,65 @@ inline Rec_TestFatt2v& StartInvoice(int number)
     h.DMM = 4;
     h.DAA = 2024;
     return h;
+}
+
+// Years of invoices of a document book, each year's key, header and row files written whole as the
+// program stores them; every invoice holds `rows` rows chained in order.
+struct InvoiceYears {
+    int firstYear = 0;
+    int lastYear = 0;
+    int documents = 0;  // a year
+    int rows = 5;       // an invoice
+    // What a set-up adds to each header and row beside the common fields (none when unset).
+    std::function<void(FileRec_TestFatt2v& header, int n)> header;
+    std::function<void(FileRec_DettFatt2v& row, int n, int i)> row;
+};
+
+// Writes the years (in the current document book, left on the last year); the paths of the files.
+inline std::vector<std::string> WriteInvoiceYears(const InvoiceYears& years)
+{
+    std::vector<std::string> paths;
+    for (int year = years.firstYear; year <= years.lastYear; ++year) {
+        CurrentDocumentYear = year;
+        QByteArray keys = EmptyKeyRecord();
+        QByteArray headers;
+        QByteArray rows;
+        for (int n = 1; n <= years.documents; ++n) {
+            FileRec_TestFatt2v header = YearDocumentHeader(n);
+            header.REC.DAA = std::uint16_t(year);
+            header.REC.TOT_IMPONIBILE = 100 + n % 97;
+            if (years.header)
+                years.header(header, n);
+            FILEKEY_TESTFATT2f key = YearDocumentKey(header);
+            const qint64 first = qint64(n - 1) * years.rows;
+            key.NUMRECDETT3 = std::int32_t(first);
+            keys += EncodeKeyRecord(key);
+            headers += EncodeHeaderFileRecord(header);
+            for (int i = 0; i < years.rows; ++i) {
+                FileRec_DettFatt2v record;
+                record.NumDoc = n;
+                record.Stato3 = 'N';
+                record.REC_F = ClearDetailImage();
+                record.REC_F.CODART = QStringLiteral("ART%1").arg((n * 7 + i) % 400, 5, 10, QLatin1Char('0'));
+                record.REC_F.QTA1 = 1 + i;
+                record.REC_F.PRZ = 2.5 + i;
+                record.REC_F.IVA3 = 22;
+                if (years.row)
+                    years.row(record, n, i);
+                record.NREC_SUCC = i + 1 < years.rows ? std::int32_t(first + i + 1) : kNoDocumentRecord;
+                rows += EncodeDetailFileRecord(record);
+            }
+        }
+        for (const auto& [extension, bytes] : {std::pair{QStringLiteral("KEY"), keys},
+                                               std::pair{QStringLiteral("TST"), headers},
+                                               std::pair{QStringLiteral("DTT"), rows}}) {
+            const QString name = BuildDocumentFileName(extension, false);
+            WriteDocumentFile(name, bytes);
+            paths.push_back(QFile::encodeName(name).toStdString());
+        }
+    }
+    CurrentDocumentYear = years.lastYear;
+    return paths;
 }
 
 }  // namespace zel::bench

@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -38,44 +37,10 @@ struct TenYears {
     explicit TenYears(int perYear) : documents(perYear)
     {
         zel::bench::UseDocumentBook(dir, 1);
-        for (int year = kFirstYear; year <= kLastYear; ++year) {
-            zel::CurrentDocumentYear = year;
-            QByteArray keys = zel::bench::EmptyKeyRecord();
-            QByteArray headers;
-            QByteArray rows;
-            for (int n = 1; n <= documents; ++n) {
-                zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
-                header.REC.DAA = std::uint16_t(year);
-                header.REC.DestFattCit = QStringLiteral("Città %1").arg(n % 40);
-                header.REC.TOT_IMPONIBILE = 100 + n % 97;
-                zel::FILEKEY_TESTFATT2f key = zel::bench::YearDocumentKey(header);
-                const qint64 first = qint64(n - 1) * kRows;
-                key.NUMRECDETT3 = std::int32_t(first);
-                keys += zel::EncodeKeyRecord(key);
-                headers += zel::EncodeHeaderFileRecord(header);
-                for (int i = 0; i < kRows; ++i) {
-                    zel::FileRec_DettFatt2v record;
-                    record.NumDoc = n;
-                    record.Stato3 = 'N';
-                    record.REC_F = zel::ClearDetailImage();
-                    record.REC_F.CODART = QStringLiteral("ART%1").arg((n * 7 + i) % 400, 5, 10, QLatin1Char('0'));
-                    record.REC_F.DSCR = QStringLiteral("Articolo %1").arg(i);
-                    record.REC_F.QTA1 = 1 + i;
-                    record.REC_F.PRZ = 2.5 + i;
-                    record.REC_F.IVA3 = 22;
-                    record.NREC_SUCC = i + 1 < kRows ? std::int32_t(first + i + 1) : zel::kNoDocumentRecord;
-                    rows += zel::EncodeDetailFileRecord(record);
-                }
-            }
-            for (const auto& [extension, bytes] : {std::pair{QStringLiteral("KEY"), keys},
-                                                   std::pair{QStringLiteral("TST"), headers},
-                                                   std::pair{QStringLiteral("DTT"), rows}}) {
-                const QString name = zel::BuildDocumentFileName(extension, false);
-                zel::bench::WriteDocumentFile(name, bytes);
-                paths.push_back(QFile::encodeName(name).toStdString());
-            }
-        }
-        zel::CurrentDocumentYear = kLastYear;
+        paths = zel::bench::WriteInvoiceYears(
+            {kFirstYear, kLastYear, documents, kRows,
+             [](zel::FileRec_TestFatt2v& header, int n) { header.REC.DestFattCit = QStringLiteral("Città %1").arg(n % 40); },
+             [](zel::FileRec_DettFatt2v& row, int, int i) { row.REC_F.DSCR = QStringLiteral("Articolo %1").arg(i); }});
     }
 };
 

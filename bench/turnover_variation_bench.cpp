@@ -14,10 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,49 +26,6 @@ constexpr int kRows = 5;
 constexpr int kFirstYear = 2022;
 constexpr int kLastYear = 2024;
 
-// The key, header and row files of each year, written as the program stores them; their paths.
-std::vector<std::string> WriteInvoiceYears(int documents)
-{
-    std::vector<std::string> paths;
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
-        zel::CurrentDocumentYear = year;
-        QByteArray keys = zel::bench::EmptyKeyRecord();
-        QByteArray headers;
-        QByteArray rows;
-        for (int n = 1; n <= documents; ++n) {
-            zel::FileRec_TestFatt2v header = zel::bench::YearDocumentHeader(n);
-            header.REC.DAA = std::uint16_t(year);
-            header.REC.TOT_IMPONIBILE = 100 + n % 97;
-            zel::FILEKEY_TESTFATT2f key = zel::bench::YearDocumentKey(header);
-            const qint64 first = qint64(n - 1) * kRows;
-            key.NUMRECDETT3 = std::int32_t(first);
-            keys += zel::EncodeKeyRecord(key);
-            headers += zel::EncodeHeaderFileRecord(header);
-            for (int i = 0; i < kRows; ++i) {
-                zel::FileRec_DettFatt2v record;
-                record.NumDoc = n;
-                record.Stato3 = 'N';
-                record.REC_F = zel::ClearDetailImage();
-                record.REC_F.CODART = QStringLiteral("ART%1").arg((n * 7 + i) % 400, 5, 10, QLatin1Char('0'));
-                record.REC_F.QTA1 = 1 + i;
-                record.REC_F.PRZ = 2.5 + i;
-                record.REC_F.IVA3 = 22;
-                record.NREC_SUCC = i + 1 < kRows ? std::int32_t(first + i + 1) : zel::kNoDocumentRecord;
-                rows += zel::EncodeDetailFileRecord(record);
-            }
-        }
-        for (const auto& [extension, bytes] : {std::pair{QStringLiteral("KEY"), keys},
-                                               std::pair{QStringLiteral("TST"), headers},
-                                               std::pair{QStringLiteral("DTT"), rows}}) {
-            const QString name = zel::BuildDocumentFileName(extension, false);
-            zel::bench::WriteDocumentFile(name, bytes);
-            paths.push_back(QFile::encodeName(name).toStdString());
-        }
-    }
-    zel::CurrentDocumentYear = kLastYear;
-    return paths;
-}
-
 void TurnoverVariationByRowsBesideFileReads(benchmark::State& state)
 {
     zel::bench::OffscreenApp();
@@ -76,7 +33,7 @@ void TurnoverVariationByRowsBesideFileReads(benchmark::State& state)
     const int documents = int(state.range(0));
     QTemporaryDir dir;
     zel::bench::UseDocumentBook(dir, 1);
-    const std::vector<std::string> paths = WriteInvoiceYears(documents);
+    const std::vector<std::string> paths = zel::bench::WriteInvoiceYears({kFirstYear, kLastYear, documents, kRows, nullptr, nullptr});
 
     zel::TurnoverVariationForm form;
     form.FillKindCombo();

@@ -19,6 +19,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -40,8 +42,27 @@
 
 namespace zel {
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+WaitCursor::WaitCursor() { resume(); }
+
+WaitCursor::~WaitCursor() { release(); }
+
+void WaitCursor::resume()
+{
+    if (!shown_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        shown_ = true;
+    }
+}
+
+void WaitCursor::release()
+{
+    if (shown_) {
+        // A cursor still held when the application has gone (a global at exit) has nothing to restore.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+        shown_ = false;
+    }
+}
 
 QStringList MemoLines(const QPlainTextEdit* memo)
 {

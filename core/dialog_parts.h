@@ -16,12 +16,22 @@ namespace zel {
 
 class GradientWidget;
 
+// The wait cursor for the life of the object. Without a GUI application (command-line runs) there
+// is no cursor to set and it does nothing.
 class WaitCursor {
 public:
     WaitCursor();
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+    // The normal cursor back, for a message or dialog in between (it runs its own event loop) or
+    // for the rest of the scope; resume() shows the wait cursor again. Each is a no-op when already so.
+    void release();
+    void resume();
+
+private:
+    bool shown_ = false;
 };
 
 // A memo's lines as the program counts them: a final line break adds no line.

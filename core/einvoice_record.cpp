@@ -214,31 +214,7 @@ IssuedEInvoiceRecord LoadIssuedEInvoiceRecord(const QString& path)
     const QString first = in.line();
     if (open && !first.isEmpty() && first != QLatin1String(kIssuedRecordVersion))
         ShowError(QStringLiteral("Versione File Archiviazione Fattura Elettronica Emessa errato"));
-    r.EmissionDone = in.flag();
-    r.Number = in.line();
-    r.Date = in.line();
-    r.XmlFileName = in.line();
-    r.SignatureDone = in.flag();
-    r.SignedFileName = in.line();
-    r.SignatureDate = in.line();
-    r.TransmissionDone = in.flag();
-    r.TransmissionDate = in.line();
-    r.Channel = in.number();
-    r.NotificationsDone = in.flag();
-    r.PreservationDone = in.flag();
-    r.TimeStampFileName = in.line();
-    r.TimeStampDate = in.line();
-    in.skipToMarker();
-
-    // Clamped before the room is added: a damaged count must not overflow.
-    const int count = std::clamp(in.number(), 0, kMaxNotificationRows);
-    const int rows = ClampInt(count + 6, 6, kMaxNotificationRows + 1) - 1;
-    NumberRows(r.Notifications, rows);
-    for (int i = 0; i < count && i < rows; ++i) {
-        for (QString& cell : r.Notifications[static_cast<std::size_t>(i)])
-            cell = in.line();
-        in.skipToMarker();
-    }
+    ReadIssuedEInvoiceRecordValues(in, r);
     if (open)
         file.Close();
     if (in.numericError)

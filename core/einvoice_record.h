@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -73,6 +74,42 @@ QString EInvoiceRecordNumberPart(const QString& number);
 // Writes the record whole (temporary file, then rename); a blank path writes nothing. A failure is
 // traced under "SalvaIn" and the previous file stays; false then.
 bool SaveIssuedEInvoiceRecord(const QString& path, const IssuedEInvoiceRecord& record);
+// The values of a record that follow its version line, and its notification table, read through a
+// reader with line(), flag(), number() and skipToMarker() (every line reads empty past the end).
+// The main program and the viewer open the file and report a bad line each in its own way.
+template <class Reader>
+void ReadIssuedEInvoiceRecordValues(Reader& in, IssuedEInvoiceRecord& r)
+{
+    r.EmissionDone = in.flag();
+    r.Number = in.line();
+    r.Date = in.line();
+    r.XmlFileName = in.line();
+    r.SignatureDone = in.flag();
+    r.SignedFileName = in.line();
+    r.SignatureDate = in.line();
+    r.TransmissionDone = in.flag();
+    r.TransmissionDate = in.line();
+    r.Channel = in.number();
+    r.NotificationsDone = in.flag();
+    r.PreservationDone = in.flag();
+    r.TimeStampFileName = in.line();
+    r.TimeStampDate = in.line();
+    in.skipToMarker();
+
+    // The notifications and the spare rows below them. The count is clamped before the spare rows are
+    // added: a damaged count must not overflow.
+    const int count = std::clamp(in.number(), 0, kMaxNotificationRows);
+    const int rows = std::clamp(count + kNotificationSpareRows, kNotificationSpareRows, kMaxNotificationRows);
+    r.Notifications.assign(static_cast<std::size_t>(rows), SdiNotificationRow());
+    for (int i = 0; i < rows; ++i)
+        r.Notifications[static_cast<std::size_t>(i)][0] = QString::number(i + 1);
+    for (int i = 0; i < count && i < rows; ++i) {
+        for (QString& cell : r.Notifications[static_cast<std::size_t>(i)])
+            cell = in.line();
+        in.skipToMarker();
+    }
+}
+
 // Reads a record; a blank path or a file that cannot be opened gives the empty record. A wrong first
 // line is reported and the values are read all the same; a channel or count that is no number reads
 // as 0 and is reported once with the path.

@@ -1,6 +1,7 @@
 #include "core/slot_file.h"
 
 #include "core/clock.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -13,8 +14,6 @@
 #include "core/text_utils.h"
 
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -63,30 +62,6 @@ bool UsesExtendedLayout()
 {
     return StationCount > kClassicMaxStations;
 }
-
-// The hourglass while the file is worked on; the question in between shows the normal cursor.
-class HourglassCursor {
-public:
-    HourglassCursor() { show(); }
-    ~HourglassCursor() { hide(); }
-    void show()
-    {
-        if (!shown_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            shown_ = true;
-        }
-    }
-    void hide()
-    {
-        if (shown_) {
-            QGuiApplication::restoreOverrideCursor();
-            shown_ = false;
-        }
-    }
-
-private:
-    bool shown_ = false;
-};
 
 qint32 ReadRecord(BinaryFile& file, int record)
 {
@@ -337,7 +312,8 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
     if (CheckMultiUserSlotIndex(record))
         return 1;
 
-    HourglassCursor hourglass;
+    // The hourglass while the file is worked on; the question in between shows the normal cursor.
+    WaitCursor hourglass;
     const QString path = GetMultiUserInfoFilePath();
     const QString tag = QStringLiteral("GestFileMultiUt ") + FormatIntegerBlankZero(mode);
     int attempt = 0;
@@ -430,7 +406,7 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
         WaitSeconds(attempt * 0.12);
         if (attempt > RetryLimit) {
             attempt = 0;
-            hourglass.hide();
+            hourglass.release();
             const bool retry = AskYesNo(opened ? QStringLiteral("Archivio occupato, riprovare")
                                                : QStringLiteral("Rete non disponibile, riprovare (1)"));
             if (!retry) {
@@ -438,7 +414,7 @@ int GestFileMultiUt(int slot, int mode, bool value, bool& flag)
                     AskExitOnNetworkFailure();
                 break;
             }
-            hourglass.show();
+            hourglass.resume();
         }
     }
     return result;

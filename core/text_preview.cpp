@@ -1,14 +1,15 @@
 #include "core/text_preview.h"
 
-#include "core/form_holder.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
+#include "core/form_holder.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/rtf_document.h"
-#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "core/system_settings.h"
 #include "core/text_utils.h"
@@ -469,7 +470,7 @@ void RunGridTextPreview(QTableWidget* grid, int firstColumn, const QString& titl
                         int lastColumn, bool extraNote, bool companyHeaderNote)
 {
     do {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         ClearTextPreview();
         AddTextPreviewLine(title);
         AddTextPreviewLine(QString());
@@ -490,7 +491,6 @@ void RunGridTextPreview(QTableWidget* grid, int firstColumn, const QString& titl
         }
         if (extraNote)
             AddNoteFileLines(QStringLiteral("2"));
-        QApplication::restoreOverrideCursor();
     } while (!ShowTextPreviewDialog(grid, firstColumn, lastColumn, true, mask));
 }
 

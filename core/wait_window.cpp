@@ -1,7 +1,8 @@
 #include "core/wait_window.h"
 
-#include "core/form_holder.h"
 #include "core/clock.h"
+#include "core/dialog_parts.h"
+#include "core/form_holder.h"
 #include "core/global_state.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace zel {
 
@@ -30,18 +32,16 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 FormHolder<TFormMessaggio> g_form;
 bool g_shown = false;
-bool g_waitCursor = false;
+// Held from the wait window's first show until it is hidden.
+std::optional<WaitCursor> g_waitCursor;
 QDateTime g_startTime;
 
 void SetWaitCursor(bool on)
 {
-    if (on && !g_waitCursor) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        g_waitCursor = true;
-    } else if (!on && g_waitCursor) {
-        QApplication::restoreOverrideCursor();
-        g_waitCursor = false;
-    }
+    if (on && !g_waitCursor)
+        g_waitCursor.emplace();
+    else if (!on)
+        g_waitCursor.reset();
 }
 
 StateResetRegistration g_waitWindowReset([] { FreeWaitWindow(); });

@@ -348,19 +348,7 @@ void planDocumentCollection(const CollectionPostingInput& input, CollectionPosti
             line.income = collection;
             line.warnZero = warnZero;
             plan.journal.push_back(line);
-            JournalRegistrationRequest r;
-            r.day = line.day;
-            r.month = line.month;
-            r.year = line.year;
-            r.accountNumber = accountNumber;
-            r.code = code;
-            r.annotation = annotation;
-            r.accountText = accountText;
-            r.amount = amount;
-            r.collectionOrPayment = automatic;
-            r.income = collection;
-            r.warnZero = warnZero;
-            note = services.MirrorNote(r);
+            note = services.MirrorNote(JournalRequestOf(line, collection, warnZero));
         };
         QString unused;
 

@@ -521,6 +521,9 @@ bool TransferDocuments(const TransferRunOptions& options, bool manualSelection)
     const int operation = o.Operation;
     if (!validOperation(operation))
         return false;
+    // A pass a kill cut short is completed or taken back before the candidates are read.
+    if (!CompleteInterruptedTransfer())
+        return false;
 
     // 1. Preparation.
     if (o.DateRange && o.FromDate.isValid() && o.ToDate.isValid()) {

@@ -7,10 +7,12 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/document_hooks.h"
 #include "core/expression_evaluator.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
+#include "core/io_checks.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
@@ -21,6 +23,7 @@
 #include "documents/accounting_export.h"
 #include "documents/article_lookup.h"
 #include "documents/document_expense_captions.h"
+#include "documents/document_header_fields.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -30,7 +33,6 @@
 #include "documents/vat_code_lookup.h"
 #include "printing/document_field_values.h"
 #include "printing/document_parameters.h"
-#include "core/io_checks.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -129,42 +131,14 @@ QString kindName(int n)
 
 QString SummaryHeaderFieldName(int n)
 {
-    const DocumentExpenseCaptionSet& e = DocumentExpenseCaptions;
     switch (n) {
-    case 1: return QStringLiteral("Nome destinatario");
-    case 2: return QStringLiteral("Cont. Nome destinatario");
-    case 3: return QStringLiteral("Indirizzo destinatario");
-    case 4: return QStringLiteral("CAP/Città/Pr destinatario");
-    case 5: return kindHasDestination() ? QStringLiteral("Nome dest. merce") : QStringLiteral("-");
-    case 6: return kindHasDestination() ? QStringLiteral("Indirizzo dest. merce") : QStringLiteral("-");
-    case 7: return kindHasDestination() ? QStringLiteral("Città dest. merce") : QStringLiteral("-");
+    case 5: case 6: case 7:
+        return kindHasDestination() ? *CommonHeaderFieldCaption(n) : QStringLiteral("-");
     case 8: case 9: case 10: case 36: case 37: return kindName(n);
-    case 11: return QStringLiteral("Numero progressivo");
-    case 12: return QStringLiteral("Legenda codici codifica quantità");
     case 13: return QStringLiteral("Anno Doc");
     case 14: return QStringLiteral("Bollettario");
     case 15: return QStringLiteral("Elenco scadenze");
-    case 16: return QStringLiteral("Sconto Aggiuntivo");
-    case 17: return QStringLiteral("Sconto 1 %");
-    case 18: return QStringLiteral("Sconro 2 %");
-    case 19: return QStringLiteral("Sconto 3 %");
-    case 20: return e.Transport;
-    case 21: return QStringLiteral("IVA ") + e.Transport;
-    case 22: return e.SundryExpenses;
-    case 23: return QStringLiteral("IVA ") + e.SundryExpenses;
-    case 24: return e.StampDuty;
-    case 25: return e.Contribution + QStringLiteral(" %");
-    case 26: return e.Withholding + QStringLiteral(" %");
-    case 27: return QStringLiteral("Partita IVA");
-    case 28: return QStringLiteral("Codice Fiscale");
-    case 29: return CashAccountingVat ? QStringLiteral("Annotazione IVA \"per cassa\"") : QStringLiteral("-");
-    case 30: return QStringLiteral("Utente che ha inserito il doc.");
-    case 31: return QStringLiteral("Trasporto %");
-    case 32: return QStringLiteral("CAP destinatario");
-    case 33: return QStringLiteral("Città destinatario");
-    case 34: return QStringLiteral("Provincia destinatario");
     case 35: return QStringLiteral("N. Progressivo");
-    case 38: return QStringLiteral("Ultimo Utente che ha modificato il doc.");
     case 39: return categoryCaption(0);
     case 40: return categoryCaption(1);
     case 41: return categoryCaption(2);
@@ -172,52 +146,18 @@ QString SummaryHeaderFieldName(int n)
     case 43: return QStringLiteral("solo CAP destinatario");
     case 44: return QStringLiteral("solo Città destinatario");
     case 45: return QStringLiteral("solo Provincia destinatario");
-    default: return QStringLiteral("-");
+    default: return CommonHeaderFieldCaption(n).value_or(QStringLiteral("-"));
     }
 }
 
 QString SummaryTotalsFieldName(int n)
 {
-    const DocumentExpenseCaptionSet& e = DocumentExpenseCaptions;
-    if (n >= 1 && n <= 12) {
-        const QString bucket = QString::number((n - 1) / 3 + 1);
-        switch ((n - 1) % 3) {
-        case 0: return QStringLiteral("Aliquota IVA ") + bucket;
-        case 1: return QStringLiteral("Totale imponibile ") + bucket;
-        default: return QStringLiteral("Totale imposta ") + bucket;
-        }
-    }
-    if (n >= 30 && n <= 33)
-        return QStringLiteral("Descrizione IVA ") + QString::number(n - 29);
-    if (n >= 38 && n <= 41)
-        return QStringLiteral("Arrotondamento sul ") + QString::number(n - 37) + QStringLiteral("° Imp.");
     switch (n) {
-    case 13: return QStringLiteral("TOTALE imponibile");
-    case 14: return QStringLiteral("TOTALE imposta");
-    case 15: return QStringLiteral("TOTALE documento");
-    case 16: return QStringLiteral("TOTALE Sconto");
-    case 17: return QStringLiteral("Sconto cumulativo %");
-    case 18: return QStringLiteral("TOTALE IVA esente");
     case 19: return QStringLiteral("Totale Numero Colli");
     case 20: return QStringLiteral("TOTALE in Lire");
-    case 21: return QStringLiteral("TOTALE Lordo");
-    case 22: return QStringLiteral("TOTALE Netto");
-    case 23: return QStringLiteral("TOTALE Merce");
     case 24: return QStringLiteral("TOTALE imponibile in Lire");
     case 25: return QStringLiteral("TOTALE imposta in Lire");
-    case 26: return QStringLiteral("TOTALE ") + e.Contribution;
-    case 27: return QStringLiteral("TOTALE ") + e.Withholding;
-    case 28: return QStringLiteral("Totale con ") + e.Withholding;
-    case 29: return QStringLiteral("Totale Peso");
-    case 34: return QStringLiteral("Quantità Totale");
-    case 35: return QStringLiteral("Acconti a detrarre");
-    case 36: return QStringLiteral("Totale Omaggio");
-    case 37: return QStringLiteral("Totale con Split Payment");
-    case 42: return QStringLiteral("Arrotondamento sul tot. doc.");
-    case 43: return QStringLiteral("TOTALE Netto IVA compresa");
-    case 44: return QStringLiteral("TOTALE doc. senza  IVA esente");
-    case 45: return QStringLiteral("TOTALE documento in lettere");
-    default: return {};
+    default: return CommonTotalsFieldCaption(n).value_or(QString());
     }
 }
 
@@ -367,61 +307,18 @@ QString SummaryExportValues::headerValue(int n) const
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     QString text;
     switch (n) {
-    case 1: text = h.DestFattNom1; break;
-    case 2: text = h.DestFattNom2; break;
-    case 3: text = h.DestFattInd; break;
-    case 4: text = h.Cap + QLatin1Char(' ') + h.DestFattCit + QLatin1Char(' ') + h.Prov; break;
-    case 5: text = h.DestMercNom; break;
-    case 6: text = h.DestMercInd; break;
-    case 7: text = h.DestMercCit; break;
-    case 8: text = h.NomeDoc; break;
     case 9: text = GetDocumentNumberText(); break;
-    case 10: text = FormatDateText(h.DGG, h.DMM, h.DAA); break;
     case 11: text = FormatIntegerBlankZero(h.NumDoc); break;
-    case 12: text = QStringLiteral("1=A,2=E,3=G,4=H,5=M,6=P,7=S,8=T,9=K,0=Z Legge 413/91"); break;
     case 13: text = QString::number(h.DAA); break;
     case 14: text = GetCurrentSeriesLetter(); break;
-    case 15: text = FormatHeaderInstalments(1000); break;
-    case 16: text = percentText(h.ScontoPercAgg); break;
-    case 17: text = percentText(h.ScontoPerc1); break;
-    case 18: text = FormatIntegerBlankZero(h.SCONTO2PERC); break;
-    case 19: text = FormatIntegerBlankZero(h.SCONTO3PERC); break;
-    case 20: text = amountText(h.TotTrasportoDoc); break;
-    case 21: text = percentText(h.IVATRASP); break;
-    case 22: text = amountText(h.SPEVARIE); break;
-    case 23: text = percentText(h.IVAVARIE); break;
-    case 24: text = amountText(h.SPEBOLLI); break;
-    case 25:
-        if (h.PercContrb3 < 100.01)
-            text = percentText(std::fabs(double(h.PercContrb3)));
-        break;
-    case 26:
-        if (h.PercRitAcc > 0)
-            text = percentText(h.PercRitAcc);
-        break;
-    case 27: text = h.PartitaIva; break;
-    case 28: text = h.CodiceFisc; break;
-    case 29:
-        if (CashAccountingVat && h.TpIvaPerCassa != 0)
-            text = QStringLiteral("Operazione con imposta ad esigibilità differita, ex art. 7, DL n. 185/2008");
-        break;
-    case 30: text = GetUserName(h.NumUtenteIns5); break;
-    case 31:
-        if (IsNonZero(h.TrasportoDoc) && std::fabs(double(h.TrasportoDoc)) < 0.5)
-            text = percentText(h.TrasportoDoc * 100);
-        break;
-    case 32: case 43: text = h.Cap; break;
-    case 33: case 44: text = h.DestFattCit; break;
-    case 34: case 45: text = h.Prov; break;
     case 35: text = QString::number(RunningCount); break;
-    case 36: text = FormatDateText(h.RgG, h.RgM, h.RgA); break;
-    case 37: text = FormatDateText(h.CpG, h.CpM, h.CpA); break;
-    case 38: text = GetUserName(h.NumUtenteMod5); break;
     case 39: text = SummaryCategoryText(0, h.CodCli1, CategoriesMode); break;
     case 40: text = SummaryCategoryText(1, h.CodCli2, CategoriesMode); break;
     case 41: text = SummaryCategoryText(2, h.CodCli3, CategoriesMode); break;
     case 42: text = h.DestFattNom1 + QLatin1Char(' ') + h.DestFattNom2; break;
-    default: break;
+    // The recipient's postal code, town and province alone, as slots 32 to 34 give them.
+    case 43: case 44: case 45: text = *CommonHeaderFieldValue(n - 11); break;
+    default: text = CommonHeaderFieldValue(n).value_or(QString()); break;
     }
     return clean(text);
 }
@@ -647,7 +544,7 @@ bool RunSummaryExport(SummaryExportSpecification& spec, const std::vector<RecDoc
     options.NumberTransform = p.NumberTransform;
     const PlaceholderTags tags = SummaryPlaceholderTags();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     SetHeaderExpenseCaptions();
     SummaryExportValues values;
     values.CategoriesMode = p.CategoriesMode;
@@ -688,7 +585,7 @@ bool RunSummaryExport(SummaryExportSpecification& spec, const std::vector<RecDoc
         written = false;
     }
     RestoreDocumentContext(context);
-    QApplication::restoreOverrideCursor();
+    wait.release();
     if (!written) {
         TakeIOResult();
         ShowErrorWithDetail(QStringLiteral("Errore nella scrittura del file:"), path);

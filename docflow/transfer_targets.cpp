@@ -6,14 +6,18 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
+#include "core/program_folders.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "docflow/document_transfer.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
@@ -23,6 +27,10 @@
 #include "documents/goods/bill_of_materials.h"
 #include "documents/row_merge.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
+#include <cmath>
 #include <vector>
 
 namespace zel {
@@ -35,11 +43,101 @@ constexpr int kReferenceTextLimit = 99950;
 // The payment code of a document whose party has no payment terms.
 constexpr int kNoPaymentTermsCode = 300;
 
-struct SourceRef {
-    int book;
-    int year;
-    int number;
+// A source's mark as transferred, saved only once its target is.
+struct SourceMark {
+    int book = 0;
+    int year = 0;
+    int number = 0;
+    bool ddt = false;         // a delivery note: TrasfIncass
+    int stockFlag = 0;        // otherwise the ScaricatoMag it takes
+    int day = 0, month = 0, yearMarked = 0;
+    QString targetBook;
+    bool setPayment = false;
+    int payment = 0;
 };
+
+// The area bit of a transfer's record: the target is saved.
+constexpr int kTransferTargetSaved = 1;
+constexpr int kTransferSourcesMarked = 2;
+constexpr quint32 kTransferPayloadVersion = 1;
+
+// What a record must hold to finish the marks, or take the run back, without the run.
+struct TransferPass {
+    int sourceKind = 0;
+    int targetKind = 0;
+    int targetYear = 0;
+    int targetBook = 0;
+    int plannedNumber = 0;
+    int savedNumber = 0;  // 0 until the target is saved
+    int party = -1;
+    double total = 0;
+    std::vector<SourceMark> marks;
+};
+
+QByteArray encodePass(const TransferPass& p)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kTransferPayloadVersion << p.sourceKind << p.targetKind << p.targetYear << p.targetBook << p.plannedNumber
+        << p.savedNumber << p.party << p.total << quint32(p.marks.size());
+    for (const SourceMark& m : p.marks)
+        out << m.book << m.year << m.number << m.ddt << m.stockFlag << m.day << m.month << m.yearMarked << m.targetBook
+            << m.setPayment << m.payment;
+    return bytes;
+}
+
+bool decodePass(const QByteArray& bytes, TransferPass& p)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0, count = 0;
+    in >> version >> p.sourceKind >> p.targetKind >> p.targetYear >> p.targetBook >> p.plannedNumber >> p.savedNumber
+        >> p.party >> p.total >> count;
+    if (in.status() != QDataStream::Ok || version != kTransferPayloadVersion || count > 100000)
+        return false;
+    p.marks.resize(count);
+    for (SourceMark& m : p.marks)
+        in >> m.book >> m.year >> m.number >> m.ddt >> m.stockFlag >> m.day >> m.month >> m.yearMarked >> m.targetBook
+            >> m.setPayment >> m.payment;
+    return in.status() == QDataStream::Ok;
+}
+
+// Marks the sources as transferred to the number: doing it again changes nothing. False when a
+// source could not be saved.
+bool markSources(const TransferPass& p, int targetNumber)
+{
+    bool whole = true;
+    for (const SourceMark& m : p.marks) {
+        CurrentDocumentKind = p.sourceKind;
+        CurrentDocumentYear = m.year;
+        SetCurrentSeriesIndex(m.book);
+        CurrentDocumentNumber = m.number;
+        // A source deleted meanwhile has nothing to mark.
+        if (!ReadCurrentDocument() || CurrentDocumentKey.NOMECLIFATT < 0)
+            continue;
+        Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+        if (m.ddt)
+            h.TrasfIncass = true;
+        else
+            h.ScaricatoMag = m.stockFlag;
+        h.IncG = std::uint16_t(m.day);
+        h.IncM = std::uint16_t(m.month);
+        h.IncA = std::uint16_t(m.yearMarked);
+        h.ImpIncasso = targetNumber;
+        h.TipoIncasso = m.targetBook;
+        if (m.setPayment)
+            h.COPASC9 = m.payment;
+        whole = SaveDocumentHeaderAndKey() && whole;
+    }
+    return whole;
+}
+
+void writePassRecord(DocumentPostingRecord& record, const TransferPass& p)
+{
+    record.payload = encodePass(p);
+    WriteDocumentPostingRecord(TransferRecordPath(), record);
+}
 
 QString destinationKey(const Rec_TestFatt2v& h)
 {
@@ -100,6 +198,63 @@ void AppendCommentRows(QString& text, bool all, DetailRowList& list)
     }
 }
 
+QString TransferRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("TrasfDoc") + FormatTwoDigitsMod100(StationNumber)
+                                                + QStringLiteral(".PsC"));
+}
+
+bool CompleteInterruptedTransfer()
+{
+    const QString path = TransferRecordPath();
+    if (!FileExists(path))
+        return true;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    TransferPass pass;
+    if (record.empty() || !decodePass(record.payload, pass) || pass.marks.empty()) {
+        // Not a whole record: written before the target was saved, so nothing was.
+        DeleteFileIfExists(path);
+        return true;
+    }
+    const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
+    const int current = CurrentDocumentNumber;
+    int target = (record.done & kTransferTargetSaved) != 0 ? pass.savedNumber : 0;
+    if (target == 0) {
+        // A kill during the target's save: the target is there when its number holds the document
+        // the record describes.
+        CurrentDocumentKind = pass.targetKind;
+        CurrentDocumentYear = pass.targetYear;
+        SetCurrentSeriesIndex(pass.targetBook);
+        CurrentDocumentNumber = pass.plannedNumber;
+        if (ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0
+            && CurrentDocumentHeader.REC.NOMECLIFATT == pass.party
+            && std::abs(CurrentDocumentHeader.REC.TOT_FATTURA - pass.total) < 0.005)
+            target = pass.plannedNumber;
+    }
+    bool whole = true;
+    if (target > 0)
+        whole = markSources(pass, target);
+    FreeDetailRows();
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = year;
+    SetCurrentSeriesIndex(book);
+    CurrentDocumentNumber = current;
+    if (!whole) {
+        ShowError(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
+                  + QStringLiteral(", rimasto interrotto, non è stato completato. Riprovare"));
+        return false;
+    }
+    DeleteFileIfExists(path);
+    if (target > 0)
+        ShowInfo(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
+                 + QStringLiteral(", rimasto interrotto, è stato completato"));
+    else
+        ShowInfo(QStringLiteral("Il trasferimento al documento n.") + QString::number(pass.plannedNumber)
+                 + QStringLiteral(", rimasto interrotto prima del salvataggio, è stato annullato: i documenti "
+                                  "di origine sono di nuovo trasferibili"));
+    return true;
+}
+
 bool BuildTransferTargets(TransferRun& run)
 {
     const TransferRunOptions& o = run.Options;
@@ -138,7 +293,7 @@ bool BuildTransferTargets(TransferRun& run)
         QString reference = run.ReferencePrefix;
         int mode = run.DefaultReferencesMode;
         DetailRowList pending;
-        std::vector<SourceRef> marked;
+        std::vector<SourceMark> marked;
         FreeDetailRows();
 
         // 2. The sources of this target.
@@ -157,7 +312,6 @@ bool BuildTransferTargets(TransferRun& run)
             Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
             // The target is built from this header without the source's due dates; the source
             // keeps its own when it is marked.
-            const QString ownDueDates = h.sScadDoc;
             if (!h.BloccaScadOk)
                 h.sScadDoc.clear();
             const QString key = destinationKey(h);
@@ -243,6 +397,7 @@ bool BuildTransferTargets(TransferRun& run)
             }
 
             if (transfer && !o.Partial) {
+                // The target is built from this header as the source's mark would leave it.
                 if (ddtSource)
                     h.TrasfIncass = true;
                 else
@@ -254,11 +409,21 @@ bool BuildTransferTargets(TransferRun& run)
                 h.TipoIncasso = targetSeveralBooks ? targetBookLetter : QString();
                 if (o.SamePaymentCode)
                     h.COPASC9 = payment;
-                const QString targetDueDates = h.sScadDoc;
-                h.sScadDoc = ownDueDates;
-                SaveDocumentHeaderAndKey();
-                h.sScadDoc = targetDueDates;
-                marked.push_back({c.Book, c.Year, c.Number});
+                // The mark is saved after the target, under the record: a kill between them
+                // never leaves a source marked toward a document that does not exist.
+                SourceMark m;
+                m.book = c.Book;
+                m.year = c.Year;
+                m.number = c.Number;
+                m.ddt = ddtSource;
+                m.stockFlag = h.ScaricatoMag;
+                m.day = TodayDay;
+                m.month = TodayMonth;
+                m.yearMarked = TodayYear;
+                m.targetBook = targetSeveralBooks ? targetBookLetter : QString();
+                m.setPayment = o.SamePaymentCode;
+                m.payment = payment;
+                marked.push_back(m);
             }
             c.Selected = false;
             if (!o.Grouping)
@@ -441,7 +606,22 @@ bool BuildTransferTargets(TransferRun& run)
         if (transfer && IsInvoiceTargetOperation(operation) && IsBlank(h.sScadDoc) && !h.BloccaScadOk)
             h.sScadDoc = BuildInstalmentsText(h.DGG, h.DMM, h.DAA, h.COPASC9, h.TOT_FATTURA);
 
-        // 14. The save, which another station may move to the next free number.
+        // 14. The save, which another station may move to the next free number. The record comes
+        // first: what a kill leaves is completed or taken back at the next transfer.
+        TransferPass pass;
+        pass.sourceKind = TransferSourceKind(operation);
+        pass.targetKind = CurrentDocumentKind;
+        pass.targetYear = CurrentDocumentYear;
+        pass.targetBook = GetCurrentSeriesIndex();
+        pass.plannedNumber = number;
+        pass.party = h.NOMECLIFATT;
+        pass.total = h.TOT_FATTURA;
+        pass.marks = marked;
+        DocumentPostingRecord record;
+        record.intended = kTransferTargetSaved | kTransferSourcesMarked;
+        const bool recorded = !marked.empty();
+        if (recorded)
+            writePassRecord(record, pass);
         const bool saved = SaveCurrentDocument(isNew);
         WarnCustomerWithoutTaxId(checkTaxId);
         const int savedNumber = CurrentDocumentNumber;
@@ -457,15 +637,17 @@ bool BuildTransferTargets(TransferRun& run)
             AddToTransferList(run.InstalmentsList);
         if (o.OpenAfterCreation)
             AddToTransferList(run.OpenList);
-        // The marks of the sources point to the number the target really took.
-        if (saved && savedNumber != number) {
-            for (const SourceRef& s : marked) {
-                SetSourceContext(run, s.book, s.year);
-                CurrentDocumentNumber = s.number;
-                if (ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0) {
-                    CurrentDocumentHeader.REC.ImpIncasso = savedNumber;
-                    SaveDocumentHeaderAndKey();
-                }
+        // The marks of the sources point to the number the target really took; a target not saved
+        // leaves its sources free.
+        if (recorded) {
+            if (saved) {
+                pass.savedNumber = savedNumber;
+                record.done |= kTransferTargetSaved;
+                writePassRecord(record, pass);
+                if (markSources(pass, savedNumber))
+                    DeleteFileIfExists(TransferRecordPath());
+            } else {
+                DeleteFileIfExists(TransferRecordPath());
             }
             SetTargetContext(run);
             CurrentDocumentNumber = savedNumber;

@@ -15,6 +15,14 @@ struct TransferRun;
 // lists. False when the user refused to overwrite a document in use: the run then ends at once.
 bool BuildTransferTargets(TransferRun& run);
 
+// The record of a transfer pass under way ("TrasfDocNN.PsC" in the archive folder, NN the station):
+// the sources and their marks, written before the target is saved; the marks follow the target.
+QString TransferRecordPath();
+
+// A pass a kill cut short: with its target saved the sources are marked; without it they stay free.
+// Says which; false (with a message) when a source could not be marked, the record kept.
+bool CompleteInterruptedTransfer();
+
 // Cuts the text into comment rows of at most 60 characters (after the last blank within them, or
 // at 60 without one) appended to the list; with all off one piece only, the rest staying in text.
 void AppendCommentRows(QString& text, bool all, DetailRowList& list);

@@ -50,8 +50,6 @@ enum Letter {
 };
 
 constexpr int kStockFilterLine = 263;
-constexpr int kMinimumStockRole = 12;
-constexpr int kAvailableQuantityRole = 68;
 
 TFormMfat3& F()
 {
@@ -128,7 +126,7 @@ QString ruleQuantity(const ELEM* article, const QString& current)
     if (rule.rule == 1) {
         q = rule.value;
     } else if (rule.rule == 2) {
-        q = articleNumber(article, kMinimumStockRole);
+        q = articleNumber(article, FieldRole::ArticleMinimumStock);
     } else if (rule.rule == 3 && ArticlesArchive && rule.field >= 1 && rule.field <= ArticlesArchive->Arita) {
         double value = 0;
         GetElementFieldAsNumber(ArticlesArchive.get(), value, article, rule.field);
@@ -137,8 +135,9 @@ QString ruleQuantity(const ELEM* article, const QString& current)
     if (rule.multiply)
         q *= rule.factor;
     if (rule.subtract) {
-        const bool available = CommittedIncomingQuantitiesOn && ArticleArchiveHasField(kAvailableQuantityRole);
-        q -= articleNumber(article, available ? kAvailableQuantityRole : FieldRole::ArticleCurrentQuantity);
+        const bool available = CommittedIncomingQuantitiesOn && ArticleArchiveHasField(FieldRole::ArticleAvailableQuantity);
+        q -= articleNumber(article,
+                           available ? FieldRole::ArticleAvailableQuantity : FieldRole::ArticleCurrentQuantity);
     }
     return FormatNumber(QuantityFormatCode, true, RoundByFormatCode(QuantityFormatCode, true, q));
 }

@@ -7,6 +7,7 @@
 #include "archive/record_file.h"
 #include "archive/role_accessors.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
@@ -42,12 +43,6 @@ enum Letter {
     kCode = 1, kDescription, kQuantity, kDiscount, kPrice, kAmount, kVat, kUnit, kPackages,
     kCategory6, kCategory3, kCategory4, kCategory5, kCost, kExtra1,
 };
-
-constexpr int kSecondLastCostDateRole = 25;
-constexpr int kThirdLastCostDateRole = 26;
-constexpr int kCostBeforeDiscountRole = 60;
-constexpr int kSalesDiscountRole = 11;
-constexpr int kFirstExtraColumnRole = 73;
 
 QTableWidget* grid()
 {
@@ -146,7 +141,7 @@ void CreateArticleFromRow(int row, bool automatic)
         services.AddRecordPresetAt(cell(row + i, kDescription).trimmed(), FieldRole::ArticleDescription, i);
     // 3.
     services.AddRecordPreset(cell(row, kDiscount).trimmed(),
-                             IsSalesDocument() ? kSalesDiscountRole : FieldRole::ArticlePurchaseDiscounts);
+                             IsSalesDocument() ? FieldRole::ArticleSaleDiscounts : FieldRole::ArticlePurchaseDiscounts);
     // 4.
     const int list = CurrentDocumentHeader.REC.Listino;
     int priceRole = FieldRole::ArticleSalePrice1;
@@ -167,7 +162,7 @@ void CreateArticleFromRow(int row, bool automatic)
     if (priceRole != FieldRole::ArticleLastCost)
         services.AddRecordPreset(ProtectCostText(cell(row, kCost)).trimmed(), FieldRole::ArticleLastCost);
     for (int i = 0; i < 6; ++i)
-        services.AddRecordPreset(cell(row, kExtra1 + i).trimmed(), kFirstExtraColumnRole + i);
+        services.AddRecordPreset(cell(row, kExtra1 + i).trimmed(), FieldRole::ArticleExtraColumn1 + i);
     // 6.
     services.OpenRecordEditorForInsert(archive, true, false, nullptr, automatic, false);
 }
@@ -237,11 +232,11 @@ void UpdateArticleLastCost()
             if (IsNonZero(net - current)) {
                 copyField(archive, record, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost);
                 copyField(archive, record, FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost);
-                copyField(archive, record, kSecondLastCostDateRole, kThirdLastCostDateRole);
-                copyField(archive, record, FieldRole::ArticleLastSupplyDate, kSecondLastCostDateRole);
+                copyField(archive, record, FieldRole::ArticleSecondLastCostDate, FieldRole::ArticleThirdLastCostDate);
+                copyField(archive, record, FieldRole::ArticleLastSupplyDate, FieldRole::ArticleSecondLastCostDate);
             }
             setNumberField(archive, record, FieldRole::ArticleLastCost, net);
-            setNumberField(archive, record, kCostBeforeDiscountRole, gross);
+            setNumberField(archive, record, FieldRole::ArticleCostBeforeDiscount, gross);
             const int dateField = fieldOf(FieldRole::ArticleLastSupplyDate);
             if (dateField > 0) {
                 QString date;
@@ -272,7 +267,7 @@ void ProduceFromDocument(bool automatic)
     const QAction* entry = automatic ? f.ProduzioneAutomatica1 : f.ProduzioneManuale1;
     if (!entry->isVisible() || !entry->isEnabled())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     // 2.
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const QString reference = (h.NumDoc == 0 ? QString() : QString::number(h.NumDoc)) + QLatin1Char('/')
@@ -295,7 +290,7 @@ void ProduceFromDocument(bool automatic)
             lines << cell(row, letter);
         lines << GridCellText(grid(), row, kBomColumn);
     }
-    QApplication::restoreOverrideCursor();
+    wait.release();
     ReportNumericError(failed, QStringLiteral("Quantità"));
     // 1 and 4. A list that cannot be written stops before the production run, and says so.
     if (!WriteProductionTempList(lines))

@@ -45,12 +45,6 @@ enum Letter {
     kCode = 1, kDescription, kQuantity, kDiscount, kPrice, kAmount, kVat, kUnit, kPackages, kCategory6,
 };
 
-constexpr int kMinimumStockRole = 12;
-constexpr int kAvailableQuantityRole = 68;
-constexpr int kPiecesPerPackageRole = 42;
-constexpr int kInfoRole = 45;
-constexpr int kMinimumPriceRole = 80;
-constexpr int kMaximumDiscountRole = 81;
 constexpr int kRemainingRed = 0x8080FF;
 constexpr int kUnderMinimumColour = 0xEDE0C0;
 
@@ -287,23 +281,23 @@ void RefreshArticlePanel()
     const QString stockText = stock ? GetCachedArticleQuantity(FieldRole::ArticleCurrentQuantity) : QString();
     f.Label_GiacV->setText(stockText);
     f.Label_GiacV->setToolTip(QStringLiteral("Indica la quantità attuale esistente in Magazzino"));
-    f.Label_ScMinV->setText(GetCachedArticleValue(kMinimumStockRole));
+    f.Label_ScMinV->setText(GetCachedArticleValue(FieldRole::ArticleMinimumStock));
     showInfo(QStringLiteral("Info_Giac"), f.Label_Giac->text(), stockText, stock);
 
     // 7. What remains after the row.
     resetTextColour(f.Label_Restano);
     resetTextColour(f.Label_RestanoV);
-    setTextColour(f.Label_ScMin, GetArticleFieldColour(kMinimumStockRole, kMinimumStockBlue, true));
-    setTextColour(f.Label_ScMinV, GetArticleFieldColour(kMinimumStockRole, kMinimumStockBlue, false));
+    setTextColour(f.Label_ScMin, GetArticleFieldColour(FieldRole::ArticleMinimumStock, kMinimumStockBlue, true));
+    setTextColour(f.Label_ScMinV, GetArticleFieldColour(FieldRole::ArticleMinimumStock, kMinimumStockBlue, false));
     const bool remains = sales && CurrentDocumentHeader.REC.TipoDocForn2 == 11 && stock && !IsBlank(code) && quantity != 0;
     f.Label_Restano->setVisible(remains);
     f.Label_RestanoV->setVisible(remains);
     const bool composed = GetCachedArticleValue(FieldRole::ArticleComposed).startsWith(QLatin1Char('S'), Qt::CaseInsensitive);
     if (remains) {
         const double moved = CurrentDocumentHeader.REC.NotaCreditoOk ? -quantity : quantity;
-        const QString available = GetCachedArticleValue(kAvailableQuantityRole);
+        const QString available = GetCachedArticleValue(FieldRole::ArticleAvailableQuantity);
         const bool useAvailable = CommittedIncomingQuantitiesOn && !IsBlank(available);
-        const double base = useAvailable ? GetCachedArticleNumber(kAvailableQuantityRole)
+        const double base = useAvailable ? GetCachedArticleNumber(FieldRole::ArticleAvailableQuantity)
                                          : GetCachedArticleNumber(FieldRole::ArticleCurrentQuantity);
         const bool posted = (CurrentDocumentHeader.REC.ScaricatoMag & 1) != 0;
         const double remaining = posted ? base : base - moved;
@@ -318,7 +312,7 @@ void RefreshArticlePanel()
                 marker = QStringLiteral("2");
         }
         f.Label_RestanoV->setText(text);
-        const double minimum = GetCachedArticleNumber(kMinimumStockRole);
+        const double minimum = GetCachedArticleNumber(FieldRole::ArticleMinimumStock);
         if (minimum != 0 && base - moved < minimum) {
             setTextColour(f.Label_ScMin, kUnderMinimumColour);
             setTextColour(f.Label_ScMinV, kUnderMinimumColour);
@@ -372,7 +366,8 @@ void RefreshArticlePanel()
         QString markUp;
         CheckRowPriceAgainstCost(cell(row, kDescription), FormatNumber(GetPriceFormatCode(), false, discounted),
                                  GetCachedArticleValue(FieldRole::ArticleLastCost), markUp, sales,
-                                 GetCachedArticleValue(kMaximumDiscountRole), GetCachedArticleValue(kMinimumPriceRole),
+                                 GetCachedArticleValue(FieldRole::ArticleMaximumDiscount),
+                                 GetCachedArticleValue(FieldRole::ArticleMinimumPrice),
                                  cell(row, kDiscount), cell(row, kVat));
         showInfo(QStringLiteral("Info_Margine"), QString(), markUp);
     }
@@ -396,7 +391,7 @@ void RefreshArticlePanel()
         const QFontMetrics metrics(f.Label_Fornitori->font());
         f.Label_Fornitori->setText(FitSuppliersText(suppliers, f.Label_Fornitori->x(), f.TabSheets[kPageInfo]->width(),
                                                     [&](const QString& t) { return metrics.horizontalAdvance(t); }));
-        f.Label_InfoNota->setText(GetCachedArticleLabelledValue(kInfoRole));
+        f.Label_InfoNota->setText(GetCachedArticleLabelledValue(FieldRole::ArticleInfo));
         f.Label_Info1->setText(f.Label_InfoNota->text());
     }
 
@@ -404,11 +399,12 @@ void RefreshArticlePanel()
     const int packagesMode = DocumentParameters.PackagesMode;
     if (found && packagesMode >= 1 && packagesMode <= 3 && IsBlank(cell(row, kPackages)) && !IsBlank(quantityText)) {
         QString packages;
-        FormatPackageCount(quantityText, GetCachedArticleValue(kPiecesPerPackageRole), packages);
+        FormatPackageCount(quantityText, GetCachedArticleValue(FieldRole::ArticlePiecesPerPackage), packages);
         setCell(row, kPackages, packages);
     } else if (found && packagesMode == 4 && IsBlank(quantityText)) {
         QString computed;
-        FormatQuantityFromPackages(cell(row, kPackages), GetCachedArticleValue(kPiecesPerPackageRole), QString(), computed);
+        FormatQuantityFromPackages(cell(row, kPackages), GetCachedArticleValue(FieldRole::ArticlePiecesPerPackage),
+                                   QString(), computed);
         if (!computed.isEmpty()) {
             setCell(row, kQuantity, computed);
             RecomputeRowAmount(row);

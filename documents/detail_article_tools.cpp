@@ -50,7 +50,6 @@ namespace {
 enum Letter { kCode = 1, kPrice = 5, kCost = 14 };
 
 constexpr int kNewBom = 99999999;
-constexpr int kSupplierLotPrefixRole = 37;
 // "Sempre per tutti i clienti": the update creates the list when the party has none.
 constexpr int kUpdateEveryParty = 2;
 
@@ -184,7 +183,8 @@ void InsertArticleWithNewLot()
         LotReferenceDate = date;
     if (IsPurchaseDocument())
         if (const ELEM* supplier = currentParty())
-            LotNamePrefix = GetElementPredefinedValueTrim(DocumentPartyArchive(), supplier, kSupplierLotPrefixRole);
+            LotNamePrefix = GetElementPredefinedValueTrim(DocumentPartyArchive(), supplier,
+                                                          FieldRole::SupplierLotPrefix);
     const ELEM* lastBefore = articles->Elements.last();
     const std::size_t countBefore = articles->Elements.size();
     MasterDataServices().OpenRecordEditorForSearched(articles, 3);
@@ -246,10 +246,6 @@ void BindDetailArticleTools(TFormMfat3& f)
         QObject::connect(b, &QToolButton::clicked, &f, [handler] { handler(); });
         return b;
     };
-    auto rebind = [](QAction* action, void (*handler)()) {
-        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
-    };
     auto entry = [&f](QMenu* menu, QAction* before, const QString& caption, void (*handler)()) {
         auto* a = new QAction(caption, &f);
         menu->insertAction(before, a);
@@ -261,8 +257,8 @@ void BindDetailArticleTools(TFormMfat3& f)
                            [] { EditRowBillOfMaterials(); });
     f.ToolButton_Lotto = tool("ToolButton_Lotto", QStringLiteral("Lotto"), QStringLiteral("Nuovo + Lotto di Produzione"),
                               [] { InsertArticleWithNewLot(); });
-    rebind(f.NuovoLotto1, [] { InsertArticleWithNewLot(); });
-    rebind(f.AggiornaListinoPersonale1, [] { UpdatePersonalPriceList(); });
+    WireDetailCommand(f.NuovoLotto1, [] { InsertArticleWithNewLot(); });
+    WireDetailCommand(f.AggiornaListinoPersonale1, [] { UpdatePersonalPriceList(); });
     f.DistintaBase1 = entry(f.Articoli1, f.ListaArticoliPers1, QStringLiteral("Distinta Base"),
                             [] { EditRowBillOfMaterials(); });
     f.DistintaBase2 = entry(f.PopupMenu1, nullptr, QStringLiteral("Distinta Base"), [] { EditRowBillOfMaterials(); });

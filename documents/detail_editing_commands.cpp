@@ -32,12 +32,6 @@ namespace zel {
 
 namespace {
 
-void rebind(QAction* action, std::function<void()> handler)
-{
-    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-    QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
-}
-
 QToolButton* tool(TFormMfat3& f, const char* name, const QString& caption, const QString& hint,
                   std::function<void()> handler)
 {
@@ -138,38 +132,30 @@ void BindDetailEditingCommands(TFormMfat3& f)
     QObject::connect(f.JvXPButton_giu, &QPushButton::clicked, &f, [] { MoveDetailRows(true); });
 
     // Menu entries that were placeholders.
-    rebind(f.Ricerca1, [] { if (editable()) ImportRowsFromArchive(false, false); });
-    rebind(f.RicercaRapida1, [] { if (editable()) ImportRowsFromArchive(false, true); });
-    rebind(f.CreaInserisci1, [] { CreateArticleAndInsert(QString()); });
+    WireDetailCommand(f.Ricerca1, [] { if (editable()) ImportRowsFromArchive(false, false); });
+    WireDetailCommand(f.RicercaRapida1, [] { if (editable()) ImportRowsFromArchive(false, true); });
+    WireDetailCommand(f.CreaInserisci1, [] { CreateArticleAndInsert(QString()); });
     for (QAction* a : {f.CancellaRiga1, f.CancellaRiga2})
-        rebind(a, [] { DeleteCurrentDetailRow(); });
+        WireDetailCommand(a, [] { DeleteCurrentDetailRow(); });
     for (QAction* a : {f.DescrLunga1, f.DescrLunga2})
-        rebind(a, [] { EditRowLongDescription(false, QString()); ShowDescriptionLength(); });
-    rebind(f.ImportaDati1, [] { ImportRowsFromTextFileCommand(); });
-    rebind(f.IncollaDa1, [] { PasteRowsFromListFile(); });
-    rebind(f.RaggruppaArticoli1, [] { GroupDetailArticles(); });
-    rebind(f.RicercaSottoscorta1, [] { InsertUnderStockArticlesOfSupplier(); });
-    rebind(f.RicercaAltroArchivio1, [] { SearchInOtherArchive(); });
-    rebind(f.CaricaArticoli1, [] { LoadPredefinedArticles(); });
-    rebind(f.PassaVenditaDettaglio1, [] { SwitchToCounterSale(); });
-    QObject::disconnect(f.ToolButton_Dettaglio, &QToolButton::clicked, nullptr, nullptr);
-    QObject::connect(f.ToolButton_Dettaglio, &QToolButton::clicked, &f, [] { SwitchToCounterSale(); });
-    QObject::disconnect(f.ToolButton_Rapida, &QToolButton::clicked, nullptr, nullptr);
-    QObject::connect(f.ToolButton_Rapida, &QToolButton::clicked, &f, [] { if (editable()) ImportRowsFromArchive(false, true); });
-    QObject::disconnect(f.ToolButton_Altro, &QToolButton::clicked, nullptr, nullptr);
-    QObject::connect(f.ToolButton_Altro, &QToolButton::clicked, &f, [] { SearchInOtherArchive(); });
-    QObject::disconnect(f.ToolButton_Import, &QToolButton::clicked, nullptr, nullptr);
-    QObject::connect(f.ToolButton_Import, &QToolButton::clicked, &f, [] { ImportPartyArticleList(); });
-    QObject::disconnect(f.Button_CpIniz, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(f.Button_CpIniz, &QPushButton::clicked, &f, [] { LoadPredefinedArticlesAndTypeQuantities(); });
-    QObject::disconnect(f.Key_Invio, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(f.Key_Invio, &QPushButton::clicked, &f, [] { CommitAndStartNewRow(); });
-    QObject::disconnect(f.Key_Ricerca, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(f.Key_Ricerca, &QPushButton::clicked, &f, [] { if (editable()) ImportRowsFromArchive(false, true); });
-    rebind(f.AggiornaCostoUltimo1, [] { UpdateArticleLastCost(); });
-    rebind(f.AggiornaColonnaCosto1, [] { RefreshCostColumn(); });
-    rebind(f.ProduzioneManuale1, [] { ProduceFromDocument(false); });
-    rebind(f.ProduzioneAutomatica1, [] { ProduceFromDocument(true); });
+        WireDetailCommand(a, [] { EditRowLongDescription(false, QString()); ShowDescriptionLength(); });
+    WireDetailCommand(f.ImportaDati1, [] { ImportRowsFromTextFileCommand(); });
+    WireDetailCommand(f.IncollaDa1, [] { PasteRowsFromListFile(); });
+    WireDetailCommand(f.RaggruppaArticoli1, [] { GroupDetailArticles(); });
+    WireDetailCommand(f.RicercaSottoscorta1, [] { InsertUnderStockArticlesOfSupplier(); });
+    WireDetailCommand(f.RicercaAltroArchivio1, [] { SearchInOtherArchive(); });
+    WireDetailCommand(f.CaricaArticoli1, [] { LoadPredefinedArticles(); });
+    WireDetailCommand(f.PassaVenditaDettaglio1, [] { SwitchToCounterSale(); });
+    WireDetailCommand(f.ToolButton_Dettaglio, [] { SwitchToCounterSale(); });
+    WireDetailCommand(f.ToolButton_Rapida, [] { if (editable()) ImportRowsFromArchive(false, true); });
+    WireDetailCommand(f.ToolButton_Altro, [] { SearchInOtherArchive(); });
+    WireDetailCommand(f.ToolButton_Import, [] { ImportPartyArticleList(); });
+    WireDetailCommand(f.Button_CpIniz, [] { LoadPredefinedArticlesAndTypeQuantities(); });
+    WireDetailCommand(f.Key_Invio, [] { CommitAndStartNewRow(); });
+    WireDetailCommand(f.Key_Ricerca, [] { if (editable()) ImportRowsFromArchive(false, true); });
+    WireDetailCommand(f.AggiornaCostoUltimo1, [] { UpdateArticleLastCost(); });
+    WireDetailCommand(f.ProduzioneManuale1, [] { ProduceFromDocument(false); });
+    WireDetailCommand(f.ProduzioneAutomatica1, [] { ProduceFromDocument(true); });
     f.Articoli1->addSeparator();
     item(f.Articoli1, QStringLiteral("Crea con Dati riga"), [] {
         if (DetailFormInstance().JvSg->currentRow() >= 1)
@@ -184,10 +170,8 @@ void BindDetailEditingCommands(TFormMfat3& f)
         item(f.Articoli1, QStringLiteral("Crea tutti in Modo Automatico"), [] { MarkRowsWithNewArticles(true, true); });
     automatic->setObjectName(QStringLiteral("CreatuttiinModoAutomatico1"));
     automatic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
-    for (QCheckBox* b : {f.CheckBox_Colori, f.CheckBox_Sottosc, f.CheckBox_Iva}) {
-        QObject::disconnect(b, &QCheckBox::clicked, nullptr, nullptr);
-        QObject::connect(b, &QCheckBox::clicked, &f, [] { RefreshAllRowMarkers(); });
-    }
+    for (QCheckBox* b : {f.CheckBox_Colori, f.CheckBox_Sottosc, f.CheckBox_Iva})
+        WireDetailCommand(b, [] { RefreshAllRowMarkers(); });
 
     // New entries of the Modifica menu, the Articoli menu and the grid's pop-up menu.
     f.Modifica1->addSeparator();

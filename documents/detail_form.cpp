@@ -58,26 +58,40 @@ const StateResetRegistration resetDetailForm([] {
     detailPlacement = KeptWindowPlacement{};
 });
 
-// Commands whose routines come with the editor's commands.
-void pendingCommand()
+// A command that a routine takes is marked wired; the others answer that they are not available yet.
+constexpr char kWiredProperty[] = "detailCommandWired";
+constexpr char kAwaitingProperty[] = "detailCommandAwaiting";
+
+// A command built here whose routine, if it has one, comes with the editor's bindings.
+template <typename T>
+T* awaiting(T* command)
 {
-    // pending: the detail editor's commands and event bindings are built with the editing session.
-    ShowNotYetAvailable();
+    command->setProperty(kAwaitingProperty, true);
+    return command;
+}
+
+void markWired(QObject* command)
+{
+    // A second routine on one command would run both: each command is wired in one place.
+    Q_ASSERT(!command->property(kWiredProperty).toBool());
+    command->setProperty(kWiredProperty, true);
+}
+
+bool unwired(const QObject* command)
+{
+    return command->property(kAwaitingProperty).toBool() && !command->property(kWiredProperty).toBool();
 }
 
 QAction* addItem(QMenu* menu, const QString& caption)
 {
-    QAction* action = menu->addAction(caption);
-    QObject::connect(action, &QAction::triggered, menu, [] { pendingCommand(); });
-    return action;
+    return awaiting(menu->addAction(caption));
 }
 
 QToolButton* addTool(QToolBar* bar, const QString& caption)
 {
-    auto* button = new QToolButton;
+    auto* button = awaiting(new QToolButton);
     button->setText(caption);
     bar->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, bar, [] { pendingCommand(); });
     return button;
 }
 
@@ -100,6 +114,35 @@ QLabel* valueLabel()
 
 DetailFormStateSet& DetailFormState = detailFormState;
 
+void WireDetailCommand(QAction* action, std::function<void()> handler, const QKeySequence& key)
+{
+    markWired(action);
+    QObject::connect(action, &QAction::triggered, action, [handler = std::move(handler)] { handler(); });
+    if (!key.isEmpty())
+        action->setShortcut(key);
+}
+
+void WireDetailCommand(QAbstractButton* button, std::function<void()> handler)
+{
+    markWired(button);
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { handler(); });
+}
+
+void ClaimDetailCommand(QObject* command)
+{
+    markWired(command);
+}
+
+void TFormMfat3::wireUnavailableCommands()
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (unwired(a))
+            connect(a, &QAction::triggered, a, [] { ShowNotYetAvailable(); });
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (unwired(b))
+            connect(b, &QAbstractButton::clicked, b, [] { ShowNotYetAvailable(); });
+}
+
 TFormMfat3& DetailFormInstance()
 {
     return detailForm.Get();
@@ -120,6 +163,7 @@ TFormMfat3::TFormMfat3()
     BindDetailFormFilling(*this);
     BindDetailFormUtilities(*this);
     BindDetailFormEvents(*this);
+    wireUnavailableCommands();
     DetailFormState.NormalRowHeight = JvSg->verticalHeader()->defaultSectionSize();
     DetailFormState.NormalFontSize = JvSg->font().pointSize();
 }
@@ -181,12 +225,11 @@ void TFormMfat3::build()
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     connect(Button_FtPa, &QPushButton::clicked, this, [this] { Button_FtPaClick(); });
     connect(JvXPButton6, &QPushButton::clicked, this, [] { RunSerialNumbersProgram(1); });
     for (QPushButton* b : {JvXPButton_Contab, Button_SoloMag, Button_CpIniz})
-        connect(b, &QPushButton::clicked, this, [] { pendingCommand(); });
+        awaiting(b);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 
     setMinimumSize(760, 560);
@@ -363,9 +406,9 @@ void TFormMfat3::buildPages()
         page->addWidget(PhotoFrame);
 
         connect(CheckBox_Foto, &QCheckBox::clicked, this, [] { ApplyPhotoOption(true); });
-        for (QCheckBox* b : {CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc, CheckBox_Iva})
-            connect(b, &QCheckBox::clicked, this, [] { pendingCommand(); });
-        connect(Button_Azzera, &QPushButton::clicked, this, [] { pendingCommand(); });
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{CheckBox_Nasc, CheckBox_Colori, CheckBox_Sottosc,
+                                                                           CheckBox_Iva, Button_Azzera})
+            awaiting(b);
     }
 
     // Info.
@@ -382,7 +425,7 @@ void TFormMfat3::buildPages()
         page->addWidget(Label_InfoNota, 3, 0);
         page->addWidget(Button_Listino, 0, 1);
         page->setRowStretch(4, 1);
-        connect(Button_Listino, &QPushButton::clicked, this, [] { pendingCommand(); });
+        awaiting(Button_Listino);
     }
 
     // Vari. Its boxes side by side are wider than a narrow form: they scroll instead of squeezing
@@ -413,8 +456,8 @@ void TFormMfat3::buildPages()
         totals->addWidget(CheckBox_BlcTot, 3, 0, 1, 2);
         totals->addWidget(CheckBox_Cent, 4, 0, 1, 2);
         page->addWidget(GroupBox_Totali);
-        connect(CheckBox_BlcTot, &QCheckBox::clicked, this, [] { pendingCommand(); });
-        connect(CheckBox_Cent, &QCheckBox::clicked, this, [] { pendingCommand(); });
+        awaiting(CheckBox_BlcTot);
+        awaiting(CheckBox_Cent);
 
         auto* roundings = new QGroupBox(QStringLiteral(" Arrotondamento sui diversi imponibili "));
         auto* roundingLayout = new QGridLayout(roundings);
@@ -496,9 +539,7 @@ void TFormMfat3::buildPages()
         other->addWidget(Label_DocColl, 6, 0, 1, 4);
         other->setRowStretch(7, 1);
         page->addWidget(GroupBox_Altri, 1);
-        for (QCheckBox* b : {CheckBox_Mag, CheckBox_EstC, CheckBox_Pnota, CheckBox_Scad})
-            connect(b, &QCheckBox::clicked, this, [this] { CheckBox_MagClick(); });
-        connect(CheckBox_ConfContab, &QCheckBox::clicked, this, [] { pendingCommand(); });
+        awaiting(CheckBox_ConfContab);
         connect(SpinEdit_Pos, &QSpinBox::valueChanged, this, [] { UpdateLinkedFileButtons(); });
         connect(Button_Collega, &QPushButton::clicked, this, [] { AttachLinkedFile(); });
         connect(Button_Scollega, &QPushButton::clicked, this, [] { DeleteLinkedFile(); });
@@ -527,7 +568,7 @@ void TFormMfat3::buildPages()
         dates->setRowStretch(4, 1);
         page->addWidget(GroupBox_Date);
         for (QPushButton* b : {Button_Data1, Button_Data2})
-            connect(b, &QPushButton::clicked, this, [] { pendingCommand(); });
+            awaiting(b);
     }
 
     // Riepilogo.
@@ -664,7 +705,7 @@ void TFormMfat3::buildPages()
         RichEdit_Help = new QTextEdit;
         RichEdit_Help->setReadOnly(true);
         page->addWidget(RichEdit_Help, 1);
-        for (QCheckBox* b : {CheckBox_InsNvo, CheckBox_ModImp, CheckBox_CalTot})
+        for (QCheckBox* b : {CheckBox_InsNvo, CheckBox_ModImp})
             connect(b, &QCheckBox::clicked, this, [] { UpdateOptionDependentControls(); });
         for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
                  CheckBox_RicCod, CheckBox_AggQta, CheckBox_RicDes, CheckBox_Msc, CheckBox_RicQm0,
@@ -735,9 +776,7 @@ void TFormMfat3::buildKeypad(QWidget* page)
     Panel_Keypad->setMinimumHeight(100);
     layout->addWidget(Panel_Keypad);
     auto key = [&](const QString& caption) {
-        auto* b = new QPushButton(caption, Panel_Keypad);
-        connect(b, &QPushButton::clicked, this, [] { pendingCommand(); });
-        return b;
+        return awaiting(new QPushButton(caption, Panel_Keypad));
     };
     Key_Ricerca = key(QStringLiteral("Ricerca"));
     for (int i = 0; i < 10; ++i)
@@ -787,11 +826,6 @@ void TFormMfat3::BitBtn5Click()
 void TFormMfat3::Button_FtPaClick()
 {
     CloseDetailFormWithCode(1);
-}
-
-void TFormMfat3::CheckBox_MagClick()
-{
-    UpdatePostingButton();
 }
 
 void TFormMfat3::PageControl1Change()

@@ -8,12 +8,14 @@
 // re-enters it.
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -123,6 +125,14 @@ extern int& LinkedFileCopyPauseMs;
 using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments,
                                           const QString& folder)>;
 void InstallProgramStarter(ProgramStarter starter);
+
+// Wires a command of the detail form (a menu entry or a button) to its routine, once. When the form
+// has been built, the entries and buttons that no routine took answer "Funzione non ancora
+// disponibile"; ClaimDetailCommand keeps one from that answer without a routine of its own (an
+// entry that opens a submenu).
+void WireDetailCommand(QAction* action, std::function<void()> handler, const QKeySequence& key = QKeySequence());
+void WireDetailCommand(QAbstractButton* button, std::function<void()> handler);
+void ClaimDetailCommand(QObject* command);
 
 class TFormMfat3 : public QDialog {
 public:
@@ -299,7 +309,6 @@ public:
     void BitBtn5Click();  // "Dati Testata": -2
     void Button_FtPaClick();  // 1
     void CloseDetailFormWithCode(int code);
-    void CheckBox_MagClick();
     void PageControl1Change();
     void Incolladaappunti1Click();            // "Incolla da appunti - Sostituendo"
     void Incollaedaggiungidaappunti1Click();  // "Incolla da appunti - Aggiungendo"
@@ -329,6 +338,8 @@ protected:
 
 private:
     void build();
+    // The commands built here that no routine took answer that they are not available yet.
+    void wireUnavailableCommands();
     void buildMenus();
     void buildPages();
     void buildKeypad(QWidget* page);

@@ -113,20 +113,6 @@ int letterAt(int column)
     return 0;
 }
 
-void rebind(QAction* action, std::function<void()> handler, const QKeySequence& key = QKeySequence())
-{
-    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-    QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
-    if (!key.isEmpty())
-        action->setShortcut(key);
-}
-
-void rebind(QAbstractButton* button, std::function<void()> handler)
-{
-    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
-    QObject::connect(button, &QAbstractButton::clicked, button, [handler] { handler(); });
-}
-
 // A new entry of the menu; an entry of that name that the menu has already keeps its own routine.
 QAction* entry(QMenu* menu, const char* name, const QString& caption, std::function<void()> handler,
                const QKeySequence& key = QKeySequence())
@@ -140,7 +126,7 @@ QAction* entry(QMenu* menu, const char* name, const QString& caption, std::funct
     }
     QAction* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
-    rebind(a, std::move(handler), key);
+    WireDetailCommand(a, std::move(handler), key);
     return a;
 }
 
@@ -773,21 +759,21 @@ void BindDetailFormEvents(TFormMfat3& f)
     QAction* top = doc->actions().value(0);
     auto* saveExit = new QAction(QStringLiteral("Salva ed &Esci"), doc);
     saveExit->setObjectName(QStringLiteral("SalvaedEsci1"));
-    rebind(saveExit, [&f] { f.BitBtn3Click(); }, QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    WireDetailCommand(saveExit, [&f] { f.BitBtn3Click(); }, QKeySequence(Qt::SHIFT | Qt::Key_F8));
     auto* savePrint = new QAction(QStringLiteral("Salva e &Stampa"), doc);
     savePrint->setObjectName(QStringLiteral("Salva1"));
-    rebind(savePrint, [&f] { f.Salva1Click(); }, QKeySequence(Qt::Key_F4));
+    WireDetailCommand(savePrint, [&f] { f.Salva1Click(); }, QKeySequence(Qt::Key_F4));
     auto* cancelExit = new QAction(QStringLiteral("&Annulla ed Esci"), doc);
     cancelExit->setObjectName(QStringLiteral("AnnullaedEsci1"));
-    rebind(cancelExit, [&f] { f.BitBtn1Click(); });
+    WireDetailCommand(cancelExit, [&f] { f.BitBtn1Click(); });
     doc->insertActions(top, {saveExit, savePrint, cancelExit});
     doc->insertSeparator(top);
-    rebind(f.BitBtn4, [&f] { f.Salva1Click(); });
-    rebind(f.Key_Stampa, [&f] { f.Salva1Click(); });
-    rebind(f.SalvacomeNuovoDoc1, [&f] { f.SaveWithVariant(1); });
-    rebind(f.Esporta1, [&f] { f.SaveWithVariant(3); });
+    WireDetailCommand(f.BitBtn4, [&f] { f.Salva1Click(); });
+    WireDetailCommand(f.Key_Stampa, [&f] { f.Salva1Click(); });
+    WireDetailCommand(f.SalvacomeNuovoDoc1, [&f] { f.SaveWithVariant(1); });
+    WireDetailCommand(f.Esporta1, [&f] { f.SaveWithVariant(3); });
     // "Salva su altro Bollettario" opens its three variants.
-    QObject::disconnect(f.SalvasualtroBollettario1, &QAction::triggered, nullptr, nullptr);
+    ClaimDetailCommand(f.SalvasualtroBollettario1);
     auto* series = new QMenu(&f);
     f.SalvasualtroBollettario1->setMenu(series);
     entry(series, "conNuovoNumeroeData1", QStringLiteral("con Nuovo Numero e Data"), [&f] { f.SaveWithVariant(2); });
@@ -811,13 +797,13 @@ void BindDetailFormEvents(TFormMfat3& f)
     // Modifica.
     QMenu* edit = f.Modifica1;
     f.ImportaDati1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    rebind(f.CalcolaQtaTotale1, [] { TotalQuantitiesByArticle(true); }, QKeySequence(Qt::Key_F9));
-    rebind(f.SceltaListino1, [] { ChooseAppliedPriceList(); }, QKeySequence(Qt::CTRL | Qt::Key_F9));
-    rebind(f.Button_Listino, [] { ChooseAppliedPriceList(); });
+    WireDetailCommand(f.CalcolaQtaTotale1, [] { TotalQuantitiesByArticle(true); }, QKeySequence(Qt::Key_F9));
+    WireDetailCommand(f.SceltaListino1, [] { ChooseAppliedPriceList(); }, QKeySequence(Qt::CTRL | Qt::Key_F9));
+    WireDetailCommand(f.Button_Listino, [] { ChooseAppliedPriceList(); });
     f.DescrLunga1->setShortcut(QKeySequence(Qt::Key_F8));
     f.AssegnaTotale1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    rebind(f.AzzeraTutto1, [] { Azzera1Click(); });
-    rebind(f.Button_Azzera, [] { Azzera1Click(); });
+    WireDetailCommand(f.AzzeraTutto1, [] { Azzera1Click(); });
+    WireDetailCommand(f.Button_Azzera, [] { Azzera1Click(); });
     edit->addSeparator();
     QAction* column = entry(edit, "Modificadaticolonna1", QStringLiteral("Modifica dati colonna"),
                             [] { Modificadaticolonna1Click(); });
@@ -833,22 +819,22 @@ void BindDetailFormEvents(TFormMfat3& f)
     f.RicercaRapida1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     f.CreaInserisci1->setShortcut(QKeySequence(Qt::Key_F6));
     f.NuovoLotto1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    rebind(f.AnagraficaArticolo1, [] { Button2Click(); }, QKeySequence(Qt::Key_F7));
-    rebind(f.VisualizzaArticolo1, [] { Button2Click(); });
-    rebind(f.FotoArticolo1, [] { VisualizzaFoto1Click(); });
-    rebind(f.ArticoloDuplicato1, [] { CheckDuplicateArticles(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    WireDetailCommand(f.AnagraficaArticolo1, [] { Button2Click(); }, QKeySequence(Qt::Key_F7));
+    WireDetailCommand(f.VisualizzaArticolo1, [] { Button2Click(); });
+    WireDetailCommand(f.FotoArticolo1, [] { VisualizzaFoto1Click(); });
+    WireDetailCommand(f.ArticoloDuplicato1, [] { CheckDuplicateArticles(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
     f.RaggruppaArticoli1->setShortcut(QKeySequence(Qt::Key_F12));
     f.RicercaSottoscorta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     f.AggiornaCostoUltimo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     static const int categoryKinds[4] = {6, 3, 4, 5};
     for (int i = 0; i < 4; ++i)
-        rebind(f.CategoryItems[size_t(i)], [i] { Label46Click(categoryKinds[i]); });
+        WireDetailCommand(f.CategoryItems[size_t(i)], [i] { Label46Click(categoryKinds[i]); });
     if (f.AnalisiCosti1)
-        rebind(f.AnalisiCosti1, [] { Analisi_utlClick(); });
-    rebind(f.ToolButton_Costi, [] { Analisi_utlClick(); });
-    rebind(f.AnalisiPNotaMag1, [] { ToolButton12Click(); });
-    rebind(f.ToolButton_Analisi, [] { ToolButton12Click(); });
-    rebind(f.ToolButton_Anag, [] { VisCliente1Click(); });
+        WireDetailCommand(f.AnalisiCosti1, [] { Analisi_utlClick(); });
+    WireDetailCommand(f.ToolButton_Costi, [] { Analisi_utlClick(); });
+    WireDetailCommand(f.AnalisiPNotaMag1, [] { ToolButton12Click(); });
+    WireDetailCommand(f.ToolButton_Analisi, [] { ToolButton12Click(); });
+    WireDetailCommand(f.ToolButton_Anag, [] { VisCliente1Click(); });
     articles->addSeparator();
     entry(articles, "Inserisci1", QStringLiteral("&Nuovo"), [] {
         if (MasterDataServices().OpenRecordEditorForInsert)
@@ -865,25 +851,25 @@ void BindDetailFormEvents(TFormMfat3& f)
           QKeySequence(Qt::CTRL | Qt::Key_F3));
 
     // Aggiorna ...
-    rebind(f.DatiDettaglio1, [] { RefreshRowsFromArticles(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
-    rebind(f.PrezziQuantita1, [] { RepriceAllRows(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    rebind(f.AggiornaColonnaCosto1, [] { if (editable()) RefreshCostColumn(); });
+    WireDetailCommand(f.DatiDettaglio1, [] { RefreshRowsFromArticles(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
+    WireDetailCommand(f.PrezziQuantita1, [] { RepriceAllRows(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    WireDetailCommand(f.AggiornaColonnaCosto1, [] { if (editable()) RefreshCostColumn(); });
     f.AggiornaListinoPersonale1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     entry(f.Aggiorna1, "AggiornaLottinelDettaglio1", QStringLiteral("Aggiorna Lotti nel Dettaglio"),
           [] { ExpandLotPlaceholders(); });
 
     // Altro.
-    rebind(f.AnagraficaParte1, [] { VisCliente1Click(); });
-    rebind(f.ListinoPersonaleParte1, [] { ListinoPersonaledelCliente1Click(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
-    rebind(f.TabellaPrezziQuantita1, [] { abellaPrezzixQuantit1Click(); });
-    rebind(f.ApriAltroArchivio1, [] { OpenUserArchive(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+    WireDetailCommand(f.AnagraficaParte1, [] { VisCliente1Click(); });
+    WireDetailCommand(f.ListinoPersonaleParte1, [] { ListinoPersonaledelCliente1Click(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
+    WireDetailCommand(f.TabellaPrezziQuantita1, [] { abellaPrezzixQuantit1Click(); });
+    WireDetailCommand(f.ApriAltroArchivio1, [] { OpenUserArchive(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
     f.RicercaAltroArchivio1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     f.ProduzioneManuale1->setShortcut(QKeySequence(Qt::Key_F2));
     f.ProduzioneAutomatica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
     entry(f.Altro1, "WordInterno1", QStringLiteral("Word Interno"), [] { OpenLetterEditorOnFile(QString()); });
 
     // Multi-Magazzino.
-    rebind(f.SceltaMagazzini1, [] { chooseWarehouses(false); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+    WireDetailCommand(f.SceltaMagazzini1, [] { chooseWarehouses(false); }, QKeySequence(Qt::CTRL | Qt::Key_M));
     entry(f.MultiMagazzino1, "SpostaMerce1", QStringLiteral("Sposta Merce fra Magazzini"), [] { chooseWarehouses(true); });
     entry(f.MultiMagazzino1, "MagazzinoAttivo1", QStringLiteral("Scelta Magazzino Attivo"), [] { MagazzinoAttivo1Click(); });
 
@@ -908,29 +894,29 @@ void BindDetailFormEvents(TFormMfat3& f)
 
     // The touch keypad.
     for (int i = 0; i < 10; ++i)
-        rebind(f.DigitKeys[size_t(i)], [i] { TouchKeyInput(QString::number(i)); });
+        WireDetailCommand(f.DigitKeys[size_t(i)], [i] { TouchKeyInput(QString::number(i)); });
     static const char* const operators[4] = {"+", "-", "*", "/"};
     for (int i = 0; i < 4; ++i)
-        rebind(f.OperatorKeys[size_t(i)], [i] { TouchKeyInput(QLatin1String(operators[i])); });
-    rebind(f.Key_Virgola, [] { TouchKeyInput(QStringLiteral(",")); });
-    rebind(f.Key_Canc, [] { TouchKeyBackspace(); });
-    rebind(f.Key_Azzera, [] { TouchKeyClear(); });
-    rebind(f.Key_Data, [] {
+        WireDetailCommand(f.OperatorKeys[size_t(i)], [i] { TouchKeyInput(QLatin1String(operators[i])); });
+    WireDetailCommand(f.Key_Virgola, [] { TouchKeyInput(QStringLiteral(",")); });
+    WireDetailCommand(f.Key_Canc, [] { TouchKeyBackspace(); });
+    WireDetailCommand(f.Key_Azzera, [] { TouchKeyClear(); });
+    WireDetailCommand(f.Key_Data, [] {
         RefreshHeaderDateTimeAndAnswers();
         UpdateDetailFormTitle();
     });
 
-    rebind(f.SpeedButton1, [] { ConvertDetailPrices(false); });
-    rebind(f.SpeedButton2, [] { ConvertDetailPrices(true); });
+    WireDetailCommand(f.SpeedButton1, [] { ConvertDetailPrices(false); });
+    WireDetailCommand(f.SpeedButton2, [] { ConvertDetailPrices(true); });
 
     // Pages, boxes and edits.
-    rebind(f.CheckBox_BlcTot, [&f] { f.CheckBox_bloccaClick(); });
-    rebind(f.CheckBox_Cent, [&f] { f.CheckBox_bloccaClick(); });
-    rebind(f.CheckBox_Nasc, [] {
+    WireDetailCommand(f.CheckBox_BlcTot, [&f] { f.CheckBox_bloccaClick(); });
+    WireDetailCommand(f.CheckBox_Cent, [&f] { f.CheckBox_bloccaClick(); });
+    WireDetailCommand(f.CheckBox_Nasc, [] {
         if (DetailGridState.TotalsOutOfDate)
             RefreshDetailForm(true);
     });
-    rebind(f.CheckBox_ConfContab, [] {});
+    WireDetailCommand(f.CheckBox_ConfContab, [] {});
     for (QLineEdit* e : {f.Edit5_imp, f.Edit6_iva, f.Edit7_tot})
         QObject::connect(e, &QLineEdit::editingFinished, e, [&f, e] { f.Edit5_impExit(e); });
     const std::pair<QWidget*, int> help[] = {
@@ -960,13 +946,13 @@ void BindDetailFormEvents(TFormMfat3& f)
     }
     // The posting boxes of page "Vari".
     for (QCheckBox* b : {f.CheckBox_Mag, f.CheckBox_EstC})
-        rebind(b, [] { UpdatePostingButton(); });
-    rebind(f.CheckBox_Scad, [] {
+        WireDetailCommand(b, [] { UpdatePostingButton(); });
+    WireDetailCommand(f.CheckBox_Scad, [] {
         UpdatePostingPage();
         UpdatePostingButton();
     });
-    rebind(f.CheckBox_Pnota, [] { SetDetailDatesAndPostingBoxes(); });
-    rebind(f.CheckBox_CalTot, [] {
+    WireDetailCommand(f.CheckBox_Pnota, [] { SetDetailDatesAndPostingBoxes(); });
+    WireDetailCommand(f.CheckBox_CalTot, [] {
         ShowTotalsLockState();
         UpdateOptionDependentControls();
         RefreshDetailForm(true);

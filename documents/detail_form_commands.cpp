@@ -28,16 +28,11 @@ T* findOnForm(const char* name)
 
 void BindDetailFormCommands(TFormMfat3& f)
 {
-    // The bottom buttons and the menu entry replace their placeholder routine.
-    for (QPushButton* b : {f.JvXPButton_Contab, f.Button_SoloMag})
-        QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
-    for (QAction* a : {f.ContabilizzaDocumento1, f.AssegnaTotale1})
-        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
     f.Button_SoloMag->setToolTip(QStringLiteral("Carica solo il Magazzino"));
-    QObject::connect(f.JvXPButton_Contab, &QPushButton::clicked, &f, [] { PostDocumentCommand(); });
-    QObject::connect(f.ContabilizzaDocumento1, &QAction::triggered, &f, [] { PostDocumentCommand(); });
-    QObject::connect(f.Button_SoloMag, &QPushButton::clicked, &f, [] { PostStockOnlyCommand(); });
-    QObject::connect(f.AssegnaTotale1, &QAction::triggered, &f, [] { AssignDocumentTotal(); });
+    WireDetailCommand(f.JvXPButton_Contab, [] { PostDocumentCommand(); });
+    WireDetailCommand(f.ContabilizzaDocumento1, [] { PostDocumentCommand(); });
+    WireDetailCommand(f.Button_SoloMag, [] { PostStockOnlyCommand(); });
+    WireDetailCommand(f.AssegnaTotale1, [] { AssignDocumentTotal(); });
 
     auto* total = new QToolButton;
     total->setObjectName(QStringLiteral("ToolButton_at"));

@@ -53,9 +53,6 @@ namespace zel {
 
 namespace {
 
-// "Codice Scadenze" of the customers and suppliers.
-constexpr int kDueDateCodeRole = 19;
-
 TFormMfat3& F()
 {
     return DetailFormInstance();
@@ -287,7 +284,7 @@ QToolButton* DetailDueDateTableButton()
 QString GetDueDatesTableFile()
 {
     const RecArchivio* archive = DocumentPartyArchive();
-    const int field = GetPredefinedFieldNumber(archive, kDueDateCodeRole);
+    const int field = GetPredefinedFieldNumber(archive, FieldRole::PartyPaymentTerms);
     if (archive && field >= 1 && field <= archive->Arita && !IsNoTableName(archive->DatiCampi[field].NFTAB))
         return archive->DatiCampi[field].NFTAB.trimmed() + QStringLiteral(".tab");
     return QStringLiteral("ScadFat1.tab");
@@ -428,16 +425,11 @@ void BindDetailFormFilling(TFormMfat3& f)
         grid->addWidget(comment, row, 1, 1, 6);
     }
 
-    for (QPushButton* b : {f.Button_Data1, f.Button_Data2})
-        QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
-    for (QAction* a : {f.SbloccaDocumento1, f.DatiAggiuntivi1})
-        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-    QObject::disconnect(f.ToolButton_Sblocca, &QToolButton::clicked, nullptr, nullptr);
-    QObject::connect(f.Button_Data1, &QPushButton::clicked, &f, [] { SetRegistrationDateToDocumentDate(); });
-    QObject::connect(f.Button_Data2, &QPushButton::clicked, &f, [] { SetCompetenceDateToDocumentDate(); });
-    QObject::connect(f.SbloccaDocumento1, &QAction::triggered, &f, [] { UnlockProtectedDocument(); });
-    QObject::connect(f.ToolButton_Sblocca, &QToolButton::clicked, &f, [] { UnlockProtectedDocument(); });
-    QObject::connect(f.DatiAggiuntivi1, &QAction::triggered, &f, [] { RefreshHeaderExtraDataCaptions(); });
+    WireDetailCommand(f.Button_Data1, [] { SetRegistrationDateToDocumentDate(); });
+    WireDetailCommand(f.Button_Data2, [] { SetCompetenceDateToDocumentDate(); });
+    WireDetailCommand(f.SbloccaDocumento1, [] { UnlockProtectedDocument(); });
+    WireDetailCommand(f.ToolButton_Sblocca, [] { UnlockProtectedDocument(); });
+    WireDetailCommand(f.DatiAggiuntivi1, [] { RefreshHeaderExtraDataCaptions(); });
     QObject::connect(table, &QToolButton::clicked, &f, [] { PickDueDateCode(); });
     QObject::connect(f.PageControl1, &QTabWidget::currentChanged, &f, [](int page) {
         if (page == kPageScadenze)

@@ -69,15 +69,12 @@ QString shownLabelText(const QLabel* label)
     return label && !label->isHidden() ? label->text().trimmed() : QString();
 }
 
-// The entry of that name when the form has one already (its placeholder routine dropped), else a
-// new one in the menu.
+// The entry of that name when the form has one already, else a new one in the menu.
 QAction* addAction(QMenu* menu, const QString& caption, const char* name)
 {
     for (QAction* existing : menu->actions()) {
-        if (existing->objectName() == QLatin1String(name)) {
-            QObject::disconnect(existing, &QAction::triggered, nullptr, nullptr);
+        if (existing->objectName() == QLatin1String(name))
             return existing;
-        }
     }
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -266,14 +263,14 @@ void BindDetailFormUtilities(TFormMfat3& f)
     QAction* draft = addAction(f.Documento1, QStringLiteral("Stampa Bozza"), "StampaBozza2");
     QAction* saveWidths = addAction(f.Altro1, QStringLiteral("Salva Larghezza Colonne"), "SalvaLarghColonne1");
     QAction* defaultWidths = addAction(f.Altro1, QStringLiteral("Default Larghezza Colonne"), "DefaultLarghColonne1");
-    QObject::connect(sort, &QAction::triggered, &f, sortCursorColumn);
+    WireDetailCommand(sort, sortCursorColumn);
     for (QAction* a : {find, popupFind})
-        QObject::connect(a, &QAction::triggered, &f, [] { FindInDetailGrid(true); });
+        WireDetailCommand(a, [] { FindInDetailGrid(true); });
     for (QAction* a : {next, popupNext})
-        QObject::connect(a, &QAction::triggered, &f, [] { FindInDetailGrid(false); });
-    QObject::connect(draft, &QAction::triggered, &f, [] { PrintDetailDraft(); });
-    QObject::connect(saveWidths, &QAction::triggered, &f, [] { SaveDetailColumnWidths(); });
-    QObject::connect(defaultWidths, &QAction::triggered, &f, [] { ResetDetailColumnWidths(); });
+        WireDetailCommand(a, [] { FindInDetailGrid(false); });
+    WireDetailCommand(draft, [] { PrintDetailDraft(); });
+    WireDetailCommand(saveWidths, [] { SaveDetailColumnWidths(); });
+    WireDetailCommand(defaultWidths, [] { ResetDetailColumnWidths(); });
 
     auto* button = new QPushButton(QStringLiteral("Ordina"));
     button->setObjectName(QStringLiteral("Button_Ordina"));
@@ -282,8 +279,7 @@ void BindDetailFormUtilities(TFormMfat3& f)
         grid->addWidget(button, grid->rowCount(), 0);
     QObject::connect(button, &QPushButton::clicked, &f, sortCursorColumn);
 
-    QObject::disconnect(f.DatiPrimaNota1, &QAction::triggered, nullptr, nullptr);
-    QObject::connect(f.DatiPrimaNota1, &QAction::triggered, &f, [] { EditDetailJournalText(); });
+    WireDetailCommand(f.DatiPrimaNota1, [] { EditDetailJournalText(); });
     for (int i = 0; i < 4; ++i)
         QObject::connect(f.CategoryCombos[size_t(i)], &QComboBox::activated, &f, [i] { ApplyCategoryComboToRow(i); });
 }

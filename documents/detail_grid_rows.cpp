@@ -67,9 +67,6 @@ enum Letter {
     kCategory6, kCategory3, kCategory4, kCategory5, kCost, kExtra1,
 };
 
-// "Scorta Minima".
-constexpr int kMinimumStockRole = 12;
-
 // The category kinds of columns J..M.
 constexpr int kCategoryKinds[4] = {6, 3, 4, 5};
 
@@ -461,7 +458,7 @@ QString ComputeRowStockMarker(int row)
         const double stock = GetArticleNumberField(article, FieldRole::ArticleCurrentQuantity);
         const double remaining = stock - quantity;
         const bool posted = (CurrentDocumentHeader.REC.ScaricatoMag & 1) != 0;
-        const double minimum = GetArticleNumberField(article, kMinimumStockRole);
+        const double minimum = GetArticleNumberField(article, FieldRole::ArticleMinimumStock);
         if ((posted ? stock : remaining) < -5e-6)
             marker = QStringLiteral("2");
         else if (minimum != 0 && remaining < minimum)

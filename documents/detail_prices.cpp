@@ -58,10 +58,6 @@ enum Letter {
     kCategory6, kCategory3, kCategory4, kCategory5, kCost, kExtra1,
 };
 
-constexpr int kDefaultQuantityRole = 62;
-constexpr int kValidityRole = 70;
-constexpr int kPromotionalPriceRole = 10;  // "Prezzo 5" serves as the promotional price
-
 QTableWidget* grid()
 {
     return DetailFormInstance().JvSg;
@@ -249,7 +245,8 @@ QString ComputeArticlePrice(const QString& code, const QString& quantityText, co
             result = GetArticleListPrice(list, quantityText, categoryText, applyConversionFactor);
     }
     if (allowPromotion && PromotionsOn && IsSalesDocument())
-        GetPromotionalPrice(GetCachedArticleValue(kValidityRole), result, GetCachedArticleValue(kPromotionalPriceRole),
+        GetPromotionalPrice(GetCachedArticleValue(FieldRole::ArticlePromotion), result,
+                            GetCachedArticleValue(FieldRole::ArticleSalePrice5),
                             result);
     return result;
 }
@@ -279,7 +276,7 @@ QString ComputeArticleDiscount(const QString& code)
 
 QString GetArticleDefaultQuantity()
 {
-    const QString value = GetCachedArticleValue(kDefaultQuantityRole);
+    const QString value = GetCachedArticleValue(FieldRole::ArticleDefaultQuantity);
     if (!IsBlank(value))
         return ReformatNumberOrWarn(value, QuantityFormatCode);
     return FormatNumber(QuantityFormatCode, true, DocumentParameters.DefaultQuantity);

@@ -158,7 +158,15 @@ bool alike(const JournalLine& a, const JournalLine& b)
            && a.description == b.description && a.accountNumber == b.accountNumber && a.account == b.account;
 }
 
+// A payment line is warned when zero; only a payment line collects.
 JournalRegistrationRequest requestOf(const JournalLine& line)
+{
+    return JournalRequestOf(line, line.payment && line.income, line.payment || line.warnZero);
+}
+
+}  // namespace
+
+JournalRegistrationRequest JournalRequestOf(const JournalLine& line, bool income, bool warnZero)
 {
     JournalRegistrationRequest r;
     r.day = line.day;
@@ -170,13 +178,11 @@ JournalRegistrationRequest requestOf(const JournalLine& line)
     r.accountText = line.account;
     r.amount = line.amount;
     r.collectionOrPayment = line.payment;
-    r.income = line.payment && line.income;
-    r.warnZero = line.payment || line.warnZero;
+    r.income = income;
+    r.warnZero = warnZero;
     r.omitNote = line.omitNote;
     return r;
 }
-
-}  // namespace
 
 int CountJournalLineMirror(const JournalLine& line)
 {

@@ -80,6 +80,10 @@ bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
 int CountJournalLineMirror(const DocumentPostingRecord::JournalLine& line);
 
+// The registration of one line: day, code, annotation, account, amount and payment flag as the line
+// holds them, with the income and zero-warning flags the caller gives.
+JournalRegistrationRequest JournalRequestOf(const DocumentPostingRecord::JournalLine& line, bool income, bool warnZero);
+
 // The registrations of the lines for PostJournalRegistrations (the account read from the line's
 // text; a payment line warned when zero and mirrored when asked); then each line written is done.
 std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<DocumentPostingRecord::JournalLine*>& lines);

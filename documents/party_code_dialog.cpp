@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
+#include "archive/field_roles.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/radio_group.h"
@@ -15,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace zel {
-
-namespace {
-// The predefined field that holds the party's code.
-constexpr int kPartyCodeRole = 8;
-}  // namespace
 
 TFormScCodInt::TFormScCodInt()
 {
@@ -72,7 +68,7 @@ bool ChooseCustomerForNewDocument(RecArchivio* archive, bool& duplicatePrevious)
     const int code = ParseIntegerOrWarn(form.Edit1->text().trimmed());
     duplicatePrevious = form.RadioGroup1->itemIndex() == 1;
     if (code > 0)
-        FindElementByNumberField(archive, code, kPartyCodeRole);
+        FindElementByNumberField(archive, code, FieldRole::PartyCode);
     else
         archive->PElemtr = nullptr;
     return archive->PElemtr != nullptr;

@@ -1,6 +1,7 @@
 #include "documents/text_row_import.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
@@ -36,20 +37,6 @@ constexpr int kKeepEmptyLine = 522;
 constexpr int kDeleteAfterLine = 577;
 constexpr int kSkipLinesLine = 633;
 
-// Article fields by predefined role.
-constexpr int kCodeRole = 1;
-constexpr int kDescriptionRole = 3;
-constexpr int kUnitRole = 4;
-constexpr int kVatRole = 5;
-constexpr int kPrice1Role = 6;
-constexpr int kPrice5Role = 10;
-constexpr int kSalesDiscountRole = 11;
-constexpr int kFirstCategoryRole = 16;
-constexpr int kLastCostRole = 28;
-constexpr int kPurchaseDiscountRole = 61;
-constexpr int kDefaultQuantityRole = 62;
-constexpr int kPromotionRole = 70;
-constexpr int kFirstExtraColumnRole = 73;
 // Numbers read from an article.
 constexpr int kArticleNumberFormat = 17;
 
@@ -67,14 +54,14 @@ double articleNumber(const ELEM* article, int role)
 int listPriceRole(int discountMode, int priceList)
 {
     if (discountMode == 3)
-        return kPrice1Role;
+        return FieldRole::ArticleSalePrice1;
     if (priceList >= 1 && priceList <= 5)
-        return kPrice1Role + priceList - 1;
+        return FieldRole::ArticleSalePrice1 + priceList - 1;
     if (priceList == 6)
         return 0;
     if (priceList == 7)
-        return kLastCostRole;
-    return kPrice1Role;
+        return FieldRole::ArticleLastCost;
+    return FieldRole::ArticleSalePrice1;
 }
 
 struct SetMarks {
@@ -87,14 +74,14 @@ void completeFromArticle(ARTC& row, const ELEM* article, const SetMarks& set, do
 {
     Rec_DettFatt2v& r = row.REC;
     if (!set.unit)
-        r.UM3 = articleValue(article, kUnitRole);
+        r.UM3 = articleValue(article, FieldRole::ArticleUnit);
     for (int i = 0; i < 6; ++i)
-        r.ColAgg[size_t(i)] = articleValue(article, kFirstExtraColumnRole + i);
+        r.ColAgg[size_t(i)] = articleValue(article, FieldRole::ArticleExtraColumn1 + i);
     if (IsBlank(r.DSCR))
-        r.DSCR = articleValue(article, kDescriptionRole);
-    r.CODART = articleValue(article, kCodeRole);
+        r.DSCR = articleValue(article, FieldRole::ArticleDescription);
+    r.CODART = articleValue(article, FieldRole::ArticleCode);
     if (!set.quantity) {
-        r.QTA1 = articleNumber(article, kDefaultQuantityRole);
+        r.QTA1 = articleNumber(article, FieldRole::ArticleDefaultQuantity);
         if (r.QTA1 == 0)
             r.QTA1 = DocumentParameters.DefaultQuantity;
     }
@@ -105,14 +92,16 @@ void completeFromArticle(ARTC& row, const ELEM* article, const SetMarks& set, do
         bool promotion = false;
         if (PromotionsOn && sales) {
             QString price;
-            GetPromotionalPrice(articleValue(article, kPromotionRole), listPrice, articleValue(article, kPrice5Role), price);
+            GetPromotionalPrice(articleValue(article, FieldRole::ArticlePromotion), listPrice,
+                                articleValue(article, FieldRole::ArticleSalePrice5), price);
             promotion = PromotionalPriceApplied;
             r.PRZ = ParseNumberOrZero(price, SalesPriceFormatCode);
         } else {
             r.PRZ = ParseNumberOrZero(listPrice, kArticleNumberFormat);
         }
         if (!promotion) {
-            const QString discounts = articleValue(article, sales ? kSalesDiscountRole : kPurchaseDiscountRole);
+            const QString discounts = articleValue(article,
+                                                   sales ? FieldRole::ArticleSaleDiscounts : FieldRole::ArticlePurchaseDiscounts);
             double a = 0, b = 0, c = 0;
             if (effectiveMode == 1) {
                 if (!addHeaderDiscounts) {
@@ -128,12 +117,13 @@ void completeFromArticle(ARTC& row, const ELEM* article, const SetMarks& set, do
             }
         }
     }
-    r.CstUlt = articleNumber(article, kLastCostRole);
+    r.CstUlt = articleNumber(article, FieldRole::ArticleLastCost);
     if (!set.vat)
-        r.IVA3 = articleNumber(article, kVatRole);
+        r.IVA3 = articleNumber(article, FieldRole::ArticleVat);
     int* const categories[4] = {&r.CodProd0, &r.CodProd1, &r.CodProd2, &r.CodProd3};
     for (int i = 0; i < 4; ++i)
-        *categories[i] = ParseIntegerOrZero(LeadingDigits(articleValue(article, kFirstCategoryRole + i)));
+        *categories[i] = ParseIntegerOrZero(LeadingDigits(articleValue(article,
+                                                                       FieldRole::ArticleMerchandiseCategory + i)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "archive/system_parameters.h"
 #include "core/calculator.h"
+#include "core/dialog_parts.h"
 #include "core/einvoice_files.h"
 #include "core/file_io.h"
 #include "core/form_holder.h"
@@ -24,8 +25,8 @@
 #include "documents/document_log.h"
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
-#include "edocs/einvoice_data_page.h"
 #include "edocs/einvoice_commands.h"
+#include "edocs/einvoice_data_page.h"
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_form_data.h"
@@ -387,7 +388,7 @@ void TFormDocXml::RefreshEInvoiceFileDisplay()
 
 void TFormDocXml::LoadXmlTree(const QString& path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     setEnabled(false);
     XmlTreeNode root;
     const bool read = ReadXmlElementTree(path, root);
@@ -395,7 +396,7 @@ void TFormDocXml::LoadXmlTree(const QString& path)
     if (CheckBox5->isChecked())
         TreeView1->expandAll();
     setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    wait.release();
     if (!read && FormShown)
         ShowError(QStringLiteral("Nella lettura del file Xml ") + path);
 }

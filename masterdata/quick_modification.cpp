@@ -8,6 +8,7 @@
 #include "archive/lookup_tables.h"
 #include "archive/record_file.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/expression_evaluator.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -253,7 +254,7 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
     }
     if (!ApriArchivio(archive, true, false))
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     bool askOnError = true;
     bool stopped = false;
     try {
@@ -346,8 +347,12 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
                             value = kEvaluationErrorValue;
                             if (askOnError) {
                                 askOnError = false;
+                                // The message and the question with the normal cursor.
+                                wait.release();
                                 ShowError(ExpressionErrorText(error));
-                                if (!AskYesNo(QStringLiteral("Continuo trasformazione"))) {
+                                const bool goOn = AskYesNo(QStringLiteral("Continuo trasformazione"));
+                                wait.resume();
+                                if (!goOn) {
                                     stopped = true;
                                     break;
                                 }
@@ -397,11 +402,11 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
             }
         }
     } catch (...) {
-        QApplication::restoreOverrideCursor();
+        wait.release();
         throw;
     }
     CHIUDI_ARC_REC(archive);
-    QApplication::restoreOverrideCursor();
+    wait.release();
     if (change.kind == kQuickProgressive && change.barcode)
         SaveDatiArchMulti(archive);
     if (stopped)

@@ -1,8 +1,9 @@
 #include "masterdata/record_editor_photos.h"
 
+#include "archive/element_photos.h"
 #include "archive/field_roles.h"
 #include "archive/file_dialogs.h"
-#include "archive/element_photos.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -124,9 +125,8 @@ void CopyEditorPhoto()
     TFrameVsFt* f = frame();
     if (!f->PictureShown())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     QApplication::clipboard()->setImage(f->Picture());
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void LoadEditorPhotoFromFolder()

@@ -10,6 +10,7 @@
 #include "archive/system_parameters.h"
 #include "archive/upper_record_text.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
 #include "core/wait_window.h"
@@ -469,9 +470,7 @@ void SearchEngine::RunSearchConditions(bool wholeArchive, bool record, bool show
         return;
     QElapsedTimer timer;
     timer.start();
-    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    if (cursor)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
 
     ApplySearchCondition(conditionSlots[0], wholeArchive, record, showAll);
     if (allSlots && slot2Shown) {
@@ -480,8 +479,7 @@ void SearchEngine::RunSearchConditions(bool wholeArchive, bool record, bool show
             ApplySearchCondition(conditionSlots[2], false, true, false);
     }
 
-    if (cursor)
-        QApplication::restoreOverrideCursor();
+    wait.release();
     FillSearchResultTable(!showAll);
     if (record && shownCount > 0 && recordedSearch)
         recordedSearch();

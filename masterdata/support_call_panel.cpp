@@ -39,9 +39,6 @@ constexpr int kSummaryFieldCount = 14;
 constexpr int kNetAmountOffset = 6;
 // The field of the program the customer uses.
 constexpr int kProgramField = 6;
-constexpr int kCallerNameRole = 25;
-constexpr int kGrossTurnoverRole = 15;
-constexpr int kExpiryRole = 31;
 
 TSupportCallPanel* Panel()
 {
@@ -181,7 +178,7 @@ void RegisterSupportCall(bool fromHotLine)
                          ? kCallTypeInfo
                          : kCallTypeSupport;
     const bool confirmed = ShowSupportCallRegister(fromHotLine ? kHotLineInsert : kHotLineView, type,
-                                                   RoleValue(kCallerNameRole), LoggedUserName,
+                                                   RoleValue(FieldRole::PartyGoodsDestination1), LoggedUserName,
                                                    GetFieldValue(kProgramField), CustomerCode());
     if (!confirmed || !s.modifyMode)
         return;
@@ -200,9 +197,9 @@ void SearchSupportCalls()
         return;
     SalvaDati();
     const int active = RoleField(FieldRole::CustomerActive);
-    ShowSupportCallSearch(CustomerCode(), RoleValue(kCallerNameRole), GetFieldValue(kProgramField),
+    ShowSupportCallSearch(CustomerCode(), RoleValue(FieldRole::PartyGoodsDestination1), GetFieldValue(kProgramField),
                           active > 0 ? GetFieldValue(active + kNetAmountOffset) : QString(),
-                          RoleValue(kGrossTurnoverRole), LoggedUserName);
+                          RoleValue(FieldRole::PartyTotalTurnover), LoggedUserName);
 }
 
 void StampNotes(int kind)
@@ -235,7 +232,7 @@ void FillSupportCallSummary()
     const double C = t.calls;
     const double U = t.lastYear;
 
-    const int expiryField = RoleField(kExpiryRole);
+    const int expiryField = RoleField(FieldRole::CustomerExpiry);
     if (expiryField > 0)
         SetFieldValue(expiryField, B < 0 ? QStringLiteral("01/01/") + QString::number(CurrentDate().year())
                                          : t.renewalDate);
@@ -244,7 +241,7 @@ void FillSupportCallSummary()
     const int R = RoleField(FieldRole::CustomerActive);
     if (R <= 0)
         return;
-    const double N = ParseNumberOrZero(RoleValue(kGrossTurnoverRole), SalesPriceFormatCode) / 1.22;
+    const double N = ParseNumberOrZero(RoleValue(FieldRole::PartyTotalTurnover), SalesPriceFormatCode) / 1.22;
     const QString gText = GetFieldValue(R + 6);
     double G = IsBlank(gText) ? 0 : ParseNumberOrWarn(gText, SalesPriceFormatCode);
     if (IsZero(G))

@@ -1,6 +1,7 @@
 #include "masterdata/town_list_form.h"
 
 #include "archive/code_checks.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
@@ -199,9 +200,11 @@ TFormAggCap::TFormAggCap(bool postalCodes, QWidget* parent) : QDialog(parent), p
 bool TFormAggCap::LoadTownGrid()
 {
     std::vector<TownRow> rows;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = ReadTownFile(SelectTownFile(postalCodes_), rows);
-    QGuiApplication::restoreOverrideCursor();
+    bool read = false;
+    {
+        const WaitCursor wait;
+        read = ReadTownFile(SelectTownFile(postalCodes_), rows);
+    }
     StringGrid1->clearContents();
     StringGrid1->setRowCount(int(rows.size()) + kFreeRows + 1);
     const QStringList headers{QString(), QStringLiteral("Città"), QStringLiteral("Prov"), QStringLiteral("Cod"),
@@ -316,7 +319,7 @@ bool TFormAggCap::SaveTownTable()
     ShowWaitMessage(QStringLiteral("Ordino Tabella"));
     SortTownGrid();
     ShowWaitMessage(QStringLiteral("Salvo Tabella"));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     QByteArray bytes;
     for (int r = 1; r < StringGrid1->rowCount(); ++r) {
         const QString town = UpperCaseText(GridCellText(StringGrid1, r, kTownColumn).trimmed());
@@ -327,7 +330,7 @@ bool TFormAggCap::SaveTownTable()
     }
     const bool written = TownListWriter ? TownListWriter(path, bytes) : ReplaceFileContents(path, bytes);
     TakeIOResult();
-    QGuiApplication::restoreOverrideCursor();
+    wait.release();
     HideWaitWindow();
     if (!written) {
         // The list must never be left only under the backup name.

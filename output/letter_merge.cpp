@@ -5,6 +5,7 @@
 #include "archive/system_parameters.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/format_codes.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
@@ -240,13 +241,15 @@ void MergeKeysInDocument(QTextDocument* document)
 
 bool ReplaceLetterKeys(QTextDocument* document)
 {
-    const bool hourglass = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    if (hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     RebuildMergeFieldNameKeys();
     bool merged = true;
-    if (ScanLetterQuestions(document) && !AskLetterQuestions())
-        merged = false;
+    if (ScanLetterQuestions(document)) {
+        // The questions are a dialog of their own: the normal cursor while they are open.
+        wait.release();
+        merged = AskLetterQuestions();
+        wait.resume();
+    }
     if (merged) {
         MergeKeysInDocument(document);
         LetterMergeState& s = State();
@@ -256,8 +259,6 @@ bool ReplaceLetterKeys(QTextDocument* document)
             s.DefaultLetterExtension = QStringLiteral("rtf");
         }
     }
-    if (hourglass)
-        QApplication::restoreOverrideCursor();
     return merged;
 }
 

@@ -23,10 +23,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kMinimumStockRole = 12;
-constexpr int kCurrentQuantityRole = 22;
-constexpr int kAvailableQuantityRole = 68;
-
 const char* const kDelimiterCaptions[kColumnListDelimiterCount] = {
     "niente", ", virgola", "  tabulazione", "; punto e virgola", ": due punti", "  spazio",
     "$ dollaro", "# cancelletto", "@ chiocciola", "|  barra", "invio", "Altro"};
@@ -61,10 +57,10 @@ bool SelectUnderStockArticles(RecArchivio* archive, bool active)
         return false;
     if (!active)
         return true;
-    const int minimumField = GetPredefinedFieldNumber(archive, kMinimumStockRole);
-    int quantityField = GetPredefinedFieldNumber(archive, kCurrentQuantityRole);
-    if (CommittedIncomingQuantitiesOn && HasPredefinedField(archive, kAvailableQuantityRole))
-        quantityField = GetPredefinedFieldNumber(archive, kAvailableQuantityRole);
+    const int minimumField = GetPredefinedFieldNumber(archive, FieldRole::ArticleMinimumStock);
+    int quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity);
+    if (CommittedIncomingQuantitiesOn && HasPredefinedField(archive, FieldRole::ArticleAvailableQuantity))
+        quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleAvailableQuantity);
     if (minimumField == 0 || quantityField == 0) {
         ShowError(QStringLiteral("Campi \"scorta minima\" e/o \"Quantità Attuale\" non definiti"));
         return false;

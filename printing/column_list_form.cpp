@@ -8,13 +8,14 @@
 #include "archive/named_configurations.h"
 #include "archive/personalisation.h"
 #include "archive/role_accessors.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
-#include "core/io_checks.h"
 #include "core/grid_columns.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
+#include "core/io_checks.h"
 #include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -469,7 +470,7 @@ void TFormStAnag::FillGrid()
 {
     if (!archive_)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     ClearStringGridFrom(JvSg, 1, 1);
     filledTable_ = std::max(RadioGroupTab->itemIndex(), 0);
     filledNumbers_ = std::max(RadioGroupNum->itemIndex(), 0);
@@ -491,7 +492,6 @@ void TFormStAnag::FillGrid()
     UpdateWidthSummary();
     AutoSizeGridColumnsDefault(JvSg, 0, columns - 1, 0, std::min(rows_, 200), -1, false);
     UpdateVisibleControls();
-    QApplication::restoreOverrideCursor();
 }
 
 ColumnListRows TFormStAnag::GridRows() const
@@ -746,16 +746,14 @@ bool TFormStAnag::StampaSuFile()
             lengths.push_back(archive_ ? archive_->DatiCampi[std::size_t(fieldOfColumn(c))].LunghCampo : 0);
         widths = ColumnListFieldWidths(lengths, checked);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     TextFile file;
     const bool opened = file.OpenRewrite(ColumnListFilePath(EditFile->text()));
-    if (!CheckWriteIOResult(QStringLiteral("StampaSuFile")) || !opened) {
-        QApplication::restoreOverrideCursor();
+    if (!CheckWriteIOResult(QStringLiteral("StampaSuFile")) || !opened)
         return false;
-    }
     file.Write(ColumnListFileText(rows, checked, widths, options));
     const bool written = file.Close();
-    QApplication::restoreOverrideCursor();
+    wait.release();
     if (!CheckWriteIOResult(QStringLiteral("StampaSuFile")) || !written)
         return false;
     ShowInfo(QStringLiteral("Stampa su file terminata"));
@@ -812,7 +810,7 @@ void TFormStAnag::PrintText()
         if (archive_ && archive_->DatiCampi[std::size_t(fieldOfColumn(c))].NUMOK == 0)
             left.set(std::size_t(c));
     do {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         ClearTextPreview();
         AddTextPreviewLine(GetPrintDatePrefix() + windowTitle());
         AddTextPreviewLine(QString());
@@ -822,7 +820,6 @@ void TFormStAnag::PrintText()
                             CheckBoxDescr->isChecked() ? 0 : 1);
         for (const QString& line : layout.lines)
             AddTextPreviewLine(line);
-        QApplication::restoreOverrideCursor();
     } while (!ShowTextPreviewDialog(JvSg, 0, JvSg->columnCount() - 1, false, mask));
     SpinEditCar->setValue(GridPrintFontSize);
     SpinEditInterl->setValue(std::clamp(TextPrintLineSpacing, 1, 1000));

@@ -17,6 +17,7 @@
 #include "core/users_rights.h"
 #include "documents/article_lookup.h"
 #include "documents/document_expense_captions.h"
+#include "documents/document_header_fields.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
@@ -77,11 +78,6 @@ QString totalsText(double value)
 QString totalsTextZeroPrinted(double value)
 {
     return FormatNumber(DocumentTotalsFormatCode, false, value);
-}
-
-QString headerDateText(int day, int month, int year)
-{
-    return FormatDateText(day, month, year);
 }
 
 double discountFactor(const Rec_DettFatt2v& r)
@@ -452,64 +448,24 @@ QString DocumentNumberFieldText()
 QString HeaderFieldValue(int field)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    const bool destination = IsKindWithDestination();
     QString text;
     switch (field) {
-    case 1: text = h.DestFattNom1; break;
-    case 2: text = h.DestFattNom2; break;
-    case 3: text = h.DestFattInd; break;
-    case 4: text = h.Cap + QLatin1Char(' ') + h.DestFattCit + QLatin1Char(' ') + h.Prov; break;
-    case 5: text = destination ? h.DestMercNom : QString(); break;
-    case 6: text = destination ? h.DestMercInd : QString(); break;
-    case 7: text = destination ? h.DestMercCit : QString(); break;
-    case 8: text = h.NomeDoc; break;
+    case 5:
+    case 6:
+    case 7:
+        if (IsKindWithDestination())
+            text = *CommonHeaderFieldValue(field);
+        break;
     case 9: text = DocumentNumberFieldText(); break;
-    case 10: text = headerDateText(h.DGG, h.DMM, h.DAA); break;
     case 11: text = FormatNumber(0, true, h.NumDoc); break;
-    case 12: text = QStringLiteral("1=A,2=E,3=G,4=H,5=M,6=P,7=S,8=T,9=K,0=Z Legge 413/91"); break;
     case 13:
     case 35: text = QString::number(CurrentFieldMemory.PageNumber); break;
     case 14: text = QStringLiteral("* * * SEGUE * * *"); break;
-    case 15: text = FormatHeaderInstalments(1000); break;
-    case 16: text = percentText(h.ScontoPercAgg); break;
-    case 17: text = percentText(h.ScontoPerc1); break;
-    case 18: text = FormatIntegerBlankZero(h.SCONTO2PERC); break;
-    case 19: text = FormatIntegerBlankZero(h.SCONTO3PERC); break;
-    case 20: text = totalsText(h.TotTrasportoDoc); break;
-    case 21: text = percentText(h.IVATRASP); break;
-    case 22: text = totalsText(h.SPEVARIE); break;
-    case 23: text = percentText(h.IVAVARIE); break;
-    case 24: text = totalsText(h.SPEBOLLI); break;
-    case 25:
-        if (h.PercContrb3 < 100.01f)
-            text = percentText(std::fabs(double(h.PercContrb3)));
-        break;
-    case 26:
-        if (h.PercRitAcc > 0)
-            text = percentText(h.PercRitAcc);
-        break;
-    case 27: text = h.PartitaIva; break;
-    case 28: text = h.CodiceFisc; break;
-    case 29:
-        if (CashAccountingVat && h.TpIvaPerCassa != 0)
-            text = QStringLiteral("Operazione con imposta ad esigibilità differita, ex art. 7, DL n. 185/2008");
-        break;
-    case 30: text = GetUserName(h.NumUtenteIns5); break;
-    case 31:
-        if (IsNonZero(h.TrasportoDoc) && std::fabs(h.TrasportoDoc) < 0.5)
-            text = percentText(h.TrasportoDoc * 100);
-        break;
-    case 32: text = h.Cap; break;
-    case 33: text = h.DestFattCit; break;
-    case 34: text = h.Prov; break;
-    case 36: text = headerDateText(h.RgG, h.RgM, h.RgA); break;
-    case 37: text = headerDateText(h.CpG, h.CpM, h.CpA); break;
-    case 38: text = GetUserName(h.NumUtenteMod5); break;
     case 39: text = CategoryText(0, h.CodCli1); break;
     case 40: text = CategoryText(1, h.CodCli2); break;
     case 41: text = CategoryText(2, h.CodCli3); break;
     case 42: text = FormatHeaderInstalmentDates(1000); break;
-    default: break;
+    default: text = CommonHeaderFieldValue(field).value_or(QString()); break;
     }
     return clean(text);
 }

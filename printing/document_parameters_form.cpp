@@ -125,12 +125,7 @@ TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
 
 QWidget* TFormSysFat::addPage(int page, const QString& caption)
 {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("TabSheet_") + QString::number(page));
-    w->setAccessibleName(caption);
-    pages_[std::size_t(pageSlot(page))] = w;
-    PageControl1->addWidget(w);
-    return w;
+    return book_.add(PageControl1, page, caption);
 }
 
 void TFormSysFat::buildInitialPages()
@@ -779,23 +774,17 @@ void TFormSysFat::BuildPageTree()
 
 QWidget* TFormSysFat::ParameterPage(int page) const
 {
-    const int slot = pageSlot(page);
-    return slot < 0 ? nullptr : pages_[std::size_t(slot)];
+    return book_.page(page);
 }
 
 bool TFormSysFat::ShowParameterPage(int page)
 {
-    QWidget* w = ParameterPage(page);
-    if (!w)
-        return false;
-    PageControl1->setCurrentWidget(w);
-    return true;
+    return book_.show(page);
 }
 
 int TFormSysFat::CurrentParameterPage() const
 {
-    const int index = PageControl1->currentIndex();
-    return index < 0 ? 0 : kParameterPages[std::size_t(index)];
+    return book_.current();
 }
 
 void TFormSysFat::SelectParameterPageNode(QTreeWidgetItem* node)

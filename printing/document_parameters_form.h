@@ -5,6 +5,8 @@
 // that show, hide and caption its controls by kind and by value, the import of another series' or
 // file's parameters and the restore of the defaults.
 
+#include "core/parameter_page_book.h"
+
 #include <QDialog>
 
 #include <array>
@@ -399,7 +401,7 @@ private:
     void buildPersonalisationPages();
     void connectRules();
 
-    std::array<QWidget*, kParameterPages.size()> pages_{};
+    ParameterPageBook book_{kParameterPages};
     // The remembered FormatCodes of the extra columns (page 64).
     std::array<int, 6> extraColumnCodes_{};
     bool filling_ = false;

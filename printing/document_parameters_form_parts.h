@@ -93,14 +93,6 @@ inline const PageCaption kPageCaptions[] = {
     {65, "65-Pers-FE", "Personalizza -> Fattura Elettronica"},
 };
 
-inline int pageSlot(int page)
-{
-    for (std::size_t i = 0; i < kParameterPages.size(); ++i)
-        if (kParameterPages[i] == page)
-            return int(i);
-    return -1;
-}
-
 inline const char* const kEInvoiceRowNames[] = {
     "Imposta di bollo", "Divisa", "Causale 1", "Causale 2", "Causale 3", "Rif. Amministrazione",
     "Pagamento Condizioni", "Pagamento Modalità", "Pagamento Banca", "Pagamento IBAN", "",

@@ -8,6 +8,7 @@
 #include "core/document_hooks.h"
 #include "core/shared_names.h"
 #include "documents/document_expense_captions.h"
+#include "documents/document_header_fields.h"
 #include "documents/document_kinds.h"
 #include "printing/layout_model.h"
 
@@ -59,15 +60,10 @@ QString RetailHeaderCaption(int slot, bool receipts)
 QString DocumentHeaderCaption(int slot)
 {
     const int kind = CurrentDocumentKind;
-    const DocumentExpenseCaptionSet& expenses = DocumentExpenseCaptions;
     switch (slot) {
-    case 1: return QStringLiteral("Nome destinatario");
-    case 2: return QStringLiteral("Cont. Nome destinatario");
-    case 3: return QStringLiteral("Indirizzo destinatario");
-    case 4: return QStringLiteral("CAP/Città/Pr destinatario");
-    case 5: return IsKindWithDestination() ? QStringLiteral("Nome dest. merce") : kNone;
-    case 6: return IsKindWithDestination() ? QStringLiteral("Indirizzo dest. merce") : kNone;
-    case 7: return IsKindWithDestination() ? QStringLiteral("Città dest. merce") : kNone;
+    case 5:
+    case 6:
+    case 7: return IsKindWithDestination() ? *CommonHeaderFieldCaption(slot) : kNone;
     case 8:
         return kind == kQuoteKind ? QStringLiteral("Tipo ") + GetQuoteNameSingular() : QStringLiteral("Tipo Documento");
     case 9:
@@ -84,30 +80,9 @@ QString DocumentHeaderCaption(int slot)
         if (IsDeliveryNoteKind(kind))
             return QStringLiteral("Data Ddt");
         return IsOrderKind(kind) || kind == kQuoteKind ? QStringLiteral("Data") : kNone;
-    case 11: return QStringLiteral("Numero progressivo");
-    case 12: return QStringLiteral("Legenda codici codifica quantità");
     case 13: return QStringLiteral("Numero Pagina");
     case 14: return QStringLiteral("Scritta * * * SEGUE * * *");
     case 15: return QStringLiteral("Elenco scadenze con importi");
-    case 16: return QStringLiteral("Sconto Aggiuntivo");
-    case 17: return QStringLiteral("Sconto 1 %");
-    case 18: return QStringLiteral("Sconro 2 %");
-    case 19: return QStringLiteral("Sconto 3 %");
-    case 20: return expenses.Transport;
-    case 21: return QStringLiteral("IVA ") + expenses.Transport;
-    case 22: return expenses.SundryExpenses;
-    case 23: return QStringLiteral("IVA ") + expenses.SundryExpenses;
-    case 24: return expenses.StampDuty;
-    case 25: return expenses.Contribution + QStringLiteral(" %");
-    case 26: return expenses.Withholding + QStringLiteral(" %");
-    case 27: return QStringLiteral("Partita IVA");
-    case 28: return QStringLiteral("Codice Fiscale");
-    case 29: return CashAccountingVat ? QStringLiteral("Annotazione IVA \"per cassa\"") : kNone;
-    case 30: return QStringLiteral("Utente che ha inserito il doc.");
-    case 31: return QStringLiteral("Trasporto %");
-    case 32: return QStringLiteral("CAP destinatario");
-    case 33: return QStringLiteral("Città destinatario");
-    case 34: return QStringLiteral("Provincia destinatario");
     case 35: return QStringLiteral("Totale Pagine (sull'ultima pag.)");
     case 36:
         if (IsInvoiceKind(kind))
@@ -116,12 +91,11 @@ QString DocumentHeaderCaption(int slot)
             return QStringLiteral("Data di Consegna");
         return kind == kQuoteKind ? QStringLiteral("Valido fino al...") : kNone;
     case 37: return IsInvoiceKind(kind) ? QStringLiteral("Data di Competenza") : kNone;
-    case 38: return QStringLiteral("Ultimo Utente che ha modificato il doc.");
     case 39: return CategoryKindCaption(0);
     case 40: return CategoryKindCaption(1);
     case 41: return CategoryKindCaption(2);
     case 42: return QStringLiteral("Elenco solo scadenze");
-    default: return kNone;
+    default: return CommonHeaderFieldCaption(slot).value_or(kNone);
     }
 }
 
@@ -169,46 +143,12 @@ QString DocumentLineCaption(int slot)
 
 QString DocumentTotalsCaption(int slot)
 {
-    if (slot >= 1 && slot <= 12) {
-        const QString number = QString::number((slot - 1) / 3 + 1);
-        switch ((slot - 1) % 3) {
-        case 0: return QStringLiteral("Aliquota IVA ") + number;
-        case 1: return QStringLiteral("Totale imponibile ") + number;
-        default: return QStringLiteral("Totale imposta ") + number;
-        }
-    }
-    if (slot >= 30 && slot <= 33)
-        return QStringLiteral("Descrizione IVA ") + QString::number(slot - 29);
-    if (slot >= 38 && slot <= 41)
-        return QStringLiteral("Arrotondamento sul %1° Imp.").arg(slot - 37);
-    const DocumentExpenseCaptionSet& expenses = DocumentExpenseCaptions;
     switch (slot) {
-    case 13: return QStringLiteral("TOTALE imponibile");
-    case 14: return QStringLiteral("TOTALE imposta");
-    case 15: return QStringLiteral("TOTALE documento");
-    case 16: return QStringLiteral("TOTALE Sconto");
-    case 17: return QStringLiteral("Sconto cumulativo %");
-    case 18: return QStringLiteral("TOTALE IVA esente");
     case 19: return IsOrderWithDelivered() ? QStringLiteral("Totale Consegnato") : QStringLiteral("Totale Numero Colli");
     case 20: return QStringLiteral("TOTALE in \"Moneta 2\"");
-    case 21: return QStringLiteral("TOTALE Lordo");
-    case 22: return QStringLiteral("TOTALE Netto");
-    case 23: return QStringLiteral("TOTALE Merce");
     case 24: return QStringLiteral("TOT. imponibile in \"Moneta 2\"");
     case 25: return QStringLiteral("TOT.  imposta in \"Moneta 2\"");
-    case 26: return QStringLiteral("TOTALE ") + expenses.Contribution;
-    case 27: return QStringLiteral("TOTALE ") + expenses.Withholding;
-    case 28: return QStringLiteral("Totale con ") + expenses.Withholding;
-    case 29: return QStringLiteral("Totale Peso");
-    case 34: return QStringLiteral("Quantità Totale");
-    case 35: return QStringLiteral("Acconti a detrarre");
-    case 36: return QStringLiteral("Totale Omaggio");
-    case 37: return QStringLiteral("Totale con Split Payment");
-    case 42: return QStringLiteral("Arrotondamento sul tot. doc.");
-    case 43: return QStringLiteral("TOTALE Netto IVA compresa");
-    case 44: return QStringLiteral("TOTALE doc. senza  IVA esente");
-    case 45: return QStringLiteral("TOTALE documento in lettere");
-    default: return {};
+    default: return CommonTotalsFieldCaption(slot).value_or(QString());
     }
 }
 

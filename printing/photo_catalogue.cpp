@@ -8,6 +8,7 @@
 #include "archive/field_values.h"
 #include "archive/named_configurations.h"
 #include "archive/role_accessors.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -460,7 +461,6 @@ void TFormCatMulti::DrawPage()
         BitBtnPrec->setVisible(paging);
         BitBtnSucc->setVisible(paging);
     } catch (const std::exception&) {
-        QApplication::restoreOverrideCursor();
         ShowError(QStringLiteral("Durante la visualizzazione"));
     }
 }
@@ -545,7 +545,7 @@ int TFormCatMulti::PrintOn(QPrinter& printer)
         return 0;
     int printed = 0;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         QFont font = FontVis->font();
         font.setPointSize(std::clamp(SpinFontSt->value(), 4, 30));
         painter.setFont(font);
@@ -567,11 +567,10 @@ int TFormCatMulti::PrintOn(QPrinter& printer)
             LabelConta->setText(QString::number(printed) + QStringLiteral("/") + QString::number(elements.size()));
         }
         painter.end();
-        QApplication::restoreOverrideCursor();
+        wait.release();
         LabelConta->setText(QStringLiteral("Stampa effettuata"));
     } catch (const std::exception&) {
         printer.abort();
-        QApplication::restoreOverrideCursor();
         ShowError(QStringLiteral("Durante la stampa"));
     }
     return printed;

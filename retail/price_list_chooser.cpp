@@ -29,8 +29,6 @@ namespace zel {
 
 namespace {
 
-// The customers' field that names the party's price list.
-constexpr int kPartyPriceListRole = 21;
 constexpr int kFirstNameLine = 4;
 
 // Which page was active at the last OK; the next opening starts there.
@@ -131,7 +129,7 @@ void TFormListSc::FillPriceListTable(bool customersSide)
     SetGridCellText(StringGrid1, 0, 0, QStringLiteral("N."));
     SetGridCellText(StringGrid1, 0, 1, QStringLiteral("Listino"));
     const RecArchivio* archive = customersSide ? CustomersArchive.get() : SuppliersArchive.get();
-    const int field = GetPredefinedFieldNumber(archive, kPartyPriceListRole);
+    const int field = GetPredefinedFieldNumber(archive, FieldRole::PartyPriceList);
     if (field == 0 || size_t(field) >= archive->DatiCampi.size())
         return;
     const QString tableName = archive->DatiCampi[size_t(field)].NFTAB.trimmed();

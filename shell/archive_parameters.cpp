@@ -2,6 +2,7 @@
 
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
+#include "archive/field_roles.h"
 #include "archive/role_accessors.h"
 #include "archive/table_window.h"
 #include "core/file_io.h"
@@ -47,11 +48,6 @@
 namespace zel {
 
 namespace {
-
-// Role ids of the predefined fields the checks need.
-constexpr int kRolePostalCode = 6;
-constexpr int kRoleVatNumber = 9;
-constexpr int kRoleFiscalCode = 10;
 
 int PageHelpNumber(int page)
 {
@@ -549,9 +545,9 @@ void TFormSysArc::FillControls()
     EditLunghezzaCodice->setText(QString::number(d.LUNG_CODICE_AUT));
     CheckInsCodBarAuto->setChecked(d.InsCodBarAutoOk);
     EditProgressivoCodBar->setText(d.UltimoCodBar == 0 ? QString() : QString::number(std::llround(d.UltimoCodBar)));
-    const bool hasCap = archive && HasPredefinedFieldAlias(archive, kRolePostalCode);
-    const bool hasVat = archive && HasPredefinedFieldAlias(archive, kRoleVatNumber);
-    const bool hasFiscal = archive && HasPredefinedFieldAlias(archive, kRoleFiscalCode);
+    const bool hasCap = archive && HasPredefinedFieldAlias(archive, FieldRole::PartyPostalCode);
+    const bool hasVat = archive && HasPredefinedFieldAlias(archive, FieldRole::PartyVatNumber);
+    const bool hasFiscal = archive && HasPredefinedFieldAlias(archive, FieldRole::PartyFiscalCode);
     CheckAggiornareCap->setChecked(d.AggiornareCapOk && hasCap);
 
     CheckDuplInser->setChecked(d.ContrDuplInserOk);

@@ -1,16 +1,15 @@
 #include "shell/company_list.h"
 
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
+#include "core/long_description_form.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
-#include "core/long_description_form.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "masterdata/company_data_dialog.h"
-
-#include <QGuiApplication>
 
 namespace zel {
 
@@ -35,14 +34,6 @@ namespace {
 StateResetRegistration resetCompanyList([] {
     companyListSettings = CompanyListSettings();
 });
-
-class HourglassCursor {
-public:
-    HourglassCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QGuiApplication::restoreOverrideCursor(); }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 void WriteTextLine(TextFile& file, const QString& text)
 {
@@ -144,7 +135,7 @@ void LoadCompanyParameters()
 
 bool SaveCompanyParameters()
 {
-    HourglassCursor hourglass;
+    const WaitCursor hourglass;
     TextFile file;
     bool written = file.OpenRewrite(GetCompanyParametersPath());
     if (written) {

@@ -37,8 +37,6 @@ namespace zel {
 namespace {
 
 const QString kMandatorySuffix = QStringLiteral(" (obbligatorio)");
-constexpr int kFirstPriceRole = 6;
-constexpr int kLastPriceRole = 10;
 
 bool isMandatory(const RecArchivio* archive, int n)
 {
@@ -106,10 +104,10 @@ bool IsProductTypeActivation(const RecArchivio* archive)
 int ActiveSalePriceCount(const RecArchivio* archive, const std::vector<bool>& ticks)
 {
     int count = 0;
-    for (int role = kFirstPriceRole; role <= kLastPriceRole; ++role) {
+    for (int role = FieldRole::ArticleSalePrice1; role <= FieldRole::ArticleSalePrice5; ++role) {
         const int n = roleField(archive, role);
         if (n > 0 && ticks[size_t(n - 1)])
-            count = role - kFirstPriceRole + 1;
+            count = role - FieldRole::ArticleSalePrice1 + 1;
     }
     return count;
 }
@@ -117,7 +115,7 @@ int ActiveSalePriceCount(const RecArchivio* archive, const std::vector<bool>& ti
 void ApplySalePriceCount(const RecArchivio* archive, int count, std::vector<bool>& ticks)
 {
     for (int price = 2; price <= 5; ++price)
-        setRole(archive, ticks, kFirstPriceRole + price - 1, price <= count);
+        setRole(archive, ticks, FieldRole::ArticleSalePrice1 + price - 1, price <= count);
 }
 
 void ApplyFieldActivationLevel(const RecArchivio* archive, int level, std::vector<bool>& ticks, int& priceCount)
@@ -488,7 +486,7 @@ void TFormArcAtt::RefreshTopicsAndCounter()
         (articles ? Label_GestireArt : Label_GestireCli)->setVisible(showManage);
     }
     bool anyPrice = false;
-    for (int role = kFirstPriceRole; role <= kLastPriceRole; ++role)
+    for (int role = FieldRole::ArticleSalePrice1; role <= FieldRole::ArticleSalePrice5; ++role)
         anyPrice |= fieldOfRole(role) > 0;
     GroupBox_Prezzi->setVisible(anyPrice);
     if (anyPrice)

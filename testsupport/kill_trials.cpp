@@ -6,9 +6,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -81,6 +83,42 @@ std::int64_t RunChildToItsEnd(const QString& routine, const QStringList& argumen
     EXPECT_TRUE(told.filter(QStringLiteral("§§§")).isEmpty() && told.contains(QStringLiteral("done")))
         << told.join(u'\n').toStdString();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::function<QStringList(const QStringList& killedReports)> BaseAndPostedFlag(const QString& base)
+{
+    return [base](const QStringList& killedReports) {
+        const bool posted = !killedReports.filter(QStringLiteral("posted ")).isEmpty();
+        return QStringList{base, posted ? QStringLiteral("1") : QStringLiteral("0")};
+    };
+}
+
+void RunKillTrials(const FolderSnapshot& pristine, const KilledRoutine& child, int fallbackTrials,
+                   const std::function<void(const KillTrialReports&)>& check)
+{
+    KillMoments moments;
+    for (int trial = 0; trial < CrashTrials(fallbackTrials); ++trial) {
+        SCOPED_TRACE("kill trial " + std::to_string(trial) + ", ZEL_KILL_SEED=" + std::to_string(moments.seed()));
+        pristine.Restore();
+        KillTrialReports reports;
+        {
+            ChildProcess run;
+            ASSERT_TRUE(run.Start(child.routine, child.arguments)) << child.routine.toStdString();
+            ASSERT_TRUE(run.WaitForReports(child.reportsBeforeKill, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(child.momentsMs, 2)));
+            run.Kill();
+            reports.killed = run.Reports();
+        }
+        {
+            ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start(child.routine, child.rerunArguments ? child.rerunArguments(reports.killed) : child.arguments));
+            ASSERT_EQ(rerun.Wait(300000), 0) << child.routine.toStdString();
+            reports.rerun = rerun.Reports();
+        }
+        check(reports);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 }  // namespace zel::test

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace zel::test {
@@ -45,5 +46,33 @@ private:
 // Runs the child routine to its end and expects it to report "done" and no "§§§" failure line; the
 // wall time it took, in milliseconds.
 std::int64_t RunChildToItsEnd(const QString& routine, const QStringList& arguments);
+
+// A child routine that a kill trial starts, kills at a random moment and starts again.
+struct KilledRoutine {
+    QString routine;
+    QStringList arguments;
+    // The reports the child gives before the kill moments start (the start of its posting).
+    int reportsBeforeKill = 1;
+    // The kill falls within this many milliseconds after those reports.
+    int momentsMs = 2;
+    // The arguments of the run again, given what the killed child reported; the same when unset.
+    std::function<QStringList(const QStringList& killedReports)> rerunArguments;
+};
+
+// The run-again arguments of the routines that take the base folder and a flag: "1" when the killed
+// child had reported its posting done ("posted ..."), else "0".
+std::function<QStringList(const QStringList& killedReports)> BaseAndPostedFlag(const QString& base);
+
+// What the children of one trial reported.
+struct KillTrialReports {
+    QStringList killed;
+    QStringList rerun;
+};
+
+// CrashTrials(fallbackTrials) trials, each: `pristine` put back, the routine started, killed at a moment
+// drawn from one KillMoments (its seed printed and recorded, ZEL_KILL_SEED replays it), started again
+// and waited for to its end; then `check` looks at what is left. Stops at the first fatal failure.
+void RunKillTrials(const FolderSnapshot& pristine, const KilledRoutine& child, int fallbackTrials,
+                   const std::function<void(const KillTrialReports&)>& check);
 
 }  // namespace zel::test

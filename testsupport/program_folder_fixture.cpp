@@ -3,6 +3,7 @@
 #include "core/global_state.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ void ProgramFolderTest::SetUp()
     ASSERT_TRUE(dir_->isValid());
     base_ = dir_->path() + "/";
     ResetRegisteredState();
+    ForgetModalScripts();
 
     savedLocale_ = QLocale();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -41,6 +43,7 @@ void ProgramFolderTest::SetUp()
 void ProgramFolderTest::TearDown()
 {
     CheckFormsLeftOpen();
+    CheckModalScripts();
     ResetRegisteredState();
     dialogs_ = nullptr;
     QLocale::setDefault(savedLocale_);

@@ -15,8 +15,6 @@ namespace zel::viewer {
 namespace {
 
 constexpr int kMarkerSearchLimit = 1001;
-constexpr int kMinTableRows = 6;
-constexpr int kMaxTableRows = 999;
 
 // The lines of a record; every line reads empty past the end or when the file did not open.
 class ViewerRecordReader {
@@ -38,7 +36,7 @@ public:
     bool open() const { return open_; }
     QString line() { return open_ && !file_.AtEnd() ? file_.ReadLine() : QString(); }
     bool flag() { return line() == QLatin1String("1"); }
-    int integer() { return ParseIntegerFlag(line(), numericError); }
+    int number() { return ParseIntegerFlag(line(), numericError); }
     // Stops after the end-marker line, or after the limit without one.
     void skipToMarker()
     {
@@ -107,35 +105,7 @@ IssuedEInvoiceRecord ViewerLoadIssuedRecord(const QString& path, const QString& 
     const QString first = in.line();
     if (!first.isEmpty() && first != QLatin1String(kIssuedRecordVersion))
         ShowError(QStringLiteral("Versione File Conservazione Fattura PA errato"));
-    r.EmissionDone = in.flag();
-    r.Number = in.line();
-    r.Date = in.line();
-    r.XmlFileName = in.line();
-    r.SignatureDone = in.flag();
-    r.SignedFileName = in.line();
-    r.SignatureDate = in.line();
-    r.TransmissionDone = in.flag();
-    r.TransmissionDate = in.line();
-    r.Channel = in.integer();
-    r.NotificationsDone = in.flag();
-    r.PreservationDone = in.flag();
-    r.TimeStampFileName = in.line();
-    r.TimeStampDate = in.line();
-    in.skipToMarker();
-
-    // The table keeps 5 empty rows below the notifications, within its 6 to 999 rows with the title.
-    const int count = in.integer();
-    const int rows = std::clamp(static_cast<long long>(count) + 6, static_cast<long long>(kMinTableRows),
-                                static_cast<long long>(kMaxTableRows));
-    const int dataRows = rows - 1;
-    r.Notifications.assign(static_cast<std::size_t>(dataRows), SdiNotificationRow());
-    for (int i = 0; i < dataRows; ++i)
-        r.Notifications[static_cast<std::size_t>(i)][0] = QString::number(i + 1);
-    for (int i = 0; i < count && i < dataRows; ++i) {
-        for (QString& cell : r.Notifications[static_cast<std::size_t>(i)])
-            cell = in.line();
-        in.skipToMarker();
-    }
+    ReadIssuedEInvoiceRecordValues(in, r);
     if (in.numericError)
         ReportNumericError(true, fileName);
     return r;

@@ -53,11 +53,6 @@ constexpr int kBlack = 0;
 constexpr int kCategoryKinds[4] = {6, 3, 4, 5};
 constexpr int kCategoryLetters[4] = {kGoodsCategory0, kGoodsCategory1, kGoodsCategory2, kGoodsCategory3};
 
-constexpr int kMinimumStockRole = 12;
-constexpr int kCommittedRole = 47;
-constexpr int kIncomingRole = 49;
-constexpr int kAvailableRole = 68;
-constexpr int kInfoRole = 45;
 
 // Double clicks and clicks on panel labels go to the form.
 class LabelClicks : public QObject {
@@ -118,7 +113,7 @@ void TFormCarPro::buildInfoPage(QWidget* page)
     LabelPrezzoV = pair(QStringLiteral("Costo Ultimo"), 0, kBlue, &LabelPrezzo);
     LabelScontatoV = pair(QStringLiteral("  \"    scontato"), 0, kBlue, &LabelScontato);
     LabelGiacV = pair(QStringLiteral("Qtà in Mag."), FieldRole::ArticleCurrentQuantity, kBlue, &LabelGiac);
-    LabelScMinV = pair(QStringLiteral("Scorta minima"), kMinimumStockRole, kBlue);
+    LabelScMinV = pair(QStringLiteral("Scorta minima"), FieldRole::ArticleMinimumStock, kBlue);
     for (int n = 0; n < 5; ++n)
         LabelPrezzi[size_t(n)] = pair(n == 0 ? QStringLiteral("Prezzi:") : QString(), FieldRole::ArticleSalePrice1 + n, kBlue);
     LabelScontoConsV = pair(QStringLiteral("Sconto consigliato"), FieldRole::ArticlePurchaseDiscounts, kMaroon);
@@ -147,7 +142,7 @@ void TFormCarPro::buildInfoPage(QWidget* page)
     LabelIvaCosti = pair(QString(), 0, kBlue);
     LabelFornitoriV = pair(QStringLiteral("Fornitori:"), FieldRole::ArticleSuppliers, kBlue);
     LabelInfoRighe[0] = pair(QString(), FieldRole::ArticlePiecesPerPackage, kBlue);
-    LabelInfoRighe[1] = pair(QString(), kInfoRole, kRed);
+    LabelInfoRighe[1] = pair(QString(), FieldRole::ArticleInfo, kRed);
     LabelMagazzini = pair(QString(), 0, kBlue);
     grid->setColumnStretch(7, 1);
     grid->setRowStretch(row + 1, 1);
@@ -374,9 +369,9 @@ void TFormCarPro::fillArticleLabels(int row)
     QString breakdown;
     if (found && CommittedIncomingQuantitiesOn) {
         QuantitySummary.stock = ArticleRoleText(a, FieldRole::ArticleCurrentQuantity);
-        QuantitySummary.incoming = ArticleRoleText(a, kIncomingRole);
-        QuantitySummary.committed = ArticleRoleText(a, kCommittedRole);
-        QuantitySummary.available = ArticleRoleText(a, kAvailableRole);
+        QuantitySummary.incoming = ArticleRoleText(a, FieldRole::ArticleIncomingQuantity);
+        QuantitySummary.committed = ArticleRoleText(a, FieldRole::ArticleCommittedQuantity);
+        QuantitySummary.available = ArticleRoleText(a, FieldRole::ArticleAvailableQuantity);
         QuantitySummary.description = ArticleRoleText(a, FieldRole::ArticleDescription);
         breakdown = FormatQuantityBreakdown();
     }
@@ -387,7 +382,7 @@ void TFormCarPro::fillArticleLabels(int row)
     }
     for (QLabel* l : {LabelGiac, LabelGiacV, LabelGiacTot, LabelGiacTotV})
         l->setCursor(CommittedIncomingQuantitiesOn ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString minimum = ArticleRoleText(a, kMinimumStockRole);
+    const QString minimum = ArticleRoleText(a, FieldRole::ArticleMinimumStock);
     LabelScMinV->setText(found && minimum.isEmpty() ? QStringLiteral("0") : minimum);
     for (int n = 0; n < 5; ++n)
         LabelPrezzi[size_t(n)]->setText(ArticleRoleText(a, FieldRole::ArticleSalePrice1 + n));
@@ -445,7 +440,7 @@ void TFormCarPro::fillArticleLabels(int row)
                                             : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
                                                                [&](const QString& t) { return metrics.horizontalAdvance(t); }));
     LabelInfoRighe[0]->setText(ArticleRoleCaption(a, FieldRole::ArticlePiecesPerPackage, QStringLiteral(": ")));
-    LabelInfoRighe[1]->setText(ArticleRoleCaption(a, kInfoRole, QStringLiteral(": ")));
+    LabelInfoRighe[1]->setText(ArticleRoleCaption(a, FieldRole::ArticleInfo, QStringLiteral(": ")));
 
     // The warehouse fields follow "Quantità Attuale".
     LabelMagazzini->setText(found ? ArticleWarehouseQuantities(a) : QString());
@@ -485,9 +480,9 @@ void TFormCarPro::QuantitaDisponibileClick()
     if (!CommittedIncomingQuantitiesOn || !currentArticle)
         return;
     QuantitySummary.stock = ArticleRoleText(currentArticle, FieldRole::ArticleCurrentQuantity);
-    QuantitySummary.incoming = ArticleRoleText(currentArticle, kIncomingRole);
-    QuantitySummary.committed = ArticleRoleText(currentArticle, kCommittedRole);
-    QuantitySummary.available = ArticleRoleText(currentArticle, kAvailableRole);
+    QuantitySummary.incoming = ArticleRoleText(currentArticle, FieldRole::ArticleIncomingQuantity);
+    QuantitySummary.committed = ArticleRoleText(currentArticle, FieldRole::ArticleCommittedQuantity);
+    QuantitySummary.available = ArticleRoleText(currentArticle, FieldRole::ArticleAvailableQuantity);
     QuantitySummary.description = ArticleRoleText(currentArticle, FieldRole::ArticleDescription);
     ShowQuantitySummary();
 }

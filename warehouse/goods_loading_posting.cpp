@@ -3,6 +3,7 @@
 // production list handed to the production run, and the tools over the rows (inverting quantities,
 // the lire/euro conversion of costs, the article lists and the stored defaults).
 #include "warehouse/goods_loading_form.h"
+#include "core/dialog_parts.h"
 
 #include "accounting/held_named_lock.h"
 #include "accounting/journal_posting.h"
@@ -51,7 +52,6 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -634,7 +634,7 @@ void TFormCarPro::PrintGoodsRows()
     QString& mask = GoodsLoading.PrintMask;
     // The text print settings hold no copies, top lines or lines per page: one copy, as it comes.
     do {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         ClearTextPreview();
         AddTextPreviewLine(windowTitle());
         AddTextPreviewLine(QString());
@@ -653,7 +653,6 @@ void TFormCarPro::PrintGoodsRows()
             AddTextPreviewLine(line);
         AddTextPreviewLine(QStringLiteral(" "));
         AddTextPreviewLine(QStringLiteral("Totale: ") + FormatNumber(DocumentTotalsFormatCode, false, totals.total()));
-        QGuiApplication::restoreOverrideCursor();
     } while (!ShowTextPreviewDialog(PreviewGrid(), 1, kGoodsLoadColumnCount, true, mask));
 }
 

@@ -1,8 +1,8 @@
 #include "warehouse/grid_text_preview.h"
 
+#include "core/dialog_parts.h"
 #include "core/text_preview.h"
 
-#include <QApplication>
 #include <QTableWidget>
 
 namespace zel {
@@ -11,7 +11,7 @@ void PreviewGridAsText(QTableWidget* grid, const QString& title, int columns, QS
                        const GridLeftAlignedColumns& left, int lastRow, const std::function<QStringList()>& tail)
 {
     do {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         ClearTextPreview();
         AddTextPreviewLine(title);
         AddTextPreviewLine(QString());
@@ -22,7 +22,6 @@ void PreviewGridAsText(QTableWidget* grid, const QString& title, int columns, QS
             AddTextPreviewLine(line);
         for (const QString& line : tail())
             AddTextPreviewLine(line);
-        QApplication::restoreOverrideCursor();
     } while (!ShowTextPreviewDialog(grid, 0, columns - 1, true, mask));
 }
 

@@ -1,6 +1,7 @@
 #include "warehouse/monthly_stock_summary.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/lookup_tables.h"
 #include "core/dates.h"
@@ -15,7 +16,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kRoleNoInventory = 20;
 constexpr int kPlainNumberCode = 17;
 
 double cellNumber(const QString& text)
@@ -128,7 +128,7 @@ int FillArticleRows(RecArchivio* articles, int extraField, int extraColumn,
     for (ELEM& element : articles->Elements) {
         if (!element.ValidoSel)
             continue;
-        if (GetElementPredefinedValueTrim(articles, &element, kRoleNoInventory) == QLatin1String("1")) {
+        if (GetElementPredefinedValueTrim(articles, &element, FieldRole::ArticleNoInventory) == QLatin1String("1")) {
             element.ValidoSel = false;
             continue;
         }

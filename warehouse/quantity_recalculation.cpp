@@ -38,9 +38,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kRoleInventoryQuantity = 40;
-constexpr int kRoleInitialQuantity = 21;
-
 bool isField(const RecArchivio* a, int n)
 {
     return a && n >= 1 && n <= a->Arita && n <= kMaxArchiveFields;
@@ -121,9 +118,9 @@ QString errorLine(const REC_PNOT2v& m, const QString& reason)
 QString targetText(const RecArchivio* a, const QuantityRecalculationSettings& s)
 {
     switch (s.target) {
-    case 0: return a->DatiCampi[GetPredefinedFieldNumber(a, kRoleInventoryQuantity)].NomeCampo;
+    case 0: return a->DatiCampi[GetPredefinedFieldNumber(a, FieldRole::ArticleInventoryQuantity)].NomeCampo;
     case 1: return a->DatiCampi[GetPredefinedFieldNumber(a, FieldRole::ArticleCurrentQuantity)].NomeCampo;
-    case 2: return a->DatiCampi[GetPredefinedFieldNumber(a, kRoleInitialQuantity)].NomeCampo;
+    case 2: return a->DatiCampi[GetPredefinedFieldNumber(a, FieldRole::ArticleInitialQuantity)].NomeCampo;
     case 3: return QStringLiteral("Q. Att");
     default: return QStringLiteral("Q. Inv");
     }
@@ -149,8 +146,8 @@ void renameFields(RecArchivio* a, const QuantityRecalculationSettings& s, int ye
                                : QStringLiteral("al ") + FormatSystemDate(QDate(s.cutOffYear, s.cutOffMonth, s.cutOffDay));
     bool changed = false;
     const std::pair<int, QString> renames[] = {
-        {kRoleInventoryQuantity, QStringLiteral("Qtà Inventario ")},
-        {s.alsoInitial ? kRoleInitialQuantity : 0, QStringLiteral("Qtà Iniziale ")},
+        {FieldRole::ArticleInventoryQuantity, QStringLiteral("Qtà Inventario ")},
+        {s.alsoInitial ? FieldRole::ArticleInitialQuantity : 0, QStringLiteral("Qtà Iniziale ")},
     };
     for (const auto& [role, name] : renames) {
         const int n = role == 0 ? 0 : GetPredefinedFieldNumber(a, role);
@@ -177,18 +174,18 @@ void GetQuantityRecalculationFields(const QuantityRecalculationSettings& s, int&
         return isField(a, n) ? n : 0;
     };
     switch (s.target) {
-    case 0: target = role(kRoleInventoryQuantity); break;
+    case 0: target = role(FieldRole::ArticleInventoryQuantity); break;
     case 1: target = role(FieldRole::ArticleCurrentQuantity); break;
-    case 2: target = role(kRoleInitialQuantity); break;
+    case 2: target = role(FieldRole::ArticleInitialQuantity); break;
     case 3:
     case 4: {
-        const int base = role(s.target == 3 ? FieldRole::ArticleCurrentQuantity : kRoleInventoryQuantity);
+        const int base = role(s.target == 3 ? FieldRole::ArticleCurrentQuantity : FieldRole::ArticleInventoryQuantity);
         target = base > 0 && isField(a, base + s.warehouse) ? base + s.warehouse : 0;
         break;
     }
     default: break;
     }
-    second = s.alsoInitial ? role(kRoleInitialQuantity) : target;
+    second = s.alsoInitial ? role(FieldRole::ArticleInitialQuantity) : target;
 }
 
 QuantityRecalculationResult RecalculateQuantityField(const QuantityRecalculationSettings& s, bool negate)

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kSessionLogAreaWarehouse = 4;
 constexpr int kTypedNumberCode = 17;
-constexpr int kRoleMinimumStock = 12;
-constexpr int kRoleDeliveryDays = 13;
 const QString kNumericErrorNote = QStringLiteral(" >>>Errore nei dati numerici<<<");
 
 QString quoted(const QString& text)
@@ -126,7 +124,8 @@ SalesAverageOutcome RunSalesAverageUpdate(RecArchivio* a, const SalesAverageRun&
         defined = f.source && f.second && f.third && f.target;
         break;
     case kMinimumStock:
-        f = {field(FieldRole::ArticleDailyAverageSold), field(kRoleDeliveryDays), 0, field(kRoleMinimumStock)};
+        f = {field(FieldRole::ArticleDailyAverageSold), field(FieldRole::ArticleDeliveryDays), 0,
+             field(FieldRole::ArticleMinimumStock)};
         defined = f.source && f.second && f.target;
         break;
     default:

@@ -24,8 +24,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kNoInventoryRole = 20;
-constexpr int kExtraColumnFirstRole = 73;
 constexpr int kExtraColumnCount = 6;
 constexpr int kVatFormatCode = 30;
 
@@ -127,7 +125,7 @@ int CountValuationArticles(RecArchivio* articles, const StockValuationOptions& o
     const int quantityField = ValuationQuantityField(articles, options);
     const int basisField = ValuationBasisField(articles, options.basisItem);
     const int basisCode = ValuationBasisFormatCode(options.basisItem);
-    const int noInventoryField = GetPredefinedFieldNumber(articles, kNoInventoryRole);
+    const int noInventoryField = GetPredefinedFieldNumber(articles, FieldRole::ArticleNoInventory);
     int kept = 0;
     for (ELEM& element : articles->Elements) {
         element.ValidoGrd = false;
@@ -379,7 +377,8 @@ bool CopyValuationRowsToArticleList(const std::vector<QStringList>& rows, const 
             d.CodProd2 = code4(FieldRole::ArticleCategoryB);
             d.CodProd3 = code4(FieldRole::ArticleCategoryC);
             for (int i = 0; i < kExtraColumnCount; ++i)
-                d.ColAgg[std::size_t(i)] = GetElementPredefinedValue(articles, article, kExtraColumnFirstRole + i);
+                d.ColAgg[std::size_t(i)] = GetElementPredefinedValue(articles, article,
+                                                                     FieldRole::ArticleExtraColumn1 + i);
         } else {
             d.IVA3 = DefaultVatPercent;
         }

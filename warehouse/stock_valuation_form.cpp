@@ -12,6 +12,7 @@
 #include "core/calculator.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/grid_helpers.h"
 #include "core/help_viewer.h"
 #include "core/long_description_form.h"
@@ -512,7 +513,7 @@ void TFormValMag::Compute()
 {
     const QString errorFile = JoinTempFolder(QString::fromUtf16(kValuationErrorFile));
     DeleteFileIfExists(errorFile);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const StockValuationOptions options = Options();
     const StockValuationList list = ComputeStockValuation(ArticlesArchive.get(), options, errorFile);
     // A missing additional field falls back on the barcode's field, chosen in the list too.
@@ -538,7 +539,7 @@ void TFormValMag::Compute()
                                   : QString();
     infoText_ = ValuationInfoText(basisText, quantityText, warehouse, FilterItemText());
     LabelInfo->setText(infoText_);
-    QApplication::restoreOverrideCursor();
+    wait.release();
     PageControl1->setCurrentWidget(TabSheetLista);
     if (list.numericErrors)
         ShowTextFileWindow(QStringLiteral("Lista Errori"), errorFile, false, false, false, false);

@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -214,8 +215,7 @@ TEST_F(DueDatesFormTest, RemindersGoOnWithAvantiAndStopOnClose)
 {
     writeBook({{1, 1, 2024, 10, "Uno", "", false}});
     for (const bool next : {true, false}) {
-        InstallModalFormRunner([next](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormScaden&>(dialog);
+        test::ScriptModalForm<TFormScaden>([next](TFormScaden& form) {
             EXPECT_TRUE(form.PanelReminder->isVisibleTo(&form));
             EXPECT_TRUE(form.BitBtnSalva->isDefault());
             EXPECT_EQ(form.BitBtnSalva->text(), "Avanti");
@@ -223,7 +223,7 @@ TEST_F(DueDatesFormTest, RemindersGoOnWithAvantiAndStopOnClose)
                 form.BitBtnSalvaClick();
             else
                 form.reject();
-            return dialog.result();
+            return form.result();
         });
         EXPECT_EQ(OpenDueDatesForm(false, true, QString()), next);
     }

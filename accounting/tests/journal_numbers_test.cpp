@@ -262,19 +262,16 @@ TEST_F(JournalNumbersTest, ASingleStationKilledAfterTakingNumbersNeverGivesThemA
     // Every run opens the folder as the program does, takes numbers and is killed at a random moment
     // (the seed, printed, replays the moments); the numbers of all runs and of the opening after the
     // last one are all different.
-    const quint32 seed = qEnvironmentVariableIsSet("ZEL_KILL_SEED") ? quint32(qEnvironmentVariableIntValue("ZEL_KILL_SEED"))
-                                                                     : QRandomGenerator::global()->generate();
-    SCOPED_TRACE("ZEL_KILL_SEED=" + std::to_string(seed));
-    RecordProperty("kill_seed", std::to_string(seed));
-    QRandomGenerator random(seed);
+    test::KillMoments moments;
+    SCOPED_TRACE("ZEL_KILL_SEED=" + std::to_string(moments.seed()));
     QSet<QString> given;
     int shared = 0;
     const int trials = test::CrashTrials(8);
     for (int trial = 0; trial < trials; ++trial) {
         test::ChildProcess child;
-        ASSERT_TRUE(child.Start("take-journal-numbers", {base(), QString::number(random.generate())}));
-        ASSERT_TRUE(child.WaitForReports(1 + int(random.bounded(400)), 60000)) << "the child took no number";
-        struct timespec pause {0, long(random.bounded(5000)) * 1000};
+        ASSERT_TRUE(child.Start("take-journal-numbers", {base(), QString::number(moments.Next(1 << 30))}));
+        ASSERT_TRUE(child.WaitForReports(1 + moments.Next(400), 60000)) << "the child took no number";
+        struct timespec pause {0, long(moments.Next(5000)) * 1000};
         ::nanosleep(&pause, nullptr);
         child.Kill();
         for (const QString& number : child.Reports()) {
@@ -297,7 +294,7 @@ TEST_F(JournalNumbersTest, ASingleStationKilledAfterTakingNumbersNeverGivesThemA
     EXPECT_EQ(shared, 0) << "in " << given.size() << " numbers after " << trials << " kills";
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(" | ").toStdString();
     std::cout << "[ kills ] " << trials << " kills, " << given.size() << " numbers, " << shared << " shared, seed "
-              << seed << std::endl;
+              << moments.seed() << std::endl;
 }
 
 }  // namespace

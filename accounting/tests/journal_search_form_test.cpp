@@ -13,6 +13,7 @@
 #include "core/text_preview.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -522,9 +523,8 @@ TEST_F(JournalSearchFormTest, ThePrintLeavesOutTheAccountAndTakesTheTotalsWhenAs
     for (const bool totals : {true, false}) {
         form->CheckBox4->setChecked(totals);
         QString printed;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-                printed = preview->PlainText();
+        test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& preview) {
+            printed = preview.PlainText();
             return int(QDialog::Rejected);
         });
         test::RealClick(form->BitBtn2);

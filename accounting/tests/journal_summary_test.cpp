@@ -9,6 +9,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -205,13 +206,12 @@ TEST_F(JournalSummaryTest, AFileOfAnotherKindIsRefused)
 TEST_F(JournalSummaryTest, TheColumnEditorKeepsDefaultsInTheirFile)
 {
     auto form = open();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& editor = dynamic_cast<TFormPnPers&>(dialog);
+    test::ScriptModalForm<TFormPnPers>([](TFormPnPers& editor) {
         editor.show();
         SetGridCellText(editor.StringGrid1, 1, 1, "Contanti");
         test::RealClick(editor.BitBtn4);
         test::RealClick(editor.BitBtn2);
-        return dialog.result();
+        return editor.result();
     });
     test::RealClick(form->ToolButton3);
     EXPECT_EQ(SummaryColumns[0].description, "Cassa");

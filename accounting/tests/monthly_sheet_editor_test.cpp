@@ -21,6 +21,7 @@
 #include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -446,8 +447,7 @@ TEST_F(MonthlySheetEditorTest, OpeningLocksTheSheetAndGivesTheActiveAccountBack)
     writeFile("Dati/Archivi/M0300001.24", kMarchSheet);
     // Typing, then "Si" to the close question saves.
     int shown = 0;
-    InstallModalFormRunner([&shown, this](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormpScheda&>(dialog);
+    test::ScriptModalForm<TFormpScheda>([&shown, this](TFormpScheda& form) {
         ++shown;
         if (shown == 1) {
             EXPECT_EQ(form.windowTitle(), "Scheda di Marzo 2024 - Cassa");

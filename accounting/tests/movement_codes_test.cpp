@@ -9,6 +9,7 @@
 #include "accounting/standard_registrations.h"
 #include "accounting/standard_registrations_form.h"
 #include "accounting/tests/journal_folder_fixture.h"
+#include "testsupport/modal_script.h"
 
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
@@ -252,12 +253,11 @@ TEST_F(MovementCodesTest, GroupsFormChoosesAMaskAndThePickerTurnsItIntoACode)
     writeFile("Dati/Archivi/GruppiCodMovCodCassa.gmv", "15|ENTRATE\r\n\t1|Vendite\r\n\t\t12|Banco\r\n31|USCITE\r\n");
     writeFile("Dati/Archivi/CodCassa.cmv", "E1B01\r\nBanco - Vendite\r\n");
     MovementCodesView = 1;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRicCat&>(dialog);
+    test::ScriptModalForm<TFormRicCat>([](TFormRicCat& form) {
         QTreeWidgetItem* leaf = form.TreeView1->topLevelItem(0)->child(0)->child(0);
         form.TreeView1->setCurrentItem(leaf);
         form.ButtonSelezionaClick();
-        return dialog.result();
+        return form.result();
     });
     QString code;
     ChooseMovementCode(true, true, false, code);
@@ -298,8 +298,7 @@ TEST_F(MovementCodesTest, SheetChooserRollsMonthsAndWarnsOfOldYears)
     ActiveJournalYear = 2024;
     QuickAccount(1) = 2;
     QuickAccount(2) = 9;  // no such account
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormpScSche&>(dialog);
+    test::ScriptModalForm<TFormpScSche>([](TFormpScSche& form) {
         EXPECT_EQ(form.ButtonQuick[0]->text(), "Banca");
         EXPECT_TRUE(form.ButtonQuick[0]->isEnabled());
         EXPECT_FALSE(form.ButtonQuick[1]->isEnabled());
@@ -317,7 +316,7 @@ TEST_F(MovementCodesTest, SheetChooserRollsMonthsAndWarnsOfOldYears)
         TrySelectComboBoxItem("Banca", form.ComboBoxConto);
         form.EditAnno->setValue(1975);
         form.BitBtnOkClick();
-        return dialog.result();
+        return form.result();
     });
     ASSERT_TRUE(ChooseJournalSheet(QString(), true));
     EXPECT_TRUE(dialogs().shown().back().request.text.contains("Anno non corretto, precedente al 1980"));
@@ -336,8 +335,7 @@ TEST_F(MovementCodesTest, AccountChooserQuickButtons)
 {
     QuickAccount(1) = 5;
     QuickAccount(2) = 0;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormpScCont&>(dialog);
+    test::ScriptModalForm<TFormpScCont>([](TFormpScCont& form) {
         EXPECT_EQ(form.windowTitle(), "Scelta Conto Attivo");
         EXPECT_EQ(form.ButtonQuick[0]->text(), "Soci");
         EXPECT_FALSE(form.ButtonQuick[1]->isEnabled());
@@ -345,7 +343,7 @@ TEST_F(MovementCodesTest, AccountChooserQuickButtons)
         form.UpdateQuickClick(1);
         EXPECT_TRUE(form.ButtonQuick[1]->isEnabled());
         form.QuickClick(0);
-        return dialog.result();
+        return form.result();
     });
     ASSERT_TRUE(ChooseActiveAccount(true));
     EXPECT_EQ(ActiveAccountName, "Soci");
@@ -374,13 +372,12 @@ TEST_F(MovementCodesTest, StandardRegistrationsTable)
     EXPECT_EQ(FilterStandardRegistrations(rows, "").size(), 400u);
 
     // Picking without "Modifica" never rewrites the file.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormTabSch&>(dialog);
+    test::ScriptModalForm<TFormTabSch>([](TFormTabSch& form) {
         EXPECT_EQ(GridCellText(form.StringGrid1, 400, 2), "Affitto 400");
         EXPECT_GE(form.StringGrid1->rowCount(), 431);
         form.StringGrid1->setCurrentCell(2, 0);
         form.BitBtnOkClick();
-        return dialog.result();
+        return form.result();
     });
     const QString picked = OpenStandardRegistrationsTable("Tabella", "Tab_CodCassa", "prima");
     EXPECT_EQ(picked, "Affitto 2|3|U0001|||");
@@ -402,8 +399,7 @@ TEST_F(MovementCodesTest, AStandardTableThatCannotBeWrittenIsReportedAndTheWindo
     ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi/Tab_CodCassa.tab")));
     const QStringList before = QDir(path("Dati/Archivi")).entryList(QDir::Files);
     bool stayedOpen = false;
-    InstallModalFormRunner([&stayedOpen](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormTabSch&>(dialog);
+    test::ScriptModalForm<TFormTabSch>([&stayedOpen](TFormTabSch& form) {
         form.ButtonModificaClick();
         SetGridCellText(form.StringGrid1, 1, 1, "E0001");
         SetGridCellText(form.StringGrid1, 1, 2, "Incasso");

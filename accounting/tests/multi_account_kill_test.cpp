@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 
 #include <chrono>
 
@@ -150,34 +149,18 @@ TEST_F(MultiAccountKillTest, ARegistrationKilledIsThereOnceAfterTheNextOpening)
     ASSERT_EQ(posted(), once);
     test::ExpectMonthTotalsFollowTheSheets({"01", "03", "04", "05", "06"}, 2024, 3, 3);
 
-    test::KillMoments moments;
     int killedInside = 0;
     int completed = 0;  // kills that left a part of the posting, completed by the next opening
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        bool seenPosted = false;
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("multi-account-run", {base(), QStringLiteral("0")}));
-            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
-            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
-            run.Kill();
-            seenPosted = !run.Reports().filter(QStringLiteral("posted ")).isEmpty();
-            killedInside += seenPosted ? 0 : 1;
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("multi-account-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-            const QStringList told = rerun.Reports();
-            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
-            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
-        }
+    const test::KilledRoutine child{QStringLiteral("multi-account-run"), {base(), QStringLiteral("0")}, 2, postingMs * 5 / 4,
+                                    test::BaseAndPostedFlag(base())};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
+        completed += reports.rerun.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
         ASSERT_EQ(posted(), once);
         test::ExpectMonthTotalsFollowTheSheets({"01", "03", "04", "05", "06"}, 2024, 3, 3);
         EXPECT_FALSE(QFile::exists(MultiAccountRecordPath()));
-    }
+    });
     RecordProperty("killed_inside_the_posting", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
 }

@@ -1,6 +1,7 @@
 #include "accounting/multi_account_lists.h"
 #include "accounting/multi_account_posting.h"
 #include "accounting/tests/journal_folder_fixture.h"
+#include "testsupport/modal_script.h"
 
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
@@ -174,14 +175,13 @@ TEST_F(MultiAccountListsTest, AChosenRowComesBackAndEditsAreSaved)
 {
     AppendToDescriptionList(registration("Acquisto", "02/01/2024"), -1);
     AppendToDescriptionList(registration("Prelievo", "03/01/2024"), -1);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& f = dynamic_cast<TFormTabPnota&>(dialog);
+    test::ScriptModalForm<TFormTabPnota>([](TFormTabPnota& f) {
         f.show();
         test::RealClick(f.CheckBox1, QPoint(6, f.CheckBox1->height() / 2));
         SetGridCellText(f.StringGrid1, 2, 3, "edited");
         f.StringGrid1->setCurrentCell(2, 1);
         test::RealClick(f.BitBtn1);
-        return dialog.result();
+        return f.result();
     });
     const QString chosen = OpenDescriptionList(QStringLiteral("Elenco Descrizioni"), kMultiAccountModelListId);
     EXPECT_EQ(chosen, registration("Prelievo", "03/01/2024", "edited"));
@@ -189,10 +189,10 @@ TEST_F(MultiAccountListsTest, AChosenRowComesBackAndEditsAreSaved)
     ASSERT_EQ(saved.records.size(), 2u);
     EXPECT_EQ(saved.records[1][2], "edited");
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        dialog.show();
-        test::RealClick(dynamic_cast<TFormTabPnota&>(dialog).BitBtn2);
-        return dialog.result();
+    test::ScriptModalForm<TFormTabPnota>([](TFormTabPnota& form) {
+        form.show();
+        test::RealClick(form.BitBtn2);
+        return form.result();
     });
     EXPECT_EQ(OpenDescriptionList(QString(), -1), QString());
 }
@@ -248,14 +248,13 @@ TEST_F(MultiAccountListsTest, TheMultiAccountWindowReusesAKeptOperation)
     form.EditT1->setText(QStringLiteral("Altro"));
     form.EditT2->clear();
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& list = dynamic_cast<TFormTabPnota&>(dialog);
+    test::ScriptModalForm<TFormTabPnota>([](TFormTabPnota& list) {
         list.show();
         EXPECT_EQ(list.windowTitle(), "Elenco Descrizioni");
         EXPECT_EQ(list.LastUsedRow(), 1);
         test::RealDoubleClick(list.StringGrid1->viewport(),
                               list.StringGrid1->visualRect(list.StringGrid1->model()->index(1, 1)).center());
-        return dialog.result();
+        return list.result();
     });
     test::RealClick(form.BitBtn3);
     EXPECT_EQ(dialogs().texts(), QStringList({"Elenco aggiornato"}));

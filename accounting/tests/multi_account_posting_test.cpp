@@ -19,6 +19,7 @@
 #include "core/slot_file.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -326,8 +327,7 @@ TEST_F(MultiAccountPostingTest, LeavingTheAmountComputesTheVatAndTheTotals)
 TEST_F(MultiAccountPostingTest, APurchaseIsPostedOnFourAccountsInOneStep)
 {
     bool closed = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = dynamic_cast<TFormRegMultipla&>(dialog);
+    test::ScriptModalForm<TFormRegMultipla>([&](TFormRegMultipla& f) {
         f.show();
         test::RealClick(f.RadioGroup1Items[kMultiAccountDocuments]);
         type(f.EditT1, "Acquisto");
@@ -342,7 +342,7 @@ TEST_F(MultiAccountPostingTest, APurchaseIsPostedOnFourAccountsInOneStep)
         f.SpinEdit1->setValue(2023);
         test::RealClick(f.BitBtn1);
         closed = !f.isVisible();
-        return dialog.result();
+        return f.result();
     });
     OpenMultiAccountPostingForm();
     EXPECT_TRUE(closed);
@@ -559,12 +559,11 @@ TEST_F(MultiAccountPostingTest, TheCodeChooserUsesTheLinesAccount)
     writeFile("Dati/Archivi/CodBanca.cmv", "E1B01\r\nVersamento contanti\r\n");
     MovementCodesView = 1;
     QStringList accounts;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormRicCat>([&](TFormRicCat& picker) {
         accounts << ActiveAccountNumber;
-        auto& picker = dynamic_cast<TFormRicCat&>(dialog);
         picker.TreeView1->setCurrentItem(picker.TreeView1->topLevelItem(0)->child(0)->child(0));
         picker.ButtonSelezionaClick();
-        return dialog.result();
+        return picker.result();
     });
     TFormRegMultipla& f = open();  // "Altro": A and B on 02 Banca
     f.ComboBoxB1->setCurrentIndex(-1);
@@ -651,8 +650,7 @@ TEST_F(MultiAccountPostingTest, EachKindRemembersItsStateAcrossOpenings)
 {
     int openings = 0;
     QString seen;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = dynamic_cast<TFormRegMultipla&>(dialog);
+    test::ScriptModalForm<TFormRegMultipla>([&](TFormRegMultipla& f) {
         f.show();
         ++openings;
         EXPECT_EQ(f.MultiAccountKind(), kMultiAccountOther);  // every opening
@@ -668,7 +666,7 @@ TEST_F(MultiAccountPostingTest, EachKindRemembersItsStateAcrossOpenings)
             seen = f.EditT1->text() + u'|' + f.EditA1->text() + u'|' + f.ComboBoxA1->currentText();
         }
         test::RealClick(f.BitBtn2);  // "Annulla"
-        return dialog.result();
+        return f.result();
     });
     OpenMultiAccountPostingForm();
     EXPECT_EQ(MultiAccountKindState(kMultiAccountOther), "");

@@ -12,6 +12,7 @@
 #include "core/modal_forms.h"
 #include "core/text_preview.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,14 +232,13 @@ TEST_F(ReceiptPaymentTableTest, CallerGetsTheChosenRowAndEditsAreSavedOnlyOnOk)
     ActiveAccountName = QStringLiteral("Posta");
     ActiveAccountType = u'C';
     QString title;
-    InstallModalFormRunner([&title](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormTabInP&>(dialog);
+    test::ScriptModalForm<TFormTabInP>([&title](TFormTabInP& form) {
         title = form.windowTitle();
         form.StringGrid1->setCurrentCell(2, 0);
         // What a chooser would leave behind.
         ActivateAccountByName(QStringLiteral("Banca"));
         form.BitBtn1Click();
-        return dialog.result();
+        return form.result();
     });
     QString result;
     EXPECT_TRUE(OpenReceiptPaymentTable(QStringLiteral("Tipi di Incassi"), QStringLiteral("TpIncass.tab"),
@@ -259,15 +259,14 @@ TEST_F(ReceiptPaymentTableTest, CallerGetsTheChosenRowAndEditsAreSavedOnlyOnOk)
     EXPECT_EQ(result, "prima");
 
     // A missing table is created by "OK" after editing.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormTabInP&>(dialog);
+    test::ScriptModalForm<TFormTabInP>([](TFormTabInP& form) {
         EXPECT_FALSE(form.BitBtn1->isVisibleTo(&form));
         form.Button1Click();
         SetGridCellText(form.StringGrid1, 1, kRpDescription, QStringLiteral("Contanti"));
         SetGridCellText(form.StringGrid1, 1, kRpAccount1, QStringLiteral("Cassa"));
         SetGridCellText(form.StringGrid1, 1, kRpCode1, QStringLiteral("U0001"));
         form.BitBtn1Click();
-        return dialog.result();
+        return form.result();
     });
     EXPECT_TRUE(OpenReceiptPaymentTable(QStringLiteral("Tipi di Pagamenti"), QStringLiteral("TpPagame.tab"),
                                         QString(), result, 0, false, false));

@@ -19,6 +19,7 @@
 #include "core/slot_file.h"
 #include "core/station_alive.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,16 +109,13 @@ protected:
     // The sheet chooser answers with this account, month and year; the editor's windows are left.
     void chooseSheet(const QString& account, int month, int year)
     {
-        InstallModalFormRunner([=, this](QDialog& dialog) {
-            auto* chooser = dynamic_cast<TFormpScSche*>(&dialog);
-            if (!chooser)
-                return int(QDialog::Rejected);
+        test::ScriptModalForm<TFormpScSche>([=, this](TFormpScSche& chooser) {
             ++choosersShown;
-            chooserTitle = chooser->windowTitle();
-            chooser->ComboBoxConto->setCurrentIndex(chooser->ComboBoxConto->findText(account));
-            chooser->EditAnno->setValue(year);
-            chooser->SetMonth(month);
-            chooser->BitBtnOkClick();
+            chooserTitle = chooser.windowTitle();
+            chooser.ComboBoxConto->setCurrentIndex(chooser.ComboBoxConto->findText(account));
+            chooser.EditAnno->setValue(year);
+            chooser.SetMonth(month);
+            chooser.BitBtnOkClick();
             return int(QDialog::Accepted);
         });
     }

@@ -24,6 +24,7 @@
 #include "printing/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,15 +167,13 @@ protected:
     void postSalesInvoiceFromTheDispatchDialog()
     {
         saveInvoice(1, 1, [](Rec_TestFatt2v& h) { December(h, 5, 100, 22); });
-        InstallModalFormRunner([](QDialog& dialog) {
-            if (auto* f = qobject_cast<TFormFattSt*>(&dialog)) {
-                f->CheckBox13->setChecked(true);
-                for (QCheckBox* area : {f->CheckBox1_Mag, f->CheckBox2_Eco, f->CheckBox4_Sca})
-                    area->setChecked(false);
-                EXPECT_TRUE(f->CheckBox5_Pno->isChecked());
-                f->show();
-                test::RealClick(f->BitBtn6b);
-            }
+        test::ScriptModalForm<TFormFattSt>([](TFormFattSt& f) {
+            f.CheckBox13->setChecked(true);
+            for (QCheckBox* area : {f.CheckBox1_Mag, f.CheckBox2_Eco, f.CheckBox4_Sca})
+                area->setChecked(false);
+            EXPECT_TRUE(f.CheckBox5_Pno->isChecked());
+            f.show();
+            test::RealClick(f.BitBtn6b);
             return int(QDialog::Rejected);
         });
         ShowDocumentDispatchDialog(1, 1, 5);

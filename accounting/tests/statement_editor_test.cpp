@@ -27,6 +27,7 @@
 #include "documents/document_storage.h"
 #include "documents/header_form.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -324,14 +325,13 @@ TEST_F(StatementEditorTest, EditingFromTheMasterDataHoldsThePartyLock)
     const QString lockName = FormatPartyKey(QStringLiteral("RecEsC"), AClienti7, 7);
     bool heldWhileOpen = false;
     bool editable = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormEstCon&>(dialog);
+    test::ScriptModalForm<TFormEstCon>([&](TFormEstCon& form) {
         editable = form.Editable();
         heldWhileOpen = !TakeNamedLock(lockName);
         EXPECT_FALSE(form.ButtonParty->isVisibleTo(&form));
         SetGridCellText(form.JvSg, 5, 2, "Aggiunta");
         form.BitBtn1Click();
-        return dialog.result();
+        return form.result();
     });
     OpenStatementEditorForParty(CustomersArchive.get(), StatementParty(7), true, true, false);
     EXPECT_TRUE(editable);
@@ -392,14 +392,13 @@ TEST_F(StatementEditorTest, TheUsersOwnEditorDoesNotBlockItsPosting)
     const QString lockName = FormatPartyKey(QStringLiteral("RecEsC"), AClienti7, 7);
     bool posted = false;
     bool heldAfterPosting = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormEstCon&>(dialog);
+    test::ScriptModalForm<TFormEstCon>([&](TFormEstCon& form) {
         SetGridCellText(form.JvSg, 5, 2, "Aggiunta");
         posted = PostStatementOperation(CustomersArchive.get(), StatementParty(7), 9, 3, 2025, 2025, "Fattura 3", "3", 30,
                                         0, 3, 0);
         heldAfterPosting = HoldsNamedLock(lockName);
         form.BitBtn1Click();
-        return dialog.result();
+        return form.result();
     });
     OpenStatementEditorForParty(CustomersArchive.get(), StatementParty(7), true, true, false);
     EXPECT_TRUE(posted);
@@ -431,15 +430,14 @@ TEST_F(StatementEditorTest, TheMenuWalksTheChosenPartiesUntilOneIsNotSaved)
     };
     for (const bool saveFirst : {true, false}) {
         QStringList shown;
-        InstallModalFormRunner([&shown, saveFirst](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormEstCon&>(dialog);
+        test::ScriptModalForm<TFormEstCon>([&shown, saveFirst](TFormEstCon& form) {
             shown << QString::number(form.LoadedCount());
             EXPECT_TRUE(form.Editable());
             if (saveFirst && shown.size() == 1)
                 form.BitBtn1Click();
             else
                 form.reject();
-            return dialog.result();
+            return form.result();
         });
         OpenPartyStatementEditor(CustomersArchive.get());
         // Party 7 has four operations, party 14 none.

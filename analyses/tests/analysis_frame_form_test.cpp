@@ -16,6 +16,7 @@
 #include "core/window_positions.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -381,31 +382,25 @@ TEST_F(AnalysisFrameFormTest, MemorizzaAndCaricaGoThroughTheConfigurationDialogW
     form->EditTitolo->setText(QStringLiteral("Vendite"));
     form->CheckBoxSomma->setChecked(true);
     QString extension;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        chooser->NameEdit->setText(QStringLiteral("Vendite"));
-        chooser->ConfirmButtonClick();
-        return chooser->result();
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& chooser) {
+        chooser.NameEdit->setText(QStringLiteral("Vendite"));
+        chooser.ConfirmButtonClick();
+        return chooser.result();
     });
     test::RealClick(form->ButtonMemorizza);
     ASSERT_TRUE(QFile::exists(DataFolder + QStringLiteral("Vendite.~06")));
 
     form->EditTitolo->clear();
     form->CheckBoxSomma->setChecked(false);
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        chooser->FillList();
-        const QList<QListWidgetItem*> found = chooser->NameList->findItems(QStringLiteral("Vendite"), Qt::MatchExactly);
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& chooser) {
+        chooser.FillList();
+        const QList<QListWidgetItem*> found = chooser.NameList->findItems(QStringLiteral("Vendite"), Qt::MatchExactly);
         if (found.isEmpty())
             return int(QDialog::Rejected);
-        chooser->NameList->setCurrentItem(found.first());
-        chooser->NameListClick();
-        chooser->ConfirmButtonClick();
-        return chooser->result();
+        chooser.NameList->setCurrentItem(found.first());
+        chooser.NameListClick();
+        chooser.ConfirmButtonClick();
+        return chooser.result();
     });
     test::RealClick(form->ButtonCarica);
     EXPECT_EQ(form->EditTitolo->text(), QStringLiteral("Vendite"));

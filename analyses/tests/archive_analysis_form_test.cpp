@@ -17,6 +17,7 @@
 #include "core/text_preview.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -404,17 +405,14 @@ TEST_F(ArchiveAnalysisFormTest, TheWindowOpensOnlyOnChosenElements)
     };
     int opened = 0;
     QStringList labels;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* analysis = dynamic_cast<ArchiveAnalysisForm*>(&dialog);
-        if (!analysis)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<ArchiveAnalysisForm>([&](ArchiveAnalysisForm& analysis) {
         ++opened;
-        analysis->show();
-        EXPECT_EQ(analysis->windowTitle(), QStringLiteral("Analisi"));
-        analysis->ComboBoxCampo->setCurrentIndex(Citta - 1);
-        test::RealClick(analysis->ButtonElabora);
-        for (int r = 1; r < AnalysisGridLastRow(analysis->StringGrid1); ++r)
-            labels << GridCellText(analysis->StringGrid1, r, 0).trimmed();
+        analysis.show();
+        EXPECT_EQ(analysis.windowTitle(), QStringLiteral("Analisi"));
+        analysis.ComboBoxCampo->setCurrentIndex(Citta - 1);
+        test::RealClick(analysis.ButtonElabora);
+        for (int r = 1; r < AnalysisGridLastRow(analysis.StringGrid1); ++r)
+            labels << GridCellText(analysis.StringGrid1, r, 0).trimmed();
         return int(QDialog::Rejected);
     });
     OpenArchiveAnalysisForm(nullptr);

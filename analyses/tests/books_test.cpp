@@ -58,6 +58,7 @@
 #include "testsupport/child_process.h"
 #include "testsupport/form_check.h"
 #include "testsupport/kill_trials.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
@@ -75,7 +76,6 @@
 #include <QThread>
 
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -420,18 +420,16 @@ void RunContabilizza(int first, int last)
 {
     CurrentDocumentKind = 1;
     CurrentDocumentYear = kYear;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
-            form->show();
-            form->CheckBox13->setChecked(true);
-            for (QCheckBox* box : {form->CheckBox1_Mag, form->CheckBox2_Eco, form->CheckBox4_Sca, form->CheckBox5_Pno})
-                box->setChecked(true);
-            test::RealClick(form->RadioButton4);
-            form->SpinEdit1->setValue(first);
-            form->SpinEdit2->setValue(last);
-            test::RealClick(form->BitBtn6);
-            form->hide();
-        }
+    test::ScriptModalForm<TFormFattSt>([&](TFormFattSt& form) {
+        form.show();
+        form.CheckBox13->setChecked(true);
+        for (QCheckBox* box : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+            box->setChecked(true);
+        test::RealClick(form.RadioButton4);
+        form.SpinEdit1->setValue(first);
+        form.SpinEdit2->setValue(last);
+        test::RealClick(form.BitBtn6);
+        form.hide();
         return int(QDialog::Rejected);
     });
     ShowDocumentDispatchDialog(1, last, 1);
@@ -952,10 +950,6 @@ TEST_F(BooksTest, BooksAgreeAfterThePostingIsKilledAndRunAgain)
     const int kills = qEnvironmentVariableIntValue("ZEL_BOOKS_KILLS");
     if (kills <= 0)
         GTEST_SKIP() << "ZEL_BOOKS_KILLS sets the kills (scripts/books-long)";
-    const quint32 seed = qEnvironmentVariableIsSet("ZEL_BOOKS_SEED") ? qgetenv("ZEL_BOOKS_SEED").toUInt()
-                                                                       : QRandomGenerator::global()->generate();
-    RecordProperty("seed", std::to_string(seed));
-    std::cout << "ZEL_BOOKS_SEED=" << seed << std::endl;
     quarter = MakeQuarter(Size(), 20240331);
     StoreQuarter();
     ASSERT_FALSE(HasFailure());
@@ -963,7 +957,7 @@ TEST_F(BooksTest, BooksAgreeAfterThePostingIsKilledAndRunAgain)
                                    QString::number(purchases2024)};
     const test::FolderSnapshot pristine(path("Dati"));
     const std::int64_t runMs = test::RunChildToItsEnd(QStringLiteral("books-posting-run"), arguments);
-    QRandomGenerator moments(seed);
+    test::KillMoments moments;
     int killedInside = 0;
     for (int trial = 0; trial < kills; ++trial) {
         SCOPED_TRACE(trial);
@@ -972,7 +966,7 @@ TEST_F(BooksTest, BooksAgreeAfterThePostingIsKilledAndRunAgain)
             test::ChildProcess run;
             ASSERT_TRUE(run.Start(QStringLiteral("books-posting-run"), arguments));
             ASSERT_TRUE(run.WaitForReports(1, 60000));
-            QThread::msleep(moments.bounded(quint32(std::max<std::int64_t>(runMs, 2))));
+            QThread::msleep(moments.Next(int(std::max<std::int64_t>(runMs, 2))));
             run.Kill();
             killedInside += run.Reports().contains(QStringLiteral("done")) ? 0 : 1;
         }

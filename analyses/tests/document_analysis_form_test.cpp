@@ -30,6 +30,7 @@
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -690,8 +691,7 @@ TEST_F(DocumentAnalysisTest, TheDocumentContextIsTheSameAfterTheWindow)
     RecDocContext before;
     SaveDocumentContext(before);
     int shown = 0;
-    InstallModalFormRunner([&shown](QDialog& dialog) {
-        auto& f = static_cast<DocumentAnalysisForm&>(dialog);
+    test::ScriptModalForm<DocumentAnalysisForm>([&shown](DocumentAnalysisForm& f) {
         ++shown;
         EXPECT_EQ(CurrentDocumentKind, 1);
         f.DateTimePicker1->setDate(QDate(2024, 1, 1));
@@ -841,13 +841,10 @@ TEST_F(DocumentAnalysisTest, LoadingAnotherKindAnalysesThatKindWithTheSavedBooks
     EXPECT_EQ(BookFlags(form->CheckListBollettari), QStringLiteral("NS"));
 
     // Through the buttons: the configuration dialog with the window's id.
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        chooser->NameEdit->setText(QStringLiteral("Ddt"));
-        chooser->ConfirmButtonClick();
-        return chooser->result();
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& chooser) {
+        chooser.NameEdit->setText(QStringLiteral("Ddt"));
+        chooser.ConfirmButtonClick();
+        return chooser.result();
     });
     ASSERT_TRUE(form->ButtonMemorizza->isEnabled());
     test::RealClick(form->ButtonMemorizza);

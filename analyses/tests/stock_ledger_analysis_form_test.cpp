@@ -24,6 +24,7 @@
 #include "core/radio_group.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
@@ -719,13 +720,10 @@ TEST_F(StockLedgerAnalysisTest, MemorizzaAndCaricaUseTheWindowsOwnConfigurations
     for (QPushButton* chartButton : form->ChartButtons)
         EXPECT_TRUE(chartButton->isEnabled());
     form->EditTitolo->setText(QStringLiteral("Vendite"));
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        chooser->NameEdit->setText(QStringLiteral("Mensile"));
-        chooser->ConfirmButtonClick();
-        return chooser->result();
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& chooser) {
+        chooser.NameEdit->setText(QStringLiteral("Mensile"));
+        chooser.ConfirmButtonClick();
+        return chooser.result();
     });
     click(form->ButtonMemorizza);
     EXPECT_TRUE(QFile::exists(DataFolder + QStringLiteral("Mensile.~08")));

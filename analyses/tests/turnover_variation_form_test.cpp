@@ -22,6 +22,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_services.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -534,17 +535,13 @@ TEST_F(TurnoverVariationTest, TheDocumentInHandIsTheSameAfterTheWindow)
     InitDetailRow(row);
     row.REC.CODART = QStringLiteral("KEEP");
     CurrentDocumentRows.append(row);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* f = dynamic_cast<TurnoverVariationForm*>(&dialog);
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return QDialog::Rejected;
-        EXPECT_EQ(f->ComboBox_Tp12345->currentIndex(), 0);
-        EXPECT_EQ(f->windowTitle(), "Analisi Variazione del Fatturato");
-        f->SpinEdit_aa1->setValue(2023);
-        f->SpinEdit_aa2->setValue(2024);
-        f->RadioGroup2->setItemIndex(2);
-        f->ButtonAnalizza->click();
+    test::ScriptModalForm<TurnoverVariationForm>([](TurnoverVariationForm& f) {
+        EXPECT_EQ(f.ComboBox_Tp12345->currentIndex(), 0);
+        EXPECT_EQ(f.windowTitle(), "Analisi Variazione del Fatturato");
+        f.SpinEdit_aa1->setValue(2023);
+        f.SpinEdit_aa2->setValue(2024);
+        f.RadioGroup2->setItemIndex(2);
+        f.ButtonAnalizza->click();
         EXPECT_DOUBLE_EQ(VariationTable[2][1], 1);
         return QDialog::Rejected;
     });

@@ -26,7 +26,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <iostream>
@@ -216,7 +215,7 @@ protected:
     void KillSavesOf(const QString& kind)
     {
         PrepareGenerationZero(kind);
-        QRandomGenerator random(20260 + kind.size());
+        test::KillMoments random;
         int reported = 0;
         int killsWithLeftovers = 0;
         for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
@@ -224,8 +223,8 @@ protected:
             test::ChildProcess child;
             ASSERT_TRUE(child.Start("save-loop", {base(), kind}));
             // Some saves complete, then the kill falls anywhere inside one.
-            ASSERT_TRUE(child.WaitForReports(1 + int(random.bounded(3)), 60000)) << "the child never saved";
-            struct timespec pause {0, long(random.bounded(20000)) * 1000};
+            ASSERT_TRUE(child.WaitForReports(1 + random.Next(3), 60000)) << "the child never saved";
+            struct timespec pause {0, long(random.Next(20000)) * 1000};
             ::nanosleep(&pause, nullptr);
             child.Kill();
             const QStringList reports = child.Reports();

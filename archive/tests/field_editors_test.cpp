@@ -12,6 +12,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/radio_group.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -326,8 +327,7 @@ TEST_F(FieldEditorsTest, RenameModeThroughTheEntryPoint)
     SAVE_A1K(a->NOME_ARCH7, a->Arita, a->TP_ARC, a->DatiCampi, a->NUMARCH);
     ASSERT_TRUE(CreateArchiveFile(a, a->NOME_ARCH7, a->TP_ARC, false));
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormArchDt&>(dialog);
+    test::ScriptModalForm<TFormArchDt>([](TFormArchDt& form) {
         SetGridCellText(form.StringGrid1, 3, 1, "P.IVA");
         form.BitBtn1Click();
         return form.result();

@@ -10,6 +10,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "testsupport/modal_script.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -89,8 +90,7 @@ TEST_F(FileDialogsTest, WithTheDialogsOffTheConfigurationDialogAnswers)
     PersonalisationFlag(381) = false;
     writeFile("Dati/Liste/prima.lst", "x");
     QString caption;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormScNfil&>(dialog);
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& form) {
         caption = form.windowTitle();
         form.NameList->setCurrentRow(0);
         form.ConfirmButtonClick();
@@ -202,16 +202,12 @@ TEST_F(FileDialogsTest, TheFileDialogShowsItalianDates)
         ASSERT_TRUE(touch.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     QString shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* files = dynamic_cast<QFileDialog*>(&dialog);
-        EXPECT_NE(files, nullptr);
-        if (!files)
-            return int(QDialog::Rejected);
-        files->show();
-        QAbstractItemModel* model = files->findChild<QTreeView*>()->model();
+    test::ScriptModalForm<QFileDialog>([&](QFileDialog& files) {
+        files.show();
+        QAbstractItemModel* model = files.findChild<QTreeView*>()->model();
         for (int attempt = 0; attempt < 200 && shown.isEmpty(); ++attempt) {
             QApplication::processEvents();
-            QModelIndex root = files->findChild<QTreeView*>()->rootIndex();
+            QModelIndex root = files.findChild<QTreeView*>()->rootIndex();
             for (int r = 0; r < model->rowCount(root); ++r)
                 if (model->index(r, 0, root).data().toString() == "fattura.xml")
                     shown = model->index(r, 3, root).data().toString();

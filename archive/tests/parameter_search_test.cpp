@@ -5,6 +5,7 @@
 #include "core/accounting_hooks.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QComboBox>
@@ -90,14 +91,13 @@ TEST_F(ParameterSearchTest, AreaOneOpensTheReducedSystemSettingsAndCloses)
 {
     std::vector<std::pair<bool, bool>> calls;
     ShellServices().ShowSystemSettings = [&](bool station, bool reduced) { calls.emplace_back(station, reduced); };
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRicParam&>(dialog);
+    test::ScriptModalForm<TFormRicParam>([](TFormRicParam& form) {
         form.SearchEdit->setText(QStringLiteral("cartelle"));
         form.ResultList->setCurrentRow(0);
         form.ResultListClick();
         EXPECT_TRUE(form.SystemSettingsButton->isVisibleTo(&form));
         form.SystemSettingsButtonClick();
-        return dialog.result();
+        return form.result();
     });
     EXPECT_EQ(ShowParameterFinder(), 1);
     EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{{false, true}}));
@@ -195,25 +195,23 @@ TEST_F(PaymentTermsBuilderTest, HelpAsksForTheCodesPage)
 
 TEST_F(PaymentTermsBuilderTest, WithoutMayReturnTheInitialTextComesBack)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormCreaSc&>(dialog);
+    test::ScriptModalForm<TFormCreaSc>([](TFormCreaSc& form) {
         form.InstalmentsSpin->setValue(3);
         form.CalculateButtonClick();
         EXPECT_FALSE(form.ReturnButton->isVisibleTo(&form));
         form.ReturnButtonClick();
         form.EndButtonClick();
-        return dialog.result();
+        return form.result();
     });
     QString output = QStringLiteral("scarto");
     ShowPaymentTermsCodeBuilder(QStringLiteral("103"), false, output);
     EXPECT_EQ(output, QStringLiteral("103"));
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormCreaSc&>(dialog);
+    test::ScriptModalForm<TFormCreaSc>([](TFormCreaSc& form) {
         form.InstalmentsSpin->setValue(3);
         form.CalculateButtonClick();
         form.ReturnButtonClick();
-        return dialog.result();
+        return form.result();
     });
     ShowPaymentTermsCodeBuilder(QStringLiteral("103"), true, output);
     EXPECT_EQ(output, QStringLiteral("3"));

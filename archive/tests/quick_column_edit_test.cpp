@@ -5,6 +5,7 @@
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -49,8 +50,7 @@ protected:
     bool Edit(int column, int code, const std::function<void(TFormModCol&)>& act, bool pressOk = true)
     {
         grid.setCurrentCell(1, column);
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormModCol&>(dialog);
+        test::ScriptModalForm<TFormModCol>([&](TFormModCol& form) {
             act(form);
             if (pressOk)
                 form.BitBtn1Click();

@@ -12,12 +12,12 @@
 #include "core/slot_file.h"
 #include "core/station_alive.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <ctime>
@@ -182,13 +182,13 @@ TEST_F(StationProcessesTest, ASlotTakeKilledAtAnyMomentIsNeverLeftWithoutOwner)
 {
     ASSERT_TRUE(TakeStationAliveLock());
     const int trials = std::max(qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS"), 6);
-    QRandomGenerator random(143);
+    test::KillMoments random;
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE("kill " + std::to_string(trial));
         test::ChildProcess taker;
         ASSERT_TRUE(taker.Start("slot-taking-station", {base(), "2"}));
-        ASSERT_TRUE(taker.WaitForReports(1 + int(random.bounded(3)), 60000));
-        struct timespec pause {0, long(random.bounded(3000)) * 1000};
+        ASSERT_TRUE(taker.WaitForReports(1 + random.Next(3), 60000));
+        struct timespec pause {0, long(random.Next(3000)) * 1000};
         ::nanosleep(&pause, nullptr);
         taker.Kill();
         test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();

@@ -10,6 +10,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -512,8 +513,7 @@ TEST_F(TableWindowTest, TableFileChooserGivesTheArchiveFolderPath)
     writeTable(QStringLiteral("Uno.tab"), "A\r\nPrimo\r\n");
     writeTable(QStringLiteral("Due.tab"), "B\r\nSecondo\r\n");
     writeTable(QStringLiteral("Altro.txt"), "x\r\n");
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& chooser = dynamic_cast<TFormLeggiTab&>(dialog);
+    test::ScriptModalForm<TFormLeggiTab>([](TFormLeggiTab& chooser) {
         EXPECT_EQ(chooser.windowTitle(), QStringLiteral(" Elenco Tabelle"));
         EXPECT_EQ(chooser.ListBox1->count(), 2);
         EXPECT_EQ(chooser.ListBox1->item(0)->text(), QStringLiteral("Due"));
@@ -522,15 +522,15 @@ TEST_F(TableWindowTest, TableFileChooserGivesTheArchiveFolderPath)
         EXPECT_EQ(chooser.GroupBox1->title(), QStringLiteral(" Anteprima: Due "));
         EXPECT_EQ(GridCellText(chooser.StringGrid1, 1, 1), QStringLiteral("Secondo"));
         chooser.BitBtn1Click();
-        return dialog.result();
+        return chooser.result();
     });
     QString chosen;
     ASSERT_TRUE(PickTableFile(QString(), QStringLiteral("Uno.tab"), QStringLiteral("tab"), chosen));
     EXPECT_EQ(chosen, ArchiveRootFolder + QStringLiteral("Due.TAB"));
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        dynamic_cast<TFormLeggiTab&>(dialog).JvXPButton1Click();
-        return dialog.result();
+    test::ScriptModalForm<TFormLeggiTab>([](TFormLeggiTab& form) {
+        form.JvXPButton1Click();
+        return form.result();
     });
     EXPECT_FALSE(PickTableFile(QString(), QStringLiteral("Uno.tab"), QStringLiteral("tab"), chosen));
     EXPECT_EQ(chosen, QStringLiteral("Uno.tab"));

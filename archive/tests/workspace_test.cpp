@@ -22,6 +22,7 @@
 #include "core/slot_file.h"
 #include "core/translation.h"
 #include "core/users_rights.h"
+#include "testsupport/modal_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,12 +103,9 @@ protected:
     int dialogsRun = 0;
     void runDialogsWith(std::function<bool(TFormDirLav&)> script)
     {
-        InstallModalFormRunner([this, script](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormDirLav*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TFormDirLav>([this, script](TFormDirLav& form) {
             ++dialogsRun;
-            return int(script(*form) ? QDialog::Accepted : QDialog::Rejected);
+            return int(script(form) ? QDialog::Accepted : QDialog::Rejected);
         });
     }
 };
@@ -229,13 +227,10 @@ TEST_F(WorkspaceTest, WorkingFolderDialogStoresFoldersUnderTheDataFolderRelative
     // "Seleziona" takes the folder of the chosen file; a cancelled choice keeps the text.
     QString title;
     QString chosenName;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* files = qobject_cast<QFileDialog*>(&dialog);
-        if (!files)
-            return int(QDialog::Rejected);
-        title = files->windowTitle();
-        chosenName = files->selectedFiles().value(0);
-        files->selectFile(path("Dati/Ditta/Nome"));
+    test::ScriptModalForm<QFileDialog>([&](QFileDialog& files) {
+        title = files.windowTitle();
+        chosenName = files.selectedFiles().value(0);
+        files.selectFile(path("Dati/Ditta/Nome"));
         return int(QDialog::Accepted);
     });
     form.JvXPButton1Click();

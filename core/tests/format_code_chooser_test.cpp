@@ -3,6 +3,7 @@
 #include "core/format_codes.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -19,8 +20,7 @@ protected:
     // Opens the dialog on code and lets act work the form before it is closed.
     int RunChooser(int code, const std::function<void(TFormArroSc&)>& act)
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormArroSc&>(dialog);
+        test::ScriptModalForm<TFormArroSc>([act](TFormArroSc& form) {
             act(form);
             return form.result();
         });

@@ -6,6 +6,7 @@
 #include "core/radio_group.h"
 #include "core/text_preview.h"
 #include "core/users_rights.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -103,14 +104,12 @@ TEST_F(LogViewerTest, ViewerOpensOnTheAccessLogAndPrintsThroughSlot37)
         log += "01/01/2026 ROSSI accesso " + QByteArray::number(i) + "\r\n";
     writeFile("ZelLog.dat", log);
     int currentRow = -1;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* form = dynamic_cast<TFormVisLog*>(&dialog)) {
-            currentRow = form->StringGrid1->currentRow();
-            EXPECT_EQ(form->windowTitle(), "File Accessi");
-            EXPECT_EQ(Cell(form->StringGrid1, 10, 0), "10");
-            EXPECT_EQ(Cell(form->StringGrid1, 10, 1), "01/01/2026 ROSSI accesso 10");
-            form->BitBtn3Click();
-        }
+    test::ScriptModalForm<TFormVisLog>([&](TFormVisLog& form) {
+        currentRow = form.StringGrid1->currentRow();
+        EXPECT_EQ(form.windowTitle(), "File Accessi");
+        EXPECT_EQ(Cell(form.StringGrid1, 10, 0), "10");
+        EXPECT_EQ(Cell(form.StringGrid1, 10, 1), "01/01/2026 ROSSI accesso 10");
+        form.BitBtn3Click();
         return int(QDialog::Rejected);
     });
     int printed = 0;

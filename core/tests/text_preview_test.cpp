@@ -6,6 +6,7 @@
 #include "core/shared_names.h"
 #include "core/system_settings.h"
 #include "core/users_rights.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -277,9 +278,8 @@ TEST_F(TextPreviewTest, CloseQuestionOnAModifiedText)
 TEST_F(TextPreviewTest, MissingFileIsCreatedWithHelp)
 {
     QString shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* form = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            shown = form->PlainText().trimmed() + "|" + form->windowTitle();
+    test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& form) {
+        shown = form.PlainText().trimmed() + "|" + form.windowTitle();
         return int(QDialog::Rejected);
     });
     ShowTextPreviewFile("Note", path("campo.rtf"), true, false, true);
@@ -293,13 +293,11 @@ TEST_F(TextPreviewTest, PagePreviewCountsPages)
     form->RichEdit1->setPlainText(QString("riga\n").repeated(400));
     int pages = 0;
     QString title;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* preview = dynamic_cast<TFormAnteprimaSt3*>(&dialog)) {
-            pages = preview->PageCount();
-            title = preview->windowTitle();
-            preview->cbScaleMode->setCurrentIndex(2);
-            EXPECT_TRUE(preview->udZoom->isVisibleTo(preview));
-        }
+    test::ScriptModalForm<TFormAnteprimaSt3>([&](TFormAnteprimaSt3& preview) {
+        pages = preview.PageCount();
+        title = preview.windowTitle();
+        preview.cbScaleMode->setCurrentIndex(2);
+        EXPECT_TRUE(preview.udZoom->isVisibleTo(&preview));
         return int(QDialog::Rejected);
     });
     QDir().mkpath(TempFolder);
@@ -356,43 +354,40 @@ TEST_F(TextPreviewTest, SeveralPagesStandInColumnsByRowsAndMarginsOnlyDrawLines)
     form->RichEdit1->setPlainText(QString("riga\n").repeated(600));
     QDir().mkpath(TempFolder);
     bool ran = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* preview = dynamic_cast<TFormAnteprimaSt3*>(&dialog);
-        if (!preview)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormAnteprimaSt3>([&](TFormAnteprimaSt3& preview) {
         ran = true;
-        preview->resize(1000, 700);
-        preview->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
-        const int pages = preview->PageCount();
+        preview.resize(1000, 700);
+        preview.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        const int pages = preview.PageCount();
         EXPECT_GE(pages, 6);
 
-        preview->cbScaleMode->setCurrentIndex(3);
-        preview->udCols->setValue(3);
-        preview->udRows->setValue(2);
-        EXPECT_EQ(int(preview->PageImages().size()), pages);
-        const QRect first = preview->PageGridCell(0);
-        const QRect third = preview->PageGridCell(2);
-        const QRect fourth = preview->PageGridCell(3);
-        const QRect sixth = preview->PageGridCell(5);
+        preview.cbScaleMode->setCurrentIndex(3);
+        preview.udCols->setValue(3);
+        preview.udRows->setValue(2);
+        EXPECT_EQ(int(preview.PageImages().size()), pages);
+        const QRect first = preview.PageGridCell(0);
+        const QRect third = preview.PageGridCell(2);
+        const QRect fourth = preview.PageGridCell(3);
+        const QRect sixth = preview.PageGridCell(5);
         EXPECT_EQ(third.top(), first.top());
         EXPECT_GT(third.left(), first.right());
         EXPECT_EQ(fourth.left(), first.left());
         EXPECT_GT(fourth.top(), first.bottom());
         // Three by two fill the view.
-        const QSize view = preview->PageGridArea->viewport()->size();
+        const QSize view = preview.PageGridArea->viewport()->size();
         EXPECT_LE(sixth.bottom(), view.height());
         EXPECT_LE(third.right(), view.width());
         EXPECT_GT(sixth.bottom(), view.height() / 2);
 
         // "Margini" off: the same pages, without the dotted lines.
-        const QImage withLines = preview->PageImages().front();
-        preview->mnuMargins->setChecked(false);
-        EXPECT_EQ(preview->PageCount(), pages);
-        EXPECT_EQ(int(preview->PageImages().size()), pages);
-        EXPECT_NE(preview->PageImages().front(), withLines);
-        EXPECT_EQ(preview->PageImages().front().size(), withLines.size());
-        preview->hide();
+        const QImage withLines = preview.PageImages().front();
+        preview.mnuMargins->setChecked(false);
+        EXPECT_EQ(preview.PageCount(), pages);
+        EXPECT_EQ(int(preview.PageImages().size()), pages);
+        EXPECT_NE(preview.PageImages().front(), withLines);
+        EXPECT_EQ(preview.PageImages().front().size(), withLines.size());
+        preview.hide();
         return int(QDialog::Rejected);
     });
     form->JvXPButton1Click();

@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/dialog_parts.h"
 #include "core/domand_form.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
@@ -7,6 +8,7 @@
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -197,6 +199,28 @@ TEST_F(WaitWindowTest, AQuestionDuringAWaitIsAnsweredWithTheMouseAndTheWaitComes
     EXPECT_FALSE(waitOnScreen);
     EXPECT_FALSE(WaitWindowForm()->isVisible());
     EXPECT_FALSE(IsWaitWindowShown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WaitWindowTest, AWaitCursorGivesBackOnlyItsOwnCursor)
+{
+    // A cursor of another owner below: no release, however repeated, may take it away.
+    QApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    {
+        WaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        wait.release();
+        wait.release();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        wait.resume();
+        wait.resume();
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

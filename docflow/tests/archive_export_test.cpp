@@ -24,6 +24,7 @@
 #include "core/users_rights.h"
 #include "docflow/tests/qstring_print.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -296,8 +297,7 @@ TEST_F(ArchiveExportTest, ConfigurationKeepsTheArchiveLinesInTheirPlaces)
 
 TEST_F(ArchiveExportTest, FormStoresTheDefaultAndFillsTheDataTypes)
 {
-    InstallModalFormRunner([this](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormE_CmExp&>(dialog);
+    test::ScriptModalForm<TFormE_CmExp>([this](TFormE_CmExp& form) {
         form.show();
         EXPECT_EQ(form.windowTitle(), "Esporta dati Articoli");
         // A first opening fills the data types from the archive.
@@ -368,8 +368,7 @@ TEST_F(EcommerceExportTest, SettingsFormStoresOnlyOnSaveWithTheRepeatRule)
 {
     SetPersonalisationDefaults();
     int round = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormE_Comm&>(dialog);
+    test::ScriptModalForm<TFormE_Comm>([&](TFormE_Comm& form) {
         form.show();
         EXPECT_EQ(form.SpinHour[0]->value(), 13);
         EXPECT_EQ(form.SpinMinute[0]->value(), 30);

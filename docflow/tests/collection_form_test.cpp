@@ -17,6 +17,7 @@
 #include "docflow/receipt_form.h"
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -388,8 +389,7 @@ TEST_F(CollectionFormTest, OkClickedHandsTheFormToThePostingAndOpensTheDueDates)
     CurrentDocumentNumber = 4;
     CurrentDocumentYear = 2023;
     bool shown = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormIncDoc&>(dialog);
+    test::ScriptModalForm<TFormIncDoc>([&](TFormIncDoc& form) {
         shown = true;
         form.show();
         EXPECT_EQ(CurrentDocumentNumber, 12);
@@ -521,8 +521,7 @@ TEST_F(CollectionFormTest, RicevutaOpensTheReceiptOfTheDocumentsParty)
     prepare(form);
     form.EditTipo->setText(QStringLiteral("Contanti"));
     QString party, amount, text;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& receipt = dynamic_cast<TFormRicevuta&>(dialog);
+    test::ScriptModalForm<TFormRicevuta>([&](TFormRicevuta& receipt) {
         party = receipt.EditNome1->text();
         amount = receipt.EditImporto->text();
         text = receipt.MemoTesto->toPlainText();

@@ -31,9 +31,7 @@
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QFile>
-#include <QThread>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -403,32 +401,17 @@ TEST_F(CollectionKillTest, ACollectionKilledIsThereOnceWhenCollectedAgain)
     EXPECT_EQ(once.withholding, kInvoices);
     test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
 
-    test::KillMoments moments;
     int killedInside = 0;
     int completed = 0;  // kills that left a part of the posting, completed by the next opening
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("collection-run", {base()}));
-            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
-            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
-            run.Kill();
-            killedInside += run.Reports().filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("collection-run", {base()}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-            const QStringList told = rerun.Reports();
-            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
-            completed += told.filter(QStringLiteral("rimasto interrotto, è stato completato")).isEmpty() ? 0 : 1;
-        }
+    const test::KilledRoutine child{QStringLiteral("collection-run"), {base()}, 2, postingMs * 5 / 4, nullptr};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
+        completed += reports.rerun.filter(QStringLiteral("rimasto interrotto, è stato completato")).isEmpty() ? 0 : 1;
         ASSERT_EQ(posted(), once);
         test::ExpectMonthTotalsFollowTheSheets({"02", "03"}, 2024, 5, 5);
         EXPECT_FALSE(QFile::exists(CollectionRecordPath()));
-    }
+    });
     RecordProperty("killed_inside_the_posting", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
 }

@@ -10,6 +10,7 @@
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -81,15 +82,14 @@ TEST_F(CollectionTypesTest, TypeComesFromThePartyFieldsTableOrTheSidesOwn)
     customers->DAT.CorrCampiDef3[40] = 2;
     for (const Case& c : cases) {
         QString title;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TFormTabInP&>(dialog);
+        test::ScriptModalForm<TFormTabInP>([&](TFormTabInP& window) {
             title = window.windowTitle();
             if (c.pick) {
                 const int row = GridCellText(window.StringGrid1, 1, 0) == "Contanti" ? 2 : 1;
                 window.StringGrid1->setCurrentCell(row, 0);
                 window.BitBtn1Click();
             }
-            return dialog.result();
+            return window.result();
         });
         QString chosen;
         ChooseCollectionPaymentType(c.archive, true, true, chosen, QStringLiteral("prima"));

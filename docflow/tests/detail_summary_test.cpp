@@ -14,6 +14,7 @@
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -352,8 +353,7 @@ TEST_F(DetailSummaryTest, OptionsDialogKeepsTheChoiceAndHidesTheMergeInThePerDoc
     EXPECT_TRUE(RememberedDetailSummaryOptions().PartialCode);
     EXPECT_EQ(RememberedDetailSummaryOptions().PartialLength, 4);
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRpDettRic&>(dialog);
+    test::ScriptModalForm<TFormRpDettRic>([](TFormRpDettRic& form) {
         form.show();
         EXPECT_TRUE(form.CheckBox11->isChecked());
         form.CheckBox1->setChecked(true);
@@ -361,7 +361,7 @@ TEST_F(DetailSummaryTest, OptionsDialogKeepsTheChoiceAndHidesTheMergeInThePerDoc
         test::RealKeyClicks(form.Edit1, "  vi ");
         form.RadioGroup1->setItemIndex(DetailZeroAmount);
         test::RealClick(form.BitBtnOk);
-        return dialog.result();
+        return form.result();
     });
     DetailSummaryOptions chosen;
     ASSERT_TRUE(ChooseDetailSummaryOptions(false, chosen));
@@ -369,14 +369,13 @@ TEST_F(DetailSummaryTest, OptionsDialogKeepsTheChoiceAndHidesTheMergeInThePerDoc
     EXPECT_EQ(DetailSummaryAmountFilterSetting(), DetailZeroAmount);
     EXPECT_EQ(RememberedDetailSummaryOptions().Code.Text, "VI");
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRpDettRic&>(dialog);
+    test::ScriptModalForm<TFormRpDettRic>([](TFormRpDettRic& form) {
         form.show();
         EXPECT_FALSE(form.CheckBox10->isVisible());
         EXPECT_FALSE(form.RadioGroup1->isVisible());
         EXPECT_EQ(form.Edit1->text(), "VI");
         test::RealClick(form.BitBtnCancel);
-        return dialog.result();
+        return form.result();
     });
     EXPECT_FALSE(ChooseDetailSummaryOptions(true, chosen));
     InstallModalFormRunner(nullptr);

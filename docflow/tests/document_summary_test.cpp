@@ -13,6 +13,7 @@
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
 #include "docflow/tests/summary_documents_fixture.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QLabel>
@@ -363,8 +364,7 @@ TEST_F(DocumentSummaryTest, TheSummaryFormShowsTheInvoicesWithTotalsAndOpenInvoi
     CollectDocumentRefs(s.Documents, filter, s.Selection.Series, true);
     QString status, openColour, doneCaption;
     int rows = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRiepil&>(dialog);
+    test::ScriptModalForm<TFormRiepil>([&](TFormRiepil& form) {
         status = form.LabelTot->text();
         rows = form.JvSg->rowCount();
         openColour = form.CellTextColour(1, 3).name();

@@ -18,6 +18,7 @@
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "docflow/tests/qstring_print.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -295,8 +296,7 @@ TEST_F(DocumentTransferTest, QuotesDuplicatedByManualChoiceBecomeNewQuotes)
     store(4, {0, 2024, 2, "Bianchi"});
     store(4, {0, 2024, 3, "Verdi"});
     QStringList listed;
-    InstallModalFormRunner([&listed](QDialog& dialog) {
-        auto& form = static_cast<TFormTrasfR&>(dialog);
+    test::ScriptModalForm<TFormTrasfR>([&listed](TFormTrasfR& form) {
         for (int row = 1; row <= form.UsedRows(); ++row)
             listed << form.JvSg->item(row, kChoiceNameColumn)->text();
         form.ToggleRow(1);
@@ -321,9 +321,9 @@ TEST_F(DocumentTransferTest, QuotesDuplicatedByManualChoiceBecomeNewQuotes)
 
     // Leaving the choice with "Chiudi" writes nothing and closes the transfer form.
     dialogs().Clear();
-    InstallModalFormRunner([](QDialog& dialog) {
-        static_cast<TFormTrasfR&>(dialog).ButtonChiudiClick();
-        return dialog.result();
+    test::ScriptModalForm<TFormTrasfR>([](TFormTrasfR& form) {
+        form.ButtonChiudiClick();
+        return form.result();
     });
     o.FirstNumber = 6;
     EXPECT_TRUE(TransferDocuments(o, true));

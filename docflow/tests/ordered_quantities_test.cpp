@@ -22,6 +22,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,20 +88,17 @@ protected:
             return !marked_.isEmpty();
         };
         // "Dati Riepilogo": every document of the year.
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormRiepDt*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TFormRiepDt>([this](TFormRiepDt& form) {
             ++choices_;
-            form->show();
+            form.show();
             if (chooserConfirms_) {
-                test::RealClick(form->RadioTutti, QPoint(6, form->RadioTutti->height() / 2));
-                test::RealClick(form->ButtonOk);
+                test::RealClick(form.RadioTutti, QPoint(6, form.RadioTutti->height() / 2));
+                test::RealClick(form.ButtonOk);
             } else {
-                test::RealClick(form->ButtonAnnulla);
+                test::RealClick(form.ButtonAnnulla);
             }
-            const int result = form->result();
-            form->hide();
+            const int result = form.result();
+            form.hide();
             return result;
         });
     }

@@ -24,6 +24,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -350,13 +351,12 @@ TEST_F(PartialDeliveryTest, TheShownWindowRemembersItsChoicesAndThePresetRunDoes
     store(1, 1, 7, {{"A", "", 10}});
     PersonalisationInteger(kPartialDeliveryKindLine) = 0;
     PersonalisationInteger(kPartialDeliveryModeLine) = 0;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormMergDoc&>(dialog);
+    test::ScriptModalForm<TFormMergDoc>([](TFormMergDoc& form) {
         form.show();
         PdTick(form.RadioGroup4_DocCons->buttons()->button(1));
         PdTick(form.RadioGroup3->buttons()->button(1));
         test::RealClick(form.BitBtn2);
-        return dialog.result();
+        return form.result();
     });
     CurrentDocumentKind = 1;
     StartPartialDelivery(false, 3, 0, 0, 0, 0, 0, 0);

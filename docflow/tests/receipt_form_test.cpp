@@ -15,6 +15,7 @@
 #include "printing/default_layouts.h"
 #include "printing/document_print_entry.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDateEdit>
@@ -175,8 +176,7 @@ TEST_F(ReceiptTest, PreviewPrintsWithTheReceiptModeAndGivesTheDocumentBack)
     CurrentDocumentHeader.REC.DestFattNom1 = QStringLiteral("Fornitore in corso");
     AppendTextRow(QStringLiteral("riga del documento"));
     ReceiptLayoutName = QStringLiteral("Ricevuta");
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRicevuta&>(dialog);
+    test::ScriptModalForm<TFormRicevuta>([](TFormRicevuta& form) {
         form.show();
         form.SpinNumero->setValue(7);
         test::RealClick(form.ButtonAnteprima);
@@ -212,8 +212,7 @@ TEST_F(ReceiptTest, NewInstallationPrintsTheReceiptToPdfWithTheInstalledLayout)
     ASSERT_GT(InstallDefaultLayouts(), 0);
     const QString pdf = path("Altri/ricevuta.pdf");
     InstallFileDialogChooser([&pdf](const FileDialogRequest&) { return std::optional<QString>(pdf); });
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRicevuta&>(dialog);
+    test::ScriptModalForm<TFormRicevuta>([](TFormRicevuta& form) {
         form.show();
         EXPECT_TRUE(form.ButtonPdf->isEnabled());
         test::RealClick(form.ButtonPdf);

@@ -20,6 +20,7 @@
 #include "core/users_rights.h"
 #include "docflow/collection_posting.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -307,8 +308,7 @@ TEST_F(RegisterMovementTest, CommandPostsForTheChosenCustomerThroughRealClicks)
     choose = true;
     CurrentDocumentKind = 3;
     PersonalisationText(449) = QStringLiteral("Bonifico [Cassa] [E0001]");
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& f = dynamic_cast<TFormPagDoc&>(dialog);
+    test::ScriptModalForm<TFormPagDoc>([](TFormPagDoc& f) {
         f.show();
         EXPECT_EQ(f.windowTitle(), "Registra Movimenti cliente");
         EXPECT_EQ(f.EditTipo->text(), "Bonifico  ");

@@ -17,6 +17,7 @@
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "docflow/tests/summary_documents_fixture.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -227,8 +228,7 @@ TEST_F(RibaFormTest, OrdinaSortsTheSummaryByDateAndDebtor)
 TEST_F(RibaFormTest, BankDataAreKeptAcrossOpeningsAndTheCreatedFileIsLogged)
 {
     const QString bankFile = path("Altri/riba");
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRiba&>(dialog);
+    test::ScriptModalForm<TFormRiba>([&](TFormRiba& form) {
         form.EditDrb->setText(QStringLiteral("Banca Uno"));
         form.EditFileBanca->setText(bankFile);
         form.CheckObbligatori->setChecked(true);
@@ -247,8 +247,7 @@ TEST_F(RibaFormTest, BankDataAreKeptAcrossOpeningsAndTheCreatedFileIsLogged)
     EXPECT_TRUE(history.readAll().contains("Creato il file delle Ri.Ba. per i documenti (1/2026/A) bollettario A"));
 
     QString shownBank, shownFile;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRiba&>(dialog);
+    test::ScriptModalForm<TFormRiba>([&](TFormRiba& form) {
         shownBank = form.GridBanca->item(2, 1)->text();
         shownFile = form.EditFileBanca->text();
         EXPECT_EQ(form.EditDrb->text(), QStringLiteral("Banca Uno"));
@@ -300,8 +299,7 @@ TEST_F(RibaFormTest, TheSummaryListsInvoicesOnceAndHandsThemToTheRibaForm)
     test::RealClick(summaryForm.Button_RibaAdd);
     EXPECT_EQ(summaryForm.EditRibaList->text(), QStringLiteral("-1/2026/A-2/2026/A"));
     QStringList receipts;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRiba&>(dialog);
+    test::ScriptModalForm<TFormRiba>([&](TFormRiba& form) {
         EXPECT_EQ(form.DocumentList(), QStringLiteral("1/2026/A-2/2026/A"));
         receipts << form.GridDett->item(0, kRibaAmountCents)->text() << form.GridDett->item(1, kRibaAmountCents)->text();
         return int(QDialog::Rejected);

@@ -11,6 +11,7 @@
 #include "core/modal_forms.h"
 #include "docflow/collection_form.h"
 #include "documents/document_records.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -154,8 +155,7 @@ TEST_F(SummaryCollectionListTest, ListedDocumentsGoToTheCollectionFormTogether)
     CollectionFormHooks().IsDocumentOwnerWithMessage = [] { return true; };
     CollectionFormHooks().RunPosting = [&](const CollectionPostingInput& in) { posted.push_back(in); };
     QString amountLabel, warning;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormIncDoc&>(dialog);
+    test::ScriptModalForm<TFormIncDoc>([&](TFormIncDoc& form) {
         amountLabel = form.LabelImportoDoc->text();
         warning = form.LabelAvviso->text();
         form.CheckPrimaNota->setChecked(false);

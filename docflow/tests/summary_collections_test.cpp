@@ -22,6 +22,7 @@
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -282,8 +283,8 @@ TEST_F(SummaryCollectionTest, RibaListReachesTheRibaFormAndThenTheMultipleCollec
     test::RealClick(form.Button_RibaClear);
     form.JvSg->setCurrentCell(2, 1);
     QStringList receipts;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        for (const QStringList& row : dynamic_cast<TFormRiba&>(dialog).DetailRows())
+    test::ScriptModalForm<TFormRiba>([&](TFormRiba& form) {
+        for (const QStringList& row : form.DetailRows())
             if (!row.value(kRibaReferences).isEmpty())
                 receipts << row.value(kRibaReferences) + " " + row.value(kRibaAmountCents);
         return int(QDialog::Rejected);

@@ -23,6 +23,7 @@
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -147,8 +148,7 @@ protected:
         filter.FirstYear = filter.LastYear = 2024;
         CurrentDocumentKind = 1;
         CollectDocumentRefs(s.Documents, filter, s.Selection.Series, true);
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormRiepil&>(dialog);
+        test::ScriptModalForm<TFormRiepil>([&](TFormRiepil& form) {
             form.show();
             auto* panel = form.findChild<SummaryPrintPanel*>();
             EXPECT_NE(panel, nullptr);

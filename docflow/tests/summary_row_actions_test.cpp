@@ -19,6 +19,7 @@
 #include "docflow/document_flow.h"
 #include "edocs/einvoice_workflow.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QAction>
 #include <QDir>
@@ -229,9 +230,8 @@ TEST_F(SummaryRowActionsTest, TheDoubleClickOfTheCertifiedMailSummaryOpensThePec
     form.LoadRows();
     form.show();
     std::vector<int> modes;
-    InstallModalFormRunner([&modes](QDialog& dialog) {
-        if (auto* workflow = dynamic_cast<TFormF23Xml*>(&dialog))
-            modes.push_back(workflow->Mode);
+    test::ScriptModalForm<TFormF23Xml>([&modes](TFormF23Xml& workflow) {
+        modes.push_back(workflow.Mode);
         return int(QDialog::Rejected);
     });
     for (int action : {2, 1}) {

@@ -26,6 +26,7 @@
 #include "archive/table_window.h"
 #include "core/modal_forms.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -359,8 +360,7 @@ TEST_F(SummaryToolsTest, PhaseLabelNamesTheWorkTypeAndPhaseAndFineConcludesOnce)
     };
     std::vector<Pick> picks;
     std::vector<QString> titles;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& window = dynamic_cast<TFormTabell&>(dialog);
+    test::ScriptModalForm<TFormTabell>([&](TFormTabell& window) {
         titles.push_back(window.windowTitle());
         const Pick p = picks.front();
         picks.erase(picks.begin());
@@ -368,7 +368,7 @@ TEST_F(SummaryToolsTest, PhaseLabelNamesTheWorkTypeAndPhaseAndFineConcludesOnce)
             window.StringGrid1_Vis->setCurrentCell(p.row, 0);
             window.BitBtn1Click();
         }
-        return dialog.result();
+        return window.result();
     });
     picks = {{false, 1}};
     EXPECT_FALSE(SetDocumentWorkType(s, 3));

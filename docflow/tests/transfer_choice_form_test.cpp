@@ -16,6 +16,7 @@
 #include "documents/document_storage.h"
 #include "testsupport/form_check.h"
 #include "docflow/tests/qstring_print.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -219,8 +220,7 @@ TEST_F(TransferChoiceFormTest, SortingByTotalMovesTheMarksWithTheirRows)
 TEST_F(TransferChoiceFormTest, TheTransferButtonKeepsTheMarkedDocumentsAndReportsUnknownOnes)
 {
     storeDdt({{1, "Rossi", 10, 0}, {2, "Bianchi", 10, 0}, {4, "Verdi", 10, 0}});
-    InstallModalFormRunner([this](QDialog& dialog) {
-        auto& f = static_cast<TFormTrasfR&>(dialog);
+    test::ScriptModalForm<TFormTrasfR>([this](TFormTrasfR& f) {
         f.ToggleRow(1);
         f.ToggleRow(3);
         // A row whose document left the list meanwhile.

@@ -29,6 +29,7 @@
 #include "documents/document_storage.h"
 #include "documents/under_stock_rule.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -117,8 +118,7 @@ protected:
     // "Parametri" answered with the rule, then confirmed.
     static void setRule(TFormRpSottoSc& form, const UsRule& r)
     {
-        InstallModalFormRunner([&r](QDialog& dialog) {
-            auto& f = dynamic_cast<TFormQtaSsc&>(dialog);
+        test::ScriptModalForm<TFormQtaSsc>([&r](TFormQtaSsc& f) {
             f.RadioItems[r.rule]->setChecked(true);
             f.RadioGroup1Click();
             f.Edit1->setText(r.value);
@@ -335,8 +335,7 @@ TEST_F(UnderStockSummaryTest, TheCommandOpensTheWindowOnlyOnMarkedArticlesUnderS
     int windows = 0;
     QStringList codes;
     QString label;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormRpSottoSc&>(dialog);
+    test::ScriptModalForm<TFormRpSottoSc>([&](TFormRpSottoSc& form) {
         ++windows;
         EXPECT_EQ(form.windowTitle(), "Riepilogo Articoli Sottoscorta");
         label = form.Label1->text();

@@ -15,6 +15,7 @@
 #include "docflow/vat_register_page.h"
 #include "documents/vat_code_lookup.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -318,9 +319,8 @@ TEST_F(VatRegisterFormTest, StampaPrintsTheRegisterOrTheVatListInTheirSlotsUnder
         PreviewInTextMode = true;
     };
     QString shown;
-    InstallModalFormRunner([&shown](QDialog& dialog) {
-        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            shown = preview->PlainText();
+    test::ScriptModalForm<TFormAnteprimaSt>([&shown](TFormAnteprimaSt& preview) {
+        shown = preview.PlainText();
         return int(QDialog::Rejected);
     });
     test::RealClick(form.RegisterPage->ButtonStampa);

@@ -17,6 +17,7 @@
 #include "documents/document_records.h"
 #include "documents/refresh_fields_dialog.h"
 #include "printing/document_parameters.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/form_check.h"
 
@@ -99,9 +100,9 @@ TEST_F(ArticlePanelTest, ATypedRowShowsItsArticleAndReadsBackAsShown)
     ASSERT_EQ(get(1, 3), "3");
 
     RefreshFieldChoice() = QStringLiteral("SNSS");
-    InstallModalFormRunner([](QDialog& dialog) {
-        static_cast<TFormpAggDet&>(dialog).BitBtn_AggiornaClick();
-        return dialog.result();
+    test::ScriptModalForm<TFormpAggDet>([](TFormpAggDet& form) {
+        form.BitBtn_AggiornaClick();
+        return form.result();
     });
     RefreshRowsFromArticles();
     EXPECT_EQ(get(1, 5), "2,50");

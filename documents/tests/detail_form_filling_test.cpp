@@ -29,6 +29,7 @@
 #include "documents/header_form.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -141,8 +142,7 @@ TEST_F(DetailFormFillingTest, RegistrationDateFromDeliveryDaysSkipsHolidays)
         h.RgM = std::uint8_t(c.stored.isValid() ? c.stored.month() : 0);
         h.RgA = std::uint16_t(c.stored.isValid() ? c.stored.year() : 0);
         int asked = 0;
-        InstallModalFormRunner([&](QDialog& form) {
-            auto& leggi = dynamic_cast<TFormLeggiStr&>(form);
+        test::ScriptModalFormIfShown<TFormLeggiStr>([&](TFormLeggiStr& leggi) {
             ++asked;
             EXPECT_EQ(leggi.windowTitle(), QString::fromUtf8(c.caption));
             EXPECT_EQ(leggi.Label2->text(), "Giorni");

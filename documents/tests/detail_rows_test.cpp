@@ -22,6 +22,7 @@
 #include "documents/header_form.h"
 #include "documents/refresh_fields_dialog.h"
 #include "printing/document_parameters.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -457,8 +458,7 @@ TEST_F(DetailRowsTest, RefreshRewritesTheChosenFieldsOfKnownArticles)
     CurrentDocumentHeader.REC.Listino = 2;
     RefreshFieldChoice() = QStringLiteral("SNS");
     QStringList offered;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = static_cast<TFormpAggDet&>(dialog);
+    test::ScriptModalForm<TFormpAggDet>([&](TFormpAggDet& form) {
         for (int i = 0; i < form.CheckListBox1->count(); ++i)
             offered << form.CheckListBox1->item(i)->text();
         form.BitBtn_AggiornaClick();

@@ -18,6 +18,7 @@
 #include "documents/quantity_summary_form.h"
 #include "documents/supplier_journal_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -42,17 +43,13 @@ QColor TextColour(const QLabel* label)
 template <typename Form>
 void OnNextForm(std::function<void(Form&)> act, bool* shown = nullptr)
 {
-    InstallModalFormRunner([act, shown](QDialog& dialog) {
-        auto* form = dynamic_cast<Form*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
+    test::ScriptModalFormIfShown<Form>([act, shown](Form& form) {
         if (shown)
             *shown = true;
-        dialog.show();
-        act(*form);
-        const int result = dialog.result();
-        dialog.hide();
+        form.show();
+        act(form);
+        const int result = form.result();
+        form.hide();
         return result;
     });
 }

@@ -21,11 +21,11 @@
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QThread>
 
 namespace zel {
@@ -345,6 +345,8 @@ TEST_F(DocumentNumberingTest, AnotherStationsLocksKeepThisOneOut)
     ASSERT_TRUE(other.WaitForReports(1, 60000));
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerNo);
+    // The retries of a held lock need not take their real pauses here.
+    SetWaitSecondsHandler([](double) {});
 
     // The series' write lock of station 2 keeps this station's save out: nothing is written.
     CurrentDocumentNumber = 1;
@@ -383,11 +385,12 @@ TEST_F(DocumentNumberingTest, AnotherStationsLocksKeepThisOneOut)
 TEST_F(DocumentNumberingTest, NumberFilesKilledWhileSavedAreNeverDamaged)
 {
     const int trials = std::max(qEnvironmentVariableIntValue("ZEL_CRASH_TRIALS"), 3);
+    test::KillMoments moments;
     for (int trial = 0; trial < trials; ++trial) {
         test::ChildProcess child;
         ASSERT_TRUE(child.Start("document-number-loop", {base()}));
         ASSERT_TRUE(child.WaitForReports(1 + trial, 60000));
-        QThread::msleep(QRandomGenerator::global()->bounded(1, 30));
+        QThread::msleep(1 + moments.Next(29));
         child.Kill();
         const QStringList reports = child.Reports();
         const int last = reports.isEmpty() ? 0 : reports.last().toInt();

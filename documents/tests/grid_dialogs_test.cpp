@@ -23,6 +23,7 @@
 #include "documents/under_stock_rule.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QLabel>
@@ -67,8 +68,7 @@ protected:
     template <class Form>
     void runWith(std::function<void(Form&)> act)
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            auto& form = static_cast<Form&>(dialog);
+        test::ScriptModalForm<Form>([act](Form& form) {
             form.show();
             act(form);
             form.hide();

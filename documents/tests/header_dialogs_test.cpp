@@ -8,6 +8,7 @@
 #include "documents/document_kinds.h"
 #include "documents/status_flags_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -54,8 +55,7 @@ protected:
     // Runs the destination table with the actions applied to the shown form.
     QString choose(std::function<void(TFormTab_D_M&)> act, const QString& name = QStringLiteral("Dm_12_1.tab"))
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            auto& form = static_cast<TFormTab_D_M&>(dialog);
+        test::ScriptModalFormIfShown<TFormTab_D_M>([act](TFormTab_D_M& form) {
             form.show();
             act(form);
             form.hide();
@@ -68,8 +68,7 @@ protected:
 
     bool flags(std::uint8_t& mask, bool postings, std::function<void(TFormScaric&)> act, QStringList* shown = nullptr)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = static_cast<TFormScaric&>(dialog);
+        test::ScriptModalForm<TFormScaric>([&](TFormScaric& form) {
             form.show();
             if (shown) {
                 for (QCheckBox* b : form.CheckBoxes)

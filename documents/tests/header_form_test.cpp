@@ -14,6 +14,7 @@
 #include "documents/header_form.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QButtonGroup>
@@ -84,12 +85,12 @@ protected:
     // Shows the form through the modal runner, runs act on it and returns the session's new state.
     int show(int state, const std::function<void(TFormMfat1&)>& act)
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            dialog.show();
-            act(static_cast<TFormMfat1&>(dialog));
-            if (dialog.isVisible())
-                dialog.hide();
-            return dialog.result();
+        test::ScriptModalForm<TFormMfat1>([act](TFormMfat1& form) {
+            form.show();
+            act(form);
+            if (form.isVisible())
+                form.hide();
+            return form.result();
         });
         ShowHeaderForm(state);
         return state;

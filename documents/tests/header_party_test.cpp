@@ -19,6 +19,7 @@
 #include "printing/document_parameters.h"
 #include "core/radio_group.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -432,19 +433,18 @@ TEST_F(HeaderPartyTest, PartyByItsCodeBeforeTheSearch)
         PartySession.DuplicatePreviousDocument = false;
         searchCaptions.clear();
         dialogs().Clear();
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& f = static_cast<TFormScCodInt&>(dialog);
+        test::ScriptModalForm<TFormScCodInt>([&](TFormScCodInt& f) {
             f.show();
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Scelta del Cliente destinatario del documento"));
             if (c.duplicateAnswer < 0) {
                 f.BitBtn2Click();
-                return dialog.result();
+                return f.result();
             }
             f.RadioGroup1->setItemIndex(c.duplicateAnswer);
             f.Edit1->setFocus();
             test::RealKeyClicks(f.Edit1, QString::fromUtf8(c.code));
             test::RealKeyClick(f.Edit1, Qt::Key_Return);  // Enter confirms
-            return dialog.result();
+            return f.result();
         });
         ASSERT_TRUE(prepare(c.searchAnswer));
         EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, c.party);

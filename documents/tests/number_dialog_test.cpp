@@ -17,6 +17,7 @@
 #include "documents/number_dialog.h"
 #include "documents/series_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -81,10 +82,10 @@ protected:
     static bool run(bool modify, const std::function<void(TFormNumFat&)>& step, int partyToMatch = 0,
                     bool multiple = false)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            dialog.show();
-            step(static_cast<TFormNumFat&>(dialog));
-            return dialog.result();
+        test::ScriptModalForm<TFormNumFat>([&](TFormNumFat& form) {
+            form.show();
+            step(form);
+            return form.result();
         });
         return ShowDocumentNumberDialog(modify, false, multiple, partyToMatch, QStringLiteral("fatture.html"));
     }
@@ -308,13 +309,12 @@ TEST_F(NumberDialogTest, CancelKeepsTheChosenSeriesAndARunRemembersSeriesAndYear
 // The series dialog renames series B; the number dialog then shows the new name.
 TEST_F(NumberDialogTest, RenamedSeriesShowsInTheNumberDialog)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        dialog.show();
-        auto& f = static_cast<TFormBolFat&>(dialog);
+    test::ScriptModalForm<TFormBolFat>([](TFormBolFat& f) {
+        f.show();
         test::RealClick(f.Button1_Mod);
         f.Edits[1]->setText(QStringLiteral("Note di Credito"));
         f.BitBtn1Click();
-        return dialog.result();
+        return f.result();
     });
     EXPECT_FALSE(ChooseDocumentSeries(1, true, true));
     run(false, [](TFormNumFat& f) {

@@ -4,6 +4,7 @@
 #include "core/modal_forms.h"
 #include "documents/refresh_fields_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QListWidget>
@@ -25,8 +26,7 @@ protected:
     bool run(const QString& fields, QString& choice, std::function<void(TFormpAggDet&)> act,
              QStringList* shown = nullptr)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = static_cast<TFormpAggDet&>(dialog);
+        test::ScriptModalForm<TFormpAggDet>([&](TFormpAggDet& form) {
             form.show();
             if (shown) {
                 for (int i = 0; i < form.CheckListBox1->count(); ++i)

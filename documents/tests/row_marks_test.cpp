@@ -13,6 +13,7 @@
 #include "documents/row_marks.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -122,8 +123,7 @@ TEST_F(RowMarksTest, ContrassegnaEditsTheCursorRowsMark)
     EXPECT_FALSE(DetailFormState.Modified);
 
     // Confirmed without changes, "-/" is written back as "/-".
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormStTrasf&>(dialog);
+    test::ScriptModalForm<TFormStTrasf>([](TFormStTrasf& form) {
         EXPECT_TRUE(form.CheckBox_NoSt->isChecked());
         EXPECT_TRUE(form.CheckBox_NoTr->isChecked());
         return int(QDialog::Accepted);

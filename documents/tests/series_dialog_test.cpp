@@ -12,6 +12,7 @@
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QButtonGroup>
@@ -49,10 +50,10 @@ protected:
     template <typename Form>
     static void answerWith(const std::function<void(Form&)>& step)
     {
-        InstallModalFormRunner([step](QDialog& dialog) {
-            dialog.show();
-            step(static_cast<Form&>(dialog));
-            return dialog.result();
+        test::ScriptModalFormIfShown<Form>([step](Form& form) {
+            form.show();
+            step(form);
+            return form.result();
         });
     }
 };

@@ -15,6 +15,7 @@
 #include "documents/target_total.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -75,8 +76,7 @@ protected:
     // Answers the dialog with the target and the choices, after looking at it.
     void answer(double target, bool allRows, bool prices, std::function<void(TFormLegTot&)> look = {})
     {
-        InstallModalFormRunner([=](QDialog& dialog) {
-            auto& form = static_cast<TFormLegTot&>(dialog);
+        test::ScriptModalForm<TFormLegTot>([=](TFormLegTot& form) {
             if (look)
                 look(form);
             form.Edit1->setText(FormatNumber(DocumentTotalsFormatCode, false, target));

@@ -29,6 +29,7 @@
 #include "printing/document_parameters.h"
 #include "testsupport/fatturapa_schema.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -241,8 +242,7 @@ TEST_F(EInvoiceCreatorTest, TheCloseBoxInTheEditorStoresTheChangedData)
 {
     int state = kStateEInvoiceData;
     CreatorExitCode = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormDocXml&>(dialog);
+    test::ScriptModalForm<TFormDocXml>([&](TFormDocXml& form) {
         form.show();
         EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet_Dati);
         EXPECT_FALSE(form.Button_Dett->isHidden());
@@ -291,8 +291,7 @@ TEST_F(EInvoiceCreatorTest, EachCommandLeavesWithItsExitCode)
         PecToolConfigured = c.pecStep;
         SendByPecOnly = !c.byPec;
         int state = kStateEInvoiceData;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormDocXml&>(dialog);
+        test::ScriptModalForm<TFormDocXml>([&](TFormDocXml& form) {
             form.show();
             QPushButton* button = form.*(c.button);
             EXPECT_FALSE(button->isHidden());

@@ -19,6 +19,7 @@
 #include "documents/document_records.h"
 #include "edocs/einvoice_record_form.h"
 #include "printing/document_parameters.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -106,9 +107,9 @@ protected:
             dialogs().Clear();
             if (c.answer >= 0)
                 dialogs().QueueAnswer(c.answer);
-            InstallModalFormRunner([&](QDialog& form) {
-                form.show();
-                c.act(static_cast<Form&>(form));
+            test::ScriptModalForm<Form>([&](Form& shown) {
+                shown.show();
+                c.act(shown);
                 return 0;
             });
             EXPECT_EQ(edit(), c.saved);

@@ -19,6 +19,7 @@
 #include "edocs/fatturapa_writer.h"
 #include "edocs/issued_einvoice_form.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
+#include "testsupport/modal_script.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
@@ -400,11 +401,9 @@ TEST_F(EInvoiceStylesheetsTest, TheIssuedInvoiceFormShowsThePage)
     dialogs().Clear();
     QString page;
     bool html = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* view = dynamic_cast<TFormVsXml3*>(&dialog)) {
-            page = view->Browser->toPlainText();
-            html = view->HTMLOutput;
-        }
+    test::ScriptModalForm<TFormVsXml3>([&](TFormVsXml3& view) {
+        page = view.Browser->toPlainText();
+        html = view.HTMLOutput;
         return 0;
     });
     CurrentDocumentHeader.REC.FatturaPaOk = true;

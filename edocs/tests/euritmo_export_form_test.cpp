@@ -4,6 +4,7 @@
 #include "edocs/euritmo_export_form.h"
 #include "edocs/tests/euritmo_test_helpers.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,8 @@ protected:
     // Runs the form through the given actions; counts the times it was shown.
     void OnForm(std::function<void(TFormExpEDI&)> act)
     {
-        InstallModalFormRunner([this, act](QDialog& dialog) {
+        test::ScriptModalFormIfShown<TFormExpEDI>([this, act](TFormExpEDI& form) {
             ++shown;
-            auto& form = dynamic_cast<TFormExpEDI&>(dialog);
             form.show();
             act(form);
             return form.result();

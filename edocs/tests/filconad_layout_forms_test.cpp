@@ -6,6 +6,7 @@
 #include "edocs/filconad_layout_forms.h"
 #include "output/field_option_choosers.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -182,8 +183,7 @@ TEST_F(FilconadLayoutFormsTest, RowCommands)
     EXPECT_EQ(Cell(grid, 2, kPfcName), "302  Numero Progressivo");
     EXPECT_EQ(Cell(grid, grid->rowCount() - 1, kPfcName), "");
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& chooser = dynamic_cast<TFormScTipo&>(dialog);
+    test::ScriptModalForm<TFormScTipo>([](TFormScTipo& chooser) {
         EXPECT_EQ(chooser.ChosenValue(), 2);  // the row's "N"
         chooser.RadioGroup1->setItemIndex(3);
         chooser.ButtonOk->click();
@@ -221,17 +221,16 @@ TEST_F(FilconadLayoutFormsTest, FieldGridTakesTyping)
 
 TEST_F(FilconadLayoutFormsTest, SaveAndCloseIsTheResult)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormModPfc&>(dialog);
+    test::ScriptModalForm<TFormModPfc>([](TFormModPfc& form) {
         form.InizializzaClick();
         form.SalvaChiudiClick();
-        return dialog.result();
+        return form.result();
     });
     EXPECT_TRUE(EditFilconadLayout(ArchiveRootFolder + "uno.pfc"));
     EXPECT_TRUE(QFile::exists(ArchiveRootFolder + "uno.pfc"));
-    InstallModalFormRunner([](QDialog& dialog) {
-        dynamic_cast<TFormModPfc&>(dialog).ButtonChiudi->click();
-        return dialog.result();
+    test::ScriptModalForm<TFormModPfc>([](TFormModPfc& form) {
+        form.ButtonChiudi->click();
+        return form.result();
     });
     EXPECT_FALSE(EditFilconadLayout(ArchiveRootFolder + "due.pfc"));
     EXPECT_FALSE(QFile::exists(ArchiveRootFolder + "due.pfc"));

@@ -5,6 +5,7 @@
 #include "edocs/filconad_export.h"
 #include "edocs/filconad_layouts.h"
 #include "edocs/tests/euritmo_test_helpers.h"
+#include "testsupport/modal_script.h"
 
 #include <QSpinBox>
 
@@ -213,8 +214,7 @@ TEST_F(FilconadLayoutTest, WithoutHeaderRecordsEveryRowHasItsGroup)
 TEST_F(FilconadLayoutTest, ProgressiveNumberAskedOncePerDocument)
 {
     int asked = 0;
-    InstallModalFormRunner([&](QDialog& form) {
-        auto& leggi = dynamic_cast<TFormLeggiStr&>(form);
+    test::ScriptModalForm<TFormLeggiStr>([&](TFormLeggiStr& leggi) {
         EXPECT_EQ(leggi.windowTitle(), "Filconad");
         EXPECT_EQ(leggi.SpinEdit2->value(), 1);
         leggi.SpinEdit2->setValue(500);

@@ -22,6 +22,7 @@
 #include "edocs/tests/einvoice_folder_fixture.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -226,8 +227,7 @@ TEST_F(IssuedEInvoiceArchiveTest, HiddenPhasesSurviveASave)
 
     EInvoicePreservationOption = false;
     CurrentDocumentHeader.REC.FatturaPaOk = false;
-    InstallModalFormRunner([](QDialog& form) {
-        auto& f = static_cast<TFormConXml&>(form);
+    test::ScriptModalForm<TFormConXml>([](TFormConXml& f) {
         EXPECT_TRUE(f.Panel_Conservazione->isHidden());
         EXPECT_TRUE(f.Panel_Trasmissione->isHidden());
         f.CheckBox_Fase1->setChecked(true);

@@ -28,6 +28,7 @@
 #include "edocs/tests/einvoice_folder_fixture.h"
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,8 +313,7 @@ TEST_F(PreservationBatchFormTest, AFileGoneSinceTheSearchIsReportedAndTheReportS
 
 TEST_F(PreservationBatchFormTest, ManagerSettingsAreKeptWithoutLosingOtherSharedValues)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormShaXml&>(dialog);
+    test::ScriptModalForm<TFormShaXml>([](TFormShaXml& form) {
         EXPECT_TRUE(form.CheckBox_Sincro->isChecked());
         form.Ed_CognAg->setText("Bianchi");
         form.Ed_DenEnte->setText("Studio | Bianchi");
@@ -332,8 +332,7 @@ TEST_F(PreservationBatchFormTest, ManagerSettingsAreKeptWithoutLosingOtherShared
     EXPECT_FALSE(s.sincroIndex);
     EXPECT_EQ(SeriesNames[0][0], "Altra stazione");
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormShaXml&>(dialog);
+    test::ScriptModalForm<TFormShaXml>([](TFormShaXml& form) {
         EXPECT_EQ(form.Ed_CognAg->text(), "Bianchi");
         EXPECT_FALSE(form.CheckBox_Sincro->isChecked());
         EXPECT_EQ(form.IndexFilePath(), BuildFilePath(EInvoiceYearFolder, "File_di_chiusura_001_Anno_2019.txt"));

@@ -8,6 +8,7 @@
 #include "core/modal_forms.h"
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QComboBox>
@@ -29,9 +30,8 @@ protected:
         ProgramFolderTest::SetUp();
         BuildCustomers(CustomersArchive);
         CustomersArchive->DAT.TpRicAttivo = kActiveAll;
-        InstallModalFormRunner([this](QDialog& dialog) {
+        test::ScriptModalFormIfShown<TFormRicer>([this](TFormRicer& form) {
             ++shows_;
-            auto& form = static_cast<TFormRicer&>(dialog);
             if (user_)
                 user_(form);
             return form.result();

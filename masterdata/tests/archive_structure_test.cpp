@@ -15,6 +15,7 @@
 #include "masterdata/archive_structure_form.h"
 #include "masterdata/masterdata_commands.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -303,16 +304,12 @@ class StructureFormTest : public StructureRewriteTest {
 protected:
     void run(int mode, std::function<void(TFormArchst&)> action)
     {
-        InstallModalFormRunner([action](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormArchst*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            action(*form);
-            if (form->isVisible())
-                form->reject();
-            return form->result();
+        test::ScriptModalForm<TFormArchst>([action](TFormArchst& form) {
+            form.show();
+            action(form);
+            if (form.isVisible())
+                form.reject();
+            return form.result();
         });
         ShowArchiveStructureEditor(customers(), mode);
     }

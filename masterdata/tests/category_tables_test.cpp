@@ -21,6 +21,7 @@
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/masterdata_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -232,27 +233,23 @@ TEST_F(CategoryArchivesTest, ConfirmingKindOneRenamesTheCustomersAndSuppliersFie
     ASSERT_FALSE(IsNoTableName(table));
     ASSERT_EQ(roleField(SuppliersArchive, 39).NFTAB, table);
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormCateg*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_EQ(form->EditNome->text(), "Categoria B");
-        form->EditNome->setFocus();
-        form->EditNome->selectAll();
-        test::RealKeyClicks(form->EditNome, "Zona");
-        test::RealKeyClick(form->EditNome, Qt::Key_Return);  // leaves the edit, not the form
-        EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), "Zona");
-        EXPECT_TRUE(form->isVisible());
-        form->StringGrid1->setCurrentCell(1, 1);
-        test::RealKeyClicks(form->StringGrid1, "Nord");
-        test::RealKeyClick(form->StringGrid1, Qt::Key_Return);
-        form->StringGrid1->setCurrentCell(3, 1);
-        test::RealKeyClicks(form->StringGrid1, " Sud ");
-        test::RealKeyClick(form->StringGrid1, Qt::Key_Return);
-        test::RealClick(form->BitBtnOk);
-        return form->result();
+    test::ScriptModalForm<TFormCateg>([](TFormCateg& form) {
+        form.show();
+        EXPECT_EQ(form.EditNome->text(), "Categoria B");
+        form.EditNome->setFocus();
+        form.EditNome->selectAll();
+        test::RealKeyClicks(form.EditNome, "Zona");
+        test::RealKeyClick(form.EditNome, Qt::Key_Return);  // leaves the edit, not the &form
+        EXPECT_EQ(form.StringGrid1->item(0, 1)->text(), "Zona");
+        EXPECT_TRUE(form.isVisible());
+        form.StringGrid1->setCurrentCell(1, 1);
+        test::RealKeyClicks(form.StringGrid1, "Nord");
+        test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+        form.StringGrid1->setCurrentCell(3, 1);
+        test::RealKeyClicks(form.StringGrid1, " Sud ");
+        test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+        test::RealClick(form.BitBtnOk);
+        return form.result();
     });
     ShowCategoryEditor(1);
 

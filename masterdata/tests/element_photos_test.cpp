@@ -10,6 +10,7 @@
 #include "masterdata/record_editor_photos.h"
 #include "masterdata/record_editor_session.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -56,11 +57,9 @@ protected:
         test::MapSampleRoles(*articles, {{1, 1}, {3, 2}});
         first = test::AddSampleElement(*articles, 17, {"A17", "Vite"});
         second = test::AddSampleElement(*articles, 18, {"A18", "Dado"});
-        InstallModalFormRunner([this](QDialog& dialog) {
-            if (auto* viewer = dynamic_cast<TFormCatImg*>(&dialog)) {
-                ++viewers;
-                viewedSize = viewer->Picture.size();
-            }
+        test::ScriptModalFormIfShown<TFormCatImg>([this](TFormCatImg& viewer) {
+            ++viewers;
+            viewedSize = viewer.Picture.size();
             return int(QDialog::Rejected);
         });
     }

@@ -5,6 +5,7 @@
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "masterdata/masterdata_services.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QComboBox>
@@ -246,27 +247,25 @@ TEST_F(SortDialogTest, OrdinaSortsAndCopiesBackChiudiLeavesTheGrid)
     request.OrderIndex = kSortAscending;
 
     QString caption;
-    InstallModalFormRunner([&caption](QDialog& dialog) {
-        caption = dialog.windowTitle();
-        dialog.show();
-        auto& form = dynamic_cast<TFormTabOrd&>(dialog);
+    test::ScriptModalForm<TFormTabOrd>([&caption](TFormTabOrd& form) {
+        caption = form.windowTitle();
+        form.show();
         QTest::mouseClick(form.ButtonChiudi, Qt::LeftButton);
-        return dialog.result();
+        return form.result();
     });
     MasterDataServices().SortStringGridDialog(&grid, request);
     EXPECT_EQ(caption, QStringLiteral("Ordinamento Dati"));
     EXPECT_EQ(column(1), (QStringList{"Rossi", "Bianchi", "Verdi", ""}));
 
     // The user picks the amount column as numbers, then Ordina.
-    InstallModalFormRunner([](QDialog& dialog) {
-        dialog.show();
-        auto& form = dynamic_cast<TFormTabOrd&>(dialog);
+    test::ScriptModalForm<TFormTabOrd>([](TFormTabOrd& form) {
+        form.show();
         form.ComboColonna->setCurrentIndex(2);
         form.RadioGroupTipo->setItemIndex(kColumnNumber);
         QTest::mouseClick(form.ButtonOrdina, Qt::LeftButton);
         EXPECT_TRUE(form.ProgressBar1->isVisibleTo(&form));
         EXPECT_EQ(form.ProgressBar1->value(), form.ProgressBar1->maximum());
-        return dialog.result();
+        return form.result();
     });
     MasterDataServices().SortStringGridDialog(&grid, request);
     EXPECT_EQ(column(2), (QStringList{"99,00", "500,00", "1.234,50", ""}));

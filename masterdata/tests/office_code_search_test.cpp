@@ -5,6 +5,7 @@
 #include "core/modal_forms.h"
 #include "masterdata/office_code_search.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QLabel>
@@ -54,14 +55,10 @@ protected:
     // Runs the dialog on a fiscal code; act works on it and decides how it ends.
     bool run(const QString& code, const QString& fiscalCode, std::function<void(TFormIndcPA&)> act)
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormIndcPA*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            act(*form);
-            return dialog.result();
+        test::ScriptModalForm<TFormIndcPA>([act](TFormIndcPA& form) {
+            form.show();
+            act(form);
+            return form.result();
         });
         return ShowPublicOfficeCodeSearch(code, fiscalCode);
     }

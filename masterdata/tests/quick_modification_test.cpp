@@ -18,6 +18,7 @@
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/quick_modification_form.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QComboBox>
@@ -255,29 +256,25 @@ TEST_F(QuickModificationTest, KeyFieldsAreConfirmedFirst)
 TEST_F(QuickModificationTest, TheDialogRunsAfterTheSearchAndRemembersItsTarget)
 {
     std::vector<int> targets;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormArModR*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        targets.push_back(form->TargetItem());
-        EXPECT_EQ(form->ComboCampo->itemText(5), "06  Note");
+    test::ScriptModalForm<TFormArModR>([&](TFormArModR& form) {
+        form.show();
+        targets.push_back(form.TargetItem());
+        EXPECT_EQ(form.ComboCampo->itemText(5), "06  Note");
         if (targets.size() == 1) {
-            EXPECT_EQ(form->TargetItem(), 5);  // the last item without a remembered one
-            form->ComboCampo->setCurrentIndex(4);
-            form->RadioGroupTipo->setItemIndex(kQuickConstant);
-            form->RadioGroupTipoClick();
-            EXPECT_TRUE(form->LabelDescrizione[0]->text().startsWith(
+            EXPECT_EQ(form.TargetItem(), 5);  // the last item without a remembered one
+            form.ComboCampo->setCurrentIndex(4);
+            form.RadioGroupTipo->setItemIndex(kQuickConstant);
+            form.RadioGroupTipoClick();
+            EXPECT_TRUE(form.LabelDescrizione[0]->text().startsWith(
                 "Inserisce nel campo \"Unita\" dei 2 elementi ricercati il seguente valore"));
-            form->EditValore->setFocus();
-            test::RealKeyClicks(form->EditValore, "nr");
-            test::RealClick(form->BitBtnModifica);
-            EXPECT_FALSE(form->isVisible());
+            form.EditValore->setFocus();
+            test::RealKeyClicks(form.EditValore, "nr");
+            test::RealClick(form.BitBtnModifica);
+            EXPECT_FALSE(form.isVisible());
         } else {
-            test::RealClick(form->BitBtnChiudi);
+            test::RealClick(form.BitBtnChiudi);
         }
-        return form->result();
+        return form.result();
     });
     int searches = 0;
     QuickModifyElementSearch = [&](RecArchivio*, const QString& caption) {

@@ -31,6 +31,7 @@
 #include "retail/prices/price_table_editor_form.h"
 #include "documents/goods/price_tables.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -251,14 +252,10 @@ TEST_F(EditorCommandsTest, ADestinationFillsTheDestinationFieldsAndTheCustomersT
     writeTable("Dm_7_2.tab", table);
     open(CustomersArchive.get(), kEditorModify, customer);
     SetCurrentFieldRow(RowOfField(kCmdDestAddress));
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* window = dynamic_cast<TFormTab_D_M*>(&dialog);
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return int(QDialog::Rejected);
-        window->StringGrid1->setCurrentCell(1, 0);
-        window->BitBtn1Click();
-        return dialog.result();
+    test::ScriptModalForm<TFormTab_D_M>([](TFormTab_D_M& window) {
+        window.StringGrid1->setCurrentCell(1, 0);
+        window.BitBtn1Click();
+        return window.result();
     });
     ShowFieldTable(false, false);
     EXPECT_EQ(GetFieldValue(kCmdDestName), "Magazzino");
@@ -400,15 +397,11 @@ TEST_F(EditorCommandsTest, ANewBatchKeepsTheCodeUpToItsPlusAndEmptiesTheOldFigur
     test::WriteRecordFile(other.get(), 3, {});
     ELEM* article = addElement(other.get(), {{1, "ABC+OLD"}, {2, "Vernice"}, {3, "12"}, {4, "OLD"}});
     open(other.get(), kEditorModify, article);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormLeggiLotto*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return 0;
-        form->show();
-        form->LabeledEdit1_Nome->setText("NEW");
-        test::RealClick(form->BitBtn1);
-        return form->result();
+    test::ScriptModalForm<TFormLeggiLotto>([](TFormLeggiLotto& form) {
+        form.show();
+        form.LabeledEdit1_Nome->setText("NEW");
+        test::RealClick(form.BitBtn1);
+        return form.result();
     });
     CreateProductionLot();
     ASSERT_EQ(other->Elements.size(), 2u);
@@ -542,16 +535,13 @@ TEST_F(EditorCommandsTest, ATableChosenWithSelezionaTakesThePlaceOfTheFieldsTabl
     a->DAT.iNcTabPrz = kCmdCode;
     open(a, kEditorModify, addElement(a, {{kCmdName, "VITE"}, {kCmdCode, "5"}}));
     int shown = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* editor = dynamic_cast<TFormTabPrz*>(&dialog);
-        if (!editor)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormTabPrz>([&](TFormTabPrz& editor) {
         ++shown;
-        EXPECT_EQ(editor->Number(), 5);
-        editor->show();
-        editor->SpinNumero->setValue(12);
-        test::RealClick(editor->ButtonSeleziona);
-        return editor->result();
+        EXPECT_EQ(editor.Number(), 5);
+        editor.show();
+        editor.SpinNumero->setValue(12);
+        test::RealClick(editor.ButtonSeleziona);
+        return editor.result();
     });
     ShowEditorPriceTable();
     InstallModalFormRunner(nullptr);

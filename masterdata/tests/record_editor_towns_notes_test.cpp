@@ -19,6 +19,7 @@
 #include "masterdata/town_lookup.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -145,15 +146,12 @@ TEST_F(EditorTownsNotesTest, ATownOfTwoProvincesOpensOneListWindow)
 TEST_F(EditorTownsNotesTest, TheFiscalCodeCalculatorReturnsIntoTheCustomer)
 {
     open(kEditorModify, addElement({{kCustomerName, QStringLiteral("ROSSI MARIO")}, {kCustomerTown, QStringLiteral("ROMA")}}));
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormCodFis*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_EQ(form->EditLuogo->text(), QStringLiteral("ROMA"));
-        test::RealClick(form->BitBtnCalcola);
-        test::RealClick(form->BitBtnRiporta);
-        return form->result();
+    test::ScriptModalForm<TFormCodFis>([](TFormCodFis& form) {
+        form.show();
+        EXPECT_EQ(form.EditLuogo->text(), QStringLiteral("ROMA"));
+        test::RealClick(form.BitBtnCalcola);
+        test::RealClick(form.BitBtnRiporta);
+        return form.result();
     });
     RecordEditorForm()->CodeAction->trigger();
     EXPECT_EQ(GetFieldValue(kCustomerFiscalCode), QStringLiteral("RSSMRA60A01H501Q"));

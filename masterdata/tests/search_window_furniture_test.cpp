@@ -17,6 +17,7 @@
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractItemModel>
@@ -540,9 +541,8 @@ TEST_F(SearchFurnitureTest, PhotoFrameFollowsTheCurrentRowAndInsertPhotoWritesTh
     // The menu shows the current element's photo in the viewer.
     ASSERT_TRUE(form().MenuShowPhoto->isVisible());
     QSize viewed;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* viewer = qobject_cast<TFormCatImg*>(&dialog))
-            viewed = viewer->Picture.size();
+    test::ScriptModalForm<TFormCatImg>([&](TFormCatImg& viewer) {
+        viewed = viewer.Picture.size();
         return int(QDialog::Rejected);
     });
     form().MenuShowPhoto->trigger();

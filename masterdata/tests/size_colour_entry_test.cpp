@@ -20,6 +20,7 @@
 #include "masterdata/size_colour_entry.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -93,14 +94,10 @@ protected:
     // The record editor's sizes-and-colours button with the dialog acted on by `act`.
     void runEntry(std::function<void(TFormInsMis&)> act, bool byButton = false)
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormInsMis*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            act(*form);
-            return dialog.result();
+        test::ScriptModalForm<TFormInsMis>([act](TFormInsMis& form) {
+            form.show();
+            act(form);
+            return form.result();
         });
         if (byButton)
             test::RealClick(RecordEditorForm()->NoteButton);

@@ -25,6 +25,7 @@
 #include "masterdata/support_call_search_form.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -299,19 +300,16 @@ TEST_F(SupportCallFormTest, DatePresetsAndRememberedDates)
 
     // The entry routine remembers the dates for the next search of the run.
     CurrentUserNumber = 0;
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* search = dynamic_cast<TFormHotRic*>(&dialog)) {
-            search->FromDate->setDate(QDate(2023, 6, 1));
-            search->ToDate->setDate(QDate(2023, 6, 30));
-        }
+    test::ScriptModalForm<TFormHotRic>([](TFormHotRic& search) {
+        search.FromDate->setDate(QDate(2023, 6, 1));
+        search.ToDate->setDate(QDate(2023, 6, 30));
         return int(QDialog::Rejected);
     });
     ShowSupportCallSearch("", "", "", "", "", "");
     EXPECT_EQ(RememberedSupportCallFrom, QDate(2023, 6, 1));
     QDate shownFrom;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* search = dynamic_cast<TFormHotRic*>(&dialog))
-            shownFrom = search->FromDate->date();
+    test::ScriptModalForm<TFormHotRic>([&](TFormHotRic& search) {
+        shownFrom = search.FromDate->date();
         return int(QDialog::Rejected);
     });
     ShowSupportCallSearch("", "", "", "", "", "");
@@ -509,17 +507,14 @@ TEST_F(SupportCallPanelTest, HotLineLogsATimedCallAndWritesTheSummary)
     SupportCallTimerTick();
 
     int shown = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormHotLine*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormHotLine>([&](TFormHotLine& form) {
         ++shown;
-        EXPECT_EQ(form->EditNome->text(), "Mario");
-        EXPECT_EQ(form->EditConsulente->text(), "LUCA");
-        EXPECT_EQ(form->EditProgramma->text(), "ZEL");
-        EXPECT_EQ(form->SelectedType(), kCallTypeSupport);
-        form->InsertClick();
-        return form->result();
+        EXPECT_EQ(form.EditNome->text(), "Mario");
+        EXPECT_EQ(form.EditConsulente->text(), "LUCA");
+        EXPECT_EQ(form.EditProgramma->text(), "ZEL");
+        EXPECT_EQ(form.SelectedType(), kCallTypeSupport);
+        form.InsertClick();
+        return form.result();
     });
     test::RealClick(panel->HotLineButton);
     EXPECT_EQ(shown, 1);
@@ -539,11 +534,9 @@ TEST_F(SupportCallPanelTest, PanelFollowsArchiveAndModeAndPassHandsTheCallOver)
     open(kEditorView, element);
     EXPECT_TRUE(IsShownIn(RecordEditorForm()->SupportCallPanel->HotLineButton));
     int type = -1;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* form = dynamic_cast<TFormHotLine*>(&dialog)) {
-            type = form->SelectedType();
-            EXPECT_EQ(form->Mode(), kHotLineView);
-        }
+    test::ScriptModalForm<TFormHotLine>([&](TFormHotLine& form) {
+        type = form.SelectedType();
+        EXPECT_EQ(form.Mode(), kHotLineView);
         return int(QDialog::Rejected);
     });
     RegisterSupportCall(false);

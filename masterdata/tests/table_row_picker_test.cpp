@@ -7,6 +7,7 @@
 #include "core/program_folders.h"
 #include "core/window_positions.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -63,8 +64,7 @@ protected:
               const QString& name = QStringLiteral("Tab_Int_1"))
     {
         opened = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormTabGlo&>(dialog);
+        test::ScriptModalFormIfShown<TFormTabGlo>([&](TFormTabGlo& form) {
             opened = true;
             form.show();
             user(form);

@@ -8,6 +8,7 @@
 #include "masterdata/fiscal_code.h"
 #include "masterdata/town_list_form.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -287,30 +288,26 @@ protected:
 
 TEST_F(FiscalCodeDialogTest, TypedDataGiveTheCodeThatRiportaReturns)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormCodFis*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_EQ(form->EditCognome->text(), QStringLiteral("DE LUCA"));
-        EXPECT_EQ(form->EditNome->text(), QStringLiteral("MARIO"));
-        EXPECT_EQ(form->LabelRisultato->text(), QStringLiteral("-"));
-        form->EditNome->clear();
-        form->EditNome->setFocus();
-        test::RealKeyClicks(form->EditNome, QStringLiteral("laura"));
-        EXPECT_EQ(form->EditNome->text(), QStringLiteral("LAURA"));
-        form->EditCognome->setText(QStringLiteral("BIANCHI"));
-        form->SpinAnno->setValue(1985);
-        form->SpinMese->setValue(12);
-        form->SpinGiorno->setValue(31);
-        form->RadioSesso->setItemIndex(1);
-        EXPECT_FALSE(form->BitBtnRiporta->isVisible());
-        test::RealClick(form->BitBtnCalcola);
-        EXPECT_EQ(form->LabelRisultato->text(), QStringLiteral("BNCLRA85T71F205B"));
-        EXPECT_TRUE(form->BitBtnRiporta->isVisible());
-        test::RealClick(form->BitBtnRiporta);
-        return form->result();
+    test::ScriptModalForm<TFormCodFis>([](TFormCodFis& form) {
+        form.show();
+        EXPECT_EQ(form.EditCognome->text(), QStringLiteral("DE LUCA"));
+        EXPECT_EQ(form.EditNome->text(), QStringLiteral("MARIO"));
+        EXPECT_EQ(form.LabelRisultato->text(), QStringLiteral("-"));
+        form.EditNome->clear();
+        form.EditNome->setFocus();
+        test::RealKeyClicks(form.EditNome, QStringLiteral("laura"));
+        EXPECT_EQ(form.EditNome->text(), QStringLiteral("LAURA"));
+        form.EditCognome->setText(QStringLiteral("BIANCHI"));
+        form.SpinAnno->setValue(1985);
+        form.SpinMese->setValue(12);
+        form.SpinGiorno->setValue(31);
+        form.RadioSesso->setItemIndex(1);
+        EXPECT_FALSE(form.BitBtnRiporta->isVisible());
+        test::RealClick(form.BitBtnCalcola);
+        EXPECT_EQ(form.LabelRisultato->text(), QStringLiteral("BNCLRA85T71F205B"));
+        EXPECT_TRUE(form.BitBtnRiporta->isVisible());
+        test::RealClick(form.BitBtnRiporta);
+        return form.result();
     });
     EXPECT_EQ(ShowFiscalCodeCalculator(QStringLiteral("DE LUCA MARIO"), QStringLiteral("milano"), QStringLiteral("OLD"),
                                        true),

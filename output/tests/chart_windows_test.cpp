@@ -10,6 +10,7 @@
 #include "output/chart_data.h"
 #include "output/chart_windows.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -196,24 +197,21 @@ TEST_F(ChartWindowsTest, BarWindowSavesDataAndPictureAndReloadsTheData)
     ChartMarksVisible() = false;
     ChartMarksMode() = 2;
     bool shown = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormGbar*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormGbar>([&](TFormGbar& form) {
         shown = true;
-        form->show();
-        EXPECT_FALSE(form->CheckBoxEtichette->isChecked());
-        EXPECT_TRUE(form->RadioTitolo->isChecked());
+        form.show();
+        EXPECT_FALSE(form.CheckBoxEtichette->isChecked());
+        EXPECT_TRUE(form.RadioTitolo->isChecked());
         answer = das;
-        test::RealClick(form->BitBtnSalva);
+        test::RealClick(form.BitBtnSalva);
         answer = bmp;
-        test::RealClick(form->BitBtnImmagine);
+        test::RealClick(form.BitBtnImmagine);
         writeChart("Altro\r\nX\r\n1\r\n");
         answer = das;
-        test::RealClick(form->BitBtnApri);
-        EXPECT_EQ(form->chartTitle(), QStringLiteral("Vendite"));
-        EXPECT_EQ(form->data().points.size(), 2u);
-        form->CheckBoxEtichette->setChecked(true);
+        test::RealClick(form.BitBtnApri);
+        EXPECT_EQ(form.chartTitle(), QStringLiteral("Vendite"));
+        EXPECT_EQ(form.data().points.size(), 2u);
+        form.CheckBoxEtichette->setChecked(true);
         return int(QDialog::Accepted);
     });
     ShowBarChart();

@@ -13,6 +13,7 @@
 #include "core/text_scrambler.h"
 #include "output/email_texts.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -457,14 +458,13 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     FakeSmtpServer server;
     server.rejectMessage = true;
     WorkingYear = 2026;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = static_cast<TFormEmail&>(dialog);
+    test::ScriptModalForm<TFormEmail>([&](TFormEmail& form) {
         EXPECT_TRUE(form.SendModes[kSendBySmtp]->isChecked());
         EXPECT_EQ(form.EditPassword->text(), QStringLiteral("segreta"));
         // The port field holds an index; the test server's free port is typed into the host.
         form.ComboHost->setEditText(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
         QTest::mouseClick(form.ButtonSend, Qt::LeftButton);
-        return dialog.result();
+        return form.result();
     });
     EXPECT_TRUE(ComposeEmail(QStringLiteral("sdi@pec.it"), QString(), QString(), QStringLiteral("Fattura"),
                              QStringLiteral("Testo"), QString(), QString(), false, true, false, nullptr, nullptr));
@@ -480,9 +480,9 @@ TEST_F(EmailTest, InviaReturnsTrueWhateverTheSendingDidAndTheRealOutcomeApart)
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Messaggio inviato con successo!"));
 
     // Chiudi: false, no history line.
-    InstallModalFormRunner([](QDialog& dialog) {
-        static_cast<TFormEmail&>(dialog).ButtonClose->click();
-        return dialog.result();
+    test::ScriptModalForm<TFormEmail>([](TFormEmail& form) {
+        form.ButtonClose->click();
+        return form.result();
     });
     EXPECT_FALSE(ComposeEmailWithBody(QStringLiteral("a@b.it"), QStringLiteral("x")));
     EXPECT_FALSE(LastMailResult);
@@ -532,12 +532,11 @@ TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
         return true;
     });
     WorkingYear = 2026;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormEmail&>(dialog);
+    test::ScriptModalForm<TFormEmail>([](TFormEmail& form) {
         form.EditTo->clear();
         QTest::keyClicks(form.EditTo, QStringLiteral("mario@esempio.it"));
         form.SendClick();
-        return dialog.result();
+        return form.result();
     });
     EXPECT_TRUE(ComposeEmail(QString(), QString(), QString(), QStringLiteral("A & B"), QStringLiteral("Riga"),
                              QStringLiteral("/tmp/a.pdf|/tmp/b.pdf"), QString(), true, false, false, nullptr, nullptr));
@@ -552,11 +551,10 @@ TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
     file.close();
     QFile::remove(history);
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormEmail&>(dialog);
+    test::ScriptModalForm<TFormEmail>([](TFormEmail& form) {
         EXPECT_TRUE(form.ButtonSkip->isVisible() || !form.isVisible());
         form.SkipClick();
-        return dialog.result();
+        return form.result();
     });
     EXPECT_TRUE(ComposeEmail(QStringLiteral("x@y.it"), QString(), QString(), QString(), QString(), QString(), QString(),
                              true, false, false, nullptr, nullptr));
@@ -567,8 +565,7 @@ TEST_F(EmailTest, ShellModeOpensTheMailtoLinkAndSkipWritesNoHistory)
 TEST_F(EmailTest, ParametersOnlyShowsTheAccountPageAndSavingClosesTheForm)
 {
     bool closed = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = static_cast<TFormEmail&>(dialog);
+    test::ScriptModalForm<TFormEmail>([&](TFormEmail& form) {
         EXPECT_EQ(form.Pages->currentWidget(), form.PageParameters);
         EXPECT_FALSE(form.Pages->isTabVisible(form.Pages->indexOf(form.PageMail)));
         EXPECT_TRUE(form.ButtonSend->isHidden());
@@ -580,8 +577,8 @@ TEST_F(EmailTest, ParametersOnlyShowsTheAccountPageAndSavingClosesTheForm)
         form.EditPassword->setText(QStringLiteral("pw"));
         form.ButtonComplete->click();
         form.ButtonSaveParameters->click();
-        closed = dialog.result() == QDialog::Rejected;
-        return dialog.result();
+        closed = form.result() == QDialog::Rejected;
+        return form.result();
     });
     EXPECT_FALSE(ComposeEmail(QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, false,
                               true, nullptr, nullptr));
@@ -623,8 +620,7 @@ TEST_F(EmailTest, SearchedRecordsGoToToWhenOneAndToBccWhenMore)
     struct Seen {
         QString to, cc, bcc, subject, body;
     } seen;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = static_cast<TFormEmail&>(dialog);
+    test::ScriptModalForm<TFormEmail>([&](TFormEmail& form) {
         seen = {form.EditTo->text(), form.EditCc->text(), form.EditBcc->text(), form.EditSubject->text(),
                 form.EditBody->toPlainText()};
         return int(QDialog::Rejected);

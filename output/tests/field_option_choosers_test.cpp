@@ -2,6 +2,7 @@
 
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractButton>
@@ -31,8 +32,7 @@ protected:
     template <typename Form>
     void Answer(const std::function<void(Form&)>& act)
     {
-        InstallModalFormRunner([act](QDialog& dialog) {
-            auto& form = dynamic_cast<Form&>(dialog);
+        test::ScriptModalForm<Form>([act](Form& form) {
             form.show();  // laid out, so that clicks land on the controls
             act(form);
             return form.result();

@@ -6,6 +6,7 @@
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -307,8 +308,7 @@ TEST_F(GridExportDialogTest, OptionsAreRememberedWhenTheDialogCloses)
     EXPECT_TRUE(GridExportOptions.StandardExport);
     EXPECT_EQ(GridExportOptions.Delimiter, 2);
     for (bool sameName : {false, true}) {
-        InstallModalFormRunner([sameName](QDialog& dialog) {
-            auto& form = static_cast<TFormExpTot&>(dialog);
+        test::ScriptModalForm<TFormExpTot>([sameName](TFormExpTot& form) {
             EXPECT_EQ(form.FolderEdit->text(), sameName ? QStringLiteral("/altro/") : GetExchangeFolder());
             form.SameFileNameBox->setChecked(sameName);
             form.FileNameEdit->setText(QStringLiteral("fisso.txt"));
@@ -330,8 +330,7 @@ TEST_F(GridExportDialogTest, OptionsAreRememberedWhenTheDialogCloses)
 
 TEST_F(GridExportDialogTest, OptionsAreKeptInThePersonalisationFileForTheNextRun)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormExpTot&>(dialog);
+    test::ScriptModalForm<TFormExpTot>([](TFormExpTot& form) {
         form.StandardExportBox->setChecked(false);
         form.LineKind->button(1)->setChecked(true);
         form.Qualifier->button(2)->setChecked(true);

@@ -11,6 +11,7 @@
 #include "core/text_preview.h"
 #include "output/print_preview.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QButtonGroup>
@@ -153,8 +154,7 @@ TEST_F(GridPrintDialogTest, CallerWithoutSettingsInheritsTheLastPageValues)
     EXPECT_EQ(PrintSettings.BottomMargin, 9);
     EXPECT_EQ(PrintSettings.LineColour, 0x008000);
     EXPECT_DOUBLE_EQ(PrintSettings.LineSpacing, 1.5);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormAntStGrf&>(dialog);
+    test::ScriptModalForm<TFormAntStGrf>([](TFormAntStGrf& form) {
         form.TopMarginEdit->setValue(15);
         form.PrintList->item(0)->setCheckState(Qt::Unchecked);
         return int(QDialog::Rejected);
@@ -401,8 +401,7 @@ TEST_F(GridPrintDialogTest, PreviewPrintAndPdfRunFromTheDialog)
 TEST_F(GridPrintDialogTest, BaseGridPreviewSwitchesToTextThroughTheHook)
 {
     PreviewInTextMode = false;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormAntStGrf&>(dialog);
+    test::ScriptModalForm<TFormAntStGrf>([](TFormAntStGrf& form) {
         EXPECT_EQ(form.TitleEdit->text(), QStringLiteral("Titolo"));
         EXPECT_EQ(form.RowCount(), 3);
         form.NextPrint->button(0)->click();

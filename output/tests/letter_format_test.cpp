@@ -2,6 +2,7 @@
 #include "output/letter_merge.h"
 #include "output/letter_paragraph_form.h"
 #include "output/letter_ruler.h"
+#include "testsupport/modal_script.h"
 
 #include "core/modal_forms.h"
 #include "core/rtf_document.h"
@@ -83,8 +84,7 @@ TEST_F(LetterFormatTest, ParagraphValuesGoToTheSelectedParagraphsAndSurviveSavin
         SCOPED_TRACE(c.left);
         editor->Editor->setPlainText(QStringLiteral("uno\ndue\ntre"));
         Select(1, 5);  // first and second paragraph
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TParagraphFormatForm&>(dialog);
+        test::ScriptModalForm<TParagraphFormatForm>([&](TParagraphFormatForm& form) {
             form.LeftIndent->setValue(c.left);
             form.RightIndent->setValue(c.right);
             form.FirstIndent->setValue(c.first);
@@ -126,8 +126,7 @@ TEST_F(LetterFormatTest, ACancelledParagraphFormChangesNothing)
 {
     editor->Editor->setPlainText(QStringLiteral("uno"));
     editor->Editor->document()->setModified(false);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TParagraphFormatForm&>(dialog);
+    test::ScriptModalForm<TParagraphFormatForm>([](TParagraphFormatForm& form) {
         form.LeftIndent->setValue(40);
         return int(QDialog::Rejected);
     });

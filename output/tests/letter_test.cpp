@@ -14,6 +14,7 @@
 #include "core/rtf_document.h"
 #include "core/shared_names.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -126,10 +127,9 @@ TEST_F(LetterTest, ProgressiveNumberZeroMergesEmptyAndAdvancesAfterAPrintedLette
     LetterState().ProgressiveNumber = 1234;
     bool print = false;
     QString shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& editor = dynamic_cast<TEditorMainForm&>(dialog);
+    test::ScriptModalForm<TEditorMainForm>([&](TEditorMainForm& editor) {
         shown = editor.Editor->toPlainText();
-        LetterState().LetterPrinted = print;  // what "Stampa" sets after the print dialog
+        LetterState().LetterPrinted = print;  // what "Stampa" sets after the print editor
         return int(QDialog::Rejected);
     });
     OpenLetterEditor(model, QString(), false, false, true, false, 0);
@@ -146,8 +146,7 @@ TEST_F(LetterTest, QuestionsAreAskedFirstAndACancelLeavesTheKeys)
     document.setPlainText(QStringLiteral("Intervento: {{301*Tipo_di_intervento}}."));
     QString row;
     bool confirm = true;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormWriDomande&>(dialog);
+    test::ScriptModalForm<TFormWriDomande>([&](TFormWriDomande& form) {
         form.show();
         row = form.Griglia->item(1, 0)->text();
         form.Griglia->setFocus();
@@ -184,8 +183,7 @@ TEST_F(LetterTest, AMergedModelIsUnnamedSoThatSavingCannotOverwriteIt)
         EXPECT_TRUE(request.filter.endsWith(QStringLiteral("|Files di Testo (*.TXT)|*.TXT")));
         return model;
     });
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& editor = dynamic_cast<TEditorMainForm&>(dialog);
+    test::ScriptModalForm<TEditorMainForm>([&](TEditorMainForm& editor) {
         editor.FileOpenClick(true);
         EXPECT_EQ(LetterState().LetterFileName, model);
         editor.ReplaceKeysClick();
@@ -204,8 +202,7 @@ TEST_F(LetterTest, ANewModelIsSavedWithTheBinderExtensionAndAMissingFileIsNotLoa
         EXPECT_EQ(request.kind, FileDialogKind::Save);
         return BuildFilePath(GetArchiveRootFolder(), QStringLiteral("Invito.rtf"));
     });
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& editor = dynamic_cast<TEditorMainForm&>(dialog);
+    test::ScriptModalForm<TEditorMainForm>([&](TEditorMainForm& editor) {
         editor.Editor->setPlainText(QStringLiteral("Caro "));
         editor.Editor->moveCursor(QTextCursor::End);
         editor.KeyItemClick(201);
@@ -314,8 +311,7 @@ TEST_F(LetterListTest, SelectedRecordsFromTheCurrentOneGetOneLetterEachUntilEsci
     form.ListModels->setCurrentRow(1);
     QStringList letters;
     int stopAt = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& editor = dynamic_cast<TEditorMainForm&>(dialog);
+    test::ScriptModalForm<TEditorMainForm>([&](TEditorMainForm& editor) {
         letters << editor.Editor->toPlainText();
         EXPECT_EQ(editor.FileCloseItem->text(), QStringLiteral("S&uccessivo"));
         if (letters.size() == stopAt)

@@ -3,6 +3,7 @@
 #include "archive/file_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -43,8 +44,7 @@ protected:
     // Opens the preview and acts on the window while it is "modal".
     void Open(bool edit, double scale, double offset, double edge, const std::function<void(TFormAntpSt&)>& act)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = static_cast<TFormAntpSt&>(dialog);
+        test::ScriptModalFormIfShown<TFormAntpSt>([&](TFormAntpSt& form) {
             act(form);
             return form.result();
         });

@@ -5,6 +5,7 @@
 #include "core/text_preview.h"
 #include "output/grid_print_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -66,8 +67,7 @@ TEST_F(TextPrintParametersTest, CancelKeepsSettingsAndMaskButTakesTheNextPrintCh
     TabularPrintSelected = true;
     GridPrintFontSize = 11;
     QString mask = QStringLiteral("SNS");
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormAnStParametri&>(dialog);
+    test::ScriptModalForm<TFormAnStParametri>([](TFormAnStParametri& form) {
         form.CharSizeBox->setValue(14);
         form.DeselectAllClick();
         form.TextChoice->click();  // closes without confirming
@@ -83,8 +83,7 @@ TEST_F(TextPrintParametersTest, OkStoresSettingsMaskAndNoExtraLinesWithoutSplitt
 {
     TextPrintWrapLines = 3;
     QString mask;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormAnStParametri&>(dialog);
+    test::ScriptModalForm<TFormAnStParametri>([](TFormAnStParametri& form) {
         EXPECT_TRUE(form.SplitBox->isChecked());
         form.SplitBox->click();
         EXPECT_FALSE(form.ExtraLinesBox->isVisibleTo(&form));

@@ -19,6 +19,7 @@
 #include "printing/accounting_export_form.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,25 +240,22 @@ TEST_F(AccountingExportTest, TheDialogProposesTheRegistrationExportsItAndRemembe
     ASSERT_TRUE(QDir().mkpath(AccountingExportFolder));
 
     int shows = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* form = qobject_cast<TFormContab*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormContab>([&](TFormContab& form) {
         ++shows;
-        form->show();
-        EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet_Dati);
-        EXPECT_EQ(form->Edit_Descrizione->text(), "Fattura di vendita Rossi Spa");
-        EXPECT_EQ(form->LineEdits[0][0]->text(), "03/C001");
-        EXPECT_EQ(form->LineEdits[1][1]->text(), "02/10/001");
-        EXPECT_EQ(form->LineEdits[2][3]->text(), FormatNumber(AmountFormatCode, true, 100));
-        EXPECT_TRUE(form->Label_Sbilancio->isHidden());
+        form.show();
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet_Dati);
+        EXPECT_EQ(form.Edit_Descrizione->text(), "Fattura di vendita Rossi Spa");
+        EXPECT_EQ(form.LineEdits[0][0]->text(), "03/C001");
+        EXPECT_EQ(form.LineEdits[1][1]->text(), "02/10/001");
+        EXPECT_EQ(form.LineEdits[2][3]->text(), FormatNumber(AmountFormatCode, true, 100));
+        EXPECT_TRUE(form.Label_Sbilancio->isHidden());
         // The revenue account of category 9 is typed in, then exported.
-        form->LineEdits[2][1]->setText(QStringLiteral("05/09"));
-        form->LineEdits[0][0]->setText(QStringLiteral("04/C001"));
+        form.LineEdits[2][1]->setText(QStringLiteral("05/09"));
+        form.LineEdits[0][0]->setText(QStringLiteral("04/C001"));
         dialogs().QueueAnswer(kAnswerYes);
-        test::RealClick(form->Button_Esporta);
-        form->hide();
-        return form->result();
+        test::RealClick(form.Button_Esporta);
+        form.hide();
+        return form.result();
     });
     EXPECT_TRUE(ExportInvoiceToAccounting(CustomersArchive.get()));
     EXPECT_EQ(shows, 1);

@@ -33,6 +33,7 @@
 #include "printing/tests/dispatch_test_fixture.h"
 #include "printing/tests/recording_surface.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -606,12 +607,10 @@ TEST_F(DefaultLayoutsDispatchTest, TheDispatchDialogMakesEachKindsPdfWithTheLaid
         const QString target = path(QStringLiteral("Dati/Tipo%1").arg(c.kind));
         InstallFileDialogChooser([&](const FileDialogRequest&) -> std::optional<QString> { return target; });
         AfterPdfCreation = 3;
-        InstallModalFormRunner([](QDialog& dialog) {
-            if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
-                form->show();
-                RealClick(form->BitBtn_Pdf);
-                form->hide();
-            }
+        test::ScriptModalForm<TFormFattSt>([](TFormFattSt& form) {
+            form.show();
+            RealClick(form.BitBtn_Pdf);
+            form.hide();
             return int(QDialog::Rejected);
         });
         ShowDocumentDispatchDialog(c.kind, 1, 6);

@@ -22,6 +22,7 @@
 #include "printing/filconad_settings.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,25 +227,22 @@ TEST_F(ExportDispatchTest, FilconadRecordTypesTagsAndNames)
     }
 
     saveDocument(7);
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* f = qobject_cast<TFormFattSt*>(&dialog);
-        if (!f)
-            return int(QDialog::Rejected);
-        f->show();
-        EXPECT_EQ(BuildFilconadDocumentTag(*f), "2024 Fatt    7A");
-        EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet_Fil)));
+    test::ScriptModalForm<TFormFattSt>([&](TFormFattSt& f) {
+        f.show();
+        EXPECT_EQ(BuildFilconadDocumentTag(f), "2024 Fatt    7A");
+        EXPECT_TRUE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet_Fil)));
         // Without a supplier code the page opens for editing with the warning.
-        test::RealClick(f->Button_Fil2);
-        EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet_Fil);
-        EXPECT_TRUE(f->CheckBox_ModFil->isChecked());
+        test::RealClick(f.Button_Fil2);
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet_Fil);
+        EXPECT_TRUE(f.CheckBox_ModFil->isChecked());
         EXPECT_TRUE(dialogs().last().request.text.contains("Inserire prima il Codice Fornitore dato dalla GDO"));
         // Euritmo with several supplier codes names the file both ways.
-        f->ComboBox2->setCurrentIndex(9);
-        f->CheckBox_PiuCodici->setChecked(true);
-        f->ShowFilconadParameters();
-        EXPECT_EQ(f->Button_Fil2->text(), "Filconad");
-        EXPECT_EQ(f->CheckBox_FilTxt->text(), "Estensione Filconad/Euritmo in txt");
-        f->hide();
+        f.ComboBox2->setCurrentIndex(9);
+        f.CheckBox_PiuCodici->setChecked(true);
+        f.ShowFilconadParameters();
+        EXPECT_EQ(f.Button_Fil2->text(), "Filconad");
+        EXPECT_EQ(f.CheckBox_FilTxt->text(), "Estensione Filconad/Euritmo in txt");
+        f.hide();
         return int(QDialog::Rejected);
     });
     ShowDocumentDispatchDialog(1, 7, 2);
@@ -253,23 +251,20 @@ TEST_F(ExportDispatchTest, FilconadRecordTypesTagsAndNames)
 TEST_F(ExportDispatchTest, TheDatiEsportaPageFeedsTheTeamSystemExportAndSavesItsParameters)
 {
     saveDocument(1);
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* f = qobject_cast<TFormFattSt*>(&dialog);
-        if (!f)
-            return int(QDialog::Rejected);
-        f->show();
-        f->RadioGroup_EDI->setItemIndex(2);
-        f->UpdateExportPages();
-        EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet_Exp)));
-        EXPECT_FALSE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet_Dtv)));
-        f->PageControl1->setCurrentWidget(f->TabSheet_Exp);
-        f->Edit_CodDitta->setText(QStringLiteral("00077"));
-        f->JvSg_Iva->setItem(0, 0, new QTableWidgetItem(QStringLiteral("22")));
-        f->JvSg_Iva->setItem(0, 1, new QTableWidgetItem(QStringLiteral("A22")));
-        test::RealClick(f->BitBtn8);
-        f->PageControl1->setCurrentWidget(f->TabSheet_Doc);
-        test::RealClick(f->Button_Esporta);
-        f->hide();
+    test::ScriptModalForm<TFormFattSt>([&](TFormFattSt& f) {
+        f.show();
+        f.RadioGroup_EDI->setItemIndex(2);
+        f.UpdateExportPages();
+        EXPECT_TRUE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet_Exp)));
+        EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet_Dtv)));
+        f.PageControl1->setCurrentWidget(f.TabSheet_Exp);
+        f.Edit_CodDitta->setText(QStringLiteral("00077"));
+        f.JvSg_Iva->setItem(0, 0, new QTableWidgetItem(QStringLiteral("22")));
+        f.JvSg_Iva->setItem(0, 1, new QTableWidgetItem(QStringLiteral("A22")));
+        test::RealClick(f.BitBtn8);
+        f.PageControl1->setCurrentWidget(f.TabSheet_Doc);
+        test::RealClick(f.Button_Esporta);
+        f.hide();
         return int(QDialog::Rejected);
     });
     ShowDocumentDispatchDialog(1, 1, 0);

@@ -10,6 +10,7 @@
 #include "printing/label_layout.h"
 #include "printing/print_commands.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -64,8 +65,7 @@ protected:
 
 TEST_F(LabelFormTest, DesignedLayoutIsSavedNamedInTheOptionsAndShownAgain)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormStEtic&>(dialog);
+    test::ScriptModalForm<TFormStEtic>([](TFormStEtic& form) {
         form.show();
         EXPECT_EQ(form.EditNomeFile->text(), "");
         form.EditNomeFile->setText(QStringLiteral("AScaffale"));
@@ -87,8 +87,7 @@ TEST_F(LabelFormTest, DesignedLayoutIsSavedNamedInTheOptionsAndShownAgain)
     EXPECT_EQ(archive_->DAT.NomeFEtichetteDoc, "");
 
     // Opened again, for printing: the remembered layout with what was designed.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormStEtic&>(dialog);
+    test::ScriptModalForm<TFormStEtic>([](TFormStEtic& form) {
         EXPECT_EQ(form.EditNomeFile->text(), "AScaffale");
         EXPECT_EQ(GridCellText(form.GridCampi, 2, kLabelColLung), "40");
         EXPECT_EQ(GridCellText(form.GridCampi, 2, kLabelColX), "2,5");
@@ -110,8 +109,8 @@ TEST_F(LabelFormTest, WithoutARememberedLayoutTheFirstOfTheArchiveKindIsTaken)
     WriteLabelLayoutFile(QStringLiteral("AArticoli"));
     archive_->DAT.NomeFEtichetteArc = QStringLiteral("Manca");
     QString shown;
-    InstallModalFormRunner([&shown](QDialog& dialog) {
-        shown = dynamic_cast<TFormStEtic&>(dialog).EditNomeFile->text();
+    test::ScriptModalForm<TFormStEtic>([&shown](TFormStEtic& form) {
+        shown = form.EditNomeFile->text();
         return int(QDialog::Rejected);
     });
     ShowLabelPrinter(archive_.get(), 1, 0, 0, 0, 0, 0);
@@ -234,9 +233,8 @@ TEST_F(LabelFormTest, FontDialogFromADoubleClickRightOfY)
     QTableWidget* grid = form.GridCampi;
     SetGridCellText(grid, 2, kLabelColColour, QStringLiteral("255"));
     int shown = 0;
-    InstallModalFormRunner([&shown](QDialog& dialog) {
+    test::ScriptModalForm<QFontDialog>([&shown](QFontDialog& fonts) {
         ++shown;
-        auto& fonts = dynamic_cast<QFontDialog&>(dialog);
         QFont font(QStringLiteral("Liberation Serif"), 14);
         font.setBold(true);
         font.setItalic(true);
@@ -313,8 +311,7 @@ TEST_F(LabelFormTest, AlignmentChooserWritesTheActiveRow)
     form.PageControl1->setCurrentWidget(form.TabCostanti);
     SetGridCellText(form.GridCostanti, 4, kLabelColAlign, QStringLiteral("1"));
     clickCell(form.GridCostanti, 4, kLabelColAlign);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& chooser = dynamic_cast<TFormScAllineam&>(dialog);
+    test::ScriptModalForm<TFormScAllineam>([](TFormScAllineam& chooser) {
         EXPECT_TRUE(chooser.CheckFieldName->isVisibleTo(&chooser));
         EXPECT_EQ(chooser.ChosenValue(), 1);
         chooser.RadioGroupAlignment->setItemIndex(3);

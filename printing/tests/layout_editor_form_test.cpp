@@ -20,6 +20,7 @@
 #include "printing/layout_row_clipboard.h"
 #include "printing/tests/layout_samples.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -520,8 +521,7 @@ TEST_F(LayoutEditorTest, RowFontStartsFromTheRowAndWritesItsFourCells)
     f.FillLayoutEditorPages();
     SetGridCellText(f.LayoutGrid(1), 4, kColColour2, QStringLiteral("99999999"));
     QFont seen;
-    InstallModalFormRunner([&seen](QDialog& dialog) {
-        auto& fonts = dynamic_cast<QFontDialog&>(dialog);
+    test::ScriptModalForm<QFontDialog>([&seen](QFontDialog& fonts) {
         seen = fonts.currentFont();
         QFont chosen(QStringLiteral("Liberation Serif"), 14);
         chosen.setBold(true);
@@ -558,8 +558,7 @@ TEST_F(LayoutEditorTest, ToolButtonDispatchesByColumn)
     f.RunGridCellTool();
     EXPECT_EQ(f.GetLayoutGridCell(3, kColSwitchedOff, 1), "");
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& chooser = dynamic_cast<TFormScTipo&>(dialog);
+    test::ScriptModalForm<TFormScTipo>([](TFormScTipo& chooser) {
         chooser.RadioGroup1->setItemIndex(3);
         return int(QDialog::Accepted);
     });
@@ -879,8 +878,7 @@ protected:
     // Opens the editor: the runner moves the detail field and confirms or cancels.
     bool edit(int mode, bool locked, bool confirm)
     {
-        InstallModalFormRunner([confirm](QDialog& dialog) {
-            auto& f = dynamic_cast<TFormModPdP&>(dialog);
+        test::ScriptModalForm<TFormModPdP>([confirm](TFormModPdP& f) {
             f.show();
             EXPECT_EQ(f.windowTitle(), "Modifica File Parametri Fattura");
             SetGridCellText(f.LayoutGrid(3), 6, kColX1, QStringLiteral("55"));
@@ -940,8 +938,7 @@ TEST_F(EditLayoutModelTest, ConfirmWritesTheLayoutAndTheQuestionsUnlessLocked)
 
 TEST_F(EditLayoutModelTest, PagesFollowTheModeAndAPointSelectsItsField)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& f = dynamic_cast<TFormModPdP&>(dialog);
+    test::ScriptModalForm<TFormModPdP>([](TFormModPdP& f) {
         EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabDatiAggiuntivi)));
         EXPECT_TRUE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabClienti)));
         EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabNomi)));
@@ -967,8 +964,7 @@ TEST_F(EditLayoutModelTest, PagesFollowEveryModeAndTheKindComesBack)
     for (const Case& c : cases) {
         CurrentDocumentKind = 5;
         int kindWhileOpen = 0;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& f = dynamic_cast<TFormModPdP&>(dialog);
+        test::ScriptModalForm<TFormModPdP>([&](TFormModPdP& f) {
             auto shown = [&f](QWidget* page) { return f.PageControl1->isTabVisible(f.PageControl1->indexOf(page)); };
             EXPECT_EQ(shown(f.TabDatiAggiuntivi), c.extraData) << c.mode;
             EXPECT_EQ(shown(f.TabClienti), c.party) << c.mode;
@@ -997,8 +993,7 @@ TEST_F(EditLayoutModelTest, PagesFollowEveryModeAndTheKindComesBack)
 
 TEST_F(EditLayoutModelTest, TwinCommandMakesOkWriteThePdfLayout)
 {
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& f = dynamic_cast<TFormModPdP&>(dialog);
+    test::ScriptModalForm<TFormModPdP>([](TFormModPdP& f) {
         f.show();
         f.PageControl1->setCurrentWidget(f.TabImmagini);
         f.CheckImmagine[0]->setChecked(true);

@@ -13,6 +13,7 @@
 #include "printing/layout_file.h"
 #include "printing/layout_model.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -147,8 +148,7 @@ TEST_F(LayoutModelListTest, KindFollowsTheCurrentDocument)
 TEST_F(LayoutModelListTest, ChoosingCancellingAndDeleting)
 {
     // A double click on a name chooses its full name.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormLeggiPdp&>(dialog);
+    test::ScriptModalForm<TFormLeggiPdp>([](TFormLeggiPdp& form) {
         form.show();
         QListWidget* list = form.ListModelli;
         list->setCurrentRow(0);
@@ -162,8 +162,7 @@ TEST_F(LayoutModelListTest, ChoosingCancellingAndDeleting)
     EXPECT_FALSE(ThickPreviewLines);
 
     // Deleting asks first; cancelling the list then still gives the default name.
-    InstallModalFormRunner([this](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormLeggiPdp&>(dialog);
+    test::ScriptModalForm<TFormLeggiPdp>([this](TFormLeggiPdp& form) {
         form.show();
         EXPECT_EQ(form.CurrentModelName, "Fattura2");
         EXPECT_TRUE(ThickPreviewLines);
@@ -192,8 +191,7 @@ TEST_F(LayoutModelListTest, EditedModelShowsItsMovedFieldInTheNextPreview)
     TFormLeggiPdp form;
     form.Prepare(QStringLiteral("Zeta"), true);
     form.show();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& editor = dynamic_cast<TFormModPdP&>(dialog);
+    test::ScriptModalForm<TFormModPdP>([](TFormModPdP& editor) {
         EXPECT_EQ(editor.windowTitle(), "Modifica File Parametri Zeta");
         editor.SpinLarghezzaFoglio->setValue(150);
         editor.ButtonOkClick();

@@ -8,6 +8,7 @@
 #include "archive/table_window.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/dialog_parts.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -26,12 +27,12 @@
 #include "documents/article_lookup.h"
 #include "documents/document_analysis_form.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
 #include "output/print_preview.h"
+#include "printing/document_parameters.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
-#include "printing/layout_model.h"
 #include "printing/layout_editor_form.h"
+#include "printing/layout_model.h"
 #include "printing/layout_model_list_form.h"
 #include "printing/photo_catalogue.h"
 #include "printing/print_commands.h"
@@ -70,7 +71,6 @@ namespace zel {
 namespace {
 
 constexpr int kCounterPrintMode = 1;
-constexpr int kSaleDiscountsRole = 11;  // "Sconti sulle Vendite"
 
 CounterOutputServices defaultServices()
 {
@@ -288,12 +288,11 @@ void PrintCounterText(TFormVenDet& f)
 {
     QString& mask = opening.printMask;
     do {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         const QStringList lines = BuildCounterTextPrint(f, mask);
         ClearTextPreview();
         for (const QString& line : lines)
             AddTextPreviewLine(line);
-        QGuiApplication::restoreOverrideCursor();
     } while (!ShowTextPreviewDialog(PreviewGrid(), 1, std::min(CounterColumnCount, f.JvSg->columnCount() - 1), true,
                                     mask));
 }
@@ -469,7 +468,7 @@ bool CreateArticleFromCounterRow(TFormVenDet& f, int row, bool silent)
     p.descriptions = ArticleRowDescriptions(f.JvSg, row, f.Column(kCounterCode), f.Column(kCounterDescription),
                                             std::max(a->DAT.NumDescrDoc, 1));
     p.discount = cell(f, row, kCounterDiscount).trimmed();
-    p.discountRole = kSaleDiscountsRole;
+    p.discountRole = FieldRole::ArticleSaleDiscounts;
     int type = CounterSale.PriceType;
     if (DocumentParameters.DetailDiscountSource == kCounterDiscountBands)
         type = 1;

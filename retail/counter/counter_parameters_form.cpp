@@ -52,14 +52,6 @@ namespace {
 
 const QString kAlphabeticalOrder = QString::fromUtf16(kDefaultCounterColumnOrder);
 
-int pageSlot(int page)
-{
-    for (std::size_t i = 0; i < kCounterParameterPages.size(); ++i)
-        if (kCounterParameterPages[i] == page)
-            return int(i);
-    return -1;
-}
-
 // The help number of each page.
 int pageTag(int page)
 {
@@ -272,12 +264,7 @@ TFormSysDet::~TFormSysDet() = default;
 
 QWidget* TFormSysDet::addPage(int page)
 {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("TabSheet_") + QString::number(page));
-    w->setAccessibleName(GetCounterParameterPageTitle(page));
-    pages_[std::size_t(pageSlot(page))] = w;
-    PageControl1->addWidget(w);
-    return w;
+    return book_.add(PageControl1, page, GetCounterParameterPageTitle(page));
 }
 
 void TFormSysDet::setHelp(QWidget* control, int tag, bool radioHint)
@@ -489,23 +476,17 @@ void TFormSysDet::buildTree()
 
 QWidget* TFormSysDet::ParameterPage(int page) const
 {
-    const int slot = pageSlot(page);
-    return slot < 0 ? nullptr : pages_[std::size_t(slot)];
+    return book_.page(page);
 }
 
 bool TFormSysDet::ShowParameterPage(int page)
 {
-    QWidget* w = ParameterPage(page);
-    if (!w)
-        return false;
-    PageControl1->setCurrentWidget(w);
-    return true;
+    return book_.show(page);
 }
 
 int TFormSysDet::CurrentParameterPage() const
 {
-    const int index = PageControl1->currentIndex();
-    return index < 0 ? 0 : kCounterParameterPages[std::size_t(index)];
+    return book_.current();
 }
 
 QTreeWidgetItem* TFormSysDet::TreeEntry(int page) const

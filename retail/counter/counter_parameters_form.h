@@ -5,6 +5,7 @@
 // program-wide set directly; the file is written only when confirmed.
 
 #include "accounting/journal_accounts.h"
+#include "core/parameter_page_book.h"
 #include "documents/goods/counter_parameters.h"
 
 #include <QDialog>
@@ -157,7 +158,7 @@ private:
 
     CounterMode mode_;
     bool saleLike_;
-    std::array<QWidget*, kCounterParameterPages.size()> pages_{};
+    ParameterPageBook book_{kCounterParameterPages};
     FormInlineHelp* help_ = nullptr;
     QStringList searchLines_;
     QStringList foundLines_;

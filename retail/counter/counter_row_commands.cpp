@@ -43,7 +43,6 @@ namespace {
 constexpr double kTotalTolerance = 9e-7;
 // The bill-of-materials number of "no bill yet".
 constexpr int kNoRowBom = 99999999;
-constexpr int kMarkupRole = 15;  // "Ricarico %"
 constexpr std::array<int, 4> kArticleCategoryKinds{6, 3, 4, 5};
 
 // The fields the last "Aggiorna i Dati del dettaglio" chose, for the program run.
@@ -352,7 +351,8 @@ void TFormVenDet::DistintaBaseClick(const RowBomEditor& editor)
         SetGridCellText(JvSg, row, Column(kCounterCost), MaskCounterCost(cost, !CounterSale.CanSeeCosts));
     if (BomRowPricePreference) {
         const double costValue = ParseNumberOrZero(cost, PurchaseCostFormatCode);
-        const double markup = ParseNumberOrZero(CounterArticleField(article, kMarkupRole), PercentMinusFormatCode);
+        const double markup = ParseNumberOrZero(CounterArticleField(article, FieldRole::ArticleMarkup),
+                                                PercentMinusFormatCode);
         if (IsNonZero(costValue) && IsNonZero(markup)) {
             SetGridCellText(JvSg, row, Column(kCounterPrice),
                             FormatNumber(SalesPriceFormatCode, true, costValue * (1 + markup / 100)));

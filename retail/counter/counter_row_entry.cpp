@@ -46,8 +46,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kPromotionValidityRole = 70;  // "In promozione dal al"
-constexpr int kSaleDiscountsRole = 11;      // "Sconti sulle Vendite"
 constexpr int kStockFilterLine = 263;       // "Ricerca solo gli articoli con quantità > 0"
 
 RecArchivio* articles()
@@ -163,8 +161,8 @@ QString TFormVenDet::GetCounterArticleDiscount(const ELEM* article) const
 {
     switch (DocumentParameters.DetailDiscountSource) {
     case kCounterDiscountFixed: return CounterFixedDiscountText();
-    case kCounterDiscountArticle: return ArticleRoleText(article, kSaleDiscountsRole);
-    case kCounterDiscountBands: return CounterBandDiscount(ArticleRoleText(article, kSaleDiscountsRole), CounterSale.PriceType);
+    case kCounterDiscountArticle: return ArticleRoleText(article, FieldRole::ArticleSaleDiscounts);
+    case kCounterDiscountBands: return CounterBandDiscount(ArticleRoleText(article, FieldRole::ArticleSaleDiscounts), CounterSale.PriceType);
     default: return {};
     }
 }
@@ -179,7 +177,7 @@ QString TFormVenDet::GetCounterArticlePrice(const ELEM* article, const QString& 
     // 1. The effective type.
     int type = CounterSale.PriceType;
     if (DocumentParameters.DetailDiscountSource == kCounterDiscountBands)
-        type = CounterBandPriceList(ArticleRoleText(article, kSaleDiscountsRole), CounterSale.PriceType);
+        type = CounterBandPriceList(ArticleRoleText(article, FieldRole::ArticleSaleDiscounts), CounterSale.PriceType);
     // 2. The quantity price table.
     if (QuantityPriceTablesOn) {
         int table = 0;
@@ -207,7 +205,7 @@ QString TFormVenDet::GetCounterArticlePrice(const ELEM* article, const QString& 
     // 4. The promotion.
     if (withPromotion && PromotionsOn) {
         QString result;
-        GetPromotionalPrice(ArticleRoleText(article, kPromotionValidityRole), price,
+        GetPromotionalPrice(ArticleRoleText(article, FieldRole::ArticlePromotion), price,
                             ArticleRoleText(article, FieldRole::ArticleSalePrice1 + 4), result);
         price = result;
     }
@@ -402,7 +400,7 @@ void TFormVenDet::ApplyQuantityDiscount(int row)
         return;
     QString discount;
     if (CounterDiscountForQuantity(ArticleRoleText(article, FieldRole::ArticlePiecesPerPackage),
-                                   ArticleRoleText(article, kSaleDiscountsRole),
+                                   ArticleRoleText(article, FieldRole::ArticleSaleDiscounts),
                                    ParseNumberOrZero(GridCellText(JvSg, row, Column(kCounterQuantity)), QuantityFormatCode),
                                    discount))
         SetGridCellText(JvSg, row, Column(kCounterDiscount), discount);

@@ -88,10 +88,6 @@ constexpr int kMinimumShortColour = 0xEDE0C0;      // 192, 224, 237
 constexpr int kTouchRowHeight = 36;
 constexpr int kTouchFontIncrease = 6;
 constexpr int kArticlesClickRefreshLimit = 14999;
-constexpr int kInfoRole = 45;
-constexpr int kSaleDiscountsRole = 11;
-constexpr int kMinimumPriceRole = 80;
-constexpr int kMaximumDiscountRole = 81;
 
 }  // namespace
 
@@ -821,7 +817,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     // 8. "Info".
     for (int n = 0; n < 5; ++n)
         LabelPrezzi[size_t(n)]->setText(ArticleRoleText(a, FieldRole::ArticleSalePrice1 + n));
-    LabelScontoConsV->setText(ArticleRoleText(a, kSaleDiscountsRole));
+    LabelScontoConsV->setText(ArticleRoleText(a, FieldRole::ArticleSaleDiscounts));
     LabelScontoEffV->setText(found ? discount : QString());
     const bool bands = DocumentParameters.DetailDiscountSource == 3;
     LabelListinoV->setText(GetCostPriceListName(type, bands));
@@ -844,7 +840,7 @@ void TFormVenDet::refreshArticleLabels(int row)
     if (costs)
         CheckRowPriceAgainstCost(cell(kCounterDescription), FormatNumber(SalesPriceFormatCode, false, price * factor),
                                  ArticleRoleText(a, FieldRole::ArticleLastCost), markUp, CounterSale.RetailMode,
-                                 ArticleRoleText(a, kMaximumDiscountRole), ArticleRoleText(a, kMinimumPriceRole), discount, cell(kCounterVat));
+                                 ArticleRoleText(a, FieldRole::ArticleMaximumDiscount), ArticleRoleText(a, FieldRole::ArticleMinimumPrice), discount, cell(kCounterVat));
     LabelRicaricoEffV->setText(markUp);
     for (QLabel* l : {LabelCosti[0], LabelCostiV[0], LabelCosti[1], LabelCostiV[1], LabelCosti[2], LabelCostiV[2],
                       LabelCostoMedio, LabelCostoMedioV, LabelRicarico, LabelRicaricoV, LabelRicaricoEff,
@@ -885,7 +881,7 @@ void TFormVenDet::refreshArticleLabels(int row)
                                             : FitSuppliersText(suppliers, LabelFornitoriV->x(), pageWidth,
                                                                [&](const QString& t) { return metrics.horizontalAdvance(t); }));
     LabelInfoRighe[0]->setText(ArticleRoleCaption(a, FieldRole::ArticlePiecesPerPackage, QStringLiteral(" ")));
-    LabelInfoRighe[1]->setText(ArticleRoleCaption(a, kInfoRole, QStringLiteral(" ")));
+    LabelInfoRighe[1]->setText(ArticleRoleCaption(a, FieldRole::ArticleInfo, QStringLiteral(" ")));
 
     // 9. Per-warehouse quantities.
     LabelMagazzini->setText(found ? ArticleWarehouseQuantities(a) : QString());
@@ -932,7 +928,7 @@ void TFormVenDet::applyLabelColours()
     colour({LabelGiac, LabelGiacV}, FieldRole::ArticleCurrentQuantity, kBlack);
     for (int n = 0; n < 5; ++n)
         colour({LabelPrezzi[size_t(n)]}, FieldRole::ArticleSalePrice1 + n, kBlue);
-    colour({LabelScontoConsV}, kSaleDiscountsRole, kBlue);
+    colour({LabelScontoConsV}, FieldRole::ArticleSaleDiscounts, kBlue);
     colour({LabelPrezzoMedioV}, FieldRole::ArticleAverageSalePrice, kBlue);
     const int costRoles[3] = {FieldRole::ArticleLastCost, FieldRole::ArticleSecondLastCost, FieldRole::ArticleThirdLastCost};
     for (int i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 // to order and the suspension of a run.
 
 #include "retail/production/production_run_form.h"
+#include "core/dialog_parts.h"
 
 #include "archive/archive_model.h"
 #include "archive/field_roles.h"
@@ -87,7 +88,7 @@ void TFormDisLav::AppendTempList(const QString& path)
         TakeIOResult();
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     filling_ = true;
     int row = LastProductionRow(StringGrid1);
     while (!file.AtEnd()) {
@@ -106,7 +107,7 @@ void TFormDisLav::AppendTempList(const QString& path)
     file.Close();
     TakeIOResult();
     filling_ = false;
-    QGuiApplication::restoreOverrideCursor();
+    wait.release();
     RememberCurrentCell();
     UpdateCommands();
     RefreshArticlePanel();

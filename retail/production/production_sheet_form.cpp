@@ -60,9 +60,6 @@ namespace zel {
 namespace {
 
 constexpr int kSheetPrintSlot = 46;
-constexpr int kExpiryRole = 56;  // "Scadenza"
-constexpr int kLotRole = 63;     // "Lotto di Produzione"
-constexpr int kLastPresetRole = 83;
 constexpr int kNavy = 0x800000;  // Windows colour values (BGR)
 constexpr int kMaroon = 0x000080;
 constexpr int kRed = 0x0000FF;
@@ -523,7 +520,7 @@ void TFormSchPro::PlaceArticle(int row, ELEM* article)
     SetCell(row, kSheetCostColumn,
             ReformatNumberText(roleText(article, FieldRole::ArticleLastCost), PurchaseCostFormatCode, false));
     SetCell(row, kSheetSuppliersColumn, roleText(article, FieldRole::ArticleSuppliers));
-    SetCell(row, kSheetLotColumn, roleText(article, kLotRole));
+    SetCell(row, kSheetLotColumn, roleText(article, FieldRole::ArticleProductionLot));
     const int roles[4] = {FieldRole::ArticleMerchandiseCategory, FieldRole::ArticleCategoryA,
                           FieldRole::ArticleCategoryB, FieldRole::ArticleCategoryC};
     for (int i = 0; i < 4; ++i)
@@ -808,7 +805,7 @@ bool TFormSchPro::PrepareLotArticle(ProductionSheetPostingRequest& q)
     std::map<int, QString> presets;
     static const QList<int> kept{1, 3, 21, 22, 46, 47, 49, 52, 56, 63};
     if (product_)
-        for (int role = 1; role <= kLastPresetRole; ++role) {
+        for (int role = 1; role <= FieldRole::ArticleEcommerceExport; ++role) {
             if (kept.contains(role) || (role >= 24 && role <= 41))
                 continue;
             const QString value = GetElementPredefinedValueTrim(a, product_, role);
@@ -816,9 +813,9 @@ bool TFormSchPro::PrepareLotArticle(ProductionSheetPostingRequest& q)
                 presets[role] = value;
         }
     presets[FieldRole::ArticleCode] = code;
-    presets[kLotRole] = EditLotto->text().trimmed();
+    presets[FieldRole::ArticleProductionLot] = EditLotto->text().trimmed();
     presets[FieldRole::ArticleDescription] = EditDescrizione->text();
-    presets[kExpiryRole] = ExpiryDate().isValid() ? FormatSystemDate(ExpiryDate()) : QString();
+    presets[FieldRole::ArticleExpiry] = ExpiryDate().isValid() ? FormatSystemDate(ExpiryDate()) : QString();
     presets[FieldRole::ArticleLastSupplyDate] = FormatSystemDate(DateProduzione->date());
     for (int role : {21, 22, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 46, 47, 49, 52, 25, 26, 27, 29, 30, 31})
         presets[role] = QString();

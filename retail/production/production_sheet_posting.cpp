@@ -28,7 +28,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kFirstExtraColumnRole = 73;  // "Colonna aggiuntiva dett. 1".."6"
 constexpr quint32 kPayloadVersion = 2;
 
 ProductionSheetPostingCalls defaultCalls()
@@ -173,7 +172,7 @@ ARTC BuildProductionLotRow(const ProductionSheetData& sheet, double quantity, EL
         r.CodProd2 = categoryNumber(productText(product, FieldRole::ArticleCategoryB), ignored);
         r.CodProd3 = categoryNumber(productText(product, FieldRole::ArticleCategoryC), ignored);
         for (int i = 0; i < 6; ++i)
-            r.ColAgg[size_t(i)] = productText(product, kFirstExtraColumnRole + i);
+            r.ColAgg[size_t(i)] = productText(product, FieldRole::ArticleExtraColumn1 + i);
     }
     return row;
 }

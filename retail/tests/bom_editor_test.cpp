@@ -31,6 +31,7 @@
 #include "documents/goods/bill_of_materials.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -296,9 +297,8 @@ TEST_F(BomEditorTest, TypingABillMovesByTheLimitAndKeepsTheTotals)
     setList({{"VITE", 2}});
     ASSERT_TRUE(SaveArticleBom(product->CodiceInt));
     int runs = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormProduz>([&](TFormProduz& f) {
         ++runs;
-        auto& f = static_cast<TFormProduz&>(dialog);
         f.show();
         EXPECT_EQ(f.windowTitle(), "Distinta di: TAVOLO / Tavolo");
         EXPECT_TRUE(f.PanelRowMode->isVisible());
@@ -392,8 +392,7 @@ TEST_F(BomEditorTest, ARowGetsAChainOfItsOwnWheneverItSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QStringList seen;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& f = static_cast<TFormProduz&>(dialog);
+        test::ScriptModalForm<TFormProduz>([&](TFormProduz& f) {
             for (int r = 1; r <= LastUsedBomRow(f.StringGrid1); ++r)
                 seen << cell(f, r, kBomCodeColumn);
             if (c.clear) {
@@ -432,8 +431,7 @@ TEST_F(BomEditorTest, TheArticleModeEditsEachSelectedArticleInTurn)
         return true;
     };
     QStringList captions;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormProduz&>(dialog);
+    test::ScriptModalForm<TFormProduz>([&](TFormProduz& f) {
         f.show();
         captions << f.windowTitle();
         EXPECT_FALSE(f.PanelRowMode->isVisible());
@@ -585,8 +583,7 @@ TEST_F(RowBillRoundTripTest, TheRowKeepsTheSavedBillAndItsCost)
     SetGridCellText(grid(), 1, DetailColumnPosition(kDescription), "Tavolo");
     SetGridCellText(grid(), 1, DetailColumnPosition(kQuantity), "1");
     grid()->setCurrentCell(1, DetailColumnPosition(kCode));
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormProduz&>(dialog);
+    test::ScriptModalForm<TFormProduz>([&](TFormProduz& f) {
         f.show();
         type(f, 2, kBomCodeColumn, "ASSE");
         type(f, 2, kBomQuantityColumn, "5");
@@ -603,8 +600,7 @@ TEST_F(RowBillRoundTripTest, TheRowKeepsTheSavedBillAndItsCost)
               FormatNumber(GetPriceFormatCode(), true, 60));
 
     // A second edit starts from the row's own chain and rewrites it in place.
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormProduz&>(dialog);
+    test::ScriptModalForm<TFormProduz>([&](TFormProduz& f) {
         EXPECT_EQ(cell(f, 2, kBomCodeColumn), "ASSE");
         f.CancellaRigaClick();
         f.OkClick();

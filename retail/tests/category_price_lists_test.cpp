@@ -17,6 +17,7 @@
 #include "documents/document_records.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -163,9 +164,8 @@ TEST_F(CategoryPriceListsTest, TheFormKeepsOnlyListDigitsAndSavesTheTypedLists)
     writeLines(7, {"1", "0", "0", "0", "0", "0", "0", "2", "FineFormLixCat"});
     EXPECT_EQ(GetCategoryPriceListNumber(7, 8), 2);
     int runs = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormLixCat>([&](TFormLixCat& f) {
         ++runs;
-        auto& f = static_cast<TFormLixCat&>(dialog);
         f.show();
         EXPECT_EQ(f.windowTitle(), "Listino per Categorie");
         EXPECT_EQ(f.Label1->text(), "di:  Rossi Srl");
@@ -235,8 +235,7 @@ TEST_F(CategoryPriceListsTest, ADocumentRowOfChoice8TakesTheListOfItsCategory)
     CacheArticleRecord(screw);
     // No list for the category yet: no price.
     EXPECT_EQ(GetArticleListPrice(8, "1", "4-Colori", false), "");
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLixCat&>(dialog);
+    test::ScriptModalForm<TFormLixCat>([&](TFormLixCat& f) {
         f.show();
         type(f, 4, "3");
         type(f, 5, "7");
@@ -256,8 +255,7 @@ TEST_F(CategoryPriceListsTest, ADocumentRowOfChoice8TakesTheListOfItsCategory)
 
 TEST_F(CategoryPriceListsTest, TheFormReportsBadNumbersAndSavesTheRest)
 {
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLixCat&>(dialog);
+    test::ScriptModalForm<TFormLixCat>([&](TFormLixCat& f) {
         // Typed without Enter, so nothing cleaned the cell.
         SetGridCellText(f.StringGrid1, 2, kListColumn, "abc");
         SetGridCellText(f.StringGrid1, 3, kListColumn, "5");
@@ -277,9 +275,8 @@ TEST_F(CategoryPriceListsTest, AFileThatCannotBeWrittenIsNamedAndTheFormStaysOpe
     const QString missing = base() + "Manca/";
     int runs = 0;
     bool stayed = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormLixCat>([&](TFormLixCat& f) {
         ++runs;
-        auto& f = static_cast<TFormLixCat&>(dialog);
         f.show();
         SetGridCellText(f.StringGrid1, 1, kListColumn, "3");
         // The archive folder gone while the form is open.

@@ -20,6 +20,7 @@
 #include "testsupport/child_process.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
@@ -28,9 +29,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTableWidget>
-#include <QThread>
 
 #include <chrono>
 
@@ -99,18 +98,16 @@ int CounterRun(const QStringList& arguments)
     if (!LoadArchives())
         return 2;
     test::ChildReport(QStringLiteral("started"));
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* form = qobject_cast<TFormVenDet*>(&dialog)) {
-            const QString told = counterHost->texts().join(u'\n');
-            if (!seenPosted && !told.contains(QStringLiteral("è stata registrata"))
-                && !told.contains(QStringLiteral("è stata completata"))) {
-                test::ChildReport(QStringLiteral("posting"));
-                const auto start = std::chrono::steady_clock::now();
-                if (PostSaleOne(*form)) {
-                    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start);
-                    test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
-                }
+    test::ScriptModalForm<TFormVenDet>([](TFormVenDet& form) {
+        const QString told = counterHost->texts().join(u'\n');
+        if (!seenPosted && !told.contains(QStringLiteral("è stata registrata"))
+            && !told.contains(QStringLiteral("è stata completata"))) {
+            test::ChildReport(QStringLiteral("posting"));
+            const auto start = std::chrono::steady_clock::now();
+            if (PostSaleOne(form)) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start);
+                test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
             }
         }
         return int(QDialog::Rejected);
@@ -180,26 +177,12 @@ TEST_F(CounterKillTest, ASaleKilledIsThereOnceAfterTheNextOpening)
     ASSERT_EQ(posted(), once);
     test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);
 
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        bool seenPosted = false;
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("counter-sale-run", {base(), QStringLiteral("0")}));
-            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
-            QThread::msleep(QRandomGenerator::global()->bounded(std::max(postingMs * 5 / 4, 2)));
-            run.Kill();
-            seenPosted = !run.Reports().filter(QStringLiteral("posted ")).isEmpty();
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("counter-sale-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-        }
+    const test::KilledRoutine child{QStringLiteral("counter-sale-run"), {base(), QStringLiteral("0")}, 2, postingMs * 5 / 4,
+                                    test::BaseAndPostedFlag(base())};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports&) {
         ASSERT_EQ(posted(), once);
         test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);
-    }
+    });
 }
 
 }  // namespace

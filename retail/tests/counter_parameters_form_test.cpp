@@ -12,6 +12,7 @@
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_parameters_form.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 
@@ -54,13 +55,12 @@ protected:
     // click on "OK" or "Annulla".
     void run(CounterMode mode, const std::function<void(TFormSysDet&)>& steps, bool ok = true)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = static_cast<TFormSysDet&>(dialog);
+        test::ScriptModalForm<TFormSysDet>([&](TFormSysDet& form) {
             form.show();
             form.activateWindow();
             steps(form);
             test::RealClick(ok ? form.BitBtn1 : form.BitBtn2);
-            return dialog.result();
+            return form.result();
         });
         OpenCounterParametersForm(mode);
     }

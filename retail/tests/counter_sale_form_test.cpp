@@ -25,6 +25,7 @@
 #include "retail/retail_services.h"
 #include "archive/table_window.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
@@ -724,8 +725,7 @@ TEST_F(CounterSaleFormTest, TheDescriptionsTableGivesTheRowItsDescription)
         set(f, 2, kCounterDescription, "Vite");
         f.JvSg->setCurrentCell(2, f.Column(kCounterDescription));
         int shown = 0;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& window = dynamic_cast<TFormTabell&>(dialog);
+        test::ScriptModalForm<TFormTabell>([&](TFormTabell& window) {
             ++shown;
             window.StringGrid1_Vis->setCurrentCell(2, 0);
             window.BitBtn1Click();
@@ -749,8 +749,7 @@ TEST_F(CounterSaleFormTest, TheWarehouseChoiceWritesEachUsedRowsWarehouseIntoCat
         set(f, 3, kCounterQuantity, "1");
         f.JvSg->setCurrentCell(2, 1);
         QStringList seen;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormMagazz&>(dialog);
+        test::ScriptModalForm<TFormMagazz>([&](TFormMagazz& form) {
             seen << form.windowTitle();
             SetGridCellText(form.StringGrid1, 1, 7, "1");
             SetGridCellText(form.StringGrid1, 2, 7, "2");

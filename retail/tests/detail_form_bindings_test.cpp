@@ -24,6 +24,7 @@
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>
@@ -523,8 +524,7 @@ TEST_F(DetailBindingsTest, AppliedPriceListRepricesTheRowsOnlyWhenAsked)
         }
         SetDocumentModified(false);
         bool offered = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& chooser = static_cast<TFormListSc&>(dialog);
+        test::ScriptModalForm<TFormListSc>([&](TFormListSc& chooser) {
             chooser.show();
             offered = chooser.CheckBox1->isVisible();
             if (c.button >= 0)
@@ -532,7 +532,7 @@ TEST_F(DetailBindingsTest, AppliedPriceListRepricesTheRowsOnlyWhenAsked)
             if (c.tick != chooser.CheckBox1->isChecked() && offered)
                 test::RealClick(chooser.CheckBox1);
             test::RealClick(c.button >= 0 ? chooser.BitBtn1 : chooser.BitBtn2);
-            return dialog.result();
+            return chooser.result();
         });
         if (c.byKey) {
             show();

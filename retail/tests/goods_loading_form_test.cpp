@@ -35,6 +35,7 @@
 #include "core/shell_open.h"
 #include "testsupport/command_sweep.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_ledger_files.h"
@@ -423,8 +424,7 @@ TEST_F(GoodsLoadingFormTest, SpostaMovesTheRowsAndClosesTheMoveForm)
     set(*form, 1, kGoodsCategory3, "1");
     form->CountGoodsRows();
     EXPECT_TRUE(form->BtnSposta->isEnabled());
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& magazz = dynamic_cast<TFormMagazz&>(dialog);
+    test::ScriptModalForm<TFormMagazz>([](TFormMagazz& magazz) {
         EXPECT_EQ(GridCellText(magazz.StringGrid1, 1, 7), "1-Mag. Centrale");  // from the row's warehouse
         SetGridCellText(magazz.StringGrid1, 1, 8, "2");
         magazz.CheckAllRows();
@@ -446,8 +446,7 @@ TEST_F(GoodsLoadingFormTest, TheWarehouseChoiceGoesIntoTheUsedRows)
     set(*form, 2, kGoodsCode, "A");
     set(*form, 2, kGoodsDescription, "Articolo A");
     set(*form, 2, kGoodsQuantity, "1");
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& magazz = dynamic_cast<TFormMagazz&>(dialog);
+    test::ScriptModalForm<TFormMagazz>([](TFormMagazz& magazz) {
         SetGridCellText(magazz.StringGrid1, 1, 7, "2");
         magazz.BitBtnOkClick();
         return magazz.result();
@@ -767,11 +766,11 @@ TEST_F(GoodsLoadingFormTest, ADoubleClickOnAnEmptyRowSearchesAndTheRowsRefreshBy
     set(*form, 2, kGoodsCost, "1");
     form->priceType = 1;
     form->refreshChoice = "NNSNNNNNNN";
-    InstallModalFormRunner([](QDialog& dialog) {
-        dialog.show();
-        test::RealClick(static_cast<TFormpAggDet&>(dialog).BitBtn_Aggiorna);
-        dialog.hide();
-        return dialog.result();
+    test::ScriptModalForm<TFormpAggDet>([](TFormpAggDet& form) {
+        form.show();
+        test::RealClick(form.BitBtn_Aggiorna);
+        form.hide();
+        return form.result();
     });
     form->MenuItem("Aggiorna i Dati del dettaglio")->trigger();
     EXPECT_EQ(cell(*form, 2, kGoodsCost), "7");
@@ -905,17 +904,16 @@ TEST_F(GoodsLoadingFormTest, TheChosenPriceListRepricesTheUsedRows)
     set(*form, 1, kGoodsCost, "1");
     form->priceType = 1;
     const auto choose = [](int button, bool tick) {
-        InstallModalFormRunner([=](QDialog& dialog) {
-            auto& chooser = static_cast<TFormListSc&>(dialog);
-            dialog.show();
+        test::ScriptModalForm<TFormListSc>([=](TFormListSc& chooser) {
+            chooser.show();
             EXPECT_TRUE(chooser.CheckBox1->isVisible());  // rows are used: updating is offered
             test::RealClick(chooser.RadioButtons[size_t(button)]);
             EXPECT_TRUE(chooser.RadioButtons[size_t(button)]->isChecked()) << button;
             if (tick != chooser.CheckBox1->isChecked())
                 test::RealClick(chooser.CheckBox1);
             test::RealClick(chooser.BitBtn1);
-            dialog.hide();
-            return dialog.result();
+            chooser.hide();
+            return chooser.result();
         });
     };
     // "Nessuno" with updating ticked changes no price; list 2 reprices the row.
@@ -1199,8 +1197,8 @@ TEST_F(GoodsPostingTest, ThePrintShowsTheLoadTheSupplierAndTheTotal)
     type(*form, 1, kGoodsCode, "A");
     form->RefreshGoodsRowInfo();
     QStringList lines;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        lines = static_cast<TFormAnteprimaSt&>(dialog).PlainText().split(u'\n');
+    test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& form) {
+        lines = form.PlainText().split(u'\n');
         return int(QDialog::Rejected);
     });
     test::RealClick(form->BtnStampa);

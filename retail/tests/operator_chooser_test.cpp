@@ -7,6 +7,7 @@
 #include "core/radio_group.h"
 #include "retail/counter/operator_chooser.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractButton>
@@ -53,13 +54,12 @@ protected:
     // Runs the chooser; steps act on the shown window with real events.
     bool choose(CounterMode mode, const std::function<void(TFormScUtente&)>& steps)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = static_cast<TFormScUtente&>(dialog);
+        test::ScriptModalForm<TFormScUtente>([&](TFormScUtente& form) {
             form.show();
             form.activateWindow();
             steps(form);
             form.hide();
-            return dialog.result();
+            return form.result();
         });
         return ChooseCounterOperator(mode);
     }

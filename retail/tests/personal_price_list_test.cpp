@@ -26,6 +26,7 @@
 #include "documents/goods/custom_price_lists.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -233,8 +234,7 @@ TEST_F(PersonalPriceListTest, TheListOpensAboveThreeHundredEmptyRowsAndEsciSaves
 
 TEST_F(PersonalPriceListTest, ReadingBackKeepsTheLowestOfEqualCodesAndRowsWithACode)
 {
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
         // Row, code, description, price, discount, date, as if typed.
         const QStringList rows[] = {
             {"4", "abc", "Bulloni", "5", "", ""},
@@ -279,8 +279,7 @@ TEST_F(PersonalPriceListTest, SeveralCustomersAreShownWhileEachIsConfirmed)
         selectCustomers({rossi, bianchi, verdi});
         QStringList captions;
         std::vector<int> lists;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& f = static_cast<TFormLiPers&>(dialog);
+        test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
             f.show();
             const QString answer = c.answers.value(captions.size());
             captions << f.windowTitle();
@@ -326,9 +325,9 @@ TEST_F(PersonalPriceListTest, AListHeldByAnotherStationIsNotShownAndEndsTheWalk)
     StationName = "SERVER";
     selectCustomers({rossi, bianchi});
     int runs = 0;
-    InstallModalFormRunner([&](QDialog& dialog) {
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& form) {
         ++runs;
-        static_cast<TFormLiPers&>(dialog).OkClick();
+        form.OkClick();
         return int(QDialog::Accepted);
     });
     dialogs().SetDefaultAnswer(kAnswerNo);
@@ -361,8 +360,7 @@ TEST_F(PersonalPriceListTest, TypedCodesAndDescriptionsBringTheirArticles)
         screw->ValidoSel = true;
         return true;
     };
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
         f.show();
         // A code brings description and the price of the applied list 3; Enter goes on to the price.
         type(f, 1, kCode, "abc");
@@ -448,8 +446,7 @@ TEST_F(PersonalPriceListTest, ASearchOfMoreArticlesThanTheGridHoldsKeepsThemAll)
         nameless->ValidoSel = true;
         return true;
     };
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& f = static_cast<TFormLiPers&>(dialog);
+    test::ScriptModalForm<TFormLiPers>([&](TFormLiPers& f) {
         f.show();
         EXPECT_EQ(f.StringGrid1->rowCount(), 300);
         f.StringGrid1->setCurrentCell(5, kCode);

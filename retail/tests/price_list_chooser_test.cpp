@@ -8,6 +8,7 @@
 #include "core/program_folders.h"
 #include "retail/price_list_chooser.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -44,12 +45,11 @@ protected:
     bool choose(bool& update, int& choice, bool bands, const std::function<void(TFormListSc&)>& steps,
                 bool ok = true)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = static_cast<TFormListSc&>(dialog);
+        test::ScriptModalForm<TFormListSc>([&](TFormListSc& form) {
             form.show();
             steps(form);
             test::RealClick(ok ? form.BitBtn1 : form.BitBtn2);
-            return dialog.result();
+            return form.result();
         });
         return ChoosePriceListToApply(update, choice, bands, true);
     }

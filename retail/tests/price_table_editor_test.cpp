@@ -19,6 +19,7 @@
 #include "documents/goods/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -357,14 +358,11 @@ TEST_F(PriceTableEditorTest, NamedCopiesAreSavedAndPastedAsTableFiles)
     edit();
     form->Edit1->setText(QStringLiteral("Viti/inox"));
     QString proposed;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        proposed = chooser->NameEdit->text();
-        chooser->NameEdit->setText(QStringLiteral("Copia"));
-        chooser->ConfirmButtonClick();
-        return chooser->result();
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& chooser) {
+        proposed = chooser.NameEdit->text();
+        chooser.NameEdit->setText(QStringLiteral("Copia"));
+        chooser.ConfirmButtonClick();
+        return chooser.result();
     });
     test::RealClick(form->ButtonCopiaSu);
     EXPECT_EQ(proposed, KeepFileNameChars(QStringLiteral("Viti/inox")));
@@ -375,18 +373,15 @@ TEST_F(PriceTableEditorTest, NamedCopiesAreSavedAndPastedAsTableFiles)
     EXPECT_EQ(read.cell(1, 1), "5");
 
     test::RealClick(form->ButtonAzzera);
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        chooser->FillList();
-        const QList<QListWidgetItem*> found = chooser->NameList->findItems(QStringLiteral("Copia"), Qt::MatchExactly);
+    test::ScriptModalForm<TFormScNfil>([&](TFormScNfil& chooser) {
+        chooser.FillList();
+        const QList<QListWidgetItem*> found = chooser.NameList->findItems(QStringLiteral("Copia"), Qt::MatchExactly);
         if (found.isEmpty())
             return int(QDialog::Rejected);
-        chooser->NameList->setCurrentItem(found.first());
-        chooser->NameListClick();
-        chooser->ConfirmButtonClick();
-        return chooser->result();
+        chooser.NameList->setCurrentItem(found.first());
+        chooser.NameListClick();
+        chooser.ConfirmButtonClick();
+        return chooser.result();
     });
     test::RealClick(form->ButtonIncolla);
     EXPECT_EQ(row(1), QStringList({"Prezzo", "5", "4"}));
@@ -400,8 +395,7 @@ TEST_F(PriceTableEditorTest, SelezionaSavesAndHandsBackTheNumberKeptWithinSixDig
     };
     for (const Case c : {Case{12, 12}, Case{1234567, 999999}}) {
         SCOPED_TRACE(c.number);
-        InstallModalFormRunner([](QDialog& dialog) {
-            auto& editor = dynamic_cast<TFormTabPrz&>(dialog);
+        test::ScriptModalForm<TFormTabPrz>([](TFormTabPrz& editor) {
             editor.show();
             test::RealClick(editor.ButtonModifica);
             SetGridCellText(editor.JvSg_TabPrz, 1, 1, QStringLiteral("3"));
@@ -415,8 +409,7 @@ TEST_F(PriceTableEditorTest, SelezionaSavesAndHandsBackTheNumberKeptWithinSixDig
         EXPECT_EQ(saved.cell(1, 1), "3");
     }
     // "Chiudi" hands the number back unchanged and saves nothing.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& editor = dynamic_cast<TFormTabPrz&>(dialog);
+    test::ScriptModalForm<TFormTabPrz>([](TFormTabPrz& editor) {
         editor.show();
         test::RealClick(editor.ButtonChiudi);
         return editor.result();
@@ -452,9 +445,8 @@ TEST_F(PriceTableEditorTest, StampaPrintsTheGridUnderTheCaption)
     saveTable(2, {"Quantità|1|10|50", "Prezzo|5|4|3"});
     PreviewModeFlags = QString(60, u'N');  // the text preview on every slot
     QString printed;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* preview = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            printed = preview->PlainText();
+    test::ScriptModalForm<TFormAnteprimaSt>([&](TFormAnteprimaSt& preview) {
+        printed = preview.PlainText();
         return int(QDialog::Rejected);
     });
     open(2, 0, QStringLiteral("Vite"));
@@ -509,13 +501,11 @@ TEST_F(ArticlePriceTableTest, TheArticlesCodeOpensItsOwnTable)
         int number = 0;
         QString caption;
         bool selectable = true;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            if (auto* editor = dynamic_cast<TFormTabPrz*>(&dialog)) {
-                editor->show();
-                number = editor->Number();
-                caption = editor->windowTitle();
-                selectable = editor->ButtonSeleziona->isVisible();
-            }
+        test::ScriptModalForm<TFormTabPrz>([&](TFormTabPrz& editor) {
+            editor.show();
+            number = editor.Number();
+            caption = editor.windowTitle();
+            selectable = editor.ButtonSeleziona->isVisible();
             return int(QDialog::Rejected);
         });
         OpenArticlePriceTable(QString::fromLatin1(c.code), 0, 0, 0, 0);

@@ -17,6 +17,7 @@
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_records.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QThread>
 
 #include <chrono>
 
@@ -62,30 +62,27 @@ int ProductionRun(const QStringList& arguments)
     if (!test::OpenStandardArchivesAfresh())
         return 2;
     test::ChildReport(QStringLiteral("started"));
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = qobject_cast<TFormDisLav*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormDisLav>([](TFormDisLav& form) {
         const QString told = runHost->texts().join(u'\n');
         if (!seenPosted && !told.contains(QStringLiteral("è stata registrata"))
             && !told.contains(QStringLiteral("è stata completata"))) {
-            form->DateTimePicker1->setDate(QDate(2024, 5, 10));
+            form.DateTimePicker1->setDate(QDate(2024, 5, 10));
             int row = 1;
             for (const char* code : {"A", "B"}) {
-                SetGridCellText(form->StringGrid1, row, kRunCodeColumn, QString::fromLatin1(code));
-                SetGridCellText(form->StringGrid1, row, kRunDescriptionColumn, QStringLiteral("Articolo ") + code);
-                SetGridCellText(form->StringGrid1, row, kRunQuantityColumn, QStringLiteral("2"));
+                SetGridCellText(form.StringGrid1, row, kRunCodeColumn, QString::fromLatin1(code));
+                SetGridCellText(form.StringGrid1, row, kRunDescriptionColumn, QStringLiteral("Articolo ") + code);
+                SetGridCellText(form.StringGrid1, row, kRunQuantityColumn, QStringLiteral("2"));
                 ++row;
             }
             test::ChildReport(QStringLiteral("posting"));
             const auto start = std::chrono::steady_clock::now();
-            if (form->PostProductionRun()) {
+            if (form.PostProductionRun()) {
                 const auto ms =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
                 test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
             }
         }
-        test::ChildReport(QStringLiteral("number %1").arg(form->SpinEdit1->value()));
+        test::ChildReport(QStringLiteral("number %1").arg(form.SpinEdit1->value()));
         return int(QDialog::Rejected);
     });
     OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
@@ -165,36 +162,21 @@ TEST_F(ProductionRunKillTest, ARunKilledIsThereOnceAfterTheNextOpening)
     const Posted once{2, 2, 0, 1};
     ASSERT_EQ(posted(), once);
 
-    test::KillMoments moments;
     int killedInside = 0;
     int completed = 0;  // kills that left a part of the posting, completed by the next opening
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        bool seenPosted = false;
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("production-run", {base(), QStringLiteral("0")}));
-            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
-            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
-            run.Kill();
-            seenPosted = !run.Reports().filter(QStringLiteral("posted ")).isEmpty();
-            killedInside += seenPosted ? 0 : 1;
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("production-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-            const QStringList told = rerun.Reports();
-            EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
-            completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
-            // Run 1 is in, whichever way: its number is never offered again.
-            EXPECT_EQ(offeredNumber(told), 2) << told.join(u'\n').toStdString();
-        }
+    const test::KilledRoutine child{QStringLiteral("production-run"), {base(), QStringLiteral("0")}, 2, postingMs * 5 / 4,
+                                    test::BaseAndPostedFlag(base())};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        const QStringList& told = reports.rerun;
+        EXPECT_TRUE(told.filter("§§§").isEmpty()) << told.join(u'\n').toStdString();
+        completed += told.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
+        // Run 1 is in, whichever way: its number is never offered again.
+        EXPECT_EQ(offeredNumber(told), 2) << told.join(u'\n').toStdString();
         ASSERT_EQ(posted(), once);
         EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(true, false)));
         EXPECT_FALSE(QFile::exists(ProductionRunRecordPath(false, true)));
-    }
+    });
     RecordProperty("killed_inside_the_posting", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
 }

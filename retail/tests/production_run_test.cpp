@@ -32,6 +32,7 @@
 #include "retail/bom_editor_form.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/warehouse_movement_form.h"
 
 #include <QCheckBox>
@@ -388,19 +389,16 @@ TEST_F(ProductionRunTest, TheRowsOwnBillIsEditedFromTheRowAndBoundToIt)
     // The code typed is still pending when "Distinta Base" is chosen.
     list(form, {{"TAVOLO", "1"}});
     QStringList started;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* bom = dynamic_cast<TFormProduz*>(&dialog);
-        if (!bom)
-            return int(QDialog::Rejected);
-        started << GridCellText(bom->StringGrid1, 1, kBomCodeColumn);
+    test::ScriptModalForm<TFormProduz>([&](TFormProduz& bom) {
+        started << GridCellText(bom.StringGrid1, 1, kBomCodeColumn);
         if (started.size() == 1) {
-            bom->show();
-            bom->StringGrid1->setFocus();
-            bom->StringGrid1->setCurrentCell(1, kBomCodeColumn);
-            test::RealKeyClicks(bom->StringGrid1, "CHIODO");
-            test::RealKeyClick(bom->StringGrid1, Qt::Key_Return);
+            bom.show();
+            bom.StringGrid1->setFocus();
+            bom.StringGrid1->setCurrentCell(1, kBomCodeColumn);
+            test::RealKeyClicks(bom.StringGrid1, "CHIODO");
+            test::RealKeyClick(bom.StringGrid1, Qt::Key_Return);
         }
-        bom->OkClick();
+        bom.OkClick();
         return int(QDialog::Accepted);
     });
     form.DistintaBase1Click();
@@ -670,15 +668,12 @@ TEST_F(ProductionRunTest, ChosenWarehousesGoBackToTheirRowsPastABlankRow)
     SetGridCellText(form.StringGrid1, 3, kRunQuantityColumn, "2");
     form.UpdateCommands();
     int listed = -1;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormMagazz*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        listed = chooser->StringGrid1->rowCount() - 1;
-        SetGridCellText(chooser->StringGrid1, 1, chooser->SourceColumn(), "2");
-        SetGridCellText(chooser->StringGrid1, 2, chooser->SourceColumn(), "3");
-        chooser->BitBtnOkClick();
-        return chooser->result();
+    test::ScriptModalForm<TFormMagazz>([&](TFormMagazz& chooser) {
+        listed = chooser.StringGrid1->rowCount() - 1;
+        SetGridCellText(chooser.StringGrid1, 1, chooser.SourceColumn(), "2");
+        SetGridCellText(chooser.StringGrid1, 2, chooser.SourceColumn(), "3");
+        chooser.BitBtnOkClick();
+        return chooser.result();
     });
     form.SceltaMagazzini1Click();
     EXPECT_EQ(listed, 2);
@@ -933,8 +928,8 @@ TEST_F(ProductionRunTest, EveryWayRowsEnterTheListGrowsTheGridBeyondItsThreeHund
     {
         lists::writeRowList(GetProductionSuspendFilePath(), "S", 350);
         QStringList codes;
-        InstallModalFormRunner([&codes](QDialog& dialog) {
-            codes = lists::gridCodes(dynamic_cast<TFormDisLav&>(dialog));
+        test::ScriptModalForm<TFormDisLav>([&codes](TFormDisLav& form) {
+            codes = lists::gridCodes(form);
             return int(QDialog::Rejected);
         });
         OpenProductionRunForm(ArticlesArchive.get(), 0, 0);
@@ -1084,8 +1079,7 @@ TEST_F(ProductionRunTest, ASuspendedRunComesBackAtTheNextOpeningFromTheMenuOnly)
     const QString suspended = GetProductionSuspendFilePath();
     int openings = 0;
     std::function<void(TFormDisLav&)> step;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormDisLav&>(dialog);
+    test::ScriptModalForm<TFormDisLav>([&](TFormDisLav& form) {
         ++openings;
         form.show();
         step(form);

@@ -34,6 +34,7 @@
 #include "documents/document_records.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 
 #include <QCheckBox>
@@ -905,20 +906,17 @@ TEST_F(ProductionSheetTest, CopiaKeepsTheSheetAndIncollaTakesOnlyItsRows)
     row(source, 1, "VITE", "Vite", "4", "1");
     row(source, 2, "", "Colla", "1", "2");
     source.RefreshRowInfo();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TFormScNfil*>(&dialog);
-        if (!chooser)
-            return int(QDialog::Rejected);
-        chooser->FillList();
-        const QList<QListWidgetItem*> found = chooser->NameList->findItems("Tavolo", Qt::MatchExactly);
+    test::ScriptModalForm<TFormScNfil>([](TFormScNfil& chooser) {
+        chooser.FillList();
+        const QList<QListWidgetItem*> found = chooser.NameList->findItems("Tavolo", Qt::MatchExactly);
         if (found.isEmpty()) {
-            chooser->ConfirmButtonClick();  // the proposed name
+            chooser.ConfirmButtonClick();  // the proposed name
         } else {
-            chooser->NameList->setCurrentItem(found.first());
-            chooser->NameListClick();
-            chooser->ConfirmButtonClick();
+            chooser.NameList->setCurrentItem(found.first());
+            chooser.NameListClick();
+            chooser.ConfirmButtonClick();
         }
-        return chooser->result();
+        return chooser.result();
     });
     source.CopiaClick();
     ASSERT_TRUE(QFile::exists(archived("Tavolo.~21")));

@@ -16,6 +16,7 @@
 #include "documents/document_records.h"
 #include "retail/counter/counter_receipt.h"
 #include "retail/counter/register_output.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
@@ -361,17 +362,14 @@ protected:
                      int* payment = nullptr)
     {
         shown = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto* form = qobject_cast<TFormRegCas*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
+        test::ScriptModalFormIfShown<TFormRegCas>([&](TFormRegCas& form) {
             shown = true;
-            form->show();
-            steps(*form);
-            if (form->isVisible())
-                form->QDialog::reject();
-            form->hide();
-            return form->result();
+            form.show();
+            steps(form);
+            if (form.isVisible())
+                form.QDialog::reject();
+            form.hide();
+            return form.result();
         });
         int index = payment ? *payment : -1;
         const bool result = OpenFiscalReceiptForm(total, direct, index);

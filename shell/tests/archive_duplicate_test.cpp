@@ -9,6 +9,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -61,17 +62,13 @@ protected:
     std::function<void(TFormDuplicaArch&)> act;
     void runDialogWith()
     {
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormDuplicaArch*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
+        test::ScriptModalForm<TFormDuplicaArch>([this](TFormDuplicaArch& form) {
+            form.show();
             if (act)
-                act(*form);
-            if (form->isVisible())
-                form->reject();
-            return form->result();
+                act(form);
+            if (form.isVisible())
+                form.reject();
+            return form.result();
         });
     }
 };

@@ -12,6 +12,7 @@
 #include "core/text_preview.h"
 #include "shell/system_settings.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -315,8 +316,7 @@ TEST_F(ArchiveParametersTest, OkStoresOptionsThatTheNextLoadReads)
 {
     CreateMissingStandardArchives();
     NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormSysArc&>(dialog);
+    test::ScriptModalForm<TFormSysArc>([](TFormSysArc& form) {
         form.show();
         form.EditNumElementi->setText("250");
         form.EditNomeArchivio->setText("Clientela");
@@ -334,8 +334,7 @@ TEST_F(ArchiveParametersTest, OkStoresOptionsThatTheNextLoadReads)
     EXPECT_EQ(CustomersArchive->DAT.NomeFArchivio7, "Clientela");
 
     // Annulla stores nothing.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormSysArc&>(dialog);
+    test::ScriptModalForm<TFormSysArc>([](TFormSysArc& form) {
         form.EditNumElementi->setText("10");
         return int(QDialog::Rejected);
     });

@@ -13,6 +13,7 @@
 #include "core/radio_group.h"
 #include "core/windows1252.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -273,24 +274,20 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
 {
     writeLines("nuovi.txt", {"Codice Descrizione", "N1     Chiodo"});
     ArticleImportParameterName().clear();
-    InstallModalFormRunner([this](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormImportaDati*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_EQ(form->windowTitle(), "Importa Nuovi Articoli");
-        EXPECT_EQ(form->EditParametri->text(), "ParamImporta");
+    test::ScriptModalForm<TFormImportaDati>([this](TFormImportaDati& form) {
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "Importa Nuovi Articoli");
+        EXPECT_EQ(form.EditParametri->text(), "ParamImporta");
         // The defaults when no parameter file exists.
-        EXPECT_EQ(form->RadioGroupChiave->itemIndex(), kArticleKeySupplierCode);
-        EXPECT_TRUE(form->CheckBoxPrefisso->isChecked());
-        EXPECT_TRUE(form->CheckBoxSalta->isChecked());
-        EXPECT_EQ(form->SpinEditSalta->value(), 1);
-        EXPECT_FALSE(form->BitBtnImporta->isVisibleTo(form));
-        form->RadioGroupChiave->setItemIndex(kArticleKeyCode);
-        test::RealClick(form->CheckBoxPrefisso);
-        EXPECT_FALSE(form->EditPrefisso->isVisibleTo(form));
-        QTableWidget* grid = form->StringGrid1;
+        EXPECT_EQ(form.RadioGroupChiave->itemIndex(), kArticleKeySupplierCode);
+        EXPECT_TRUE(form.CheckBoxPrefisso->isChecked());
+        EXPECT_TRUE(form.CheckBoxSalta->isChecked());
+        EXPECT_EQ(form.SpinEditSalta->value(), 1);
+        EXPECT_FALSE(form.BitBtnImporta->isVisibleTo(&form));
+        form.RadioGroupChiave->setItemIndex(kArticleKeyCode);
+        test::RealClick(form.CheckBoxPrefisso);
+        EXPECT_FALSE(form.EditPrefisso->isVisibleTo(&form));
+        QTableWidget* grid = form.StringGrid1;
         const auto type = [grid](int row, int column, const QString& text) {
             grid->setFocus();
             grid->setCurrentCell(row, column);
@@ -305,18 +302,18 @@ TEST_F(ArticleImportTest, TheDialogTakesTypedPositionsAndKeepsItsSet)
         type(3, kArticleColumnRead, "s");
         EXPECT_EQ(GridCellText(grid, 3, kArticleColumnLength), "20");
 
-        // A data file that cannot be opened is reported and the dialog stays.
-        form->EditFileDati->setText(path("manca.txt"));
-        EXPECT_TRUE(form->BitBtnImporta->isVisibleTo(form));
-        test::RealClick(form->BitBtnImporta);
+        // A data file that cannot be opened is reported and the form stays.
+        form.EditFileDati->setText(path("manca.txt"));
+        EXPECT_TRUE(form.BitBtnImporta->isVisibleTo(&form));
+        test::RealClick(form.BitBtnImporta);
         EXPECT_TRUE(dialogs().texts().last().endsWith("Nell'apertura del file " + path("manca.txt")));
-        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form.isVisible());
 
-        form->EditFileDati->setText(path("nuovi.txt"));
-        test::RealClick(form->BitBtnImporta);
-        EXPECT_EQ(form->LabelLetti->text(), "Letta riga N. 1");
-        EXPECT_FALSE(form->isVisible());
-        return form->result();
+        form.EditFileDati->setText(path("nuovi.txt"));
+        test::RealClick(form.BitBtnImporta);
+        EXPECT_EQ(form.LabelLetti->text(), "Letta riga N. 1");
+        EXPECT_FALSE(form.isVisible());
+        return form.result();
     });
     ShowArticleImport(articles(), 1);
     EXPECT_EQ(column(1), QStringList({"A2", "A1", "N1"}));

@@ -10,6 +10,7 @@
 #include "core/shared_names.h"
 #include "core/users_rights.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAbstractButton>
@@ -52,8 +53,7 @@ protected:
     {
         SaveSystemParameters();
         opened = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormSavPer&>(dialog);
+        test::ScriptModalFormIfShown<TFormSavPer>([&](TFormSavPer& form) {
             opened = true;
             form.show();
             // The fixed folders of the exchange lie in the test's folder.
@@ -84,8 +84,7 @@ TEST_F(BackupDialogTest, TheProposedFolderLiesInTheProgramFolderAndTakesTheCopy)
 {
     SaveSystemParameters();
     QString proposed;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormSavPer&>(dialog);
+    test::ScriptModalForm<TFormSavPer>([&](TFormSavPer& form) {
         form.show();
         EXPECT_EQ(form.MakerFolder, ProgramFolder);
         EXPECT_EQ(form.ExchangeFolder, JoinProgramFolder("Scambio") + "/");

@@ -11,6 +11,7 @@
 #include "shell/company_list_form.h"
 #include "shell/main_window.h"
 #include "shell/startup_actions.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QComboBox>
@@ -62,8 +63,7 @@ protected:
     // The company list answers with the company at that position, or is closed (-1).
     void chooseInList(int position)
     {
-        InstallModalFormRunner([position](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormMultAz&>(dialog);
+        test::ScriptModalForm<TFormMultAz>([position](TFormMultAz& form) {
             if (position < 0)
                 return int(QDialog::Rejected);
             form.ComboBoxAziende->setCurrentIndex(position);

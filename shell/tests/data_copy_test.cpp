@@ -14,6 +14,7 @@
 #include "core/shared_names.h"
 #include "core/slot_file.h"
 #include "core/radio_group.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -351,8 +352,7 @@ TEST_F(DataCopyTest, RestoreAsksFirstAndNothingCopiedGoesOn)
 
     // Si, then the form copies nothing from an empty folder.
     dialogs().QueueAnswer(kAnswerYes);
-    InstallModalFormRunner([this](QDialog& dialog) {
-        auto& form = static_cast<TFormCpxPer&>(dialog);
+    test::ScriptModalForm<TFormCpxPer>([this](TFormCpxPer& form) {
         form.Edit_Cartella->setText(path("Altrove"));
         form.CheckBox_Clienti->setChecked(true);
         form.BitBtn_CopiaClick();

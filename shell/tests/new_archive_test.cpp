@@ -11,6 +11,7 @@
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QLabel>
@@ -40,17 +41,13 @@ protected:
             choices.erase(choices.begin());
             return ArchiveRootFolder + chosen;
         });
-        InstallModalFormRunner([this](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormCreaArch*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
+        test::ScriptModalFormIfShown<TFormCreaArch>([this](TFormCreaArch& form) {
+            form.show();
             if (act)
-                act(*form);
-            if (form->isVisible())
-                form->reject();
-            return form->result();
+                act(form);
+            if (form.isVisible())
+                form.reject();
+            return form.result();
         });
     }
     void TearDown() override

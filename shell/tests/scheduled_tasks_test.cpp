@@ -17,6 +17,7 @@
 #include "shell/startup_actions.h"
 #include "shell/system_settings.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCoreApplication>
@@ -278,8 +279,7 @@ TEST_F(MainWindowTimersTest, DailyBackupMissedAtStartWaitsForDatiSistema)
     form->Timer1Timer();
     EXPECT_TRUE(backups.isEmpty());
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& settings = dynamic_cast<TFormDatSys&>(dialog);
+    test::ScriptModalForm<TFormDatSys>([](TFormDatSys& settings) {
         settings.show();
         test::RealClick(settings.ButtonAnnulla);
         return settings.result();
@@ -349,8 +349,7 @@ protected:
     // The user's part in the station page: the number typed, then OK.
     void answerStationPage(const QString& typed)
     {
-        InstallModalFormRunner([this, typed](QDialog& dialog) {
-            auto& settings = dynamic_cast<TFormDatSys&>(dialog);
+        test::ScriptModalForm<TFormDatSys>([this, typed](TFormDatSys& settings) {
             settings.show();
             pagesShown << settings.currentPage;
             settings.EditStationNumber->setText(typed);

@@ -8,6 +8,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>
@@ -57,8 +58,7 @@ protected:
     // Opens the form for real; the runner plays the user's part.
     bool runForm(const std::function<void(TFormInvDat&)>& user)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormInvDat&>(dialog);
+        test::ScriptModalForm<TFormInvDat>([&](TFormInvDat& form) {
             form.show();
             user(form);
             form.hide();

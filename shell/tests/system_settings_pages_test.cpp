@@ -24,6 +24,7 @@
 #include "core/window_colours.h"
 #include "shell/company_data.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QApplication>
@@ -97,8 +98,7 @@ protected:
     // Opens the dialog for real; the runner plays the user's part.
     void runDialog(const std::function<void(TFormDatSys&)>& user)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormDatSys&>(dialog);
+        test::ScriptModalForm<TFormDatSys>([&](TFormDatSys& form) {
             form.show();
             user(form);
             form.hide();

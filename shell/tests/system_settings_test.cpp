@@ -10,6 +10,7 @@
 #include "core/slot_file.h"
 #include "shell/main_layout.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QButtonGroup>
@@ -65,8 +66,7 @@ protected:
     // Opens the dialog for real; the runner plays the user's part.
     void runDialog(const std::function<void(TFormDatSys&)>& user)
     {
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormDatSys&>(dialog);
+        test::ScriptModalForm<TFormDatSys>([&](TFormDatSys& form) {
             form.show();
             user(form);
             form.hide();

@@ -14,6 +14,7 @@
 #include "core/text_file_window.h"
 #include "core/windows1252.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QCheckBox>
@@ -577,32 +578,28 @@ TEST_F(TextImportTest, TheDialogLoadsItsAutomaticParametersAndImports)
     TextImportSetup setup = customerSetup("clienti.txt");
     setup.importAll = 1;
     ASSERT_TRUE(SaveParImp("DatiImportaCli", setup));
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormImpTxt*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_EQ(form->windowTitle(), "Importa Nuovi Clienti");
-        EXPECT_TRUE(form->CheckBoxAutomatico->isChecked());
-        EXPECT_EQ(GridCellText(form->StringGrid1, 2, kImportColumnPosition), "2");
+    test::ScriptModalForm<TFormImpTxt>([](TFormImpTxt& form) {
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "Importa Nuovi Clienti");
+        EXPECT_TRUE(form.CheckBoxAutomatico->isChecked());
+        EXPECT_EQ(GridCellText(form.StringGrid1, 2, kImportColumnPosition), "2");
         // The table preview offers the range over its rows.
-        test::RealClick(form->BitBtnTabella);
-        EXPECT_EQ(form->StringGridAnteprima->rowCount(), 100);
-        EXPECT_EQ(GridCellText(form->StringGridAnteprima, 1, 2), "Bianchi");
-        EXPECT_EQ(form->SpinEditA->value(), 2);
+        test::RealClick(form.BitBtnTabella);
+        EXPECT_EQ(form.StringGridAnteprima->rowCount(), 100);
+        EXPECT_EQ(GridCellText(form.StringGridAnteprima, 1, 2), "Bianchi");
+        EXPECT_EQ(form.SpinEditA->value(), 2);
         // Typing into the grid: "+" takes the cell above.
-        form->StringGrid1->setFocus();
-        form->StringGrid1->setCurrentCell(4, kImportColumnValue);
-        test::RealKeyClicks(form->StringGrid1, "Roma");
-        test::RealKeyClick(form->StringGrid1, Qt::Key_Return);
-        form->StringGrid1->setCurrentCell(4, kImportColumnInitialise);
-        test::RealKeyClicks(form->StringGrid1, "s");
-        test::RealKeyClick(form->StringGrid1, Qt::Key_Return);
-        EXPECT_EQ(GridCellText(form->StringGrid1, 4, kImportColumnInitialise), "S");
-        test::RealClick(form->BitBtnImporta);
-        EXPECT_FALSE(form->isVisible());
-        return form->result();
+        form.StringGrid1->setFocus();
+        form.StringGrid1->setCurrentCell(4, kImportColumnValue);
+        test::RealKeyClicks(form.StringGrid1, "Roma");
+        test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+        form.StringGrid1->setCurrentCell(4, kImportColumnInitialise);
+        test::RealKeyClicks(form.StringGrid1, "s");
+        test::RealKeyClick(form.StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(GridCellText(form.StringGrid1, 4, kImportColumnInitialise), "S");
+        test::RealClick(form.BitBtnImporta);
+        EXPECT_FALSE(form.isVisible());
+        return form.result();
     });
     ShowTextImport(customers(), 1);
     EXPECT_EQ(column(customers(), 2), QStringList({"Rossi", "Bianchi"}));

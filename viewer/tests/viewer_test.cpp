@@ -9,6 +9,7 @@
 #include "core/shell_open.h"
 #include "core/xml_view_form.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "viewer/viewer_files.h"
 #include "viewer/viewer_main_window.h"
@@ -429,9 +430,8 @@ TEST_F(ViewerTest, ShowingASignedInvoiceExtractsItAndShowsItThroughItsStylesheet
     writeYear("copia.pdf", "%PDF-1.4\n");
     writeYear("ftp.xml", SignForTest(kInvoice, SignedForm::Pem));
     QStringList shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* view = dynamic_cast<TFormVsXml3*>(&dialog))
-            shown << view->windowTitle() + ": " + view->Browser->toPlainText().trimmed();
+    test::ScriptModalForm<TFormVsXml3>([&](TFormVsXml3& view) {
+        shown << view.windowTitle() + ": " + view.Browser->toPlainText().trimmed();
         return int(QDialog::Rejected);
     });
     ViewerShowInvoiceFile("IT01_00A1B.xml.p7m");
@@ -467,9 +467,8 @@ TEST_F(ViewerTest, AnInvoiceFromTheArchiveReachesNoOtherFileThroughItsEntities)
     writeYear("entita.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x SYSTEM \"" + path("Dati/segreto.txt").toUtf8()
                                 + "\">]>\n<a>inizio &x; fine</a>\n");
     QString shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* view = dynamic_cast<TFormVsXml3*>(&dialog))
-            shown = view->ResultText;
+    test::ScriptModalForm<TFormVsXml3>([&](TFormVsXml3& view) {
+        shown = view.ResultText;
         return int(QDialog::Rejected);
     });
     ViewerShowInvoiceFile("entita.xml");
@@ -485,14 +484,10 @@ TEST_F(ViewerTest, ExportCopiesTheSignedFileWholeAndNeverOntoItself)
     writeYear("IT01_00A1B.xml.p7m", bytes);
     QDir().mkpath(path("Esportati"));
     QString target;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto* files = dynamic_cast<QFileDialog*>(&dialog);
-        EXPECT_NE(files, nullptr);
-        if (!files)
-            return int(QDialog::Rejected);
-        EXPECT_EQ(files->windowTitle(), "Esporta File Firmato");
-        EXPECT_EQ(QDir(files->directory()).absolutePath() + "/", path("Anno_2019/"));
-        files->selectFile(target);
+    test::ScriptModalForm<QFileDialog>([&](QFileDialog& files) {
+        EXPECT_EQ(files.windowTitle(), "Esporta File Firmato");
+        EXPECT_EQ(QDir(files.directory()).absolutePath() + "/", path("Anno_2019/"));
+        files.selectFile(target);
         return int(QDialog::Accepted);
     });
     target = path("Esportati/copia.p7m");

@@ -39,6 +39,7 @@
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"
@@ -48,9 +49,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QSpinBox>
-#include <QThread>
 
 #include <map>
 
@@ -89,18 +88,16 @@ void BecomeStation(int station)
 // Opens the dialog on the range and presses "Contabilizza" with every area ticked.
 void RunContabilizza(int first, int last)
 {
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* form = qobject_cast<TFormFattSt*>(&dialog)) {
-            form->show();
-            form->CheckBox13->setChecked(true);
-            for (QCheckBox* box : {form->CheckBox1_Mag, form->CheckBox2_Eco, form->CheckBox4_Sca, form->CheckBox5_Pno})
-                box->setChecked(true);
-            test::RealClick(form->RadioButton4);
-            form->SpinEdit1->setValue(first);
-            form->SpinEdit2->setValue(last);
-            test::RealClick(form->BitBtn6);
-            form->hide();
-        }
+    test::ScriptModalForm<TFormFattSt>([&](TFormFattSt& form) {
+        form.show();
+        form.CheckBox13->setChecked(true);
+        for (QCheckBox* box : {form.CheckBox1_Mag, form.CheckBox2_Eco, form.CheckBox4_Sca, form.CheckBox5_Pno})
+            box->setChecked(true);
+        test::RealClick(form.RadioButton4);
+        form.SpinEdit1->setValue(first);
+        form.SpinEdit2->setValue(last);
+        test::RealClick(form.BitBtn6);
+        form.hide();
         return int(QDialog::Rejected);
     });
     ShowDocumentDispatchDialog(1, last, 1);
@@ -282,25 +279,12 @@ TEST_F(DispatchPostingStationsTest, APostingRunKilledAndRunAgainPostsEveryInvoic
     expectTotalsFollowTheSheets();
 
     int killedInside = 0;
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("dispatch-posting-run", {base()}));
-            ASSERT_TRUE(run.WaitForReports(1, 60000));
-            QThread::msleep(QRandomGenerator::global()->bounded(int(std::max<std::int64_t>(runMs, 2))));
-            run.Kill();
-            killedInside += run.Reports().contains(QStringLiteral("done")) ? 0 : 1;
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("dispatch-posting-run", {base()}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-        }
+    const test::KilledRoutine child{QStringLiteral("dispatch-posting-run"), {base()}, 1, int(runMs), nullptr};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.contains(QStringLiteral("done")) ? 0 : 1;
         ASSERT_EQ(posted(), once);
         expectTotalsFollowTheSheets();
-    }
+    });
     RecordProperty("killed_inside_the_run", killedInside);
 }
 

@@ -42,7 +42,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QThread>
 
@@ -389,25 +388,12 @@ TEST_F(DetailPostingStationsTest, APostingKilledAndRunAgainPostsEveryInvoiceOnce
     expectTotalsFollowTheSheets();
 
     int killedInside = 0;
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("detail-posting-run", {base()}));
-            ASSERT_TRUE(run.WaitForReports(1, 60000));
-            QThread::msleep(QRandomGenerator::global()->bounded(int(std::max<std::int64_t>(runMs, 2))));
-            run.Kill();
-            killedInside += run.Reports().contains(QStringLiteral("done")) ? 0 : 1;
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("detail-posting-run", {base()}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-        }
+    const test::KilledRoutine child{QStringLiteral("detail-posting-run"), {base()}, 1, int(runMs), nullptr};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.contains(QStringLiteral("done")) ? 0 : 1;
         ASSERT_EQ(posted(), once);
         expectTotalsFollowTheSheets();
-    }
+    });
     RecordProperty("killed_inside_the_run", killedInside);
 }
 

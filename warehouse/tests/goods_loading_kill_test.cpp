@@ -21,6 +21,7 @@
 #include "testsupport/child_process.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
+#include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/goods_loading_form.h"
 #include "warehouse/stock_ledger_files.h"
@@ -31,9 +32,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTableWidget>
-#include <QThread>
 
 #include <chrono>
 
@@ -108,18 +107,16 @@ int LoadingRun(const QStringList& arguments)
     if (!LoadArchives())
         return 2;
     test::ChildReport(QStringLiteral("started"));
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* form = qobject_cast<TFormCarPro*>(&dialog)) {
-            const QString told = loadingHost->texts().join(u'\n');
-            if (!seenPosted && !told.contains(QStringLiteral("è stato registrato"))
-                && !told.contains(QStringLiteral("è stato completato"))) {
-                test::ChildReport(QStringLiteral("posting"));
-                const auto start = std::chrono::steady_clock::now();
-                if (PostLoadSeven(*form)) {
-                    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start);
-                    test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
-                }
+    test::ScriptModalForm<TFormCarPro>([](TFormCarPro& form) {
+        const QString told = loadingHost->texts().join(u'\n');
+        if (!seenPosted && !told.contains(QStringLiteral("è stato registrato"))
+            && !told.contains(QStringLiteral("è stato completato"))) {
+            test::ChildReport(QStringLiteral("posting"));
+            const auto start = std::chrono::steady_clock::now();
+            if (PostLoadSeven(form)) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start);
+                test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
             }
         }
         return int(QDialog::Rejected);
@@ -237,29 +234,14 @@ TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
     expectTotalsFollowTheSheets();
 
     int killedInside = 0;
-    for (int trial = 0; trial < test::CrashTrials(3); ++trial) {
-        SCOPED_TRACE(trial);
-        pristine.Restore();
-        bool seenPosted = false;
-        {
-            test::ChildProcess run;
-            ASSERT_TRUE(run.Start("goods-loading-run", {base(), QStringLiteral("0")}));
-            // Killed within the posting, or a little after it.
-            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
-            QThread::msleep(QRandomGenerator::global()->bounded(std::max(postingMs * 5 / 4, 2)));
-            run.Kill();
-            const QStringList told = run.Reports();
-            killedInside += told.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
-            seenPosted = !told.filter(QStringLiteral("posted ")).isEmpty();
-        }
-        {
-            test::ChildProcess rerun;
-            ASSERT_TRUE(rerun.Start("goods-loading-run", {base(), seenPosted ? QStringLiteral("1") : QStringLiteral("0")}));
-            ASSERT_EQ(rerun.Wait(300000), 0);
-        }
+    // Killed within the posting, or a little after it.
+    test::KilledRoutine child{QStringLiteral("goods-loading-run"), {base(), QStringLiteral("0")}, 2, postingMs * 5 / 4,
+                              test::BaseAndPostedFlag(base())};
+    test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
         ASSERT_EQ(posted(QStringLiteral("7")), once);
         expectTotalsFollowTheSheets();
-    }
+    });
     RecordProperty("killed_inside_the_posting", killedInside);
 }
 

@@ -18,6 +18,7 @@
 #include "core/radio_group.h"
 #include "core/text_file_window.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/inventory_computation.h"
 #include "warehouse/inventory_computation_form.h"
 #include "warehouse/stock_ledger_files.h"
@@ -429,16 +430,13 @@ TEST_F(InventoryComputationTest, RealignmentLeavesZeroBalancesAndAnEmptyCurrentQ
     post({"A", 9, 7, 7, 0, 3, 3}, true);
     post({"A", 10, -2, 5, 7, 4, 4}, true);
     post({"B", 11, 3, 3, 0, 5, 5}, true);
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* form = dynamic_cast<TFormRialMag*>(&dialog)) {
-            form->show();
-            test::RealClick(form->CheckBox1, QPoint(6, form->CheckBox1->height() / 2));
-            EXPECT_TRUE(form->DateTimePicker1->isEnabled());
-            form->DateTimePicker1->setDate(QDate(kYear, 6, 20));
-            test::RealClick(form->BitBtn1);
-            return form->result();
-        }
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormRialMag>([](TFormRialMag& form) {
+        form.show();
+        test::RealClick(form.CheckBox1, QPoint(6, form.CheckBox1->height() / 2));
+        EXPECT_TRUE(form.DateTimePicker1->isEnabled());
+        form.DateTimePicker1->setDate(QDate(kYear, 6, 20));
+        test::RealClick(form.BitBtn1);
+        return form.result();
     });
     dialogs().QueueAnswer(kAnswerYes);
     RealignWarehouseCommand();
@@ -468,15 +466,12 @@ TEST_F(InventoryComputationTest, TheDialogComputesWithARealClickAndLogsTheRun)
 {
     ledgerFixture();
     ArticleSearchInWarehouseMenu = false;
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* form = dynamic_cast<TFormPnMInv*>(&dialog)) {
-            form->show();
-            EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("Calcola"));
-            EXPECT_EQ(form->Label1->text(), QStringLiteral("Calcola la quantità e il costo medio dei 4 articoli ricercati"));
-            test::RealClick(form->BitBtn1);
-            return form->result();
-        }
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormPnMInv>([](TFormPnMInv& form) {
+        form.show();
+        EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("Calcola"));
+        EXPECT_EQ(form.Label1->text(), QStringLiteral("Calcola la quantità e il costo medio dei 4 articoli ricercati"));
+        test::RealClick(form.BitBtn1);
+        return form.result();
     });
     ShowInventoryComputation(0, false, false, false);
     EXPECT_EQ(dialogs().last().request.text, QStringLiteral("Aggiornamento terminato"));
@@ -491,16 +486,13 @@ TEST_F(InventoryComputationTest, TheCarryDialogAppendsDaInvMovementsToBothFiles)
 {
     add({{fCode, "G"}, {fInventory, "4"}, {fInventoryCost, "2"}});
     ArticleSearchInWarehouseMenu = false;
-    InstallModalFormRunner([](QDialog& dialog) {
-        if (auto* form = dynamic_cast<TFormPnMInv*>(&dialog)) {
-            form->show();
-            EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("Riporta"));
-            EXPECT_FALSE(form->CheckBox2->isVisible());
-            EXPECT_TRUE(form->CheckBox6->isVisible());
-            test::RealClick(form->BitBtn1);
-            return form->result();
-        }
-        return int(QDialog::Rejected);
+    test::ScriptModalForm<TFormPnMInv>([](TFormPnMInv& form) {
+        form.show();
+        EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("Riporta"));
+        EXPECT_FALSE(form.CheckBox2->isVisible());
+        EXPECT_TRUE(form.CheckBox6->isVisible());
+        test::RealClick(form.BitBtn1);
+        return form.result();
     });
     ShowInventoryComputation(1, false, false, false);
     ASSERT_EQ(movements(false).size(), 1u);

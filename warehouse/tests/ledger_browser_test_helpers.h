@@ -6,6 +6,7 @@
 
 #include "core/modal_forms.h"
 #include "core/text_preview.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/ledger_browser_dialog.h"
 
 #include <QCheckBox>
@@ -50,9 +51,8 @@ inline QStringList SettingsFileLines(const QString& path)
 // The text preview's plain text into `preview` whenever it shows; every modal form is left at once.
 inline void CatchTextPreview(QString& preview)
 {
-    InstallModalFormRunner([&preview](QDialog& dialog) {
-        if (auto* text = dynamic_cast<TFormAnteprimaSt*>(&dialog))
-            preview = text->PlainText();
+    test::ScriptModalForm<TFormAnteprimaSt>([&preview](TFormAnteprimaSt& text) {
+        preview = text.PlainText();
         return int(QDialog::Rejected);
     });
 }

@@ -32,6 +32,7 @@
 #include "printing/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/lock_holder_process.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
@@ -582,8 +583,7 @@ TEST_F(PostingReversalTest, DeliveryNoteDialogShowsThePostedStateByMode)
     }
     // Updates only on the note that is not posted: offered only with "Visualizza" unticked, and then
     // the run just says it is done.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = static_cast<TFormDdtCan&>(dialog);
+    test::ScriptModalForm<TFormDdtCan>([](TFormDdtCan& form) {
         form.show();
         form.SpinEdit4->setValue(1);
         EXPECT_FALSE(form.BitBtn6->isEnabled());
@@ -669,8 +669,8 @@ TEST_F(PostingReversalTest, NumberChooserOpensTheUndoOnItsNumber)
     saveDocument(1, 2, 11, 0);
     // From the menu: the last invoice of the series.
     int shown = -1;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        shown = static_cast<TFormFtCanc&>(dialog).SpinEdit4->value();
+    test::ScriptModalForm<TFormFtCanc>([&](TFormFtCanc& form) {
+        shown = form.SpinEdit4->value();
         return int(QDialog::Rejected);
     });
     ShowInvoiceDeletionDialog(1, false, false, 0, 0, 0);
@@ -687,8 +687,7 @@ TEST_F(PostingReversalTest, NumberChooserOpensTheUndoOnItsNumber)
     ASSERT_TRUE(chooser.Button_CancAgg->isEnabled());
     EXPECT_FALSE(chooser.Label_agg->isHidden());
     EXPECT_EQ(chooser.BitBtn1->text(), QStringLiteral("Visualizza"));
-    InstallModalFormRunner([&](QDialog& dialog) {
-        auto& form = static_cast<TFormFtCanc&>(dialog);
+    test::ScriptModalForm<TFormFtCanc>([&](TFormFtCanc& form) {
         shown = form.SpinEdit4->value();
         EXPECT_TRUE(form.updatesOnly());
         form.BitBtn6Click();

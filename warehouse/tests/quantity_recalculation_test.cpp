@@ -16,6 +16,7 @@
 #include "core/radio_group.h"
 #include "core/slot_file.h"
 #include "documents/article_lookup.h"
+#include "testsupport/modal_script.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,20 +307,17 @@ TEST_F(QuantityRecalculationTest, TheFormAsksOnlyForTheCurrentQuantityItems)
         SCOPED_TRACE(c.item);
         dialogs().Clear();
         bool accepted = false;
-        InstallModalFormRunner([&](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormPnMqIv*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            EXPECT_EQ(form->Label1->text(), QStringLiteral("Calcola la quantità dei 3 articoli ricercati"));
-            test::RealClick(form->CheckBox_mod, QPoint(6, form->CheckBox_mod->height() / 2));
-            form->RadioGroup1->setItemIndex(c.item);
-            form->UpdateOptionControls();
-            EXPECT_EQ(form->ComboBox_mmAtt->isVisible(), c.item == 3);
-            EXPECT_EQ(form->CheckBox3->isVisible(), c.item >= 3);
-            test::RealClick(form->BitBtn1);
-            accepted = form->result() == QDialog::Accepted;
-            return form->result();
+        test::ScriptModalForm<TFormPnMqIv>([&](TFormPnMqIv& form) {
+            form.show();
+            EXPECT_EQ(form.Label1->text(), QStringLiteral("Calcola la quantità dei 3 articoli ricercati"));
+            test::RealClick(form.CheckBox_mod, QPoint(6, form.CheckBox_mod->height() / 2));
+            form.RadioGroup1->setItemIndex(c.item);
+            form.UpdateOptionControls();
+            EXPECT_EQ(form.ComboBox_mmAtt->isVisible(), c.item == 3);
+            EXPECT_EQ(form.CheckBox3->isVisible(), c.item >= 3);
+            test::RealClick(form.BitBtn1);
+            accepted = form.result() == QDialog::Accepted;
+            return form.result();
         });
         if (c.asks)
             dialogs().QueueAnswer(kAnswerNo);
@@ -345,19 +343,16 @@ TEST_F(QuantityRecalculationTest, TheFormAsksOnlyForTheCurrentQuantityItems)
 TEST_F(QuantityRecalculationTest, TheFormRenamesTheFieldsWithTheYearAndLogsTheRun)
 {
     smallYear();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormPnMqIv*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        form->SpinEdit1->setValue(2026);
-        test::RealClick(form->CheckBox_mod, QPoint(6, form->CheckBox_mod->height() / 2));
-        form->RadioGroup1->setItemIndex(0);
-        form->UpdateOptionControls();
-        form->CheckBox4->setChecked(true);
-        form->CheckBox5->setChecked(true);
-        test::RealClick(form->BitBtn1);
-        return form->result();
+    test::ScriptModalForm<TFormPnMqIv>([](TFormPnMqIv& form) {
+        form.show();
+        form.SpinEdit1->setValue(2026);
+        test::RealClick(form.CheckBox_mod, QPoint(6, form.CheckBox_mod->height() / 2));
+        form.RadioGroup1->setItemIndex(0);
+        form.UpdateOptionControls();
+        form.CheckBox4->setChecked(true);
+        form.CheckBox5->setChecked(true);
+        test::RealClick(form.BitBtn1);
+        return form.result();
     });
     ShowQuantityRecalculation(1, 0);
     RecArchivio* a = ArticlesArchive.get();

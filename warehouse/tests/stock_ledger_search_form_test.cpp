@@ -10,6 +10,7 @@
 #include "documents/document_storage.h"
 #include "output/grid_print_dialog.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_search_form.h"
 #include "warehouse/stock_movement_editors.h"
@@ -118,14 +119,11 @@ TEST_F(StockLedgerSearchFormTest, ModifyingAnEntryMovesItsContributionAndKeepsTh
     form.ExecuteLedgerSearch();
     const QString running = form.Cell(2, 29);
     const int saleCount = form.Totals().SaleCount;
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* editor = dynamic_cast<TFormPnMmod*>(&dialog);
-        if (!editor)
-            return int(QDialog::Rejected);
-        editor->show();
-        editor->Edit3->setText(QStringLiteral("3"));
-        test::RealClick(editor->BitBtn1);
-        return editor->result();
+    test::ScriptModalForm<TFormPnMmod>([](TFormPnMmod& editor) {
+        editor.show();
+        editor.Edit3->setText(QStringLiteral("3"));
+        test::RealClick(editor.BitBtn1);
+        return editor.result();
     });
     form.JvSg->setCurrentCell(2, 0);
     test::RealClick(form.Button_Mod);
@@ -288,12 +286,10 @@ TEST_F(StockLedgerSearchFormTest, PrintsAsTextPreviewOrThroughTheGridPrintDialog
     int rows = -1;
     QString footer;
     bool footerTicked = false;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        if (auto* grid = dynamic_cast<TFormAntStGrf*>(&dialog)) {
-            rows = grid->RowCount();
-            footer = grid->FooterNotes->toPlainText();
-            footerTicked = grid->FooterPrintBox->isChecked();
-        }
+    test::ScriptModalForm<TFormAntStGrf>([&](TFormAntStGrf& grid) {
+        rows = grid.RowCount();
+        footer = grid.FooterNotes->toPlainText();
+        footerTicked = grid.FooterPrintBox->isChecked();
         return int(QDialog::Rejected);
     });
     form.PrintLedgerSearch();

@@ -11,6 +11,7 @@
 #include "core/modal_forms.h"
 #include "core/radio_group.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_viewer.h"
 #include "warehouse/stock_movement_editors.h"
@@ -228,14 +229,11 @@ TEST_F(StockLedgerViewerTest, TheQuantityEditorMarksTheDescriptionWithOneStar)
 {
     writeLedger(2, true);
     for (int save = 0; save < 2; ++save) {
-        InstallModalFormRunner([](QDialog& dialog) {
-            auto* form = dynamic_cast<TFormPnMqmd*>(&dialog);
-            if (!form)
-                return int(QDialog::Rejected);
-            form->show();
-            EXPECT_EQ(form->Edit2->text(), QStringLiteral("Articolo 2"));  // shown without the star
-            test::RealClick(form->BitBtn1);
-            return form->result();
+        test::ScriptModalForm<TFormPnMqmd>([](TFormPnMqmd& form) {
+            form.show();
+            EXPECT_EQ(form.Edit2->text(), QStringLiteral("Articolo 2"));  // shown without the star
+            test::RealClick(form.BitBtn1);
+            return form.result();
         });
         ShowQuantityMovementEditor(2, kViewerYear);
         EXPECT_EQ(record(2, kViewerYear, true).Descr3, QStringLiteral("*Articolo 2"));
@@ -246,17 +244,14 @@ TEST_F(StockLedgerViewerTest, TheQuantityEditorMarksTheDescriptionWithOneStar)
 TEST_F(StockLedgerViewerTest, TheLedgerEditorKeepsAMovedEntryInItsFileAndDeletesToABlankMovement)
 {
     writeLedger(3);
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormPnMmod*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        EXPECT_EQ(form->Edit1->text(), QStringLiteral("A2"));
-        EXPECT_EQ(form->RadioGroup1->itemIndex(), 2);
-        form->DateTimePicker1->setDate(QDate(2025, 12, 30));
-        form->Edit5->setText(QStringLiteral("abc"));  // saved as 0 and reported
-        test::RealClick(form->BitBtn1);
-        return form->result();
+    test::ScriptModalForm<TFormPnMmod>([](TFormPnMmod& form) {
+        form.show();
+        EXPECT_EQ(form.Edit1->text(), QStringLiteral("A2"));
+        EXPECT_EQ(form.RadioGroup1->itemIndex(), 2);
+        form.DateTimePicker1->setDate(QDate(2025, 12, 30));
+        form.Edit5->setText(QStringLiteral("abc"));  // saved as 0 and reported
+        test::RealClick(form.BitBtn1);
+        return form.result();
     });
     EXPECT_TRUE(ShowLedgerEntryEditor(2, kViewerYear));
     EXPECT_TRUE(dialogs().last().request.text.contains(QStringLiteral("nei dati P.N.")));
@@ -266,13 +261,10 @@ TEST_F(StockLedgerViewerTest, TheLedgerEditorKeepsAMovedEntryInItsFileAndDeletes
     EXPECT_EQ(moved.PnImporto, 0);
     EXPECT_EQ(CountStockMovements(2025, false), 0);
 
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormPnMmod*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->show();
-        test::RealClick(form->JvXPButton1);
-        return form->result();
+    test::ScriptModalForm<TFormPnMmod>([](TFormPnMmod& form) {
+        form.show();
+        test::RealClick(form.JvXPButton1);
+        return form.result();
     });
     dialogs().QueueAnswer(kAnswerYes);
     EXPECT_TRUE(ShowLedgerEntryEditor(2, kViewerYear));
@@ -285,14 +277,11 @@ TEST_F(StockLedgerViewerTest, TheLedgerEditorKeepsAMovedEntryInItsFileAndDeletes
     EXPECT_EQ(blank.NumPN, 2);
 
     // A record beyond the file: an empty movement shown, nothing written.
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormPnMmod*>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        EXPECT_TRUE(form->Edit1->text().isEmpty());
-        form->Edit1->setText(QStringLiteral("X"));
-        form->BitBtn1Click();
-        return form->result();
+    test::ScriptModalForm<TFormPnMmod>([](TFormPnMmod& form) {
+        EXPECT_TRUE(form.Edit1->text().isEmpty());
+        form.Edit1->setText(QStringLiteral("X"));
+        form.BitBtn1Click();
+        return form.result();
     });
     EXPECT_FALSE(ShowLedgerEntryEditor(9, kViewerYear));
     EXPECT_EQ(CountStockMovements(kViewerYear, false), 3);

@@ -19,6 +19,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "testsupport/form_check.h"
+#include "testsupport/modal_script.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/tests/warehouse_test_helpers.h"
 #include "warehouse/warehouse_movement.h"
@@ -301,8 +302,7 @@ TEST_F(WarehouseMovementTest, ConfirmedMovePostsAndRefusedMovePostsNothing)
         FreeDetailRows();
         addRow("A", 3);
         CollectRowWarehouseNumbers();
-        InstallModalFormRunner([](QDialog& dialog) {
-            auto& form = dynamic_cast<TFormMagazz&>(dialog);
+        test::ScriptModalForm<TFormMagazz>([](TFormMagazz& form) {
             SetGridCellText(form.StringGrid1, 1, 7, "1");
             SetGridCellText(form.StringGrid1, 1, 8, "2");
             form.CheckAllRows();
@@ -324,8 +324,7 @@ TEST_F(WarehouseMovementTest, TheChoiceModesGiveTheChooserColumnBack)
     addRow("A", 3, 2);
     addRow("B", 1, 0);
     CollectRowWarehouseNumbers();
-    InstallModalFormRunner([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormMagazz&>(dialog);
+    test::ScriptModalForm<TFormMagazz>([](TFormMagazz& form) {
         SetGridCellText(form.StringGrid1, 1, 7, "1-Centrale");
         form.BitBtnOkClick();
         return form.result();

@@ -1,0 +1,243 @@
+// The transfer of delivery notes into invoices killed at a random moment, then the next opening
+// (which completes or takes back the pass the kill cut short) and the user transferring again what
+// is still free: each note is marked once, toward an invoice that exists and holds its row, and no
+// note's row is in two invoices. ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their
+// moments (scripts/crash-saves runs many).
+
+#include "docflow/document_transfer.h"
+#include "docflow/transfer_targets.h"
+
+#include "archive/archive_model.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/program_folders.h"
+#include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "printing/document_parameters.h"
+#include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/program_folder_fixture.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+namespace zel::transfer_kill_test {
+namespace {
+
+constexpr int kNotes = 6;
+constexpr int kLastInvoice = 12;
+
+// The party of note n: two customers, three notes each.
+int partyOf(int note)
+{
+    return note <= 3 ? 1 : 2;
+}
+
+QString codeOf(int note)
+{
+    return QStringLiteral("art%1").arg(note);
+}
+
+void UseTransferFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WarnOnDeferredInvoicePosting = false;
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    CustomersArchive->NUMARCH = 1;
+    CustomersArchive->Elements.append()->CodiceInt = 1;
+    CustomersArchive->Elements.append()->CodiceInt = 2;
+}
+
+bool readDocument(int kind, int number)
+{
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = number;
+    return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
+}
+
+// The user opens the transfer (which completes a pass a kill cut short) and makes invoices, from
+// the first number after those in use, of the notes still free.
+int TransferRun(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    UseTransferFolder(arguments.value(0));
+    test::ChildReport(QStringLiteral("started"));
+    if (!CompleteInterruptedTransfer())
+        return 3;
+    int first = 1;
+    for (int n = 1; n <= kLastInvoice; ++n)
+        if (readDocument(1, n))
+            first = n + 1;
+    TransferRunOptions o;
+    o.Operation = 5;
+    o.Year = 2024;
+    o.FirstNumber = first;
+    o.TargetDate = QDate(2024, 5, 10);
+    o.StatusFilter = 2;  // only the notes not transferred
+    o.Grouping = true;
+    o.OverrideParameters = true;
+    o.OverrideReferencesMode = 1;
+    o.OverrideExtraDataMode = 1;
+    o.Title = QStringLiteral("Trasferimento");
+    test::ChildReport(QStringLiteral("posting"));
+    const auto start = std::chrono::steady_clock::now();
+    TransferDocuments(o, false);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+    FreeDetailRows();
+    FreeArchiveDescriptor(CustomersArchive);
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_transferRun("transfer-run", TransferRun);
+
+class TransferKillTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        UseTransferFolder(base());
+        for (int n = 1; n <= kNotes; ++n) {
+            CurrentDocumentKind = 2;
+            CurrentDocumentYear = 2024;
+            SetCurrentSeriesIndex(0);
+            CurrentDocumentNumber = n;
+            ClearDocumentHeader();
+            ClearDocumentKey();
+            FreeDetailRows();
+            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            h.NumDoc = h.NUM_FATT = n;
+            h.ALFN_FATT2 = QString::number(n);
+            h.NOMECLIFATT = partyOf(n);
+            h.DestFattNom1 = QStringLiteral("Cliente %1").arg(partyOf(n));
+            h.DGG = std::uint16_t(n);
+            h.DMM = 5;
+            h.DAA = 2024;
+            h.COPASC9 = 300;
+            CurrentDocumentKey.NOMECLIFATT = partyOf(n);
+            ARTC row;
+            InitDetailRow(row);
+            row.REC.CODART = codeOf(n);
+            row.REC.DSCR = codeOf(n);
+            row.REC.QTA1 = 1;
+            row.REC.PRZ = 10;
+            AppendDetailRow(std::move(row));
+            ASSERT_TRUE(SaveCurrentDocument(true));
+        }
+        FreeDetailRows();
+    }
+
+    void TearDown() override
+    {
+        FreeArchiveDescriptor(CustomersArchive);
+        test::ProgramFolderTest::TearDown();
+    }
+
+    // Each note transferred to an invoice of its party that holds its row, and each note's row in
+    // exactly one invoice; counts the invoices found.
+    static void ExpectEachNoteTransferredOnce(int& invoices)
+    {
+        std::map<QString, int> invoiceOfCode;
+        invoices = 0;
+        for (int n = 1; n <= kLastInvoice; ++n) {
+            if (!readDocument(1, n))
+                continue;
+            ++invoices;
+            for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc) {
+                if (!r->REC.CODART.isEmpty()) {
+                    EXPECT_TRUE(invoiceOfCode.emplace(r->REC.CODART, n).second)
+                        << r->REC.CODART.toStdString() << " in two invoices";
+                }
+            }
+        }
+        for (int n = 1; n <= kNotes; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(readDocument(2, n));
+            EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass);
+            const int target = CurrentDocumentHeader.REC.ImpIncasso;
+            const auto found = invoiceOfCode.find(codeOf(n));
+            ASSERT_NE(found, invoiceOfCode.end());
+            EXPECT_EQ(found->second, target);
+            ASSERT_TRUE(readDocument(1, target));
+            EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, partyOf(n));
+        }
+        EXPECT_EQ(invoiceOfCode.size(), size_t(kNotes));
+        FreeDetailRows();
+    }
+};
+
+TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNextOpening)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start("transfer-run", {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
+    int invoices = 0;
+    ExpectEachNoteTransferredOnce(invoices);
+    EXPECT_EQ(invoices, 2);
+    EXPECT_FALSE(QFile::exists(TransferRecordPath()));
+
+    test::KillMoments moments;
+    int killedInside = 0;
+    int completed = 0;
+    int takenBack = 0;
+    for (int trial = 0; trial < test::CrashTrials(4); ++trial) {
+        SCOPED_TRACE(trial);
+        pristine.Restore();
+        {
+            test::ChildProcess run;
+            ASSERT_TRUE(run.Start("transfer-run", {base()}));
+            ASSERT_TRUE(run.WaitForReports(2, 60000)) << run.Reports().join(u'\n').toStdString();
+            QThread::msleep(moments.Next(std::max(postingMs * 5 / 4, 2)));
+            run.Kill();
+            killedInside += run.Reports().filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        }
+        {
+            test::ChildProcess rerun;
+            ASSERT_TRUE(rerun.Start("transfer-run", {base()}));
+            ASSERT_EQ(rerun.Wait(300000), 0);
+            const QStringList told = rerun.Reports();
+            EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+            completed += told.filter(QStringLiteral("rimasto interrotto, è stato completato")).isEmpty() ? 0 : 1;
+            takenBack += told.filter(QStringLiteral("è stato annullato")).isEmpty() ? 0 : 1;
+        }
+        ExpectEachNoteTransferredOnce(invoices);
+        EXPECT_FALSE(QFile::exists(TransferRecordPath()));
+        if (HasFatalFailure())
+            return;
+    }
+    RecordProperty("killed_inside_the_transfer", killedInside);
+    RecordProperty("completed_at_the_next_opening", completed);
+    RecordProperty("taken_back_at_the_next_opening", takenBack);
+}
+
+}  // namespace
+}  // namespace zel::transfer_kill_test
