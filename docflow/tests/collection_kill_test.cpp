@@ -31,6 +31,7 @@
 #include "testsupport/scripted_dialog_host.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <chrono>
 #include <map>
