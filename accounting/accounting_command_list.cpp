@@ -5,7 +5,6 @@
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_forms.h"
 #include "accounting/statement_operations.h"
-#include "analyses/analysis_forms.h"
 #include "archive/archive_model.h"
 #include "core/dates.h"
 #include "docflow/document_flow.h"
@@ -69,7 +68,6 @@ void RegisterAccountingCommands(CommandRegistry& r)
     r.Add(Cmd(PreviousMonth), "pn.meseprec", "Mese prec", Call([] { OpenMonthSheet(true); }));
     r.Add(Cmd(CurrentMonth), "pn.meseatt", "Mese att", Call([] { OpenMonthSheet(false); }));
     r.Add(Cmd(Balance), "pn.bilancio", "&Bilancio", Call([] { OpenTotalsByCodeForm(); }));
-    r.Add(Cmd(Charts), "pn.grafici", "&Grafici", Call([] { OpenJournalAnalysisForm(); }));
     r.Add(Cmd(Search), "pn.ricerca", "&Ricerca", Call([] { OpenJournalSearchForm(); }));
     r.Add(Cmd(MonthlyBalances), "pn.saldi", "Saldi &Mensili", Call([] { OpenMonthlyBalancesForm(); }),
           CommandRefresh::ActiveAccount);

@@ -1,6 +1,8 @@
 #include "analyses/analyses_command_list.h"
 
+#include "accounting/accounting_command_list.h"
 #include "analyses/analysis_forms.h"
+#include "warehouse/warehouse_command_list.h"
 
 namespace zel {
 
@@ -22,6 +24,11 @@ void RegisterAnalysisCommands(CommandRegistry& r)
     };
     for (const Row& row : rows)
         r.Add(Cmd(row.id), row.name, row.caption, Call(row.run)).right = CommandRight::Shown;
+    // The charts of the journal's and the warehouse's own menus open the analyses: their rows come
+    // from here, so that neither subsystem links the analyses.
+    r.Add(Cmd(AccountingCommand::Charts), "pn.grafici", "&Grafici", Call([] { OpenJournalAnalysisForm(); }));
+    r.Add(Cmd(WarehouseCommand::Charts), "mag.grafici", "&Grafici", Call([] { OpenStockLedgerAnalysisForm(); })).right =
+        CommandRight::Shown;
 }
 
 }  // namespace zel

@@ -10,7 +10,7 @@
 #include "bench/bench_stock.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/production/production_run.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,47 @@
 # One static library per subsystem folder: every .cpp of the folder and of its sub-folders (not of
 # a tests/ folder) is a source.
-# Each library links what it uses, so the linker enforces the layers: core and archive are the base
-# and link nothing above it; a higher library names the libraries below it that it calls; libraries
-# that call each other are joined in one link group, and whoever uses one of them links the group.
+# Each library links what it uses, so the linker enforces the layers: the floors of cmake/floors.txt
+# say which library lies above which; a library names in LINKS only libraries of lower floors (the
+# configuration stops otherwise); the libraries of one room (joined by "+" there) are one link group,
+# and whoever uses one of them links the group.
+
+# Reads cmake/floors.txt: the floor number of every library, and of every room's group.
+function(zel_read_floors)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/floors.txt lines)
+  set(floor 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#" OR line STREQUAL "")
+      continue()
+    endif()
+    string(REPLACE " " ";" rooms "${line}")
+    foreach(room IN LISTS rooms)
+      if(room STREQUAL "")
+        continue()
+      endif()
+      string(REPLACE "+" ";" members "${room}")
+      foreach(folder IN LISTS members)
+        set_property(GLOBAL PROPERTY ZEL_FLOOR_zel_${folder} ${floor})
+      endforeach()
+    endforeach()
+    math(EXPR floor "${floor} + 1")
+  endforeach()
+endfunction()
+zel_read_floors()
+
+# Stops the configuration when <folder>'s library would link <target> on its own floor or above.
+function(zel_check_floor folder target)
+  get_property(own GLOBAL PROPERTY ZEL_FLOOR_zel_${folder})
+  get_property(other GLOBAL PROPERTY ZEL_FLOOR_${target})
+  if(own STREQUAL "")
+    message(FATAL_ERROR "zel_${folder} has no floor in cmake/floors.txt")
+  endif()
+  if(other STREQUAL "")
+    message(FATAL_ERROR "zel_${folder} links ${target}, which has no floor in cmake/floors.txt")
+  endif()
+  if(NOT other LESS own)
+    message(FATAL_ERROR "zel_${folder} (floor ${own}) may not link ${target} (floor ${other})")
+  endif()
+endfunction()
 
 set(ZEL_EXTERNAL_LIBS
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::SerialPort
@@ -12,6 +51,9 @@ set(ZEL_EXTERNAL_LIBS
 # linking the targets named (zel_base, zel_warehouse, ...).
 function(zel_add_subsystem_library folder)
   cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+  foreach(target IN LISTS arg_LINKS)
+    zel_check_floor(${folder} ${target})
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
     ${PROJECT_SOURCE_DIR}/${folder}/*/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*/*.h)
@@ -31,6 +73,9 @@ endfunction()
 # link <name> instead.
 function(zel_add_link_group name)
   set(libs)
+  list(GET ARGN 0 first)
+  get_property(floor GLOBAL PROPERTY ZEL_FLOOR_zel_${first})
+  set_property(GLOBAL PROPERTY ZEL_FLOOR_${name} ${floor})
   foreach(folder IN LISTS ARGN)
     list(APPEND libs zel_${folder})
     set_property(GLOBAL PROPERTY ZEL_LINK_TARGET_${folder} ${name})

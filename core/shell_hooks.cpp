@@ -17,6 +17,11 @@ ShellServiceHooks DefaultShellServices()
     hooks.ShowCompanySettings = [](bool, bool, bool) {};
     hooks.LayDownInstallationData = [] {};
     hooks.EnabledTransferMask = [] { return QString(); };
+    hooks.ShowTextImport = [](RecArchivio*, int) {};
+    hooks.ShowArticleImport = [](RecArchivio*, int) {};
+    hooks.ShowFieldActivation = [](RecArchivio*, int) {};
+    hooks.ShowArchiveParameters = [](RecArchivio*) { return false; };
+    hooks.ApplyUserRightsToMenus = [](TForm1&) { return false; };
     return hooks;
 }
 

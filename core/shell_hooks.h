@@ -11,6 +11,9 @@
 
 namespace zel {
 
+class TForm1;
+struct RecArchivio;
+
 struct ShellServiceHooks {
     // The system settings dialog "Dati di Sistema": network pages only, the full tree, or (neither)
     // the fiscal printer page. Needs the user's right 17. Default: nothing.
@@ -29,6 +32,15 @@ struct ShellServiceHooks {
     std::function<void()> LayDownInstallationData;
     // The "S"/"N" flags of the nine transfer commands of the main menu. Default: empty (all enabled).
     std::function<QString()> EnabledTransferMask;
+    // The windows of the shell that the master data's commands open on an archive: the text import
+    // or update (mode 1 import, 0 update), the article import or price update, the field
+    // activation, the archive parameters (true when saved) and the menus set again by the user's
+    // rights. Default: nothing, false.
+    std::function<void(RecArchivio* archive, int mode)> ShowTextImport;
+    std::function<void(RecArchivio* articles, int mode)> ShowArticleImport;
+    std::function<void(RecArchivio* archive, int mode)> ShowFieldActivation;
+    std::function<bool(RecArchivio* archive)> ShowArchiveParameters;
+    std::function<bool(TForm1& form)> ApplyUserRightsToMenus;
 };
 
 ShellServiceHooks& ShellServices();

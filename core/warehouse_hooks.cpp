@@ -15,6 +15,9 @@ WarehouseServiceHooks DefaultWarehouseServices()
     hooks.PresetDocumentStockLedgerRewrite = [](int, int, const QString&) {};
     hooks.RewriteStockLedger = [](bool, bool, const QString&) { return false; };
     hooks.RewriteStockLedgerBoth = [](bool, bool, const QString&) {};
+    hooks.ShowStockLedgerSearch = [](const QString&, const QString&, int) {};
+    hooks.CollectRowWarehouseNumbers = [] {};
+    hooks.ShowWarehouseMovementDialog = [](int, int, int, bool, const QString&, int, int) { return false; };
     return hooks;
 }
 

@@ -29,6 +29,14 @@ struct WarehouseServiceHooks {
     std::function<bool(bool documentMode, bool quantityFile, const QString& partyName)> RewriteStockLedger;
     // The quantity file first (when asked), then the stock ledger. Default: nothing.
     std::function<void(bool documentMode, bool alsoQuantityFile, const QString& partyName)> RewriteStockLedgerBoth;
+    // The stock-ledger search on the article and the party. Default: nothing.
+    std::function<void(const QString& articleCode, const QString& party, int mode)> ShowStockLedgerSearch;
+    // Fills the warehouse list from the current document's rows, for the movement dialog. Default:
+    // nothing.
+    std::function<void()> CollectRowWarehouseNumbers;
+    // The warehouse movement dialog; true when confirmed. Default: false.
+    std::function<bool(int mode, int number, int day, bool okShown, const QString& description, int year, int month)>
+        ShowWarehouseMovementDialog;
 };
 
 WarehouseServiceHooks& WarehouseServices();

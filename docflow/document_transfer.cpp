@@ -27,7 +27,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "printing/document_parameters.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 
 #include <algorithm>
 

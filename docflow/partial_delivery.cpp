@@ -12,7 +12,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
-#include "warehouse/stock_posting.h"
+#include "documents/row_merge.h"
 
 #include <unordered_map>
 

@@ -24,8 +24,8 @@
 #include "documents/detail_totals.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
-#include "retail/bill_of_materials.h"
-#include "warehouse/stock_posting.h"
+#include "documents/goods/bill_of_materials.h"
+#include "documents/row_merge.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -24,7 +24,8 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 
 #include <QVarLengthArray>
 

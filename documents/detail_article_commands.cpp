@@ -25,7 +25,10 @@
 #include "documents/document_totals.h"
 #include "documents/header_form.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
+#include "documents/goods/goods_services.h"
+#include "core/retail_hooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -293,7 +296,7 @@ void ProduceFromDocument(bool automatic)
     if (!WriteProductionTempList(lines))
         return;
     ProductionRunPosted = false;
-    OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0, HeaderFormState.HeaderTitle);
+    RetailServices().OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0, HeaderFormState.HeaderTitle);
     // 5.
     if (IsOrderInProductionMode() && ProductionRunPosted) {
         CurrentDocumentHeader.REC.StampatoDoc3 = 1;

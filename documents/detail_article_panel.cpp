@@ -27,7 +27,8 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

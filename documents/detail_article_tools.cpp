@@ -27,8 +27,11 @@
 #include "documents/lot_dialog.h"
 #include "printing/document_parameters.h"
 #include "printing/photo_catalogue.h"
-#include "retail/custom_price_lists.h"
-#include "retail/retail_services.h"
+#include "documents/goods/custom_price_lists.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
+#include "documents/goods/goods_services.h"
+#include "core/retail_hooks.h"
 
 #include <QAction>
 #include <QEvent>
@@ -164,7 +167,7 @@ void EditRowBillOfMaterials(const RowBomEditor& editor)
 
 void EditRowBillOfMaterials()
 {
-    EditRowBillOfMaterials(EditDocumentRowBom);
+    EditRowBillOfMaterials(RetailServices().EditDocumentRowBom);
 }
 
 // --- Article for a new production batch -------------------------------------------------------------------

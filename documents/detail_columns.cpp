@@ -2,7 +2,8 @@
 
 #include "core/global_state.h"
 #include "core/shared_names.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 
 #include <QString>
 

@@ -49,11 +49,15 @@
 #include "output/output_commands.h"
 #include "printing/document_parameters.h"
 #include "printing/print_commands.h"
-#include "retail/custom_price_lists.h"
-#include "retail/retail_services.h"
+#include "documents/goods/custom_price_lists.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
+#include "documents/goods/goods_services.h"
+#include "core/warehouse_hooks.h"
+#include "core/retail_hooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -267,7 +271,7 @@ void Parametri1Click()
 
 void ToolButton12Click()
 {
-    ShowStockLedgerSearch(cursorCell(kCode), CurrentDocumentHeader.REC.DestFattNom1, 1);
+    WarehouseServices().ShowStockLedgerSearch(cursorCell(kCode), CurrentDocumentHeader.REC.DestFattNom1, 1);
 }
 
 void ListinoPersonaledelCliente1Click()
@@ -279,7 +283,7 @@ void ListinoPersonaledelCliente1Click()
     ELEM* customer = FindElementByCode(parties->PE(), CurrentDocumentHeader.REC.NOMECLIFATT);
     if (!customer)
         return;
-    OpenPersonalPriceListForm(parties, customer, true);
+    RetailServices().OpenPersonalPriceListForm(parties, customer, true);
     // The rows' prices read the loaded list: it follows what the form changed.
     if (DocumentParameters.PersonalPriceListUse != 0)
         LoadCustomPriceList(CurrentDocumentHeader.REC.NOMECLIFATT);
@@ -289,13 +293,13 @@ void abellaPrezzixQuantit1Click()
 {
     const QString code = cursorCell(kCode);
     if (!code.isEmpty())
-        OpenArticlePriceTable(code, 0, 0, 0, 0);
+        RetailServices().OpenArticlePriceTable(code);
 }
 
 void GraficoEsplosioneDB1Click()
 {
     if (ELEM* article = cursorArticle())
-        ShowBomTree(ArticlesArchive.get(), article);
+        RetailServices().ShowBomTree(ArticlesArchive.get(), article);
 }
 
 void VisualizzaQuantitDisponibile1Click()
@@ -349,13 +353,13 @@ void chooseWarehouses(bool move)
 {
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     ReadGridAndRoundings();
-    CollectRowWarehouseNumbers();
+    WarehouseServices().CollectRowWarehouseNumbers();
     const int number = CurrentDocumentNumber;
     bool done = false;
     if (move) {
-        done = ShowWarehouseMovementDialog(1, number, h.DGG, true, QString(), h.DAA, h.DMM);
+        done = WarehouseServices().ShowWarehouseMovementDialog(1, number, h.DGG, true, QString(), h.DAA, h.DMM);
     } else {
-        done = ShowWarehouseMovementDialog(IsSalesDocument() ? 0 : 2, number, h.DGG, h.ScaricatoMag == 0, QString(),
+        done = WarehouseServices().ShowWarehouseMovementDialog(IsSalesDocument() ? 0 : 2, number, h.DGG, h.ScaricatoMag == 0, QString(),
                                            h.DAA, h.DMM);
         if (done)
             ApplyRowWarehouses();

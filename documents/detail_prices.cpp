@@ -28,8 +28,10 @@
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
 #include "printing/document_parameters.h"
-#include "retail/price_list_chooser.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
+#include "documents/goods/goods_services.h"
+#include "core/retail_hooks.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -196,8 +198,8 @@ QString GetArticleListPrice(int list, const QString& quantityText, const QString
         if (table > 0) {
             const double quantity = ParseNumberOrWarn(quantityText, QuantityFormatCode);
             bool found = false;
-            const double price = OpenArticlePriceTable(table, GetCachedArticleValue(FieldRole::ArticleDescription), 2,
-                                                       0, 0, quantity, found);
+            const double price = LookupPriceTableByQuantity(table, GetCachedArticleValue(FieldRole::ArticleDescription),
+                                                            quantity, found);
             if (found) {
                 DetailPriceState.PriceFromQuantityTable = true;
                 return FormatNumber(GetPriceFormatCode(), true, price);
@@ -359,7 +361,7 @@ void ChooseAppliedPriceList()
     const int rows = CountDetailGridRows();
     bool update = !bands && rows > 0;
     int choice = h.Listino;
-    const bool confirmed = ChoosePriceListToApply(update, choice, bands, IsSalesDocument());
+    const bool confirmed = RetailServices().ChoosePriceListToApply(update, choice, bands, IsSalesDocument());
     if (confirmed)
         h.Listino = choice;
     if (auto* label = DetailFormInstance().TabSheets[kPageInfo]->findChild<QLabel*>(QStringLiteral("Info_Listino")))

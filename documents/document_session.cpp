@@ -47,9 +47,9 @@
 #include "edocs/einvoice_workflow.h"
 #include "printing/document_dispatch.h"
 #include "printing/document_parameters.h"
-#include "retail/bill_of_materials.h"
-#include "retail/custom_price_lists.h"
-#include "warehouse/stock_posting.h"
+#include "documents/goods/bill_of_materials.h"
+#include "documents/goods/custom_price_lists.h"
+#include "documents/row_merge.h"
 
 #include <QCheckBox>
 #include <QComboBox>

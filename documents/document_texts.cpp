@@ -29,7 +29,8 @@
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
 #include "printing/filconad_settings.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 
 #include <QStringList>
 

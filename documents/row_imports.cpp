@@ -30,8 +30,12 @@
 #include "documents/under_stock_rule.h"
 #include "printing/column_list.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
-#include "warehouse/stock_posting.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
+#include "documents/row_merge.h"
+#include "documents/row_merge.h"
+#include "documents/goods/goods_services.h"
+#include "core/retail_hooks.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -407,7 +411,7 @@ void SwitchToCounterSale()
     DetailRowFileName = GetSuspendedSalePath();
     CopyRowsToFile(false);
     // 2.
-    OpenCounterSaleForm(true, true, 0);
+    RetailServices().OpenCounterSaleForm(true, true, 0);
     // 3.
     Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     const bool orderOrQuote = CurrentDocumentKind == 3 || CurrentDocumentKind == 4;

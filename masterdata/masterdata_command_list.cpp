@@ -8,6 +8,7 @@
 #include "archive/field_definition_editor.h"
 #include "archive/file_dialogs.h"
 #include "archive/table_window.h"
+#include "core/shell_hooks.h"
 #include "core/file_io.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
@@ -18,11 +19,6 @@
 #include "output/output_commands.h"
 #include "printing/print_commands.h"
 #include "retail/retail_services.h"
-#include "shell/archive_parameters.h"
-#include "shell/article_import.h"
-#include "shell/field_activation.h"
-#include "shell/menus_by_rights.h"
-#include "shell/text_import.h"
 
 #include <QFile>
 
@@ -156,15 +152,15 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
         Call([arch] { ShowLetterModelList(arch(), true, true, false, false, true); }));
     Logged(add(Parameters, "parametri", "Parametri",
                [arch, articles](TForm1& form, int) {
-                   if (ShowArchiveParameters(arch()) && articles)
-                       ApplyUserRightsToMenus(form);
+                   if (ShellServices().ShowArchiveParameters(arch()) && articles)
+                       ShellServices().ApplyUserRightsToMenus(form);
                },
                CommandRefresh::ArchiveMenus),
            CommandLog::Always, a.parametersText, a.parametersCode);
     // "A&rchivi".
     add(FieldData, "campi.dati", "Dati  Campi", Call([arch] { ShowFieldDefinitionsEditor(arch(), true); }));
     add(FieldNames, "campi.rinomina", "Rinomina  Campi", Call([arch] { ShowFieldDefinitionsEditor(arch(), false); }));
-    add(FieldActivation, "campi.attiva", "Attiva  Campi", Call([arch] { ShowFieldActivation(arch(), 0); }));
+    add(FieldActivation, "campi.attiva", "Attiva  Campi", Call([arch] { ShellServices().ShowFieldActivation(arch(), 0); }));
     add(FieldAssignment, "campi.assegna", "Assegna  Campi", Call([arch] { ShowFieldCorrespondenceEditor(arch()); }),
         articles ? CommandRefresh::TableMenus
         : contacts ? CommandRefresh::ArchiveMenus
@@ -180,8 +176,8 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
         .right = CommandRight::Server;
     add(FieldMove, "campi.sposta", "Sposta  Campi", Call([arch] { ShowArchiveStructureEditor(arch(), 4); })).right =
         CommandRight::Server;
-    add(Import, "importa", "Importa ...", Call([arch] { ShowTextImport(arch(), 1); }));
-    add(Update, "aggiorna", "Aggiorna ...", Call([arch] { ShowTextImport(arch(), 0); }));
+    add(Import, "importa", "Importa ...", Call([arch] { ShellServices().ShowTextImport(arch(), 1); }));
+    add(Update, "aggiorna", "Aggiorna ...", Call([arch] { ShellServices().ShowTextImport(arch(), 0); }));
     add(Analysis, "analisi", a.analysisCaption, Call([arch] { OpenArchiveAnalysisForm(arch()); }));
     if (!contacts)
         r.Add(Cmd(ChooseTable, w), QStringLiteral("tab.") + key + QStringLiteral("scegli"), QStringLiteral("Scegli ..."),
@@ -202,11 +198,11 @@ void RegisterMasterDataCommands(CommandRegistry& r)
     r.Add(Cmd(UnderStockArticles), "art.sottoscorta", "Sottoscorta",
           Call([articles] { PrintArchiveColumnList(articles(), 1); }));
     CommandRow& import = r.Add(Cmd(ImportArticles), "art.importa.articoli", "Importa Articoli",
-                               Call([articles] { ShowArticleImport(articles(), 1); }));
+                               Call([articles] { ShellServices().ShowArticleImport(articles(), 1); }));
     import.right = CommandRight::Reserved;
     Logged(import, CommandLog::Always, QStringLiteral("Importa Articoli"), kEventImportArticles);
     CommandRow& prices = r.Add(Cmd(UpdateArticlePrices), "art.aggiorna.prezzi", "Aggiorna prezzi",
-                               Call([articles] { ShowArticleImport(articles(), 0); }));
+                               Call([articles] { ShellServices().ShowArticleImport(articles(), 0); }));
     prices.right = CommandRight::Reserved;
     Logged(prices, CommandLog::Always, QStringLiteral("Aggiorna Prezzi Articoli"), kEventUpdateArticlePrices);
     Logged(r.Add(Cmd(OpenUserArchive), "per.apri", "Apri", Call([] { zel::OpenUserArchive(); }),

@@ -24,7 +24,7 @@
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/window_colours.h"
-#include "printing/email_texts.h"
+#include "output/email_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -46,7 +46,7 @@
 #include "edocs/filconad_layouts.h"
 #include "output/email_form.h"
 #include "output/print_preview.h"
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

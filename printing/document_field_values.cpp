@@ -29,7 +29,7 @@
 #include "printing/layout_catalogues.h"
 #include "printing/layout_einvoice_texts.h"
 #include "printing/layout_model.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 
 #include <cmath>
 

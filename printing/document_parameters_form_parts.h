@@ -32,7 +32,7 @@
 #include "documents/lot_dialog.h"
 #include "documents/series_dialog.h"
 #include "printing/document_parameters.h"
-#include "printing/email_texts.h"
+#include "output/email_texts.h"
 #include "printing/print_commands.h"
 
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/grid_list_files.h"
 
 #include <QTableWidget>

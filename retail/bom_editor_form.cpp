@@ -34,7 +34,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "printing/column_list_form.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/grid_column_shares.h"
 #include "retail/retail_services.h"
 #include "retail/tool_buttons.h"

@@ -11,7 +11,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/retail_services.h"
 
 #include <QCheckBox>

@@ -10,11 +10,13 @@
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/retail_hooks.h"
 #include "core/file_io.h"
 #include "core/text_utils.h"
 #include "retail/prices/price_table_editor_form.h"
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 #include "documents/article_lookup.h"
+#include "retail/price_list_chooser.h"
 #include "retail/production/production_run.h"
 
 #include <algorithm>
@@ -23,42 +25,6 @@
 namespace zel {
 
 namespace {
-
-struct RetailState {
-    QString LastPriceTableArticleCode;
-    bool CounterSalePosted = false;
-    bool ProductionRunPosted = false;
-    QString BomEditorTotalCostText;
-    bool BomRowCostPreference = true;
-    bool BomRowPricePreference = true;
-};
-
-RetailState retailState;
-
-}  // namespace
-
-QString& LastPriceTableArticleCode = retailState.LastPriceTableArticleCode;
-bool& CounterSalePosted = retailState.CounterSalePosted;
-bool& ProductionRunPosted = retailState.ProductionRunPosted;
-QString& BomEditorTotalCostText = retailState.BomEditorTotalCostText;
-bool& BomRowCostPreference = retailState.BomRowCostPreference;
-bool& BomRowPricePreference = retailState.BomRowPricePreference;
-
-bool& PrintedMeansInProduction()
-{
-    return PersonalisationFlag(kPrintedMeansInProductionLine);
-}
-
-QString GetSuspendedSalePath()
-{
-    return JoinTempFolder(QStringLiteral("AppVendDett.tmp"));
-}
-
-namespace {
-StateResetRegistration resetRetail([] {
-    retailState = RetailState();
-});
-
 QString articleRoleText(const ELEM* article, int role)
 {
     RecArchivio* articles = ArticlesArchive.get();
@@ -104,36 +70,23 @@ double OpenArticlePriceTable(int table, const QString& description, int mode, do
         }
         return number;
     }
-    if (table <= 0)
-        return 0;
-    const int number = std::clamp(table, 1, 99999999);
-    PriceTable grid;
-    if (LoadPriceTable(PriceTableFilePath(number), description, grid))
-        LastPriceTableNumber = number;
-    else if (OneQuantityPriceTablePerArticle)
-        found = false;
-    return LookupPriceByQuantity(grid, std::fabs(quantity));
+    return LookupPriceTableByQuantity(table, description, quantity, found);
 }
 
-QString GetProductionTempListPath()
+void InstallRetailServices()
 {
-    return JoinTempFolder(QStringLiteral("NfDisLav.tmp"));
-}
-
-bool WriteProductionTempList(const QStringList& lines)
-{
-    const QString path = GetProductionTempListPath();
-    TextFile file;
-    bool written = file.OpenRewrite(path);
-    if (written) {
-        for (const QString& line : lines)
-            file.WriteLine(TrimAndRemoveControlChars(line));
-        written = file.Close();
-    }
-    TakeIOResult();
-    if (!written)
-        ShowError(QStringLiteral("Impossibile creare il file ") + path + QStringLiteral(": riprovare"));
-    return written;
+    RetailServiceHooks& hooks = RetailServices();
+    hooks.ShowBomTree = ShowBomTree;
+    hooks.EditDocumentRowBom = EditDocumentRowBom;
+    hooks.OpenCounterSaleForm = OpenCounterSaleForm;
+    hooks.OpenArticlePriceTable = [](const QString& articleCode) { OpenArticlePriceTable(articleCode, 0, 0, 0, 0); };
+    hooks.OpenProductionRunForm = [](RecArchivio* articles, int loadList, int automatic, const QString& description) {
+        OpenProductionRunForm(articles, loadList, automatic, description);
+    };
+    hooks.ChoosePriceListToApply = ChoosePriceListToApply;
+    hooks.OpenPersonalPriceListForm = OpenPersonalPriceListForm;
+    hooks.ChooseCounterOperator = [](int mode) { return ChooseCounterOperator(static_cast<CounterMode>(mode)); };
+    hooks.OpenCounterParametersForm = [](int mode) { OpenCounterParametersForm(static_cast<CounterMode>(mode)); };
 }
 
 }  // namespace zel

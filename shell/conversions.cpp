@@ -13,7 +13,7 @@
 #include "core/text_file_window.h"
 #include "core/wait_window.h"
 #include "documents/article_lookup.h"
-#include "retail/price_list_bom_files.h"
+#include "documents/goods/price_list_bom_files.h"
 #include "shell/work_under_way.h"
 #include "warehouse/stock_ledger_records.h"
 #include "warehouse/warehouse_services.h"

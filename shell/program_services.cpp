@@ -8,12 +8,18 @@
 #include "masterdata/masterdata_services.h"
 #include "output/output_services.h"
 #include "printing/printing_services.h"
+#include "retail/retail_services.h"
+#include "shell/archive_parameters.h"
+#include "shell/article_import.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/company_settings.h"
 #include "shell/installation_data.h"
+#include "shell/field_activation.h"
 #include "shell/main_layout.h"
+#include "shell/menus_by_rights.h"
 #include "shell/system_settings.h"
+#include "shell/text_import.h"
 #include "warehouse/warehouse_services.h"
 
 namespace zel {
@@ -26,6 +32,11 @@ void InstallShellServices()
     ShellServices().ShowCompanySettings = ShowCompanySettings;
     ShellServices().LayDownInstallationData = LayDownInstallationData;
     ShellServices().EnabledTransferMask = [] { return TransferChoiceText; };
+    ShellServices().ShowTextImport = ShowTextImport;
+    ShellServices().ShowArticleImport = ShowArticleImport;
+    ShellServices().ShowFieldActivation = ShowFieldActivation;
+    ShellServices().ShowArchiveParameters = ShowArchiveParameters;
+    ShellServices().ApplyUserRightsToMenus = ApplyUserRightsToMenus;
 }
 
 void InstallProgramServices()
@@ -39,6 +50,7 @@ void InstallProgramServices()
     InstallOutputServices();
     InstallEDocumentServices();
     InstallAccountingServices();
+    InstallRetailServices();
 }
 
 }  // namespace zel

@@ -11,7 +11,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 
 #include <algorithm>
 

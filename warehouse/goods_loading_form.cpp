@@ -33,10 +33,12 @@
 #include "documents/document_totals.h"
 #include "documents/text_import_parameters_form.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_movement.h"
 #include "warehouse/warehouse_movement_form.h"
+#include "core/retail_hooks.h"
 #include "warehouse/article_rows_editor.h"
 #include "core/layout_builder.h"
 
@@ -305,7 +307,7 @@ void TFormCarPro::buildMenus()
     PopupMenu1->addAction(columnEdit);
     PopupMenu1->addAction(deleteRow);
     add(PopupMenu1, QStringLiteral("Parametri"), [this] {
-        OpenCounterParametersForm(counterMode);
+        RetailServices().OpenCounterParametersForm(static_cast<int>(counterMode));
         typingColumn = DocumentParameters.EntryStopColumn;
         priceType = CurrentCounterParameters.PriceListNumber < 1 ? 7 : CurrentCounterParameters.PriceListNumber;
         WriteGoodsHeaders();
@@ -1317,7 +1319,7 @@ void ShowGoodsLoading(int mode, int slot)
         if (OperatorIsLoggedUser()) {
             slot = CurrentUserNumber;
         } else {
-            if (!ChooseCounterOperator(counterMode))
+            if (!RetailServices().ChooseCounterOperator(static_cast<int>(counterMode)))
                 return;
             slot = SelectedCounterOperator;
         }

@@ -23,9 +23,10 @@
 #include "printing/document_parameters.h"
 #include "printing/photo_catalogue.h"
 #include "warehouse/warehouse_forms.h"
-#include "retail/price_list_chooser.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "warehouse/warehouse_movement.h"
+#include "core/retail_hooks.h"
 #include "warehouse/article_rows_editor.h"
 
 #include <QAction>
@@ -434,7 +435,7 @@ void TFormCarPro::SceltaListinoClick()
     const bool bands = DocumentParameters.DetailDiscountSource == 3;
     bool update = !bands && CountGoodsRows() >= 1;
     int choice = priceType;
-    const bool confirmed = ChoosePriceListToApply(update, choice, bands, false);
+    const bool confirmed = RetailServices().ChoosePriceListToApply(update, choice, bands, false);
     if (confirmed)
         priceType = choice;
     LabelListino->setText(GetCostPriceListName(priceType, bands));
@@ -551,7 +552,7 @@ void TFormCarPro::CatalogoFotoClick()
 void TFormCarPro::GraficoEsplosioneClick()
 {
     if (currentArticle)
-        ShowBomTree(articles(), currentArticle);
+        RetailServices().ShowBomTree(articles(), currentArticle);
 }
 
 void TFormCarPro::AnalisiClick()

@@ -23,7 +23,8 @@
 #include "documents/quantity_summary.h"
 #include "documents/quantity_summary_form.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "warehouse/article_rows_editor.h"
 
 #include <QAction>

@@ -40,10 +40,12 @@
 #include "documents/target_total.h"
 #include "documents/text_row_import.h"
 #include "documents/vat_code_lookup.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "warehouse/article_rows_editor.h"
 #include "warehouse/goods_loading_rows.h"
 #include "warehouse/stock_posting.h"
+#include "core/retail_hooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -410,8 +412,8 @@ void TFormCarPro::ProduzioneClick(bool automatic)
     }
     if (!WriteProductionTempList(lines))
         return;
-    OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0,
-                          QStringLiteral("Carico ") + BuildGoodsLoadReference() + u' ' + EditNome->text() + u' ');
+    RetailServices().OpenProductionRunForm(ArticlesArchive.get(), 1, automatic ? 1 : 0,
+                                         QStringLiteral("Carico ") + BuildGoodsLoadReference() + u' ' + EditNome->text() + u' ');
     RefreshGoodsRowInfo();
 }
 

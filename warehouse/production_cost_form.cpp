@@ -17,7 +17,7 @@
 #include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "warehouse/article_runs.h"
 #include "warehouse/double_click_action.h"
 #include "warehouse/warehouse_forms.h"

@@ -6,6 +6,8 @@
 // through their bills of materials. Also the merging of rows of the same article.
 
 #include "documents/document_records.h"
+#include "documents/goods/bill_of_materials.h"
+#include "documents/row_merge.h"
 #include "warehouse/stock_ledger_records.h"
 
 #include <QString>
@@ -23,8 +25,6 @@ namespace zel {
 bool TakesStockOut(int movementType, double quantity);
 // With the deferred flag 1 becomes 0 and 4 becomes 3.
 int ToDeferredMovementType(int movementType, bool deferred);
-// A row's own bill of materials: a record number not zero and below 99999999.
-bool HasRowBomRecord(std::int32_t record);
 // The text of a party-list field after a posting by party: with maxChars above 0 the name, cut to
 // maxChars and trimmed, is put first with "/" unless the text already holds it, the whole cut to the
 // field's length so that the oldest names fall off; with maxChars 0 or less the trimmed name alone.
@@ -118,11 +118,6 @@ double ReadRoleValue(int role, StockPostingContext& context);
 // caratteri ultimo Fornitore").
 void UpdatePartyListField(int n, StockPostingContext& context);
 
-// Merges rows of the current document that hold the same article (the same code, or the same first
-// prefixLength characters for 1..34): strict merges only rows of equal price, discounts, VAT code and
-// free-goods state, or rows without quantity and packages. Emptied rows are deleted, uncoded ones when
-// deleteUncoded is set or their description is blank.
-void MergeDocumentRowsByArticle(bool strict, bool deleteUncoded, int prefixLength);
 
 // 0, QTA1 and Ncolli of the row; all 0 without a row.
 void GetRowQuantityAndPackages(const ARTC* row, double& first, double& quantity, double& packages);

@@ -1,13 +1,14 @@
 #include "warehouse/warehouse_command_list.h"
 
-#include "analyses/analysis_forms.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "core/dates.h"
 #include "core/message_dialogs.h"
 #include "core/wait_window.h"
 #include "docflow/document_flow.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
+#include "core/retail_hooks.h"
 #include "warehouse/warehouse_forms.h"
 #include "warehouse/warehouse_services.h"
 
@@ -52,8 +53,6 @@ void RegisterWarehouseCommands(CommandRegistry& r)
           loading)
         .right = CommandRight::Shown;
     r.Add(Cmd(Search), "mag.ricerca", "&Ricerca", Call([] { ShowStockLedgerSearch(QString(), QString(), 0); }));
-    r.Add(Cmd(Charts), "mag.grafici", "&Grafici", Call([] { OpenStockLedgerAnalysisForm(); })).right =
-        CommandRight::Shown;
     r.Add(Cmd(UnderStock), "mag.sottoscorta", "Controlla gli Articoli Sottoscorta", Call([] { OpenUnderStockSummary(); }));
     r.Add(Cmd(QuantityView), "qta.visualizza", "Visualizza / Ricerca", Call([] { ShowQuantityMovements(QString(), QString(), false); }));
     r.Add(Cmd(QuantityRecalculation), "qta.ricalcola", "Ricalcola Quantità ...",
@@ -93,7 +92,7 @@ void RegisterWarehouseCommands(CommandRegistry& r)
           loading);
     r.Add(Cmd(ChooseLoadingOperator), "acq.scegli", "Scegli Utente",
           Call([] {
-              if (ChooseCounterOperator(0))
+              if (RetailServices().ChooseCounterOperator(0))
                   ShowGoodsLoading(0, SelectedCounterOperator);
           }),
           loading)

@@ -4,6 +4,9 @@
 #include "core/startup_forms.h"
 #include "core/warehouse_hooks.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
+#include "warehouse/warehouse_forms.h"
+#include "warehouse/warehouse_movement.h"
+#include "warehouse/warehouse_movement_form.h"
 #include "warehouse/stock_posting.h"
 
 #include "core/format_codes.h"
@@ -27,6 +30,9 @@ void InstallWarehouseServices()
     hooks.PresetDocumentStockLedgerRewrite = PresetDocumentStockLedgerRewrite;
     hooks.RewriteStockLedger = RewriteStockLedger;
     hooks.RewriteStockLedgerBoth = RewriteStockLedgerBoth;
+    hooks.ShowStockLedgerSearch = ShowStockLedgerSearch;
+    hooks.CollectRowWarehouseNumbers = CollectRowWarehouseNumbers;
+    hooks.ShowWarehouseMovementDialog = ShowWarehouseMovementDialog;
 }
 
 }  // namespace zel

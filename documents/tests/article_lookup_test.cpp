@@ -18,7 +18,8 @@
 #include "archive/masterdata_hooks.h"
 #include "core/shared_names.h"
 #include "documents/document_kinds.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 
 #include <QDir>
 #include <functional>

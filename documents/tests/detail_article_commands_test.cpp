@@ -20,7 +20,9 @@
 #include "documents/detail_grid.h"
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "core/retail_hooks.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 
 #include <QAction>
 #include <QDialog>
@@ -196,14 +198,14 @@ TEST_F(DetailArticleCommandsTest, TheProductionListCarriesThePurchaseQuantitiesN
     set(1, kB, QStringLiteral("Vite"));
     set(1, kC, QStringLiteral("3"));
     set(1, 15, QStringLiteral("rosso"));
+    // The run window belongs to retail, above the documents: the editor opens it through its hook,
+    // on the list it wrote (loadList 1), not posted at once.
     QStringList opened;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        opened << dialog.windowTitle();
-        return int(QDialog::Rejected);
-    });
+    RetailServices().OpenProductionRunForm = [&](RecArchivio*, int loadList, int automatic, const QString&) {
+        opened << QStringLiteral("Produzione %1 %2").arg(loadList).arg(automatic);
+    };
     ProduceFromDocument(false);
-    InstallModalFormRunner(nullptr);
-    EXPECT_EQ(opened, QStringList{"Produzione"});
+    EXPECT_EQ(opened, QStringList{"Produzione 1 0"});
     TextFile file;
     ASSERT_TRUE(file.OpenRead(GetProductionTempListPath()));
     QStringList lines;

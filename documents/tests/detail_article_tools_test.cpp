@@ -18,8 +18,9 @@
 #include "documents/document_records.h"
 #include "documents/lot_dialog.h"
 #include "printing/document_parameters.h"
-#include "retail/custom_price_lists.h"
-#include "retail/retail_services.h"
+#include "documents/goods/custom_price_lists.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>

@@ -3,7 +3,8 @@
 
 #include "core/shared_names.h"
 #include "documents/detail_columns.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <vector>

@@ -19,7 +19,8 @@
 #include "documents/header_form.h"
 #include "documents/row_imports.h"
 #include "printing/document_parameters.h"
-#include "retail/retail_services.h"
+#include "documents/goods/counter_parameters.h"
+#include "documents/goods/goods_services.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>

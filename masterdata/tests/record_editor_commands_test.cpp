@@ -29,7 +29,7 @@
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
 #include "retail/prices/price_table_editor_form.h"
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 

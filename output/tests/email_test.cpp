@@ -11,7 +11,7 @@
 #include "core/modal_forms.h"
 #include "core/shell_open.h"
 #include "core/text_scrambler.h"
-#include "printing/email_texts.h"
+#include "output/email_texts.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"

@@ -12,7 +12,7 @@
 #include "edocs/einvoice_document_tables.h"
 #include "printing/document_parameters.h"
 #include "printing/layout_model.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "documents/series_dialog.h"
 #include "printing/document_parameters.h"
 #include "printing/document_parameters_form.h"
-#include "printing/email_texts.h"
+#include "output/email_texts.h"
 #include "printing/print_commands.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"

@@ -4,7 +4,7 @@
 #include "archive/system_parameters.h"
 #include "core/document_hooks.h"
 #include "core/long_description_form.h"
-#include "printing/email_texts.h"
+#include "output/email_texts.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QTextBlock>

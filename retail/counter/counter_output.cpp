@@ -36,7 +36,7 @@
 #include "printing/layout_model_list_form.h"
 #include "printing/photo_catalogue.h"
 #include "printing/print_commands.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"

@@ -1,5 +1,7 @@
 #include "retail/counter/counter_parameters_form.h"
 
+#include "retail/retail_services.h"
+
 #include "accounting/journal_choosers.h"
 #include "accounting/journal_movement_codes.h"
 #include "archive/masterdata_hooks.h"

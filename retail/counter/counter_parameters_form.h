@@ -6,7 +6,7 @@
 
 #include "accounting/journal_accounts.h"
 #include "core/parameter_page_book.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 
 #include <QDialog>
 #include <QStringList>

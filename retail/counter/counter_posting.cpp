@@ -28,7 +28,7 @@
 #include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/vat_code_lookup.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_receipt.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/retail_services.h"

@@ -40,7 +40,7 @@
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_row_entry.h"
 #include "documents/text_import_parameters_form.h"
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 #include "retail/retail_services.h"
 #include "warehouse/article_rows_editor.h"
 

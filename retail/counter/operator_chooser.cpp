@@ -1,5 +1,7 @@
 #include "retail/counter/operator_chooser.h"
 
+#include "retail/retail_services.h"
+
 #include "archive/personalisation.h"
 #include "core/modal_forms.h"
 #include "core/radio_group.h"

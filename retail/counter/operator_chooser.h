@@ -3,7 +3,7 @@
 // "Seleziona Utente": the operator of a counter mode, chosen from the active operators of its
 // parameter set. Few operators show as buttons that choose at once; more show in a sorted list.
 
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 
 #include <QDialog>
 

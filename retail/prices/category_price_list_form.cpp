@@ -16,7 +16,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
-#include "retail/prices/category_price_lists.h"
+#include "documents/goods/category_price_lists.h"
 #include "retail/retail_services.h"
 
 #include <QHBoxLayout>

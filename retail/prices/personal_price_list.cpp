@@ -12,9 +12,9 @@
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 #include "retail/grid_list_files.h"
-#include "retail/price_list_bom_files.h"
+#include "documents/goods/price_list_bom_files.h"
 
 #include <QDate>
 #include <QTableWidget>

@@ -28,7 +28,7 @@
 #include "core/window_colours.h"
 #include "documents/article_lookup.h"
 #include "printing/column_list_form.h"
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 #include "retail/grid_column_shares.h"
 #include "retail/price_list_chooser.h"
 #include "retail/prices/personal_price_list.h"

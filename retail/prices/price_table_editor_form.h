@@ -5,7 +5,7 @@
 // from named copies, printed, saved and deleted. In mode 1 "Seleziona" hands the number back.
 
 #include "core/window_positions.h"
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 
 #include <QDialog>
 

@@ -14,7 +14,7 @@
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "warehouse/stock_posting.h"
 
 #include <QTableWidget>

@@ -6,6 +6,7 @@
 // bill and the largest quantity the stock allows to produce.
 
 #include "documents/document_records.h"
+#include "documents/goods/goods_services.h"
 
 #include <QString>
 
@@ -54,7 +55,7 @@ inline constexpr int kRunNumberLine = 179;
 inline constexpr int kWorkBillNumberLine = 180;
 inline constexpr int kConsiderStockLine = 194;
 inline constexpr int kWarnNegativeStockLine = 395;
-inline constexpr int kPrintedMeansInProductionLine = 396;
+// 396 is the printed-means-in-production flag (documents/goods/goods_services.h).
 // 403-406 are the counter's unload number and categories; 410 is read by the warehouse too.
 inline constexpr int kRunActiveWarehouseLine = 410;
 

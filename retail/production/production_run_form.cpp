@@ -34,7 +34,7 @@
 #include "documents/text_import_parameters_form.h"
 #include "printing/document_parameters.h"
 #include "printing/print_commands.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_posting.h"
 #include "retail/retail_services.h"

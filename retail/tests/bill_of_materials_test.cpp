@@ -2,7 +2,7 @@
 // or longer with the free records reused, emptying it, reading it back, and the copies a copied
 // document's rows get of the chains they still share.
 
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 
 #include "archive/archive_model.h"
 #include "core/program_folders.h"

@@ -28,7 +28,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
@@ -560,6 +560,8 @@ protected:
     void SetUp() override
     {
         BomEditorTest::SetUp();
+        // The detail editor reaches the bill editor through its hook, as the program sets it.
+        InstallRetailServices();
         CurrentDocumentKind = 1;
         CurrentDocumentYear = 2024;
         ClearDocumentHeader();

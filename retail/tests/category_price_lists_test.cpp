@@ -3,7 +3,7 @@
 // typed into with real keys.
 
 #include "retail/prices/category_price_list_form.h"
-#include "retail/prices/category_price_lists.h"
+#include "documents/goods/category_price_lists.h"
 
 #include "archive/masterdata_hooks.h"
 #include "archive/tests/archive_test_helpers.h"

@@ -12,7 +12,7 @@
 #include "core/users_rights.h"
 #include "documents/document_records.h"
 #include "retail/counter/counter_grid.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QTableWidget>

@@ -27,7 +27,7 @@
 #include "printing/document_renderer.h"
 #include "printing/document_print_entry.h"
 #include "retail/counter/counter_output.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/production/production_run.h"
 #include "retail/production/production_run_form.h"

@@ -3,7 +3,7 @@
 
 #include "core/program_folders.h"
 #include "printing/document_parameters.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
 

@@ -25,7 +25,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "printing/document_parameters.h"
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_receipt.h"
 #include "retail/counter/counter_sale_form.h"

@@ -20,7 +20,7 @@
 #include "printing/document_parameters.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "archive/grid_fillers.h"

@@ -2,7 +2,7 @@
 // chains with the free records reused, the merge of a document's rows by update mode and date, and
 // the lookups of the document editor.
 
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 
 #include "archive/archive_model.h"
 #include "core/dates.h"
@@ -12,7 +12,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
-#include "retail/price_list_bom_files.h"
+#include "documents/goods/price_list_bom_files.h"
 #include "retail/retail_services.h"
 #include "testsupport/program_folder_fixture.h"
 

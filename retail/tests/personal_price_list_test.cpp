@@ -23,7 +23,7 @@
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
 #include "printing/document_parameters.h"
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"

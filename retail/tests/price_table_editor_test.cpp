@@ -16,7 +16,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"

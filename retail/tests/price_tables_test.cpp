@@ -1,7 +1,7 @@
 // Quantity price tables: the file format, the quantity table, the lookup by quantity and the
 // look-up without a window that the counter and the document rows use.
 
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 
 #include "archive/system_parameters.h"
 #include "core/format_codes.h"

@@ -27,7 +27,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/text_row_import.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "retail/bom_editor.h"
 #include "retail/bom_editor_form.h"
 #include "retail/retail_services.h"

@@ -13,7 +13,7 @@
 #include "core/program_folders.h"
 #include "documents/document_files.h"
 #include "printing/document_parameters.h"
-#include "retail/price_list_bom_files.h"
+#include "documents/goods/price_list_bom_files.h"
 #include "shell/main_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell_command_list.h"

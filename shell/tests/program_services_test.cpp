@@ -8,6 +8,7 @@
 #include "core/accounting_hooks.h"
 #include "core/document_hooks.h"
 #include "core/output_hooks.h"
+#include "core/retail_hooks.h"
 #include "core/shell_hooks.h"
 #include "core/warehouse_hooks.h"
 #include "documents/detail_columns.h"
@@ -25,15 +26,25 @@
 #include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/text_print_parameters.h"
+#include "retail/price_list_chooser.h"
+#include "retail/retail_services.h"
+#include "shell/archive_parameters.h"
+#include "shell/article_import.h"
 #include "shell/company_data.h"
 #include "shell/company_list.h"
 #include "shell/company_settings.h"
+#include "shell/field_activation.h"
 #include "shell/installation_data.h"
+#include "shell/menus_by_rights.h"
 #include "shell/program_services.h"
 #include "shell/system_settings.h"
+#include "shell/text_import.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
+#include "warehouse/warehouse_forms.h"
+#include "warehouse/warehouse_movement.h"
+#include "warehouse/warehouse_movement_form.h"
 
 #include <functional>
 
@@ -118,6 +129,21 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
          Holds(WarehouseServices().PresetDocumentStockLedgerRewrite, &PresetDocumentStockLedgerRewrite)},
         {"RewriteStockLedger", Holds(WarehouseServices().RewriteStockLedger, &RewriteStockLedger)},
         {"RewriteStockLedgerBoth", Holds(WarehouseServices().RewriteStockLedgerBoth, &RewriteStockLedgerBoth)},
+        {"ShowStockLedgerSearch", Holds(WarehouseServices().ShowStockLedgerSearch, &ShowStockLedgerSearch)},
+        {"CollectRowWarehouseNumbers",
+         Holds(WarehouseServices().CollectRowWarehouseNumbers, &CollectRowWarehouseNumbers)},
+        {"ShowWarehouseMovementDialog",
+         Holds(WarehouseServices().ShowWarehouseMovementDialog, &ShowWarehouseMovementDialog)},
+        {"ShowBomTree", Holds(RetailServices().ShowBomTree, &ShowBomTree)},
+        {"EditDocumentRowBom", Holds(RetailServices().EditDocumentRowBom, &EditDocumentRowBom)},
+        {"OpenCounterSaleForm", Holds(RetailServices().OpenCounterSaleForm, &OpenCounterSaleForm)},
+        {"ChoosePriceListToApply", Holds(RetailServices().ChoosePriceListToApply, &ChoosePriceListToApply)},
+        {"OpenPersonalPriceListForm", Holds(RetailServices().OpenPersonalPriceListForm, &OpenPersonalPriceListForm)},
+        {"ShowTextImport", Holds(ShellServices().ShowTextImport, &ShowTextImport)},
+        {"ShowArticleImport", Holds(ShellServices().ShowArticleImport, &ShowArticleImport)},
+        {"ShowFieldActivation", Holds(ShellServices().ShowFieldActivation, &ShowFieldActivation)},
+        {"ShowArchiveParameters", Holds(ShellServices().ShowArchiveParameters, &ShowArchiveParameters)},
+        {"ApplyUserRightsToMenus", Holds(ShellServices().ApplyUserRightsToMenus, &ApplyUserRightsToMenus)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;

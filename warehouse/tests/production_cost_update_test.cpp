@@ -9,7 +9,7 @@
 #include "core/format_codes.h"
 #include "core/number_parsing.h"
 #include "documents/article_lookup.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "testsupport/form_check.h"
 #include "warehouse/production_cost_form.h"
 #include "warehouse/production_cost_update.h"

@@ -15,7 +15,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "printing/document_parameters.h"
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 #include "core/warehouse_hooks.h"
 #include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_posting.h"

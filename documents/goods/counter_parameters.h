@@ -89,12 +89,4 @@ bool ReadCounterParameterLines(const std::vector<QString>& lines);
 // An operator is offered when active and its name holds a character above code 32.
 bool IsCounterOperatorOffered(int number);
 
-// The window "Seleziona Utente" over the mode's operators (it loads the mode's set, which stays
-// loaded): true when one was chosen, left in SelectedCounterOperator; false leaves that unchanged
-// (retail/counter/operator_chooser.cpp).
-bool ChooseCounterOperator(CounterMode mode);
-// The parameters window of the mode; saves the set when confirmed, after checking the user's right
-// (retail/counter/counter_parameters_form.cpp).
-void OpenCounterParametersForm(CounterMode mode);
-
 }  // namespace zel

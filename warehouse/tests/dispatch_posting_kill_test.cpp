@@ -12,6 +12,7 @@
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/field_roles.h"
+#include "archive/system_parameters.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "archive/workspace.h"
 #include "core/dates.h"

@@ -22,6 +22,7 @@
 #include "documents/header_form.h"
 #include "printing/document_parameters.h"
 #include "retail/price_list_chooser.h"
+#include "retail/retail_services.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
@@ -75,6 +76,9 @@ protected:
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
+        // The document editor opens the price-list chooser and the other retail windows through
+        // their hooks, as the program sets them at start.
+        InstallRetailServices();
         CurrentDocumentKind = 1;
         ClearDocumentHeader();
         CurrentDocumentHeader.REC.Listino = 1;

@@ -1,11 +1,11 @@
-#include "retail/prices/category_price_lists.h"
+#include "documents/goods/category_price_lists.h"
 
 #include "archive/system_parameters.h"
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
-#include "retail/retail_services.h"
+#include "documents/goods/goods_services.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "printing/email_texts.h"
+#include "output/email_texts.h"
 
 #include "archive/system_parameters.h"
 #include "core/document_hooks.h"

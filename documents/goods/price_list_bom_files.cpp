@@ -1,4 +1,4 @@
-#include "retail/price_list_bom_files.h"
+#include "documents/goods/price_list_bom_files.h"
 
 #include "archive/archive_model.h"
 #include "core/program_folders.h"

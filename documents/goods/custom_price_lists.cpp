@@ -1,4 +1,4 @@
-#include "retail/custom_price_lists.h"
+#include "documents/goods/custom_price_lists.h"
 
 #include "archive/archive_model.h"
 #include "archive/role_accessors.h"
@@ -16,8 +16,8 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
-#include "retail/price_list_bom_files.h"
-#include "retail/retail_services.h"
+#include "documents/goods/price_list_bom_files.h"
+#include "documents/goods/goods_services.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "retail/prices/price_tables.h"
+#include "documents/goods/price_tables.h"
 
 #include "archive/system_parameters.h"
 #include "core/file_io.h"

@@ -1,4 +1,4 @@
-#include "retail/bill_of_materials.h"
+#include "documents/goods/bill_of_materials.h"
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
@@ -13,8 +13,7 @@
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
-#include "retail/retail_services.h"
-#include "warehouse/stock_posting.h"
+#include "documents/goods/goods_services.h"
 
 #include <cstdlib>
 
@@ -395,6 +394,11 @@ void DuplicateRowBomsOfCopiedDocument()
         if (!bomState.loaded.empty())
             SaveDocumentRowBom(link, bomState.lastOwner);
     }
+}
+
+bool HasRowBomRecord(std::int32_t record)
+{
+    return record != 0 && record < 99999999;
 }
 
 }  // namespace zel

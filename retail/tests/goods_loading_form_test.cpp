@@ -116,6 +116,9 @@ protected:
     void SetUp() override
     {
         test::ArchiveFolderTest::SetUp();
+        // The loading form opens the price-list chooser and the counter's windows through their
+        // hooks, as the program sets them at start.
+        InstallRetailServices();
         const int q = QuantityFormatCode;
         ArticlesArchive = test::MakeTestArchive(
             {{"Codice", 10}, {"Descrizione", 30}, {"Descrizione 2", 30}, {"Descrizione 3", 30},

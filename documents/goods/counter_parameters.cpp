@@ -1,4 +1,4 @@
-#include "retail/counter/counter_parameters.h"
+#include "documents/goods/counter_parameters.h"
 
 #include "core/file_io.h"
 #include "core/format_codes.h"

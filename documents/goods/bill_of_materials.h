@@ -3,7 +3,7 @@
 // The loaded bill of materials: one list of components at a time, which the document printing,
 // the stock posting and the production forms read.
 
-#include "retail/price_list_bom_files.h"
+#include "documents/goods/price_list_bom_files.h"
 
 #include <QString>
 
@@ -75,5 +75,8 @@ bool SaveArticleBom(int internalCode);
 void DuplicateRowBomsOfCopiedDocument();
 // The bill bound to the row, else its article's, replacing the loaded one.
 void LoadBomForDocumentRow(const ARTC* row);
+
+// A row's own bill of materials: a record number not zero and below 99999999.
+bool HasRowBomRecord(std::int32_t record);
 
 }  // namespace zel
