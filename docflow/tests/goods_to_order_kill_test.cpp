@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -210,14 +211,24 @@ protected:
 TEST_F(GoodsToOrderKillTest, OrdersKilledLeaveOneOrderPerSupplierAndEachSourceMarkedAfterTheNextRun)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    const std::int64_t runMs = test::RunChildToItsEnd(QStringLiteral("goods-to-order-run"), {base()});
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start(QStringLiteral("goods-to-order-run"), {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
     ExpectOneOrderPerSupplierAndEachSourceMarked();
     EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
 
     int killedInside = 0;
     int completed = 0;
     const test::KilledRoutine child{QStringLiteral("goods-to-order-run"), {base()}, 2,
-                                    int(std::max<std::int64_t>(runMs * 5 / 4, 2)), nullptr};
+                                    std::max(postingMs * 5 / 4, 2), nullptr};
     test::RunKillTrials(pristine, child, 4, [&](const test::KillTrialReports& reports) {
         killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
         EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
