@@ -10,26 +10,33 @@
 #include "archive/role_accessors.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
+#include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
 #include "core/shared_names.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "documents/article_lookup.h"
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "printing/document_parameters.h"
 
+#include <QDataStream>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace zel {
 
@@ -151,6 +158,133 @@ void ApplyTotalsOnly(ArticleSummary& s)
     }
     s.Rows.resize(1);
     s.Rows.insert(s.Rows.end(), kept.begin(), kept.end());
+}
+
+
+// The goods to order's record: the orders planned with their rows and the sources to mark, written
+// before the first order is saved, so that a kill leaves no order made twice and no source unmarked.
+constexpr int kOrdersSaved = 1;
+constexpr int kSourcesMarked = 2;
+constexpr quint32 kOrdersPayloadVersion = 1;
+
+struct PlannedOrder {
+    QString supplier;
+    QByteArray rows;
+    int plannedNumber = 0;  // the number it is being saved under; 0 before
+    int savedNumber = 0;    // 0 until saved
+};
+
+struct OrdersPass {
+    int sourceKind = 0;
+    int year = 0;
+    int book = 0;
+    QDate date;
+    std::vector<RecDocumentRef> marks;
+    std::vector<PlannedOrder> orders;
+};
+
+QByteArray encodeOrdersPass(const OrdersPass& p)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kOrdersPayloadVersion << p.sourceKind << p.year << p.book << p.date << quint32(p.marks.size());
+    for (const RecDocumentRef& m : p.marks)
+        out << m.Year << m.SeriesIndex << m.Number;
+    out << quint32(p.orders.size());
+    for (const PlannedOrder& o : p.orders)
+        out << o.supplier << o.rows << o.plannedNumber << o.savedNumber;
+    return bytes;
+}
+
+bool decodeOrdersPass(const QByteArray& bytes, OrdersPass& p)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 version = 0, count = 0;
+    in >> version >> p.sourceKind >> p.year >> p.book >> p.date >> count;
+    if (in.status() != QDataStream::Ok || version != kOrdersPayloadVersion || count > 1000000)
+        return false;
+    p.marks.resize(count);
+    for (RecDocumentRef& m : p.marks)
+        in >> m.Year >> m.SeriesIndex >> m.Number;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > 100000)
+        return false;
+    p.orders.resize(count);
+    for (PlannedOrder& o : p.orders)
+        in >> o.supplier >> o.rows >> o.plannedNumber >> o.savedNumber;
+    return in.status() == QDataStream::Ok;
+}
+
+bool writeOrdersRecord(DocumentPostingRecord& record, const OrdersPass& p)
+{
+    record.payload = encodeOrdersPass(p);
+    return WriteDocumentPostingRecord(GoodsToOrderRecordPath(), record);
+}
+
+// Saves the planned order from its recorded rows, keeping the record current: the number it is
+// saved under before the save, the number it took after.
+bool saveRecordedOrder(DocumentPostingRecord& record, OrdersPass& p, size_t index, QString& numbers)
+{
+    PlannedOrder& o = p.orders[index];
+    DecodeRowsPayload(o.rows, CurrentDocumentRows);
+    int saved = 0;
+    const bool done = CreateSupplierOrder(o.supplier, numbers, p.date, p.book,
+                                          [&](int planned) {
+                                              o.plannedNumber = planned;
+                                              writeOrdersRecord(record, p);
+                                          },
+                                          &saved);
+    FreeDetailRows();
+    if (done) {
+        o.savedNumber = saved;
+        writeOrdersRecord(record, p);
+    }
+    return done;
+}
+
+// The order a kill cut short during its save is there when its number holds an order of the
+// supplier, of the date, with as many rows.
+bool plannedOrderSaved(const OrdersPass& p, const PlannedOrder& o)
+{
+    if (o.plannedNumber <= 0)
+        return false;
+    const ELEM* element = SuppliersArchive ? FindElementByCodeText(SuppliersArchive.get(), o.supplier) : nullptr;
+    if (!element)
+        return false;
+    DetailRowList planned;
+    DecodeRowsPayload(o.rows, planned);
+    int plannedRows = 0;
+    for (const ARTC* r = planned.head(); r; r = r->Pasucc)
+        ++plannedRows;
+    planned.clear();
+    CurrentDocumentKind = 7;
+    CurrentDocumentYear = p.year;
+    SetCurrentSeriesIndex(p.book);
+    CurrentDocumentNumber = o.plannedNumber;
+    bool found = ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N'
+                 && CurrentDocumentHeader.REC.NOMECLIFATT == element->CodiceInt
+                 && CurrentDocumentHeader.REC.DGG == p.date.day() && CurrentDocumentHeader.REC.DMM == p.date.month();
+    if (found) {
+        QString error;
+        ReadDocumentDetail(true, true, true, false, error);
+        int rows = 0;
+        for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+            ++rows;
+        found = rows == plannedRows;
+    }
+    FreeDetailRows();
+    return found;
+}
+
+void markSources(const OrdersPass& p)
+{
+    DocumentRefList refs;
+    for (auto it = p.marks.rbegin(); it != p.marks.rend(); ++it)
+        refs.push_front(*it);
+    CurrentDocumentKind = p.sourceKind;
+    MarkSummarisedDocuments(refs);
 }
 
 }  // namespace
@@ -465,7 +599,8 @@ void FillOrderHeaderFromSupplier(const ELEM* supplier)
     h.COPASC9 = !termsText.isEmpty() && ParseNumber(termsText, terms, 0) ? int(RoundToInteger(terms)) : 300;
 }
 
-bool CreateSupplierOrder(const QString& supplier, QString& numbers, const QDate& date, int book)
+bool CreateSupplierOrder(const QString& supplier, QString& numbers, const QDate& date, int book,
+                         const std::function<void(int planned)>& beforeSave, int* savedNumber)
 {
     if (IsBlank(supplier))
         return false;
@@ -505,7 +640,11 @@ bool CreateSupplierOrder(const QString& supplier, QString& numbers, const QDate&
     key.NUMRECTEST = kNoDocumentRecord;
     key.NUMRECDETT3 = kNoDocumentRecord;
     RecomputeDocumentTotals();
+    if (beforeSave)
+        beforeSave(number);
     const bool saved = SaveCurrentDocument(true);
+    if (saved && savedNumber)
+        *savedNumber = CurrentDocumentNumber;
     if (saved) {
         // Another station may have moved the order to the next free number.
         if (!IsBlank(numbers))
@@ -534,8 +673,78 @@ void MarkSummarisedDocuments(const DocumentRefList& refs)
     }
 }
 
+QString GoodsToOrderRecordPath()
+{
+    return BuildFilePath(ArchiveRootFolder, QStringLiteral("MerceOrd") + FormatTwoDigitsMod100(StationNumber)
+                                                + QStringLiteral(".PsC"));
+}
+
+int CompleteInterruptedGoodsToOrder()
+{
+    const QString path = GoodsToOrderRecordPath();
+    if (!FileExists(path))
+        return 0;
+    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    OrdersPass pass;
+    if (record.empty() || !decodeOrdersPass(record.payload, pass) || pass.orders.empty()) {
+        // Not a whole record: written before the first order was saved, so nothing was.
+        DeleteFileIfExists(path);
+        return 0;
+    }
+    const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
+    const int current = CurrentDocumentNumber;
+    FreeDetailRows();
+    bool anySaved = false;
+    for (PlannedOrder& o : pass.orders) {
+        if (o.savedNumber == 0 && plannedOrderSaved(pass, o))
+            o.savedNumber = o.plannedNumber;
+        anySaved = anySaved || o.savedNumber > 0;
+    }
+    int result = 0;
+    QString numbers;
+    bool whole = true;
+    if (anySaved) {
+        // The run had begun: the orders it did not save are saved now, then the sources marked.
+        for (size_t i = 0; i < pass.orders.size(); ++i) {
+            PlannedOrder& o = pass.orders[i];
+            if (o.savedNumber == 0 && !saveRecordedOrder(record, pass, i, numbers))
+                whole = false;
+            CurrentDocumentKind = kind;
+        }
+        numbers.clear();
+        for (const PlannedOrder& o : pass.orders)
+            if (o.savedNumber > 0)
+                numbers += (numbers.isEmpty() ? QString() : QStringLiteral(" - ")) + QString::number(o.savedNumber);
+        if (whole) {
+            record.done |= kOrdersSaved;
+            writeOrdersRecord(record, pass);
+            markSources(pass);
+        }
+        result = 1;
+    }
+    FreeDetailRows();
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = year;
+    SetCurrentSeriesIndex(book);
+    CurrentDocumentNumber = current;
+    if (!whole) {
+        ShowError(QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, non è stata completata. "
+                                 "Riprovare"));
+        return -1;
+    }
+    DeleteFileIfExists(path);
+    if (anySaved)
+        ShowInfoRaw(QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, è stata completata: "
+                                   "ordini N.doc: ")
+                    + numbers + (pass.marks.empty() ? QString() : QStringLiteral("; documenti di origine evasi")));
+    return result;
+}
+
 int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const DocumentRefList& refs)
 {
+    // A run a kill cut short is completed first; the summary, built before, may no longer hold.
+    if (const int completed = CompleteInterruptedGoodsToOrder(); completed != 0)
+        return 0;
     const ArticleSummaryLayout& l = s.Layout;
     const bool split = c.Orders || c.SplitBySupplier;
     const bool automatic = c.Orders || (c.SplitBySupplier && c.WithoutConfirmation);
@@ -548,6 +757,11 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
         for (int r : taken)
             supplierOf(r).prepend(marker);
 
+    OrdersPass pass;
+    pass.sourceKind = s.Kind;
+    pass.year = c.OrderDate.year();
+    pass.book = c.OrderBook;
+    pass.date = c.OrderDate;
     int count = 0;
     int names = 0;
     QString numbers;
@@ -605,10 +819,10 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
             break;
         const QString supplier = held.mid(marker.size()).trimmed();
         if (c.Orders) {
-            // A supplier with nothing to order gets no empty order.
-            if (!CurrentDocumentRows.empty() && CreateSupplierOrder(supplier, numbers, c.OrderDate, c.OrderBook))
-                ++count;
-            CurrentDocumentKind = kind;
+            // A supplier with nothing to order gets no empty order; the orders are saved together
+            // under the record below.
+            if (!CurrentDocumentRows.empty())
+                pass.orders.push_back({supplier, EncodeRowsPayload(CurrentDocumentRows), 0, 0});
         } else if (!CurrentDocumentRows.empty()) {
             QString name = QStringLiteral("Merce da ordinare ") + FormatTodayStamp();
             if (split)
@@ -640,7 +854,27 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
             break;
     }
     FreeDetailRows();
-    if (c.MarkDocuments) {
+    if (c.Orders && !pass.orders.empty()) {
+        // Orders planned and sources to mark are recorded before the first order is saved: a kill
+        // is completed by the next run, with no order made twice.
+        if (c.MarkDocuments)
+            for (const RecDocumentRef& ref : refs)
+                pass.marks.push_back(ref);
+        DocumentPostingRecord record;
+        record.intended = kOrdersSaved | (c.MarkDocuments ? kSourcesMarked : 0);
+        writeOrdersRecord(record, pass);
+        for (size_t i = 0; i < pass.orders.size(); ++i) {
+            if (saveRecordedOrder(record, pass, i, numbers))
+                ++count;
+            CurrentDocumentKind = kind;
+        }
+        record.done |= kOrdersSaved;
+        writeOrdersRecord(record, pass);
+        if (c.MarkDocuments)
+            markSources(pass);
+        CurrentDocumentKind = kind;
+        DeleteFileIfExists(GoodsToOrderRecordPath());
+    } else if (c.MarkDocuments) {
         CurrentDocumentKind = s.Kind;
         MarkSummarisedDocuments(refs);
         CurrentDocumentKind = kind;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace zel {
@@ -123,7 +124,15 @@ bool CheckSuppliersForOrder(const ArticleSummary& summary, bool orders);
 int CreateGoodsToOrder(ArticleSummary& summary, const GoodsToOrderChoice& choice, const DocumentRefList& refs);
 // A supplier order of the current rows for the supplier (by name): kind 7, the date and book given,
 // the next free number. numbers gets " - " and the number. False when the supplier is missing.
-bool CreateSupplierOrder(const QString& supplier, QString& numbers, const QDate& date, int book);
+// beforeSave gets the number the order is about to be saved under; savedNumber the number it took.
+bool CreateSupplierOrder(const QString& supplier, QString& numbers, const QDate& date, int book,
+                         const std::function<void(int planned)>& beforeSave = {}, int* savedNumber = nullptr);
+// The record of a creation of supplier orders under way ("MerceOrdNN.PsC" in the archives folder).
+QString GoodsToOrderRecordPath();
+// Completes a creation of supplier orders a kill cut short: when some order was saved, the others
+// are saved from the record and the sources marked; else nothing was, and the record goes. 1 when
+// something was completed (with a message), 0 when nothing was there, -1 when it could not be.
+int CompleteInterruptedGoodsToOrder();
 // The header of a new supplier order from the supplier's element.
 void FillOrderHeaderFromSupplier(const ELEM* supplier);
 // Sets the fulfilled flag of every listed document that does not have it.

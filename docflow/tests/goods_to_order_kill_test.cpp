@@ -1,0 +1,244 @@
+// The supplier orders of the goods to order killed at a random moment, then the next run (which
+// completes what the kill cut short) and the user making orders again of what is still unmarked:
+// each customer order is marked once and each supplier has exactly one order. ZEL_CRASH_TRIALS sets
+// the kills, ZEL_KILL_SEED replays their moments (scripts/crash-saves runs many).
+
+#include "docflow/article_summary.h"
+
+#include "archive/archive_model.h"
+#include "archive/field_roles.h"
+#include "archive/system_parameters.h"
+#include "archive/tests/archive_test_helpers.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/program_folders.h"
+#include "docflow/tests/stock_articles_fixture.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_refs.h"
+#include "documents/document_storage.h"
+#include "printing/document_parameters.h"
+#include "testsupport/child_process.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/program_folder_fixture.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+namespace zel::goods_to_order_kill_test {
+namespace {
+
+constexpr int kSources = 6;
+constexpr int kLastOrder = 20;
+const char* const kSuppliers[] = {"ALFA", "BETA", "GAMMA", "DELTA"};
+constexpr int kSupplierCount = 4;
+
+// Customer order n holds one row of the article of supplier (n - 1) % 4.
+int supplierOf(int source)
+{
+    return (source - 1) % kSupplierCount + 1;
+}
+
+void UseOrdersFolder(const QString& base)
+{
+    test::UseProgramFolder(base);
+    ArchiveRootFolder = DataFolder + "Archivi/";
+    TodayDay = 10;
+    TodayMonth = 5;
+    TodayYear = 2024;
+    WorkingYear = 2024;
+    CurrentDocumentYear = 2024;
+    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+    ArticlesArchive = test::MakeStockArticlesArchive();
+    SuppliersArchive = test::MakeTestArchive({{"Ragione Sociale", 20}, {"Citta", 20}}, AFornitori7,
+                                             QStringLiteral("FORNITOR"));
+    SuppliersArchive->DAT.CorrCampiDef3[FieldRole::PartyName] = 1;
+    SuppliersArchive->DAT.CorrCampiDef3[FieldRole::PartyTown] = 2;
+    for (int s = 1; s <= kSupplierCount; ++s) {
+        const QString name = QString::fromLatin1(kSuppliers[s - 1]);
+        test::AppendTestElement(*SuppliersArchive, s,
+                                test::MakeTestRecordInOrder(*SuppliersArchive, {name, QStringLiteral("Roma")}));
+        test::AppendTestElement(*ArticlesArchive, s,
+                                test::MakeTestRecordInOrder(*ArticlesArchive,
+                                                            {QStringLiteral("A%1").arg(s), QStringLiteral("Art"), "pz",
+                                                             "22", "", "0", name, "1,50", "", "", ""}));
+    }
+    CommittedIncomingQuantitiesOn = true;
+    DeliveredQuantityOn = false;
+}
+
+void FreeOrdersArchives()
+{
+    FreeDetailRows();
+    FreeArchiveDescriptor(ArticlesArchive);
+    FreeArchiveDescriptor(SuppliersArchive);
+    FreeArchiveDescriptor(CustomersArchive);
+}
+
+bool readDocument(int kind, int number)
+{
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = number;
+    return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
+}
+
+// The user opens the goods to order (which completes a run a kill cut short) and makes the supplier
+// orders of the customer orders not yet marked.
+int OrdersRun(const QStringList& arguments)
+{
+    ResetRegisteredState();
+    test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+    host.SetDefaultAnswer(kAnswerNo);
+    UseOrdersFolder(arguments.value(0));
+    test::ChildReport(QStringLiteral("started"));
+    if (CompleteInterruptedGoodsToOrder() < 0)
+        return 3;
+    CurrentDocumentKind = 3;
+    DocumentRefFilter filter;
+    filter.FirstYear = filter.LastYear = 2024;
+    DocumentRefList all;
+    CollectDocumentRefs(all, filter, QStringLiteral("A"), true);
+    DocumentRefList refs;
+    for (const RecDocumentRef& ref : all)
+        if (readDocument(3, ref.Number) && !CurrentDocumentHeader.REC.TrasfIncass)
+            refs.push_front(ref);
+    FreeDetailRows();
+    CurrentDocumentKind = 3;
+    ArticleSummary s;
+    s.Kind = 3;
+    s.Layout = MakeArticleSummaryLayout(3, s.Options.AllQuantities);
+    BuildArticleSummaryGrid(s, refs, SummarySelection());
+    GoodsToOrderChoice c;
+    c.Orders = true;
+    c.MarkDocuments = true;
+    c.OrderDate = QDate(2024, 6, 15);
+    CurrentDocumentKind = 3;
+    test::ChildReport(QStringLiteral("posting"));
+    const auto start = std::chrono::steady_clock::now();
+    CreateGoodsToOrder(s, c, refs);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
+    FreeOrdersArchives();
+    for (const QString& text : host.texts())
+        test::ChildReport(text);
+    test::ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
+test::ChildRoutineRegistration g_ordersRun("goods-to-order-run", OrdersRun);
+
+class GoodsToOrderKillTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        UseOrdersFolder(base());
+        for (int n = 1; n <= kSources; ++n) {
+            CurrentDocumentKind = 3;
+            CurrentDocumentYear = 2024;
+            SetCurrentSeriesIndex(0);
+            CurrentDocumentNumber = n;
+            ClearDocumentHeader();
+            ClearDocumentKey();
+            FreeDetailRows();
+            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+            h.NumDoc = h.NUM_FATT = n;
+            h.ALFN_FATT2 = QString::number(n);
+            h.NOMECLIFATT = n;
+            h.DestFattNom1 = QStringLiteral("Cliente %1").arg(n);
+            h.DGG = 3;
+            h.DMM = 4;
+            h.DAA = 2024;
+            CurrentDocumentKey.NOMECLIFATT = n;
+            ARTC row;
+            InitDetailRow(row);
+            row.REC.CODART = QStringLiteral("A%1").arg(supplierOf(n));
+            row.REC.DSCR = row.REC.CODART;
+            row.REC.QTA1 = n;
+            AppendDetailRow(std::move(row));
+            ASSERT_TRUE(SaveCurrentDocument(true));
+        }
+        FreeDetailRows();
+    }
+
+    void TearDown() override
+    {
+        FreeOrdersArchives();
+        test::ProgramFolderTest::TearDown();
+    }
+
+    // Each customer order marked, and one supplier order per supplier holding the whole quantity
+    // of its article.
+    static void ExpectOneOrderPerSupplierAndEachSourceMarked()
+    {
+        std::map<int, int> ordersOf;
+        std::map<int, double> quantityOf;
+        for (int n = 1; n <= kLastOrder; ++n) {
+            if (!readDocument(7, n))
+                continue;
+            const int supplier = CurrentDocumentHeader.REC.NOMECLIFATT;
+            ++ordersOf[supplier];
+            QString error;
+            ReadDocumentDetail(true, true, true, false, error);
+            for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+                quantityOf[supplier] += r->REC.QTA1;
+            FreeDetailRows();
+        }
+        std::map<int, double> wanted;
+        for (int n = 1; n <= kSources; ++n)
+            wanted[supplierOf(n)] += n;
+        EXPECT_EQ(quantityOf, wanted);
+        for (int s = 1; s <= kSupplierCount; ++s)
+            EXPECT_EQ(ordersOf[s], 1) << "supplier " << s;
+        EXPECT_EQ(ordersOf.size(), size_t(kSupplierCount));
+        for (int n = 1; n <= kSources; ++n) {
+            ASSERT_TRUE(readDocument(3, n)) << n;
+            EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << n;
+        }
+        FreeDetailRows();
+    }
+};
+
+TEST_F(GoodsToOrderKillTest, OrdersKilledLeaveOneOrderPerSupplierAndEachSourceMarkedAfterTheNextRun)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    int postingMs = 0;
+    {
+        test::ChildProcess run;
+        ASSERT_TRUE(run.Start(QStringLiteral("goods-to-order-run"), {base()}));
+        ASSERT_EQ(run.Wait(300000), 0);
+        const QStringList told = run.Reports();
+        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+        const QStringList posted = told.filter(QStringLiteral("posted "));
+        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+        postingMs = posted.front().mid(7).toInt();
+    }
+    ExpectOneOrderPerSupplierAndEachSourceMarked();
+    EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
+
+    int killedInside = 0;
+    int completed = 0;
+    const test::KilledRoutine child{QStringLiteral("goods-to-order-run"), {base()}, 2,
+                                    std::max(postingMs * 5 / 4, 2), nullptr};
+    test::RunKillTrials(pristine, child, 4, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
+        completed += reports.rerun.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
+        ExpectOneOrderPerSupplierAndEachSourceMarked();
+        EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
+    });
+    RecordProperty("killed_inside_the_orders", killedInside);
+    RecordProperty("completed_at_the_next_run", completed);
+}
+
+}  // namespace
+}  // namespace zel::goods_to_order_kill_test
