@@ -486,8 +486,7 @@ bool continueMultiAccountRun(DocumentPostingRecord& record, const MultiAccountRu
 
 QString MultiAccountRecordPath()
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("RegMult") + FormatTwoDigitsMod100(StationNumber)
-                                                + QStringLiteral(".PsC"));
+    return StationPostingRecordPath(QStringLiteral("RegMult"));
 }
 
 bool CompleteInterruptedMultiAccountPosting()

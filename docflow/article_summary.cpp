@@ -675,8 +675,7 @@ void MarkSummarisedDocuments(const DocumentRefList& refs)
 
 QString GoodsToOrderRecordPath()
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("MerceOrd") + FormatTwoDigitsMod100(StationNumber)
-                                                + QStringLiteral(".PsC"));
+    return StationPostingRecordPath(QStringLiteral("MerceOrd"));
 }
 
 int CompleteInterruptedGoodsToOrder()

@@ -666,19 +666,18 @@ bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int
     return whole;
 }
 
-int nextJournalNumber()
+}  // namespace
+
+int NextStoredJournalNumber()
 {
     if (AccountingServices().LoadNumProgrPNota)
         AccountingServices().LoadNumProgrPNota(false);
     return NextJournalProgressive;
 }
 
-}  // namespace
-
 QString CollectionRecordPath()
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("IncPag") + FormatTwoDigitsMod100(StationNumber)
-                                                + QStringLiteral(".PsC"));
+    return StationPostingRecordPath(QStringLiteral("IncPag"));
 }
 
 bool CompleteInterruptedCollection()
@@ -701,7 +700,7 @@ bool CompleteInterruptedCollection()
     context.Year = plan.documentYear;
     context.SeriesIndex = plan.series;
     RestoreDocumentContext(context);
-    const int first = nextJournalNumber();
+    const int first = NextStoredJournalNumber();
     FailedJournalAccounts.clear();
     // A record whose every area is marked was only left by a kill before its removal.
     const bool wasWhole = (record.intended & ~record.done) == 0;
@@ -726,7 +725,7 @@ void RunCollectionPosting(const CollectionPostingInput& input)
     // A collection left unfinished is completed first: the record holds one run.
     if (!CompleteInterruptedCollection())
         return;
-    const int firstJournalNumber = nextJournalNumber();
+    const int firstJournalNumber = NextStoredJournalNumber();
     CollectionPostingRun run;
     run.remaining = ParseNumberOrWarn(input.amountText, DocumentTotalsFormatCode);
     run.documentDateText = input.documentDateText;

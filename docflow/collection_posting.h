@@ -99,6 +99,10 @@ extern QStringList& RememberedAccount2Amounts;
 // by CompleteInterruptedCollection, never posted twice.
 void RunCollectionPosting(const CollectionPostingInput& input);
 
+// The journal progressive the next registration takes, read from its file (a posting logs its range
+// from it).
+int NextStoredJournalNumber();
+
 // The record of the station's collection under way, in the archive root folder.
 QString CollectionRecordPath();
 // Completes the collection a kill or a refusal left unfinished, with a message that says so; false

@@ -240,19 +240,11 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
     return whole;
 }
 
-int firstMovementJournalNumber()
-{
-    if (AccountingServices().LoadNumProgrPNota)
-        AccountingServices().LoadNumProgrPNota(false);
-    return NextJournalProgressive;
-}
-
 }  // namespace
 
 QString RegisteredMovementRecordPath()
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("RegMov") + FormatTwoDigitsMod100(StationNumber)
-                                                + QStringLiteral(".PsC"));
+    return StationPostingRecordPath(QStringLiteral("RegMov"));
 }
 
 bool CompleteInterruptedRegisteredMovement()
@@ -272,7 +264,7 @@ bool CompleteInterruptedRegisteredMovement()
         DeleteFileIfExists(path);
         return true;
     }
-    const int first = firstMovementJournalNumber();
+    const int first = NextStoredJournalNumber();
     FailedJournalAccounts.clear();
     if (!continueMovement(record, run, first)) {
         QString text = run.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
@@ -293,7 +285,7 @@ void PostRegisteredMovement(const RegisteredMovement& m)
         return;
     CollectionPostingServices& services = CollectionPosting();
     const SideLines& lines = linesOf(m.side);
-    const int firstJournalNumber = firstMovementJournalNumber();
+    const int firstJournalNumber = NextStoredJournalNumber();
     const double amount = ParseNumberOrWarn(m.amountText, DocumentTotalsFormatCode);
     PersonalisationFlag(lines.journal) = m.updateJournal;
     FailedJournalAccounts.clear();

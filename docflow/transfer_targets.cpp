@@ -200,8 +200,7 @@ void AppendCommentRows(QString& text, bool all, DetailRowList& list)
 
 QString TransferRecordPath()
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("TrasfDoc") + FormatTwoDigitsMod100(StationNumber)
-                                                + QStringLiteral(".PsC"));
+    return StationPostingRecordPath(QStringLiteral("TrasfDoc"));
 }
 
 bool CompleteInterruptedTransfer()

@@ -3,8 +3,10 @@
 #include "accounting/journal_posting.h"
 #include "core/document_hooks.h"
 #include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/io_checks.h"
 #include "core/program_folders.h"
+#include "core/slot_file.h"
 #include "core/warehouse_hooks.h"
 #include "documents/document_files.h"
 
@@ -55,6 +57,11 @@ QString DocumentPostingRecordPath(const QString& extension)
     const QFileInfo file(BuildDocumentFileName(extension, false));
     return BuildFilePath(file.path() + u'/',
                          file.completeBaseName() + u'_' + QString::number(CurrentDocumentNumber) + u'.' + extension);
+}
+
+QString StationPostingRecordPath(const QString& name, const QString& extension)
+{
+    return BuildFilePath(ArchiveRootFolder, name + FormatTwoDigitsMod100(StationNumber) + u'.' + extension);
 }
 
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)

@@ -70,6 +70,9 @@ void DecodeRowsPayload(const QByteArray& bytes, DetailRowList& rows);
 // The record of the current document ("<document file>_<number>.<extension>" in its folder); the
 // stock posting keeps its own under the extension "PsM", the other areas "PsC".
 QString DocumentPostingRecordPath(const QString& extension);
+// The record of a posting that belongs to no single document: "<name><station>.<extension>" in the
+// archive folder, one per station so that stations never complete each other's work.
+QString StationPostingRecordPath(const QString& name, const QString& extension = QStringLiteral("PsC"));
 
 // An empty record when the file is missing or not whole.
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);

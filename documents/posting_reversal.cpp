@@ -184,8 +184,7 @@ bool decodeUndo(const QByteArray& bytes, UndoRun& r)
 
 QString undoRecordPath(const QString& extension)
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("CanAgg") + FormatTwoDigitsMod100(StationNumber) + u'.'
-                                                + extension);
+    return StationPostingRecordPath(QStringLiteral("CanAgg"), extension);
 }
 
 struct StockRecordScope {

@@ -152,9 +152,8 @@ void reportTransferFailure(const QString& description)
 
 QString WarehouseTransferRecordPath(bool unload, bool stock)
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("SpoMag") + FormatTwoDigitsMod100(StationNumber) + u'.'
-                                                + (unload ? QStringLiteral("Ps") : QStringLiteral("Pc"))
-                                                + (stock ? u'M' : u'C'));
+    return StationPostingRecordPath(QStringLiteral("SpoMag"), (unload ? QStringLiteral("Ps") : QStringLiteral("Pc"))
+                                                                       + (stock ? u'M' : u'C'));
 }
 
 bool CompleteInterruptedWarehouseTransfer()

@@ -131,9 +131,8 @@ ProductionRunOutcome continueRun(const ProductionRunRequest& q, DocumentPostingR
 
 QString ProductionRunRecordPath(bool unload, bool stock)
 {
-    return BuildFilePath(ArchiveRootFolder, QStringLiteral("LancProd") + FormatTwoDigitsMod100(StationNumber) + u'.'
-                                                + (unload ? QStringLiteral("Ps") : QStringLiteral("Pc"))
-                                                + (stock ? u'M' : u'C'));
+    return StationPostingRecordPath(QStringLiteral("LancProd"), (unload ? QStringLiteral("Ps") : QStringLiteral("Pc"))
+                                                                       + (stock ? u'M' : u'C'));
 }
 
 ProductionRunOutcome RunProductionRunPosting(const ProductionRunRequest& request)
