@@ -5,6 +5,7 @@
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
 #include "archive/role_accessors.h"
+#include "archive/system_parameters.h"
 #include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/global_state.h"
@@ -20,7 +21,6 @@
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/quick_modification.h"
-#include "shell/system_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -28,7 +28,6 @@
 #include "masterdata/record_editor_rules.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/size_colour_entry.h"
-#include "shell/system_settings.h"
 
 #include <QAction>
 #include <QCheckBox>
