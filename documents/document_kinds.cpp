@@ -376,24 +376,6 @@ int GetDefaultSeriesIndex()
     return std::clamp(ProposedSeriesIndexes[currentSlot()], 0, kSeriesPerSlot - 1);
 }
 
-QChar SeriesLetterFromIndex(int index)
-{
-    return QChar(u'A' + ((index >= 1 && index <= 11) ? index : 0));
-}
-
-int SeriesIndexFromLetter(const QString& text)
-{
-    QChar c = (text + u' ').at(0);
-    if (c >= u'a' && c <= u'z')
-        c = QChar(c.unicode() - u'a' + u'A');
-    return std::clamp(int(c.unicode()) - int(u'A'), 0, kSeriesPerSlot - 1);
-}
-
-QChar NormalizeSeriesLetter(const QString& text)
-{
-    return SeriesLetterFromIndex(SeriesIndexFromLetter(text));
-}
-
 QString GetCurrentSeriesLetter()
 {
     return SeriesLetterFromIndex(GetCurrentSeriesIndex());

@@ -16,7 +16,7 @@
 #include "accounting/standard_chart.h"
 #include "accounting/statement_archive.h"
 #include "accounting/tests/journal_totals_check.h"
-#include "accounting/vat_registers.h"
+#include "documents/vat_registers.h"
 #include "analyses/turnover_variation_form.h"
 #include "analyses/variation_grid.h"
 #include "archive/archive_load.h"

@@ -22,6 +22,7 @@
 #include "documents/row_history.h"
 #include "documents/status_flags_dialog.h"
 #include "documents/under_stock_rule.h"
+#include "documents/vat_registers_form.h"
 #include "documents/supplier_journal_dialog.h"
 #include "documents/refresh_fields_dialog.h"
 #include "documents/row_marks.h"
@@ -247,6 +248,7 @@ const test::FormListing documentForms{
          form->LoadRowMark(QStringLiteral("/-PF"));
          return static_cast<QWidget*>(form);
      }},
+    {QStringLiteral("TFormRegIVA"), [] { return new TFormRegIVA; }},
 };
 
 }  // namespace

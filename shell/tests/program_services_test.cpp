@@ -14,6 +14,7 @@
 #include "documents/detail_columns.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
+#include "documents/document_records.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/category_tables.h"
@@ -122,6 +123,7 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"GetLastSeriesIndex", Holds(DocumentServices().GetLastSeriesIndex, &GetLastSeriesIndex)},
         {"GetSeriesCaption", Holds(DocumentServices().GetSeriesCaption, &GetSeriesCaptionInto)},
         {"ResetDetailColumnOrder", Holds(DocumentServices().ResetDetailColumnOrder, &ResetDetailColumnOrder)},
+        {"FreeDocumentRows", Holds(DocumentServices().FreeDocumentRows, &FreeDetailRows)},
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
         {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
         {"PostDocumentRowsToStock", Holds(WarehouseServices().PostDocumentRowsToStock, &PostDocumentRowsToStock)},

@@ -1,4 +1,4 @@
-#include "accounting/vat_registers.h"
+#include "documents/vat_registers.h"
 
 #include "core/dates.h"
 #include "core/file_io.h"
