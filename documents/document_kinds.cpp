@@ -12,7 +12,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/document_numbers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <algorithm>
 

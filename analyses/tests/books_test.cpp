@@ -54,7 +54,7 @@
 #include "printing/dispatch_runs.h"
 #include "printing/document_dispatch.h"
 #include "printing/document_dispatch_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/child_process.h"
 #include "testsupport/form_check.h"
 #include "testsupport/kill_trials.h"

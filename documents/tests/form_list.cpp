@@ -28,7 +28,7 @@
 #include "documents/row_marks.h"
 #include "documents/target_total.h"
 #include "documents/text_import_parameters_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>

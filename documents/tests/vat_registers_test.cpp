@@ -19,7 +19,7 @@
 #include "documents/document_records.h"
 #include "documents/document_services.h"
 #include "output/grid_print_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 
