@@ -4,7 +4,7 @@ namespace zel {
 
 // The accounting's windows that the master data reaches (masterdata/masterdata_calls.h): the
 // collection and payment type table, the search groups and the record editor's "Estratto Conto"
-// and "Scadenzario".
+// and "Modifica Scadenze".
 void InstallAccountingMasterDataCalls();
 
 }  // namespace zel

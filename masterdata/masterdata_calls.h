@@ -21,12 +21,12 @@ struct RecArchivio;
 
 // The record editor's commands whose window belongs to another subsystem.
 enum class RecordEditorCommand : std::uint8_t {
-    AvailableQuantity,   // "Disponibilità" (documents)
+    AvailableQuantity,   // "Visualizza Quantità Disponibile" (documents)
     Statement,           // "Estratto Conto" (accounting)
-    DueDates,            // "Scadenzario" (accounting)
+    DueDates,            // "Modifica Scadenze" (accounting)
     Labels,              // "Etichette" (printing)
-    PriceTable,          // "Tabella Prezzi" (retail)
-    CategoryPriceLists,  // "Listini per Categoria" (retail)
+    PriceTable,          // "Visualizza Griglia" (retail)
+    CategoryPriceLists,  // "Listini per Categorie" (retail)
 };
 inline constexpr int kRecordEditorCommandCount = 6;
 

@@ -2,8 +2,8 @@
 
 namespace zel {
 
-// The retail windows that the record editor opens (masterdata/masterdata_calls.h): "Tabella
-// Prezzi" and "Listini per Categoria".
+// The retail windows that the record editor opens (masterdata/masterdata_calls.h): the quantity
+// price table ("Visualizza Griglia") and "Listini per Categorie".
 void InstallRetailMasterDataCalls();
 
 }  // namespace zel
