@@ -247,16 +247,30 @@ void ExpectOneListPerSupplierAndEachSourceMarked()
     FreeDetailRows();
 }
 
+// The child run to its end; the milliseconds its posting took, as it reports them.
+int postingTimeOfAWholeRun(const QString& routine, const QStringList& arguments)
+{
+    test::ChildProcess run;
+    if (!run.Start(routine, arguments) || run.Wait(300000) != 0) {
+        ADD_FAILURE() << routine.toStdString() << " did not end well";
+        return 0;
+    }
+    const QStringList told = run.Reports();
+    EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    const QStringList posted = told.filter(QStringLiteral("posted "));
+    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
+}
+
 TEST_F(GoodsToOrderKillTest, ListsKilledLeaveOneWholeListPerSupplierAndEachSourceMarkedAfterTheNextRun)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    const std::int64_t postingMs = test::RunChildToItsEnd(QStringLiteral("goods-to-order-run"), {base(), "lists"});
+    const int postingMs = postingTimeOfAWholeRun(QStringLiteral("goods-to-order-run"), {base(), "lists"});
     ExpectOneListPerSupplierAndEachSourceMarked();
     EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
     int killedInside = 0;
     int completed = 0;
     const test::KilledRoutine child{QStringLiteral("goods-to-order-run"), {base(), "lists"}, 2,
-                                    int(std::max<std::int64_t>(postingMs * 5 / 4, 2)), nullptr};
+                                    std::max(postingMs * 5 / 4, 2), nullptr};
     test::RunKillTrials(pristine, child, 4, [&](const test::KillTrialReports& reports) {
         killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
         EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();

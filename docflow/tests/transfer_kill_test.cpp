@@ -267,6 +267,20 @@ protected:
     }
 };
 
+// The child run to its end; the milliseconds its posting took, as it reports them.
+int postingTimeOfAWholeRun(const QString& routine, const QStringList& arguments)
+{
+    test::ChildProcess run;
+    if (!run.Start(routine, arguments) || run.Wait(300000) != 0) {
+        ADD_FAILURE() << routine.toStdString() << " did not end well";
+        return 0;
+    }
+    const QStringList told = run.Reports();
+    EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    const QStringList posted = told.filter(QStringLiteral("posted "));
+    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
+}
+
 TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
@@ -323,13 +337,13 @@ TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNex
 TEST_F(TransferFromOrdersKillTest, OrdersTransferKilledMoveTheCommittedQuantitiesOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    const std::int64_t postingMs = test::RunChildToItsEnd(QStringLiteral("transfer-run"), {base(), "orders"});
+    const int postingMs = postingTimeOfAWholeRun(QStringLiteral("transfer-run"), {base(), "orders"});
     int invoices = 0;
     ExpectEachNoteTransferredOnce(invoices);
     EXPECT_EQ(invoices, 2);
     int killedInside = 0;
     const test::KilledRoutine child{QStringLiteral("transfer-run"), {base(), "orders"}, 2,
-                                    int(std::max<std::int64_t>(postingMs * 5 / 4, 2)), nullptr};
+                                    std::max(postingMs * 5 / 4, 2), nullptr};
     test::RunKillTrials(pristine, child, 4, [&](const test::KillTrialReports& reports) {
         killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
         EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
