@@ -517,7 +517,7 @@ bool CompleteInterruptedMultiAccountPosting()
                   + FailedJournalAccounts + u']');
         return false;
     }
-    ShowInfo(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+    ReportPostingCompleted(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
     ReportPostedJournalEntries(first);
     return true;
 }

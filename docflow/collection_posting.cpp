@@ -715,7 +715,7 @@ bool CompleteInterruptedCollection()
         ShowError(text + QStringLiteral(". Riprovare"));
         return false;
     }
-    ShowInfo(plan.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    ReportPostingCompleted(plan.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
     ReportPostedJournalEntries(first);
     return true;
 }

@@ -273,7 +273,7 @@ bool CompleteInterruptedRegisteredMovement()
         ShowError(text + QStringLiteral(". Riprovare"));
         return false;
     }
-    ShowInfo(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    ReportPostingCompleted(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
     ReportPostedJournalEntries(first);
     return true;
 }

@@ -5,6 +5,8 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/message_dialogs.h"
+#include "core/translation.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "core/warehouse_hooks.h"
@@ -62,6 +64,32 @@ QString DocumentPostingRecordPath(const QString& extension)
 QString StationPostingRecordPath(const QString& name, const QString& extension)
 {
     return BuildFilePath(ArchiveRootFolder, name + FormatTwoDigitsMod100(StationNumber) + u'.' + extension);
+}
+
+namespace {
+
+QStringList* gatheredCompletions = nullptr;
+
+}  // namespace
+
+void ReportPostingCompleted(const QString& text, bool raw)
+{
+    if (gatheredCompletions)
+        gatheredCompletions->append(raw ? text : TranslateText(text));
+    else if (raw)
+        ShowInfoRaw(text);
+    else
+        ShowInfo(text);
+}
+
+PostingCompletionReports::PostingCompletionReports() : outer_(gatheredCompletions)
+{
+    gatheredCompletions = &texts_;
+}
+
+PostingCompletionReports::~PostingCompletionReports()
+{
+    gatheredCompletions = outer_;
 }
 
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)

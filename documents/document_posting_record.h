@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -73,6 +74,23 @@ QString DocumentPostingRecordPath(const QString& extension);
 // The record of a posting that belongs to no single document: "<name><station>.<extension>" in the
 // archive folder, one per station so that stations never complete each other's work.
 QString StationPostingRecordPath(const QString& name, const QString& extension = QStringLiteral("PsC"));
+
+// What the completion of a run cut short tells the user: shown at once, or gathered while a
+// PostingCompletionReports is open (the opening completes every record of the station and says it
+// in one message).
+void ReportPostingCompleted(const QString& text, bool raw = false);
+class PostingCompletionReports {
+public:
+    PostingCompletionReports();
+    ~PostingCompletionReports();
+    PostingCompletionReports(const PostingCompletionReports&) = delete;
+    PostingCompletionReports& operator=(const PostingCompletionReports&) = delete;
+    const QStringList& texts() const { return texts_; }
+
+private:
+    QStringList texts_;
+    QStringList* outer_ = nullptr;
+};
 
 // An empty record when the file is missing or not whole.
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);

@@ -517,7 +517,7 @@ bool CompleteInterruptedPostingUndo()
         ShowError(run.subject + QStringLiteral(", rimasta interrotta, non è stata completata. Riprovare"));
         return false;
     }
-    ShowInfo(run.subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+    ReportPostingCompleted(run.subject + QStringLiteral(", rimasta interrotta, è stata completata"));
     return true;
 }
 

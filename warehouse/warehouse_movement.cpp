@@ -177,8 +177,8 @@ bool CompleteInterruptedWarehouseTransfer()
         return false;
     }
     if (!whole)
-        ShowInfo(QStringLiteral("Lo spostamento merce \"") + q.description + QStringLiteral("\" (") + q.loadReference
-                 + QStringLiteral("), rimasto interrotto, è stato completato"));
+        ReportPostingCompleted(QStringLiteral("Lo spostamento merce \"") + q.description + QStringLiteral("\" (")
+                               + q.loadReference + QStringLiteral("), rimasto interrotto, è stato completato"));
     return true;
 }
 
