@@ -206,15 +206,12 @@ QString TransferRecordPath()
 bool CompleteInterruptedTransfer()
 {
     const QString path = TransferRecordPath();
-    if (!FileExists(path))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    DocumentPostingRecord record;
     TransferPass pass;
-    if (record.empty() || !decodePass(record.payload, pass) || pass.marks.empty()) {
-        // Not a whole record: written before the target was saved, so nothing was.
-        DeleteFileIfExists(path);
+    // A record not whole was written before the target was saved, so nothing was.
+    if (!ReadPostingUnderWay(path, record,
+                             [&pass](const QByteArray& payload) { return decodePass(payload, pass) && !pass.marks.empty(); }))
         return true;
-    }
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
     int target = (record.done & kTransferTargetSaved) != 0 ? pass.savedNumber : 0;
