@@ -375,11 +375,9 @@ bool TurnoverVariationForm::RunTurnoverVariationAnalysis()
 
     ScanDocumentsForVariation(first, last);
 
-    SetWaitTextTranslated(QStringLiteral("Calcolo Dati"));
-    DivideVariationTable(last - first + 1, false);
-    LayOut();
-    ShowTurnoverCounters();
-    HideWaitWindow();
+    EndVariationRun(last - first + 1, false,
+                    rowsNeeded_ ? QStringLiteral("Righe dettaglio utilizzate:") : QStringLiteral("Documenti utilizzati:"),
+                    QStringLiteral("/"));
     return true;
 }
 
@@ -532,18 +530,6 @@ void TurnoverVariationForm::AddMovement(const Movement& m, int first, int last)
         return;
     VariationTable[std::size_t(m.year - first + 1)][std::size_t(m.month)] += m.value;
     ++VariationUsedCount;
-}
-
-void TurnoverVariationForm::ShowTurnoverCounters()
-{
-    if (VariationUsedCount != 0) {
-        Label13->setText(rowsNeeded_ ? QStringLiteral("Righe dettaglio utilizzate:")
-                                     : QStringLiteral("Documenti utilizzati:"));
-        Label4->setText(FormatIntegerBlankZero(VariationUsedCount) + u'/' + FormatIntegerBlankZero(VariationReadCount));
-    } else {
-        Label13->clear();
-        Label4->clear();
-    }
 }
 
 void TurnoverVariationForm::PrintGrid()

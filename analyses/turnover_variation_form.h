@@ -64,7 +64,6 @@ private:
     void AddDocument(int yearFrom, int yearTo, int first, int last);
     struct Movement;
     void AddMovement(const Movement& m, int first, int last);
-    void ShowTurnoverCounters();
     // The six book flags of the settings file and the last-used text.
     std::array<bool, 6> BookFlags() const;
     void ApplyBookFlags(const std::array<bool, 6>& flags);

@@ -747,15 +747,13 @@ QString GoodsToOrderRecordPath()
 int CompleteInterruptedGoodsToOrder()
 {
     const QString path = GoodsToOrderRecordPath();
-    if (!FileExists(path))
-        return 0;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    DocumentPostingRecord record;
     OrdersPass pass;
-    if (record.empty() || !decodeOrdersPass(record.payload, pass) || (pass.orders.empty() && pass.lists.empty())) {
-        // Not a whole record: written before the first order or list was, so nothing was.
-        DeleteFileIfExists(path);
+    // A record not whole was written before the first order or list was, so nothing was.
+    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) {
+            return decodeOrdersPass(payload, pass) && !(pass.orders.empty() && pass.lists.empty());
+        }))
         return 0;
-    }
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
     FreeDetailRows();

@@ -304,15 +304,11 @@ QString TransferRecordPath()
 bool CompleteInterruptedTransfer()
 {
     const QString path = TransferRecordPath();
-    if (!FileExists(path))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    DocumentPostingRecord record;
     TransferPass pass;
-    if (record.empty() || !decodePass(record.payload, pass)) {
-        // Not a whole record: written before the target was saved, so nothing was.
-        DeleteFileIfExists(path);
+    // A record not whole was written before the target was saved, so nothing was.
+    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) { return decodePass(payload, pass); }))
         return true;
-    }
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
     const int target = savedTarget(record, pass);

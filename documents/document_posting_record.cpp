@@ -11,6 +11,7 @@
 #include "core/slot_file.h"
 #include "core/warehouse_hooks.h"
 #include "documents/document_files.h"
+#include "documents/document_kinds.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -178,6 +179,59 @@ QString countedAccount(const JournalLine& line)
 }
 
 }  // namespace
+
+bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
+                         const std::function<bool(const QByteArray& payload)>& decode)
+{
+    if (!FileExists(recordPath))
+        return false;
+    record = ReadDocumentPostingRecord(recordPath);
+    if (!record.empty() && decode(record.payload))
+        return true;
+    // Not a whole record: written before anything was posted.
+    DeleteFileIfExists(recordPath);
+    return false;
+}
+
+DocumentContextScope::DocumentContextScope(int kind, int year, int series)
+{
+    SaveDocumentContext(saved_);
+    RecDocContext context = saved_;
+    context.Kind = kind;
+    context.Year = year;
+    context.SeriesIndex = series;
+    RestoreDocumentContext(context);
+}
+
+DocumentContextScope::~DocumentContextScope()
+{
+    RestoreDocumentContext(saved_);
+}
+
+RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion)
+{
+    const auto removeCompanions = [&] {
+        for (const QString& path : completion.companions)
+            DeleteFileIfExists(path);
+    };
+    DocumentPostingRecord record;
+    if (!ReadPostingUnderWay(recordPath, record, completion.decode)) {
+        removeCompanions();
+        return RecordedRunState::None;
+    }
+    if (!completion.rerunMarked && (record.intended & ~record.done) == 0) {
+        // Left only by a kill before its removal.
+        DeleteFileIfExists(recordPath);
+        removeCompanions();
+        return RecordedRunState::None;
+    }
+    const bool whole = completion.complete(record);
+    if (whole)
+        DeleteFileIfExists(recordPath);
+    if (completion.report)
+        completion.report(whole);
+    return whole ? RecordedRunState::Completed : RecordedRunState::Failed;
+}
 
 int CountJournalLine(const JournalLine& line)
 {

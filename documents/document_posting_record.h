@@ -9,6 +9,7 @@
 // their areas through RunRecordedPosting.
 
 #include "accounting/journal_posting.h"
+#include "core/document_hooks.h"
 #include "documents/document_records.h"
 
 #include <QByteArray>
@@ -96,6 +97,47 @@ private:
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 // An empty record removes the file. False when it could not be written.
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record);
+
+// The record of a posting under way at recordPath with its request: false when there is none, or
+// when it is not whole (written before anything was posted: it is removed).
+bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
+                         const std::function<bool(const QByteArray& payload)>& decode);
+
+// How the owner of a station record completes the run that a kill or a refused write cut short.
+struct RecordedRunCompletion {
+    // Reads the run from the record's payload; false when the record is not whole.
+    std::function<bool(const QByteArray& payload)> decode;
+    // Runs the steps the record still misses, marking each one in it; true once the run is whole.
+    std::function<bool(DocumentPostingRecord& record)> complete;
+    // After the steps ran, with their outcome (the record already gone when whole).
+    std::function<void(bool whole)> report;
+    // Records the run keeps beside this one: removed with it when it goes unrun, and when it is
+    // missing (the run they belong to was whole, or never began).
+    QStringList companions;
+    // A record whose every step is marked (a kill before its removal) still runs its steps; otherwise
+    // it is only removed.
+    bool rerunMarked = false;
+};
+
+enum class RecordedRunState { None, Completed, Failed };
+
+// The kind, year and series a recorded run reads its documents in, for the scope's life; the current
+// document's context back at its end.
+class DocumentContextScope {
+public:
+    DocumentContextScope(int kind, int year, int series);
+    ~DocumentContextScope();
+    DocumentContextScope(const DocumentContextScope&) = delete;
+    DocumentContextScope& operator=(const DocumentContextScope&) = delete;
+
+private:
+    RecDocContext saved_;
+};
+
+// Completes the run recorded at recordPath: reads the record, reruns what it misses, removes it once
+// the run is whole and reports. None when there was nothing to run (no record, one not whole, one
+// whose every step is marked).
+RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion);
 
 // The registrations like the line on its account's sheet, and like its mirror (-1: it gets none).
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);

@@ -8,6 +8,7 @@
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -197,6 +198,19 @@ QString ArticleRoleText(const ELEM* article, int role)
     return n < 1 ? QString() : GetElementFieldValueTrim(ArticlesArchive.get(), article, n);
 }
 
+QString RowDiscountFromAmount(double amount, double quantity, double price, bool blankIfZero)
+{
+    const double ratio = DivideOrZero(quantity * price, amount);
+    if (IsZero(ratio))
+        return {};
+    return FormatNumber(PercentPlusFormatCode, blankIfZero, (1 - ratio) * 100).trimmed();
+}
+
+double RowPriceFromAmount(double amount, double quantity, double discountFactor)
+{
+    return DivideOrZero(quantity * discountFactor, amount);
+}
+
 QString ArticleRoleCaption(const ELEM* article, int role, const QString& separator)
 {
     const QString value = ArticleRoleText(article, role);
@@ -311,19 +325,6 @@ PostedRowsOutcome RepostRecordedRows(const QByteArray& rows, const QString& reco
     const PostedRowsOutcome outcome = PostRecordedRows(recordPath, stockRecordPath, record, calls);
     CurrentDocumentRows = std::move(kept);
     return outcome;
-}
-
-bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
-                         const std::function<bool(const QByteArray& payload)>& decode)
-{
-    if (!FileExists(recordPath))
-        return false;
-    record = ReadDocumentPostingRecord(recordPath);
-    if (!record.empty() && decode(record.payload))
-        return true;
-    // Not a whole record: written before anything was posted.
-    DeleteFileIfExists(recordPath);
-    return false;
 }
 
 }  // namespace zel

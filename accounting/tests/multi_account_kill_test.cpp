@@ -97,10 +97,7 @@ int MultiAccountRun(const QStringList& arguments)
     });
     OpenMultiAccountPostingForm();
     InstallModalFormRunner(nullptr);
-    for (const QString& text : postingHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(postingHost->texts());
 }
 
 test::ChildRoutineRegistration g_multiAccountRun("multi-account-run", MultiAccountRun);
