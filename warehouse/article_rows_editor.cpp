@@ -308,12 +308,13 @@ PostedRowsOutcome PostRecordedRows(const QString& recordPath, const QString& sto
         calls.journal(requests);
         MarkWrittenJournalLines(lines, requests);
     };
-    const int missing = record.intended & ~record.done;
-    outcome.stocked = (missing & kPostedStock) == 0
-                      || (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedStock, steps) & kPostedStock) != 0;
+    steps.restAfterStock = true;
+    // One run for both areas: one flush of the record at its end.
+    const int missing = record.intended & ~record.done & (kPostedStock | kPostedJournal);
+    const int done = RunRecordedPosting(recordPath, stockRecordPath, record, missing, steps);
+    outcome.stocked = (missing & kPostedStock) == 0 || (done & kPostedStock) != 0;
     if (outcome.stocked && (missing & kPostedJournal) != 0)
-        outcome.journalDone =
-            (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps) & kPostedJournal) != 0;
+        outcome.journalDone = (done & kPostedJournal) != 0;
     return outcome;
 }
 
