@@ -19,6 +19,43 @@ StateResetRegistration resetDocumentFiles([] { DocumentHeaderTextTooLong = false
 const QString kHeaderMarker = QStringLiteral("#$*!");
 constexpr int kKeyFillerLength = 21;
 
+// The "~"-separated fields of a text taken one after the other as TakeTildeField takes them, null
+// and empty alike, without moving the rest of the text at every field: a header holds some
+// hundred of them.
+class TildeFields {
+public:
+    explicit TildeFields(const QString& text) : text_(text) {}
+
+    // What is left, as TakeTildeField would have left the text.
+    QString rest() const
+    {
+        if (cut_)
+            return QString();
+        return at_ == 0 ? text_ : text_.mid(at_);
+    }
+    bool atEnd() const { return cut_ || at_ >= text_.size(); }
+    QString take()
+    {
+        if (cut_)
+            return QString();
+        const qsizetype tilde = text_.indexOf(u'~', at_);
+        if (tilde < 0) {
+            // The last field: the text is cleared after it.
+            QString field = rest();
+            cut_ = true;
+            return TrimControlChars(field);
+        }
+        QString field = text_.mid(at_, tilde - at_);
+        at_ = tilde + 1;
+        return TrimControlChars(field);
+    }
+
+private:
+    const QString& text_;
+    qsizetype at_ = 0;
+    bool cut_ = false;
+};
+
 // The 17 texts of a header in their stored order.
 std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
 {
@@ -203,15 +240,16 @@ Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
     for (int i = 0; i < kHeaderTextSlices; ++i)
         text += GetRecordText(r, 275 + i * 255, kHeaderTextSliceLength);
     h.LungStrDoc = int(text.size());
+    TildeFields fields(text);
     for (QString* field : headerTexts(h))
-        *field = TakeTildeField(text);
+        *field = fields.take();
     for (int i = 0; i < 33; ++i) {
-        h.DOMANDE3[size_t(i)] = TakeTildeField(text);
-        h.RISPOSTE3[size_t(i)] = TakeTildeField(text);
+        h.DOMANDE3[size_t(i)] = fields.take();
+        h.RISPOSTE3[size_t(i)] = fields.take();
     }
-    while (!text.isEmpty() && TakeTildeField(text) != kHeaderMarker) {
+    while (!fields.atEnd() && fields.take() != kHeaderMarker) {
     }
-    h.sFattutaPa = text;
+    h.sFattutaPa = fields.rest();
     h.PercEsenzCONAI = GetRecordF32(r, 4865);
     h.TotLordoCONAI = GetRecordF32(r, 4869);
     h.TotaleOmaggio = GetRecordF64(r, 5088);
