@@ -43,6 +43,8 @@ void DocumentMovementList::Clear()
     keyOf_.clear();
     keys_.clear();
     numbers_.clear();
+    lastKey_ = QString();
+    lastNumber_ = 0;
     sorted_ = 0;
     movements_ = 0;
     parties_ = 0;
@@ -63,9 +65,13 @@ void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, co
     if (!IsNonZero(m.PnImporto2) && !countingDocuments)
         return;
     QString key = movementKey;
-    const auto known = numbers_.constFind(key);
     std::uint32_t number = 0;
-    if (known == numbers_.cend()) {
+    const bool sameAsLast = !lastKey_.isNull() && key.constData() == lastKey_.constData() && key.size() == lastKey_.size();
+    const auto known = sameAsLast ? numbers_.cend() : numbers_.constFind(key);
+    if (sameAsLast) {
+        number = lastNumber_;
+        key = keys_[number];
+    } else if (known == numbers_.cend()) {
         number = std::uint32_t(keys_.size());
         keys_.push_back(key);
         numbers_.insert(key, number);
@@ -74,6 +80,8 @@ void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, co
         // The same key for every movement of a party: one string shared by all.
         key = keys_[number];
     }
+    lastKey_ = movementKey;
+    lastNumber_ = number;
     Node& node = nodes_.emplace_back();
     node.second.REC = m;
     node.second.NomCit = key;

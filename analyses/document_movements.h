@@ -95,6 +95,9 @@ private:
     // The keys met, by number; and the number of each.
     std::vector<QString> keys_;
     QHash<QString, std::uint32_t> numbers_;
+    // The last key given and its number: the rows of a document come one after the other.
+    QString lastKey_;
+    std::uint32_t lastNumber_ = 0;
     mutable std::size_t sorted_ = 0;
     int movements_ = 0;
     mutable int parties_ = 0;

@@ -266,7 +266,7 @@ public:
         index->width = f.LunghCampo;
         index->numeric = f.NUMOK;
         index->kept = f.ARRNM;
-        index->byText.reserve(qsizetype(places_.size()));
+        index->byText.reserve(qsizetype(live_));
         index->textOf.resize(std::size_t(nextPlace_));
         index->held.resize(std::size_t(nextPlace_));
         if (placesCoverList(archive)) {

@@ -359,12 +359,13 @@ Rec_DettFatt2v DecodeDetailImage(const QByteArray& r)
     double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
     for (int i = 0; i < 4; ++i)
         *sizes[i] = GetRecordF64(r, 76 + 8 * i);
-    QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
-    row.CODART = ReadRowTilde(TakeTildeField(text));
-    row.DSCR = ReadRowTilde(TakeTildeField(text));
-    row.UM3 = ReadRowTilde(TakeTildeField(text));
+    const QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
+    TildeFields fields(text);
+    row.CODART = ReadRowTilde(fields.take());
+    row.DSCR = ReadRowTilde(fields.take());
+    row.UM3 = ReadRowTilde(fields.take());
     for (QString& column : row.ColAgg)
-        column = ReadRowTilde(TakeTildeField(text));
+        column = ReadRowTilde(fields.take());
     return row;
 }
 
@@ -384,7 +385,10 @@ FileRec_DettFatt2v DecodeDetailFileRecord(const QByteArray& r)
     record.NREC_SUCC = GetRecordI32(r, 0);
     record.NumDoc = GetRecordI32(r, 4);
     record.Stato3 = r.at(8);
-    record.REC_F = DecodeDetailImage(r.mid(kDetailImageOffset, kDetailImageSize));
+    // The image in place when the record is whole: a row is decoded without copying it first.
+    record.REC_F = DecodeDetailImage(r.size() >= kDetailImageOffset + kDetailImageSize
+                                         ? QByteArray::fromRawData(r.constData() + kDetailImageOffset, kDetailImageSize)
+                                         : r.mid(kDetailImageOffset, kDetailImageSize));
     return record;
 }
 
