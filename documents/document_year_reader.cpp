@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <fcntl.h>
+
 namespace zel {
 
 // One file of the year, open from the first record asked, with a stretch of its records in memory.
@@ -22,7 +24,7 @@ struct DocumentYearReader::Stretch {
     bool tried = false;
     BinaryFile file;
     qint64 records = 0;  // the file's whole records when opened
-    qint64 first = 0;
+    qint64 first = -1;
     qint64 count = 0;
     QByteArray bytes;
 
@@ -47,10 +49,16 @@ struct DocumentYearReader::Stretch {
     {
         if (n < first || n >= first + count) {
             // Stretches on fixed bounds, so that a walk up or down the file reads each once.
+            const qint64 previous = first;
             first = n / stretchRecords * stretchRecords;
             count = std::min(stretchRecords, records - first);
             file.Seek(first * recordSize);
             bytes = file.Read(count * recordSize);
+            // The walks go down the file (or up): the system is asked for the next stretch that way
+            // while this one is decoded, as it reads ahead of a reader going forward.
+            const qint64 next = first < previous ? first - stretchRecords : first + stretchRecords;
+            if (next >= 0 && next < records)
+                ::posix_fadvise(file.handle(), next * recordSize, stretchRecords * recordSize, POSIX_FADV_WILLNEED);
         }
         return QByteArray::fromRawData(bytes.constData() + (n - first) * recordSize, recordSize);
     }
