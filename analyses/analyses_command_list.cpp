@@ -2,6 +2,7 @@
 
 #include "accounting/accounting_command_list.h"
 #include "analyses/analysis_forms.h"
+#include "masterdata/masterdata_command_list.h"
 #include "warehouse/warehouse_command_list.h"
 
 namespace zel {
@@ -29,6 +30,14 @@ void RegisterAnalysisCommands(CommandRegistry& r)
     r.Add(Cmd(AccountingCommand::Charts), "pn.grafici", "&Grafici", Call([] { OpenJournalAnalysisForm(); }));
     r.Add(Cmd(WarehouseCommand::Charts), "mag.grafici", "&Grafici", Call([] { OpenStockLedgerAnalysisForm(); })).right =
         CommandRight::Shown;
+    // Likewise the analysis item of each master archive's menu.
+    const std::pair<MasterArchive, const char*> archives[] = {{MasterArchive::Customers, "Archivio Clienti"},
+                                                              {MasterArchive::Suppliers, "Archivio Fornitori"},
+                                                              {MasterArchive::Articles, "Archivio Articoli"},
+                                                              {MasterArchive::Contacts, "Analisi"}};
+    for (const auto& [w, caption] : archives)
+        r.Add(Cmd(ArchiveCommand::Analysis, w), ArchiveCommandName(w, "analisi"), QString::fromUtf8(caption),
+              Call([w] { OpenArchiveAnalysisForm(MasterArchiveOf(w)); }));
 }
 
 }  // namespace zel

@@ -8,7 +8,7 @@
 #include "core/translation.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
-#include "documents/article_lookup.h"
+#include "masterdata/masterdata_calls.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -326,7 +326,7 @@ bool ShowArticlePhotoByCode(const QString& code)
     RecArchivio* articles = ArticlesArchive.get();
     if (!articles)
         return false;
-    ELEM* article = FindArticle(code, 1);
+    ELEM* article = MasterDataCalls().FindArticleByCode(code);
     articles->PElemtr = article;
     if (!article)
         return false;

@@ -18,7 +18,7 @@
 #include "core/program_logs.h"
 #include "core/text_utils.h"
 #include "masterdata/field_checks.h"
-#include "warehouse/warehouse_services.h"
+#include "masterdata/masterdata_calls.h"
 
 #include <QScopedValueRollback>
 
@@ -36,7 +36,7 @@ constexpr int kEditorLogArea = 1;
 
 void WriteQuantityMovement(const ArticleQuantityChange& change)
 {
-    AppendQuantityChangeMovement(change.type, TodayDay, TodayMonth, TodayYear, QString(), change.oldQuantity,
+    MasterDataCalls().AppendQuantityChangeMovement(change.type, TodayDay, TodayMonth, TodayYear, QString(), change.oldQuantity,
                                  change.newQuantity, change.code, change.description, change.unit, QString(),
                                  change.cause);
 }

@@ -1,6 +1,5 @@
 #include "masterdata/masterdata_command_list.h"
 
-#include "analyses/analysis_forms.h"
 #include "archive/archive_model.h"
 #include "archive/archive_sort.h"
 #include "archive/element_list.h"
@@ -12,13 +11,10 @@
 #include "core/file_io.h"
 #include "core/program_logs.h"
 #include "core/shared_names.h"
-#include "docflow/document_flow.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/price_list_print.h"
 #include "masterdata/record_editor.h"
 #include "output/output_commands.h"
-#include "printing/print_commands.h"
-#include "retail/retail_services.h"
 
 #include <QFile>
 
@@ -28,12 +24,7 @@ namespace {
 
 RecArchivio* ArchiveOf(MasterArchive which)
 {
-    switch (which) {
-    case MasterArchive::Customers: return CustomersArchive.get();
-    case MasterArchive::Suppliers: return SuppliersArchive.get();
-    case MasterArchive::Articles: return ArticlesArchive.get();
-    default: return ContactsArchive.get();
-    }
+    return MasterArchiveOf(which);
 }
 
 struct ArchiveRow {
@@ -52,24 +43,23 @@ struct ArchiveRow {
     int sortCode;
     const char* parametersText;
     int parametersCode;
-    const char* analysisCaption;
 };
 
 const ArchiveRow kArchiveRows[] = {
     {MasterArchive::Customers, "cli", "Inserisci Cliente", kEventInsertCustomer, "Modifica Cliente", kEventEditCustomer,
      "Cancella Cliente", kEventDeleteCustomer, "Modifica Rapida Cliente", kEventQuickEditCustomers,
-     "Ordina Archivio Cliente", kEventSortCustomers, "Parametri Cliente", kEventCustomerParameters, "Archivio Clienti"},
+     "Ordina Archivio Cliente", kEventSortCustomers, "Parametri Cliente", kEventCustomerParameters},
     {MasterArchive::Suppliers, "for", "Inserisci Fornitore", kEventInsertSupplier, "Modifica Fornitore",
      kEventEditSupplier, "Cancella Fornitore", kEventDeleteSupplier, "Modifica Rapida Fornitore",
      kEventQuickEditSuppliers, "Ordina Archivio Fornitore", kEventSortSuppliers, "Parametri Fornitore",
-     kEventSupplierParameters, "Archivio Fornitori"},
+     kEventSupplierParameters},
     {MasterArchive::Articles, "art", "Inserisci Articoli", kEventInsertArticles, "Modifica Articoli", kEventEditArticles,
      "Cancella Articoli", kEventDeleteArticles, "Modifica Rapida Articoli", kEventQuickEditArticles,
-     "Ordina Archivio Articoli", kEventSortArticles, "Parametri Articoli", kEventArticleParameters, "Archivio Articoli"},
+     "Ordina Archivio Articoli", kEventSortArticles, "Parametri Articoli", kEventArticleParameters},
     {MasterArchive::Contacts, "per", "Inserisci Arch. Pers.", kEventInsertUserArchive, "Modifica Arch. Pers.",
      kEventEditUserArchive, "Cancella Arch. Pers.", kEventDeleteUserArchive, "Modifica Rapida Arch. Pers.",
      kEventQuickEditUserArchive, "Ordina Arch. Pers.", kEventSortUserArchive, "Parametri Arch. Pers.",
-     kEventUserArchiveParameters, "Analisi"},
+     kEventUserArchiveParameters},
 };
 
 void Logged(CommandRow& row, CommandLog log, const QString& text, int code)
@@ -110,7 +100,7 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
     const MasterArchive w = a.which;
     const bool customers = w == MasterArchive::Customers, suppliers = w == MasterArchive::Suppliers;
     const bool articles = w == MasterArchive::Articles, contacts = w == MasterArchive::Contacts;
-    const QString key = QString::fromLatin1(a.key) + QLatin1Char('.');
+    const QString key = ArchiveCommandName(w, "");
     auto arch = [w] { return ArchiveOf(w); };
     auto add = [&r, w, &key](ArchiveCommand id, const char* name, const char* caption, CommandHandler run,
                              CommandRefresh after = CommandRefresh::None) -> CommandRow& {
@@ -127,7 +117,6 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
     edit.key = keyOf(QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F7));
     Logged(edit, CommandLog::WhenSaved, a.editText, a.editCode);
     add(View, "visualizza", "Visualizza", Call([arch] { OpenRecordEditorForSearched(arch(), 1); }));
-    add(Print, "stampa", "Stampa", Call([arch] { PrintArchiveColumnList(arch(), 0); }));
     CommandRow& remove = add(Delete, "cancella", "Cancella", Call([arch] { OpenRecordEditorForSearched(arch(), 2); }));
     remove.right = CommandRight::MassChange;
     Logged(remove, CommandLog::WhenSaved, a.deleteText, a.deleteCode);
@@ -145,8 +134,6 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
     CommandRow& sort = add(Sort, "ordina", "Ordina", Call([arch] { ShowSortArchiveDialog(arch()); }));
     sort.right = contacts ? CommandRight::None : CommandRight::Server;
     Logged(sort, CommandLog::Always, a.sortText, a.sortCode);
-    add(Labels, "etichette", "Etichette", Call([arch] { ShowLabelPrinter(arch(), 1, 1, 1, 0, 0, 0); }));
-    add(Modules, "moduli", "Moduli", Call([arch] { ShowModulePrinter(arch(), 1, 1); }));
     add(Email, "email", "Email", Call([arch] { EmailSearchedRecords(arch()); })).guard = CommandGuard::ItemVisible;
     add(Letters, "lettere", articles ? "Schede/Documenti" : "Lettere/Documenti",
         Call([arch] { ShowLetterModelList(arch(), true, true, false, false, true); }));
@@ -178,13 +165,30 @@ void RegisterArchiveCommands(CommandRegistry& r, const ArchiveRow& a)
         CommandRight::Server;
     add(Import, "importa", "Importa ...", Call([arch] { ShellServices().ShowTextImport(arch(), 1); }));
     add(Update, "aggiorna", "Aggiorna ...", Call([arch] { ShellServices().ShowTextImport(arch(), 0); }));
-    add(Analysis, "analisi", a.analysisCaption, Call([arch] { OpenArchiveAnalysisForm(arch()); }));
     if (!contacts)
         r.Add(Cmd(ChooseTable, w), QStringLiteral("tab.") + key + QStringLiteral("scegli"), QStringLiteral("Scegli ..."),
               Call([arch] { ChooseFieldAndEditTable(arch()); }));
 }
 
 }  // namespace
+
+RecArchivio* MasterArchiveOf(MasterArchive which)
+{
+    switch (which) {
+    case MasterArchive::Customers: return CustomersArchive.get();
+    case MasterArchive::Suppliers: return SuppliersArchive.get();
+    case MasterArchive::Articles: return ArticlesArchive.get();
+    default: return ContactsArchive.get();
+    }
+}
+
+QString ArchiveCommandName(MasterArchive which, const char* name)
+{
+    for (const ArchiveRow& a : kArchiveRows)
+        if (a.which == which)
+            return QString::fromLatin1(a.key) + QLatin1Char('.') + QString::fromLatin1(name);
+    return QString::fromLatin1(name);
+}
 
 void RegisterMasterDataCommands(CommandRegistry& r)
 {
@@ -195,8 +199,6 @@ void RegisterMasterDataCommands(CommandRegistry& r)
     auto articles = [] { return ArticlesArchive.get(); };
     auto customers = [] { return CustomersArchive.get(); };
     auto suppliers = [] { return SuppliersArchive.get(); };
-    r.Add(Cmd(UnderStockArticles), "art.sottoscorta", "Sottoscorta",
-          Call([articles] { PrintArchiveColumnList(articles(), 1); }));
     CommandRow& import = r.Add(Cmd(ImportArticles), "art.importa.articoli", "Importa Articoli",
                                Call([articles] { ShellServices().ShowArticleImport(articles(), 1); }));
     import.right = CommandRight::Reserved;
@@ -248,12 +250,6 @@ void RegisterMasterDataCommands(CommandRegistry& r)
           Call([customers] { ShowPaymentTermsTable(QString(), customers()); }));
     r.Add(Cmd(SupplierDueDates), "tab.for.scadenze", "Scadenze",
           Call([suppliers] { ShowPaymentTermsTable(QString(), suppliers()); }));
-    r.Add(Cmd(Collections), "tab.cli.incassi", "Incassi",
-          Call([customers] { ChooseCollectionPaymentType(customers(), 1); }));
-    r.Add(Cmd(SupplierPayments), "tab.for.pagamenti", "Pagamenti",
-          Call([suppliers] { ChooseCollectionPaymentType(suppliers(), 0); }));
-    r.Add(Cmd(QuantityPrices), "tab.art.prezziqta", "Prezzi x Quantità",
-          Call([] { OpenArticlePriceTable(LastPriceTableArticleCode, 0, 0, 0, 0); }));
 }
 
 }  // namespace zel

@@ -1,6 +1,5 @@
 #include "masterdata/quick_group_searches.h"
 
-#include "accounting/journal_forms.h"
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
 #include "archive/field_values.h"
@@ -8,10 +7,9 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/text_utils.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/remembered_searches.h"
 #include "masterdata/search_window.h"
-#include "printing/photo_catalogue.h"
-#include "retail/retail_services.h"
 
 namespace zel {
 
@@ -43,19 +41,20 @@ int ChooseSearchGroup(const RecArchivio* archive)
     if (shortcutSearchCalls.chooseSearchGroup)
         return shortcutSearchCalls.chooseSearchGroup(archive);
     // Archive mode with the button that goes on to the search without a group.
-    return OpenSearchGroupsForm(archive->NUMARCH, 0, 1, 0, 1);
+    QString chosen;
+    return MasterDataCalls().OpenSearchGroups(archive->NUMARCH, 0, 1, 0, chosen);
 }
 
 bool ArticleHasBillOfMaterials(int internalCode)
 {
     return shortcutSearchCalls.hasBillOfMaterials ? shortcutSearchCalls.hasBillOfMaterials(internalCode)
-                                                   : HasBillOfMaterials(internalCode);
+                                                   : MasterDataCalls().HasBillOfMaterials(internalCode);
 }
 
 bool PhotoCataloguePicked(RecArchivio* archive, bool showPrint)
 {
     return shortcutSearchCalls.showPhotoCatalogue ? shortcutSearchCalls.showPhotoCatalogue(archive, showPrint)
-                                                   : ShowPhotoCatalogue(archive, showPrint);
+                                                   : MasterDataCalls().ShowPhotoCatalogue(archive, showPrint);
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ bool ArchiveHasSearchGroups(const RecArchivio* archive)
     if (!archive)
         return false;
     return shortcutSearchCalls.hasSearchGroups ? shortcutSearchCalls.hasSearchGroups(archive)
-                                               : HasArchiveSearchGroups(archive->NUMARCH);
+                                               : MasterDataCalls().HasArchiveSearchGroups(archive->NUMARCH);
 }
 
 int ShowElementsOfSearchGroup(RecArchivio* archive, int group)

@@ -19,7 +19,7 @@
 #include "core/random_source.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
-#include "warehouse/warehouse_services.h"
+#include "masterdata/masterdata_calls.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -390,8 +390,8 @@ bool ApplyQuickModification(RecArchivio* archive, const QuickModification& chang
             if (quantityField) {
                 const QString newQuantity = GetArchiveFieldText(archive, text, target).trimmed();
                 if (newQuantity != oldQuantity) {
-                    const auto& append =
-                        QuickModifyQuantityMovement ? QuickModifyQuantityMovement : AppendQuantityChangeMovement;
+                    const auto& append = QuickModifyQuantityMovement ? QuickModifyQuantityMovement
+                                                                     : MasterDataCalls().AppendQuantityChangeMovement;
                     append(
                         kQuantityChangeMovement, TodayDay, TodayMonth, TodayYear, QString(), oldQuantity, newQuantity,
                         GetPredefinedValue(archive, text, FieldRole::ArticleCode).trimmed(),

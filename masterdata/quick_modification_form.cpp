@@ -1,6 +1,5 @@
 #include "masterdata/quick_modification_form.h"
 
-#include "accounting/journal_forms.h"
 #include "archive/archive_load.h"
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
@@ -14,10 +13,10 @@
 #include "core/radio_group.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
-#include "documents/supplier_journal_dialog.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/archive_structure.h"
 #include "masterdata/category_tables.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/quick_modification.h"
@@ -325,13 +324,15 @@ void TFormArModR::BitBtnTabellaClick()
     if (target < 1)
         return;
     if (target == archive_->DAT.iNcCatRic && ArchiveHasSearchGroups(archive_)) {
-        if (OpenSearchGroupsForm(archive_->NUMARCH, 1, 0, 0, 1) >= 0)
-            EditValore->setText(ChosenSearchGroupText);
+        QString chosen;
+        if (MasterDataCalls().OpenSearchGroups(archive_->NUMARCH, 1, 0, 0, chosen) >= 0)
+            EditValore->setText(chosen);
         return;
     }
     if (archive_->DAT.iNcRegPnot > 0 && target == archive_->DAT.iNcRegPnot) {
-        if (ShowSupplierJournalEntries(archive_, EditValore->text(), QString()))
-            EditValore->setText(ChosenJournalEntryText);
+        QString chosen;
+        if (MasterDataCalls().ChooseSupplierJournalEntries(archive_, EditValore->text(), QString(), chosen))
+            EditValore->setText(chosen);
         return;
     }
     const INF_CAMPI& field = archive_->DatiCampi[target];

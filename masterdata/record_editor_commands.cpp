@@ -1,7 +1,5 @@
 #include "masterdata/record_editor_commands.h"
 
-#include "accounting/due_date_books.h"
-#include "accounting/journal_forms.h"
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
 #include "archive/field_roles.h"
@@ -24,14 +22,11 @@
 #include "core/shared_names.h"
 #include "core/text_preview.h"
 #include "core/text_utils.h"
-#include "documents/destination_table.h"
-#include "documents/lot_dialog.h"
-#include "documents/quantity_summary.h"
-#include "documents/quantity_summary_form.h"
-#include "documents/supplier_journal_dialog.h"
+#include "core/warehouse_hooks.h"
 #include "masterdata/category_tables.h"
 #include "core/radio_group.h"
 #include "masterdata/fiscal_code.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_grid.h"
@@ -41,9 +36,6 @@
 #include "masterdata/record_editor_session.h"
 #include "masterdata/size_colour_entry.h"
 #include "output/output_commands.h"
-#include "printing/print_commands.h"
-#include "retail/retail_services.h"
-#include "warehouse/warehouse_forms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,8 +87,7 @@ int roleField(int role)
 
 QString roleValue(int role)
 {
-    const int n = roleField(role);
-    return IsEditorField(n) ? GetFieldValue(n) : QString();
+    return EditorRoleValue(role);
 }
 
 // The value cell of the current row, when the calculators and the check character may change it:
@@ -118,20 +109,9 @@ void RefreshRowNumberCell(int row, int field)
     SetGridCellText(FieldGrid(), row, 0, number);
 }
 
-// Writes a value into field n, cut to its width, and marks the element modified.
-void SetEditedFieldValue(int n, const QString& value)
-{
-    if (!IsEditorField(n))
-        return;
-    SetFieldValue(n, value.left(std::max(0, session().archive->DatiCampi[n].LunghCampo)));
-    session().modified = true;
-}
-
 void RefreshPages()
 {
-    if (session().pagesInUse)
-        CopyValuesToPages();
-    RefreshHelpPanel();
+    RefreshEditorPages();
 }
 
 void FocusCurrentGrid()
@@ -165,6 +145,29 @@ bool SaveAsInsert(bool photos)
 }
 
 }  // namespace
+
+// --- What the owners' commands use -----------------------------------------------------------
+
+QString EditorRoleValue(int role)
+{
+    const int n = roleField(role);
+    return IsEditorField(n) ? GetFieldValue(n) : QString();
+}
+
+void SetEditedFieldValue(int n, const QString& value)
+{
+    if (!IsEditorField(n))
+        return;
+    SetFieldValue(n, value.left(std::max(0, session().archive->DatiCampi[n].LunghCampo)));
+    session().modified = true;
+}
+
+void RefreshEditorPages()
+{
+    if (session().pagesInUse)
+        CopyValuesToPages();
+    RefreshHelpPanel();
+}
 
 // --- Pure parts --------------------------------------------------------------------------------
 
@@ -287,9 +290,8 @@ void ShowFieldTable(bool requireTable, bool privateTable)
     QString chosenComment;
     const bool partyArchive = archive->TipoArc7 == AClienti7 || archive->TipoArc7 == AFornitori7;
     if (partyArchive && archive->DAT.NcIncPag > 0 && f == roleField(archive->DAT.NcIncPag)) {
-        chosen = OpenReceiptPaymentTable(field.NomeCampo, tableName, current, choice, 1, false,
-                                         archive->TipoArc7 == AClienti7);
-        chosenComment = ReceiptPaymentChosenComment;
+        chosen = MasterDataCalls().ChooseReceiptPaymentType(field.NomeCampo, tableName, current, choice,
+                                                            archive->TipoArc7 == AClienti7, chosenComment);
     } else {
         if (requireTable && !CheckFieldTableExists(archive->DatiCampi, f))
             return;
@@ -332,9 +334,10 @@ void PickSearchGroup()
     if (s.archive == nullptr)
         return;
     int chosen = -1;
-    WrapEditorCall([&] { chosen = OpenSearchGroupsForm(s.archive->NUMARCH, 1, 0, 0, 1); });
+    QString text;
+    WrapEditorCall([&] { chosen = MasterDataCalls().OpenSearchGroups(s.archive->NUMARCH, 1, 0, 0, text); });
     if (chosen >= 0 && IsEditorField(s.archive->DAT.iNcCatRic)) {
-        SetEditedFieldValue(s.archive->DAT.iNcCatRic, ChosenSearchGroupText);
+        SetEditedFieldValue(s.archive->DAT.iNcCatRic, text);
         RefreshPages();
     }
 }
@@ -354,12 +357,15 @@ void ShowGoodsDestinations()
     const QString current = AppendPipeField(roleValue(kRoleDestinationName)) +
                             AppendPipeField(roleValue(kRoleDestinationAddress)) + roleValue(kRoleDestinationTown);
     QString result;
+    bool chosen = false;
+    bool tableSaved = false;
     WrapEditorCall([&] {
-        ShowDestinationTable(QStringLiteral("Tabella delle Destinazioni Merce"), table, current, result);
+        chosen = MasterDataCalls().ShowGoodsDestinations(QStringLiteral("Tabella delle Destinazioni Merce"), table,
+                                                         current, result, tableSaved);
     });
-    if (!DestinationChosen)
+    if (!chosen)
         return;
-    if (!DestinationTableSaved) {
+    if (!tableSaved) {
         const int roles[] = {kRoleDestinationName, kRoleDestinationAddress, kRoleDestinationTown, kRolePointOfSale};
         for (int i = 0; i < 4; ++i)
             SetFieldValueByRole(PipeFieldAt(result, i + 1), roles[i], 0);
@@ -503,12 +509,11 @@ void CreateProductionLot()
     if (archive == nullptr || !IsArchiveArticleTyped(archive) || !EditorInEditMode())
         return;
     bool confirmed = false;
-    WrapEditorCall([&] {
-        confirmed = ShowLotDialog(BuildLotCodeFromDate(QString()), QStringLiteral("Nome"), QString(), 2);
-    });
+    QString chosenName;
+    WrapEditorCall([&] { confirmed = MasterDataCalls().AskNewBatchName(BuildLotCodeFromDate(QString()), chosenName); });
     if (!confirmed)
         return;
-    const QString lotName = ChosenLotName.trimmed();
+    const QString lotName = chosenName.trimmed();
     SetFieldValueByRole(ProductionLotCode(roleValue(kRoleCode), lotName), kRoleCode, 0);
     SetFieldValueByRole(lotName, kRoleProductionLot, 0);
     if (s.modifyMode) {
@@ -685,15 +690,6 @@ void ShowEditorLetters()
         WrapEditorCall([&] { ShowLetterModelList(archive, true, false, true, false, false); });
 }
 
-void ShowEditorLabels()
-{
-    if (RecArchivio* archive = session().archive)
-        WrapEditorCall([&] {
-            SelectCursorElement(archive);
-            ShowLabelPrinter(archive, 1, 0, 0, 1, 0, 0);
-        });
-}
-
 void ShowEditorStockLedger()
 {
     RecArchivio* archive = session().archive;
@@ -701,63 +697,9 @@ void ShowEditorStockLedger()
         return;
     const QString code = roleValue(kRoleCode);
     const bool articles = archive->TipoArc7 == AArticoli78;
-    WrapEditorCall([&] { ShowStockLedgerSearch(articles ? code : QString(), articles ? QString() : code, 1); });
-}
-
-void ShowEditorStatement()
-{
-    RecordEditorSession& s = session();
-    if (s.archive == nullptr)
-        return;
-    WrapEditorCall([&] { OpenStatementEditorForParty(s.archive, s.element, true, true, false); });
-}
-
-void ShowEditorAvailableQuantity()
-{
-    if (session().archive == nullptr)
-        return;
-    QuantitySummary.stock = roleValue(22);
-    QuantitySummary.incoming = roleValue(49);
-    QuantitySummary.committed = roleValue(47);
-    QuantitySummary.available = roleValue(68);
-    QuantitySummary.description = roleValue(kRoleDescription);
-    WrapEditorCall([] { ShowQuantitySummary(); });
-}
-
-void ShowEditorPriceTable()
-{
-    RecordEditorSession& s = session();
-    if (s.archive == nullptr)
-        return;
-    const QString description = roleValue(kRoleDescription);
-    bool found = false;
-    if (OneQuantityPriceTablePerArticle) {
-        const int number = s.element ? s.element->CodiceInt : 0;
-        WrapEditorCall([&] { OpenArticlePriceTable(number, description, 1, 0, 0, 0, found); });
-        return;
-    }
-    // The field holds the table's number; the one chosen with "Seleziona" takes its place.
-    const int n = s.archive->DAT.iNcTabPrz;
-    const int number = IsEditorField(n) ? ParseIntegerOrZero(GetFieldValue(n)) : 0;
-    int chosen = number;
-    WrapEditorCall([&] { chosen = int(OpenArticlePriceTable(number, description, 1, 0, 0, 0, found)); });
-    if (chosen != number)
-        SetEditedFieldValue(n, QString::number(chosen));
-}
-
-void ShowEditorCategoryPriceLists()
-{
-    RecordEditorSession& s = session();
-    if (s.archive == nullptr)
-        return;
-    const int code = s.element ? s.element->CodiceInt : 0;
-    const QString name = roleValue(kRoleCode);
-    WrapEditorCall([&] { OpenCategoryPriceListForm(code, name); });
-}
-
-void ShowEditorDueDates()
-{
-    WrapEditorCall([] { ChooseDueDateBook(false, false, kDueDateFilterNone); });
+    WrapEditorCall([&] {
+        WarehouseServices().ShowStockLedgerSearch(articles ? code : QString(), articles ? QString() : code, 1);
+    });
 }
 
 void ShowEditorJournalAccounts()
@@ -768,9 +710,12 @@ void ShowEditorJournalAccounts()
     const int n = s.archive->DAT.iNcRegPnot;
     const QString entry = IsEditorField(n) ? GetFieldValue(n) : QString();
     bool chosen = false;
-    WrapEditorCall([&] { chosen = ShowSupplierJournalEntries(s.archive, entry, roleValue(kRoleCode)); });
+    QString text;
+    WrapEditorCall([&] {
+        chosen = MasterDataCalls().ChooseSupplierJournalEntries(s.archive, entry, roleValue(kRoleCode), text);
+    });
     if (chosen && IsEditorField(n) && EditorInEditMode()) {
-        SetEditedFieldValue(n, ChosenJournalEntryText);
+        SetEditedFieldValue(n, text);
         RefreshPages();
     }
 }

@@ -36,6 +36,13 @@ QString AttachedFilesSubfolderName(const QString& namingValue, const ELEM* eleme
 // The code up to its production variant, "+" and the batch name.
 QString ProductionLotCode(const QString& code, const QString& lotName);
 
+// For the owners' rows: the value of the field of a role (empty when the archive has none), a
+// value written into field n (cut to its width, the element marked modified) and the pages
+// refreshed after such writes.
+QString EditorRoleValue(int role);
+void SetEditedFieldValue(int n, const QString& value);
+void RefreshEditorPages();
+
 void ShowFieldTable(bool requireTable, bool privateTable);
 void PickSearchGroup();
 void ShowGoodsDestinations();
@@ -55,17 +62,12 @@ void FindInEditorGrid(bool next);
 void CopyRowValueToClipboard();
 void ZoomHelpPanel(int delta);
 
-// Calls into other subsystems (each wrapped as WrapEditorCall says).
+// Calls into other subsystems (each wrapped as WrapEditorCall says); the commands whose window
+// belongs to a subsystem above the master data are that subsystem's rows (masterdata_calls.h).
 void ComposeEditorEmail();
 void OpenEditorWordFile();
 void ShowEditorLetters();
-void ShowEditorLabels();
 void ShowEditorStockLedger();
-void ShowEditorStatement();
-void ShowEditorAvailableQuantity();
-void ShowEditorPriceTable();
-void ShowEditorCategoryPriceLists();
-void ShowEditorDueDates();
 void ShowEditorJournalAccounts();
 void ShowEditorFiscalCode();
 void ShowFieldInformation();

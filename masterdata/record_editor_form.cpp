@@ -8,6 +8,7 @@
 #include "core/translation.h"
 #include "core/window_colours.h"
 #include "masterdata/element_photos.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_events.h"
@@ -438,7 +439,7 @@ void TFormInser::ConnectHandlers()
         else
             ShowEditorNotes();
     });
-    connect(StatementButton, &QPushButton::clicked, this, [] { ShowEditorStatement(); });
+    connect(StatementButton, &QPushButton::clicked, this, [] { RunRecordEditorCommand(RecordEditorCommand::Statement); });
     connect(PhotoInsertButton, &QPushButton::clicked, this, [] { InsertEditorPhoto(); });
     connect(PhotoDeleteButton, &QPushButton::clicked, this, [] { DeleteEditorPhoto(); });
     connect(PhotoPasteButton, &QPushButton::clicked, this, [] { PasteEditorPhoto(); });
@@ -452,20 +453,20 @@ void TFormInser::ConnectHandlers()
     connect(ShowPhotoBox, &QCheckBox::clicked, this, [] { ShowEditorPhoto(true); });
     connect(FieldInfoAction, &QAction::triggered, this, [] { ShowFieldInformation(); });
     connect(HelpAction, &QAction::triggered, this, [] { ShowEditorHelpPage(); });
-    connect(AvailableQuantityAction, &QAction::triggered, this, [] { ShowEditorAvailableQuantity(); });
-    connect(PriceTableAction, &QAction::triggered, this, [] { ShowEditorPriceTable(); });
+    connect(AvailableQuantityAction, &QAction::triggered, this, [] { RunRecordEditorCommand(RecordEditorCommand::AvailableQuantity); });
+    connect(PriceTableAction, &QAction::triggered, this, [] { RunRecordEditorCommand(RecordEditorCommand::PriceTable); });
     connect(OpenFolderAction, &QAction::triggered, this, [] { OpenAttachedFilesFolder(); });
     connect(ZoomInAction, &QAction::triggered, this, [] { ZoomHelpPanel(20); });
     connect(ZoomOutAction, &QAction::triggered, this, [] { ZoomHelpPanel(-20); });
     connect(EmailAction, &QAction::triggered, this, [] { ComposeEditorEmail(); });
     connect(WordAction, &QAction::triggered, this, [] { OpenEditorWordFile(); });
     connect(LettersAction, &QAction::triggered, this, [] { ShowEditorLetters(); });
-    connect(LabelsAction, &QAction::triggered, this, [] { ShowEditorLabels(); });
+    connect(LabelsAction, &QAction::triggered, this, [] { RunRecordEditorCommand(RecordEditorCommand::Labels); });
     connect(StockLedgerAction, &QAction::triggered, this, [] { ShowEditorStockLedger(); });
-    connect(StatementAction, &QAction::triggered, this, [] { ShowEditorStatement(); });
-    connect(DueDatesAction, &QAction::triggered, this, [] { ShowEditorDueDates(); });
+    connect(StatementAction, &QAction::triggered, this, [] { RunRecordEditorCommand(RecordEditorCommand::Statement); });
+    connect(DueDatesAction, &QAction::triggered, this, [] { RunRecordEditorCommand(RecordEditorCommand::DueDates); });
     connect(JournalAccountsAction, &QAction::triggered, this, [] { ShowEditorJournalAccounts(); });
-    connect(CategoryPriceListsItem, &QAction::triggered, this, [] { ShowEditorCategoryPriceLists(); });
+    connect(CategoryPriceListsItem, &QAction::triggered, this, [] { RunRecordEditorCommand(RecordEditorCommand::CategoryPriceLists); });
     connect(CalculatorAction, &QAction::triggered, this, [] { ShowEditorCalculator(false); });
     connect(DateCalculatorAction, &QAction::triggered, this, [] { ShowEditorCalculator(true); });
     connect(CodeAction, &QAction::triggered, this, [] {

@@ -12,13 +12,13 @@
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "core/retail_hooks.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "core/windows1252.h"
 #include "masterdata/quick_group_searches.h"
 #include "masterdata/search_window.h"
-#include "retail/retail_services.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -530,7 +530,7 @@ void ShowCurrentBomTree(TFormRicer& form)
     const SearchEngine& e = form.Engine;
     if (e.confirmed || e.currentRow < 1 || e.currentRow > int(e.rowElements.size()))
         return;
-    ShowBomTree(e.archive, e.rowElements[std::size_t(e.currentRow - 1)]);
+    RetailServices().ShowBomTree(e.archive, e.rowElements[std::size_t(e.currentRow - 1)]);
 }
 
 bool GroupSearchButtonShown(const TFormRicer& form)

@@ -1,6 +1,8 @@
 #include "retail/retail_command_list.h"
 
 #include "archive/archive_model.h"
+#include "documents/goods/goods_services.h"
+#include "masterdata/masterdata_command_list.h"
 #include "retail/retail_services.h"
 
 namespace zel {
@@ -46,6 +48,9 @@ void RegisterRetailCommands(CommandRegistry& r)
     r.Add(Cmd(MoveParameters), "par.sposta", "Sposta Merce fra Magazzini", Call([] { OpenCounterParametersForm(4); }))
         .right = CommandRight::Shown;
     r.Add(Cmd(UnloadParameters), "par.scarica", "Scarica Merce  . . .", Call([] { OpenCounterParametersForm(3); }));
+    // The master data's item "Prezzi x Quantità" opens the table of the last article shown.
+    r.Add(Cmd(MasterDataCommand::QuantityPrices), "tab.art.prezziqta", "Prezzi x Quantità",
+          Call([] { OpenArticlePriceTable(LastPriceTableArticleCode, 0, 0, 0, 0); }));
 }
 
 }  // namespace zel

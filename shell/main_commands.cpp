@@ -5,10 +5,12 @@
 #include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
+#include "docflow/docflow_masterdata_calls.h"
 #include "documents/document_command_list.h"
 #include "edocs/edocs_command_list.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/record_editor.h"
+#include "printing/printing_masterdata_calls.h"
 #include "retail/retail_command_list.h"
 #include "shell/main_window.h"
 #include "shell/menus_by_rights.h"
@@ -23,7 +25,8 @@ CommandRegistry ProgramCommands()
     CommandRegistry registry;
     for (auto add : {RegisterShellCommands, RegisterMasterDataCommands, RegisterDocumentCommands, RegisterEDocsCommands,
                      RegisterWarehouseCommands, RegisterRetailCommands, RegisterAccountingCommands,
-                     RegisterAnalysisCommands})
+                     RegisterAnalysisCommands, RegisterPrintingMasterDataCommands,
+                     RegisterDocumentFlowMasterDataCommands})
         add(registry);
     return registry;
 }

@@ -1,13 +1,17 @@
 #include "shell/program_services.h"
 
+#include "accounting/accounting_masterdata_calls.h"
 #include "accounting/accounting_services.h"
 #include "archive/base_forms.h"
 #include "core/shell_hooks.h"
 #include "documents/document_services.h"
+#include "documents/documents_masterdata_calls.h"
 #include "edocs/edocs_services.h"
 #include "masterdata/masterdata_services.h"
 #include "output/output_services.h"
+#include "printing/printing_masterdata_calls.h"
 #include "printing/printing_services.h"
+#include "retail/retail_masterdata_calls.h"
 #include "retail/retail_services.h"
 #include "shell/archive_parameters.h"
 #include "shell/article_import.h"
@@ -20,6 +24,7 @@
 #include "shell/menus_by_rights.h"
 #include "shell/system_settings.h"
 #include "shell/text_import.h"
+#include "warehouse/warehouse_masterdata_calls.h"
 #include "warehouse/warehouse_services.h"
 
 namespace zel {
@@ -51,6 +56,12 @@ void InstallProgramServices()
     InstallEDocumentServices();
     InstallAccountingServices();
     InstallRetailServices();
+    // What the master data reaches of the subsystems above it: their rows and hooks.
+    InstallDocumentMasterDataCalls();
+    InstallPrintingMasterDataCalls();
+    InstallWarehouseMasterDataCalls();
+    InstallAccountingMasterDataCalls();
+    InstallRetailMasterDataCalls();
 }
 
 }  // namespace zel

@@ -1,4 +1,5 @@
 #include "masterdata/element_photos.h"
+#include "masterdata/masterdata_calls.h"
 
 #include "archive/archive_model.h"
 #include "archive/file_dialogs.h"
@@ -115,6 +116,12 @@ TEST_F(ElementPhotosTest, TheFrameShowsPicturesAndHidesWhatIsNoPicture)
 TEST_F(ElementPhotosTest, ArticlePhotoByCode)
 {
     writePicture(GetElementPhotoPath(articles, first), {64, 32}, Qt::blue);
+    // The documents find the article of a code; here the codes of the two samples.
+    QStringList asked;
+    MasterDataCalls().FindArticleByCode = [&](const QString& code) -> ELEM* {
+        asked << code;
+        return code.trimmed().toUpper() == "A17" ? first : code.trimmed().toUpper() == "A18" ? second : nullptr;
+    };
     articles->PElemtr = second;
     EXPECT_FALSE(ShowArticlePhotoByCode(QStringLiteral("NOPE")));
     EXPECT_EQ(articles->PElemtr, nullptr);
@@ -123,6 +130,7 @@ TEST_F(ElementPhotosTest, ArticlePhotoByCode)
     EXPECT_EQ(articles->PElemtr, first);
     EXPECT_EQ(viewers, 1);
     EXPECT_EQ(viewedSize, QSize(64, 32));
+    EXPECT_EQ(asked, QStringList({"NOPE", " a17 "}));
 }
 
 TEST_F(ElementPhotosTest, EditorInsertsAPictureAndSavingWritesItForTheElement)

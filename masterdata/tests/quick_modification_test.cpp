@@ -2,9 +2,6 @@
 // the formula references, the checks before any record is touched and the dialog.
 #include "masterdata/quick_modification.h"
 
-#include "accounting/journal_forms.h"
-#include "accounting/movement_code_groups.h"
-#include "accounting/search_groups_form.h"
 #include "archive/archive_load.h"
 #include "archive/archive_options.h"
 #include "archive/field_values.h"
@@ -13,10 +10,10 @@
 #include "core/modal_forms.h"
 #include "core/program_logs.h"
 #include "core/radio_group.h"
-#include "documents/supplier_journal_dialog.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/quick_modification_form.h"
+#include "masterdata/tests/quick_modification_fixture.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -33,77 +30,6 @@
 
 namespace zel {
 namespace {
-
-// An articles archive on disk: code, description, price (two decimals), quantity, unit, notes;
-// three articles, the first and the third selected.
-class QuickModificationTest : public test::ArchiveFolderTest {
-protected:
-    void SetUp() override
-    {
-        ArchiveFolderTest::SetUp();
-        ThousandsSeparatorMode = 0;
-        writeStructure("ARTICOLI",
-                       {{"Codice", 1, 10}, {"Descrizione", 11, 30}, {"Prezzo", 41, 12, 1, 12}, {"Quantita", 53, 10, 1, 0},
-                        {"Unita", 63, 3}, {"Note", 66, 20}},
-                       1, GetRecordClassOfLength(85));
-        writeRecords("ARTICOLI", GetRecordClassOfLength(85),
-                     {{1, record({"A1", "Mario Rossi", "1.250,00", "5", "PZ", "uno"})},
-                      {2, record({"A2", "Bianchi", "10,00", "1", "PZ", "due"})},
-                      {3, record({"A3", "Rossi", "3,50", "", "KG", "tre"})}});
-        NewArchiveDescriptor(ArticlesArchive, AArticoli78, "ARTICOLI");
-        ASSERT_TRUE(LoadArchive(articles(), "ARTICOLI", false, true));
-        articles()->DAT.NomeElementi2p = QStringLiteral("Articoli");
-        articles()->DAT.NomeElemento1s = QStringLiteral("Articolo");
-        articles()->DAT.CorrCampiDef3[1] = 1;
-        articles()->DAT.CorrCampiDef3[3] = 2;
-        articles()->DAT.CorrCampiDef3[4] = 5;
-        articles()->DAT.CorrCampiDef3[22] = 4;
-        for (int n = 1; n <= articles()->Arita; ++n)
-            articles()->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
-        BuildActiveFieldMaps(articles());
-        select({1, 3});
-    }
-    void TearDown() override
-    {
-        InstallModalFormRunner(nullptr);
-        ArticlesArchive.reset();
-        ArchiveFolderTest::TearDown();
-    }
-
-    static QString record(const std::vector<QString>& values)
-    {
-        static const int widths[] = {10, 30, 12, 10, 3, 20};
-        QString text;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            text += values[i].leftJustified(widths[i], u' ', true);
-        return text;
-    }
-    static RecArchivio* articles() { return ArticlesArchive.get(); }
-    static void select(const std::vector<int>& codes)
-    {
-        for (ELEM& element : articles()->Elements)
-            element.ValidoSel = std::find(codes.begin(), codes.end(), element.CodiceInt) != codes.end();
-    }
-    // A field of every element as the record file holds it, in list order.
-    QStringList onDisk(int field) const
-    {
-        QStringList values;
-        for (const ArchiveRecord& r : recordsOnDisk("ARTICOLI.A1R", articles()->TP_ARC))
-            values << GetArchiveFieldText(articles(), r.text, field).trimmed();
-        return values;
-    }
-    QStringList inMemory(int field) const
-    {
-        QStringList values;
-        for (const ELEM& element : articles()->Elements)
-            values << GetElementFieldText(articles(), &element, field).trimmed();
-        return values;
-    }
-    bool apply(QuickModification change)
-    {
-        return ApplyQuickModification(articles(), change, QStringLiteral("Modifica rapida dell'anagrafica Articoli"));
-    }
-};
 
 TEST_F(QuickModificationTest, ProgressiveNumbersArePaddedToTheMinimumLength)
 {
@@ -285,53 +211,6 @@ TEST_F(QuickModificationTest, TheDialogRunsAfterTheSearchAndRemembersItsTarget)
     QuickModifyElementSearch = nullptr;
     EXPECT_EQ(targets, std::vector<int>({5, 4}));
     EXPECT_EQ(onDisk(5), QStringList({"nr", "PZ", "nr"}));
-}
-
-TEST_F(QuickModificationTest, TheTableButtonPicksSearchGroupsAndSupplierJournalEntries)
-{
-    // "Note" stands for the search-group field, "Unita" for the supplier journal field.
-    articles()->NUMARCH = 3;
-    articles()->DAT.iNcCatRic = 6;
-    articles()->DAT.iNcRegPnot = 5;
-    GroupTree tree;
-    tree.root.addChild(1, "Viti");
-    tree.root.addChild(2, "Bulloni");
-    ASSERT_TRUE(WriteGroupFile(GetArchiveGroupFilePath(3), tree));
-    QStringList shown;
-    InstallModalFormRunner([&](QDialog& dialog) {
-        shown << dialog.metaObject()->className();
-        dialog.show();
-        if (auto* groups = dynamic_cast<TFormRicCat*>(&dialog)) {
-            groups->TreeView1->setCurrentItem(groups->TreeView1->topLevelItem(1));
-            test::RealClick(groups->ButtonSeleziona);
-        } else if (auto* journal = dynamic_cast<TFormRegPnot*>(&dialog)) {
-            test::RealClick(journal->BitBtn1);
-        } else {
-            dialog.reject();
-        }
-        return dialog.result();
-    });
-    TFormArModR form(articles(), 2, 5);
-    form.RadioGroupTipo->setItemIndex(kQuickConstant);
-    form.RadioGroupTipoClick();
-    form.show();
-
-    form.ComboCampo->setCurrentIndex(5);
-    test::RealClick(form.BitBtnTabella);
-    EXPECT_EQ(shown, QStringList({"zel::TFormRicCat"}));
-    EXPECT_EQ(form.EditValore->text(), "|2|");
-
-    form.ComboCampo->setCurrentIndex(4);
-    test::RealClick(form.BitBtnTabella);
-    EXPECT_EQ(shown.value(1), "zel::TFormRegPnot");
-    EXPECT_EQ(form.EditValore->text(), ChosenJournalEntryText);
-    EXPECT_NE(form.EditValore->text(), "|2|");
-
-    // Without a group file the search-group field has its table like any other field.
-    QFile::remove(GetArchiveGroupFilePath(3));
-    form.ComboCampo->setCurrentIndex(5);
-    test::RealClick(form.BitBtnTabella);
-    EXPECT_EQ(shown.count("zel::TFormRicCat"), 1);
 }
 
 }  // namespace

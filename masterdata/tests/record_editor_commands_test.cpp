@@ -1,7 +1,6 @@
-// The record editor's commands on the element: field tables, goods destinations, the clipboard
-// file, the folder of archived files, saving as new and production batches, finding in the grid
-// and the check character.
-#include "accounting/receipt_payment_table.h"
+// The record editor's commands on the element: field tables, the clipboard file, the folder of
+// archived files, saving as new, finding in the grid and the check character. The commands that
+// reach a window of a subsystem above the master data are tested with that subsystem.
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
 #include "archive/element_list.h"
@@ -19,17 +18,14 @@
 #include "core/output_hooks.h"
 #include "core/text_input_form.h"
 #include "core/shared_names.h"
-#include "documents/destination_table.h"
-#include "documents/lot_dialog.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/record_editor_commands.h"
 #include "masterdata/record_editor_events.h"
 #include "masterdata/record_editor_form.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/record_editor_grid.h"
+#include "masterdata/tests/record_editor_commands_fixture.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
-#include "retail/prices/price_table_editor_form.h"
-#include "documents/goods/price_tables.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 
@@ -48,128 +44,6 @@
 
 namespace zel {
 namespace {
-
-enum : int {
-    kCmdName = 1,
-    kCmdZone = 2,
-    kCmdFirst = 3,
-    kCmdSecond = 4,
-    kCmdPayment = 5,
-    kCmdPaymentComment = 6,
-    kCmdDestName = 7,
-    kCmdDestAddress = 8,
-    kCmdDestTown = 9,
-    kCmdPointOfSale = 10,
-    kCmdCode = 11,
-    kCmdFolder = 12,
-};
-
-class EditorCommandsTest : public test::ArchiveFolderTest {
-protected:
-    void SetUp() override
-    {
-        ArchiveFolderTest::SetUp();
-        QDir().mkpath(GetExchangeFolder());
-        CustomersArchive = test::MakeTestArchive({{"Nome", 20},
-                                                  {"Zona", 10},
-                                                  {"Uno", 5},
-                                                  {"Due", 5},
-                                                  {"Pagamento", 10},
-                                                  {"Commento pag.", 30},
-                                                  {"Dest. Nome", 20},
-                                                  {"Dest. Indirizzo", 20},
-                                                  {"Dest. Città", 20},
-                                                  {"PV", 5},
-                                                  {"Codice", 6},
-                                                  {"Cartella", 60}},
-                                                 AClienti7, "CLIENTI");
-        RecArchivio* a = CustomersArchive.get();
-        a->NUMARCH = 2;
-        const int roles[][2] = {{1, kCmdName},      {19, kCmdPayment},     {25, kCmdDestName}, {26, kCmdDestAddress},
-                                {27, kCmdDestTown}, {56, kCmdPointOfSale}, {8, kCmdCode},      {60, kCmdFolder}};
-        for (const auto& pair : roles)
-            a->DAT.CorrCampiDef3[pair[0]] = pair[1];
-        a->DAT.iNcCondPag = kCmdPaymentComment;
-        a->DatiCampi[kCmdZone].NFTAB = "Zona";
-        a->DatiCampi[kCmdPayment].NFTAB = "Pagam";
-        a->DatiCampi[kCmdDestName].NFTAB = "DestNome";
-        a->DatiCampi[kCmdDestAddress].NFTAB = "DestInd";
-        a->DatiCampi[kCmdDestTown].NFTAB = "DestCitta";
-        for (int n = 1; n <= a->Arita; ++n)
-            a->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
-        BuildActiveFieldMaps(a);
-        test::WriteRecordFile(a, 3, {});
-    }
-    void TearDown() override
-    {
-        InstallShellOpenHandler(nullptr);
-        test::CloseRecordEditorSession();
-        CustomersArchive.reset();
-        other.reset();
-        ArchiveFolderTest::TearDown();
-    }
-
-    static ELEM* addElement(RecArchivio* archive, std::initializer_list<std::pair<int, QString>> values, int code = 0)
-    {
-        std::int32_t number = code > 0 ? code : NextInternalCode(archive);
-        const QString text = test::MakeTestRecord(*archive, values);
-        ELEM element;
-        element.STR_ELEM.set(text);
-        element.CodiceInt = number;
-        element.NUM_REC = AppendRecordToArchive(archive, text, number);
-        return archive->Elements.append(element);
-    }
-
-    static void open(RecArchivio* archive, int mode, ELEM* element)
-    {
-        RecordEditorSession& s = EditorSession;
-        s.archive = archive;
-        s.element = element;
-        s.modified = false;
-        SetRecordEditorMode(mode);
-        AssignEditorPages();
-        PrepareRecordEditor(false, false);
-        if (element)
-            ReadElementRecord(archive, element, s.record);
-        else
-            SetBlankRecord(s.record, false);
-        FillEditorGrids();
-        RecordEditorForm()->show();
-        SetCurrentFieldRow(0);
-        EditorGridCellSelected();
-    }
-
-    void writeTable(const QString& name, const QByteArray& bytes) { writeFile("Dati/Archivi/" + name, bytes); }
-
-    // The table window's next showing picks a row (0: closes it without a choice).
-    static void PickTableRow(int row, QString* tableFile = nullptr)
-    {
-        InstallModalFormRunner([row, tableFile](QDialog& dialog) {
-            if (auto* receipts = dynamic_cast<TFormTabInP*>(&dialog)) {
-                if (tableFile)
-                    *tableFile = receipts->TablePath();
-                if (row > 0) {
-                    receipts->StringGrid1->setCurrentCell(row, 0);
-                    receipts->BitBtn1Click();
-                }
-                return dialog.result();
-            }
-            auto* window = dynamic_cast<TFormTabell*>(&dialog);
-            EXPECT_NE(window, nullptr);
-            if (!window)
-                return int(QDialog::Rejected);
-            if (tableFile)
-                *tableFile = CurrentTableFile;
-            if (row > 0) {
-                window->StringGrid1_Vis->setCurrentCell(row, 0);
-                window->BitBtn1Click();
-            }
-            return dialog.result();
-        });
-    }
-
-    ArchiveDescriptor other;
-};
 
 TEST_F(EditorCommandsTest, AChosenTableRowFillsTheFieldAndItsBarFieldsTheFollowingRows)
 {
@@ -238,32 +112,6 @@ TEST_F(EditorCommandsTest, APrivateTableIsTheElementsOwnAndOnlyOutsideInsertMode
     PickTableRow(0, &tableFile);
     ShowFieldTable(false, true);
     EXPECT_TRUE(tableFile.endsWith("Zona__123_2.tab")) << tableFile.toStdString();
-}
-
-TEST_F(EditorCommandsTest, ADestinationFillsTheDestinationFieldsAndTheCustomersTableBecomesTheShared)
-{
-    ELEM* customer = addElement(CustomersArchive.get(), {{kCmdName, "ROSSI"}}, 7);
-    open(CustomersArchive.get(), kEditorView, customer);
-    SetCurrentFieldRow(RowOfField(kCmdDestName));
-    ShowFieldTable(false, false);
-    EXPECT_TRUE(dialogs().last().request.text.endsWith(QStringLiteral("La tabella delle \"Destinazioni Merce\" è visualizzabile solo in fase di modifica del Cliente."))) << dialogs().last().request.text.toStdString();
-
-    const QByteArray table = "Magazzino|Via Roma 1|00100 Roma (RM)|PV9|\r\nretro\r\n";
-    writeTable("Dm_7_2.tab", table);
-    open(CustomersArchive.get(), kEditorModify, customer);
-    SetCurrentFieldRow(RowOfField(kCmdDestAddress));
-    test::ScriptModalForm<TFormTab_D_M>([](TFormTab_D_M& window) {
-        window.StringGrid1->setCurrentCell(1, 0);
-        window.BitBtn1Click();
-        return window.result();
-    });
-    ShowFieldTable(false, false);
-    EXPECT_EQ(GetFieldValue(kCmdDestName), "Magazzino");
-    EXPECT_EQ(GetFieldValue(kCmdDestAddress), "Via Roma 1");
-    EXPECT_EQ(GetFieldValue(kCmdDestTown), "00100 Roma (RM)");
-    EXPECT_EQ(GetFieldValue(kCmdPointOfSale), "PV9");
-    for (const char* shared : {"DestNome.tab", "DestInd.tab", "DestCitta.tab"})
-        EXPECT_EQ(readFile(QString("Dati/Archivi/") + shared), table) << shared;
 }
 
 TEST_F(EditorCommandsTest, TheClipboardFileCarriesAnElementToAnArchiveOfOtherFields)
@@ -378,42 +226,6 @@ TEST_F(EditorCommandsTest, ASaveAsNewThatCannotBeWrittenKeepsTheEditorInModifyMo
     EXPECT_FALSE(dialogs().shown().empty());
 }
 
-TEST_F(EditorCommandsTest, ANewBatchKeepsTheCodeUpToItsPlusAndEmptiesTheOldFigures)
-{
-    ProductionModuleOn = true;
-    EXPECT_EQ(ProductionLotCode("ABC+OLD", " NEW "), "ABC+NEW");
-    EXPECT_EQ(ProductionLotCode("ABC", "NEW"), "ABC+NEW");
-
-    other = test::MakeTestArchive({{"Codice", 15}, {"Descrizione", 20}, {"Quantità", 8}, {"Lotto", 10}},
-                                  AArticoli78, "ARTICOLI");
-    other->NUMARCH = 1;
-    other->DAT.CorrCampiDef3[1] = 1;
-    other->DAT.CorrCampiDef3[3] = 2;
-    other->DAT.CorrCampiDef3[22] = 3;
-    other->DAT.CorrCampiDef3[63] = 4;
-    for (int n = 1; n <= 4; ++n)
-        other->DatiCampi[n].CampoAttivoOk_0Ana1Ric_Att = {true, true};
-    BuildActiveFieldMaps(other.get());
-    test::WriteRecordFile(other.get(), 3, {});
-    ELEM* article = addElement(other.get(), {{1, "ABC+OLD"}, {2, "Vernice"}, {3, "12"}, {4, "OLD"}});
-    open(other.get(), kEditorModify, article);
-    test::ScriptModalForm<TFormLeggiLotto>([](TFormLeggiLotto& form) {
-        form.show();
-        form.LabeledEdit1_Nome->setText("NEW");
-        test::RealClick(form.BitBtn1);
-        return form.result();
-    });
-    CreateProductionLot();
-    ASSERT_EQ(other->Elements.size(), 2u);
-    const QString added = other->Elements.last()->STR_ELEM.text();
-    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 1).trimmed(), "ABC+NEW");
-    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 2).trimmed(), "Vernice");
-    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 3).trimmed(), "");
-    EXPECT_EQ(GetArchiveFieldText(other.get(), added, 4).trimmed(), "NEW");
-    EXPECT_EQ(GetArchiveFieldText(other.get(), article->STR_ELEM.text(), 1).trimmed(), "ABC+OLD");
-    EXPECT_TRUE(dialogs().texts().contains("Inserimento effettuato"));
-}
-
 TEST_F(EditorCommandsTest, TypingInTheFindBoxFindsTheWordAndContinuaGoesOn)
 {
     open(CustomersArchive.get(), kEditorModify,
@@ -444,21 +256,9 @@ TEST_F(EditorCommandsTest, TheCheckCharacterChangesTheValueCellOnlyInAnEditMode)
     EXPECT_TRUE(EditorSession.modified);
 }
 
-
-TEST_F(EditorCommandsTest, SomeFieldsOpenTheirOwnTables)
+TEST_F(EditorCommandsTest, SizesByMerchandiseCategoryOpenTheCategorysTable)
 {
-    // The collection and payment type field of the archive option opens the receipt/payment table.
-    CustomersArchive->DAT.NcIncPag = 56;
-    writeTable("PV.tab", "RB|Ricevuta\r\nbanca\r\n");
-    CustomersArchive->DatiCampi[kCmdPointOfSale].NFTAB = "PV";
-    open(CustomersArchive.get(), kEditorModify, addElement(CustomersArchive.get(), {}));
-    SetCurrentFieldRow(RowOfField(kCmdPointOfSale));
     QString tableFile;
-    PickTableRow(1, &tableFile);
-    ShowFieldTable(true, false);
-    EXPECT_TRUE(tableFile.endsWith("PV.tab")) << tableFile.toStdString();
-    EXPECT_EQ(GetFieldValue(kCmdPointOfSale), "RB");
-
     // Sizes of an article with tables by merchandise category: the category's number joins the
     // table name and a missing table still opens.
     SizeColourTablesByCategory = true;
@@ -526,29 +326,6 @@ TEST_F(EditorCommandsTest, TheCalculatorReturnsIntoTheValueCellOnlyInAnEditMode)
     ShowEditorCalculator(false);
     EXPECT_EQ(GetFieldValue(kCmdFirst), "6*7");
     EXPECT_EQ(opened, QStringList({"6*7", ""}));
-}
-
-TEST_F(EditorCommandsTest, ATableChosenWithSelezionaTakesThePlaceOfTheFieldsTableNumber)
-{
-    OneQuantityPriceTablePerArticle = false;
-    RecArchivio* a = CustomersArchive.get();
-    a->DAT.iNcTabPrz = kCmdCode;
-    open(a, kEditorModify, addElement(a, {{kCmdName, "VITE"}, {kCmdCode, "5"}}));
-    int shown = 0;
-    test::ScriptModalForm<TFormTabPrz>([&](TFormTabPrz& editor) {
-        ++shown;
-        EXPECT_EQ(editor.Number(), 5);
-        editor.show();
-        editor.SpinNumero->setValue(12);
-        test::RealClick(editor.ButtonSeleziona);
-        return editor.result();
-    });
-    ShowEditorPriceTable();
-    InstallModalFormRunner(nullptr);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(GetFieldValue(kCmdCode), "12");
-    EXPECT_TRUE(EditorSession.modified);
-    EXPECT_TRUE(QFile::exists(PriceTableFilePath(12)));
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "masterdata/record_editor_grid.h"
 #include "masterdata/record_editor_session.h"
 #include "masterdata/tests/record_editor_test_helpers.h"
-#include "shell/system_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>

@@ -13,7 +13,9 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "core/retail_hooks.h"
 #include "masterdata/element_photos.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/search_window.h"
 #include "masterdata/tests/search_test_archive.h"
 #include "testsupport/form_check.h"
@@ -35,6 +37,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -462,7 +466,7 @@ TEST_F(SearchFurnitureTest, ParametersAndOkSwitchBetweenResultsAndOptions)
     form().close();
 }
 
-TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable)
+TEST_F(SearchFurnitureTest, CommandsOfOtherPartsGoToTheirOwners)
 {
     form().ButtonShowAllClick();
     CustomersArchive->DAT.GestFotoOk = true;
@@ -470,25 +474,29 @@ TEST_F(SearchFurnitureTest, CommandsOfOtherPartsAnswerThatTheyAreNotYetAvailable
     form().show();
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    // "Catalogo" opens the photo catalogue on the found elements.
-    QString opened;
-    InstallModalFormRunner([&opened](QDialog& dialog) {
-        opened = dialog.windowTitle();
-        return int(QDialog::Rejected);
-    });
+    // "Catalogo" hands the found elements to the printing's photo catalogue.
+    std::vector<RecArchivio*> catalogues;
+    MasterDataCalls().ShowPhotoCatalogue = [&](RecArchivio* archive, bool showPrint) {
+        catalogues.push_back(archive);
+        EXPECT_TRUE(showPrint);
+        return false;
+    };
     RealClick(form().ButtonCatalog);
-    EXPECT_EQ(opened, QStringLiteral("Elenco ricercato"));
-    // "Grafico" on a row opens the exploded bill of materials of its element.
-    opened.clear();
+    EXPECT_EQ(catalogues, std::vector<RecArchivio*>({CustomersArchive.get()}));
+    // "Grafico" on a row asks retail for the exploded bill of materials of its element.
+    std::vector<ELEM*> trees;
+    RetailServices().ShowBomTree = [&](RecArchivio* archive, ELEM* element) {
+        EXPECT_EQ(archive, CustomersArchive.get());
+        trees.push_back(element);
+    };
     engine().currentRow = 2;
     ShowCurrentBomTree(form());
-    EXPECT_EQ(opened, QStringLiteral("Esplosione distinta base"));
+    ASSERT_EQ(trees.size(), 1u);
+    EXPECT_EQ(trees[0], engine().rowElements[1]);
     // Without a current element the chart has nothing to show.
-    opened.clear();
     engine().currentRow = 0;
     ShowCurrentBomTree(form());
-    EXPECT_TRUE(opened.isEmpty());
-    InstallModalFormRunner(nullptr);
+    EXPECT_EQ(trees.size(), 1u);
     form().close();
 }
 

@@ -1,6 +1,7 @@
 #include "accounting/accounting_services.h"
 #include "accounting/due_date_book_chooser.h"
 #include "accounting/journal_accounts.h"
+#include "accounting/journal_forms.h"
 #include "accounting/journal_numbers.h"
 #include "accounting/journal_posting.h"
 #include "accounting/statement_archive.h"
@@ -14,18 +15,21 @@
 #include "documents/detail_columns.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
+#include "documents/goods/goods_services.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/category_tables.h"
 #include "masterdata/element_notes.h"
 #include "masterdata/element_photos.h"
 #include "masterdata/grid_sort_dialog.h"
+#include "masterdata/masterdata_calls.h"
 #include "masterdata/masterdata_commands.h"
 #include "masterdata/table_row_picker.h"
 #include "masterdata/town_lookup.h"
 #include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/text_print_parameters.h"
+#include "printing/photo_catalogue.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "shell/archive_parameters.h"
@@ -40,6 +44,7 @@
 #include "shell/system_settings.h"
 #include "shell/text_import.h"
 #include "testsupport/program_folder_fixture.h"
+#include "warehouse/stock_ledger_files.h"
 #include "warehouse/stock_ledger_rewrite_form.h"
 #include "warehouse/stock_posting.h"
 #include "warehouse/warehouse_forms.h"
@@ -144,6 +149,27 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"ShowFieldActivation", Holds(ShellServices().ShowFieldActivation, &ShowFieldActivation)},
         {"ShowArchiveParameters", Holds(ShellServices().ShowArchiveParameters, &ShowArchiveParameters)},
         {"ApplyUserRightsToMenus", Holds(ShellServices().ApplyUserRightsToMenus, &ApplyUserRightsToMenus)},
+    };
+    for (const auto& [name, ok] : installed)
+        EXPECT_TRUE(ok) << name;
+}
+
+// The master data lies below the subsystems whose windows its editor opens: the program's start
+// gives every one of the editor's rows and the master data's hooks their owners' routines.
+TEST_F(ProgramServicesTest, TheMasterDataReachesItsOwnersThroughTheirRowsAndHooks)
+{
+    for (int id = 0; id < kRecordEditorCommandCount; ++id)
+        EXPECT_FALSE(HasRecordEditorCommand(RecordEditorCommand(id))) << id;  // none before the start
+    InstallProgramServices();
+    for (int id = 0; id < kRecordEditorCommandCount; ++id)
+        EXPECT_TRUE(HasRecordEditorCommand(RecordEditorCommand(id))) << id;
+
+    const std::pair<const char*, bool> installed[] = {
+        {"HasBillOfMaterials", Holds(MasterDataCalls().HasBillOfMaterials, &HasBillOfMaterials)},
+        {"HasArchiveSearchGroups", Holds(MasterDataCalls().HasArchiveSearchGroups, &HasArchiveSearchGroups)},
+        {"ShowPhotoCatalogue", Holds(MasterDataCalls().ShowPhotoCatalogue, &ShowPhotoCatalogue)},
+        {"AppendQuantityChangeMovement",
+         Holds(MasterDataCalls().AppendQuantityChangeMovement, &AppendQuantityChangeMovement)},
     };
     for (const auto& [name, ok] : installed)
         EXPECT_TRUE(ok) << name;
