@@ -11,6 +11,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
+#include "core/kill_safe_saves.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "core/resource_register.h"
@@ -204,8 +205,12 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     TakeIOResult();
     if (!written)
         return false;
-    if (pending.active())
+    if (pending.active()) {
+        // While the mark stands the totals are summed again from the sheet: they need not wait for
+        // the disk, only be whole after a kill.
+        const KillSafeSaves killSafe;
         pending.Finish(AddManyToMonthlyTotals(month, year, amounts, subject));
+    }
     return true;
 }
 

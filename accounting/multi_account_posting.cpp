@@ -491,35 +491,28 @@ QString MultiAccountRecordPath()
 
 bool CompleteInterruptedMultiAccountPosting()
 {
-    const QString path = MultiAccountRecordPath();
-    if (!FileExists(path))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
     MultiAccountRun run;
-    if (record.empty() || !decodeRun(record.payload, run)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(path);
-        return true;
-    }
-    LoadNumProgrPNota(false);
-    const int first = NextJournalProgressive;
-    FailedJournalAccounts.clear();
-    const QString subject = QStringLiteral("La registrazione multipla [") + run.summary + u']';
-    // A record whose every area is marked was only left by a kill before its removal.
-    const bool wasWhole = (record.intended & ~record.done) == 0;
-    if (wasWhole) {
-        DeleteFileIfExists(path);
-        return true;
-    }
-    if (!continueMultiAccountRun(record, run, first)) {
-        ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata. §§§ Nell'aggiornamento "
-                                           "della Prima Nota [conti:")
-                  + FailedJournalAccounts + u']');
-        return false;
-    }
-    ShowInfo(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
-    ReportPostedJournalEntries(first);
-    return true;
+    int first = 0;
+    RecordedRunCompletion completion;
+    completion.decode = [&run](const QByteArray& payload) { return decodeRun(payload, run); };
+    completion.complete = [&](DocumentPostingRecord& record) {
+        LoadNumProgrPNota(false);
+        first = NextJournalProgressive;
+        FailedJournalAccounts.clear();
+        return continueMultiAccountRun(record, run, first);
+    };
+    completion.report = [&](bool whole) {
+        const QString subject = QStringLiteral("La registrazione multipla [") + run.summary + u']';
+        if (!whole) {
+            ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata. §§§ Nell'aggiornamento "
+                                               "della Prima Nota [conti:")
+                      + FailedJournalAccounts + u']');
+            return;
+        }
+        ReportPostingCompleted(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+        ReportPostedJournalEntries(first);
+    };
+    return CompleteRecordedRun(MultiAccountRecordPath(), completion) != RecordedRunState::Failed;
 }
 
 void TFormRegMultipla::PostMultiAccountRegistration()

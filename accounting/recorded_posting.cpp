@@ -5,8 +5,11 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/kill_safe_saves.h"
+#include "core/message_dialogs.h"
 #include "core/program_folders.h"
 #include "core/slot_file.h"
+#include "core/translation.h"
 #include "core/warehouse_hooks.h"
 
 #include <QDataStream>
@@ -32,6 +35,32 @@ using JournalLine = DocumentPostingRecord::JournalLine;
 QString StationPostingRecordPath(const QString& name, const QString& extension)
 {
     return BuildFilePath(ArchiveRootFolder, name + FormatTwoDigitsMod100(StationNumber) + u'.' + extension);
+}
+
+namespace {
+
+QStringList* gatheredCompletions = nullptr;
+
+}  // namespace
+
+void ReportPostingCompleted(const QString& text, bool raw)
+{
+    if (gatheredCompletions)
+        gatheredCompletions->append(raw ? text : TranslateText(text));
+    else if (raw)
+        ShowInfoRaw(text);
+    else
+        ShowInfo(text);
+}
+
+PostingCompletionReports::PostingCompletionReports() : outer_(gatheredCompletions)
+{
+    gatheredCompletions = &texts_;
+}
+
+PostingCompletionReports::~PostingCompletionReports()
+{
+    gatheredCompletions = outer_;
 }
 
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path)
@@ -121,6 +150,44 @@ QString countedAccount(const JournalLine& line)
 
 }  // namespace
 
+bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
+                         const std::function<bool(const QByteArray& payload)>& decode)
+{
+    if (!FileExists(recordPath))
+        return false;
+    record = ReadDocumentPostingRecord(recordPath);
+    if (!record.empty() && decode(record.payload))
+        return true;
+    // Not a whole record: written before anything was posted.
+    DeleteFileIfExists(recordPath);
+    return false;
+}
+
+RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion)
+{
+    const auto removeCompanions = [&] {
+        for (const QString& path : completion.companions)
+            DeleteFileIfExists(path);
+    };
+    DocumentPostingRecord record;
+    if (!ReadPostingUnderWay(recordPath, record, completion.decode)) {
+        removeCompanions();
+        return RecordedRunState::None;
+    }
+    if (!completion.rerunMarked && (record.intended & ~record.done) == 0) {
+        // Left only by a kill before its removal.
+        DeleteFileIfExists(recordPath);
+        removeCompanions();
+        return RecordedRunState::None;
+    }
+    const bool whole = completion.complete(record);
+    if (whole)
+        DeleteFileIfExists(recordPath);
+    if (completion.report)
+        completion.report(whole);
+    return whole ? RecordedRunState::Completed : RecordedRunState::Failed;
+}
+
 int CountJournalLine(const JournalLine& line)
 {
     return CountJournalRegistrations(line.day, line.month, line.year, countedAccount(line), line.code,
@@ -185,13 +252,39 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
                        int areas, const RecordedPostingSteps& steps)
 {
     int completed = 0;
-    const auto save = [&] {
-        if (!recordPath.isEmpty())
-            WriteDocumentPostingRecord(recordPath, record);
-    };
+    // One durable record per posting: the one on disk before this run (its owner's, or one an
+    // earlier run flushed) makes a rerun possible; the states after it are saved kill-safe and
+    // flushed once at the end, where the marks are final.
+    bool onDisk = !recordPath.isEmpty() && OwnFileExists(recordPath);
+    bool unflushed = false;
+    // A stock area done whose mark is not saved yet: its record stays until it is, so that a kill
+    // in between has the stock posting completed again, which writes nothing twice.
+    bool stockRecordLeft = false;
     const auto dropStockRecord = [&] {
         if (!stockRecordPath.isEmpty())
             DeleteFileIfExists(stockRecordPath);
+    };
+    const auto save = [&] {
+        if (!recordPath.isEmpty()) {
+            if (onDisk) {
+                const KillSafeSaves killSafe;
+                WriteDocumentPostingRecord(recordPath, record);
+                unflushed = true;
+            } else {
+                onDisk = WriteDocumentPostingRecord(recordPath, record);
+            }
+        }
+        if (stockRecordLeft) {
+            stockRecordLeft = false;
+            dropStockRecord();
+        }
+    };
+    const auto finish = [&] {
+        if (stockRecordLeft)
+            save();
+        if (unflushed)
+            FlushSavedFile(recordPath);
+        return completed;
     };
     const auto complete = [&](int area) {
         completed |= area;
@@ -212,7 +305,9 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
         if (steps.markDone)
             steps.markDone(area);
     }
-    if ((areas & record.done & kPostedStock) != 0)
+    // A stock posting the record holds as done leaves no record of its own behind, whatever this
+    // run is asked: a later posting would take it for its own and complete it instead of posting.
+    if ((record.done & kPostedStock) != 0)
         dropStockRecord();
     const int toPost = areas & ~record.done;
 
@@ -230,10 +325,21 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             done = steps.stock();
         }
         if (done) {
-            complete(kPostedStock);
-            dropStockRecord();
+            if ((toPost & ~kPostedStock) != 0 && !recordPath.isEmpty()) {
+                // Saved with the next area's first state.
+                completed |= kPostedStock;
+                record.done |= kPostedStock;
+                stockRecordLeft = true;
+                if (steps.markDone)
+                    steps.markDone(kPostedStock);
+            } else {
+                complete(kPostedStock);
+                dropStockRecord();
+            }
         }
         report(kPostedStock, done);
+        if (!done && steps.restAfterStock)
+            return finish();
     }
 
     // An area counted before it began and found grown since was written before a kill.
@@ -334,7 +440,7 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             save();
         report(kPostedJournal, done);
     }
-    return completed;
+    return finish();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -66,10 +67,55 @@ struct DocumentPostingRecord {
 // archive folder, one per station so that stations never complete each other's work.
 QString StationPostingRecordPath(const QString& name, const QString& extension = QStringLiteral("PsC"));
 
+// What the completion of a run cut short tells the user: shown at once, or gathered while a
+// PostingCompletionReports is open (the opening completes every record of the station and says it
+// in one message).
+void ReportPostingCompleted(const QString& text, bool raw = false);
+class PostingCompletionReports {
+public:
+    PostingCompletionReports();
+    ~PostingCompletionReports();
+    PostingCompletionReports(const PostingCompletionReports&) = delete;
+    PostingCompletionReports& operator=(const PostingCompletionReports&) = delete;
+    const QStringList& texts() const { return texts_; }
+
+private:
+    QStringList texts_;
+    QStringList* outer_ = nullptr;
+};
+
 // An empty record when the file is missing or not whole.
 DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
 // An empty record removes the file. False when it could not be written.
 bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record);
+
+// The record of a posting under way at recordPath with its request: false when there is none, or
+// when it is not whole (written before anything was posted: it is removed).
+bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
+                         const std::function<bool(const QByteArray& payload)>& decode);
+
+// How the owner of a station record completes the run that a kill or a refused write cut short.
+struct RecordedRunCompletion {
+    // Reads the run from the record's payload; false when the record is not whole.
+    std::function<bool(const QByteArray& payload)> decode;
+    // Runs the steps the record still misses, marking each one in it; true once the run is whole.
+    std::function<bool(DocumentPostingRecord& record)> complete;
+    // After the steps ran, with their outcome (the record already gone when whole).
+    std::function<void(bool whole)> report;
+    // Records the run keeps beside this one: removed with it when it goes unrun, and when it is
+    // missing (the run they belong to was whole, or never began).
+    QStringList companions;
+    // A record whose every step is marked (a kill before its removal) still runs its steps; otherwise
+    // it is only removed.
+    bool rerunMarked = false;
+};
+
+enum class RecordedRunState { None, Completed, Failed };
+
+// Completes the run recorded at recordPath: reads the record, reruns what it misses, removes it once
+// the run is whole and reports. None when there was nothing to run (no record, one not whole, one
+// whose every step is marked).
+RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion);
 
 // The registrations like the line on its account's sheet, and like its mirror (-1: it gets none).
 int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
@@ -103,12 +149,17 @@ struct RecordedPostingSteps {
     std::function<void(int area, bool done)> report;
     // As soon as an area is whole in the ledgers, or found whole by a rerun.
     std::function<void(int area)> markDone;
+    // The other areas only once the stock is whole (no cash for goods that did not leave the stock).
+    bool restAfterStock = false;
 };
 
 // Posts the areas asked, in the order stock, statement, due dates, journal, keeping the record at
 // recordPath current as each one begins and completes; areas the record holds as done are only
 // marked. Returns the areas done. The record is left in place: its owner removes it once the marks
 // are saved with the document. Without paths nothing is recorded (a posting meant to repeat).
+// A record already on disk is taken as durable: the states after it are saved kill-safe and the
+// last one flushed to disk before the run returns, so a posting costs its owner's durable record
+// and one flush at the end (see core/kill_safe_saves.h).
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps);
 

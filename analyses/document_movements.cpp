@@ -16,10 +16,17 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "documents/document_year_reader.h"
 #include "documents/document_totals.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -33,6 +40,11 @@ QString MovementListKey(const REC_PNOTs& m)
 void DocumentMovementList::Clear()
 {
     nodes_.clear();
+    keyOf_.clear();
+    keys_.clear();
+    numbers_.clear();
+    lastKey_ = QString();
+    lastNumber_ = 0;
     sorted_ = 0;
     movements_ = 0;
     parties_ = 0;
@@ -40,34 +52,81 @@ void DocumentMovementList::Clear()
 
 void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments)
 {
+    if (!IsNonZero(m.PnImporto2) && !countingDocuments) {
+        ++movements_;
+        return;
+    }
+    Insert(m, countingDocuments, MovementListKey(m));
+}
+
+void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, const QString& movementKey)
+{
     ++movements_;
     if (!IsNonZero(m.PnImporto2) && !countingDocuments)
         return;
+    QString key = movementKey;
+    std::uint32_t number = 0;
+    const bool sameAsLast = !lastKey_.isNull() && key.constData() == lastKey_.constData() && key.size() == lastKey_.size();
+    const auto known = sameAsLast ? numbers_.cend() : numbers_.constFind(key);
+    if (sameAsLast) {
+        number = lastNumber_;
+        key = keys_[number];
+    } else if (known == numbers_.cend()) {
+        number = std::uint32_t(keys_.size());
+        keys_.push_back(key);
+        numbers_.insert(key, number);
+    } else {
+        number = known.value();
+        // The same key for every movement of a party: one string shared by all.
+        key = keys_[number];
+    }
+    lastKey_ = movementKey;
+    lastNumber_ = number;
     Node& node = nodes_.emplace_back();
     node.second.REC = m;
-    node.second.NomCit = MovementListKey(m);
-    node.first = node.second.NomCit;
+    node.second.NomCit = key;
+    node.first = std::move(key);
+    keyOf_.push_back(number);
 }
 
 void DocumentMovementList::settle() const
 {
     if (sorted_ == nodes_.size())
         return;
-    const auto byKey = [](const Node& a, const Node& b) { return a.first < b.first; };
-    // The newcomers newest first, then by key keeping that order among equal keys; in front of the
-    // older ones, so that the merge keeps them first among equal keys too.
-    const auto newcomers = nodes_.begin() + std::ptrdiff_t(sorted_);
-    std::reverse(newcomers, nodes_.end());
-    std::stable_sort(newcomers, nodes_.end(), byKey);
-    if (sorted_ > 0) {
-        const auto older = std::rotate(nodes_.begin(), newcomers, nodes_.end());
-        std::inplace_merge(nodes_.begin(), older, nodes_.end(), byKey);
+    // The keys' places in code order.
+    std::vector<std::uint32_t> byKey(keys_.size());
+    for (std::uint32_t k = 0; k < byKey.size(); ++k)
+        byKey[k] = k;
+    std::sort(byKey.begin(), byKey.end(), [this](std::uint32_t a, std::uint32_t b) { return keys_[a] < keys_[b]; });
+    std::vector<std::uint32_t> rank(keys_.size());
+    for (std::uint32_t place = 0; place < byKey.size(); ++place)
+        rank[byKey[place]] = place;
+    // Where each key's run starts.
+    std::vector<std::size_t> next(keys_.size() + 1, 0);
+    for (const std::uint32_t k : keyOf_)
+        ++next[rank[k] + 1];
+    for (std::size_t place = 1; place < next.size(); ++place)
+        next[place] += next[place - 1];
+    // In each run the newcomers newest first, then the older ones in the order they had.
+    std::vector<std::size_t> to(nodes_.size());
+    for (std::size_t i = nodes_.size(); i-- > sorted_;)
+        to[i] = next[rank[keyOf_[i]]]++;
+    for (std::size_t i = 0; i < sorted_; ++i)
+        to[i] = next[rank[keyOf_[i]]]++;
+    // Each node to its place, following the cycles of the permutation.
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        while (to[i] != i) {
+            const std::size_t j = to[i];
+            std::swap(nodes_[i], nodes_[j]);
+            std::swap(keyOf_[i], keyOf_[j]);
+            std::swap(to[i], to[j]);
+        }
     }
     sorted_ = nodes_.size();
     // The first of a key to come, the oldest, is the last of its run.
     parties_ = 0;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        const bool last = i + 1 == nodes_.size() || nodes_[i + 1].first != nodes_[i].first;
+        const bool last = i + 1 == nodes_.size() || keyOf_[i + 1] != keyOf_[i];
         nodes_[i].second.PrimoCliOk = last;
         parties_ += last ? 1 : 0;
     }
@@ -137,9 +196,10 @@ double RowAmount(ARTC& row, DocumentCalculation calculation, bool pricesIncludeV
     }
 }
 
-void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentMovementList& list)
+void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearReader& reader,
+                           DocumentMovementList& list)
 {
-    ReadDocumentHeader(false, false);
+    reader.ReadHeader();
     if (!IsDocumentOwnerSilent())
         return;
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
@@ -160,8 +220,10 @@ void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentMoveme
     }
     // Without a message: a broken chain gives its rows up to the break.
     QString errorText;
-    ReadDocumentDetail(true, false, false, false, errorText);
+    reader.ReadDetail(false, errorText);
     const bool pricesIncludeVat = PricesIncludeVat();
+    // Every row of the document has the header's party and city.
+    const QString key = MovementListKey(m);
     for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         const Rec_DettFatt2v& r = row->REC;
         if (!IsNonZero(r.PRZ) || IsFreeGoodsRow(r.DSCR))
@@ -183,7 +245,7 @@ void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentMoveme
             rm.PnCodInt = 0;
         }
         if (MatchesDocumentFilters(rm, options))
-            list.Insert(rm, counting);
+            list.Insert(rm, counting, key);
     }
 }
 
@@ -211,9 +273,10 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
             TakeIOResult();
         }
         const qint64 records = keys.size() / DocumentKeyRecordSize;
+        DocumentYearReader reader;
         for (qint64 n = records - 1; n >= 1; --n) {
-            const FILEKEY_TESTFATT2f key =
-                DecodeKeyRecordBytes(keys.mid(n * DocumentKeyRecordSize, DocumentKeyRecordSize));
+            const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(
+                QByteArray::fromRawData(keys.constData() + n * DocumentKeyRecordSize, DocumentKeyRecordSize));
             if (key.NOMECLIFATT < 0 || key.STATO1 == 'A' || key.STATO1 == 'V')
                 continue;
             if (key.DataDoc < from || key.DataDoc > to)
@@ -222,7 +285,7 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
                 continue;
             CurrentDocumentKey = key;
             CurrentDocumentNumber = int(n);
-            AddDocumentToAnalysis(options, list);
+            AddDocumentToAnalysis(options, reader, list);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "analyses/analysis_frame_form.h"
 #include "analyses/stock_variation_form.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -54,8 +55,9 @@ struct RecListaCli {
 QString MovementListKey(const REC_PNOTs& m);
 
 // The movements of a run, sorted by key in code order; among equal keys the newest comes first.
-// The movements are kept in the order they came and sorted once when the list is next read: a run
-// of many documents allocates no node per movement and sorts once.
+// The movements are kept in the order they came and put in order when the list is next read, by
+// their keys' places among the keys (few beside the movements): no node per movement and no
+// comparison of movements, so that the cost follows the movements.
 class DocumentMovementList {
 public:
     using Node = std::pair<QString, RecListaCli>;
@@ -66,6 +68,8 @@ public:
     // InsertCustomerListNode: every movement is counted; one with a zero amount is kept only when
     // documents are counted.
     void Insert(const REC_PNOTs& m, bool countingDocuments);
+    // The same with the movement's key (MovementListKey) made already: the rows of a document share it.
+    void Insert(const REC_PNOTs& m, bool countingDocuments, const QString& key);
     // NumberCustomerList.
     void Number();
 
@@ -86,6 +90,14 @@ private:
     void settle() const;
 
     mutable Nodes nodes_;
+    // Each node's key as its number among the keys, in the nodes' order.
+    mutable std::vector<std::uint32_t> keyOf_;
+    // The keys met, by number; and the number of each.
+    std::vector<QString> keys_;
+    QHash<QString, std::uint32_t> numbers_;
+    // The last key given and its number: the rows of a document come one after the other.
+    QString lastKey_;
+    std::uint32_t lastNumber_ = 0;
     mutable std::size_t sorted_ = 0;
     int movements_ = 0;
     mutable int parties_ = 0;

@@ -810,11 +810,8 @@ bool StockVariationForm::RunStockVariationAnalysis()
 
     ScanStockLedgersForVariation(first, last);
 
-    SetWaitTextTranslated(QStringLiteral("Calcolo Dati"));
-    DivideVariationTable(last - first + 1, measureInRun_ == 4);
-    LayOut();
-    ShowVariationCounters();
-    HideWaitWindow();
+    EndVariationRun(last - first + 1, measureInRun_ == 4, QStringLiteral("Reg. di P.N. analizzate:"),
+                    QStringLiteral("/ "));
     return true;
 }
 
@@ -882,16 +879,21 @@ void StockVariationForm::AddToVariationTable(const REC_PNOT2v& m, int first, int
         VariationCostTable[y][m.PNM] += m.QTA * m.PnCosto;
 }
 
-void StockVariationForm::ShowVariationCounters()
+void StockVariationForm::EndVariationRun(int years, bool withCosts, const QString& countedCaption,
+                                         const QString& separator)
 {
+    SetWaitTextTranslated(QStringLiteral("Calcolo Dati"));
+    DivideVariationTable(years, withCosts);
+    LayOut();
     if (VariationUsedCount != 0) {
-        Label13->setText(QStringLiteral("Reg. di P.N. analizzate:"));
-        Label4->setText(FormatIntegerBlankZero(VariationUsedCount) + u'/' + u' '
+        Label13->setText(countedCaption);
+        Label4->setText(FormatIntegerBlankZero(VariationUsedCount) + separator
                         + FormatIntegerBlankZero(VariationReadCount));
     } else {
         Label13->clear();
         Label4->clear();
     }
+    HideWaitWindow();
 }
 
 QString StockVariationForm::BuildVariationAutoTitle() const

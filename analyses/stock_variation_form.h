@@ -182,6 +182,9 @@ protected:
     bool BeginVariationRun(QString& periodText, const QString& titleHead, const std::function<void()>& storeLastUsed,
                            const std::function<QString()>& autoTitle, const RadioGroupBox* measures,
                            int& measureInRun);
+    // What both runs do once read: the table divided, laid out, the counters shown ("<used><separator>
+    // <read>" after countedCaption, both blank when nothing was used) and the wait window closed.
+    void EndVariationRun(int years, bool withCosts, const QString& countedCaption, const QString& separator);
     // The run's category lists, new/habitual choice and text options, taken from the controls.
     void TakeVariationRunFilters();
     // The seven category codes (party kinds 0-2, article kinds 3-6) and the new-customer flag
@@ -206,7 +209,6 @@ protected:
     VariationTextOptions textOptions_;
 
 private:
-    void ShowVariationCounters();
     void ScanStockLedgersForVariation(int first, int last);
     bool AcceptStockVariationMovement(const REC_PNOT2v& m) const;
     void AddToVariationTable(const REC_PNOT2v& m, int first, int last);

@@ -21,6 +21,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
+#include "documents/document_year_reader.h"
 #include "documents/document_totals.h"
 
 #include <QCheckBox>
@@ -39,6 +40,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
@@ -375,11 +378,9 @@ bool TurnoverVariationForm::RunTurnoverVariationAnalysis()
 
     ScanDocumentsForVariation(first, last);
 
-    SetWaitTextTranslated(QStringLiteral("Calcolo Dati"));
-    DivideVariationTable(last - first + 1, false);
-    LayOut();
-    ShowTurnoverCounters();
-    HideWaitWindow();
+    EndVariationRun(last - first + 1, false,
+                    rowsNeeded_ ? QStringLiteral("Righe dettaglio utilizzate:") : QStringLiteral("Documenti utilizzati:"),
+                    QStringLiteral("/"));
     return true;
 }
 
@@ -421,10 +422,12 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
         }
         std::vector<FILEKEY_TESTFATT2f> keys;
         const qint64 records = file.Size() / DocumentKeyRecordSize;
+        // The whole key file at once: a year's keys are small and read from the last one down.
+        const QByteArray bytes = file.Read(records * DocumentKeyRecordSize);
         // Record 0 opens the file.
         for (qint64 n = records - 1; n >= 1; --n) {
-            file.Seek(n * DocumentKeyRecordSize);
-            const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(file.Read(DocumentKeyRecordSize));
+            const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(
+                QByteArray::fromRawData(bytes.constData() + n * DocumentKeyRecordSize, DocumentKeyRecordSize));
             if (key.NOMECLIFATT < 0 || key.STATO1 == 'A' || key.STATO1 == 'V')
                 continue;
             if (!competence && (key.DataDoc < yearFrom || key.DataDoc > yearTo))
@@ -436,17 +439,18 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
         }
         file.Close();
         TakeIOResult();
+        DocumentYearReader reader;
         for (const FILEKEY_TESTFATT2f& key : keys) {
             CurrentDocumentKey = key;
-            AddDocument(yearFrom, yearTo, first, last);
+            AddDocument(reader, yearFrom, yearTo, first, last);
         }
     }
 }
 
-void TurnoverVariationForm::AddDocument(int yearFrom, int yearTo, int first, int last)
+void TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last)
 {
     // A key without its header has no document to count.
-    if (!ReadDocumentHeader(false, false) || !IsDocumentOwnerSilent())
+    if (!reader.ReadHeader() || !IsDocumentOwnerSilent())
         return;
     const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
     Movement m;
@@ -491,7 +495,7 @@ void TurnoverVariationForm::AddDocument(int yearFrom, int yearTo, int first, int
     }
 
     QString error;
-    ReadDocumentDetail(true, false, true, false, error);
+    reader.ReadDetail(true, error);
     const bool netOfVat = PricesIncludeVat();
     for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
         const Rec_DettFatt2v& r = row->REC;
@@ -532,18 +536,6 @@ void TurnoverVariationForm::AddMovement(const Movement& m, int first, int last)
         return;
     VariationTable[std::size_t(m.year - first + 1)][std::size_t(m.month)] += m.value;
     ++VariationUsedCount;
-}
-
-void TurnoverVariationForm::ShowTurnoverCounters()
-{
-    if (VariationUsedCount != 0) {
-        Label13->setText(rowsNeeded_ ? QStringLiteral("Righe dettaglio utilizzate:")
-                                     : QStringLiteral("Documenti utilizzati:"));
-        Label4->setText(FormatIntegerBlankZero(VariationUsedCount) + u'/' + FormatIntegerBlankZero(VariationReadCount));
-    } else {
-        Label13->clear();
-        Label4->clear();
-    }
 }
 
 void TurnoverVariationForm::PrintGrid()

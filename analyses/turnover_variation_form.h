@@ -13,6 +13,8 @@ class QListWidget;
 
 namespace zel {
 
+class DocumentYearReader;
+
 // The last-used parameters of the window: 18 "|"-joined fields kept in the personalisation file.
 QString& TurnoverVariationLastUsed();
 
@@ -61,10 +63,9 @@ private:
     void ApplyKind();
     void ScanDocumentsForVariation(int first, int last);
     void ScanYearsOfCurrentBook(int first, int last);
-    void AddDocument(int yearFrom, int yearTo, int first, int last);
+    void AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last);
     struct Movement;
     void AddMovement(const Movement& m, int first, int last);
-    void ShowTurnoverCounters();
     // The six book flags of the settings file and the last-used text.
     std::array<bool, 6> BookFlags() const;
     void ApplyBookFlags(const std::array<bool, 6>& flags);

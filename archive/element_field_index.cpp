@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 #include "archive/field_values.h"
+#include "archive/upper_record_text.h"
 #include "core/text_utils.h"
 
 #include <QHash>
@@ -21,10 +22,20 @@ namespace zel {
 QString ComparableFieldText(const RecArchivio* archive, const ELEM& element, int n)
 {
     const INF_CAMPI& field = archive->DatiCampi[size_t(n)];
+    const bool upper = field.NUMOK != 1 && field.ARRNM != 1;
+    const ElementRecordText& text = element.STR_ELEM;
+    // A loaded record's field straight from its bytes, upper-cased as decoded: one string made, not three.
+    if (upper && text.inBytes() && field.InizioCampo >= 1 && field.LunghCampo > 0) {
+        const std::uint32_t from = std::uint32_t(field.InizioCampo - 1);
+        if (from < text.byteCount()) {
+            const std::uint32_t count = std::min(std::uint32_t(field.LunghCampo), text.byteCount() - from);
+            QString value;
+            if (DecodeUpperCaseBytes(text.bytes() + from, count, value))
+                return value;
+        }
+    }
     QString value = GetElementFieldText(archive, &element, n);
-    if (field.NUMOK == 1 || field.ARRNM == 1)
-        return value;
-    return UpperCaseText(value);
+    return upper ? UpperCaseText(value) : value;
 }
 
 namespace {
@@ -167,12 +178,15 @@ void WriteSlot(FieldBytesColumn& column, std::size_t slot, ELEM* element)
     if (!element)
         return;
     const ElementRecordText& text = element->STR_ELEM;
-    if (!text.inBytes() || !text.bytesUpperCaseExactly())
+    if (!text.inBytes())
         return;
-    column.inBytes[slot] = 1;
     const std::uint32_t size = text.byteCount();
     const std::uint32_t from = std::min<std::uint32_t>(std::uint32_t(column.start), size);
     const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(column.width), size - from);
+    // Only the field's own bytes are scanned: the rest of the record need not upper-case exactly.
+    if (!BytesUpperCaseExactly(text.bytes() + from, count))
+        return;
+    column.inBytes[slot] = 1;
     if (count > 0)
         std::memcpy(column.bytes.data() + slot * std::size_t(column.width), text.bytes() + from, count);
     column.sizes[slot] = std::uint16_t(count);
@@ -198,8 +212,14 @@ public:
         column->sizes.assign(std::size_t(nextPlace_), 0);
         column->inBytes.assign(std::size_t(nextPlace_), 0);
         column->bytes.assign(std::size_t(nextPlace_) * std::size_t(column->width), ' ');
-        for (ELEM& element : archive->Elements)
-            WriteSlot(*column, std::size_t(placeOf(&element)), &element);
+        if (placesCoverList(archive)) {
+            for (std::size_t place = 0; place < elementAt_.size(); ++place)
+                if (elementAt_[place])
+                    WriteSlot(*column, place, elementAt_[place]);
+        } else {
+            for (ELEM& element : archive->Elements)
+                WriteSlot(*column, std::size_t(placeOf(&element)), &element);
+        }
         return column.get();
     }
 
@@ -246,22 +266,48 @@ public:
         index->width = f.LunghCampo;
         index->numeric = f.NUMOK;
         index->kept = f.ARRNM;
-        index->byText.reserve(qsizetype(places_.size()));
+        index->byText.reserve(qsizetype(live_));
         index->textOf.resize(std::size_t(nextPlace_));
         index->held.resize(std::size_t(nextPlace_));
-        for (ELEM& element : archive->Elements)
-            index->add(archive, n, &element, placeOf(&element));
+        if (placesCoverList(archive)) {
+            for (std::size_t place = 0; place < elementAt_.size(); ++place)
+                if (elementAt_[place])
+                    index->add(archive, n, elementAt_[place], Place(place));
+        } else {
+            for (ELEM& element : archive->Elements)
+                index->add(archive, n, &element, placeOf(&element));
+        }
         return index.get();
     }
 
 private:
-    Place placeOf(const ELEM* element)
+    Place placeOf(ELEM* element)
     {
+        makePlaces();
         const auto [at, added] = places_.try_emplace(element, nextPlace_);
-        if (added)
+        if (added) {
             ++nextPlace_;
+            elementAt_.push_back(element);
+            ++live_;
+        }
         return at->second;
     }
+
+    // The element of each place is kept; the place of each element is made only once a change needs it,
+    // so that a first lookup or search after a load does not pay for a table of every element.
+    void makePlaces()
+    {
+        if (placesMade_)
+            return;
+        places_.reserve(elementAt_.size());
+        for (std::size_t place = 0; place < elementAt_.size(); ++place)
+            if (elementAt_[place])
+                places_.emplace(elementAt_[place], Place(place));
+        placesMade_ = true;
+    }
+
+    // Every element of the list has its place (the places can be walked instead of the list).
+    bool placesCoverList(const RecArchivio* archive) const { return live_ == archive->Elements.size(); }
 
     // Brings the places and every field made so far up to the list's changes.
     void catchUp(RecArchivio* archive)
@@ -275,14 +321,20 @@ private:
             marked_ = nullptr;
             log.entries.clear();
             places_.clear();
+            placesMade_ = false;
             fields_.clear();
             columns_.clear();
-            nextPlace_ = 0;
-            places_.reserve(archive->Elements.size());
+            elementAt_.clear();
+            elementAt_.reserve(archive->Elements.size());
             for (ELEM& element : archive->Elements)
-                places_[&element] = nextPlace_++;
+                elementAt_.push_back(&element);
+            nextPlace_ = elementAt_.size();
+            live_ = elementAt_.size();
             return;
         }
+        if (log.entries.empty())
+            return;
+        makePlaces();
         // Past a few changes, placing each in the prefix order costs more than making it again.
         if (log.entries.size() > 64) {
             for (auto& [n, index] : fields_)
@@ -299,6 +351,8 @@ private:
                     index->drop(change.element, known->second);
                 for (auto& [n, column] : columns_)
                     WriteSlot(*column, std::size_t(known->second), nullptr);
+                elementAt_[std::size_t(known->second)] = nullptr;
+                --live_;
                 places_.erase(known);
                 continue;
             }
@@ -306,6 +360,8 @@ private:
             if (known == places_.end()) {
                 place = nextPlace_++;
                 places_.emplace(change.element, place);
+                elementAt_.push_back(change.element);
+                ++live_;
             } else {
                 place = known->second;
             }
@@ -325,6 +381,11 @@ private:
     bool started_ = false;
     std::uint64_t epoch_ = 0;
     Place nextPlace_ = 0;
+    // The element of each place, null once removed; how many are not.
+    std::vector<ELEM*> elementAt_;
+    std::size_t live_ = 0;
+    // The place of each element, while placesMade_.
+    bool placesMade_ = false;
     std::unordered_map<const ELEM*, Place> places_;
     std::map<int, std::unique_ptr<FieldIndex>> fields_;
     std::map<int, std::unique_ptr<FieldBytesColumn>> columns_;

@@ -31,8 +31,8 @@ ELEM* FindFirstWithFieldPrefix(RecArchivio* archive, int n, const QString& key);
 // of one field: a scan reads the field's bytes packed together instead of inside each record.
 // Slot i holds `width` bytes at i * width, of which `sizes[i]` are the field's (cut where the record
 // ends); `elements[i]` is its element, null for a slot left by a removed element. `inBytes[i]` is 0
-// when the element's text is not a record's bytes that upper-case one to one (the scan then looks at
-// the element itself).
+// when the element's text is not a record's bytes or the field's bytes do not upper-case one to one
+// (the scan then looks at the element itself).
 struct FieldBytesColumn {
     int start = 0;  // 0-based
     int width = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -290,16 +291,35 @@ bool StoreElementTextAsBytes(ElementList& list, ELEM& element, const QString& te
     return true;
 }
 
+bool BytesUpperCaseExactly(const char* bytes, std::size_t size)
+{
+    const std::array<std::uint16_t, 256>& upper = Tables().upperOfByte;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    std::uint16_t missing = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        missing |= upper[in[i]] & 0xFF00;
+    return missing == 0;
+}
+
+bool DecodeUpperCaseBytes(const char* bytes, std::size_t size, QString& text)
+{
+    if (!BytesUpperCaseExactly(bytes, size))
+        return false;
+    const std::array<std::uint16_t, 256>& upper = Tables().upperOfByte;
+    const std::array<char16_t, 256>& characters = Windows1252Characters();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    QString out(qsizetype(size), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < size; ++i)
+        to[i] = characters[upper[in[i]]];
+    text = std::move(out);
+    return true;
+}
+
 bool ElementRecordText::bytesUpperCaseExactly() const
 {
-    if (exact_ < 0) {
-        const std::array<std::uint16_t, 256>& upper = Tables().upperOfByte;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_);
-        std::uint16_t missing = 0;
-        for (std::uint32_t i = 0; i < byteCount_; ++i)
-            missing |= upper[bytes[i]] & 0xFF00;
-        exact_ = missing == 0 ? 1 : 0;
-    }
+    if (exact_ < 0)
+        exact_ = BytesUpperCaseExactly(bytes_, byteCount_) ? 1 : 0;
     return exact_ == 1;
 }
 

@@ -24,6 +24,11 @@ void PrepareUpperTexts(ElementList& list);
 const UpperRecordText& CurrentUpperText(ElementList& list, ELEM& element);
 // Lets go of the element's form (and of the text it was made from); the next search makes it again.
 void ForgetUpperText(ELEM& element);
+// Whether every one of the bytes upper-cases to one byte of the code page.
+bool BytesUpperCaseExactly(const char* bytes, std::size_t size);
+// The bytes decoded and upper-cased as UpperCaseText does, in one pass into `text`; false (and
+// `text` untouched) when one of them does not upper-case to one character of the code page.
+bool DecodeUpperCaseBytes(const char* bytes, std::size_t size, QString& text);
 // A text already upper-cased, as the same bytes. False when one of its characters has no byte:
 // then no exact form can contain it.
 bool EncodeUpperSearchText(const QString& upperText, QByteArray& bytes);

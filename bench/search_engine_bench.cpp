@@ -2,7 +2,9 @@
 // record, and the duplicates search, each with the filling of the result table. The condition of
 // "contains" alone also runs beside its floor, on the records as the archive's file holds them, one
 // after the other: the field's bytes (the whole record for all fields) of each upper-cased as read
-// and searched with memmem, at two sizes of the archive (the larger prints its growth).
+// and searched with memmem, at two sizes of the archive (the larger prints its growth): one field
+// over 100,000 and 1,000,000 elements, also as the first search after a load, which makes what the
+// search keeps of the field.
 #include "bench/bench_app.h"
 #include "archive/archive_model.h"
 #include "archive/archive_options.h"
@@ -44,6 +46,8 @@ zel::ArchiveDescriptor MakeArchive(int elements)
         archive->DatiCampi[i].CampoAttivoOk_0Ana1Ric_Att = {true, true};
     zel::BuildActiveFieldMaps(archive.get());
     const char* towns[] = {"Milano", "Torino", "Roma", "Napoli", "Bari", "Verona"};
+    // As a load that knows how much it reads: the records in one block, one after the other.
+    archive->Elements.texts().reserve(std::size_t(elements) * std::size_t(zel::kBlankRecordLength));
     for (int i = 1; i <= elements; ++i) {
         QString record(zel::kBlankRecordLength, QLatin1Char(' '));
         zel::SetArchiveFieldText(archive.get(), record, QStringLiteral("C%1").arg(i), 1);
@@ -104,22 +108,79 @@ std::string RecordsAsStored(const zel::RecArchivio* archive, std::size_t& record
     return records;
 }
 
+// The floor of "contains" on records lying one after the other, `recordLength` bytes apart from
+// `records`: the field's bytes (the whole record for all fields) of each upper-cased as read, then a
+// plain byte search in them.
+int ContainsFloor(const char* records, std::size_t count, std::size_t recordLength, std::size_t from,
+                  std::size_t width, const std::string& needle, std::string& upper)
+{
+    int found = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        const char* text = records + n * recordLength + from;
+        for (std::size_t i = 0; i < width; ++i)
+            upper[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
+        found += ::memmem(upper.data(), width, needle.data(), needle.size()) != nullptr;
+    }
+    return found;
+}
+
+// The records of a list made by MakeArchive as the load leaves them: one after the other in the
+// list's text store, each kBlankRecordLength bytes. Null when they are not (then the records are
+// copied out as the file holds them).
+const char* RecordsInStore(const zel::RecArchivio* archive)
+{
+    const char* start = nullptr;
+    std::size_t n = 0;
+    for (const zel::ELEM& element : archive->Elements) {
+        const zel::ElementRecordText& text = element.STR_ELEM;
+        if (!text.inBytes() || text.byteCount() != std::uint32_t(zel::kBlankRecordLength))
+            return nullptr;
+        if (!start)
+            start = text.bytes();
+        if (text.bytes() != start + n * std::size_t(zel::kBlankRecordLength))
+            return nullptr;
+        ++n;
+    }
+    return start;
+}
+
+struct SearchSides {
+    zel::ArchiveDescriptor archive;
+    std::string copied;  // the records as the file holds them, when not in the store as such
+    const char* records = nullptr;
+    std::size_t recordLength = 0;
+    std::size_t from = 0;
+    std::size_t width = 0;
+    std::string needle;
+    std::string upper;
+
+    SearchSides(int elements, int field, const QString& value) : archive(MakeArchive(elements))
+    {
+        const bool allFields = field == zel::kAllFieldsChoice;
+        records = RecordsInStore(archive.get());
+        recordLength = std::size_t(zel::kBlankRecordLength);
+        if (!records) {
+            copied = RecordsAsStored(archive.get(), recordLength);
+            records = copied.data();
+        }
+        from = allFields ? 0 : std::size_t(archive->DatiCampi[field].InizioCampo - 1);
+        width = allFields ? recordLength : std::size_t(archive->DatiCampi[field].LunghCampo);
+        needle = zel::EncodeWindows1252(zel::UpperCaseText(value)).toStdString();
+        upper.assign(width, ' ');
+    }
+
+    int floor() { return ContainsFloor(records, archive->Elements.size(), recordLength, from, width, needle, upper); }
+};
+
 void RunSearchBesideFloor(benchmark::State& state, int field, const QString& value)
 {
     App();
-    zel::ArchiveDescriptor archive = MakeArchive(static_cast<int>(state.range(0)));
+    SearchSides sides(static_cast<int>(state.range(0)), field, value);
     zel::SearchEngine engine;
-    engine.BindArchive(archive.get());
+    engine.BindArchive(sides.archive.get());
     engine.activeChoice = zel::kActiveAll;
-    std::size_t recordLength = 0;
-    const std::string records = RecordsAsStored(archive.get(), recordLength);
-    const bool allFields = field == zel::kAllFieldsChoice;
-    const std::size_t from = allFields ? 0 : std::size_t(archive->DatiCampi[field].InizioCampo - 1);
-    const std::size_t width = allFields ? recordLength : std::size_t(archive->DatiCampi[field].LunghCampo);
-    const std::string needle = zel::EncodeWindows1252(zel::UpperCaseText(value)).toStdString();
-    std::string upper(width, ' ');
     int floorFound = 0;
-    // The first search after a load also makes the search forms of the elements: timed apart.
+    // The first search after a load also makes the field's packed bytes: timed in its own benchmark.
     QElapsedTimer first;
     first.start();
     engine.conditionSlots[0] = zel::SearchSlot{field, zel::kChoiceContains, value};
@@ -132,15 +193,7 @@ void RunSearchBesideFloor(benchmark::State& state, int field, const QString& val
             engine.ApplySearchCondition(engine.conditionSlots[0], true, true, false);
         },
         [&] {
-            // Each record's field (the whole record for all fields) upper-cased as read, then a plain
-            // byte search in it.
-            floorFound = 0;
-            for (std::size_t at = 0; at + recordLength <= records.size(); at += recordLength) {
-                const char* text = records.data() + at + from;
-                for (std::size_t i = 0; i < width; ++i)
-                    upper[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
-                floorFound += ::memmem(upper.data(), width, needle.data(), needle.size()) != nullptr;
-            }
+            floorFound = sides.floor();
             benchmark::DoNotOptimize(floorFound);
         },
         1, zel::bench::TimeUnit::Milliseconds);
@@ -162,9 +215,44 @@ void ContainsOnAllFieldsBesideMemmem(benchmark::State& state)
     RunSearchBesideFloor(state, zel::kAllFieldsChoice, QStringLiteral("napoli"));
 }
 
+// The first one-field search after a load, which also makes what the search keeps of the field,
+// beside the same floor as the searches after it: the field of each record read once.
+void FirstFieldSearchAfterLoadBesideMemmem(benchmark::State& state)
+{
+    App();
+    const QString value = QStringLiteral("nte 79");
+    SearchSides sides(static_cast<int>(state.range(0)), 2, value);
+    zel::SearchEngine engine;
+    engine.BindArchive(sides.archive.get());
+    engine.activeChoice = zel::kActiveAll;
+    int floorFound = 0;
+    zel::bench::RunBesideFloorAfterSetUp(
+        state,
+        [&] {
+            // As after a load: nothing kept of the list yet.
+            sides.archive->Elements.setAttachment(nullptr);
+        },
+        [&] {
+            engine.conditionSlots[0] = zel::SearchSlot{2, zel::kChoiceContains, value};
+            engine.RunSearchConditions(true, true, false, false);
+        },
+        [&] {
+            floorFound = sides.floor();
+            benchmark::DoNotOptimize(floorFound);
+        },
+        1, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "FirstFieldSearchAfterLoad", double(state.range(0)));
+    int found = 0;
+    for (const zel::ELEM& element : sides.archive->Elements)
+        found += element.ValidoGrd ? 1 : 0;
+    state.counters["found"] = found;
+    state.counters["floor_found"] = floorFound;
+}
+
 }  // namespace
 
-BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainsOnFieldBesideMemmem)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFieldSearchAfterLoadBesideMemmem)->Arg(100000)->Arg(1000000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFieldsBesideMemmem)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnField)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainsOnAllFields)->Arg(50000)->Unit(benchmark::kMillisecond);

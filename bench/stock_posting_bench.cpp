@@ -9,7 +9,9 @@
 #include "bench/bench_app.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_stock.h"
+#include "documents/document_posting_record.h"
 #include "documents/document_records.h"
+#include "warehouse/article_rows_editor.h"
 #include "warehouse/stock_posting.h"
 
 #include <benchmark/benchmark.h>
@@ -18,8 +20,10 @@
 #include <QTemporaryDir>
 
 #include <string>
-
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,5 +81,74 @@ void PostSalesInvoiceInAFullFolderBesideRawRecordWork(benchmark::State& state)
     PostSalesInvoiceBesideRawRecordWork(state, 30000, "PostSalesInvoiceInAFullFolder");
 }
 BENCHMARK(PostSalesInvoiceInAFullFolderBesideRawRecordWork)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Counter sales of two rows each, posted the way the counter posts them: the sale's record written
+// durably (its file and its folder flushed), the stock run under it with the stock posting's own
+// record saved kill-safe, and the record's final marks flushed once at the end. Beside it the floor
+// of a sale that survives a power cut: one write of the same bytes (the sale's record and its
+// movements) and one fdatasync, plus a raw read and write of each article record.
+void PostCounterSalesBesideOneDurableWritePerSale(benchmark::State& state)
+{
+    constexpr int kArticles = 1000;
+    constexpr int kSaleRows = 2;
+    const int sales = int(state.range(0));
+    QTemporaryDir dir;
+    zel::bench::UseDataFolder(dir);
+    const int recordClass = zel::bench::CreateSalesArticles(kArticles);
+    zel::bench::FillScrewInvoiceRows(kSaleRows, kArticles);
+    const QString recordPath = zel::StationPostingRecordPath(QStringLiteral("VenDetVd00_"));
+    const QString stockPath = zel::StationPostingRecordPath(QStringLiteral("VenDetVd00_"), QStringLiteral("PsM"));
+    const auto postSale = [&](int n) {
+        zel::DocumentPostingRecord record;
+        record.intended = zel::kPostedStock;
+        record.payload = zel::EncodeRowsPayload(zel::CurrentDocumentRows);
+        zel::WriteDocumentPostingRecord(recordPath, record);
+        zel::PostedRowsCalls calls;
+        calls.stock = [n] {
+            return zel::PostDocumentRowsToStock(zel::CurrentDocumentRows.head(), QStringLiteral("Vendita al dettaglio"),
+                                                QStringLiteral("V-%1").arg(n), 3, 12, 5, 2026, 0, 0, 0, QString(),
+                                                QString(), QString(), QString(), false, true, true, false, false, true);
+        };
+        benchmark::DoNotOptimize(zel::PostRecordedRows(recordPath, stockPath, record, calls).stocked);
+    };
+    postSale(0);
+    // The floor's bytes per sale: the record and the four movements.
+    const QByteArray saleBytes = zel::bench::ReadFileBytes(recordPath)
+                                 + QByteArray(qsizetype(2) * kSaleRows * zel::kStockMovementRecordSize, 'm');
+    const int recordSize = zel::RecordSizeOfClass(recordClass);
+    std::vector<qint64> offsets;
+    for (const zel::ARTC* row = zel::CurrentDocumentRows.head(); row; row = row->Pasucc)
+        offsets.push_back(qint64(row->PArtc3 ? row->PArtc3->NUM_REC : 0) * recordSize);
+    const QByteArray articlePath = QFile::encodeName(zel::ArchiveRecordFilePath(QStringLiteral("ARTICOLI")));
+    const QByteArray floorPath = QFile::encodeName(dir.path() + QStringLiteral("/raw.sale"));
+    std::vector<char> article(static_cast<size_t>(recordSize));
+    zel::bench::RunBesideFloor(
+        state,
+        [&] {
+            zel::bench::DeleteStockLedgers(2026);
+            for (int n = 1; n <= sales; ++n)
+                postSale(n);
+        },
+        [&] {
+            for (int n = 1; n <= sales; ++n) {
+                const int articles = ::open(articlePath.constData(), O_RDWR);
+                for (const qint64 offset : offsets) {
+                    benchmark::DoNotOptimize(::pread(articles, article.data(), article.size(), offset));
+                    benchmark::DoNotOptimize(::pwrite(articles, article.data(), article.size(), offset));
+                }
+                ::close(articles);
+                const int fd = ::open(floorPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+                benchmark::DoNotOptimize(::write(fd, saleBytes.constData(), size_t(saleBytes.size())));
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+            ::unlink(floorPath.constData());
+        },
+        sales, zel::bench::TimeUnit::Milliseconds);
+    zel::bench::ReportGrowth(state, "PostCounterSales", double(sales));
+    zel::FreeDetailRows();
+    zel::FreeArchiveDescriptor(zel::ArticlesArchive);
+}
+BENCHMARK(PostCounterSalesBesideOneDurableWritePerSale)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

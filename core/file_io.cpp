@@ -2,6 +2,7 @@
 
 #include "core/file_leftovers.h"
 #include "core/global_state.h"
+#include "core/kill_safe_saves.h"
 #include "core/own_file_contents.h"
 #include "core/windows1252.h"
 
@@ -720,6 +721,8 @@ FileReplacement::~FileReplacement()
 namespace {
 // Set while ReplaceOwnFileContents opens its file: the name is taken as it is (see OwnFilePath).
 thread_local bool g_openingOwnFile = false;
+// Above 0 while a KillSafeSaves lives: commits rename without flushing.
+thread_local int g_killSafeSaves = 0;
 }  // namespace
 
 bool FileReplacement::Open(const QString& target)
@@ -785,7 +788,8 @@ bool FileReplacement::Commit()
         return false;
     }
     int code = 0;
-    if (::fsync(fd_) != 0)
+    const bool durable = g_killSafeSaves == 0;
+    if (durable && ::fsync(fd_) != 0)
         code = IoCodeFromErrno(errno, target_);
     if (inPlace_) {
         if (::close(fd_) != 0 && code == 0)
@@ -812,7 +816,8 @@ bool FileReplacement::Commit()
     }
     ForgetListedName(temporary_);
     temporary_.clear();
-    SyncFolderOf(target_);
+    if (durable)
+        SyncFolderOf(target_);
     SetIOResult(0);
     return true;
 }
@@ -869,6 +874,35 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
 {
     FileReplacement replacement;
     return replacement.Open(path) && WriteReplacement(replacement, bytes);
+}
+
+KillSafeSaves::KillSafeSaves()
+{
+    ++g_killSafeSaves;
+}
+
+KillSafeSaves::~KillSafeSaves()
+{
+    --g_killSafeSaves;
+}
+
+bool ReplaceFileContentsKillSafe(const QString& path, const QByteArray& bytes)
+{
+    const KillSafeSaves killSafe;
+    return ReplaceFileContents(path, bytes);
+}
+
+bool FlushSavedFile(const QString& path)
+{
+    const QString target = FindExistingPath(path);
+    const int fd = ::open(EncodedPath(target).constData(), O_RDONLY | O_CLOEXEC);
+    bool flushed = true;
+    if (fd >= 0) {
+        flushed = ::fdatasync(fd) == 0;
+        ::close(fd);
+    }
+    SyncFolderOf(target);
+    return flushed;
 }
 
 bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)

@@ -46,7 +46,7 @@ void AddToBox(QBoxLayout* box, std::initializer_list<LayoutItem> items)
             box->addWidget(item.widget, item.amount);
             break;
         case LayoutItem::Kind::Layout:
-            box->addLayout(item.layout);
+            box->addLayout(item.layout, item.amount);
             break;
         case LayoutItem::Kind::Stretch:
             box->addStretch(item.amount);

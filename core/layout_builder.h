@@ -48,19 +48,23 @@ inline LayoutSpacing Spacing(int pixels)
 struct LayoutItem {
     enum class Kind { Widget, Layout, Stretch, Spacing };
     LayoutItem(QWidget* widget, int stretch = 0) : kind(Kind::Widget), widget(widget), amount(stretch) {}
-    LayoutItem(QLayout* layout) : kind(Kind::Layout), layout(layout) {}
+    LayoutItem(QLayout* layout, int stretch = 0) : kind(Kind::Layout), layout(layout), amount(stretch) {}
     LayoutItem(LayoutStretch s) : kind(Kind::Stretch), amount(s.factor) {}
     LayoutItem(LayoutSpacing s) : kind(Kind::Spacing), amount(s.pixels) {}
     Kind kind;
     QWidget* widget = nullptr;
     QLayout* layout = nullptr;
-    int amount = 0;  // the widget's stretch, the stretch or the spacing
+    int amount = 0;  // the widget's or layout's stretch, the stretch or the spacing
 };
 
 // A widget that takes the free room of its row or column by the factor.
 inline LayoutItem Grow(QWidget* widget, int factor = 1)
 {
     return LayoutItem(widget, factor);
+}
+inline LayoutItem Grow(QLayout* layout, int factor = 1)
+{
+    return LayoutItem(layout, factor);
 }
 
 // One cell of a grid row: a widget or a layout over one or more columns, or columns left empty.

@@ -1,9 +1,30 @@
 #include "core/parameter_page_book.h"
 
+#include "core/window_positions.h"
+
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace zel {
+
+void RestoreParameterBookPlacement(QWidget* form, int minimumWidth)
+{
+    int width = 0, height = 0, left = 0, top = 0;
+    if (LoadWindowPlacement(form->objectName(), width, height, left, top))
+        ApplyWindowOuterGeometry(form, std::max(width, minimumWidth), height, left, top);
+    FitWindowToScreen(form);
+}
+
+void SaveParameterBookPlacement(const QWidget* form)
+{
+    const QRect outer = WindowOuterGeometry(form);
+    int width = 0, height = 0, left = 0, top = 0;
+    LoadWindowPlacement(form->objectName(), width, height, left, top);
+    SaveWindowPositionIfChanged(form->objectName(), outer.width(), outer.height(), left, top, height, width, outer.x(),
+                                outer.y());
+}
 
 ParameterPageBook::ParameterPageBook(std::span<const int> pageNumbers)
     : numbers_(pageNumbers), pages_(pageNumbers.size(), nullptr)

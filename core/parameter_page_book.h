@@ -13,6 +13,12 @@ class QWidget;
 
 namespace zel {
 
+// A parameter book's window on its first showing: the stored placement, at least minimumWidth wide,
+// fitted to its screen.
+void RestoreParameterBookPlacement(QWidget* form, int minimumWidth);
+// On its closing: its outer frame stored when it moved or changed size since the stored placement.
+void SaveParameterBookPlacement(const QWidget* form);
+
 class ParameterPageBook {
 public:
     explicit ParameterPageBook(std::span<const int> pageNumbers);

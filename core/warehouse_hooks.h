@@ -43,7 +43,8 @@ WarehouseServiceHooks& WarehouseServices();
 
 // Where the next stock posting keeps the record of what it writes, for a caller that removes it once
 // its own mark of the posting is saved (and has a posting that a kill interrupted completed by
-// calling again); empty, the station's own record, removed at once.
+// calling again); empty, the station's own record, removed at once. The caller's own record of the
+// posting is durable before the call, so the stock record is saved kill-safe only.
 extern QString& StockPostingRecordPath;
 void RestoreDefaultWarehouseServices();
 

@@ -165,13 +165,25 @@ void ApplyTotalsOnly(ArticleSummary& s)
 // before the first order is saved, so that a kill leaves no order made twice and no source unmarked.
 constexpr int kOrdersSaved = 1;
 constexpr int kSourcesMarked = 2;
-constexpr quint32 kOrdersPayloadVersion = 1;
+constexpr int kListsWritten = 4;
+// 1 had no marks of the orders and no lists; still read.
+constexpr quint32 kOrdersPayloadVersion = 2;
 
 struct PlannedOrder {
     QString supplier;
     QByteArray rows;
     int plannedNumber = 0;  // the number it is being saved under; 0 before
     int savedNumber = 0;    // 0 until saved
+    // Written into the order's key before its save: the order is found wherever the save put it.
+    QString mark;
+    int series = -1;  // the series it is saved in; -1 before
+};
+
+// A "Merce da ordinare" list: written whole over its file, so writing it again changes nothing.
+struct PlannedList {
+    QString path;
+    QByteArray rows;
+    bool written = false;
 };
 
 struct OrdersPass {
@@ -181,6 +193,7 @@ struct OrdersPass {
     QDate date;
     std::vector<RecDocumentRef> marks;
     std::vector<PlannedOrder> orders;
+    std::vector<PlannedList> lists;
 };
 
 QByteArray encodeOrdersPass(const OrdersPass& p)
@@ -194,6 +207,11 @@ QByteArray encodeOrdersPass(const OrdersPass& p)
     out << quint32(p.orders.size());
     for (const PlannedOrder& o : p.orders)
         out << o.supplier << o.rows << o.plannedNumber << o.savedNumber;
+    for (const PlannedOrder& o : p.orders)
+        out << o.mark << o.series;
+    out << quint32(p.lists.size());
+    for (const PlannedList& l : p.lists)
+        out << l.path << l.rows << l.written;
     return bytes;
 }
 
@@ -203,7 +221,7 @@ bool decodeOrdersPass(const QByteArray& bytes, OrdersPass& p)
     in.setVersion(QDataStream::Qt_6_0);
     quint32 version = 0, count = 0;
     in >> version >> p.sourceKind >> p.year >> p.book >> p.date >> count;
-    if (in.status() != QDataStream::Ok || version != kOrdersPayloadVersion || count > 1000000)
+    if (in.status() != QDataStream::Ok || version < 1 || version > kOrdersPayloadVersion || count > 1000000)
         return false;
     p.marks.resize(count);
     for (RecDocumentRef& m : p.marks)
@@ -214,6 +232,16 @@ bool decodeOrdersPass(const QByteArray& bytes, OrdersPass& p)
     p.orders.resize(count);
     for (PlannedOrder& o : p.orders)
         in >> o.supplier >> o.rows >> o.plannedNumber >> o.savedNumber;
+    if (version >= 2) {
+        for (PlannedOrder& o : p.orders)
+            in >> o.mark >> o.series;
+        in >> count;
+        if (in.status() != QDataStream::Ok || count > 100000)
+            return false;
+        p.lists.resize(count);
+        for (PlannedList& l : p.lists)
+            in >> l.path >> l.rows >> l.written;
+    }
     return in.status() == QDataStream::Ok;
 }
 
@@ -233,6 +261,10 @@ bool saveRecordedOrder(DocumentPostingRecord& record, OrdersPass& p, size_t inde
     const bool done = CreateSupplierOrder(o.supplier, numbers, p.date, p.book,
                                           [&](int planned) {
                                               o.plannedNumber = planned;
+                                              o.series = GetCurrentSeriesIndex();
+                                              if (o.mark.isEmpty())
+                                                  o.mark = NewDocumentMark();
+                                              CurrentDocumentKey.Filler = o.mark;
                                               writeOrdersRecord(record, p);
                                           },
                                           &saved);
@@ -244,24 +276,28 @@ bool saveRecordedOrder(DocumentPostingRecord& record, OrdersPass& p, size_t inde
     return done;
 }
 
-// The order a kill cut short during its save is there when its number holds an order of the
-// supplier, of the date, with as many rows.
-bool plannedOrderSaved(const OrdersPass& p, const PlannedOrder& o)
+// The number of an order a kill cut short during its save; 0 when it is not there. It carries its
+// mark wherever the save put it (another station may have taken the planned number meanwhile); a
+// record without a mark knows it only as an order of the supplier, of the date, with as many rows,
+// under the planned number.
+int savedOrderNumber(const OrdersPass& p, const PlannedOrder& o)
 {
     if (o.plannedNumber <= 0)
-        return false;
+        return 0;
+    CurrentDocumentKind = 7;
+    CurrentDocumentYear = p.year;
+    SetCurrentSeriesIndex(o.series >= 0 ? o.series : p.book);
+    if (!o.mark.isEmpty())
+        return FindDocumentByMark(o.mark, o.plannedNumber);
     const ELEM* element = SuppliersArchive ? FindElementByCodeText(SuppliersArchive.get(), o.supplier) : nullptr;
     if (!element)
-        return false;
+        return 0;
     DetailRowList planned;
     DecodeRowsPayload(o.rows, planned);
     int plannedRows = 0;
     for (const ARTC* r = planned.head(); r; r = r->Pasucc)
         ++plannedRows;
     planned.clear();
-    CurrentDocumentKind = 7;
-    CurrentDocumentYear = p.year;
-    SetCurrentSeriesIndex(p.book);
     CurrentDocumentNumber = o.plannedNumber;
     bool found = ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N'
                  && CurrentDocumentHeader.REC.NOMECLIFATT == element->CodiceInt
@@ -275,7 +311,37 @@ bool plannedOrderSaved(const OrdersPass& p, const PlannedOrder& o)
         found = rows == plannedRows;
     }
     FreeDetailRows();
-    return found;
+    return found ? o.plannedNumber : 0;
+}
+
+// Writes the lists not yet written, keeping the record current; the lists written now are counted
+// and named.
+bool writeRecordedLists(DocumentPostingRecord& record, OrdersPass& p, int& count, QString& listed)
+{
+    bool whole = true;
+    for (PlannedList& l : p.lists) {
+        if (l.written)
+            continue;
+        DecodeRowsPayload(l.rows, CurrentDocumentRows);
+        const bool written = SaveRowsToFile(l.path, false);
+        FreeDetailRows();
+        if (!written) {
+            whole = false;
+            continue;
+        }
+        l.written = true;
+        writeOrdersRecord(record, p);
+        if (++count <= kMaxListedNames) {
+            QString base = QFileInfo(l.path).completeBaseName();
+            const QString prefix = CapitaliseWords(QStringLiteral("Merce da ordinare"));
+            if (base.startsWith(prefix))
+                base = base.mid(prefix.size()).trimmed();
+            listed += QStringLiteral("\r\n") + base;
+        } else if (count == kMaxListedNames + 1) {
+            listed += QStringLiteral("\r\n...");
+        }
+    }
+    return whole;
 }
 
 void markSources(const OrdersPass& p)
@@ -681,22 +747,20 @@ QString GoodsToOrderRecordPath()
 int CompleteInterruptedGoodsToOrder()
 {
     const QString path = GoodsToOrderRecordPath();
-    if (!FileExists(path))
-        return 0;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    DocumentPostingRecord record;
     OrdersPass pass;
-    if (record.empty() || !decodeOrdersPass(record.payload, pass) || pass.orders.empty()) {
-        // Not a whole record: written before the first order was saved, so nothing was.
-        DeleteFileIfExists(path);
+    // A record not whole was written before the first order or list was, so nothing was.
+    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) {
+            return decodeOrdersPass(payload, pass) && !(pass.orders.empty() && pass.lists.empty());
+        }))
         return 0;
-    }
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
     FreeDetailRows();
     bool anySaved = false;
     for (PlannedOrder& o : pass.orders) {
-        if (o.savedNumber == 0 && plannedOrderSaved(pass, o))
-            o.savedNumber = o.plannedNumber;
+        if (o.savedNumber == 0)
+            o.savedNumber = savedOrderNumber(pass, o);
         anySaved = anySaved || o.savedNumber > 0;
     }
     int result = 0;
@@ -721,21 +785,44 @@ int CompleteInterruptedGoodsToOrder()
         }
         result = 1;
     }
+    // The lists are written whole over their files: those a kill left unwritten are written now,
+    // then the sources marked.
+    int lists = 0;
+    QString listed;
+    if (!pass.lists.empty()) {
+        whole = writeRecordedLists(record, pass, lists, listed) && whole;
+        if (whole) {
+            record.done |= kListsWritten;
+            writeOrdersRecord(record, pass);
+            markSources(pass);
+        }
+        result = 1;
+    }
     FreeDetailRows();
     CurrentDocumentKind = kind;
     CurrentDocumentYear = year;
     SetCurrentSeriesIndex(book);
     CurrentDocumentNumber = current;
     if (!whole) {
-        ShowError(QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, non è stata completata. "
-                                 "Riprovare"));
+        ShowError(pass.lists.empty()
+                      ? QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, non è stata "
+                                       "completata. Riprovare")
+                      : QStringLiteral("La creazione delle liste della \"Merce da Ordinare\", rimasta interrotta, "
+                                       "non è stata completata. Riprovare"));
         return -1;
     }
     DeleteFileIfExists(path);
+    const QString sources = pass.marks.empty() ? QString() : QStringLiteral("; documenti di origine evasi");
     if (anySaved)
-        ShowInfoRaw(QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, è stata completata: "
-                                   "ordini N.doc: ")
-                    + numbers + (pass.marks.empty() ? QString() : QStringLiteral("; documenti di origine evasi")));
+        ReportPostingCompleted(QStringLiteral("La creazione degli ordini a fornitore, rimasta interrotta, è stata "
+                                              "completata: ordini N.doc: ")
+                                   + numbers + sources,
+                               true);
+    if (!pass.lists.empty())
+        ReportPostingCompleted(QStringLiteral("La creazione delle liste della \"Merce da Ordinare\", rimasta "
+                                              "interrotta, è stata completata")
+                                   + (listed.isEmpty() ? QString() : u':' + listed) + sources,
+                               true);
     return result;
 }
 
@@ -762,7 +849,6 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
     pass.book = c.OrderBook;
     pass.date = c.OrderDate;
     int count = 0;
-    int names = 0;
     QString numbers;
     QString listed;
     bool numericError = false;
@@ -821,7 +907,7 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
             // A supplier with nothing to order gets no empty order; the orders are saved together
             // under the record below.
             if (!CurrentDocumentRows.empty())
-                pass.orders.push_back({supplier, EncodeRowsPayload(CurrentDocumentRows), 0, 0});
+                pass.orders.push_back({supplier, EncodeRowsPayload(CurrentDocumentRows), 0, 0, QString(), -1});
         } else if (!CurrentDocumentRows.empty()) {
             QString name = QStringLiteral("Merce da ordinare ") + FormatTodayStamp();
             if (split)
@@ -835,18 +921,9 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
                                           GetExportFolder())) {
                 path = ChosenFilePath;
             }
-            if (!path.isEmpty() && SaveRowsToFile(path, false)) {
-                ++count;
-                if (++names <= kMaxListedNames) {
-                    QString base = QFileInfo(path).completeBaseName();
-                    const QString prefix = CapitaliseWords(QStringLiteral("Merce da ordinare"));
-                    if (base.startsWith(prefix))
-                        base = base.mid(prefix.size()).trimmed();
-                    listed += QStringLiteral("\r\n") + base;
-                } else if (names == kMaxListedNames + 1) {
-                    listed += QStringLiteral("\r\n...");
-                }
-            }
+            // Written below under the record, with the others.
+            if (!path.isEmpty())
+                pass.lists.push_back({path, EncodeRowsPayload(CurrentDocumentRows), false});
         }
         FreeDetailRows();
         if (!split)
@@ -873,10 +950,23 @@ int CreateGoodsToOrder(ArticleSummary& s, const GoodsToOrderChoice& c, const Doc
             markSources(pass);
         CurrentDocumentKind = kind;
         DeleteFileIfExists(GoodsToOrderRecordPath());
-    } else if (c.MarkDocuments) {
-        CurrentDocumentKind = s.Kind;
-        MarkSummarisedDocuments(refs);
+    } else if (!pass.lists.empty() || c.MarkDocuments) {
+        // The lists and the sources' marks under the record: a kill is completed by the next run,
+        // each list written whole once and each source marked.
+        if (c.MarkDocuments)
+            for (const RecDocumentRef& ref : refs)
+                pass.marks.push_back(ref);
+        DocumentPostingRecord record;
+        record.intended = kListsWritten | (c.MarkDocuments ? kSourcesMarked : 0);
+        const bool recorded = writeOrdersRecord(record, pass);
+        writeRecordedLists(record, pass, count, listed);
+        record.done |= kListsWritten;
+        if (recorded)
+            writeOrdersRecord(record, pass);
+        if (c.MarkDocuments)
+            markSources(pass);
         CurrentDocumentKind = kind;
+        DeleteFileIfExists(GoodsToOrderRecordPath());
     }
     if (count == 0) {
         ShowInfo(QStringLiteral("Non vi sono articoli da ordinare"));

@@ -623,23 +623,7 @@ bool continueCollection(DocumentPostingRecord& record, CollectionPlan& plan, int
         record.payload = encodePlan(plan);
         WriteDocumentPostingRecord(path, record);
     };
-    bool whole = true;
-    if ((record.intended & kPostedJournal) != 0) {
-        RecordedPostingSteps steps;
-        steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-        steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-            CollectionPostingServices& services = CollectionPosting();
-            for (DocumentPostingRecord::JournalLine* line : lines) {
-                const qsizetype failedBefore = FailedJournalAccounts.size();
-                QString note;
-                services.PostJournalRegistration(line->day, line->month, line->year, line->accountNumber, line->code,
-                                                 line->description, line->account, line->amount, line->payment,
-                                                 line->income, false, line->warnZero, note);
-                line->done = FailedJournalAccounts.size() == failedBefore;
-            }
-        };
-        whole = (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
-    }
+    bool whole = PostRecordedJournalLines(path, record);
     if ((record.done & kCollectionSteps) == 0) {
         bool stepsDone = true;
         for (CollectionStep& t : plan.steps) {
@@ -680,44 +664,54 @@ QString CollectionRecordPath()
     return StationPostingRecordPath(QStringLiteral("IncPag"));
 }
 
-bool CompleteInterruptedCollection()
+bool PostRecordedJournalLines(const QString& recordPath, DocumentPostingRecord& record)
 {
-    const QString path = CollectionRecordPath();
-    if (!FileExists(path))
+    if ((record.intended & kPostedJournal) == 0)
         return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
-    CollectionPlan plan;
-    if (record.empty() || !decodePlan(record.payload, plan)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(path);
-        return true;
-    }
-    // The documents are read in the kind, year and series of the run.
-    RecDocContext saved;
-    SaveDocumentContext(saved);
-    RecDocContext context = saved;
-    context.Kind = plan.kind;
-    context.Year = plan.documentYear;
-    context.SeriesIndex = plan.series;
-    RestoreDocumentContext(context);
-    const int first = NextStoredJournalNumber();
-    FailedJournalAccounts.clear();
-    // A record whose every area is marked was only left by a kill before its removal.
-    const bool wasWhole = (record.intended & ~record.done) == 0;
-    const bool whole = continueCollection(record, plan, first);
-    RestoreDocumentContext(saved);
-    if (whole && wasWhole)
-        return true;
+    RecordedPostingSteps steps;
+    steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
+    steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
+        CollectionPostingServices& services = CollectionPosting();
+        for (DocumentPostingRecord::JournalLine* line : lines) {
+            const qsizetype failedBefore = FailedJournalAccounts.size();
+            QString note;
+            services.PostJournalRegistration(line->day, line->month, line->year, line->accountNumber, line->code,
+                                             line->description, line->account, line->amount, line->payment,
+                                             line->income, line->omitNote, line->warnZero, note);
+            line->done = FailedJournalAccounts.size() == failedBefore;
+        }
+    };
+    return (RunRecordedPosting(recordPath, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
+}
+
+void ReportInterruptedPosting(const QString& subject, bool whole, int firstJournalNumber)
+{
     if (!whole) {
-        QString text = plan.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
+        QString text = subject + QStringLiteral(", rimasto interrotto, non è stato completato");
         if (!FailedJournalAccounts.isEmpty())
             text += QStringLiteral(" [conti:") + FailedJournalAccounts + u']';
         ShowError(text + QStringLiteral(". Riprovare"));
-        return false;
+        return;
     }
-    ShowInfo(plan.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
-    ReportPostedJournalEntries(first);
-    return true;
+    ReportPostingCompleted(subject + QStringLiteral(", rimasto interrotto, è stato completato"));
+    ReportPostedJournalEntries(firstJournalNumber);
+}
+
+bool CompleteInterruptedCollection()
+{
+    CollectionPlan plan;
+    int first = 0;
+    RecordedRunCompletion completion;
+    completion.decode = [&plan](const QByteArray& payload) { return decodePlan(payload, plan); };
+    completion.complete = [&](DocumentPostingRecord& record) {
+        // The documents are read in the kind, year and series of the run.
+        const DocumentContextScope context(plan.kind, plan.documentYear, plan.series);
+        first = NextStoredJournalNumber();
+        FailedJournalAccounts.clear();
+        return continueCollection(record, plan, first);
+    };
+    completion.report = [&](bool whole) { ReportInterruptedPosting(plan.subject, whole, first); };
+    return CompleteRecordedRun(CollectionRecordPath(), completion) != RecordedRunState::Failed;
 }
 
 void RunCollectionPosting(const CollectionPostingInput& input)

@@ -15,6 +15,7 @@
 
 namespace zel {
 
+struct DocumentPostingRecord;
 struct RecArchivio;
 struct ELEM;
 
@@ -108,6 +109,14 @@ QString CollectionRecordPath();
 // Completes the collection a kill or a refusal left unfinished, with a message that says so; false
 // when it could not be completed (the record stays for the next try).
 bool CompleteInterruptedCollection();
+// The journal lines a station record holds and the ledgers miss, each one through
+// PostJournalRegistration and marked once no account refused it; true when all of them are written
+// (or the record has none).
+bool PostRecordedJournalLines(const QString& recordPath, DocumentPostingRecord& record);
+// The message of a run completed from its record ("<subject>, rimasto interrotto, è stato
+// completato" and the journal entries it posted), or of one still not whole, with the accounts that
+// refused.
+void ReportInterruptedPosting(const QString& subject, bool whole, int firstJournalNumber);
 
 // What one document call carries from one document of the list to the next.
 struct CollectionPostingRun {

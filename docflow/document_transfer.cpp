@@ -378,20 +378,26 @@ void SortTransferCandidatesAlphabetically(TransferRun& run)
                      [](const TransferCandidate& a, const TransferCandidate& b) { return a.SortKey < b.SortKey; });
 }
 
-void UpdateTransferCommittedQuantities(int operation)
+int TransferCommittedRole(int operation, int& sign)
 {
+    sign = 0;
     if (HasCommittedField()) {
         if (operation == 0 || operation == 7)
-            UpdateCommittedQuantities(47, 1);
+            sign = 1;
         else if (operation == 3 || operation == 4)
-            UpdateCommittedQuantities(47, -1);
+            sign = -1;
+        if (sign != 0)
+            return 47;
     }
     if (HasOrderedField()) {
         if (operation == 10 || operation == 11)
-            UpdateCommittedQuantities(49, -1);
+            sign = -1;
         else if (operation == 13)
-            UpdateCommittedQuantities(49, 1);
+            sign = 1;
+        if (sign != 0)
+            return 49;
     }
+    return 0;
 }
 
 void NoteZeroPriceDocument(TransferRun& run)
@@ -425,7 +431,11 @@ bool CopyTransferDocuments(TransferRun& run)
         CurrentDocumentNumber = c.Number;
         if (!ReadDocumentWithRecovery() || CurrentDocumentKey.NOMECLIFATT < 0)
             continue;
-        UpdateTransferCommittedQuantities(operation);
+        int sign = 0;
+        const int role = TransferCommittedRole(operation, sign);
+        std::vector<CommittedQuantityChange> committed;
+        if (role != 0)
+            committed = PlanCommittedQuantities(sign);
         SetTargetContext(run);
         LoadCurrentDocumentParameters();
         const int number = run.LastGenerated + 1;
@@ -450,8 +460,10 @@ bool CopyTransferDocuments(TransferRun& run)
         DetachRowBomLinks(true);
         DuplicateRowBomsOfCopiedDocument();
         NoteZeroPriceDocument(run);
-        // A stored document the user agreed to replace is saved over; otherwise the copy is new.
-        if (SaveCurrentDocument(!inUse) && CurrentDocumentNumber > run.LastGenerated) {
+        // A stored document the user agreed to replace is saved over; otherwise the copy is new. The
+        // committed quantities it moves follow its save under the pass's record.
+        const bool saved = SaveTransferTargetRecorded(!inUse, role, std::move(committed));
+        if (saved && CurrentDocumentNumber > run.LastGenerated) {
             // Another station took the number: the copy went to the next free one.
             if (run.FirstGenerated == run.LastGenerated)
                 run.FirstGenerated = CurrentDocumentNumber;

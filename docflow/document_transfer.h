@@ -150,9 +150,10 @@ void SortTransferCandidatesAlphabetically(TransferRun& run);
 // Copies each selected candidate whole with the next number. False when the user refused to
 // overwrite a stored document (the run then ends without its closing report).
 bool CopyTransferDocuments(TransferRun& run);
-// Committed (customer orders) and ordered (supplier orders) quantities of the current rows moved
-// by the operation, before a target is saved.
-void UpdateTransferCommittedQuantities(int operation);
+// The articles' field the operation moves with its targets (47 committed for customer orders, 49
+// ordered for supplier orders; 0 none, also when the field is not kept) and the sign of the move.
+// The move is made once the target is saved, under the pass's record.
+int TransferCommittedRole(int operation, int& sign);
 // Adds the current document's number to the zero-price list when a row has a quantity and no price.
 void NoteZeroPriceDocument(TransferRun& run);
 // Appends the current kind's year, number and book to a list.

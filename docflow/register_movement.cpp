@@ -173,23 +173,7 @@ bool continueMovement(DocumentPostingRecord& record, MovementRun& run, int first
         record.done |= area;
         save();
     };
-    bool whole = true;
-    if ((record.intended & kPostedJournal) != 0) {
-        RecordedPostingSteps steps;
-        steps.journalLines = [] { return std::vector<DocumentPostingRecord::JournalLine>(); };
-        steps.journal = [](std::vector<DocumentPostingRecord::JournalLine*>& lines) {
-            CollectionPostingServices& services = CollectionPosting();
-            for (DocumentPostingRecord::JournalLine* line : lines) {
-                const qsizetype failedBefore = FailedJournalAccounts.size();
-                QString note;
-                services.PostJournalRegistration(line->day, line->month, line->year, line->accountNumber, line->code,
-                                                 line->description, line->account, line->amount, line->payment,
-                                                 line->income, line->omitNote, line->warnZero, note);
-                line->done = FailedJournalAccounts.size() == failedBefore;
-            }
-        };
-        whole = (RunRecordedPosting(path, QString(), record, kPostedJournal, steps) & kPostedJournal) != 0;
-    }
+    bool whole = PostRecordedJournalLines(path, record);
     RecArchivio* archive = archiveOfSide(run.side);
     if ((record.intended & ~record.done & kMovementStatement) != 0) {
         ELEM* party = archive ? FindElementByCode(archive->PE(), run.partyCode) : nullptr;
@@ -249,33 +233,17 @@ QString RegisteredMovementRecordPath()
 
 bool CompleteInterruptedRegisteredMovement()
 {
-    const QString path = RegisteredMovementRecordPath();
-    if (!FileExists(path))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
     MovementRun run;
-    if (record.empty() || !decodeMovement(record.payload, run)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(path);
-        return true;
-    }
-    // A record whose every area is marked was only left by a kill before its removal.
-    if ((record.intended & ~record.done) == 0) {
-        DeleteFileIfExists(path);
-        return true;
-    }
-    const int first = NextStoredJournalNumber();
-    FailedJournalAccounts.clear();
-    if (!continueMovement(record, run, first)) {
-        QString text = run.subject + QStringLiteral(", rimasto interrotto, non è stato completato");
-        if (!FailedJournalAccounts.isEmpty())
-            text += QStringLiteral(" [conti:") + FailedJournalAccounts + u']';
-        ShowError(text + QStringLiteral(". Riprovare"));
-        return false;
-    }
-    ShowInfo(run.subject + QStringLiteral(", rimasto interrotto, è stato completato"));
-    ReportPostedJournalEntries(first);
-    return true;
+    int first = 0;
+    RecordedRunCompletion completion;
+    completion.decode = [&run](const QByteArray& payload) { return decodeMovement(payload, run); };
+    completion.complete = [&](DocumentPostingRecord& record) {
+        first = NextStoredJournalNumber();
+        FailedJournalAccounts.clear();
+        return continueMovement(record, run, first);
+    };
+    completion.report = [&](bool whole) { ReportInterruptedPosting(run.subject, whole, first); };
+    return CompleteRecordedRun(RegisteredMovementRecordPath(), completion) != RecordedRunState::Failed;
 }
 
 void PostRegisteredMovement(const RegisteredMovement& m)

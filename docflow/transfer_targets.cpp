@@ -17,6 +17,7 @@
 #include "docflow/document_transfer.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
+#include "documents/article_lookup.h"
 #include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -59,7 +60,9 @@ struct SourceMark {
 // The area bit of a transfer's record: the target is saved.
 constexpr int kTransferTargetSaved = 1;
 constexpr int kTransferSourcesMarked = 2;
-constexpr quint32 kTransferPayloadVersion = 1;
+constexpr int kTransferCommitted = 4;
+// 1 had no mark and no committed quantities; still read.
+constexpr quint32 kTransferPayloadVersion = 2;
 
 // What a record must hold to finish the marks, or take the run back, without the run.
 struct TransferPass {
@@ -72,6 +75,10 @@ struct TransferPass {
     int party = -1;
     double total = 0;
     std::vector<SourceMark> marks;
+    // Written into the target's key before its save: the target found wherever the save put it.
+    QString mark;
+    int committedRole = 0;
+    std::vector<CommittedQuantityChange> committed;
 };
 
 QByteArray encodePass(const TransferPass& p)
@@ -84,6 +91,9 @@ QByteArray encodePass(const TransferPass& p)
     for (const SourceMark& m : p.marks)
         out << m.book << m.year << m.number << m.ddt << m.stockFlag << m.day << m.month << m.yearMarked << m.targetBook
             << m.setPayment << m.payment;
+    out << p.mark << p.committedRole << quint32(p.committed.size());
+    for (const CommittedQuantityChange& c : p.committed)
+        out << c.article << c.code << c.quantity << c.begun << c.before << c.after;
     return bytes;
 }
 
@@ -94,12 +104,20 @@ bool decodePass(const QByteArray& bytes, TransferPass& p)
     quint32 version = 0, count = 0;
     in >> version >> p.sourceKind >> p.targetKind >> p.targetYear >> p.targetBook >> p.plannedNumber >> p.savedNumber
         >> p.party >> p.total >> count;
-    if (in.status() != QDataStream::Ok || version != kTransferPayloadVersion || count > 100000)
+    if (in.status() != QDataStream::Ok || version < 1 || version > kTransferPayloadVersion || count > 100000)
         return false;
     p.marks.resize(count);
     for (SourceMark& m : p.marks)
         in >> m.book >> m.year >> m.number >> m.ddt >> m.stockFlag >> m.day >> m.month >> m.yearMarked >> m.targetBook
             >> m.setPayment >> m.payment;
+    if (version >= 2) {
+        in >> p.mark >> p.committedRole >> count;
+        if (in.status() != QDataStream::Ok || count > 100000)
+            return false;
+        p.committed.resize(count);
+        for (CommittedQuantityChange& c : p.committed)
+            in >> c.article >> c.code >> c.quantity >> c.begun >> c.before >> c.after;
+    }
     return in.status() == QDataStream::Ok;
 }
 
@@ -133,10 +151,90 @@ bool markSources(const TransferPass& p, int targetNumber)
     return whole;
 }
 
-void writePassRecord(DocumentPostingRecord& record, const TransferPass& p)
+bool writePassRecord(DocumentPostingRecord& record, const TransferPass& p)
 {
     record.payload = encodePass(p);
-    WriteDocumentPostingRecord(TransferRecordPath(), record);
+    return WriteDocumentPostingRecord(TransferRecordPath(), record);
+}
+
+// What follows the target's save, each step once: the committed quantities the pass moves, then the
+// sources' marks toward the number the target took. False when a step could not be made whole.
+bool finishPass(DocumentPostingRecord& record, TransferPass& p, int target)
+{
+    if ((record.intended & ~record.done & kTransferCommitted) != 0) {
+        QStringList unsure;
+        if (!ApplyCommittedQuantities(p.committedRole, p.committed, [&] { return writePassRecord(record, p); }, unsure))
+            return false;
+        record.done |= kTransferCommitted;
+        writePassRecord(record, p);
+        if (!unsure.isEmpty())
+            ShowWarning(QStringLiteral("La quantità ")
+                        + (p.committedRole == 49 ? QStringLiteral("in arrivo") : QStringLiteral("impegnata"))
+                        + QStringLiteral(" di ") + unsure.join(QStringLiteral(", "))
+                        + QStringLiteral(" è stata cambiata da un'altra postazione durante il trasferimento "
+                                         "interrotto: ricalcolarla"));
+    }
+    return markSources(p, target);
+}
+
+// The pass's target as the save left it: the number its record holds once saved; otherwise the
+// document that carries its mark, from the planned number up (another station may have taken that
+// number meanwhile). A record without a mark knows the target only by the planned number, its party
+// and total. 0 when the target was not saved.
+int savedTarget(const DocumentPostingRecord& record, const TransferPass& pass)
+{
+    if ((record.done & kTransferTargetSaved) != 0)
+        return pass.savedNumber;
+    CurrentDocumentKind = pass.targetKind;
+    CurrentDocumentYear = pass.targetYear;
+    SetCurrentSeriesIndex(pass.targetBook);
+    if (!pass.mark.isEmpty())
+        return FindDocumentByMark(pass.mark, pass.plannedNumber);
+    CurrentDocumentNumber = pass.plannedNumber;
+    if (ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentHeader.REC.NOMECLIFATT == pass.party
+        && std::abs(CurrentDocumentHeader.REC.TOT_FATTURA - pass.total) < 0.005)
+        return pass.plannedNumber;
+    return 0;
+}
+
+// The pass as planned for the current document, the target's context set.
+TransferPass plannedPass(int sourceKind, int number)
+{
+    TransferPass pass;
+    pass.sourceKind = sourceKind;
+    pass.targetKind = CurrentDocumentKind;
+    pass.targetYear = CurrentDocumentYear;
+    pass.targetBook = GetCurrentSeriesIndex();
+    pass.plannedNumber = number;
+    pass.party = CurrentDocumentHeader.REC.NOMECLIFATT;
+    pass.total = CurrentDocumentHeader.REC.TOT_FATTURA;
+    pass.mark = NewDocumentMark();
+    return pass;
+}
+
+// Saves the current document as the pass's target: the record first (when the pass has anything to
+// do after the save), the mark in the key. On return the current number is the one the target took;
+// noteTargetSaved records it.
+bool saveTarget(DocumentPostingRecord& record, TransferPass& pass, bool isNew, bool& recorded)
+{
+    record = DocumentPostingRecord();
+    record.intended = kTransferTargetSaved | (pass.marks.empty() ? 0 : kTransferSourcesMarked)
+                      | (pass.committed.empty() ? 0 : kTransferCommitted);
+    recorded = record.intended != kTransferTargetSaved;
+    CurrentDocumentKey.Filler = pass.mark;
+    if (recorded)
+        writePassRecord(record, pass);
+    const bool saved = SaveCurrentDocument(isNew);
+    if (recorded && !saved)
+        DeleteFileIfExists(TransferRecordPath());
+    return saved;
+}
+
+void noteTargetSaved(DocumentPostingRecord& record, TransferPass& pass, int number)
+{
+    pass.savedNumber = number;
+    record.done |= kTransferTargetSaved;
+    writePassRecord(record, pass);
 }
 
 QString destinationKey(const Rec_TestFatt2v& h)
@@ -206,33 +304,23 @@ QString TransferRecordPath()
 bool CompleteInterruptedTransfer()
 {
     const QString path = TransferRecordPath();
-    if (!FileExists(path))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+    DocumentPostingRecord record;
     TransferPass pass;
-    if (record.empty() || !decodePass(record.payload, pass) || pass.marks.empty()) {
-        // Not a whole record: written before the target was saved, so nothing was.
-        DeleteFileIfExists(path);
+    // A record not whole was written before the target was saved, so nothing was.
+    if (!ReadPostingUnderWay(path, record, [&pass](const QByteArray& payload) { return decodePass(payload, pass); }))
         return true;
-    }
     const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
     const int current = CurrentDocumentNumber;
-    int target = (record.done & kTransferTargetSaved) != 0 ? pass.savedNumber : 0;
-    if (target == 0) {
-        // A kill during the target's save: the target is there when its number holds the document
-        // the record describes.
-        CurrentDocumentKind = pass.targetKind;
-        CurrentDocumentYear = pass.targetYear;
-        SetCurrentSeriesIndex(pass.targetBook);
-        CurrentDocumentNumber = pass.plannedNumber;
-        if (ReadCurrentDocument() && CurrentDocumentKey.NOMECLIFATT >= 0
-            && CurrentDocumentHeader.REC.NOMECLIFATT == pass.party
-            && std::abs(CurrentDocumentHeader.REC.TOT_FATTURA - pass.total) < 0.005)
-            target = pass.plannedNumber;
-    }
+    const int target = savedTarget(record, pass);
     bool whole = true;
-    if (target > 0)
-        whole = markSources(pass, target);
+    if (target > 0) {
+        if ((record.done & kTransferTargetSaved) == 0) {
+            pass.savedNumber = target;
+            record.done |= kTransferTargetSaved;
+            whole = writePassRecord(record, pass);
+        }
+        whole = whole && finishPass(record, pass, target);
+    }
     FreeDetailRows();
     CurrentDocumentKind = kind;
     CurrentDocumentYear = year;
@@ -245,12 +333,35 @@ bool CompleteInterruptedTransfer()
     }
     DeleteFileIfExists(path);
     if (target > 0)
-        ShowInfo(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
-                 + QStringLiteral(", rimasto interrotto, è stato completato"));
+        ReportPostingCompleted(QStringLiteral("Il trasferimento al documento n.") + QString::number(target)
+                               + QStringLiteral(", rimasto interrotto, è stato completato"));
     else
-        ShowInfo(QStringLiteral("Il trasferimento al documento n.") + QString::number(pass.plannedNumber)
-                 + QStringLiteral(", rimasto interrotto prima del salvataggio, è stato annullato: i documenti "
-                                  "di origine sono di nuovo trasferibili"));
+        ReportPostingCompleted(QStringLiteral("Il trasferimento al documento n.") + QString::number(pass.plannedNumber)
+                               + QStringLiteral(", rimasto interrotto prima del salvataggio, è stato annullato: i "
+                                                "documenti di origine sono di nuovo trasferibili"));
+    return true;
+}
+
+bool SaveTransferTargetRecorded(bool isNew, int committedRole, std::vector<CommittedQuantityChange> committed)
+{
+    TransferPass pass = plannedPass(0, CurrentDocumentNumber);
+    pass.committedRole = committedRole;
+    pass.committed = std::move(committed);
+    DocumentPostingRecord record;
+    bool recorded = false;
+    if (!saveTarget(record, pass, isNew, recorded))
+        return false;
+    if (!recorded)
+        return true;
+    const int kind = CurrentDocumentKind, year = CurrentDocumentYear, book = GetCurrentSeriesIndex();
+    const int number = CurrentDocumentNumber;
+    noteTargetSaved(record, pass, number);
+    if (finishPass(record, pass, number))
+        DeleteFileIfExists(TransferRecordPath());
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = year;
+    SetCurrentSeriesIndex(book);
+    CurrentDocumentNumber = number;
     return true;
 }
 
@@ -440,8 +551,13 @@ bool BuildTransferTargets(TransferRun& run)
                                   ? run.Parameters.ReferencesRow
                                   : 0;
 
-        // 5. The target's number.
-        UpdateTransferCommittedQuantities(operation);
+        // 5. The target's number. The committed quantities the sources' rows move follow the
+        // target's save, under its record.
+        int committedSign = 0;
+        const int committedRole = TransferCommittedRole(operation, committedSign);
+        std::vector<CommittedQuantityChange> committed;
+        if (committedRole != 0)
+            committed = PlanCommittedQuantities(committedSign);
         SetTargetContext(run);
         LoadCurrentDocumentParameters();
         const int number = run.LastGenerated + 1;
@@ -607,21 +723,13 @@ bool BuildTransferTargets(TransferRun& run)
 
         // 14. The save, which another station may move to the next free number. The record comes
         // first: what a kill leaves is completed or taken back at the next transfer.
-        TransferPass pass;
-        pass.sourceKind = TransferSourceKind(operation);
-        pass.targetKind = CurrentDocumentKind;
-        pass.targetYear = CurrentDocumentYear;
-        pass.targetBook = GetCurrentSeriesIndex();
-        pass.plannedNumber = number;
-        pass.party = h.NOMECLIFATT;
-        pass.total = h.TOT_FATTURA;
+        TransferPass pass = plannedPass(TransferSourceKind(operation), number);
         pass.marks = marked;
+        pass.committedRole = committedRole;
+        pass.committed = std::move(committed);
         DocumentPostingRecord record;
-        record.intended = kTransferTargetSaved | kTransferSourcesMarked;
-        const bool recorded = !marked.empty();
-        if (recorded)
-            writePassRecord(record, pass);
-        const bool saved = SaveCurrentDocument(isNew);
+        bool recorded = false;
+        const bool saved = saveTarget(record, pass, isNew, recorded);
         WarnCustomerWithoutTaxId(checkTaxId);
         const int savedNumber = CurrentDocumentNumber;
         if (saved && savedNumber > run.LastGenerated) {
@@ -638,16 +746,10 @@ bool BuildTransferTargets(TransferRun& run)
             AddToTransferList(run.OpenList);
         // The marks of the sources point to the number the target really took; a target not saved
         // leaves its sources free.
-        if (recorded) {
-            if (saved) {
-                pass.savedNumber = savedNumber;
-                record.done |= kTransferTargetSaved;
-                writePassRecord(record, pass);
-                if (markSources(pass, savedNumber))
-                    DeleteFileIfExists(TransferRecordPath());
-            } else {
+        if (recorded && saved) {
+            noteTargetSaved(record, pass, savedNumber);
+            if (finishPass(record, pass, savedNumber))
                 DeleteFileIfExists(TransferRecordPath());
-            }
             SetTargetContext(run);
             CurrentDocumentNumber = savedNumber;
         }

@@ -4,7 +4,11 @@
 // pass: one target per source, or one per party with grouping, each with the reference lines that
 // name its sources; the sources are marked as transferred.
 
+#include "documents/article_lookup.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace zel {
 
@@ -19,9 +23,16 @@ bool BuildTransferTargets(TransferRun& run);
 // the sources and their marks, written before the target is saved; the marks follow the target.
 QString TransferRecordPath();
 
-// A pass a kill cut short: with its target saved the sources are marked; without it they stay free.
+// A pass a kill cut short: with its target saved (found by the number recorded, or by the mark its key
+// carries wherever another station's save pushed it) the committed quantities are moved and the
+// sources marked, each once; without it they stay free.
 // Says which; false (with a message) when a source could not be marked, the record kept.
 bool CompleteInterruptedTransfer();
+
+// Saves the current document as a target that marks no source (a whole copy): under a pass's record
+// when it moves committed quantities, which then follow the save once. The target's key carries a
+// mark of its own. False when it was not saved; the current number is the one it took.
+bool SaveTransferTargetRecorded(bool isNew, int committedRole, std::vector<CommittedQuantityChange> committed);
 
 // Cuts the text into comment rows of at most 60 characters (after the last blank within them, or
 // at 60 without one) appended to the list; with all off one piece only, the rest staying in text.

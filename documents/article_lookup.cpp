@@ -500,6 +500,77 @@ int UpdateCommittedQuantities(int role, int sign)
     return count;
 }
 
+std::vector<CommittedQuantityChange> PlanCommittedQuantities(int sign)
+{
+    std::vector<CommittedQuantityChange> changes;
+    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+        const ELEM* article = GetRowArticle(row);
+        if (!article || IsZero(row->REC.QTA1))
+            continue;
+        auto same = std::find_if(changes.begin(), changes.end(),
+                                 [article](const CommittedQuantityChange& c) { return c.article == article->CodiceInt; });
+        if (same == changes.end()) {
+            changes.push_back({article->CodiceInt, row->REC.CODART.trimmed(), 0, false, {}, {}});
+            same = changes.end() - 1;
+        }
+        same->quantity += sign * row->REC.QTA1;
+    }
+    return changes;
+}
+
+bool ApplyCommittedQuantities(int role, std::vector<CommittedQuantityChange>& changes,
+                              const std::function<bool()>& begun, QStringList& unsure)
+{
+    RecArchivio* archive = ArticlesArchive.get();
+    const int n = fieldOfRole(archive, role);
+    if (n == 0 || changes.empty())
+        return true;
+    if (!ApriArchivio(archive, true, false))
+        return false;
+    struct CloseAtEnd {
+        RecArchivio* archive;
+        ~CloseAtEnd() { CHIUDI_ARC_REC(archive); }
+    } closeAtEnd{archive};
+    const int formatCode = archive->DatiCampi[size_t(n)].ARRNM;
+    struct Write {
+        ELEM* element;
+        QString record;
+    };
+    std::vector<Write> writes;
+    bool fresh = false;
+    for (CommittedQuantityChange& c : changes) {
+        ELEM* element = FindArticleByRecordNumber(c.article);
+        if (!element)
+            continue;
+        REC_254 stored;
+        ReadElementRecord(archive, element, stored);
+        QString record = stored.s;
+        const QString field = GetArchiveFieldText(archive, record, n).trimmed();
+        if (!c.begun) {
+            double value = 0;
+            if (IsZero(c.quantity) || !ParseNumber(field, value, formatCode))
+                continue;
+            c.begun = true;
+            c.before = field;
+            c.after = FormatNumber(formatCode, false, value + c.quantity).trimmed();
+            fresh = true;
+        } else if (field == c.after || c.before == c.after) {
+            continue;
+        } else if (field != c.before) {
+            unsure << c.code;
+            continue;
+        }
+        SetArchiveFieldText(archive, record, c.after, n);
+        writes.push_back({element, record});
+    }
+    // The texts are recorded before the first write, under the same hold of the lock.
+    if (fresh && begun && !begun())
+        return false;
+    for (const Write& w : writes)
+        UpdateElementRecord(archive, w.element, w.record);
+    return true;
+}
+
 void ChangeCommittedForOrder(int sign)
 {
     if (CurrentDocumentRows.empty())

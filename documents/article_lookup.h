@@ -4,7 +4,10 @@
 // package code or description; a row's article with its cache; packages.
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <vector>
 
 namespace zel {
 
@@ -102,6 +105,28 @@ bool OrderUpdatesCommitted();
 // held) for the whole loop. Rows without an article, with no quantity or whose field does not read as
 // a number are skipped; the count is of the articles read.
 int UpdateCommittedQuantities(int role, int sign);
+// One article's committed (or ordered) quantity moved by a recorded run: planned from the rows, then
+// read and written under the archive's lock, its texts kept in the run's record so that a rerun
+// writes it once.
+struct CommittedQuantityChange {
+    int article = 0;      // the article's internal code
+    QString code;         // as the rows name it, for messages
+    double quantity = 0;  // signed
+    bool begun = false;   // the texts below are filled in and recorded
+    QString before;       // the field as found
+    QString after;        // the field as written
+};
+// The changes sign × quantity of the current rows make, one per article (rows without an article or
+// a quantity left out).
+std::vector<CommittedQuantityChange> PlanCommittedQuantities(int sign);
+// Applies the changes to the field of the role under one hold of the archive's lock, each record read
+// as stored. Changes not begun take the field as found and as it becomes, and `begun` (the caller's
+// record of them) runs before the first write; a begun change (a run cut short) is written only
+// where the field still holds its text from before. False when the archive could not be opened or
+// `begun` failed; articles holding neither text (changed meanwhile by another station) are named in
+// `unsure`.
+bool ApplyCommittedQuantities(int role, std::vector<CommittedQuantityChange>& changes,
+                              const std::function<bool()>& begun, QStringList& unsure);
 // Customer orders (field 47) and supplier orders (field 49) only.
 void ChangeCommittedForOrder(int sign);
 void IncrementCommittedForOrder();

@@ -35,6 +35,8 @@
 #include <QFontMetrics>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -90,6 +92,13 @@ void setNumberField(const RecArchivio* archive, QString& record, int role, doubl
 
 // --- New articles ----------------------------------------------------------------------------------------
 
+void WidenNumberColumnForNewMark(QTableWidget* table)
+{
+    const int wanted = std::min(300, table->fontMetrics().horizontalAdvance(QStringLiteral("New")) + 15);
+    if (table->columnWidth(0) < wanted)
+        table->setColumnWidth(0, wanted);
+}
+
 void MarkRowsWithNewArticles(bool automatic, bool ask)
 {
     QTableWidget* g = grid();
@@ -102,11 +111,8 @@ void MarkRowsWithNewArticles(bool automatic, bool ask)
         count += missing ? 1 : 0;
     }
     // 2.
-    if (count > 0) {
-        const int wanted = std::min(300, QFontMetrics(g->font()).horizontalAdvance(QStringLiteral("New")) + 15);
-        if (g->columnWidth(0) < wanted)
-            g->setColumnWidth(0, wanted);
-    }
+    if (count > 0)
+        WidenNumberColumnForNewMark(g);
     // 3.
     if (ask && count > 0
         && AskYesNo(QStringLiteral("Confermi la creazione di ") + QString::number(count) + QStringLiteral(" art."))) {

@@ -19,6 +19,43 @@ StateResetRegistration resetDocumentFiles([] { DocumentHeaderTextTooLong = false
 const QString kHeaderMarker = QStringLiteral("#$*!");
 constexpr int kKeyFillerLength = 21;
 
+// The "~"-separated fields of a text taken one after the other as TakeTildeField takes them, null
+// and empty alike, without moving the rest of the text at every field: a header holds some
+// hundred of them.
+class TildeFields {
+public:
+    explicit TildeFields(const QString& text) : text_(text) {}
+
+    // What is left, as TakeTildeField would have left the text.
+    QString rest() const
+    {
+        if (cut_)
+            return QString();
+        return at_ == 0 ? text_ : text_.mid(at_);
+    }
+    bool atEnd() const { return cut_ || at_ >= text_.size(); }
+    QString take()
+    {
+        if (cut_)
+            return QString();
+        const qsizetype tilde = text_.indexOf(u'~', at_);
+        if (tilde < 0) {
+            // The last field: the text is cleared after it.
+            QString field = rest();
+            cut_ = true;
+            return TrimControlChars(field);
+        }
+        QString field = text_.mid(at_, tilde - at_);
+        at_ = tilde + 1;
+        return TrimControlChars(field);
+    }
+
+private:
+    const QString& text_;
+    qsizetype at_ = 0;
+    bool cut_ = false;
+};
+
 // The 17 texts of a header in their stored order.
 std::array<QString*, 17> headerTexts(Rec_TestFatt2v& h)
 {
@@ -203,15 +240,16 @@ Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
     for (int i = 0; i < kHeaderTextSlices; ++i)
         text += GetRecordText(r, 275 + i * 255, kHeaderTextSliceLength);
     h.LungStrDoc = int(text.size());
+    TildeFields fields(text);
     for (QString* field : headerTexts(h))
-        *field = TakeTildeField(text);
+        *field = fields.take();
     for (int i = 0; i < 33; ++i) {
-        h.DOMANDE3[size_t(i)] = TakeTildeField(text);
-        h.RISPOSTE3[size_t(i)] = TakeTildeField(text);
+        h.DOMANDE3[size_t(i)] = fields.take();
+        h.RISPOSTE3[size_t(i)] = fields.take();
     }
-    while (!text.isEmpty() && TakeTildeField(text) != kHeaderMarker) {
+    while (!fields.atEnd() && fields.take() != kHeaderMarker) {
     }
-    h.sFattutaPa = text;
+    h.sFattutaPa = fields.rest();
     h.PercEsenzCONAI = GetRecordF32(r, 4865);
     h.TotLordoCONAI = GetRecordF32(r, 4869);
     h.TotaleOmaggio = GetRecordF64(r, 5088);
@@ -321,12 +359,13 @@ Rec_DettFatt2v DecodeDetailImage(const QByteArray& r)
     double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
     for (int i = 0; i < 4; ++i)
         *sizes[i] = GetRecordF64(r, 76 + 8 * i);
-    QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
-    row.CODART = ReadRowTilde(TakeTildeField(text));
-    row.DSCR = ReadRowTilde(TakeTildeField(text));
-    row.UM3 = ReadRowTilde(TakeTildeField(text));
+    const QString text = GetRecordText(r, kDetailTextOffset, kDetailTextCapacity);
+    TildeFields fields(text);
+    row.CODART = ReadRowTilde(fields.take());
+    row.DSCR = ReadRowTilde(fields.take());
+    row.UM3 = ReadRowTilde(fields.take());
     for (QString& column : row.ColAgg)
-        column = ReadRowTilde(TakeTildeField(text));
+        column = ReadRowTilde(fields.take());
     return row;
 }
 
@@ -346,7 +385,10 @@ FileRec_DettFatt2v DecodeDetailFileRecord(const QByteArray& r)
     record.NREC_SUCC = GetRecordI32(r, 0);
     record.NumDoc = GetRecordI32(r, 4);
     record.Stato3 = r.at(8);
-    record.REC_F = DecodeDetailImage(r.mid(kDetailImageOffset, kDetailImageSize));
+    // The image in place when the record is whole: a row is decoded without copying it first.
+    record.REC_F = DecodeDetailImage(r.size() >= kDetailImageOffset + kDetailImageSize
+                                         ? QByteArray::fromRawData(r.constData() + kDetailImageOffset, kDetailImageSize)
+                                         : r.mid(kDetailImageOffset, kDetailImageSize));
     return record;
 }
 

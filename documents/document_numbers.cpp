@@ -6,12 +6,16 @@
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
 #include "core/resource_register.h"
+#include "core/slot_file.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_locks.h"
 #include "documents/document_parameters.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -142,6 +146,40 @@ int LastStoredDocumentNumber(qint64* keyRecords)
     if (keyRecords)
         *keyRecords = records;
     return last;
+}
+
+QString NewDocumentMark()
+{
+    // Station, time and chance: two runs never draw the same, on one station or on two.
+    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    return u'Z' + FormatTwoDigitsMod100(StationNumber) + QString::number(now, 36)
+           + QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
+int FindDocumentByMark(const QString& mark, int from)
+{
+    const QString wanted = mark.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    int found = 0;
+    BinaryFile file;
+    if (file.OpenRead(BuildDocumentFileName(QStringLiteral("KEY"), false))) {
+        const qint64 records = file.Size() / DocumentKeyRecordSize;
+        const qint64 first = std::max(from, 1);
+        if (records > first) {
+            file.Seek(first * DocumentKeyRecordSize);
+            const QByteArray block = file.Read((records - first) * DocumentKeyRecordSize);
+            for (qint64 n = first; n < records && found == 0; ++n) {
+                const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(
+                    block.mid((n - first) * DocumentKeyRecordSize, DocumentKeyRecordSize));
+                if (!isFreeKey(key) && key.Filler.trimmed() == wanted)
+                    found = int(std::min<qint64>(n, kLargestDocumentNumber));
+            }
+        }
+        file.Close();
+    }
+    TakeIOResult();
+    return found;
 }
 
 bool IsDocumentNumberStored(int number)

@@ -48,6 +48,13 @@ void UpdateLastDocumentNumber();
 int SkipToFreeDocumentNumber(bool takeLock);
 // The same skip in any mode, without taking the lock: a new document never lands on a stored one.
 int SkipStoredDocumentNumbers();
+// A mark that tells one new document from every other, written into its key's filler before a save
+// that may move it to the next free number: a run cut short finds its own document by the mark,
+// wherever it landed, and never takes another station's for it. At most 21 characters.
+QString NewDocumentMark();
+// The number of the stored document of the current kind, year and series whose key holds the mark,
+// looked for from `from` up; 0 when none (or for an empty mark).
+int FindDocumentByMark(const QString& mark, int from);
 // Warns of the first missing document among 1..lastNumber; ticking the warning's option switches the
 // kind's gap check off.
 void CheckDocumentKeyGaps(int lastNumber);

@@ -39,4 +39,19 @@ QString DocumentPostingRecordPath(const QString& extension)
                          file.completeBaseName() + u'_' + QString::number(CurrentDocumentNumber) + u'.' + extension);
 }
 
+DocumentContextScope::DocumentContextScope(int kind, int year, int series)
+{
+    SaveDocumentContext(saved_);
+    RecDocContext context = saved_;
+    context.Kind = kind;
+    context.Year = year;
+    context.SeriesIndex = series;
+    RestoreDocumentContext(context);
+}
+
+DocumentContextScope::~DocumentContextScope()
+{
+    RestoreDocumentContext(saved_);
+}
+
 }  // namespace zel

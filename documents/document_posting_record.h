@@ -4,10 +4,12 @@
 // from it when no document holds them. The record and its run are in accounting/recorded_posting.h.
 
 #include "accounting/recorded_posting.h"
+#include "core/document_hooks.h"
 #include "documents/document_records.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace zel {
 
@@ -19,5 +21,18 @@ void DecodeRowsPayload(const QByteArray& bytes, DetailRowList& rows);
 // The record of the current document ("<document file>_<number>.<extension>" in its folder); the
 // stock posting keeps its own under the extension "PsM", the other areas "PsC".
 QString DocumentPostingRecordPath(const QString& extension);
+
+// The kind, year and series a recorded run reads its documents in, for the scope's life; the current
+// document's context back at its end.
+class DocumentContextScope {
+public:
+    DocumentContextScope(int kind, int year, int series);
+    ~DocumentContextScope();
+    DocumentContextScope(const DocumentContextScope&) = delete;
+    DocumentContextScope& operator=(const DocumentContextScope&) = delete;
+
+private:
+    RecDocContext saved_;
+};
 
 }  // namespace zel

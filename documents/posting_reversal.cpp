@@ -482,43 +482,24 @@ QString PostingUndoRecordPath()
 
 bool CompleteInterruptedPostingUndo()
 {
-    const QString path = undoRecordPath(QStringLiteral("PsC"));
-    if (!FileExists(path))
-        return true;
-    DocumentPostingRecord record = ReadDocumentPostingRecord(path);
     UndoRun run;
-    if (record.empty() || !decodeUndo(record.payload, run)) {
-        // Not a whole record: written before anything was changed.
-        DeleteFileIfExists(path);
-        DeleteFileIfExists(undoRecordPath(QStringLiteral("PsM")));
-        return true;
-    }
-    if ((record.intended & ~record.done) == 0) {
-        DeleteFileIfExists(path);
-        DeleteFileIfExists(undoRecordPath(QStringLiteral("PsM")));
-        return true;
-    }
-    // The document is read in the kind, year and series of the undo.
-    RecDocContext saved;
-    SaveDocumentContext(saved);
-    RecDocContext context = saved;
-    context.Kind = run.kind;
-    context.Year = run.year;
-    context.SeriesIndex = run.series;
-    RestoreDocumentContext(context);
-    LoadCurrentDocumentParameters();
-    bool whole = false;
-    {
+    RecordedRunCompletion completion;
+    completion.decode = [&run](const QByteArray& payload) { return decodeUndo(payload, run); };
+    completion.companions = {undoRecordPath(QStringLiteral("PsM"))};
+    completion.complete = [&](DocumentPostingRecord& record) {
+        // The document is read in the kind, year and series of the undo.
+        const DocumentContextScope context(run.kind, run.year, run.series);
+        LoadCurrentDocumentParameters();
         WaitCursor wait;
-        whole = continueUndo(record, run, false);
-    }
-    RestoreDocumentContext(saved);
-    if (!whole) {
-        ShowError(run.subject + QStringLiteral(", rimasta interrotta, non è stata completata. Riprovare"));
-        return false;
-    }
-    ShowInfo(run.subject + QStringLiteral(", rimasta interrotta, è stata completata"));
-    return true;
+        return continueUndo(record, run, false);
+    };
+    completion.report = [&](bool whole) {
+        if (whole)
+            ReportPostingCompleted(run.subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+        else
+            ShowError(run.subject + QStringLiteral(", rimasta interrotta, non è stata completata. Riprovare"));
+    };
+    return CompleteRecordedRun(PostingUndoRecordPath(), completion) != RecordedRunState::Failed;
 }
 
 void UndoDdtUpdates(bool updatesOnly)

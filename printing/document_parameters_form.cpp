@@ -1,10 +1,22 @@
 #include "printing/document_parameters_form.h"
 
+#include "core/layout_builder.h"
 #include "printing/document_parameters_form_parts.h"
 
 namespace zel {
 
 using namespace parameters_form_parts;
+
+namespace {
+
+// A grid page's rows and columns kept to the top left: the room left goes below and right.
+void keepToTopLeft(QGridLayout* grid, int freeColumn)
+{
+    grid->setRowStretch(grid->rowCount(), 1);
+    grid->setColumnStretch(freeColumn, 1);
+}
+
+}  // namespace
 
 QString GetParameterPageTitle(int page)
 {
@@ -83,11 +95,7 @@ TFormSysFat::TFormSysFat(QWidget* parent) : QDialog(parent)
     Button_def2 = new QPushButton(QStringLiteral("Ripristina"));
     auto* right = new QWidget;
     right->setMinimumWidth(590);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(Label_Titolo);
-    rightLayout->addWidget(PageControl1, 1);
-    rightLayout->addWidget(RichEdit_Help);
+    SetPageLayout(right, Column({Label_Titolo, Grow(PageControl1), RichEdit_Help}))->setContentsMargins(0, 0, 0, 0);
 
     auto* splitter = new QSplitter;
     splitter->addWidget(PageControl2);
@@ -157,33 +165,21 @@ void TFormSysFat::buildInitialPages()
                                 QStringLiteral("No (fisso)"), QStringLiteral("Si   (modificabile)")});
         Label3_Mm = linkButton(QStringLiteral("Mag."));
 
-        auto* g = new QGridLayout(page);
-        int r = 0;
-        g->addWidget(new QLabel(QStringLiteral("Tipo documento")), r, 0);
-        g->addWidget(Edit1_Tit, r++, 1, 1, 3);
-        g->addWidget(Label_Bolli, r, 0);
-        g->addWidget(Edit_Bolli, r++, 1);
-        g->addWidget(Label_Varie, r, 0);
-        g->addWidget(Edit_Varie, r, 1);
-        g->addWidget(new QLabel(QStringLiteral("iva %")), r, 2, Qt::AlignRight);
-        g->addWidget(Edit_VarieIva, r++, 3);
-        g->addWidget(Label_Trasp, r, 0);
-        g->addWidget(Edit_Trasp, r, 1);
-        g->addWidget(new QLabel(QStringLiteral("iva %")), r, 2, Qt::AlignRight);
-        g->addWidget(Edit_TraspIva, r++, 3);
-        g->addWidget(new QLabel(QStringLiteral("Quantità")), r, 0);
-        g->addWidget(Edit_Qta, r++, 1);
-        g->addWidget(CheckBox_PropNum, r++, 0, 1, 4);
-        g->addWidget(CheckBox_Alfa, r, 0, 1, 2);
-        g->addWidget(Label_Suff, r, 2, Qt::AlignRight);
-        g->addWidget(ComboBox_Suff, r++, 3);
-        g->addWidget(CheckBox8_NcReso, r++, 0, 1, 4);
-        g->addWidget(CheckBox_IvaCassa, r++, 0, 1, 4);
-        g->addWidget(Label_Elett, r, 0, 1, 2);
-        g->addWidget(ComboBox_Elett, r++, 2, 1, 2);
-        g->addWidget(Label3_Mm, r++, 0, 1, 4, Qt::AlignLeft);
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(4, 1);
+        const auto vatCaption = [] { return Span(new QLabel(QStringLiteral("iva %")), 1, Qt::AlignRight); };
+        keepToTopLeft(SetPageLayout(page, Grid({
+                          {new QLabel(QStringLiteral("Tipo documento")), Span(Edit1_Tit, 3)},
+                          {Label_Bolli, Edit_Bolli},
+                          {Label_Varie, Edit_Varie, vatCaption(), Edit_VarieIva},
+                          {Label_Trasp, Edit_Trasp, vatCaption(), Edit_TraspIva},
+                          {new QLabel(QStringLiteral("Quantità")), Edit_Qta},
+                          {Span(CheckBox_PropNum, 4)},
+                          {Span(CheckBox_Alfa, 2), Span(Label_Suff, 1, Qt::AlignRight), ComboBox_Suff},
+                          {Span(CheckBox8_NcReso, 4)},
+                          {Span(CheckBox_IvaCassa, 4)},
+                          {Span(Label_Elett, 2), Span(ComboBox_Elett, 2)},
+                          {Span(Label3_Mm, 4, Qt::AlignLeft)},
+                      })),
+                      4);
     }
     // 11
     {
@@ -199,30 +195,21 @@ void TFormSysFat::buildInitialPages()
         RadioButton_Cassa = new QRadioButton(QStringLiteral("Cassa"));
         RadioButton_Inps = new QRadioButton(QStringLiteral("INPS"));
         RadioButton_Enasarco = new QRadioButton(QStringLiteral("Enasarco"));
-        auto* gc = new QHBoxLayout(GroupBox_Contr);
-        gc->addWidget(RadioButton_Cassa);
-        gc->addWidget(RadioButton_Inps);
-        gc->addWidget(RadioButton_Enasarco);
+        SetPageLayout(GroupBox_Contr, Row({RadioButton_Cassa, RadioButton_Inps, RadioButton_Enasarco}));
         CheckBox_RitNeg = new QCheckBox(QStringLiteral("calcola ritenuta su cod. iva  < 0"));
         CheckBox21 = new QCheckBox(QStringLiteral("Gestire uno scadenzario per la Ritenuta d'acconto"));
         SpinEdit5 = spin(1, 9999);
         Label_Scad5 = new QLabel;
-        auto* g = new QGridLayout(page);
-        int r = 0;
-        g->addWidget(CheckBox10, r++, 0, 1, 4);
-        g->addWidget(Label_Rit, r, 0);
-        g->addWidget(Edit_Rit, r++, 1);
-        g->addWidget(Label_Contr, r, 0);
-        g->addWidget(Edit_Contr, r, 1);
-        g->addWidget(Label_ContrIva, r, 2, Qt::AlignRight);
-        g->addWidget(Edit_ContrIva, r++, 3);
-        g->addWidget(GroupBox_Contr, r++, 0, 1, 4);
-        g->addWidget(CheckBox_RitNeg, r++, 0, 1, 4);
-        g->addWidget(CheckBox21, r++, 0, 1, 4);
-        g->addWidget(SpinEdit5, r, 0);
-        g->addWidget(Label_Scad5, r++, 1, 1, 3);
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(4, 1);
+        keepToTopLeft(SetPageLayout(page, Grid({
+                          {Span(CheckBox10, 4)},
+                          {Label_Rit, Edit_Rit},
+                          {Label_Contr, Edit_Contr, Span(Label_ContrIva, 1, Qt::AlignRight), Edit_ContrIva},
+                          {Span(GroupBox_Contr, 4)},
+                          {Span(CheckBox_RitNeg, 4)},
+                          {Span(CheckBox21, 4)},
+                          {SpinEdit5, Span(Label_Scad5, 3)},
+                      })),
+                      4);
     }
     // 12
     {
@@ -235,15 +222,11 @@ void TFormSysFat::buildInitialPages()
         StringGrid1->horizontalHeader()->setStretchLastSection(true);
         SpinEdit_Pag = spin(0, kExtraDataCount);
         CheckBox_Bloc = new QCheckBox(QStringLiteral("Blocca"));
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(new QLabel(QStringLiteral("Dati Aggiuntivi della testata del documento, Personalizza Testata")));
-        v->addWidget(StringGrid1, 1);
-        auto* h = new QHBoxLayout;
-        h->addWidget(new QLabel(QStringLiteral("Pagamenti")));
-        h->addWidget(SpinEdit_Pag);
-        h->addWidget(CheckBox_Bloc);
-        h->addStretch(1);
-        v->addLayout(h);
+        SetPageLayout(page, Column({
+                                new QLabel(QStringLiteral("Dati Aggiuntivi della testata del documento, Personalizza Testata")),
+                                Grow(StringGrid1),
+                                Row({new QLabel(QStringLiteral("Pagamenti")), SpinEdit_Pag, CheckBox_Bloc, Stretch()}),
+                            }));
     }
     // 13
     {
@@ -263,23 +246,20 @@ void TFormSysFat::buildInitialPages()
         CheckBox_Ccnp = new QCheckBox(QStringLiteral("Ccn"));
         Edit_Ccnp = new QLineEdit;
         CheckBox_CcCli = new QCheckBox(QStringLiteral("Cc al Cliente destinatario del documento"));
-        auto* gp = new QGridLayout(pec);
-        gp->addWidget(CheckBox_Ccp, 0, 0);
-        gp->addWidget(Edit_Ccp, 0, 1);
-        gp->addWidget(CheckBox_Ccnp, 1, 0);
-        gp->addWidget(Edit_Ccnp, 1, 1);
-        gp->addWidget(CheckBox_CcCli, 2, 0, 1, 2);
-        auto* g = new QGridLayout(page);
-        g->addWidget(new QLabel(QStringLiteral("Oggetto")), 0, 0);
-        g->addWidget(Edit_Ogg, 0, 1, 1, 3);
-        g->addWidget(CheckBox_Cc, 1, 0);
-        g->addWidget(Edit_Cc, 1, 1, 1, 3);
-        g->addWidget(CheckBox_Ccn, 2, 0);
-        g->addWidget(Edit_Ccn, 2, 1, 1, 3);
-        g->addWidget(RichEdit_Mail, 3, 0, 1, 4);
-        g->addWidget(JvXPButton1, 4, 2);
-        g->addWidget(BitBtn4, 4, 3);
-        g->addWidget(pec, 5, 0, 1, 4);
+        SetPageLayout(pec, Grid({
+                               {CheckBox_Ccp, Edit_Ccp},
+                               {CheckBox_Ccnp, Edit_Ccnp},
+                               {Span(CheckBox_CcCli, 2)},
+                           }));
+        auto* g = SetPageLayout(page, Grid({
+                                          {new QLabel(QStringLiteral("Oggetto")), Span(Edit_Ogg, 3)},
+                                          {CheckBox_Cc, Span(Edit_Cc, 3)},
+                                          {CheckBox_Ccn, Span(Edit_Ccn, 3)},
+                                          {Span(RichEdit_Mail, 4)},
+                                          {Skip(2), JvXPButton1, BitBtn4},
+                                          {Span(pec, 4)},
+                                      }));
+        // The text takes the room.
         g->setRowStretch(3, 1);
         connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
         connect(JvXPButton1, &QPushButton::clicked, this, [this] { JvXPButton1Click(); });
@@ -293,10 +273,11 @@ void TFormSysFat::buildInitialPages()
         StringGrid_FE->setColumnHidden(kEInvoiceFlagColumn, true);
         StringGrid_FE->verticalHeader()->setVisible(false);
         StringGrid_FE->horizontalHeader()->setStretchLastSection(true);
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(new QLabel(QStringLiteral("Inizializzare alcuni dati della Fattura Elettronica con una risposta "
-                                               "predefinita o con un campo dell’anagrafica")));
-        v->addWidget(StringGrid_FE, 1);
+        SetPageLayout(page, Column({
+                                new QLabel(QStringLiteral("Inizializzare alcuni dati della Fattura Elettronica con una "
+                                                          "risposta predefinita o con un campo dell’anagrafica")),
+                                Grow(StringGrid_FE),
+                            }));
     }
 }
 
@@ -319,22 +300,18 @@ void TFormSysFat::buildPrintPages()
         CheckBox_Omet = new QCheckBox(
             QStringLiteral("Omettere le descrizioni uguali nel documento (vengono sostituite dalle \" \")"));
         CheckBox_ScMerci = new QCheckBox(QStringLiteral("Evidenziare lo sconto merci nella stampa del dettaglio"));
-        auto* g = new QGridLayout(page);
-        int r = 0;
-        g->addWidget(new QLabel(QStringLiteral("N° di copie da stampare")), r, 0);
-        g->addWidget(SpinEdit_Copie, r++, 1);
-        g->addWidget(RadioGroup_Pdf, r++, 0, 1, 3);
-        g->addWidget(Label_Agg, r++, 0, 1, 3);
-        g->addWidget(CheckBox_Mag, r, 0);
-        g->addWidget(CheckBox_SoloImm, r, 1);
-        g->addWidget(CheckBox_DdtFatt, r++, 2);
-        g->addWidget(CheckBox_Eco, r++, 0, 1, 3);
-        g->addWidget(CheckBox_Sca, r++, 0, 1, 3);
-        g->addWidget(CheckBox_Pno, r++, 0, 1, 3);
-        g->addWidget(CheckBox_Omet, r++, 0, 1, 3);
-        g->addWidget(CheckBox_ScMerci, r++, 0, 1, 3);
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(3, 1);
+        keepToTopLeft(SetPageLayout(page, Grid({
+                          {new QLabel(QStringLiteral("N° di copie da stampare")), SpinEdit_Copie},
+                          {Span(RadioGroup_Pdf, 3)},
+                          {Span(Label_Agg, 3)},
+                          {CheckBox_Mag, CheckBox_SoloImm, CheckBox_DdtFatt},
+                          {Span(CheckBox_Eco, 3)},
+                          {Span(CheckBox_Sca, 3)},
+                          {Span(CheckBox_Pno, 3)},
+                          {Span(CheckBox_Omet, 3)},
+                          {Span(CheckBox_ScMerci, 3)},
+                      })),
+                      3);
     }
     // 21
     {
@@ -387,14 +364,9 @@ void TFormSysFat::buildAutomaticPages()
                                       3);
         RadioGroup_ModCt = radioGroup(QStringLiteral(" Modifica dei Documenti contabilizzati/trasferiti "),
                                       {QStringLiteral("Sbloccabile"), QStringLiteral("Sempre bloccata")}, 2);
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(RadioGroup_Stop);
-        for (QWidget* w : std::initializer_list<QWidget*>{CheckBox_DigDescr, CheckBox_TestMod, CheckBox_TestIns,
-                                                          CheckBox_Buchi, CheckBox_Giac, CheckBox_CercaCod,
-                                                          CheckBox_Dupl, CheckBox_DuplAnno, RadioGroup_DuplKeys,
-                                                          RadioGroup_ModTr, RadioGroup_ModCt})
-            v->addWidget(w);
-        v->addStretch(1);
+        SetPageLayout(page, Column({RadioGroup_Stop, CheckBox_DigDescr, CheckBox_TestMod, CheckBox_TestIns,
+                                    CheckBox_Buchi, CheckBox_Giac, CheckBox_CercaCod, CheckBox_Dupl, CheckBox_DuplAnno,
+                                    RadioGroup_DuplKeys, RadioGroup_ModTr, RadioGroup_ModCt, Stretch()}));
     }
     // 31
     {
@@ -412,32 +384,24 @@ void TFormSysFat::buildAutomaticPages()
         CheckBox_BolSpese = new QCheckBox(QStringLiteral("spese"));
         CheckBox_BolScad = new QCheckBox(QStringLiteral("per ogni scadenza"));
         Edit_Frase = new QLineEdit;
-        auto* pb = new QGridLayout(Panel_Bolli);
-        pb->setContentsMargins(0, 0, 0, 0);
-        pb->addWidget(new QLabel(QStringLiteral("Valore in permille")), 0, 0);
-        pb->addWidget(Edit_Permille, 0, 1);
-        pb->addWidget(CheckBox_BolSpese, 0, 2);
-        pb->addWidget(CheckBox_BolScad, 0, 3);
-        pb->addWidget(new QLabel(QStringLiteral("Spesa aggiuntiva")), 1, 0);
-        pb->addWidget(Edit_SpAgg, 1, 1);
-        pb->addWidget(new QLabel(QStringLiteral("Frase chiave che deve contenere la prima riga")), 2, 0, 1, 2);
-        pb->addWidget(Edit_Frase, 2, 2, 1, 2);
-        auto* gb = new QVBoxLayout(GroupBox_Bolli);
-        gb->addWidget(CheckBox_bolli);
-        gb->addWidget(Panel_Bolli);
+        SetPageLayout(Panel_Bolli,
+                      Grid({
+                          {new QLabel(QStringLiteral("Valore in permille")), Edit_Permille, CheckBox_BolSpese,
+                           CheckBox_BolScad},
+                          {new QLabel(QStringLiteral("Spesa aggiuntiva")), Edit_SpAgg},
+                          {Span(new QLabel(QStringLiteral("Frase chiave che deve contenere la prima riga")), 2),
+                           Span(Edit_Frase, 2)},
+                      }))
+            ->setContentsMargins(0, 0, 0, 0);
+        SetPageLayout(GroupBox_Bolli, Column({CheckBox_bolli, Panel_Bolli}));
         RadioGroup1 = radioGroup(QStringLiteral(" Calcolare Spese Varie o contributo CONAI nei documenti "),
                                  {QStringLiteral("no"), QStringLiteral("si, sulla q.tà"), QStringLiteral("si, CONAI")},
                                  3);
         CheckBox_Formula =
             new QCheckBox(QStringLiteral("Utilizzare una formula per il calcolo della quantità nel dettaglio"));
         Edit_Formula = new QLineEdit;
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(RadioGroup_Colli);
-        v->addWidget(GroupBox_Bolli);
-        v->addWidget(RadioGroup1);
-        v->addWidget(CheckBox_Formula);
-        v->addWidget(Edit_Formula);
-        v->addStretch(1);
+        SetPageLayout(page,
+                      Column({RadioGroup_Colli, GroupBox_Bolli, RadioGroup1, CheckBox_Formula, Edit_Formula, Stretch()}));
     }
     // 32
     {
@@ -447,11 +411,10 @@ void TFormSysFat::buildAutomaticPages()
         const QStringList filterItems{QStringLiteral("tutti"), QStringLiteral("Si"), QStringLiteral("No")};
         RadioGroup_Filt1 = radioGroup(QString(), filterItems, 3);
         RadioGroup_Filt2 = radioGroup(QString(), filterItems, 3);
-        auto* gr = new QGridLayout(GroupBox_Riep);
-        gr->addWidget(new QLabel(QStringLiteral("Un intervallo di documenti pari a")), 0, 0);
-        gr->addWidget(SpinEdit_Interv, 0, 1);
-        gr->addWidget(RadioGroup_Filt1, 1, 0);
-        gr->addWidget(RadioGroup_Filt2, 1, 1);
+        SetPageLayout(GroupBox_Riep, Grid({
+                                         {new QLabel(QStringLiteral("Un intervallo di documenti pari a")), SpinEdit_Interv},
+                                         {RadioGroup_Filt1, RadioGroup_Filt2},
+                                     }));
         RadioGroup_Ord = radioGroup(QStringLiteral(" Nel riepilogo ordinare in modo automatico i documenti per "),
                                     {QStringLiteral("Numero"), QStringLiteral("Data"), QStringLiteral("Nome")}, 3);
         auto* automatic = new QGroupBox(QStringLiteral(" Automatismi "));
@@ -471,38 +434,21 @@ void TFormSysFat::buildAutomaticPages()
         ComboBox_LotCol = new QComboBox;
         CheckBox_LotAuto = new QCheckBox(QStringLiteral("inserire il lotto in modo automatico"));
         Label_ConfLotto = linkButton(QStringLiteral("configura tipo lotto"));
-        auto* pl = new QHBoxLayout(Panel_Lotto);
-        pl->setContentsMargins(20, 0, 0, 0);
-        pl->addWidget(new QLabel(QStringLiteral("prefisso")));
-        pl->addWidget(Edit_LotPref);
-        pl->addWidget(new QLabel(QStringLiteral("riporta in")));
-        pl->addWidget(ComboBox_LotCol);
-        pl->addWidget(CheckBox_LotAuto);
-        pl->addWidget(Label_ConfLotto);
-        pl->addStretch(1);
-        auto* ga = new QGridLayout(automatic);
-        ga->addWidget(CheckBox_Gar, 0, 0);
-        ga->addWidget(Label_GarUm, 0, 1);
-        ga->addWidget(Edit_GarUm, 0, 2);
-        ga->addWidget(Label_GarPrz, 0, 3);
-        ga->addWidget(Edit_GarPrz, 0, 4);
-        ga->addWidget(CheckBox_Parz, 1, 0);
-        ga->addWidget(Label_ParzCod, 1, 1);
-        ga->addWidget(Edit_ParzCod, 1, 2, 1, 3);
-        ga->addWidget(CheckBox_Lotto, 2, 0, 1, 5);
-        ga->addWidget(Panel_Lotto, 3, 0, 1, 5);
+        // The lot's details stand indented under its check box.
+        SetPageLayout(Panel_Lotto, Row({new QLabel(QStringLiteral("prefisso")), Edit_LotPref,
+                                        new QLabel(QStringLiteral("riporta in")), ComboBox_LotCol, CheckBox_LotAuto,
+                                        Label_ConfLotto, Stretch()}))
+            ->setContentsMargins(20, 0, 0, 0);
+        SetPageLayout(automatic, Grid({
+                                     {CheckBox_Gar, Label_GarUm, Edit_GarUm, Label_GarPrz, Edit_GarPrz},
+                                     {CheckBox_Parz, Label_ParzCod, Span(Edit_ParzCod, 3)},
+                                     {Span(CheckBox_Lotto, 5)},
+                                     {Span(Panel_Lotto, 5)},
+                                 }));
         Label_Giorni = new QLabel;
         SpinEdit_Giorni = spin(0, 9999);
-        auto* days = new QHBoxLayout;
-        days->addWidget(Label_Giorni);
-        days->addWidget(SpinEdit_Giorni);
-        days->addStretch(1);
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(GroupBox_Riep);
-        v->addWidget(RadioGroup_Ord);
-        v->addWidget(automatic);
-        v->addLayout(days);
-        v->addStretch(1);
+        SetPageLayout(page, Column({GroupBox_Riep, RadioGroup_Ord, automatic,
+                                    Row({Label_Giorni, SpinEdit_Giorni, Stretch()}), Stretch()}));
         connect(Label_ConfLotto, &QPushButton::clicked, this, [this] { Label_ConfLottoClick(); });
     }
 }
@@ -526,18 +472,17 @@ void TFormSysFat::buildPersonalisationPages()
         Label_Edi = new QLabel;
         Edit_Edi = new QLineEdit;
         Edit_Edi->setMaximumWidth(120);
-        auto* g = new QGridLayout(page);
-        int r = 0;
-        for (QCheckBox* c :
-             {CheckBox_Fasi, CheckBox_DatiAggEl, CheckBox_PiuRighe, CheckBox_BlocDI, CheckBox_SenzaCod, CheckBox_Somma})
-            g->addWidget(c, r++, 0, 1, 3);
-        g->addWidget(Label_ScadF, r, 0);
-        g->addWidget(SpinEdit1_scf, r, 1);
-        g->addWidget(Label_ScadFNome, r++, 2);
-        g->addWidget(Label_Edi, r, 0);
-        g->addWidget(Edit_Edi, r++, 1);
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(2, 1);
+        keepToTopLeft(SetPageLayout(page, Grid({
+                          {Span(CheckBox_Fasi, 3)},
+                          {Span(CheckBox_DatiAggEl, 3)},
+                          {Span(CheckBox_PiuRighe, 3)},
+                          {Span(CheckBox_BlocDI, 3)},
+                          {Span(CheckBox_SenzaCod, 3)},
+                          {Span(CheckBox_Somma, 3)},
+                          {Label_ScadF, SpinEdit1_scf, Label_ScadFNome},
+                          {Label_Edi, Edit_Edi},
+                      })),
+                      2);
     }
     // 61
     {
@@ -559,11 +504,7 @@ void TFormSysFat::buildPersonalisationPages()
             g->addWidget(Edit_Sc[i], i, 1);
         }
         g->setColumnStretch(2, 1);
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(RadioGroup4);
-        v->addWidget(RadioGroup_Gr);
-        v->addWidget(rates);
-        v->addStretch(1);
+        SetPageLayout(page, Column({RadioGroup4, RadioGroup_Gr, rates, Stretch()}));
     }
     // 62
     {
@@ -577,11 +518,7 @@ void TFormSysFat::buildPersonalisationPages()
                                        QStringLiteral("Si proponendo l'ultimo sconto"),
                                        QStringLiteral("Si proponendo l'ultimo prezzo e sconto")});
         CheckBox_LpStampa = new QCheckBox(QStringLiteral("Aggiornare i listini solo in fase di stampa"));
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(RadioGroup6);
-        v->addWidget(CheckBox_LpStampa);
-        v->addWidget(RadioGroup_LpUse);
-        v->addStretch(1);
+        SetPageLayout(page, Column({RadioGroup6, CheckBox_LpStampa, RadioGroup_LpUse, Stretch()}));
     }
     // 63
     {
@@ -604,14 +541,8 @@ void TFormSysFat::buildPersonalisationPages()
         auto* refs = new QHBoxLayout;
         refs->addWidget(RadioGroup5, 1);
         refs->addWidget(SpinEdit_RifRiga, 0, Qt::AlignBottom);
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(Label_NB);
-        v->addLayout(refs);
-        v->addWidget(RadioGroup_TrDati);
-        v->addWidget(CheckBox_TrNum);
-        v->addWidget(CheckBox5_Raggr);
-        v->addWidget(CheckBox_TrCod);
-        v->addStretch(1);
+        SetPageLayout(page, Column({Label_NB, refs, RadioGroup_TrDati, CheckBox_TrNum, CheckBox5_Raggr, CheckBox_TrCod,
+                                    Stretch()}));
     }
     // 64
     {
@@ -630,20 +561,15 @@ void TFormSysFat::buildPersonalisationPages()
         StringGrid_ColAgg = new QTableWidget(kExtraColumnCount, 2);
         StringGrid_ColAgg->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Arrotondamento")});
         StringGrid_ColAgg->horizontalHeader()->setStretchLastSection(true);
-        auto* moves = new QVBoxLayout;
-        moves->addWidget(Button_ClSu);
-        moves->addWidget(Button_ClGiu);
-        moves->addWidget(Button_ClDef);
-        moves->addStretch(1);
-        auto* order = new QHBoxLayout;
-        order->addWidget(StringGrid_ClOrd, 1);
-        order->addLayout(moves);
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(new QLabel(QStringLiteral("Ordine delle colonne Personalizzato")));
-        v->addWidget(CheckBox_ClPers);
-        v->addLayout(order, 3);
-        v->addWidget(new QLabel(QStringLiteral("Colonne aggiuntive")));
-        v->addWidget(StringGrid_ColAgg, 2);
+        SetPageLayout(page, Column({
+                                new QLabel(QStringLiteral("Ordine delle colonne Personalizzato")),
+                                CheckBox_ClPers,
+                                Grow(Row({Grow(StringGrid_ClOrd), Column({Button_ClSu, Button_ClGiu, Button_ClDef,
+                                                                          Stretch()})}),
+                                     3),
+                                new QLabel(QStringLiteral("Colonne aggiuntive")),
+                                Grow(StringGrid_ColAgg, 2),
+                            }));
         connect(Button_ClSu, &QPushButton::clicked, this, [this] { Button_ClSuClick(); });
         connect(Button_ClGiu, &QPushButton::clicked, this, [this] { Button_ClGiuClick(); });
         connect(Button_ClDef, &QPushButton::clicked, this, [this] { Button_ClDefClick(); });
@@ -659,32 +585,22 @@ void TFormSysFat::buildPersonalisationPages()
                                     QStringLiteral("Scontrino"),  QStringLiteral("Ricevuta "),
                                     QStringLiteral("Doc. Comm."), QStringLiteral("L. Intento"),
                                     QStringLiteral("Cassa Prev"), QStringLiteral("Spese Ant.")};
-        auto* g = new QGridLayout(page);
-        int r = 0;
-        g->addWidget(new QLabel(QStringLiteral("Data Inizio Periodo 2.2.1.7")), r, 0);
-        g->addWidget(ComboBox_PerIni, r++, 1);
-        g->addWidget(new QLabel(QStringLiteral("Data Fine Periodo 2.2.1.8")), r, 0);
-        g->addWidget(ComboBox_PerFin, r++, 1);
-        g->addWidget(new QLabel(QStringLiteral("Riferimento Amministrazione 2.2.1.15")), r, 0);
-        g->addWidget(ComboBox_RifAmm, r++, 1);
+        QGroupBox* otherData[2] = {};
         for (int b = 0; b < 2; ++b) {
-            auto* box = new QGroupBox(QStringLiteral(" Altri Dati ") + QString::number(b + 1) + QLatin1Char(' '));
+            otherData[b] = new QGroupBox(QStringLiteral(" Altri Dati ") + QString::number(b + 1) + QLatin1Char(' '));
             ComboBox_AltTipo[b] = new QComboBox;
             ComboBox_AltTipoTesto[b] = combo(typeTexts, true);
             ComboBox_AltTesto[b] = new QComboBox;
             ComboBox_AltNum[b] = new QComboBox;
             ComboBox_AltData[b] = new QComboBox;
-            auto* bg = new QGridLayout(box);
-            bg->addWidget(new QLabel(QStringLiteral("Tipo Dato 2.2.1.16.1")), 0, 0);
-            bg->addWidget(ComboBox_AltTipo[b], 0, 1);
-            bg->addWidget(ComboBox_AltTipoTesto[b], 0, 2);
-            bg->addWidget(new QLabel(QStringLiteral("Rif. Testo 2.2.1.16.2")), 1, 0);
-            bg->addWidget(ComboBox_AltTesto[b], 1, 1);
-            bg->addWidget(new QLabel(QStringLiteral("Rif. Numero 2.2.1.16.3")), 2, 0);
-            bg->addWidget(ComboBox_AltNum[b], 2, 1);
-            bg->addWidget(new QLabel(QStringLiteral("Rif. Data 2.2.1.16.4")), 3, 0);
-            bg->addWidget(ComboBox_AltData[b], 3, 1);
-            g->addWidget(box, r++, 0, 1, 3);
+            SetPageLayout(otherData[b],
+                          Grid({
+                              {new QLabel(QStringLiteral("Tipo Dato 2.2.1.16.1")), ComboBox_AltTipo[b],
+                               ComboBox_AltTipoTesto[b]},
+                              {new QLabel(QStringLiteral("Rif. Testo 2.2.1.16.2")), ComboBox_AltTesto[b]},
+                              {new QLabel(QStringLiteral("Rif. Numero 2.2.1.16.3")), ComboBox_AltNum[b]},
+                              {new QLabel(QStringLiteral("Rif. Data 2.2.1.16.4")), ComboBox_AltData[b]},
+                          }));
         }
         CheckBox_CodArtFE = new QCheckBox(QStringLiteral("Riportare il codice articolo nella F.E."));
         ComboBox_CodTipo = combo({QStringLiteral("Codice Art. Cliente"), QStringLiteral("TARIC"), QStringLiteral("CPV"),
@@ -692,17 +608,21 @@ void TFormSysFat::buildPersonalisationPages()
                                  true);
         ComboBox_CodFonte = combo(
             {QStringLiteral("Codice Articolo"), QStringLiteral("Codice a Barre"), QStringLiteral("Codice Fornitore")});
-        g->addWidget(CheckBox_CodArtFE, r, 0);
-        g->addWidget(ComboBox_CodTipo, r, 1);
-        g->addWidget(ComboBox_CodFonte, r++, 2);
         RadioGroup_Note = radioGroup(QStringLiteral(" Come gestire le righe Note nel dettaglio delle FE "),
                                      {QStringLiteral("Inserire come Altri Dati - Rif. Testo 2.2.1.16.2"),
                                       QStringLiteral("Accorpare alla riga dettaglio valorizzata"),
                                       QStringLiteral("Non riportare"), QStringLiteral("Riportare sempre")},
                                      2);
-        g->addWidget(RadioGroup_Note, r++, 0, 1, 3);
-        g->setRowStretch(r, 1);
-        g->setColumnStretch(3, 1);
+        keepToTopLeft(SetPageLayout(page, Grid({
+                          {new QLabel(QStringLiteral("Data Inizio Periodo 2.2.1.7")), ComboBox_PerIni},
+                          {new QLabel(QStringLiteral("Data Fine Periodo 2.2.1.8")), ComboBox_PerFin},
+                          {new QLabel(QStringLiteral("Riferimento Amministrazione 2.2.1.15")), ComboBox_RifAmm},
+                          {Span(otherData[0], 3)},
+                          {Span(otherData[1], 3)},
+                          {CheckBox_CodArtFE, ComboBox_CodTipo, ComboBox_CodFonte},
+                          {Span(RadioGroup_Note, 3)},
+                      })),
+                      3);
     }
 }
 
@@ -970,10 +890,7 @@ void TFormSysFat::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    int width = 0, height = 0, left = 0, top = 0;
-    if (LoadWindowPlacement(objectName(), width, height, left, top))
-        ApplyWindowOuterGeometry(this, std::max(width, 620), height, left, top);
-    FitWindowToScreen(this);
+    RestoreParameterBookPlacement(this, 620);
     for (QTableWidget* grid : {StringGrid1, StringGrid_FE, StringGrid_ClOrd, StringGrid_ColAgg})
         ApplyGridStyle(grid);
     for (RadioGroupBox* g : findChildren<RadioGroupBox*>())
@@ -992,13 +909,8 @@ void TFormSysFat::closeEvent(QCloseEvent* event)
 void TFormSysFat::done(int result)
 {
     WriteParameterSearchFile();
-    if (placed_) {
-        const QRect outer = WindowOuterGeometry(this);
-        int width = 0, height = 0, left = 0, top = 0;
-        LoadWindowPlacement(objectName(), width, height, left, top);
-        SaveWindowPositionIfChanged(objectName(), outer.width(), outer.height(), left, top, height, width, outer.x(),
-                                    outer.y());
-    }
+    if (placed_)
+        SaveParameterBookPlacement(this);
     QDialog::done(result);
 }
 

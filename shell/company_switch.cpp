@@ -139,6 +139,8 @@ void SwitchCompanyData(TForm1* form, const QString& newFolder, bool keepPersonal
     // The company opened may hold a conversion or restore cut short.
     if (StartupActions().CheckWorkLeftUnderWay)
         StartupActions().CheckWorkLeftUnderWay();
+    if (StartupActions().CompleteStationPostings)
+        StartupActions().CompleteStationPostings();
     // Bare names, as the programs that leave them write them: on Linux the two spellings are two files.
     for (const char* name : kCompanyTemporaryFiles)
         QFile::remove(QString::fromLatin1(name));

@@ -246,6 +246,9 @@ void TForm1::FormActivate()
         OldBillsOfMaterialsPending = false;
         StartupActions().ConvertOldBillOfMaterials();
     }
+    // Then what a kill left of this station's postings, before the user works on the data again.
+    if (StartupActions().CompleteStationPostings)
+        StartupActions().CompleteStationPostings();
 
     const QString programDate = GetProgramFileDateText();
     const QString userData = FindExistingPath(JoinOtherFilesFolder(QStringLiteral("DatiUtente.txt")));

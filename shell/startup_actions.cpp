@@ -19,6 +19,7 @@
 #include "shell/conversions.h"
 #include "shell/integrity_check.h"
 #include "shell/periodic_backup.h"
+#include "shell/station_postings.h"
 #include "shell/work_under_way.h"
 #include "warehouse/warehouse_services.h"
 
@@ -53,6 +54,7 @@ StartupActionHooks DefaultActions()
         }
     };
     hooks.CheckWorkLeftUnderWay = [] { CheckWorkLeftUnderWay(!MultiUserMode || IsServerStation); };
+    hooks.CompleteStationPostings = [] { CompleteStationPostingsAtOpening(); };
     hooks.CompanySettings = [](int mode, int page) { ShowCompanySettingsCommand(mode, page); };
     hooks.ShowRichTextFile = [](const QString& caption, const QString& file) {
         ShowRtfDocumentWindow(caption, file, true, false, false);

@@ -30,6 +30,8 @@ struct StartupActionHooks {
     std::function<void()> ConvertOldBillOfMaterials;
     // A conversion or restore cut short in an earlier run, found by its mark (shell/work_under_way.h).
     std::function<void()> CheckWorkLeftUnderWay;
+    // The station's postings a kill cut short, completed (shell/station_postings.h).
+    std::function<void()> CompleteStationPostings;
     std::function<void(int mode, int page)> CompanySettings;
     // The rich-text window with a title over a file.
     std::function<void(const QString& caption, const QString& file)> ShowRichTextFile;

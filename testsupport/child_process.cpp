@@ -63,6 +63,14 @@ void ChildReport(const QString& line)
     }
 }
 
+int ChildReportTextsAndDone(const QStringList& texts)
+{
+    for (const QString& text : texts)
+        ChildReport(text);
+    ChildReport(QStringLiteral("done"));
+    return 0;
+}
+
 ChildProcess::~ChildProcess()
 {
     Kill();

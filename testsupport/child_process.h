@@ -24,6 +24,8 @@ int RunChildRoutineIfAsked(int argc, char** argv);
 
 // One line to the parent, written at once (survives a kill right after).
 void ChildReport(const QString& line);
+// The end of a child's run: what it told the user, one line each, then "done"; the exit code 0.
+int ChildReportTextsAndDone(const QStringList& texts);
 
 class ChildProcess {
 public:

@@ -8,6 +8,7 @@
 #include "archive/field_values.h"
 #include "archive/masterdata_hooks.h"
 #include "core/file_io.h"
+#include "core/format_codes.h"
 #include "core/grid_helpers.h"
 #include "core/message_dialogs.h"
 #include "core/program_folders.h"
@@ -197,6 +198,19 @@ QString ArticleRoleText(const ELEM* article, int role)
     return n < 1 ? QString() : GetElementFieldValueTrim(ArticlesArchive.get(), article, n);
 }
 
+QString RowDiscountFromAmount(double amount, double quantity, double price, bool blankIfZero)
+{
+    const double ratio = DivideOrZero(quantity * price, amount);
+    if (IsZero(ratio))
+        return {};
+    return FormatNumber(PercentPlusFormatCode, blankIfZero, (1 - ratio) * 100).trimmed();
+}
+
+double RowPriceFromAmount(double amount, double quantity, double discountFactor)
+{
+    return DivideOrZero(quantity * discountFactor, amount);
+}
+
 QString ArticleRoleCaption(const ELEM* article, int role, const QString& separator)
 {
     const QString value = ArticleRoleText(article, role);
@@ -294,12 +308,13 @@ PostedRowsOutcome PostRecordedRows(const QString& recordPath, const QString& sto
         calls.journal(requests);
         MarkWrittenJournalLines(lines, requests);
     };
-    const int missing = record.intended & ~record.done;
-    outcome.stocked = (missing & kPostedStock) == 0
-                      || (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedStock, steps) & kPostedStock) != 0;
+    steps.restAfterStock = true;
+    // One run for both areas: one flush of the record at its end.
+    const int missing = record.intended & ~record.done & (kPostedStock | kPostedJournal);
+    const int done = RunRecordedPosting(recordPath, stockRecordPath, record, missing, steps);
+    outcome.stocked = (missing & kPostedStock) == 0 || (done & kPostedStock) != 0;
     if (outcome.stocked && (missing & kPostedJournal) != 0)
-        outcome.journalDone =
-            (RunRecordedPosting(recordPath, stockRecordPath, record, kPostedJournal, steps) & kPostedJournal) != 0;
+        outcome.journalDone = (done & kPostedJournal) != 0;
     return outcome;
 }
 
@@ -311,19 +326,6 @@ PostedRowsOutcome RepostRecordedRows(const QByteArray& rows, const QString& reco
     const PostedRowsOutcome outcome = PostRecordedRows(recordPath, stockRecordPath, record, calls);
     CurrentDocumentRows = std::move(kept);
     return outcome;
-}
-
-bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
-                         const std::function<bool(const QByteArray& payload)>& decode)
-{
-    if (!FileExists(recordPath))
-        return false;
-    record = ReadDocumentPostingRecord(recordPath);
-    if (!record.empty() && decode(record.payload))
-        return true;
-    // Not a whole record: written before anything was posted.
-    DeleteFileIfExists(recordPath);
-    return false;
 }
 
 }  // namespace zel

@@ -102,6 +102,12 @@ void OpenArticleEditorOnRow(RecArchivio* articles, const ArticleRowPresets& pres
 
 // The article's field of the role, trimmed; empty without the field or the article.
 QString ArticleRoleText(const ELEM* article, int role);
+
+// A row's amount typed back into its discount: (1 - amount / (quantity x price)) x 100; empty when
+// that ratio is zero (a zero divisor counts as zero), and a zero discount blank when blankIfZero.
+QString RowDiscountFromAmount(double amount, double quantity, double price, bool blankIfZero);
+// The same into its price: amount / (quantity x discount factor), 0 for a zero divisor.
+double RowPriceFromAmount(double amount, double quantity, double discountFactor);
 // The field's name, the separator and its value; empty when the field is missing or blank.
 QString ArticleRoleCaption(const ELEM* article, int role, const QString& separator);
 void SetLabelTextColour(QLabel* label, int windowsColour);
@@ -148,10 +154,5 @@ PostedRowsOutcome PostRecordedRows(const QString& recordPath, const QString& sto
 // editor's own are put back after.
 PostedRowsOutcome RepostRecordedRows(const QByteArray& rows, const QString& recordPath, const QString& stockRecordPath,
                                      DocumentPostingRecord& record, const PostedRowsCalls& calls);
-
-// The record of a posting under way at recordPath with its request: false when there is none, or
-// when it is not whole (written before anything was posted: it is removed).
-bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
-                         const std::function<bool(const QByteArray& payload)>& decode);
 
 }  // namespace zel

@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"
+#include "documents/detail_article_commands.h"
 #include "core/message_dialogs.h"
 #include "core/number_parsing.h"
 #include "documents/active_warehouse.h"
@@ -357,10 +358,8 @@ void TFormCarPro::MarkAndCreateNewArticles(bool silent, bool ask)
         if (missing)
             created.push_back(row);
     }
-    if (!created.empty()) {
-        const int wanted = JvSg->fontMetrics().horizontalAdvance(QStringLiteral("New")) + 15;
-        JvSg->setColumnWidth(0, std::clamp(wanted, JvSg->columnWidth(0), std::max(JvSg->columnWidth(0), 300)));
-    }
+    if (!created.empty())
+        WidenNumberColumnForNewMark(JvSg);
     if (!ask || created.empty())
         return;
     if (!AskYesNo(QStringLiteral("Confermi la creazione di ") + QString::number(created.size())

@@ -340,6 +340,9 @@ bool TFormCarPro::PostGoodsLoading()
         }
     }
     const QString recordPath = GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsC"));
+    // A stock record left by a finished load (a kill before its removal) is not this load's: the
+    // stock posting would complete it instead of posting these rows.
+    DeleteFileIfExists(GetGoodsLoadingRecordPath(mode, operatorSlot, QStringLiteral("PsM")));
     if (!WriteDocumentPostingRecord(recordPath, record)) {
         CurrentDocumentRows.clear();
         ReportGoodsPostingFailure(QStringLiteral("del Magazzino"), false, firstJournalNumber);

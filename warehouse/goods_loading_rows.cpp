@@ -4,22 +4,18 @@
 #include "core/program_folders.h"
 #include "core/slot_file.h"
 #include "core/shared_names.h"
+#include "warehouse/article_rows_editor.h"
 
 namespace zel {
 
 QString GoodsDiscountFromAmount(double amount, double quantity, double cost)
 {
-    const double divisor = quantity * cost;
-    const double ratio = divisor == 0 ? 0 : amount / divisor;
-    if (ratio == 0)
-        return {};
-    return FormatNumber(PercentPlusFormatCode, false, (1 - ratio) * 100).trimmed();
+    return RowDiscountFromAmount(amount, quantity, cost, false);
 }
 
 double GoodsCostFromAmount(double amount, double quantity, double discountFactor)
 {
-    const double divisor = quantity * discountFactor;
-    return divisor == 0 ? 0 : amount / divisor;
+    return RowPriceFromAmount(amount, quantity, discountFactor);
 }
 
 void AddGoodsRowToTotals(GoodsTotals& totals, double cost, double quantity, double discountFactor, double vatCode,

@@ -165,8 +165,18 @@ bool OpenStockLedger(int year, bool readOnly, bool quantityFile)
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         const bool opened = l.file.OpenReadWrite(path);
         code = TakeIOResult();
-        if (opened)
+        if (opened) {
+            try {
+                if (!readOnly)
+                    RestoreStockLedgerHeader(l.file.file());
+            } catch (...) {
+                l.file.Close();
+                TakeIOResult();
+                releaseSlot();
+                throw;
+            }
             return true;
+        }
         // Only a file held by another station is worth another try.
         if (code == kIoFileNotFound || code == kIoPathNotFound)
             break;
@@ -186,6 +196,15 @@ bool OpenStockLedger(int year, bool readOnly, bool quantityFile)
     }
     releaseSlot();
     return false;
+}
+
+void RestoreStockLedgerHeader(BinaryFile& file)
+{
+    if (file.Size() >= kStockMovementRecordSize)
+        return;
+    file.Seek(0);
+    file.Truncate();
+    file.Write(ClearStockMovementDiskRecord());
 }
 
 bool ChiudiPnot(int year)

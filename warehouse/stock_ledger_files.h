@@ -4,6 +4,7 @@
 // types, and open, close, read, append and rewrite under the year's lock slot. One file is open at a
 // time; every routine but OpenStockLedger opens and closes its file itself.
 
+#include "core/file_io.h"
 #include "warehouse/stock_ledger_records.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ QString GetMovementTypeLongName(int type);
 void ClearStockMovement(REC_PNOT2v& movement);
 // 361 zero bytes with the state "N": the header record 0 of each file.
 QByteArray ClearStockMovementDiskRecord();
+// A year's file opened for writing that is shorter than its header record (a kill between its
+// creation and the header's write) gets the header now, under the slot the caller holds; else a
+// first movement would take the header's place and every reader would skip it.
+void RestoreStockLedgerHeader(BinaryFile& file);
 
 // Opens the year's file with the slot 60 + year mod 10 taken (for reading when readOnly). A
 // read-only open never creates the file; a write open creates it with its header record when

@@ -539,7 +539,7 @@ bool completeRecord(RecArchivio* a, const QString& path, std::vector<ELEM*>& rec
 }
 
 // Writes what the rows worked out: the record first, then the movements, then the articles.
-bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& path)
+bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& path, bool durable)
 {
     StockPostingRecord record;
     record.year = context.request.year;
@@ -548,7 +548,7 @@ bool writePosting(RecArchivio* a, StockPostingContext& context, const QString& p
             record.articles.push_back({change.element->NUM_REC, change.before, change.after});
     if (record.articles.empty() && context.ledgerMovements.empty() && context.quantityMovements.empty())
         return true;
-    if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true)) {
+    if (!WriteStockPostingMovements(record, context.ledgerMovements, context.quantityMovements, path, true, durable)) {
         // Nothing was written: the articles keep their quantities as well.
         for (const REC_PNOT2v& m : context.ledgerMovements)
             context.lostLedger << m.CodArt3.trimmed();
@@ -675,7 +675,8 @@ bool PostDocumentRowsToStock(ARTC* rows, const QString& partyName, const QString
                 PostRowToStock(*row, movementType, 1, context);
             }
             const QString path = callerPath.isEmpty() ? stationPath : callerPath;
-            posted = writePosting(a, context, path);
+            // A caller's record was flushed before this call: its own does not have to be.
+            posted = writePosting(a, context, path, callerPath.isEmpty());
             if (posted && callerPath.isEmpty())
                 DeleteFileIfExists(path);
             reportPostingLosses(context);

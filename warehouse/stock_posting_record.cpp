@@ -3,6 +3,7 @@
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/io_checks.h"
+#include "core/kill_safe_saves.h"
 #include "core/program_folders.h"
 #include "core/shared_file.h"
 #include "core/slot_file.h"
@@ -43,8 +44,10 @@ bool openForWriting(SharedFile& file, int year, bool quantityFile)
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         const bool opened = file.OpenReadWrite(path);
         code = TakeIOResult();
-        if (opened)
+        if (opened) {
+            RestoreStockLedgerHeader(file.file());
             return true;
+        }
         // Only a file held by another station is worth another try.
         if (code == kIoFileNotFound || code == kIoPathNotFound)
             break;
@@ -152,7 +155,8 @@ bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record)
 }
 
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
-                                const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh)
+                                const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
+                                bool durable)
 {
     const int slot = StockLedgerSlot(record.year);
     if (LockMultiUserSlot(slot, false) != 0)
@@ -174,7 +178,8 @@ bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<RE
         record.ledgerStart = anyLedger ? qint32(wholeRecords(ledgerFile.file())) : 0;
         record.quantities = encodeBlock(quantities, record.quantitiesStart);
         record.ledger = encodeBlock(ledger, record.ledgerStart);
-        const bool recorded = ReplaceFileContents(path, EncodeStockPostingRecord(record));
+        const QByteArray bytes = EncodeStockPostingRecord(record);
+        const bool recorded = durable ? ReplaceFileContents(path, bytes) : ReplaceFileContentsKillSafe(path, bytes);
         TakeIOResult();
         if (!recorded)
             return false;

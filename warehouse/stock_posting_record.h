@@ -38,9 +38,12 @@ bool ReadStockPostingRecord(const QString& path, StockPostingRecord& record);
 // Under one take of the year's slot: with `fresh`, numbers the movements from each file's end, encodes
 // them into the record and writes the record to `path` before any movement; then writes each block
 // in one write where it belongs, or, completing a record, what of it is missing at the end. False
-// (nothing written when fresh) when the slot, a file or the record could not be had.
+// (nothing written when fresh) when the slot, a file or the record could not be had. Without
+// `durable` the record is saved kill-safe only (core/kill_safe_saves.h): for a caller whose own
+// record, flushed before, makes the posting's rerun possible.
 bool WriteStockPostingMovements(StockPostingRecord& record, const std::vector<REC_PNOT2v>& ledger,
-                                const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh);
+                                const std::vector<REC_PNOT2v>& quantities, const QString& path, bool fresh,
+                                bool durable = true);
 
 // The station's own record of a posting whose caller keeps none; completed by its next posting.
 QString StationStockPostingRecordPath();

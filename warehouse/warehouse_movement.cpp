@@ -158,28 +158,20 @@ QString WarehouseTransferRecordPath(bool unload, bool stock)
 
 bool CompleteInterruptedWarehouseTransfer()
 {
-    const QString loadPath = WarehouseTransferRecordPath(false, false);
-    if (!FileExists(loadPath)) {
-        // An unload's record without its move's record belongs to a move that was whole.
-        DeleteFileIfExists(WarehouseTransferRecordPath(true, false));
-        return true;
-    }
-    DocumentPostingRecord record = ReadDocumentPostingRecord(loadPath);
     TransferRequest q;
-    if (record.empty() || !decodeTransfer(record.payload, q)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(loadPath);
-        return true;
-    }
-    const bool whole = (record.intended & ~record.done) == 0;
-    if (!continueTransfer(q, record)) {
-        reportTransferFailure(q.description);
-        return false;
-    }
-    if (!whole)
-        ShowInfo(QStringLiteral("Lo spostamento merce \"") + q.description + QStringLiteral("\" (") + q.loadReference
-                 + QStringLiteral("), rimasto interrotto, è stato completato"));
-    return true;
+    RecordedRunCompletion completion;
+    completion.decode = [&q](const QByteArray& payload) { return decodeTransfer(payload, q); };
+    // An unload's record without its move's record belongs to a move that was whole.
+    completion.companions = {WarehouseTransferRecordPath(true, false)};
+    completion.complete = [&q](DocumentPostingRecord& record) { return continueTransfer(q, record); };
+    completion.report = [&q](bool whole) {
+        if (!whole)
+            reportTransferFailure(q.description);
+        else
+            ReportPostingCompleted(QStringLiteral("Lo spostamento merce \"") + q.description + QStringLiteral("\" (")
+                                   + q.loadReference + QStringLiteral("), rimasto interrotto, è stato completato"));
+    };
+    return CompleteRecordedRun(WarehouseTransferRecordPath(false, false), completion) != RecordedRunState::Failed;
 }
 
 QString& WarehouseMovementList = movementState.WarehouseMovementList;

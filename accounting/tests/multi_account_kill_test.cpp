@@ -97,10 +97,7 @@ int MultiAccountRun(const QStringList& arguments)
     });
     OpenMultiAccountPostingForm();
     InstallModalFormRunner(nullptr);
-    for (const QString& text : postingHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(postingHost->texts());
 }
 
 test::ChildRoutineRegistration g_multiAccountRun("multi-account-run", MultiAccountRun);
@@ -151,8 +148,16 @@ TEST_F(MultiAccountKillTest, ARegistrationKilledIsThereOnceAfterTheNextOpening)
 
     int killedInside = 0;
     int completed = 0;  // kills that left a part of the posting, completed by the next opening
+    // A registration has no document to show it posted: a kill after it was whole (its record
+    // removed) but before the window said so leaves the user to find it in the journal, not to post
+    // it again. Only a whole posting counts as seen, so a torn one still fails the check.
+    const auto seenPosted = [this, once](const QStringList& killedReports) {
+        const bool seen = !killedReports.filter(QStringLiteral("posted ")).isEmpty()
+                          || (!QFile::exists(MultiAccountRecordPath()) && posted() == once);
+        return QStringList{base(), seen ? QStringLiteral("1") : QStringLiteral("0")};
+    };
     const test::KilledRoutine child{QStringLiteral("multi-account-run"), {base(), QStringLiteral("0")}, 2, postingMs * 5 / 4,
-                                    test::BaseAndPostedFlag(base())};
+                                    seenPosted};
     test::RunKillTrials(pristine, child, 3, [&](const test::KillTrialReports& reports) {
         killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
         EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();

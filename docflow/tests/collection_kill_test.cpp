@@ -132,10 +132,7 @@ int CollectionRun(const QStringList& arguments)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
     }
-    for (const QString& text : host.texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(host.texts());
 }
 
 test::ChildRoutineRegistration g_collectionRun("collection-run", CollectionRun);
@@ -195,10 +192,7 @@ int CollectingStation(const QStringList& arguments)
         if (!requests.front().written)
             return 4;
     }
-    for (const QString& text : host.texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(host.texts());
 }
 
 test::ChildRoutineRegistration g_collectingStation("collecting-station", CollectingStation);
@@ -265,10 +259,7 @@ int MovementRun(const QStringList& arguments)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
     }
-    for (const QString& text : host.texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(host.texts());
 }
 
 test::ChildRoutineRegistration g_movementRun("movement-run", MovementRun);
@@ -298,10 +289,7 @@ int MovementStation(const QStringList& arguments)
         m.archive = CustomersArchive.get();
         PostRegisteredMovement(m);
     }
-    for (const QString& text : host.texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(host.texts());
 }
 
 test::ChildRoutineRegistration g_movementStation("movement-station", MovementStation);

@@ -1,6 +1,7 @@
 // The supplier orders of the goods to order killed at a random moment, then the next run (which
 // completes what the kill cut short) and the user making orders again of what is still unmarked:
-// each customer order is marked once and each supplier has exactly one order. ZEL_CRASH_TRIALS sets
+// each customer order is marked once and each supplier has exactly one order, or, making the
+// "Merce da ordinare" lists instead, exactly one whole list. ZEL_CRASH_TRIALS sets
 // the kills, ZEL_KILL_SEED replays their moments (scripts/crash-saves runs many).
 
 #include "docflow/article_summary.h"
@@ -17,6 +18,7 @@
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_refs.h"
+#include "documents/document_files.h"
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
 #include "testsupport/child_process.h"
@@ -91,9 +93,10 @@ bool readDocument(int kind, int number)
 }
 
 // The user opens the goods to order (which completes a run a kill cut short) and makes the supplier
-// orders of the customer orders not yet marked.
+// orders (with "lists", the lists split by supplier) of the customer orders not yet marked.
 int OrdersRun(const QStringList& arguments)
 {
+    const bool lists = arguments.value(1) == QStringLiteral("lists");
     ResetRegisteredState();
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerNo);
@@ -117,7 +120,9 @@ int OrdersRun(const QStringList& arguments)
     s.Layout = MakeArticleSummaryLayout(3, s.Options.AllQuantities);
     BuildArticleSummaryGrid(s, refs, SummarySelection());
     GoodsToOrderChoice c;
-    c.Orders = true;
+    c.Orders = !lists;
+    c.SplitBySupplier = lists;
+    c.WithoutConfirmation = lists;
     c.MarkDocuments = true;
     c.OrderDate = QDate(2024, 6, 15);
     CurrentDocumentKind = 3;
@@ -200,6 +205,11 @@ protected:
         for (int s = 1; s <= kSupplierCount; ++s)
             EXPECT_EQ(ordersOf[s], 1) << "supplier " << s;
         EXPECT_EQ(ordersOf.size(), size_t(kSupplierCount));
+        ExpectEachSourceMarked();
+    }
+
+    static void ExpectEachSourceMarked()
+    {
         for (int n = 1; n <= kSources; ++n) {
             ASSERT_TRUE(readDocument(3, n)) << n;
             EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << n;
@@ -207,6 +217,70 @@ protected:
         FreeDetailRows();
     }
 };
+
+// One list per supplier in the export folder, holding the whole quantity of its article, and each
+// customer order marked.
+void ExpectOneListPerSupplierAndEachSourceMarked()
+{
+    const QDir folder(ArchiveRootFolder);
+    const QStringList names = folder.entryList({QStringLiteral("*.Laa")}, QDir::Files);
+    EXPECT_EQ(names.size(), kSupplierCount) << names.join(u',').toStdString();
+    std::map<QString, double> quantityOf;
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.size() % DocumentDetailRecordSize, 0) << name.toStdString();
+        for (qsizetype at = 0; at + DocumentDetailRecordSize <= bytes.size(); at += DocumentDetailRecordSize) {
+            const Rec_DettFatt2v row = DecodeDetailFileRecord(bytes.mid(at, DocumentDetailRecordSize)).REC_F;
+            quantityOf[row.CODART.trimmed()] += row.QTA1;
+        }
+    }
+    std::map<QString, double> wanted;
+    for (int n = 1; n <= kSources; ++n)
+        wanted[QStringLiteral("A%1").arg(supplierOf(n))] += n;
+    EXPECT_EQ(quantityOf, wanted);
+    for (int n = 1; n <= kSources; ++n) {
+        ASSERT_TRUE(readDocument(3, n)) << n;
+        EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass) << n;
+    }
+    FreeDetailRows();
+}
+
+// The child run to its end; the milliseconds its posting took, as it reports them.
+int postingTimeOfAWholeRun(const QString& routine, const QStringList& arguments)
+{
+    test::ChildProcess run;
+    if (!run.Start(routine, arguments) || run.Wait(300000) != 0) {
+        ADD_FAILURE() << routine.toStdString() << " did not end well";
+        return 0;
+    }
+    const QStringList told = run.Reports();
+    EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    const QStringList posted = told.filter(QStringLiteral("posted "));
+    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
+}
+
+TEST_F(GoodsToOrderKillTest, ListsKilledLeaveOneWholeListPerSupplierAndEachSourceMarkedAfterTheNextRun)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    const int postingMs = postingTimeOfAWholeRun(QStringLiteral("goods-to-order-run"), {base(), "lists"});
+    ExpectOneListPerSupplierAndEachSourceMarked();
+    EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
+    int killedInside = 0;
+    int completed = 0;
+    const test::KilledRoutine child{QStringLiteral("goods-to-order-run"), {base(), "lists"}, 2,
+                                    std::max(postingMs * 5 / 4, 2), nullptr};
+    test::RunKillTrials(pristine, child, 4, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
+        completed += reports.rerun.filter(QStringLiteral("rimasta interrotta, è stata completata")).isEmpty() ? 0 : 1;
+        ExpectOneListPerSupplierAndEachSourceMarked();
+        EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
+    });
+    RecordProperty("killed_inside_the_lists", killedInside);
+    RecordProperty("completed_at_the_next_run", completed);
+}
 
 TEST_F(GoodsToOrderKillTest, OrdersKilledLeaveOneOrderPerSupplierAndEachSourceMarkedAfterTheNextRun)
 {

@@ -1,17 +1,22 @@
-// The transfer of delivery notes into invoices killed at a random moment, then the next opening
-// (which completes or takes back the pass the kill cut short) and the user transferring again what
-// is still free: each note is marked once, toward an invoice that exists and holds its row, and no
-// note's row is in two invoices. ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their
+// The transfer of delivery notes (or customer orders) into invoices killed at a random moment, then
+// the next opening (which completes or takes back the pass the kill cut short) and the user
+// transferring again what is still free: each source is marked once, toward an invoice that exists
+// and holds its row, no source's row is in two invoices, and the committed quantity an order moves
+// is taken off its article once. ZEL_CRASH_TRIALS sets the kills, ZEL_KILL_SEED replays their
 // moments (scripts/crash-saves runs many).
 
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_targets.h"
 
 #include "archive/archive_model.h"
+#include "archive/field_values.h"
+#include "archive/record_file.h"
 #include "archive/system_parameters.h"
 #include "core/dates.h"
 #include "core/global_state.h"
+#include "core/number_parsing.h"
 #include "core/program_folders.h"
+#include "docflow/tests/stock_articles_fixture.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -46,6 +51,55 @@ QString codeOf(int note)
     return QStringLiteral("art%1").arg(note);
 }
 
+constexpr int kCommittedBefore = 10;
+constexpr int kCommittedField = 9;
+
+// The articles of the orders, each with a committed quantity, in memory as their record file holds
+// them (written by the first call).
+void UseArticles()
+{
+    ArticlesArchive = test::MakeStockArticlesArchive();
+    for (int n = 1; n <= kNotes; ++n)
+        test::AppendTestElement(*ArticlesArchive, n,
+                                test::MakeTestRecordInOrder(*ArticlesArchive,
+                                                            {codeOf(n), QStringLiteral("Art"), "pz", "22", "", "0",
+                                                             "", "1,50", QString::number(kCommittedBefore), "", ""}));
+    RecArchivio* a = ArticlesArchive.get();
+    a->TP_ARC = GetRecordClassOfLength(98);
+    if (!QFile::exists(ArchiveRecordFilePath(a->NOME_ARCH7))) {
+        CreateArchiveFile(a, a->NOME_ARCH7, a->TP_ARC, false);
+        for (const ELEM& e : a->Elements) {
+            std::int32_t number = e.CodiceInt;
+            AppendArchiveRecord(a, e.STR_ELEM.text(), number, false);
+        }
+        CHIUDI_ARC_REC(a);
+    }
+    if (ApriArchivio(a, false, true)) {
+        for (ELEM& e : a->Elements) {
+            REC_254 stored;
+            ReadArchiveRecord(a, e.NUM_REC, stored);
+            e.STR_ELEM.set(stored.s);
+        }
+        CHIUDI_ARC_REC(a);
+    }
+    CommittedIncomingQuantitiesOn = true;
+    DeliveredQuantityOn = false;
+}
+
+// The committed quantity of article n as its record file holds it.
+double committedOnDisk(int n)
+{
+    RecArchivio* a = ArticlesArchive.get();
+    double value = -1;
+    if (ApriArchivio(a, false, true)) {
+        REC_254 stored;
+        ReadArchiveRecord(a, n - 1, stored);
+        ParseNumber(GetArchiveFieldText(a, stored.s, kCommittedField).trimmed(), value, 14);
+        CHIUDI_ARC_REC(a);
+    }
+    return value;
+}
+
 void UseTransferFolder(const QString& base)
 {
     test::UseProgramFolder(base);
@@ -70,13 +124,17 @@ bool readDocument(int kind, int number)
 }
 
 // The user opens the transfer (which completes a pass a kill cut short) and makes invoices, from
-// the first number after those in use, of the notes still free.
+// the first number after those in use, of the notes (or, with "orders", the customer orders) still
+// free.
 int TransferRun(const QStringList& arguments)
 {
     ResetRegisteredState();
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerNo);
     UseTransferFolder(arguments.value(0));
+    const bool orders = arguments.value(1) == QStringLiteral("orders");
+    if (orders)
+        UseArticles();
     test::ChildReport(QStringLiteral("started"));
     if (!CompleteInterruptedTransfer())
         return 3;
@@ -85,7 +143,7 @@ int TransferRun(const QStringList& arguments)
         if (readDocument(1, n))
             first = n + 1;
     TransferRunOptions o;
-    o.Operation = 5;
+    o.Operation = orders ? 4 : 5;
     o.Year = 2024;
     o.FirstNumber = first;
     o.TargetDate = QDate(2024, 5, 10);
@@ -102,6 +160,7 @@ int TransferRun(const QStringList& arguments)
     test::ChildReport(QStringLiteral("posted %1").arg(ms.count()));
     FreeDetailRows();
     FreeArchiveDescriptor(CustomersArchive);
+    FreeArchiveDescriptor(ArticlesArchive);
     for (const QString& text : host.texts())
         test::ChildReport(text);
     test::ChildReport(QStringLiteral("done"));
@@ -112,13 +171,16 @@ test::ChildRoutineRegistration g_transferRun("transfer-run", TransferRun);
 
 class TransferKillTest : public test::ProgramFolderTest {
 protected:
+    // Delivery notes, or customer orders.
+    virtual int sourceKind() const { return 2; }
+
     void SetUp() override
     {
         test::ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         UseTransferFolder(base());
         for (int n = 1; n <= kNotes; ++n) {
-            CurrentDocumentKind = 2;
+            CurrentDocumentKind = sourceKind();
             CurrentDocumentYear = 2024;
             SetCurrentSeriesIndex(0);
             CurrentDocumentNumber = n;
@@ -150,12 +212,13 @@ protected:
     void TearDown() override
     {
         FreeArchiveDescriptor(CustomersArchive);
+        FreeArchiveDescriptor(ArticlesArchive);
         test::ProgramFolderTest::TearDown();
     }
 
-    // Each note transferred to an invoice of its party that holds its row, and each note's row in
-    // exactly one invoice; counts the invoices found.
-    static void ExpectEachNoteTransferredOnce(int& invoices)
+    // Each source transferred to an invoice of its party that holds its row, and each source's row
+    // in exactly one invoice; counts the invoices found.
+    void ExpectEachNoteTransferredOnce(int& invoices) const
     {
         std::map<QString, int> invoiceOfCode;
         invoices = 0;
@@ -172,8 +235,11 @@ protected:
         }
         for (int n = 1; n <= kNotes; ++n) {
             SCOPED_TRACE(n);
-            ASSERT_TRUE(readDocument(2, n));
-            EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass);
+            ASSERT_TRUE(readDocument(sourceKind(), n));
+            if (sourceKind() == 2)
+                EXPECT_TRUE(CurrentDocumentHeader.REC.TrasfIncass);
+            else
+                EXPECT_NE(CurrentDocumentHeader.REC.ScaricatoMag, 0);
             const int target = CurrentDocumentHeader.REC.ImpIncasso;
             const auto found = invoiceOfCode.find(codeOf(n));
             ASSERT_NE(found, invoiceOfCode.end());
@@ -183,8 +249,37 @@ protected:
         }
         EXPECT_EQ(invoiceOfCode.size(), size_t(kNotes));
         FreeDetailRows();
+        if (sourceKind() == 3) {
+            for (int n = 1; n <= kNotes; ++n) {
+                EXPECT_DOUBLE_EQ(committedOnDisk(n), kCommittedBefore - 1) << codeOf(n).toStdString();
+            }
+        }
     }
 };
+
+class TransferFromOrdersKillTest : public TransferKillTest {
+protected:
+    int sourceKind() const override { return 3; }
+    void SetUp() override
+    {
+        TransferKillTest::SetUp();
+        UseArticles();
+    }
+};
+
+// The child run to its end; the milliseconds its posting took, as it reports them.
+int postingTimeOfAWholeRun(const QString& routine, const QStringList& arguments)
+{
+    test::ChildProcess run;
+    if (!run.Start(routine, arguments) || run.Wait(300000) != 0) {
+        ADD_FAILURE() << routine.toStdString() << " did not end well";
+        return 0;
+    }
+    const QStringList told = run.Reports();
+    EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
+    const QStringList posted = told.filter(QStringLiteral("posted "));
+    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
+}
 
 TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNextOpening)
 {
@@ -237,6 +332,25 @@ TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNex
     RecordProperty("killed_inside_the_transfer", killedInside);
     RecordProperty("completed_at_the_next_opening", completed);
     RecordProperty("taken_back_at_the_next_opening", takenBack);
+}
+
+TEST_F(TransferFromOrdersKillTest, OrdersTransferKilledMoveTheCommittedQuantitiesOnceAfterTheNextOpening)
+{
+    const test::FolderSnapshot pristine(path("Dati"));
+    const int postingMs = postingTimeOfAWholeRun(QStringLiteral("transfer-run"), {base(), "orders"});
+    int invoices = 0;
+    ExpectEachNoteTransferredOnce(invoices);
+    EXPECT_EQ(invoices, 2);
+    int killedInside = 0;
+    const test::KilledRoutine child{QStringLiteral("transfer-run"), {base(), "orders"}, 2,
+                                    std::max(postingMs * 5 / 4, 2), nullptr};
+    test::RunKillTrials(pristine, child, 4, [&](const test::KillTrialReports& reports) {
+        killedInside += reports.killed.filter(QStringLiteral("posted ")).isEmpty() ? 1 : 0;
+        EXPECT_TRUE(reports.rerun.filter("§§§").isEmpty()) << reports.rerun.join(u'\n').toStdString();
+        ExpectEachNoteTransferredOnce(invoices);
+        EXPECT_FALSE(QFile::exists(TransferRecordPath()));
+    });
+    RecordProperty("killed_inside_the_transfer", killedInside);
 }
 
 }  // namespace

@@ -120,5 +120,45 @@ TEST_F(CommittedStockTest, MissingFieldsAskWhetherToKeepCommittedStock)
     EXPECT_FALSE(HasCommittedField());
 }
 
+// A recorded change of a committed quantity, planned from the rows, is written once: a fresh one
+// takes the field as found (and is recorded before its write); a rerun writes only where the field
+// still holds the text from before, leaves it where it holds the text after, and names an article
+// another station changed meanwhile without touching it.
+TEST_F(CommittedStockTest, ARecordedChangeIsWrittenOnceAndNamesAFieldChangedMeanwhile)
+{
+    std::vector<CommittedQuantityChange> changes = PlanCommittedQuantities(-1);
+    ASSERT_EQ(changes.size(), 2u);  // A and B; NESSUNO has no article
+    int recorded = 0;
+    QStringList unsure;
+    ASSERT_TRUE(ApplyCommittedQuantities(47, changes, [&] { return ++recorded > 0; }, unsure));
+    EXPECT_EQ(recorded, 1);
+    EXPECT_TRUE(unsure.isEmpty());
+    EXPECT_EQ(committedOf("A", 47), -3);
+    EXPECT_TRUE(changes[0].begun);
+    EXPECT_FALSE(changes[1].begun);  // "molti" does not read: nothing to write
+
+    struct Case {
+        const char* stored;  // the field when the rerun comes
+        double after;
+        bool unsure;
+    };
+    const Case cases[] = {{"2", -3, false}, {"-3", -3, false}, {"4", 4, true}};
+    RecArchivio* a = ArticlesArchive.get();
+    ELEM* article = FindArticle("A", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QString text = article->STR_ELEM.text();
+        SetArchiveFieldText(a, text, QString::fromLatin1(c.stored), 2);
+        ASSERT_TRUE(SaveElementRecord(a, article, text));
+        std::vector<CommittedQuantityChange> rerun = changes;
+        unsure.clear();
+        recorded = 0;
+        ASSERT_TRUE(ApplyCommittedQuantities(47, rerun, [&] { return ++recorded > 0; }, unsure));
+        EXPECT_EQ(recorded, 0);
+        EXPECT_EQ(committedOf("A", 47), c.after);
+        EXPECT_EQ(unsure, c.unsure ? QStringList{QStringLiteral("A")} : QStringList());
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -6,11 +6,13 @@
 #include "accounting/tests/journal_folder_fixture.h"
 #include "archive/system_parameters.h"
 #include "core/accounting_hooks.h"
+#include "core/file_io.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
 #include "documents/document_posting_record.h"
 
 #include <QFile>
+#include <QIODevice>
 
 namespace zel {
 namespace {
@@ -155,6 +157,61 @@ TEST_F(RecordedJournalPostingTest, LinesAlikeShareTheirCount)
         ASSERT_EQ(reread.journal.size(), 3u);
         EXPECT_EQ(RunRecordedPosting(recordPath(), QString(), reread, kPostedJournal, steps), kPostedJournal);
         EXPECT_EQ(amounts(), (QList<double>{40, 60, 25}));
+    }
+}
+
+// A station record read, rerun, removed and reported by the one runner every completion uses.
+TEST_F(RecordedJournalPostingTest, ARecordedRunIsRerunOnlyWhileItMissesSteps)
+{
+    enum Stored { kMissing, kNotWhole, kMarked, kPending };
+    struct Case {
+        const char* name;
+        Stored stored;
+        bool rerunMarked;
+        bool completes;
+        RecordedRunState state;
+        bool ran, recordLeft, companionLeft;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"no record", kMissing, false, true, RecordedRunState::None, false, false, false, ""},
+        {"not whole", kNotWhole, false, true, RecordedRunState::None, false, false, false, ""},
+        {"every step marked", kMarked, false, true, RecordedRunState::None, false, false, false, ""},
+        {"marked, rerun asked", kMarked, true, true, RecordedRunState::Completed, true, false, true, "whole"},
+        {"completed", kPending, false, true, RecordedRunState::Completed, true, false, true, "whole"},
+        {"still not whole", kPending, false, false, RecordedRunState::Failed, true, true, true, "failed"},
+    };
+    const QString companion = path("Dati/Archivi/FATT_7.PsM");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileIfExists(recordPath());
+        QFile file(companion);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (c.stored != kMissing) {
+            DocumentPostingRecord record;
+            record.intended = kPostedStock | kPostedJournal;
+            record.done = c.stored == kMarked ? record.intended : kPostedStock;
+            record.payload = c.stored == kNotWhole ? QByteArrayLiteral("other") : QByteArrayLiteral("run");
+            ASSERT_TRUE(WriteDocumentPostingRecord(recordPath(), record));
+        }
+        bool ran = false;
+        QString reported;
+        RecordedRunCompletion completion;
+        completion.decode = [](const QByteArray& payload) { return payload == QByteArrayLiteral("run"); };
+        completion.complete = [&](DocumentPostingRecord& record) {
+            ran = true;
+            EXPECT_EQ(record.payload, QByteArrayLiteral("run"));
+            return c.completes;
+        };
+        completion.report = [&](bool whole) { reported = whole ? QStringLiteral("whole") : QStringLiteral("failed"); };
+        completion.companions = {companion};
+        completion.rerunMarked = c.rerunMarked;
+        EXPECT_EQ(CompleteRecordedRun(recordPath(), completion), c.state);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(FileExists(recordPath()), c.recordLeft);
+        EXPECT_EQ(FileExists(companion), c.companionLeft);
+        EXPECT_EQ(reported, QString::fromLatin1(c.reported));
     }
 }
 

@@ -12,11 +12,14 @@
 #include "documents/document_log.h"
 #include "documents/document_numbers.h"
 #include "documents/document_storage.h"
+#include "documents/document_year_reader.h"
 #include "documents/tests/document_processes.h"
 #include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>
+
+#include <vector>
 
 namespace zel {
 namespace {
@@ -222,6 +225,63 @@ TEST_F(DocumentStorageTest, AChainRunningIntoAnotherDocumentIsCutOnceForGood)
     CurrentDocumentKey.NUMRECDETT3 = 40;
     ReadDocumentDetail(true, false, false, false, error);
     EXPECT_EQ(error, "Doc. 11 Inizio dettaglio 40 mentre il Max è 2");
+}
+
+// The year reader gives each document as the single reads do; a chain they mend is mended by them.
+TEST_F(DocumentStorageTest, TheYearReaderReadsAsTheSingleReadsAndLeavesDamageToThem)
+{
+    saveNew(11, "Undici", {"u1", "u2"});
+    saveNew(12, "Dodici", {"d1"});
+    saveNew(13, "Tredici", {"t1", "t2", "t3"});
+    // Document 11's last row links to document 12's row.
+    QByteArray rows = bytesOf("DTT");
+    FileRec_DettFatt2v second = rowAt(1);
+    second.NREC_SUCC = 2;
+    rows.replace(380, 380, EncodeDetailFileRecord(second));
+    writeFile(relative("DTT"), rows);
+
+    struct Read {
+        QString party;
+        QStringList codes;
+        QString error;
+    };
+    const auto codes = [] {
+        QStringList list;
+        for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc)
+            list << r->REC.CODART;
+        return list;
+    };
+    DocumentYearReader reader;
+    std::vector<Read> read;
+    for (int number : {13, 12, 11, 11}) {
+        CurrentDocumentNumber = number;
+        ReadDocumentKey(false, false);
+        EXPECT_TRUE(reader.ReadHeader());
+        Read r{CurrentDocumentHeader.REC.DestFattNom1, {}, {}};
+        reader.ReadDetail(false, r.error);
+        r.codes = codes();
+        read.push_back(r);
+    }
+    EXPECT_EQ(read[0].party, "Tredici");
+    EXPECT_EQ(read[0].codes, (QStringList{"t1", "t2", "t3"}));
+    EXPECT_EQ(read[1].codes, (QStringList{"d1"}));
+    EXPECT_EQ(read[2].party, "Undici");
+    EXPECT_EQ(read[2].codes, (QStringList{"u1", "u2"}));
+    EXPECT_EQ(read[2].error, "Testata doc. 11 dett. 12");
+    EXPECT_EQ(rowAt(1).NREC_SUCC, 99999999);
+    // Cut for good: read again, the chain is sound.
+    EXPECT_EQ(read[3].codes, (QStringList{"u1", "u2"}));
+    EXPECT_TRUE(read[3].error.isEmpty());
+
+    // A header or a first row beyond the files: as the single reads tell it.
+    CurrentDocumentKey.NUMRECTEST = 40;
+    CurrentDocumentKey.NUMRECDETT3 = 40;
+    EXPECT_TRUE(reader.ReadHeader());
+    EXPECT_TRUE(CurrentDocumentHeader.REC.DestFattNom1.isEmpty());
+    QString error;
+    reader.ReadDetail(false, error);
+    EXPECT_EQ(error, "Doc. 11 Inizio dettaglio 40 mentre il Max è 5");
+    EXPECT_EQ(CountDetailRows(), 0);
 }
 
 TEST_F(DocumentStorageTest, AnInconsistentMainSetIsReadFromTheMirrorAndRepaired)

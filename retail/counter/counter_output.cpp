@@ -13,6 +13,7 @@
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/grid_helpers.h"
+#include "documents/detail_article_commands.h"
 #include "core/help_viewer.h"
 #include "core/io_checks.h"
 #include "core/message_dialogs.h"
@@ -496,11 +497,8 @@ int MarkUnknownCounterCodes(TFormVenDet& f)
         if (unknown)
             ++marked;
     }
-    if (marked > 0) {
-        const int wanted = QFontMetrics(f.JvSg->font()).horizontalAdvance(QStringLiteral("New")) + 15;
-        const int width = std::min(std::max(f.JvSg->columnWidth(0), wanted), 300);
-        f.JvSg->setColumnWidth(0, width);
-    }
+    if (marked > 0)
+        WidenNumberColumnForNewMark(f.JvSg);
     return marked;
 }
 

@@ -853,10 +853,7 @@ void TFormSysDet::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    int width = 0, height = 0, left = 0, top = 0;
-    if (LoadWindowPlacement(objectName(), width, height, left, top))
-        ApplyWindowOuterGeometry(this, std::max(width, 570), height, left, top);
-    FitWindowToScreen(this);
+    RestoreParameterBookPlacement(this, 570);
     for (QTableWidget* grid : {StringGrid_Pag, StringGrid_Col, StringGrid_Utenti})
         ApplyGridStyle(grid);
     StringGrid_Col->setColumnWidth(0, 1);
@@ -869,13 +866,8 @@ void TFormSysDet::done(int result)
     if (StringGrid_Col->hasFocus())
         StringGrid_ColExit();
     WriteParameterSearchFile();
-    if (placed_) {
-        const QRect outer = WindowOuterGeometry(this);
-        int width = 0, height = 0, left = 0, top = 0;
-        LoadWindowPlacement(objectName(), width, height, left, top);
-        SaveWindowPositionIfChanged(objectName(), outer.width(), outer.height(), left, top, height, width, outer.x(),
-                                    outer.y());
-    }
+    if (placed_)
+        SaveParameterBookPlacement(this);
     QDialog::done(result);
 }
 

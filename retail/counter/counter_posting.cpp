@@ -344,6 +344,9 @@ bool TFormVenDet::PostCounterSale()
             record.intended |= kPostedJournal;
     }
     const QString recordPath = GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsC"));
+    // A stock record left by a finished sale (a kill before its removal) is not this sale's: the
+    // stock posting would complete it instead of posting these rows.
+    DeleteFileIfExists(GetCounterPostingRecordPath(retail, CounterSale.Operator, QStringLiteral("PsM")));
     if (!WriteDocumentPostingRecord(recordPath, record)) {
         reportSaleFailure(QStringLiteral("del Magazzino"), q.referenceText, q.number, firstJournalNumber);
         return false;

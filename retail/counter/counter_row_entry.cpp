@@ -112,15 +112,12 @@ bool CounterDiscountForQuantity(const QString& thresholds, const QString& discou
 
 QString CounterDiscountFromAmount(double amount, double quantity, double price)
 {
-    const double ratio = DivideOrZero(quantity * price, amount);
-    if (IsZero(ratio))
-        return {};
-    return FormatNumber(PercentPlusFormatCode, true, (1 - ratio) * 100);
+    return RowDiscountFromAmount(amount, quantity, price, true);
 }
 
 double CounterPriceFromAmount(double amount, double quantity, double discountFactor)
 {
-    return DivideOrZero(quantity * discountFactor, amount);
+    return RowPriceFromAmount(amount, quantity, discountFactor);
 }
 
 QString CounterArticleField(const ELEM* article, int role)

@@ -1,4 +1,6 @@
 // The counter's options remembered in the personalisation file between sessions.
+#include "retail/counter/counter_sale_options.h"
+
 #include "retail/counter/counter_sale_form.h"
 
 #include "accounting/journal_posting_frame.h"

@@ -945,6 +945,45 @@ void TFormDisLav::ShowMaximumProduction()
 
 // --- Posting ------------------------------------------------------------------------------------------------
 
+namespace {
+
+QString runSubject(const ProductionRunRequest& q)
+{
+    return QStringLiteral("La produzione N. ") + QString::number(q.number) + QStringLiteral(" del ")
+           + FormatSystemDate(q.date) + QStringLiteral(" (") + q.reference + u')';
+}
+
+// A run completed now: says so, or what is still missing. False when something is.
+bool reportCompletedRun(const InterruptedProductionRun& run)
+{
+    const QString subject = runSubject(run.request);
+    if (!run.outcome.loaded) {
+        ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata: il carico dei prodotti "
+                                           "finiti non è stato registrato. Riprovare"));
+        return false;
+    }
+    if (!run.outcome.unloaded) {
+        ShowError(subject + QStringLiteral(", rimasta interrotta: i prodotti finiti sono stati caricati, ma i "
+                                           "componenti NON sono stati scaricati dal magazzino."));
+        return false;
+    }
+    ReportPostingCompleted(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
+    return true;
+}
+
+}  // namespace
+
+bool CompleteInterruptedProductionRunAtOpening()
+{
+    // The record of a run stays: the window moves its number on when it opens.
+    const InterruptedProductionRun run = CompleteInterruptedProductionRun(false);
+    if (!run.completed)
+        return true;
+    if (run.outcome.loaded && PersonalisationInteger(kRunNumberLine) <= run.request.number)
+        PersonalisationInteger(kRunNumberLine) = run.request.number + 1;
+    return reportCompletedRun(run);
+}
+
 bool TFormDisLav::CompleteInterruptedRun(bool atOpening)
 {
     const InterruptedProductionRun run = CompleteInterruptedProductionRun(!atOpening);
@@ -962,25 +1001,12 @@ bool TFormDisLav::CompleteInterruptedRun(bool atOpening)
         PersonalisationInteger(kRunNumberLine) = q.number + 1;
         moved = true;
     }
-    const QString subject = QStringLiteral("La produzione N. ") + QString::number(q.number) + QStringLiteral(" del ")
-                            + FormatSystemDate(q.date) + QStringLiteral(" (") + q.reference + u')';
     if (!run.completed) {
         if (moved)
-            ShowInfo(subject + QStringLiteral(" è stata registrata"));
+            ShowInfo(runSubject(q) + QStringLiteral(" è stata registrata"));
         return true;
     }
-    if (!run.outcome.loaded) {
-        ShowError(subject + QStringLiteral(", rimasta interrotta, non è stata completata: il carico dei prodotti "
-                                           "finiti non è stato registrato. Riprovare"));
-        return false;
-    }
-    if (!run.outcome.unloaded) {
-        ShowError(subject + QStringLiteral(", rimasta interrotta: i prodotti finiti sono stati caricati, ma i "
-                                           "componenti NON sono stati scaricati dal magazzino."));
-        return false;
-    }
-    ShowInfo(subject + QStringLiteral(", rimasta interrotta, è stata completata"));
-    return true;
+    return reportCompletedRun(run);
 }
 
 bool TFormDisLav::PostProductionRun()

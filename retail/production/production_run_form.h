@@ -32,6 +32,11 @@ namespace zel {
 struct ELEM;
 struct RecArchivio;
 
+// The station's run a kill cut short, completed without its window (at the opening of the data
+// folder), with the message that says so; the next run number moved past it. False when it could
+// not be completed.
+bool CompleteInterruptedProductionRunAtOpening();
+
 class TFormDisLav : public QDialog {
     Q_OBJECT
 public:

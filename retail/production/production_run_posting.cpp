@@ -149,15 +149,11 @@ InterruptedProductionRun CompleteInterruptedProductionRun(bool dropWhole)
 {
     InterruptedProductionRun run;
     const QString loadPath = ProductionRunRecordPath(false, false);
-    if (!FileExists(loadPath)) {
-        // An unload's record without its run's record belongs to a run that was whole.
+    DocumentPostingRecord record;
+    if (!ReadPostingUnderWay(loadPath, record,
+                             [&run](const QByteArray& payload) { return decodeRequest(payload, run.request); })) {
+        // An unload's record without its run's record belongs to a run that was whole, or never began.
         DeleteFileIfExists(ProductionRunRecordPath(true, false));
-        return run;
-    }
-    DocumentPostingRecord record = ReadDocumentPostingRecord(loadPath);
-    if (record.empty() || !decodeRequest(record.payload, run.request)) {
-        // Not a whole record: written before anything was posted.
-        DeleteFileIfExists(loadPath);
         return run;
     }
     run.found = true;

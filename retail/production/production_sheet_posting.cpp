@@ -263,13 +263,10 @@ QStringList CompleteInterruptedProductionSheets()
     const QStringList names = folder.entryList({QStringLiteral("SchProd*.PcC")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QString path = BuildFilePath(ArchiveRootFolder, name);
-        DocumentPostingRecord record = ReadDocumentPostingRecord(path);
+        DocumentPostingRecord record;
         ProductionSheetPostingRequest q;
-        if (record.empty() || !decodeRequest(record.payload, q)) {
-            // Not a whole record: written before anything was posted.
-            DeleteFileIfExists(path);
+        if (!ReadPostingUnderWay(path, record, [&q](const QByteArray& payload) { return decodeRequest(payload, q); }))
             continue;
-        }
         // The names come from the file: a damaged one never reaches outside the sheets. The sheet is
         // then saved under the name its own data give, and no old file is removed.
         if (!IsProductionSheetFileName(q.fileName)) {

@@ -114,10 +114,7 @@ int CounterRun(const QStringList& arguments)
     });
     OpenCounterSaleForm(true, false, 0);
     InstallModalFormRunner(nullptr);
-    for (const QString& text : counterHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(counterHost->texts());
 }
 
 test::ChildRoutineRegistration g_counterRun("counter-sale-run", CounterRun);

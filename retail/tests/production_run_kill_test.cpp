@@ -87,10 +87,7 @@ int ProductionRun(const QStringList& arguments)
     });
     OpenProductionRunForm(ArticlesArchive.get(), 0, 0, QStringLiteral("Produzione"));
     InstallModalFormRunner(nullptr);
-    for (const QString& text : runHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(runHost->texts());
 }
 
 test::ChildRoutineRegistration g_productionRun("production-run", ProductionRun);

@@ -457,6 +457,8 @@ TEST_F(MainWindowTest, FirstActivationShowsWhatsNewOnlyForANewProgramDate)
     QList<QUrl> opened;
     StartupActions().ShowRichTextFile = [&](const QString& caption, const QString&) { shown << caption; };
     StartupActions().OpenUrl = [&](const QUrl& url) { opened << url; };
+    int completions = 0;
+    StartupActions().CompleteStationPostings = [&] { ++completions; };
     writeFile("Altri/PgBenvenuto.txt", "x");
     auto form = Start();
     form->FormShow();
@@ -466,10 +468,13 @@ TEST_F(MainWindowTest, FirstActivationShowsWhatsNewOnlyForANewProgramDate)
     EXPECT_EQ(opened.size(), 1);
     EXPECT_FALSE(fileExists("Altri/PgBenvenuto.txt"));
     EXPECT_FALSE(FirstActivationPending);
+    // The station's postings cut short are completed at the first activation.
+    EXPECT_EQ(completions, 1);
     // Only the first activation does this.
     writeFile("Altri/PgBenvenuto.txt", "x");
     form->FormActivate();
     EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(MainWindowTest, VersionWindowAtFirstActivationKeepsTheUsersChoice)

@@ -38,6 +38,7 @@
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"
+#include "warehouse/tests/posted_areas.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -131,10 +132,7 @@ int PostingRun(const QStringList& arguments)
     test::ChildReport(QStringLiteral("started"));
     RunContabilizza(1, kInvoices);
     // What the run told the user, for the test's report.
-    for (const QString& text : postingHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(postingHost->texts());
 }
 
 // Station 2 has the invoice open for editing until it is killed.
@@ -183,31 +181,14 @@ protected:
             });
     }
 
-    Rec_TestFatt2v stored(int number)
-    {
-        CurrentDocumentKind = 1;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
-        CurrentDocumentNumber = number;
-        EXPECT_TRUE(ReadCurrentDocument());
-        return CurrentDocumentHeader.REC;
-    }
+    static Rec_TestFatt2v stored(int number) { return test::StoredDocument(1, number); }
 
     // What the ledgers hold of each invoice, and the month totals against the sheets.
-    struct Posted {
-        int stock = 0, statement = 0, dueDates = 0, journal = 0, marks = 0;
-        bool operator==(const Posted&) const = default;
-    };
+    using Posted = test::PostedAreas;
     std::map<int, Posted> posted()
     {
         std::map<int, Posted> result;
-        std::map<QString, int> stockByReference;
-        if (OpenStockLedger(2024, true, false)) {
-            REC_PNOT2v m;
-            for (int i = 1; ReadStockMovement(m, i); ++i)
-                ++stockByReference[m.nBolFat.trimmed()];
-            ChiudiPnot(2024);
-        }
+        std::map<QString, int> stockByReference = test::StockMovementsByReference();
         ELEM* party = FindPartyForDocument(CustomersArchive.get(), 1, false);
         for (int n = 1; n <= kInvoices; ++n) {
             const Rec_TestFatt2v h = stored(n);

@@ -31,6 +31,7 @@
 #include "testsupport/child_process.h"
 #include "archive/tests/archive_folder_helpers.h"
 #include "testsupport/kill_trials.h"
+#include "warehouse/tests/posted_areas.h"
 #include "testsupport/form_check.h"
 #include "testsupport/scripted_dialog_host.h"
 #include "warehouse/stock_ledger_files.h"
@@ -162,10 +163,7 @@ int PostingRun(const QStringList& arguments)
         RunDocumentEditSession(5, kStateDetail, n, 1, 1, 0, 1, 0);
     }
     InstallModalFormRunner(nullptr);
-    for (const QString& text : postingHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(postingHost->texts());
 }
 
 // Station 2 has the invoice open for editing until it is killed.
@@ -242,10 +240,7 @@ int ReversalRun(const QStringList& arguments)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         test::ChildReport(QStringLiteral("undone %1").arg(ms.count()));
     }
-    for (const QString& text : postingHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(postingHost->texts());
 }
 
 test::ChildRoutineRegistration g_reversalRun("detail-reversal-run", ReversalRun);
@@ -274,25 +269,9 @@ protected:
             });
     }
 
-    Rec_TestFatt2v stored(int number)
-    {
-        CurrentDocumentKind = 5;
-        CurrentDocumentYear = 2024;
-        SetCurrentSeriesIndex(0);
-        CurrentDocumentNumber = number;
-        EXPECT_TRUE(ReadCurrentDocument());
-        return CurrentDocumentHeader.REC;
-    }
+    static Rec_TestFatt2v stored(int number) { return test::StoredDocument(5, number); }
 
-    struct Posted {
-        int stock = 0, statement = 0, dueDates = 0, journal = 0, marks = 0;
-        bool operator==(const Posted&) const = default;
-    };
-    friend std::ostream& operator<<(std::ostream& out, const Posted& p)
-    {
-        return out << "{stock " << p.stock << ", statement " << p.statement << ", due dates " << p.dueDates
-                   << ", journal " << p.journal << ", marks " << p.marks << '}';
-    }
+    using Posted = test::PostedAreas;
 
     // The due dates and journal registrations of the invoice with header h (the current number).
     static int dueDatesOf(const Rec_TestFatt2v& h)
@@ -324,13 +303,7 @@ protected:
     std::map<int, Posted> postedOf(const std::map<int, Rec_TestFatt2v>& headers)
     {
         std::map<int, Posted> result;
-        std::map<QString, int> stockByReference;
-        if (OpenStockLedger(2024, true, false)) {
-            REC_PNOT2v m;
-            for (int i = 1; ReadStockMovement(m, i); ++i)
-                ++stockByReference[m.nBolFat.trimmed()];
-            ChiudiPnot(2024);
-        }
+        std::map<QString, int> stockByReference = test::StockMovementsByReference();
         ELEM* party = FindPartyForDocument(SuppliersArchive.get(), 1, false);
         for (const auto& [n, h] : headers) {
             CurrentDocumentNumber = n;

@@ -123,10 +123,7 @@ int LoadingRun(const QStringList& arguments)
     });
     ShowGoodsLoading(0, 0);
     InstallModalFormRunner(nullptr);
-    for (const QString& text : loadingHost->texts())
-        test::ChildReport(text);
-    test::ChildReport(QStringLiteral("done"));
-    return 0;
+    return test::ChildReportTextsAndDone(loadingHost->texts());
 }
 
 // Station 2 holds the lock of station 1's load 7 until it is killed.

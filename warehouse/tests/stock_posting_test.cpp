@@ -595,6 +595,39 @@ TEST_F(StockPostingTest, APostingCutShortByAKillIsCompletedOnceByTheNextCall)
     }
 }
 
+// A kill between the creation of a year's file and the write of its header record leaves it empty or
+// cut inside the header: the next posting and the next append put the header back first, so that no
+// movement takes its place, where every reader skips it.
+TEST_F(StockPostingTest, AYearFileLeftWithoutItsHeaderGetsItBeforeAnyMovement)
+{
+    addArticle("A", "5");
+    addArticle("B", "5");
+    AppendDetailRow(row("A", 1, 10));
+    AppendDetailRow(row("B", 2, 10));
+    for (const qsizetype left : {qsizetype(0), qsizetype(kStockMovementRecordSize / 2)}) {
+        SCOPED_TRACE(left);
+        for (const char* name : {"Dati/Archivi/PnotaMag_.a26", "Dati/Archivi/PnotaMag_.q26"}) {
+            QFile f(path(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(left, '\0'));
+        }
+        ASSERT_TRUE(post(kMovementSaleImmediate));
+        const std::vector<REC_PNOT2v> ledger = movements(false);
+        ASSERT_EQ(ledger.size(), 2u);
+        EXPECT_EQ(ledger[0].NumPN, 1);
+        EXPECT_EQ(movements(true).size(), 2u);
+
+        REC_PNOT2v other;
+        other.TpMovPN = kMovementSaleManual;
+        other.PNA = 2026;
+        other.CodArt3 = QStringLiteral("Z");
+        QFile(path("Dati/Archivi/PnotaMag_.a26")).resize(left);
+        ASSERT_TRUE(AppendStockMovement(other, false));
+        ASSERT_EQ(movements(false).size(), 1u);
+        EXPECT_EQ(movements(false)[0].CodArt3.trimmed(), QStringLiteral("Z"));
+    }
+}
+
 // A posting whose caller keeps no record leaves none behind.
 TEST_F(StockPostingTest, APostingWithoutACallerRecordLeavesNoRecord)
 {

@@ -1,0 +1,191 @@
+// A transfer cut short while another station takes the number it planned for its target: the next
+// opening finds its own target by the mark the target's key carries, wherever the save put it, and
+// never takes another station's document for it (nor marks or changes that one).
+
+#include "docflow/document_transfer.h"
+#include "docflow/transfer_targets.h"
+
+#include "archive/archive_model.h"
+#include "archive/system_parameters.h"
+#include "core/dates.h"
+#include "core/global_state.h"
+#include "core/program_folders.h"
+#include "documents/document_kinds.h"
+#include "documents/document_numbers.h"
+#include "documents/document_records.h"
+#include "documents/document_storage.h"
+#include "testsupport/kill_trials.h"
+#include "testsupport/program_folder_fixture.h"
+#include "testsupport/scripted_dialog_host.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace zel::transfer_marks_test {
+namespace {
+
+// Another station's invoice at number 1 before the transfer: party 2, its own row.
+constexpr int kOtherParty = 2;
+
+bool readDocument(int kind, int number)
+{
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = number;
+    return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
+}
+
+void saveDocument(int kind, int number, int party, const QString& code, double total)
+{
+    CurrentDocumentKind = kind;
+    CurrentDocumentYear = 2024;
+    SetCurrentSeriesIndex(0);
+    CurrentDocumentNumber = number;
+    ClearDocumentHeader();
+    ClearDocumentKey();
+    FreeDetailRows();
+    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    h.NumDoc = h.NUM_FATT = number;
+    h.ALFN_FATT2 = QString::number(number);
+    h.NOMECLIFATT = party;
+    h.DestFattNom1 = QStringLiteral("Cliente %1").arg(party);
+    h.DGG = 3;
+    h.DMM = 5;
+    h.DAA = 2024;
+    h.COPASC9 = 300;
+    h.TOT_FATTURA = total;
+    CurrentDocumentKey.NOMECLIFATT = party;
+    ARTC row;
+    InitDetailRow(row);
+    row.REC.CODART = code;
+    row.REC.DSCR = code;
+    row.REC.QTA1 = 1;
+    row.REC.PRZ = 10;
+    AppendDetailRow(std::move(row));
+    ASSERT_TRUE(SaveCurrentDocument(false));
+    FreeDetailRows();
+}
+
+class TransferMarksTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
+        ArchiveRootFolder = DataFolder + "Archivi/";
+        TodayDay = 10;
+        TodayMonth = 5;
+        TodayYear = 2024;
+        WarnOnDeferredInvoicePosting = false;
+        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
+        CustomersArchive->NUMARCH = 1;
+        CustomersArchive->Elements.append()->CodiceInt = 1;
+        CustomersArchive->Elements.append()->CodiceInt = 2;
+        // The tax-id warning comes right after the target's save, before its record says so.
+        CustomersArchive->DAT.ControllarePivaOk = true;
+        saveDocument(2, 1, 1, QStringLiteral("nota"), 10);
+        saveDocument(1, 1, kOtherParty, QStringLiteral("altro"), 99);
+    }
+
+    void TearDown() override
+    {
+        FreeDetailRows();
+        FreeArchiveDescriptor(CustomersArchive);
+        test::ProgramFolderTest::TearDown();
+    }
+
+    // The transfer of the note into invoice 1, which another station holds: the user agrees, the
+    // save moves the target to 2. The folder as a kill would leave it inside the save (the record
+    // written, the target not) and right after it (the target saved, its record not told).
+    void TransferTakingSnapshots(std::unique_ptr<test::FolderSnapshot>& beforeSave,
+                                 std::unique_ptr<test::FolderSnapshot>& afterSave)
+    {
+        test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+        host.SetDefaultAnswer(kAnswerYes);
+        const auto script = [&](const DomandRequest& request) {
+            if (request.text.contains(QStringLiteral("modificato il numero")))
+                beforeSave = std::make_unique<test::FolderSnapshot>(path("Dati"));
+            if (request.text.contains(QStringLiteral("senza Partita IVA")))
+                afterSave = std::make_unique<test::FolderSnapshot>(path("Dati"));
+            return DomandResult{kAnswerYes, false};
+        };
+        for (int i = 0; i < 6; ++i)
+            host.QueueScript(script);
+        TransferRunOptions o;
+        o.Operation = 5;
+        o.Year = 2024;
+        o.FirstNumber = 1;
+        o.TargetDate = QDate(2024, 5, 10);
+        o.OverrideParameters = true;
+        o.OverrideReferencesMode = 1;
+        o.OverrideExtraDataMode = 1;
+        o.Title = QStringLiteral("Trasferimento");
+        ASSERT_TRUE(TransferDocuments(o, false));
+        ASSERT_TRUE(beforeSave && afterSave);
+        ASSERT_FALSE(QFile::exists(TransferRecordPath()));
+    }
+
+    // The other station's invoice 1 as it was made, never marked or changed.
+    static void ExpectOtherInvoiceUntouched(int party, double total)
+    {
+        ASSERT_TRUE(readDocument(1, 1));
+        EXPECT_EQ(CurrentDocumentHeader.REC.NOMECLIFATT, party);
+        EXPECT_DOUBLE_EQ(CurrentDocumentHeader.REC.TOT_FATTURA, total);
+        EXPECT_EQ(CurrentDocumentKey.Filler.trimmed(), QString());
+        ASSERT_NE(CurrentDocumentRows.head(), nullptr);
+        EXPECT_EQ(CurrentDocumentRows.head()->REC.CODART, QStringLiteral("altro"));
+        FreeDetailRows();
+    }
+};
+
+TEST_F(TransferMarksTest, TheNextOpeningFindsItsOwnTargetByItsMarkAndNeverTakesAnotherStationsDocument)
+{
+    std::unique_ptr<test::FolderSnapshot> beforeSave, afterSave;
+    TransferTakingSnapshots(beforeSave, afterSave);
+    ASSERT_TRUE(readDocument(1, 2));
+    const double targetTotal = CurrentDocumentHeader.REC.TOT_FATTURA;
+    EXPECT_FALSE(CurrentDocumentKey.Filler.trimmed().isEmpty());
+    FreeDetailRows();
+
+    struct Case {
+        const char* name;
+        const test::FolderSnapshot* kill;
+        // Another station saves, under the planned number, an invoice of the note's party with the
+        // target's total: by party and total alone it would pass for the target.
+        bool lookalike;
+        int target;  // where the note must point after the opening; 0 still free
+    };
+    const Case cases[] = {
+        {"target saved at the next number", afterSave.get(), false, 2},
+        {"target saved, a lookalike under the planned number", afterSave.get(), true, 2},
+        {"killed before the save, a lookalike under the planned number", beforeSave.get(), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.kill->Restore();
+        ASSERT_TRUE(QFile::exists(TransferRecordPath()));
+        if (c.lookalike)
+            saveDocument(1, 1, 1, QStringLiteral("altro"), targetTotal);
+        test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
+        ASSERT_TRUE(CompleteInterruptedTransfer());
+        EXPECT_FALSE(QFile::exists(TransferRecordPath()));
+        ASSERT_EQ(host.texts().size(), 1);
+        EXPECT_TRUE(host.texts().front().contains(c.target > 0 ? QStringLiteral("documento n.2, rimasto interrotto, è stato completato")
+                                                               : QStringLiteral("è stato annullato")))
+            << host.texts().front().toStdString();
+        ExpectOtherInvoiceUntouched(c.lookalike ? 1 : kOtherParty, c.lookalike ? targetTotal : 99);
+        ASSERT_TRUE(readDocument(2, 1));
+        EXPECT_EQ(CurrentDocumentHeader.REC.TrasfIncass, c.target > 0);
+        EXPECT_EQ(int(CurrentDocumentHeader.REC.ImpIncasso), c.target);
+        // Exactly one invoice holds the note's row: the target, or none when it was never saved.
+        EXPECT_EQ(readDocument(1, 2), c.target > 0);
+        EXPECT_FALSE(readDocument(1, 3));
+        FreeDetailRows();
+    }
+}
+
+}  // namespace
+}  // namespace zel::transfer_marks_test

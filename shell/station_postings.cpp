@@ -1,0 +1,51 @@
+#include "shell/station_postings.h"
+
+#include "accounting/multi_account_posting.h"
+#include "core/file_io.h"
+#include "core/message_dialogs.h"
+#include "docflow/article_summary.h"
+#include "docflow/collection_posting.h"
+#include "docflow/register_movement.h"
+#include "docflow/transfer_targets.h"
+#include "documents/document_posting_record.h"
+#include "documents/posting_reversal.h"
+#include "retail/production/production_run_form.h"
+#include "warehouse/warehouse_movement.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace zel {
+
+void CompleteStationPostingsAtOpening()
+{
+    const std::function<void()> completions[] = {
+        [] { CompleteInterruptedRegisteredMovement(); },
+        [] { CompleteInterruptedCollection(); },
+        [] { CompleteInterruptedMultiAccountPosting(); },
+        [] { CompleteInterruptedPostingUndo(); },
+        [] { CompleteInterruptedTransfer(); },
+        [] { CompleteInterruptedGoodsToOrder(); },
+        [] { CompleteInterruptedWarehouseTransfer(); },
+        [] { CompleteInterruptedProductionRunAtOpening(); },
+    };
+    QStringList completed;
+    {
+        PostingCompletionReports reports;
+        // Each on its own: one that cannot be completed says so and keeps its record for its next
+        // run; the others are still completed.
+        for (const std::function<void()>& complete : completions) {
+            try {
+                complete();
+            } catch (const IoError& error) {
+                ShowError(QString::fromLocal8Bit(error.what()));
+            }
+        }
+        completed = reports.texts();
+    }
+    if (!completed.isEmpty())
+        ShowInfoRaw(completed.join(u'\n'));
+}
+
+}  // namespace zel
