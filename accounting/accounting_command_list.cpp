@@ -7,8 +7,6 @@
 #include "accounting/statement_operations.h"
 #include "archive/archive_model.h"
 #include "core/dates.h"
-#include "docflow/document_flow.h"
-#include "docflow/register_movement.h"
 
 namespace zel {
 
@@ -47,8 +45,6 @@ void RegisterStatementCommands(CommandRegistry& r, MasterArchive party)
               Call([arch, mode] { OpenStatementPrintForm(mode, arch()); }))
             .right = id == Print || id == Pdf ? CommandRight::Shown : CommandRight::None;
     }
-    r.Add(Cmd(RegisterMovement, party), key + "regmov", "Registra movimento",
-          Call([customers] { OpenRegisterMovementForm(customers ? 1 : 2); }), CommandRefresh::MainLayout);
     r.Add(Cmd(UpdateMasterData, party), key + "aggiorna", "Aggiorna Dati E/C in Anagrafica",
           Call([arch] { UpdateStatementDataOfParties(arch()); }));
     r.Add(Cmd(Rewrite, party), key + "riscrivi", "Riscrivi/Ottimizza", Call([arch] { RewriteStatementArchive(arch()); }))
@@ -73,7 +69,6 @@ void RegisterAccountingCommands(CommandRegistry& r)
           CommandRefresh::ActiveAccount);
     r.Add(Cmd(AccountTotals), "pn.totali", "&Totali Conti", Call([] { OpenAccountTotalsForm(); }));
     r.Add(Cmd(YearSummary), "pn.riepilogo", "&Riepilogo", Call([] { OpenJournalYearSummaryForm(); }));
-    r.Add(Cmd(VatRegisters), "pn.iva", "Registri e Liquidazione IVA", Call([] { OpenVatRegistersForm(); }));
     r.Add(Cmd(MovementCodes), "pn.codici", "Codici Mo&vimento", Call([] { OpenMovementCodesOrGroups(true); }));
     r.Add(Cmd(EditRange), "pn.modificada", "Modifica da .. a", Call([] { OpenQuickEditRegistrationsForm(0); }));
     r.Add(Cmd(DeleteRange), "pn.cancella", "Cancella", Call([] { OpenQuickEditRegistrationsForm(2); }));

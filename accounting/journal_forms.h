@@ -27,7 +27,6 @@ void OpenJournalSearchForm();
 void OpenMonthlyBalancesForm();
 void OpenAccountTotalsForm();
 void OpenJournalYearSummaryForm();
-void OpenVatRegistersForm();
 // The code table, or in the tree mode the group tree for editing; true when it was saved.
 bool OpenMovementCodesOrGroups(bool allowAccountChange);
 // True when the list changed.

@@ -25,7 +25,7 @@
 #include "core/text_utils.h"
 #include "core/users_rights.h"
 #include "core/window_colours.h"
-#include "documents/document_posting_record.h"
+#include "accounting/recorded_posting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

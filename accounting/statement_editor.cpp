@@ -19,6 +19,7 @@
 #include "archive/table_window.h"
 #include "core/calculator.h"
 #include "core/dates.h"
+#include "core/document_hooks.h"
 #include "core/file_io.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
@@ -38,12 +39,6 @@
 #include "core/users_rights.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
-#include "documents/detail_rows_grid.h"
-#include "documents/document_kinds.h"
-#include "documents/document_records.h"
-#include "documents/document_session.h"
-#include "documents/document_storage.h"
-#include "documents/document_texts.h"
 #include "output/grid_print_dialog.h"
 
 #include <QCheckBox>
@@ -1023,22 +1018,19 @@ void TFormEstCon::ShowDocumentRows()
 {
     // Reads one document of this party into the current rows (appended with keep); false when it
     // is not there, not this party's or not to be seen by the user.
-    auto readDocument = [this](const StatementRowDocument& document, bool keep) {
+    DocumentServiceHooks& documents = DocumentServices();
+    auto readDocument = [this, &documents](const StatementRowDocument& document, bool keep) {
         if (document.number <= 0 || document.year <= 0 || !party_)
             return false;
-        SetCurrentSeriesIndex(document.book);
-        CurrentDocumentYear = document.year < 100 ? 2000 + document.year : document.year;
-        CurrentDocumentNumber = document.number;
-        if (!ReadCurrentDocument() || !IsDocumentStored() || !IsDocumentOwnerSilent()
-            || CurrentDocumentHeader.REC.NOMECLIFATT != party_->CodiceInt)
+        if (!documents.ReadPartyDocument(document.book, document.year < 100 ? 2000 + document.year : document.year,
+                                         document.number, party_->CodiceInt))
             return false;
-        QString error;
-        ReadDocumentDetail(!keep, true, false, false, error);
+        documents.ReadDocumentRows(keep);
         return true;
     };
     const int year = YearOfDateText(Cell(std::max(1, JvSg->currentRow()), kStatementDateColumn));
     CheckSolo->setText(QStringLiteral("solo il ") + QString::number(year));
-    FreeDetailRows();
+    documents.FreeDocumentRows();
     if (CheckTutti->isChecked()) {
         // Every document of the statement once, by book and number and then year.
         std::vector<std::pair<qint64, int>> seen;
@@ -1063,11 +1055,11 @@ void TFormEstCon::ShowDocumentRows()
             for (int c = 0; c < kStatementColumnCount; ++c)
                 cells[size_t(c)] = Cell(row, c);
             if (!readDocument(StatementDocumentOfRow(cells), false))
-                FreeDetailRows();
+                documents.FreeDocumentRows();
         }
     }
     // All the documents of the statement show their number, year and series beside the rows.
-    FillDetailRowsGrid(JvSg3, CheckTutti->isChecked(), IsSalesDocument(), false);
+    documents.FillDocumentRowsGrid(JvSg3, CheckTutti->isChecked());
 }
 
 void TFormEstCon::ButtonVisDocClick()
@@ -1084,17 +1076,15 @@ void TFormEstCon::ButtonVisDocClick()
         return;
     // The kind of the statement's archive: sales invoices for customers, purchases for suppliers.
     const int kind = CurrentDocumentKind;
-    SetCurrentSeriesIndex(document.book);
-    CurrentDocumentYear = document.year < 100 ? 2000 + document.year : document.year;
-    CurrentDocumentNumber = document.number;
     // Only this party's stored document: the session would otherwise start a new one on that number.
-    if (!ReadCurrentDocument() || !IsDocumentStored() || !IsDocumentOwnerSilent()
-        || CurrentDocumentHeader.REC.NOMECLIFATT != party_->CodiceInt) {
+    if (!DocumentServices().ReadPartyDocument(document.book,
+                                              document.year < 100 ? 2000 + document.year : document.year,
+                                              document.number, party_->CodiceInt)) {
         CurrentDocumentKind = kind;
         ShowInfo(QStringLiteral("Documento non trovato"));
         return;
     }
-    EditDocumentsLoop(kind, kStateDetail, document.number, 1, 1, 0, ButtonParty->isHidden() ? 0 : 1, 0);
+    DocumentServices().EditStoredDocument(kind, document.number, !ButtonParty->isHidden());
     CurrentDocumentKind = kind;
     if (PageControl1->currentWidget() == JvSg3->parentWidget())
         ShowDocumentRows();
@@ -1454,11 +1444,9 @@ void TFormEstCon::resizeEvent(QResizeEvent* event)
 bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool documentButtons, bool following,
                          bool partyButton, bool printOnly)
 {
-    RecParamDocAus context;
-    SaveDocumentContextWithData(context);
-    CurrentDocumentKind = IsSuppliers(archive) ? 5 : 1;
     bool saved = false;
-    {
+    DocumentServices().KeepDocumentContext([&] {
+        CurrentDocumentKind = IsSuppliers(archive) ? 5 : 1;
         TFormEstCon form(archive, party, editable, documentButtons);
         form.SetFollowingParty(following);
         form.ButtonParty->setVisible(partyButton);
@@ -1471,9 +1459,7 @@ bool FillStatementEditor(RecArchivio* archive, ELEM* party, bool editable, bool 
             form.StorePrintSettings();
             saved = form.Saved();
         }
-    }
-    FreeDetailRows();
-    RestoreDocumentContextWithData(context);
+    });
     return saved;
 }
 

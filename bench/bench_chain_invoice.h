@@ -7,8 +7,8 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "core/document_hooks.h"
 #include "core/program_folders.h"
 #include "core/users_rights.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include "documents/document_posting.h"
 #include "documents/document_records.h"
 #include "documents/header_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "warehouse/stock_posting.h"
 
 #include <benchmark/benchmark.h>

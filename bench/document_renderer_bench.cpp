@@ -6,7 +6,7 @@
 #include "bench/bench_ratio.h"
 #include "documents/document_records.h"
 #include "printing/document_renderer.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "documents/document_records.h"
 #include "edocs/einvoice_form_data.h"
 #include "edocs/einvoice_preparation.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,8 +16,8 @@
 #include "core/windows1252.h"
 #include "documents/document_records.h"
 #include "edocs/euritmo_export.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include "edocs/einvoice_file_names.h"
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_writer.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <benchmark/benchmark.h>
 

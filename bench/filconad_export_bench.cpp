@@ -19,8 +19,8 @@
 #include "documents/document_texts.h"
 #include "edocs/filconad_export.h"
 #include "edocs/filconad_layouts.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "bench/bench_files.h"
 #include "bench/bench_ratio.h"
 #include "core/program_folders.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 #include "printing/tests/layout_samples.h"
 
 #include <benchmark/benchmark.h>

@@ -25,7 +25,7 @@ enum class CommandFamily : std::uint8_t {
     Shell,       // ShellCommand (shell/shell_command_list.h)
     Archive,     // ArchiveCommand, per master archive (masterdata/masterdata_command_list.h)
     MasterData,  // MasterDataCommand
-    Document,    // DocumentCommand, per document kind (documents/document_command_list.h)
+    Document,    // DocumentCommand, per document kind (docflow/document_command_list.h)
     Documents,   // DocumentsCommand
     EDocs,       // EDocsCommand (edocs/edocs_command_list.h)
     Warehouse,   // WarehouseCommand (warehouse/warehouse_command_list.h)

@@ -80,6 +80,12 @@ DocumentServiceHooks DefaultDocumentServices()
     };
     hooks.ResetDetailColumnOrder = [] {};
     hooks.GetCurrentDocumentCreator = [] { return 0; };
+    hooks.ReadPartyDocument = [](int, int, int, int) { return false; };
+    hooks.ReadDocumentRows = [](bool) {};
+    hooks.FreeDocumentRows = [] {};
+    hooks.FillDocumentRowsGrid = [](QTableWidget*, bool) {};
+    hooks.EditStoredDocument = [](int, int, bool) {};
+    hooks.KeepDocumentContext = [](const std::function<void()>& work) { work(); };
     return hooks;
 }
 
@@ -117,6 +123,24 @@ int ReportUnknownDocumentKind(int fallback)
                     + QString::number(CurrentDocumentKind) + QStringLiteral(" n=") + QString::number(fallback)
                     + QLatin1Char(')'));
     return fallback;
+}
+
+QChar SeriesLetterFromIndex(int index)
+{
+    return QChar(u'A' + ((index >= 1 && index <= 11) ? index : 0));
+}
+
+int SeriesIndexFromLetter(const QString& text)
+{
+    QChar c = (text + u' ').at(0);
+    if (c >= u'a' && c <= u'z')
+        c = QChar(c.unicode() - u'a' + u'A');
+    return std::clamp(int(c.unicode()) - int(u'A'), 0, 11);
+}
+
+QChar NormalizeSeriesLetter(const QString& text)
+{
+    return SeriesLetterFromIndex(SeriesIndexFromLetter(text));
 }
 
 DocumentServiceHooks& DocumentServices()

@@ -4,11 +4,14 @@
 // or write. See core/shell_hooks.h for how hooks are installed.
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <optional>
+
+class QTableWidget;
 
 namespace zel {
 
@@ -41,6 +44,11 @@ int DocumentKindSlot(int kind);
 // Leaves a line in DebugMess.dat for a document kind that a per-kind lookup does not know, and
 // returns the fallback value unchanged. No dialog.
 int ReportUnknownDocumentKind(int fallback);
+
+// The series letters A..L of the indexes 0..11; an index or a letter outside them gives series A.
+QChar SeriesLetterFromIndex(int index);
+int SeriesIndexFromLetter(const QString& text);
+QChar NormalizeSeriesLetter(const QString& text);
 
 // Record sizes of the yearly document files.
 inline constexpr int DocumentKeyRecordSize = 50;
@@ -85,6 +93,10 @@ struct DocumentDetailRecord {
     double Cost = 0;
 };
 
+// The columns of a grid of document rows (documents/detail_rows_grid.h) without document
+// numbers; one more with them.
+inline constexpr int kDetailRowsGridColumns = 20;
+
 // --- Documents: services --------------------------------------------------------------------------
 
 struct DocumentServiceHooks {
@@ -108,6 +120,23 @@ struct DocumentServiceHooks {
     std::function<void(int index, QString& caption)> GetSeriesCaption;
     // Recomputes the display positions of the 20 detail columns. Default: nothing.
     std::function<void()> ResetDetailColumnOrder;
+    // The documents of a statement. Makes the party's stored document of the series index, year and
+    // number current; false when it is missing, another party's or not the user's to see. Default:
+    // false.
+    std::function<bool(int seriesIndex, int year, int number, int party)> ReadPartyDocument;
+    // Reads the current document's rows, after those already read when keep. Default: nothing.
+    std::function<void(bool keep)> ReadDocumentRows;
+    // Empties the rows read. Default: nothing.
+    std::function<void()> FreeDocumentRows;
+    // The rows read in the grid; with all, each row shows its document's number, year and series.
+    // Default: nothing.
+    std::function<void(QTableWidget* grid, bool all)> FillDocumentRowsGrid;
+    // The current document of the kind in the detail editor, with or without the party button.
+    // Default: nothing.
+    std::function<void(int kind, int number, bool partyButton)> EditStoredDocument;
+    // Runs the work with the current document's context and data saved before and restored after,
+    // and the rows read emptied. Default: runs it.
+    std::function<void(const std::function<void()>& work)> KeepDocumentContext;
     // The creator stamp (`NumUtenteIns5`) of the current document's header: the user number, or the
     // station + 200. Default: 0.
     std::function<int()> GetCurrentDocumentCreator;

@@ -16,7 +16,7 @@
 #include "core/text_utils.h"
 #include "core/window_colours.h"
 #include "core/window_positions.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -32,7 +32,7 @@
 #include "documents/document_posting_record.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -17,7 +17,7 @@
 #include "core/window_colours.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -21,7 +21,7 @@
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_phase_summary.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QDir>
 

@@ -31,7 +31,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/detail_rows_grid.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -26,7 +26,7 @@
 #include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/bill_of_materials.h"
 
 #include <algorithm>

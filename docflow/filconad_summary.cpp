@@ -17,8 +17,8 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/vat_code_lookup.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 namespace zel {
 

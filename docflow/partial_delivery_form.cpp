@@ -10,7 +10,7 @@
 #include "docflow/document_flow.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -24,7 +24,7 @@
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_editor_form.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 #include "printing/layout_model_list_form.h"
 
 #include <QDateEdit>

@@ -27,7 +27,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_numbers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_parameters_form.h"
 
 #include <QButtonGroup>

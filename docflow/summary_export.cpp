@@ -32,7 +32,7 @@
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
 #include "printing/document_field_values.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "docflow/summary_commissions.h"
 #include "docflow/summary_settings.h"
 #include "documents/document_refs.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

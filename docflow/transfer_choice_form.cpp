@@ -29,7 +29,7 @@
 #include "documents/document_session.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

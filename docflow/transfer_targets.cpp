@@ -24,7 +24,7 @@
 #include "documents/document_texts.h"
 #include "documents/detail_totals.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/bill_of_materials.h"
 #include "documents/row_merge.h"
 

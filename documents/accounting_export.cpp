@@ -13,7 +13,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
-#include "printing/accounting_export_settings.h"
+#include "documents/accounting_export_settings.h"
 
 #include <QStringList>
 

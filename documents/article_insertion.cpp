@@ -30,7 +30,7 @@
 #include "documents/document_records.h"
 #include "documents/lot_dialog.h"
 #include "documents/under_stock_rule.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QAction>
 #include <QCheckBox>

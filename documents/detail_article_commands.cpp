@@ -24,7 +24,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "documents/header_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 #include "documents/goods/goods_services.h"

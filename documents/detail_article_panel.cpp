@@ -26,7 +26,7 @@
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 

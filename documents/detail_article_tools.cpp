@@ -25,8 +25,8 @@
 #include "documents/document_totals.h"
 #include "documents/header_party.h"
 #include "documents/lot_dialog.h"
-#include "printing/document_parameters.h"
-#include "printing/photo_catalogue.h"
+#include "documents/document_parameters.h"
+#include "core/printing_hooks.h"
 #include "documents/goods/custom_price_lists.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
@@ -230,7 +230,7 @@ int SelectDetailArticlesInArchive()
 void ShowDetailPhotoCatalogue()
 {
     if (SelectDetailArticlesInArchive() > 0)
-        ShowPhotoCatalogue(ArticlesArchive.get(), false);
+        PrintingServices().ShowPhotoCatalogue(ArticlesArchive.get(), false);
 }
 
 // --- Controls ------------------------------------------------------------------------------------------------

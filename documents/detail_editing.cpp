@@ -25,7 +25,7 @@
 #include "documents/document_expense_captions.h"
 #include "documents/document_totals.h"
 #include "documents/target_total.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -47,8 +47,8 @@
 #include "documents/row_imports.h"
 #include "documents/supplier_journal_dialog.h"
 #include "output/output_commands.h"
-#include "printing/document_parameters.h"
-#include "printing/print_commands.h"
+#include "documents/document_parameters.h"
+#include "core/printing_hooks.h"
 #include "documents/goods/custom_price_lists.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
@@ -252,7 +252,7 @@ void Calcolatrice1Click()
 
 void Parametri1Click()
 {
-    if (!ShowDocumentParameters(CurrentDocumentKind))
+    if (!PrintingServices().ShowDocumentParameters(CurrentDocumentKind))
         return;
     if (CurrentDocumentHeader.REC.ScaricatoMag == 0) {
         DetailGridState.TypingColumn = DocumentParameters.EntryStopColumn;
@@ -316,7 +316,7 @@ void StampaEtichette1Click()
 {
     TransferHeaderForm(true, false);
     ReadRowsFromGrid(false);
-    ShowLabelPrinter(ArticlesArchive.get(), 1, 0, 0, 0, 1, 1);
+    PrintingServices().ShowLabelPrinter(ArticlesArchive.get(), 1, 0, 0, 0, 1, 1);
 }
 
 void ToolButton_TabClick()

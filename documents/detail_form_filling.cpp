@@ -29,8 +29,8 @@
 #include "documents/document_texts.h"
 #include "documents/header_form.h"
 #include "documents/header_party.h"
-#include "printing/document_parameters.h"
-#include "printing/layout_extra_data.h"
+#include "documents/document_parameters.h"
+#include "documents/layout_extra_data.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -26,7 +26,7 @@
 #include "documents/document_records.h"
 #include "documents/document_texts.h"
 #include "documents/header_party.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "documents/detail_columns.h"
 #include "documents/detail_form.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QTableWidget>
 

@@ -37,7 +37,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/header_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QAction>
 #include <QPointer>

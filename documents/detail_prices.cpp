@@ -27,7 +27,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 #include "documents/goods/goods_services.h"

@@ -5,13 +5,13 @@
 // column. The account-statement editor and the summaries fill it and draw its cells through the
 // colour and alignment routines below.
 
+#include "core/document_hooks.h"  // kDetailRowsGridColumns
+
 class QStyledItemDelegate;
 class QTableWidget;
 
 namespace zel {
 
-// Columns without document numbers; one more with them.
-inline constexpr int kDetailRowsGridColumns = 20;
 // Rows of the grid, header included.
 inline constexpr int kDetailRowsGridMaxRows = 9999;
 

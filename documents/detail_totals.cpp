@@ -24,7 +24,7 @@
 #include "documents/header_form.h"
 #include "documents/header_party.h"
 #include "documents/vat_code_lookup.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QStringList>
 #include "core/document_hooks.h"

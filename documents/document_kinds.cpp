@@ -12,7 +12,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/document_numbers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <algorithm>
 
@@ -374,24 +374,6 @@ int GetDefaultSeriesIndex()
     if (HasSingleSeries())
         return 0;
     return std::clamp(ProposedSeriesIndexes[currentSlot()], 0, kSeriesPerSlot - 1);
-}
-
-QChar SeriesLetterFromIndex(int index)
-{
-    return QChar(u'A' + ((index >= 1 && index <= 11) ? index : 0));
-}
-
-int SeriesIndexFromLetter(const QString& text)
-{
-    QChar c = (text + u' ').at(0);
-    if (c >= u'a' && c <= u'z')
-        c = QChar(c.unicode() - u'a' + u'A');
-    return std::clamp(int(c.unicode()) - int(u'A'), 0, kSeriesPerSlot - 1);
-}
-
-QChar NormalizeSeriesLetter(const QString& text)
-{
-    return SeriesLetterFromIndex(SeriesIndexFromLetter(text));
 }
 
 QString GetCurrentSeriesLetter()

@@ -12,7 +12,7 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_locks.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

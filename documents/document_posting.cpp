@@ -33,7 +33,7 @@
 #include "documents/document_texts.h"
 #include "documents/header_form.h"
 #include "documents/header_party.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QDataStream>

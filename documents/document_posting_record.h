@@ -1,14 +1,9 @@
 #pragma once
 
-// A posting that happens once. What a document's posting has begun in the stock, the statement, the
-// due dates and the journal is kept in a small record beside the document until each area's mark is
-// saved with it. A run cut short by a kill, or a registration refused by a busy account, is completed
-// by the next run: what the ledgers already hold of the document is counted against what they held
-// before, the stock posting completes its own record, and only what is missing is posted.
-// "Contabilizza" of the print dialog, the posting from the detail editor and the goods loading run
-// their areas through RunRecordedPosting.
+// The record of a document's own posting: its path beside the document, and the rows a rerun reads
+// from it when no document holds them. The record and its run are in accounting/recorded_posting.h.
 
-#include "accounting/journal_posting.h"
+#include "accounting/recorded_posting.h"
 #include "core/document_hooks.h"
 #include "documents/document_records.h"
 
@@ -16,53 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <vector>
-
 namespace zel {
-
-// The posted-area bits of ScaricatoMag.
-inline constexpr int kPostedStock = 1;
-inline constexpr int kPostedStatement = 2;
-inline constexpr int kPostedJournal = 4;
-inline constexpr int kPostedDueDates = 8;
-
-struct DocumentPostingRecord {
-    // The areas the run set out to post.
-    int intended = 0;
-    // The areas the ledgers hold whole, whose mark may not be saved with the document yet.
-    int done = 0;
-    // What the record belongs to, when its owner can be another content under the same name (a new
-    // document never saved); empty when the name is enough.
-    QString identity;
-    // The document's operations or due dates found before the posting began; -1 when not begun.
-    int statementBefore = -1;
-    int dueDatesBefore = -1;
-    struct JournalLine {
-        int day = 0, month = 0, year = 0;
-        QString code;
-        QString description;
-        QString account;
-        double amount = 0;
-        bool payment = false;  // a payment or collection line: warned when zero, mirrored when asked
-        bool income = false;   // a payment line that collects (a counter sale's cash)
-        bool warnZero = false;  // warned when zero though not a payment line
-        bool omitNote = false;  // its mirror without the " su/da <account>" note
-        int accountNumber = 0;  // the account, when not read from the account text
-        int before = 0;        // the registrations like this one found before
-        int mirrorBefore = -1;  // those like its mirror on the collections/payments account; -1 none
-        bool done = false;
-    };
-    std::vector<JournalLine> journal;
-    // The owner's own: what a rerun needs that no document holds (the goods loading's rows).
-    QByteArray payload;
-
-    bool empty() const
-    {
-        return intended == 0 && done == 0 && statementBefore < 0 && dueDatesBefore < 0 && journal.empty()
-               && payload.isEmpty();
-    }
-};
 
 // Rows carried in a record's payload (detail file records one after the other), for a rerun that has
 // no document to read them from; decoding replaces the list's rows.
@@ -72,54 +21,6 @@ void DecodeRowsPayload(const QByteArray& bytes, DetailRowList& rows);
 // The record of the current document ("<document file>_<number>.<extension>" in its folder); the
 // stock posting keeps its own under the extension "PsM", the other areas "PsC".
 QString DocumentPostingRecordPath(const QString& extension);
-// The record of a posting that belongs to no single document: "<name><station>.<extension>" in the
-// archive folder, one per station so that stations never complete each other's work.
-QString StationPostingRecordPath(const QString& name, const QString& extension = QStringLiteral("PsC"));
-
-// What the completion of a run cut short tells the user: shown at once, or gathered while a
-// PostingCompletionReports is open (the opening completes every record of the station and says it
-// in one message).
-void ReportPostingCompleted(const QString& text, bool raw = false);
-class PostingCompletionReports {
-public:
-    PostingCompletionReports();
-    ~PostingCompletionReports();
-    PostingCompletionReports(const PostingCompletionReports&) = delete;
-    PostingCompletionReports& operator=(const PostingCompletionReports&) = delete;
-    const QStringList& texts() const { return texts_; }
-
-private:
-    QStringList texts_;
-    QStringList* outer_ = nullptr;
-};
-
-// An empty record when the file is missing or not whole.
-DocumentPostingRecord ReadDocumentPostingRecord(const QString& path);
-// An empty record removes the file. False when it could not be written.
-bool WriteDocumentPostingRecord(const QString& path, const DocumentPostingRecord& record);
-
-// The record of a posting under way at recordPath with its request: false when there is none, or
-// when it is not whole (written before anything was posted: it is removed).
-bool ReadPostingUnderWay(const QString& recordPath, DocumentPostingRecord& record,
-                         const std::function<bool(const QByteArray& payload)>& decode);
-
-// How the owner of a station record completes the run that a kill or a refused write cut short.
-struct RecordedRunCompletion {
-    // Reads the run from the record's payload; false when the record is not whole.
-    std::function<bool(const QByteArray& payload)> decode;
-    // Runs the steps the record still misses, marking each one in it; true once the run is whole.
-    std::function<bool(DocumentPostingRecord& record)> complete;
-    // After the steps ran, with their outcome (the record already gone when whole).
-    std::function<void(bool whole)> report;
-    // Records the run keeps beside this one: removed with it when it goes unrun, and when it is
-    // missing (the run they belong to was whole, or never began).
-    QStringList companions;
-    // A record whose every step is marked (a kill before its removal) still runs its steps; otherwise
-    // it is only removed.
-    bool rerunMarked = false;
-};
-
-enum class RecordedRunState { None, Completed, Failed };
 
 // The kind, year and series a recorded run reads its documents in, for the scope's life; the current
 // document's context back at its end.
@@ -133,78 +34,5 @@ public:
 private:
     RecDocContext saved_;
 };
-
-// Completes the run recorded at recordPath: reads the record, reruns what it misses, removes it once
-// the run is whole and reports. None when there was nothing to run (no record, one not whole, one
-// whose every step is marked).
-RecordedRunState CompleteRecordedRun(const QString& recordPath, const RecordedRunCompletion& completion);
-
-// The registrations like the line on its account's sheet, and like its mirror (-1: it gets none).
-int CountJournalLine(const DocumentPostingRecord::JournalLine& line);
-int CountJournalLineMirror(const DocumentPostingRecord::JournalLine& line);
-
-// The registration of one line: day, code, annotation, account, amount and payment flag as the line
-// holds them, with the income and zero-warning flags the caller gives.
-JournalRegistrationRequest JournalRequestOf(const DocumentPostingRecord::JournalLine& line, bool income, bool warnZero);
-
-// The registrations of the lines for PostJournalRegistrations (the account read from the line's
-// text; a payment line warned when zero and mirrored when asked); then each line written is done.
-std::vector<JournalRegistrationRequest> JournalRequestsOf(const std::vector<DocumentPostingRecord::JournalLine*>& lines);
-void MarkWrittenJournalLines(std::vector<DocumentPostingRecord::JournalLine*>& lines,
-                             const std::vector<JournalRegistrationRequest>& requests);
-
-// The areas of one posting as its owner makes them. Each step runs only for an area asked.
-struct RecordedPostingSteps {
-    // Runs with StockPostingRecordPath on the stock record, so that the stock posting completes a
-    // record left by a kill instead of posting again.
-    std::function<bool()> stock;
-    std::function<int()> countStatement;
-    std::function<bool()> statement;
-    std::function<int()> countDueDates;
-    std::function<bool()> dueDates;
-    // The lines to post, asked once: the rerun posts the recorded ones.
-    std::function<std::vector<DocumentPostingRecord::JournalLine>()> journalLines;
-    // Posts the lines given (none of them done) and marks done each one written: one document's
-    // lines together (PostJournalRegistrations).
-    std::function<void(std::vector<DocumentPostingRecord::JournalLine*>& lines)> journal;
-    // After each area asked, with its outcome.
-    std::function<void(int area, bool done)> report;
-    // As soon as an area is whole in the ledgers, or found whole by a rerun.
-    std::function<void(int area)> markDone;
-    // The other areas only once the stock is whole (no cash for goods that did not leave the stock).
-    bool restAfterStock = false;
-};
-
-// Posts the areas asked, in the order stock, statement, due dates, journal, keeping the record at
-// recordPath current as each one begins and completes; areas the record holds as done are only
-// marked. Returns the areas done. The record is left in place: its owner removes it once the marks
-// are saved with the document. Without paths nothing is recorded (a posting meant to repeat).
-// A record already on disk is taken as durable: the states after it are saved kill-safe and the
-// last one flushed to disk before the run returns, so a posting costs its owner's durable record
-// and one flush at the end (see core/kill_safe_saves.h).
-int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
-                       int areas, const RecordedPostingSteps& steps);
-
-// How the owner of a record takes back what its posting wrote, for a posting whose document was
-// never saved (a kill, then another content under the same number).
-struct RecordedPostingUndo {
-    // Runs with StockPostingRecordPath on the stock record: completes a stock posting a kill cut
-    // short, so that the files agree before it is taken back.
-    std::function<bool()> completeStock;
-    // Takes back the stock movements of a whole stock posting.
-    std::function<bool()> stock;
-    std::function<int()> countStatement;
-    std::function<bool()> removeStatement;
-    std::function<int()> countDueDates;
-    std::function<bool()> removeDueDates;
-};
-
-// Takes back, area by area, what the ledgers hold of the record's posting: what an area's count
-// shows grown since the posting began, each recorded journal line (and its mirror) as many times as
-// it was written. The record at recordPath follows each area taken back, so that a run cut short or
-// refused by a busy account is taken up by the next. Returns the areas left (0: nothing left, and
-// both records removed).
-int UndoRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
-                        const RecordedPostingUndo& undo);
 
 }  // namespace zel

@@ -5,7 +5,7 @@
 #include "core/global_state.h"
 #include "core/text_utils.h"
 #include "documents/document_kinds.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <utility>
 

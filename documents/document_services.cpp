@@ -2,10 +2,16 @@
 
 #include "core/document_hooks.h"
 #include "core/startup_forms.h"
+#include "core/users_rights.h"
 #include "documents/detail_columns.h"
+#include "documents/detail_rows_grid.h"
 #include "documents/document_editors.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
+#include "documents/document_records.h"
+#include "documents/document_session.h"
+#include "documents/document_storage.h"
+#include "documents/document_texts.h"
 
 namespace zel {
 
@@ -19,6 +25,30 @@ bool IsCurrentDocumentStored()
 int GetCurrentDocumentCreator()
 {
     return CurrentDocumentHeader.REC.NumUtenteIns5;
+}
+
+bool ReadPartyDocument(int seriesIndex, int year, int number, int party)
+{
+    SetCurrentSeriesIndex(seriesIndex);
+    CurrentDocumentYear = year;
+    CurrentDocumentNumber = number;
+    return ReadCurrentDocument() && IsDocumentStored() && IsDocumentOwnerSilent()
+           && CurrentDocumentHeader.REC.NOMECLIFATT == party;
+}
+
+void ReadDocumentRows(bool keep)
+{
+    QString error;
+    ReadDocumentDetail(!keep, true, false, false, error);
+}
+
+void KeepDocumentContext(const std::function<void()>& work)
+{
+    RecParamDocAus context;
+    SaveDocumentContextWithData(context);
+    work();
+    FreeDetailRows();
+    RestoreDocumentContextWithData(context);
 }
 
 }  // namespace
@@ -40,6 +70,16 @@ void InstallDocumentServices()
     hooks.GetSeriesCaption = GetSeriesCaptionInto;
     hooks.GetCurrentDocumentCreator = GetCurrentDocumentCreator;
     hooks.ResetDetailColumnOrder = ResetDetailColumnOrder;
+    hooks.ReadPartyDocument = ReadPartyDocument;
+    hooks.ReadDocumentRows = ReadDocumentRows;
+    hooks.FreeDocumentRows = FreeDetailRows;
+    hooks.FillDocumentRowsGrid = [](QTableWidget* grid, bool all) {
+        FillDetailRowsGrid(grid, all, IsSalesDocument(), false);
+    };
+    hooks.EditStoredDocument = [](int kind, int number, bool partyButton) {
+        EditDocumentsLoop(kind, kStateDetail, number, 1, 1, 0, partyButton ? 1 : 0, 0);
+    };
+    hooks.KeepDocumentContext = KeepDocumentContext;
     RegisterStartupForm(30, QStringLiteral("TFormMfat1"), CreateDocumentHeaderEditor);
     RegisterStartupForm(50, QStringLiteral("TFormMfat3"), CreateDocumentDetailEditor);
 }

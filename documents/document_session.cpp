@@ -12,10 +12,12 @@
 #include "archive/system_parameters.h"
 #include "archive/workspace.h"
 #include "core/dates.h"
+#include "core/edocs_hooks.h"
 #include "core/format_codes.h"
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "core/modal_forms.h"
+#include "core/printing_hooks.h"
 #include "core/resource_register.h"
 #include "core/text_utils.h"
 #include "core/users_rights.h"
@@ -43,10 +45,7 @@
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
 #include "documents/vat_code_lookup.h"
-#include "edocs/einvoice_commands.h"
-#include "edocs/einvoice_workflow.h"
-#include "printing/document_dispatch.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/bill_of_materials.h"
 #include "documents/goods/custom_price_lists.h"
 #include "documents/row_merge.h"
@@ -352,7 +351,7 @@ void Session::stateLoop()
             CollectDocumentForSave();
             RecomputeDocumentTotals();
             RecalculateInstalments(false);
-            EditCurrentDocumentEInvoiceData(state_);
+            EDocumentServices().EditCurrentDocumentEInvoiceData(state_);
             break;
         case kStateRecompute:
             RecomputeDocumentTotals();
@@ -543,17 +542,10 @@ void Session::prepareSaveAs(int variant)
 
 void Session::afterSave(bool /*saveAs*/)
 {
-    if (state_ >= kStateEInvoice) {
-        EInvoiceWorkflowSettings settings;
-        LoadEInvoiceWorkflowSettings(WorkflowSettingsPath(), settings);
-        UpdateWorkflowAvailability(settings);
-        if (settings.PecWithInternalMailer && PecToolConfigured)
-            SendEInvoiceByPecAndMarkDocument();
-        else
-            OpenEInvoiceWorkflow(1);
-    } else if (state_ >= kStatePrint) {
-        ShowDocumentDispatchDialog(CurrentDocumentKind, CurrentDocumentNumber, 1);
-    }
+    if (state_ >= kStateEInvoice)
+        EDocumentServices().SendSavedDocumentEInvoice();
+    else if (state_ >= kStatePrint)
+        PrintingServices().ShowDocumentDispatchDialog(CurrentDocumentKind, CurrentDocumentNumber, 1);
 }
 
 void Session::leave()

@@ -15,7 +15,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_locks.h"
 #include "documents/document_numbers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QStringList>
 

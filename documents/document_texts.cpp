@@ -27,8 +27,8 @@
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 

@@ -9,7 +9,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@ namespace zel {
 
 struct ARTC;
 
-// The kind's settings read here are those of DocumentParameters (printing/document_parameters.h):
+// The kind's settings read here are those of DocumentParameters (documents/document_parameters.h):
 // sundry expenses or CONAI mode, withholding and contribution, automatic stamp duty.
 
 // --- VAT codes -------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QStringList>
 

@@ -23,7 +23,7 @@
 #include "documents/header_form.h"
 #include "documents/header_party.h"
 #include "documents/status_flags_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -32,7 +32,7 @@
 #include "documents/document_totals.h"
 #include "documents/header_extra_data.h"
 #include "documents/header_party.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -25,7 +25,7 @@
 #include "documents/document_totals.h"
 #include "documents/header_form.h"
 #include "documents/party_code_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

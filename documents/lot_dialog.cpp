@@ -6,7 +6,7 @@
 #include "core/modal_forms.h"
 #include "core/shared_names.h"
 #include "core/window_colours.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 #include "documents/document_storage.h"
 #include "documents/header_party.h"
 #include "documents/invoice_deletion_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -16,7 +16,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QApplication>
 #include <QFileInfo>

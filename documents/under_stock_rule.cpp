@@ -2,11 +2,14 @@
 
 #include "archive/archive_model.h"
 #include "archive/element_list.h"
+#include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "archive/personalisation.h"
 #include "archive/system_parameters.h"
+#include "archive/role_accessors.h"
 #include "core/calculator.h"
 #include "core/format_codes.h"
+#include "core/message_dialogs.h"
 #include "core/modal_forms.h"
 #include "core/number_parsing.h"
 #include "core/text_utils.h"
@@ -217,6 +220,41 @@ bool ShowUnderStockQuantityRule()
     }
     UnderStockRuleSettings() = form.ComposeSettings();
     return confirmed;
+}
+
+bool SelectUnderStockArticles(RecArchivio* archive, bool active)
+{
+    if (!archive)
+        return false;
+    if (!active)
+        return true;
+    const int minimumField = GetPredefinedFieldNumber(archive, FieldRole::ArticleMinimumStock);
+    int quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity);
+    if (CommittedIncomingQuantitiesOn && HasPredefinedField(archive, FieldRole::ArticleAvailableQuantity))
+        quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleAvailableQuantity);
+    if (minimumField == 0 || quantityField == 0) {
+        ShowError(QStringLiteral("Campi \"scorta minima\" e/o \"Quantità Attuale\" non definiti"));
+        return false;
+    }
+    bool errorFlag = false;
+    int left = 0;
+    for (ELEM& element : archive->Elements) {
+        if (!element.ValidoSel)
+            continue;
+        const double quantity =
+            ParseNumberFlag(GetElementFieldValueTrim(archive, &element, quantityField), QuantityFormatCode, errorFlag);
+        const double minimum =
+            ParseNumberFlag(GetElementFieldValueTrim(archive, &element, minimumField), QuantityFormatCode, errorFlag);
+        element.ValidoSel = quantity < minimum;
+        left += element.ValidoSel ? 1 : 0;
+    }
+    if (errorFlag)
+        ShowError(QStringLiteral("Dati numerici errati"));
+    if (left == 0) {
+        ShowInfo(QStringLiteral("Gli articoli selezionati non sono in \"sottoscorta\"."));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zel

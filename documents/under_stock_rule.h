@@ -16,6 +16,7 @@ class QRadioButton;
 namespace zel {
 
 class GradientWidget;
+struct RecArchivio;
 
 // The rule read by the caller after "OK" (also kept in the personalisation file).
 struct UnderStockRule {
@@ -58,5 +59,10 @@ protected:
 // False at once when no article of the articles archive is selected; true on "OK". The settings
 // are saved on cancel too.
 bool ShowUnderStockQuantityRule();
+
+// Keeps selected only the articles whose quantity (role 22, or 68 with committed quantities on and
+// that field present) is strictly below their minimum stock (role 12). True to go on; false with
+// the archive missing, the fields missing or nothing left (with their messages).
+bool SelectUnderStockArticles(RecArchivio* archive, bool active);
 
 }  // namespace zel

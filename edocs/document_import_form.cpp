@@ -36,7 +36,7 @@
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/own_exchange_file.h"
 #include "edocs/received_einvoice_archive.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -13,7 +13,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "edocs/euritmo_fields.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <cmath>
 

@@ -36,7 +36,7 @@
 #include "edocs/fatturapa_writer.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/legacy_einvoice_data.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -22,7 +22,7 @@
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_body_writer.h"
 #include "edocs/fatturapa_element_writer.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -24,8 +24,8 @@
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/issued_einvoice_form.h"
 #include "output/email_form.h"
-#include "printing/document_dispatch.h"
-#include "printing/document_parameters.h"
+#include "core/printing_hooks.h"
+#include "documents/document_parameters.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -644,7 +644,7 @@ void TFormF23Xml::Button_VisualizzaClick()
 
 void TFormF23Xml::Button_ContabilizzaClick()
 {
-    ShowDocumentDispatchDialog(1, CurrentDocumentNumber, 5);
+    PrintingServices().ShowDocumentDispatchDialog(1, CurrentDocumentNumber, 5);
     Arrange();
 }
 

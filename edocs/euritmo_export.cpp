@@ -22,8 +22,8 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "edocs/filconad_export.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 #include "core/text_utils.h"
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -16,7 +16,7 @@
 #include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_choice_lists.h"
 #include "edocs/fatturapa_general_data_writer.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QFile>
 

@@ -20,7 +20,7 @@
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_general_data_writer.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -18,7 +18,7 @@
 #include "documents/document_totals.h"
 #include "edocs/euritmo_export_form.h"
 #include "edocs/filconad_layouts.h"
-#include "printing/filconad_settings.h"
+#include "documents/filconad_settings.h"
 
 #include <cmath>
 

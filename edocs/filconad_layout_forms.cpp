@@ -15,7 +15,7 @@
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
 #include "output/field_option_choosers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -28,7 +28,7 @@
 #include "edocs/einvoice_workflow.h"
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/received_einvoice_archive.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "archive/field_roles.h"
 #include "archive/field_values.h"
 #include "core/global_state.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 
 #include <QFont>
 #include <QFontMetrics>

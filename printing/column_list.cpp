@@ -51,41 +51,6 @@ QString ColumnListSeparator(int index, const QString& otherText)
     }
 }
 
-bool SelectUnderStockArticles(RecArchivio* archive, bool active)
-{
-    if (!archive)
-        return false;
-    if (!active)
-        return true;
-    const int minimumField = GetPredefinedFieldNumber(archive, FieldRole::ArticleMinimumStock);
-    int quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleCurrentQuantity);
-    if (CommittedIncomingQuantitiesOn && HasPredefinedField(archive, FieldRole::ArticleAvailableQuantity))
-        quantityField = GetPredefinedFieldNumber(archive, FieldRole::ArticleAvailableQuantity);
-    if (minimumField == 0 || quantityField == 0) {
-        ShowError(QStringLiteral("Campi \"scorta minima\" e/o \"Quantità Attuale\" non definiti"));
-        return false;
-    }
-    bool errorFlag = false;
-    int left = 0;
-    for (ELEM& element : archive->Elements) {
-        if (!element.ValidoSel)
-            continue;
-        const double quantity =
-            ParseNumberFlag(GetElementFieldValueTrim(archive, &element, quantityField), QuantityFormatCode, errorFlag);
-        const double minimum =
-            ParseNumberFlag(GetElementFieldValueTrim(archive, &element, minimumField), QuantityFormatCode, errorFlag);
-        element.ValidoSel = quantity < minimum;
-        left += element.ValidoSel ? 1 : 0;
-    }
-    if (errorFlag)
-        ShowError(QStringLiteral("Dati numerici errati"));
-    if (left == 0) {
-        ShowInfo(QStringLiteral("Gli articoli selezionati non sono in \"sottoscorta\"."));
-        return false;
-    }
-    return true;
-}
-
 QString ColumnListCellText(const RecArchivio* archive, int field, const QString& text, int tableDisplay,
                            int numberTransform)
 {

@@ -24,10 +24,6 @@ QString ColumnListDelimiterCaption(int index);
 // The text written after each field; empty for "niente", "invio" and unknown indexes.
 QString ColumnListSeparator(int index, const QString& otherText);
 
-// Keeps selected only the articles whose quantity (role 22, or 68 with committed quantities on and
-// that field present) is strictly below their minimum stock (role 12). True to go on; false with
-// the archive missing, the fields missing or nothing left (with their messages).
-bool SelectUnderStockArticles(RecArchivio* archive, bool active);
 
 // The text of a cell: with tableDisplay 1 the value + " -> " + " " + its lookup comment, with 2 the
 // comment alone (the value when it has none); with numberTransform 1 or 2 a numeric field loses

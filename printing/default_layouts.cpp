@@ -11,8 +11,8 @@
 #include "core/slot_file.h"
 #include "documents/document_kinds.h"
 #include "printing/label_layout.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 
 #include <QRegularExpression>
 

@@ -17,8 +17,8 @@
 #include "documents/document_texts.h"
 #include "printing/dispatch_runs.h"
 #include "printing/document_dispatch_dialog.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

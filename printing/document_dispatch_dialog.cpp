@@ -27,13 +27,13 @@
 #include "printing/dispatch_runs.h"
 #include "printing/document_export_range.h"
 #include "printing/document_field_values.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_renderer.h"
-#include "printing/filconad_settings.h"
-#include "printing/layout_extra_data.h"
+#include "documents/filconad_settings.h"
+#include "documents/layout_extra_data.h"
 #include "printing/layout_editor_form.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 #include "printing/layout_model_list_form.h"
 
 #include <QCheckBox>

@@ -25,10 +25,10 @@
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
 #include "edocs/einvoice_document_tables.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/layout_catalogues.h"
 #include "printing/layout_einvoice_texts.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 #include "documents/goods/bill_of_materials.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/document_hooks.h"
 #include "documents/document_kinds.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 namespace zel {
 

@@ -31,7 +31,7 @@
 #include "documents/document_texts.h"
 #include "documents/lot_dialog.h"
 #include "documents/series_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "output/email_texts.h"
 #include "printing/print_commands.h"
 

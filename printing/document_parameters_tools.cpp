@@ -24,9 +24,9 @@
 #include "core/text_utils.h"
 #include "documents/document_kinds.h"
 #include "edocs/einvoice_choice_lists.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/layout_editor_form.h"
-#include "printing/layout_extra_data.h"
+#include "documents/layout_extra_data.h"
 #include "printing/layout_model_list_form.h"
 
 #include <QCheckBox>

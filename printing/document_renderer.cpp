@@ -20,8 +20,8 @@
 #include "printing/barcodes.h"
 #include "printing/document_field_values.h"
 #include "printing/layout_catalogues.h"
-#include "printing/layout_extra_data.h"
-#include "printing/layout_model.h"
+#include "documents/layout_extra_data.h"
+#include "documents/layout_model.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

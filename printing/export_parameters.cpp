@@ -6,7 +6,7 @@
 #include "core/program_folders.h"
 #include "core/text_utils.h"
 #include "documents/document_kinds.h"
-#include "printing/accounting_export_settings.h"
+#include "documents/accounting_export_settings.h"
 
 #include <algorithm>
 

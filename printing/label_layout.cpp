@@ -9,7 +9,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
-#include "printing/layout_line_writer.h"
+#include "documents/layout_line_writer.h"
 
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "documents/document_expense_captions.h"
 #include "documents/document_header_fields.h"
 #include "documents/document_kinds.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The captions of a layout's slots (those of the extra data in printing/layout_extra_data.h): the layout editor shows them beside each slot and the renderer
+// The captions of a layout's slots (those of the extra data in documents/layout_extra_data.h): the layout editor shows them beside each slot and the renderer
 // prints them where a field asks for its caption. They follow the editor's mode (LayoutEditorMode)
 // and, for documents, the current document kind. A slot without a datum shows "-" or nothing.
 

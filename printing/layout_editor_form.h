@@ -6,7 +6,7 @@
 // 8 names, 9 articles, 10 e-invoice); the number also chooses the row clipboard file and how the row
 // commands behave. The form is created at start and shown modally by EditLayoutModel.
 
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 
 #include <QDialog>
 #include <QHash>

@@ -27,11 +27,11 @@
 #include "documents/document_expense_captions.h"
 #include "documents/document_kinds.h"
 #include "output/field_option_choosers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_catalogues.h"
-#include "printing/layout_extra_data.h"
-#include "printing/layout_file.h"
+#include "documents/layout_extra_data.h"
+#include "documents/layout_file.h"
 #include "printing/layout_row_clipboard.h"
 
 #include <QCheckBox>

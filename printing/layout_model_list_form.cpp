@@ -18,7 +18,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "output/print_preview.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_print_entry.h"
 #include "printing/document_renderer.h"
 #include "printing/layout_editor_form.h"

@@ -6,6 +6,7 @@
 #include "archive/role_accessors.h"
 #include "core/message_dialogs.h"
 #include "core/users_rights.h"
+#include "documents/under_stock_rule.h"
 #include "printing/column_list.h"
 #include "printing/column_list_form.h"
 #include "output/module_printer_form.h"

@@ -14,7 +14,7 @@
 #include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "edocs/legacy_einvoice_data.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 namespace zel {
 

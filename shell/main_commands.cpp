@@ -6,7 +6,7 @@
 #include "core/global_state.h"
 #include "core/message_dialogs.h"
 #include "docflow/docflow_masterdata_calls.h"
-#include "documents/document_command_list.h"
+#include "docflow/document_command_list.h"
 #include "edocs/edocs_command_list.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/record_editor.h"

@@ -9,7 +9,7 @@
 #include "analyses/analyses_command_list.h"
 #include "core/io_checks.h"
 #include "core/slot_file.h"
-#include "documents/document_command_list.h"
+#include "docflow/document_command_list.h"
 #include "edocs/edocs_command_list.h"
 #include "masterdata/masterdata_command_list.h"
 #include "retail/retail_command_list.h"

@@ -18,7 +18,7 @@
 #include "core/translation.h"
 #include "core/users_rights.h"
 #include "accounting/accounting_command_list.h"
-#include "documents/document_command_list.h"
+#include "docflow/document_command_list.h"
 #include "documents/article_lookup.h"
 #include "documents/document_commands.h"
 #include "edocs/einvoice_commands.h"

@@ -10,7 +10,7 @@
 #include "documents/document_numbers.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/custom_price_lists.h"
 
 #include <algorithm>

@@ -32,7 +32,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/text_import_parameters_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 #include "warehouse/warehouse_forms.h"

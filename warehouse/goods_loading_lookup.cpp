@@ -21,7 +21,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
 #include "documents/refresh_fields_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/photo_catalogue.h"
 #include "warehouse/warehouse_forms.h"
 #include "documents/goods/counter_parameters.h"

@@ -22,7 +22,7 @@
 #include "documents/document_totals.h"
 #include "documents/quantity_summary.h"
 #include "documents/quantity_summary_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 #include "warehouse/article_rows_editor.h"

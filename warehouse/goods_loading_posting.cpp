@@ -22,7 +22,7 @@
 #include "core/file_io.h"
 #include "core/text_preview.h"
 #include "archive/quick_column_edit.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/print_commands.h"
 #include "core/format_codes.h"
 #include "core/grid_helpers.h"

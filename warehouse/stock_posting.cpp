@@ -18,7 +18,7 @@
 #include "core/translation.h"
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/bill_of_materials.h"
 #include "documents/goods/price_list_bom_files.h"
 #include "documents/goods/counter_parameters.h"

@@ -20,7 +20,6 @@
 #include "accounting/standard_registrations_form.h"
 #include "accounting/statement_editor.h"
 #include "accounting/statement_runs_form.h"
-#include "accounting/vat_registers_form.h"
 #include "archive/system_parameters.h"
 #include "testsupport/form_check.h"
 
@@ -178,7 +177,6 @@ const test::FormListing journalForms{
          form->ButtonModificaClick();
          return form;
      }},
-    {QStringLiteral("TFormRegIVA"), [] { return new TFormRegIVA; }},
 };
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "core/slot_file.h"
 #include "core/station_alive.h"
 #include "core/program_folders.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"

@@ -11,7 +11,7 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "docflow/tests/summary_documents_fixture.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"

@@ -6,7 +6,7 @@
 #include "core/shared_names.h"
 #include "docflow/tests/qstring_print.h"
 #include "docflow/tests/summary_documents_fixture.h"
-#include "printing/filconad_settings.h"
+#include "documents/filconad_settings.h"
 
 #include <QDir>
 

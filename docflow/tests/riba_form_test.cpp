@@ -14,7 +14,7 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "docflow/tests/summary_documents_fixture.h"
 #include "testsupport/modal_script.h"

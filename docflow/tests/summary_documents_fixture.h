@@ -16,7 +16,7 @@
 #include "documents/document_refs.h"
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include "documents/document_posting.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "archive/lookup_tables.h"
 #include "archive/table_window.h"
 #include "core/modal_forms.h"

@@ -7,7 +7,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "core/text_utils.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 namespace zel {
 

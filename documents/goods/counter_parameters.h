@@ -27,7 +27,7 @@ QStringList CounterPaymentTypeNames();
 // document-kind parameters share, and live there only: line 1 `InitialQuantity` is
 // DocumentParameters.DefaultQuantity, line 2 `DiscountKind` DetailDiscountSource, line 3
 // `TypeUpToColumn` EntryStopColumn, line 11 `WarnStockOrMissingArticle` StockCheckWarning and line 12
-// `TypeDescription` TypeArticleDescription (printing/document_parameters.h).
+// `TypeDescription` TypeArticleDescription (documents/document_parameters.h).
 // The start values are those of mode 0.
 struct CounterParameters {
     double FixedDiscount1 = 0;  // percent; the three apply in cascade when DiscountKind is 1

@@ -15,7 +15,7 @@
 #include "core/text_utils.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/price_list_bom_files.h"
 #include "documents/goods/goods_services.h"
 

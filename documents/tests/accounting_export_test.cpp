@@ -7,7 +7,7 @@
 #include "documents/accounting_export.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/accounting_export_settings.h"
+#include "documents/accounting_export_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QStringList>

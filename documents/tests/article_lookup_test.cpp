@@ -6,7 +6,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/vat_code_lookup.h"
 #include "core/program_folders.h"
 #include "archive/table_window.h"

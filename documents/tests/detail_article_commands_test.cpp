@@ -19,7 +19,7 @@
 #include "documents/detail_form.h"
 #include "documents/detail_grid.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "core/retail_hooks.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"

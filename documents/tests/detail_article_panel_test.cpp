@@ -16,7 +16,7 @@
 #include "documents/detail_prices.h"
 #include "documents/document_records.h"
 #include "documents/refresh_fields_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/form_check.h"

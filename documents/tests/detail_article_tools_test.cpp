@@ -17,7 +17,7 @@
 #include "documents/detail_grid.h"
 #include "documents/document_records.h"
 #include "documents/lot_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/custom_price_lists.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"

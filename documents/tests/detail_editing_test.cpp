@@ -17,7 +17,7 @@
 #include "documents/detail_grid.h"
 #include "documents/detail_prices.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 

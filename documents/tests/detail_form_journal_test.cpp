@@ -9,7 +9,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/supplier_journal_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 

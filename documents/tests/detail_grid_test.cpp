@@ -10,7 +10,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_totals.h"
 #include "core/format_codes.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QAction>

@@ -21,7 +21,7 @@
 #include "documents/document_totals.h"
 #include "documents/header_form.h"
 #include "documents/refresh_fields_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"
 

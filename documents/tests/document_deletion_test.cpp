@@ -21,7 +21,7 @@
 #include "documents/document_services.h"
 #include "documents/tests/document_processes.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QCheckBox>

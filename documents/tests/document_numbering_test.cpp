@@ -19,7 +19,7 @@
 #include "documents/document_locks.h"
 #include "documents/document_numbers.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"

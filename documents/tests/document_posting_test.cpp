@@ -17,7 +17,7 @@
 #include "documents/document_posting.h"
 #include "documents/document_records.h"
 #include "documents/header_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 

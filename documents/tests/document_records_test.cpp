@@ -3,7 +3,7 @@
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <vector>

@@ -30,7 +30,7 @@
 #include "documents/tests/session_archives.h"
 #include "documents/save_as_dialog.h"
 #include "documents/series_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -14,7 +14,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_year_reader.h"
 #include "documents/tests/document_processes.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

@@ -17,8 +17,8 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

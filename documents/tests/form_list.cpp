@@ -22,12 +22,13 @@
 #include "documents/row_history.h"
 #include "documents/status_flags_dialog.h"
 #include "documents/under_stock_rule.h"
+#include "documents/vat_registers_form.h"
 #include "documents/supplier_journal_dialog.h"
 #include "documents/refresh_fields_dialog.h"
 #include "documents/row_marks.h"
 #include "documents/target_total.h"
 #include "documents/text_import_parameters_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>
@@ -247,6 +248,7 @@ const test::FormListing documentForms{
          form->LoadRowMark(QStringLiteral("/-PF"));
          return static_cast<QWidget*>(form);
      }},
+    {QStringLiteral("TFormRegIVA"), [] { return new TFormRegIVA; }},
 };
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "documents/lot_dialog.h"
 #include "documents/row_history.h"
 #include "documents/under_stock_rule.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"

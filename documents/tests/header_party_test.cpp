@@ -16,7 +16,7 @@
 #include "documents/header_form.h"
 #include "documents/header_party.h"
 #include "documents/party_code_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "core/radio_group.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"

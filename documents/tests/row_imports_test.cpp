@@ -18,7 +18,7 @@
 #include "documents/document_texts.h"
 #include "documents/header_form.h"
 #include "documents/row_imports.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "documents/goods/goods_services.h"
 #include "testsupport/program_folder_fixture.h"

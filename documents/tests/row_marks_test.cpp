@@ -11,7 +11,7 @@
 #include "documents/detail_grid.h"
 #include "documents/document_records.h"
 #include "documents/row_marks.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"

@@ -13,7 +13,7 @@
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
 #include "documents/target_total.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 #include "testsupport/program_folder_fixture.h"

@@ -8,7 +8,7 @@
 #include "core/shared_names.h"
 #include "documents/document_records.h"
 #include "documents/text_row_import.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

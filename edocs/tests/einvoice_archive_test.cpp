@@ -12,7 +12,7 @@
 #include "core/xml_view_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

@@ -26,7 +26,7 @@
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/tests/fatturapa_test_helpers.h"
 #include "core/xml_view_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/fatturapa_schema.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"

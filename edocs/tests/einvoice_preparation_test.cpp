@@ -18,7 +18,7 @@
 #include "edocs/einvoice_choice_lists.h"
 #include "edocs/einvoice_data_string.h"
 #include "edocs/einvoice_form_data.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

@@ -23,7 +23,7 @@
 #include "edocs/issued_einvoice_archive.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
 #include "output/email_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 
 #include <QCheckBox>

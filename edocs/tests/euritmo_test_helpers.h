@@ -12,8 +12,8 @@
 #include "documents/document_records.h"
 #include "edocs/euritmo_export.h"
 #include "edocs/tests/fatturapa_test_helpers.h"
-#include "printing/document_parameters.h"
-#include "printing/filconad_settings.h"
+#include "documents/document_parameters.h"
+#include "documents/filconad_settings.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QFile>

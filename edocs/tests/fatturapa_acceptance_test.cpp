@@ -17,7 +17,7 @@
 #include "edocs/fatturapa_import.h"
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/fatturapa_schema.h"
 
 #include <libxml/parser.h>

@@ -10,7 +10,7 @@
 #include "edocs/einvoice_file_names.h"
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "documents/document_records.h"
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_writer_fixture.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_writer.h"
 #include "edocs/tests/fatturapa_test_helpers.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/fatturapa_schema.h"
 #include "testsupport/program_folder_fixture.h"
 

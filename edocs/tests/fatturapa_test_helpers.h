@@ -10,7 +10,7 @@
 #include "documents/document_records.h"
 #include "edocs/einvoice_form_data.h"
 #include "edocs/fatturapa_element_writer.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -20,7 +20,7 @@
 #include "documents/document_records.h"
 #include "edocs/einvoice_archive.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 

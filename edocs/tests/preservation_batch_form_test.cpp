@@ -26,7 +26,7 @@
 #include "edocs/einvoice_workflow.h"
 #include "edocs/received_einvoice_archive.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"
 

@@ -15,7 +15,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "edocs/tests/einvoice_folder_fixture.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QFile>

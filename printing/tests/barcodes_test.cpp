@@ -1,7 +1,7 @@
 #include "printing/barcodes.h"
 
 #include "archive/tests/archive_test_helpers.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QImage>

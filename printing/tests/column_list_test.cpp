@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "core/radio_group.h"
 #include "core/shared_names.h"
+#include "documents/under_stock_rule.h"
 #include "output/grid_export.h"
 #include "output/grid_print_dialog.h"
 #include "printing/column_list.h"

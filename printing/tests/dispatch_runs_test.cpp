@@ -24,9 +24,9 @@
 #include "printing/dispatch_runs.h"
 #include "printing/document_dispatch.h"
 #include "printing/document_dispatch_dialog.h"
-#include "printing/document_parameters.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/document_parameters.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 

@@ -22,7 +22,7 @@
 #include "printing/document_dispatch_dialog.h"
 #include "printing/document_export_range.h"
 #include "printing/document_field_values.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 

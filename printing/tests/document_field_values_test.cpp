@@ -10,8 +10,8 @@
 #include "core/users_rights.h"
 #include "documents/document_records.h"
 #include "edocs/einvoice_document_tables.h"
-#include "printing/document_parameters.h"
-#include "printing/layout_model.h"
+#include "documents/document_parameters.h"
+#include "documents/layout_model.h"
 #include "documents/goods/bill_of_materials.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
 #include "documents/series_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_parameters_form.h"
 #include "output/email_texts.h"
 #include "printing/print_commands.h"

@@ -8,7 +8,7 @@
 #include "core/program_folders.h"
 #include "core/shared_names.h"
 #include "documents/document_kinds.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_parameters_form.h"
 #include "testsupport/program_folder_fixture.h"
 

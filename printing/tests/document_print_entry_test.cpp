@@ -7,10 +7,10 @@
 #include "core/program_folders.h"
 #include "documents/document_records.h"
 #include "output/print_preview.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_renderer.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 #include "printing/tests/recording_surface.h"
 #include "testsupport/program_folder_fixture.h"
 

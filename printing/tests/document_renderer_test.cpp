@@ -11,10 +11,10 @@
 #include "output/print_preview.h"
 #include "printing/barcodes.h"
 #include "printing/document_field_values.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_print_entry.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 #include "printing/tests/recording_surface.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -6,10 +6,10 @@
 #include "core/document_hooks.h"
 #include "core/program_folders.h"
 #include "documents/document_expense_captions.h"
-#include "printing/document_parameters.h"
-#include "printing/layout_extra_data.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/document_parameters.h"
+#include "documents/layout_extra_data.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "printing/layout_file.h"
+#include "documents/layout_file.h"
 
 #include "core/clock.h"
 #include "core/format_codes.h"
 #include "core/program_folders.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 #include "printing/tests/layout_samples.h"
 #include "testsupport/program_folder_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "core/long_description_form.h"
 #include "core/program_folders.h"
 #include "printing/layout_einvoice_texts.h"
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 #include "printing/layout_row_clipboard.h"
 #include "testsupport/program_folder_fixture.h"
 

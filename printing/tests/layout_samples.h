@@ -6,8 +6,8 @@
 
 #include "core/format_codes.h"
 #include "core/windows1252.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 
 #include <QStringList>
 

@@ -24,7 +24,7 @@
 #include "core/window_colours.h"
 #include "core/window_positions.h"
 #include "documents/document_texts.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -20,7 +20,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_kinds.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_sale_form.h"
 #include "retail/price_list_chooser.h"

@@ -36,7 +36,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/counter/counter_output.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_row_entry.h"

@@ -13,7 +13,7 @@
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/text_row_import.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_posting.h"
 

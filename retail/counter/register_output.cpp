@@ -11,7 +11,7 @@
 #include "core/slot_file.h"
 #include "core/windows1252.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/counter/counter_receipt.h"
 
 #include <QElapsedTimer>

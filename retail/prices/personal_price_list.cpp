@@ -11,7 +11,7 @@
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/custom_price_lists.h"
 #include "retail/grid_list_files.h"
 #include "documents/goods/price_list_bom_files.h"

@@ -20,7 +20,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "documents/article_lookup.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
 #include "documents/text_row_import.h"

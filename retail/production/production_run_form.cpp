@@ -32,7 +32,7 @@
 #include "documents/article_lookup.h"
 #include "documents/document_posting_record.h"
 #include "documents/text_import_parameters_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/print_commands.h"
 #include "documents/goods/bill_of_materials.h"
 #include "retail/production/production_run.h"

@@ -8,7 +8,7 @@
 #include "core/program_logs.h"
 #include "core/slot_file.h"
 #include "documents/document_posting_record.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/production/production_run.h"
 #include "warehouse/inventory_computation.h"
 

@@ -27,7 +27,7 @@
 #include "documents/detail_grid.h"
 #include "documents/document_records.h"
 #include "documents/document_totals.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/bill_of_materials.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"

@@ -23,7 +23,7 @@
 #include "documents/document_records.h"
 #include "output/print_preview.h"
 #include "printing/default_layouts.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/document_renderer.h"
 #include "printing/document_print_entry.h"
 #include "retail/counter/counter_output.h"

@@ -9,7 +9,7 @@
 #include "core/radio_group.h"
 #include "core/shared_names.h"
 #include "core/text_preview.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/counter/counter_parameters_form.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"

@@ -2,7 +2,7 @@
 // flags, short and damaged files, the payment-type defaults and a save that cannot be written.
 
 #include "core/program_folders.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"

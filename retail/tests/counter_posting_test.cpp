@@ -24,7 +24,7 @@
 #include "core/slot_file.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/counter_parameters.h"
 #include "retail/counter/counter_posting.h"
 #include "retail/counter/counter_receipt.h"

@@ -17,7 +17,7 @@
 #include "core/grid_helpers.h"
 #include "core/modal_forms.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/counter/counter_row_entry.h"
 #include "retail/counter/counter_sale_form.h"
 #include "documents/goods/price_tables.h"

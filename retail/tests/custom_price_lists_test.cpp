@@ -11,7 +11,7 @@
 #include "core/shared_names.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/price_list_bom_files.h"
 #include "retail/retail_services.h"
 #include "testsupport/program_folder_fixture.h"

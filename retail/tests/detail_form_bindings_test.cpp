@@ -20,7 +20,7 @@
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/header_form.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"

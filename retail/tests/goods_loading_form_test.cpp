@@ -27,7 +27,7 @@
 #include "documents/refresh_fields_dialog.h"
 #include "documents/text_import_parameters_form.h"
 #include "documents/text_row_import.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "accounting/journal_posting_frame.h"

@@ -22,7 +22,7 @@
 #include "core/text_preview.h"
 #include "core/users_rights.h"
 #include "documents/document_kinds.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/custom_price_lists.h"
 #include "retail/retail_services.h"
 #include "testsupport/form_check.h"

@@ -12,7 +12,7 @@
 #include "core/modal_forms.h"
 #include "core/program_folders.h"
 #include "documents/document_files.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/price_list_bom_files.h"
 #include "shell/main_commands.h"
 #include "shell/main_window.h"

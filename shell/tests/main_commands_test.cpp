@@ -17,7 +17,7 @@
 #include "accounting/accounting_command_list.h"
 #include "analyses/analyses_command_list.h"
 #include "analyses/turnover_variation_form.h"
-#include "documents/document_command_list.h"
+#include "docflow/document_command_list.h"
 #include "edocs/edocs_command_list.h"
 #include "masterdata/masterdata_command_list.h"
 #include "retail/retail_command_list.h"

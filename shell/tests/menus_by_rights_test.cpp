@@ -9,7 +9,7 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "accounting/accounting_command_list.h"
-#include "documents/document_command_list.h"
+#include "docflow/document_command_list.h"
 #include "masterdata/masterdata_command_list.h"
 #include "masterdata/masterdata_commands.h"
 #include "retail/retail_command_list.h"

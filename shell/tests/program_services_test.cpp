@@ -8,14 +8,18 @@
 #include "archive/masterdata_hooks.h"
 #include "core/accounting_hooks.h"
 #include "core/document_hooks.h"
+#include "core/edocs_hooks.h"
 #include "core/output_hooks.h"
+#include "core/printing_hooks.h"
 #include "core/retail_hooks.h"
 #include "core/shell_hooks.h"
 #include "core/warehouse_hooks.h"
 #include "documents/detail_columns.h"
 #include "documents/document_files.h"
 #include "documents/document_kinds.h"
+#include "documents/document_records.h"
 #include "documents/goods/goods_services.h"
+#include "edocs/einvoice_creator_form.h"
 #include "masterdata/archive_search.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/category_tables.h"
@@ -29,7 +33,9 @@
 #include "output/email_form.h"
 #include "output/grid_print_dialog.h"
 #include "output/text_print_parameters.h"
+#include "printing/document_dispatch.h"
 #include "printing/photo_catalogue.h"
+#include "printing/print_commands.h"
 #include "retail/price_list_chooser.h"
 #include "retail/retail_services.h"
 #include "shell/archive_parameters.h"
@@ -127,6 +133,14 @@ TEST_F(ProgramServicesTest, EveryHookWithARoutineIsInstalled)
         {"GetLastSeriesIndex", Holds(DocumentServices().GetLastSeriesIndex, &GetLastSeriesIndex)},
         {"GetSeriesCaption", Holds(DocumentServices().GetSeriesCaption, &GetSeriesCaptionInto)},
         {"ResetDetailColumnOrder", Holds(DocumentServices().ResetDetailColumnOrder, &ResetDetailColumnOrder)},
+        {"FreeDocumentRows", Holds(DocumentServices().FreeDocumentRows, &FreeDetailRows)},
+        {"ShowDocumentDispatchDialog",
+         Holds(PrintingServices().ShowDocumentDispatchDialog, &ShowDocumentDispatchDialog)},
+        {"ShowDocumentParameters", Holds(PrintingServices().ShowDocumentParameters, &ShowDocumentParameters)},
+        {"ShowPhotoCatalogue", Holds(PrintingServices().ShowPhotoCatalogue, &ShowPhotoCatalogue)},
+        {"ShowLabelPrinter", Holds(PrintingServices().ShowLabelPrinter, &ShowLabelPrinter)},
+        {"EditCurrentDocumentEInvoiceData",
+         Holds(EDocumentServices().EditCurrentDocumentEInvoiceData, &EditCurrentDocumentEInvoiceData)},
         {"ShowGridPrintDialog", Holds(OutputServices().ShowGridPrintDialog, &ShowGridPrintRequest)},
         {"ShowTextPrintParameters", Holds(OutputServices().ShowTextPrintParameters, &ShowTextPrintParameters)},
         {"PostDocumentRowsToStock", Holds(WarehouseServices().PostDocumentRowsToStock, &PostDocumentRowsToStock)},

@@ -14,7 +14,7 @@
 #include "documents/document_records.h"
 #include "documents/document_services.h"
 #include "documents/document_storage.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 #include "warehouse/custom_price_list_form.h"

@@ -34,7 +34,7 @@
 #include "printing/dispatch_runs.h"
 #include "printing/document_dispatch.h"
 #include "printing/document_dispatch_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
 #include "testsupport/kill_trials.h"

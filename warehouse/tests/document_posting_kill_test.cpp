@@ -26,7 +26,7 @@
 #include "documents/document_session.h"
 #include "documents/header_form.h"
 #include "documents/posting_reversal.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/child_process.h"
 #include "archive/tests/archive_folder_helpers.h"

@@ -29,7 +29,7 @@
 #include "documents/number_dialog.h"
 #include "documents/document_storage.h"
 #include "documents/posting_reversal.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/lock_holder_process.h"
 #include "testsupport/modal_script.h"

@@ -14,7 +14,7 @@
 #include "core/shared_names.h"
 #include "documents/article_lookup.h"
 #include "documents/document_records.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "documents/goods/bill_of_materials.h"
 #include "core/warehouse_hooks.h"
 #include "warehouse/stock_ledger_files.h"

@@ -1,4 +1,4 @@
-#include "printing/filconad_settings.h"
+#include "documents/filconad_settings.h"
 
 #include "core/file_io.h"
 #include "core/global_state.h"

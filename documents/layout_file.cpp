@@ -1,4 +1,4 @@
-#include "printing/layout_file.h"
+#include "documents/layout_file.h"
 
 #include "core/file_io.h"
 #include "core/format_codes.h"
@@ -8,8 +8,8 @@
 #include "core/shared_names.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
-#include "printing/layout_line_writer.h"
-#include "printing/layout_model.h"
+#include "documents/layout_line_writer.h"
+#include "documents/layout_model.h"
 
 #include <array>
 #include <cmath>

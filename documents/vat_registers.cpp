@@ -1,4 +1,4 @@
-#include "accounting/vat_registers.h"
+#include "documents/vat_registers.h"
 
 #include "core/dates.h"
 #include "core/file_io.h"
@@ -14,7 +14,7 @@
 #include "documents/document_texts.h"
 #include "documents/document_totals.h"
 #include "documents/vat_code_lookup.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include <algorithm>
 

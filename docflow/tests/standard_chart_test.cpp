@@ -21,7 +21,7 @@
 #include "documents/header_form.h"
 #include "printing/document_dispatch.h"
 #include "printing/document_dispatch_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "printing/tests/dispatch_test_fixture.h"
 #include "testsupport/form_check.h"
 #include "testsupport/modal_script.h"

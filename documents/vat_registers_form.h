@@ -3,7 +3,7 @@
 // TFormRegIVA, "Registi IVA Vendite, Acquisti e/o Liquidazione IVA": the VAT registers and the
 // periodic settlement of one year and period, shown in a grid and printed.
 
-#include "accounting/vat_registers.h"
+#include "documents/vat_registers.h"
 
 #include <QColor>
 #include <QDialog>
@@ -85,5 +85,8 @@ private:
     bool gridShown_ = false;
     bool placementKept_ = false;
 };
+
+// "Registri e Liquidazione IVA" of the journal's menu.
+void OpenVatRegistersForm();
 
 }  // namespace zel

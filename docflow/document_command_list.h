@@ -1,7 +1,8 @@
 #pragma once
 
 // The commands of the sales and purchase documents: those each kind repeats and the others of
-// the sales and purchase menus.
+// the sales and purchase menus. Their windows lie in the documents, their printing, the e-invoices
+// and the document flow, so the rows are registered here, above all four.
 
 #include "core/command_registry.h"
 

@@ -24,6 +24,7 @@
 #include "documents/detail_form.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
+#include "documents/document_services.h"
 #include "documents/document_storage.h"
 #include "documents/header_form.h"
 #include "testsupport/form_check.h"
@@ -68,6 +69,8 @@ protected:
     void SetUp() override
     {
         test::ArchiveFolderTest::SetUp();
+        // The statement reads and opens its documents through the documents' services, as the program.
+        InstallDocumentServices();
         SetSystemParameterDefaults();
         SetPersonalisationDefaults();
         ArchiveRootFolder = path("Dati/Archivi/");

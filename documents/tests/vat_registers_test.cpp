@@ -2,8 +2,8 @@
 // register rows of both sides, the totals by code, the settlement's amount to pay, and the window
 // that computes and prints them.
 
-#include "accounting/vat_registers.h"
-#include "accounting/vat_registers_form.h"
+#include "documents/vat_registers.h"
+#include "documents/vat_registers_form.h"
 
 #include "archive/file_dialogs.h"
 #include "archive/personalisation.h"
@@ -19,7 +19,7 @@
 #include "documents/document_records.h"
 #include "documents/document_services.h"
 #include "output/grid_print_dialog.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 

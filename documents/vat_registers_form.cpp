@@ -1,6 +1,5 @@
-#include "accounting/vat_registers_form.h"
+#include "documents/vat_registers_form.h"
 
-#include "accounting/journal_forms.h"
 #include "archive/grid_fillers.h"
 #include "archive/system_parameters.h"
 #include "core/calculator.h"

@@ -1,4 +1,4 @@
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 
 #include "archive/parameter_files.h"
 #include "archive/workspace.h"
@@ -15,8 +15,8 @@
 #include "core/users_rights.h"
 #include "core/windows1252.h"
 #include "documents/document_kinds.h"
-#include "printing/layout_extra_data.h"
-#include "printing/layout_file.h"
+#include "documents/layout_extra_data.h"
+#include "documents/layout_file.h"
 
 #include <QDir>
 

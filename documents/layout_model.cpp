@@ -1,4 +1,4 @@
-#include "printing/layout_model.h"
+#include "documents/layout_model.h"
 
 #include "core/global_state.h"
 #include "core/long_description_form.h"

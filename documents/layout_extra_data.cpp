@@ -1,9 +1,9 @@
-#include "printing/layout_extra_data.h"
+#include "documents/layout_extra_data.h"
 
 #include "core/text_utils.h"
-#include "printing/document_parameters.h"
-#include "printing/layout_file.h"
-#include "printing/layout_model.h"
+#include "documents/document_parameters.h"
+#include "documents/layout_file.h"
+#include "documents/layout_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "printing/accounting_export_settings.h"
+#include "documents/accounting_export_settings.h"
 
 #include "core/global_state.h"
 

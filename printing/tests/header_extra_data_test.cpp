@@ -14,7 +14,7 @@
 #include "documents/header_extra_data.h"
 #include "documents/header_form.h"
 #include "printing/default_layouts.h"
-#include "printing/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "testsupport/form_check.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"

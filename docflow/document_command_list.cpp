@@ -1,5 +1,6 @@
-#include "documents/document_command_list.h"
+#include "docflow/document_command_list.h"
 
+#include "accounting/accounting_command_list.h"
 #include "archive/file_dialogs.h"
 #include "archive/workspace.h"
 #include "core/document_hooks.h"
@@ -8,11 +9,14 @@
 #include "core/program_folders.h"
 #include "core/text_input_form.h"
 #include "docflow/document_flow.h"
+#include "docflow/register_movement.h"
 #include "documents/ddt_deletion_form.h"
 #include "documents/document_commands.h"
 #include "documents/document_session.h"
 #include "documents/invoice_deletion_form.h"
 #include "documents/series_dialog.h"
+#include "documents/vat_registers_form.h"
+#include "edocs/edocs_command_list.h"
 #include "edocs/einvoice_commands.h"
 #include "printing/print_commands.h"
 
@@ -185,6 +189,26 @@ void RegisterDocumentCommands(CommandRegistry& r)
         r.Add(Cmd(PdfCopy, i), QStringLiteral("pdf.") + QString::fromLatin1(pdfPrefixes[i]), pdfCaptions[i],
               Call([p = QString::fromLatin1(pdfPrefixes[i])] { OpenDocumentPdfCopy(p); }));
     r.Add(Cmd(AccountingYear), "anno", "Cambio Anno Contabile", Call([] { ChangeWorkingYear(); }));
+
+    // Rows of the journal's, the statements' and the e-invoices' menus whose windows lie in the
+    // documents or their flow: registered here, so that accounting and edocs link neither.
+    r.Add(Cmd(AccountingCommand::VatRegisters), "pn.iva", "Registri e Liquidazione IVA",
+          Call([] { OpenVatRegistersForm(); }));
+    for (const bool customers : {true, false})
+        r.Add(Cmd(StatementCommand::RegisterMovement, customers ? MasterArchive::Customers : MasterArchive::Suppliers),
+              customers ? QStringLiteral("cli.ec.regmov") : QStringLiteral("for.ec.regmov"), "Registra movimento",
+              Call([customers] { OpenRegisterMovementForm(customers ? 1 : 2); }), CommandRefresh::MainLayout);
+    // summaryKind 1 signature, 2 certified-mail sending.
+    auto summary = [](int summaryKind) {
+        return Call([summaryKind] {
+            EInvoiceSummaryKind = summaryKind;
+            OpenDocumentSummary(1, 3);
+        });
+    };
+    r.Add(Cmd(EDocsCommand::Sign), "xml.firma", "Firma Digitale", summary(1), CommandRefresh::AfterCommand);
+    r.Add(Cmd(EDocsCommand::SendByPec), "xml.pec", "Invio tramite pec", summary(2), CommandRefresh::AfterCommand);
+    r.Add(Cmd(EDocsCommand::PostInvoices), "fat.contabilizza", "Contabilizza Fatture Elettroniche",
+          Call([] { OpenDocumentSummary(1, 6); }), CommandRefresh::AfterCommand);
 }
 
 }  // namespace zel
