@@ -22,6 +22,7 @@
 #include "documents/document_storage.h"
 #include "documents/document_parameters.h"
 #include "testsupport/child_process.h"
+#include "docflow/tests/transfer_fixture.h"
 #include "testsupport/kill_trials.h"
 #include "testsupport/program_folder_fixture.h"
 #include "testsupport/scripted_dialog_host.h"
@@ -100,27 +101,11 @@ double committedOnDisk(int n)
     return value;
 }
 
-void UseTransferFolder(const QString& base)
-{
-    test::UseProgramFolder(base);
-    ArchiveRootFolder = DataFolder + "Archivi/";
-    TodayDay = 10;
-    TodayMonth = 5;
-    TodayYear = 2024;
-    WarnOnDeferredInvoicePosting = false;
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    CustomersArchive->NUMARCH = 1;
-    CustomersArchive->Elements.append()->CodiceInt = 1;
-    CustomersArchive->Elements.append()->CodiceInt = 2;
-}
+using test::UseTransferFolder;
 
 bool readDocument(int kind, int number)
 {
-    CurrentDocumentKind = kind;
-    CurrentDocumentYear = 2024;
-    SetCurrentSeriesIndex(0);
-    CurrentDocumentNumber = number;
-    return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
+    return test::ReadTransferDocument(kind, number);
 }
 
 // The user opens the transfer (which completes a pass a kill cut short) and makes invoices, from
@@ -179,34 +164,8 @@ protected:
         test::ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
         UseTransferFolder(base());
-        for (int n = 1; n <= kNotes; ++n) {
-            CurrentDocumentKind = sourceKind();
-            CurrentDocumentYear = 2024;
-            SetCurrentSeriesIndex(0);
-            CurrentDocumentNumber = n;
-            ClearDocumentHeader();
-            ClearDocumentKey();
-            FreeDetailRows();
-            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-            h.NumDoc = h.NUM_FATT = n;
-            h.ALFN_FATT2 = QString::number(n);
-            h.NOMECLIFATT = partyOf(n);
-            h.DestFattNom1 = QStringLiteral("Cliente %1").arg(partyOf(n));
-            h.DGG = std::uint16_t(n);
-            h.DMM = 5;
-            h.DAA = 2024;
-            h.COPASC9 = 300;
-            CurrentDocumentKey.NOMECLIFATT = partyOf(n);
-            ARTC row;
-            InitDetailRow(row);
-            row.REC.CODART = codeOf(n);
-            row.REC.DSCR = codeOf(n);
-            row.REC.QTA1 = 1;
-            row.REC.PRZ = 10;
-            AppendDetailRow(std::move(row));
-            ASSERT_TRUE(SaveCurrentDocument(true));
-        }
-        FreeDetailRows();
+        for (int n = 1; n <= kNotes; ++n)
+            test::SaveTransferSource({sourceKind(), n, partyOf(n), codeOf(n), n}, true);
     }
 
     void TearDown() override
@@ -220,19 +179,7 @@ protected:
     // in exactly one invoice; counts the invoices found.
     void ExpectEachNoteTransferredOnce(int& invoices) const
     {
-        std::map<QString, int> invoiceOfCode;
-        invoices = 0;
-        for (int n = 1; n <= kLastInvoice; ++n) {
-            if (!readDocument(1, n))
-                continue;
-            ++invoices;
-            for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc) {
-                if (!r->REC.CODART.isEmpty()) {
-                    EXPECT_TRUE(invoiceOfCode.emplace(r->REC.CODART, n).second)
-                        << r->REC.CODART.toStdString() << " in two invoices";
-                }
-            }
-        }
+        const std::map<QString, int> invoiceOfCode = test::InvoiceOfEachCode(kLastInvoice, &invoices);
         for (int n = 1; n <= kNotes; ++n) {
             SCOPED_TRACE(n);
             ASSERT_TRUE(readDocument(sourceKind(), n));

@@ -4,6 +4,7 @@
 
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_targets.h"
+#include "docflow/tests/transfer_fixture.h"
 
 #include "archive/archive_model.h"
 #include "archive/system_parameters.h"
@@ -31,42 +32,12 @@ constexpr int kOtherParty = 2;
 
 bool readDocument(int kind, int number)
 {
-    CurrentDocumentKind = kind;
-    CurrentDocumentYear = 2024;
-    SetCurrentSeriesIndex(0);
-    CurrentDocumentNumber = number;
-    return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
+    return test::ReadTransferDocument(kind, number);
 }
 
 void saveDocument(int kind, int number, int party, const QString& code, double total)
 {
-    CurrentDocumentKind = kind;
-    CurrentDocumentYear = 2024;
-    SetCurrentSeriesIndex(0);
-    CurrentDocumentNumber = number;
-    ClearDocumentHeader();
-    ClearDocumentKey();
-    FreeDetailRows();
-    Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-    h.NumDoc = h.NUM_FATT = number;
-    h.ALFN_FATT2 = QString::number(number);
-    h.NOMECLIFATT = party;
-    h.DestFattNom1 = QStringLiteral("Cliente %1").arg(party);
-    h.DGG = 3;
-    h.DMM = 5;
-    h.DAA = 2024;
-    h.COPASC9 = 300;
-    h.TOT_FATTURA = total;
-    CurrentDocumentKey.NOMECLIFATT = party;
-    ARTC row;
-    InitDetailRow(row);
-    row.REC.CODART = code;
-    row.REC.DSCR = code;
-    row.REC.QTA1 = 1;
-    row.REC.PRZ = 10;
-    AppendDetailRow(std::move(row));
-    ASSERT_TRUE(SaveCurrentDocument(false));
-    FreeDetailRows();
+    test::SaveTransferSource({kind, number, party, code, 3, total}, false);
 }
 
 class TransferMarksTest : public test::ProgramFolderTest {
@@ -75,15 +46,7 @@ protected:
     {
         test::ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        ArchiveRootFolder = DataFolder + "Archivi/";
-        TodayDay = 10;
-        TodayMonth = 5;
-        TodayYear = 2024;
-        WarnOnDeferredInvoicePosting = false;
-        NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-        CustomersArchive->NUMARCH = 1;
-        CustomersArchive->Elements.append()->CodiceInt = 1;
-        CustomersArchive->Elements.append()->CodiceInt = 2;
+        test::UseTransferFolder(base());
         // The tax-id warning comes right after the target's save, before its record says so.
         CustomersArchive->DAT.ControllarePivaOk = true;
         saveDocument(2, 1, 1, QStringLiteral("nota"), 10);

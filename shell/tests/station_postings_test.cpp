@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "docflow/document_transfer.h"
 #include "docflow/transfer_targets.h"
+#include "docflow/tests/transfer_fixture.h"
 #include "documents/document_kinds.h"
 #include "documents/document_records.h"
 #include "documents/document_storage.h"
@@ -45,27 +46,9 @@ QString codeOf(int note)
     return QStringLiteral("art%1").arg(note);
 }
 
-void UseFolder(const QString& base)
-{
-    test::UseProgramFolder(base);
-    ArchiveRootFolder = DataFolder + "Archivi/";
-    TodayDay = 10;
-    TodayMonth = 5;
-    TodayYear = 2024;
-    WarnOnDeferredInvoicePosting = false;
-    NewArchiveDescriptor(CustomersArchive, AClienti7, QStringLiteral("CLIENTI"));
-    CustomersArchive->NUMARCH = 1;
-    CustomersArchive->Elements.append()->CodiceInt = 1;
-    CustomersArchive->Elements.append()->CodiceInt = 2;
-}
-
 bool readDocument(int kind, int number)
 {
-    CurrentDocumentKind = kind;
-    CurrentDocumentYear = 2024;
-    SetCurrentSeriesIndex(0);
-    CurrentDocumentNumber = number;
-    return ReadDocumentWithRecovery() && CurrentDocumentKey.NOMECLIFATT >= 0 && CurrentDocumentKey.STATO1 == 'N';
+    return test::ReadTransferDocument(kind, number);
 }
 
 // "transfer": the notes grouped into invoices from number 1. "open": the start-up's completion of
@@ -75,7 +58,7 @@ int StationRun(const QStringList& arguments)
     ResetRegisteredState();
     test::ScriptedDialogHost& host = test::InstallScriptedDialogHost();
     host.SetDefaultAnswer(kAnswerNo);
-    UseFolder(arguments.value(0));
+    test::UseTransferFolder(arguments.value(0));
     test::ChildReport(QStringLiteral("started"));
     if (arguments.value(1) == QStringLiteral("open")) {
         StartupActions().CompleteStationPostings();
@@ -114,35 +97,9 @@ protected:
     {
         test::ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("Dati/Archivi")));
-        UseFolder(base());
-        for (int n = 1; n <= kNotes; ++n) {
-            CurrentDocumentKind = 2;
-            CurrentDocumentYear = 2024;
-            SetCurrentSeriesIndex(0);
-            CurrentDocumentNumber = n;
-            ClearDocumentHeader();
-            ClearDocumentKey();
-            FreeDetailRows();
-            Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
-            h.NumDoc = h.NUM_FATT = n;
-            h.ALFN_FATT2 = QString::number(n);
-            h.NOMECLIFATT = partyOf(n);
-            h.DestFattNom1 = QStringLiteral("Cliente %1").arg(partyOf(n));
-            h.DGG = std::uint16_t(n);
-            h.DMM = 5;
-            h.DAA = 2024;
-            h.COPASC9 = 300;
-            CurrentDocumentKey.NOMECLIFATT = partyOf(n);
-            ARTC row;
-            InitDetailRow(row);
-            row.REC.CODART = codeOf(n);
-            row.REC.DSCR = codeOf(n);
-            row.REC.QTA1 = 1;
-            row.REC.PRZ = 10;
-            AppendDetailRow(std::move(row));
-            ASSERT_TRUE(SaveCurrentDocument(true));
-        }
-        FreeDetailRows();
+        test::UseTransferFolder(base());
+        for (int n = 1; n <= kNotes; ++n)
+            test::SaveTransferSource({2, n, partyOf(n), codeOf(n), n}, true);
     }
 
     void TearDown() override
@@ -156,16 +113,7 @@ protected:
     // two invoices and no invoice without a marked note.
     static void ExpectEachNoteOnceOrFree()
     {
-        std::map<QString, int> invoiceOfCode;
-        for (int n = 1; n <= kLastInvoice; ++n) {
-            if (!readDocument(1, n))
-                continue;
-            for (const ARTC* r = CurrentDocumentRows.head(); r; r = r->Pasucc) {
-                if (!r->REC.CODART.isEmpty()) {
-                    EXPECT_TRUE(invoiceOfCode.emplace(r->REC.CODART, n).second) << r->REC.CODART.toStdString();
-                }
-            }
-        }
+        const std::map<QString, int> invoiceOfCode = test::InvoiceOfEachCode(kLastInvoice);
         for (int n = 1; n <= kNotes; ++n) {
             SCOPED_TRACE(n);
             ASSERT_TRUE(readDocument(2, n));
