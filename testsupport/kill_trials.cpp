@@ -85,6 +85,22 @@ std::int64_t RunChildToItsEnd(const QString& routine, const QStringList& argumen
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
+int PostingMsOfAWholeRun(const QString& routine, const QStringList& arguments)
+{
+    ChildProcess run;
+    if (!run.Start(routine, arguments)) {
+        ADD_FAILURE() << "cannot start " << routine.toStdString();
+        return 0;
+    }
+    EXPECT_EQ(run.Wait(300000), 0) << routine.toStdString();
+    const QStringList told = run.Reports();
+    EXPECT_TRUE(told.filter(QStringLiteral("§§§")).isEmpty() && told.contains(QStringLiteral("done")))
+        << told.join(u'\n').toStdString();
+    const QStringList posted = told.filter(QStringLiteral("posted "));
+    EXPECT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
+    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
+}
+
 std::function<QStringList(const QStringList& killedReports)> BaseAndPostedFlag(const QString& base)
 {
     return [base](const QStringList& killedReports) {

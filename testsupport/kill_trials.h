@@ -47,6 +47,10 @@ private:
 // wall time it took, in milliseconds.
 std::int64_t RunChildToItsEnd(const QString& routine, const QStringList& arguments);
 
+// Runs the child routine to its end as RunChildToItsEnd does and expects one "posted <ms>" report:
+// the milliseconds its posting took (0 when it gave none), where the kill moments are drawn.
+int PostingMsOfAWholeRun(const QString& routine, const QStringList& arguments);
+
 // A child routine that a kill trial starts, kills at a random moment and starts again.
 struct KilledRoutine {
     QString routine;

@@ -131,17 +131,7 @@ protected:
 TEST_F(MultiAccountKillTest, ARegistrationKilledIsThereOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start("multi-account-run", {base(), QStringLiteral("0")}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun("multi-account-run", {base(), QStringLiteral("0")});
     const std::vector<int> once{1, 1, 1, 1, 1};
     ASSERT_EQ(posted(), once);
     test::ExpectMonthTotalsFollowTheSheets({"01", "03", "04", "05", "06"}, 2024, 3, 3);

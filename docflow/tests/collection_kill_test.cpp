@@ -370,17 +370,7 @@ protected:
 TEST_F(CollectionKillTest, ACollectionKilledIsThereOnceWhenCollectedAgain)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start("collection-run", {base()}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun("collection-run", {base()});
     const Posted once = posted();
     // Both invoices collected in full; the bank's lines and their mirror agree.
     EXPECT_EQ(once.collected, (std::map<int, double>{{1, 122.0}, {2, 122.0}}));
@@ -492,17 +482,7 @@ protected:
 
 TEST_F(MovementKillTest, AMovementKilledIsThereOnceAfterTheNextOpening)
 {
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start("movement-run", {base(), QStringLiteral("1")}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun("movement-run", {base(), QStringLiteral("1")});
     ASSERT_EQ(movements(), times(1));
     test::ExpectMonthTotalsFollowTheSheets({"01", "02", "03"}, 2024, 5, 5);
     EXPECT_FALSE(QFile::exists(RegisteredMovementRecordPath()));

@@ -247,24 +247,10 @@ void ExpectOneListPerSupplierAndEachSourceMarked()
     FreeDetailRows();
 }
 
-// The child run to its end; the milliseconds its posting took, as it reports them.
-int postingTimeOfAWholeRun(const QString& routine, const QStringList& arguments)
-{
-    test::ChildProcess run;
-    if (!run.Start(routine, arguments) || run.Wait(300000) != 0) {
-        ADD_FAILURE() << routine.toStdString() << " did not end well";
-        return 0;
-    }
-    const QStringList told = run.Reports();
-    EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-    const QStringList posted = told.filter(QStringLiteral("posted "));
-    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
-}
-
 TEST_F(GoodsToOrderKillTest, ListsKilledLeaveOneWholeListPerSupplierAndEachSourceMarkedAfterTheNextRun)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    const int postingMs = postingTimeOfAWholeRun(QStringLiteral("goods-to-order-run"), {base(), "lists"});
+    const int postingMs = test::PostingMsOfAWholeRun(QStringLiteral("goods-to-order-run"), {base(), "lists"});
     ExpectOneListPerSupplierAndEachSourceMarked();
     EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
     int killedInside = 0;
@@ -285,17 +271,7 @@ TEST_F(GoodsToOrderKillTest, ListsKilledLeaveOneWholeListPerSupplierAndEachSourc
 TEST_F(GoodsToOrderKillTest, OrdersKilledLeaveOneOrderPerSupplierAndEachSourceMarkedAfterTheNextRun)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start(QStringLiteral("goods-to-order-run"), {base()}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun(QStringLiteral("goods-to-order-run"), {base()});
     ExpectOneOrderPerSupplierAndEachSourceMarked();
     EXPECT_FALSE(QFile::exists(GoodsToOrderRecordPath()));
 

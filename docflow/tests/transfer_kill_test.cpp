@@ -214,34 +214,10 @@ protected:
     }
 };
 
-// The child run to its end; the milliseconds its posting took, as it reports them.
-int postingTimeOfAWholeRun(const QString& routine, const QStringList& arguments)
-{
-    test::ChildProcess run;
-    if (!run.Start(routine, arguments) || run.Wait(300000) != 0) {
-        ADD_FAILURE() << routine.toStdString() << " did not end well";
-        return 0;
-    }
-    const QStringList told = run.Reports();
-    EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-    const QStringList posted = told.filter(QStringLiteral("posted "));
-    return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;
-}
-
 TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start("transfer-run", {base()}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun("transfer-run", {base()});
     int invoices = 0;
     ExpectEachNoteTransferredOnce(invoices);
     EXPECT_EQ(invoices, 2);
@@ -284,7 +260,7 @@ TEST_F(TransferKillTest, ATransferKilledLeavesEachNoteTransferredOnceAfterTheNex
 TEST_F(TransferFromOrdersKillTest, OrdersTransferKilledMoveTheCommittedQuantitiesOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    const int postingMs = postingTimeOfAWholeRun(QStringLiteral("transfer-run"), {base(), "orders"});
+    const int postingMs = test::PostingMsOfAWholeRun(QStringLiteral("transfer-run"), {base(), "orders"});
     int invoices = 0;
     ExpectEachNoteTransferredOnce(invoices);
     EXPECT_EQ(invoices, 2);

@@ -159,17 +159,7 @@ protected:
 TEST_F(CounterKillTest, ASaleKilledIsThereOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start("counter-sale-run", {base(), QStringLiteral("0")}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun("counter-sale-run", {base(), QStringLiteral("0")});
     const Posted once{2, 3};
     ASSERT_EQ(posted(), once);
     test::ExpectMonthTotalsFollowTheSheets({"01", "05", "06"}, 2024, 5, 5);

@@ -215,17 +215,7 @@ TEST_F(GoodsLoadingStationsTest, ALoadKilledIsThereOnceAfterTheNextOpening)
 {
     const test::FolderSnapshot pristine(path("Dati"));
     // A whole run first, to know how long the posting itself takes.
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start("goods-loading-run", {base(), QStringLiteral("0")}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList told = run.Reports();
-        EXPECT_TRUE(told.filter("§§§").isEmpty() && told.contains("done")) << told.join(u'\n').toStdString();
-        const QStringList posted = told.filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun("goods-loading-run", {base(), QStringLiteral("0")});
     const Posted once{2, 3};
     ASSERT_EQ(posted(QStringLiteral("7")), once);
     expectTotalsFollowTheSheets();
