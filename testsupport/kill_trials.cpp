@@ -70,32 +70,35 @@ void FolderSnapshot::Restore() const
     }
 }
 
-std::int64_t RunChildToItsEnd(const QString& routine, const QStringList& arguments)
+namespace {
+
+// Runs the child routine to its end, expecting "done" and no "§§§" failure line; what it reported.
+QStringList reportsOfAWholeRun(const QString& routine, const QStringList& arguments)
 {
     ChildProcess run;
-    const auto start = std::chrono::steady_clock::now();
     if (!run.Start(routine, arguments)) {
         ADD_FAILURE() << "cannot start " << routine.toStdString();
-        return 0;
+        return {};
     }
     EXPECT_EQ(run.Wait(300000), 0) << routine.toStdString();
     const QStringList told = run.Reports();
     EXPECT_TRUE(told.filter(QStringLiteral("§§§")).isEmpty() && told.contains(QStringLiteral("done")))
         << told.join(u'\n').toStdString();
+    return told;
+}
+
+}  // namespace
+
+std::int64_t RunChildToItsEnd(const QString& routine, const QStringList& arguments)
+{
+    const auto start = std::chrono::steady_clock::now();
+    reportsOfAWholeRun(routine, arguments);
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 int PostingMsOfAWholeRun(const QString& routine, const QStringList& arguments)
 {
-    ChildProcess run;
-    if (!run.Start(routine, arguments)) {
-        ADD_FAILURE() << "cannot start " << routine.toStdString();
-        return 0;
-    }
-    EXPECT_EQ(run.Wait(300000), 0) << routine.toStdString();
-    const QStringList told = run.Reports();
-    EXPECT_TRUE(told.filter(QStringLiteral("§§§")).isEmpty() && told.contains(QStringLiteral("done")))
-        << told.join(u'\n').toStdString();
+    const QStringList told = reportsOfAWholeRun(routine, arguments);
     const QStringList posted = told.filter(QStringLiteral("posted "));
     EXPECT_EQ(posted.size(), 1) << told.join(u'\n').toStdString();
     return posted.size() == 1 ? posted.front().mid(7).toInt() : 0;

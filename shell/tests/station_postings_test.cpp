@@ -136,15 +136,7 @@ protected:
 TEST_F(StationPostingsTest, TheOpeningCompletesATransferAKillLeftOnceInOneMessageWithoutWindows)
 {
     const test::FolderSnapshot pristine(path("Dati"));
-    int postingMs = 0;
-    {
-        test::ChildProcess run;
-        ASSERT_TRUE(run.Start(QStringLiteral("station-postings-run"), {base(), "transfer"}));
-        ASSERT_EQ(run.Wait(300000), 0);
-        const QStringList posted = run.Reports().filter(QStringLiteral("posted "));
-        ASSERT_EQ(posted.size(), 1) << run.Reports().join(u'\n').toStdString();
-        postingMs = posted.front().mid(7).toInt();
-    }
+    const int postingMs = test::PostingMsOfAWholeRun(QStringLiteral("station-postings-run"), {base(), "transfer"});
     ExpectEachNoteOnceOrFree();
     int recordsLeft = 0;
     int completed = 0;
