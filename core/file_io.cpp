@@ -892,19 +892,6 @@ bool ReplaceFileContentsKillSafe(const QString& path, const QByteArray& bytes)
     return ReplaceFileContents(path, bytes);
 }
 
-bool FlushSavedFile(const QString& path)
-{
-    const QString target = FindExistingPath(path);
-    const int fd = ::open(EncodedPath(target).constData(), O_RDONLY | O_CLOEXEC);
-    bool flushed = true;
-    if (fd >= 0) {
-        flushed = ::fdatasync(fd) == 0;
-        ::close(fd);
-    }
-    SyncFolderOf(target);
-    return flushed;
-}
-
 bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)
 {
     FileReplacement replacement;
