@@ -4,6 +4,7 @@
 // write of each file the run changes (the two month sheets and the two totals files), with the
 // bytes the run appends. Once in an empty data folder, once among 30,000 other files.
 #include "accounting/journal_posting.h"
+#include "accounting/journal_totals_run.h"
 #include "bench/bench_ratio.h"
 #include "core/global_state.h"
 #include "core/program_folders.h"
@@ -85,6 +86,8 @@ void PostJournalBesideReadAndWrite(benchmark::State& state, int otherFiles, cons
     zel::bench::RunBesideFloor(
         state,
         [&] {
+            // A run of documents, as "Contabilizza" posts a range: the month totals once at its end.
+            zel::JournalTotalsRun totalsRun;
             for (const auto& document : run) {
                 std::vector<zel::JournalRegistrationRequest> requests = document;
                 zel::PostJournalRegistrations(requests);
