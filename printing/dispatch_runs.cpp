@@ -335,9 +335,9 @@ void PrintAndPostDocumentRange(TFormFattSt& form, const QString& layoutName, boo
     // The documents whose due-date area had nothing to post, named in the run's report.
     QStringList withoutInstalments;
     QStringList unprinted;
-    // The month totals of the journal's sheets summed once, at the end of the range.
+    // The month totals of the journal's sheets summed once, at the end of a range of documents.
     std::optional<JournalTotalsRun> totalsRun;
-    if (postsSomething && !stockOnly)
+    if (postsSomething && !stockOnly && range.last > range.first)
         totalsRun.emplace();
     for (int number = range.first; number <= range.last; ++number) {
         bool changed = false;
