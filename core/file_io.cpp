@@ -368,8 +368,13 @@ QString OwnFilePath(const QString& path)
 
 bool OwnFileExists(const QString& path)
 {
+    // The exact name first: one look when the file is there.
+    const QString native = NativePath(path);
     struct stat st;
-    return ::stat(EncodedPath(OwnFilePath(path)).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::stat(EncodedPath(native).constData(), &st) == 0)
+        return !S_ISDIR(st.st_mode);
+    const QString own = OwnFilePath(native);
+    return own != native && ::stat(EncodedPath(own).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool RemoveFile(const QString& path)
