@@ -430,7 +430,7 @@ TEST_F(JournalPostingTest, ARunSavesItsMonthTotalsOnceAtItsEnd)
         EXPECT_EQ(totals("02", 4), std::make_pair(0.0, 0.0));
         for (const char* mark : {"M0300002.24.sld", "M0300005.24.sld", "M0400002.24.sld"})
             EXPECT_TRUE(exists(mark)) << mark;
-        EXPECT_EQ(readFile(record), "2 3 2024\n5 3 2024\n2 4 2024\n");
+        EXPECT_EQ(readFile("Dati/Archivi/PnSaldi01.PsS"), QByteArray("2 3 2024\n5 3 2024\n2 4 2024\n"));
         EXPECT_EQ(ActiveAccountNumber, "01");
     }
     EXPECT_EQ(totals("02", 3), std::make_pair(305.0, 40.0));
