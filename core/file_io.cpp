@@ -419,11 +419,20 @@ namespace {
 // Opens a file (never a folder) and leaves the IO result of the open; -1 when it failed.
 int OpenDescriptor(const QString& path, int flags)
 {
-    const bool mayMake = (flags & O_CREAT) != 0;
-    const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
-    const int fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
-    if (mayMake && fd >= 0)
-        NoteFolderChange(path, before, FolderChange::Made);
+    bool mayMake = (flags & O_CREAT) != 0;
+    int fd = -1;
+    if (mayMake && (flags & O_EXCL) == 0) {
+        // A file that is there is opened as it is, with no look at its folder: only a file made
+        // changes the folder's listing.
+        fd = ::open(EncodedPath(path).constData(), (flags & ~O_CREAT) | O_CLOEXEC);
+        mayMake = fd < 0 && errno == ENOENT;
+    }
+    if (fd < 0 && (mayMake || (flags & O_CREAT) == 0)) {
+        const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
+        fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
+        if (mayMake && fd >= 0)
+            NoteFolderChange(path, before, FolderChange::Made);
+    }
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, path));
         return -1;
