@@ -78,9 +78,11 @@ bool ChangedJustNow(const timespec& changed)
 // read.
 std::vector<AccountEntry> ReadAccountList(int wanted = 0)
 {
-    const QString path = FindExistingPath(GetAccountListPath());
+    // One look when the file has the name asked.
+    QString path = NativePath(GetAccountListPath());
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0
+        && ::stat(QFile::encodeName(path = FindExistingPath(path)).constData(), &st) != 0) {
         accountListCache = AccountListCache();
         return {};
     }

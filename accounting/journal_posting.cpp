@@ -413,7 +413,8 @@ bool AppendToSheet(int month, int year, int accountNumber, const std::vector<She
     if (!(deferred ? markRunSheet(sheetPath) : pending.Begin()))
         return false;
     TextFile file;
-    const bool opened = file.OpenAppendOrCreate(FindExistingPath(sheetPath));
+    // The open finds a sheet whose name differs in case.
+    const bool opened = file.OpenAppendOrCreate(sheetPath);
     TakeIOResult();
     if (!opened)
         return false;
