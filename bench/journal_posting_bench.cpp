@@ -1,6 +1,7 @@
 // The journal registrations of a posting run: each document's three registrations (taxable and
 // total on account 04, VAT on 05, as "Contabilizza" posts a sales invoice) posted together, one
-// document after another, for 40 and 400 documents. Beside it, the floor: one plain read and one
+// document after another in one run (the month totals summed once at its end), for 40 and 400
+// documents. Beside it, the floor: one plain read and one
 // write of each file the run changes (the two month sheets and the two totals files), with the
 // bytes the run appends. Once in an empty data folder, once among 30,000 other files.
 #include "accounting/journal_posting.h"
