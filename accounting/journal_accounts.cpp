@@ -14,9 +14,13 @@
 #include "core/text_utils.h"
 
 #include <QComboBox>
+#include <QFile>
 
 #include <cmath>
 #include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace zel {
 
@@ -39,25 +43,79 @@ struct AccountEntry {
     QString name;
 };
 
+// Conti.Dat pair by pair, in file order, as last read: kept while the file stays the one read (same
+// file, size and change times), so that posting registration after registration does not read it
+// again for each account made active. A file changed in the instant before it was read may change
+// again unseen within the same tick of the change times: it is read again the next time.
+struct AccountListCache {
+    QString path;
+    bool settled = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    std::vector<AccountEntry> accounts;
+};
+
+AccountListCache accountListCache;
+StateResetRegistration resetAccountListCache([] { accountListCache = AccountListCache(); });
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool ChangedJustNow(const timespec& changed)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ns = (long long)(now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
+    return ns < 50000000LL;
+}
+
 // Conti.Dat pair by pair, in file order, up to `wanted` pairs (all when 0); empty when it cannot be
 // read.
 std::vector<AccountEntry> ReadAccountList(int wanted = 0)
 {
-    std::vector<AccountEntry> accounts;
-    TextFile file;
-    const bool opened = file.OpenRead(FindExistingPath(GetAccountListPath()));
-    TakeIOResult();
-    if (!opened)
-        return accounts;
-    while (!file.AtEnd() && (wanted <= 0 || static_cast<int>(accounts.size()) < wanted)) {
-        AccountEntry entry;
-        entry.codeLine = file.ReadLine();
-        entry.name = file.ReadLine().trimmed();
-        accounts.push_back(entry);
+    // One look when the file has the name asked.
+    QString path = NativePath(GetAccountListPath());
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0
+        && ::stat(QFile::encodeName(path = FindExistingPath(path)).constData(), &st) != 0) {
+        accountListCache = AccountListCache();
+        return {};
     }
-    file.Close();
-    TakeIOResult();
-    return accounts;
+    AccountListCache& cache = accountListCache;
+    const bool current = cache.settled && cache.path == path && cache.device == st.st_dev && cache.inode == st.st_ino
+                         && cache.size == st.st_size && SameTime(cache.modified, st.st_mtim)
+                         && SameTime(cache.changed, st.st_ctim);
+    if (!current) {
+        cache = AccountListCache();
+        TextFile file;
+        const bool opened = file.OpenRead(path);
+        TakeIOResult();
+        if (!opened)
+            return {};
+        while (!file.AtEnd()) {
+            AccountEntry entry;
+            entry.codeLine = file.ReadLine();
+            entry.name = file.ReadLine().trimmed();
+            cache.accounts.push_back(entry);
+        }
+        file.Close();
+        TakeIOResult();
+        cache.path = path;
+        cache.device = st.st_dev;
+        cache.inode = st.st_ino;
+        cache.size = st.st_size;
+        cache.modified = st.st_mtim;
+        cache.changed = st.st_ctim;
+        cache.settled = !ChangedJustNow(st.st_mtim) && !ChangedJustNow(st.st_ctim);
+    }
+    if (wanted <= 0 || wanted >= int(cache.accounts.size()))
+        return cache.accounts;
+    return std::vector<AccountEntry>(cache.accounts.begin(), cache.accounts.begin() + wanted);
 }
 
 // The combo boxes leave out inactive accounts and places without a name.

@@ -252,11 +252,11 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
                        int areas, const RecordedPostingSteps& steps)
 {
     int completed = 0;
-    // One durable record per posting: the one on disk before this run (its owner's, or one an
-    // earlier run flushed) makes a rerun possible; the states after it are saved kill-safe and
-    // flushed once at the end, where the marks are final.
+    // One durable record per posting: the one on disk before this run (its owner's, or the first
+    // state this run saves) makes a rerun possible; the states after it are saved kill-safe. Each of
+    // them only marks more of the work done, and the rerun of an earlier state writes nothing twice
+    // (the counts, the stock posting's own record), so none of them has to wait for the disk.
     bool onDisk = !recordPath.isEmpty() && OwnFileExists(recordPath);
-    bool unflushed = false;
     // A stock area done whose mark is not saved yet: its record stays until it is, so that a kill
     // in between has the stock posting completed again, which writes nothing twice.
     bool stockRecordLeft = false;
@@ -269,7 +269,6 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
             if (onDisk) {
                 const KillSafeSaves killSafe;
                 WriteDocumentPostingRecord(recordPath, record);
-                unflushed = true;
             } else {
                 onDisk = WriteDocumentPostingRecord(recordPath, record);
             }
@@ -282,8 +281,6 @@ int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath
     const auto finish = [&] {
         if (stockRecordLeft)
             save();
-        if (unflushed)
-            FlushSavedFile(recordPath);
         return completed;
     };
     const auto complete = [&](int area) {

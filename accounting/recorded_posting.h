@@ -157,9 +157,8 @@ struct RecordedPostingSteps {
 // recordPath current as each one begins and completes; areas the record holds as done are only
 // marked. Returns the areas done. The record is left in place: its owner removes it once the marks
 // are saved with the document. Without paths nothing is recorded (a posting meant to repeat).
-// A record already on disk is taken as durable: the states after it are saved kill-safe and the
-// last one flushed to disk before the run returns, so a posting costs its owner's durable record
-// and one flush at the end (see core/kill_safe_saves.h).
+// A record already on disk is taken as durable: the states after it are saved kill-safe, so a
+// posting costs its owner's one durable record (see core/kill_safe_saves.h).
 int RunRecordedPosting(const QString& recordPath, const QString& stockRecordPath, DocumentPostingRecord& record,
                        int areas, const RecordedPostingSteps& steps);
 

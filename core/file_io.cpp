@@ -368,8 +368,13 @@ QString OwnFilePath(const QString& path)
 
 bool OwnFileExists(const QString& path)
 {
+    // The exact name first: one look when the file is there.
+    const QString native = NativePath(path);
     struct stat st;
-    return ::stat(EncodedPath(OwnFilePath(path)).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::stat(EncodedPath(native).constData(), &st) == 0)
+        return !S_ISDIR(st.st_mode);
+    const QString own = OwnFilePath(native);
+    return own != native && ::stat(EncodedPath(own).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool RemoveFile(const QString& path)
@@ -414,11 +419,20 @@ namespace {
 // Opens a file (never a folder) and leaves the IO result of the open; -1 when it failed.
 int OpenDescriptor(const QString& path, int flags)
 {
-    const bool mayMake = (flags & O_CREAT) != 0;
-    const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
-    const int fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
-    if (mayMake && fd >= 0)
-        NoteFolderChange(path, before, FolderChange::Made);
+    bool mayMake = (flags & O_CREAT) != 0;
+    int fd = -1;
+    if (mayMake && (flags & O_EXCL) == 0) {
+        // A file that is there is opened as it is, with no look at its folder: only a file made
+        // changes the folder's listing.
+        fd = ::open(EncodedPath(path).constData(), (flags & ~O_CREAT) | O_CLOEXEC);
+        mayMake = fd < 0 && errno == ENOENT;
+    }
+    if (fd < 0 && (mayMake || (flags & O_CREAT) == 0)) {
+        const timespec before = mayMake ? FolderChangeTime(path) : timespec{};
+        fd = ::open(EncodedPath(path).constData(), flags | O_CLOEXEC, 0666);
+        if (mayMake && fd >= 0)
+            NoteFolderChange(path, before, FolderChange::Made);
+    }
     if (fd < 0) {
         SetIOResult(IoCodeFromErrno(errno, path));
         return -1;
@@ -890,19 +904,6 @@ bool ReplaceFileContentsKillSafe(const QString& path, const QByteArray& bytes)
 {
     const KillSafeSaves killSafe;
     return ReplaceFileContents(path, bytes);
-}
-
-bool FlushSavedFile(const QString& path)
-{
-    const QString target = FindExistingPath(path);
-    const int fd = ::open(EncodedPath(target).constData(), O_RDONLY | O_CLOEXEC);
-    bool flushed = true;
-    if (fd >= 0) {
-        flushed = ::fdatasync(fd) == 0;
-        ::close(fd);
-    }
-    SyncFolderOf(target);
-    return flushed;
 }
 
 bool ReplaceOwnFileContents(const QString& path, const QByteArray& bytes)

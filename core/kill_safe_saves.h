@@ -25,8 +25,4 @@ public:
     KillSafeSaves& operator=(const KillSafeSaves&) = delete;
 };
 
-// Flushes a file saved kill-safe to disk with its folder (its name, or its removal): from then on
-// the file survives a power cut as it is. False when the file exists and could not be flushed.
-bool FlushSavedFile(const QString& path);
-
 }  // namespace zel

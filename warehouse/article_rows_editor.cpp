@@ -309,7 +309,7 @@ PostedRowsOutcome PostRecordedRows(const QString& recordPath, const QString& sto
         MarkWrittenJournalLines(lines, requests);
     };
     steps.restAfterStock = true;
-    // One run for both areas: one flush of the record at its end.
+    // One run for both areas under the one durable record.
     const int missing = record.intended & ~record.done & (kPostedStock | kPostedJournal);
     const int done = RunRecordedPosting(recordPath, stockRecordPath, record, missing, steps);
     outcome.stocked = (missing & kPostedStock) == 0 || (done & kPostedStock) != 0;
