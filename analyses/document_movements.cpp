@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,16 +51,17 @@ void DocumentMovementList::Clear()
     parties_ = 0;
 }
 
-void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments)
+void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments)
 {
     if (!IsNonZero(m.PnImporto2) && !countingDocuments) {
         ++movements_;
         return;
     }
-    Insert(m, countingDocuments, MovementListKey(m));
+    const QString key = MovementListKey(m);
+    Insert(std::move(m), countingDocuments, key);
 }
 
-void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, const QString& movementKey)
+void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments, const QString& movementKey)
 {
     ++movements_;
     if (!IsNonZero(m.PnImporto2) && !countingDocuments)
@@ -83,7 +85,7 @@ void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, co
     lastKey_ = movementKey;
     lastNumber_ = number;
     Node& node = nodes_.emplace_back();
-    node.second.REC = m;
+    node.second.REC = std::move(m);
     node.second.NomCit = key;
     node.first = std::move(key);
     keyOf_.push_back(number);
@@ -113,15 +115,26 @@ void DocumentMovementList::settle() const
         to[i] = next[rank[keyOf_[i]]]++;
     for (std::size_t i = 0; i < sorted_; ++i)
         to[i] = next[rank[keyOf_[i]]]++;
-    // Each node to its place, following the cycles of the permutation.
-    for (std::size_t i = 0; i < to.size(); ++i) {
-        while (to[i] != i) {
-            const std::size_t j = to[i];
-            std::swap(nodes_[i], nodes_[j]);
-            std::swap(keyOf_[i], keyOf_[j]);
-            std::swap(to[i], to[j]);
+    // The nodes gathered in their order into a new list: each read once where it lies (asked for a
+    // few places ahead, as the places jump about) and written once in order.
+    std::vector<std::size_t> from(to.size());
+    for (std::size_t i = 0; i < to.size(); ++i)
+        from[to[i]] = i;
+    Nodes placed;
+    placed.reserve(nodes_.size());
+    std::vector<std::uint32_t> placedKeys(nodes_.size());
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t place = 0; place < from.size(); ++place) {
+        if (place + kAhead < from.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&nodes_[from[place + kAhead]]);
+            for (std::size_t line = 0; line < sizeof(Node); line += 64)
+                __builtin_prefetch(ahead + line);
         }
+        placed.push_back(std::move(nodes_[from[place]]));
+        placedKeys[place] = keyOf_[from[place]];
     }
+    nodes_.swap(placed);
+    keyOf_.swap(placedKeys);
     sorted_ = nodes_.size();
     // The first of a key to come, the oldest, is the last of its run.
     parties_ = 0;
@@ -196,13 +209,16 @@ double RowAmount(ARTC& row, DocumentCalculation calculation, bool pricesIncludeV
     }
 }
 
-void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearReader& reader,
+// The header texts a movement takes: the party's name up to the zone.
+constexpr int kMovementHeaderTexts = 11;
+
+// Adds the current key's document; false when its creator's documents are not the user's to see.
+bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearReader& reader,
                            DocumentMovementList& list)
 {
-    reader.ReadHeader();
-    if (!IsDocumentOwnerSilent())
-        return;
-    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const Rec_TestFatt2v& h = reader.GlanceHeader(kMovementHeaderTexts);
+    if (!IsDocumentCreatorAllowed(h.NumUtenteIns5))
+        return false;
     const bool counting = options.measure == DocumentMeasure::DocumentCount;
     REC_PNOTs m = MovementOfHeader(h);
     if (CollectsWholeDocuments(options)) {
@@ -215,38 +231,40 @@ void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearRe
             amount /= kLirePerEuro;
         m.PnImporto2 = amount;
         if (MatchesDocumentFilters(m, options))
-            list.Insert(m, counting);
-        return;
+            list.Insert(std::move(m), counting);
+        return true;
     }
+    const bool creditNote = h.NotaCreditoOk;
     // Without a message: a broken chain gives its rows up to the break.
     QString errorText;
-    reader.ReadDetail(false, errorText);
+    const std::span<ARTC> rows = reader.GlanceRows(false, errorText);
     const bool pricesIncludeVat = PricesIncludeVat();
     // Every row of the document has the header's party and city.
     const QString key = MovementListKey(m);
-    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        const Rec_DettFatt2v& r = row->REC;
+    for (ARTC& row : rows) {
+        const Rec_DettFatt2v& r = row.REC;
         if (!IsNonZero(r.PRZ) || IsFreeGoodsRow(r.DSCR))
             continue;
         REC_PNOTs rm = m;
         rm.Descr3 = r.DSCR;
         rm.Cod3 = r.CODART;
-        rm.PnImporto2 = RowAmount(*row, options.calculation, pricesIncludeVat);
-        if (h.NotaCreditoOk)
+        rm.PnImporto2 = RowAmount(row, options.calculation, pricesIncludeVat);
+        if (creditNote)
             rm.PnImporto2 = -rm.PnImporto2;
         rm.PnCodProd1 = r.CodProd1;
         rm.PnCodProd2 = r.CodProd2;
         rm.PnCodProd3 = r.CodProd3;
         rm.PnCodProd0 = r.CodProd0;
         if (options.grouping == 20) {
-            const ELEM* article = ArticlesArchive ? GetRowArticle(row) : nullptr;
+            const ELEM* article = ArticlesArchive ? GetRowArticle(&row) : nullptr;
             rm.PnCodInt = article ? article->CodiceInt : 0;
         } else if (options.grouping != 19) {
             rm.PnCodInt = 0;
         }
         if (MatchesDocumentFilters(rm, options))
-            list.Insert(rm, counting, key);
+            list.Insert(std::move(rm), counting, key);
     }
+    return true;
 }
 
 void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovementList& list)
@@ -274,6 +292,8 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
         }
         const qint64 records = keys.size() / DocumentKeyRecordSize;
         DocumentYearReader reader;
+        bool anyRead = false;
+        bool rowsRead = false;
         for (qint64 n = records - 1; n >= 1; --n) {
             const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(
                 QByteArray::fromRawData(keys.constData() + n * DocumentKeyRecordSize, DocumentKeyRecordSize));
@@ -285,7 +305,16 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
                 continue;
             CurrentDocumentKey = key;
             CurrentDocumentNumber = int(n);
-            AddDocumentToAnalysis(options, reader, list);
+            anyRead = true;
+            rowsRead = AddDocumentToAnalysis(options, reader, list) && !CollectsWholeDocuments(options);
+        }
+        // The walk reads only what it takes: the last document read is left the current one whole.
+        if (anyRead) {
+            reader.ReadHeader();
+            if (rowsRead) {
+                QString errorText;
+                reader.ReadDetail(false, errorText);
+            }
         }
     }
 }
