@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,10 +85,9 @@ void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments, const QSt
     }
     lastKey_ = movementKey;
     lastNumber_ = number;
-    Node& node = nodes_.emplace_back();
-    node.second.REC = std::move(m);
-    node.second.NomCit = key;
-    node.first = std::move(key);
+    // Built where it stays: a node is written once.
+    nodes_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                        std::forward_as_tuple(RecListaCli{std::move(m), key}));
     keyOf_.push_back(number);
 }
 
