@@ -20,6 +20,7 @@
 #include "documents/document_totals.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -115,26 +116,38 @@ void DocumentMovementList::settle() const
         to[i] = next[rank[keyOf_[i]]]++;
     for (std::size_t i = 0; i < sorted_; ++i)
         to[i] = next[rank[keyOf_[i]]]++;
-    // The nodes gathered in their order into a new list: each read once where it lies (asked for a
-    // few places ahead, as the places jump about) and written once in order.
+    // Each node moved to its place along the cycles of the permutation, in the list itself: no
+    // second list to take memory for (on a large run, fresh memory costs more than the moves).
+    // The node that comes next on a cycle is asked for one step ahead, as the places jump about.
     std::vector<std::size_t> from(to.size());
     for (std::size_t i = 0; i < to.size(); ++i)
         from[to[i]] = i;
-    Nodes placed;
-    placed.reserve(nodes_.size());
-    std::vector<std::uint32_t> placedKeys(nodes_.size());
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t place = 0; place < from.size(); ++place) {
-        if (place + kAhead < from.size()) {
-            const char* ahead = reinterpret_cast<const char*>(&nodes_[from[place + kAhead]]);
-            for (std::size_t line = 0; line < sizeof(Node); line += 64)
-                __builtin_prefetch(ahead + line);
+    std::vector<std::size_t>().swap(to);
+    for (std::size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start)
+            continue;
+        Node held = std::move(nodes_[start]);
+        const std::uint32_t heldKey = keyOf_[start];
+        std::size_t place = start;
+        for (;;) {
+            const std::size_t source = from[place];
+            from[place] = place;
+            if (source == start) {
+                nodes_[place] = std::move(held);
+                keyOf_[place] = heldKey;
+                break;
+            }
+            const std::size_t ahead = from[source];
+            if (ahead != start) {
+                const char* bytes = reinterpret_cast<const char*>(&nodes_[ahead]);
+                for (std::size_t line = 0; line < sizeof(Node); line += 64)
+                    __builtin_prefetch(bytes + line);
+            }
+            nodes_[place] = std::move(nodes_[source]);
+            keyOf_[place] = keyOf_[source];
+            place = source;
         }
-        placed.push_back(std::move(nodes_[from[place]]));
-        placedKeys[place] = keyOf_[from[place]];
     }
-    nodes_.swap(placed);
-    keyOf_.swap(placedKeys);
     sorted_ = nodes_.size();
     // The first of a key to come, the oldest, is the last of its run.
     parties_ = 0;
@@ -143,6 +156,12 @@ void DocumentMovementList::settle() const
         nodes_[i].second.PrimoCliOk = last;
         parties_ += last ? 1 : 0;
     }
+}
+
+void DocumentMovementList::Reserve(std::size_t movements)
+{
+    nodes_.reserve(nodes_.size() + movements);
+    keyOf_.reserve(keyOf_.size() + movements);
 }
 
 void DocumentMovementList::Number()
@@ -343,6 +362,26 @@ void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMov
     const AnalysisRunPeriod& p = options.period;
     if (p.endYear < p.startYear)
         return;
+    // Room for a movement per key or per row record of the files read, taken once: the list is
+    // not moved as it grows.
+    const bool wholeDocuments = CollectsWholeDocuments(options);
+    qint64 records = 0;
+    const auto countYears = [&] {
+        for (int year = p.startYear; year <= p.endYear; ++year) {
+            CurrentDocumentYear = year;
+            const QFileInfo file(BuildDocumentFileName(wholeDocuments ? QStringLiteral("KEY") : QStringLiteral("DTT"), false));
+            records += file.size() / (wholeDocuments ? DocumentKeyRecordSize : DocumentDetailRecordSize);
+        }
+    };
+    if (HasSingleSeries()) {
+        countYears();
+    } else {
+        for (int book : options.books) {
+            SetCurrentSeriesIndex(book);
+            countYears();
+        }
+    }
+    list.Reserve(std::size_t(records));
     if (HasSingleSeries()) {
         ReadDocumentsOfYears(options, list);
         return;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     void Insert(REC_PNOTs m, bool countingDocuments);
     // The same with the movement's key (MovementListKey) made already: the rows of a document share it.
     void Insert(REC_PNOTs m, bool countingDocuments, const QString& key);
+    // Room for as many more movements.
+    void Reserve(std::size_t movements);
     // NumberCustomerList.
     void Number();
 
