@@ -20,11 +20,14 @@
 #include "documents/document_totals.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,16 +53,17 @@ void DocumentMovementList::Clear()
     parties_ = 0;
 }
 
-void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments)
+void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments)
 {
     if (!IsNonZero(m.PnImporto2) && !countingDocuments) {
         ++movements_;
         return;
     }
-    Insert(m, countingDocuments, MovementListKey(m));
+    const QString key = MovementListKey(m);
+    Insert(std::move(m), countingDocuments, key);
 }
 
-void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, const QString& movementKey)
+void DocumentMovementList::Insert(REC_PNOTs m, bool countingDocuments, const QString& movementKey)
 {
     ++movements_;
     if (!IsNonZero(m.PnImporto2) && !countingDocuments)
@@ -82,10 +86,9 @@ void DocumentMovementList::Insert(const REC_PNOTs& m, bool countingDocuments, co
     }
     lastKey_ = movementKey;
     lastNumber_ = number;
-    Node& node = nodes_.emplace_back();
-    node.second.REC = m;
-    node.second.NomCit = key;
-    node.first = std::move(key);
+    // Built where it stays: a node is written once.
+    nodes_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                        std::forward_as_tuple(RecListaCli{std::move(m), key}));
     keyOf_.push_back(number);
 }
 
@@ -113,13 +116,36 @@ void DocumentMovementList::settle() const
         to[i] = next[rank[keyOf_[i]]]++;
     for (std::size_t i = 0; i < sorted_; ++i)
         to[i] = next[rank[keyOf_[i]]]++;
-    // Each node to its place, following the cycles of the permutation.
-    for (std::size_t i = 0; i < to.size(); ++i) {
-        while (to[i] != i) {
-            const std::size_t j = to[i];
-            std::swap(nodes_[i], nodes_[j]);
-            std::swap(keyOf_[i], keyOf_[j]);
-            std::swap(to[i], to[j]);
+    // Each node moved to its place along the cycles of the permutation, in the list itself: no
+    // second list to take memory for (on a large run, fresh memory costs more than the moves).
+    // The node that comes next on a cycle is asked for one step ahead, as the places jump about.
+    std::vector<std::size_t> from(to.size());
+    for (std::size_t i = 0; i < to.size(); ++i)
+        from[to[i]] = i;
+    std::vector<std::size_t>().swap(to);
+    for (std::size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start)
+            continue;
+        Node held = std::move(nodes_[start]);
+        const std::uint32_t heldKey = keyOf_[start];
+        std::size_t place = start;
+        for (;;) {
+            const std::size_t source = from[place];
+            from[place] = place;
+            if (source == start) {
+                nodes_[place] = std::move(held);
+                keyOf_[place] = heldKey;
+                break;
+            }
+            const std::size_t ahead = from[source];
+            if (ahead != start) {
+                const char* bytes = reinterpret_cast<const char*>(&nodes_[ahead]);
+                for (std::size_t line = 0; line < sizeof(Node); line += 64)
+                    __builtin_prefetch(bytes + line);
+            }
+            nodes_[place] = std::move(nodes_[source]);
+            keyOf_[place] = keyOf_[source];
+            place = source;
         }
     }
     sorted_ = nodes_.size();
@@ -130,6 +156,12 @@ void DocumentMovementList::settle() const
         nodes_[i].second.PrimoCliOk = last;
         parties_ += last ? 1 : 0;
     }
+}
+
+void DocumentMovementList::Reserve(std::size_t movements)
+{
+    nodes_.reserve(nodes_.size() + movements);
+    keyOf_.reserve(keyOf_.size() + movements);
 }
 
 void DocumentMovementList::Number()
@@ -196,13 +228,16 @@ double RowAmount(ARTC& row, DocumentCalculation calculation, bool pricesIncludeV
     }
 }
 
-void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearReader& reader,
+// The header texts a movement takes: the party's name up to the zone.
+constexpr int kMovementHeaderTexts = 11;
+
+// Adds the current key's document; false when its creator's documents are not the user's to see.
+bool AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearReader& reader,
                            DocumentMovementList& list)
 {
-    reader.ReadHeader();
-    if (!IsDocumentOwnerSilent())
-        return;
-    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    const Rec_TestFatt2v& h = reader.GlanceHeader(kMovementHeaderTexts);
+    if (!IsDocumentCreatorAllowed(h.NumUtenteIns5))
+        return false;
     const bool counting = options.measure == DocumentMeasure::DocumentCount;
     REC_PNOTs m = MovementOfHeader(h);
     if (CollectsWholeDocuments(options)) {
@@ -215,38 +250,40 @@ void AddDocumentToAnalysis(const DocumentCollectOptions& options, DocumentYearRe
             amount /= kLirePerEuro;
         m.PnImporto2 = amount;
         if (MatchesDocumentFilters(m, options))
-            list.Insert(m, counting);
-        return;
+            list.Insert(std::move(m), counting);
+        return true;
     }
+    const bool creditNote = h.NotaCreditoOk;
     // Without a message: a broken chain gives its rows up to the break.
     QString errorText;
-    reader.ReadDetail(false, errorText);
+    const std::span<ARTC> rows = reader.GlanceRows(false, errorText);
     const bool pricesIncludeVat = PricesIncludeVat();
     // Every row of the document has the header's party and city.
     const QString key = MovementListKey(m);
-    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        const Rec_DettFatt2v& r = row->REC;
+    for (ARTC& row : rows) {
+        const Rec_DettFatt2v& r = row.REC;
         if (!IsNonZero(r.PRZ) || IsFreeGoodsRow(r.DSCR))
             continue;
         REC_PNOTs rm = m;
         rm.Descr3 = r.DSCR;
         rm.Cod3 = r.CODART;
-        rm.PnImporto2 = RowAmount(*row, options.calculation, pricesIncludeVat);
-        if (h.NotaCreditoOk)
+        rm.PnImporto2 = RowAmount(row, options.calculation, pricesIncludeVat);
+        if (creditNote)
             rm.PnImporto2 = -rm.PnImporto2;
         rm.PnCodProd1 = r.CodProd1;
         rm.PnCodProd2 = r.CodProd2;
         rm.PnCodProd3 = r.CodProd3;
         rm.PnCodProd0 = r.CodProd0;
         if (options.grouping == 20) {
-            const ELEM* article = ArticlesArchive ? GetRowArticle(row) : nullptr;
+            const ELEM* article = ArticlesArchive ? GetRowArticle(&row) : nullptr;
             rm.PnCodInt = article ? article->CodiceInt : 0;
         } else if (options.grouping != 19) {
             rm.PnCodInt = 0;
         }
         if (MatchesDocumentFilters(rm, options))
-            list.Insert(rm, counting, key);
+            list.Insert(std::move(rm), counting, key);
     }
+    return true;
 }
 
 void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovementList& list)
@@ -274,6 +311,8 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
         }
         const qint64 records = keys.size() / DocumentKeyRecordSize;
         DocumentYearReader reader;
+        bool anyRead = false;
+        bool rowsRead = false;
         for (qint64 n = records - 1; n >= 1; --n) {
             const FILEKEY_TESTFATT2f key = DecodeKeyRecordBytes(
                 QByteArray::fromRawData(keys.constData() + n * DocumentKeyRecordSize, DocumentKeyRecordSize));
@@ -285,7 +324,16 @@ void ReadDocumentsOfYears(const DocumentCollectOptions& options, DocumentMovemen
                 continue;
             CurrentDocumentKey = key;
             CurrentDocumentNumber = int(n);
-            AddDocumentToAnalysis(options, reader, list);
+            anyRead = true;
+            rowsRead = AddDocumentToAnalysis(options, reader, list) && !CollectsWholeDocuments(options);
+        }
+        // The walk reads only what it takes: the last document read is left the current one whole.
+        if (anyRead) {
+            reader.ReadHeader();
+            if (rowsRead) {
+                QString errorText;
+                reader.ReadDetail(false, errorText);
+            }
         }
     }
 }
@@ -314,6 +362,26 @@ void CollectDocumentMovements(const DocumentCollectOptions& options, DocumentMov
     const AnalysisRunPeriod& p = options.period;
     if (p.endYear < p.startYear)
         return;
+    // Room for a movement per key or per row record of the files read, taken once: the list is
+    // not moved as it grows.
+    const bool wholeDocuments = CollectsWholeDocuments(options);
+    qint64 records = 0;
+    const auto countYears = [&] {
+        for (int year = p.startYear; year <= p.endYear; ++year) {
+            CurrentDocumentYear = year;
+            const QFileInfo file(BuildDocumentFileName(wholeDocuments ? QStringLiteral("KEY") : QStringLiteral("DTT"), false));
+            records += file.size() / (wholeDocuments ? DocumentKeyRecordSize : DocumentDetailRecordSize);
+        }
+    };
+    if (HasSingleSeries()) {
+        countYears();
+    } else {
+        for (int book : options.books) {
+            SetCurrentSeriesIndex(book);
+            countYears();
+        }
+    }
+    list.Reserve(std::size_t(records));
     if (HasSingleSeries()) {
         ReadDocumentsOfYears(options, list);
         return;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -67,9 +68,11 @@ public:
     void Clear();
     // InsertCustomerListNode: every movement is counted; one with a zero amount is kept only when
     // documents are counted.
-    void Insert(const REC_PNOTs& m, bool countingDocuments);
+    void Insert(REC_PNOTs m, bool countingDocuments);
     // The same with the movement's key (MovementListKey) made already: the rows of a document share it.
-    void Insert(const REC_PNOTs& m, bool countingDocuments, const QString& key);
+    void Insert(REC_PNOTs m, bool countingDocuments, const QString& key);
+    // Room for as many more movements.
+    void Reserve(std::size_t movements);
     // NumberCustomerList.
     void Number();
 

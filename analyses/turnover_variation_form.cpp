@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace zel {
 
@@ -440,26 +441,35 @@ void TurnoverVariationForm::ScanYearsOfCurrentBook(int first, int last)
         file.Close();
         TakeIOResult();
         DocumentYearReader reader;
+        bool rowsRead = false;
         for (const FILEKEY_TESTFATT2f& key : keys) {
             CurrentDocumentKey = key;
-            AddDocument(reader, yearFrom, yearTo, first, last);
+            rowsRead = AddDocument(reader, yearFrom, yearTo, first, last);
+        }
+        // The walk reads only what it counts: the last document read is left the current one whole.
+        if (!keys.empty()) {
+            reader.ReadHeader();
+            if (rowsRead) {
+                QString error;
+                reader.ReadDetail(false, error);
+            }
         }
     }
 }
 
-void TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last)
+bool TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last)
 {
-    // A key without its header has no document to count.
-    if (!reader.ReadHeader() || !IsDocumentOwnerSilent())
-        return;
-    const Rec_TestFatt2v& h = CurrentDocumentHeader.REC;
+    // The texts up to the zone.
+    const Rec_TestFatt2v& h = reader.GlanceHeader(11);
+    if (!IsDocumentCreatorAllowed(h.NumUtenteIns5))
+        return false;
     Movement m;
     m.party = h.DestFattNom1;
     if (CheckBox2->isChecked()) {
         // A document without a competence date gives no date and is not counted.
         const int date = MakeDateKey31(h.CpG, h.CpM, h.CpA);
         if (h.CpA == 0 || date < yearFrom || date > yearTo)
-            return;
+            return false;
         m.month = h.CpM;
         m.year = h.CpA;
     } else {
@@ -491,14 +501,14 @@ void TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom
         ++VariationReadCount;
         if (passes())
             AddMovement(m, first, last);
-        return;
+        return false;
     }
 
     QString error;
-    reader.ReadDetail(true, error);
+    const std::span<ARTC> rows = reader.GlanceRows(true, error);
     const bool netOfVat = PricesIncludeVat();
-    for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
-        const Rec_DettFatt2v& r = row->REC;
+    for (ARTC& row : rows) {
+        const Rec_DettFatt2v& r = row.REC;
         if (!IsNonZero(r.PRZ) || IsFreeGoodsRow(r.DSCR))
             continue;
         m.code = r.CODART;
@@ -508,8 +518,8 @@ void TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom
         if (measureInRun_ == 2) {
             value = r.QTA1;
         } else {
-            ComputeRowAmount(*row);
-            value = row->Importo3;
+            ComputeRowAmount(row);
+            value = row.Importo3;
             if (netOfVat)
                 value /= vatFactor;
             if (measureInRun_ == 1)
@@ -526,6 +536,7 @@ void TurnoverVariationForm::AddDocument(DocumentYearReader& reader, int yearFrom
         if (passes())
             AddMovement(m, first, last);
     }
+    return true;
 }
 
 void TurnoverVariationForm::AddMovement(const Movement& m, int first, int last)

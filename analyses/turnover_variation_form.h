@@ -63,7 +63,8 @@ private:
     void ApplyKind();
     void ScanDocumentsForVariation(int first, int last);
     void ScanYearsOfCurrentBook(int first, int last);
-    void AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last);
+    // Adds the current key's document; true when its rows were read.
+    bool AddDocument(DocumentYearReader& reader, int yearFrom, int yearTo, int first, int last);
     struct Movement;
     void AddMovement(const Movement& m, int first, int last);
     // The six book flags of the settings file and the last-used text.

@@ -7,6 +7,10 @@
 #include "core/record_bytes.h"
 #include "core/text_utils.h"
 #include "core/windows1252.h"
+#include "documents/document_glance.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace zel {
 
@@ -180,9 +184,11 @@ QByteArray EncodeHeaderFileRecord(const FileRec_TestFatt2v& record)
     return r;
 }
 
-Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
+namespace {
+
+// Every field of the image but the texts.
+void decodeHeaderNumbers(const QByteArray& r, Rec_TestFatt2v& h)
 {
-    Rec_TestFatt2v h;
     h.NumDoc = GetRecordI32(r, 0);
     h.NUM_FATT = GetRecordI32(r, 4);
     h.CodCli1 = GetRecordU16(r, 8);
@@ -236,6 +242,24 @@ Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
     h.TipoLavDoc = GetRecordU16(r, 270);
     h.NumFaseDoc = GetRecordU16(r, 272);
     h.FaseDocFineOk = GetRecordU8(r, 274) != 0;
+    h.PercEsenzCONAI = GetRecordF32(r, 4865);
+    h.TotLordoCONAI = GetRecordF32(r, 4869);
+    h.TotaleOmaggio = GetRecordF64(r, 5088);
+    h.ScontoPercAgg = GetRecordF32(r, 5096);
+    if (h.ScontoPercAgg < -1000 || h.ScontoPercAgg > 1000)
+        h.ScontoPercAgg = 0;
+    for (int i = 0; i < 4; ++i)
+        h.ArrotVentIva[size_t(i)] = GetRecordF32(r, 5100 + 4 * i);
+    h.ArrotTotDoc = GetRecordF32(r, 5116);
+    h.NumUtenteMod5 = GetRecordU8(r, 5120);
+}
+
+}  // namespace
+
+Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
+{
+    Rec_TestFatt2v h;
+    decodeHeaderNumbers(r, h);
     QString text;
     for (int i = 0; i < kHeaderTextSlices; ++i)
         text += GetRecordText(r, 275 + i * 255, kHeaderTextSliceLength);
@@ -250,17 +274,68 @@ Rec_TestFatt2v DecodeHeaderImage(const QByteArray& r)
     while (!fields.atEnd() && fields.take() != kHeaderMarker) {
     }
     h.sFattutaPa = fields.rest();
-    h.PercEsenzCONAI = GetRecordF32(r, 4865);
-    h.TotLordoCONAI = GetRecordF32(r, 4869);
-    h.TotaleOmaggio = GetRecordF64(r, 5088);
-    h.ScontoPercAgg = GetRecordF32(r, 5096);
-    if (h.ScontoPercAgg < -1000 || h.ScontoPercAgg > 1000)
-        h.ScontoPercAgg = 0;
-    for (int i = 0; i < 4; ++i)
-        h.ArrotVentIva[size_t(i)] = GetRecordF32(r, 5100 + 4 * i);
-    h.ArrotTotDoc = GetRecordF32(r, 5116);
-    h.NumUtenteMod5 = GetRecordU8(r, 5120);
     return h;
+}
+
+const QString& RecordTextPool::Text(std::string_view bytes)
+{
+    // Blanks and control characters are the bytes up to 32 in the code page as in the text.
+    while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= 32)
+        bytes.remove_prefix(1);
+    while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32)
+        bytes.remove_suffix(1);
+    const auto known = texts_.find(bytes);
+    if (known != texts_.end())
+        return known->second;
+    QString text = DecodeWindows1252(bytes.data(), qsizetype(bytes.size()));
+    if (rowTilde_)
+        text = ReadRowTilde(text);
+    return texts_.emplace(std::string(bytes), std::move(text)).first->second;
+}
+
+namespace {
+
+// The first `count` "~"-separated fields of the bytes, as TildeFields takes them: the last one
+// without its "~" is the rest, and the fields after it are null.
+template <std::size_t N>
+void takeTildeFields(std::string_view rest, const std::array<QString*, N>& fields, int count, RecordTextPool& pool)
+{
+    bool cut = false;
+    for (int f = 0; f < count && f < int(N); ++f) {
+        QString& field = *fields[std::size_t(f)];
+        if (cut) {
+            field = QString();
+            continue;
+        }
+        const std::size_t tilde = rest.find('~');
+        if (tilde == std::string_view::npos) {
+            field = pool.Text(rest);
+            cut = true;
+            continue;
+        }
+        field = pool.Text(rest.substr(0, tilde));
+        rest.remove_prefix(tilde + 1);
+    }
+}
+
+}  // namespace
+
+void DecodeHeaderGlance(const QByteArray& record, int texts, RecordTextPool& pool, Rec_TestFatt2v& header)
+{
+    decodeHeaderNumbers(record, header);
+    // The slices joined up to the one that ends the texts asked for: the first few are short.
+    char joined[kHeaderTextCapacity];
+    std::size_t size = 0;
+    int tildes = 0;
+    for (int i = 0; i < kHeaderTextSlices && tildes < texts; ++i) {
+        const int at = 275 + i * 255;
+        const int length = std::min<int>(GetRecordU8(record, at), kHeaderTextSliceLength);
+        const char* bytes = record.constData() + at + 1;
+        tildes += int(std::count(bytes, bytes + length, '~'));
+        std::memcpy(joined + size, bytes, std::size_t(length));
+        size += std::size_t(length);
+    }
+    takeTildeFields(std::string_view(joined, size), headerTexts(header), texts, pool);
 }
 
 FileRec_TestFatt2v DecodeHeaderFileRecord(const QByteArray& record)
@@ -390,6 +465,27 @@ FileRec_DettFatt2v DecodeDetailFileRecord(const QByteArray& r)
                                          ? QByteArray::fromRawData(r.constData() + kDetailImageOffset, kDetailImageSize)
                                          : r.mid(kDetailImageOffset, kDetailImageSize));
     return record;
+}
+
+void DecodeDetailGlance(const QByteArray& r, RecordTextPool& pool, std::int32_t& next, std::int32_t& number,
+                        Rec_DettFatt2v& row)
+{
+    next = GetRecordI32(r, 0);
+    number = GetRecordI32(r, 4);
+    constexpr int image = kDetailImageOffset;
+    double* head[6] = {&row.QTA1, &row.Ncolli, &row.PRZ, &row.CstUlt, &row.IVA3, &row.SC1};
+    for (int i = 0; i < 6; ++i)
+        *head[i] = GetRecordF64(r, image + 8 * i);
+    std::int32_t* ints[7] = {&row.SC2, &row.SC_3, &row.CodProd1, &row.CodProd2, &row.CodProd3, &row.CodProd0, &row.nRecDbase};
+    for (int i = 0; i < 7; ++i)
+        *ints[i] = GetRecordI32(r, image + 48 + 4 * i);
+    double* sizes[4] = {&row.Numero, &row.Larghezza, &row.Altezza3, &row.Profondita};
+    for (int i = 0; i < 4; ++i)
+        *sizes[i] = GetRecordF64(r, image + 76 + 8 * i);
+    const int at = image + kDetailTextOffset;
+    const int length = std::min<int>(GetRecordU8(r, at), kDetailTextCapacity);
+    takeTildeFields(std::string_view(r.constData() + at + 1, std::size_t(length)),
+                    std::array<QString*, 2>{&row.CODART, &row.DSCR}, 2, pool);
 }
 
 Rec_DettFatt2v ClearDetailImage()

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -16,17 +17,23 @@
 
 namespace zel {
 
-// One file of the year, open from the first record asked, with a stretch of its records in memory.
+// One file of the year, open from the first record asked, with two stretches of its records in
+// memory: a row chain that runs over the end of one stretch finds the next one there, and the walk
+// going on the other way finds its own again, each read once.
 struct DocumentYearReader::Stretch {
+    struct Held {
+        qint64 first = -1;
+        qint64 count = 0;
+        QByteArray bytes;
+    };
     const char* extension;
     int recordSize;
     qint64 stretchRecords;
     bool tried = false;
     BinaryFile file;
     qint64 records = 0;  // the file's whole records when opened
-    qint64 first = -1;
-    qint64 count = 0;
-    QByteArray bytes;
+    std::array<Held, 2> held;
+    std::size_t used = 0;  // the one asked last
 
     Stretch(const char* extension_, int recordSize_, qint64 stretchRecords_)
         : extension(extension_), recordSize(recordSize_), stretchRecords(stretchRecords_)
@@ -44,23 +51,38 @@ struct DocumentYearReader::Stretch {
         return file.isOpen();
     }
 
+    // The records held are read again when next asked for.
+    void forget()
+    {
+        for (Held& h : held)
+            h.count = 0;
+    }
+
     // Record n (below `records`) as bytes that stay valid until the next call.
     QByteArray record(qint64 n)
     {
-        if (n < first || n >= first + count) {
-            // Stretches on fixed bounds, so that a walk up or down the file reads each once.
-            const qint64 previous = first;
-            first = n / stretchRecords * stretchRecords;
-            count = std::min(stretchRecords, records - first);
-            file.Seek(first * recordSize);
-            bytes = file.Read(count * recordSize);
-            // The walks go down the file (or up): the system is asked for the next stretch that way
-            // while this one is decoded, as it reads ahead of a reader going forward.
-            const qint64 next = first < previous ? first - stretchRecords : first + stretchRecords;
-            if (next >= 0 && next < records)
-                ::posix_fadvise(file.handle(), next * recordSize, stretchRecords * recordSize, POSIX_FADV_WILLNEED);
+        for (const std::size_t at : {used, 1 - used}) {
+            const Held& h = held[at];
+            if (n >= h.first && n < h.first + h.count) {
+                used = at;
+                return QByteArray::fromRawData(h.bytes.constData() + (n - h.first) * recordSize, recordSize);
+            }
         }
-        return QByteArray::fromRawData(bytes.constData() + (n - first) * recordSize, recordSize);
+        // Stretches on fixed bounds, so that a walk up or down the file reads each once.
+        const qint64 previous = held[used].first;
+        used = 1 - used;
+        Held& h = held[used];
+        h.first = n / stretchRecords * stretchRecords;
+        h.count = std::min(stretchRecords, records - h.first);
+        h.bytes.resize(h.count * recordSize);
+        file.Seek(h.first * recordSize);
+        file.Read(h.bytes.data(), h.count * recordSize);
+        // The walks go down the file (or up): the system is asked for the next stretch that way
+        // while this one is decoded, as it reads ahead of a reader going forward.
+        const qint64 next = h.first < previous ? h.first - stretchRecords : h.first + stretchRecords;
+        if (next >= 0 && next < records)
+            ::posix_fadvise(file.handle(), next * recordSize, stretchRecords * recordSize, POSIX_FADV_WILLNEED);
+        return QByteArray::fromRawData(h.bytes.constData() + (n - h.first) * recordSize, recordSize);
     }
 };
 
@@ -122,9 +144,66 @@ void DocumentYearReader::ReadDetail(bool showError, QString& errorText)
     }
     if (!sound) {
         ReadDocumentDetail(true, false, showError, false, errorText);
-        // It may have mended the chain: the records held are read again when next asked for.
-        rows_->count = 0;
+        // It may have mended the chain.
+        rows_->forget();
     }
+}
+
+const Rec_TestFatt2v& DocumentYearReader::GlanceHeader(int texts)
+{
+    const std::int32_t record = CurrentDocumentKey.NUMRECTEST;
+    if (record < 0 || record >= kNoDocumentRecord || !headers_->open() || record >= headers_->records) {
+        ReadHeader();
+        return CurrentDocumentHeader.REC;
+    }
+    DecodeHeaderGlance(headers_->record(record), texts, headerTexts_, header_);
+    return header_;
+}
+
+std::span<ARTC> DocumentYearReader::GlanceRows(bool showError, QString& errorText)
+{
+    errorText.clear();
+    const std::int32_t first = CurrentDocumentKey.NUMRECDETT3;
+    if (first == kNoDocumentRecord)
+        return {};
+    const std::int32_t number = CurrentDocumentKey.NumDocu;
+    const qint64 records = rows_->open() ? rows_->records : 0;
+    // The chain checked as ReadDetail checks it, each row decoded as it comes.
+    std::size_t count = 0;
+    bool sound = first >= 0 && first < records;
+    qint64 steps = 0;
+    for (qint64 r = first; sound && r >= 0 && r != kNoDocumentRecord; ++steps) {
+        if (r >= records || steps >= records) {
+            sound = false;
+            break;
+        }
+        if (count == rowsGlanced_.size())
+            InitDetailRow(rowsGlanced_.emplace_back());
+        ARTC& row = rowsGlanced_[count];
+        std::int32_t next = 0;
+        std::int32_t numberOfRow = 0;
+        DecodeDetailGlance(rows_->record(r), rowTexts_, next, numberOfRow, row.REC);
+        if (!(numberOfRow == number || numberOfRow < 1 || number < 1)) {
+            sound = false;
+            break;
+        }
+        row.PArtc3 = nullptr;
+        row.Importo3 = 0;
+        ++count;
+        r = next;
+    }
+    if (!sound) {
+        ReadDetail(showError, errorText);
+        count = 0;
+        for (ARTC* row = CurrentDocumentRows.head(); row; row = row->Pasucc) {
+            if (count == rowsGlanced_.size())
+                rowsGlanced_.emplace_back();
+            ARTC& copy = rowsGlanced_[count++];
+            InitDetailRow(copy);
+            copy.REC = row->REC;
+        }
+    }
+    return std::span<ARTC>(rowsGlanced_.data(), count);
 }
 
 }  // namespace zel

@@ -2,9 +2,11 @@
 
 #include "core/dates.h"
 #include "documents/document_files.h"
+#include "documents/document_glance.h"
 #include "testsupport/program_folder_fixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -292,6 +294,123 @@ TEST_F(DocumentCodecTest, RowRecordBytes)
     QByteArray damaged = cut;
     damaged[9 + 108] = char(250);
     EXPECT_EQ(DecodeDetailFileRecord(damaged).REC_F.DSCR, QString(158, u'd'));
+}
+
+// The glances of a walk give the fields they take as the whole decoding does: texts with blanks and
+// control characters about them, the code page's own characters, fields over the slices' bounds, a
+// last field without its "~", no text at all and a length byte past the capacity; the texts not
+// asked for are left as they were, and equal bytes give one shared text.
+TEST_F(DocumentCodecTest, GlancesTakeTheirFieldsAsTheWholeDecoding)
+{
+    FileRec_TestFatt2v header;
+    ClearDocumentHeader(header);
+    header.NumDoc = 7;
+    header.REC.NumUtenteIns5 = 3;
+    header.REC.DGG = 4;
+    header.REC.CpA = 2023;
+    header.REC.TOT_IMPONIBILE = 12.5;
+    header.REC.NotaCreditoOk = true;
+    header.REC.ArrotTotDoc = 0.25f;
+    const QByteArray blank = EncodeHeaderFileRecord(header);
+    // The joined text laid over the slices, 254 bytes each; a length byte may claim more.
+    const auto withText = [&blank](const QByteArray& text, int firstLength = -1) {
+        QByteArray r = blank;
+        for (int i = 0; i < 18; ++i) {
+            const QByteArray slice = text.mid(i * 254, 254);
+            r[275 + i * 255] = char(i == 0 && firstLength >= 0 ? firstLength : slice.size());
+            r.replace(275 + i * 255 + 1, slice.size(), slice);
+        }
+        return r;
+    };
+    const QByteArray spanning = QByteArray(250, 'n') + "~Via ~" + QByteArray(260, 'c') + "~~~Città~PR~20100~Z1~";
+    const std::vector<QByteArray> headers = {
+        withText(" \x01Rossi \x80 S.r.l.\t~Via Roma~~~ Milano ~~~~ MI~20100 ~  Nord~Doc~1~IT1~CF~~~#$*!~"),
+        withText(spanning),
+        withText(spanning, 255),
+        withText("Rossi~~Mario"),
+        withText(""),
+    };
+    const auto textsOf = [](Rec_TestFatt2v& h) {
+        return std::array<QString*, 17>{&h.DestFattNom1, &h.DestFattNom2, &h.DestMercNom, &h.DestFattInd,
+                                        &h.DestFattCit,  &h.DestMercInd,  &h.DestMercCit, &h.TipoIncasso,
+                                        &h.Prov,         &h.Cap,          &h.Zona,        &h.NomeDoc,
+                                        &h.ALFN_FATT2,   &h.PartitaIva,   &h.CodiceFisc,  &h.sRegPnotaDoc,
+                                        &h.sScadDoc};
+    };
+    for (const QByteArray& bytes : headers) {
+        Rec_TestFatt2v whole = DecodeHeaderFileRecord(bytes).REC;
+        for (const int texts : {11, 17}) {
+            SCOPED_TRACE(bytes.mid(276, 40).toStdString() + " " + std::to_string(texts));
+            RecordTextPool pool(false);
+            Rec_TestFatt2v glance;
+            glance.sScadDoc = QStringLiteral("before");
+            DecodeHeaderGlance(bytes, texts, pool, glance);
+            const std::array<QString*, 17> got = textsOf(glance);
+            const std::array<QString*, 17> want = textsOf(whole);
+            for (std::size_t f = 0; f < std::size_t(texts); ++f)
+                EXPECT_EQ(*got[f], *want[f]) << f;
+            EXPECT_EQ(glance.sScadDoc, texts < 17 ? QStringLiteral("before") : whole.sScadDoc);
+            // The numbers: the images agree once the texts not taken are the whole decoding's.
+            for (std::size_t f = std::size_t(texts); f < 17; ++f)
+                *got[f] = *want[f];
+            glance.DOMANDE3 = whole.DOMANDE3;
+            glance.RISPOSTE3 = whole.RISPOSTE3;
+            glance.sFattutaPa = whole.sFattutaPa;
+            EXPECT_EQ(EncodeHeaderImage(glance), EncodeHeaderImage(whole));
+        }
+    }
+
+    FileRec_DettFatt2v row;
+    row.NREC_SUCC = 41;
+    row.NumDoc = 9;
+    row.REC_F = ClearDetailImage();
+    row.REC_F.QTA1 = 2;
+    row.REC_F.PRZ = 10.5;
+    row.REC_F.SC2 = -3;
+    row.REC_F.CodProd0 = 4;
+    row.REC_F.Profondita = 0.5;
+    const QByteArray plainRow = EncodeDetailFileRecord(row);
+    const auto withRowText = [&plainRow](const QByteArray& text, int length = -1) {
+        QByteArray r = plainRow;
+        r[9 + 108] = char(length >= 0 ? length : text.size());
+        r.replace(9 + 109, text.size(), text);
+        return r;
+    };
+    const std::vector<QByteArray> rows = {
+        withRowText("A\x98" "1~Vite d\x92" "acciaio~pz~~rosso~"),
+        withRowText(" \x02 A1 ~\tDado  ~~"),
+        withRowText("A1~" + QByteArray(159, 'd')),
+        withRowText("solo codice"),
+        withRowText(""),
+        withRowText("A1~" + QByteArray(159, 'd'), 250),
+    };
+    RecordTextPool pool(true);
+    for (const QByteArray& bytes : rows) {
+        const FileRec_DettFatt2v whole = DecodeDetailFileRecord(bytes);
+        Rec_DettFatt2v glance;
+        glance.UM3 = QStringLiteral("before");
+        std::int32_t next = 0;
+        std::int32_t number = 0;
+        DecodeDetailGlance(bytes, pool, next, number, glance);
+        SCOPED_TRACE(bytes.mid(118, 30).toStdString());
+        EXPECT_EQ(next, 41);
+        EXPECT_EQ(number, 9);
+        EXPECT_EQ(glance.CODART, whole.REC_F.CODART);
+        EXPECT_EQ(glance.DSCR, whole.REC_F.DSCR);
+        EXPECT_EQ(glance.UM3, "before");
+        glance.UM3 = whole.REC_F.UM3;
+        glance.ColAgg = whole.REC_F.ColAgg;
+        EXPECT_EQ(EncodeDetailImage(glance), EncodeDetailImage(whole.REC_F));
+    }
+    // One text for the same bytes, however many records hold them.
+    Rec_DettFatt2v first;
+    Rec_DettFatt2v second;
+    std::int32_t next = 0;
+    std::int32_t number = 0;
+    DecodeDetailGlance(rows[1], pool, next, number, first);
+    DecodeDetailGlance(rows[1], pool, next, number, second);
+    EXPECT_EQ(first.DSCR, "Dado");
+    EXPECT_EQ(first.DSCR.constData(), second.DSCR.constData());
 }
 
 }  // namespace

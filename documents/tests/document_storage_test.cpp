@@ -284,6 +284,59 @@ TEST_F(DocumentStorageTest, TheYearReaderReadsAsTheSingleReadsAndLeavesDamageToT
     EXPECT_EQ(CountDetailRows(), 0);
 }
 
+// Its glances give the party and the rows the whole reads give: over a chain longer than the
+// records the reader holds at a time, and with the damaged chain read and mended by the single reads.
+TEST_F(DocumentStorageTest, TheYearReaderGlancesAsItReads)
+{
+    QStringList many;
+    for (int i = 0; i < 900; ++i)
+        many << QString::number(i);
+    saveNew(10, "Dieci", many);
+    saveNew(11, "Undici", {"u1", "u2"});
+    saveNew(12, "Dodici", {"d1"});
+    saveNew(13, "Tredici", {"t1", "t2", "t3"});
+    // Document 11's last row links to document 12's row.
+    QByteArray rows = bytesOf("DTT");
+    FileRec_DettFatt2v second = rowAt(901);
+    second.NREC_SUCC = 902;
+    rows.replace(901 * 380, 380, EncodeDetailFileRecord(second));
+    writeFile(relative("DTT"), rows);
+
+    struct Glance {
+        QString party;
+        int partyCode = 0;
+        QStringList codes;
+        QStringList descriptions;
+        QString error;
+    };
+    DocumentYearReader reader;
+    std::vector<Glance> glances;
+    for (int number : {13, 12, 11, 10, 11}) {
+        CurrentDocumentNumber = number;
+        ReadDocumentKey(false, false);
+        const Rec_TestFatt2v& h = reader.GlanceHeader(11);
+        Glance g{h.DestFattNom1, h.NOMECLIFATT, {}, {}, {}};
+        for (const ARTC& row : reader.GlanceRows(false, g.error)) {
+            g.codes << row.REC.CODART;
+            g.descriptions << row.REC.DSCR;
+        }
+        glances.push_back(g);
+    }
+    EXPECT_EQ(glances[0].party, "Tredici");
+    EXPECT_EQ(glances[0].partyCode, 130);
+    EXPECT_EQ(glances[0].codes, (QStringList{"t1", "t2", "t3"}));
+    EXPECT_EQ(glances[0].descriptions, (QStringList{"Descrizione t1", "Descrizione t2", "Descrizione t3"}));
+    EXPECT_EQ(glances[1].codes, (QStringList{"d1"}));
+    EXPECT_EQ(glances[2].party, "Undici");
+    EXPECT_EQ(glances[2].codes, (QStringList{"u1", "u2"}));
+    EXPECT_EQ(glances[2].error, "Testata doc. 11 dett. 12");
+    EXPECT_EQ(rowAt(901).NREC_SUCC, 99999999);
+    EXPECT_EQ(glances[3].party, "Dieci");
+    EXPECT_EQ(glances[3].codes, many);
+    EXPECT_EQ(glances[4].codes, (QStringList{"u1", "u2"}));
+    EXPECT_TRUE(glances[4].error.isEmpty());
+}
+
 TEST_F(DocumentStorageTest, AnInconsistentMainSetIsReadFromTheMirrorAndRepaired)
 {
     saveNew(1, "Rossi", {"a", "b"});
