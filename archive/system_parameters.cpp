@@ -123,15 +123,12 @@ struct SystemParameterValues {
     bool EInvoicesOn = true;
     std::array<QString, 3> SignatureLines;
     bool MonthlyBackupFolder3 = true;
-    int TableRowColour = static_cast<int>(DefaultTableRowColour);
-    int TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
     bool BackupPhotos = true;
     bool FiscalAmountsInCents = false;
     int AfterPdfCreation = 0;
     bool FilconadExportOn = false;
     bool ArticleSearchInWarehouseMenu = false;
     int TableCellLeftMargin = 0;
-    bool HighlightActiveRow = true;
     bool ConfirmMainWindowClose = false;
     bool WarnOnCreditLimitExceeded = false;
     bool DuplicateEInvoicesToExchange = true;
@@ -251,15 +248,12 @@ int& StockLedgerMonthsToAnalyse = systemParameters.StockLedgerMonthsToAnalyse;
 bool& EInvoicesOn = systemParameters.EInvoicesOn;
 std::array<QString, 3>& SignatureLines = systemParameters.SignatureLines;
 bool& MonthlyBackupFolder3 = systemParameters.MonthlyBackupFolder3;
-int& TableRowColour = systemParameters.TableRowColour;
-int& TableRowColour2 = systemParameters.TableRowColour2;
 bool& BackupPhotos = systemParameters.BackupPhotos;
 bool& FiscalAmountsInCents = systemParameters.FiscalAmountsInCents;
 int& AfterPdfCreation = systemParameters.AfterPdfCreation;
 bool& FilconadExportOn = systemParameters.FilconadExportOn;
 bool& ArticleSearchInWarehouseMenu = systemParameters.ArticleSearchInWarehouseMenu;
 int& TableCellLeftMargin = systemParameters.TableCellLeftMargin;
-bool& HighlightActiveRow = systemParameters.HighlightActiveRow;
 bool& ConfirmMainWindowClose = systemParameters.ConfirmMainWindowClose;
 bool& WarnOnCreditLimitExceeded = systemParameters.WarnOnCreditLimitExceeded;
 bool& DuplicateEInvoicesToExchange = systemParameters.DuplicateEInvoicesToExchange;
@@ -442,12 +436,12 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(FlagLine(&MonthlyBackupFolder3, start.MonthlyBackupFolder3));
     l.push_back(FlagLine(&BillOfMaterialsInDocuments, start.BillOfMaterialsInDocuments));
     l.push_back(FlagLine(&SizeColourTablesByCategory, start.SizeColourTablesByCategory));
-    l.push_back(withCheck(IntegerLine(&TableRowColour, start.TableRowColour), [] {
+    l.push_back(withCheck(IntegerLine(&TableRowColour, grid.TableRowColour), [] {
         if (TableRowColour < 10)
             TableRowColour = static_cast<int>(DefaultTableRowColour);
     }));                                                                           // 105
     l.push_back(IntegerLine(&TableFontIncrease, names.TableFontIncrease));
-    l.push_back(withCheck(IntegerLine(&TableRowColour2, start.TableRowColour2), [] {
+    l.push_back(withCheck(IntegerLine(&TableRowColour2, grid.TableRowColour2), [] {
         if (TableRowColour2 < 10)
             TableRowColour2 = static_cast<int>(DefaultTableRowColour2);
     }));
@@ -466,7 +460,7 @@ std::vector<ParameterLine> buildSystemLines()
     l.push_back(FlagLine(&OneQuantityPriceTablePerArticle, start.OneQuantityPriceTablePerArticle));
     l.push_back(FlagLine(&SortAlphanumericOnly, texts.SortAlphanumericOnly));                            // 120
     l.push_back(IntegerLine(&WindowOpeningMode, window.WindowOpeningMode));
-    l.push_back(InvertedFlagLine(&HighlightActiveRow, start.HighlightActiveRow));
+    l.push_back(InvertedFlagLine(&HighlightActiveRow, grid.HighlightActiveRow));
     l.push_back(FlagLine(&LinkLastCostsToSuppliers, start.LinkLastCostsToSuppliers));
     {
         // Duplicating the bill of materials means nothing without it in the documents.
