@@ -1,6 +1,7 @@
 #include "archive/role_accessors.h"
 
 #include "archive/system_parameters.h"
+#include "core/grid_helpers.h"
 #include "core/users_rights.h"
 #include "archive/tests/sample_archive.h"
 #include "core/text_utils.h"
