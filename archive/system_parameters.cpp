@@ -582,10 +582,9 @@ std::vector<ParameterLine> buildSharedLines(std::span<const ParameterLine> syste
     return l;
 }
 
-// The settings that core routines read belong to their own groups, which reset them.
-bool isCoreSetting(const ParameterTarget& target)
+const void* targetAddress(const ParameterTarget& target)
 {
-    const void* address = std::visit(
+    return std::visit(
         [](auto pointer) -> const void* {
             if constexpr (std::is_same_v<decltype(pointer), std::monostate>)
                 return nullptr;
@@ -593,6 +592,12 @@ bool isCoreSetting(const ParameterTarget& target)
                 return pointer;
         },
         target);
+}
+
+// The settings that core routines read belong to their own groups, which reset them.
+bool isCoreSetting(const ParameterTarget& target)
+{
+    const void* address = targetAddress(target);
     const void* const core[] = {
         &ThousandsSeparatorMode, &RoundToDisplayedDecimals, &SalesPriceFormatCode, &DocumentTotalsFormatCode,
         &JournalAmountFormatCode, &SecondCurrencyFormatCode, &StatementAmountFormatCode,
@@ -613,10 +618,15 @@ const StateResetRegistration resetSystemParameters([] {
     systemParameters = SystemParameterValues();
     // The table's lines of settings kept elsewhere (the core settings reset themselves), with the
     // checks that the lines run.
-    for (const ParameterLine& line : SystemParameterLines())
-        if (!isCoreSetting(line.target))
+    // Lines 49-51 are fixed below instead of drawn: the reset neither asks the random source, which
+    // may not be reset yet, nor lets the tests depend on it.
+    for (const ParameterLine& line : SystemParameterLines()) {
+        const void* address = targetAddress(line.target);
+        const bool drawn = address == &BackupFolderIntervalDays[0] || address == &BackupFolderIntervalDays[1] ||
+                           address == &BackupFolderIntervalDays[2];
+        if (!isCoreSetting(line.target) && !drawn)
             SetParameterLineDefaults(std::span(&line, 1));
-    // Fixed instead of drawn, so that tests do not depend on the random source.
+    }
     BackupFolderIntervalDays = {1, 1, 1};
     reservedLine127 = 0;
     reservedLine143 = 0;
